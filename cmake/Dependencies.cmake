@@ -1,0 +1,31 @@
+# Every outside library, found once and named by an imported target.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(ODE REQUIRED IMPORTED_TARGET ode)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(TOMLPP REQUIRED IMPORTED_TARGET tomlplusplus)
+
+# Libraries without pkg-config files.
+function(oska_plain_library target header lib)
+    string(REPLACE "::" "_" var ${target})
+    find_path(${var}_INCLUDE ${header} PATH_SUFFIXES recastnavigation liblzf REQUIRED)
+    find_library(${var}_LIBRARY ${lib} REQUIRED)
+    add_library(${target} UNKNOWN IMPORTED)
+    set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${${var}_LIBRARY}
+        INTERFACE_INCLUDE_DIRECTORIES ${${var}_INCLUDE})
+endfunction()
+oska_plain_library(Dep::DevIL IL/il.h IL)
+oska_plain_library(Dep::Lzf lzf.h lzf)
+oska_plain_library(Dep::Recast Recast.h Recast)
+oska_plain_library(Dep::Detour DetourNavMesh.h Detour)
+oska_plain_library(Dep::DetourTileCache DetourTileCache.h DetourTileCache)

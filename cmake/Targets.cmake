@@ -1,0 +1,70 @@
+# Helpers that make the layer libraries, the test folders and the programs.
+
+set(OSKA_PCH ${CMAKE_SOURCE_DIR}/Code/Project/Utility/Pch.h)
+
+# Settings every target of ours gets: include roots, warnings, the precompiled standard library.
+function(oska_common target)
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/Code/Project ${CMAKE_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${OSKA_WARNINGS})
+    target_precompile_headers(${target} PRIVATE ${OSKA_PCH})
+endfunction()
+
+# A layer library from every .cpp below DIR. Layers register their classes from static
+# initialisers, so programs link them whole (see oska_link_layers).
+function(oska_layer name dir)
+    cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    if(NOT srcs)
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/Code/Project ${CMAKE_SOURCE_DIR})
+        oska_link(${name} INTERFACE ${L_DEPS})
+        return()
+    endif()
+    add_library(${name} STATIC ${srcs})
+    oska_common(${name})
+    oska_link(${name} PUBLIC ${L_DEPS})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/Dependencies.cmake)
+        include(${CMAKE_SOURCE_DIR}/${dir}/Dependencies.cmake)
+    endif()
+endfunction()
+
+# Links libraries with the given scope; our layer libraries always go in whole, so that their
+# static registrations survive, and every link of one layer must use the same feature.
+function(oska_link target scope)
+    foreach(lib ${ARGN})
+        set(item ${lib})
+        if(lib MATCHES "^oska_" AND TARGET ${lib})
+            get_target_property(type ${lib} TYPE)
+            if(type STREQUAL "STATIC_LIBRARY")
+                set(item "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+            endif()
+        endif()
+        target_link_libraries(${target} ${scope} ${item})
+    endforeach()
+endfunction()
+
+function(oska_link_layers target)
+    oska_link(${target} PRIVATE ${ARGN})
+endfunction()
+
+# Environment of every test: no display, no sound card, no user folders.
+set(OSKA_TEST_ENV
+    "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy" "ALSOFT_DRIVERS=null"
+    "OSKAVARDEN_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" "OSKAVARDEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "HOME=${CMAKE_BINARY_DIR}/test-home" "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
+
+# One test program for the folder it is called from: every .cpp in it, linked against the
+# given layers, its tests labelled with LABELS.
+function(oska_test_folder)
+    cmake_parse_arguments(T "" "" "LABELS;LAYERS;LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" name ${rel})
+    string(TOLOWER "test_${name}" name)
+    add_executable(${name} ${srcs})
+    oska_common(${name})
+    oska_link_layers(${name} ${T_LAYERS})
+    target_link_libraries(${name} PRIVATE oska_test_support ${T_LIBS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${OSKA_TEST_ENV}")
+endfunction()

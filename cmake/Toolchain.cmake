@@ -1,0 +1,27 @@
+# Compiler settings shared by every target of ours.
+
+find_program(OSKA_CCACHE ccache)
+if(OSKA_CCACHE)
+    # One cache for every checkout: paths are made relative to the source folder, and the
+    # precompiled header is allowed to hit.
+    set(_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale
+        CCACHE_NOHASHDIR=1 ${OSKA_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+find_program(OSKA_MOLD mold)
+if(OSKA_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# Results must be the same on every peer: no contraction into fused multiply-adds, no fast-math.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+# Warnings are errors in our code; third-party headers come in as system headers.
+set(OSKA_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND OSKA_WARNINGS -Wno-gnu-zero-variadic-macro-arguments)
+    add_compile_options(-Xclang -fno-pch-timestamp)
+endif()
