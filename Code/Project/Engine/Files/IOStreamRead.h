@@ -1,0 +1,64 @@
+// Reads a key/value save stream (see IOStream.h), loaded whole at construction: mode 0 through
+// the game's FileSystem, mode 1 from a platform path, or, with the hand-off flag, from the
+// platform's SaveStore slot given as the hand-off argument. A stream that cannot be loaded is not
+// open and answers every read with false.
+#pragma once
+
+#include "Engine/Files/IOStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace GAME {
+
+class File;
+class MemoryReader;
+
+class IOStreamRead : public IOStream {
+public:
+    enum Mode : int32_t { kGameFile = 0, kPlatformFile = 1 };
+
+    IOStreamRead(std::string_view path, int32_t mode, bool handOff, int32_t handOffArgument);
+    ~IOStreamRead() override;
+    IOStreamRead(const IOStreamRead&) = delete;
+    IOStreamRead& operator=(const IOStreamRead&) = delete;
+
+    bool StreamInt32(std::string_view key, int32_t& value) override;
+    bool StreamFloat(std::string_view key, float& value) override;
+    bool StreamString(std::string_view key, std::string& value) override;
+    bool StreamUInt32(std::string_view key, uint32_t& value) override;
+    bool StreamBool(std::string_view key, bool& value) override;
+    bool StreamWString(std::string_view key, std::wstring& value) override;
+    bool StreamMD5(std::string_view key, Digest& value) override;
+    bool StreamCoords(std::string_view key, Coords& value) override;
+    bool StreamUniqueId(std::string_view key, UniqueId& value) override;
+    bool StreamIntVector(std::string_view key, std::vector<int32_t>& value) override;
+    bool IsReading() const override { return true; }
+    /// Releases a game file-system file; true.
+    bool Close() override;
+    bool IsOpen() const override { return open_; }
+    void BeginBlock() override;
+    void EndBlock() override;
+    bool StreamKey(std::string_view key) override;
+    void Rewind() override;
+
+    uint32_t GetSize() const { return size_; }
+    const uint8_t* GetData() const { return data_; }
+
+private:
+    /// Consumes the key when it is next; the value is then read by the caller.
+    bool TakeKey(std::string_view key);
+
+    int32_t mode_;
+    bool handOff_;
+    int32_t handOffArgument_;
+    File* file_ = nullptr;
+    std::vector<uint8_t> owned_;
+    const uint8_t* data_ = nullptr;
+    uint32_t size_ = 0;
+    bool open_ = false;
+    std::unique_ptr<MemoryReader> reader_;
+};
+
+} // namespace GAME

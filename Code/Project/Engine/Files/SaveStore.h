@@ -1,0 +1,39 @@
+// The platform's save service: named blocks of bytes kept per save slot (slots 1 to 5). The
+// platform installs its store at start-up; save streams with the hand-off flag read and write
+// through it. On the desktop the slots are files under the documents folder.
+// Installing happens once before saving starts; Load and Save may come from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace GAME {
+
+class SaveStore {
+public:
+    static constexpr int kFirstSlot = 1;
+    static constexpr int kLastSlot = 5;
+
+    virtual ~SaveStore() = default;
+
+    /// The bytes stored under the name in the slot: empty when the slot holds nothing yet,
+    /// nothing at all for a slot outside 1 to 5.
+    virtual std::optional<std::vector<uint8_t>> LoadFile(std::string_view name, int slot) = 0;
+    /// Stores the bytes under the name in the slot; false when they were not stored (a slot
+    /// outside 1 to 5, or the platform failed).
+    virtual bool SaveFile(std::string_view name, std::span<const uint8_t> data, int slot) = 0;
+};
+
+/// The installed store, null when the platform installed none.
+// TODO(wiring): the desktop platform implements SaveStore over files in the documents folder.
+SaveStore* GetSaveStore();
+void SetSaveStore(SaveStore* store);
+
+/// The name a save-slot file goes by: the part of the path after "Main/" when it holds one,
+/// else the whole path.
+std::string_view SaveStoreName(std::string_view path);
+
+} // namespace GAME
