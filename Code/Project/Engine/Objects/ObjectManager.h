@@ -1,0 +1,145 @@
+// The process-wide owner of every game object made from a record or by class name. It gives each
+// object a 32-bit id (network slot in bits 28 to 31, a 28-bit counter below), registers it so
+// that any code can find it by id with a class test, and deletes objects only through a deferred
+// queue that the engine drains early in each frame. It also owns the cache of record tables.
+//
+// Threads: called from the main thread and from loader threads. The id lock guards the counter;
+// the object lock guards the id map and the queue. Records are fetched under the depot's lock
+// while no manager lock is held, and Object::Load runs without any manager lock. A pointer from a
+// lookup stays valid until the next drain, which runs on the main thread.
+#pragma once
+
+#include "Engine/Objects/Object.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace GAME {
+
+class LoadTable;
+class TableDepot;
+
+class ObjectManager {
+public:
+    /// Answers the network slot of this machine, 0 outside a network game, or -1 when the
+    /// connection manager has no slot to give.
+    using SlotSource = std::function<int()>;
+
+    static constexpr uint32_t kDestroyAll = 0xFFFFFFFFu;
+
+    /// `firstCounter` is where the 28-bit id counter starts (1 in the game; tests start it near
+    /// the wrap).
+    explicit ObjectManager(uint32_t firstCounter = 1);
+    /// Deletes the table depot; objects still registered are reported by LogUndestroyedObjects,
+    /// not deleted by the caller's hand.
+    ~ObjectManager();
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
+
+    /// The single manager, made on first use behind a double-checked lock.
+    static ObjectManager& Instance();
+    /// Deletes the single manager (engine shutdown); a later Instance makes a new one.
+    static void DeleteInstance();
+
+    /// Where the network slot of new ids comes from; the engine hands it in at start-up.
+    void SetSlotSource(SlotSource source);
+
+    /// A fresh object id, or 0 when the network game gives this machine no slot.
+    [[nodiscard]] uint32_t NewObjectId();
+
+    /// Creates the object of the record's "Class", names it after the record, registers it under
+    /// `id` (0 takes a new one) and, with `load`, loads it from the record. Null for an empty
+    /// name, a missing record or an unknown class.
+    Object* CreateObjectFromFile(std::string_view recordName, uint32_t id = 0, bool load = true);
+
+    /// As above, keeping the object only when it is a T; another class is destroyed at once.
+    template <class T>
+    T* CreateObjectFromFile(std::string_view recordName) {
+        Object* object = CreateObjectFromFile(recordName, 0, true);
+        if (object != nullptr && !object->IsA<T>()) {
+            DestroyObject(object, __FILE__, __LINE__);
+            return nullptr;
+        }
+        return static_cast<T*>(object);
+    }
+
+    /// Creates a registered class without a record, under `id` (0 takes a new one), and registers
+    /// it; it is neither named nor loaded.
+    Object* CreateObjectByClassName(std::string_view className, uint32_t id = 0);
+
+    /// Creates the record's class and names it, without id or registration: for objects a packet
+    /// describes before their id is known. The caller owns it until FinishCreation.
+    [[nodiscard]] std::unique_ptr<Object> CreateObjectForSpawn(std::string_view recordName);
+    /// Gives an object from CreateObjectForSpawn its id, registers it and loads it from its record.
+    /// Nothing happens (the object is dropped) for id 0 or a null object. Answers the object.
+    Object* FinishCreation(std::unique_ptr<Object> object, uint32_t id);
+
+    /// Loads the object's settings again from the record named by its record name.
+    bool LoadObjectFromRecord(Object* object);
+
+    /// The registered object of the id, or null.
+    [[nodiscard]] Object* GetObject(uint32_t id) const;
+
+    /// The registered object of the id when its class is T or below it, else null.
+    template <class T>
+    [[nodiscard]] T* GetObject(uint32_t id) const {
+        Object* object = GetObject(id);
+        return object != nullptr && object->IsA<T>() ? static_cast<T*>(object) : nullptr;
+    }
+
+    /// Unregisters the object and queues its deletion; lookups by its id fail from now on. An
+    /// object counts as queued until its deletion has ended, so queueing it again does nothing.
+    /// `file` and `line` name the caller.
+    void DestroyObject(Object* object, const char* file = nullptr, int line = 0);
+    /// Queues the deletion of an object the caller owned (one from CreateObjectForSpawn that was
+    /// never finished).
+    void DestroyObject(std::unique_ptr<Object> object, const char* file = nullptr, int line = 0);
+
+    /// Deletes up to `limit` queued objects, newest batch first (see the source for the order).
+    void DestroyPendingObjects(uint32_t limit);
+
+    /// The cached table of the record, or the depot's empty table; never loads.
+    const GAME::LoadTable& GetLoadTable(std::string_view recordName);
+    /// The record's table, loading and caching it when needed.
+    const GAME::LoadTable& LoadTable(std::string_view recordName);
+    /// Drops every cached record table (before the database is reopened).
+    void ClearTables();
+    TableDepot& GetTableDepot() { return *depot_; }
+
+    /// Logs "Object not destroyed" with the record name of every object still registered.
+    void LogUndestroyedObjects() const;
+
+    size_t GetObjectCount() const;
+    size_t GetPendingDestroyCount() const;
+
+private:
+    struct PendingDestroy {
+        Object* object;
+        std::string file;
+        int line;
+    };
+
+    Object* Register(std::unique_ptr<Object> object);
+    void Queue(Object* object, const char* file, int line);
+
+    mutable std::recursive_mutex idLock_;
+    mutable std::recursive_mutex objectLock_;
+    SlotSource slotSource_;
+    uint32_t idCounter_;
+    bool wrapped_ = false;
+
+    std::unordered_map<const Object*, std::unique_ptr<Object>> owned_; ///< every object the manager owns
+    std::unordered_map<uint32_t, Object*> idMap_;
+    std::deque<PendingDestroy> destroyQueue_;
+    std::unordered_set<const Object*> queued_; ///< in the queue or being deleted
+    std::unique_ptr<TableDepot> depot_;
+};
+
+} // namespace GAME

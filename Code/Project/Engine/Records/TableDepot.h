@@ -1,0 +1,71 @@
+// The cache of record tables, keyed by record name as the caller wrote it. Each record is decoded
+// once and shared by every object and caller that reads it; a record that cannot be found is
+// cached as an empty table and logged once. Records come from the database archive, or, in the
+// engine's tool mode, from loose text files of the same names. Owned by the ObjectManager.
+//
+// Threads: one lock guards the cache and is held across a whole load (find, inflate, decode),
+// which also protects the archive's single inflate buffer. Tables handed out stay valid until
+// Clear; their getters take the table's own lock.
+#pragma once
+
+#include "Engine/Records/LoadTable.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace GAME {
+
+class DatabaseArchive;
+class FileSystem;
+
+class TableDepot {
+public:
+    TableDepot();
+    virtual ~TableDepot();
+    TableDepot(const TableDepot&) = delete;
+    TableDepot& operator=(const TableDepot&) = delete;
+
+    /// Where records come from; the engine hands these in when it opens the database. With an
+    /// archive, records are read from it; without one (tool mode), loose text records are read
+    /// through the file system. Either may be null.
+    void SetArchive(DatabaseArchive* archive);
+    void SetFileSystem(FileSystem* fileSystem);
+
+    /// The record's table, loaded and cached on first use; never null.
+    const GAME::LoadTable& LoadTable(std::string_view recordName);
+    /// The cached table, or the empty table when the name is not cached; never loads.
+    const GAME::LoadTable& GetTable(std::string_view recordName) const;
+    /// Deletes every cached table (before the archive they refer to goes away).
+    void Clear();
+
+    /// Diagnostics.
+    struct Statistics {
+        uint32_t loads = 0;
+        uint32_t hits = 0;
+        uint32_t failures = 0;
+        uint64_t totalLoadMs = 0;
+        uint64_t longestLoadMs = 0;
+    };
+    Statistics GetStatistics() const;
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+
+    std::unique_ptr<GAME::LoadTable> Read(std::string_view recordName);
+
+    mutable std::recursive_mutex lock_;
+    std::unordered_map<std::string, std::unique_ptr<GAME::LoadTable>, NameHash, std::equal_to<>> tables_;
+    std::unique_ptr<GAME::LoadTable> emptyTable_;
+    DatabaseArchive* archive_ = nullptr;
+    FileSystem* fileSystem_ = nullptr;
+    Statistics statistics_;
+};
+
+} // namespace GAME
