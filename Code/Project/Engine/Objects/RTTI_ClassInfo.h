@@ -46,7 +46,7 @@ private:
 } // namespace GAME
 
 /// In the class body of a registered class: declares its node and the GetClassInfo override.
-#define GAME_DECLARE_CLASS(ClassName)                                                                                 \
+#define GAME_DECLARE_CLASS(ClassName)                                                                                  \
 public:                                                                                                                \
     static ::GAME::RTTI_ClassInfo& StaticClassInfo();                                                                  \
     const ::GAME::RTTI_ClassInfo& GetClassInfo() const override;                                                       \
@@ -59,11 +59,12 @@ private:
 /// which their files registered.
 #define GAME_REGISTER_CLASS(ClassName, ParentName)                                                                     \
     ::GAME::RTTI_ClassInfo& ClassName::StaticClassInfo() {                                                             \
-        static ::GAME::RTTI_ClassInfo info(#ClassName, &ParentName::StaticClassInfo(),                                 \
-                                           []() -> std::unique_ptr<::GAME::Object> {                                   \
-                                               return std::make_unique<ClassName>();                                   \
-                                           });                                                                         \
+        static ::GAME::RTTI_ClassInfo info(                                                                            \
+            #ClassName, &ParentName::StaticClassInfo(),                                                                \
+            []() -> std::unique_ptr<::GAME::Object> { return std::make_unique<ClassName>(); });                        \
         return info;                                                                                                   \
     }                                                                                                                  \
-    const ::GAME::RTTI_ClassInfo& ClassName::GetClassInfo() const { return StaticClassInfo(); }                        \
+    const ::GAME::RTTI_ClassInfo& ClassName::GetClassInfo() const {                                                    \
+        return StaticClassInfo();                                                                                      \
+    }                                                                                                                  \
     [[maybe_unused]] static const ::GAME::RTTI_ClassInfo& gRegistered##ClassName = ClassName::StaticClassInfo()

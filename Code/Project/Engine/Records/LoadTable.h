@@ -64,9 +64,7 @@ public:
     float GetFloatAt(const std::string& key, uint32_t index, float defaultValue) const {
         return GetFloatAt(key.c_str(), index, defaultValue);
     }
-    void GetFloatArray(const std::string& key, std::vector<float>& values) const {
-        GetFloatArray(key.c_str(), values);
-    }
+    void GetFloatArray(const std::string& key, std::vector<float>& values) const { GetFloatArray(key.c_str(), values); }
     std::string GetStringAt(const std::string& key, uint32_t index, const char* defaultValue) const {
         return GetStringAt(key.c_str(), index, defaultValue);
     }
