@@ -1,0 +1,39 @@
+// The C library's 31-bit generator (the additive feedback generator behind rand() and random()),
+// with a state of its own, so that no other user of rand() shifts our sequences.
+//
+// CRandom objects belong to one thread. The process-wide generator behind identifiers (CRand) is
+// seeded differently on every run, so identifiers differ between runs; tests seed it with
+// SeedCRand to make a run repeatable. Any thread may call CRand and SeedCRand.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+namespace GAME {
+
+class CRandom {
+public:
+    /// Largest value Next gives.
+    static constexpr int32_t kMax = 2147483647;
+
+    /// Seed 1 gives the sequence of the C library's unseeded rand().
+    explicit CRandom(uint32_t seed = 1);
+    CRandom(const CRandom&) = delete;
+    CRandom& operator=(const CRandom&) = delete;
+
+    void Seed(uint32_t seed);
+    /// The next value, 0 to kMax.
+    int32_t Next();
+
+private:
+    random_data data_{};
+    std::array<char, 128> state_{};
+};
+
+/// The next value of the process-wide generator, 0 to CRandom::kMax.
+int32_t CRand();
+/// Restarts the process-wide generator from the seed.
+void SeedCRand(uint32_t seed);
+
+} // namespace GAME
