@@ -1,0 +1,99 @@
+// The base of every loadable asset: textures, fonts, meshes, shader sets, animations, effects and
+// sounds. A resource is created and owned by its resource manager, loaded by the ResourceLoader
+// (in the background or at once on the thread that needs it) and unloaded by the manager when it
+// has not been used for a while. The load state, stamps and result may be read from any thread;
+// a load holds the resource's own lock from start to end.
+#pragma once
+
+#include "Utility/Threads/CriticalSection.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace GAME {
+
+class File;
+class ResourceLoader;
+class ResourceManager;
+struct ResourceQueueEntry;
+
+enum class ResourceLoadState : int32_t { NotLoaded = 0, Loading = 1, Loaded = 2 };
+
+/// What `Resource::Load` answers. Values above `Failed` all mean invalid data.
+enum class ResourceLoadResult : int32_t { Success = 0, Partial = 1, OutOfMemory = 2, Failed = 3, InvalidData = 4 };
+
+/// Source of the engine's frame number, the system's notion of "now" for resources. Installed
+/// by the engine at start-up; until then every frame number reads 0.
+using FrameNumberSource = uint32_t (*)();
+void SetFrameNumberSource(FrameNumberSource source);
+uint32_t CurrentFrameNumber();
+
+class Resource {
+public:
+    Resource(ResourceManager* manager, std::string fileName);
+    virtual ~Resource();
+    Resource(const Resource&) = delete;
+    Resource& operator=(const Resource&) = delete;
+
+    /// Queues loads of the resources this one depends on. The base has none.
+    virtual void RequestDependencies() {}
+    /// How many bytes from the start of the opened file are mapped for loading.
+    virtual uint32_t GetLoadSize(File* file);
+    /// Builds the resource from the mapped bytes (null when the count is 0).
+    virtual ResourceLoadResult Load(const uint8_t* bytes, uint32_t count) = 0;
+    /// Called after a failed load and after a missing file.
+    virtual void OnLoadFailed() {}
+    /// Frees what `Load` built.
+    virtual void ReleaseData() = 0;
+    virtual uint32_t GetLastFrameUsed() const { return lastFrameUsed_.load(std::memory_order_relaxed); }
+    /// Text for memory statistics; empty in the base.
+    virtual std::string GetMemoryText() const { return {}; }
+    /// Writes the name, load state and last frame used to the engine log.
+    virtual void DumpDebugInfo() const;
+
+    const char* GetFileName() const { return fileName_.c_str(); }
+    ResourceManager* GetManager() const { return manager_; }
+    void SetLoader(ResourceLoader* loader) { loader_ = loader; }
+    ResourceLoader* GetLoader() const { return loader_; }
+
+    /// The state as it is now, without waiting.
+    ResourceLoadState GetLoadState() const { return loadState_.load(std::memory_order_acquire); }
+    /// True when loaded; waits first for a load under way on another thread.
+    bool IsLoaded();
+    void Lock() { lock_.Enter(); }
+    void Unlock() { lock_.Leave(); }
+    /// Stores the state and marks the resource used.
+    void SetLoadState(ResourceLoadState state);
+    /// Stamps the current frame number and the next value of the process-wide use counter.
+    void MarkUsed();
+
+    /// Queue-entry link; guarded by the loader's queue lock.
+    bool IsQueued() const { return queueEntry_ != nullptr; }
+    ResourceQueueEntry* AttachedQueueEntry() const { return queueEntry_; }
+    void AttachQueueEntry(ResourceQueueEntry* entry) { queueEntry_ = entry; }
+
+    ResourceLoadResult GetLoadResult() const { return loadResult_.load(std::memory_order_acquire); }
+    void SetLoadResult(ResourceLoadResult result) { loadResult_.store(result, std::memory_order_release); }
+    uint64_t GetUseStamp() const { return useStamp_.load(std::memory_order_relaxed); }
+
+    /// Releases the data of a loaded resource (after waiting for a load under way).
+    void Unload();
+    /// Called by every accessor of the resource's data before use: marks it used, loads it at
+    /// once when it is not loaded, and retries a failed load every 61 frames at most.
+    void Touch();
+
+private:
+    std::string fileName_;
+    ResourceLoader* loader_ = nullptr;
+    ResourceManager* manager_;
+    std::atomic<ResourceLoadState> loadState_{ResourceLoadState::NotLoaded};
+    std::atomic<uint32_t> lastFrameUsed_{0};
+    std::atomic<uint64_t> useStamp_{0};
+    CriticalSection lock_;
+    uint32_t lastRetryFrame_ = 0;
+    std::atomic<ResourceLoadResult> loadResult_{ResourceLoadResult::Success};
+    ResourceQueueEntry* queueEntry_ = nullptr;
+};
+
+} // namespace GAME
