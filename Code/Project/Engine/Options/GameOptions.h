@@ -50,16 +50,16 @@ constexpr int kCount = 1;
 } // namespace OptionIntPair
 namespace OptionBool {
 constexpr int kQuickBuy = 0, kItemComparison = 1, kDisplayDamage = 2, kExtraRollovers = 3,
-              kShowMonsterLevelOnRollover = 4, kAutoPotion = 5, kAntiAliasing = 6, kFullscreen = 7,
-              kSyncToRefresh = 8, kTripleBuffer = 9, kForceSingleProcessorMode = 10, kDeveloper = 11, kRockOn = 12,
+              kShowMonsterLevelOnRollover = 4, kAutoPotion = 5, kAntiAliasing = 6, kFullscreen = 7, kSyncToRefresh = 8,
+              kTripleBuffer = 9, kForceSingleProcessorMode = 10, kDeveloper = 11, kRockOn = 12,
               kSkipCompatibilityChecks = 13, kUseArchives = 14, kShadows = 15, kDayNightCycle = 16, kAskRating = 17,
               kItemBrokenFilter = 18, kItemCommonFilter = 19, kItemMagicalFilter = 20, kItemRareFilter = 21,
               kItemEpicFilter = 22, kItemLegendaryFilter = 23, kUpCloud = 24;
 constexpr int kCount = 25;
 } // namespace OptionBool
 namespace OptionQualityIndex {
-constexpr int kTextureQuality = 0, kShadowQuality = 1, kDetailLevel = 2, kReflectionQuality = 3,
-              kAmbientFrequency = 4, kNetworkSpeed = 5;
+constexpr int kTextureQuality = 0, kShadowQuality = 1, kDetailLevel = 2, kReflectionQuality = 3, kAmbientFrequency = 4,
+              kNetworkSpeed = 5;
 constexpr int kCount = 6;
 } // namespace OptionQualityIndex
 namespace OptionString {
