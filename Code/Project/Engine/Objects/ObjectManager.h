@@ -10,12 +10,12 @@
 #pragma once
 
 #include "Engine/Objects/Object.h"
+#include "Utility/Threads/CriticalSection.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,9 +77,10 @@ public:
     /// Creates the record's class and names it, without id or registration: for objects a packet
     /// describes before their id is known. The caller owns it until FinishCreation.
     [[nodiscard]] std::unique_ptr<Object> CreateObjectForSpawn(std::string_view recordName);
-    /// Gives an object from CreateObjectForSpawn its id, registers it and loads it from its record.
-    /// Nothing happens (the object is dropped) for id 0 or a null object. Answers the object.
-    Object* FinishCreation(std::unique_ptr<Object> object, uint32_t id);
+    /// Gives an object from CreateObjectForSpawn its id, registers it and loads it from its record;
+    /// the manager then owns it. For id 0 or a null object nothing happens: the caller keeps it
+    /// and null is answered.
+    Object* FinishCreation(std::unique_ptr<Object>&& object, uint32_t id);
 
     /// Loads the object's settings again from the record named by its record name.
     bool LoadObjectFromRecord(Object* object);
@@ -129,8 +130,8 @@ private:
     Object* Register(std::unique_ptr<Object> object);
     void Queue(Object* object, const char* file, int line);
 
-    mutable std::recursive_mutex idLock_;
-    mutable std::recursive_mutex objectLock_;
+    mutable CriticalSection idLock_;
+    mutable CriticalSection objectLock_;
     SlotSource slotSource_;
     uint32_t idCounter_;
     bool wrapped_ = false;

@@ -10,10 +10,11 @@
 // texts to the table.
 #pragma once
 
+#include "Utility/Threads/CriticalSection.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,7 +84,7 @@ private:
     int Remap(uint32_t index) const;
     void TranslateRecord(std::span<uint8_t> record) const;
 
-    mutable std::recursive_mutex lock_;
+    mutable CriticalSection lock_;
     std::array<uint32_t, 4> checksum_{};
     std::optional<Header> firstHeader_;
     std::vector<uint8_t> recordData_;

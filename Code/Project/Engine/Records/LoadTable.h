@@ -9,17 +9,21 @@
 // may be read from several threads at once; cached tables are shared by every object of a record.
 #pragma once
 
+#include "Utility/Threads/CriticalSection.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace GAME {
 
 class MemoryReader;
-class TextTokenizer;
+struct Md5Digest;
+template <class Char>
+class TextTokenizerT;
+using TextTokenizer = TextTokenizerT<char>;
 
 class LoadTable {
 public:
@@ -73,15 +77,18 @@ public:
     }
     uint32_t GetArraySize(const std::string& key) const { return GetArraySize(key.c_str()); }
 
+    /// The name digest of the key's string value ("" when absent), for comparing names as numbers.
+    Md5Digest GetNameHash(const char* key) const;
+
 protected:
     /// Held by every operation of either form.
-    std::recursive_mutex& Lock() const { return lock_; }
+    CriticalSection& Lock() const { return lock_; }
 
 private:
     const std::string* Find(const char* key) const;
 
     std::map<std::string, std::string, std::less<>> values_;
-    mutable std::recursive_mutex lock_;
+    mutable CriticalSection lock_;
 };
 
 } // namespace GAME

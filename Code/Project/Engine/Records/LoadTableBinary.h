@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Engine/Records/LoadTable.h"
-#include "Utility/Containers/FixedHashTable.h"
+#include "Utility/Bytes/FixedHashTable.h"
 
 #include <cstdint>
 #include <string>

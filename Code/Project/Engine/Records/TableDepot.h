@@ -9,10 +9,10 @@
 #pragma once
 
 #include "Engine/Records/LoadTable.h"
+#include "Utility/Threads/CriticalSection.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +20,6 @@
 namespace GAME {
 
 class DatabaseArchive;
-class FileSystem;
 
 class TableDepot {
 public:
@@ -29,11 +28,11 @@ public:
     TableDepot(const TableDepot&) = delete;
     TableDepot& operator=(const TableDepot&) = delete;
 
-    /// Where records come from; the engine hands these in when it opens the database. With an
-    /// archive, records are read from it; without one (tool mode), loose text records are read
-    /// through the file system. Either may be null.
+    /// Where records come from; the engine hands these in when it opens the database. Outside
+    /// tool mode records are read from the archive (none are found while it is null); in tool
+    /// mode loose text records of the same names are read through the game's file system.
     void SetArchive(DatabaseArchive* archive);
-    void SetFileSystem(FileSystem* fileSystem);
+    void SetReadsFromArchive(bool readsFromArchive);
 
     /// The record's table, loaded and cached on first use; never null.
     const GAME::LoadTable& LoadTable(std::string_view recordName);
@@ -60,11 +59,11 @@ private:
 
     std::unique_ptr<GAME::LoadTable> Read(std::string_view recordName);
 
-    mutable std::recursive_mutex lock_;
+    mutable CriticalSection lock_;
     std::unordered_map<std::string, std::unique_ptr<GAME::LoadTable>, NameHash, std::equal_to<>> tables_;
     std::unique_ptr<GAME::LoadTable> emptyTable_;
     DatabaseArchive* archive_ = nullptr;
-    FileSystem* fileSystem_ = nullptr;
+    bool readsFromArchive_ = true;
     Statistics statistics_;
 };
 
