@@ -1,0 +1,240 @@
+// One piece of the streamed world: an integer offset in world units, a box, a Guid, its portals,
+// its neighbours and the Level that holds its content. A world region's level data lies inside the
+// world's map file (a byte range) or in a level file of its own; levels load on the region's
+// LevelLoadingThread when the region comes near a viewpoint, or at once on the main thread when
+// something needs them now, and unload after some idle frames with their changed state kept. A
+// region also owns its fog-of-war maps and its mini-map image. A private region (no world) serves
+// model previews: it is made from a box and has its level at once.
+//
+// Owned by the World (or by whoever made a private region). Threads: the main thread does
+// everything except Region::LoadLevel, which the loading thread runs under the level lock; the
+// fog saving thread writes the explored map under the fog lock.
+#pragma once
+
+#include "Engine/World/WorldCoords.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Utility/Math/Geometry.h"
+#include "Utility/Threads/CriticalSection.h"
+#include "Utility/Threads/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class BinaryWriter;
+class Entity;
+class FogOfWar;
+class GraphicsSceneRenderer;
+class Level;
+class MemoryReader;
+class Portal;
+class Region;
+class World;
+struct RenderTexture;
+
+/// Loads a region's level in the background.
+class LevelLoadingThread : public Thread {
+public:
+    explicit LevelLoadingThread(Region* region) : region_(region) {}
+    ~LevelLoadingThread() override { Stop(); }
+    void SetWithRenderData(bool withRenderData) { withRenderData_ = withRenderData; }
+
+protected:
+    void Run() override;
+
+private:
+    Region* region_;
+    bool withRenderData_ = false;
+};
+
+/// Writes and frees a region's explored fog-of-war map in the background.
+class FOWSavingThread : public Thread {
+public:
+    explicit FOWSavingThread(Region* region) : region_(region) {}
+    ~FOWSavingThread() override { Stop(); }
+
+protected:
+    void Run() override;
+
+private:
+    Region* region_;
+};
+
+class Region {
+public:
+    /// A world region; a null id gets a new Guid. No level is made yet.
+    Region(World* world, uint32_t index, const std::string& name, const AABB& box, const IntVec3& offset,
+           const Guid& id, int32_t levelDataOffset, int32_t levelDataSize);
+    /// A private region: new Guid, offset 0, and an empty level sized from the box, ready at once.
+    explicit Region(const AABB& box);
+    virtual ~Region();
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+
+    // Identity and frame
+    const Guid& GetId() const { return id_; }
+    const IntVec3& GetOffset() const { return offset_; }
+    const AABB& GetBoundingBox() const { return box_; }
+    const std::string& GetName() const { return name_; }
+    uint32_t GetIndex() const { return index_; }
+    World* GetWorld() const { return world_; }
+    /// Backslashes become "/", letters lower case.
+    void SetMapName(const std::string& name);
+    const std::string& GetMapName() const { return mapName_; }
+    const std::vector<Region*>& GetConnectedRegions() const { return connected_; }
+    /// box := the level's bounds, when there is a level.
+    void UpdateBounds();
+    /// p's local position plus (p's region offset − this offset); 0 when p has no region.
+    Vec3 ToLocalCoords(const WorldVec3& p) const;
+    /// Translation (this offset − other offset); identity for a null other.
+    Coords GetTransformTo(const Region* other) const;
+
+    // Level access
+    /// Null while loading; otherwise the level (possibly null), resetting the idle count unless keepTimer.
+    Level* GetLevel(bool keepTimer = false);
+    /// Loads the level first when needed (waiting for a background load); null when it fails.
+    Level* GetLoadedLevel(bool withRenderData);
+    /// The level pointer with no lock and no checks.
+    Level* PeekLevel() const { return level_; }
+    bool IsLevelLoaded() const;
+    bool HasGridRegion();
+    bool IsLoading() const { return loading_.load(); }
+    bool IsLoadingRenderData() const { return loadingRenderData_.load(); }
+    /// Makes the level usable now on the calling (main) thread; false when it cannot be loaded.
+    bool PostLoadLevel(bool withRenderData);
+    void StartBackgroundLoad(bool withRenderData, bool urgent);
+    /// Finishes the post-load of a read level, one step per call when incremental.
+    void ContinuePostLoad(bool incremental);
+    /// Creates and reads the level; the loading thread's work, or the main thread's when forced.
+    bool LoadLevel(bool withRenderData);
+    /// Joins a background load.
+    void WaitForLoad();
+    /// Whether the last load failed (cleared when a load starts); owners waiting for the level read it.
+    bool LoadFailed() const { return loadFailed_.load(); }
+
+    void Unload(bool saveState);
+    /// One idle frame; unloads after 200 + ((index × 7) mod 23) of them.
+    void UpdateUnloadTimer();
+    void ScheduleUnload() { idleFrames_ = 199; }
+    void ResetIdleTimer() { idleFrames_ = 0; }
+    uint32_t GetIdleFrames() const { return idleFrames_; }
+    bool IsStateSaved() const { return stateSaved_; }
+
+    // Level state (kept across an unload)
+    void SaveLevelState();
+    /// "<private temporary folder>/<address><file part of the name>".
+    std::string GetTempLevelPath() const;
+    const BinaryWriter* GetLevelState() const { return levelState_.get(); }
+
+    // Entities
+    bool AddEntity(Entity* entity, const WorldCoords& placement, bool quiet);
+    void RemoveEntity(Entity* entity);
+    void DestroyAllEntities();
+
+    // Portals and neighbours
+    Portal* AddPortal();
+    void RemovePortal(Portal* portal);
+    Portal* FindPortal(const UniqueId& id) const;
+    int GetNumPortals() const { return static_cast<int>(portals_.size()); }
+    Portal* GetPortal(int index) const { return portals_[static_cast<size_t>(index)].get(); }
+    /// The portal crossed at the smallest fraction below maximumFraction, which is lowered to it.
+    Portal* FindCrossedPortal(Vec3 start, Vec3 vector, float& maximumFraction, bool bothSides) const;
+    /// Connects every other region whose box lies within 2 units of this one's on every axis.
+    void ConnectNearbyRegions(const std::vector<Region*>& regions);
+    bool IsConnectedTo(const Region* other) const;
+
+    // Streaming and visibility
+    void UpdateStreaming(const WorldFrustum* views, int count, int elapsed, bool visitConnected, Region* from,
+                         int depth);
+    /// Each view's planes moved into this region's frame.
+    std::vector<ConvexVolume> ToLocalVolumes(const WorldFrustum* views, int count) const;
+    void QueueResourceLoads(const ConvexVolume* volumes, int count, int elapsed);
+    void QueueOwnResourceLoads(int elapsed);
+    void StreamAroundBox(int elapsed);
+    /// The six planes of the region's own box.
+    ConvexVolume GetBoxPlanes() const;
+    void CollectVisibleRegions(std::vector<Region*>& out, const ConvexVolume& planes);
+    void CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVolume& planes, const WorldFrustum* view);
+    void GetEntitiesInVolume(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag, int filterMode);
+    void GetEntitiesInFrustum(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag, Region* from,
+                              int filterMode, bool exact, bool walkPortals);
+    void GetEntitiesInSphere(std::vector<Entity*>& out, Vec3 centre, float radius, bool boundsFlag, int filterMode);
+
+    // Fog of war
+    FogOfWar* GetFogOfWar(bool overlay);
+    void LoadFogOfWar();
+    bool IsFogged(const WorldVec3& position);
+    void StartFogOfWarSave();
+    void SaveFogOfWar();
+    void SaveFogOfWarNow();
+    /// Reveals the region-local position on the overlay map, then on the explored map.
+    void RevealFogOfWar(Vec3 local);
+    /// "<save folder>fow/<level name without extension>.fow"; empty when the name would lead
+    /// outside that folder.
+    std::string GetFogOfWarPath() const;
+    bool IsFogSavePending() const { return fogSavePending_.load(); }
+
+    // Mini-map and graphics
+    void SetMiniMapRange(int32_t offset, int32_t size);
+    RenderTexture* GetMiniMapTexture(bool create);
+    void CreateMiniMapTexture(const uint8_t* bytes, int32_t length);
+    void ReadMiniMapImage(MemoryReader& reader);
+    void CreateImageTexture();
+    const std::vector<uint8_t>& GetMiniMapImage() const { return image_; }
+    void ReleaseGraphics();
+    void RestoreGraphics();
+    void RefreshTerrain();
+
+private:
+    friend class LevelLoadingThread;
+    friend class FOWSavingThread;
+
+    bool IsLevelUsable() const;
+    bool ReadLevelFromMap();
+    void FailLoad();
+    void RegisterLoaded();
+    void KeepLevelState();
+    void RestoreLevelState();
+    void RemoveTempLevelFile();
+
+    CriticalSection levelLock_;
+    std::unique_ptr<LevelLoadingThread> loadingThread_;
+    Guid id_;
+    World* world_ = nullptr;
+    uint32_t index_ = 0;
+    IntVec3 offset_{0, 0, 0};
+    std::string name_;
+    Level* level_ = nullptr;
+    AABB box_;
+    uint32_t idleFrames_ = 0;
+    uint32_t lastStreamingFrame_ = 0;
+    bool streamedOnce_ = false;
+    std::atomic<bool> loading_{false};
+    std::atomic<bool> loadingRenderData_{false};
+    std::atomic<bool> loadFailed_{false};
+    bool stateSaved_ = false;
+    int32_t levelDataOffset_ = 0;
+    int32_t levelDataSize_ = 0;
+    int32_t miniMapOffset_ = 0;
+    int32_t miniMapSize_ = 0;
+    std::vector<std::unique_ptr<Portal>> portals_;
+    std::string mapName_;
+    std::vector<Region*> connected_;
+    std::unique_ptr<BinaryWriter> levelState_;
+    std::string tempLevelPath_;
+    CriticalSection fogLock_;
+    std::unique_ptr<FOWSavingThread> fogSavingThread_;
+    std::shared_ptr<FogOfWar> exploredFog_;
+    std::unique_ptr<FogOfWar> overlayFog_;
+    std::atomic<bool> fogSavePending_{false};
+    uint32_t imageHeader_[3] = {0, 0, 0};
+    std::vector<uint8_t> image_;
+    RenderTexture* imageTexture_ = nullptr;
+    RenderTexture* miniMapTexture_ = nullptr;
+};
+
+} // namespace GAME
