@@ -121,10 +121,10 @@ public:
                       int flags);
     int CollideBox(Entity* ignore, const OrientedBox& box, Contact* contacts, int max, const WorldVec3& reference,
                    int filterMode, int flags);
-    void CollideProbes(Entity* ignore, std::vector<CollisionProbe>& probes, const AABB& box,
-                       const WorldVec3& reference, int filterMode, int flags);
-    int CollideWithEntity(const OrientedBox& box, Entity* other, Contact* contacts, int max,
-                          const WorldVec3& reference, int flags);
+    void CollideProbes(Entity* ignore, std::vector<CollisionProbe>& probes, const AABB& box, const WorldVec3& reference,
+                       int filterMode, int flags);
+    int CollideWithEntity(const OrientedBox& box, Entity* other, Contact* contacts, int max, const WorldVec3& reference,
+                          int flags);
 
     // Contents
     AABB GetBounds() const;

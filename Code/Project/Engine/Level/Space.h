@@ -395,7 +395,7 @@ private:
         float radiusSquared;
         IntersectionType Classify(Vec3 c, Vec3 h, uint64_t&) const {
             return space_detail::DistanceSquaredToBox(centre, c, h) < radiusSquared ? IntersectionType::Partial
-                                                                                     : IntersectionType::None;
+                                                                                    : IntersectionType::None;
         }
         bool Accept(Vec3 c, Vec3 h) const { return space_detail::DistanceSquaredToBox(centre, c, h) <= radiusSquared; }
     };

@@ -117,10 +117,9 @@ public:
                                    bool boundsFlag, int filterMode);
     void GetEntitiesInCone(std::vector<Entity*>& out, const WorldVec3& apex, Vec3 direction, bool boundsFlag,
                            int filterMode, float angle, float radius);
-    void GetEntitiesInBox(std::vector<Entity*>& out, const AABB& box, Region* region, bool loadLevels,
-                          int filterMode);
-    void GetEntitiesInFrustum(std::vector<Entity*>& out, const WorldFrustum& frustum, bool boundsFlag,
-                              int filterMode, bool connectedOnly);
+    void GetEntitiesInBox(std::vector<Entity*>& out, const AABB& box, Region* region, bool loadLevels, int filterMode);
+    void GetEntitiesInFrustum(std::vector<Entity*>& out, const WorldFrustum& frustum, bool boundsFlag, int filterMode,
+                              bool connectedOnly);
     void CollectAllEntities(std::vector<Entity*>& out, int filterMode);
     void CollectFilteredEntities(std::vector<Entity*>& out, const IFilterFunction& filter, int filterMode);
 
