@@ -15,8 +15,6 @@
 
 namespace GAME {
 
-class FileSystem;
-
 /// One named rectangle of a skin.
 struct SkinArea {
     /// File name of the texture the rectangle lies on.
@@ -34,8 +32,8 @@ class InterfaceSkin {
 public:
     /// An empty skin.
     InterfaceSkin() = default;
-    /// Creates the skin and reads `fileName` through `files`.
-    InterfaceSkin(FileSystem& files, std::string_view fileName);
+    /// Creates the skin and reads `fileName` through the game's file system.
+    explicit InterfaceSkin(std::string_view fileName);
     virtual ~InterfaceSkin();
 
     InterfaceSkin(const InterfaceSkin&) = delete;
@@ -43,10 +41,7 @@ public:
 
     /// Reads a skin file into the areas. False when the file cannot be opened or an "Area" is
     /// not followed by "{" (the areas read before stay); an empty file is read successfully.
-    bool Load(FileSystem& files, std::string_view fileName);
-
-    /// Reads skin text already in memory, by the same rules as Load.
-    bool LoadFromText(std::string_view text);
+    bool Load(std::string_view fileName);
 
     /// The area of that name, or null.
     const SkinArea* GetArea(std::string_view name) const;
@@ -54,6 +49,8 @@ public:
     size_t GetAreaCount() const { return areas_.size(); }
 
 private:
+    bool ReadText(std::string_view text);
+
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }

@@ -23,8 +23,6 @@
 
 namespace GAME {
 
-class FileSystem;
-
 // Narrow text is 8-bit with one character per byte: a byte and the character of the same code
 // correspond both ways. These conversions are our own and do not depend on the C locale.
 
@@ -57,12 +55,8 @@ public:
     LocalizationManager(const LocalizationManager&) = delete;
     LocalizationManager& operator=(const LocalizationManager&) = delete;
 
-    /// Where the text files are read from.
-    // TODO(wiring): Engine: read Engine::GetFileSystem() at each load instead of a handed-in one.
-    void SetFileSystem(FileSystem* files);
-
-    /// Empties both tables and loads the named language, or the first available one when it is
-    /// not available. Missing or unreadable category files are logged and passed over.
+    /// Empties both tables and loads the named language through the game's file system, or the first available one when
+    /// it is not available. Missing or unreadable category files are logged and passed over.
     void Load(std::string_view languageName);
     /// Reloads the mod table from "Text\modStrings.txt" through what is mounted now.
     void LoadModStrings();
@@ -107,15 +101,8 @@ public:
     const InternalParam* GetParamByArgument(int argument) const;
 
 private:
-    struct Language {
-        std::string name;
-        std::string code;
-        std::string font;
-        bool greeting = false;
-    };
     using TagTable = std::map<std::string, std::wstring, std::less<>>;
 
-    void BuildLanguageTable();
     void LoadTextFile(const std::string& path, Table table, std::string_view openMessage, std::string_view readMessage);
     void ReadTextBytes(std::string_view bytes, const std::string& path, Table table);
     void FindParamTypes(std::wstring_view text, int32_t& highestArgument);
@@ -130,9 +117,8 @@ private:
     std::array<InternalParam*, InternalParamBank::kCapacity> placeholders_{};
     int32_t placeholderCount_ = 0;
     std::array<InternalParam*, InternalParamBank::kCapacity> arguments_{};
-    std::vector<Language> languages_;
+    /// 0 until the first Load builds the language table, then kLanguageCount.
     int32_t languageCountLoaded_ = 0;
-    FileSystem* files_ = nullptr;
 };
 
 } // namespace GAME

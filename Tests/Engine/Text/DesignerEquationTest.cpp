@@ -1,0 +1,137 @@
+#include "Engine/Text/DesignerEquation.h"
+
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace GAME {
+namespace {
+
+template <class Base, class T>
+class MapContext : public Base {
+public:
+    explicit MapContext(std::map<std::string, T> values) : values_(std::move(values)) {}
+    bool GetVariable(const std::string& name, T& value) override {
+        const auto found = values_.find(name);
+        if (found == values_.end()) {
+            return false;
+        }
+        value = found->second;
+        return true;
+    }
+
+private:
+    std::map<std::string, T> values_;
+};
+
+using AlgebraContext = MapContext<EquationInterface_Algebra, float>;
+using BooleanContext = MapContext<EquationInterface_Boolean, bool>;
+
+TEST(DesignerEquation, AlgebraValuesWorkedOutByHand) {
+    AlgebraContext context({{"x", 4.0f}, {"level", 3.0f}, {"itemLevel", 7.0f}});
+    struct Case {
+        const char* text;
+        float expected;
+        bool ignoredText;
+    };
+    const Case cases[] = {
+        {"2+3", 5.0f, false},          {"(2+3)*4", 20.0f, false},
+        {"2+3*4", 5.0f, true}, // one operator per level: "*4" is dropped
+        {"2+(3*4)", 14.0f, false},     {"1+2+3", 3.0f, true},
+        {"(2+3*4)", 20.0f, false}, // inside brackets the stopped level becomes the next left operand
+        {"7+0", 7.0f, false},          {"0-5", -5.0f, false},
+        {"2.5*2", 5.0f, false},        {"x^0.5", 2.0f, false},
+        {"2^10", 1024.0f, false},      {"x/8", 0.5f, false},
+        {"level2*3", 6.0f, false}, // the number replaces the name as the operand
+        {"[x+1)*2", 10.0f, false}, // bracket kinds match each other
+        {"2*(x+1", 10.0f, false},  // a missing closing bracket at the end is accepted
+        {"item Level+1", 8.0f, false}, {"((x-1)*(x+1))/5", 3.0f, false},
+    };
+    for (const Case& c : cases) {
+        DesignerEquation_Algebra equation;
+        ASSERT_TRUE(equation.Parse(c.text, &context)) << c.text;
+        EXPECT_FLOAT_EQ(equation.GetRoot()->Evaluate(), c.expected) << c.text;
+        EXPECT_EQ(equation.HasIgnoredText(), c.ignoredText) << c.text;
+    }
+}
+
+TEST(DesignerEquation, DivisionByZeroPassesInfinityOn) {
+    AlgebraContext context({{"x", 4.0f}});
+    DesignerEquation_Algebra equation;
+    ASSERT_TRUE(equation.Parse("x/0", &context));
+    EXPECT_EQ(equation.Evaluate(), std::numeric_limits<float>::infinity());
+}
+
+TEST(DesignerEquation, AlgebraRefusals) {
+    AlgebraContext context({{"x", 4.0f}});
+    const char* refused[] = {
+        "",    "7", "x",   "(2+3)", "-5", "*2",   "2+",   "2+-5", "()",    "2+()",
+        "2#3", ")", ")+2", "2+\t3", "(",  "2+(3", "x+()", "!x+1", "[x+1)",
+    };
+    for (const char* text : refused) {
+        DesignerEquation_Algebra equation;
+        EXPECT_FALSE(equation.Parse(text, &context)) << text;
+        EXPECT_EQ(equation.GetRoot(), nullptr) << text;
+        EXPECT_EQ(equation.Evaluate(), 0.0f) << text;
+    }
+}
+
+TEST(DesignerEquation, NewParseReplacesTheTree) {
+    AlgebraContext context({});
+    DesignerEquation_Algebra equation;
+    ASSERT_TRUE(equation.Parse("1+1", &context));
+    EXPECT_FALSE(equation.Parse(")", &context));
+    EXPECT_EQ(equation.GetRoot(), nullptr);
+    ASSERT_TRUE(equation.Parse("2*3", &context));
+    EXPECT_EQ(equation.Evaluate(), 6.0f);
+}
+
+TEST(DesignerEquation, BooleanValuesWorkedOutByHand) {
+    BooleanContext context({{"a", true}, {"b", false}});
+    struct Case {
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"1", true},    {"0", false},       {"10", true},    {"a", true},      {"(b)", false},
+        {"a&b", false}, {"a|b", true},      {"!a&b", false}, {"!(a&b)", true}, {"!!a", false},
+        {"b|!b", true}, {"!b&(a|b)", true}, {"[a&1)", true}, {"a&b|a", false},
+    };
+    for (const Case& c : cases) {
+        DesignerEquation_Boolean equation;
+        ASSERT_TRUE(equation.Parse(c.text, &context)) << c.text;
+        EXPECT_EQ(equation.GetRoot()->Evaluate(), c.expected) << c.text;
+    }
+    for (const char* text : {"", "&a", "a|", "a|&b", "2", "a+b", "()", ")a"}) {
+        DesignerEquation_Boolean equation;
+        EXPECT_FALSE(equation.Parse(text, &context)) << text;
+    }
+}
+
+TEST(DesignerEquation, UnknownVariablesAreLoggedAtEveryEvaluation) {
+    Testing::LogCapture log;
+    BooleanContext context({{"a", true}, {"b", false}});
+    DesignerEquation_Boolean shortCircuit;
+    ASSERT_TRUE(shortCircuit.Parse("b&missing", &context));
+    EXPECT_FALSE(shortCircuit.Evaluate());
+    ASSERT_TRUE(shortCircuit.Parse("a|missing", &context));
+    EXPECT_TRUE(shortCircuit.Evaluate());
+    EXPECT_TRUE(log.Lines().empty()); // the right side was never asked
+
+    AlgebraContext numbers({{"x", 4.0f}});
+    DesignerEquation_Algebra equation;
+    ASSERT_TRUE(equation.Parse("x+gold", &numbers));
+    EXPECT_EQ(equation.Evaluate(), 4.0f);
+    EXPECT_EQ(equation.Evaluate(), 4.0f);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Designer variable 'gold' not found in parent");
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+}
+
+} // namespace
+} // namespace GAME
