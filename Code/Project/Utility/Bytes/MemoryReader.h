@@ -84,7 +84,8 @@ public:
     std::wstring ReadWString();
 
     /// Reads a u32 element count and checks that count × bytesPerElement bytes are still left,
-    /// so that a damaged count never sizes an allocation. On failure yields 0 and the reader fails.
+    /// so that a damaged count never sizes an allocation; a size of 0 counts as 1. On failure yields 0 and the reader
+    /// fails.
     uint32_t ReadCount(size_t bytesPerElement);
     /// The same check for a count read by other means (a signed field, a header value):
     /// true when count elements of bytesPerElement bytes fit in what is left; fails the reader otherwise.
