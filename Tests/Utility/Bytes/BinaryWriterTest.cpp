@@ -13,7 +13,9 @@
 namespace GAME {
 namespace {
 
-std::vector<uint8_t> Bytes(const BinaryWriter& w) { return {w.GetData(), w.GetData() + w.GetSize()}; }
+std::vector<uint8_t> Bytes(const BinaryWriter& w) {
+    return {w.GetData(), w.GetData() + w.GetSize()};
+}
 
 TEST(BinaryWriterTest, ValuesAreLittleEndian) {
     BinaryWriter w(4);
@@ -24,9 +26,8 @@ TEST(BinaryWriterTest, ValuesAreLittleEndian) {
     w.WriteString("ab");
     w.WriteWString(L"\u00E4");
     w.WriteString("");
-    const std::vector<uint8_t> expected = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F,
-                                           2,    0,    0,    0,    'a',  'b',  1,    0,    0,    0,    0xE4,
-                                           0,    0,    0,    0,    0,    0,    0};
+    const std::vector<uint8_t> expected = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 2, 0, 0, 0,
+                                           'a',  'b',  1,    0,    0,    0,    0xE4, 0,    0,    0,    0,    0, 0, 0};
     EXPECT_EQ(Bytes(w), expected);
     EXPECT_GE(w.GetCapacity(), w.GetSize());
 }

@@ -1,6 +1,5 @@
 #include "Utility/Math/Geometry.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <ode/collision.h>

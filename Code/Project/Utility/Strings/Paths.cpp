@@ -1,6 +1,5 @@
 #include "Utility/Strings/Paths.h"
 
-
 #include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
