@@ -107,7 +107,6 @@ private:
     void TickFences();
     void LoadFromFile(Resource* resource, File& file);
     void WriteResourceListEntry(const Resource& resource);
-    void Wait();
 
     bool singleProcessorMode_ = true;
     std::list<ResourceQueueEntry> queues_[kPriorityCount];
