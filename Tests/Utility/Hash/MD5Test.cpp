@@ -44,10 +44,10 @@ TEST(MD5Test, PaddingAndBlockBoundaries) {
         size_t length;
         const char* digest;
     };
-    for (const Case& c : {Case{55, "52c0e574e1198de5fe3f8f11440dcb1b"}, Case{56, "46c9907fc908ee68b1e7b8e71286a518"},
-                          Case{63, "a62f6d59e837867693f042f5b8f5a236"}, Case{64, "7160b8fb5e9e4023d549c3971fbaeead"},
-                          Case{65, "70bd662e7aefbda85a0f7244167b7897"},
-                          Case{1025, "ee57403eb3428e1a0be41fad4a70b174"}}) {
+    for (const Case& c :
+         {Case{55, "52c0e574e1198de5fe3f8f11440dcb1b"}, Case{56, "46c9907fc908ee68b1e7b8e71286a518"},
+          Case{63, "a62f6d59e837867693f042f5b8f5a236"}, Case{64, "7160b8fb5e9e4023d549c3971fbaeead"},
+          Case{65, "70bd662e7aefbda85a0f7244167b7897"}, Case{1025, "ee57403eb3428e1a0be41fad4a70b174"}}) {
         std::vector<uint8_t> bytes(c.length);
         for (size_t i = 0; i < c.length; ++i) {
             bytes[i] = uint8_t(i * 7 + 3);

@@ -175,11 +175,22 @@ TEST(MorvicGuidTest, LayoutOfTheDrawnValues) {
 
     std::array<uint8_t, 16> guid{};
     EXPECT_EQ(GenerateGuid(guid.data()), int32_t(r3));
-    const std::array<uint8_t, 16> expected = {
-        uint8_t(r2 >> 24),       uint8_t(r2 >> 16), uint8_t(r2 >> 8), uint8_t(r2), uint8_t(r1 >> 8),
-        uint8_t(r1),             uint8_t(0x10 | ((r1 >> 24) & 0xF)), uint8_t(r1 >> 16),
-        uint8_t((r3 >> 8) | 0x80), uint8_t(r3),     node[0],          node[1],     node[2],
-        node[3],                 node[4],           node[5]};
+    const std::array<uint8_t, 16> expected = {uint8_t(r2 >> 24),
+                                              uint8_t(r2 >> 16),
+                                              uint8_t(r2 >> 8),
+                                              uint8_t(r2),
+                                              uint8_t(r1 >> 8),
+                                              uint8_t(r1),
+                                              uint8_t(0x10 | ((r1 >> 24) & 0xF)),
+                                              uint8_t(r1 >> 16),
+                                              uint8_t((r3 >> 8) | 0x80),
+                                              uint8_t(r3),
+                                              node[0],
+                                              node[1],
+                                              node[2],
+                                              node[3],
+                                              node[4],
+                                              node[5]};
     EXPECT_EQ(guid, expected);
     EXPECT_EQ(guid[6] >> 4, 1) << "version 1";
     EXPECT_NE(guid[8] & 0x80, 0);

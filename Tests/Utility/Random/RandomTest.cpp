@@ -44,7 +44,7 @@ TEST(RandomUniformTest, DrawsFollowTheStatedArithmetic) {
         int32_t integer;
         float real;
     };
-    const std::vector<Draw> expected = {{7, 5.631440162658691f}, {9, 6.616265773773193f}, {1, 3.075874090194702f},
+    const std::vector<Draw> expected = {{7, 5.631440162658691f},  {9, 6.616265773773193f},  {1, 3.075874090194702f},
                                         {3, 3.9650943279266357f}, {0, 2.3401522636413574f}, {0, 1.6893904209136963f}};
     RandomUniform integers;
     RandomUniform reals;

@@ -88,8 +88,7 @@ void Thread::SetPriority(int level) {
     pthread_attr_getschedpolicy(&attributes, &policy);
     pthread_attr_destroy(&attributes);
     sched_param parameters{};
-    parameters.sched_priority =
-        PriorityForLevel(level, sched_get_priority_min(policy), sched_get_priority_max(policy));
+    parameters.sched_priority = PriorityForLevel(level, sched_get_priority_min(policy), sched_get_priority_max(policy));
     // Under the ordinary policy the range is the single value 0, so this changes nothing there.
     pthread_setschedparam(handle_->thread.native_handle(), policy, &parameters);
 }
