@@ -1,0 +1,319 @@
+// The process-wide engine object. It owns every engine service (database archive, resource loader
+// and base resource manager, input device, sector environment and sector data, debug displays,
+// the three connection managers and network shims, the options store, the display-widget list
+// and the World), runs the fixed-order initialisation and the per-frame update, and offers the
+// small services every subsystem reaches through the engine global.
+//
+// The application shell creates exactly one, stores it in gEngine, fills in its file names and
+// calls Initialize once. Everything here runs on the main thread, except the forced-entity list,
+// which has a lock of its own.
+#pragma once
+
+#include "Engine/Environment/SectorData.h"
+#include "Engine/Network/GameInfo.h"
+#include "Utility/Format.h"
+#include "Utility/Log.h"
+#include "Utility/Threads/CriticalSection.h"
+#include "Utility/Time/Timer.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Window;
+
+namespace GAME {
+
+class ClientNetworkShim;
+class ConnectionManager;
+class DatabaseArchive;
+class DisplayWidget;
+class FileSystem;
+class GraphicsCanvas;
+class GameOptions;
+class InputDevice;
+class NetworkController;
+class NetworkEntityList;
+class NetworkPacketCreator;
+class NetworkShim;
+class NetPacket;
+class ResourceLoader;
+class ResourceManager;
+class SectorEnvironmentManager;
+class ServerNetworkShim;
+class StatisticsDisplay;
+class StubConnectionManager;
+class StubNetworkShim;
+class World;
+class WorldFrustum;
+
+/// An object the engine updates every frame and deletes when the world is reset.
+class PerFrameObject {
+public:
+    virtual ~PerFrameObject() = default;
+    virtual void Update(int elapsedMs) = 0;
+    /// Drawn by the in-game interface with the 2D canvas and the screen scale pair.
+    virtual void Render(GraphicsCanvas& canvas, const std::array<float, 2>& scale) = 0;
+    bool IsDisabled() const { return disabled_; }
+    void SetDisabled(bool disabled) { disabled_ = disabled; }
+
+private:
+    bool disabled_ = false;
+};
+
+class Engine {
+public:
+    /// Log levels of Engine::Log.
+    static constexpr int kLogInfo = 0;
+    static constexpr int kLogError = 1;
+    static constexpr int kLogDetail = 2;
+
+    static constexpr float kLoadingViewDistance = 55.0f;
+    static constexpr float kViewDistance = 35.0f;
+    static constexpr float kNetworkRelevanceDistance = 30.0f;
+    static constexpr float kEntityActivityDistance = 15.0f;
+
+    /// Sets every pointer to null and every flag to its default; creates no service.
+    Engine();
+    /// Tears the services down in the fixed order.
+    virtual ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Creates every service in the fixed order. The graphics settings and the ignored integer
+    /// are kept for the graphics engine. Answers true once every service exists.
+    virtual bool Initialize(SDL_Window* window, const std::string& graphicsSettings, bool toolMode, int unused,
+                            FileSystem* fileSystem);
+    virtual bool IsToolMode() const { return toolMode_; }
+    virtual bool IsSecondaryToolMode() const { return false; }
+
+    /// A printf-style line through the log seam, level 0 information, 1 error, 2 detail.
+    template <class... Args>
+    void Log(int level, std::string_view format, const Args&... args) {
+        GAME::Log(ToLogLevel(level), format, args...);
+    }
+    template <class... Args>
+    void LogToChannel(int level, int channel, std::string_view format, const Args&... args) {
+        GAME::LogToChannel(ToLogLevel(level), GetLogChannelName(channel), format, args...);
+    }
+
+    /// 1 + the index of the name, appending it when missing.
+    int RegisterLogChannel(std::string_view name);
+    /// The name of a registered channel id; empty for an unknown id.
+    std::string_view GetLogChannelName(int channel) const;
+    static std::wstring GetVersionString() { return L"1.0.0"; }
+    /// Appends the archive's records to the database archive.
+    bool OpenDatabaseArchive(const std::string& path);
+    /// Drops cached tables, opens a fresh "database.arz" (its checksum is stored), then the extra
+    /// archive into the same database; answers the extra archive's result.
+    bool ReopenDatabase(const std::string& extraArchive);
+
+    // --- Frame ---
+
+    /// One engine frame in the fixed order; streams the world around the viewpoints when asked.
+    void Update(const WorldFrustum* frustum, bool updateWorld);
+    void BeginFrame();
+    void RenderAndPresent();
+    void OnPreDeviceReset();
+    void OnPostDeviceReset();
+    /// Restarts the frame delta from now (after a pause or a device reset).
+    void ResetGameTimer();
+    bool IsDeviceResetting() const { return deviceResetting_; }
+    uint32_t GetFrameNumber() const { return frameNumber_; }
+
+    // --- File names set by the shell ---
+
+    void SetLogFileName(std::string name) { logFileName_ = std::move(name); }
+    void SetDumpFileName(std::string name) { dumpFileName_ = std::move(name); }
+    void SetDefaultsFileName(std::string name) { defaultsFileName_ = std::move(name); }
+    void SetOptionsFileName(std::string name) { optionsFileName_ = std::move(name); }
+    void SetKeyBindingsFileName(std::string name) { keyBindingsFileName_ = std::move(name); }
+    void SetUserFolder(std::string folder) { userFolder_ = std::move(folder); }
+    const std::string& GetKeyBindingsFileName() const { return keyBindingsFileName_; }
+    const std::string& GetUserFolder() const { return userFolder_; }
+
+    // --- Accessors ---
+
+    FileSystem* GetFileSystem() const { return fileSystem_; }
+    void SetFileSystem(FileSystem* fileSystem) { fileSystem_ = fileSystem; }
+    DatabaseArchive* GetDatabaseArchive() const { return databaseArchive_.get(); }
+    InputDevice* GetInputDevice() const { return inputDevice_.get(); }
+    ResourceLoader* GetResourceLoader() const { return resourceLoader_.get(); }
+    ResourceManager* GetResourceManager() const { return baseResourceManager_.get(); }
+    World* GetWorld() const { return world_.get(); }
+    SectorEnvironmentManager* GetEnvironmentManager() const { return environmentManager_.get(); }
+    SectorDataSet& GetSectorData() { return sectorData_; }
+    StatisticsDisplay* GetStatisticsDisplay() const { return statisticsDisplay_.get(); }
+    GameInfo& GetGameInfo() { return gameInfo_; }
+    int32_t GetFrameTime() const { return gameTimer_.GetDelta(); }
+    const std::string& GetDebugFontStyleName() const { return debugFontStyleName_; }
+    uint32_t GetDatabaseChecksum() const { return databaseChecksum_; }
+    bool IsSingleProcessorMode() const { return singleProcessorMode_; }
+    bool ReadsRecordsFromArchive() const { return !IsToolMode(); }
+    float GetLoadingViewDistance() const { return kLoadingViewDistance; }
+    float GetViewDistance() const { return kViewDistance; }
+    float GetNetworkRelevanceDistance() const { return kNetworkRelevanceDistance; }
+    float GetEntityActivityDistance() const { return kEntityActivityDistance; }
+
+    // --- Network mode ---
+
+    ConnectionManager* GetConnectionManager() const { return currentConnectionManager_; }
+    NetworkShim* GetNetworkShim() const { return currentShim_; }
+    /// The current connection manager's replication list, or null without a current manager.
+    NetworkEntityList* GetNetworkEntityList() const;
+    NetworkController* GetNetworkController() const { return networkController_; }
+    void SetNetworkController(NetworkController* controller) { networkController_ = controller; }
+    void SetPacketCreator(NetworkPacketCreator* creator) { packetCreator_ = creator; }
+    void SetSinglePlayerMode();
+    void SetClientMode();
+    void SetServerMode();
+    bool IsClient() const;
+    bool IsServer() const;
+    bool IsNetworkGame() const { return networkGame_; }
+    /// A new packet from the packet creator, or null when none is set.
+    [[nodiscard]] std::unique_ptr<NetPacket> CreatePacket(uint32_t typeId);
+    /// Stops the client, the server and the stub manager, then selects single play.
+    void StopNetwork();
+    /// On the host: records the client's view and brings its known entities up to date.
+    void SetClientView(int32_t clientId, const WorldFrustum& view);
+    void UpdateClientEntities(int32_t clientId);
+
+    // --- Frame lists ---
+
+    /// Any thread.
+    void AddForcedEntity(uint32_t objectId);
+    /// Any thread.
+    void RemoveForcedEntity(uint32_t objectId);
+    std::vector<uint32_t> GetForcedEntities();
+    void AddDisplayWidget(DisplayWidget* widget);
+    void RemoveDisplayWidget(DisplayWidget* widget);
+    const std::vector<DisplayWidget*>& GetDisplayWidgets() const { return displayWidgets_; }
+    /// Takes ownership of an object updated every frame until the world is reset.
+    void AddPerFrameObject(std::unique_ptr<PerFrameObject> object);
+    size_t GetPerFrameObjectCount() const { return perFrameObjects_.size(); }
+
+    // --- Pause, options, folders, saves ---
+
+    /// Ignored while hosting and when unchanged; moves the main thread's priority.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused_; }
+    /// The options store, made on first use from the defaults file, then the options file.
+    GameOptions& GetOptions();
+    void SetSaveFolder(std::string folder) { saveFolder_ = std::move(folder); }
+    const std::string& GetSaveFolder() const { return saveFolder_; }
+    /// Mounts a custom map's archives and database over the file system; answers true.
+    bool MountUserContent(const std::string& mapName);
+    /// The fixed 20-byte signature of every save; the arguments are not used.
+    const uint8_t* GetSaveSignature(const void* data, size_t length, size_t& outLength) const;
+    /// Drops the current world: listener, world, playlists, environment, per-frame objects.
+    void ResetWorld();
+
+    // --- Messages, statistics, texts ---
+
+    template <class... Args>
+    void PrintStatistics(std::string_view format, const Args&... args) {
+        if (statisticsDisplay_ != nullptr) {
+            std::string text = GAME::Format(format, args...);
+            if (text.size() > 1023) {
+                text.resize(1023);
+            }
+            AddStatisticsText(text);
+        }
+    }
+    void AddStatisticsLine(const std::string& text, const std::array<float, 4>& colour, float value);
+    void EnableTextMarkup() { textMarkupEnabled_ = true; }
+    void DisableTextMarkup() { textMarkupEnabled_ = false; }
+    bool AreTextMarkupsEnabled() const { return textMarkupEnabled_; }
+    void SetAreaTitle(const std::string& title, float opacity) {
+        areaTitle_ = title;
+        areaTitleOpacity_ = opacity;
+    }
+    std::string GetAreaTitle() const { return areaTitle_; }
+    float GetAreaTitleOpacity() const { return areaTitleOpacity_; }
+    void SetEnvironmentFlag(bool flag) { environmentFlag_ = flag; }
+    bool GetEnvironmentFlag() const { return environmentFlag_; }
+    void SetTeleportPending(bool pending) { teleportPending_ = pending; }
+    bool IsTeleportPending() const { return teleportPending_; }
+
+    // --- Achievements ---
+
+    void SetAchievementsFile(std::string path) { achievementsFile_ = std::move(path); }
+    /// Clamps to [0, 100], records the value and saves the local file.
+    void ReportAchievementProgress(const std::string& achievementId, float percent);
+    /// The last progress recorded for the achievement (0 when none).
+    float GetAchievementProgress(const std::string& achievementId) const;
+
+private:
+    static LogLevel ToLogLevel(int level);
+    void AddStatisticsText(const std::string& text);
+    void UpdateForcedEntities();
+    void DispatchInput();
+    void LoadAchievements();
+    void SaveAchievements() const;
+
+    SectorDataSet sectorData_;
+    std::vector<std::unique_ptr<PerFrameObject>> perFrameObjects_;
+    std::unique_ptr<SectorEnvironmentManager> environmentManager_;
+    std::unique_ptr<World> world_;
+    // TODO(wiring): SoundManager owned here, created bound to the resource loader.
+    std::string logFileName_;
+    std::string dumpFileName_;
+    std::string defaultsFileName_;
+    std::string optionsFileName_;
+    std::string keyBindingsFileName_;
+    std::string userFolder_;
+    bool singleProcessorMode_ = false;
+    std::string debugFontStyleName_ = "Records/UI/FontStyles/WhiteArial.dbr";
+    bool deviceResetting_ = false;
+    // TODO(video): the borrowed video players, told about device resets.
+    std::unique_ptr<ResourceManager> baseResourceManager_;
+    // TODO(wiring): PhysicsEngine and GraphicsEngine owned here.
+    std::unique_ptr<InputDevice> inputDevice_;
+    std::unique_ptr<ResourceLoader> resourceLoader_;
+    std::FILE* logFile_ = nullptr;
+    std::string saveFolder_;
+    std::vector<std::string> logChannelNames_;
+    bool toolMode_ = false;
+    SystemTimer systemTimer_;
+    bool timerAveraging_ = true;
+    GameTimer gameTimer_;
+    FileSystem* fileSystem_ = nullptr;
+    std::unique_ptr<DatabaseArchive> databaseArchive_;
+    std::unique_ptr<GameOptions> options_;
+    std::vector<DisplayWidget*> displayWidgets_;
+    uint32_t widgetCursor_ = 0;
+    std::unique_ptr<StatisticsDisplay> statisticsDisplay_;
+    // TODO(wiring): ProfileDisplay and RenderDebugger, also in the widget list.
+    GameInfo gameInfo_;
+    uint32_t frameNumber_ = 0;
+    ConnectionManager* currentConnectionManager_ = nullptr;
+    // TODO(multiplayer): the ClientConnectionManager and ServerConnectionManager, created before the stub.
+    std::unique_ptr<StubConnectionManager> stubConnectionManager_;
+    NetworkShim* currentShim_ = nullptr;
+    std::unique_ptr<ClientNetworkShim> clientShim_;
+    std::unique_ptr<ServerNetworkShim> serverShim_;
+    std::unique_ptr<StubNetworkShim> stubShim_;
+    bool networkGame_ = false;
+    NetworkController* networkController_ = nullptr;
+    NetworkPacketCreator* packetCreator_ = nullptr;
+    CriticalSection forcedEntitiesLock_;
+    std::vector<uint32_t> forcedEntities_;
+    std::string areaTitle_;
+    float areaTitleOpacity_ = 0.0f;
+    bool environmentFlag_ = false;
+    bool teleportPending_ = false;
+    bool paused_ = false;
+    bool textMarkupEnabled_ = true;
+    uint32_t databaseChecksum_ = 0;
+    std::string achievementsFile_;
+    std::vector<std::pair<std::string, float>> achievements_;
+};
+
+/// The one engine, set by the application shell (and by tests) before anything reads it.
+extern Engine* gEngine;
+
+} // namespace GAME

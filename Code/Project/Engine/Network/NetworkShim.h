@@ -1,0 +1,50 @@
+// The narrow door through which game logic hands replicated work to the network: character
+// actions the other machines must see, and configuration commands that change actors. The engine
+// creates a client, a server and a stub shim and keeps one current with the connection manager;
+// callers check the engine's network-game flag first and leave the shim alone in single play.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace GAME {
+
+/// Send rates of one packet type for one object.
+struct ShimPacketStats {
+    std::string objectName;
+    std::string packetTypeName;
+    // TODO(multiplayer): the four NetworkRateCounter values (5, 10, 50 and 100 samples).
+    int32_t count = 0;
+};
+
+class NetworkShim {
+public:
+    NetworkShim() = default;
+    virtual ~NetworkShim() = default;
+    NetworkShim(const NetworkShim&) = delete;
+    NetworkShim& operator=(const NetworkShim&) = delete;
+
+    // TODO(wiring): CharacterAction: ReplicateAction sends the action's packet to the host.
+    // TODO(wiring): ActorConfigCommand: SubmitConfigCommand sends a replicated command's packet;
+    // the server and client shims then delete the command.
+
+    /// Counts one packet of the type sent for the object.
+    void RecordPacket(uint32_t objectId, uint32_t type, const std::string& typeName);
+    void SetStatisticsEnabled(bool enabled) { statisticsEnabled_ = enabled; }
+    const ShimPacketStats* FindStats(uint32_t objectId, uint32_t type) const;
+
+private:
+    bool statisticsEnabled_ = false;
+    std::map<uint32_t, std::map<uint32_t, std::unique_ptr<ShimPacketStats>>> statistics_;
+};
+
+/// Single play: nothing reaches the network.
+class StubNetworkShim : public NetworkShim {};
+/// The host's and a client's shim: the base's sending; a submitted command is deleted afterwards.
+class ServerNetworkShim : public NetworkShim {};
+class ClientNetworkShim : public NetworkShim {};
+
+} // namespace GAME
