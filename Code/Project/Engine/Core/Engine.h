@@ -17,8 +17,8 @@
 #include "Utility/Time/Timer.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -161,9 +161,7 @@ public:
 
     /// own false sets the bounds with attachments; own true the entity's own shape.
     void SetBounds(const AABB& box, bool own);
-    const AABB& GetBounds(bool preferOwn) const {
-        return preferOwn && hasOwnBounds_ ? ownBounds_ : bounds_;
-    }
+    const AABB& GetBounds(bool preferOwn) const { return preferOwn && hasOwnBounds_ ? ownBounds_ : bounds_; }
     bool HasOwnBounds() const { return hasOwnBounds_; }
 
     // --- Unique id ---
