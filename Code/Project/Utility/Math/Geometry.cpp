@@ -182,8 +182,9 @@ int OrientedBox::Collide(const OrientedBox& other, std::span<Contact> contacts, 
         const dContactGeom& g = geoms[static_cast<size_t>(i)];
         Contact& out = contacts[static_cast<size_t>(i)];
         out.point = {static_cast<float>(g.pos[0]), static_cast<float>(g.pos[1]), static_cast<float>(g.pos[2])};
-        out.normal = {static_cast<float>(-g.normal[0]), static_cast<float>(-g.normal[1]),
-                      static_cast<float>(-g.normal[2])};
+        // The routine leaves the shared normal in its out-parameter, pointing from this box to
+        // the other; contacts point the other way.
+        out.normal = {static_cast<float>(-normal[0]), static_cast<float>(-normal[1]), static_cast<float>(-normal[2])};
         out.depth = static_cast<float>(g.depth);
         out.kind = Contact::kBoxBox;
     }
