@@ -1,0 +1,537 @@
+#include "Engine/Input/SDLInputDevice.h"
+
+#include "Utility/Unicode.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr uint32_t kTouchDown = 0x700;
+constexpr uint32_t kTouchUp = 0x701;
+constexpr uint32_t kTouchMotion = 0x702;
+
+/// Pinch thresholds on the normalised spread of the two fingers.
+constexpr float kPinchSpreadX = 0.18f;
+constexpr float kPinchSpreadY = 0.12f;
+/// Summed vertical movement of the first finger that decides a two-finger drag.
+constexpr float kDragThreshold = 0.1f;
+
+/// The first character of SDL's UTF-8 text: one byte up to 126, or a two-byte sequence.
+std::wstring FirstCharacter(const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (bytes[0] != 0 && bytes[0] <= 126) {
+        return std::wstring(1, static_cast<wchar_t>(bytes[0]));
+    }
+    if (bytes[0] >= 0xC2 && bytes[0] <= 0xDF && (bytes[1] & 0xC0) == 0x80) {
+        return std::wstring(1, static_cast<wchar_t>(((bytes[0] & 0x1F) << 6) | (bytes[1] & 0x3F)));
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<InputDevice> InputDevice::Create() {
+    // TODO(wiring): Engine::DispatchInput polls this device each frame and hands its records to
+    // the DisplayWidget list in order (buttons, two-finger, pointer, stick events).
+    return std::make_unique<SDLInputDevice>();
+}
+
+void InputDevice::ButtonEventFromPointer(const PointerEvent& pointer, ButtonEvent& out) {
+    out.modifiers = pointer.modifiers;
+    switch (pointer.kind) {
+    case PointerKind::kMiddleDown:
+        out.keyCode = KeyCode::kMiddleMouse;
+        out.released = 0;
+        break;
+    case PointerKind::kMiddleUp:
+        out.keyCode = KeyCode::kMiddleMouse;
+        out.released = 1;
+        break;
+    case PointerKind::kWheelUp:
+        out.keyCode = KeyCode::kWheelUp;
+        out.released = 0;
+        break;
+    case PointerKind::kWheelDown:
+        out.keyCode = KeyCode::kWheelDown;
+        out.released = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+SDLInputDevice::SDLInputDevice() = default;
+SDLInputDevice::~SDLInputDevice() = default;
+
+bool SDLInputDevice::Initialize(SDL_Window* window, int, int) {
+    window_ = window;
+    mouseX_ = 0;
+    mouseY_ = 0;
+    primary_ = 0;
+    secondary_ = 0;
+    middle_ = 0;
+    modifiers_ = {};
+    swapButtons_ = false;
+    pointerScaleX_ = 1;
+    pointerScaleY_ = 1;
+    windowWidth_ = 0;
+    windowHeight_ = 0;
+    if (window_ != nullptr) {
+        SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    }
+    releaseTimer_.Reset();
+    return true;
+}
+
+void SDLInputDevice::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: {
+        const int sc = event.key.keysym.scancode;
+        if (sc > 0 && sc < kKeyStateSize) {
+            keyState_[sc] = 1;
+            lastKeyDown_ = event.key.repeat ? -1 : sc;
+        }
+        return;
+    }
+    case SDL_KEYUP: {
+        const int sc = event.key.keysym.scancode;
+        lastKeyDown_ = -1;
+        if (sc > 0 && sc < kKeyStateSize) {
+            keyState_[sc] = 0;
+            // A key that went down and up since the last poll shows no change in the key state;
+            // it arrives as a press. One whose going down a poll reported arrives as a release.
+            if (previousKeyState_[sc] == 0) {
+                QueuedKey queued;
+                queued.event.keyCode = ScancodeToKeyCode(sc);
+                queuedKeys_.push_back(std::move(queued));
+            }
+        }
+        return;
+    }
+    case SDL_TEXTINPUT: {
+        QueuedKey queued;
+        queued.event.keyCode = KeyCode::kA;
+        queued.event.text = FirstCharacter(event.text.text);
+        queued.fromScancode = lastKeyDown_;
+        queuedKeys_.push_back(std::move(queued));
+        lastKeyDown_ = -1;
+        return;
+    }
+    case SDL_MOUSEMOTION:
+        mouseX_ = event.motion.x;
+        mouseY_ = event.motion.y;
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+        mouseX_ = event.button.x;
+        mouseY_ = event.button.y;
+        mouseButtons_ |= SDL_BUTTON(event.button.button);
+        mouseButtonsPressed_ |= SDL_BUTTON(event.button.button);
+        return;
+    case SDL_MOUSEBUTTONUP:
+        mouseX_ = event.button.x;
+        mouseY_ = event.button.y;
+        mouseButtons_ &= ~SDL_BUTTON(event.button.button);
+        return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const auto& f = event.tfinger;
+        auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                               [&](const Finger& finger) { return finger.id == static_cast<int64_t>(f.fingerId); });
+        if (event.type == SDL_FINGERUP) {
+            if (it == fingers_.end()) {
+                return;
+            }
+            if (it->listed) {
+                fingers_.erase(it);
+            } else {
+                // Down and up between two polls: the finger is listed once, then released.
+                it->x = f.x;
+                it->y = f.y;
+                it->lifted = true;
+            }
+            return;
+        }
+        if (it == fingers_.end()) {
+            fingers_.push_back(Finger{static_cast<int64_t>(f.fingerId), f.x, f.y, f.pressure, false, false});
+        } else {
+            it->x = f.x;
+            it->y = f.y;
+            it->pressure = f.pressure;
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void SDLInputDevice::DrainEvents() {
+    SDL_PumpEvents();
+    const size_t firstNew = queuedKeys_.size();
+    lastKeyDown_ = -1;
+    // Keyboard, mouse (not the wheel) and fingers are ours; quit, window, wheel, application and
+    // user events stay in the queue for the window code.
+    const std::pair<uint32_t, uint32_t> ranges[] = {
+        {SDL_KEYDOWN, SDL_KEYDOWN + 0xFF},
+        {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP},
+        {SDL_FINGERDOWN, SDL_FINGERMOTION},
+    };
+    SDL_Event events[64];
+    for (const auto& [first, last] : ranges) {
+        for (;;) {
+            const int count = SDL_PeepEvents(events, 64, SDL_GETEVENT, first, last);
+            for (int i = 0; i < count; ++i) {
+                HandleEvent(events[i]);
+            }
+            if (count < 64) {
+                break;
+            }
+        }
+    }
+    // Events nobody reads would pile up: joysticks and controllers, gestures, sensors.
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYAXISMOTION + 0xFF);
+    SDL_FlushEvents(SDL_DOLLARGESTURE, SDL_DOLLARGESTURE + 0xFF);
+    SDL_FlushEvents(SDL_SENSORUPDATE, SDL_SENSORUPDATE);
+
+    // Text typed by a key whose press this poll reports with that character is dropped, so that
+    // each character arrives once.
+    for (size_t i = firstNew; i < queuedKeys_.size();) {
+        const QueuedKey& queued = queuedKeys_[i];
+        const int sc = queued.fromScancode;
+        bool drop = false;
+        if (sc > 0 && keyState_[sc] != 0 && previousKeyState_[sc] == 0) {
+            const std::wstring keyText = KeyText(sc);
+            drop = keyText != L" " || keyText == queued.event.text;
+        }
+        if (drop) {
+            queuedKeys_.erase(queuedKeys_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void SDLInputDevice::ReadModifiers() {
+    modifiers_.capsLock = IsKeyDown(58) ? 1 : 0;
+    modifiers_.shift = (IsKeyDown(42) || IsKeyDown(54)) ? 1 : 0;
+    modifiers_.alt = (IsKeyDown(56) || IsKeyDown(118)) ? 1 : 0;
+    modifiers_.ctrl = (IsKeyDown(29) || IsKeyDown(107)) ? 1 : 0;
+}
+
+void SDLInputDevice::Poll() {
+    DrainEvents();
+
+    // A button that went down and up since the last poll still shows as down once.
+    const uint32_t buttons = mouseButtons_ | mouseButtonsPressed_;
+    mouseButtonsPressed_ = 0;
+    const uint8_t left = (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
+    const uint8_t right = (buttons & SDL_BUTTON_RMASK) ? 1 : 0;
+    primary_ = swapButtons_ ? right : left;
+    secondary_ = swapButtons_ ? left : right;
+    middle_ = (buttons & SDL_BUTTON_MMASK) ? 1 : 0;
+
+    ReadModifiers();
+
+    pointerEvents_.clear();
+    stickEvents_.clear();
+    PointerEvent mouse;
+    mouse.kind = PointerKind::kMouseState;
+    mouse.x = static_cast<float>(mouseX_);
+    mouse.y = static_cast<float>(mouseY_);
+    mouse.primary = primary_;
+    mouse.secondary = secondary_;
+    mouse.middle = middle_;
+    mouse.modifiers = modifiers_;
+    pointerEvents_.push_back(mouse);
+
+    PollTouches();
+    WalkTouches();
+    PollTwoFingers();
+    PumpKeyEvents();
+}
+
+void SDLInputDevice::PollTouches() {
+    for (Touch& touch : touches_) {
+        touch.state = kTouchUp;
+    }
+    for (Finger& finger : fingers_) {
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& touch) { return touch.fingerId == finger.id; });
+        if (it != touches_.end()) {
+            it->state = kTouchMotion;
+            it->x = finger.x;
+            it->y = finger.y;
+            it->pressure = finger.pressure;
+        } else {
+            Touch touch;
+            touch.fingerId = finger.id;
+            touch.x = finger.x;
+            touch.y = finger.y;
+            touch.pressure = finger.pressure;
+            touch.state = kTouchDown;
+            touch.isNew = 1;
+            touch.moved = 0;
+            touches_.push_back(touch);
+        }
+        finger.listed = true;
+    }
+    std::erase_if(fingers_, [](const Finger& finger) { return finger.lifted; });
+}
+
+void SDLInputDevice::ClearMovementRing() {
+    movementRing_.fill(0);
+    ringIndex_ = 0;
+}
+
+void SDLInputDevice::AdjustActiveFingers(int delta) {
+    activeFingers_ += delta;
+    if (activeFingers_ == 2) {
+        ClearMovementRing();
+    }
+}
+
+void SDLInputDevice::WalkTouches() {
+    const float deadZone = static_cast<float>(windowWidth_) * 0.01f;
+    for (size_t i = touches_.size(); i-- > 0;) {
+        Touch& touch = touches_[i];
+        const int px = static_cast<int>(static_cast<float>(windowWidth_) * touch.x);
+        const int py = static_cast<int>(static_cast<float>(windowHeight_) * touch.y);
+
+        PointerEvent pointer;
+        pointer.x = static_cast<float>(px);
+        pointer.y = static_cast<float>(py);
+        pointer.fingerId = touch.fingerId;
+        pointer.modifiers = modifiers_;
+
+        const float dx = static_cast<float>(px - touch.stickCentreX);
+        const float dy = static_cast<float>(py - touch.stickCentreY);
+        const float length = std::sqrt(dx * dx + dy * dy);
+
+        if (touch.state == kTouchDown && touch.isNew) {
+            pointer.kind = PointerKind::kPress;
+            primary_ = 1;
+            pointer.duration = 0;
+            touch.stick = (px < windowWidth_ / 3 && py > windowHeight_ / 2) ? 1 : 0;
+            if (touch.stick) {
+                // TODO(wiring): GraphicsEngine::GetScreenScale gives this scale; the window is the screen here.
+                touch.stickCentreX =
+                    static_cast<int32_t>(kStickCentreX * static_cast<float>(windowWidth_) / kLayoutWidth);
+                touch.stickCentreY =
+                    static_cast<int32_t>(kStickCentreY * static_cast<float>(windowHeight_) / kLayoutHeight);
+            }
+            touch.timer.Reset();
+            AdjustActiveFingers(1);
+            touch.isNew = 0;
+            pointer.primary = primary_;
+            pointer.secondary = secondary_;
+            pointer.middle = middle_;
+            pointerEvents_.push_back(pointer);
+        } else if (touch.state == kTouchMotion) {
+            StickEvent stick;
+            bool addStick = true;
+            if (!touch.stick) {
+                stick.outside = 1;
+            } else {
+                stick.centreX = static_cast<float>(touch.stickCentreX);
+                stick.centreY = static_cast<float>(touch.stickCentreY);
+                if (length > deadZone) {
+                    if (length != 0) {
+                        lastStickX_ = dx / length;
+                        lastStickY_ = dy / length;
+                    }
+                    touch.moved = 1;
+                } else if (!touch.moved) {
+                    addStick = false;
+                }
+                stick.directionX = lastStickX_;
+                stick.directionY = lastStickY_;
+            }
+            if (addStick) {
+                stickEvents_.push_back(stick);
+            }
+            pointer.kind = PointerKind::kDrag;
+            primary_ = 1;
+            pointer.duration = touch.timer.GetElapsed();
+            pointer.primary = primary_;
+            pointer.secondary = secondary_;
+            pointer.middle = middle_;
+            pointerEvents_.push_back(pointer);
+        } else if (touch.state == kTouchUp) {
+            pointer.kind = releaseTimer_.GetElapsed() < kDoubleTapMs ? PointerKind::kDoubleTap : PointerKind::kRelease;
+            releaseTimer_.Reset();
+            primary_ = 0;
+            pointer.duration = touch.timer.GetElapsed();
+            pointer.primary = primary_;
+            pointer.secondary = secondary_;
+            pointer.middle = middle_;
+            pointerEvents_.push_back(pointer);
+
+            StickEvent stick;
+            stick.ended = 1;
+            if (!touch.stick) {
+                stick.outside = 1;
+                stickEvents_.push_back(stick);
+            } else if (touch.moved) {
+                stick.centreX = static_cast<float>(touch.stickCentreX);
+                stick.centreY = static_cast<float>(touch.stickCentreY);
+                if (length > deadZone && length != 0) {
+                    stick.directionX = dx / length;
+                    stick.directionY = dy / length;
+                } else {
+                    stick.directionX = dx;
+                    stick.directionY = dy;
+                }
+                stickEvents_.push_back(stick);
+            }
+            AdjustActiveFingers(-1);
+            touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void SDLInputDevice::PollTwoFingers() {
+    twoFingerEvents_.clear();
+    if (activeFingers_ != 2 || touches_.size() < 2) {
+        if (!gestureIdle_) {
+            TwoFingerEvent closing;
+            closing.kind = gestureKind_;
+            closing.ended = 1;
+            twoFingerEvents_.push_back(closing);
+        }
+        ringIndex_ = 0;
+        gestureIdle_ = true;
+        return;
+    }
+    const Touch& a = touches_[0];
+    const Touch& b = touches_[1];
+    spreadX_ = std::fabs(a.x - b.x);
+    spreadY_ = std::fabs(a.y - b.y);
+    if (gestureIdle_) {
+        gestureKind_ = TwoFingerKind::kUndecided;
+        gestureIdle_ = false;
+    }
+    const float width = static_cast<float>(windowWidth_);
+    const float height = static_cast<float>(windowHeight_);
+    TwoFingerEvent record;
+    record.centreX = (a.x + b.x) * 0.5f * width;
+    record.centreY = (a.y + b.y) * 0.5f * height;
+    record.spreadX = spreadX_;
+    record.spreadY = spreadY_;
+    record.firstX = a.x * width;
+    record.firstY = a.y * height;
+    record.secondX = b.x * width;
+    record.secondY = b.y * height;
+
+    if (spreadX_ >= kPinchSpreadX || spreadY_ >= kPinchSpreadY || gestureKind_ == TwoFingerKind::kPinch) {
+        gestureKind_ = TwoFingerKind::kPinch;
+        record.kind = gestureKind_;
+        twoFingerEvents_.push_back(record);
+        ClearMovementRing();
+        return;
+    }
+    movementRing_[ringIndex_] = a.y - lastFirstY_;
+    ringIndex_ = (ringIndex_ + 1) % static_cast<int>(movementRing_.size());
+    float sum = 0;
+    for (float movement : movementRing_) {
+        sum += movement;
+    }
+    if (sum > kDragThreshold) {
+        gestureKind_ = TwoFingerKind::kDragDown;
+        record.kind = gestureKind_;
+        twoFingerEvents_.push_back(record);
+    } else if (sum < -kDragThreshold) {
+        gestureKind_ = TwoFingerKind::kDragUp;
+        record.kind = gestureKind_;
+        twoFingerEvents_.push_back(record);
+    }
+    lastFirstY_ = a.y;
+}
+
+std::wstring SDLInputDevice::KeyText(int scancode) const {
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    const bool plain = key == SDLK_ASTERISK || (key >= SDLK_COMMA && key <= SDLK_SEMICOLON) || key == SDLK_EQUALS ||
+                       key == SDLK_BACKSLASH || (key >= SDLK_a && key <= SDLK_z);
+    if (plain) {
+        return std::wstring(1, static_cast<wchar_t>(key));
+    }
+    switch (key) {
+    case SDLK_LEFTBRACKET:
+        return L"(";
+    case SDLK_RIGHTBRACKET:
+        return L")";
+    case SDLK_KP_MINUS:
+        return L"-";
+    case SDLK_KP_PLUS:
+        return L"+";
+    case SDLK_KP_PERIOD:
+        return L".";
+    case SDLK_KP_EQUALS:
+        return L"=";
+    case SDLK_KP_0:
+        return L"0";
+    default:
+        break;
+    }
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
+        return std::wstring(1, static_cast<wchar_t>(L'1' + (key - SDLK_KP_1)));
+    }
+    return L" ";
+}
+
+void SDLInputDevice::PumpKeyEvents() {
+    buttonEvents_.clear();
+    for (int sc = 0; sc < kKeyStateSize; ++sc) {
+        if (keyState_[sc] == previousKeyState_[sc]) {
+            continue;
+        }
+        ButtonEvent event;
+        event.keyCode = ScancodeToKeyCode(sc);
+        event.released = keyState_[sc] ? 0 : 1;
+        event.modifiers = modifiers_;
+        event.text = KeyText(sc);
+        buttonEvents_.push_back(std::move(event));
+    }
+    // Key records from the queue arrive one per poll, in order.
+    if (!queuedKeys_.empty()) {
+        ButtonEvent event = std::move(queuedKeys_.front().event);
+        queuedKeys_.pop_front();
+        event.released = 0;
+        event.modifiers = modifiers_;
+        buttonEvents_.push_back(std::move(event));
+    }
+    previousKeyState_ = keyState_;
+}
+
+bool SDLInputDevice::IsKeyDown(int32_t keyCode) const {
+    const int32_t sc = KeyCodeToScancode(keyCode);
+    return sc > 0 && sc < kKeyStateSize && keyState_[sc] != 0;
+}
+
+bool SDLInputDevice::GetKeyName(int32_t keyCode, std::wstring& out) const {
+    switch (keyCode) {
+    case KeyCode::kMiddleMouse:
+        out = Utf8ToWide("Middle Mouse");
+        return true;
+    case KeyCode::kWheelDown:
+        out = Utf8ToWide("Wheel Down");
+        return true;
+    case KeyCode::kWheelUp:
+        out = Utf8ToWide("Wheel Up");
+        return true;
+    default:
+        break;
+    }
+    const SDL_Keycode key = KeyCodeToSdlKey(keyCode);
+    out = key == SDLK_UNKNOWN ? std::wstring() : Utf8ToWide(SDL_GetKeyName(key));
+    if (out.size() > 255) {
+        out.resize(255);
+    }
+    return true;
+}
+
+} // namespace GAME

@@ -1,0 +1,260 @@
+#include "Engine/Options/GameOptions.h"
+
+#include "Engine/Options/SettingsTable.h"
+#include "Utility/Format.h"
+#include "Utility/Strings/Paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace GAME {
+
+namespace {
+
+using K = OptionKind;
+using P = OptionPage;
+
+constexpr OptionKey kKeys[] = {
+    {"networkSpeed", K::Quality, OptionQualityIndex::kNetworkSpeed, P::Game},
+    {"networkMTU", K::Int, OptionInt::kNetworkMtu, P::Game},
+    {"displayDamage", K::Bool, OptionBool::kDisplayDamage, P::Game},
+    {"quickBuy", K::Bool, OptionBool::kQuickBuy, P::Game},
+    {"itemComparison", K::Bool, OptionBool::kItemComparison, P::Game},
+    {"extraRollovers", K::Bool, OptionBool::kExtraRollovers, P::Game},
+    {"showMonsterLevelOnRollover", K::Bool, OptionBool::kShowMonsterLevelOnRollover, P::Game},
+    {"autoPotion", K::Bool, OptionBool::kAutoPotion, P::Game},
+    {"dayNightCycle", K::Bool, OptionBool::kDayNightCycle, P::Game},
+    {"textureQuality", K::Quality, OptionQualityIndex::kTextureQuality, P::Graphics},
+    {"shadowQuality", K::Quality, OptionQualityIndex::kShadowQuality, P::Graphics},
+    {"shadows", K::Bool, OptionBool::kShadows, P::Graphics},
+    {"reflectionQuality", K::Quality, OptionQualityIndex::kReflectionQuality, P::Graphics},
+    {"detailLevel", K::Quality, OptionQualityIndex::kDetailLevel, P::Graphics},
+    {"resolution", K::IntPair, OptionIntPair::kResolution, P::Graphics},
+    {"antiAliasing", K::Bool, OptionBool::kAntiAliasing, P::Graphics},
+    {"fullscreen", K::Bool, OptionBool::kFullscreen, P::Graphics},
+    {"syncToRefresh", K::Bool, OptionBool::kSyncToRefresh, P::Graphics},
+    {"tripleBuffer", K::Bool, OptionBool::kTripleBuffer, P::Graphics},
+    {"masterVolume", K::Float, OptionFloat::kMasterVolume, P::Sound},
+    {"musicVolume", K::Float, OptionFloat::kMusicVolume, P::Sound},
+    {"effectsVolume", K::Float, OptionFloat::kEffectsVolume, P::Sound},
+    {"dialogVolume", K::Float, OptionFloat::kDialogVolume, P::Sound},
+    {"ambientFrequency", K::Quality, OptionQualityIndex::kAmbientFrequency, P::Sound},
+    {"rockOn", K::Bool, OptionBool::kRockOn, P::Sound},
+    {"device", K::String, OptionString::kDevice, P::System},
+    {"language", K::String, OptionString::kLanguage, P::System},
+    {"developer", K::Bool, OptionBool::kDeveloper, P::System},
+    {"forceSingleProcessorMode", K::Bool, OptionBool::kForceSingleProcessorMode, P::System},
+    {"skipCompatibilityChecks", K::Bool, OptionBool::kSkipCompatibilityChecks, P::System},
+    {"useArchives", K::Bool, OptionBool::kUseArchives, P::System},
+    {"askRating", K::Bool, OptionBool::kAskRating, P::System},
+    {"nbLaunch", K::Int, OptionInt::kNbLaunch, P::System},
+    {"upCloud", K::Bool, OptionBool::kUpCloud, P::System},
+    {"itemBrokenFilter", K::Bool, OptionBool::kItemBrokenFilter, P::ItemFilters},
+    {"itemCommonFilter", K::Bool, OptionBool::kItemCommonFilter, P::ItemFilters},
+    {"itemMagicalFilter", K::Bool, OptionBool::kItemMagicalFilter, P::ItemFilters},
+    {"itemRareFilter", K::Bool, OptionBool::kItemRareFilter, P::ItemFilters},
+    {"itemEpicFilter", K::Bool, OptionBool::kItemEpicFilter, P::ItemFilters},
+    {"itemLegendaryFilter", K::Bool, OptionBool::kItemLegendaryFilter, P::ItemFilters},
+};
+
+constexpr int kDefaultNetworkMtu = 1400;
+
+const char* QualityWord(OptionQuality quality) {
+    switch (quality) {
+    case OptionQuality::Low:
+        return "low";
+    case OptionQuality::High:
+        return "high";
+    default:
+        return "medium";
+    }
+}
+
+} // namespace
+
+std::span<const OptionKey> GameOptions::Keys() {
+    return kKeys;
+}
+
+GameOptions::GameOptions(FileSystem& fileSystem) : fileSystem_(&fileSystem) {
+    for (Values* set : {&current_, &defaults_}) {
+        set->floats.fill(0.5f);
+        set->ints.fill(1.0f);
+        set->pairs.fill({0, 0});
+        set->bools.set();
+        set->qualities.fill(OptionQuality::Medium);
+    }
+    current_.ints[OptionInt::kNetworkMtu] = static_cast<float>(kDefaultNetworkMtu);
+    current_.bools.reset(OptionBool::kRockOn);
+    current_.bools.reset(OptionBool::kSkipCompatibilityChecks);
+}
+
+void GameOptions::Load(const std::string& fileName) {
+    ReadFile(fileName, true);
+    ReadFile(fileName, false);
+    ApplyLanguage();
+    ApplyGraphicsDevice();
+}
+
+void GameOptions::LoadOptionsFile(const std::string&) {
+    ReadFile("options.txt", false);
+}
+
+void GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
+    SettingsTable table;
+    if (!table.LoadFile(fileName, *fileSystem_)) {
+        return;
+    }
+    Values& set = intoDefaults ? defaults_ : current_;
+    for (const OptionKey& row : kKeys) {
+        const std::string* value = table.Find(row.key);
+        switch (row.kind) {
+        case OptionKind::Float:
+            if (value != nullptr) {
+                set.floats[row.index] = static_cast<float>(std::atof(value->c_str()));
+            }
+            break;
+        case OptionKind::Int:
+            if (value != nullptr) {
+                set.ints[row.index] = static_cast<float>(std::atoi(value->c_str()));
+            }
+            break;
+        case OptionKind::IntPair: {
+            int first = 0;
+            int second = 0;
+            if (table.GetIntPair(row.key, first, second)) {
+                set.pairs[row.index] = {first, second};
+            }
+            break;
+        }
+        case OptionKind::Bool:
+            if (value != nullptr) {
+                set.bools.set(row.index, *value == "true");
+            } else if (row.index == OptionBool::kDeveloper) {
+                // Developer mode holds only while the file asks for it.
+                current_.bools.reset(row.index);
+                defaults_.bools.reset(row.index);
+            }
+            break;
+        case OptionKind::Quality:
+            if (value != nullptr) {
+                set.qualities[row.index] = *value == "high"  ? OptionQuality::High
+                                           : *value == "low" ? OptionQuality::Low
+                                                             : OptionQuality::Medium;
+            }
+            break;
+        case OptionKind::String:
+            if (value != nullptr) {
+                set.strings[row.index] = *value;
+            }
+            break;
+        }
+    }
+}
+
+void GameOptions::Save(const std::string& path, bool cloudNotify) const {
+    CreateDirectories(path.c_str());
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        return;
+    }
+    for (const OptionKey& row : kKeys) {
+        if (row.kind == OptionKind::Bool && row.index == OptionBool::kDeveloper &&
+            !current_.bools.test(OptionBool::kDeveloper)) {
+            continue;
+        }
+        std::string line = Format("%-25s = ", row.key);
+        switch (row.kind) {
+        case OptionKind::Float:
+            line += Format("%g\n", current_.floats[row.index]);
+            break;
+        case OptionKind::Int:
+            line += Format("%d\n", static_cast<int>(current_.ints[row.index]));
+            break;
+        case OptionKind::IntPair:
+            line += Format("%d %d\n", current_.pairs[row.index].first, current_.pairs[row.index].second);
+            break;
+        case OptionKind::Bool: {
+            const bool on = current_.bools.test(row.index);
+            line += Format("%s\n", on ? "true" : "false");
+            if (cloudNotify) {
+                // TODO(cloud): send the value to the key-value store under "b_" + the option key.
+            }
+            break;
+        }
+        case OptionKind::Quality:
+            line += Format("%s\n", QualityWord(current_.qualities[row.index]));
+            break;
+        case OptionKind::String:
+            line += Format("%s\n", current_.strings[row.index]);
+            break;
+        }
+        std::fputs(line.c_str(), file);
+    }
+    std::fclose(file);
+}
+
+void GameOptions::SetBoolByName(std::string_view key, bool value) {
+    for (const OptionKey& row : kKeys) {
+        if (row.key == key) {
+            if (row.index >= 0 && row.index < OptionBool::kCount) {
+                current_.bools.set(row.index, value);
+            }
+            return;
+        }
+    }
+}
+
+RendererKind GameOptions::GetRendererKind() const {
+    const std::string& device = current_.strings[OptionString::kDevice];
+    if (device == "OpenGL") {
+        return RendererKind::OpenGL;
+    }
+    if (device == "OpenGLES") {
+        return RendererKind::OpenGLES;
+    }
+    if (device == "Angle") {
+        return RendererKind::Angle;
+    }
+    return RendererKind::Direct3D;
+}
+
+void GameOptions::ResetPageToDefaults(OptionPage page) {
+    for (const OptionKey& row : kKeys) {
+        if (row.page != page) {
+            continue;
+        }
+        switch (row.kind) {
+        case OptionKind::Float:
+            current_.floats[row.index] = defaults_.floats[row.index];
+            break;
+        case OptionKind::IntPair:
+            current_.pairs[row.index] = defaults_.pairs[row.index];
+            break;
+        case OptionKind::Bool:
+            current_.bools.set(row.index, defaults_.bools.test(row.index));
+            break;
+        case OptionKind::Quality:
+            current_.qualities[row.index] = defaults_.qualities[row.index];
+            break;
+        case OptionKind::Int:
+        case OptionKind::String:
+            break;
+        }
+    }
+    if (page == OptionPage::Graphics) {
+        ApplyGraphicsDevice();
+    }
+}
+
+void GameOptions::ApplyLanguage() {
+    current_.strings[OptionString::kLanguage] = std::string(kLanguageName);
+}
+
+void GameOptions::ApplyGraphicsDevice() {
+    // TODO(wiring): when the GraphicsEngine exists it overwrites resolution (desktop size), the
+    // texture, shadow, detail and reflection qualities (from the graphics processor), tripleBuffer
+    // (false) and shadows (true) from the device.
+}
+
+} // namespace GAME

@@ -1,0 +1,75 @@
+#include "Engine/Options/SettingsTable.h"
+
+#include <gtest/gtest.h>
+
+namespace GAME {
+namespace {
+
+TEST(SettingsTable, ParsesKeyEqualsValueLines) {
+    SettingsTable table;
+    table.Parse("// settings\n"
+                "alpha = 12\n"
+                "words = one two three\n"
+                "empty =\n"
+                "quoted = \"a b\"\n"
+                "not a line\n"
+                "/* block\n comment */ beta=2.5\n"
+                "alpha = 99\n"
+                "flag = TRUE\n"
+                "yes = true\n"
+                "pair = 800 600\n"
+                "single = 800\n");
+    EXPECT_EQ(*table.Find("alpha"), "12"); // the first value stays
+    EXPECT_EQ(*table.Find("words"), "one two");
+    EXPECT_EQ(*table.Find("empty"), "");
+    EXPECT_EQ(*table.Find("quoted"), "a b");
+    EXPECT_EQ(*table.Find("beta"), "2.5");
+    EXPECT_EQ(table.Find("not"), nullptr);
+    EXPECT_EQ(table.Find("missing"), nullptr);
+
+    int number = -1;
+    EXPECT_TRUE(table.GetInt("alpha", number));
+    EXPECT_EQ(number, 12);
+    EXPECT_TRUE(table.GetInt("words", number));
+    EXPECT_EQ(number, 0);
+    number = -1;
+    EXPECT_FALSE(table.GetInt("missing", number));
+    EXPECT_EQ(number, -1);
+    float real = 0;
+    EXPECT_TRUE(table.GetFloat("beta", real));
+    EXPECT_FLOAT_EQ(real, 2.5f);
+    bool flag = true;
+    EXPECT_TRUE(table.GetBool("flag", flag));
+    EXPECT_FALSE(flag);
+    EXPECT_TRUE(table.GetBool("yes", flag));
+    EXPECT_TRUE(flag);
+    int first = 1;
+    int second = 2;
+    EXPECT_TRUE(table.GetIntPair("pair", first, second));
+    EXPECT_EQ(first, 800);
+    EXPECT_EQ(second, 600);
+    first = 1;
+    EXPECT_FALSE(table.GetIntPair("single", first, second));
+    EXPECT_EQ(first, 1);
+    std::string text;
+    EXPECT_TRUE(table.GetString("words", text));
+    EXPECT_EQ(text, "one two");
+}
+
+TEST(SettingsTable, BuiltInTextureReductionKeepsBlanksAndBackslashes) {
+    SettingsTable table;
+    table.Parse(BuiltInTextureReductionText());
+    EXPECT_EQ(table.size(), 29u);
+    int level = -1;
+    EXPECT_TRUE(table.GetInt("underground\\ConstructedTiles\\Athens Catacomb", level));
+    EXPECT_EQ(level, 2);
+    EXPECT_TRUE(table.GetInt("terrainTextures", level));
+    EXPECT_EQ(level, 0);
+    EXPECT_TRUE(table.GetInt("sceneryOrient\\Structure\\Building\\Chang'an", level));
+    EXPECT_EQ(level, 2);
+    EXPECT_TRUE(table.GetInt("items\\EquipmentShield", level));
+    EXPECT_EQ(level, 1);
+}
+
+} // namespace
+} // namespace GAME
