@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -381,6 +383,12 @@ private:
         }
         centre_ = (low + high) * 0.5f;
         half_ = (high - low) * 0.5f;
+        // Rounding of the centre may leave an end a hair inside; widen until both ends hold.
+        for (int i = 0; i < 3; ++i) {
+            while (centre_[i] - half_[i] > low[i] || centre_[i] + half_[i] < high[i]) {
+                half_[i] = std::nextafter(half_[i], std::numeric_limits<float>::infinity());
+            }
+        }
     }
 
     struct VolumeShape {

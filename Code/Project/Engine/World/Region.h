@@ -14,6 +14,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Utility/Math/Geometry.h"
+#include "Utility/Math/UniqueId.h"
 #include "Utility/Threads/CriticalSection.h"
 #include "Utility/Threads/Thread.h"
 

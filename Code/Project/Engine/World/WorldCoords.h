@@ -28,8 +28,13 @@ struct IntVec3 {
     IntVec3() = default;
     constexpr IntVec3(int32_t x_, int32_t y_, int32_t z_) : x(x_), y(y_), z(z_) {}
 
-    /// a − b component by component (wrapping 32-bit arithmetic).
-    static IntVec3 Difference(const IntVec3& a, const IntVec3& b);
+    /// a − b component by component (wrapping 32-bit arithmetic, done unsigned so it is defined).
+    static IntVec3 Difference(const IntVec3& a, const IntVec3& b) {
+        auto sub = [](int32_t p, int32_t q) {
+            return static_cast<int32_t>(static_cast<uint32_t>(p) - static_cast<uint32_t>(q));
+        };
+        return {sub(a.x, b.x), sub(a.y, b.y), sub(a.z, b.z)};
+    }
     /// The components as floats (after subtracting, so differences stay exact).
     Vec3 ToVec3() const { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
     friend constexpr bool operator==(const IntVec3& a, const IntVec3& b) = default;
