@@ -79,7 +79,8 @@ float DistanceSquaredToBox(Vec3 p, const AABB& b) {
 bool CornersInside(const ConvexVolume& v, const AABB& b) {
     for (const Plane& p : v.GetPlanes()) {
         const Vec3 n = p.normal;
-        const Vec3 corner{b.center.x + (n.x >= 0 ? b.half.x : -b.half.x), b.center.y + (n.y >= 0 ? b.half.y : -b.half.y),
+        const Vec3 corner{b.center.x + (n.x >= 0 ? b.half.x : -b.half.x),
+                          b.center.y + (n.y >= 0 ? b.half.y : -b.half.y),
                           b.center.z + (n.z >= 0 ? b.half.z : -b.half.z)};
         if (Dot(n, corner) + p.d < 0) {
             return false;
