@@ -5,10 +5,11 @@
 // outside it into the caller's cache.
 #pragma once
 
+#include "Utility/Threads/CriticalSection.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,8 @@ private:
     bool WriteTableOfContents(Header& header);
     void BuildNameIndex();
     bool DecompressBlock(int index, uint32_t block, ArchiveBlockCache& cache);
+    /// Reads part `block` of the entry and inflates it to out; logs and answers false on failure.
+    bool InflatePart(const ArchiveEntry& entry, uint32_t block, ArchiveBlockCache& cache, uint8_t* out);
 
     bool reopenable_ = false;
     uint32_t modTimeLow_ = 0;
@@ -139,7 +142,7 @@ private:
     std::vector<ArchivePart> partTable_;
     std::vector<char> nameTable_;
     std::vector<ArchiveEntry*> buckets_;
-    mutable std::recursive_mutex lock_; // TODO(wiring): CriticalSection once the thread primitives land
+    mutable CriticalSection lock_;
 };
 
 } // namespace GAME

@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GAME {
 
@@ -40,7 +42,7 @@ public:
     Archive* GetArchive() const { return reader_.get(); }
 
     /// The lock shared by every archive source.
-    static std::recursive_mutex& SharedLock();
+    static CriticalSection& SharedLock();
 
 private:
     /// The entry index the path names in this archive, or -1.
@@ -73,10 +75,11 @@ private:
     const ArchiveEntry* entry_;
     int entryIndex_;
     bool mapped_ = false;
-    std::vector<uint8_t> readBuffer_;
+    std::unique_ptr<uint8_t[]> readBuffer_; ///< not zero-filled: every byte handed out is read first
+    uint32_t readCapacity_ = 0;
     ArchiveBlockCache cache_;
-    void* mapping_ = nullptr;
-    size_t mappingLength_ = 0;
+    /// Mappings of a plain entry handed out and not yet unmapped.
+    std::vector<std::pair<void*, size_t>> mappings_;
 };
 
 } // namespace GAME

@@ -5,10 +5,12 @@
 
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSource.h"
+#include "Utility/Threads/CriticalSection.h"
 
 #include <cstdio>
-#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GAME {
 
@@ -33,7 +35,7 @@ public:
     static bool StaysInsideRoot(std::string_view path);
 
 private:
-    std::recursive_mutex lock_; // TODO(wiring): CriticalSection once the thread primitives land
+    CriticalSection lock_;
     std::string root_;
 };
 
@@ -60,8 +62,8 @@ private:
     int mode_ = 0;
     FILE* handle_ = nullptr;
     uint32_t size_ = 0;
-    void* mapping_ = nullptr;
-    size_t mappingLength_ = 0;
+    /// Mappings handed out and not yet unmapped; a second Map keeps the first one valid.
+    std::vector<std::pair<void*, size_t>> mappings_;
 };
 
 /// A plain file loaded into an owned buffer piece by piece.

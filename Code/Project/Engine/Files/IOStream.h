@@ -17,7 +17,7 @@
 
 namespace GAME {
 
-class Coords;
+struct Coords;
 class UniqueId;
 
 class IOStream {

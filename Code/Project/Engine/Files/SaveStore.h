@@ -19,12 +19,13 @@ public:
 
     virtual ~SaveStore() = default;
 
-    /// The bytes stored under the name in the slot: empty when the slot holds nothing yet,
-    /// nothing at all for a slot outside 1 to 5.
-    virtual std::optional<std::vector<uint8_t>> LoadFile(std::string_view name, int slot) = 0;
-    /// Stores the bytes under the name in the slot; false when they were not stored (a slot
+    /// The bytes of the save file of that path in the slot, stored under its key (SaveKeyOfPath):
+    /// empty when the slot holds nothing yet, nothing at all for a missing key or a slot outside
+    /// 1 to 5.
+    virtual std::optional<std::vector<uint8_t>> LoadSaveFile(std::string_view path, int slot) = 0;
+    /// Stores the bytes under the path's key in the slot; false when they were not stored (a slot
     /// outside 1 to 5, or the platform failed).
-    virtual bool SaveFile(std::string_view name, std::span<const uint8_t> data, int slot) = 0;
+    virtual bool StoreSaveFile(std::string_view path, std::span<const uint8_t> data, int slot) = 0;
 };
 
 /// The installed store, null when the platform installed none.
@@ -32,8 +33,8 @@ public:
 SaveStore* GetSaveStore();
 void SetSaveStore(SaveStore* store);
 
-/// The name a save-slot file goes by: the part of the path after "Main/" when it holds one,
-/// else the whole path.
-std::string_view SaveStoreName(std::string_view path);
+/// The key a save file goes by in its slot: the part of the path after the first "Main/" when it
+/// holds one, else the whole path ("…/SaveData/Main/_save2/Player.chr" is "_save2/Player.chr").
+std::string_view SaveKeyOfPath(std::string_view path);
 
 } // namespace GAME

@@ -1,0 +1,166 @@
+#include "Engine/Files/FileSystem.h"
+
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSourceArchive.h"
+#include "Engine/Files/FileSourceDirectory.h"
+#include "Utility/Platform/Device.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace GAME {
+
+namespace {
+std::atomic<FileSystem*> gFileSystem{nullptr};
+
+bool IsRegularFile(const std::string& folder, const dirent& entry) {
+    if (entry.d_type == DT_REG) {
+        return true;
+    }
+    if (entry.d_type != DT_UNKNOWN) {
+        return false;
+    }
+    struct stat status {};
+    return stat((folder + entry.d_name).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+} // namespace
+
+FileSystem* GetFileSystem() {
+    return gFileSystem.load(std::memory_order_acquire);
+}
+
+void SetFileSystem(FileSystem* fileSystem) {
+    gFileSystem.store(fileSystem, std::memory_order_release);
+}
+
+FileSystem::FileSystem() = default;
+
+FileSystem::~FileSystem() = default;
+
+std::string FileSystem::NormalizePath(std::string_view path) {
+    std::string out(path);
+    for (char& c : out) {
+        if (c == '\\') {
+            c = '/';
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+bool FileSystem::QueryPath(std::string_view path) {
+    const std::string normalized = NormalizePath(path);
+    for (auto& list : lists_) {
+        for (auto& source : list) {
+            if (source->QueryPath(normalized)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+File* FileSystem::OpenFile(std::string_view path, int mode) {
+    const std::string normalized = NormalizePath(path);
+    for (auto& list : lists_) {
+        for (auto& source : list) {
+            if (File* file = source->OpenFile(normalized, mode)) {
+                return file;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void FileSystem::CloseFile(File*& file) {
+    if (file != nullptr) {
+        file->GetSource()->CloseFile(file);
+    }
+}
+
+FileStream* FileSystem::OpenStream(std::string_view path) {
+    const std::string normalized = NormalizePath(path);
+    for (auto& list : lists_) {
+        for (auto& source : list) {
+            if (FileStream* stream = source->OpenStream(normalized)) {
+                return stream;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void FileSystem::CloseStream(FileStream*& stream) {
+    if (stream != nullptr) {
+        stream->GetSource()->CloseStream(stream);
+    }
+}
+
+bool FileSystem::AddSource(int list, std::string_view folder, bool archives, bool closeWhenIdle) {
+    if (list < 0 || list >= kListCount) {
+        return false;
+    }
+    if (!archives) {
+        lists_[list].push_back(std::make_unique<FileSourceDirectory>(std::string(folder) + "/"));
+        return true;
+    }
+    std::string base =
+        (!folder.empty() && folder.front() == '/') ? std::string(folder) : PlatformResourcePath() + std::string(folder);
+    base += "/";
+    if (DIR* dir = opendir(base.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (std::string_view(entry->d_name).find(".arc") != std::string_view::npos && IsRegularFile(base, *entry)) {
+                AddArchive(list, base + entry->d_name, closeWhenIdle);
+            }
+        }
+        closedir(dir);
+    }
+    return true;
+}
+
+bool FileSystem::AddArchive(int list, std::string_view path, bool closeWhenIdle) {
+    if (list < 0 || list >= kListCount || path.empty()) {
+        return false;
+    }
+    auto source = std::make_unique<FileSourceArchive>(closeWhenIdle);
+    if (!source->Open(path)) {
+        return false;
+    }
+    lists_[list].push_back(std::move(source));
+    return true;
+}
+
+void FileSystem::RemoveSources(int list) {
+    if (list >= 0 && list < kListCount) {
+        lists_[list].clear();
+    }
+}
+
+bool FileSystem::FileExists(std::string_view path) {
+    File* file = OpenFile(path, 0);
+    if (file == nullptr) {
+        return false;
+    }
+    CloseFile(file);
+    return true;
+}
+
+void FileSystem::ListFiles(std::vector<std::string>& names, std::string_view pattern) {
+    for (auto& list : lists_) {
+        for (auto& source : list) {
+            source->ListFiles(names, pattern);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+}
+
+const std::vector<std::unique_ptr<FileSource>>& FileSystem::GetSources(int list) const {
+    return lists_[list];
+}
+
+} // namespace GAME

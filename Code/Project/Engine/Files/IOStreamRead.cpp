@@ -1,0 +1,307 @@
+#include "Engine/Files/IOStreamRead.h"
+
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSource.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/SaveStore.h"
+#include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Log.h"
+#include "Utility/Math/Matrix.h"
+#include "Utility/Math/UniqueId.h"
+#include "Utility/Morvic/Morvic.h"
+
+#include <cstdio>
+
+namespace GAME {
+
+namespace {
+
+constexpr uint32_t kWord = 4;
+
+/// The item's value is read only when all its bytes are there; otherwise the cursor goes back
+/// to the start of the item, so the variable and the stream are as they were.
+class ItemGuard {
+public:
+    ItemGuard(MemoryReader& reader, uint32_t itemStart) : reader_(reader), start_(itemStart) {}
+    bool Fail() {
+        reader_.Seek(start_);
+        return false;
+    }
+
+private:
+    MemoryReader& reader_;
+    uint32_t start_;
+};
+
+uint32_t PeekWord(const uint8_t* data, uint32_t at) {
+    uint32_t value;
+    std::memcpy(&value, data + at, sizeof(value));
+    return value; // the stream is little-endian, as is the host
+}
+
+bool MarkerAt(const uint8_t* data, uint32_t size, uint32_t at, std::string_view marker) {
+    return uint64_t{at} + kWord + marker.size() <= size && PeekWord(data, at) == marker.size() &&
+           std::memcmp(data + at + kWord, marker.data(), marker.size()) == 0;
+}
+
+} // namespace
+
+IOStreamRead::IOStreamRead(std::string_view path, int32_t mode, bool handOff, int32_t handOffArgument)
+    : mode_(mode), handOff_(handOff), handOffArgument_(handOffArgument) {
+    if (mode == kGameFile) {
+        if (FileSystem* fileSystem = GetFileSystem()) {
+            file_ = fileSystem->OpenFile(path, 0);
+        }
+        if (file_ != nullptr) {
+            size_ = file_->GetSize();
+            data_ = size_ != 0 ? file_->MapAll() : nullptr;
+            open_ = size_ == 0 || data_ != nullptr;
+            if (data_ == nullptr) {
+                size_ = 0;
+            }
+        }
+    } else if (mode == kPlatformFile && handOff) {
+        if (SaveStore* store = GetSaveStore()) {
+            if (auto bytes = store->LoadSaveFile(path, handOffArgument)) {
+                owned_ = std::move(*bytes);
+            }
+        } else {
+            Log(LogLevel::Error, "No save store to read '%s' from", path);
+        }
+        open_ = !owned_.empty();
+    } else if (mode == kPlatformFile) {
+        const std::string pathText(path);
+        if (FILE* file = fopen(pathText.c_str(), "rb")) {
+            const int64_t length = GetFileSize(file);
+            // A save stream is addressed with 32-bit offsets.
+            if (length > 0 && length <= int64_t{UINT32_MAX}) {
+                owned_.resize(static_cast<size_t>(length));
+                if (fread(owned_.data(), 1, owned_.size(), file) != owned_.size()) {
+                    Log(LogLevel::Error, "Unable to read save file '%s'", path);
+                    owned_.clear();
+                }
+            }
+            fclose(file);
+        }
+        open_ = !owned_.empty();
+    }
+    if (!owned_.empty()) {
+        data_ = owned_.data();
+        size_ = static_cast<uint32_t>(owned_.size());
+    }
+    reader_ = std::make_unique<MemoryReader>(data_, size_);
+}
+
+IOStreamRead::~IOStreamRead() {
+    Close();
+}
+
+bool IOStreamRead::Close() {
+    if (file_ != nullptr) {
+        reader_ = std::make_unique<MemoryReader>();
+        data_ = nullptr;
+        size_ = 0;
+        file_->GetSource()->CloseFile(file_);
+    }
+    return true;
+}
+
+bool IOStreamRead::TakeKey(std::string_view key) {
+    MemoryReader& reader = *reader_;
+    const uint32_t at = reader.GetPosition();
+    if (!reader.CanRead(kWord)) {
+        return false;
+    }
+    const uint32_t length = PeekWord(data_, at);
+    // A key that is too long or runs past the end peeks as the empty text, which names nothing.
+    if (length > kMaxStringLength || !reader.CanRead(uint64_t{kWord} + length) || length != key.size() || key.empty() ||
+        std::memcmp(data_ + at + kWord, key.data(), key.size()) != 0) {
+        return false;
+    }
+    reader.Skip(kWord + length);
+    return true;
+}
+
+bool IOStreamRead::StreamInt32(std::string_view key, int32_t& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(4)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    value = reader_->ReadInt32();
+    return true;
+}
+
+bool IOStreamRead::StreamFloat(std::string_view key, float& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(4)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    value = reader_->ReadFloat();
+    return true;
+}
+
+bool IOStreamRead::StreamUInt32(std::string_view key, uint32_t& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(4)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    value = reader_->ReadUInt32();
+    return true;
+}
+
+bool IOStreamRead::StreamBool(std::string_view key, bool& value) {
+    uint32_t word = 0;
+    if (!StreamUInt32(key, word)) {
+        return false;
+    }
+    value = word != 0;
+    return true;
+}
+
+bool IOStreamRead::StreamString(std::string_view key, std::string& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(kWord)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    const uint32_t length = PeekWord(data_, reader_->GetPosition());
+    if (length > kMaxStringLength || !reader_->CanRead(uint64_t{kWord} + length)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    value = reader_->ReadString();
+    return true;
+}
+
+bool IOStreamRead::StreamWString(std::string_view key, std::wstring& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(kWord)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    const uint32_t count = PeekWord(data_, reader_->GetPosition());
+    if (!reader_->CanRead(kWord + uint64_t{count} * 4)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    value = reader_->ReadWString();
+    return true;
+}
+
+bool IOStreamRead::StreamIntVector(std::string_view key, std::vector<int32_t>& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(kWord)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    const uint32_t count = PeekWord(data_, reader_->GetPosition());
+    if (!reader_->CanRead(kWord + uint64_t{count} * 4)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    reader_->Skip(kWord);
+    value.clear();
+    value.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        value.push_back(reader_->ReadInt32());
+    }
+    return true;
+}
+
+bool IOStreamRead::StreamMD5(std::string_view key, Digest& value) {
+    if (!TakeKey(key)) {
+        return false;
+    }
+    int32_t count = 0;
+    StreamInt32("md5ChunkCount", count);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t word = 0;
+        if (!StreamUInt32("md5Chunk", word)) {
+            break;
+        }
+        if (i < 4) {
+            value[static_cast<size_t>(i)] = word;
+        }
+    }
+    return true;
+}
+
+bool IOStreamRead::StreamCoords(std::string_view key, Coords& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(48)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    value = reader_->ReadCoords();
+    return true;
+}
+
+bool IOStreamRead::StreamUniqueId(std::string_view key, UniqueId& value) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(16)) {
+        return ItemGuard(*reader_, start).Fail();
+    }
+    value.Read(*reader_);
+    return true;
+}
+
+bool IOStreamRead::StreamKey(std::string_view key) {
+    return TakeKey(key);
+}
+
+void IOStreamRead::BeginBlock() {
+    const uint32_t start = reader_->GetPosition();
+    if (TakeKey(kBeginBlockKey) && !reader_->Skip(kWord)) {
+        ItemGuard(*reader_, start).Fail();
+    }
+}
+
+void IOStreamRead::EndBlock() {
+    MemoryReader& reader = *reader_;
+    if (TakeKey(kEndBlockKey)) {
+        if (!reader.CanRead(kWord)) {
+            reader.Seek(size_);
+        } else {
+            reader.Skip(kWord);
+        }
+        return;
+    }
+    // Every byte offset is looked at, so a value that happens to spell a marker counts as one.
+    int depth = 1;
+    for (uint32_t at = reader.GetPosition(); uint64_t{at} + kWord <= size_; ++at) {
+        if (MarkerAt(data_, size_, at, kBeginBlockKey)) {
+            ++depth;
+        } else if (MarkerAt(data_, size_, at, kEndBlockKey)) {
+            depth = std::max(0, depth - 1);
+            if (depth == 0) {
+                const uint64_t end = uint64_t{at} + kWord + kEndBlockKey.size() + kWord;
+                reader.Seek(static_cast<size_t>(std::min<uint64_t>(end, size_)));
+                return;
+            }
+        }
+    }
+    reader.Seek(size_);
+}
+
+void IOStreamRead::Rewind() {
+    reader_->Seek(0);
+}
+
+} // namespace GAME

@@ -1,0 +1,378 @@
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/IOStreamWrite.h"
+#include "Engine/Files/SaveStore.h"
+#include "Utility/Math/Matrix.h"
+#include "Utility/Math/UniqueId.h"
+
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace GAME {
+namespace {
+
+/// Stream bytes written out by hand.
+struct Bytes {
+    std::string out;
+    Bytes& U32(uint32_t v) {
+        for (int s = 0; s < 32; s += 8) {
+            out.push_back(static_cast<char>(v >> s));
+        }
+        return *this;
+    }
+    Bytes& Text(std::string_view t) {
+        U32(static_cast<uint32_t>(t.size()));
+        out += t;
+        return *this;
+    }
+    Bytes& Raw(std::string_view t) {
+        out += t;
+        return *this;
+    }
+    Bytes& Begin() { return Text("begin_block").U32(0xb01dface); }
+    Bytes& End() { return Text("end_block").U32(0xdeadc0de); }
+};
+
+/// The stream of the example: a block holding a = 5 and b = "x".
+std::string Example() {
+    return Bytes().Begin().Text("a").U32(5).Text("b").Text("x").End().out;
+}
+
+class IOStreamTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& bytes, const std::string& name = "stream.bin") {
+        const std::string path = dir_ / name;
+        Testing::WriteFile(path, bytes);
+        return path;
+    }
+    Testing::TempDir dir_;
+};
+
+TEST_F(IOStreamTest, WriterProducesTheKeyedForm) {
+    IOStreamWrite writer(dir_ / "out.bin", 1, false, 0);
+    int32_t a = 5;
+    std::string b = "x";
+    writer.BeginBlock();
+    writer.StreamInt32("a", a);
+    writer.StreamString("b", b);
+    writer.EndBlock();
+    ASSERT_EQ(writer.GetSize(), 55u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(writer.GetData()), writer.GetSize()), Example());
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(Testing::ReadFile(dir_ / "out.bin"), Example());
+    EXPECT_FALSE(writer.IsReading());
+    EXPECT_TRUE(writer.IsOpen());
+}
+
+TEST_F(IOStreamTest, WriterEncodesEveryKind) {
+    IOStreamWrite writer(dir_ / "out.bin", 1, false, 0);
+    bool yes = true, no = false;
+    float f = 1.5f;
+    uint32_t u = 0x01020304;
+    std::wstring w = L"h\u00e9";
+    std::vector<int32_t> v{-1, 2};
+    IOStream::Digest d{1, 2, 3, 4};
+    UniqueId id;
+    for (int i = 0; i < 4; ++i) {
+        id.SetWord(i, static_cast<uint32_t>(i + 1));
+    }
+    writer.StreamBool("t", yes);
+    writer.StreamBool("f", no);
+    writer.StreamFloat("x", f);
+    writer.StreamUInt32("u", u);
+    writer.StreamWString("w", w);
+    writer.StreamIntVector("v", v);
+    writer.StreamMD5("m", d);
+    writer.StreamUniqueId("i", id);
+    writer.StreamKey("k");
+    Bytes expected;
+    expected.Text("t").U32(1).Text("f").U32(0).Text("x").U32(0x3fc00000).Text("u").U32(0x01020304);
+    expected.Text("w").U32(2).U32('h').U32(0xe9).Text("v").U32(2).U32(0xffffffff).U32(2);
+    expected.Text("m").Text("md5ChunkCount").U32(4);
+    for (uint32_t word : {1, 2, 3, 4}) {
+        expected.Text("md5Chunk").U32(word);
+    }
+    expected.Text("i").U32(4).U32(3).U32(2).U32(1).Text("k");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(writer.GetData()), writer.GetSize()), expected.out);
+}
+
+TEST_F(IOStreamTest, ReaderTakesFieldsInOrderAndPassesMissingOnes) {
+    IOStreamRead reader(Write(Example()), 1, false, 0);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_TRUE(reader.IsReading());
+    int32_t a = 0, c = 77;
+    std::string b;
+    reader.BeginBlock();
+    EXPECT_TRUE(reader.StreamInt32("a", a));
+    EXPECT_FALSE(reader.StreamInt32("c", c));
+    EXPECT_TRUE(reader.StreamString("b", b));
+    reader.EndBlock();
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(c, 77);
+    EXPECT_EQ(b, "x");
+    reader.Rewind();
+    a = 0;
+    reader.BeginBlock();
+    EXPECT_TRUE(reader.StreamInt32("a", a));
+    EXPECT_EQ(a, 5);
+    EXPECT_TRUE(reader.Close());
+}
+
+TEST_F(IOStreamTest, EndBlockSkipsUnreadFieldsAndInnerBlocks) {
+    const std::string bytes = Bytes()
+                                  .Begin()
+                                  .Text("a")
+                                  .U32(1)
+                                  .Text("skipped")
+                                  .U32(2)
+                                  .Begin()
+                                  .Text("inner")
+                                  .U32(3)
+                                  .End()
+                                  .Text("after inner")
+                                  .U32(4)
+                                  .End()
+                                  .Text("outside")
+                                  .U32(9)
+                                  .out;
+    IOStreamRead reader(Write(bytes), 1, false, 0);
+    int32_t a = 0, outside = 0;
+    reader.BeginBlock();
+    EXPECT_TRUE(reader.StreamInt32("a", a));
+    reader.EndBlock();
+    EXPECT_TRUE(reader.StreamInt32("outside", outside));
+    EXPECT_EQ(outside, 9);
+
+    // A stream without markers reads as one with them; an unended block runs to the end.
+    IOStreamRead plain(Write(Bytes().Text("a").U32(3).out, "plain.bin"), 1, false, 0);
+    plain.BeginBlock();
+    EXPECT_TRUE(plain.StreamInt32("a", a));
+    EXPECT_EQ(a, 3);
+    plain.EndBlock();
+    EXPECT_FALSE(plain.StreamInt32("a", a));
+}
+
+TEST_F(IOStreamTest, ReaderDecodesEveryKind) {
+    Bytes bytes;
+    bytes.Text("t").U32(7).Text("f").U32(0).Text("x").U32(0x3fc00000).Text("u").U32(0xfffffffe);
+    bytes.Text("w").U32(2).U32('h').U32(0x1f600).Text("v").U32(3).U32(1).U32(0xffffffff).U32(3);
+    bytes.Text("m").Text("md5ChunkCount").U32(5);
+    for (uint32_t word : {10, 20, 30, 40, 50}) {
+        bytes.Text("md5Chunk").U32(word);
+    }
+    bytes.Text("n").Text("md5Chunk").U32(99); // a digest without its count reads no words
+    bytes.Text("i").U32(4).U32(3).U32(2).U32(1);
+    bytes.Text("c");
+    for (int i = 0; i < 12; ++i) {
+        bytes.U32(0x3f800000); // 1.0
+    }
+    bytes.Text("k");
+    IOStreamRead reader(Write(bytes.out), 1, false, 0);
+    bool t = false, f = true;
+    float x = 0;
+    uint32_t u = 0;
+    std::wstring w;
+    std::vector<int32_t> v{42, 43, 44, 45};
+    IOStream::Digest m{}, n{7, 7, 7, 7};
+    UniqueId id;
+    Coords c;
+    EXPECT_TRUE(reader.StreamBool("t", t));
+    EXPECT_TRUE(reader.StreamBool("f", f));
+    EXPECT_TRUE(reader.StreamFloat("x", x));
+    EXPECT_TRUE(reader.StreamUInt32("u", u));
+    EXPECT_TRUE(reader.StreamWString("w", w));
+    EXPECT_TRUE(reader.StreamIntVector("v", v));
+    EXPECT_TRUE(reader.StreamMD5("m", m));
+    EXPECT_TRUE(reader.StreamMD5("n", n));
+    uint32_t stray = 0;
+    EXPECT_TRUE(reader.StreamUInt32("md5Chunk", stray));
+    EXPECT_TRUE(reader.StreamUniqueId("i", id));
+    EXPECT_TRUE(reader.StreamCoords("c", c));
+    EXPECT_TRUE(reader.StreamKey("k"));
+    EXPECT_TRUE(t);
+    EXPECT_FALSE(f);
+    EXPECT_EQ(x, 1.5f);
+    EXPECT_EQ(u, 0xfffffffeu);
+    EXPECT_EQ(w, std::wstring(L"h\U0001F600"));
+    EXPECT_EQ(v, (std::vector<int32_t>{1, -1, 3}));
+    EXPECT_EQ(m, (IOStream::Digest{10, 20, 30, 40}));
+    EXPECT_EQ(n, (IOStream::Digest{7, 7, 7, 7}));
+    EXPECT_EQ(id.GetWord(0), 1u);
+    EXPECT_EQ(id.GetWord(3), 4u);
+    EXPECT_EQ(c.t.x, 1.0f);
+}
+
+TEST_F(IOStreamTest, TruncatedOrOversizedValuesLeaveTheVariable) {
+    enum Kind { Int, String, Vector, All };
+    const std::tuple<const char*, Kind, std::string> cases[] = {
+        {"int cut short", Int, Bytes().Text("v").Raw("\x01\x02").out},
+        {"string longer than the stream", String, Bytes().Text("v").U32(100).Raw("abc").out},
+        {"string above the limit", String, Bytes().Text("v").U32(1048577).out + std::string(1048577, 's')},
+        {"vector count beyond the stream", Vector, Bytes().Text("v").U32(0x40000000).U32(1).out},
+        {"key length beyond the stream", All, Bytes().U32(0xfffffff0).Raw("v").out},
+        {"stream ends inside a length", All, Bytes().Raw("\x01").out},
+    };
+    for (const auto& [what, kind, bytes] : cases) {
+        IOStreamRead reader(Write(bytes), 1, false, 0);
+        int32_t i = 11;
+        std::string s = "kept";
+        std::vector<int32_t> v{1};
+        if (kind == Int || kind == All) {
+            EXPECT_FALSE(reader.StreamInt32("v", i)) << what;
+        }
+        if (kind == String || kind == All) {
+            EXPECT_FALSE(reader.StreamString("v", s)) << what;
+        }
+        if (kind == Vector || kind == All) {
+            EXPECT_FALSE(reader.StreamIntVector("v", v)) << what;
+        }
+        EXPECT_EQ(i, 11) << what;
+        EXPECT_EQ(s, "kept") << what;
+        EXPECT_EQ(v, std::vector<int32_t>{1}) << what;
+        reader.EndBlock(); // scans to the end without leaving the data
+        EXPECT_FALSE(reader.StreamKey("v")) << what;
+    }
+}
+
+TEST_F(IOStreamTest, UnopenedStreamsAnswerFalse) {
+    Write("", "empty.bin");
+    for (const std::string& path : {dir_ / "empty.bin", dir_ / "missing.bin"}) {
+        IOStreamRead reader(path, 1, false, 0);
+        EXPECT_FALSE(reader.IsOpen());
+        int32_t v = 3;
+        EXPECT_FALSE(reader.StreamInt32("a", v));
+        EXPECT_EQ(v, 3);
+        reader.BeginBlock();
+        reader.EndBlock();
+    }
+}
+
+TEST_F(IOStreamTest, GameFilesAreReadThroughTheFileSystem) {
+    Testing::WriteFile(dir_ / "data/saves/quest.myw", Example());
+    FileSystem fs;
+    fs.AddSource(1, dir_ / "data", false, false);
+    IOStreamRead without("Saves/Quest.myw", 0, false, 0);
+    EXPECT_FALSE(without.IsOpen());
+    SetFileSystem(&fs);
+    {
+        IOStreamRead reader("Saves\\Quest.myw", 0, false, 0);
+        ASSERT_TRUE(reader.IsOpen());
+        EXPECT_EQ(reader.GetSize(), 55u);
+        int32_t a = 0;
+        reader.BeginBlock();
+        EXPECT_TRUE(reader.StreamInt32("a", a));
+        EXPECT_EQ(a, 5);
+        EXPECT_TRUE(reader.Close());
+        EXPECT_FALSE(reader.StreamInt32("a", a));
+    }
+    SetFileSystem(nullptr);
+}
+
+TEST_F(IOStreamTest, CloseReplacesTheOldFileOnlyWhenTheNewOneIsWhole) {
+    const std::string path = dir_ / "save/Player.chr";
+    Testing::WriteFile(path, "old save");
+    {
+        IOStreamWrite writer(path, 1, false, 0);
+        int32_t v = 1;
+        writer.StreamInt32("v", v);
+        EXPECT_TRUE(writer.Close());
+    }
+    EXPECT_EQ(Testing::ReadFile(path), Bytes().Text("v").U32(1).out);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // When the new file cannot be made, the old one stays and Close says so.
+    std::filesystem::create_directories(path + ".tmp");
+    Testing::LogCapture log;
+    IOStreamWrite failing(path, 1, false, 0);
+    int32_t v = 2;
+    failing.StreamInt32("v", v);
+    EXPECT_FALSE(failing.Close());
+    EXPECT_EQ(Testing::ReadFile(path), Bytes().Text("v").U32(1).out);
+    EXPECT_GE(log.Count(LogLevel::Error), 1u);
+
+    // A full disk: the write or the flush fails, and nothing is renamed.
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::remove(path + ".tmp");
+        std::filesystem::create_symlink("/dev/full", path + ".tmp");
+        IOStreamWrite full(path, 1, false, 0);
+        std::string big(100000, 'z');
+        full.StreamString("s", big);
+        EXPECT_FALSE(full.Close());
+        EXPECT_EQ(Testing::ReadFile(path), Bytes().Text("v").U32(1).out);
+    }
+}
+
+TEST_F(IOStreamTest, RewindOverwritesFromTheStart) {
+    IOStreamWrite writer(dir_ / "out.bin", 1, false, 0);
+    int32_t a = 1, b = 2;
+    writer.StreamInt32("a", a);
+    writer.StreamInt32("b", b);
+    writer.Rewind();
+    a = 9;
+    writer.StreamInt32("a", a);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(writer.GetData()), writer.GetSize()),
+              Bytes().Text("a").U32(9).Text("b").U32(2).out);
+}
+
+/// Keeps slots in memory, as a platform store would.
+class MemorySaveStore : public SaveStore {
+public:
+    std::optional<std::vector<uint8_t>> LoadSaveFile(std::string_view path, int slot) override {
+        if (slot < kFirstSlot || slot > kLastSlot) {
+            return std::nullopt;
+        }
+        auto it = files.find({slot, std::string(SaveKeyOfPath(path))});
+        return it == files.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool StoreSaveFile(std::string_view path, std::span<const uint8_t> data, int slot) override {
+        if (slot < kFirstSlot || slot > kLastSlot) {
+            return false;
+        }
+        files[{slot, std::string(SaveKeyOfPath(path))}].assign(data.begin(), data.end());
+        return true;
+    }
+    std::map<std::pair<int, std::string>, std::vector<uint8_t>> files;
+};
+
+TEST_F(IOStreamTest, HandOffGoesThroughTheSaveStore) {
+    const std::string path = "/docs/My Games/Oskavarden/SaveData/Main/_save2/Player.chr";
+    EXPECT_EQ(SaveKeyOfPath(path), "_save2/Player.chr");
+    EXPECT_EQ(SaveKeyOfPath("Player.chr"), "Player.chr");
+    {
+        Testing::LogCapture log;
+        IOStreamWrite writer(path, 1, true, 2);
+        EXPECT_FALSE(writer.Close());
+        IOStreamRead reader(path, 1, true, 2);
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_TRUE(log.Contains("No save store"));
+    }
+    MemorySaveStore store;
+    SetSaveStore(&store);
+    {
+        IOStreamWrite writer(path, 1, true, 2);
+        int32_t v = 6;
+        writer.StreamInt32("v", v);
+        EXPECT_TRUE(writer.Close());
+        EXPECT_EQ(store.files.count({2, "_save2/Player.chr"}), 1u);
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        IOStreamRead reader(path, 1, true, 2);
+        ASSERT_TRUE(reader.IsOpen());
+        int32_t back = 0;
+        EXPECT_TRUE(reader.StreamInt32("v", back));
+        EXPECT_EQ(back, 6);
+        IOStreamRead otherSlot(path, 1, true, 3);
+        EXPECT_FALSE(otherSlot.IsOpen());
+        IOStreamWrite badSlot(path, 1, true, 6);
+        EXPECT_FALSE(badSlot.Close());
+    }
+    SetSaveStore(nullptr);
+}
+
+} // namespace
+} // namespace GAME
