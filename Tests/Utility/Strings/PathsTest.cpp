@@ -45,6 +45,13 @@ TEST(PathsTest, Conversions) {
     EXPECT_EQ(GetTempFolder(), "/tmp");
 }
 
+TEST(PathsTest, WellKnownFoldersComeFromThePlatform) {
+    const std::string resources = GetResourceFolder();
+    ASSERT_FALSE(resources.empty());
+    EXPECT_EQ(resources.back(), '/');
+    EXPECT_FALSE(GetDocumentsFolder().empty());
+}
+
 TEST(PathsTest, CreateAndRemoveDirectories) {
     Testing::TempDir dir;
     const std::string base = dir.path().string();
