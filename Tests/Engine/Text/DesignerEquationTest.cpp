@@ -80,6 +80,14 @@ TEST(DesignerEquation, AlgebraRefusals) {
     }
 }
 
+TEST(DesignerEquation, NumbersFitTheirBuffer) {
+    AlgebraContext context({});
+    DesignerEquation_Algebra equation;
+    EXPECT_TRUE(equation.Parse(std::string(62, '0') + "1*2", &context));
+    EXPECT_EQ(equation.Evaluate(), 2.0f);
+    EXPECT_FALSE(equation.Parse(std::string(63, '0') + "1*2", &context));
+}
+
 TEST(DesignerEquation, NewParseReplacesTheTree) {
     AlgebraContext context({});
     DesignerEquation_Algebra equation;

@@ -42,6 +42,8 @@ class LocalizationManager {
 public:
     static constexpr int kLanguageCount = 11;
     static constexpr int kCategoryCount = 13;
+    /// Display-name tags "tagLanguage01" to "tagLanguage19"; the first 11 name languages.
+    static constexpr int kLanguageNameTagCount = 19;
 
     /// Which table a line defines its tag in.
     enum class Table : int32_t { Main = 0, Mod = 1 };
@@ -80,7 +82,7 @@ public:
     std::wstring LookupTag(std::string_view tag);
 
     int GetLanguageCount() const { return kLanguageCount; }
-    /// "tagLanguage01" for index 0, and so on.
+    /// "tagLanguage01" for index 0, and so on; empty outside 0 to 18.
     std::string GetLanguageNameTag(int index) const;
     /// Index of the language of exactly that name, or 0.
     int GetLanguageIndex(std::string_view languageName) const;

@@ -1,0 +1,278 @@
+#include "Engine/Text/InternalParam.h"
+
+#include "Engine/Text/LocalizationManager.h"
+#include "Utility/Format.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace GAME {
+
+namespace {
+
+// Longest text a float placeholder inserts.
+constexpr size_t kMaxFloatText = 62;
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsBlankChar(wchar_t c) {
+    return c == L' ' || (c >= 9 && c <= 13);
+}
+
+// Upper case of the letters the game's languages use: Latin (with Latin-1 and Latin Extended-A),
+// Greek and Cyrillic. Other characters stay as they are.
+wchar_t ToUpperChar(wchar_t c) {
+    if (c >= L'a' && c <= L'z') {
+        return static_cast<wchar_t>(c - 32);
+    }
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+        return static_cast<wchar_t>(c - 32);
+    }
+    if (c == 0xFF) {
+        return 0x178;
+    }
+    if (c >= 0x100 && c <= 0x17F) {
+        const bool pairedOddLower =
+            (c <= 0x137) || (c >= 0x14A && c <= 0x177); // pairs start on an even code in these runs
+        const bool pairedEvenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (pairedOddLower && (c % 2) == 1 && c != 0x131) {
+            return static_cast<wchar_t>(c - 1);
+        }
+        if (pairedEvenLower && (c % 2) == 0) {
+            return static_cast<wchar_t>(c - 1);
+        }
+        return c;
+    }
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) {
+        return static_cast<wchar_t>(c - 32);
+    }
+    if (c >= 0x430 && c <= 0x44F) {
+        return static_cast<wchar_t>(c - 32);
+    }
+    if (c >= 0x450 && c <= 0x45F) {
+        return static_cast<wchar_t>(c - 80);
+    }
+    return c;
+}
+
+std::wstring Capitalised(std::wstring text) {
+    if (!text.empty()) {
+        text[0] = ToUpperChar(text[0]);
+    }
+    return text;
+}
+
+} // namespace
+
+int32_t ParseGenderMarker(std::wstring_view text, size_t& afterBracket) {
+    afterBracket = 0;
+    if (text.empty() || text[0] != L'[') {
+        return -1;
+    }
+    const size_t close = text.find(L']');
+    if (close != std::wstring_view::npos) {
+        afterBracket = close + 1;
+    }
+    static constexpr std::array<std::wstring_view, 6> kMarkers = {L"ms", L"mp", L"fs", L"fp", L"ns", L"np"};
+    const std::wstring_view letters = text.substr(1, 2);
+    if (text.size() > 3 && text[3] != L']') {
+        return -1;
+    }
+    for (size_t i = 0; i < kMarkers.size(); ++i) {
+        if (letters == kMarkers[i]) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t ReadArgumentNumber(std::wstring_view text, size_t& position) {
+    size_t i = position;
+    while (i < text.size() && IsBlankChar(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        negative = text[i] == L'-';
+        ++i;
+    }
+    long long value = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        value = std::min<long long>(value * 10 + (text[i] - L'0'), INT_MAX);
+        ++i;
+    }
+    if (position < text.size() && IsDigit(text[position])) {
+        position = i;
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+void InternalParam::Prepare() {
+    start_ = 0;
+    end_ = 0;
+    Reset();
+}
+
+bool InternalStringParam::Parse(std::wstring_view text, size_t index) {
+    if (index >= text.size() || text[index] != GetConversionChar()) {
+        return false;
+    }
+    end_ = static_cast<int32_t>(index + 1);
+    return true;
+}
+
+std::wstring InternalStringParam::GetText(const LocalizationManager&) const {
+    return value_;
+}
+
+void InternalStringParam::SetString(std::wstring_view text) {
+    value_ = text;
+    size_t after = 0;
+    gender_ = ParseGenderMarker(text, after);
+    if (gender_ != -1 && after > 0) {
+        while (after < text.size() && IsBlankChar(text[after])) {
+            ++after;
+        }
+        value_ = text.substr(after);
+    }
+}
+
+void InternalStringParam::Reset() {
+    value_.clear();
+    gender_ = -1;
+}
+
+std::wstring InternalCapitalStringParam::GetText(const LocalizationManager&) const {
+    return Capitalised(value_);
+}
+
+bool InternalAdjectiveParam::Parse(std::wstring_view text, size_t index) {
+    int32_t noun = 0;
+    while (index < text.size() && IsDigit(text[index])) {
+        noun = std::min(noun * 10 + (text[index] - L'0'), 1000000);
+        ++index;
+    }
+    if (index >= text.size() || text[index] != GetConversionChar()) {
+        return false;
+    }
+    nounArgument_ = noun;
+    end_ = static_cast<int32_t>(index + 1);
+    return true;
+}
+
+std::wstring InternalAdjectiveParam::GetText(const LocalizationManager& manager) const {
+    if (value_.empty() || value_[0] != L'[') {
+        return value_;
+    }
+    const InternalParam* noun = manager.GetParamByArgument(nounArgument_);
+    if (noun == nullptr) {
+        return L"Invalid Dependency.." + value_;
+    }
+    int32_t gender = noun->GetGender();
+    if (gender == -1) {
+        gender = 0;
+    }
+    size_t search = 0;
+    while ((search = value_.find(L'[', search)) != std::wstring::npos) {
+        size_t after = 0;
+        const int32_t code = ParseGenderMarker(std::wstring_view(value_).substr(search), after);
+        if (after == 0) {
+            ++search; // a "[" with no "]" after it
+            continue;
+        }
+        const size_t formStart = search + after;
+        if (code == gender) {
+            size_t begin = formStart;
+            while (begin < value_.size() && IsBlankChar(value_[begin])) {
+                ++begin;
+            }
+            size_t end = value_.find(L'[', begin);
+            if (end == std::wstring::npos) {
+                end = value_.size();
+            } else {
+                while (end > begin && (IsBlankChar(value_[end - 1]) || value_[end - 1] == L'[')) {
+                    --end;
+                }
+            }
+            return value_.substr(begin, end - begin);
+        }
+        search = formStart;
+    }
+    return value_ + L" - Gender not found.";
+}
+
+void InternalAdjectiveParam::Reset() {
+    value_.clear();
+    nounArgument_ = -1;
+}
+
+std::wstring InternalCapitalAdjectiveParam::GetText(const LocalizationManager& manager) const {
+    return Capitalised(InternalAdjectiveParam::GetText(manager));
+}
+
+bool InternalFloatParam::Parse(std::wstring_view text, size_t index) {
+    if (index < text.size() && text[index] == L'+') {
+        plus_ = true;
+        ++index;
+    }
+    if (index < text.size() && text[index] == L'.') {
+        ++index;
+        int32_t precision = 0;
+        while (index < text.size() && IsDigit(text[index])) {
+            precision = std::min(precision * 10 + (text[index] - L'0'), 1000);
+            ++index;
+        }
+        precision_ = precision;
+    }
+    if (index >= text.size() || text[index] != L'f') {
+        return false;
+    }
+    end_ = static_cast<int32_t>(index + 1);
+    return true;
+}
+
+std::wstring InternalFloatParam::GetText(const LocalizationManager&) const {
+    std::wstring text = plus_ ? Format(L"%+.*f", precision_, value_) : Format(L"%.*f", precision_, value_);
+    if (text.size() > kMaxFloatText) {
+        text.resize(kMaxFloatText);
+    }
+    return text;
+}
+
+void InternalFloatParam::Reset() {
+    plus_ = false;
+    precision_ = 3;
+}
+
+bool InternalIntParam::Parse(std::wstring_view text, size_t index) {
+    if (index < text.size() && text[index] == L'+') {
+        plus_ = true;
+        ++index;
+    }
+    if (index >= text.size() || text[index] != L'd') {
+        return false;
+    }
+    end_ = static_cast<int32_t>(index + 1);
+    return true;
+}
+
+std::wstring InternalIntParam::GetText(const LocalizationManager&) const {
+    std::wstring text = Format(L"%d", value_);
+    if (plus_ && value_ > 0) {
+        text.insert(text.begin(), L'+');
+    }
+    return text;
+}
+
+bool InternalTextParam::Parse(std::wstring_view text, size_t index) {
+    if (index >= text.size() || text[index] != L't') {
+        return false;
+    }
+    end_ = static_cast<int32_t>(index + 1);
+    return true;
+}
+
+} // namespace GAME
