@@ -32,6 +32,11 @@ public:
     /// connection manager has no slot to give.
     using SlotSource = std::function<int()>;
 
+    /// Runs when DestroyObject has queued a registered object. The entity layer installs it from
+    /// a static initialiser, to notify a destroyed entity and destroy the entities attached to it
+    /// (this layer cannot name Entity). It runs under the object lock.
+    using DestroyHandler = void (*)(ObjectManager& manager, Object& object);
+
     static constexpr uint32_t kDestroyAll = 0xFFFFFFFFu;
 
     /// `firstCounter` is where the 28-bit id counter starts (1 in the game; tests start it near
@@ -47,6 +52,9 @@ public:
     static ObjectManager& Instance();
     /// Deletes the single manager (engine shutdown); a later Instance makes a new one.
     static void DeleteInstance();
+
+    /// Installs the handler of destroyed registered objects, process-wide; null removes it.
+    static void SetDestroyHandler(DestroyHandler handler);
 
     /// Where the network slot of new ids comes from; the engine hands it in at start-up.
     void SetSlotSource(SlotSource source);

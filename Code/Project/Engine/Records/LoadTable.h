@@ -21,6 +21,7 @@ namespace GAME {
 
 class MemoryReader;
 struct Md5Digest;
+class Resource;
 template <class Char>
 class TextTokenizerT;
 using TextTokenizer = TextTokenizerT<char>;
@@ -79,6 +80,9 @@ public:
 
     /// The name digest of the key's string value ("" when absent), for comparing names as numbers.
     Md5Digest GetNameHash(const char* key) const;
+    /// The resource named by the key's element at `index`, from the engine's base resource
+    /// manager; null for an empty name.
+    Resource* GetResource(const char* key, uint32_t index) const;
 
 protected:
     /// Held by every operation of either form.

@@ -1,0 +1,276 @@
+#include "Engine/Objects/ObjectManager.h"
+
+#include "Engine/Records/TableDepot.h"
+#include "Utility/Log.h"
+
+#include <atomic>
+
+namespace GAME {
+
+namespace {
+
+constexpr uint32_t kCounterMask = 0x0FFFFFFFu;
+constexpr uint32_t kSlotShift = 28;
+
+std::atomic<ObjectManager*> gInstance{nullptr};
+std::atomic<ObjectManager::DestroyHandler> gDestroyHandler{nullptr};
+
+CriticalSection& InstanceLock() {
+    static CriticalSection lock;
+    return lock;
+}
+
+std::unique_ptr<ObjectManager>& InstanceOwner() {
+    static std::unique_ptr<ObjectManager> owner;
+    return owner;
+}
+
+} // namespace
+
+ObjectManager::ObjectManager(uint32_t firstCounter)
+    : idCounter_(firstCounter), depot_(std::make_unique<TableDepot>()) {}
+
+ObjectManager::~ObjectManager() {
+    // Objects still here at shutdown are reported by LogUndestroyedObjects and left alone: their
+    // destructors could reach back into a manager that is going away.
+    for (auto& entry : owned_) {
+        (void)entry.second.release();
+    }
+}
+
+ObjectManager& ObjectManager::Instance() {
+    ObjectManager* manager = gInstance.load(std::memory_order_acquire);
+    if (manager != nullptr) {
+        return *manager;
+    }
+    CriticalSectionLock lock(InstanceLock());
+    manager = gInstance.load(std::memory_order_relaxed);
+    if (manager == nullptr) {
+        InstanceOwner() = std::make_unique<ObjectManager>();
+        manager = InstanceOwner().get();
+        gInstance.store(manager, std::memory_order_release);
+    }
+    return *manager;
+}
+
+void ObjectManager::DeleteInstance() {
+    CriticalSectionLock lock(InstanceLock());
+    gInstance.store(nullptr, std::memory_order_release);
+    InstanceOwner().reset();
+}
+
+void ObjectManager::SetDestroyHandler(DestroyHandler handler) {
+    gDestroyHandler.store(handler, std::memory_order_release);
+}
+
+void ObjectManager::SetSlotSource(SlotSource source) {
+    CriticalSectionLock lock(idLock_);
+    slotSource_ = std::move(source);
+}
+
+uint32_t ObjectManager::NewObjectId() {
+    CriticalSectionLock lock(idLock_);
+    // TODO(wiring): Engine hands in its current connection manager's local slot through
+    // SetSlotSource when it starts a network game; without one the slot is 0.
+    int slot = 0;
+    if (slotSource_) {
+        slot = slotSource_();
+        if (slot < 0) {
+            return 0;
+        }
+    }
+    const uint32_t high = (static_cast<uint32_t>(slot) & 0xFu) << kSlotShift;
+
+    if ((idCounter_ & kCounterMask) == kCounterMask) {
+        wrapped_ = true;
+        idCounter_ = 1;
+    }
+    if (!wrapped_) {
+        const uint32_t id = (idCounter_ & kCounterMask) | high;
+        ++idCounter_;
+        return id;
+    }
+
+    // After the wrap, ids still in use are passed over; neither 0 nor the all-ones counter is used.
+    CriticalSectionLock objects(objectLock_);
+    for (uint32_t tries = 0; tries < kCounterMask - 1; ++tries) {
+        const uint32_t id = (idCounter_ & kCounterMask) | high;
+        idCounter_ = idCounter_ >= kCounterMask - 1 ? 1 : idCounter_ + 1;
+        if (!idMap_.contains(id)) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+Object* ObjectManager::Register(std::unique_ptr<Object> object) {
+    CriticalSectionLock lock(objectLock_);
+    Object* raw = object.get();
+    owned_.emplace(raw, std::move(object));
+    // When the id is taken already, the earlier object keeps it.
+    idMap_.try_emplace(raw->GetObjectId(), raw);
+    return raw;
+}
+
+Object* ObjectManager::CreateObjectFromFile(std::string_view recordName, uint32_t id, bool load) {
+    if (recordName.empty()) {
+        return nullptr;
+    }
+    if (id == 0) {
+        id = NewObjectId();
+        if (id == 0) {
+            Log(LogLevel::Error, "Unable to spawn object \"%s\".", recordName);
+            return nullptr;
+        }
+    }
+    const GAME::LoadTable& table = LoadTable(recordName);
+    // A missing record gives the empty table and so no class; the depot has logged it.
+    std::unique_ptr<Object> object = Object::StaticClassInfo().CreateObject(table.GetString("Class", ""));
+    if (object == nullptr) {
+        return nullptr;
+    }
+    object->SetObjectId(id);
+    object->SetObjectName(recordName);
+    Object* raw = Register(std::move(object));
+    if (load) {
+        raw->Load(table);
+    }
+    return raw;
+}
+
+Object* ObjectManager::CreateObjectByClassName(std::string_view className, uint32_t id) {
+    if (id == 0) {
+        id = NewObjectId();
+        if (id == 0) {
+            Log(LogLevel::Error, "Unable to create object \"%s\", ObjectID could not be created.", className);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Object> object = Object::StaticClassInfo().CreateObject(className);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    object->SetObjectId(id);
+    return Register(std::move(object));
+}
+
+std::unique_ptr<Object> ObjectManager::CreateObjectForSpawn(std::string_view recordName) {
+    const GAME::LoadTable& table = LoadTable(recordName);
+    std::unique_ptr<Object> object = Object::StaticClassInfo().CreateObject(table.GetString("Class", ""));
+    if (object != nullptr) {
+        object->SetObjectName(recordName);
+    }
+    return object;
+}
+
+Object* ObjectManager::FinishCreation(std::unique_ptr<Object>&& object, uint32_t id) {
+    if (object == nullptr || id == 0) {
+        return nullptr;
+    }
+    const GAME::LoadTable& table = LoadTable(object->GetObjectNameString());
+    object->SetObjectId(id);
+    Object* raw = Register(std::move(object));
+    raw->Load(table);
+    return raw;
+}
+
+bool ObjectManager::LoadObjectFromRecord(Object* object) {
+    if (object == nullptr) {
+        return false;
+    }
+    object->Load(LoadTable(object->GetObjectNameString()));
+    return true;
+}
+
+Object* ObjectManager::GetObject(uint32_t id) const {
+    CriticalSectionLock lock(objectLock_);
+    const auto found = idMap_.find(id);
+    return found != idMap_.end() ? found->second : nullptr;
+}
+
+void ObjectManager::DestroyObject(Object* object, const char* file, int line) {
+    if (object == nullptr) {
+        return;
+    }
+    CriticalSectionLock lock(objectLock_);
+    if (queued_.contains(object)) {
+        return;
+    }
+    bool registered = false;
+    const auto found = idMap_.find(object->GetObjectId());
+    if (found != idMap_.end() && found->second == object) {
+        idMap_.erase(found);
+        registered = true;
+    }
+    destroyQueue_.push_back(PendingDestroy{object, file != nullptr ? file : "", line});
+    queued_.insert(object);
+    // For an entity the handler calls its destroy notification, then detaches each attached
+    // entity still present, in index order, and destroys it here, so they queue after it.
+    if (registered) {
+        if (DestroyHandler handler = gDestroyHandler.load(std::memory_order_acquire)) {
+            handler(*this, *object);
+        }
+    }
+}
+
+void ObjectManager::DestroyObject(std::unique_ptr<Object> object, const char* file, int line) {
+    if (object == nullptr) {
+        return;
+    }
+    CriticalSectionLock lock(objectLock_);
+    Object* raw = object.get();
+    owned_.emplace(raw, std::move(object));
+    DestroyObject(raw, file, line);
+}
+
+void ObjectManager::DestroyPendingObjects(uint32_t limit) {
+    // The lock is held throughout: destructors may destroy further objects, which join the queue
+    // and are deleted in this call while the limit allows.
+    CriticalSectionLock lock(objectLock_);
+    uint32_t deleted = 0;
+    while (!destroyQueue_.empty() && deleted < limit) {
+        const size_t take = std::min<size_t>(limit - deleted, destroyQueue_.size());
+        const auto first = destroyQueue_.end() - static_cast<std::ptrdiff_t>(take);
+        std::vector<PendingDestroy> batch(std::make_move_iterator(first), std::make_move_iterator(destroyQueue_.end()));
+        destroyQueue_.erase(first, destroyQueue_.end());
+        for (const PendingDestroy& entry : batch) {
+            // The object stays in queued_ until its destructor has returned, so a destructor that
+            // destroys another member of this batch (or this object) queues nothing again.
+            auto node = owned_.extract(entry.object);
+            node.mapped().reset();
+            queued_.erase(entry.object);
+        }
+        deleted += static_cast<uint32_t>(take);
+    }
+}
+
+const LoadTable& ObjectManager::GetLoadTable(std::string_view recordName) {
+    return depot_->GetTable(recordName);
+}
+
+const LoadTable& ObjectManager::LoadTable(std::string_view recordName) {
+    return depot_->LoadTable(recordName);
+}
+
+void ObjectManager::ClearTables() {
+    depot_->Clear();
+}
+
+void ObjectManager::LogUndestroyedObjects() const {
+    CriticalSectionLock lock(objectLock_);
+    for (const auto& [id, object] : idMap_) {
+        Log(LogLevel::Information, "Object not destroyed \"%s\"", object->GetObjectName());
+    }
+}
+
+size_t ObjectManager::GetObjectCount() const {
+    CriticalSectionLock lock(objectLock_);
+    return idMap_.size();
+}
+
+size_t ObjectManager::GetPendingDestroyCount() const {
+    CriticalSectionLock lock(objectLock_);
+    return destroyQueue_.size();
+}
+
+} // namespace GAME

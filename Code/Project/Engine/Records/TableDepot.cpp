@@ -1,0 +1,104 @@
+#include "Engine/Records/TableDepot.h"
+
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/LoadTableBinary.h"
+#include "Engine/Text/TextTokenizer.h"
+#include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Log.h"
+#include "Utility/Time/MonotonicClock.h"
+
+namespace GAME {
+
+TableDepot::TableDepot() : emptyTable_(std::make_unique<GAME::LoadTable>()) {}
+
+TableDepot::~TableDepot() {
+    Clear();
+}
+
+void TableDepot::SetArchive(DatabaseArchive* archive) {
+    CriticalSectionLock lock(lock_);
+    archive_ = archive;
+}
+
+void TableDepot::SetReadsFromArchive(bool readsFromArchive) {
+    CriticalSectionLock lock(lock_);
+    readsFromArchive_ = readsFromArchive;
+}
+
+std::unique_ptr<LoadTable> TableDepot::Read(std::string_view recordName) {
+    // TODO(wiring): Engine decides ReadsRecordsFromArchive (tool mode) and hands in its database
+    // archive through SetArchive and SetReadsFromArchive when it opens the database.
+    if (readsFromArchive_) {
+        if (archive_ == nullptr) {
+            return nullptr;
+        }
+        const auto bytes = archive_->FindRecord(recordName);
+        if (!bytes) {
+            return nullptr;
+        }
+        auto table = std::make_unique<LoadTableBinary>(archive_, recordName);
+        MemoryReader reader(*bytes);
+        table->ParseBinary(reader);
+        return table;
+    }
+
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr) {
+        return nullptr;
+    }
+    File* file = fileSystem->OpenFile(recordName, 0);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    auto table = std::make_unique<GAME::LoadTable>();
+    const uint32_t size = file->GetSize();
+    if (const uint8_t* bytes = file->MapAll()) {
+        TextTokenizer tokenizer(std::string_view(reinterpret_cast<const char*>(bytes), size));
+        table->ParseText(tokenizer);
+        file->Unmap();
+    }
+    fileSystem->CloseFile(file);
+    return table;
+}
+
+const LoadTable& TableDepot::LoadTable(std::string_view recordName) {
+    CriticalSectionLock lock(lock_);
+    if (const auto found = tables_.find(recordName); found != tables_.end()) {
+        ++statistics_.hits;
+        return *found->second;
+    }
+    const int64_t start = MonotonicMilliseconds();
+    std::unique_ptr<GAME::LoadTable> table = Read(recordName);
+    if (table == nullptr) {
+        ++statistics_.failures;
+        LogProblem(LogTopic::MissingRecord, "TableDepot::Unable to open file (%s)", recordName);
+        table = std::make_unique<GAME::LoadTable>();
+    }
+    const GAME::LoadTable& result = *table;
+    tables_.emplace(std::string(recordName), std::move(table));
+    ++statistics_.loads;
+    const auto elapsed = static_cast<uint64_t>(std::max<int64_t>(0, MonotonicMilliseconds() - start));
+    statistics_.totalLoadMs += elapsed;
+    statistics_.longestLoadMs = std::max(statistics_.longestLoadMs, elapsed);
+    return result;
+}
+
+const LoadTable& TableDepot::GetTable(std::string_view recordName) const {
+    CriticalSectionLock lock(lock_);
+    const auto found = tables_.find(recordName);
+    return found != tables_.end() ? *found->second : *emptyTable_;
+}
+
+void TableDepot::Clear() {
+    CriticalSectionLock lock(lock_);
+    tables_.clear();
+}
+
+TableDepot::Statistics TableDepot::GetStatistics() const {
+    CriticalSectionLock lock(lock_);
+    return statistics_;
+}
+
+} // namespace GAME

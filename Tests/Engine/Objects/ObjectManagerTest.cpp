@@ -1,0 +1,335 @@
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/TableDepot.h"
+#include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace GAME {
+namespace {
+
+// Classes of the test, registered as the game's own classes register themselves.
+std::vector<std::string>* gDeleted = nullptr;
+
+class TestCreature : public Object {
+    GAME_DECLARE_CLASS(TestCreature)
+public:
+    ~TestCreature() override {
+        if (gDeleted != nullptr) {
+            gDeleted->push_back(label);
+        }
+        if (destroyOnDelete != nullptr) {
+            ObjectManager::Instance().DestroyObject(destroyOnDelete, __FILE__, __LINE__);
+        }
+    }
+    void Load(const LoadTable& record) override {
+        level = record.GetInt("level", -1);
+        ++loads;
+    }
+    std::string label;
+    int level = 0;
+    int loads = 0;
+    Object* destroyOnDelete = nullptr;
+};
+GAME_REGISTER_CLASS(TestCreature, Object);
+
+class TestMonster : public TestCreature {
+    GAME_DECLARE_CLASS(TestMonster)
+};
+GAME_REGISTER_CLASS(TestMonster, TestCreature);
+
+class TestPlayer : public TestCreature {
+    GAME_DECLARE_CLASS(TestPlayer)
+};
+GAME_REGISTER_CLASS(TestPlayer, TestCreature);
+
+TEST(ClassTree, CreatesByExactNameBelowTheRoot) {
+    auto monster = Object::StaticClassInfo().CreateObject("TestMonster");
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(&monster->GetClassInfo(), &TestMonster::StaticClassInfo());
+    EXPECT_EQ(Object::StaticClassInfo().CreateObject("testmonster"), nullptr);
+    EXPECT_EQ(Object::StaticClassInfo().CreateObject(""), nullptr);
+    // A search from a node finds only what lies below it.
+    EXPECT_EQ(TestPlayer::StaticClassInfo().CreateObject("TestMonster"), nullptr);
+    EXPECT_NE(TestCreature::StaticClassInfo().CreateObject("TestPlayer"), nullptr);
+}
+
+TEST(ClassTree, IsAFollowsTheParents) {
+    const RTTI_ClassInfo& player = TestPlayer::StaticClassInfo();
+    EXPECT_TRUE(player.IsA(player));
+    EXPECT_TRUE(player.IsA(TestCreature::StaticClassInfo()));
+    EXPECT_TRUE(player.IsA(Object::StaticClassInfo()));
+    EXPECT_FALSE(player.IsA(TestMonster::StaticClassInfo()));
+    EXPECT_FALSE(TestCreature::StaticClassInfo().IsA(player));
+}
+
+TEST(ClassTree, RemovedNodeLeavesItsParent) {
+    const auto childCount = [] { return TestCreature::StaticClassInfo().GetChildren().size(); };
+    const size_t before = childCount();
+    {
+        RTTI_ClassInfo extra("TestExtra", &TestCreature::StaticClassInfo(), nullptr);
+        EXPECT_EQ(childCount(), before + 1);
+        EXPECT_EQ(TestCreature::StaticClassInfo().GetChildren().back(), &extra);
+        RTTI_ClassInfo root("TestRoot", nullptr, nullptr);
+        EXPECT_EQ(root.GetParent(), nullptr);
+    }
+    EXPECT_EQ(childCount(), before);
+    for (const RTTI_ClassInfo* child : TestCreature::StaticClassInfo().GetChildren()) {
+        EXPECT_NE(child->GetName(), "TestExtra");
+    }
+}
+
+TEST(ObjectBase, NameIsKeptAndHashedAsPassed) {
+    Object a;
+    EXPECT_STREQ(a.GetObjectName(), "");
+    EXPECT_EQ(a.GetObjectNameHash(), 0u);
+    a.SetObjectName("abc");
+    EXPECT_EQ(a.GetObjectNameHash(), 0x98500190u);
+    Object upper;
+    upper.SetObjectName("Records\\A.dbr");
+    Object lower;
+    lower.SetObjectName("records\\a.dbr");
+    EXPECT_STREQ(upper.GetObjectName(), "Records\\A.dbr");
+    EXPECT_NE(upper.GetObjectNameHash(), lower.GetObjectNameHash());
+}
+
+// A manager of the test's own; Instance() is only used by destructors that destroy others.
+class ObjectManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Testing::ArzBuilder arz;
+        arz.Add("records\\monster.dbr", Testing::RecordBytes()
+                                            .Entry(2, arz.Str("Class"), {arz.Str("TestMonster")})
+                                            .Entry(0, arz.Str("level"), {7}));
+        arz.Add("records\\player.dbr",
+                Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("TestPlayer")}));
+        arz.Add("records\\unknown.dbr",
+                Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("NoSuchClass")}));
+        ASSERT_TRUE(archive_.Load(arz.Build(), false));
+        manager().GetTableDepot().SetArchive(&archive_);
+        gDeleted = &deleted_;
+    }
+    void TearDown() override {
+        // The manager leaves objects still registered at shutdown alone, so the test ends them.
+        for (uint32_t id : {50u, 0x30000010u}) {
+            manager().DestroyObject(manager().GetObject(id));
+        }
+        for (uint32_t id = 1; id < 100; ++id) {
+            manager().DestroyObject(manager().GetObject(id));
+        }
+        manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        gDeleted = nullptr;
+        ObjectManager::DeleteInstance();
+    }
+    static ObjectManager& manager() { return ObjectManager::Instance(); }
+
+    TestCreature* Make(const std::string& label) {
+        auto* object = static_cast<TestCreature*>(manager().CreateObjectByClassName("TestCreature"));
+        object->label = label;
+        return object;
+    }
+
+    DatabaseArchive archive_;
+    std::vector<std::string> deleted_;
+};
+
+TEST_F(ObjectManagerTest, CreatesFromARecordAndFindsByIdWithAClassTest) {
+    Object* object = manager().CreateObjectFromFile("Records\\Monster.dbr");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetObjectId(), 1u);
+    EXPECT_STREQ(object->GetObjectName(), "Records\\Monster.dbr");
+    auto* monster = manager().GetObject<TestCreature>(object->GetObjectId());
+    ASSERT_EQ(monster, object);
+    EXPECT_EQ(monster->level, 7);
+    EXPECT_EQ(manager().GetObject<TestPlayer>(object->GetObjectId()), nullptr);
+    EXPECT_EQ(manager().GetObject<TestMonster>(object->GetObjectId()), object);
+    EXPECT_EQ(manager().GetObject(999), nullptr);
+
+    EXPECT_TRUE(manager().LoadObjectFromRecord(monster));
+    EXPECT_EQ(monster->loads, 2);
+    EXPECT_FALSE(manager().LoadObjectFromRecord(nullptr));
+
+    // The typed form keeps only an object of its class.
+    EXPECT_NE(manager().CreateObjectFromFile<TestPlayer>("Records\\Player.dbr"), nullptr);
+    EXPECT_EQ(manager().CreateObjectFromFile<TestPlayer>("Records\\Monster.dbr"), nullptr);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 1u);
+    EXPECT_EQ(manager().GetObjectCount(), 2u);
+}
+
+TEST_F(ObjectManagerTest, MissingRecordsAndClassesCreateNothing) {
+    Testing::LogCapture log;
+    EXPECT_EQ(manager().CreateObjectFromFile(""), nullptr);
+    EXPECT_EQ(manager().CreateObjectFromFile("Records\\Unknown.dbr"), nullptr);
+    EXPECT_EQ(manager().CreateObjectFromFile("Records\\Missing.dbr"), nullptr);
+    EXPECT_EQ(manager().CreateObjectFromFile("Records\\Missing.dbr"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("TableDepot::Unable to open file (Records\\Missing.dbr)"));
+    // Ids taken for failed creations are not reused.
+    EXPECT_EQ(manager().NewObjectId(), 4u);
+    EXPECT_EQ(manager().CreateObjectByClassName("NoSuchClass"), nullptr);
+}
+
+TEST_F(ObjectManagerTest, IdsCarryTheNetworkSlot) {
+    EXPECT_EQ(manager().NewObjectId(), 1u);
+    EXPECT_EQ(manager().NewObjectId(), 2u);
+    int slot = 2;
+    manager().SetSlotSource([&slot] { return slot; });
+    EXPECT_EQ(manager().NewObjectId(), 0x20000003u);
+    slot = -1;
+    Testing::LogCapture log;
+    EXPECT_EQ(manager().NewObjectId(), 0u);
+    EXPECT_EQ(manager().CreateObjectFromFile("Records\\Monster.dbr"), nullptr);
+    EXPECT_TRUE(log.Contains("Unable to spawn object \"Records\\Monster.dbr\"."));
+    EXPECT_EQ(manager().CreateObjectByClassName("TestCreature"), nullptr);
+    EXPECT_TRUE(log.Contains("Unable to create object \"TestCreature\", ObjectID could not be created."));
+    slot = 0;
+    EXPECT_EQ(manager().NewObjectId(), 4u); // the counter did not move while no slot was given
+}
+
+TEST(ObjectManagerIds, WrapSkipsIdsInUse) {
+    ObjectManager manager(0x0FFFFFFE);
+    EXPECT_EQ(manager.NewObjectId(), 0x0FFFFFFEu);
+    // After the wrap, ids 1 and 2 are in use and passed over.
+    manager.CreateObjectByClassName("TestCreature", 1);
+    manager.CreateObjectByClassName("TestCreature", 2);
+    EXPECT_EQ(manager.NewObjectId(), 3u);
+    EXPECT_EQ(manager.NewObjectId(), 4u);
+    manager.DestroyObject(manager.GetObject(1));
+    manager.DestroyObject(manager.GetObject(2));
+    manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
+}
+
+TEST_F(ObjectManagerTest, DestroyedObjectsLeaveTheMapAndAreDeletedByTheDrain) {
+    TestCreature* a = Make("a");
+    const uint32_t id = a->GetObjectId();
+    manager().DestroyObject(a, __FILE__, __LINE__);
+    manager().DestroyObject(a, __FILE__, __LINE__);
+    EXPECT_EQ(manager().GetObject(id), nullptr);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 1u);
+    EXPECT_TRUE(deleted_.empty());
+    manager().DestroyPendingObjects(0);
+    EXPECT_TRUE(deleted_.empty());
+    manager().DestroyPendingObjects(20);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 0u);
+}
+
+TEST_F(ObjectManagerTest, DrainTakesTheNewestBatchInQueueOrder) {
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        manager().DestroyObject(Make(std::string(1, c)));
+    }
+    manager().DestroyPendingObjects(20);
+    std::vector<std::string> expected;
+    for (char c = 'G'; c <= 'Z'; ++c) {
+        expected.emplace_back(1, c);
+    }
+    EXPECT_EQ(deleted_, expected);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 6u);
+    deleted_.clear();
+    manager().DestroyPendingObjects(20);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+}
+
+TEST_F(ObjectManagerTest, DestructorThatDestroysABatchMemberDeletesItOnce) {
+    TestCreature* a = Make("a");
+    TestCreature* b = Make("b");
+    TestCreature* c = Make("c");
+    a->destroyOnDelete = b; // b is in the same batch and not yet deleted
+    b->destroyOnDelete = c; // c is queued further back
+    manager().DestroyObject(c);
+    manager().DestroyObject(a);
+    manager().DestroyObject(b);
+    manager().DestroyPendingObjects(2);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 1u);
+    manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ObjectManagerTest, DestructorThatQueuesANewObjectDrainsItInTheSameCall) {
+    TestCreature* a = Make("a");
+    TestCreature* b = Make("b");
+    a->destroyOnDelete = b;
+    manager().DestroyObject(a);
+    manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(ObjectManagerTest, SpawnedObjectsAreRegisteredWhenFinished) {
+    auto spawned = manager().CreateObjectForSpawn("Records\\Monster.dbr");
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->GetObjectId(), 0u);
+    EXPECT_EQ(manager().GetObjectCount(), 0u);
+    EXPECT_EQ(manager().FinishCreation(std::move(spawned), 0), nullptr);
+    ASSERT_NE(spawned, nullptr); // still the caller's
+    Object* finished = manager().FinishCreation(std::move(spawned), 0x30000010);
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(manager().GetObject<TestMonster>(0x30000010), finished);
+    EXPECT_EQ(static_cast<TestCreature*>(finished)->level, 7);
+
+    // One never finished goes back through the queue.
+    auto unfinished = manager().CreateObjectForSpawn("Records\\Player.dbr");
+    static_cast<TestCreature*>(unfinished.get())->label = "unfinished";
+    manager().DestroyObject(std::move(unfinished));
+    manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"unfinished"}));
+}
+
+TEST_F(ObjectManagerTest, DuplicateIdKeepsTheEarlierObject) {
+    Object* first = manager().CreateObjectByClassName("TestCreature", 50);
+    Object* second = manager().CreateObjectByClassName("TestCreature", 50);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(manager().GetObject(50), first);
+    manager().DestroyObject(second);
+    EXPECT_EQ(manager().GetObject(50), first);
+}
+
+// Stands for what the entity layer installs: a destroyed parent takes its children along.
+std::map<Object*, std::vector<Object*>>* gAttached = nullptr;
+void DestroyAttached(ObjectManager& manager, Object& object) {
+    for (Object* child : (*gAttached)[&object]) {
+        manager.DestroyObject(child, __FILE__, __LINE__);
+    }
+}
+
+TEST_F(ObjectManagerTest, DestroyHandlerQueuesAttachedObjectsAfterTheirParent) {
+    std::map<Object*, std::vector<Object*>> attached;
+    gAttached = &attached;
+    ObjectManager::SetDestroyHandler(&DestroyAttached);
+    TestCreature* parent = Make("parent");
+    TestCreature* first = Make("first");
+    TestCreature* second = Make("second");
+    attached[parent] = {first, second};
+    manager().DestroyObject(parent);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 3u);
+    EXPECT_EQ(manager().GetObject(first->GetObjectId()), nullptr);
+
+    // An object that was never registered is queued without the handler.
+    auto loose = manager().CreateObjectForSpawn("Records\\Player.dbr");
+    attached[loose.get()] = {Make("kept")};
+    manager().DestroyObject(std::move(loose));
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 4u);
+    ObjectManager::SetDestroyHandler(nullptr);
+    gAttached = nullptr;
+    manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    // The newest entries are deleted first within a batch taken from the end: queue order.
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"parent", "first", "second", ""}));
+    EXPECT_EQ(manager().GetObjectCount(), 1u); // the object attached to the unregistered one
+}
+
+TEST_F(ObjectManagerTest, UndestroyedObjectsAreReported) {
+    manager().CreateObjectFromFile("Records\\Monster.dbr");
+    Testing::LogCapture log;
+    manager().LogUndestroyedObjects();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "Object not destroyed \"Records\\Monster.dbr\"");
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Information);
+    manager().DestroyObject(manager().GetObject(1));
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,74 @@
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/TableDepot.h"
+#include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace GAME {
+namespace {
+
+using Testing::ArzBuilder;
+using Testing::RecordBytes;
+
+struct DepotFixture {
+    DatabaseArchive archive;
+    TableDepot depot;
+
+    DepotFixture() {
+        ArzBuilder arz;
+        arz.Add("records\\item\\sword.dbr", RecordBytes().Entry(0, arz.Str("damage"), {12}));
+        const auto file = arz.Build();
+        EXPECT_TRUE(archive.Load(file, false));
+        depot.SetArchive(&archive);
+    }
+};
+
+TEST(TableDepot, CachesEachRecordOnce) {
+    DepotFixture f;
+    const LoadTable& first = f.depot.LoadTable("Records\\Item\\Sword.dbr");
+    EXPECT_EQ(first.GetInt("damage", 0), 12);
+    const LoadTable& second = f.depot.LoadTable("Records\\Item\\Sword.dbr");
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(f.depot.GetStatistics().loads, 1u);
+    EXPECT_EQ(f.depot.GetStatistics().hits, 1u);
+
+    // Another spelling finds the same record but is a cache key of its own.
+    const LoadTable& other = f.depot.LoadTable("records/item/sword.dbr");
+    EXPECT_NE(&other, &first);
+    EXPECT_EQ(other.GetInt("damage", 0), 12);
+    EXPECT_EQ(f.depot.GetStatistics().loads, 2u);
+}
+
+TEST(TableDepot, MissingRecordIsLoggedOnceAndCachedEmpty) {
+    DepotFixture f;
+    Testing::LogCapture log;
+    const LoadTable& missing = f.depot.LoadTable("Records\\Nothing.dbr");
+    EXPECT_EQ(missing.GetInt("damage", -1), -1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "TableDepot::Unable to open file (Records\\Nothing.dbr)");
+    EXPECT_EQ(log.Lines()[0].topic, LogTopic::MissingRecord);
+    EXPECT_EQ(f.depot.GetStatistics().failures, 1u);
+
+    EXPECT_EQ(&f.depot.LoadTable("Records\\Nothing.dbr"), &missing);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(f.depot.GetStatistics().hits, 1u);
+}
+
+TEST(TableDepot, GetTableNeverLoadsAndClearDecodesAgain) {
+    DepotFixture f;
+    const LoadTable& empty = f.depot.GetTable("Records\\Item\\Sword.dbr");
+    EXPECT_EQ(empty.GetInt("damage", 0), 0);
+    EXPECT_EQ(f.depot.GetStatistics().loads, 0u);
+    EXPECT_EQ(&f.depot.GetTable("Records\\Other.dbr"), &empty);
+
+    const LoadTable& loaded = f.depot.LoadTable("Records\\Item\\Sword.dbr");
+    EXPECT_EQ(&f.depot.GetTable("Records\\Item\\Sword.dbr"), &loaded);
+    f.depot.Clear();
+    EXPECT_EQ(&f.depot.GetTable("Records\\Item\\Sword.dbr"), &empty);
+    EXPECT_EQ(f.depot.LoadTable("Records\\Item\\Sword.dbr").GetInt("damage", 0), 12);
+    EXPECT_EQ(f.depot.GetStatistics().loads, 2u);
+}
+
+} // namespace
+} // namespace GAME
