@@ -72,7 +72,9 @@ struct ArzBuilder {
     }
 
     /// Adds a record under a stored name (records are stored lower case with backslashes).
-    void Add(const std::string& storedName, const RecordBytes& record) { records.push_back({Str(storedName), record.bytes}); }
+    void Add(const std::string& storedName, const RecordBytes& record) {
+        records.push_back({Str(storedName), record.bytes});
+    }
 
     std::vector<uint8_t> Build() const {
         std::vector<uint8_t> file(24, 0);

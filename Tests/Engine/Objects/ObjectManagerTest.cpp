@@ -105,10 +105,8 @@ protected:
         arz.Add("records\\monster.dbr", Testing::RecordBytes()
                                             .Entry(2, arz.Str("Class"), {arz.Str("TestMonster")})
                                             .Entry(0, arz.Str("level"), {7}));
-        arz.Add("records\\player.dbr",
-                Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("TestPlayer")}));
-        arz.Add("records\\unknown.dbr",
-                Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("NoSuchClass")}));
+        arz.Add("records\\player.dbr", Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("TestPlayer")}));
+        arz.Add("records\\unknown.dbr", Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("NoSuchClass")}));
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
         manager().GetTableDepot().SetArchive(&archive_);
         gDeleted = &deleted_;

@@ -65,8 +65,9 @@ TEST(DatabaseArchive, AppendedFileReplacesRecordsAndSharesTheStringTable) {
     // Its strings lie in another order, so its indices mean other texts than the first file's.
     second.Str("blue");
     second.Str("shade");
-    second.Add("records\\a.dbr",
-               RecordBytes().Entry(2, second.Str("color"), {second.Str("blue")}).Entry(2, second.Str("shade"), {second.Str("red")}));
+    second.Add("records\\a.dbr", RecordBytes()
+                                     .Entry(2, second.Str("color"), {second.Str("blue")})
+                                     .Entry(2, second.Str("shade"), {second.Str("red")}));
 
     DatabaseArchive archive;
     ASSERT_TRUE(archive.Load(first.Build(), false));

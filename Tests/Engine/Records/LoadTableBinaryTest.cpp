@@ -1,5 +1,5 @@
-#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/LoadTableBinary.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/MemoryReader.h"

@@ -1,5 +1,5 @@
-#include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
+#include "Engine/Records/DatabaseArchive.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/LogCapture.h"
 
