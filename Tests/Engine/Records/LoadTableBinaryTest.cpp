@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace GAME {
 namespace {
@@ -134,6 +137,30 @@ TEST(LoadTableBinary, UnknownKeyJoinsTheStringTable) {
     EXPECT_EQ(f.archive.FindStringIndex("neverUsed"), -1);
     EXPECT_EQ(f.table->GetInt("neverUsed", 8), 8);
     EXPECT_GE(f.archive.FindStringIndex("neverUsed"), 0);
+}
+
+TEST(LoadTableBinary, SharedTableIsReadFromSeveralThreads) {
+    Fixture f(Mixed);
+    const char* hello = f.table->GetString("k3", "");
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                // Unknown keys keep adding texts to the shared string table meanwhile.
+                const std::string unknown = "key" + std::to_string(t) + "_" + std::to_string(i);
+                if (f.table->GetInt(unknown, -1) != -1 || f.table->GetIntAt("k1", 1, 0) != 7 ||
+                    std::strcmp(f.table->GetString("k3", ""), "hello") != 0) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(f.table->GetString("k3", ""), hello);
 }
 
 TEST(LoadTableBinary, WithoutArchiveEveryGetterAnswersItsDefault) {

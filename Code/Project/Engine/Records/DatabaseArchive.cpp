@@ -73,7 +73,7 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
 
     if (header.stringsSize != 0 && Within(header.stringsOffset, header.stringsSize, bytes.size())) {
         MemoryReader strings(bytes.subspan(header.stringsOffset, header.stringsSize));
-        if (!stringsFilled_) {
+        if (!appended) {
             strings_->Read(strings);
             stringsFilled_ = true;
         } else if (remap_.empty()) {

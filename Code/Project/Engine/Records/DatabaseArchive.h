@@ -90,7 +90,7 @@ private:
     std::vector<uint8_t> recordData_;
     std::unordered_map<int, RecordInfo> records_;
     std::unique_ptr<StringTable> strings_;
-    bool stringsFilled_ = false;
+    bool stringsFilled_ = false; ///< a first file has read its string table, which sizes the address cache
     std::vector<int> remap_;
     std::optional<size_t> appendedDataStart_;
     std::vector<uint8_t> inflateBuffer_;
