@@ -1,0 +1,126 @@
+#include "Engine/Options/GameOptions.h"
+
+#include "Engine/Files/FileSystem.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace GAME {
+namespace {
+
+using Testing::ReadFile;
+using Testing::TempDir;
+using Testing::WriteFile;
+
+class GameOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { fileSystem_.AddSource(0, dir_.path().string() + "/", false, false); }
+
+    TempDir dir_;
+    FileSystem fileSystem_;
+};
+
+TEST_F(GameOptionsTest, DefaultsAtConstruction) {
+    GameOptions options(fileSystem_);
+    EXPECT_EQ(GameOptions::Keys().size(), 40u);
+    EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMusicVolume), 0.5f);
+    EXPECT_EQ(options.GetInt(OptionInt::kNetworkMtu), 1400);
+    EXPECT_EQ(options.GetInt(OptionInt::kNbLaunch), 1);
+    EXPECT_EQ(options.GetIntPair(OptionIntPair::kResolution), std::make_pair(0, 0));
+    EXPECT_TRUE(options.GetBool(OptionBool::kDayNightCycle));
+    EXPECT_FALSE(options.GetBool(OptionBool::kRockOn));
+    EXPECT_FALSE(options.GetBool(OptionBool::kSkipCompatibilityChecks));
+    EXPECT_TRUE(options.GetDefaultBool(OptionBool::kRockOn));
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kShadowQuality), OptionQuality::Medium);
+    EXPECT_EQ(options.GetString(OptionString::kDevice), "");
+    EXPECT_EQ(options.GetRendererKind(), RendererKind::Direct3D);
+}
+
+TEST_F(GameOptionsTest, ReadsDefaultsThenOptions) {
+    WriteFile(dir_.path() / "defaults.txt", "developer = true\n"
+                                            "masterVolume = 0.25\n"
+                                            "shadowQuality = high\n"
+                                            "device = OpenGLES\n"
+                                            "resolution = 1024 768\n"
+                                            "nbLaunch = 16777217\n");
+    WriteFile(dir_.path() / "options.txt", "fullscreen = TRUE\n"
+                                           "textureQuality = low\n"
+                                           "detailLevel = ultra\n"
+                                           "resolution = 640\n"
+                                           "rockOn = true\n");
+    GameOptions options(fileSystem_);
+    options.Load("defaults.txt");
+    EXPECT_TRUE(options.GetBool(OptionBool::kDeveloper));
+    EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMasterVolume), 0.25f);
+    EXPECT_FLOAT_EQ(options.GetDefaultFloat(OptionFloat::kMasterVolume), 0.25f);
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kShadowQuality), OptionQuality::High);
+    EXPECT_EQ(options.GetRendererKind(), RendererKind::OpenGLES);
+    EXPECT_EQ(options.GetString(OptionString::kLanguage), "English");
+    EXPECT_EQ(options.GetIntPair(OptionIntPair::kResolution), std::make_pair(1024, 768));
+    EXPECT_EQ(options.GetInt(OptionInt::kNbLaunch), 16777216); // held as a float
+
+    options.LoadOptionsFile("ignored/path");
+    EXPECT_FALSE(options.GetBool(OptionBool::kFullscreen)); // only "true" counts
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kTextureQuality), OptionQuality::Low);
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kDetailLevel), OptionQuality::Medium);
+    EXPECT_EQ(options.GetIntPair(OptionIntPair::kResolution), std::make_pair(1024, 768)); // one number
+    EXPECT_TRUE(options.GetBool(OptionBool::kRockOn));
+    // No developer line in options.txt: cleared in both sets.
+    EXPECT_FALSE(options.GetBool(OptionBool::kDeveloper));
+    EXPECT_FALSE(options.GetDefaultBool(OptionBool::kDeveloper));
+
+    options.ReadFile("missing.txt", false);
+    EXPECT_TRUE(options.GetBool(OptionBool::kRockOn));
+}
+
+TEST_F(GameOptionsTest, SavesInTableOrderAndReadsBack) {
+    GameOptions options(fileSystem_);
+    options.SetFloat(OptionFloat::kEffectsVolume, 0.75f);
+    options.SetIntPair(OptionIntPair::kResolution, 1280, 720);
+    options.SetQuality(OptionQualityIndex::kNetworkSpeed, OptionQuality::High);
+    options.SetString(OptionString::kDevice, "OpenGL");
+    options.SetBool(OptionBool::kDeveloper, false);
+    options.SetBoolByName("upCloud", false);
+    options.SetBoolByName("noSuchKey", false);
+    const std::string path = (dir_.path() / "user/settings/options.txt").string();
+    options.Save(path, false);
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.substr(0, 66), "networkSpeed              = high\nnetworkMTU                = 1400\n");
+    EXPECT_NE(text.find("effectsVolume             = 0.75\n"), std::string::npos);
+    EXPECT_NE(text.find("resolution                = 1280 720\n"), std::string::npos);
+    EXPECT_NE(text.find("device                    = OpenGL\n"), std::string::npos);
+    EXPECT_NE(text.find("upCloud                   = false\n"), std::string::npos);
+    EXPECT_EQ(text.find("developer"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 39);
+
+    WriteFile(dir_.path() / "copy.txt", text);
+    GameOptions copy(fileSystem_);
+    copy.ReadFile("copy.txt", false);
+    EXPECT_FLOAT_EQ(copy.GetFloat(OptionFloat::kEffectsVolume), 0.75f);
+    EXPECT_EQ(copy.GetIntPair(OptionIntPair::kResolution), std::make_pair(1280, 720));
+    EXPECT_FALSE(copy.GetBool(OptionBool::kUpCloud));
+    EXPECT_EQ(copy.GetRendererKind(), RendererKind::OpenGL);
+
+    options.SetBool(OptionBool::kDeveloper, true);
+    options.Save(path, false);
+    EXPECT_NE(ReadFile(path).find("developer                 = true\n"), std::string::npos);
+}
+
+TEST_F(GameOptionsTest, ResetPageCopiesDefaultsExceptIntegersAndStrings) {
+    GameOptions options(fileSystem_);
+    options.SetBool(OptionBool::kUseArchives, false);
+    options.SetInt(OptionInt::kNbLaunch, 9);
+    options.SetString(OptionString::kDevice, "Angle");
+    options.SetFloat(OptionFloat::kMasterVolume, 0.1f);
+    options.ResetPageToDefaults(OptionPage::System);
+    EXPECT_TRUE(options.GetBool(OptionBool::kUseArchives));
+    EXPECT_EQ(options.GetInt(OptionInt::kNbLaunch), 9);
+    EXPECT_EQ(options.GetRendererKind(), RendererKind::Angle);
+    EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMasterVolume), 0.1f); // another page
+    options.ResetPageToDefaults(OptionPage::Sound);
+    EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMasterVolume), 0.5f);
+    EXPECT_TRUE(options.GetBool(OptionBool::kRockOn)); // the default set has it on
+}
+
+} // namespace
+} // namespace GAME
