@@ -146,6 +146,14 @@ TEST(MorvicEventTest, WaitAllWaitsForEveryEvent) {
     EXPECT_EQ(Morvic_WaitForEvent(events[1], 0), WaitTimeout) << "the waiter consumed the automatic signal";
 }
 
+TEST(MorvicEventTest, GroupWaitsOverNoEvents) {
+    int index = 3;
+    EXPECT_EQ(Morvic_WaitForMultipleEvents(nullptr, 0, true, InfiniteWait, index), 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(Morvic_WaitForMultipleEvents(nullptr, 0, false, InfiniteWait, index), WaitTimeout);
+    EXPECT_EQ(index, -1);
+}
+
 TEST(MorvicEventTest, DestroyingAnEventWithRecordsOfFinishedWaitsIsClean) {
     EventPtr signalled = MakeEvent(true, true);
     MorvicEvent* quiet = Morvic_CreateEvent(false, false);

@@ -2,6 +2,8 @@
 // save to the next: four 32-bit words, generated at random. A plain value; any thread.
 #pragma once
 
+#include "Utility/Assert.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +19,14 @@ public:
     UniqueId() = default;
     UniqueId(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) : words_{w0, w1, w2, w3} {}
 
-    uint32_t GetWord(int i) const { return words_[size_t(i)]; }
-    void SetWord(int i, uint32_t value) { words_[size_t(i)] = value; }
+    uint32_t GetWord(int i) const {
+        GAME_ASSERT(i >= 0 && i < 4);
+        return words_[size_t(i)];
+    }
+    void SetWord(int i, uint32_t value) {
+        GAME_ASSERT(i >= 0 && i < 4);
+        words_[size_t(i)] = value;
+    }
 
     bool IsNull() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
 

@@ -261,6 +261,10 @@ int Morvic_WaitForEvent(MorvicEvent* event, uint64_t milliseconds) {
 
 int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool waitAll, uint64_t milliseconds,
                                  int& index) {
+    if (count == 0 && !waitAll) {
+        index = -1;
+        return WaitTimeout; // nothing could ever end the wait
+    }
     auto groupWait = std::make_shared<GroupWait>();
     groupWait->waitAll = waitAll;
     groupWait->eventsLeft = waitAll ? int(count) : 0;

@@ -40,7 +40,8 @@ int Morvic_WaitForEvent(MorvicEvent* event, uint64_t milliseconds);
 
 /// Waits for any one (waitAll false) or every one of the events: 0 when satisfied, WaitTimeout when
 /// the time runs out. index receives the fired event's index for wait-any, the number of events not
-/// yet fired for wait-all (-1 when a wait-any ends with none).
+/// yet fired for wait-all (-1 when a wait-any ends with none). A wait-any over no events answers
+/// WaitTimeout at once.
 int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool waitAll, uint64_t milliseconds,
                                  int& index);
 int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool waitAll, uint64_t milliseconds);

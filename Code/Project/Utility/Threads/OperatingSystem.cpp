@@ -67,8 +67,9 @@ void SetCurrentThreadName(std::string_view name) {
 void FatalError(std::wstring_view message) {
     const std::string text = Format("\nFatal Error : %ls", message);
     std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-    std::exit(-1);
+    // Worker threads may still run: end at once, without destructors they could race with.
+    std::fflush(nullptr);
+    std::_Exit(-1);
 }
 
 void SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {

@@ -14,6 +14,7 @@ namespace {
 // Writers hold the clock lock (or run on the main thread); readers take single words.
 struct ClockState {
     CriticalSection lock;
+    std::atomic<bool> initialised{false};
     int64_t start = 0;
     std::atomic<int32_t> systemTime{0};
     std::atomic<int64_t> gameTime{0};
@@ -35,6 +36,9 @@ ClockState& State() {
 }
 
 int32_t ElapsedSinceStart(const ClockState& state) {
+    if (!state.initialised.load(std::memory_order_acquire)) {
+        return 0;
+    }
     return int32_t(uint32_t(uint64_t(MonotonicMilliseconds() - state.start)));
 }
 
@@ -67,6 +71,7 @@ void InitializeClocks() {
     {
         CriticalSectionLock guard(state.lock);
         state.start = MonotonicMilliseconds();
+        state.initialised.store(true, std::memory_order_release);
     }
     UpdateClocks();
 }
@@ -74,6 +79,9 @@ void InitializeClocks() {
 void UpdateClocks() {
     ClockState& state = State();
     CriticalSectionLock guard(state.lock);
+    if (!state.initialised.load(std::memory_order_relaxed)) {
+        return; // every clock reads 0 until the clocks are initialised
+    }
     const int32_t now = ElapsedSinceStart(state);
     const float scale = state.timeScale.load(std::memory_order_relaxed);
 
