@@ -146,6 +146,37 @@ TEST(MorvicEventTest, WaitAllWaitsForEveryEvent) {
     EXPECT_EQ(Morvic_WaitForEvent(events[1], 0), WaitTimeout) << "the waiter consumed the automatic signal";
 }
 
+TEST(MorvicEventTest, GroupWaitsListingEventsInOppositeOrdersNeverDeadlock) {
+    EventPtr a = MakeEvent(false, false);
+    EventPtr b = MakeEvent(false, false);
+    const std::array<MorvicEvent*, 2> forward = {a.get(), b.get()};
+    const std::array<MorvicEvent*, 2> backward = {b.get(), a.get()};
+    std::atomic<bool> done{false};
+    std::atomic<int> satisfied{0};
+    auto waiter = [&](const std::array<MorvicEvent*, 2>& events) {
+        for (int i = 0; i < 3000; ++i) {
+            if (Morvic_WaitForMultipleEvents(events.data(), events.size(), false, 1) == 0) {
+                ++satisfied;
+            }
+        }
+    };
+    auto setter = [&](MorvicEvent* event) {
+        while (!done) {
+            Morvic_SetEvent(event);
+        }
+    };
+    std::thread setA(setter, a.get());
+    std::thread setB(setter, b.get());
+    std::thread first(waiter, forward);
+    std::thread second(waiter, backward);
+    first.join();
+    second.join();
+    done = true;
+    setA.join();
+    setB.join();
+    EXPECT_GT(satisfied, 0);
+}
+
 TEST(MorvicEventTest, GroupWaitsOverNoEvents) {
     int index = 3;
     EXPECT_EQ(Morvic_WaitForMultipleEvents(nullptr, 0, true, InfiniteWait, index), 0);

@@ -268,31 +268,44 @@ int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool 
     auto groupWait = std::make_shared<GroupWait>();
     groupWait->waitAll = waitAll;
     groupWait->eventsLeft = waitAll ? int(count) : 0;
-    groupWait->mutex.Lock();
     index = -1;
 
+    // Locks are always taken event first, then group wait, as Morvic_SetEvent takes them; holding
+    // the group wait's mutex while visiting the events could deadlock two group waits that list
+    // the same events in different orders. Setters may fire this wait while it still registers.
     for (size_t i = 0; i < count; ++i) {
         MorvicEvent& event = *events[i];
         event.mutex.Lock();
         DropExpiredWaits(event);
+        groupWait->mutex.Lock();
+        if (!waitAll && groupWait->firedIndex != -1) {
+            groupWait->mutex.Unlock();
+            event.mutex.Unlock();
+            break; // an event registered on earlier has fired
+        }
         if (event.signalled) {
             if (event.autoReset) {
                 event.signalled = false;
             }
-            event.mutex.Unlock();
             if (waitAll) {
                 --groupWait->eventsLeft;
                 GAME_ASSERT(groupWait->eventsLeft >= 0);
-                continue;
+            } else {
+                groupWait->firedIndex = int(i);
             }
-            groupWait->firedIndex = int(i);
-            index = int(i);
-            break;
+            groupWait->mutex.Unlock();
+            event.mutex.Unlock();
+            if (!waitAll) {
+                break;
+            }
+            continue;
         }
+        groupWait->mutex.Unlock();
         event.waits.push_back(WaitRecord{groupWait, int(i)});
         event.mutex.Unlock();
     }
 
+    groupWait->mutex.Lock();
     int result = 0;
     if (!groupWait->Satisfied()) {
         if (milliseconds == 0) {
