@@ -243,6 +243,14 @@ TEST_F(FormattedTexts, CleanUpRemovesEmptyBracketsAndRunsOfBlanks) {
     EXPECT_EQ(manager_.Format("nested"), L"a b");
 }
 
+TEST(LocalizationLines, LongLinesStayWithinTheirBuffers) {
+    LocalizationManager manager;
+    manager.ParseLine("long=" + std::string(3000, 'x'), "test", Table::Main);
+    EXPECT_EQ(manager.LookupTag("long"), std::wstring(2047, L'x'));
+    manager.ParseWideLine(std::wstring(3000, L'k') + L"=v", "test", Table::Mod);
+    EXPECT_EQ(manager.LookupTag(std::string(2047, 'k')), L"v");
+}
+
 TEST(GenderMarkers, CodesAndTheIndexAfterTheBracket) {
     struct Case {
         const wchar_t* text;
