@@ -157,9 +157,8 @@ TEST_F(ArchiveTest, FindFileWalksAWholeLongChain) {
     // Names of 20 bytes that differ only in bytes the hash never looks at share one bucket.
     ArcFixture fixture;
     for (int i = 0; i < 1500; ++i) {
-        char name[21];
-        std::snprintf(name, sizeof(name), "x%04d_______________", i);
-        fixture.AddPlain(name, "");
+        std::string digits = std::to_string(i);
+        fixture.AddPlain("x" + std::string(4 - digits.size(), '0') + digits + std::string(15, '_'), "");
     }
     Archive archive;
     ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));

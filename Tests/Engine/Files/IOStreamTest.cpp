@@ -102,6 +102,7 @@ TEST_F(IOStreamTest, WriterEncodesEveryKind) {
 }
 
 TEST_F(IOStreamTest, ReaderTakesFieldsInOrderAndPassesMissingOnes) {
+    Testing::LogCapture log;
     IOStreamRead reader(Write(Example()), 1, false, 0);
     ASSERT_TRUE(reader.IsOpen());
     EXPECT_TRUE(reader.IsReading());
@@ -121,6 +122,7 @@ TEST_F(IOStreamTest, ReaderTakesFieldsInOrderAndPassesMissingOnes) {
     EXPECT_TRUE(reader.StreamInt32("a", a));
     EXPECT_EQ(a, 5);
     EXPECT_TRUE(reader.Close());
+    EXPECT_TRUE(log.Lines().empty()); // a missing field is no fault
 }
 
 TEST_F(IOStreamTest, EndBlockSkipsUnreadFieldsAndInnerBlocks) {
@@ -218,6 +220,7 @@ TEST_F(IOStreamTest, TruncatedOrOversizedValuesLeaveTheVariable) {
         {"stream ends inside a length", All, Bytes().Raw("\x01").out},
     };
     for (const auto& [what, kind, bytes] : cases) {
+        Testing::LogCapture log;
         IOStreamRead reader(Write(bytes), 1, false, 0);
         int32_t i = 11;
         std::string s = "kept";
@@ -236,6 +239,8 @@ TEST_F(IOStreamTest, TruncatedOrOversizedValuesLeaveTheVariable) {
         EXPECT_EQ(v, std::vector<int32_t>{1}) << what;
         reader.EndBlock(); // scans to the end without leaving the data
         EXPECT_FALSE(reader.StreamKey("v")) << what;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << what;
+        EXPECT_TRUE(log.Contains("is damaged")) << what;
     }
 }
 

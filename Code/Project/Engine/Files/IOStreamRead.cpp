@@ -18,25 +18,10 @@ namespace {
 
 constexpr uint32_t kWord = 4;
 
-/// The item's value is read only when all its bytes are there; otherwise the cursor goes back
-/// to the start of the item, so the variable and the stream are as they were.
-class ItemGuard {
-public:
-    ItemGuard(MemoryReader& reader, uint32_t itemStart) : reader_(reader), start_(itemStart) {}
-    bool Fail() {
-        reader_.Seek(start_);
-        return false;
-    }
-
-private:
-    MemoryReader& reader_;
-    uint32_t start_;
-};
-
+/// The u32 at an offset, without moving the stream's cursor; callers check that it lies inside.
 uint32_t PeekWord(const uint8_t* data, uint32_t at) {
-    uint32_t value;
-    std::memcpy(&value, data + at, sizeof(value));
-    return value; // the stream is little-endian, as is the host
+    MemoryReader word(data + at, kWord);
+    return word.ReadUInt32();
 }
 
 bool MarkerAt(const uint8_t* data, uint32_t size, uint32_t at, std::string_view marker) {
@@ -47,7 +32,7 @@ bool MarkerAt(const uint8_t* data, uint32_t size, uint32_t at, std::string_view 
 } // namespace
 
 IOStreamRead::IOStreamRead(std::string_view path, int32_t mode, bool handOff, int32_t handOffArgument)
-    : mode_(mode), handOff_(handOff), handOffArgument_(handOffArgument) {
+    : path_(path), mode_(mode), handOff_(handOff), handOffArgument_(handOffArgument) {
     if (mode == kGameFile) {
         if (FileSystem* fileSystem = GetFileSystem()) {
             file_ = fileSystem->OpenFile(path, 0);
@@ -106,16 +91,28 @@ bool IOStreamRead::Close() {
     return true;
 }
 
+bool IOStreamRead::Damaged(std::string_view key, uint32_t itemStart) {
+    if (!damageLogged_) {
+        damageLogged_ = true;
+        Log(LogLevel::Error, "Save stream '%s' is damaged: the item '%s' at byte %u runs past its end", path_, key,
+            itemStart);
+    }
+    reader_->Seek(itemStart);
+    return false;
+}
+
 bool IOStreamRead::TakeKey(std::string_view key) {
     MemoryReader& reader = *reader_;
     const uint32_t at = reader.GetPosition();
     if (!reader.CanRead(kWord)) {
-        return false;
+        return reader.AtEnd() ? false : Damaged(key, at);
     }
     const uint32_t length = PeekWord(data_, at);
     // A key that is too long or runs past the end peeks as the empty text, which names nothing.
-    if (length > kMaxStringLength || !reader.CanRead(uint64_t{kWord} + length) || length != key.size() || key.empty() ||
-        std::memcmp(data_ + at + kWord, key.data(), key.size()) != 0) {
+    if (length > kMaxStringLength || !reader.CanRead(uint64_t{kWord} + length)) {
+        return Damaged(key, at);
+    }
+    if (length != key.size() || key.empty() || std::memcmp(data_ + at + kWord, key.data(), key.size()) != 0) {
         return false;
     }
     reader.Skip(kWord + length);
@@ -128,7 +125,7 @@ bool IOStreamRead::StreamInt32(std::string_view key, int32_t& value) {
         return false;
     }
     if (!reader_->CanRead(4)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     value = reader_->ReadInt32();
     return true;
@@ -140,7 +137,7 @@ bool IOStreamRead::StreamFloat(std::string_view key, float& value) {
         return false;
     }
     if (!reader_->CanRead(4)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     value = reader_->ReadFloat();
     return true;
@@ -152,7 +149,7 @@ bool IOStreamRead::StreamUInt32(std::string_view key, uint32_t& value) {
         return false;
     }
     if (!reader_->CanRead(4)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     value = reader_->ReadUInt32();
     return true;
@@ -173,11 +170,11 @@ bool IOStreamRead::StreamString(std::string_view key, std::string& value) {
         return false;
     }
     if (!reader_->CanRead(kWord)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     const uint32_t length = PeekWord(data_, reader_->GetPosition());
     if (length > kMaxStringLength || !reader_->CanRead(uint64_t{kWord} + length)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     value = reader_->ReadString();
     return true;
@@ -189,11 +186,11 @@ bool IOStreamRead::StreamWString(std::string_view key, std::wstring& value) {
         return false;
     }
     if (!reader_->CanRead(kWord)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     const uint32_t count = PeekWord(data_, reader_->GetPosition());
     if (!reader_->CanRead(kWord + uint64_t{count} * 4)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     value = reader_->ReadWString();
     return true;
@@ -205,11 +202,11 @@ bool IOStreamRead::StreamIntVector(std::string_view key, std::vector<int32_t>& v
         return false;
     }
     if (!reader_->CanRead(kWord)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     const uint32_t count = PeekWord(data_, reader_->GetPosition());
     if (!reader_->CanRead(kWord + uint64_t{count} * 4)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     reader_->Skip(kWord);
     value.clear();
@@ -244,7 +241,7 @@ bool IOStreamRead::StreamCoords(std::string_view key, Coords& value) {
         return false;
     }
     if (!reader_->CanRead(48)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     value = reader_->ReadCoords();
     return true;
@@ -256,7 +253,7 @@ bool IOStreamRead::StreamUniqueId(std::string_view key, UniqueId& value) {
         return false;
     }
     if (!reader_->CanRead(16)) {
-        return ItemGuard(*reader_, start).Fail();
+        return Damaged(key, start);
     }
     value.Read(*reader_);
     return true;
@@ -268,8 +265,10 @@ bool IOStreamRead::StreamKey(std::string_view key) {
 
 void IOStreamRead::BeginBlock() {
     const uint32_t start = reader_->GetPosition();
-    if (TakeKey(kBeginBlockKey) && !reader_->Skip(kWord)) {
-        ItemGuard(*reader_, start).Fail();
+    if (TakeKey(kBeginBlockKey) && !reader_->CanRead(kWord)) {
+        Damaged(kBeginBlockKey, start);
+    } else if (reader_->GetPosition() != start) {
+        reader_->Skip(kWord);
     }
 }
 

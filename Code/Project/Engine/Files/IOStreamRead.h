@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace GAME {
@@ -49,7 +50,11 @@ public:
 private:
     /// Consumes the key when it is next; the value is then read by the caller.
     bool TakeKey(std::string_view key);
+    /// Logs a value or key that does not fit the stream, puts the cursor back to the item's
+    /// start and answers false.
+    bool Damaged(std::string_view key, uint32_t itemStart);
 
+    std::string path_;
     int32_t mode_;
     bool handOff_;
     int32_t handOffArgument_;
@@ -58,6 +63,7 @@ private:
     const uint8_t* data_ = nullptr;
     uint32_t size_ = 0;
     bool open_ = false;
+    bool damageLogged_ = false; ///< one line per stream, however many reads run into the damage
     std::unique_ptr<MemoryReader> reader_;
 };
 
