@@ -82,6 +82,20 @@ TEST(BinaryWriterTest, WriteAfterSeekBeyondTheCapacityGrowsAndZeroesTheGap) {
     EXPECT_EQ(bytes[5003], 0x01);
 }
 
+TEST(BinaryWriterTest, WriteBeyondFourGigabytesDropsTheOutput) {
+    BinaryWriter w(16);
+    w.WriteUInt32(1);
+    w.Seek(0xFFFFFFFE);
+    w.WriteUInt32(2); // would end past what a u32 size can count
+    EXPECT_TRUE(w.Failed());
+    EXPECT_EQ(w.GetData(), nullptr);
+    EXPECT_EQ(w.GetSize(), 0u);
+    w.Seek(0);
+    w.WriteUInt8(3); // later writes stay dropped
+    EXPECT_EQ(w.GetSize(), 0u);
+    EXPECT_FALSE(w.Close());
+}
+
 TEST(BinaryWriterTest, FramesAndIdsInTheirFieldOrder) {
     BinaryWriter w(0);
     Coords c;

@@ -41,13 +41,20 @@ BinaryWriter::BinaryWriter(const std::string& path) {
 
 BinaryWriter::~BinaryWriter() = default;
 
+void BinaryWriter::Drop() {
+    // The buffer is lost with what it held: the output is empty, not half a file.
+    buffer_ = {};
+    size_ = 0;
+    position_ = 0;
+    failed_ = true;
+}
+
 bool BinaryWriter::Reserve(uint64_t end) {
     if (end <= buffer_.size()) {
         return true;
     }
     if (end > std::numeric_limits<uint32_t>::max()) {
-        failed_ = true;
-        buffer_ = {};
+        Drop();
         return false;
     }
     // Grows geometrically, and always to at least the write's end, so that a write after a Seek
@@ -59,8 +66,7 @@ bool BinaryWriter::Reserve(uint64_t end) {
         buffer_.resize(static_cast<size_t>(capacity));
     } catch (const std::bad_alloc&) {
         Log(LogLevel::Error, "Memory allocation of %dkb failed", static_cast<uint32_t>(capacity / 1024));
-        buffer_ = {};
-        failed_ = true;
+        Drop();
         return false;
     }
     return true;

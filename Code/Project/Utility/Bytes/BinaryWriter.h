@@ -71,6 +71,7 @@ public:
 private:
     void Write(const void* data, size_t n);
     bool Reserve(uint64_t end);
+    void Drop();
 
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
