@@ -62,11 +62,11 @@ constexpr int kDefaultNetworkMtu = 1400;
 const char* QualityWord(OptionQuality quality) {
     switch (quality) {
     case OptionQuality::Low:
-        return "low";
+        return "low\n";
     case OptionQuality::High:
-        return "high";
+        return "high\n";
     default:
-        return "medium";
+        return "medium\n";
     }
 }
 
@@ -183,7 +183,7 @@ void GameOptions::Save(const std::string& path, bool cloudNotify) const {
             break;
         }
         case OptionKind::Quality:
-            line += Format("%s\n", QualityWord(current_.qualities[row.index]));
+            line += QualityWord(current_.qualities[row.index]);
             break;
         case OptionKind::String:
             line += Format("%s\n", current_.strings[row.index]);
