@@ -174,7 +174,8 @@ bool KeyBindings::Save(const std::string& path) const {
     bool ok = true;
     for (int action = 0; action < kActionCount; ++action) {
         ok = std::fprintf(file, "%d: %d %d\n", action, static_cast<int>(actions_[action][0]),
-                           static_cast<int>(actions_[action][1])) > 0 && ok;
+                          static_cast<int>(actions_[action][1])) > 0 &&
+             ok;
     }
     ok = std::fclose(file) == 0 && ok;
     return ok;
