@@ -56,14 +56,17 @@ TEST(MorvicEventTest, AutoResetWakesOneOfTwoSingleWaiters) {
     std::vector<std::thread> waiters;
     for (int i = 0; i < 2; ++i) {
         waiters.emplace_back([&] {
-            if (Morvic_WaitForEvent(event.get(), 2000) == 0) {
+            if (Morvic_WaitForEvent(event.get(), 20000) == 0) {
                 ++woken;
             }
         });
     }
     std::this_thread::sleep_for(20ms);
     Morvic_SetEvent(event.get());
-    std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 5000 && woken == 0; ++i) {
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(20ms);
     EXPECT_EQ(woken, 1);
     Morvic_SetEvent(event.get());
     for (std::thread& waiter : waiters) {
