@@ -174,6 +174,17 @@ TEST(Mat3Test, SquareToQuadMapsTheCorners) {
     }
 }
 
+TEST(Mat3Test, QuadToRectMapsTheCornersOntoTheRectangle) {
+    const std::array<Vec2, 4> quad = {Vec2(0, 0), Vec2(4, 0), Vec2(3, 3), Vec2(1, 2)};
+    const Mat3 m = Mat3::QuadToRect(quad, 10, 20, 30, 60);
+    const Vec2 rect[4] = {Vec2(10, 20), Vec2(30, 20), Vec2(30, 60), Vec2(10, 60)};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m.MapPoint(quad[i]);
+        EXPECT_NEAR(p.x, rect[i].x, 1e-3f) << i;
+        EXPECT_NEAR(p.y, rect[i].y, 1e-3f) << i;
+    }
+}
+
 TEST(Mat4Test, InverseOfAnInvertibleMatrix) {
     Mat4 m;
     m.m = {{{2, 0, 0, 1}, {0, 3, 0, 0}, {0, 0, 4, 0}, {0, 1, 0, 1}}};
