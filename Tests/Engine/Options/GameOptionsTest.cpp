@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(GameOptionsTest, DefaultsAtConstruction) {
-    GameOptions options(fileSystem_);
+    GameOptions options(&fileSystem_);
     EXPECT_EQ(GameOptions::Keys().size(), 40u);
     EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMusicVolume), 0.5f);
     EXPECT_EQ(options.GetInt(OptionInt::kNetworkMtu), 1400);
@@ -48,7 +48,7 @@ TEST_F(GameOptionsTest, ReadsDefaultsThenOptions) {
                                            "detailLevel = ultra\n"
                                            "resolution = 640\n"
                                            "rockOn = true\n");
-    GameOptions options(fileSystem_);
+    GameOptions options(&fileSystem_);
     options.Load("defaults.txt");
     EXPECT_TRUE(options.GetBool(OptionBool::kDeveloper));
     EXPECT_FLOAT_EQ(options.GetFloat(OptionFloat::kMasterVolume), 0.25f);
@@ -71,10 +71,18 @@ TEST_F(GameOptionsTest, ReadsDefaultsThenOptions) {
 
     options.ReadFile("missing.txt", false);
     EXPECT_TRUE(options.GetBool(OptionBool::kRockOn));
+
+    // Without a file system of its own the store reads through the game's.
+    FileSystem* previous = GetFileSystem();
+    SetFileSystem(&fileSystem_);
+    GameOptions shared;
+    shared.ReadFile("options.txt", false);
+    EXPECT_TRUE(shared.GetBool(OptionBool::kRockOn));
+    SetFileSystem(previous);
 }
 
 TEST_F(GameOptionsTest, SavesInTableOrderAndReadsBack) {
-    GameOptions options(fileSystem_);
+    GameOptions options(&fileSystem_);
     options.SetFloat(OptionFloat::kEffectsVolume, 0.75f);
     options.SetIntPair(OptionIntPair::kResolution, 1280, 720);
     options.SetQuality(OptionQualityIndex::kNetworkSpeed, OptionQuality::High);
@@ -94,7 +102,7 @@ TEST_F(GameOptionsTest, SavesInTableOrderAndReadsBack) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 39);
 
     WriteFile(dir_.path() / "copy.txt", text);
-    GameOptions copy(fileSystem_);
+    GameOptions copy(&fileSystem_);
     copy.ReadFile("copy.txt", false);
     EXPECT_FLOAT_EQ(copy.GetFloat(OptionFloat::kEffectsVolume), 0.75f);
     EXPECT_EQ(copy.GetIntPair(OptionIntPair::kResolution), std::make_pair(1280, 720));
@@ -107,7 +115,7 @@ TEST_F(GameOptionsTest, SavesInTableOrderAndReadsBack) {
 }
 
 TEST_F(GameOptionsTest, ResetPageCopiesDefaultsExceptIntegersAndStrings) {
-    GameOptions options(fileSystem_);
+    GameOptions options(&fileSystem_);
     options.SetBool(OptionBool::kUseArchives, false);
     options.SetInt(OptionInt::kNbLaunch, 9);
     options.SetString(OptionString::kDevice, "Angle");

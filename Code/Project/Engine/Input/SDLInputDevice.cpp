@@ -1,5 +1,6 @@
 #include "Engine/Input/SDLInputDevice.h"
 
+#include "Engine/Text/LocalizationManager.h"
 #include "Utility/Unicode.h"
 
 #include <SDL2/SDL.h>
@@ -515,13 +516,13 @@ bool SDLInputDevice::IsKeyDown(int32_t keyCode) const {
 bool SDLInputDevice::GetKeyName(int32_t keyCode, std::wstring& out) const {
     switch (keyCode) {
     case KeyCode::kMiddleMouse:
-        out = Utf8ToWide("Middle Mouse");
+        out = ToWideString("Middle Mouse");
         return true;
     case KeyCode::kWheelDown:
-        out = Utf8ToWide("Wheel Down");
+        out = ToWideString("Wheel Down");
         return true;
     case KeyCode::kWheelUp:
-        out = Utf8ToWide("Wheel Up");
+        out = ToWideString("Wheel Up");
         return true;
     default:
         break;

@@ -106,7 +106,8 @@ private:
 
     std::array<uint8_t, kKeyStateSize> keyState_{};
     std::array<uint8_t, kKeyStateSize> previousKeyState_{};
-    /// Keys that went down during the current drain, for text typed by their press.
+    /// Scancode of the last keyboard event of the drain when it was a fresh press, else -1: the
+    /// key whose press typed a text event that follows.
     int32_t lastKeyDown_ = -1;
     std::deque<QueuedKey> queuedKeys_;
 

@@ -1,5 +1,6 @@
 #include "Engine/Options/GameOptions.h"
 
+#include "Engine/Files/FileSystem.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Utility/Format.h"
 #include "Utility/Strings/Paths.h"
@@ -76,7 +77,7 @@ std::span<const OptionKey> GameOptions::Keys() {
     return kKeys;
 }
 
-GameOptions::GameOptions(FileSystem& fileSystem) : fileSystem_(&fileSystem) {
+GameOptions::GameOptions(FileSystem* fileSystem) : fileSystem_(fileSystem) {
     for (Values* set : {&current_, &defaults_}) {
         set->floats.fill(0.5f);
         set->ints.fill(1.0f);
@@ -101,8 +102,9 @@ void GameOptions::LoadOptionsFile(const std::string&) {
 }
 
 void GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
+    FileSystem* fileSystem = fileSystem_ != nullptr ? fileSystem_ : GetFileSystem();
     SettingsTable table;
-    if (!table.LoadFile(fileName, *fileSystem_)) {
+    if (fileSystem == nullptr || !table.LoadFile(fileName, *fileSystem)) {
         return;
     }
     Values& set = intoDefaults ? defaults_ : current_;
@@ -154,6 +156,7 @@ void GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
 
 void GameOptions::Save(const std::string& path, bool cloudNotify) const {
     CreateDirectories(path.c_str());
+    PrepareFileForWriting(path.c_str(), true);
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         return;

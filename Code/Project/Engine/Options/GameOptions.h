@@ -72,8 +72,9 @@ public:
     /// The language name of this build.
     static constexpr std::string_view kLanguageName = "English";
 
-    /// Files are read through the given file system.
-    explicit GameOptions(FileSystem& fileSystem);
+    /// Files are read through the given file system; without one, through the game's file system
+    /// (GetFileSystem) as it is at each read.
+    explicit GameOptions(FileSystem* fileSystem = nullptr);
 
     /// The key table in file order.
     static std::span<const OptionKey> Keys();
