@@ -160,6 +160,7 @@ TEST(DatabaseArchive, TruncatedOrDamagedFilesFailWithoutCrashing) {
         Testing::LogCapture log;
         DatabaseArchive archive;
         archive.Load(std::span(good.data(), length), false);
+        EXPECT_GE(log.Count(LogLevel::Error), 1u) << "cut at " << length;
         if (const auto bytes = archive.FindRecord("records\\creature\\pc\\femalepc01.dbr")) {
             Decode(archive, *bytes);
         }

@@ -71,7 +71,9 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
         appendedDataStart_ = dataStart;
     }
 
-    if (header.stringsSize != 0 && Within(header.stringsOffset, header.stringsSize, bytes.size())) {
+    if (header.stringsSize != 0 && !Within(header.stringsOffset, header.stringsSize, bytes.size())) {
+        Log(LogLevel::Error, "Database archive damaged: the %s runs past the end of the file", "string table");
+    } else if (header.stringsSize != 0) {
         MemoryReader strings(bytes.subspan(header.stringsOffset, header.stringsSize));
         if (!appended) {
             strings_->Read(strings);
@@ -97,8 +99,9 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
         strings_->Add("");
     }
 
-    if (header.indexSize != 0 && header.recordCount != 0 &&
-        Within(header.indexOffset, header.indexSize, bytes.size())) {
+    if (header.indexSize != 0 && !Within(header.indexOffset, header.indexSize, bytes.size())) {
+        Log(LogLevel::Error, "Database archive damaged: the %s runs past the end of the file", "record index");
+    } else if (header.indexSize != 0 && header.recordCount != 0) {
         MemoryReader index(bytes.subspan(header.indexOffset, header.indexSize));
         if (uint64_t(header.recordCount) * kIndexEntryFixedSize > header.indexSize) {
             Log(LogLevel::Error, "Database archive damaged: %u records do not fit a record index of %u bytes",
