@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace GAME {
 namespace {
 
@@ -184,6 +186,35 @@ TEST(DatabaseArchive, TruncatedOrDamagedFilesFailWithoutCrashing) {
     ASSERT_TRUE(archive.Load(bad, false));
     EXPECT_FALSE(archive.FindRecord("records\\creature\\pc\\femalepc01.dbr").has_value());
     EXPECT_TRUE(log.Contains("Error decompressing database record"));
+}
+
+TEST(DatabaseArchive, RandomlyDamagedFilesNeverCrash) {
+    ArzBuilder arz;
+    arz.Add("records\\a.dbr",
+            RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("Monster")}).Entry(1, arz.Str("f"), {0}));
+    arz.Add("records\\b.dbr", RecordBytes().Entry(0, arz.Str("n"), {1, 2, 3}).Entry(3, arz.Str("b"), {1}));
+    for (uint32_t flags : {4u, 4u | ArzBuilder::kCompressed}) {
+        arz.flags = flags;
+        const auto good = arz.Build();
+        std::mt19937 random(flags);
+        for (int round = 0; round < 2000; ++round) {
+            auto bad = good;
+            for (int flips = 1 + round % 4; flips > 0; --flips) {
+                bad[random() % bad.size()] = static_cast<uint8_t>(random());
+            }
+            Testing::LogCapture log;
+            DatabaseArchive archive;
+            archive.Load(bad, false);
+            for (const char* name : {"records\\a.dbr", "records\\b.dbr"}) {
+                if (const auto bytes = archive.FindRecord(name)) {
+                    auto table = Decode(archive, *bytes);
+                    std::vector<std::string> texts;
+                    table->GetStringArray("Class", texts);
+                    (void)table->GetIntAt("n", 2, 0);
+                }
+            }
+        }
+    }
 }
 
 TEST(DatabaseArchive, DamagedHeaderIsLogged) {
