@@ -272,6 +272,22 @@ TEST_F(FileSystemTest, StreamLoadsPieceByPiece) {
     EXPECT_EQ(fs.OpenStream("zero.bin"), nullptr);
 }
 
+TEST_F(FileSystemTest, FolderPathsAreTakenAsGiven) {
+    FileSystem fs;
+    fs.AddSource(1, "", false, false);
+    fs.AddSource(1, looseFolder(), false, false);
+    EXPECT_EQ(static_cast<FileSourceDirectory*>(fs.GetSources(1)[0].get())->GetRoot(), "");
+    EXPECT_EQ(static_cast<FileSourceDirectory*>(fs.GetSources(1)[1].get())->GetRoot(), looseFolder() + "/");
+    // A relative folder is relative to the working folder.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    FileSystem relative;
+    relative.AddSource(1, "loose", false, false);
+    EXPECT_EQ(ReadAll(relative, "ten.bin"), "0123456789");
+    EXPECT_EQ(ReadAll(fs, "loose/ten.bin"), "0123456789");
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(FileSystemTest, RemoveSourcesEmptiesOneList) {
     FileSystem fs;
     fs.AddArchive(0, archivePath(), false);

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace GAME {
 

@@ -6,6 +6,8 @@
 
 #include <sys/mman.h>
 
+#include <memory>
+
 namespace GAME {
 
 FileSourceDirectory::FileSourceDirectory(std::string root) : root_(std::move(root)) {}

@@ -105,7 +105,9 @@ bool FileSystem::AddSource(int list, std::string_view folder, bool archives, boo
         return false;
     }
     if (!archives) {
-        lists_[list].push_back(std::make_unique<FileSourceDirectory>(std::string(folder) + "/"));
+        // No folder means the working folder itself, not the file-system root.
+        lists_[list].push_back(
+            std::make_unique<FileSourceDirectory>(folder.empty() ? std::string() : std::string(folder) + "/"));
         return true;
     }
     std::string base =

@@ -11,6 +11,7 @@
 #include "Utility/Morvic/Morvic.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace GAME {
 
