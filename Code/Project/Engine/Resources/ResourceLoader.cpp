@@ -7,6 +7,8 @@
 #include "Utility/Strings/Paths.h"
 #include "Utility/Threads/OperatingSystem.h"
 
+#include <thread>
+
 namespace GAME {
 
 ResourceLoaderThread::~ResourceLoaderThread() {
@@ -18,6 +20,7 @@ ResourceLoaderThread::~ResourceLoaderThread() {
 
 void ResourceLoaderThread::Run() {
     SetCurrentThreadName("Resource Loader Thread");
+    loader_->loaderThreadId_.store(std::this_thread::get_id());
     while (!IsStopRequested()) {
         loader_->wakeUp_.Wait();
         loader_->wakeUp_.Reset();
@@ -167,6 +170,19 @@ void ResourceLoader::LoadNow(Resource* resource) {
 void ResourceLoader::RemoveFromQueue(Resource* resource) {
     if (resource == nullptr) {
         return;
+    }
+    // A resource the loader thread has taken off its queue is in its hands until the load ends;
+    // the managers remove a resource before they release or delete it, so wait for that.
+    if (std::this_thread::get_id() != loaderThreadId_.load()) {
+        for (;;) {
+            {
+                CriticalSectionLock guard(queueLock_);
+                if (processing_ != resource) {
+                    break;
+                }
+            }
+            SleepMilliseconds(1);
+        }
     }
     CriticalSectionLock guard(queueLock_);
     ResourceQueueEntry* link = resource->AttachedQueueEntry();

@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace GAME {
 
@@ -75,6 +76,8 @@ public:
     void RequestLoad(Resource* resource, int priority, bool withDependencies);
     /// Loads the resource on the calling thread, unless it is loaded already.
     void LoadNow(Resource* resource);
+    /// Takes the resource out of its queue; when the loader thread has it in hand, waits until
+    /// that load has ended.
     void RemoveFromQueue(Resource* resource);
     void ClearQueues();
     void UnloadResource(Resource* resource);
@@ -120,6 +123,7 @@ private:
     ResourceWorkLoad workLoad_ = ResourceWorkLoad::None;
     /// The entry the loader thread has taken off a queue and not finished yet.
     Resource* processing_ = nullptr;
+    std::atomic<std::thread::id> loaderThreadId_{};
     CriticalSection listLock_;
     std::FILE* resourceList_ = nullptr;
 };
