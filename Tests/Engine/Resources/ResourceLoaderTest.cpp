@@ -303,15 +303,21 @@ TEST_F(ResourceLoaderTest, FencesPassWhenTheirEntriesAreDealtWith) {
 }
 
 TEST_F(ResourceLoaderTest, TheThreadLoadsEverythingOnceWhileOthersLoadTheSameResources) {
+    // Each resource queues a dependency from inside its load, and each dependency a leaf, so
+    // loads take the queue lock while they hold their own lock; meanwhile the main thread
+    // needs the same resources and dependencies at once.
     constexpr int kCount = 60;
     std::vector<std::unique_ptr<TestResource>> resources;
     std::vector<std::unique_ptr<TestResource>> dependencies;
+    std::vector<std::unique_ptr<TestResource>> leaves;
     for (int i = 0; i < kCount; ++i) {
         resources.push_back(Make("t" + std::to_string(i) + ".bin"));
         dependencies.push_back(Make("dep" + std::to_string(i) + ".bin"));
+        leaves.push_back(Make("leaf" + std::to_string(i) + ".bin"));
         resources.back()->loadTimeRequests.push_back(dependencies.back().get());
         resources.back()->dependencies.push_back(dependencies.back().get());
-        resources.back()->delay = std::chrono::milliseconds(i % 3);
+        dependencies.back()->loadTimeRequests.push_back(leaves.back().get());
+        dependencies.back()->delay = std::chrono::milliseconds(i % 2);
     }
     loader_.SetSingleProcessorMode(false);
     loader_.Start();
@@ -319,15 +325,16 @@ TEST_F(ResourceLoaderTest, TheThreadLoadsEverythingOnceWhileOthersLoadTheSameRes
         loader_.RequestLoad(resource.get(), 1, true);
     }
     const uint32_t fence = loader_.AddFence();
-    // The main thread needs the same resources at once, in the other order.
     for (int i = kCount - 1; i >= 0; --i) {
+        dependencies[i]->Touch();
         resources[i]->Touch();
         EXPECT_TRUE(resources[i]->IsLoaded());
+        EXPECT_TRUE(dependencies[i]->IsLoaded());
     }
     EXPECT_TRUE(WaitFor([&] { return loader_.IsFencePassed(fence); }));
     EXPECT_TRUE(WaitFor([&] {
-        for (auto& dependency : dependencies) {
-            if (dependency->GetLoadState() != ResourceLoadState::Loaded) {
+        for (auto& leaf : leaves) {
+            if (leaf->GetLoadState() != ResourceLoadState::Loaded) {
                 return false;
             }
         }
@@ -337,8 +344,22 @@ TEST_F(ResourceLoaderTest, TheThreadLoadsEverythingOnceWhileOthersLoadTheSameRes
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(resources[i]->loads, 1) << i;
         EXPECT_EQ(dependencies[i]->loads, 1) << i;
+        EXPECT_EQ(leaves[i]->loads, 1) << i;
         EXPECT_EQ(resources[i]->content, "bytes of t" + std::to_string(i) + ".bin");
     }
+}
+
+TEST_F(ResourceLoaderTest, RemovingAResourceInTheThreadsHandsWaitsForItsLoad) {
+    auto slow = Make("slow.bin");
+    slow->delay = std::chrono::milliseconds(100);
+    loader_.Start();
+    loader_.RequestLoad(slow.get(), 1, false);
+    ASSERT_TRUE(WaitFor([&] { return slow->GetLoadState() == ResourceLoadState::Loading; }));
+    loader_.RemoveFromQueue(slow.get());
+    // The manager may now release or delete it: the loader is done with it.
+    EXPECT_EQ(slow->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(slow->loads, 1);
+    loader_.Stop();
 }
 
 TEST_F(ResourceLoaderTest, StopEndsAnIdleThread) {
