@@ -1,5 +1,8 @@
 #include "Engine/Options/SettingsTable.h"
 
+#include "Engine/Files/FileSystem.h"
+#include "Tests/Support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace GAME {
@@ -69,6 +72,26 @@ TEST(SettingsTable, BuiltInTextureReductionKeepsBlanksAndBackslashes) {
     EXPECT_EQ(level, 2);
     EXPECT_TRUE(table.GetInt("items\\EquipmentShield", level));
     EXPECT_EQ(level, 1);
+}
+
+TEST(SettingsTable, TextureReductionComesFromItsFileOrTheBuiltInText) {
+    Testing::TempDir dir;
+    FileSystem fileSystem;
+    fileSystem.AddSource(0, dir.path().string() + "/", false, false);
+    std::map<std::string, int> seen;
+    const auto sink = [&](const std::string& prefix, int level) { seen[prefix] = level; };
+
+    EXPECT_FALSE(SettingsTable().LoadFile("textureReduction.txt", fileSystem));
+    ReadTextureReduction(fileSystem, sink);
+    EXPECT_EQ(seen.size(), 29u);
+    EXPECT_EQ(seen["creatures"], 2);
+    EXPECT_EQ(seen["underground\\ConstructedTiles\\EgyptTemple"], 2);
+
+    // The file system looks names up in lower case.
+    Testing::WriteFile(dir.path() / "texturereduction.txt", "\"items\" = 1\n\"effects\" = high\n");
+    seen.clear();
+    ReadTextureReduction(fileSystem, sink);
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"effects", 0}, {"items", 1}}));
 }
 
 } // namespace
