@@ -140,8 +140,9 @@ const char* LoadTableBinary::Text(uint32_t stringIndex) const {
     return archive_->GetString(static_cast<int>(stringIndex));
 }
 
+// The getters take no table lock: a table is decoded before the depot hands it out and is only
+// read afterwards, and the one shared thing they touch, the archive's string table, has its own.
 const char* LoadTableBinary::GetString(const char* key, const char* defaultValue) const {
-    CriticalSectionLock lock(Lock());
     const EntryRecord* entry = FindTyped(key, ValueType::String);
     if (entry == nullptr) {
         return defaultValue;
@@ -159,25 +160,21 @@ float LoadTableBinary::GetFloat(const char* key, float defaultValue) const {
 }
 
 bool LoadTableBinary::GetBool(const char* key, bool defaultValue) const {
-    CriticalSectionLock lock(Lock());
     const EntryRecord* entry = FindTyped(key, ValueType::Bool);
     return entry != nullptr ? static_cast<bool>(bools_[entry->first]) : defaultValue;
 }
 
 int32_t LoadTableBinary::GetIntAt(const char* key, uint32_t index, int32_t defaultValue) const {
-    CriticalSectionLock lock(Lock());
     const EntryRecord* entry = FindTyped(key, ValueType::Int);
     return entry != nullptr ? ints_[entry->first + std::min(index, entry->count - 1)] : defaultValue;
 }
 
 float LoadTableBinary::GetFloatAt(const char* key, uint32_t index, float defaultValue) const {
-    CriticalSectionLock lock(Lock());
     const EntryRecord* entry = FindTyped(key, ValueType::Float);
     return entry != nullptr ? floats_[entry->first + std::min(index, entry->count - 1)] : defaultValue;
 }
 
 std::string LoadTableBinary::GetStringAt(const char* key, uint32_t index, const char* defaultValue) const {
-    CriticalSectionLock lock(Lock());
     const EntryRecord* entry = FindTyped(key, ValueType::String);
     const char* text = entry != nullptr ? Text(strings_[entry->first + std::min(index, entry->count - 1)]) : nullptr;
     if (text == nullptr) {
@@ -187,7 +184,6 @@ std::string LoadTableBinary::GetStringAt(const char* key, uint32_t index, const 
 }
 
 void LoadTableBinary::GetIntArray(const char* key, std::vector<int32_t>& values) const {
-    CriticalSectionLock lock(Lock());
     values.clear();
     if (const EntryRecord* entry = FindTyped(key, ValueType::Int)) {
         values.assign(ints_.begin() + entry->first, ints_.begin() + entry->first + entry->count);
@@ -195,7 +191,6 @@ void LoadTableBinary::GetIntArray(const char* key, std::vector<int32_t>& values)
 }
 
 void LoadTableBinary::GetFloatArray(const char* key, std::vector<float>& values) const {
-    CriticalSectionLock lock(Lock());
     values.clear();
     if (const EntryRecord* entry = FindTyped(key, ValueType::Float)) {
         values.assign(floats_.begin() + entry->first, floats_.begin() + entry->first + entry->count);
@@ -203,7 +198,6 @@ void LoadTableBinary::GetFloatArray(const char* key, std::vector<float>& values)
 }
 
 void LoadTableBinary::GetStringArray(const char* key, std::vector<std::string>& values) const {
-    CriticalSectionLock lock(Lock());
     values.clear();
     if (const EntryRecord* entry = FindTyped(key, ValueType::String)) {
         for (uint32_t i = 0; i < entry->count; ++i) {
@@ -214,7 +208,6 @@ void LoadTableBinary::GetStringArray(const char* key, std::vector<std::string>& 
 }
 
 uint32_t LoadTableBinary::GetArraySize(const char* key) const {
-    CriticalSectionLock lock(Lock());
     const EntryRecord* entry = Find(key);
     return entry != nullptr ? entry->count : 0;
 }

@@ -1,8 +1,9 @@
 // A record decoded from the database archive: typed value arrays keyed by the index of the key's
 // text in the archive's string table. Answers the LoadTable interface without converting between
 // types: a key read as a type it does not hold yields the default and is reported to the log sink
-// as a wrong key type. Made and cached by the TableDepot; the archive must outlive it. Any thread
-// (every operation holds the table's lock).
+// as a wrong key type. Made and cached by the TableDepot; the archive must outlive it. Any thread:
+// ParseBinary and Print hold the table's lock; the table is read-only once decoded, so the getters
+// need none beyond the archive's.
 #pragma once
 
 #include "Engine/Records/LoadTable.h"
