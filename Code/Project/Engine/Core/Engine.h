@@ -42,7 +42,6 @@ class NetworkPacketCreator;
 class NetworkShim;
 class NetPacket;
 class ResourceLoader;
-class ResourceManager;
 class SectorEnvironmentManager;
 class ServerNetworkShim;
 class StatisticsDisplay;
@@ -139,11 +138,12 @@ public:
     // --- Accessors ---
 
     FileSystem* GetFileSystem() const { return fileSystem_; }
-    void SetFileSystem(FileSystem* fileSystem) { fileSystem_ = fileSystem; }
+    /// Also installs it as the process-wide file system that record and text readers use.
+    void SetFileSystem(FileSystem* fileSystem);
     DatabaseArchive* GetDatabaseArchive() const { return databaseArchive_.get(); }
     InputDevice* GetInputDevice() const { return inputDevice_.get(); }
     ResourceLoader* GetResourceLoader() const { return resourceLoader_.get(); }
-    ResourceManager* GetResourceManager() const { return baseResourceManager_.get(); }
+    // TODO(wiring): ResourceManager: GetResourceManager answers the base resource manager.
     World* GetWorld() const { return world_.get(); }
     SectorEnvironmentManager* GetEnvironmentManager() const { return environmentManager_.get(); }
     SectorDataSet& GetSectorData() { return sectorData_; }
@@ -248,12 +248,14 @@ public:
     float GetAchievementProgress(const std::string& achievementId) const;
 
 private:
-    static LogLevel ToLogLevel(int level);
+    static LogLevel ToLogLevel(int level) {
+        return level == kLogError ? LogLevel::Error : level == kLogDetail ? LogLevel::Detail : LogLevel::Information;
+    }
     void AddStatisticsText(const std::string& text);
+    /// Points the record tables at the current database archive.
+    void ConnectTableDepot();
     void UpdateForcedEntities();
     void DispatchInput();
-    void LoadAchievements();
-    void SaveAchievements() const;
 
     SectorDataSet sectorData_;
     std::vector<std::unique_ptr<PerFrameObject>> perFrameObjects_;
@@ -270,7 +272,7 @@ private:
     std::string debugFontStyleName_ = "Records/UI/FontStyles/WhiteArial.dbr";
     bool deviceResetting_ = false;
     // TODO(video): the borrowed video players, told about device resets.
-    std::unique_ptr<ResourceManager> baseResourceManager_;
+    // TODO(wiring): ResourceManager: the base resource manager bound to the resource loader.
     // TODO(wiring): PhysicsEngine and GraphicsEngine owned here.
     std::unique_ptr<InputDevice> inputDevice_;
     std::unique_ptr<ResourceLoader> resourceLoader_;
@@ -278,6 +280,8 @@ private:
     std::string saveFolder_;
     std::vector<std::string> logChannelNames_;
     bool toolMode_ = false;
+    /// Set by Initialize: process-wide services made there are torn down with the engine.
+    bool initialized_ = false;
     SystemTimer systemTimer_;
     bool timerAveraging_ = true;
     GameTimer gameTimer_;

@@ -54,6 +54,7 @@ public:
     void Spawn();
 
 private:
+    ObjectInteractionPacket* message_;
     WorldCoords spawnCoords_;
     bool hasVelocity_ = false;
     Vec3 velocity_;
