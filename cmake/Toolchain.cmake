@@ -21,6 +21,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 
 # Warnings are errors in our code; third-party headers come in as system headers.
 set(OSKA_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports these inside libstdc++'s own string and vector code at -O2 and above,
+    # where no bound is broken (false positives of its value-range analysis).
+    list(APPEND OSKA_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND OSKA_WARNINGS -Wno-gnu-zero-variadic-macro-arguments)
     add_compile_options(-Xclang -fno-pch-timestamp)
