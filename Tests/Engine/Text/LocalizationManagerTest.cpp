@@ -189,6 +189,7 @@ protected:
                  "nested=a (()) b",
                  "typed=%d0|%s1|%f2|%t3",
                  "blankNumber=%s 1",
+                 "hugeNumber=x %d0 y %d2147483647",
              }) {
             manager_.ParseLine(line, "test", Table::Main);
         }
@@ -220,6 +221,12 @@ TEST_F(FormattedTexts, MissingOrMismatchedArgumentsInsertEmptyTextOrZero) {
     EXPECT_EQ(manager_.Format("typed", "axe", 7, "bob", 1.5), L"0||0.000|");
     EXPECT_EQ(manager_.Format("typed", 7, "axe", 1.5, L"hero"), L"7|Axe|1.500|hero");
     EXPECT_EQ(manager_.Format("of", static_cast<const char*>(nullptr), ""), L" of ");
+}
+
+TEST_F(FormattedTexts, HugeArgumentNumbersBindNothing) {
+    // Argument 2147483647 is never given: the placeholder binds 0, and formatting does not count
+    // up to the number.
+    EXPECT_EQ(manager_.Format("hugeNumber", 5), L"x 5 y 0");
 }
 
 TEST_F(FormattedTexts, MalformedPlaceholderEndsTheSearch) {

@@ -351,24 +351,26 @@ std::wstring LocalizationManager::FormatArgs(std::string_view tag, std::span<con
     int32_t highest = -1;
     FindParamTypes(text, highest);
 
-    // Arguments are consumed in the order of argument numbers; a number that no placeholder
-    // takes passes its argument over. A missing argument, or one of another type, binds as the
-    // empty text or 0.
-    const int32_t visible = std::min(highest + 1, placeholderCount_);
-    size_t next = 0;
-    for (int32_t n = 0; n <= highest; ++n) {
-        InternalParam* param = nullptr;
-        for (int32_t i = 0; i < visible; ++i) {
-            if (placeholders_[static_cast<size_t>(i)]->GetArgument() == n) {
-                param = placeholders_[static_cast<size_t>(i)];
-                break;
+    // Argument n is the n-th one given, taken by the first placeholder (in text order) that
+    // names n; an argument that no placeholder names is passed over. Walking the placeholders
+    // rather than the numbers keeps a text like "%d2000000000" from counting to its number. A
+    // missing argument, or one of another type, binds as the empty text or 0.
+    const int32_t visible = VisibleCount(highest);
+    for (int32_t i = 0; i < visible; ++i) {
+        InternalParam* param = placeholders_[static_cast<size_t>(i)];
+        const int32_t n = param->GetArgument();
+        const auto takenBefore = [&] {
+            for (int32_t j = 0; j < i; ++j) {
+                if (placeholders_[static_cast<size_t>(j)]->GetArgument() == n) {
+                    return true;
+                }
             }
-        }
-        const FormatArg* arg = next < args.size() ? &args[next] : nullptr;
-        ++next;
-        if (param == nullptr) {
+            return false;
+        };
+        if (n < 0 || takenBefore()) {
             continue;
         }
+        const FormatArg* arg = static_cast<size_t>(n) < args.size() ? &args[static_cast<size_t>(n)] : nullptr;
         const bool bindsArgument = n < InternalParamBank::kCapacity;
         switch (param->GetKind()) {
         case ParamKind::String:
@@ -403,6 +405,11 @@ std::wstring LocalizationManager::FormatArgs(std::string_view tag, std::span<con
         }
     }
     return ComposeText(highest, text);
+}
+
+int32_t LocalizationManager::VisibleCount(int32_t highestArgument) const {
+    // Only the placeholders up to the highest argument number take part; the rest stay as written.
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{highestArgument} + 1, placeholderCount_));
 }
 
 void LocalizationManager::FindParamTypes(std::wstring_view text, int32_t& highestArgument) {
@@ -454,7 +461,7 @@ void LocalizationManager::FindParamTypes(std::wstring_view text, int32_t& highes
 std::wstring LocalizationManager::ComposeText(int32_t highestArgument, std::wstring_view text) const {
     std::wstring out;
     size_t copy = 0;
-    const int32_t visible = std::min(highestArgument + 1, placeholderCount_);
+    const int32_t visible = VisibleCount(highestArgument);
     for (int32_t i = 0; i < visible; ++i) {
         const InternalParam* param = placeholders_[static_cast<size_t>(i)];
         const auto start = static_cast<size_t>(param->GetStart());

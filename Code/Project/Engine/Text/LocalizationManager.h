@@ -109,6 +109,7 @@ private:
     void ReadTextBytes(std::string_view bytes, const std::string& path, Table table);
     void FindParamTypes(std::wstring_view text, int32_t& highestArgument);
     std::wstring ComposeText(int32_t highestArgument, std::wstring_view text) const;
+    int32_t VisibleCount(int32_t highestArgument) const;
 
     std::string languageName_;
     uint32_t languageIndex_ = 0;
