@@ -88,6 +88,22 @@ TEST(DesignerEquation, NumbersFitTheirBuffer) {
     EXPECT_FALSE(equation.Parse(std::string(63, '0') + "1*2", &context));
 }
 
+TEST(DesignerEquation, DeepNestingIsRefusedBeforeTheStackRunsOut) {
+    AlgebraContext context({});
+    std::string chain;
+    for (int i = 0; i < 200; ++i) {
+        chain += "1+(";
+    }
+    DesignerEquation_Algebra equation;
+    ASSERT_TRUE(equation.Parse(chain + "1+1", &context)); // closing brackets may be left off at the end
+    EXPECT_EQ(equation.Evaluate(), 202.0f);
+    for (int i = 0; i < 100; ++i) {
+        chain += "1+(";
+    }
+    EXPECT_FALSE(equation.Parse(chain + "1+1", &context));
+    EXPECT_FALSE(equation.Parse(std::string(100000, '(') + "1+1", &context));
+}
+
 TEST(DesignerEquation, NewParseReplacesTheTree) {
     AlgebraContext context({});
     DesignerEquation_Algebra equation;

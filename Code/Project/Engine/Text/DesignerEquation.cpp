@@ -12,6 +12,10 @@ namespace {
 // Numbers are collected into a buffer of this many bytes, terminator included.
 constexpr size_t kNumberBufferSize = 64;
 
+// Each bracket pair is parsed by a call of its own, and evaluated likewise; deeper nesting than
+// any designer writes is refused rather than allowed to run out of stack.
+constexpr int kMaxBracketDepth = 256;
+
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -82,6 +86,7 @@ template <class T>
 struct DesignerEquation<T>::Cursor {
     std::string text;
     size_t position = 0;
+    int depth = 0;
     EquationInterface<T>* context = nullptr;
 
     bool AtEnd() const { return position >= text.size(); }
@@ -173,9 +178,14 @@ bool DesignerEquation<T>::WrapInIdentity(std::unique_ptr<EqElement<T>>& operand,
 template <class T>
 bool DesignerEquation<T>::ParseLevel(Cursor& cursor, std::unique_ptr<EqElement<T>>& result) {
     result.reset();
-    if (cursor.AtEnd()) {
+    if (cursor.AtEnd() || cursor.depth >= kMaxBracketDepth) {
         return false;
     }
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(++d) {}
+        ~Nesting() { --depth; }
+    } nesting(cursor.depth);
     std::unique_ptr<EqElement<T>> operand;
     std::unique_ptr<EqUnaryOperator<T>> prefix;
 

@@ -159,7 +159,8 @@ public:
 
     /// Parses `text` (space characters removed first; other blanks are errors) with `context`
     /// answering its variables. Deletes any earlier tree. False when the text is not accepted,
-    /// including a parse that would yield no root; owners discard the equation then.
+    /// including a parse that would yield no root and brackets nested more than 256 deep;
+    /// owners discard the equation then.
     bool Parse(std::string_view text, EquationInterface<T>* context);
 
     /// The root of the tree, null until a parse succeeds.
