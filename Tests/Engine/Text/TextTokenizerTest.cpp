@@ -92,6 +92,20 @@ TEST(TextTokenizer, CarriesOutConditionalLines) {
     }
 }
 
+TEST(TextTokenizer, DirectivesAsNamesOfDirectives) {
+    // The name after "#ifndef" is read as a token, so a directive standing there is carried out
+    // first: "#ifndef #ifdef X" skips up to "#else", then reads Y as the name that is not defined.
+    EXPECT_EQ(Tokens("#ifndef #ifdef X\nA\n#else\nY\nB\n#endif\nC"), (List{"B", "C"}));
+
+    std::string chain;
+    for (int i = 0; i < 100000; ++i) {
+        chain += "#ifdef ";
+    }
+    EXPECT_EQ(Tokens(chain + "X\nA\n#endif\nB"), (List{})); // ends the text, not the stack
+    TextTokenizer lines(chain + "X\na=1\n");
+    EXPECT_EQ(Lines(lines), (List{}));
+}
+
 TEST(TextTokenizer, ConditionalBlocksLeaveNoDepthBehind) {
     for (const char* text : {"#ifdef X\nA\n#else\nB\n#endif\nC", "#ifndef X\nA\n#else\nB\n#endif\nC"}) {
         TextTokenizer tokenizer(text);

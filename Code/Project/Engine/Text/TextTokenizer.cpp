@@ -12,6 +12,10 @@ constexpr std::array<std::u16string_view, 4> kKeywordsWide = {u"#ifdef", u"#ifnd
 
 enum Keyword { kIfdef = 0, kIfndef = 1, kEndif = 2, kElse = 3 };
 
+// The name after "#ifdef" is read as a token, and that token may itself begin with a directive.
+// A chain of such directives deeper than this ends the text rather than the stack.
+constexpr int32_t kMaxDirectiveNesting = 64;
+
 template <class Char>
 std::basic_string_view<Char> KeywordOf(int index) {
     if constexpr (std::is_same_v<Char, char>) {
@@ -154,7 +158,13 @@ bool TextTokenizerT<Char>::HandleDirective() {
     const bool ifndef = !ifdef && StartsWith(KeywordOf<Char>(kIfndef));
     if (ifdef || ifndef) {
         position_ += static_cast<uint32_t>(KeywordOf<Char>(ifdef ? kIfdef : kIfndef).size());
+        if (directiveNesting_ >= kMaxDirectiveNesting) {
+            position_ = static_cast<uint32_t>(text_.size());
+            return true;
+        }
+        ++directiveNesting_;
         const String symbol = ReadToken();
+        --directiveNesting_;
         const bool defined = std::find(definedSymbols_.begin(), definedSymbols_.end(), symbol) != definedSymbols_.end();
         if (defined == ifdef || SkipConditionalBlock()) {
             ++depth_;
@@ -236,14 +246,22 @@ typename TextTokenizerT<Char>::String TextTokenizerT<Char>::ReadPlainToken() {
 }
 
 template <class Char>
-typename TextTokenizerT<Char>::String TextTokenizerT<Char>::ReadToken() {
+bool TextTokenizerT<Char>::ReachTokenStart() {
     do {
         ++tokenReadCount_;
         SkipBlanksAndComments();
         if (AtEnd()) {
-            return {};
+            return false;
         }
     } while (HandleDirective());
+    return true;
+}
+
+template <class Char>
+typename TextTokenizerT<Char>::String TextTokenizerT<Char>::ReadToken() {
+    if (!ReachTokenStart()) {
+        return {};
+    }
 
     String token;
     if (text_[position_] == Char('"')) {
@@ -270,13 +288,9 @@ typename TextTokenizerT<Char>::String TextTokenizerT<Char>::ReadToken() {
 
 template <class Char>
 typename TextTokenizerT<Char>::String TextTokenizerT<Char>::ReadDelimitedToken(Char open, Char close, bool strip) {
-    do {
-        ++tokenReadCount_;
-        SkipBlanksAndComments();
-        if (AtEnd()) {
-            return {};
-        }
-    } while (HandleDirective());
+    if (!ReachTokenStart()) {
+        return {};
+    }
 
     String token;
     const bool delimited = open == Char(0) || text_[position_] == open;

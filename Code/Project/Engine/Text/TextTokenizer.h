@@ -72,6 +72,8 @@ private:
     void Advance();
     void SkipBlockComment();
     String ReadPlainToken();
+    /// Counts an attempt and moves over blanks, comments and directives; false at the end.
+    bool ReachTokenStart();
 
     std::vector<String> definedSymbols_;
     int32_t tokenReadCount_ = 0;
@@ -81,6 +83,8 @@ private:
     int32_t line_ = 1;
     uint32_t lastTokenLine_ = 0;
     int32_t depth_ = 0;
+    /// Directives being carried out while the name of an enclosing one is read.
+    int32_t directiveNesting_ = 0;
 };
 
 extern template class TextTokenizerT<char>;
