@@ -300,6 +300,11 @@ TEST_F(IOStreamTest, CloseReplacesTheOldFileOnlyWhenTheNewOneIsWhole) {
     EXPECT_EQ(Testing::ReadFile(path), Bytes().Text("v").U32(1).out);
     EXPECT_GE(log.Count(LogLevel::Error), 1u);
 
+    // A missing folder is not made here: the game makes its save folders itself.
+    IOStreamWrite nowhere(dir_ / "no folder/Player.chr", 1, false, 0);
+    EXPECT_FALSE(nowhere.Close());
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "no folder"));
+
     // A full disk: the write or the flush fails, and nothing is renamed.
     if (std::filesystem::exists("/dev/full")) {
         std::filesystem::remove(path + ".tmp");

@@ -5,7 +5,6 @@
 #include "Utility/Log.h"
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/UniqueId.h"
-#include "Utility/Strings/Paths.h"
 
 #include <unistd.h>
 
@@ -136,7 +135,6 @@ bool IOStreamWrite::Close() {
 
     // The old file is replaced only once the new one is complete on disk, so a full disk or a
     // crash mid-write leaves the previous save as it was.
-    CreateDirectories(path_.c_str());
     const std::string temporary = path_ + ".tmp";
     FILE* file = fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
