@@ -30,7 +30,7 @@ TEST(GameInfo, LevelWindow) {
     struct Case {
         int32_t host, range, min, max;
     };
-    const Case cases[] = {{10, 5, 5, 15}, {6, 5, 1, 11}, {7, 5, 2, 12}, {59, 5, 54, 64},
+    const Case cases[] = {{10, 5, 5, 15},  {6, 5, 1, 11},   {7, 5, 2, 12},  {59, 5, 54, 64},
                           {60, 5, 55, 65}, {62, 5, 57, 65}, {65, 64, 1, 65}};
     for (const Case& c : cases) {
         GameInfo info;

@@ -1,5 +1,5 @@
-#include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Network/NetPacket.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ TEST(NetPacketSerializer, NumbersAndTextsInTheirWireForms) {
     writer.WriteInt16(-2);
     writer.WriteBool(true);
     writer.WriteFloat(1.5f);
-    const std::vector<uint8_t> expected = {0xFF, 0xFF, 0, 0, 0, 0, 2, 0, 0, 0, 0x61, 0, 0, 0, 0x62, 0, 0, 0,
-                                           0xFE, 0xFF, 1, 0, 0, 0xC0, 0x3F};
+    const std::vector<uint8_t> expected = {0xFF, 0xFF, 0, 0, 0, 0,    2,    0, 0, 0, 0x61, 0,   0,
+                                           0,    0x62, 0, 0, 0, 0xFE, 0xFF, 1, 0, 0, 0xC0, 0x3F};
     EXPECT_EQ(writer.GetBody(), expected);
 
     std::vector<uint8_t> datagram = Datagram(expected);
