@@ -261,16 +261,24 @@ TEST(LocalizationLines, LongLinesStayWithinTheirBuffers) {
 TEST(GenderMarkers, CodesAndTheIndexAfterTheBracket) {
     struct Case {
         const wchar_t* text;
-        int32_t code;
+        Gender gender;
         size_t after;
     };
     const Case cases[] = {
-        {L"[ms]a", 0, 4}, {L"[mp]", 1, 4},   {L"[fs] x", 2, 4}, {L"[fp]", 3, 4}, {L"[ns]", 4, 4},
-        {L"[np]", 5, 4},  {L"[xx]a", -1, 4}, {L"[msx]", -1, 5}, {L"ms]", -1, 0}, {L"[ms", 0, 0},
+        {L"[ms]a", Gender::MasculineSingular, 4},
+        {L"[mp]", Gender::MasculinePlural, 4},
+        {L"[fs] x", Gender::FeminineSingular, 4},
+        {L"[fp]", Gender::FemininePlural, 4},
+        {L"[ns]", Gender::NeuterSingular, 4},
+        {L"[np]", Gender::NeuterPlural, 4},
+        {L"[xx]a", Gender::None, 4},
+        {L"[msx]", Gender::None, 5},
+        {L"ms]", Gender::None, 0},
+        {L"[ms", Gender::MasculineSingular, 0},
     };
     for (const Case& c : cases) {
         size_t after = 99;
-        EXPECT_EQ(ParseGenderMarker(c.text, after), c.code) << c.text;
+        EXPECT_EQ(ParseGenderMarker(c.text, after), c.gender) << c.text;
         EXPECT_EQ(after, c.after) << c.text;
     }
 }

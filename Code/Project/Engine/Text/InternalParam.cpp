@@ -67,10 +67,10 @@ std::wstring Capitalised(std::wstring text) {
 
 } // namespace
 
-int32_t ParseGenderMarker(std::wstring_view text, size_t& afterBracket) {
+Gender ParseGenderMarker(std::wstring_view text, size_t& afterBracket) {
     afterBracket = 0;
     if (text.empty() || text[0] != L'[') {
-        return -1;
+        return Gender::None;
     }
     const size_t close = text.find(L']');
     if (close != std::wstring_view::npos) {
@@ -79,14 +79,14 @@ int32_t ParseGenderMarker(std::wstring_view text, size_t& afterBracket) {
     static constexpr std::array<std::wstring_view, 6> kMarkers = {L"ms", L"mp", L"fs", L"fp", L"ns", L"np"};
     const std::wstring_view letters = text.substr(1, 2);
     if (text.size() > 3 && text[3] != L']') {
-        return -1;
+        return Gender::None;
     }
     for (size_t i = 0; i < kMarkers.size(); ++i) {
         if (letters == kMarkers[i]) {
-            return static_cast<int32_t>(i);
+            return static_cast<Gender>(i);
         }
     }
-    return -1;
+    return Gender::None;
 }
 
 int32_t ReadArgumentNumber(std::wstring_view text, size_t& position) {
@@ -132,7 +132,7 @@ void InternalStringParam::SetString(std::wstring_view text) {
     value_ = text;
     size_t after = 0;
     gender_ = ParseGenderMarker(text, after);
-    if (gender_ != -1 && after > 0) {
+    if (gender_ != Gender::None && after > 0) {
         while (after < text.size() && IsBlankChar(text[after])) {
             ++after;
         }
@@ -142,7 +142,7 @@ void InternalStringParam::SetString(std::wstring_view text) {
 
 void InternalStringParam::Reset() {
     value_.clear();
-    gender_ = -1;
+    gender_ = Gender::None;
 }
 
 std::wstring InternalCapitalStringParam::GetText(const LocalizationManager&) const {
@@ -171,14 +171,15 @@ std::wstring InternalAdjectiveParam::GetText(const LocalizationManager& manager)
     if (noun == nullptr) {
         return L"Invalid Dependency.." + value_;
     }
-    int32_t gender = noun->GetGender();
-    if (gender == -1) {
-        gender = 0;
+    // A noun without a marker, or a text parameter, counts as masculine singular.
+    Gender gender = noun->GetGender();
+    if (gender == Gender::None) {
+        gender = Gender::MasculineSingular;
     }
     size_t search = 0;
     while ((search = value_.find(L'[', search)) != std::wstring::npos) {
         size_t after = 0;
-        const int32_t code = ParseGenderMarker(std::wstring_view(value_).substr(search), after);
+        const Gender code = ParseGenderMarker(std::wstring_view(value_).substr(search), after);
         if (after == 0) {
             ++search; // a "[" with no "]" after it
             continue;

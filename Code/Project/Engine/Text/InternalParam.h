@@ -27,10 +27,21 @@ enum class ParamKind : int32_t {
     Text = 6,
 };
 
-/// The code of a gender marker at the start of `text`: "[ms]" 0, "[mp]" 1, "[fs]" 2, "[fp]" 3,
-/// "[ns]" 4, "[np]" 5, any other text after "[" -1; -1 also when `text` does not begin with "[".
-/// `afterBracket` receives the index after the first "]" of the text, 0 when it has none.
-int32_t ParseGenderMarker(std::wstring_view text, size_t& afterBracket);
+/// Grammatical gender and number, as the markers "[ms]" to "[np]" write them.
+enum class Gender : int32_t {
+    None = -1,
+    MasculineSingular = 0, // "[ms]"
+    MasculinePlural = 1,   // "[mp]"
+    FeminineSingular = 2,  // "[fs]"
+    FemininePlural = 3,    // "[fp]"
+    NeuterSingular = 4,    // "[ns]"
+    NeuterPlural = 5,      // "[np]"
+};
+
+/// The gender of a marker at the start of `text`; None for any other text after "[", and when
+/// `text` does not begin with "[". `afterBracket` receives the index after the first "]" of the
+/// text, 0 when it has none.
+Gender ParseGenderMarker(std::wstring_view text, size_t& afterBracket);
 
 /// The argument number after a placeholder: the decimal conversion from `position` (leading
 /// blanks and a sign accepted, 0 when there is no number). `position` moves past the digits only
@@ -51,7 +62,7 @@ public:
     virtual void SetFloat(float) {}
     virtual void SetInt(int32_t) {}
     virtual ParamKind GetKind() const = 0;
-    virtual int32_t GetGender() const { return -1; }
+    virtual Gender GetGender() const { return Gender::None; }
     virtual void Reset() = 0;
 
     /// Start and end 0, then Reset; called by a bank when it hands the parameter out.
@@ -77,13 +88,13 @@ public:
     /// Takes the text; a leading gender marker is removed (with the blanks after it) and kept.
     void SetString(std::wstring_view text) override;
     ParamKind GetKind() const override { return ParamKind::String; }
-    int32_t GetGender() const override { return gender_; }
+    Gender GetGender() const override { return gender_; }
     void Reset() override;
     virtual wchar_t GetConversionChar() const { return L's'; }
 
 protected:
     std::wstring value_;
-    int32_t gender_ = -1;
+    Gender gender_ = Gender::None;
 };
 
 class InternalCapitalStringParam : public InternalStringParam {
