@@ -1,7 +1,6 @@
 #include "Engine/Text/InterfaceSkin.h"
 
-#include "Engine/Files/FileSystem.h"
-#include "Tests/Support/TempDir.h"
+#include "Tests/Support/GameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +9,11 @@ namespace {
 
 class SkinFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        files_.AddSource(0, dir_.path().string(), false, false);
-        previous_ = GetFileSystem();
-        SetFileSystem(&files_);
-    }
-    void TearDown() override { SetFileSystem(previous_); }
-
-    Testing::TempDir dir_;
-    FileSystem files_;
-    FileSystem* previous_ = nullptr;
+    Testing::GameFolder folder_;
 };
 
 TEST_F(SkinFiles, ReadsNamedAreas) {
-    Testing::WriteFile(dir_.path() / "ui/dropboxskin.uis", R"(// drop box frame
+    folder_.Write("ui/dropboxskin.uis", R"(// drop box frame
 Area
 {
     name = "DropBoxTL"
@@ -75,7 +65,7 @@ Area { name = "Cut" region = (1,1,1,1)
 }
 
 TEST_F(SkinFiles, FailuresKeepWhatWasRead) {
-    Testing::WriteFile(dir_.path() / "broken.uis", "Area { name = \"A\" }\nArea name = \"B\"\nArea { name = \"C\" }");
+    folder_.Write("broken.uis", "Area { name = \"A\" }\nArea name = \"B\"\nArea { name = \"C\" }");
     InterfaceSkin broken("broken.uis");
     EXPECT_NE(broken.GetArea("A"), nullptr);
     EXPECT_EQ(broken.GetArea("C"), nullptr);
@@ -86,7 +76,7 @@ TEST_F(SkinFiles, FailuresKeepWhatWasRead) {
     EXPECT_FALSE(missing.Load("missing.uis"));
     EXPECT_EQ(missing.GetAreaCount(), 0u);
 
-    Testing::WriteFile(dir_.path() / "empty.uis", "");
+    folder_.Write("empty.uis", "");
     InterfaceSkin empty;
     EXPECT_TRUE(empty.Load("empty.uis"));
 }

@@ -1,8 +1,7 @@
 #include "Engine/Text/LocalizationManager.h"
 
-#include "Engine/Files/FileSystem.h"
+#include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,37 +22,25 @@ std::string Utf16File(std::u16string_view text) {
 
 class LocalizationFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        files_.AddSource(0, dir_.path().string(), false, false);
-        previous_ = GetFileSystem();
-        SetFileSystem(&files_);
-    }
-    void TearDown() override { SetFileSystem(previous_); }
-
-    // Paths are looked up in lower case.
-    void Write(const std::string& path, std::string_view bytes) { Testing::WriteFile(dir_.path() / path, bytes); }
-
-    Testing::TempDir dir_;
-    FileSystem files_;
-    FileSystem* previous_ = nullptr;
+    Testing::GameFolder folder_;
     LocalizationManager manager_;
 };
 
 TEST_F(LocalizationFiles, ReadsUtf16And8BitCategoryFiles) {
-    Write("text_en/dialog.txt", Utf16File(u"// greeting texts\r\n"
-                                          u"tagA=x{y}z\r\n"
-                                          u"tagB= a=b  \r\n"
-                                          u"tagC =blank\r\n"
-                                          u"\r\n"
-                                          u"#ifdef DEMO\r\ntagHidden=1\r\n#endif\r\n"
-                                          u"tagRu=\u041f\u0440\u0438\u0432\u0435\u0442\r\n"
-                                          u"noequals\r\n"));
-    Write("text_en/ui.txt", "tagD=x{y}z\ntagE=caf\xE9\n/* block\n comment */tagF=1\njunk\ntagDup=fromUI\n");
-    Write("text_en/skills.txt", "tagDup=fromSkills\n");
-    Write("text_en/help.txt", Utf16File(u"tagDup2=fromHelp\n"));
-    Write("text_en/menu.txt", Utf16File(u"tagDup2=fromMenu\n"));
-    Write("text_en/monsters.txt", "\xFF\xFE");
-    Write("text_en/npc.txt", "\xEF\xBB\xBFtagBom=1\n");
+    folder_.Write("text_en/dialog.txt", Utf16File(u"// greeting texts\r\n"
+                                                  u"tagA=x{y}z\r\n"
+                                                  u"tagB= a=b  \r\n"
+                                                  u"tagC =blank\r\n"
+                                                  u"\r\n"
+                                                  u"#ifdef DEMO\r\ntagHidden=1\r\n#endif\r\n"
+                                                  u"tagRu=\u041f\u0440\u0438\u0432\u0435\u0442\r\n"
+                                                  u"noequals\r\n"));
+    folder_.Write("text_en/ui.txt", "tagD=x{y}z\ntagE=caf\xE9\n/* block\n comment */tagF=1\njunk\ntagDup=fromUI\n");
+    folder_.Write("text_en/skills.txt", "tagDup=fromSkills\n");
+    folder_.Write("text_en/help.txt", Utf16File(u"tagDup2=fromHelp\n"));
+    folder_.Write("text_en/menu.txt", Utf16File(u"tagDup2=fromMenu\n"));
+    folder_.Write("text_en/monsters.txt", "\xFF\xFE");
+    folder_.Write("text_en/npc.txt", "\xEF\xBB\xBFtagBom=1\n");
 
     Testing::LogCapture log;
     manager_.Load("English");
@@ -101,8 +88,8 @@ TEST_F(LocalizationFiles, ReadsUtf16And8BitCategoryFiles) {
 }
 
 TEST_F(LocalizationFiles, ModStringsOverrideUntilTheNextLoad) {
-    Write("text_en/dialog.txt", "tagA=game\ntagB=kept\n");
-    Write("text/modstrings.txt", Utf16File(u"tagA=mod\r\ntagA=second\r\n"));
+    folder_.Write("text_en/dialog.txt", "tagA=game\ntagB=kept\n");
+    folder_.Write("text/modstrings.txt", Utf16File(u"tagA=mod\r\ntagA=second\r\n"));
     manager_.Load("English");
     manager_.LoadModStrings();
     EXPECT_EQ(manager_.LookupTag("tagA"), L"mod");
@@ -111,17 +98,17 @@ TEST_F(LocalizationFiles, ModStringsOverrideUntilTheNextLoad) {
     EXPECT_EQ(manager_.LookupTag("tagA"), L"game");
 
     Testing::LogCapture log;
-    Testing::WriteFile(dir_.path() / "text/modstrings.txt", "");
+    folder_.Write("text/modstrings.txt", "");
     manager_.LoadModStrings();
     EXPECT_TRUE(log.Contains("LocalizationManager::LoadModStrings failed to read file - Text\\modStrings.txt."));
-    std::filesystem::remove(dir_.path() / "text/modstrings.txt");
+    std::filesystem::remove(folder_.path() / "text/modstrings.txt");
     manager_.LoadModStrings();
     EXPECT_TRUE(log.Contains("LocalizationManager::LoadModStrings could not open file - Text\\modStrings.txt."));
 }
 
 TEST_F(LocalizationFiles, FallsBackToTheFirstAvailableLanguage) {
-    Write("text_fr/dialog.txt", "SimpleStringFormat=%s0\ntagLanguage02=Fran\xE7"
-                                "ais\n");
+    folder_.Write("text_fr/dialog.txt", "SimpleStringFormat=%s0\ntagLanguage02=Fran\xE7"
+                                        "ais\n");
     manager_.Load("German");
     EXPECT_EQ(manager_.GetLanguageName(), "French");
     EXPECT_EQ(manager_.GetLanguageIndex(), 1);
@@ -130,7 +117,7 @@ TEST_F(LocalizationFiles, FallsBackToTheFirstAvailableLanguage) {
     EXPECT_EQ(manager_.GetLanguageFromDisplayName(L"Fran\u00e7ais"), "French");
     EXPECT_EQ(manager_.GetLanguageFromDisplayName(L"Deutsch"), "English");
 
-    Write("text_en/dialog.txt", "tagA=1\n");
+    folder_.Write("text_en/dialog.txt", "tagA=1\n");
     manager_.Load("Klingon");
     EXPECT_EQ(manager_.GetLanguageIndex(), 0); // English, with no fallback: the name stays as given
     EXPECT_EQ(manager_.GetLanguageName(), "Klingon");
@@ -141,8 +128,8 @@ TEST_F(LocalizationFiles, FallsBackToTheFirstAvailableLanguage) {
 }
 
 TEST_F(LocalizationFiles, LanguagesCarryFontsAndGreetings) {
-    Write("text_ru/dialog.txt", "tagA=1\n");
-    Write("text_cz/dialog.txt", "tagA=1\n");
+    folder_.Write("text_ru/dialog.txt", "tagA=1\n");
+    folder_.Write("text_cz/dialog.txt", "tagA=1\n");
     manager_.Load("Russian");
     EXPECT_EQ(manager_.GetLanguageFont(), "Fonts/OpenSans-Regular.fnt");
     EXPECT_TRUE(manager_.IsMerchantGreetingEnabled());
