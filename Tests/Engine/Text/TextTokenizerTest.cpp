@@ -102,7 +102,8 @@ TEST(TextTokenizer, DirectivesAsNamesOfDirectives) {
         chain += "#ifdef ";
     }
     EXPECT_EQ(Tokens(chain + "X\nA\n#endif\nB"), (List{})); // ends the text, not the stack
-    TextTokenizer lines(chain + "X\na=1\n");
+    const std::string text = chain + "X\na=1\n";
+    TextTokenizer lines(text);
     EXPECT_EQ(Lines(lines), (List{}));
 }
 
