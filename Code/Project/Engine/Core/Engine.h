@@ -90,9 +90,10 @@ public:
     virtual bool IsToolMode() const { return toolMode_; }
     virtual bool IsSecondaryToolMode() const { return false; }
 
-    /// A printf-style line through the log seam, level 0 information, 1 error, 2 detail.
+    /// A printf-style line through the log seam, level 0 information, 1 error, 2 detail. The
+    /// seam is process-wide, so the engine need not exist yet.
     template <class... Args>
-    void Log(int level, std::string_view format, const Args&... args) {
+    static void Log(int level, std::string_view format, const Args&... args) {
         GAME::Log(ToLogLevel(level), format, args...);
     }
     template <class... Args>
