@@ -28,7 +28,8 @@ TEST_F(ZoneManagerTest, ReadsTheActsAndTheirZones) {
                   "GreeceZoneList,records/zones/town.dbr;records/zones/coast.dbr,\n"
                   "EgyptZoneList,records/zones/dunes.dbr;records/zones/coast.dbr,\n"
                   "OrientZoneList,records/zones/missing.dbr,\n");
-    folder_.Write("records/zones/town.dbr", "Class,Zone,\nZoneNameTag,tagTown,\nmapIndex,4,\nTeleportNameTag,tagGate,\n");
+    folder_.Write("records/zones/town.dbr",
+                  "Class,Zone,\nZoneNameTag,tagTown,\nmapIndex,4,\nTeleportNameTag,tagGate,\n");
     folder_.Write("records/zones/coast.dbr", "Class,Zone,\nZoneNameTag,tagCoast,\n");
     folder_.Write("records/zones/dunes.dbr", "Class,Zone,\nZoneNameTag,tagDunes,\nmapIndex,2,\n");
 
