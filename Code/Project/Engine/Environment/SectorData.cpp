@@ -181,13 +181,8 @@ bool SectorDataSet::Read(MemoryReader& reader) {
     if (reader.Failed()) {
         return false;
     }
-    using SubReader = bool (SectorDataSet::*)(MemoryReader&);
-    static constexpr SubReader kReaders[kSectorKindCount] = {
-        &SectorDataSet::ReadFog,  &SectorDataSet::ReadNames,    &SectorDataSet::ReadAmbient,
-        &SectorDataSet::ReadBoss, &SectorDataSet::ReadDayNight, &SectorDataSet::ReadBloom,
-    };
     for (int i = 0; i < std::min(blocks, kSectorKindCount); ++i) {
-        if (!(this->*kReaders[i])(reader)) {
+        if (!ReadBlock(static_cast<SectorKind>(i), reader)) {
             if (gEngine != nullptr) {
                 gEngine->Log(Engine::kLogError, "Sector data ended early in block %d.", i);
             }
@@ -195,6 +190,24 @@ bool SectorDataSet::Read(MemoryReader& reader) {
         }
     }
     return true;
+}
+
+bool SectorDataSet::ReadBlock(SectorKind kind, MemoryReader& reader) {
+    switch (kind) {
+    case SectorKind::Fog:
+        return ReadFog(reader);
+    case SectorKind::Name:
+        return ReadNames(reader);
+    case SectorKind::Ambient:
+        return ReadAmbient(reader);
+    case SectorKind::Boss:
+        return ReadBoss(reader);
+    case SectorKind::DayNight:
+        return ReadDayNight(reader);
+    case SectorKind::Bloom:
+        return ReadBloom(reader);
+    }
+    return false;
 }
 
 bool SectorDataSet::LoadFile(const std::string& path) {

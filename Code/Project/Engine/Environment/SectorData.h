@@ -154,6 +154,8 @@ public:
     }
 
 private:
+    bool ReadBlock(SectorKind kind, MemoryReader& reader);
+
     std::array<std::vector<std::unique_ptr<SectorData>>, kSectorKindCount> lists_;
 };
 
