@@ -177,6 +177,10 @@ protected:
                  "typed=%d0|%s1|%f2|%t3",
                  "blankNumber=%s 1",
                  "hugeNumber=x %d0 y %d2147483647",
+                 "twoInts=%d1 %d0",
+                 "sameInt=%d1 %d1 %d0",
+                 "twoFloats=%f1 %f0",
+                 "sameFloat=%f1 %f1 %f0",
              }) {
             manager_.ParseLine(line, "test", Table::Main);
         }
@@ -214,6 +218,15 @@ TEST_F(FormattedTexts, HugeArgumentNumbersBindNothing) {
     // Argument 2147483647 is never given: the placeholder binds 0, and formatting does not count
     // up to the number.
     EXPECT_EQ(manager_.Format("hugeNumber", 5), L"x 5 y 0");
+}
+
+TEST_F(FormattedTexts, UnboundPlaceholdersShowNothingOfEarlierTexts) {
+    // Only the first placeholder of number 1 takes argument 1. The second one is the bank's next
+    // parameter, which the text before filled with 4 (or 1.5): it shows 0.
+    EXPECT_EQ(manager_.Format("twoInts", 4, 5), L"5 4");
+    EXPECT_EQ(manager_.Format("sameInt", 7, 8), L"8 0 %d0");
+    EXPECT_EQ(manager_.Format("twoFloats", 1.5, 2.5), L"2.500 1.500");
+    EXPECT_EQ(manager_.Format("sameFloat", 7.0, 8.0), L"8.000 0.000 %f0");
 }
 
 TEST_F(FormattedTexts, MalformedPlaceholderEndsTheSearch) {

@@ -244,6 +244,7 @@ std::wstring InternalFloatParam::GetText(const LocalizationManager&) const {
 }
 
 void InternalFloatParam::Reset() {
+    value_ = 0.0f;
     plus_ = false;
     precision_ = 3;
 }

@@ -65,7 +65,9 @@ public:
     virtual Gender GetGender() const { return Gender::None; }
     virtual void Reset() = 0;
 
-    /// Start and end 0, then Reset; called by a bank when it hands the parameter out.
+    /// Start and end 0, then Reset; called by a bank when it hands the parameter out. Values are
+    /// cleared too: a placeholder that no argument binds (a second one of the same number, or a
+    /// negative number) must not show what an earlier text left in it.
     void Prepare();
 
     int32_t GetStart() const { return start_; }
@@ -147,7 +149,10 @@ public:
     std::wstring GetText(const LocalizationManager& manager) const override;
     void SetInt(int32_t value) override { value_ = value; }
     ParamKind GetKind() const override { return ParamKind::Int; }
-    void Reset() override { plus_ = false; }
+    void Reset() override {
+        value_ = 0;
+        plus_ = false;
+    }
 
 private:
     int32_t value_ = 0;
