@@ -36,26 +36,35 @@ TEST(DesignerEquation, AlgebraValuesWorkedOutByHand) {
     struct Case {
         const char* text;
         float expected;
-        bool ignoredText;
+        bool ignoredText = false;
+        bool operatorChain = false;
     };
     const Case cases[] = {
-        {"2+3", 5.0f, false},          {"(2+3)*4", 20.0f, false},
-        {"2+3*4", 5.0f, true}, // one operator per level: "*4" is dropped
-        {"2+(3*4)", 14.0f, false},     {"1+2+3", 3.0f, true},
-        {"(2+3*4)", 20.0f, false}, // inside brackets the stopped level becomes the next left operand
-        {"7+0", 7.0f, false},          {"0-5", -5.0f, false},
-        {"2.5*2", 5.0f, false},        {"x^0.5", 2.0f, false},
-        {"2^10", 1024.0f, false},      {"x/8", 0.5f, false},
-        {"level2*3", 6.0f, false}, // the number replaces the name as the operand
-        {"[x+1)*2", 10.0f, false}, // bracket kinds match each other
-        {"2*(x+1", 10.0f, false},  // a missing closing bracket at the end is accepted
-        {"item Level+1", 8.0f, false}, {"((x-1)*(x+1))/5", 3.0f, false},
+        {"2+3", 5.0f},
+        {"(2+3)*4", 20.0f},
+        {"2+3*4", 5.0f, true, true}, // one operator per level: "*4" is dropped
+        {"2+(3*4)", 14.0f},
+        {"1+2+3", 3.0f, true, true},
+        {"(2+3*4)", 20.0f, false, true}, // inside brackets the stopped level becomes the next left operand
+        {"2*3)+1", 6.0f, true},          // nothing is read after a bracket that closes nothing
+        {"7+0", 7.0f},
+        {"0-5", -5.0f},
+        {"2.5*2", 5.0f},
+        {"x^0.5", 2.0f},
+        {"2^10", 1024.0f},
+        {"x/8", 0.5f},
+        {"level2*3", 6.0f}, // the number replaces the name as the operand
+        {"[x+1)*2", 10.0f}, // bracket kinds match each other
+        {"2*(x+1", 10.0f},  // a missing closing bracket at the end is accepted
+        {"item Level+1", 8.0f},
+        {"((x-1)*(x+1))/5", 3.0f},
     };
     for (const Case& c : cases) {
         DesignerEquation_Algebra equation;
         ASSERT_TRUE(equation.Parse(c.text, &context)) << c.text;
         EXPECT_FLOAT_EQ(equation.GetRoot()->Evaluate(), c.expected) << c.text;
         EXPECT_EQ(equation.HasIgnoredText(), c.ignoredText) << c.text;
+        EXPECT_EQ(equation.HasOperatorChain(), c.operatorChain) << c.text;
     }
 }
 

@@ -112,6 +112,7 @@ template <class T>
 bool DesignerEquation<T>::Parse(std::string_view text, EquationInterface<T>* context) {
     root_.reset();
     ignoredText_ = false;
+    operatorChain_ = false;
 
     Cursor cursor;
     cursor.context = context;
@@ -259,6 +260,7 @@ bool DesignerEquation<T>::ParseLevel(Cursor& cursor, std::unique_ptr<EqElement<T
     while (!cursor.AtEnd()) {
         const char c = cursor.Current();
         if (IsInfixOperator(c)) {
+            operatorChain_ = true;
             break;
         }
         if (IsOpenBracket(c)) {

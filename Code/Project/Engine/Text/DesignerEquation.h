@@ -6,7 +6,8 @@
 // Two forms: DesignerEquation_Algebra (float; + - * / ^ and brackets) and DesignerEquation_Boolean
 // (bool; & | ! and brackets). A level holds at most one infix operator and there is no precedence:
 // in a+b+c or a*b+c the text after the second operator is ignored. Stored records rely on that, so
-// it is kept; HasIgnoredText() tells a tool that wants to warn about such formulas.
+// it is kept; HasIgnoredText() and HasOperatorChain() tell a tool that wants to warn about such
+// formulas.
 //
 // An equation and its tree belong to its owner; evaluation allocates nothing. An equation is used
 // by one thread at a time; its variables call their context from that thread.
@@ -169,9 +170,14 @@ public:
     /// The root's value; 0 or false without a root.
     T Evaluate() const { return root_ ? root_->Evaluate() : T{}; }
 
-    /// True when the last parse ignored text after a level's second operator (a+b+c reads as
-    /// a+b), which is how stored formulas are read but rarely what their author meant.
+    /// True when the last parse left text unread: after the whole text's second operator (a+b+c
+    /// reads as a+b) or after a closing bracket that closes nothing (a+b)c). Stored formulas are
+    /// read so, but their authors rarely meant it.
     bool HasIgnoredText() const { return ignoredText_; }
+    /// True when some level of the last parse met a second operator with no brackets around the
+    /// first pair: at the top the rest is ignored, inside brackets the pair becomes the next
+    /// operator's left side ((2+3*4) reads as ((2+3)*4), 20).
+    bool HasOperatorChain() const { return operatorChain_; }
 
     virtual bool IsOpenBracket(char c) const;
     virtual bool IsCloseBracket(char c) const;
@@ -195,6 +201,7 @@ private:
 
     std::unique_ptr<EqElement<T>> root_;
     bool ignoredText_ = false;
+    bool operatorChain_ = false;
 };
 
 class DesignerEquation_Algebra : public DesignerEquation<float> {
