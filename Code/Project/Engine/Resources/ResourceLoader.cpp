@@ -172,19 +172,23 @@ void ResourceLoader::RemoveFromQueue(Resource* resource) {
         return;
     }
     // A resource the loader thread has taken off its queue is in its hands until the load ends;
-    // the managers remove a resource before they release or delete it, so wait for that.
-    if (std::this_thread::get_id() != loaderThreadId_.load()) {
-        for (;;) {
-            {
-                CriticalSectionLock guard(queueLock_);
-                if (processing_ != resource) {
-                    break;
-                }
+    // the managers remove a resource before they release or delete it, so wait for that. The
+    // wait and the removal share one hold of the queue lock, so that the thread cannot take the
+    // entry in between.
+    const bool onLoaderThread = std::this_thread::get_id() == loaderThreadId_.load();
+    for (;;) {
+        {
+            CriticalSectionLock guard(queueLock_);
+            if (onLoaderThread || processing_ != resource) {
+                RemoveFromQueueLocked(resource);
+                return;
             }
-            SleepMilliseconds(1);
         }
+        SleepMilliseconds(1);
     }
-    CriticalSectionLock guard(queueLock_);
+}
+
+void ResourceLoader::RemoveFromQueueLocked(Resource* resource) {
     ResourceQueueEntry* link = resource->AttachedQueueEntry();
     if (link == nullptr) {
         return;

@@ -107,6 +107,7 @@ private:
     int ThreadPriorityFor(ResourceWorkLoad level) const;
     /// Recomputes the work load under the queue lock and sets the thread's priority on a change.
     void UpdateWorkLoadLocked();
+    void RemoveFromQueueLocked(Resource* resource);
     void TickFences();
     void LoadFromFile(Resource* resource, File& file);
     void WriteResourceListEntry(const Resource& resource);
