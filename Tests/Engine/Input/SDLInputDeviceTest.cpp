@@ -182,6 +182,27 @@ TEST_F(SDLInputDeviceTest, ADesktopKeyTypesItsCharacterOnce) {
     EXPECT_EQ(buttons[0].GetText(), L"a");
     Poll();
     EXPECT_TRUE(Buttons().empty());
+    Key(SDL_KEYUP, SDL_SCANCODE_A);
+    Poll();
+
+    // The press carries what the key typed: a shifted letter, or a letter of a layout whose key
+    // has no character of its own here.
+    Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+    Poll();
+    Key(SDL_KEYDOWN, SDL_SCANCODE_B);
+    Text("B");
+    Key(SDL_KEYDOWN, SDL_SCANCODE_F5);
+    Text("\xD0\xB9");
+    Poll();
+    buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].keyCode, 48);
+    EXPECT_EQ(buttons[0].GetText(), L"B");
+    EXPECT_EQ(buttons[0].modifiers.shift, 1);
+    EXPECT_EQ(buttons[1].keyCode, 63);
+    EXPECT_EQ(buttons[1].GetText(), L"\u0439");
+    Poll();
+    EXPECT_TRUE(Buttons().empty());
 }
 
 TEST_F(SDLInputDeviceTest, ModifiersComeFromHeldKeys) {

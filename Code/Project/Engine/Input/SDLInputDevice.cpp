@@ -127,12 +127,18 @@ void SDLInputDevice::HandleEvent(const SDL_Event& event) {
         mouseY_ = event.motion.y;
         return;
     case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == 0 || event.button.button > 32) {
+            return; // no bit of the mask stands for it
+        }
         mouseX_ = event.button.x;
         mouseY_ = event.button.y;
         mouseButtons_ |= SDL_BUTTON(event.button.button);
         mouseButtonsPressed_ |= SDL_BUTTON(event.button.button);
         return;
     case SDL_MOUSEBUTTONUP:
+        if (event.button.button == 0 || event.button.button > 32) {
+            return;
+        }
         mouseX_ = event.button.x;
         mouseY_ = event.button.y;
         mouseButtons_ &= ~SDL_BUTTON(event.button.button);
@@ -199,17 +205,13 @@ void SDLInputDevice::DrainEvents() {
     SDL_FlushEvents(SDL_DOLLARGESTURE, SDL_DOLLARGESTURE + 0xFF);
     SDL_FlushEvents(SDL_SENSORUPDATE, SDL_SENSORUPDATE);
 
-    // Text typed by a key whose press this poll reports with that character is dropped, so that
-    // each character arrives once.
+    // On a desktop a key press is followed by the text it typed. When this poll reports that
+    // press, its record carries the typed character (a shifted or composed one too) and the text
+    // is not delivered again, so that each character arrives once.
     for (size_t i = firstNew; i < queuedKeys_.size();) {
-        const QueuedKey& queued = queuedKeys_[i];
-        const int sc = queued.fromScancode;
-        bool drop = false;
+        const int sc = queuedKeys_[i].fromScancode;
         if (sc > 0 && keyState_[sc] != 0 && previousKeyState_[sc] == 0) {
-            const std::wstring keyText = KeyText(sc);
-            drop = keyText != L" " || keyText == queued.event.text;
-        }
-        if (drop) {
+            typedText_.emplace_back(sc, std::move(queuedKeys_[i].event.text));
             queuedKeys_.erase(queuedKeys_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -495,8 +497,17 @@ void SDLInputDevice::PumpKeyEvents() {
         event.released = keyState_[sc] ? 0 : 1;
         event.modifiers = modifiers_;
         event.text = KeyText(sc);
+        if (!event.released) {
+            for (auto& [scancode, text] : typedText_) {
+                if (scancode == sc) {
+                    event.text = std::move(text);
+                    break;
+                }
+            }
+        }
         buttonEvents_.push_back(std::move(event));
     }
+    typedText_.clear();
     // Key records from the queue arrive one per poll, in order.
     if (!queuedKeys_.empty()) {
         ButtonEvent event = std::move(queuedKeys_.front().event);

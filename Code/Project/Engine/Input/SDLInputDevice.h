@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <utility>
 #include <vector>
 
 union SDL_Event;
@@ -110,6 +112,8 @@ private:
     /// key whose press typed a text event that follows.
     int32_t lastKeyDown_ = -1;
     std::deque<QueuedKey> queuedKeys_;
+    /// Text typed by the key presses this poll reports, by scancode.
+    std::vector<std::pair<int32_t, std::wstring>> typedText_;
 
     int32_t mouseX_ = 0;
     int32_t mouseY_ = 0;
