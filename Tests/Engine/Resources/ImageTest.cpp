@@ -119,17 +119,22 @@ TEST(Image, FailuresLeaveAnEmptyImageAndANonZeroCode) {
         const void* bytes;
         size_t count;
         int format;
+        ImageResult expected;
     };
     const Case cases[] = {
-        {"junk", junk.data(), junk.size(), 0},
-        {"no bytes", emptyInput.data(), 0, 0},
-        {"format above 3", tga.data(), tga.size(), 4},
+        {"junk", junk.data(), junk.size(), 0, ImageResult::Success},
+        // Nothing to load: the library has no error to report, which is still a failure.
+        {"no bytes", emptyInput.data(), 0, 0, ImageResult::OtherError},
+        {"format above 3", tga.data(), tga.size(), 4, ImageResult::Success},
     };
     for (const Case& c : cases) {
         Image image;
         ASSERT_EQ(image.Decode(tga.data(), tga.size(), 0), ImageResult::Success);
         const ImageResult result = image.Decode(c.bytes, c.count, c.format);
         EXPECT_NE(result, ImageResult::Success) << c.name;
+        if (c.expected != ImageResult::Success) {
+            EXPECT_EQ(result, c.expected) << c.name;
+        }
         EXPECT_EQ(image.GetWidth(), 0u) << c.name;
         EXPECT_EQ(image.GetHeight(), 0u) << c.name;
         EXPECT_EQ(image.GetPixels(), nullptr) << c.name;

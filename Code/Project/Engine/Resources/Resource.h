@@ -91,7 +91,7 @@ private:
     std::atomic<uint32_t> lastFrameUsed_{0};
     std::atomic<uint64_t> useStamp_{0};
     CriticalSection lock_;
-    uint32_t lastRetryFrame_ = 0;
+    std::atomic<uint32_t> lastRetryFrame_{0}; ///< Touch runs on any thread
     std::atomic<ResourceLoadResult> loadResult_{ResourceLoadResult::Success};
     ResourceQueueEntry* queueEntry_ = nullptr;
 };
