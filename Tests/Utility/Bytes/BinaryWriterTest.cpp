@@ -5,6 +5,7 @@
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/UniqueId.h"
 
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
 
 #include <filesystem>
@@ -83,11 +84,13 @@ TEST(BinaryWriterTest, WriteAfterSeekBeyondTheCapacityGrowsAndZeroesTheGap) {
 }
 
 TEST(BinaryWriterTest, WriteBeyondFourGigabytesDropsTheOutput) {
+    Testing::LogCapture log;
     BinaryWriter w(16);
     w.WriteUInt32(1);
     w.Seek(0xFFFFFFFE);
     w.WriteUInt32(2); // would end past what a u32 size can count
     EXPECT_TRUE(w.Failed());
+    EXPECT_TRUE(log.Contains("Memory allocation of 4194304kb failed"));
     EXPECT_EQ(w.GetData(), nullptr);
     EXPECT_EQ(w.GetSize(), 0u);
     w.Seek(0);

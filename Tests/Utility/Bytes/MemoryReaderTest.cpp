@@ -120,6 +120,11 @@ TEST(MemoryReaderTest, FromFileOwnsTheWholeFile) {
     EXPECT_EQ(missing.GetBase(), nullptr);
     EXPECT_EQ(missing.ReadUInt8(), 0);
     EXPECT_TRUE(missing.Failed());
+
+    // A folder opens like a file, but its end lies exabytes away: no allocation, an empty reader.
+    MemoryReader folder = MemoryReader::FromFile(dir.path().string());
+    EXPECT_EQ(folder.GetSize(), 0u);
+    EXPECT_EQ(folder.GetBase(), nullptr);
 }
 
 } // namespace

@@ -171,11 +171,13 @@ TEST(ConvexVolumeTest, ClassifyBoxAndItsMask) {
     mask = 0;
     EXPECT_EQ(cube.ClassifyBox({3, 0, 0}, {0.5f, 0.5f, 0.5f}, mask), 2); // nothing left to test
 
-    ConvexVolume many;
-    many.SetPlaneCount(64);
-    mask = ~uint64_t(0);
-    EXPECT_EQ(many.ClassifyBox({0, 0, 0}, {1, 1, 1}, mask), 2);
-    EXPECT_EQ(mask, 0u);
+    for (const int planes : {64, 70}) {
+        ConvexVolume many;
+        many.SetPlaneCount(planes);
+        mask = ~uint64_t(0);
+        EXPECT_EQ(many.ClassifyBox({0, 0, 0}, {1, 1, 1}, mask), 2) << planes;
+        EXPECT_EQ(mask, 0u);
+    }
 }
 
 TEST(ConvexVolumeTest, OrientedBoxTestAccountsForWhereTheBoxStands) {

@@ -68,7 +68,7 @@ TEST(StringTableTest, ReadOfDamagedTablesStopsAtTheData) {
         // A bad length keeps the previous string and reads on after the length word.
         std::string data = Stored(3, {"ab"});
         data += std::string("\xFF\xFF\xFF\x7F", 4); // far beyond the data
-        data += Stored(0, {}).substr(0, 0) + std::string("\x01\0\0\0c", 5);
+        data += std::string("\x01\0\0\0c", 5);
         MemoryReader reader(data.data(), data.size());
         StringTable table;
         table.Read(reader);

@@ -6,9 +6,9 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/World/Region.h"
 #include "Utility/Format.h"
+#include "Utility/Strings/Paths.h"
 #include "Utility/Unicode.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -51,11 +51,7 @@ std::string Vec3Text(const Vec3& v) {
 } // namespace
 
 uint32_t RecordNameToIndex(std::string_view name) {
-    std::string normalised(name);
-    for (char& c : normalised) {
-        c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return StringIndex(normalised);
+    return StringIndex(NormalizeLookupPath(name));
 }
 
 std::string IndexToRecordName(uint32_t index) {

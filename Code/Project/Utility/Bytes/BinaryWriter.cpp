@@ -54,6 +54,8 @@ bool BinaryWriter::Reserve(uint64_t end) {
         return true;
     }
     if (end > std::numeric_limits<uint32_t>::max()) {
+        // Sizes and chunk offsets are u32: such a buffer could not be counted.
+        Log(LogLevel::Error, "Memory allocation of %dkb failed", static_cast<uint64_t>(end / 1024));
         Drop();
         return false;
     }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <sys/stat.h>
 
 namespace GAME {
 
@@ -29,12 +31,21 @@ MemoryReader MemoryReader::FromFile(const std::string& path) {
         return reader;
     }
     std::vector<uint8_t> bytes;
-    bool good = std::fseek(file, 0, SEEK_END) == 0;
+    // Only a regular file has a length worth believing: a folder opens too, and its end lies at
+    // an offset of some exabytes. A file too large for a u32 size is no format of ours either.
+    struct stat info {};
+    bool good = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    good = good && std::fseek(file, 0, SEEK_END) == 0;
     const long length = good ? std::ftell(file) : -1;
-    good = good && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    good = good && length >= 0 && static_cast<unsigned long>(length) <= std::numeric_limits<uint32_t>::max() &&
+           std::fseek(file, 0, SEEK_SET) == 0;
     if (good && length > 0) {
-        bytes.resize(static_cast<size_t>(length));
-        good = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        try {
+            bytes.resize(static_cast<size_t>(length));
+            good = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        } catch (const std::bad_alloc&) {
+            good = false;
+        }
     }
     std::fclose(file);
     if (good) {

@@ -347,11 +347,12 @@ bool ConvexVolume::IntersectsSphereInflated(const Sphere& sphere, float distance
 
 int ConvexVolume::ClassifyBox(Vec3 center, Vec3 half, uint64_t& mask) const {
     const size_t count = planes_.size();
-    // With 64 planes or more no mask bit survives, hence the limit of 63.
+    // With 64 planes or more no mask bit survives, hence the limit of 63; planes past the mask's
+    // 64 bits are never tested.
     const uint64_t all = count >= 64 ? 0 : (uint64_t(1) << count) - 1;
     mask &= all;
     bool crossing = false;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < std::min<size_t>(count, 64); ++i) {
         if (!(mask & (uint64_t(1) << i))) {
             continue;
         }
