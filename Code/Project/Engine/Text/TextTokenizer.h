@@ -30,6 +30,10 @@ public:
     /// Reads `text` from its start. `definedSymbols` are the names for which "#ifdef" holds;
     /// with `stripQuotes` a quoted token is handed out without its quotes.
     explicit TextTokenizerT(StringView text, bool stripQuotes = false, std::vector<String> definedSymbols = {});
+    explicit TextTokenizerT(const Char* text, bool stripQuotes = false, std::vector<String> definedSymbols = {})
+        : TextTokenizerT(StringView(text), stripQuotes, std::move(definedSymbols)) {}
+    /// The tokenizer keeps a view of the text, so a temporary string would leave it dangling.
+    explicit TextTokenizerT(String&& text, bool stripQuotes = false, std::vector<String> definedSymbols = {}) = delete;
 
     /// The next line's content without its line end, carriage returns and comments; blank and
     /// comment lines and leading blanks are passed over, trailing blanks stay. Empty at the end
