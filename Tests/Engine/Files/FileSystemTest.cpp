@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace GAME {
 namespace {
@@ -286,6 +287,33 @@ TEST_F(FileSystemTest, FolderPathsAreTakenAsGiven) {
     EXPECT_EQ(ReadAll(relative, "ten.bin"), "0123456789");
     EXPECT_EQ(ReadAll(fs, "loose/ten.bin"), "0123456789");
     std::filesystem::current_path(previous);
+}
+
+TEST_F(FileSystemTest, ThreadsReadOneArchiveAtOnce) {
+    ArcFixture fixture;
+    std::vector<std::string> contents;
+    for (uint32_t i = 0; i < 4; ++i) {
+        contents.push_back(ContentBytes(300000 + i, 20 + i));
+        fixture.AddCompressed("f" + std::to_string(i), contents.back());
+    }
+    Testing::WriteFile(dir_ / "shared/Shared.arc", fixture.Bytes());
+    FileSystem fs;
+    ASSERT_TRUE(fs.AddArchive(1, dir_ / "shared/Shared.arc", true));
+    std::vector<int> good(contents.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < contents.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round) {
+                File* file = fs.OpenFile("shared/f" + std::to_string(t), 0);
+                good[t] += file && Bytes(file->MapAll(), file->GetSize()) == contents[t];
+                fs.CloseFile(file);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(good, std::vector<int>(contents.size(), 5));
 }
 
 TEST_F(FileSystemTest, RemoveSourcesEmptiesOneList) {

@@ -3,7 +3,7 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSourceArchive.h"
 #include "Engine/Files/FileSourceDirectory.h"
-#include "Utility/Platform/Device.h"
+#include "Utility/Strings/Paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -111,7 +111,7 @@ bool FileSystem::AddSource(int list, std::string_view folder, bool archives, boo
         return true;
     }
     std::string base =
-        (!folder.empty() && folder.front() == '/') ? std::string(folder) : PlatformResourcePath() + std::string(folder);
+        (!folder.empty() && folder.front() == '/') ? std::string(folder) : GetResourceFolder() + std::string(folder);
     base += "/";
     if (DIR* dir = opendir(base.c_str())) {
         while (const dirent* entry = readdir(dir)) {
