@@ -214,6 +214,14 @@ TEST_F(ObjectManagerTest, DestroyedObjectsLeaveTheMapAndAreDeletedByTheDrain) {
     manager().DestroyPendingObjects(20);
     EXPECT_EQ(deleted_, (std::vector<std::string>{"a"}));
     EXPECT_EQ(manager().GetPendingDestroyCount(), 0u);
+
+    // An object the manager does not own leaves the queue without being deleted by it.
+    TestCreature stray;
+    stray.label = "stray";
+    manager().DestroyObject(&stray, __FILE__, __LINE__);
+    manager().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(manager().GetPendingDestroyCount(), 0u);
+    EXPECT_EQ(deleted_, (std::vector<std::string>{"a"}));
 }
 
 TEST_F(ObjectManagerTest, DrainTakesTheNewestBatchInQueueOrder) {

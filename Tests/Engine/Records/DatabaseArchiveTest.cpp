@@ -223,6 +223,17 @@ TEST(DatabaseArchive, DamagedHeaderIsLogged) {
     const std::vector<uint8_t> shortFile(10, 0);
     EXPECT_FALSE(archive.Load(shortFile, false));
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+
+    // A refused first file leaves nothing behind: the next file is the first, whatever its
+    // compression, rather than an appendix to the damaged one.
+    auto damaged = OneRecordFile(4 | ArzBuilder::kCompressed);
+    Testing::PutU32At(damaged, 4, 0xFFFFFFF0u);
+    EXPECT_FALSE(archive.Load(damaged, false));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    ASSERT_TRUE(archive.Load(OneRecordFile(4), false));
+    const auto bytes = archive.FindRecord("records\\creature\\pc\\femalepc01.dbr");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(Decode(archive, *bytes)->GetInt("level", 0), 12);
 }
 
 } // namespace

@@ -206,6 +206,7 @@ void ObjectManager::DestroyObject(Object* object, const char* file, int line) {
     queued_.insert(object);
     // For an entity the handler calls its destroy notification, then detaches each attached
     // entity still present, in index order, and destroys it here, so they queue after it.
+    // TODO(wiring): Entity installs its handler through SetDestroyHandler from its source file.
     if (registered) {
         if (DestroyHandler handler = gDestroyHandler.load(std::memory_order_acquire)) {
             handler(*this, *object);
@@ -236,8 +237,11 @@ void ObjectManager::DestroyPendingObjects(uint32_t limit) {
         for (const PendingDestroy& entry : batch) {
             // The object stays in queued_ until its destructor has returned, so a destructor that
             // destroys another member of this batch (or this object) queues nothing again.
-            auto node = owned_.extract(entry.object);
-            node.mapped().reset();
+            // A pointer the manager never owned (a caller's mistake) is dropped from the queue,
+            // not deleted: whoever owns it deletes it.
+            if (auto node = owned_.extract(entry.object)) {
+                node.mapped().reset();
+            }
             queued_.erase(entry.object);
         }
         deleted += static_cast<uint32_t>(take);

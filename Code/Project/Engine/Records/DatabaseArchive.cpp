@@ -49,17 +49,18 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
             return false;
         }
         appended = true;
-    } else {
-        if ((header.flags & kVersionMask) < kMinimumVersion) {
-            return false;
-        }
-        firstHeader_ = header;
+    } else if ((header.flags & kVersionMask) < kMinimumVersion) {
+        return false;
     }
 
     if (header.indexOffset < kHeaderSize || header.indexOffset > bytes.size()) {
         Log(LogLevel::Error, "Database archive damaged: record index offset %u lies outside the file of %u bytes",
             header.indexOffset, static_cast<uint32_t>(bytes.size()));
         return false;
+    }
+    // A file refused above leaves no header behind, so the next one is taken as the first.
+    if (!firstHeader_) {
+        firstHeader_ = header;
     }
     if (header.indexOffset == kHeaderSize) {
         return true;

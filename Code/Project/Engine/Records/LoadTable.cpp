@@ -3,8 +3,9 @@
 #include "Engine/Text/TextTokenizer.h"
 #include "Utility/Hash/MD5.h"
 
-#include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <type_traits>
 
 namespace GAME {
 
@@ -14,31 +15,22 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The conversion " %d ": blanks, an optional sign and digits; what follows the number is ignored.
-std::optional<int32_t> ParseInt(std::string_view text) {
-    std::string copy(text);
+// The conversions " %d " and " %f ": leading blanks, then the number as strtoll or strtof reads
+// it; what follows the number is ignored.
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+    const std::string copy(text);
     const char* start = copy.c_str();
     while (IsBlank(*start)) {
         ++start;
     }
     char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(start, &end, 10);
-    if (end == start) {
-        return std::nullopt;
+    T value{};
+    if constexpr (std::is_same_v<T, float>) {
+        value = std::strtof(start, &end);
+    } else {
+        value = static_cast<T>(std::strtoll(start, &end, 10));
     }
-    return static_cast<int32_t>(value);
-}
-
-// The conversion " %f", which accepts what strtof accepts.
-std::optional<float> ParseFloat(std::string_view text) {
-    std::string copy(text);
-    const char* start = copy.c_str();
-    while (IsBlank(*start)) {
-        ++start;
-    }
-    char* end = nullptr;
-    const float value = std::strtof(start, &end);
     if (end == start) {
         return std::nullopt;
     }
@@ -60,6 +52,38 @@ std::vector<std::string_view> Split(std::string_view value) {
         elements.push_back(value.substr(start));
     }
     return elements;
+}
+
+// The element at min(index, count - 1), converted; the default when there is none or it does not
+// convert.
+template <class T>
+T NumberAt(const std::string* value, uint32_t index, T defaultValue) {
+    if (value == nullptr) {
+        return defaultValue;
+    }
+    const auto elements = Split(*value);
+    if (elements.empty()) {
+        return defaultValue;
+    }
+    return ParseNumber<T>(elements[std::min<size_t>(index, elements.size() - 1)]).value_or(defaultValue);
+}
+
+// Every element that converts, in order.
+template <class T>
+void NumberArray(const std::string* value, std::vector<T>& values) {
+    values.clear();
+    if (value == nullptr) {
+        return;
+    }
+    for (std::string_view element : Split(*value)) {
+        if (const auto number = ParseNumber<T>(element)) {
+            values.push_back(*number);
+        }
+    }
+    // In text records a lone zero stands for an empty array.
+    if (values.size() == 1 && values[0] == T{}) {
+        values.clear();
+    }
 }
 
 } // namespace
@@ -106,13 +130,13 @@ const char* LoadTable::GetString(const char* key, const char* defaultValue) cons
 int32_t LoadTable::GetInt(const char* key, int32_t defaultValue) const {
     CriticalSectionLock lock(lock_);
     const std::string* value = Find(key);
-    return value != nullptr ? ParseInt(*value).value_or(defaultValue) : defaultValue;
+    return value != nullptr ? ParseNumber<int32_t>(*value).value_or(defaultValue) : defaultValue;
 }
 
 float LoadTable::GetFloat(const char* key, float defaultValue) const {
     CriticalSectionLock lock(lock_);
     const std::string* value = Find(key);
-    return value != nullptr ? ParseFloat(*value).value_or(defaultValue) : defaultValue;
+    return value != nullptr ? ParseNumber<float>(*value).value_or(defaultValue) : defaultValue;
 }
 
 bool LoadTable::GetBool(const char* key, bool defaultValue) const {
@@ -121,34 +145,18 @@ bool LoadTable::GetBool(const char* key, bool defaultValue) const {
     if (value == nullptr) {
         return defaultValue;
     }
-    const std::optional<int32_t> number = ParseInt(*value);
+    const std::optional<int32_t> number = ParseNumber<int32_t>(*value);
     return number ? *number != 0 : defaultValue;
 }
 
 int32_t LoadTable::GetIntAt(const char* key, uint32_t index, int32_t defaultValue) const {
     CriticalSectionLock lock(lock_);
-    const std::string* value = Find(key);
-    if (value == nullptr) {
-        return defaultValue;
-    }
-    const auto elements = Split(*value);
-    if (elements.empty()) {
-        return defaultValue;
-    }
-    return ParseInt(elements[std::min<size_t>(index, elements.size() - 1)]).value_or(defaultValue);
+    return NumberAt(Find(key), index, defaultValue);
 }
 
 float LoadTable::GetFloatAt(const char* key, uint32_t index, float defaultValue) const {
     CriticalSectionLock lock(lock_);
-    const std::string* value = Find(key);
-    if (value == nullptr) {
-        return defaultValue;
-    }
-    const auto elements = Split(*value);
-    if (elements.empty()) {
-        return defaultValue;
-    }
-    return ParseFloat(elements[std::min<size_t>(index, elements.size() - 1)]).value_or(defaultValue);
+    return NumberAt(Find(key), index, defaultValue);
 }
 
 std::string LoadTable::GetStringAt(const char* key, uint32_t index, const char* defaultValue) const {
@@ -165,37 +173,12 @@ std::string LoadTable::GetStringAt(const char* key, uint32_t index, const char* 
 
 void LoadTable::GetIntArray(const char* key, std::vector<int32_t>& values) const {
     CriticalSectionLock lock(lock_);
-    values.clear();
-    const std::string* value = Find(key);
-    if (value == nullptr) {
-        return;
-    }
-    for (std::string_view element : Split(*value)) {
-        if (const auto number = ParseInt(element)) {
-            values.push_back(*number);
-        }
-    }
-    // In text records a lone zero stands for an empty array.
-    if (values.size() == 1 && values[0] == 0) {
-        values.clear();
-    }
+    NumberArray(Find(key), values);
 }
 
 void LoadTable::GetFloatArray(const char* key, std::vector<float>& values) const {
     CriticalSectionLock lock(lock_);
-    values.clear();
-    const std::string* value = Find(key);
-    if (value == nullptr) {
-        return;
-    }
-    for (std::string_view element : Split(*value)) {
-        if (const auto number = ParseFloat(element)) {
-            values.push_back(*number);
-        }
-    }
-    if (values.size() == 1 && values[0] == 0.0f) {
-        values.clear();
-    }
+    NumberArray(Find(key), values);
 }
 
 void LoadTable::GetStringArray(const char* key, std::vector<std::string>& values) const {

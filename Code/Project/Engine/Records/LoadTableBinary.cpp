@@ -44,6 +44,16 @@ std::optional<EntryHeader> ReadEntryHeader(MemoryReader& reader, uint32_t& key) 
     return entry;
 }
 
+// Appends `count` values to the end of their type's vector; answers where they begin.
+template <class Values, class Read>
+uint32_t AppendValues(Values& values, uint32_t count, Read read) {
+    const auto first = static_cast<uint32_t>(values.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        values.push_back(read());
+    }
+    return first;
+}
+
 } // namespace
 
 LoadTableBinary::LoadTableBinary(DatabaseArchive* archive, std::string_view recordName)
@@ -81,28 +91,16 @@ void LoadTableBinary::ParseBinary(MemoryReader& reader) {
         EntryRecord record{static_cast<ValueType>(entry->type), 0, entry->count};
         switch (record.type) {
         case ValueType::Int:
-            record.first = static_cast<uint32_t>(ints_.size());
-            for (uint32_t i = 0; i < entry->count; ++i) {
-                ints_.push_back(reader.ReadInt32());
-            }
+            record.first = AppendValues(ints_, entry->count, [&] { return reader.ReadInt32(); });
             break;
         case ValueType::Float:
-            record.first = static_cast<uint32_t>(floats_.size());
-            for (uint32_t i = 0; i < entry->count; ++i) {
-                floats_.push_back(reader.ReadFloat());
-            }
+            record.first = AppendValues(floats_, entry->count, [&] { return reader.ReadFloat(); });
             break;
         case ValueType::String:
-            record.first = static_cast<uint32_t>(strings_.size());
-            for (uint32_t i = 0; i < entry->count; ++i) {
-                strings_.push_back(reader.ReadUInt32());
-            }
+            record.first = AppendValues(strings_, entry->count, [&] { return reader.ReadUInt32(); });
             break;
         case ValueType::Bool:
-            record.first = static_cast<uint32_t>(bools_.size());
-            for (uint32_t i = 0; i < entry->count; ++i) {
-                bools_.push_back(reader.ReadUInt32() != 0);
-            }
+            record.first = AppendValues(bools_, entry->count, [&] { return reader.ReadUInt32() != 0; });
             break;
         }
         keyIndex_.Insert(static_cast<int64_t>(key), static_cast<int64_t>(entries_.size()));

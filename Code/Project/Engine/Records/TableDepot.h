@@ -4,8 +4,10 @@
 // engine's tool mode, from loose text files of the same names. Owned by the ObjectManager.
 //
 // Threads: one lock guards the cache and is held across a whole load (find, inflate, decode),
-// which also protects the archive's single inflate buffer. Tables handed out stay valid until
-// Clear; their getters take the table's own lock.
+// which also protects the archive's single inflate buffer. A table is decoded completely before
+// it enters the cache, and every thread receives it through this lock, so any thread may read it
+// afterwards: text tables lock themselves, decoded binary ones are never written again. Tables
+// handed out stay valid until Clear.
 #pragma once
 
 #include "Engine/Records/LoadTable.h"
