@@ -98,11 +98,11 @@ TEST(DeviceTest, MediumDatesNameTheDayWhenNear) {
     ScopedEnvironment zone("TZ", "UTC");
     tzset();
     const std::time_t now = 1772559000; // 2026-03-03 17:30:00 UTC
-    EXPECT_EQ(MediumDateString(now, now), "Today, 17:30:00");
-    EXPECT_EQ(MediumDateString(now - 86400 + 5, now), "Yesterday, 17:30:05");
-    EXPECT_EQ(MediumDateString(now + 86400, now), "Tomorrow, 17:30:00");
-    EXPECT_EQ(MediumDateString(now, now + 3 * 86400), "Mar 3, 2026, 17:30:00");
-    EXPECT_EQ(MediumDateString(0, now), "Jan 1, 1970, 00:00:00");
+    EXPECT_EQ(MediumString(now, now), "Today, 17:30:00");
+    EXPECT_EQ(MediumString(now - 86400 + 5, now), "Yesterday, 17:30:05");
+    EXPECT_EQ(MediumString(now + 86400, now), "Tomorrow, 17:30:00");
+    EXPECT_EQ(MediumString(now, now + 3 * 86400), "Mar 3, 2026, 17:30:00");
+    EXPECT_EQ(MediumString(0, now), "Jan 1, 1970, 00:00:00");
 }
 
 TEST(DeviceTest, StoreLinksWithoutConfigurationOpenNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,16 @@ TEST(RandomUniformTest, FloatNeverReachesTheTopOfItsRange) {
     EXPECT_EQ(random.state(), 2147483646u);
     EXPECT_LT(value, 1.0f);
     EXPECT_EQ(value, std::nextafter(1.0f, 0.0f));
+}
+
+TEST(RandomUniformTest, IntegerDrawsAtTheEndsOfTheInt32RangeStayInIt) {
+    // The largest state over the whole positive range: the float is 2^31, one past the top.
+    RandomUniform top;
+    top.Seed(3307052493u);
+    EXPECT_EQ(top.RandomInt(0, std::numeric_limits<int32_t>::max()), std::numeric_limits<int32_t>::max());
+    RandomUniform bottom;
+    bottom.Seed(0);
+    EXPECT_EQ(bottom.RandomInt(std::numeric_limits<int32_t>::min(), 0), std::numeric_limits<int32_t>::min());
 }
 
 TEST(RandomUniformTest, LockedGeneratorLosesNoStepUnderContention) {

@@ -109,6 +109,16 @@ TEST_F(ClocksTest, StaysExactLongAfterSingleFloatsWouldHaveLostMilliseconds) {
     EXPECT_EQ(GameplayTimer::CurrentTime(), gameplay + 25);
 }
 
+TEST_F(ClocksTest, ScaledClocksStepOnWhenTheSystemClockWraps) {
+    Tick(2147483647 - 5); // some 24.8 days
+    const int32_t game = GameTimer::CurrentTime();
+    const int32_t gameplay = GameplayTimer::CurrentTime();
+    Tick(10);
+    EXPECT_LT(SystemTimer::CurrentTime(), 0) << "the system clock wrapped";
+    EXPECT_EQ(int32_t(uint32_t(GameTimer::CurrentTime()) - uint32_t(game)), 10);
+    EXPECT_EQ(int32_t(uint32_t(GameplayTimer::CurrentTime()) - uint32_t(gameplay)), 10);
+}
+
 TEST_F(ClocksTest, ResumeResynchronisesTheFrameTimerAndScaleReachesTheListener) {
     int resyncs = 0;
     float heard = 0.0f;

@@ -5,6 +5,8 @@
 #include "Utility/Random/CRandom.h"
 #include "Utility/Time/MonotonicClock.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -340,8 +342,8 @@ uint32_t GetTickCountMs() {
 }
 
 int32_t GenerateGuid(uint8_t* out) {
-    // The nine draws of one identifier stay together, so a seeded run gives the same identifiers
-    // whatever other threads do.
+    // The nine draws of one identifier stay together, so identifiers made on several threads at
+    // once never share draws.
     static std::mutex drawLock;
     std::lock_guard guard(drawLock);
     std::array<uint8_t, 6> node{};

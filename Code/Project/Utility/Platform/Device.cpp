@@ -50,6 +50,12 @@ StoreLinks& Links() {
     return links;
 }
 
+std::string ConfiguredLink(std::string StoreLinks::*which) {
+    StoreLinks& links = Links();
+    std::lock_guard guard(links.lock);
+    return links.*which;
+}
+
 // Hands the link to the desktop's opener as one argument (no shell), and reaps the opener.
 void OpenLink(const std::string& link, std::string_view what) {
     if (link.empty()) {
@@ -146,34 +152,22 @@ void SetStoreLinks(std::string ratingPage, std::string makerPage) {
 }
 
 void OpenRatingPage() {
-    StoreLinks& links = Links();
-    std::string link;
-    {
-        std::lock_guard guard(links.lock);
-        link = links.ratingPage;
-    }
-    OpenLink(link, "rating page");
+    OpenLink(ConfiguredLink(&StoreLinks::ratingPage), "rating page");
 }
 
 void OpenMakerStorePage() {
-    StoreLinks& links = Links();
-    std::string link;
-    {
-        std::lock_guard guard(links.lock);
-        link = links.makerPage;
-    }
-    OpenLink(link, "maker's store page");
+    OpenLink(ConfiguredLink(&StoreLinks::makerPage), "maker's store page");
 }
 
 void ReportAppActivated() {
     Log(LogLevel::Detail, "Application became active");
 }
 
-std::string MediumDateString(std::time_t date) {
-    return MediumDateString(date, std::time(nullptr));
+std::string MediumString(std::time_t date) {
+    return MediumString(date, std::time(nullptr));
 }
 
-std::string MediumDateString(std::time_t date, std::time_t now) {
+std::string MediumString(std::time_t date, std::time_t now) {
     const std::tm local = LocalTime(date);
     std::string day;
     if (SameDay(local, LocalTime(now))) {

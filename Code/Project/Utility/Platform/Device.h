@@ -40,8 +40,8 @@ void ReportAppActivated();
 
 /// A date as a short text in the medium style, relative to today where that reads better:
 /// "Today, 14:05:09", "Yesterday, 09:00:00", "Mar 3, 2026, 17:30:00" (local time).
-std::string MediumDateString(std::time_t date);
+std::string MediumString(std::time_t date);
 /// The same, taking "today" from now (for tests).
-std::string MediumDateString(std::time_t date, std::time_t now);
+std::string MediumString(std::time_t date, std::time_t now);
 
 } // namespace GAME

@@ -1,5 +1,7 @@
 #include "Utility/Random/RandomUniform.h"
 
+#include "Utility/Math/Scalar.h"
+
 #include <cmath>
 
 namespace GAME {
@@ -18,7 +20,8 @@ int32_t RandomUniform::RandomInt(int32_t min, int32_t max) {
     state_ = Step(state_);
     const double range = (double(max) - double(min)) * kInverseModulus;
     const float value = float(range * double(state_) + double(min));
-    return int32_t(value + 0.5f);
+    // Near the ends of the int32 range the float lies outside it (2147483647 rounds up to 2^31).
+    return SaturatingCast<int32_t>(value + 0.5f);
 }
 
 float RandomUniform::RandomFloat(float min, float max) {

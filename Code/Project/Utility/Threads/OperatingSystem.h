@@ -36,8 +36,9 @@ void SetCurrentThreadName(std::string_view name);
 [[noreturn]] void FatalError(std::wstring_view message);
 
 /// A module's message callback with two flag bytes, stored process-wide. The game, the rules and
-/// the engine install the same forwarder at start-up; nothing calls it.
-using MessageCallback = void (*)();
+/// the engine install the same forwarder at start-up, which hands a formatted, possibly null text
+/// to the engine log; nothing calls it.
+using MessageCallback = void (*)(const char* text);
 void SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2);
 
 } // namespace GAME

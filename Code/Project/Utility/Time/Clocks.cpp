@@ -42,6 +42,12 @@ int32_t ElapsedSinceStart(const ClockState& state) {
     return int32_t(uint32_t(uint64_t(MonotonicMilliseconds() - state.start)));
 }
 
+// Milliseconds from an earlier to a later system time, also across the wrap of the system clock
+// after 2^31 ms.
+int32_t Since(int32_t earlier, int32_t later) {
+    return int32_t(uint32_t(later) - uint32_t(earlier));
+}
+
 // One scaled step in whole milliseconds: the product is formed in single precision and its
 // fraction dropped, toward zero.
 int64_t ScaledStep(int32_t elapsed, float scale) {
@@ -87,13 +93,13 @@ void UpdateClocks() {
 
     int64_t game = state.gameTime.load(std::memory_order_relaxed);
     if (!state.gamePaused.load(std::memory_order_relaxed)) {
-        game += ScaledStep(now - state.lastGameStamp, scale);
+        game += ScaledStep(Since(state.lastGameStamp, now), scale);
     }
     state.lastGameStamp = now;
 
     int64_t gameplay = state.gameplayTime.load(std::memory_order_relaxed);
     if (!state.gameplayPaused.load(std::memory_order_relaxed)) {
-        gameplay += ScaledStep(now - state.lastGameplayStamp, scale);
+        gameplay += ScaledStep(Since(state.lastGameplayStamp, now), scale);
     }
     state.lastGameplayStamp = now;
 
