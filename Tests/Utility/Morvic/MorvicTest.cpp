@@ -20,10 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct EventDeleter {
-    void operator()(MorvicEvent* event) const { Morvic_DestroyEvent(event); }
-};
-using EventPtr = std::unique_ptr<MorvicEvent, EventDeleter>;
+using EventPtr = MorvicEventPtr;
 
 EventPtr MakeEvent(bool manualReset, bool signalled) {
     return EventPtr(Morvic_CreateEvent(manualReset, signalled));

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace GAME {
 
@@ -26,6 +27,12 @@ inline constexpr int WaitTimeout = ETIMEDOUT;
 /// when one wait is satisfied by it.
 MorvicEvent* Morvic_CreateEvent(bool manualReset, bool initiallySignalled);
 int Morvic_DestroyEvent(MorvicEvent* event);
+
+/// Holds an event and destroys it with Morvic_DestroyEvent.
+struct MorvicEventDeleter {
+    void operator()(MorvicEvent* event) const { Morvic_DestroyEvent(event); }
+};
+using MorvicEventPtr = std::unique_ptr<MorvicEvent, MorvicEventDeleter>;
 
 /// Signals the event and wakes its waiters. An automatic-reset event is consumed by the first
 /// group wait still waiting on it, else wakes one single waiter; a manual-reset event serves

@@ -1,39 +1,34 @@
 #include "Utility/Threads/Event.h"
 
-#include "Utility/Morvic/Morvic.h"
-
 #include <vector>
 
 namespace GAME {
 
 Event::Event(bool initiallySet) : event_(Morvic_CreateEvent(true, initiallySet)) {}
 
-Event::~Event() {
-    Morvic_DestroyEvent(event_);
-    event_ = nullptr;
-}
+Event::~Event() = default;
 
 void Event::Set() {
-    Morvic_SetEvent(event_);
+    Morvic_SetEvent(event_.get());
 }
 
 void Event::Reset() {
-    Morvic_ResetEvent(event_);
+    Morvic_ResetEvent(event_.get());
 }
 
 bool Event::IsSet() const {
-    return Morvic_WaitForEvent(event_, 0) == 0;
+    return Morvic_WaitForEvent(event_.get(), 0) == 0;
 }
 
 void Event::Wait() const {
-    Morvic_WaitForEvent(event_, InfiniteWait);
+    Morvic_WaitForEvent(event_.get(), InfiniteWait);
 }
 
 void Event::WaitForAny(std::span<Event* const> events) {
     std::vector<MorvicEvent*> handles;
     handles.reserve(events.size());
     for (const Event* event : events) {
-        handles.push_back(event->event_);
+        handles.push_back(event->event_.get());
     }
     Morvic_WaitForMultipleEvents(handles.data(), handles.size(), false, InfiniteWait);
 }

@@ -3,11 +3,11 @@
 // frame boundary). Any thread may call any operation.
 #pragma once
 
+#include "Utility/Morvic/Morvic.h"
+
 #include <span>
 
 namespace GAME {
-
-struct MorvicEvent;
 
 class Event {
 public:
@@ -30,7 +30,7 @@ public:
     static void WaitForAny(std::span<Event* const> events);
 
 private:
-    MorvicEvent* event_;
+    MorvicEventPtr event_;
 };
 
 } // namespace GAME
