@@ -177,6 +177,40 @@ TEST(MorvicEventTest, GroupWaitsListingEventsInOppositeOrdersNeverDeadlock) {
     EXPECT_GT(satisfied, 0);
 }
 
+TEST(MorvicEventTest, WaitAnyTakesOneAutomaticSignalWhileAnotherArrives) {
+    // The second event is signalled when the wait starts; the first is set while the wait runs.
+    // However the two meet, the wait takes one of the signals and the other stays.
+    std::atomic<MorvicEvent*> toSet{nullptr};
+    std::atomic<bool> finished{false};
+    std::thread setter([&] {
+        while (!finished) {
+            if (MorvicEvent* event = toSet.load()) {
+                Morvic_SetEvent(event);
+                toSet = nullptr;
+            }
+        }
+    });
+    for (int round = 0; round < 150000; ++round) {
+        EventPtr first = MakeEvent(false, false);
+        EventPtr second = MakeEvent(false, true);
+        std::array<MorvicEvent*, 2> events = {first.get(), second.get()};
+        toSet = first.get();
+        int index = -1;
+        const int result = Morvic_WaitForMultipleEvents(events.data(), events.size(), false, InfiniteWait, index);
+        while (toSet.load() != nullptr) {
+        }
+        const bool firstLeft = Morvic_WaitForEvent(first.get(), 0) == 0;
+        const bool secondLeft = Morvic_WaitForEvent(second.get(), 0) == 0;
+        if (result != 0 || firstLeft == secondLeft || index != (firstLeft ? 1 : 0)) {
+            ADD_FAILURE() << "round " << round << ": result " << result << ", index " << index << ", first left "
+                          << firstLeft << ", second left " << secondLeft;
+            break;
+        }
+    }
+    finished = true;
+    setter.join();
+}
+
 TEST(MorvicEventTest, GroupWaitsOverNoEvents) {
     int index = 3;
     EXPECT_EQ(Morvic_WaitForMultipleEvents(nullptr, 0, true, InfiniteWait, index), 0);

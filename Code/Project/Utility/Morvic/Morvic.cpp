@@ -293,7 +293,10 @@ int Morvic_WaitForMultipleEvents(MorvicEvent* const* events, size_t count, bool 
                 --groupWait->eventsLeft;
                 GAME_ASSERT(groupWait->eventsLeft >= 0);
             } else {
+                // Over at once, so that a setter of an event registered on earlier leaves its
+                // signal alone rather than consume a second one.
                 groupWait->firedIndex = int(i);
+                groupWait->stillWaiting = false;
             }
             groupWait->mutex.Unlock();
             event.mutex.Unlock();

@@ -2,6 +2,8 @@
 
 #include "Utility/Format.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
