@@ -209,8 +209,7 @@ public:
 
     // --- Buffers and declarations ---
 
-    virtual std::unique_ptr<RenderVertexBuffer> CreateVertexBuffer(RenderVertexBuffer::Usage usage,
-                                                                   uint32_t size) = 0;
+    virtual std::unique_ptr<RenderVertexBuffer> CreateVertexBuffer(RenderVertexBuffer::Usage usage, uint32_t size) = 0;
     virtual void DestroyVertexBuffer(std::unique_ptr<RenderVertexBuffer>& buffer) = 0;
     virtual std::unique_ptr<RenderDynamicVertexBuffer> CreateDynamicVertexBuffer(int32_t capacity) = 0;
     virtual void DestroyDynamicVertexBuffer(std::unique_ptr<RenderDynamicVertexBuffer>& buffer) = 0;
@@ -221,8 +220,8 @@ public:
     virtual std::unique_ptr<RenderIndexBuffer> CreateIndexBuffer(int32_t count, int32_t indexSize) = 0;
     virtual void DestroyIndexBuffer(std::unique_ptr<RenderIndexBuffer>& buffer) = 0;
     /// Any thread: identical element lists share one layout.
-    virtual std::unique_ptr<RenderVertexDeclaration> CreateVertexDeclaration(
-        std::span<const VertexElement> elements) = 0;
+    virtual std::unique_ptr<RenderVertexDeclaration>
+    CreateVertexDeclaration(std::span<const VertexElement> elements) = 0;
     virtual void DestroyVertexDeclaration(std::unique_ptr<RenderVertexDeclaration>& declaration) = 0;
     /// Called by a declaration that is being deleted.
     virtual void UnregisterVertexDeclaration(RenderVertexDeclaration& declaration) = 0;
