@@ -61,6 +61,8 @@ TEST_F(FileSystemTest, EarlierSourceWins) {
     ASSERT_TRUE(archiveFirst.AddSource(1, looseFolder(), false, false));
     EXPECT_EQ(ReadAll(archiveFirst, "Levels\\World\\World01.map"), "from the archive");
     EXPECT_EQ(ReadAll(archiveFirst, "./Levels/World/World01.map"), "from the archive");
+    // Paths taken from records may carry spaces around them; look-up drops those.
+    EXPECT_EQ(ReadAll(archiveFirst, " Levels/World\\World01.MAP \t"), "from the archive");
 
     FileSystem folderFirst;
     ASSERT_TRUE(folderFirst.AddSource(1, looseFolder(), false, false));
@@ -80,6 +82,7 @@ TEST_F(FileSystemTest, FolderFilesMustBeNamedInLowerCase) {
     EXPECT_EQ(ReadAll(fs, "Capital.txt"), "<missing>");
     EXPECT_EQ(ReadAll(fs, "capital.txt"), "<missing>");
     EXPECT_TRUE(fs.FileExists("TEN.bin"));
+    EXPECT_TRUE(fs.FileExists("  TEN.bin "));
     EXPECT_FALSE(fs.FileExists("eleven.bin"));
 }
 

@@ -2,11 +2,14 @@
 
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
+#include "Utility/Morvic/Morvic.h"
+#include "Utility/Strings/Paths.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include <cctype>
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace GAME {
@@ -16,25 +19,11 @@ namespace {
 constexpr uint32_t kBucketSizes[] = {31,   73,   127,  283,  419,  739,  1019, 1453, 2063,
                                      3001, 4001, 5009, 6067, 7001, 8009, 9011, 10007};
 
-uint64_t FileLength(FILE* file) {
-    const off_t here = ftello(file);
-    if (here < 0 || fseeko(file, 0, SEEK_END) != 0) {
-        return 0;
-    }
-    const off_t end = ftello(file);
-    fseeko(file, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<uint64_t>(end);
-}
-
 bool ReadAt(FILE* file, uint64_t offset, void* destination, size_t length) {
     if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
         return false;
     }
     return fread(destination, 1, length, file) == length;
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -63,7 +52,8 @@ bool Archive::Open(std::string_view path, int mode) {
     mode_ = mode;
     path_ = pathText;
 
-    const uint64_t fileSize = FileLength(file_);
+    const int64_t length = GetFileSize(file_);
+    const uint64_t fileSize = length > 0 ? static_cast<uint64_t>(length) : 0;
     if (fileSize != 0) {
         std::array<uint8_t, kHeaderSize> bytes{};
         if (!ReadAt(file_, 0, bytes.data(), bytes.size())) {
@@ -217,11 +207,7 @@ void Archive::BuildNameIndex() {
 }
 
 std::string Archive::NormalizeName(std::string_view text) {
-    std::string name;
-    name.reserve(text.size());
-    for (char c : text) {
-        name.push_back(c == '\\' ? '/' : LowerAscii(c));
-    }
+    std::string name = NormalizeLookupPath(text, '/');
     if (!name.empty() && name.front() == '.') {
         name.erase(0, 1);
     }
@@ -255,7 +241,7 @@ unsigned Archive::FindFilesBySuffix(std::string_view suffix, std::vector<int>& i
         }
         const std::string_view tail = name.substr(name.size() - suffix.size());
         for (size_t i = 0; i < suffix.size(); ++i) {
-            if (LowerAscii(tail[i]) != LowerAscii(suffix[i])) {
+            if (ToLowerAscii(tail[i]) != ToLowerAscii(suffix[i])) {
                 return false;
             }
         }

@@ -90,8 +90,8 @@ public:
     /// Reopens a file closed by a keeping Close; false when there is nothing to reopen.
     bool Reopen();
 
-    /// Index of the file of that name (normalised: "\\" to "/", lower case, one leading "." and
-    /// "/" dropped), or -1 when the archive has none.
+    /// Index of the file of that name, or -1 when the archive has none. Only the query is
+    /// normalised (NormalizeName); stored names are compared byte for byte.
     int FindFile(std::string_view name) const;
     /// Appends the index of every file whose name ends with the suffix, ignoring ASCII case, in
     /// ascending order; returns how many.
@@ -110,7 +110,8 @@ public:
     const std::string& GetPath() const { return path_; }
     uint32_t GetBucketCount() const { return static_cast<uint32_t>(buckets_.size()); }
 
-    /// The lookup form of a name; see FindFile.
+    /// The look-up form of a name: the one look-up normalisation of paths with "/" between
+    /// folders, then one leading "." and one leading "/" dropped (so "./a" is "a", "../a" is "./a").
     static std::string NormalizeName(std::string_view text);
     /// The name hash of the bucket index; insertion and lookup use the same one.
     static uint32_t HashName(std::string_view name);

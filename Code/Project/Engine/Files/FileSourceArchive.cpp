@@ -2,6 +2,7 @@
 
 #include "Utility/Log.h"
 #include "Utility/Morvic/Morvic.h"
+#include "Utility/Strings/Paths.h"
 #include "Utility/Threads/OperatingSystem.h"
 
 #include <sys/mman.h>
@@ -12,23 +13,6 @@ namespace GAME {
 namespace {
 
 constexpr size_t kMaxArchiveNameLength = 64;
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
 
 } // namespace
 
@@ -67,23 +51,29 @@ bool FileSourceArchive::Open(std::string_view path) {
     return true;
 }
 
+std::optional<std::string_view> FileSourceArchive::RestOfPath(std::string_view path) const {
+    size_t start = 0;
+    while (start < path.size() && (path[start] == '.' || IsPathSeparator(path[start]))) {
+        ++start;
+    }
+    size_t end = start;
+    while (end < path.size() && !IsPathSeparator(path[end])) {
+        ++end;
+    }
+    const std::string_view first = path.substr(start, end - start);
+    // The first component holds no separator, so comparing it as a path only folds its case.
+    if (first.size() >= kMaxArchiveNameLength || !IsSamePath(first, name_)) {
+        return std::nullopt;
+    }
+    return path.substr(end);
+}
+
 int FileSourceArchive::FindEntry(std::string_view path) const {
     if (!reader_) {
         return -1;
     }
-    size_t start = 0;
-    while (start < path.size() && (path[start] == '.' || IsSeparator(path[start]))) {
-        ++start;
-    }
-    size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) {
-        ++end;
-    }
-    const std::string_view first = path.substr(start, end - start);
-    if (first.size() >= kMaxArchiveNameLength || !SameIgnoringCase(first, name_)) {
-        return -1;
-    }
-    return reader_->FindFile(path.substr(end));
+    const std::optional<std::string_view> rest = RestOfPath(path);
+    return rest ? reader_->FindFile(*rest) : -1;
 }
 
 bool FileSourceArchive::QueryPath(std::string_view) {
@@ -155,12 +145,7 @@ bool FileSourceArchive::GetFullPath(std::string_view path, std::string& out) {
     if (FindEntry(path) < 0) {
         return false;
     }
-    size_t start = 0;
-    while (start < path.size() && (path[start] == '.' || IsSeparator(path[start]))) {
-        ++start;
-    }
-    const size_t end = path.find_first_of("/\\", start);
-    out = location_ + std::string(end == std::string_view::npos ? std::string_view() : path.substr(end));
+    out = location_ + std::string(*RestOfPath(path));
     return true;
 }
 

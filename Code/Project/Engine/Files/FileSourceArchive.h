@@ -9,6 +9,7 @@
 #include "Engine/Files/FileSource.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     static CriticalSection& SharedLock();
 
 private:
+    /// The path after its first component (from the separator on) when that component, past any
+    /// leading ".", "/" and "\\", names this archive; nothing otherwise.
+    std::optional<std::string_view> RestOfPath(std::string_view path) const;
     /// The entry index the path names in this archive, or -1.
     int FindEntry(std::string_view path) const;
 

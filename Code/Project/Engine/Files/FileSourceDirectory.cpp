@@ -13,7 +13,7 @@ namespace GAME {
 FileSourceDirectory::FileSourceDirectory(std::string root) : root_(std::move(root)) {}
 
 bool FileSourceDirectory::StaysInsideRoot(std::string_view path) {
-    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) {
+    if (!path.empty() && IsPathSeparator(path.front())) {
         return false;
     }
     size_t start = 0;

@@ -40,20 +40,8 @@ FileSystem::FileSystem() = default;
 
 FileSystem::~FileSystem() = default;
 
-std::string FileSystem::NormalizePath(std::string_view path) {
-    std::string out(path);
-    for (char& c : out) {
-        if (c == '\\') {
-            c = '/';
-        } else if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 bool FileSystem::QueryPath(std::string_view path) {
-    const std::string normalized = NormalizePath(path);
+    const std::string normalized = NormalizeLookupPath(path, '/');
     for (auto& list : lists_) {
         for (auto& source : list) {
             if (source->QueryPath(normalized)) {
@@ -65,7 +53,7 @@ bool FileSystem::QueryPath(std::string_view path) {
 }
 
 File* FileSystem::OpenFile(std::string_view path, int mode) {
-    const std::string normalized = NormalizePath(path);
+    const std::string normalized = NormalizeLookupPath(path, '/');
     for (auto& list : lists_) {
         for (auto& source : list) {
             if (File* file = source->OpenFile(normalized, mode)) {
@@ -83,7 +71,7 @@ void FileSystem::CloseFile(File*& file) {
 }
 
 FileStream* FileSystem::OpenStream(std::string_view path) {
-    const std::string normalized = NormalizePath(path);
+    const std::string normalized = NormalizeLookupPath(path, '/');
     for (auto& list : lists_) {
         for (auto& source : list) {
             if (FileStream* stream = source->OpenStream(normalized)) {

@@ -1,7 +1,8 @@
 // The one place game files are opened. Two ordered lists of sources, asked list 0 first and each
 // in the order added; the first source that serves a path wins. The application puts custom
 // content into list 0 and the game's own folders and archives into list 1. Paths are normalised
-// here ("\\" to "/", lower case) before any source sees them.
+// here for look-up (NormalizeLookupPath with "/": lower case, either slash to "/", surrounding
+// spaces gone) before any source sees them.
 //
 // The lists carry no lock: they change only while content is mounted (start-up, custom maps).
 // Opens and closes may come from any thread; the sources lock for themselves.
@@ -47,9 +48,6 @@ public:
     void ListFiles(std::vector<std::string>& names, std::string_view pattern);
 
     const std::vector<std::unique_ptr<FileSource>>& GetSources(int list) const;
-
-    /// The lookup form of a path: "\\" becomes "/", every other character lower case.
-    static std::string NormalizePath(std::string_view path);
 
 private:
     std::vector<std::unique_ptr<FileSource>> lists_[kListCount];

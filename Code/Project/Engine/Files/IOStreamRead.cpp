@@ -120,37 +120,45 @@ bool IOStreamRead::TakeKey(std::string_view key) {
     return true;
 }
 
-bool IOStreamRead::StreamInt32(std::string_view key, int32_t& value) {
+bool IOStreamRead::TakeFixed(std::string_view key, uint32_t size) {
     const uint32_t start = reader_->GetPosition();
     if (!TakeKey(key)) {
         return false;
     }
-    if (!reader_->CanRead(4)) {
+    return reader_->CanRead(size) || Damaged(key, start);
+}
+
+bool IOStreamRead::TakeCounted(std::string_view key, uint32_t elementSize, uint32_t maxCount) {
+    const uint32_t start = reader_->GetPosition();
+    if (!TakeKey(key)) {
+        return false;
+    }
+    if (!reader_->CanRead(kWord)) {
         return Damaged(key, start);
+    }
+    const uint32_t count = PeekWord(data_, reader_->GetPosition());
+    return (count <= maxCount && reader_->CanRead(kWord + uint64_t{count} * elementSize)) || Damaged(key, start);
+}
+
+bool IOStreamRead::StreamInt32(std::string_view key, int32_t& value) {
+    if (!TakeFixed(key, 4)) {
+        return false;
     }
     value = reader_->ReadInt32();
     return true;
 }
 
 bool IOStreamRead::StreamFloat(std::string_view key, float& value) {
-    const uint32_t start = reader_->GetPosition();
-    if (!TakeKey(key)) {
+    if (!TakeFixed(key, 4)) {
         return false;
-    }
-    if (!reader_->CanRead(4)) {
-        return Damaged(key, start);
     }
     value = reader_->ReadFloat();
     return true;
 }
 
 bool IOStreamRead::StreamUInt32(std::string_view key, uint32_t& value) {
-    const uint32_t start = reader_->GetPosition();
-    if (!TakeKey(key)) {
+    if (!TakeFixed(key, 4)) {
         return false;
-    }
-    if (!reader_->CanRead(4)) {
-        return Damaged(key, start);
     }
     value = reader_->ReadUInt32();
     return true;
@@ -166,50 +174,26 @@ bool IOStreamRead::StreamBool(std::string_view key, bool& value) {
 }
 
 bool IOStreamRead::StreamString(std::string_view key, std::string& value) {
-    const uint32_t start = reader_->GetPosition();
-    if (!TakeKey(key)) {
+    if (!TakeCounted(key, 1, kMaxStringLength)) {
         return false;
-    }
-    if (!reader_->CanRead(kWord)) {
-        return Damaged(key, start);
-    }
-    const uint32_t length = PeekWord(data_, reader_->GetPosition());
-    if (length > kMaxStringLength || !reader_->CanRead(uint64_t{kWord} + length)) {
-        return Damaged(key, start);
     }
     value = reader_->ReadString();
     return true;
 }
 
 bool IOStreamRead::StreamWString(std::string_view key, std::wstring& value) {
-    const uint32_t start = reader_->GetPosition();
-    if (!TakeKey(key)) {
+    if (!TakeCounted(key, 4, UINT32_MAX)) {
         return false;
-    }
-    if (!reader_->CanRead(kWord)) {
-        return Damaged(key, start);
-    }
-    const uint32_t count = PeekWord(data_, reader_->GetPosition());
-    if (!reader_->CanRead(kWord + uint64_t{count} * 4)) {
-        return Damaged(key, start);
     }
     value = reader_->ReadWString();
     return true;
 }
 
 bool IOStreamRead::StreamIntVector(std::string_view key, std::vector<int32_t>& value) {
-    const uint32_t start = reader_->GetPosition();
-    if (!TakeKey(key)) {
+    if (!TakeCounted(key, 4, UINT32_MAX)) {
         return false;
     }
-    if (!reader_->CanRead(kWord)) {
-        return Damaged(key, start);
-    }
-    const uint32_t count = PeekWord(data_, reader_->GetPosition());
-    if (!reader_->CanRead(kWord + uint64_t{count} * 4)) {
-        return Damaged(key, start);
-    }
-    reader_->Skip(kWord);
+    const uint32_t count = reader_->ReadUInt32();
     value.clear();
     value.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -237,24 +221,16 @@ bool IOStreamRead::StreamMD5(std::string_view key, Digest& value) {
 }
 
 bool IOStreamRead::StreamCoords(std::string_view key, Coords& value) {
-    const uint32_t start = reader_->GetPosition();
-    if (!TakeKey(key)) {
+    if (!TakeFixed(key, 48)) {
         return false;
-    }
-    if (!reader_->CanRead(48)) {
-        return Damaged(key, start);
     }
     value = reader_->ReadCoords();
     return true;
 }
 
 bool IOStreamRead::StreamUniqueId(std::string_view key, UniqueId& value) {
-    const uint32_t start = reader_->GetPosition();
-    if (!TakeKey(key)) {
+    if (!TakeFixed(key, 16)) {
         return false;
-    }
-    if (!reader_->CanRead(16)) {
-        return Damaged(key, start);
     }
     value.Read(*reader_);
     return true;

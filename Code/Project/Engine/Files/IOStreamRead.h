@@ -50,6 +50,11 @@ public:
 private:
     /// Consumes the key when it is next; the value is then read by the caller.
     bool TakeKey(std::string_view key);
+    /// Consumes the key when it is next and `size` value bytes follow it.
+    bool TakeFixed(std::string_view key, uint32_t size);
+    /// Consumes the key when it is next and a value of a count word (at most maxCount) and count
+    /// × elementSize bytes follows it. A value that does not fit leaves the cursor at the item.
+    bool TakeCounted(std::string_view key, uint32_t elementSize, uint32_t maxCount);
     /// Logs a value or key that does not fit the stream, puts the cursor back to the item's
     /// start and answers false.
     bool Damaged(std::string_view key, uint32_t itemStart);
