@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace GAME {
 namespace {
 
@@ -68,6 +72,43 @@ TEST(TableDepot, GetTableNeverLoadsAndClearDecodesAgain) {
     EXPECT_EQ(&f.depot.GetTable("Records\\Item\\Sword.dbr"), &empty);
     EXPECT_EQ(f.depot.LoadTable("Records\\Item\\Sword.dbr").GetInt("damage", 0), 12);
     EXPECT_EQ(f.depot.GetStatistics().loads, 2u);
+}
+
+// Level-loading threads and the main thread ask for the same records at once: each record is
+// decoded once, and every thread reads the one table it gets.
+TEST(TableDepot, ThreadsLoadingTheSameRecordsShareOneTable) {
+    ArzBuilder arz;
+    for (int i = 0; i < 40; ++i) {
+        arz.Add("records\\r" + std::to_string(i) + ".dbr", RecordBytes().Entry(0, arz.Str("value"), {uint32_t(i)}));
+    }
+    DatabaseArchive archive;
+    ASSERT_TRUE(archive.Load(arz.Build(), false));
+    TableDepot depot;
+    depot.SetArchive(&archive);
+
+    std::vector<std::vector<const LoadTable*>> seen(4);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                const LoadTable& table = depot.LoadTable("Records\\R" + std::to_string(i) + ".dbr");
+                seen[t].push_back(&table);
+                if (table.GetInt("value", -1) != i || table.GetInt("other", -1) != -1) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    for (const auto& tables : seen) {
+        EXPECT_EQ(tables, seen[0]);
+    }
+    EXPECT_EQ(depot.GetStatistics().loads, 40u);
+    EXPECT_EQ(depot.GetStatistics().hits, 120u);
 }
 
 } // namespace

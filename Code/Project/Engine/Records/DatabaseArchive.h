@@ -44,7 +44,8 @@ public:
 
     /// Takes one archive file held in memory; everything needed is copied. A file loaded into an
     /// archive that already holds one is appended whatever the flag says. False when the file was
-    /// ignored (too old a version, a compression flag unlike the first file's, damaged sections).
+    /// ignored: no header, too old a version, a compression flag unlike the first file's, or a
+    /// record index offset outside the file. Other damaged sections are logged and skipped.
     bool Load(std::span<const uint8_t> bytes, bool append);
 
     /// The record's binary bytes, found by a name in any case and with either slash. Empty when
