@@ -246,7 +246,8 @@ TEST_F(IOStreamTest, TruncatedOrOversizedValuesLeaveTheVariable) {
 
 TEST_F(IOStreamTest, UnopenedStreamsAnswerFalse) {
     Write("", "empty.bin");
-    for (const std::string& path : {dir_ / "empty.bin", dir_ / "missing.bin"}) {
+    // A folder opens as a C stream too, but holds no bytes of a save.
+    for (const std::string& path : {dir_ / "empty.bin", dir_ / "missing.bin", dir_.path().string()}) {
         IOStreamRead reader(path, 1, false, 0);
         EXPECT_FALSE(reader.IsOpen());
         int32_t v = 3;

@@ -8,9 +8,7 @@
 #include "Utility/Log.h"
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/UniqueId.h"
-#include "Utility/Morvic/Morvic.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace GAME {
@@ -46,36 +44,26 @@ IOStreamRead::IOStreamRead(std::string_view path, int32_t mode, bool handOff, in
                 size_ = 0;
             }
         }
-    } else if (mode == kPlatformFile && handOff) {
+        reader_ = std::make_unique<MemoryReader>(data_, size_);
+        return;
+    }
+    // The platform's bytes are copied into a block the reader owns.
+    MemoryReader loaded;
+    if (mode == kPlatformFile && handOff) {
         if (SaveStore* store = GetSaveStore()) {
             if (auto bytes = store->LoadSaveFile(path, handOffArgument)) {
-                owned_ = std::move(*bytes);
+                loaded = MemoryReader::FromBytes(std::move(*bytes));
             }
         } else {
             Log(LogLevel::Error, "No save store to read '%s' from", path);
         }
-        open_ = !owned_.empty();
     } else if (mode == kPlatformFile) {
-        const std::string pathText(path);
-        if (FILE* file = fopen(pathText.c_str(), "rb")) {
-            const int64_t length = GetFileSize(file);
-            // A save stream is addressed with 32-bit offsets.
-            if (length > 0 && length <= int64_t{UINT32_MAX}) {
-                owned_.resize(static_cast<size_t>(length));
-                if (fread(owned_.data(), 1, owned_.size(), file) != owned_.size()) {
-                    Log(LogLevel::Error, "Unable to read save file '%s'", path);
-                    owned_.clear();
-                }
-            }
-            fclose(file);
-        }
-        open_ = !owned_.empty();
+        loaded = MemoryReader::FromFile(path_);
     }
-    if (!owned_.empty()) {
-        data_ = owned_.data();
-        size_ = static_cast<uint32_t>(owned_.size());
-    }
-    reader_ = std::make_unique<MemoryReader>(data_, size_);
+    reader_ = std::make_unique<MemoryReader>(std::move(loaded));
+    data_ = reader_->GetBase();
+    size_ = reader_->GetSize();
+    open_ = size_ != 0;
 }
 
 IOStreamRead::~IOStreamRead() {

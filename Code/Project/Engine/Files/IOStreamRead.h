@@ -64,8 +64,7 @@ private:
     bool handOff_;
     int32_t handOffArgument_;
     File* file_ = nullptr;
-    std::vector<uint8_t> owned_;
-    const uint8_t* data_ = nullptr;
+    const uint8_t* data_ = nullptr; ///< mapped from the game file, or the reader's own block
     uint32_t size_ = 0;
     bool open_ = false;
     bool damageLogged_ = false; ///< one line per stream, however many reads run into the damage
