@@ -33,7 +33,7 @@ protected:
 
 TEST_F(ArchiveTest, EmptyFileOpensWithNoEntries) {
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(""), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(""), Archive::Mode::kRead));
     EXPECT_EQ(archive.GetEntryCount(), 0);
     EXPECT_EQ(archive.GetBucketCount(), 31u);
     EXPECT_EQ(archive.FindFile("anything"), -1);
@@ -58,12 +58,12 @@ TEST_F(ArchiveTest, RefusesBadHeaders) {
     };
     for (const Case& c : cases) {
         Archive archive;
-        EXPECT_FALSE(archive.Open(Write(c.bytes), Archive::kRead)) << c.what;
+        EXPECT_FALSE(archive.Open(Write(c.bytes), Archive::Mode::kRead)) << c.what;
     }
     Archive archive;
-    EXPECT_FALSE(archive.Open("", Archive::kRead));
-    EXPECT_FALSE(archive.Open(Write(good), 3));
-    EXPECT_FALSE(archive.Open((dir_ / "missing.arc"), Archive::kRead));
+    EXPECT_FALSE(archive.Open("", Archive::Mode::kRead));
+    EXPECT_FALSE(archive.Open(Write(good), static_cast<Archive::Mode>(3)));
+    EXPECT_FALSE(archive.Open((dir_ / "missing.arc"), Archive::Mode::kRead));
 }
 
 TEST_F(ArchiveTest, RefusesTablesThatPointOutsideThemselves) {
@@ -94,7 +94,7 @@ TEST_F(ArchiveTest, RefusesTablesThatPointOutsideThemselves) {
     };
     for (const auto& [what, bytes] : cases) {
         Archive archive;
-        EXPECT_FALSE(archive.Open(Write(bytes), Archive::kRead)) << what;
+        EXPECT_FALSE(archive.Open(Write(bytes), Archive::Mode::kRead)) << what;
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(ArchiveTest, LookupNormalisesTheQueryOnly) {
     fixture.AddPlain("Upper/Case.txt", "upper");
     fixture.AddFreeSlot();
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
     EXPECT_EQ(archive.FindFile("./World\\World01.MAP"), 0);
     EXPECT_EQ(archive.FindFile("/world/world01.map"), 0);
     EXPECT_EQ(archive.FindFile("../world/world01.map"), -1); // one "." and one "/" go, leaving "./"
@@ -121,7 +121,7 @@ TEST_F(ArchiveTest, DuplicateNamesFindTheLaterEntry) {
     fixture.AddPlain("other.txt", "x");
     fixture.AddPlain("same.txt", "second");
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
     EXPECT_EQ(archive.FindFile("same.txt"), 2);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ArchiveTest, BucketCountFollowsTheEntryCount) {
             fixture.AddPlain("f" + std::to_string(i), "");
         }
         Archive archive;
-        ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+        ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
         EXPECT_EQ(archive.GetBucketCount(), buckets) << count;
         EXPECT_EQ(archive.FindFile("f" + std::to_string(count / 2)), count / 2);
     }
@@ -161,7 +161,7 @@ TEST_F(ArchiveTest, FindFileWalksAWholeLongChain) {
         fixture.AddPlain("x" + std::string(4 - digits.size(), '0') + digits + std::string(15, '_'), "");
     }
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
     // Entry 0 sits at the end of the chain, behind 1,499 others.
     EXPECT_EQ(archive.FindFile("x0000_______________"), 0);
     EXPECT_EQ(archive.FindFile("x1499_______________"), 1499);
@@ -174,7 +174,7 @@ TEST_F(ArchiveTest, FindsFilesBySuffixIgnoringCase) {
     fixture.AddFreeSlot();
     fixture.AddPlain("c.TEX", "");
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
     std::vector<int> indices{42};
     EXPECT_EQ(archive.FindFilesBySuffix(".Tex", indices), 2u);
     EXPECT_EQ(indices, (std::vector<int>{42, 0, 3}));
@@ -184,7 +184,7 @@ TEST_F(ArchiveTest, ReadsPlainRanges) {
     ArcFixture fixture;
     fixture.AddPlain("p.txt", "0123456789");
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
     EXPECT_EQ(Read(archive, 0, 2, 3), "234");
     std::string tail(6, '.');
     EXPECT_TRUE(archive.ReadRange(0, tail.data(), 7, 6, nullptr));
@@ -203,7 +203,7 @@ TEST_F(ArchiveTest, CompressedFilesAreCutIntoBlocks) {
     fixture.AddCompressed("exact.bin", exact);
     fixture.AddCompressed("more.bin", oneMore);
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
     EXPECT_EQ(archive.GetEntry(0)->partCount, 1u);
     EXPECT_EQ(archive.GetEntry(1)->partCount, 2u);
     EXPECT_EQ(archive.GetEntry(1)->parts[1].uncompressedSize, 1u);
@@ -226,7 +226,7 @@ TEST_F(ArchiveTest, DamagedPartFailsTheReadAndLogs) {
     std::string bytes = fixture.Bytes();
     bytes[fixture.parts[1].offset + 4] ^= 0x5a; // inside the second zlib stream
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(bytes), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(bytes), Archive::Mode::kRead));
     Testing::LogCapture log;
     std::string out(content.size(), '\0');
     ArchiveBlockCache cache;
@@ -242,7 +242,7 @@ TEST_F(ArchiveTest, ShortReadsFailAndLog) {
     fixture.AddCompressed("packed.bin", ContentBytes(5000, 6));
     const std::string path = Write(fixture.Bytes());
     Archive archive;
-    ASSERT_TRUE(archive.Open(path, Archive::kRead));
+    ASSERT_TRUE(archive.Open(path, Archive::Mode::kRead));
     std::filesystem::resize_file(path, 2100); // the data shrinks under the open reader
     Testing::LogCapture log;
     std::string out(5000, '\0');
@@ -257,7 +257,7 @@ TEST_F(ArchiveTest, KeepingCloseAndReopen) {
     ArcFixture fixture;
     fixture.AddPlain("p.txt", "abc");
     Archive archive;
-    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::kRead));
+    ASSERT_TRUE(archive.Open(Write(fixture.Bytes()), Archive::Mode::kRead));
     EXPECT_FALSE(archive.Reopen());
     archive.Close(true);
     EXPECT_EQ(archive.GetFile(), nullptr);
@@ -274,7 +274,7 @@ TEST_F(ArchiveTest, WriteModeCreatesAnEmptyArchive) {
     const std::string path = dir_ / "new.arc";
     {
         Archive archive;
-        ASSERT_TRUE(archive.Open(path, Archive::kWrite));
+        ASSERT_TRUE(archive.Open(path, Archive::Mode::kWrite));
         EXPECT_EQ(archive.GetEntryCount(), 0);
         archive.Close(false);
     }
@@ -283,7 +283,7 @@ TEST_F(ArchiveTest, WriteModeCreatesAnEmptyArchive) {
     ArcFixture empty;
     EXPECT_EQ(bytes, empty.Bytes());
     Archive reread;
-    EXPECT_TRUE(reread.Open(path, Archive::kRead));
+    EXPECT_TRUE(reread.Open(path, Archive::Mode::kRead));
     EXPECT_EQ(reread.GetEntryCount(), 0);
 }
 

@@ -264,11 +264,11 @@ TEST_F(FileSystemTest, StreamLoadsPieceByPiece) {
     FileStream* stream = fs.OpenStream("ten.bin");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetSize(), 10u);
-    EXPECT_EQ(stream->ReadMore(4), FileStream::kMoreToCome);
-    EXPECT_EQ(stream->ReadMore(4), FileStream::kMoreToCome);
-    EXPECT_EQ(stream->ReadMore(4), FileStream::kMoreToCome);
+    EXPECT_EQ(stream->ReadMore(4), StreamStatus::kMoreToCome);
+    EXPECT_EQ(stream->ReadMore(4), StreamStatus::kMoreToCome);
+    EXPECT_EQ(stream->ReadMore(4), StreamStatus::kMoreToCome);
     EXPECT_EQ(stream->GetLoadedSize(), 10u);
-    EXPECT_EQ(stream->ReadMore(4), FileStream::kComplete);
+    EXPECT_EQ(stream->ReadMore(4), StreamStatus::kComplete);
     EXPECT_EQ(Bytes(stream->GetData(), 10), "0123456789");
     fs.CloseStream(stream);
     EXPECT_EQ(stream, nullptr);

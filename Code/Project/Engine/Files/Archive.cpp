@@ -34,12 +34,12 @@ Archive::~Archive() {
     Close(false);
 }
 
-bool Archive::Open(std::string_view path, int mode) {
-    if (path.empty() || (mode != kRead && mode != kWrite)) {
+bool Archive::Open(std::string_view path, Mode mode) {
+    if (path.empty() || (mode != Mode::kRead && mode != Mode::kWrite)) {
         return false;
     }
     const std::string pathText(path);
-    file_ = fopen(pathText.c_str(), mode == kRead ? "rb" : "wb");
+    file_ = fopen(pathText.c_str(), mode == Mode::kRead ? "rb" : "wb");
     struct stat status {};
     if (stat(pathText.c_str(), &status) == 0) {
         const uint64_t seconds = static_cast<uint64_t>(status.st_mtime);
@@ -121,7 +121,7 @@ bool Archive::ReadTableOfContents(const Header& header, uint64_t fileSize) {
         entry.nameLength = reader.ReadUInt32();
         const uint32_t nameOffset = reader.ReadUInt32();
         if (!entry.InUse()) {
-            if (mode_ == kWrite) {
+            if (mode_ == Mode::kWrite) {
                 freeSlots_.push_back(static_cast<int>(index));
             }
             continue;
@@ -151,7 +151,7 @@ bool Archive::ReadTableOfContents(const Header& header, uint64_t fileSize) {
         } else if (uint64_t{entry.dataOffset} + entry.realSize > fileSize) {
             return false;
         }
-        if (mode_ == kWrite) {
+        if (mode_ == Mode::kWrite) {
             entry.ownedName.assign(&nameTable_[nameOffset], entry.nameLength);
             entry.ownedParts.assign(partTable_.begin() + firstPart, partTable_.begin() + firstPart + entry.partCount);
             entry.name = entry.ownedName.c_str();
@@ -164,7 +164,7 @@ bool Archive::ReadTableOfContents(const Header& header, uint64_t fileSize) {
     if (reader.Failed()) {
         return false;
     }
-    if (mode_ == kWrite) {
+    if (mode_ == Mode::kWrite) {
         partTable_.clear();
         nameTable_.clear();
     }
@@ -409,7 +409,7 @@ bool Archive::WriteTableOfContents(Header& header) {
 }
 
 void Archive::Close(bool keepReopenable) {
-    if (mode_ == kWrite && file_ != nullptr) {
+    if (mode_ == Mode::kWrite && file_ != nullptr) {
         Header header;
         header.fileCount = static_cast<uint32_t>(entries_.size());
         header.tocOffset = entries_.empty() ? kHeaderSize : entries_.back().dataOffset + entries_.back().storedSize;
@@ -434,7 +434,7 @@ void Archive::Close(bool keepReopenable) {
         fclose(file_);
         file_ = nullptr;
     }
-    if (keepReopenable && mode_ == kRead) {
+    if (keepReopenable && mode_ == Mode::kRead) {
         reopenable_ = true;
         return;
     }
@@ -447,14 +447,14 @@ void Archive::Close(bool keepReopenable) {
 }
 
 bool Archive::Reopen() {
-    if (!reopenable_ || mode_ != kRead || file_ != nullptr) {
+    if (!reopenable_ || mode_ != Mode::kRead || file_ != nullptr) {
         return false;
     }
     reopenable_ = false;
     if (modTimeLow_ != 0 || modTimeHigh_ != 0) {
         const std::string path = path_;
         Close(false);
-        return Open(path, kRead);
+        return Open(path, Mode::kRead);
     }
     file_ = fopen(path_.c_str(), "rb");
     return file_ != nullptr;

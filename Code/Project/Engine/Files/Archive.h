@@ -67,7 +67,8 @@ struct ArchiveBlockCache {
 
 class Archive {
 public:
-    enum Mode : int { kRead = 1, kWrite = 2 };
+    /// The numbers are those of the format's own description: 1 read, 2 write.
+    enum class Mode : int { kClosed = 0, kRead = 1, kWrite = 2 };
 
     static constexpr uint32_t kBlockSize = 0x40000;
     static constexpr uint32_t kHeaderSize = 2048;
@@ -83,7 +84,7 @@ public:
     /// Opens for reading (kRead) or creates an empty archive for writing (kWrite). False for an
     /// empty path, a bad mode, a file that cannot be opened, a short header, a wrong magic or
     /// version, or a table of contents that does not fit the file.
-    bool Open(std::string_view path, int mode);
+    bool Open(std::string_view path, Mode mode);
     /// Closes the file. With keepReopenable in read mode the tables stay and Reopen brings the
     /// handle back; otherwise the tables go too. In write mode the table of contents is written.
     void Close(bool keepReopenable);
@@ -136,7 +137,7 @@ private:
     uint32_t modTimeLow_ = 0;
     uint32_t modTimeHigh_ = 0;
     FILE* file_ = nullptr;
-    int mode_ = 0;
+    Mode mode_ = Mode::kClosed;
     std::string path_;
     std::vector<ArchiveEntry> entries_;
     std::vector<int> freeSlots_;

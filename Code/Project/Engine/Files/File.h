@@ -28,17 +28,18 @@ public:
     virtual uint32_t GetSize() const = 0;
 };
 
+/// What FileStream::ReadMore reports.
+enum class StreamStatus : int { kMoreToCome = 0, kComplete = 2 };
+
 /// A plain file loaded into memory piece by piece.
 class FileStream {
 public:
-    enum Status : int { kMoreToCome = 0, kComplete = 2 };
-
     virtual ~FileStream() = default;
 
     virtual FileSource* GetSource() const = 0;
     virtual uint32_t GetSize() const = 0;
     /// Loads up to byteCount further bytes; kComplete once the end of the file was reached.
-    virtual int ReadMore(uint32_t byteCount) = 0;
+    virtual StreamStatus ReadMore(uint32_t byteCount) = 0;
     virtual uint32_t GetLoadedSize() const = 0;
     virtual const uint8_t* GetData() const = 0;
 };

@@ -28,7 +28,7 @@ FileSourceArchive::~FileSourceArchive() = default;
 bool FileSourceArchive::Open(std::string_view path) {
     CriticalSectionLock guard(SharedLock());
     reader_ = std::make_unique<Archive>();
-    if (!reader_->Open(path, Archive::kRead)) {
+    if (!reader_->Open(path, Archive::Mode::kRead)) {
         reader_.reset();
         Log(LogLevel::Error, "Unable to open archive file %s", path);
         return false;

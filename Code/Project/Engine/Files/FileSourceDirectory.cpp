@@ -177,15 +177,15 @@ FileSource* FileStreamDirectory::GetSource() const {
     return source_;
 }
 
-int FileStreamDirectory::ReadMore(uint32_t byteCount) {
+StreamStatus FileStreamDirectory::ReadMore(uint32_t byteCount) {
     if (loaded_ >= size_) {
-        return kComplete;
+        return StreamStatus::kComplete;
     }
     const uint32_t n = std::min(byteCount, size_ - loaded_);
     const size_t arrived = fread(buffer_.data() + loaded_, 1, n, handle_);
     loaded_ += static_cast<uint32_t>(arrived);
     // A read error that is not the end would otherwise report more to come for ever.
-    return (feof(handle_) || ferror(handle_)) ? kComplete : kMoreToCome;
+    return (feof(handle_) || ferror(handle_)) ? StreamStatus::kComplete : StreamStatus::kMoreToCome;
 }
 
 } // namespace GAME

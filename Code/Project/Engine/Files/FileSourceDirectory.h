@@ -79,7 +79,7 @@ public:
 
     FileSource* GetSource() const override;
     uint32_t GetSize() const override { return size_; }
-    int ReadMore(uint32_t byteCount) override;
+    StreamStatus ReadMore(uint32_t byteCount) override;
     uint32_t GetLoadedSize() const override { return loaded_; }
     const uint8_t* GetData() const override { return buffer_.data(); }
 
