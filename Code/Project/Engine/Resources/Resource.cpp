@@ -32,7 +32,11 @@ uint32_t CurrentFrameNumber() {
     return gFrameNumberSource.load(std::memory_order_acquire)();
 }
 
-Resource::Resource(ResourceManager* manager, std::string fileName)
+uint64_t CurrentUseStamp() {
+    return gUseCounter.load(std::memory_order_relaxed);
+}
+
+Resource::Resource(BaseResourceManager* manager, std::string fileName)
     : fileName_(std::move(fileName)), manager_(manager) {}
 
 Resource::~Resource() = default;

@@ -15,7 +15,7 @@ namespace GAME {
 
 class File;
 class ResourceLoader;
-class ResourceManager;
+class BaseResourceManager;
 struct ResourceQueueEntry;
 
 enum class ResourceLoadState : int32_t { NotLoaded = 0, Loading = 1, Loaded = 2 };
@@ -29,9 +29,12 @@ using FrameNumberSource = uint32_t (*)();
 void SetFrameNumberSource(FrameNumberSource source);
 uint32_t CurrentFrameNumber();
 
+/// The last value the process-wide use counter handed out (see `Resource::MarkUsed`).
+uint64_t CurrentUseStamp();
+
 class Resource {
 public:
-    Resource(ResourceManager* manager, std::string fileName);
+    Resource(BaseResourceManager* manager, std::string fileName);
     virtual ~Resource();
     Resource(const Resource&) = delete;
     Resource& operator=(const Resource&) = delete;
@@ -53,7 +56,7 @@ public:
     virtual void DumpDebugInfo() const;
 
     const char* GetFileName() const { return fileName_.c_str(); }
-    ResourceManager* GetManager() const { return manager_; }
+    BaseResourceManager* GetManager() const { return manager_; }
     void SetLoader(ResourceLoader* loader) { loader_ = loader; }
     ResourceLoader* GetLoader() const { return loader_; }
 
@@ -86,7 +89,7 @@ public:
 private:
     std::string fileName_;
     ResourceLoader* loader_ = nullptr;
-    ResourceManager* manager_;
+    BaseResourceManager* manager_;
     std::atomic<ResourceLoadState> loadState_{ResourceLoadState::NotLoaded};
     std::atomic<uint32_t> lastFrameUsed_{0};
     std::atomic<uint64_t> useStamp_{0};
