@@ -13,7 +13,9 @@ namespace GAME {
 namespace {
 
 std::atomic<uint32_t> gFrame{0};
-uint32_t TestFrame() { return gFrame.load(); }
+uint32_t TestFrame() {
+    return gFrame.load();
+}
 
 class CountedResource : public Resource {
 public:

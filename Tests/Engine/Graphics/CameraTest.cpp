@@ -62,9 +62,9 @@ TEST(Camera, PerspectiveFrustumHoldsWhatIsOnScreen) {
     ASSERT_EQ(planes.size(), 5u);
     EXPECT_TRUE(Inside(planes, camera.ScreenToWorldPoint({0.1f, 0.9f}, kViewport)));
     EXPECT_TRUE(Inside(planes, {10, 5, 50}));
-    EXPECT_FALSE(Inside(planes, {10, 5, 200}));  // beyond the far distance
-    EXPECT_FALSE(Inside(planes, {10, 5, -10}));  // behind the eye
-    EXPECT_FALSE(Inside(planes, {60, 5, 1}));    // far off to the side
+    EXPECT_FALSE(Inside(planes, {10, 5, 200})); // beyond the far distance
+    EXPECT_FALSE(Inside(planes, {10, 5, -10})); // behind the eye
+    EXPECT_FALSE(Inside(planes, {60, 5, 1}));   // far off to the side
 }
 
 TEST(Camera, InfiniteFarGivesFourPlanesAndFOne) {
@@ -145,8 +145,8 @@ TEST(Camera, BoxesGiveTheCoveringRectangleClampedToTheScreen) {
     EXPECT_TRUE(Inside(some, {-3, 0, 10}));
     EXPECT_FALSE(Inside(some, {3, 0, 10}));
 
-    const std::vector<Plane> clamped =
-        camera.GetFrustumPlanesForBoxes(kViewport, {0, 0, 0}, {AABB{{-100, 0, 10}, {1, 1, 1}}, AABB{{0, 0, 10}, {1, 1, 1}}});
+    const std::vector<Plane> clamped = camera.GetFrustumPlanesForBoxes(
+        kViewport, {0, 0, 0}, {AABB{{-100, 0, 10}, {1, 1, 1}}, AABB{{0, 0, 10}, {1, 1, 1}}});
     EXPECT_TRUE(Inside(clamped, camera.ScreenToWorldPoint({0.99f, 0.5f}, kViewport)));
 }
 

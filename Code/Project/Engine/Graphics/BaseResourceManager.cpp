@@ -69,9 +69,13 @@ void WaitAtFrameBoundary() {
     state.reloadEvent.Wait();
 }
 
-BaseResourceManager::BaseResourceManager(ResourceLoader* loader) : loader_(loader) { entries_.max_load_factor(1.0f); }
+BaseResourceManager::BaseResourceManager(ResourceLoader* loader) : loader_(loader) {
+    entries_.max_load_factor(1.0f);
+}
 
-BaseResourceManager::~BaseResourceManager() { DestroyAll(); }
+BaseResourceManager::~BaseResourceManager() {
+    DestroyAll();
+}
 
 Resource* BaseResourceManager::GetResource(const std::string& name) {
     CriticalSectionLock guard(lock_);
@@ -252,7 +256,9 @@ bool BaseResourceManager::DestroyAll() {
     return reported;
 }
 
-void ResourceMemoryWatcher::AddManager(BaseResourceManager* manager) { managers_.push_back(manager); }
+void ResourceMemoryWatcher::AddManager(BaseResourceManager* manager) {
+    managers_.push_back(manager);
+}
 
 void ResourceMemoryWatcher::RemoveManager(BaseResourceManager* manager) {
     auto found = std::find(managers_.begin(), managers_.end(), manager);

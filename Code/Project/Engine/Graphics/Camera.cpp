@@ -8,7 +8,9 @@ namespace GAME {
 
 namespace {
 
-Vec3 CameraSpace(const Coords& transform, Vec3 point) { return transform.Inverse().TransformPoint(point); }
+Vec3 CameraSpace(const Coords& transform, Vec3 point) {
+    return transform.Inverse().TransformPoint(point);
+}
 
 } // namespace
 
@@ -124,8 +126,7 @@ std::vector<Plane> Camera::GetFrustumPlanesForBoxes(const IntRect& viewport, Vec
     for (const AABB& box : boxes) {
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
-            const Vec3 p = offset + box.center +
-                           Vec3(sign.x * box.half.x, sign.y * box.half.y, sign.z * box.half.z);
+            const Vec3 p = offset + box.center + Vec3(sign.x * box.half.x, sign.y * box.half.y, sign.z * box.half.z);
             const Vec3 unit = ProjectToUnitScreen(p, viewport);
             low.x = std::min(low.x, unit.x);
             low.y = std::min(low.y, unit.y);

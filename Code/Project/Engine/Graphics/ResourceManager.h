@@ -20,9 +20,7 @@ public:
         return std::make_unique<T>(this, name);
     }
     /// The named resource with one more reference.
-    T* GetResource(const std::string& name) override {
-        return static_cast<T*>(BaseResourceManager::GetResource(name));
-    }
+    T* GetResource(const std::string& name) override { return static_cast<T*>(BaseResourceManager::GetResource(name)); }
     /// Per-frame trimming to the budget.
     virtual void Update() { EnforceBudget(); }
 };
