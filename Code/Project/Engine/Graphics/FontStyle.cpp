@@ -51,7 +51,9 @@ void FontStyleManager::Clear() {
     registry->styles_.clear();
 }
 
-bool FontStyleManager::HasStyle(std::string_view recordName) const { return styles_.find(recordName) != styles_.end(); }
+bool FontStyleManager::HasStyle(std::string_view recordName) const {
+    return styles_.find(recordName) != styles_.end();
+}
 
 const FontStyle& FontStyleManager::GetStyle(std::string_view recordName) {
     auto found = styles_.find(recordName);

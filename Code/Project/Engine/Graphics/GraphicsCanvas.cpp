@@ -17,9 +17,13 @@ namespace GAME {
 
 namespace {
 
-float Snap(float value) { return std::floor(value + 0.5f); }
+float Snap(float value) {
+    return std::floor(value + 0.5f);
+}
 
-RenderColor ToRenderColor(const CanvasColor& c) { return {c[0], c[1], c[2], c[3]}; }
+RenderColor ToRenderColor(const CanvasColor& c) {
+    return {c[0], c[1], c[2], c[3]};
+}
 
 constexpr CanvasColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -125,9 +129,13 @@ bool GraphicsCanvas::ReleaseDeviceResources() {
     return true;
 }
 
-int32_t GraphicsCanvas::GetDeviceWidth() const { return device_ != nullptr ? device_->GetBackBufferWidth() : 0; }
+int32_t GraphicsCanvas::GetDeviceWidth() const {
+    return device_ != nullptr ? device_->GetBackBufferWidth() : 0;
+}
 
-int32_t GraphicsCanvas::GetDeviceHeight() const { return device_ != nullptr ? device_->GetBackBufferHeight() : 0; }
+int32_t GraphicsCanvas::GetDeviceHeight() const {
+    return device_ != nullptr ? device_->GetBackBufferHeight() : 0;
+}
 
 void GraphicsCanvas::SetViewport(const IntRect& viewport) {
     if (device_ != nullptr) {
@@ -389,8 +397,8 @@ void GraphicsCanvas::DrawTexture(const Rect& rect, const Rect& source, GraphicsT
     if (texture == nullptr) {
         return;
     }
-    DrawTexturedRect(rect, source, texture->GetCurrentFrame(), BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
-                     colour, false, repeat ? 0x100u : 0u);
+    DrawTexturedRect(rect, source, texture->GetCurrentFrame(), BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, colour,
+                     false, repeat ? 0x100u : 0u);
 }
 
 void GraphicsCanvas::FillPolygon(std::span<const Vec2> points, const CanvasColor& colour) {
@@ -476,8 +484,8 @@ RenderSurface* GraphicsCanvas::BlurRenderTarget(int32_t width, int32_t height, c
             shader->SetFloat2(names.sampleOffset, 0, offset.x, offset.y);
             shader->SetInt(names.blendDstFactor, 0, blend);
             shader->BeginPass("BlurFrameBuffer");
-            device_->DrawTexturedQuad({0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, Snap(w), Snap(h)},
-                                      ToRenderColor(kWhite), false, depth_);
+            device_->DrawTexturedQuad({0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, Snap(w), Snap(h)}, ToRenderColor(kWhite),
+                                      false, depth_);
             shader->PopParameters();
         };
         for (int iteration = 0; iteration < 2; ++iteration) {
@@ -617,9 +625,9 @@ void GraphicsCanvas::RenderStyledString(float x, float y, std::string_view text,
     RenderStyledStringW(x, y, Utf8ToWide(text), styleName, colour, scale);
 }
 
-void GraphicsCanvas::DrawStyledTextLines(float x, float y, const CanvasColor& textColour,
-                                         const CanvasColor& background, const std::vector<std::wstring>& lines,
-                                         std::string_view styleName, bool centred, float s) {
+void GraphicsCanvas::DrawStyledTextLines(float x, float y, const CanvasColor& textColour, const CanvasColor& background,
+                                         const std::vector<std::wstring>& lines, std::string_view styleName,
+                                         bool centred, float s) {
     if (lines.empty()) {
         return;
     }

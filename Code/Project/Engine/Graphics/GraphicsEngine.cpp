@@ -16,15 +16,22 @@ namespace {
 
 GraphicsEngine* gGraphicsEngine = nullptr;
 
-constexpr const char* kGpuClassNames[] = {"Unknown", "GeForce3", "GeForce4", "GeForce5", "GeForce6", "Radeon9000", "R200"};
+constexpr const char* kGpuClassNames[] = {"Unknown",  "GeForce3",   "GeForce4", "GeForce5",
+                                          "GeForce6", "Radeon9000", "R200"};
 
-int32_t RoundUp(int32_t value, int32_t step) { return (value + step - 1) / step * step; }
+int32_t RoundUp(int32_t value, int32_t step) {
+    return (value + step - 1) / step * step;
+}
 
 } // namespace
 
-GraphicsEngine* GetGraphicsEngine() { return gGraphicsEngine; }
+GraphicsEngine* GetGraphicsEngine() {
+    return gGraphicsEngine;
+}
 
-void ClearGraphicsEngine() { gGraphicsEngine = nullptr; }
+void ClearGraphicsEngine() {
+    gGraphicsEngine = nullptr;
+}
 
 std::string NormalizeTexturePath(std::string_view path) {
     std::string result(path);
@@ -38,7 +45,9 @@ std::string NormalizeTexturePath(std::string_view path) {
     return result;
 }
 
-GraphicsEngine::GraphicsEngine() { gGraphicsEngine = this; }
+GraphicsEngine::GraphicsEngine() {
+    gGraphicsEngine = this;
+}
 
 const char* GraphicsEngine::GpuClassName(int32_t gpuClass) {
     if (gpuClass < 0 || gpuClass > 6) {
@@ -65,7 +74,9 @@ int32_t GraphicsEngine::ShaderModelOf(int32_t gpuClass) {
     }
 }
 
-int32_t GraphicsEngine::MaxSkinningBonesOf(int32_t gpuClass) { return gpuClass == 1 || gpuClass == 2 ? 24 : 27; }
+int32_t GraphicsEngine::MaxSkinningBonesOf(int32_t gpuClass) {
+    return gpuClass == 1 || gpuClass == 2 ? 24 : 27;
+}
 
 int32_t GraphicsEngine::GpuClassForDetail(int32_t deviceClass, bool highDetail) {
     if (highDetail) {

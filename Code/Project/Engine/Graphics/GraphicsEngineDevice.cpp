@@ -91,7 +91,8 @@ bool GraphicsEngine::CreateDevice(Engine* engine, const RenderSettings& settings
     parameters_.height = settings.height;
     parameters_.colorFormat = 2;
     parameters_.depthFormat = 8;
-    parameters_.flags = (settings.fullscreen ? 1 : 0) | (settings.syncToRefresh ? 2 : 0) | (settings.tripleBuffer ? 4 : 0);
+    parameters_.flags =
+        (settings.fullscreen ? 1 : 0) | (settings.syncToRefresh ? 2 : 0) | (settings.tripleBuffer ? 4 : 0);
 
     for (int attempt = 0; attempt < kSurfaceAttempts; ++attempt) {
         if (options != nullptr) {
@@ -371,19 +372,27 @@ std::vector<std::string> GraphicsEngine::GetStatisticsLines() const {
     }
     lines.push_back(device_->GetDeviceInfo());
     lines.push_back(Format("%0.2f MB physical memory used", 0.0));
-    lines.push_back(Format("%0.2f MB video memory free", static_cast<double>(device_->GetFreeVideoMemory()) / 1048576.0));
+    lines.push_back(
+        Format("%0.2f MB video memory free", static_cast<double>(device_->GetFreeVideoMemory()) / 1048576.0));
     lines.push_back(Format("%0.2f FPS, %d faces, %02fM faces per second", static_cast<double>(framesPerSecond_),
                            static_cast<int32_t>(device_->GetPrimitiveCount()),
                            static_cast<double>(facesPerSecond_) * 1e-6));
-    lines.push_back(Format("%d draw calls, %d reflections", static_cast<int32_t>(device_->GetDrawCount()), reflections_));
+    lines.push_back(
+        Format("%d draw calls, %d reflections", static_cast<int32_t>(device_->GetDrawCount()), reflections_));
     // TODO(wiring): ObjectManager: "%d objects, %d objects pending delete".
     const std::pair<bool, const char*> off[] = {
-        {switches_.shadows, "Shadows disabled"},     {switches_.lighting, "Lighting disabled"},
-        {switches_.rendering, "Rendering disabled"}, {switches_.reflections, "Reflections disabled"},
-        {switches_.fog, "Fog disabled"},             {switches_.terrain, "Terrain disabled"},
-        {switches_.grass, "Grass disabled"},         {switches_.gridTiles, "Grid tiles disabled"},
-        {switches_.meshes, "Meshes disabled"},       {switches_.effects, "Effects disabled"},
-        {switches_.decals, "Decals disabled"},       {switches_.water, "Water disabled"},
+        {switches_.shadows, "Shadows disabled"},
+        {switches_.lighting, "Lighting disabled"},
+        {switches_.rendering, "Rendering disabled"},
+        {switches_.reflections, "Reflections disabled"},
+        {switches_.fog, "Fog disabled"},
+        {switches_.terrain, "Terrain disabled"},
+        {switches_.grass, "Grass disabled"},
+        {switches_.gridTiles, "Grid tiles disabled"},
+        {switches_.meshes, "Meshes disabled"},
+        {switches_.effects, "Effects disabled"},
+        {switches_.decals, "Decals disabled"},
+        {switches_.water, "Water disabled"},
     };
     for (const auto& [on, text] : off) {
         if (!on) {
@@ -391,10 +400,14 @@ std::vector<std::string> GraphicsEngine::GetStatisticsLines() const {
         }
     }
     if (GameOptions* options = Options()) {
-        lines.push_back(Format("Reflection Quality   = %s", QualityWord(options->GetQuality(OptionQualityIndex::kReflectionQuality))));
-        lines.push_back(Format("Shadow Quality       = %s", QualityWord(options->GetQuality(OptionQualityIndex::kShadowQuality))));
-        lines.push_back(Format("Texture Quality      = %s", QualityWord(options->GetQuality(OptionQualityIndex::kTextureQuality))));
-        lines.push_back(Format("Detail Levelty       = %s", QualityWord(options->GetQuality(OptionQualityIndex::kDetailLevel))));
+        lines.push_back(Format("Reflection Quality   = %s",
+                               QualityWord(options->GetQuality(OptionQualityIndex::kReflectionQuality))));
+        lines.push_back(
+            Format("Shadow Quality       = %s", QualityWord(options->GetQuality(OptionQualityIndex::kShadowQuality))));
+        lines.push_back(
+            Format("Texture Quality      = %s", QualityWord(options->GetQuality(OptionQualityIndex::kTextureQuality))));
+        lines.push_back(
+            Format("Detail Levelty       = %s", QualityWord(options->GetQuality(OptionQualityIndex::kDetailLevel))));
         auto word = [](bool b) { return b ? "true" : "false"; };
         lines.push_back(Format("Antialiasing         = %s", word(options->GetBool(OptionBool::kAntiAliasing))));
         lines.push_back(Format("Sync to Refresh      = %s", word(options->GetBool(OptionBool::kSyncToRefresh))));

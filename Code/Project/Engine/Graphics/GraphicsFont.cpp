@@ -19,18 +19,24 @@ struct MarkupColour {
 };
 
 constexpr MarkupColour kMarkupColours[] = {
-    {L'A', {0.5f, 1.0f, 0.831f}},     {L'B', {0.224f, 0.667f, 0.808f}}, {L'C', {0.0f, 1.0f, 1.0f}},
-    {L'D', {0.1f, 0.1f, 0.1f}},       {L'F', {1.0f, 0.411f, 0.705f}},   {L'G', {0.063f, 0.918f, 0.365f}},
-    {L'I', {0.35f, 0.01f, 0.6f}},     {L'K', {0.941f, 0.901f, 0.549f}}, {L'M', {0.5f, 0.0f, 0.0f}},
-    {L'O', {0.95f, 0.64f, 0.3f}},     {L'P', {0.738f, 0.579f, 0.776f}}, {L'R', {1.0f, 0.258f, 0.0f}},
-    {L'S', {0.6f, 0.6f, 0.6f}},       {L'W', {1.0f, 1.0f, 1.0f}},       {L'Y', {1.0f, 0.96f, 0.17f}},
+    {L'A', {0.5f, 1.0f, 0.831f}}, {L'B', {0.224f, 0.667f, 0.808f}}, {L'C', {0.0f, 1.0f, 1.0f}},
+    {L'D', {0.1f, 0.1f, 0.1f}},   {L'F', {1.0f, 0.411f, 0.705f}},   {L'G', {0.063f, 0.918f, 0.365f}},
+    {L'I', {0.35f, 0.01f, 0.6f}}, {L'K', {0.941f, 0.901f, 0.549f}}, {L'M', {0.5f, 0.0f, 0.0f}},
+    {L'O', {0.95f, 0.64f, 0.3f}}, {L'P', {0.738f, 0.579f, 0.776f}}, {L'R', {1.0f, 0.258f, 0.0f}},
+    {L'S', {0.6f, 0.6f, 0.6f}},   {L'W', {1.0f, 1.0f, 1.0f}},       {L'Y', {1.0f, 0.96f, 0.17f}},
 };
 
-wchar_t ToUpper(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+wchar_t ToUpper(wchar_t c) {
+    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
 
-bool MarkupEnabled() { return gEngine == nullptr || gEngine->AreTextMarkupsEnabled(); }
+bool MarkupEnabled() {
+    return gEngine == nullptr || gEngine->AreTextMarkupsEnabled();
+}
 
-uint32_t Channel(float value) { return static_cast<uint32_t>(std::lround(value * 255.0f)) & 0xffu; }
+uint32_t Channel(float value) {
+    return static_cast<uint32_t>(std::lround(value * 255.0f)) & 0xffu;
+}
 
 } // namespace
 
@@ -51,7 +57,9 @@ uint32_t PackColour(float r, float g, float b, float a) {
 GraphicsFont::GraphicsFont(BaseResourceManager* manager, std::string name)
     : Resource(manager, std::move(name)), engine_(GetGraphicsEngine()) {}
 
-GraphicsFont::~GraphicsFont() { ReleaseData(); }
+GraphicsFont::~GraphicsFont() {
+    ReleaseData();
+}
 
 ResourceLoadResult GraphicsFont::Load(const uint8_t* bytes, uint32_t count) {
     if (deviceFont_ != nullptr) {
@@ -127,8 +135,8 @@ uint32_t GraphicsFont::ParseMarkup(wchar_t c, wchar_t next, int32_t& style, std:
     return MarkupFlags::kDraw;
 }
 
-int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, float width, float height,
-                                   uint32_t flags, int32_t size, const std::array<float, 4>& colourIn, bool shadow,
+int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, float width, float height, uint32_t flags,
+                                   int32_t size, const std::array<float, 4>& colourIn, bool shadow,
                                    int32_t shadowOffset, int32_t styleIn, uint8_t extra) {
     (void)extra; // the device font takes no per-run byte
     Touch();
@@ -154,8 +162,8 @@ int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, flo
                           static_cast<float>(size));
         }
         const int32_t advance =
-            font.DrawText(characters, box, flags,
-                          PackColour(runColour[0], runColour[1], runColour[2], runColour[3]), static_cast<float>(size));
+            font.DrawText(characters, box, flags, PackColour(runColour[0], runColour[1], runColour[2], runColour[3]),
+                          static_cast<float>(size));
         box.x += static_cast<float>(advance);
         total += advance;
         runLength = 0;

@@ -26,7 +26,9 @@ ShaderValueType ReadType(uint32_t raw, bool textureAsResource) {
     return static_cast<ShaderValueType>(raw);
 }
 
-bool TakesStage(uint32_t kind) { return kind == 0 || (kind >= 10 && kind <= 12) || (kind >= 15 && kind <= 17); }
+bool TakesStage(uint32_t kind) {
+    return kind == 0 || (kind >= 10 && kind <= 12) || (kind >= 15 && kind <= 17);
+}
 
 /// Registers an element takes and the device's constant kind, for the types sent as constants.
 bool ConstantLayout(ShaderValueType type, int32_t& registers, ConstantKind& kind) {
@@ -97,14 +99,6 @@ uint32_t ShaderElementSize(ShaderValueType type) {
     }
 }
 
-
-
-
-
-
-
-
-
 /// The value an entry uses: what it is, where its data lies and whether it is to be applied.
 struct GraphicsShader2::Chosen {
     enum class Action { Skip, Apply, Reset } action = Action::Skip;
@@ -148,7 +142,9 @@ struct GraphicsShader2::Chosen {
 GraphicsShader2::GraphicsShader2(BaseResourceManager* manager, std::string name)
     : Resource(manager, std::move(name)), engine_(GetGraphicsEngine()) {}
 
-GraphicsShader2::~GraphicsShader2() { ReleaseData(); }
+GraphicsShader2::~GraphicsShader2() {
+    ReleaseData();
+}
 
 void GraphicsShader2::RequestDependencies() {
     for (const Value& value : values_) {
@@ -163,7 +159,8 @@ ResourceLoadResult GraphicsShader2::Load(const uint8_t* bytes, uint32_t count) {
     passCounter_ = 0;
     currentPass_ = 0;
     applyAll_ = vertexProgramSet_ = pixelProgramSet_ = true;
-    if (bytes == nullptr || count < 4 || bytes[0] != 'S' || bytes[1] != 'S' || bytes[2] != 'H' || bytes[3] != kVersion) {
+    if (bytes == nullptr || count < 4 || bytes[0] != 'S' || bytes[1] != 'S' || bytes[2] != 'H' ||
+        bytes[3] != kVersion) {
         return ResourceLoadResult::InvalidData;
     }
     const std::string generation = engine_ != nullptr ? engine_->GetGpuClassName() : GraphicsEngine::GpuClassName(2);
@@ -524,8 +521,8 @@ void Store(Parameter& parameter, uint32_t element, const void* data, size_t size
 
 } // namespace
 
-#define GAME_SHADER_SETTER_PROLOGUE(TYPE)                                                                             \
-    Parameter* parameter = FindSettable(key);                                                           \
+#define GAME_SHADER_SETTER_PROLOGUE(TYPE)                                                                              \
+    Parameter* parameter = FindSettable(key);                                                                          \
     if (parameter == nullptr) {                                                                                        \
         return true;                                                                                                   \
     }                                                                                                                  \

@@ -27,7 +27,9 @@ int32_t ReadInt32(const uint8_t* p) {
 GraphicsTexture::GraphicsTexture(BaseResourceManager* manager, std::string name)
     : Resource(manager, std::move(name)), engine_(GetGraphicsEngine()) {}
 
-GraphicsTexture::~GraphicsTexture() { ReleaseData(); }
+GraphicsTexture::~GraphicsTexture() {
+    ReleaseData();
+}
 
 uint32_t GraphicsTexture::GetLoadSize(File* file) {
     reductionLevel_ = engine_ != nullptr ? engine_->GetTextureReduction(GetFileName()) : 0;
@@ -141,7 +143,9 @@ uint32_t GraphicsTexture::GetMemorySize() const {
     return bytes;
 }
 
-std::string GraphicsTexture::GetMemoryText() const { return Format("%u kb", (GetMemorySize() + 512) / 1024); }
+std::string GraphicsTexture::GetMemoryText() const {
+    return Format("%u kb", (GetMemorySize() + 512) / 1024);
+}
 
 size_t GraphicsTexture::FrameIndexAt(int32_t gameTimeMs, float framesPerSecond, size_t frameCount) {
     if (frameCount == 0 || !(framesPerSecond > 0.0f)) {
