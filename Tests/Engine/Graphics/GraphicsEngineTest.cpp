@@ -1,5 +1,5 @@
-#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 
@@ -65,9 +65,9 @@ TEST(GraphicsEngine, GpuClassTables) {
         int32_t shaderModel;
         int32_t bones;
     };
-    const Row rows[] = {{0, "Unknown", 0, 27},   {1, "GeForce3", 1, 24}, {2, "GeForce4", 3, 24},
-                        {3, "GeForce5", 5, 27},  {4, "GeForce6", 6, 27}, {5, "Radeon9000", 5, 27},
-                        {6, "R200", 4, 27},      {9, "Unknown", 0, 27}};
+    const Row rows[] = {{0, "Unknown", 0, 27},  {1, "GeForce3", 1, 24}, {2, "GeForce4", 3, 24},
+                        {3, "GeForce5", 5, 27}, {4, "GeForce6", 6, 27}, {5, "Radeon9000", 5, 27},
+                        {6, "R200", 4, 27},     {9, "Unknown", 0, 27}};
     for (const Row& row : rows) {
         EXPECT_STREQ(GraphicsEngine::GpuClassName(row.gpuClass), row.name) << row.gpuClass;
         EXPECT_EQ(GraphicsEngine::ShaderModelOf(row.gpuClass), row.shaderModel) << row.gpuClass;
@@ -137,9 +137,9 @@ TEST(GraphicsFont, MarkupCodes) {
         int32_t style;
     };
     const Case cases[] = {
-        {L'a', L'b', 1, 0},  {L'{', L'x', 0, 0},  {L'}', 0, 0, 0},    {L'&', L'B', 6, 1}, {L'&', L'i', 6, 2},
-        {L'&', L'S', 6, 0},  {L'&', L'x', 1, 0},  {L'^', L'^', 1, 0}, {L'^', L'E', 2, 0}, {L'^', L'3', 2, 0},
-        {L'^', 0, 2, 0},
+        {L'a', L'b', 1, 0}, {L'{', L'x', 0, 0}, {L'}', 0, 0, 0},    {L'&', L'B', 6, 1},
+        {L'&', L'i', 6, 2}, {L'&', L'S', 6, 0}, {L'&', L'x', 1, 0}, {L'^', L'^', 1, 0},
+        {L'^', L'E', 2, 0}, {L'^', L'3', 2, 0}, {L'^', 0, 2, 0},
     };
     for (const Case& c : cases) {
         int32_t style = 0;
