@@ -139,7 +139,7 @@ TEST(GraphicsFont, MarkupCodes) {
     const Case cases[] = {
         {L'a', L'b', 1, 0}, {L'{', L'x', 0, 0}, {L'}', 0, 0, 0},    {L'&', L'B', 6, 1},
         {L'&', L'i', 6, 2}, {L'&', L'S', 6, 0}, {L'&', L'x', 1, 0}, {L'^', L'^', 1, 0},
-        {L'^', L'E', 2, 0}, {L'^', L'3', 2, 0}, {L'^', 0, 2, 0},
+        {L'^', L'E', 2, 0}, {L'^', L'3', 2, 0}, {L'^', 0, 0, 0},
     };
     for (const Case& c : cases) {
         int32_t style = 0;

@@ -27,7 +27,9 @@ class DisplayWidget;
 class Engine;
 class GameOptions;
 class GraphicsCanvas;
+class GraphicsAnim;
 class GraphicsFont;
+class GraphicsMesh;
 class GraphicsShader2;
 class GraphicsTexture;
 class RenderDevice;
@@ -140,8 +142,12 @@ public:
     void UnloadFont(GraphicsFont* font);
     GraphicsShader2* LoadShader(const std::string& name);
     void UnloadShader(GraphicsShader2* shader);
-    // TODO(wiring): GraphicsMesh: LoadMesh and UnloadMesh on the mesh manager.
-    // TODO(wiring): GraphicsAnim: LoadAnimation and UnloadAnimation on the animation manager.
+    // TODO(wiring): GraphicsMesh: the mesh manager; until it exists a mesh load answers null.
+    GraphicsMesh* LoadMesh(const std::string& name) { return nullptr; }
+    void UnloadMesh(GraphicsMesh* mesh) {}
+    // TODO(wiring): GraphicsAnim: the animation manager; until it exists a load answers null.
+    GraphicsAnim* LoadAnimation(const std::string& name) { return nullptr; }
+    void UnloadAnimation(GraphicsAnim* animation) {}
     void ReloadResources(bool wait);
     void PurgeUnusedResources();
 

@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -379,7 +380,9 @@ std::vector<std::string> GraphicsEngine::GetStatisticsLines() const {
                            static_cast<double>(facesPerSecond_) * 1e-6));
     lines.push_back(
         Format("%d draw calls, %d reflections", static_cast<int32_t>(device_->GetDrawCount()), reflections_));
-    // TODO(wiring): ObjectManager: "%d objects, %d objects pending delete".
+    const ObjectManager& objects = ObjectManager::Instance();
+    lines.push_back(Format("%d objects, %d objects pending delete", static_cast<int32_t>(objects.GetObjectCount()),
+                           static_cast<int32_t>(objects.GetPendingDestroyCount())));
     const std::pair<bool, const char*> off[] = {
         {switches_.shadows, "Shadows disabled"},
         {switches_.lighting, "Lighting disabled"},

@@ -124,6 +124,10 @@ uint32_t GraphicsFont::ParseMarkup(wchar_t c, wchar_t next, int32_t& style, std:
         if (next == L'^') {
             return MarkupFlags::kDraw;
         }
+        if (next == 0) {
+            // A caret that ends the text has no partner: it is dropped alone.
+            return 0;
+        }
         if (const std::array<float, 3>* rgb = FindMarkupColour(next)) {
             colour[0] = (*rgb)[0];
             colour[1] = (*rgb)[1];
@@ -180,8 +184,7 @@ int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, flo
             run[runLength++] = c;
             ++i;
         } else if (result & MarkupFlags::kPairConsumed) {
-            // A code at the very end has no partner: the walk stops at the end of the text.
-            i += next == 0 ? 1 : 2;
+            i += 2;
         } else {
             ++i;
         }
