@@ -344,10 +344,8 @@ bool GraphicsEngine::RenderFrame(bool drawWidgets) {
     device_->SetFillMode(0);
     const uint32_t frame = CurrentFrameNumber();
     if (frame % kStatisticsPeriodFrames == 0) {
-        const int32_t before = statisticsTimer_.GetTime() - statisticsTimer_.GetElapsed();
         statisticsTimer_.Update(false);
         UpdateStatistics(statisticsTimer_.GetDelta());
-        (void)before;
     }
     if (widgets_ != nullptr && !device_->IsRenderingSuspended() && drawWidgets) {
         // TODO(wiring): GraphicsNoiseGen: redraw the dirty noise textures through the canvas.

@@ -41,8 +41,8 @@ uint32_t GraphicsTexture::GetLoadSize(File* file) {
     if (size <= kHeaderProbeSize || reductionLevel_ <= 0 || device == nullptr) {
         return size;
     }
-    // TODO(wiring): RenderDevice: ask for the bytes of the first frame the level needs; the GL
-    // device needs the whole file at every level.
+    // The device reads every level of the first frame whatever the reduction, so the whole file
+    // is mapped.
     return size;
 }
 
