@@ -171,3 +171,29 @@ TEST(GraphicsCanvas, PieSectorCoversWhatTheHandHasNotSwept) {
 
 } // namespace
 } // namespace GAME
+
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Text/InterfaceSkin.h"
+#include "Tests/Support/GameFolder.h"
+
+namespace GAME {
+namespace {
+
+TEST(GraphicsEngine, SkinsHoldTheirTexturesThroughTheEngine) {
+    Testing::GameFolder folder;
+    folder.Write("ui/skin.uis", R"(Area { name = "TL" bitmap = "UI/Skins/Box.tex" region = (0, 0, 8, 8) })");
+    ResourceLoader loader;
+    GraphicsEngine engine;
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, &loader));
+    {
+        InterfaceSkin skin("ui/skin.uis");
+        const SkinArea* area = skin.GetArea("TL");
+        ASSERT_NE(area, nullptr);
+        EXPECT_NE(area->texture, nullptr);
+        EXPECT_EQ(engine.GetTextureManager()->GetReferenceCount("UI/Skins/Box.tex"), 1);
+    }
+    EXPECT_EQ(engine.GetTextureManager()->GetReferenceCount("UI/Skins/Box.tex"), 0);
+}
+
+} // namespace
+} // namespace GAME

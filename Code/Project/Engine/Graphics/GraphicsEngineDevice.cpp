@@ -9,6 +9,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Text/InterfaceSkin.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
@@ -40,6 +41,7 @@ const char* QualityWord(OptionQuality quality) {
 } // namespace
 
 GraphicsEngine::~GraphicsEngine() {
+    SetSkinTextureCallbacks({});
     // TODO(wiring): GraphicsSceneRenderer and GraphicsShadowMapRenderer: release the portal-mask
     // shader and the depth lookup texture; GraphicsNormalRenderer: release its targets.
     if (basicShader_ != nullptr) {
@@ -237,6 +239,15 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
         };
         defaultDeclaration_ = device_->CreateVertexDeclaration(kDefaultLayout);
     }
+    SetSkinTextureCallbacks({[](const std::string& name) -> GraphicsTexture* {
+                                 GraphicsEngine* engine = GetGraphicsEngine();
+                                 return engine != nullptr ? engine->LoadTexture(name) : nullptr;
+                             },
+                             [](GraphicsTexture* texture) {
+                                 if (GraphicsEngine* engine = GetGraphicsEngine()) {
+                                     engine->UnloadTexture(texture);
+                                 }
+                             }});
     ApplySettings();
     return true;
 }

@@ -67,12 +67,30 @@ void ParseRegion(std::string_view text, SkinArea& area) {
 
 } // namespace
 
+namespace {
+
+SkinTextureCallbacks& TextureCallbacks() {
+    static SkinTextureCallbacks callbacks;
+    return callbacks;
+}
+
+} // namespace
+
+void SetSkinTextureCallbacks(const SkinTextureCallbacks& callbacks) {
+    TextureCallbacks() = callbacks;
+}
+
 InterfaceSkin::InterfaceSkin(std::string_view fileName) {
     Load(fileName);
 }
 
 InterfaceSkin::~InterfaceSkin() {
-    // TODO(wiring): GraphicsEngine: give each area's texture back with GraphicsEngine::UnloadTexture.
+    const SkinTextureCallbacks& callbacks = TextureCallbacks();
+    for (const auto& [name, area] : areas_) {
+        if (area->texture != nullptr && callbacks.unload != nullptr) {
+            callbacks.unload(area->texture);
+        }
+    }
 }
 
 bool InterfaceSkin::Load(std::string_view fileName) {
@@ -122,7 +140,9 @@ bool InterfaceSkin::ReadText(std::string_view text) {
         // An area cut off by the end of the text is not stored, nor one without a name; of two
         // areas with one name the first stays.
         if (closed && !name.empty() && !areas_.contains(name)) {
-            // TODO(wiring): GraphicsEngine: take the texture with GraphicsEngine::LoadTexture(area->bitmap).
+            if (TextureCallbacks().load != nullptr && !area->bitmap.empty()) {
+                area->texture = TextureCallbacks().load(area->bitmap);
+            }
             areas_.emplace(std::move(name), std::move(area));
         }
     }

@@ -15,12 +15,23 @@
 
 namespace GAME {
 
+class GraphicsTexture;
+
+/// How skins take and give back their textures. The graphics engine, which lies above this
+/// layer, hands them in when it starts and takes them back when it ends; without them an area
+/// holds no texture.
+struct SkinTextureCallbacks {
+    GraphicsTexture* (*load)(const std::string& fileName) = nullptr;
+    void (*unload)(GraphicsTexture* texture) = nullptr;
+};
+void SetSkinTextureCallbacks(const SkinTextureCallbacks& callbacks);
+
 /// One named rectangle of a skin.
 struct SkinArea {
     /// File name of the texture the rectangle lies on.
-    // TODO(wiring): GraphicsEngine: hold the texture from GraphicsEngine::LoadTexture(bitmap) for
-    // the life of the skin and give it back with GraphicsEngine::UnloadTexture.
     std::string bitmap;
+    /// That texture, held for the life of the skin (null without the graphics engine).
+    GraphicsTexture* texture = nullptr;
     /// Source rectangle in pixels of that texture; all 0 when the block gives no valid region.
     float x = 0.0f;
     float y = 0.0f;
