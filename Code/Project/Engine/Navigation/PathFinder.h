@@ -1,0 +1,103 @@
+// The one door through which the game reaches navigation: paths and furthest reachable points for
+// characters, free standing positions for skills and spawners, obstacles for doors and fixed
+// items, and the registration of the levels' meshes and portals. Queries go to the Recast
+// implementation; the older path-mesh implementation still receives the registrations addressed
+// to it and holds the navigation debug-draw switch.
+//
+// One per process, made on first use behind a double-checked lock and destroyed by the engine.
+// Main thread only, apart from that creation.
+#pragma once
+
+#include "Engine/World/WorldCoords.h"
+
+#include <memory>
+#include <vector>
+
+namespace GAME {
+
+class Path;
+class PathMesh;
+class PathMeshRecast;
+class PathObstacle;
+class PathFinderRecastImpl;
+class Portal;
+class Region;
+struct ObstacleCylinder;
+
+/// The path-mesh implementation. No level of ours carries a path mesh, so it answers every query
+/// with nothing; it keeps the portals it is told of and the debug-draw switch.
+class PathFinderImpl {
+public:
+    PathFinderImpl() = default;
+    virtual ~PathFinderImpl() = default;
+
+    Path* FindPath(int, const WorldVec3&, const WorldVec3&) { return nullptr; }
+    WorldVec3 FindFurthestPoint(int, const WorldVec3&, const WorldVec3&) { return {}; }
+    /// One empty position per radius; always succeeds.
+    bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
+                            bool forget);
+    bool IsOffMesh(const WorldVec3&) { return true; }
+    PathObstacle* AddBoxObstacle(Region*, const OrientedBox&) { return nullptr; }
+    PathObstacle* AddCylinderObstacle(Region*, const ObstacleCylinder&) { return nullptr; }
+    void RemoveObstacle(PathObstacle** handle) { *handle = nullptr; }
+    void Update() {}
+    void AddPathMesh(PathMesh*) {} // TODO(wiring): PathMesh of the older path-mesh chunk.
+    void RemovePathMesh(PathMesh*) {}
+    void AddPortal(Portal* portal) { portals_.push_back(portal); }
+    void RemovePortal(Portal* portal);
+    const std::vector<Portal*>& GetPortals() const { return portals_; }
+
+    bool IsDebugDrawEnabled() const { return debugDraw_; }
+    void SetDebugDrawEnabled(bool on) { debugDraw_ = on; }
+
+private:
+    std::vector<Portal*> portals_;
+    bool debugDraw_ = false;
+};
+
+class PathFinder {
+public:
+    /// The process's path finder, made on first use.
+    static PathFinder& Get();
+    /// Ends the process's path finder (the engine does this at shut-down).
+    static void Destroy();
+
+    PathFinder();
+    virtual ~PathFinder();
+    PathFinder(const PathFinder&) = delete;
+    PathFinder& operator=(const PathFinder&) = delete;
+
+    /// A new path owned by the caller, or null.
+    Path* FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
+    /// The furthest point on the mesh along the line towards the target; no region when none.
+    WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
+    bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
+                            bool forget);
+    bool IsOffMesh(const WorldVec3& position);
+    PathObstacle* AddBoxObstacle(Region* region, const OrientedBox& box);
+    PathObstacle* AddCylinderObstacle(Region* region, const ObstacleCylinder& cylinder);
+    void RemoveObstacle(PathObstacle** handle);
+    void Update();
+
+    void AddRecastMesh(PathMeshRecast* mesh);
+    void RemoveRecastMesh(PathMeshRecast* mesh);
+    void AddPathMesh(PathMesh* mesh);
+    void RemovePathMesh(PathMesh* mesh);
+    void QueueRecastMeshDeletion(PathMeshRecast* mesh);
+    void AddPortal(Portal* portal);
+    void RemovePortal(Portal* portal);
+    bool IsDebugDrawEnabled() const;
+    void OnPathMeshCleared() {}
+
+    /// A developer switch: queries go to the path-mesh implementation when false.
+    void SetUseRecast(bool on) { useRecast_ = on; }
+    PathFinderImpl& GetImpl() { return *impl_; }
+    PathFinderRecastImpl& GetRecastImpl() { return *recastImpl_; }
+
+private:
+    std::unique_ptr<PathFinderImpl> impl_;
+    std::unique_ptr<PathFinderRecastImpl> recastImpl_;
+    bool useRecast_ = true;
+};
+
+} // namespace GAME

@@ -1,0 +1,117 @@
+// The path finder over the levels' Recast meshes: it files every loaded mesh in an integer space
+// tree, links the portals that lie on each mesh, cuts the registered obstacles into them, and
+// answers path, furthest-point, off-mesh and spawn-position queries. Paths run inside one mesh or
+// across two meshes joined by an open portal pair. It also owns the thread that frees the Detour
+// data of cleared meshes, one mesh per 10 ms.
+//
+// Owned by the PathFinder. Main thread only, apart from the deletion thread, which touches only
+// the copies it was handed, under its own lock.
+#pragma once
+
+#include "Engine/Navigation/IntSpaceTree.h"
+#include "Engine/Navigation/PathMeshRecast.h"
+#include "Utility/Threads/CriticalSection.h"
+#include "Utility/Threads/Event.h"
+#include "Utility/Threads/Thread.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace GAME {
+
+class PathObstacle;
+class PathRecast;
+class Portal;
+class Region;
+struct ObstacleCylinder;
+
+/// The three layers of one cleared mesh, waiting to be freed.
+struct PendingMeshDeletion {
+    std::array<PathMeshRecastLayer, PathMeshRecast::kLayerCount> layers;
+};
+
+class PathMeshRecastDeleteThread : public Thread {
+public:
+    static constexpr int kCycleMs = 10;
+
+    PathMeshRecastDeleteThread();
+    /// Frees whatever is still pending.
+    ~PathMeshRecastDeleteThread() override;
+
+    /// Takes over the mesh's three layers (their pointers; the mesh forgets them itself).
+    void Queue(const PathMeshRecast& mesh);
+    /// Asks the thread to end; it frees every pending entry first.
+    void RequestStop() { stopFlag_.store(true); }
+    size_t GetPendingCount();
+
+protected:
+    void Run() override;
+
+private:
+    static void Free(PendingMeshDeletion& entry);
+
+    Event event_;
+    CriticalSection lock_;
+    std::deque<PendingMeshDeletion> pending_;
+    std::atomic<bool> stopFlag_{false};
+};
+
+class PathFinderRecastImpl {
+public:
+    static constexpr int32_t kMeshLookupExtent = 5;
+    static constexpr int32_t kSpawnSearchExtent = 17;
+    static constexpr float kSpawnSpacingSquared = 0.040000003f;
+    static constexpr int kSpawnTries = 10;
+
+    PathFinderRecastImpl();
+    virtual ~PathFinderRecastImpl();
+    PathFinderRecastImpl(const PathFinderRecastImpl&) = delete;
+    PathFinderRecastImpl& operator=(const PathFinderRecastImpl&) = delete;
+
+    void AddRecastMesh(PathMeshRecast* mesh);
+    void RemoveRecastMesh(PathMeshRecast* mesh);
+    void AddPortal(Portal* portal);
+    void RemovePortal(Portal* portal);
+
+    PathObstacle* AddBoxObstacle(Region* region, const OrientedBox& box);
+    PathObstacle* AddCylinderObstacle(Region* region, const ObstacleCylinder& cylinder);
+    /// Deletes the record when it is one of ours, and clears the handle.
+    void RemoveObstacle(PathObstacle** handle);
+
+    void QueueMeshDeletion(PathMeshRecast* mesh);
+    PathMeshRecastDeleteThread& GetDeleteThread() { return deleteThread_; }
+
+    /// The meshes that hold the position, nearest minimum corner first.
+    std::vector<PathMeshRecast*> GetMeshesAt(const WorldVec3& position);
+    std::vector<PathMeshRecast*> GetMeshesOverlapping(Region* region, const OrientedBox& box);
+
+    /// True when no mesh holds the position (a position with no region included).
+    bool IsOffMesh(const WorldVec3& position);
+    /// A new path owned by the caller, or null.
+    PathRecast* FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
+    WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
+    bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
+                            bool forget);
+    /// Forgets the spawn positions handed out.
+    void Update();
+
+    void SetLogSearches(bool on) { logSearches_ = on; }
+    const std::vector<WorldVec3>& GetPlacedPositions() const { return placedPositions_; }
+
+private:
+    bool PlaceSpawnPosition(const WorldVec3& centre, WorldVec3& out, float radius);
+
+    PathMeshRecastDeleteThread deleteThread_;
+    CriticalSection treeLock_;
+    int32_t logChannel_ = 0;
+    IntSpaceTree<PathMeshRecast*> tree_;
+    PathMeshRecast* currentMesh_ = nullptr;
+    std::vector<Portal*> portals_;
+    bool logSearches_ = false;
+    std::vector<std::unique_ptr<PathObstacle>> obstacles_;
+    std::vector<WorldVec3> placedPositions_;
+};
+
+} // namespace GAME
