@@ -10,7 +10,9 @@ namespace {
 
 using Tree = IntSpaceTree<int>;
 
-IntBox Box(int cx, int cy, int cz, int h) { return IntBox({cx, cy, cz}, {h, h, h}); }
+IntBox Box(int cx, int cy, int cz, int h) {
+    return IntBox({cx, cy, cz}, {h, h, h});
+}
 
 std::vector<int> Query(const Tree& tree, const IntBox& box) {
     std::vector<int> out;

@@ -49,10 +49,10 @@ TEST(FastLz, DecodesALevelTwoMatchBeyondTheShortDistance) {
 }
 
 TEST(FastLz, RefusesBadBlocks) {
-    EXPECT_EQ(Decode({0x80, 0x02}), "<fail>");               // level 4
-    EXPECT_EQ(Decode({0x22, 'a', 'b'}), "<fail>");           // literal past the end
-    EXPECT_EQ(Decode({0x20, 'a', 0x80, 0x05}), "<fail>");    // match before the start
-    EXPECT_EQ(Decode({0x22, 'a', 'b', 'c', 0x80}), "<fail>"); // match without its distance
+    EXPECT_EQ(Decode({0x80, 0x02}), "<fail>");                         // level 4
+    EXPECT_EQ(Decode({0x22, 'a', 'b'}), "<fail>");                     // literal past the end
+    EXPECT_EQ(Decode({0x20, 'a', 0x80, 0x05}), "<fail>");              // match before the start
+    EXPECT_EQ(Decode({0x22, 'a', 'b', 'c', 0x80}), "<fail>");          // match without its distance
     EXPECT_EQ(Decode({0x22, 'a', 'b', 'c', 0x80, 0x02}, 5), "<fail>"); // output too small
     EXPECT_EQ(Decode({}), "<fail>");
 }
@@ -70,8 +70,8 @@ TEST(OVCompressor, RoundTripsAndFailsOnDamage) {
     EXPECT_EQ(packed[0] >> 5, 0); // a level-1 block
     std::vector<uint8_t> output(input.size());
     int outSize = 0;
-    ASSERT_TRUE(dtStatusSucceed(compressor.decompress(packed.data(), packedSize, output.data(),
-                                                      static_cast<int>(output.size()), &outSize)));
+    ASSERT_TRUE(dtStatusSucceed(
+        compressor.decompress(packed.data(), packedSize, output.data(), static_cast<int>(output.size()), &outSize)));
     EXPECT_EQ(outSize, static_cast<int>(input.size()));
     EXPECT_EQ(output, input);
     // A truncated block does not decode.
@@ -88,8 +88,8 @@ TEST(OVCompressor, StoresInputThatDoesNotShrink) {
     }
     std::vector<uint8_t> packed(static_cast<size_t>(compressor.maxCompressedSize(40)) + 4);
     int packedSize = 0;
-    ASSERT_TRUE(dtStatusSucceed(compressor.compress(input.data(), 40, packed.data(),
-                                                    static_cast<int>(packed.size()), &packedSize)));
+    ASSERT_TRUE(dtStatusSucceed(
+        compressor.compress(input.data(), 40, packed.data(), static_cast<int>(packed.size()), &packedSize)));
     std::vector<uint8_t> output(40);
     int outSize = 0;
     ASSERT_TRUE(dtStatusSucceed(compressor.decompress(packed.data(), packedSize, output.data(), 40, &outSize)));

@@ -4,7 +4,9 @@ namespace GAME {
 
 namespace {
 
-float Cross(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 void HullSide(const std::vector<Vec2>& set, const Vec2& p, const Vec2& q, std::vector<Vec2>& out) {
     const Vec2* farthest = nullptr;

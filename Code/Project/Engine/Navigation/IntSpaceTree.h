@@ -25,7 +25,8 @@ struct IntSpaceNode {
     virtual void UpdateBounds() = 0;
 };
 
-template <typename T> class IntSpaceTree {
+template <typename T>
+class IntSpaceTree {
 public:
     struct LeafNode : IntSpaceNode {
         std::vector<T> objects;

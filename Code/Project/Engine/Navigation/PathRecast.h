@@ -18,10 +18,10 @@ class Region;
 struct PathRecastSegment {
     PathMeshRecast* mesh = nullptr; ///< mesh segment; null for a direct segment
     std::weak_ptr<const int> meshLifetime;
-    Region* region = nullptr;       ///< direct segment; null for a mesh segment
+    Region* region = nullptr; ///< direct segment; null for a mesh segment
     std::vector<Vec3> points;
-    int32_t leg = 0;                ///< the current leg runs from points[leg] to points[leg + 1]
-    float walked = 0.0f;            ///< distance already walked on the current leg
+    int32_t leg = 0;     ///< the current leg runs from points[leg] to points[leg + 1]
+    float walked = 0.0f; ///< distance already walked on the current leg
     /// Heading of the last leg walked, kept over legs of zero length.
     Vec3 lastDirection;
 

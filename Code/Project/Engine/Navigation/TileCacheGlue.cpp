@@ -53,9 +53,13 @@ dtStatus OVCompressor::decompress(const unsigned char* compressed, const int com
     return n <= 0 ? DT_FAILURE : DT_SUCCESS;
 }
 
-void* OVAllocator::alloc(const size_t size) { return dtAlloc(size, DT_ALLOC_TEMP); }
+void* OVAllocator::alloc(const size_t size) {
+    return dtAlloc(size, DT_ALLOC_TEMP);
+}
 
-void OVAllocator::free(void* ptr) { dtFree(ptr); }
+void OVAllocator::free(void* ptr) {
+    dtFree(ptr);
+}
 
 void OVMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
     for (int i = 0; i < params->polyCount; ++i) {
@@ -130,8 +134,8 @@ int DecodeFastLz(const uint8_t* input, size_t length, uint8_t* output, size_t ca
     }
     switch (input[0] >> 5) {
     case 0: {
-        unsigned int n = lzf_decompress(input, static_cast<unsigned int>(length), output,
-                                        static_cast<unsigned int>(capacity));
+        unsigned int n =
+            lzf_decompress(input, static_cast<unsigned int>(length), output, static_cast<unsigned int>(capacity));
         return n == 0 ? -1 : static_cast<int>(n);
     }
     case 1:
