@@ -248,6 +248,11 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
                                      engine->UnloadTexture(texture);
                                  }
                              }});
+    // Shader sets pick their blocks by the class in use: the device's, until the settings say
+    // otherwise.
+    if (device_ != nullptr) {
+        gpuClass_ = device_->GetGeneration();
+    }
     ApplySettings();
     return true;
 }
