@@ -434,6 +434,9 @@ std::vector<std::string> GraphicsEngine::GetStatisticsLines() const {
 }
 
 void GraphicsEngine::ReloadResources(bool wait) {
+    if (wait) {
+        ResourceLoader::SetPaused(true);
+    }
     // TODO(wiring): EffectResource: its manager reloads first when the engine has one.
     if (fontManager_ != nullptr) {
         fontManager_->ReloadAll(wait);
@@ -444,12 +447,17 @@ void GraphicsEngine::ReloadResources(bool wait) {
     if (textureManager_ != nullptr) {
         textureManager_->ReloadAll(wait);
     }
+    if (wait) {
+        ResourceLoader::SetPaused(false);
+    }
     if (canvas_ != nullptr) {
         canvas_->ResetRenderStates();
     }
 }
 
 void GraphicsEngine::OnPreDeviceReset() {
+    // Background loading stays paused until the device is back.
+    ResourceLoader::SetPaused(true);
     ReloadResources(true);
     if (canvas_ != nullptr) {
         canvas_->ReleaseDeviceResources();
@@ -461,6 +469,7 @@ void GraphicsEngine::OnPreDeviceReset() {
 }
 
 void GraphicsEngine::OnPostDeviceReset() {
+    ResourceLoader::SetPaused(false);
     if (device_ == nullptr) {
         return;
     }

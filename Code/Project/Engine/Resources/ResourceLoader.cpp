@@ -18,13 +18,59 @@ ResourceLoaderThread::~ResourceLoaderThread() {
     Stop();
 }
 
+namespace {
+
+/// The process-wide pause of background loading: a nesting counter and the event the loader
+/// threads wait on while it is above 0.
+struct LoadingPause {
+    CriticalSection lock;
+    int32_t count = 0;
+    Event allowed{true};
+};
+
+LoadingPause& GetLoadingPause() {
+    static LoadingPause pause;
+    return pause;
+}
+
+} // namespace
+
+void ResourceLoader::SetPaused(bool pause) {
+    LoadingPause& state = GetLoadingPause();
+    CriticalSectionLock guard(state.lock);
+    if (pause) {
+        if (state.count++ == 0) {
+            state.allowed.Reset();
+        }
+    } else if (state.count > 0 && --state.count == 0) {
+        state.allowed.Set();
+    }
+}
+
+bool ResourceLoader::IsPaused() {
+    return !GetLoadingPause().allowed.IsSet();
+}
+
 void ResourceLoaderThread::Run() {
     SetCurrentThreadName("Resource Loader Thread");
     loader_->loaderThreadId_.store(std::this_thread::get_id());
     while (!IsStopRequested()) {
         loader_->wakeUp_.Wait();
         loader_->wakeUp_.Reset();
-        while (!IsStopRequested() && loader_->ProcessOne()) {
+        while (!IsStopRequested()) {
+            // While loading is paused only a stop (or the end of the pause) wakes the thread;
+            // queued work waits in the queues.
+            Event& allowed = GetLoadingPause().allowed;
+            while (!IsStopRequested() && !allowed.IsSet()) {
+                Event* const events[] = {&allowed, &loader_->wakeUp_};
+                Event::WaitForAny(events);
+                if (!allowed.IsSet() && !IsStopRequested()) {
+                    loader_->wakeUp_.Reset();
+                }
+            }
+            if (IsStopRequested() || !loader_->ProcessOne()) {
+                break;
+            }
             CriticalSectionLock guard(loader_->queueLock_);
             loader_->UpdateWorkLoadLocked();
         }

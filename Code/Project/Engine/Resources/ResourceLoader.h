@@ -87,6 +87,12 @@ public:
     /// True once everything that was in the priority 1 queue at the fence has been dealt with.
     bool IsFencePassed(uint32_t fence);
 
+    /// Pauses (true) or resumes (false) background loading in every loader; pauses nest. While
+    /// paused the loader thread takes nothing from its queues; loads at once (LoadNow) still run.
+    /// Any thread.
+    static void SetPaused(bool pause);
+    static bool IsPaused();
+
     /// Once per frame on the main thread: lets the loader work on a single processor and shows
     /// the queue length in the statistics display.
     void BeginFrame();
