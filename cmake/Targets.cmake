@@ -3,10 +3,17 @@
 set(OSKA_PCH ${CMAKE_SOURCE_DIR}/Code/Project/Utility/Pch.h)
 
 # Settings every target of ours gets: include roots, warnings, the precompiled standard library.
+# With REUSE_PCH, the target takes the precompiled header of that target instead of making its
+# own (a header of the standard library is some 70 MB precompiled).
 function(oska_common target)
+    cmake_parse_arguments(C "" "REUSE_PCH" "" ${ARGN})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/Code/Project ${CMAKE_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${OSKA_WARNINGS})
-    target_precompile_headers(${target} PRIVATE ${OSKA_PCH})
+    if(C_REUSE_PCH)
+        target_precompile_headers(${target} REUSE_FROM ${C_REUSE_PCH})
+    else()
+        target_precompile_headers(${target} PRIVATE ${OSKA_PCH})
+    endif()
 endfunction()
 
 # A layer library from every .cpp below DIR. Layers register their classes from static
@@ -62,7 +69,7 @@ function(oska_test_folder)
     string(REPLACE "/" "_" name ${rel})
     string(TOLOWER "test_${name}" name)
     add_executable(${name} ${srcs})
-    oska_common(${name})
+    oska_common(${name} REUSE_PCH oska_test_support)
     oska_link_layers(${name} ${T_LAYERS})
     target_link_libraries(${name} PRIVATE oska_test_support ${T_LIBS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

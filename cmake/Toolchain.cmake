@@ -16,6 +16,10 @@ if(OSKA_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
+# SDL's compile flags define _REENTRANT for whatever links it; defining it everywhere keeps one
+# precompiled header valid for every test program.
+add_compile_definitions(_REENTRANT)
+
 # Results must be the same on every peer: no contraction into fused multiply-adds, no fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
