@@ -1,0 +1,250 @@
+#include "Engine/Core/Engine.h"
+
+#include "Engine/Core/StatisticsDisplay.h"
+#include "Engine/Entities/EntityGuidMap.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
+#include "Engine/Environment/ZoneManager.h"
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Input/InputDevice.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/NetworkShim.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/Resources/Resource.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/World.h"
+#include "Utility/Platform/Device.h"
+#include "Utility/Threads/OperatingSystem.h"
+#include "Utility/Time/Clocks.h"
+#include "Utility/Unicode.h"
+
+#include <algorithm>
+#include <pthread.h>
+#include <sched.h>
+
+namespace GAME {
+
+namespace {
+
+/// Process-wide ids of the two channels the engine registers.
+int gEngineLogChannel = 0;
+int gGraphicsLogChannel = 0;
+
+/// Sets the calling thread's priority within its current scheduling policy.
+void SetCallingThreadPriority(bool maximum) {
+    int policy = 0;
+    sched_param parameter{};
+    if (pthread_getschedparam(pthread_self(), &policy, &parameter) != 0) {
+        return;
+    }
+    const int highest = sched_get_priority_max(policy);
+    const int lowest = sched_get_priority_min(policy);
+    parameter.sched_priority = maximum ? highest : (lowest + highest) / 2;
+    pthread_setschedparam(pthread_self(), policy, &parameter);
+}
+
+uint32_t EngineFrameNumber() {
+    return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+}
+
+} // namespace
+
+Engine::Engine() = default;
+
+Engine::~Engine() {
+    environmentManager_.reset();
+    if (resourceLoader_ != nullptr) {
+        resourceLoader_->Stop();
+    }
+    ResetWorld();
+
+    // TODO(wiring): FontStyleManager: forget the debug font style.
+    // TODO(wiring): ProfileDisplay and RenderDebugger leave the widget list before the statistics display.
+    if (statisticsDisplay_ != nullptr) {
+        RemoveDisplayWidget(statisticsDisplay_.get());
+        statisticsDisplay_.reset();
+    }
+
+    // TODO(multiplayer): stop the client and the server connection manager first.
+    if (stubConnectionManager_ != nullptr) {
+        stubConnectionManager_->Stop();
+    }
+    SetSinglePlayerMode();
+    stubConnectionManager_.reset();
+    currentConnectionManager_ = nullptr;
+    clientShim_.reset();
+    serverShim_.reset();
+    stubShim_.reset();
+    currentShim_ = nullptr;
+
+    world_.reset();
+
+    // TODO(wiring): FontStyleManager, Jukebox, PathFinder: deleted here, in this order.
+    ZoneManager::Destroy();
+    inputDevice_.reset();
+    // TODO(wiring): DebugRenderManager, EditorFilter, water types, GraphicsNoiseGen: deleted here.
+    EntityGuidMap::Destroy();
+    LocalizationManager::DestroyInstance();
+    DayNightCycle::Destroy();
+    if (initialized_) {
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::Instance().LogUndestroyedObjects();
+        ObjectManager::DeleteInstance();
+    }
+
+    // TODO(wiring): the base resource manager, the SoundManager, PhysicsEngine and GraphicsEngine.
+    resourceLoader_.reset();
+    databaseArchive_.reset();
+    if (logFile_ != nullptr) {
+        std::fclose(logFile_);
+        logFile_ = nullptr;
+    }
+    options_.reset();
+    if (gEngine == this) {
+        gEngine = nullptr;
+    }
+}
+
+bool Engine::Initialize(SDL_Window* window, const std::string& /*graphicsSettings*/, bool toolMode, int /*unused*/,
+                        FileSystem* fileSystem) {
+    SetFileSystem(fileSystem);
+    toolMode_ = toolMode;
+    initialized_ = true;
+    SetCallingThreadPriority(true);
+
+    logFile_ = logFileName_.empty() ? nullptr : std::fopen(logFileName_.c_str(), "w");
+    if (logFile_ != nullptr) {
+        std::fputs("<html>\n", logFile_);
+        std::fputs("<font size=1 face=\"Arial, Helvetica\">\n", logFile_);
+        std::fputs("<b>Oskavarden Log</b><br>\n", logFile_);
+        std::fputs(GAME::Format("Version: %s<br>\n", WideToUtf8(GetVersionString())).c_str(), logFile_);
+        std::fputs("<hr><p>\n", logFile_);
+        std::fflush(logFile_);
+    }
+
+    LocalizationManager::Instance().Load(GetDeviceLanguage());
+
+    // TODO(wiring): GraphicsEngine: create it and its render device for the window; failure ends
+    // the process with the text of "tagMenuError33".
+    (void)window;
+
+    gEngineLogChannel = RegisterLogChannel("Engine");
+    gGraphicsLogChannel = RegisterLogChannel("Graphics");
+
+    InitializeClocks();
+    // The services below the engine learn the frame number, the network slot and the frame-timer
+    // resynchronisation from here.
+    SetFrameNumberSource(&EngineFrameNumber);
+    SetFrameTimerResync([this] { ResetGameTimer(); });
+    ObjectManager::Instance().SetSlotSource([this] {
+        return networkGame_ && currentConnectionManager_ != nullptr ? currentConnectionManager_->GetLocalSlot() : 0;
+    });
+
+    databaseArchive_ = std::make_unique<DatabaseArchive>();
+    ConnectTableDepot();
+    OpenDatabaseArchive("database.arz");
+    databaseChecksum_ = databaseArchive_->GetChecksum();
+
+    singleProcessorMode_ = GetOptions().GetBool(OptionBool::kForceSingleProcessorMode) || GetProcessorCount() <= 1;
+
+    resourceLoader_ = std::make_unique<ResourceLoader>();
+    resourceLoader_->SetSingleProcessorMode(singleProcessorMode_);
+    resourceLoader_->Start();
+    // TODO(wiring): ResourceManager: the base resource manager bound to the loader.
+
+    // TODO(wiring): GraphicsEngine: initialise it with the window, the settings and the loader;
+    // failure ends the process with the text of "tagMenuError33".
+    // TODO(wiring): PhysicsEngine: create and initialise it; on failure log level 1
+    // "Couldn't initialize physics engine." and go on.
+
+    if (!toolMode_) {
+        inputDevice_ = InputDevice::Create();
+        if (inputDevice_ != nullptr && inputDevice_->Initialize(window, 256, 256)) {
+            Log(kLogInfo, "Input Device initialized successfully.");
+        } else {
+            Log(kLogError, "Couldn't initialize Input Device.");
+        }
+    }
+
+    // TODO(wiring): SoundManager: created bound to the resource loader before the environment
+    // manager and initialised with 1 after it, logging "MILES Sound Device initialized
+    // successfully." or "Couldn't initialize MILES Sound Device.".
+    environmentManager_ = std::make_unique<SectorEnvironmentManager>();
+
+    // TODO(wiring): RenderDebugger (unless in tool mode) and ProfileDisplay come first in the list.
+    statisticsDisplay_ = std::make_unique<StatisticsDisplay>();
+    AddDisplayWidget(statisticsDisplay_.get());
+
+    // TODO(multiplayer): ClientConnectionManager and ServerConnectionManager, created before the stub.
+    stubConnectionManager_ = std::make_unique<StubConnectionManager>();
+    clientShim_ = std::make_unique<ClientNetworkShim>();
+    serverShim_ = std::make_unique<ServerNetworkShim>();
+    stubShim_ = std::make_unique<StubNetworkShim>();
+    SetSinglePlayerMode();
+
+    // TODO(wiring): GraphicsEngine: hand it the widget list; resolve the debug font style through
+    // the FontStyleManager and give its font to the DebugRenderManager.
+
+    world_ = std::make_unique<World>();
+
+    ResumeGameTime();
+    ResumeGameplayTime();
+    DayNightCycle::Get().Enable(GetOptions().GetBool(OptionBool::kDayNightCycle));
+    return true;
+}
+
+int Engine::RegisterLogChannel(std::string_view name) {
+    auto it = std::find(logChannelNames_.begin(), logChannelNames_.end(), name);
+    if (it == logChannelNames_.end()) {
+        logChannelNames_.emplace_back(name);
+        return static_cast<int>(logChannelNames_.size());
+    }
+    return static_cast<int>(it - logChannelNames_.begin()) + 1;
+}
+
+std::string_view Engine::GetLogChannelName(int channel) const {
+    if (channel < 1 || static_cast<size_t>(channel) > logChannelNames_.size()) {
+        return {};
+    }
+    return logChannelNames_[static_cast<size_t>(channel - 1)];
+}
+
+bool Engine::OpenDatabaseArchive(const std::string& path) {
+    File* file = fileSystem_ != nullptr ? fileSystem_->OpenFile(path, 0) : nullptr;
+    if (file == nullptr) {
+        Log(kLogDetail, "Unable to open database archive: %s", path);
+        return false;
+    }
+    const uint32_t size = file->GetSize();
+    if (const uint8_t* bytes = file->MapAll()) {
+        databaseArchive_->Load(std::span<const uint8_t>(bytes, size), true);
+        file->Unmap();
+    }
+    fileSystem_->CloseFile(file);
+    Log(kLogInfo, "Loaded database archive: %s", path);
+    return true;
+}
+
+bool Engine::ReopenDatabase(const std::string& extraArchive) {
+    ObjectManager::Instance().ClearTables();
+    ObjectManager::Instance().GetTableDepot().SetArchive(nullptr);
+    databaseArchive_ = std::make_unique<DatabaseArchive>();
+    ConnectTableDepot();
+    OpenDatabaseArchive("database.arz");
+    databaseChecksum_ = databaseArchive_->GetChecksum();
+    return OpenDatabaseArchive(extraArchive);
+}
+
+void Engine::ConnectTableDepot() {
+    TableDepot& depot = ObjectManager::Instance().GetTableDepot();
+    depot.SetArchive(databaseArchive_.get());
+    depot.SetReadsFromArchive(ReadsRecordsFromArchive());
+}
+
+} // namespace GAME

@@ -1,0 +1,201 @@
+#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
+#include "Engine/Input/InputDevice.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Utility/Time/Clocks.h"
+
+namespace GAME {
+
+namespace {
+constexpr uint32_t kDestructionsPerFrame = 20;
+} // namespace
+
+void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
+    UpdateClocks();
+    // TODO(wiring): ProfileDisplay: record the frame sample.
+    ++frameNumber_;
+    gameTimer_.Update(timerAveraging_);
+    const int delta = gameTimer_.GetDelta();
+
+    ObjectManager::Instance().DestroyPendingObjects(kDestructionsPerFrame);
+    // TODO(wiring): GraphicsEngine, ResourceManager and SoundManager: purge idle resources, in this order.
+    // TODO(wiring): SoundManager: the per-frame update (deferred plays and fades).
+    if (environmentManager_ != nullptr) {
+        environmentManager_->Update(delta);
+    }
+    // Objects may join the list while it is updated, so it is walked by index.
+    for (size_t i = 0; i < perFrameObjects_.size(); ++i) {
+        if (!perFrameObjects_[i]->IsDisabled()) {
+            perFrameObjects_[i]->Update(delta);
+        }
+    }
+    if (!IsGameTimePaused()) {
+        // TODO(wiring): Jukebox: its per-frame update while the game clock runs.
+    }
+
+    if (world_ != nullptr) {
+        world_->PollRegionLoads();
+    }
+    if (world_ != nullptr && updateWorld) {
+        std::vector<WorldFrustum> viewpoints;
+        bool stream = true;
+        if (frustum != nullptr) {
+            if (frustum->GetRegion() == nullptr) {
+                stream = false;
+            } else {
+                // TODO(wiring): PhysicsEngine: step the simulation around (0, 0, 0) of the frustum's region.
+                viewpoints.push_back(*frustum);
+            }
+        } else if (world_->GetNumRegions() > 0) {
+            WorldFrustum whole;
+            whole.Set(world_->GetRegion(0), ConvexVolume{});
+            viewpoints.push_back(whole);
+        }
+        if (stream) {
+            if (NetworkEntityList* list = GetNetworkEntityList()) {
+                list->CollectClientViews(viewpoints);
+            }
+            world_->UpdateStreaming(viewpoints);
+            if (!paused_) {
+                world_->UpdateUnloadTimers();
+            }
+        }
+    }
+
+    UpdateForcedEntities();
+    if (currentConnectionManager_ != nullptr) {
+        currentConnectionManager_->Update(delta);
+    }
+    DispatchInput();
+    // TODO(wiring): GraphicsEngine: pass the frame boundary (signal it, then wait for the resume event).
+}
+
+void Engine::UpdateForcedEntities() {
+    CriticalSectionLock guard(forcedEntitiesLock_);
+    if (IsGameTimePaused() || IsGameplayTimePaused()) {
+        return;
+    }
+    const int delta = gameTimer_.GetDelta();
+    ObjectManager& objects = ObjectManager::Instance();
+    for (size_t i = 0; i < forcedEntities_.size();) {
+        if (objects.GetObject<Entity>(forcedEntities_[i]) == nullptr) {
+            Log(kLogDetail, "Engine::UpdateForcedEntities(): NULL object found in ForcedEntities list! Removing...");
+            forcedEntities_.erase(forcedEntities_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    const std::vector<uint32_t> ids = forcedEntities_;
+    for (uint32_t id : ids) {
+        Entity* entity = objects.GetObject<Entity>(id);
+        if (entity == nullptr || entity->GetLastUpdateFrame() >= frameNumber_) {
+            continue;
+        }
+        Region* region = entity->GetRegion();
+        if (region == nullptr || !region->IsLevelLoaded()) {
+            continue;
+        }
+        entity->UpdateHierarchy(delta);
+    }
+}
+
+void Engine::DispatchInput() {
+    if (inputDevice_ == nullptr) {
+        return;
+    }
+    InputDevice& input = *inputDevice_;
+    input.Poll();
+    // TODO(wiring): GraphicsEngine: the screen scale pair of the current frame.
+    const ScreenScale scale{1.0f, 1.0f};
+    // The counts and the widget list are read again after every call: handlers may add events
+    // and widgets.
+    for (int i = 0; i < input.GetButtonEventCount(); ++i) {
+        const InputDevice::ButtonEvent event = input.GetButtonEvent(i);
+        for (size_t w = 0; w < displayWidgets_.size(); ++w) {
+            if (displayWidgets_[w]->HandleButtonEvent(event)) {
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < input.GetTwoFingerEventCount(); ++i) {
+        const InputDevice::TwoFingerEvent event = input.GetTwoFingerEvent(i);
+        for (size_t w = 0; w < displayWidgets_.size(); ++w) {
+            const ScreenScale copy = scale;
+            if (displayWidgets_[w]->HandlePinchGesture(event, copy)) {
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < input.GetPointerEventCount(); ++i) {
+        const InputDevice::PointerEvent event = input.GetPointerEvent(i);
+        for (size_t w = 0; w < displayWidgets_.size(); ++w) {
+            const ScreenScale copy = scale;
+            if (displayWidgets_[w]->HandlePointerEvent(event, copy)) {
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < input.GetStickEventCount(); ++i) {
+        const InputDevice::StickEvent event = input.GetStickEvent(i);
+        for (size_t w = 0; w < displayWidgets_.size(); ++w) {
+            const ScreenScale copy = scale;
+            if (displayWidgets_[w]->HandlePanGesture(event, copy)) {
+                break;
+            }
+        }
+    }
+}
+
+void Engine::BeginFrame() {
+    if (resourceLoader_ != nullptr) {
+        resourceLoader_->BeginFrame();
+    }
+    // TODO(wiring): GraphicsEngine: begin the frame.
+}
+
+void Engine::RenderAndPresent() {
+    if (!deviceResetting_ && !paused_) {
+        for (widgetCursor_ = 0; widgetCursor_ < displayWidgets_.size(); ++widgetCursor_) {
+            displayWidgets_[widgetCursor_]->Update();
+        }
+    }
+    // TODO(wiring): GraphicsEngine: render and present, drawing the widgets in reverse list order
+    // unless the engine is paused.
+}
+
+void Engine::OnPreDeviceReset() {
+    Log(kLogInfo, "PreDeviceReset");
+    deviceResetting_ = true;
+    // TODO(wiring): GraphicsEngine: release its device objects.
+    if (world_ != nullptr) {
+        world_->ReleaseGraphics();
+    }
+    // TODO(video): each video player releases its device objects.
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+}
+
+void Engine::OnPostDeviceReset() {
+    // TODO(video): each video player rebuilds its device objects.
+    if (world_ != nullptr) {
+        world_->RestoreGraphics();
+    }
+    // TODO(wiring): GraphicsEngine: rebuild its device objects.
+    Log(kLogInfo, "PostDeviceReset");
+    deviceResetting_ = false;
+    ResetGameTimer();
+}
+
+void Engine::ResetGameTimer() {
+    gameTimer_.Update(false);
+    gameTimer_.Update(false);
+}
+
+} // namespace GAME

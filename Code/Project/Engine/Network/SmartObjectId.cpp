@@ -1,0 +1,130 @@
+#include "Engine/Network/SmartObjectId.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/ObjectInteractionPacket.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/World.h"
+
+#include <algorithm>
+
+namespace GAME {
+
+namespace {
+constexpr uint32_t kSlotShift = 28;
+} // namespace
+
+void ObjectInteractionPacket::UnregisterSmartObjectId(SmartObjectId* handle) {
+    auto it = std::find(handles_.begin(), handles_.end(), handle);
+    if (it != handles_.end()) {
+        handles_.erase(it);
+    }
+}
+
+void ObjectInteractionPacket::RefreshObjectIds() {
+    // A copy: spawning never adds handles, but the list must not be walked while it could change.
+    const std::vector<SmartObjectId*> handles = handles_;
+    for (SmartObjectId* handle : handles) {
+        if (handle->HasSpawnData()) {
+            handle->Spawn();
+        }
+    }
+}
+
+SmartObjectId::SmartObjectId(ObjectInteractionPacket* message) : message_(message) {
+    if (message_ != nullptr) {
+        message_->RegisterSmartObjectId(this);
+    }
+}
+
+SmartObjectId::~SmartObjectId() {
+    if (message_ != nullptr) {
+        message_->UnregisterSmartObjectId(this);
+    }
+}
+
+void SmartObjectId::SetPendingEntity(std::unique_ptr<Entity> entity) {
+    pendingEntity_ = std::move(entity);
+}
+
+void SmartObjectId::Spawn() {
+    if (!hasSpawnData_ || pendingEntity_ == nullptr) {
+        valid_ = false;
+        pendingEntity_.reset();
+        return;
+    }
+    Engine* engine = gEngine;
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* existing = objectId_ != 0 ? objects.GetObject(objectId_) : nullptr;
+    if (objectId_ == 0 || existing != nullptr) {
+        // An id of 0, or one already held (by an entity or anything else), would put the copy into
+        // the world unregistered; it is refused like a duplicate.
+        if (engine != nullptr) {
+            engine->Log(Engine::kLogError, "SmartObjectId Spawn failed, actor with this ID already exists");
+            engine->Log(Engine::kLogDetail, "Id: %d (0x%x).", objectId_, objectId_);
+            engine->Log(Engine::kLogError, "    Entity attempting to be spawned: %s", pendingEntity_->GetObjectName());
+            engine->Log(Engine::kLogError, "    Existing actor: %s",
+                        existing != nullptr ? existing->GetObjectName() : "");
+        }
+        pendingEntity_.reset();
+        valid_ = false;
+        return;
+    }
+
+    std::unique_ptr<Object> owned(pendingEntity_.release());
+    auto* entity = static_cast<Entity*>(objects.FinishCreation(std::move(owned), objectId_));
+    if (entity == nullptr) {
+        valid_ = false;
+        return;
+    }
+    entity->ApplyReplicationData();
+    World* world = engine != nullptr ? engine->GetWorld() : nullptr;
+    const std::string recordName = entity->GetObjectName();
+    if (world != nullptr && world->AddEntity(entity, spawnCoords_, true)) {
+        valid_ = true;
+        if (hasVelocity_) {
+            entity->SetPhysicsType(PhysicsType::RigidBody);
+            // TODO(wiring): PhysicsEngine: give the entity's body the velocity.
+        }
+        if (NetworkEntityList* list = engine->GetNetworkEntityList()) {
+            const auto slot = static_cast<int32_t>(objectId_ >> kSlotShift);
+            list->EnsureHost(slot);
+            list->AddEntity(slot, entity, kEntityConfirmed);
+        }
+    } else if (engine != nullptr) {
+        engine->Log(Engine::kLogError, "SmartObjectId: Unable to add spawned object (%s, id: %d) to the world.",
+                    recordName, objectId_);
+    }
+    if (engine != nullptr) {
+        engine->Log(Engine::kLogInfo, "*** Creating entity %d (%s) in SmartObjectId deserializer.", objectId_,
+                    recordName);
+    }
+}
+
+std::unique_ptr<SmartObjectId> SmartObjectIdList::NewElement() {
+    return std::make_unique<SmartObjectId>(message_);
+}
+
+std::unique_ptr<SmartObjectId> SmartObjectIdListNullable::NewElement() {
+    return std::make_unique<SmartObjectIdNullable>(GetMessage());
+}
+
+void SmartObjectIdList::SetIds(const std::vector<uint32_t>& ids) {
+    for (uint32_t id : ids) {
+        std::unique_ptr<SmartObjectId> element = NewElement();
+        element->SetObjectId(id);
+        Add(std::move(element));
+    }
+}
+
+std::vector<uint32_t> SmartObjectIdList::GetIds() const {
+    std::vector<uint32_t> ids;
+    ids.reserve(handles_.size());
+    for (const auto& handle : handles_) {
+        ids.push_back(handle->GetObjectId());
+    }
+    return ids;
+}
+
+} // namespace GAME
