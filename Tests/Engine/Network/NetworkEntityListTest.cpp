@@ -1,5 +1,6 @@
 #include "Engine/Network/NetworkEntityList.h"
-#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,23 @@
 namespace GAME {
 namespace {
 
-// The list keeps and compares the pointers only.
-Entity* Fake(uintptr_t n) {
-    return reinterpret_cast<Entity*>(n * 16);
-}
+class NetworkEntityListTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::DeleteInstance();
+    }
+    /// Entities made on demand, numbered by the test.
+    Entity* Fake(size_t n) {
+        while (entities_.size() <= n) {
+            entities_.push_back(static_cast<Entity*>(ObjectManager::Instance().CreateObjectByClassName("Entity")));
+        }
+        return entities_[n];
+    }
+    std::vector<Entity*> entities_;
+};
 
-TEST(NetworkEntityList, RecordsEntitiesPerHostAndRefusesDuplicates) {
+TEST_F(NetworkEntityListTest, RecordsEntitiesPerHostAndRefusesDuplicates) {
     Testing::LogCapture log;
     NetworkEntityList list;
     list.AddEntity(3, Fake(1), kEntityConfirmed);
@@ -33,7 +45,7 @@ TEST(NetworkEntityList, RecordsEntitiesPerHostAndRefusesDuplicates) {
     EXPECT_FALSE(list.IsEntityKnownToAnyHost(Fake(1)));
 }
 
-TEST(NetworkEntityList, AcknowledgingConfirmsAWaitingEntity) {
+TEST_F(NetworkEntityListTest, AcknowledgingConfirmsAWaitingEntity) {
     NetworkEntityList list;
     list.EnsureHost(2);
     list.AddEntity(2, Fake(5), 1000);
@@ -43,7 +55,7 @@ TEST(NetworkEntityList, AcknowledgingConfirmsAWaitingEntity) {
     EXPECT_FALSE(list.IsEntityKnown(2, Fake(6)));
 }
 
-TEST(NetworkEntityList, DetachedHostsComeBackWithTheirEntities) {
+TEST_F(NetworkEntityListTest, DetachedHostsComeBackWithTheirEntities) {
     NetworkEntityList list;
     list.EnsureHost(1);
     list.MarkHostReady(1);

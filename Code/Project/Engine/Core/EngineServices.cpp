@@ -129,8 +129,7 @@ void Engine::UpdateClientEntities(int32_t clientId) {
             continue;
         }
         networkController_->AddEntity(clientId, *entity);
-        Log(kLogInfo, "Server added %s (id %d) to client %d", entity->GetObjectName(), entity->GetObjectId(),
-            clientId);
+        Log(kLogInfo, "Server added %s (id %d) to client %d", entity->GetObjectName(), entity->GetObjectId(), clientId);
     }
 }
 

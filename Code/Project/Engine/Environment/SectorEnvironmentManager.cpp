@@ -272,7 +272,8 @@ void SectorEnvironmentManager::Update(int elapsedMs) {
     if (std::fabs(difference) > kBlendSnap && elapsedMs >= 1) {
         const float step = kBlendRate * difference;
         currentBlend_ += step;
-        if ((difference > 0.0f && currentBlend_ > targetBlend_) || (difference < 0.0f && currentBlend_ < targetBlend_)) {
+        if ((difference > 0.0f && currentBlend_ > targetBlend_) ||
+            (difference < 0.0f && currentBlend_ < targetBlend_)) {
             currentBlend_ = targetBlend_;
         }
     } else if (std::fabs(difference) <= kBlendSnap && difference != 0.0f) {

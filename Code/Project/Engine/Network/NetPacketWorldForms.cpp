@@ -114,7 +114,7 @@ uint32_t NetPacketReader::ReadWorldCoords(WorldCoords& target) {
         float components[3];
         for (float& component : components) {
             component = (flags & WireFlags::kCompactRotation) != 0 ? static_cast<float>(ReadInt8()) * (1.0f / 127.0f)
-                                                                    : ReadFloat();
+                                                                   : ReadFloat();
         }
         row = {components[0], components[1], components[2]};
     }
