@@ -183,9 +183,7 @@ bool SectorDataSet::Read(MemoryReader& reader) {
     }
     for (int i = 0; i < std::min(blocks, kSectorKindCount); ++i) {
         if (!ReadBlock(static_cast<SectorKind>(i), reader)) {
-            if (gEngine != nullptr) {
-                gEngine->Log(Engine::kLogError, "Sector data ended early in block %d.", i);
-            }
+            Engine::Log(Engine::kLogError, "Sector data ended early in block %d.", i);
             return false;
         }
     }

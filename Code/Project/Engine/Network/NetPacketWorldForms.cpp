@@ -150,9 +150,7 @@ void NetPacketReader::ReadSmartObjectId(SmartObjectId& id) {
     object.reset();
     id.SetPendingEntity(nullptr);
     id.SetValid(false);
-    if (gEngine != nullptr) {
-        gEngine->Log(Engine::kLogError, "Error creating entity (%s) in NetworkPacketSerializer", recordName);
-    }
+    Engine::Log(Engine::kLogError, "Error creating entity (%s) in NetworkPacketSerializer", recordName);
     // The rest of this id (placement, velocity and state of unknown length) cannot be located,
     // so nothing behind it in the packet can be read either.
     failed_ = true;

@@ -12,9 +12,7 @@ const char* NameOf(const Entity* entity) {
     return entity != nullptr ? entity->GetObjectName() : "";
 }
 void LogError(std::string_view format, const char* name, int32_t hostId) {
-    if (gEngine != nullptr) {
-        gEngine->Log(Engine::kLogError, format, name, hostId);
-    }
+    Engine::Log(Engine::kLogError, format, name, hostId);
 }
 } // namespace
 
@@ -116,9 +114,7 @@ void NetworkEntityList::AckEntity(int32_t hostId, Entity* entity) {
         return;
     }
     it->second = kEntityConfirmed;
-    if (gEngine != nullptr) {
-        gEngine->Log(Engine::kLogInfo, "NetworkEntityList: Client %d acked entity %s.", hostId, NameOf(entity));
-    }
+    Engine::Log(Engine::kLogInfo, "NetworkEntityList: Client %d acked entity %s.", hostId, NameOf(entity));
 }
 
 void NetworkEntityList::CollectClientViews(std::vector<WorldFrustum>& /*out*/) const {}

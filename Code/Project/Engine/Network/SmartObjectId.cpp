@@ -60,13 +60,10 @@ void SmartObjectId::Spawn() {
     if (objectId_ == 0 || existing != nullptr) {
         // An id of 0, or one already held (by an entity or anything else), would put the copy into
         // the world unregistered; it is refused like a duplicate.
-        if (engine != nullptr) {
-            engine->Log(Engine::kLogError, "SmartObjectId Spawn failed, actor with this ID already exists");
-            engine->Log(Engine::kLogDetail, "Id: %d (0x%x).", objectId_, objectId_);
-            engine->Log(Engine::kLogError, "    Entity attempting to be spawned: %s", pendingEntity_->GetObjectName());
-            engine->Log(Engine::kLogError, "    Existing actor: %s",
-                        existing != nullptr ? existing->GetObjectName() : "");
-        }
+        Engine::Log(Engine::kLogError, "SmartObjectId Spawn failed, actor with this ID already exists");
+        Engine::Log(Engine::kLogDetail, "Id: %d (0x%x).", objectId_, objectId_);
+        Engine::Log(Engine::kLogError, "    Entity attempting to be spawned: %s", pendingEntity_->GetObjectName());
+        Engine::Log(Engine::kLogError, "    Existing actor: %s", existing != nullptr ? existing->GetObjectName() : "");
         pendingEntity_.reset();
         valid_ = false;
         return;
@@ -92,14 +89,11 @@ void SmartObjectId::Spawn() {
             list->EnsureHost(slot);
             list->AddEntity(slot, entity, kEntityConfirmed);
         }
-    } else if (engine != nullptr) {
-        engine->Log(Engine::kLogError, "SmartObjectId: Unable to add spawned object (%s, id: %d) to the world.",
+    } else {
+        Engine::Log(Engine::kLogError, "SmartObjectId: Unable to add spawned object (%s, id: %d) to the world.",
                     recordName, objectId_);
     }
-    if (engine != nullptr) {
-        engine->Log(Engine::kLogInfo, "*** Creating entity %d (%s) in SmartObjectId deserializer.", objectId_,
-                    recordName);
-    }
+    Engine::Log(Engine::kLogInfo, "*** Creating entity %d (%s) in SmartObjectId deserializer.", objectId_, recordName);
 }
 
 std::unique_ptr<SmartObjectId> SmartObjectIdList::NewElement() {
