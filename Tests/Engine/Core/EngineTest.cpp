@@ -1,0 +1,244 @@
+#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/StatisticsDisplay.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
+#include "Utility/Time/Clocks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace GAME {
+namespace {
+
+class UpdateCounter : public Entity {
+    GAME_DECLARE_CLASS(UpdateCounter)
+
+public:
+    void Update(int /*elapsedMs*/) override { ++updates; }
+    int updates = 0;
+};
+
+} // namespace
+
+GAME_REGISTER_CLASS(UpdateCounter, Entity);
+
+namespace {
+
+/// A layer whose handlers a test scripts.
+class ScriptedWidget : public DisplayWidget {
+public:
+    void Update() override {
+        ++updates;
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
+    void Render(GraphicsCanvas& /*canvas*/, const ScreenScale& /*scale*/) override {}
+    int updates = 0;
+    std::function<void()> onUpdate;
+};
+
+/// Runs a function inside the engine frame, after the frame number has advanced.
+class FrameHook : public PerFrameObject {
+public:
+    explicit FrameHook(std::function<void()> hook) : hook_(std::move(hook)) {}
+    void Update(int /*elapsedMs*/) override { hook_(); }
+    void Render(GraphicsCanvas& /*canvas*/, const std::array<float, 2>& /*scale*/) override {}
+
+private:
+    std::function<void()> hook_;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files_.AddSource(0, dir_.path().string(), false, false);
+        engine_ = std::make_unique<Engine>();
+        engine_->SetLogFileName(dir_ / "log.html");
+        gEngine = engine_.get();
+    }
+    void TearDown() override {
+        engine_.reset();
+        gEngine = nullptr;
+        SetFileSystem(nullptr);
+    }
+    void Initialize() { ASSERT_TRUE(engine_->Initialize(nullptr, "", true, 0, &files_)); }
+
+    Testing::TempDir dir_;
+    FileSystem files_;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(EngineTest, InitialisesInToolModeWithItsServicesAndTheLogHeader) {
+    Testing::LogCapture log;
+    Initialize();
+    Engine::Log(Engine::kLogError, "a line that the log file never sees");
+    engine_.reset();
+    gEngine = nullptr;
+    EXPECT_EQ(Testing::ReadFile(dir_.path() / "log.html"), "<html>\n"
+                                                          "<font size=1 face=\"Arial, Helvetica\">\n"
+                                                          "<b>Oskavarden Log</b><br>\n"
+                                                          "Version: 1.0.0<br>\n"
+                                                          "<hr><p>\n");
+    EXPECT_TRUE(log.Contains("Unable to open database archive: database.arz"));
+}
+
+TEST_F(EngineTest, StartsInSinglePlayerWithTheStatisticsDisplayAndAWorld) {
+    Initialize();
+    EXPECT_TRUE(engine_->IsToolMode());
+    EXPECT_FALSE(engine_->IsSecondaryToolMode());
+    EXPECT_FALSE(engine_->ReadsRecordsFromArchive());
+    EXPECT_EQ(engine_->GetInputDevice(), nullptr);
+    ASSERT_EQ(engine_->GetDisplayWidgets().size(), 1u);
+    EXPECT_EQ(engine_->GetDisplayWidgets()[0], engine_->GetStatisticsDisplay());
+    EXPECT_NE(engine_->GetWorld(), nullptr);
+    EXPECT_NE(engine_->GetConnectionManager(), nullptr);
+    EXPECT_NE(engine_->GetNetworkShim(), nullptr);
+    EXPECT_NE(engine_->GetNetworkEntityList(), nullptr);
+    EXPECT_FALSE(engine_->IsNetworkGame());
+    EXPECT_FALSE(engine_->IsServer());
+    EXPECT_EQ(engine_->GetDatabaseChecksum(), 0u);
+    EXPECT_FALSE(IsGameTimePaused());
+    EXPECT_FALSE(IsGameplayTimePaused());
+    EXPECT_EQ(engine_->CreatePacket(3), nullptr);
+}
+
+TEST_F(EngineTest, LogChannelsAreNumberedFromOne) {
+    Initialize();
+    EXPECT_EQ(engine_->RegisterLogChannel("Engine"), 1);
+    EXPECT_EQ(engine_->RegisterLogChannel("Graphics"), 2);
+    EXPECT_EQ(engine_->RegisterLogChannel("Sound"), 3);
+    EXPECT_EQ(engine_->RegisterLogChannel("Engine"), 1);
+    EXPECT_EQ(engine_->GetLogChannelName(3), "Sound");
+    EXPECT_EQ(engine_->GetLogChannelName(4), "");
+}
+
+TEST_F(EngineTest, ForcedEntityListKeepsOneEntryPerId) {
+    engine_->AddForcedEntity(5);
+    engine_->AddForcedEntity(5);
+    engine_->AddForcedEntity(9);
+    engine_->RemoveForcedEntity(77);
+    EXPECT_EQ(engine_->GetForcedEntities(), (std::vector<uint32_t>{5, 9}));
+    engine_->RemoveForcedEntity(5);
+    EXPECT_EQ(engine_->GetForcedEntities(), std::vector<uint32_t>{9});
+}
+
+// Forced entities are updated once a frame when their level is loaded; gone ids leave the list.
+TEST_F(EngineTest, ForcedEntitiesAreUpdatedOncePerFrame) {
+    Initialize();
+    Testing::LogCapture log;
+    Region region(AABB{{0, 0, 0}, {50, 10, 50}});
+    auto* placed = static_cast<UpdateCounter*>(ObjectManager::Instance().CreateObjectByClassName("UpdateCounter"));
+    ASSERT_TRUE(region.AddEntity(placed, WorldCoords(&region, Coords::FromTranslation({1, 0, 1})), true));
+    auto* loose = static_cast<UpdateCounter*>(ObjectManager::Instance().CreateObjectByClassName("UpdateCounter"));
+    const int placedBefore = placed->updates;
+    engine_->AddForcedEntity(placed->GetObjectId());
+    engine_->AddForcedEntity(loose->GetObjectId());
+    engine_->AddForcedEntity(0x0FFFFFFE);
+
+    engine_->Update(nullptr, false);
+    EXPECT_EQ(placed->updates, placedBefore + 1);
+    EXPECT_EQ(loose->updates, 0) << "no region, no update";
+    EXPECT_TRUE(log.Contains("NULL object found in ForcedEntities list! Removing..."));
+    EXPECT_EQ(engine_->GetForcedEntities().size(), 2u);
+
+    // Updated earlier in the same frame: the forced pass leaves it alone.
+    engine_->AddPerFrameObject(std::make_unique<FrameHook>([placed] { placed->UpdateHierarchy(0); }));
+    engine_->Update(nullptr, false);
+    EXPECT_EQ(placed->updates, placedBefore + 2);
+
+    region.RemoveEntity(placed);
+    ObjectManager::Instance().DestroyObject(placed);
+    ObjectManager::Instance().DestroyObject(loose);
+}
+
+TEST_F(EngineTest, FrameUpdateCountsFramesAndSkipsStreamingWithoutARegion) {
+    Initialize();
+    const uint32_t before = engine_->GetFrameNumber();
+    engine_->Update(nullptr, false);
+    WorldFrustum nowhere;
+    engine_->Update(&nowhere, true);
+    EXPECT_EQ(engine_->GetFrameNumber(), before + 2);
+    EXPECT_TRUE(engine_->GetWorld()->GetLoadedRegions().empty());
+}
+
+TEST_F(EngineTest, WidgetThatRemovesItselfDuringTheUpdatePassSkipsNoOther) {
+    ScriptedWidget first, second, third;
+    engine_->AddDisplayWidget(&first);
+    engine_->AddDisplayWidget(&second);
+    engine_->AddDisplayWidget(&third);
+    second.onUpdate = [&] { engine_->RemoveDisplayWidget(&second); };
+    engine_->RenderAndPresent();
+    EXPECT_EQ(first.updates, 1);
+    EXPECT_EQ(second.updates, 1);
+    EXPECT_EQ(third.updates, 1);
+    ASSERT_EQ(engine_->GetDisplayWidgets().size(), 2u);
+
+    // A layer before the cursor leaving during the pass does not make a later one miss it.
+    third.onUpdate = [&] { engine_->RemoveDisplayWidget(&first); };
+    ScriptedWidget fourth;
+    engine_->AddDisplayWidget(&fourth);
+    engine_->RenderAndPresent();
+    EXPECT_EQ(fourth.updates, 1);
+
+    engine_->SetPaused(true);
+    engine_->RenderAndPresent();
+    EXPECT_EQ(fourth.updates, 1) << "paused: no update pass";
+    engine_->SetPaused(false);
+    EXPECT_FALSE(engine_->IsPaused());
+    engine_->RemoveDisplayWidget(&fourth);
+    engine_->RemoveDisplayWidget(&fourth);
+}
+
+TEST_F(EngineTest, StatisticsLinesNeedTheDisplay) {
+    engine_->PrintStatistics("%d frames", 3);
+    Initialize();
+    engine_->PrintStatistics("%d frames", 4);
+    engine_->PrintStatistics("%s", std::string(2000, 'x'));
+    engine_->AddStatisticsLine("bar", {0, 1, 0, 1}, 12.0f);
+    const auto lines = engine_->GetStatisticsDisplay()->TakeLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "4 frames");
+    EXPECT_EQ(lines[1].text.size(), 1023u);
+    EXPECT_EQ(lines[2].barLength, 12.0f);
+}
+
+TEST_F(EngineTest, AchievementProgressIsClampedAndTheSaveSignatureIsFixed) {
+    engine_->ReportAchievementProgress("hero.first", 150.0f);
+    EXPECT_EQ(engine_->GetAchievementProgress("hero.first"), 100.0f);
+    engine_->ReportAchievementProgress("hero.first", -5.0f);
+    EXPECT_EQ(engine_->GetAchievementProgress("hero.first"), 0.0f);
+
+    size_t lengthA = 0, lengthB = 0;
+    const uint8_t* a = engine_->GetSaveSignature("abc", 3, lengthA);
+    const uint8_t* b = engine_->GetSaveSignature(nullptr, 0, lengthB);
+    ASSERT_EQ(lengthA, 20u);
+    EXPECT_EQ(std::vector<uint8_t>(a, a + 20), std::vector<uint8_t>(b, b + lengthB));
+}
+
+TEST_F(EngineTest, AreaTitleAndFlags) {
+    engine_->SetAreaTitle("tagTown", 0.5f);
+    EXPECT_EQ(engine_->GetAreaTitle(), "tagTown");
+    EXPECT_EQ(engine_->GetAreaTitleOpacity(), 0.5f);
+    EXPECT_TRUE(engine_->AreTextMarkupsEnabled());
+    engine_->DisableTextMarkup();
+    EXPECT_FALSE(engine_->AreTextMarkupsEnabled());
+    EXPECT_EQ(engine_->GetLoadingViewDistance(), 55.0f);
+    EXPECT_EQ(engine_->GetViewDistance(), 35.0f);
+    EXPECT_EQ(engine_->GetNetworkRelevanceDistance(), 30.0f);
+    EXPECT_EQ(engine_->GetEntityActivityDistance(), 15.0f);
+    EXPECT_EQ(Engine::GetVersionString(), L"1.0.0");
+    EXPECT_EQ(engine_->GetDebugFontStyleName(), "Records/UI/FontStyles/WhiteArial.dbr");
+}
+
+} // namespace
+} // namespace GAME
