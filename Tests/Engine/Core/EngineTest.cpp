@@ -4,6 +4,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/NetPacket.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
