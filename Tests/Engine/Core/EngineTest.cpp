@@ -1,5 +1,5 @@
-#include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/StatisticsDisplay.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/FileSystem.h"
@@ -86,10 +86,10 @@ TEST_F(EngineTest, InitialisesInToolModeWithItsServicesAndTheLogHeader) {
     engine_.reset();
     gEngine = nullptr;
     EXPECT_EQ(Testing::ReadFile(dir_.path() / "log.html"), "<html>\n"
-                                                          "<font size=1 face=\"Arial, Helvetica\">\n"
-                                                          "<b>Oskavarden Log</b><br>\n"
-                                                          "Version: 1.0.0<br>\n"
-                                                          "<hr><p>\n");
+                                                           "<font size=1 face=\"Arial, Helvetica\">\n"
+                                                           "<b>Oskavarden Log</b><br>\n"
+                                                           "Version: 1.0.0<br>\n"
+                                                           "<hr><p>\n");
     EXPECT_TRUE(log.Contains("Unable to open database archive: database.arz"));
 }
 
