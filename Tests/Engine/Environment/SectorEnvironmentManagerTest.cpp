@@ -185,14 +185,12 @@ TEST_F(SectorEnvironmentTest, TitlesFadeInAndOutAndShowOnceWhenTheyAskForIt) {
     EXPECT_EQ(engine_->GetAreaTitle(), "tagTown");
     EXPECT_EQ(engine_->GetAreaTitleOpacity(), 0.0f);
     EXPECT_TRUE(engine_->GetEnvironmentFlag());
-    manager_.Update(1500);
-    EXPECT_NEAR(engine_->GetAreaTitleOpacity(), 0.5f, 1e-5f);
-    manager_.Update(3000);
-    EXPECT_NEAR(engine_->GetAreaTitleOpacity(), 1.0f, 1e-5f);
-    manager_.Update(3000);
-    EXPECT_NEAR(engine_->GetAreaTitleOpacity(), 1.0f, 1e-5f);
-    manager_.Update(1500);
-    EXPECT_NEAR(engine_->GetAreaTitleOpacity(), 0.5f, 1e-5f);
+    // Nine seconds: fading in over the first three, full until three are left, then fading out.
+    const std::pair<int, float> steps[] = {{1500, 0.5f}, {1500, 1.0f}, {3000, 1.0f}, {1500, 0.5f}, {1500, 0.0f}};
+    for (const auto& [ms, opacity] : steps) {
+        manager_.Update(ms);
+        EXPECT_NEAR(engine_->GetAreaTitleOpacity(), opacity, 1e-5f) << ms;
+    }
 
     // The woods show every time; the town, once seen, shows at opacity 0.
     manager_.SetViewerPosition(At(1.5f));
