@@ -97,8 +97,7 @@ TEST_F(DayNightCycleTest, InterpolationMeetsEveryKeyframe) {
         EXPECT_GE(noon.light[c], 0.0f);
         EXPECT_LE(noon.light[c], 1.0f);
     }
-    EXPECT_NEAR(cycle.InterpolateKeyframes(23.9f).light[0], cycle.InterpolateKeyframes(-0.1f + 24.0f).light[0],
-                1e-6f);
+    EXPECT_NEAR(cycle.InterpolateKeyframes(23.9f).light[0], cycle.InterpolateKeyframes(-0.1f + 24.0f).light[0], 1e-6f);
 }
 
 TEST_F(DayNightCycleTest, PeriodsWrapOverMidnight) {

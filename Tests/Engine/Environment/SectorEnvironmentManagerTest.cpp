@@ -1,6 +1,6 @@
+#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
-#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Level/SectorMap.h"

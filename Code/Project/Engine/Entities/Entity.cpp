@@ -28,8 +28,11 @@ Entity::~Entity() {
         // memory, so it is taken out first.
         Engine::Log(Engine::kLogDetail, "Entity (%s) is being deleted before it is removed from the world!",
                     GetObjectName());
-        if (World* world = GetRegion()->GetWorld()) {
+        Region* region = GetRegion();
+        if (World* world = region->GetWorld()) {
             world->RemoveEntity(this);
+        } else {
+            region->RemoveEntity(this);
         }
         // TODO(wiring): PhysicsEngine: remove the entity's body from the simulation.
     }
