@@ -1,6 +1,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/ObjectInteractionPacket.h"
