@@ -97,9 +97,7 @@ TEST_F(SmartObjectIdTest, RefusesTakenAndEmptyIds) {
     EXPECT_EQ(ObjectManager::Instance().GetObject(existing->GetObjectId()), existing);
     EXPECT_TRUE(log.Contains("SmartObjectId Spawn failed, actor with this ID already exists"));
     EXPECT_TRUE(log.Contains("    Entity attempting to be spawned: Records\\Test\\Spawned.dbr"));
-    std::vector<Entity*> found;
-    region.GetLevel(true)->CollectAllEntities(found, 0);
-    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(region.GetLevel(true)->GetEntityCount(), 0u);
 }
 
 TEST_F(SmartObjectIdTest, MissingSpawnDataMakesTheHandleInvalid) {
