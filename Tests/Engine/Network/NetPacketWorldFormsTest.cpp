@@ -49,7 +49,7 @@ TEST(NetPacketWorldForms, CoordinatesChooseTheByteShortOrFloatForm) {
     const Case cases[] = {
         {{-1.5f, 0, 0}, {0xFF, 0x2F, 0xFF, 0xC0, 0, 0, 0, 0}},
         {{127.99f, -127.99f, 0}, {0xFF, 0x2F, 127, 126, 0x81, 0x82, 0, 0}},
-        {{128.0f, 0, 0}, {0xFF, 0x4F, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {{128.0f, 0, 0}, {0xFF, 0x4F, 128, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         BarePacket packet;
