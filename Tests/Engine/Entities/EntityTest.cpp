@@ -23,6 +23,8 @@ public:
         ++updates;
         lastElapsed = elapsedMs;
     }
+    void OnDestroy() override { ++destroyNotices; }
+    int destroyNotices = 0;
     int initialUpdates = 0;
     int updates = 0;
     int lastElapsed = -1;
@@ -119,6 +121,27 @@ TEST_F(EntityTest, DetachLeavesAHoleUntilTheNextAttachedUpdate) {
     holder->UpdateHierarchy(1);
     ASSERT_EQ(holder->GetAttachedCount(), 1u);
     EXPECT_EQ(holder->GetAttachedEntity(0), c);
+}
+
+// Destroying an entity notifies it once and destroys whatever rides on it, down the tree.
+TEST_F(EntityTest, DestroyingAnEntityDestroysItsAttachedEntities) {
+    CountingEntity* parent = Make();
+    CountingEntity* child = Make();
+    CountingEntity* grandChild = Make();
+    CountingEntity* bystander = Make();
+    parent->AttachEntity(child, Coords::Identity(), "A");
+    child->AttachEntity(grandChild, Coords::Identity(), "B");
+    const uint32_t ids[] = {parent->GetObjectId(), child->GetObjectId(), grandChild->GetObjectId()};
+    ObjectManager::Instance().DestroyObject(parent);
+    EXPECT_EQ(parent->destroyNotices, 1);
+    EXPECT_EQ(child->destroyNotices, 1);
+    EXPECT_EQ(grandChild->destroyNotices, 1);
+    for (uint32_t id : ids) {
+        EXPECT_EQ(ObjectManager::Instance().GetObject(id), nullptr);
+    }
+    EXPECT_EQ(ObjectManager::Instance().GetPendingDestroyCount(), 3u);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetObject(bystander->GetObjectId()), bystander);
 }
 
 TEST_F(EntityTest, UniqueIdsRegisterAsAsked) {

@@ -1,3 +1,4 @@
+#include "Engine/Network/SmartObjectId.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/FileSystem.h"
@@ -5,7 +6,6 @@
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/ObjectInteractionPacket.h"
-#include "Engine/Network/SmartObjectId.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Tests/Support/LogCapture.h"

@@ -15,9 +15,33 @@ namespace GAME {
 GAME_REGISTER_CLASS(Entity, Object);
 
 namespace {
+
 uint32_t CurrentFrame() {
     return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
 }
+
+/// Runs when the object manager queues a registered object: an entity hears of it, then every
+/// entity still riding on it is detached and destroyed as well, queued after it.
+void OnObjectDestroyed(ObjectManager& manager, Object& object) {
+    if (!object.IsA<Entity>()) {
+        return;
+    }
+    auto& entity = static_cast<Entity&>(object);
+    entity.OnDestroy();
+    for (size_t i = 0; i < entity.GetAttachedCount(); ++i) {
+        Object* attached = entity.GetAttachedEntity(i);
+        if (attached != nullptr && attached->IsA<Entity>()) {
+            entity.DetachEntity(static_cast<Entity*>(attached));
+            manager.DestroyObject(attached, "Code/Project/Engine/Entity", __LINE__);
+        }
+    }
+}
+
+[[maybe_unused]] const bool gDestroyHandlerInstalled = [] {
+    ObjectManager::SetDestroyHandler(&OnObjectDestroyed);
+    return true;
+}();
+
 } // namespace
 
 Entity::Entity() = default;
