@@ -1,6 +1,8 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Entities/EntityGuidMap.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -142,6 +144,24 @@ TEST_F(EntityTest, DestroyingAnEntityDestroysItsAttachedEntities) {
     EXPECT_EQ(ObjectManager::Instance().GetPendingDestroyCount(), 3u);
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     EXPECT_EQ(ObjectManager::Instance().GetObject(bystander->GetObjectId()), bystander);
+}
+
+// An entity freed while still placed leaves its level first, so the level's tree never holds a
+// freed entity; the early deletion is still reported.
+TEST_F(EntityTest, EntityFreedInTheWorldLeavesItsLevel) {
+    Testing::LogCapture log;
+    Region region(AABB{{0, 0, 0}, {20, 5, 20}});
+    CountingEntity* entity = Make();
+    ASSERT_TRUE(region.AddEntity(entity, WorldCoords(&region, Coords::FromTranslation({1, 0, 1})), true));
+    EXPECT_TRUE(entity->IsInWorld());
+    EXPECT_TRUE(entity->IsInitialUpdateDone());
+    ASSERT_EQ(region.GetLevel(true)->GetEntityCount(), 1u);
+    Destroy(entity);
+    EXPECT_TRUE(log.Contains("is being deleted before it is removed from the world!"));
+    EXPECT_EQ(region.GetLevel(true)->GetEntityCount(), 0u);
+    std::vector<Entity*> found;
+    region.GetLevel(true)->CollectInSphere(found, {1, 0, 1}, 5.0f, false, 0);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(EntityTest, UniqueIdsRegisterAsAsked) {
