@@ -49,14 +49,21 @@ protected:
         EntityGuidMap::Destroy();
     }
     void TearDown() override {
+        for (uint32_t id : made_) {
+            ObjectManager::Instance().DestroyObject(ObjectManager::Instance().GetObject(id));
+        }
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
         EntityGuidMap::Destroy();
     }
 
     CountingEntity* Make() {
-        return static_cast<CountingEntity*>(ObjectManager::Instance().CreateObjectByClassName("CountingEntity"));
+        auto* entity =
+            static_cast<CountingEntity*>(ObjectManager::Instance().CreateObjectByClassName("CountingEntity"));
+        made_.push_back(entity->GetObjectId());
+        return entity;
     }
+    std::vector<uint32_t> made_;
     void Destroy(Entity* entity) {
         ObjectManager::Instance().DestroyObject(entity);
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);

@@ -11,6 +11,9 @@ namespace {
 class NetworkEntityListTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        for (Entity* entity : entities_) {
+            ObjectManager::Instance().DestroyObject(entity);
+        }
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
     }

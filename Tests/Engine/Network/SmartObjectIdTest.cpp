@@ -98,6 +98,8 @@ TEST_F(SmartObjectIdTest, RefusesTakenAndEmptyIds) {
     EXPECT_TRUE(log.Contains("SmartObjectId Spawn failed, actor with this ID already exists"));
     EXPECT_TRUE(log.Contains("    Entity attempting to be spawned: Records\\Test\\Spawned.dbr"));
     EXPECT_EQ(region.GetLevel(true)->GetEntityCount(), 0u);
+    ObjectManager::Instance().DestroyObject(plain);
+    ObjectManager::Instance().DestroyObject(existing);
 }
 
 TEST_F(SmartObjectIdTest, MissingSpawnDataMakesTheHandleInvalid) {
@@ -117,7 +119,9 @@ TEST_F(SmartObjectIdTest, UnplaceableSpawnIsReported) {
     handle.Spawn();
     EXPECT_TRUE(log.Contains("Unable to add spawned object"));
     EXPECT_TRUE(log.Contains("*** Creating entity 4081"));
-    EXPECT_NE(ObjectManager::Instance().GetObject(0x00000FF1), nullptr);
+    Object* spawned = ObjectManager::Instance().GetObject(0x00000FF1);
+    EXPECT_NE(spawned, nullptr);
+    ObjectManager::Instance().DestroyObject(spawned);
 }
 
 } // namespace
