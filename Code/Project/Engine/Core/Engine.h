@@ -14,6 +14,7 @@
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Threads/CriticalSection.h"
+#include "Utility/Threads/OperatingSystem.h"
 #include "Utility/Time/Timer.h"
 
 #include <array>
@@ -41,6 +42,7 @@ class NetworkEntityList;
 class NetworkPacketCreator;
 class NetworkShim;
 class NetPacket;
+class OgvVideoPlayer;
 class ResourceLoader;
 class SectorEnvironmentManager;
 class ServerNetworkShim;
@@ -193,6 +195,11 @@ public:
     void AddDisplayWidget(DisplayWidget* widget);
     void RemoveDisplayWidget(DisplayWidget* widget);
     const std::vector<DisplayWidget*>& GetDisplayWidgets() const { return displayWidgets_; }
+    /// Video players hear of device resets; the list borrows them.
+    void AddVideoPlayer(OgvVideoPlayer* player) { videoPlayers_.push_back(player); }
+    /// Removes every occurrence.
+    void RemoveVideoPlayer(OgvVideoPlayer* player) { std::erase(videoPlayers_, player); }
+    size_t GetVideoPlayerCount() const { return videoPlayers_.size(); }
     /// Takes ownership of an object updated every frame until the world is reset.
     void AddPerFrameObject(std::unique_ptr<PerFrameObject> object);
     size_t GetPerFrameObjectCount() const { return perFrameObjects_.size(); }
@@ -214,6 +221,9 @@ public:
     void ResetWorld();
 
     // --- Messages, statistics, texts ---
+
+    /// Forwards to the process-wide message callback store.
+    void SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2);
 
     template <class... Args>
     void PrintStatistics(std::string_view format, const Args&... args) {
@@ -243,6 +253,10 @@ public:
     // --- Achievements ---
 
     void SetAchievementsFile(std::string path) { achievementsFile_ = std::move(path); }
+    /// Signs the local player in to the platform's achievement service.
+    void InitAchievements(SDL_Window* window);
+    /// Shows the platform's achievement view.
+    void ShowAchievements(SDL_Window* window);
     /// Clamps to [0, 100], records the value and saves the local file.
     void ReportAchievementProgress(const std::string& achievementId, float percent);
     /// The last progress recorded for the achievement (0 when none).
@@ -272,7 +286,7 @@ private:
     bool singleProcessorMode_ = false;
     std::string debugFontStyleName_ = "Records/UI/FontStyles/WhiteArial.dbr";
     bool deviceResetting_ = false;
-    // TODO(video): the borrowed video players, told about device resets.
+    std::vector<OgvVideoPlayer*> videoPlayers_;
     // TODO(wiring): ResourceManager: the base resource manager bound to the resource loader.
     // TODO(wiring): PhysicsEngine and GraphicsEngine owned here.
     std::unique_ptr<InputDevice> inputDevice_;

@@ -236,6 +236,19 @@ void Engine::AddStatisticsLine(const std::string& text, const std::array<float, 
     }
 }
 
+void Engine::SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {
+    GAME::SetMessageCallback(callback, flag1, flag2);
+}
+
+void Engine::InitAchievements(SDL_Window* /*window*/) {
+    // TODO(achievements): authenticate the local player with the platform's achievement service,
+    // then load the local achievement file.
+}
+
+void Engine::ShowAchievements(SDL_Window* /*window*/) {
+    // TODO(achievements): show the platform's achievement view.
+}
+
 void Engine::ReportAchievementProgress(const std::string& achievementId, float percent) {
     const float clamped = std::clamp(percent, 0.0f, 100.0f);
     // TODO(achievements): report the progress to the platform's achievement service and save the
