@@ -9,6 +9,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Time/Clocks.h"
@@ -124,6 +125,29 @@ TEST_F(EngineTest, StartsInSinglePlayerWithTheStatisticsDisplayAndAWorld) {
     EXPECT_FALSE(IsGameTimePaused());
     EXPECT_FALSE(IsGameplayTimePaused());
     EXPECT_EQ(engine_->CreatePacket(3), nullptr);
+}
+
+// The stored checksum is that of database.arz alone, also after a second archive joins it.
+TEST_F(EngineTest, DatabaseChecksumComesFromTheMainArchiveOnly) {
+    auto archive = [](uint32_t checksum, const std::string& record) {
+        Testing::ArzBuilder arz;
+        arz.flags |= Testing::ArzBuilder::kChecksum;
+        arz.trailer[1] = checksum;
+        arz.Add(record, Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("Object")}));
+        const std::vector<uint8_t> bytes = arz.Build();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    Testing::WriteFile(dir_.path() / "database.arz", archive(0xABCD1234, "records\\main.dbr"));
+    Testing::WriteFile(dir_.path() / "extra.arz", archive(0x5555, "records\\extra.dbr"));
+    Testing::LogCapture log;
+    Initialize();
+    EXPECT_TRUE(log.Contains("Loaded database archive: database.arz"));
+    EXPECT_EQ(engine_->GetDatabaseChecksum(), 0xABCD1234u);
+    EXPECT_TRUE(engine_->ReopenDatabase("extra.arz"));
+    EXPECT_EQ(engine_->GetDatabaseChecksum(), 0xABCD1234u);
+    EXPECT_FALSE(engine_->ReopenDatabase("missing.arz"));
+    EXPECT_TRUE(log.Contains("Unable to open database archive: missing.arz"));
+    EXPECT_EQ(engine_->GetDatabaseChecksum(), 0xABCD1234u);
 }
 
 TEST_F(EngineTest, LogChannelsAreNumberedFromOne) {
