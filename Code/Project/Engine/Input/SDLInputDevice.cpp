@@ -36,8 +36,6 @@ std::wstring FirstCharacter(const char* text) {
 } // namespace
 
 std::unique_ptr<InputDevice> InputDevice::Create() {
-    // TODO(wiring): Engine::DispatchInput polls this device each frame and hands its records to
-    // the DisplayWidget list in order (buttons, two-finger, pointer, stick events).
     return std::make_unique<SDLInputDevice>();
 }
 

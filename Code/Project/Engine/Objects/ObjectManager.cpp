@@ -70,8 +70,8 @@ void ObjectManager::SetSlotSource(SlotSource source) {
 
 uint32_t ObjectManager::NewObjectId() {
     CriticalSectionLock lock(idLock_);
-    // TODO(wiring): Engine hands in its current connection manager's local slot through
-    // SetSlotSource when it starts a network game; without one the slot is 0.
+    // The engine hands in its current connection manager's local slot through SetSlotSource;
+    // without one the slot is 0.
     int slot = 0;
     if (slotSource_) {
         slot = slotSource_();
@@ -206,7 +206,6 @@ void ObjectManager::DestroyObject(Object* object, const char* file, int line) {
     queued_.insert(object);
     // For an entity the handler calls its destroy notification, then detaches each attached
     // entity still present, in index order, and destroys it here, so they queue after it.
-    // TODO(wiring): Entity installs its handler through SetDestroyHandler from its source file.
     if (registered) {
         if (DestroyHandler handler = gDestroyHandler.load(std::memory_order_acquire)) {
             handler(*this, *object);

@@ -28,8 +28,6 @@ void TableDepot::SetReadsFromArchive(bool readsFromArchive) {
 }
 
 std::unique_ptr<LoadTable> TableDepot::Read(std::string_view recordName) {
-    // TODO(wiring): Engine decides ReadsRecordsFromArchive (tool mode) and hands in its database
-    // archive through SetArchive and SetReadsFromArchive when it opens the database.
     if (readsFromArchive_) {
         if (archive_ == nullptr) {
             return nullptr;

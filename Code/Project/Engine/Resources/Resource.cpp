@@ -24,7 +24,6 @@ bool IsSoftFailure(ResourceLoadResult result) {
 } // namespace
 
 void SetFrameNumberSource(FrameNumberSource source) {
-    // TODO(wiring): Engine installs its frame number (incremented once per Engine::Update) here.
     gFrameNumberSource.store(source != nullptr ? source : &NoFrameNumber, std::memory_order_release);
 }
 
