@@ -140,13 +140,15 @@ public:
     void RestoreGraphics();
     void ReloadTerrainTextures();
 
+    /// Applies a filter mode to the entries appended from start on.
+    static void ApplyFilterMode(std::vector<Entity*>& out, size_t start, int filterMode);
+
 private:
     void ReadEntities(MemoryReader& reader, const StringTable& names, bool restoring, bool withUniqueIds,
                       std::vector<Entity*>& out);
     void WriteEntities(BinaryWriter& writer, const StringTable& names, const std::vector<Entity*>& entities);
     void RunPostLoadStep();
     void RunUnloadStep();
-    static void ApplyFilterMode(std::vector<Entity*>& out, size_t start, int filterMode);
 
     Region* region_;
     std::unique_ptr<Space<Entity>> space_;

@@ -1,0 +1,339 @@
+#include "Engine/Level/Level.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Utility/Log.h"
+
+#include <algorithm>
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kSource = "Code/Project/Engine/Level";
+
+bool IsClient() {
+    return gEngine != nullptr && gEngine->IsClient();
+}
+
+bool IsPlayerRecord(const std::string& name) {
+    return name == "Records/Creature/PC/FemalePC01.dbr" || name == "Records/Creature/PC/MalePC01.dbr";
+}
+
+} // namespace
+
+Level::Level(Region* region) : region_(region) {
+    // TODO(wiring): PathMeshRecast, created empty with the level.
+}
+
+Level::~Level() = default;
+
+void Level::CreateEmpty(float hx, float hz) {
+    space_ = std::make_unique<Space<Entity>>(Vec3{0, 0, 0}, Vec3{kLooseness * hx, 0, kLooseness * hz});
+    loaded_ = true;
+    activated_ = true;
+}
+
+bool Level::PostLoad(bool incremental) {
+    if (ready_) {
+        return true;
+    }
+    if (!postLoadStarted_) {
+        postLoadStarted_ = true;
+        postLoadStep_ = 0;
+    }
+    if (incremental) {
+        RunPostLoadStep();
+        return ready_;
+    }
+    while (!ready_) {
+        RunPostLoadStep();
+    }
+    return true;
+}
+
+void Level::RunPostLoadStep() {
+    switch (postLoadStep_) {
+    case 0:
+        // TODO(wiring): PathFinder takes the recast path mesh when it holds data.
+        break;
+    case 1:
+        // TODO(dungeons): GridRegion::ApplyEntrances.
+        break;
+    case 2:
+        if (space_) {
+            std::vector<Entity*> all;
+            space_->CollectAll(all);
+            for (Entity* e : all) {
+                e->OnAddedToLevel(*this);
+            }
+        }
+        break;
+    case 3:
+        // TODO(wiring): in tool mode a Terrain rebuilds its pending changed areas.
+        break;
+    case 4:
+        ready_ = true;
+        break;
+    default:
+        break;
+    }
+    ++postLoadStep_;
+}
+
+bool Level::Activate() {
+    if (!activated_) {
+        // TODO(wiring): TerrainBase activates.
+        activated_ = true;
+    }
+    return true;
+}
+
+bool Level::Unload(bool incremental) {
+    if (!loaded_) {
+        return true;
+    }
+    if (!unloadStarted_) {
+        unloadStarted_ = true;
+        unloadStep_ = 0;
+    }
+    if (incremental) {
+        RunUnloadStep();
+        return !loaded_;
+    }
+    while (loaded_) {
+        RunUnloadStep();
+    }
+    return true;
+}
+
+void Level::RunUnloadStep() {
+    switch (unloadStep_) {
+    case 0:
+        if (!DestroyEntities(kUnloadBatch)) {
+            return;
+        }
+        break;
+    case 1:
+        // TODO(wiring): PathFinder drops the recast path mesh, which releases its data.
+        break;
+    case 2:
+        space_.reset();
+        // TODO(dungeons): delete the grid region. TODO(wiring): delete the terrain. TODO(water): delete the water.
+        loaded_ = false;
+        activated_ = false;
+        unloadStarted_ = false;
+        break;
+    default:
+        break;
+    }
+    ++unloadStep_;
+}
+
+bool Level::DestroyEntities(int max) {
+    std::vector<Entity*> all;
+    if (space_) {
+        space_->CollectAll(all);
+    }
+    const size_t count = max < 0 ? all.size() : std::min(all.size(), static_cast<size_t>(max));
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        Entity* e = all[i];
+        if (list != nullptr && list->IsEntityKnownToAnyHost(e)) {
+            Log(LogLevel::Error, "Level destroying entity on client list: '%s' (%i)", e->GetObjectName(),
+                e->GetObjectId());
+            list->RemoveEntityFromAllHosts(e);
+        }
+        RemoveEntity(e);
+        // TODO(wiring): PhysicsEngine::RemoveEntity.
+        ObjectManager::Instance().DestroyObject(e, kSource, __LINE__);
+    }
+    return count == 0 || max < 0;
+}
+
+bool Level::AddEntity(Entity* entity, const Coords& coords) {
+    entity->SetCoords(WorldCoords(region_, coords));
+    entity->UpdateBounds();
+    if (space_) {
+        space_->Insert(entity);
+    }
+    entity->OnAddedToLevel(*this);
+    return true;
+}
+
+void Level::RemoveEntity(Entity* entity) {
+    entity->OnRemovedFromLevel(*this);
+    if (entity->IsInSpaceTree()) {
+        SpaceNode<Entity>::Unlink(entity);
+    }
+    entity->SetCoords(WorldCoords());
+}
+
+void Level::MoveEntity(Entity* entity, const Coords& coords) {
+    entity->SetCoords(WorldCoords(region_, coords));
+    entity->UpdateBounds();
+    if (space_) {
+        space_->Update(entity);
+    }
+    entity->OnMovedInLevel(*this);
+}
+
+void Level::UpdateEntity(Entity* entity, int elapsed) {
+    if (!entity->IsInWorld()) {
+        return;
+    }
+    const Vec3 before = entity->GetBounds(false).half;
+    entity->UpdateHierarchy(elapsed);
+    if (!entity->IsInSpaceTree()) {
+        return;
+    }
+    const Vec3 after = entity->GetBounds(false).half;
+    if (after == before) {
+        return;
+    }
+    const Vec3 change = (after - before).Abs();
+    if (change.x > 1.0f || change.y > 1.0f || change.z > 1.0f) {
+        Region* region = entity->GetRegion();
+        Level* level = region != nullptr ? region->PeekLevel() : nullptr;
+        if (level != nullptr && level->space_) {
+            level->space_->Update(entity);
+        }
+    }
+}
+
+void Level::AddToNetworkUpdateList(Entity* entity) {
+    const bool listed = IsInNetworkUpdateList(entity);
+    if (!listed) {
+        networkUpdateList_.push_back(entity);
+    }
+    if (IsPlayerRecord(entity->GetObjectNameString())) {
+        if (listed) {
+            Log(LogLevel::Detail, "Level: Player %d added to NetworkUpdateList more than once!.", entity->GetObjectId());
+        } else {
+            Log(LogLevel::Detail, "Level: Player %d added to NetworkUpdateList.", entity->GetObjectId());
+        }
+    }
+}
+
+void Level::RemoveFromNetworkUpdateList(Entity* entity) {
+    auto it = std::find(networkUpdateList_.begin(), networkUpdateList_.end(), entity);
+    if (it != networkUpdateList_.end()) {
+        networkUpdateList_.erase(it);
+    }
+}
+
+bool Level::IsInNetworkUpdateList(const Entity* entity) const {
+    return std::find(networkUpdateList_.begin(), networkUpdateList_.end(), entity) != networkUpdateList_.end();
+}
+
+size_t Level::GetEntityCount() const {
+    std::vector<Entity*> all;
+    if (space_) {
+        space_->CollectAll(all);
+    }
+    return all.size();
+}
+
+void Level::Update(const ConvexVolume* volumes, int count, int elapsed) {
+    // TODO(wiring): TerrainBase updates with the volumes and elapsed.
+    // TODO(dungeons): GridRegion::UpdateTransparency.
+    // TODO(water): the water updates with elapsed.
+    UpdateEntities(volumes, count, elapsed);
+    // TODO(wiring): the recast path mesh's per-frame update.
+}
+
+void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) {
+    if (elapsed <= 0 || !space_ || count <= 0) {
+        return;
+    }
+    const float margin = gEngine != nullptr ? gEngine->GetEntityActivityDistance() : Engine::kEntityActivityDistance;
+    std::vector<ConvexVolume> widened(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        volumes[i].CopyInflated(widened[static_cast<size_t>(i)], margin);
+    }
+    updateList_.clear();
+    space_->CollectInVolumes(updateList_, widened.data(), count, false, false, nullptr, true);
+    const bool client = IsClient();
+    // Updates may move entities between levels; work from a copy of the list.
+    const std::vector<Entity*> list = updateList_;
+    for (Entity* e : list) {
+        if (!e->IsInWorld()) {
+            continue;
+        }
+        if (!client || !e->IsReplicated()) {
+            UpdateEntity(e, elapsed);
+        } else {
+            e->SetUpdateActive(true);
+        }
+    }
+    if (client) {
+        const std::vector<Entity*> network = networkUpdateList_;
+        for (Entity* e : network) {
+            if (e->IsUpdateActive()) {
+                UpdateEntity(e, elapsed);
+            }
+        }
+        // TODO(multiplayer): read the network controller's tick and clear the update-active flag
+        // of network-list entities that are not among the replicated entities just collected.
+    }
+    updateList_.clear();
+}
+
+void Level::QueueResourceLoads(const ConvexVolume* volumes, int count, bool all) {
+    // TODO(wiring): TerrainBase queues its own loads for the volumes.
+    if (!space_ || count <= 0) {
+        return;
+    }
+    updateList_.clear();
+    std::vector<bool> first;
+    space_->CollectInVolumes(updateList_, volumes, count, false, false, &first, true);
+    const std::vector<Entity*> list = updateList_;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Entity* e = list[i];
+        const bool inFirst = i < first.size() && first[i];
+        if (inFirst) {
+            e->MarkInView();
+        }
+        if (all || e->GetObjectId() % 10 == resourceSlice_) {
+            e->PreloadResources(inFirst);
+        }
+    }
+    if (!all) {
+        resourceSlice_ = (resourceSlice_ + 1) % 10;
+    }
+    updateList_.clear();
+}
+
+AABB Level::GetBounds() const {
+    // TODO(wiring): with a terrain, its box with 30 added to the half extent along y.
+    // TODO(dungeons): with a grid region, GridRegion::GetBoundingBox.
+    if (space_) {
+        return space_->GetRoot()->GetBox();
+    }
+    return AABB{{0, 0, 0}, {100, 100, 100}};
+}
+
+void Level::ReleaseGraphics() {
+    // TODO(wiring): TerrainBase and the water release their graphics resources.
+}
+
+void Level::RestoreGraphics() {
+    // TODO(wiring): TerrainBase and the water rebuild their graphics resources.
+    if (!space_) {
+        return;
+    }
+    std::vector<Entity*> all;
+    space_->CollectAll(all);
+    for (Entity* e : all) {
+        e->SetCoords(e->GetCoords());
+    }
+}
+
+void Level::ReloadTerrainTextures() {
+    // TODO(wiring): TerrainBase reloads its layer textures.
+}
+
+} // namespace GAME

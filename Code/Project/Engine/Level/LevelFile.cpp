@@ -1,0 +1,318 @@
+// The level file (.lvl): a header of "LVL" and a version byte, then chunks of an int32 id, an
+// int32 size and the content, up to the end of the data.
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Level/Level.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Log.h"
+#include "Utility/Strings/StringTable.h"
+#include "Utility/Threads/OperatingSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kSource = "Code/Project/Engine/Level";
+constexpr uint32_t kHeaderSize = 4;
+// Name index, twelve floats.
+constexpr size_t kEntityRecordMinimum = 4 + 48;
+
+FileSystem* EngineFileSystem() {
+    if (gEngine != nullptr && gEngine->GetFileSystem() != nullptr) {
+        return gEngine->GetFileSystem();
+    }
+    return GetFileSystem();
+}
+
+bool IsFinite(const Coords& c) {
+    return c.row0.IsFinite() && c.row1.IsFinite() && c.row2.IsFinite() && c.t.IsFinite();
+}
+
+/// Whether an entity of the level file is dropped rather than created.
+bool IsDropped(const Entity& e, bool restoring) {
+    if (gEngine == nullptr) {
+        return restoring && e.IsKeptInLevelState();
+    }
+    if (gEngine->IsClient()) {
+        return e.IsReplicated();
+    }
+    if (gEngine->IsServer()) {
+        return restoring && e.IsKeptInLevelState();
+    }
+    if (gEngine->IsToolMode()) {
+        return false;
+    }
+    return restoring && e.IsKeptInLevelState();
+}
+
+struct Range {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    bool seen = false;
+};
+
+} // namespace
+
+bool Level::Load(const std::string& path, bool restoring) {
+    FileSystem* fs = EngineFileSystem();
+    if (fs == nullptr) {
+        return false;
+    }
+    File* file = fs->OpenFile(path, 0);
+    if (file == nullptr) {
+        return false;
+    }
+    const uint32_t size = file->GetSize();
+    const uint8_t* data = file->MapAll();
+    const bool ok = Read(data, size, restoring);
+    if (data != nullptr) {
+        file->Unmap();
+    }
+    fs->CloseFile(file);
+    return ok;
+}
+
+bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
+    if (data == nullptr || size < kHeaderSize || data[0] != 'L' || data[1] != 'V' || data[2] != 'L') {
+        return false;
+    }
+    const int version = static_cast<int8_t>(data[3]);
+    if (version < kMinVersion || version > kMaxVersion) {
+        return false;
+    }
+    // TODO(wiring): the temporary navigation grid that chunk 3 fills for a kind-0 terrain.
+    Range entities;
+    Range levelData;
+    MemoryReader reader(data, size);
+    reader.Skip(kHeaderSize);
+    while (reader.GetPosition() < size) {
+        // A chunk header needs 8 bytes; fewer left is a chunk that does not fit.
+        if (reader.GetRemaining() < 8) {
+            Log(LogLevel::Detail, "Level file truncated prematurely");
+            break;
+        }
+        const int32_t id = reader.ReadInt32();
+        const uint32_t chunkSize = reader.ReadUInt32();
+        if (chunkSize > size - kHeaderSize || chunkSize > reader.GetRemaining()) {
+            Log(LogLevel::Detail, "Level file truncated prematurely");
+            break;
+        }
+        const uint32_t start = reader.GetPosition();
+        switch (id) {
+        case kChunkEntities:
+            entities = {start, chunkSize, true};
+            break;
+        case kChunkLevelData:
+            levelData = {start, chunkSize, true};
+            break;
+        case kChunkSectorMap: {
+            MemoryReader sub(data + start, chunkSize);
+            sectorMap_.Read(sub);
+            break;
+        }
+        case kChunkTerrain:
+            // Version 11 on: an int32 kind (0 Terrain, 1 GridRegion, 2 TerrainRT) before the data.
+            // TODO(wiring): kinds 0 and 2 make the region's terrain, which reads the rest given the
+            // version byte; a failing terrain reader makes the read fail.
+            // TODO(dungeons): kind 1 makes a GridRegion that reads the rest (GridRegion::Read).
+            break;
+        case kChunkWater:
+            // TODO(water): the level creates its water object, which reads the chunk.
+            break;
+        case kChunkPathMesh:
+            // TODO(wiring): PathMeshRecast reads the chunk; on failure "Error loading recast path mesh".
+            break;
+        case kChunkNavigationGrid:
+            // TODO(wiring): the navigation grid reader fills the temporary grid.
+            break;
+        default:
+            break;
+        }
+        // Every chunk is left by its size, whatever its reader consumed.
+        reader.Seek(start + chunkSize);
+    }
+
+    float hx = 100.0f;
+    float hz = 100.0f;
+    // TODO(wiring): from the terrain's box when there is one. TODO(dungeons): from the grid region's box.
+    if (space_) {
+        const Vec3 h = space_->GetRoot()->GetHalfExtents();
+        hx = h.x;
+        hz = h.z;
+    }
+    if (!sectorMap_.IsAllocated()) {
+        sectorMap_.Resize(SaturatingCast<uint32_t>(std::floor(2.0f * hx)),
+                          SaturatingCast<uint32_t>(std::floor(2.0f * hz)));
+    }
+    const float extent = kLooseness * std::max(hx, hz);
+    space_ = std::make_unique<Space<Entity>>(Vec3{hx, 0, hz}, Vec3{extent, 0, extent});
+    if (region_ != nullptr) {
+        if (World* world = region_->GetWorld()) {
+            world->OnLevelBoundsChanged(this);
+        }
+    }
+
+    std::vector<Entity*> created;
+    if (entities.seen) {
+        MemoryReader block(data + entities.offset, entities.size);
+        StringTable names;
+        names.Read(block);
+        ReadEntities(block, names, restoring, version >= 12, created);
+    }
+    if (levelData.seen) {
+        MemoryReader block(data + levelData.offset, levelData.size);
+        while (block.GetRemaining() >= 8) {
+            const int32_t index = block.ReadInt32();
+            const int32_t length = block.ReadInt32();
+            if (length < 0 || static_cast<uint32_t>(length) > block.GetRemaining()) {
+                break;
+            }
+            MemoryReader record = block.ReadSubReader(static_cast<size_t>(length));
+            if (index >= 0 && static_cast<size_t>(index) < created.size() && created[size_t(index)] != nullptr) {
+                created[size_t(index)]->ReadLevelData(record);
+            }
+        }
+    }
+    // TODO(wiring): a kind-0 terrain takes the navigation grid, and rebuilds changed areas in tool mode.
+    loaded_ = true;
+    return true;
+}
+
+void Level::ReadEntities(MemoryReader& reader, const StringTable& names, bool restoring, bool withUniqueIds,
+                         std::vector<Entity*>& out) {
+    const int32_t count = reader.ReadInt32();
+    if (count <= 0 || !reader.CheckCount(static_cast<uint64_t>(count), kEntityRecordMinimum)) {
+        return;
+    }
+    out.reserve(static_cast<size_t>(count));
+    ObjectManager& objects = ObjectManager::Instance();
+    for (int32_t i = 0; i < count && reader.Ok(); ++i) {
+        const int32_t nameIndex = static_cast<int32_t>(reader.ReadUInt32());
+        const Coords coords = reader.ReadCoords();
+        const char* nameText = names.GetString(nameIndex);
+        const std::string name = nameText != nullptr ? nameText : "";
+        bool hasId = false;
+        UniqueId uid;
+        if (withUniqueIds) {
+            hasId = reader.ReadUInt32() != 0;
+            if (hasId) {
+                for (int w = 0; w < 4; ++w) {
+                    uid.SetWord(w, reader.ReadUInt32());
+                }
+            }
+        }
+        if (reader.Failed()) {
+            break;
+        }
+        if (!IsFinite(coords)) {
+            Log(LogLevel::Error, "Entity '%s' has non-finite coords, skipping", name);
+            out.push_back(nullptr);
+            continue;
+        }
+        Entity* entity = nullptr;
+        if (Object* object = objects.CreateObjectFromFile(name, 0, false)) {
+            if (object->IsA<Entity>()) {
+                entity = static_cast<Entity*>(object);
+            } else {
+                objects.DestroyObject(object, kSource, __LINE__);
+            }
+        }
+        if (entity != nullptr && IsDropped(*entity, restoring)) {
+            objects.DestroyObject(entity, kSource, __LINE__);
+            entity = nullptr;
+        }
+        if (entity != nullptr) {
+            if (hasId) {
+                entity->SetUniqueId(uid);
+            }
+            entity->SetCoords(WorldCoords(region_, coords));
+            objects.LoadObjectFromRecord(entity);
+            entity->UpdateBounds();
+            space_->Insert(entity);
+        }
+        out.push_back(entity);
+        // Keeps the loading thread from starving the main thread while a large level loads.
+        SleepMilliseconds(1);
+    }
+}
+
+void Level::WriteEntities(BinaryWriter& writer, const StringTable& names, const std::vector<Entity*>& entities) {
+    writer.WriteInt32(static_cast<int32_t>(entities.size()));
+    for (Entity* e : entities) {
+        writer.WriteInt32(names.IndexOf(e->GetObjectNameString()));
+        writer.WriteCoords(e->GetCoords().GetRegionCoords());
+        if (e->HasUniqueId()) {
+            writer.WriteUInt32(1);
+            const UniqueId& id = e->GetUniqueId();
+            for (int w = 0; w < 4; ++w) {
+                writer.WriteUInt32(id.GetWord(w));
+            }
+        } else {
+            writer.WriteUInt32(0);
+        }
+    }
+}
+
+bool Level::Write(const std::string& path, bool runtimeTerrain) {
+    std::vector<Entity*> all;
+    if (space_) {
+        space_->CollectAll(all);
+    }
+    StringTable names;
+    for (Entity* e : all) {
+        names.Add(e->GetObjectNameString());
+    }
+    BinaryWriter writer(1024);
+    writer.WriteBytes("LVL", 3);
+    writer.WriteUInt8(kWriteVersion);
+
+    writer.BeginChunk(kChunkEntities);
+    names.Write(writer);
+    WriteEntities(writer, names, all);
+    writer.EndChunk();
+
+    writer.BeginChunk(kChunkLevelData);
+    for (size_t i = 0; i < all.size(); ++i) {
+        BinaryWriter scratch(1024);
+        all[i]->WriteLevelData(scratch);
+        if (scratch.GetSize() > 0 && scratch.GetData() != nullptr) {
+            writer.WriteInt32(static_cast<int32_t>(i));
+            writer.WriteInt32(static_cast<int32_t>(scratch.GetSize()));
+            writer.WriteBytes(scratch.GetData(), scratch.GetSize());
+        }
+    }
+    writer.EndChunk();
+
+    // TODO(wiring): chunk 6 with the terrain (kind 0, or kind 2 in the TerrainRT form when
+    // runtimeTerrain is set). TODO(dungeons): kind 1 with GridRegion::Write.
+    (void)runtimeTerrain;
+    // TODO(water): chunk 9 with the water's data. TODO(wiring): chunk 11 with the recast path mesh.
+
+    writer.BeginChunk(kChunkSectorMap);
+    sectorMap_.Write(writer);
+    writer.EndChunk();
+
+    if (writer.Failed()) {
+        return false;
+    }
+    FileSystem* fs = EngineFileSystem();
+    File* file = fs != nullptr ? fs->OpenFile(path, 1) : nullptr;
+    if (file == nullptr) {
+        return false;
+    }
+    file->Write(0, writer.GetData(), writer.GetSize());
+    fs->CloseFile(file);
+    return true;
+}
+
+} // namespace GAME

@@ -1,0 +1,262 @@
+// The level's side of the spatial queries: its tree together with its ground and water. Shapes
+// are in the region's frame, except the collision shapes, which are relative to a reference
+// position the caller chose, as are the contact points that come back.
+
+#include "Engine/Entities/Entity.h"
+#include "Engine/Level/Level.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
+
+#include <algorithm>
+#include <span>
+
+namespace GAME {
+
+void Level::ApplyFilterMode(std::vector<Entity*>& out, size_t start, int filterMode) {
+    if (filterMode == 2) {
+        out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                                 [](const Entity* e) { return !e->IsInitialUpdateDone(); }),
+                  out.end());
+    } else if (filterMode == 3) {
+        out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                                 [](const Entity* e) { return !e->IsInitialUpdateDone() || !e->IsCollectable(); }),
+                  out.end());
+    }
+}
+
+void Level::CollectAll(std::vector<Entity*>& out, int filterMode) const {
+    if (!space_) {
+        return;
+    }
+    const size_t start = out.size();
+    space_->CollectAll(out);
+    ApplyFilterMode(out, start, filterMode);
+}
+
+void Level::CollectFiltered(std::vector<Entity*>& out, const IFilterFunction& filter, int filterMode) const {
+    if (!space_) {
+        return;
+    }
+    std::vector<Entity*> all;
+    space_->CollectAll(all);
+    const size_t start = out.size();
+    for (Entity* e : all) {
+        if (filter.Accept(*e)) {
+            out.push_back(e);
+        }
+    }
+    ApplyFilterMode(out, start, filterMode);
+}
+
+void Level::CollectInSphere(std::vector<Entity*>& out, Vec3 centre, float radius, bool boundsFlag,
+                            int filterMode) const {
+    if (!space_) {
+        return;
+    }
+    const size_t start = out.size();
+    SpaceNode<Entity>::CollectInSphere(space_->GetRoot(), out, centre, radius, boundsFlag);
+    ApplyFilterMode(out, start, filterMode);
+}
+
+void Level::CollectInBox(std::vector<Entity*>& out, const AABB& box, int filterMode) const {
+    if (!space_) {
+        return;
+    }
+    const size_t start = out.size();
+    SpaceNode<Entity>::CollectInBox(space_->GetRoot(), out, box.center, box.half, false);
+    ApplyFilterMode(out, start, filterMode);
+}
+
+void Level::CollectInVolumes(std::vector<Entity*>& out, const ConvexVolume* volumes, int count, bool boundsFlag,
+                             bool exact) const {
+    if (space_) {
+        space_->CollectInVolumes(out, volumes, count, boundsFlag, exact, nullptr, true);
+    }
+}
+
+void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes, const WorldFrustum* frustum) {
+    ConvexVolume regionPlanes;
+    if (frustum != nullptr) {
+        frustum->GetPlanesInRegion(region_, regionPlanes);
+    }
+    updateList_.clear();
+    if (space_ && planes.GetPlaneCount() >= 1) {
+        updateList_.reserve(updateList_.size() + 200);
+        SpaceNode<Entity>::CollectInVolume(space_->GetRoot(), updateList_, planes, false);
+    }
+    const std::vector<Entity*> list = updateList_;
+    for (Entity* e : list) {
+        // TODO(wiring): the engine's render filter skips the entities it rejects.
+        if (frustum != nullptr) {
+            e->SetClipPlanes(regionPlanes);
+        }
+        e->CollectRenderables(scene, planes);
+    }
+    updateList_.clear();
+    // TODO(wiring): the terrain adds itself for the volume. TODO(dungeons): GridRegion::Render.
+    // TODO(water): the water adds itself for the volume.
+}
+
+void Level::CastRay(const Ray& ray, RayHit& hit, uint32_t flags, bool skipEntities) const {
+    // TODO(wiring): with a terrain, its ray test fills the hit. TODO(dungeons): GridRegion::CastRay.
+    if (!skipEntities && !(hit.distance < kNoHit) && space_) {
+        SpaceNode<Entity>::CastRayNearest(space_->GetRoot(), ray, hit, flags);
+    }
+    // TODO(water): a nearer water hit replaces the hit.
+}
+
+Entity* Level::CastRayFiltered(const Ray& ray, const IFilterFunction& filter) const {
+    if (!loaded_ || !space_) {
+        return nullptr;
+    }
+    RayHit hit;
+    return SpaceNode<Entity>::CastRayNearestFiltered(
+        space_->GetRoot(), ray, hit, [&filter](Entity* e) { return filter.Accept(*e); }, 100);
+}
+
+void Level::CollectOnRay(const Ray& ray, std::vector<Entity*>& out, bool boundsFlag, float maximumDistance) const {
+    if (space_) {
+        SpaceNode<Entity>::CollectOnRay(space_->GetRoot(), ray, out, boundsFlag, maximumDistance);
+    }
+}
+
+int Level::CollideEntity(Entity* entity, Contact* contacts, int max, const WorldVec3& reference, int filterMode,
+                         int flags) {
+    if (entity->GetRegion() == nullptr || region_ == nullptr) {
+        return 0;
+    }
+    int n = 0;
+    // TODO(wiring): the terrain's contacts with the entity. TODO(dungeons): GridRegion::CollideEntity.
+    // TODO(water): the water's contacts after the first n.
+    const Vec3 r = region_->ToLocalCoords(reference);
+    for (int i = 0; i < n; ++i) {
+        contacts[i].point -= r;
+    }
+    std::vector<Entity*> others;
+    if (World* world = region_->GetWorld()) {
+        world->GetEntitiesInBox(others, entity->GetBounds(false), entity->GetRegion(), false, filterMode);
+    } else {
+        CollectInBox(others, entity->GetBounds(false), filterMode);
+    }
+    for (Entity* o : others) {
+        if (n >= max) {
+            break;
+        }
+        if (o == nullptr || o == entity || !o->CanCollideWith(*entity) || !entity->CanCollideWith(*o)) {
+            continue;
+        }
+        // A pair of physics bodies is handled once, from the body with the lower address.
+        if (!(entity < o || !o->HasPhysicsObject()) || o->GetPhysicsType() == PhysicsType::Controlled) {
+            continue;
+        }
+        OrientedBox box;
+        if (!entity->GetOrientedBox(box)) {
+            continue;
+        }
+        if (Region* er = entity->GetRegion()) {
+            box.center -= er->ToLocalCoords(reference);
+        }
+        n += CollideWithEntity(box, o, contacts + n, max - n, reference, flags);
+    }
+    return n;
+}
+
+int Level::CollideBox(Entity* ignore, const OrientedBox& box, Contact* contacts, int max, const WorldVec3& reference,
+                      int filterMode, int flags) {
+    if (region_ == nullptr) {
+        return 0;
+    }
+    const Vec3 r = region_->ToLocalCoords(reference);
+    OrientedBox placed = box;
+    placed.center += r;
+    int n = 0;
+    // TODO(wiring): the terrain's contacts with the placed box. TODO(dungeons): GridRegion::CollideBox.
+    // TODO(water): the water's contacts.
+    for (int i = 0; i < n; ++i) {
+        contacts[i].point -= r;
+    }
+    std::vector<Entity*> others;
+    const AABB around = AABB::FromOrientedBox(placed);
+    if (World* world = region_->GetWorld()) {
+        world->GetEntitiesInBox(others, around, region_, false, filterMode);
+    } else {
+        CollectInBox(others, around, filterMode);
+    }
+    for (Entity* o : others) {
+        if (n >= max) {
+            break;
+        }
+        if (o == nullptr || o == ignore || o->GetPhysicsType() == PhysicsType::Controlled ||
+            o->GetPhysicsType() == PhysicsType::RagDoll) {
+            continue;
+        }
+        n += CollideWithEntity(box, o, contacts + n, max - n, reference, flags);
+    }
+    return n;
+}
+
+void Level::CollideProbes(Entity* ignore, std::vector<CollisionProbe>& probes, const AABB& box,
+                          const WorldVec3& reference, int filterMode, int flags) {
+    if (region_ == nullptr) {
+        return;
+    }
+    const Vec3 r = region_->ToLocalCoords(reference);
+    for (CollisionProbe& probe : probes) {
+        probe.Translate(r);
+    }
+    // TODO(wiring): the terrain offers its contacts to the probes. TODO(dungeons):
+    // GridRegion::CollideProbes. TODO(water): the water offers its contacts.
+    for (CollisionProbe& probe : probes) {
+        probe.Translate(-r);
+    }
+    std::vector<Entity*> others;
+    if (World* world = region_->GetWorld()) {
+        world->GetEntitiesInBox(others, box, region_, false, filterMode);
+    } else {
+        CollectInBox(others, box, filterMode);
+    }
+    for (Entity* o : others) {
+        if (o == nullptr || o == ignore || o->GetPhysicsType() == PhysicsType::Controlled ||
+            o->GetPhysicsType() == PhysicsType::RagDoll) {
+            continue;
+        }
+        for (CollisionProbe& probe : probes) {
+            Contact found[32];
+            const int count = CollideWithEntity(probe.GetBox(), o, found, 32, reference, flags);
+            for (int i = 0; i < count; ++i) {
+                probe.GetHits().Add(probe, found[i]);
+            }
+        }
+    }
+}
+
+int Level::CollideWithEntity(const OrientedBox& box, Entity* other, Contact* contacts, int max,
+                             const WorldVec3& reference, int flags) {
+    Region* region = other->GetRegion();
+    if (region == nullptr || max <= 0) {
+        return 0;
+    }
+    const Vec3 r = region->ToLocalCoords(reference);
+    // TODO(wiring): an entity with a collision mesh collides through PhysicsMesh::CollideBox.
+    if (flags == 0) {
+        return 0;
+    }
+    int n = 0;
+    const int parts = other->GetNumHitBoxes();
+    for (int i = 0; i < parts && n < max; ++i) {
+        OrientedBox part = other->GetHitBox(i);
+        part.center -= r;
+        const int added = box.Collide(part, std::span<Contact>(contacts + n, static_cast<size_t>(max - n)), flags);
+        for (int k = 0; k < added; ++k) {
+            contacts[n + k].owner = other;
+            contacts[n + k].kind = 0;
+        }
+        if (added > 0) {
+            n += added;
+        }
+    }
+    return n;
+}
+
+} // namespace GAME
