@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace GAME {
@@ -79,7 +80,9 @@ public:
     // Identity and frame
     const Guid& GetId() const { return id_; }
     const IntVec3& GetOffset() const { return offset_; }
-    const AABB& GetBoundingBox() const { return box_; }
+    /// The box in region coordinates; the loading thread replaces it when it reads the level.
+    AABB GetBoundingBox() const;
+    void SetBoundingBox(const AABB& box);
     const std::string& GetName() const { return name_; }
     uint32_t GetIndex() const { return index_; }
     World* GetWorld() const { return world_; }
@@ -100,7 +103,7 @@ public:
     /// Loads the level first when needed (waiting for a background load); null when it fails.
     Level* GetLoadedLevel(bool withRenderData);
     /// The level pointer with no lock and no checks.
-    Level* PeekLevel() const { return level_; }
+    Level* PeekLevel() const { return level_.load(std::memory_order_acquire); }
     bool IsLevelLoaded() const;
     bool HasGridRegion();
     bool IsLoading() const { return loading_.load(); }
@@ -114,15 +117,16 @@ public:
     bool LoadLevel(bool withRenderData);
     /// Joins a background load.
     void WaitForLoad();
-    /// Whether the last load failed (cleared when a load starts); owners waiting for the level read it.
+    /// Whether the last load failed (cleared when a forced load starts); owners waiting for the level
+    /// read it. Streaming does not start background loads of such a region again.
     bool LoadFailed() const { return loadFailed_.load(); }
 
     void Unload(bool saveState);
     /// One idle frame; unloads after 200 + ((index × 7) mod 23) of them.
     void UpdateUnloadTimer();
-    void ScheduleUnload() { idleFrames_ = 199; }
-    void ResetIdleTimer() { idleFrames_ = 0; }
-    uint32_t GetIdleFrames() const { return idleFrames_; }
+    void ScheduleUnload() { idleFrames_.store(199); }
+    void ResetIdleTimer() { idleFrames_.store(0); }
+    uint32_t GetIdleFrames() const { return idleFrames_.load(); }
     bool IsStateSaved() const { return stateSaved_; }
 
     // Level state (kept across an unload)
@@ -151,10 +155,13 @@ public:
     // Streaming and visibility
     void UpdateStreaming(const WorldFrustum* views, int count, int elapsed, bool visitConnected, Region* from,
                          int depth);
-    /// Each view's planes moved into this region's frame.
-    std::vector<ConvexVolume> ToLocalVolumes(const WorldFrustum* views, int count) const;
-    void QueueResourceLoads(const ConvexVolume* volumes, int count, int elapsed);
-    void QueueOwnResourceLoads(int elapsed);
+    /// Each view's planes moved into this region's frame. A view without a region is skipped:
+    /// its entry stays empty and is marked invalid.
+    void ToLocalVolumes(const WorldFrustum* views, int count, std::vector<ConvexVolume>& out,
+                        std::vector<uint8_t>& valid) const;
+    /// all (non-zero) serves every entity of the level instead of one slice.
+    void QueueResourceLoads(const ConvexVolume* volumes, int count, int all);
+    void QueueOwnResourceLoads(int all);
     void StreamAroundBox(int elapsed);
     /// The six planes of the region's own box.
     ConvexVolume GetBoxPlanes() const;
@@ -166,7 +173,9 @@ public:
     void GetEntitiesInSphere(std::vector<Entity*>& out, Vec3 centre, float radius, bool boundsFlag, int filterMode);
 
     // Fog of war
-    FogOfWar* GetFogOfWar(bool overlay);
+    /// The overlay map (made on first use) or the explored map (loaded on first use). Shared, so
+    /// that a background save cannot free a map while it is in use.
+    std::shared_ptr<FogOfWar> GetFogOfWar(bool overlay);
     void LoadFogOfWar();
     bool IsFogged(const WorldVec3& position);
     void StartFogOfWarSave();
@@ -195,6 +204,11 @@ private:
     friend class FOWSavingThread;
 
     bool IsLevelUsable() const;
+    bool IsLoadingThread() const { return loaderId_.load() == std::this_thread::get_id(); }
+    void SetLevel(Level* level);
+    void DeleteLevel();
+    void CollectEntitiesThroughPortals(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag,
+                                       Region* from, int filterMode, bool exact, std::vector<Region*>& visited);
     bool ReadLevelFromMap();
     void FailLoad();
     void RegisterLoaded();
@@ -209,14 +223,18 @@ private:
     uint32_t index_ = 0;
     IntVec3 offset_{0, 0, 0};
     std::string name_;
-    Level* level_ = nullptr;
+    // Owned; atomic because the loading thread creates it while the main thread may peek.
+    std::atomic<Level*> level_{nullptr};
+    mutable CriticalSection boxLock_;
     AABB box_;
-    uint32_t idleFrames_ = 0;
+    std::atomic<uint32_t> idleFrames_{0};
     uint32_t lastStreamingFrame_ = 0;
     bool streamedOnce_ = false;
     std::atomic<bool> loading_{false};
     std::atomic<bool> loadingRenderData_{false};
     std::atomic<bool> loadFailed_{false};
+    // The thread inside LoadLevel: a load that asks for its own region's level must not wait for itself.
+    std::atomic<std::thread::id> loaderId_{};
     bool stateSaved_ = false;
     int32_t levelDataOffset_ = 0;
     int32_t levelDataSize_ = 0;
@@ -230,7 +248,9 @@ private:
     CriticalSection fogLock_;
     std::unique_ptr<FOWSavingThread> fogSavingThread_;
     std::shared_ptr<FogOfWar> exploredFog_;
-    std::unique_ptr<FogOfWar> overlayFog_;
+    // A map the saving thread is done with, freed (with its texture) on the main thread.
+    std::shared_ptr<FogOfWar> retiredFog_;
+    std::shared_ptr<FogOfWar> overlayFog_;
     std::atomic<bool> fogSavePending_{false};
     uint32_t imageHeader_[3] = {0, 0, 0};
     std::vector<uint8_t> image_;

@@ -131,6 +131,10 @@ public:
     void GetProbeContacts(Entity* entity, std::vector<CollisionProbe>& probes, const WorldVec3& reference,
                           int filterMode, int flags);
 
+    // Terrain
+    /// Hands a local disturbance to the terrain and water of every loaded region within the radius.
+    void ApplyTerrainInfluence(const WorldVec3& position, int waterValue, float radius, float strength);
+
     // Distance
     float GetDistance(const WorldVec3& a, const WorldVec3& b);
     float GetDistanceSquared(const WorldVec3& a, const WorldVec3& b);

@@ -49,6 +49,8 @@ struct AABB {
     static bool IntersectsSphere(Vec3 center, Vec3 half, const Sphere& sphere);
     /// Overlap on x and z; height is ignored.
     static bool OverlapsXZ(Vec3 center, Vec3 half, const AABB& other);
+    /// The smallest box holding both.
+    static AABB Union(const AABB& a, const AABB& b);
 };
 
 /// One contact of a box with something.
@@ -73,6 +75,8 @@ struct OrientedBox {
     OrientedBox(Vec3 half, const Coords& frame);
     /// Identity axes, the box's centre and half extents.
     explicit OrientedBox(const AABB& box);
+    /// The box placed by a frame: the frame's rows as axes, the centre moved with the frame.
+    static OrientedBox FromTransformedAABB(const Coords& frame, const AABB& box);
 
     Coords GetCoords() const;
     /// The four lower corners in turn (−X−Y−Z, +X−Y−Z, +X−Y+Z, −X−Y+Z), then the upper four likewise.

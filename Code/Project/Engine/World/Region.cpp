@@ -1,0 +1,673 @@
+#include "Engine/World/Region.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Files/File.h"
+#include "Engine/Level/Level.h"
+#include "Engine/Network/NetworkController.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/FogOfWar.h"
+#include "Engine/World/Portal.h"
+#include "Engine/World/World.h"
+#include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Log.h"
+#include "Utility/Strings/Paths.h"
+#include "Utility/Threads/OperatingSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kSource = "Code/Project/Engine/World";
+
+bool IsToolMode() {
+    return gEngine != nullptr && gEngine->IsToolMode();
+}
+
+/// Single play, or the host of a network game: the games that keep level state.
+bool KeepsLevelState() {
+    return gEngine == nullptr || !gEngine->IsNetworkGame() || gEngine->IsServer();
+}
+
+/// A folder of this process's own below the temporary folder, made on first use (mode 0700),
+/// so temporary level files have names nobody else can predict or take.
+const std::string& PrivateTempFolder() {
+    static std::once_flag once;
+    static std::string folder;
+    std::call_once(once, [] {
+        std::string pattern = GetTempFolder() + "/oskavarden-levels-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            folder = pattern;
+        }
+    });
+    return folder;
+}
+
+} // namespace
+
+void LevelLoadingThread::Run() {
+    SetCurrentThreadName("Level Loading Thread");
+    // TODO(wiring): GraphicsEngine's WaitAtFrameBoundary before and after the load.
+    region_->LoadLevel(withRenderData_);
+}
+
+void FOWSavingThread::Run() {
+    SetCurrentThreadName("FOW Saving Thread");
+    region_->SaveFogOfWar();
+}
+
+Region::Region(World* world, uint32_t index, const std::string& name, const AABB& box, const IntVec3& offset,
+               const Guid& id, int32_t levelDataOffset, int32_t levelDataSize)
+    : id_(id.IsNull() ? Guid::Generate() : id), world_(world), index_(index), offset_(offset), name_(name), box_(box),
+      levelDataOffset_(levelDataOffset), levelDataSize_(levelDataSize) {}
+
+Region::Region(const AABB& box) : id_(Guid::Generate()), box_(box) {
+    auto level = std::make_unique<Level>(this);
+    level->CreateEmpty(box.half.x, box.half.z);
+    level->PostLoad(false);
+    SetLevel(level.release());
+}
+
+Region::~Region() {
+    // No load may run while the region goes away.
+    WaitForLoad();
+    // TODO(wiring): RenderDevice releases the mini-map texture.
+    DeleteLevel();
+    if (world_ != nullptr) {
+        world_->SetRegionLoaded(this, false);
+    }
+    loadingThread_.reset();
+    levelState_.reset();
+    image_.clear();
+    // TODO(wiring): RenderDevice releases the image texture.
+    {
+        CriticalSectionLock lock(fogLock_);
+        if (exploredFog_ && !fogSavePending_) {
+            StartFogOfWarSave();
+        }
+    }
+    if (fogSavingThread_) {
+        fogSavingThread_->Stop();
+        fogSavingThread_.reset();
+    }
+    exploredFog_.reset();
+    retiredFog_.reset();
+    overlayFog_.reset();
+    for (auto& portal : portals_) {
+        portal.reset();
+    }
+    RemoveTempLevelFile();
+}
+
+AABB Region::GetBoundingBox() const {
+    CriticalSectionLock lock(boxLock_);
+    return box_;
+}
+
+void Region::SetBoundingBox(const AABB& box) {
+    CriticalSectionLock lock(boxLock_);
+    box_ = box;
+}
+
+void Region::SetMapName(const std::string& name) {
+    mapName_ = name;
+    NormalizePathForwardSlash(mapName_);
+}
+
+void Region::UpdateBounds() {
+    if (Level* level = PeekLevel()) {
+        SetBoundingBox(level->GetBounds());
+    }
+}
+
+Vec3 Region::ToLocalCoords(const WorldVec3& p) const {
+    if (p.GetRegion() == nullptr) {
+        return {0, 0, 0};
+    }
+    return p.GetRegionPosition() + IntVec3::Difference(p.GetRegion()->GetOffset(), offset_).ToVec3();
+}
+
+Coords Region::GetTransformTo(const Region* other) const {
+    if (other == nullptr) {
+        return Coords::Identity();
+    }
+    return Coords::FromTranslation(IntVec3::Difference(offset_, other->offset_).ToVec3());
+}
+
+void Region::SetLevel(Level* level) {
+    Level* old = level_.exchange(level, std::memory_order_acq_rel);
+    delete old;
+}
+
+void Region::DeleteLevel() {
+    CriticalSectionLock lock(levelLock_);
+    if (Level* level = PeekLevel()) {
+        level->Unload(false);
+    }
+    SetLevel(nullptr);
+}
+
+bool Region::IsLevelUsable() const {
+    return world_ == nullptr || (PeekLevel() != nullptr && !loading_.load());
+}
+
+Level* Region::GetLevel(bool keepTimer) {
+    if (loading_.load() && !IsLoadingThread()) {
+        return nullptr;
+    }
+    CriticalSectionLock lock(levelLock_);
+    if (!keepTimer) {
+        idleFrames_.store(0);
+    }
+    return PeekLevel();
+}
+
+Level* Region::GetLoadedLevel(bool withRenderData) {
+    PostLoadLevel(withRenderData);
+    idleFrames_.store(0);
+    return GetLevel(false);
+}
+
+bool Region::IsLevelLoaded() const {
+    if (!IsLevelUsable()) {
+        return false;
+    }
+    const Level* level = PeekLevel();
+    return level != nullptr && level->IsReady();
+}
+
+bool Region::HasGridRegion() {
+    Level* level = GetLoadedLevel(false);
+    return level != nullptr && level->HasGridRegion();
+}
+
+void Region::RegisterLoaded() {
+    if (world_ != nullptr) {
+        world_->SetRegionLoaded(this, true);
+    } else {
+        Log(LogLevel::Error, "Region::PostLoadLevel failed because of invalid world.");
+    }
+}
+
+void Region::StartBackgroundLoad(bool withRenderData, bool urgent) {
+    Level* level = PeekLevel();
+    // A level that failed to load is not tried again in the background; a forced load still tries.
+    if (loading_.load() || loadingRenderData_.load() || (level == nullptr && loadFailed_.load())) {
+        return;
+    }
+    if (level != nullptr && (!withRenderData || level->IsActivated())) {
+        return;
+    }
+    if (level != nullptr) {
+        loadingRenderData_.store(true);
+    } else {
+        loading_.store(true);
+    }
+    loadFailed_.store(false);
+    if (!loadingThread_) {
+        loadingThread_ = std::make_unique<LevelLoadingThread>(this);
+    }
+    loadingThread_->SetWithRenderData(withRenderData);
+    loadingThread_->Start();
+    if (!loadingThread_->IsRunning()) {
+        // The thread could not be made: leave the flags clear so that a forced load can proceed.
+        loading_.store(false);
+        loadingRenderData_.store(false);
+        Log(LogLevel::Error, "Couldn't start loading level %s", name_);
+        return;
+    }
+    if (gEngine != nullptr && gEngine->IsSingleProcessorMode()) {
+        loadingThread_->SetPriority(urgent ? Thread::kPriorityMaximum : Thread::kPriorityHalfway);
+    }
+}
+
+bool Region::ReadLevelFromMap() {
+    Level* level = PeekLevel();
+    Log(LogLevel::Information, "Begin Loading Level %s", name_);
+    File* file = world_ != nullptr ? world_->LockMapFile() : nullptr;
+    bool ok = false;
+    if (file != nullptr && levelDataOffset_ > 0 && levelDataSize_ > 0) {
+        const uint8_t* data = file->Map(static_cast<uint32_t>(levelDataOffset_), static_cast<uint32_t>(levelDataSize_));
+        if (data != nullptr) {
+            ok = level->Read(data, static_cast<uint32_t>(levelDataSize_), stateSaved_);
+            file->Unmap();
+        }
+    }
+    if (world_ != nullptr) {
+        world_->UnlockMapFile();
+    }
+    if (ok) {
+        Log(LogLevel::Information, "End Loading Level %s", name_);
+    }
+    return ok;
+}
+
+void Region::FailLoad() {
+    if (Level* level = PeekLevel()) {
+        level->Unload(false);
+    }
+    SetLevel(nullptr);
+    // The loaded list belongs to the main thread; a region being loaded anew is not in it.
+    if (world_ != nullptr && Thread::IsMainThread()) {
+        world_->SetRegionLoaded(this, false);
+    }
+    loadFailed_.store(true);
+    loading_.store(false);
+    loadingRenderData_.store(false);
+}
+
+bool Region::LoadLevel(bool withRenderData) {
+    CriticalSectionLock lock(levelLock_);
+    struct LoaderMark {
+        std::atomic<std::thread::id>& id;
+        explicit LoaderMark(std::atomic<std::thread::id>& i) : id(i) { id.store(std::this_thread::get_id()); }
+        ~LoaderMark() { id.store(std::thread::id()); }
+    } mark(loaderId_);
+    if (Level* level = PeekLevel()) {
+        if (!withRenderData || level->IsActivated()) {
+            loading_.store(false);
+            loadingRenderData_.store(false);
+            return false;
+        }
+        level->Activate();
+        loading_.store(false);
+        loadingRenderData_.store(false);
+        return true;
+    }
+    SetLevel(new Level(this));
+    Level* level = PeekLevel();
+    if (levelDataOffset_ != 0) {
+        // TODO(wiring): when the mini-map size is not 0, the mini-map texture is made anew from the map file.
+        if (!ReadLevelFromMap()) {
+            Log(LogLevel::Error, "Couldn't load %s", name_);
+            FailLoad();
+            return false;
+        }
+    } else {
+        const std::string path = IsToolMode() && stateSaved_ ? GetTempLevelPath() : name_;
+        if (!level->Load(path, stateSaved_)) {
+            Log(LogLevel::Error, "Couldn't load %s\n", name_);
+            FailLoad();
+            return false;
+        }
+    }
+    SetBoundingBox(level->GetBounds());
+    idleFrames_.store(0);
+    RestoreLevelState();
+    if (withRenderData) {
+        level->Activate();
+    }
+    loading_.store(false);
+    loadingRenderData_.store(false);
+    return true;
+}
+
+bool Region::PostLoadLevel(bool withRenderData) {
+    if (IsLoadingThread()) {
+        // Asked from inside this region's own load: the level being read is all there is.
+        return PeekLevel() != nullptr;
+    }
+    if (loading_.load() || (withRenderData && loadingRenderData_.load())) {
+        if (loadingThread_ && (loading_.load() || loadingRenderData_.load())) {
+            Log(LogLevel::Detail, "Main thread sleeping waiting for load of level '%s'", name_);
+            loadingThread_->SetPriority(Thread::kPriorityMaximum);
+            while (loading_.load() || loadingRenderData_.load()) {
+                SleepMilliseconds(50);
+            }
+            loadingThread_->SetPriority(Thread::kPriorityHalfway);
+        }
+        Level* level = PeekLevel();
+        if (level != nullptr && !loading_.load() && !level->IsReady()) {
+            if (level->PostLoad(false)) {
+                RegisterLoaded();
+            }
+        }
+        return PeekLevel() != nullptr;
+    }
+    if (Level* level = PeekLevel()) {
+        if (!withRenderData || level->IsActivated()) {
+            return true;
+        }
+        loadingRenderData_.store(true);
+        Log(LogLevel::Detail, "^gForcing load of level %s render data in main thread.", name_);
+    } else {
+        loading_.store(true);
+        loadFailed_.store(false);
+        Log(LogLevel::Detail, "Forcing load of level %s in main thread.", name_);
+    }
+    if (!LoadLevel(withRenderData)) {
+        Log(LogLevel::Error, "Internal Load Level failed on %s.", name_);
+        return false;
+    }
+    Level* level = PeekLevel();
+    if (level != nullptr && !loading_.load() && !level->IsReady()) {
+        if (level->PostLoad(false)) {
+            RegisterLoaded();
+        }
+    }
+    return level != nullptr;
+}
+
+void Region::ContinuePostLoad(bool incremental) {
+    Level* level = PeekLevel();
+    if (level == nullptr || loading_.load() || level->IsReady()) {
+        return;
+    }
+    if (level->PostLoad(incremental)) {
+        RegisterLoaded();
+    }
+}
+
+void Region::WaitForLoad() {
+    if (loadingThread_) {
+        loadingThread_->Stop();
+    }
+}
+
+void Region::UpdateUnloadTimer() {
+    {
+        CriticalSectionLock lock(fogLock_);
+        retiredFog_.reset();
+    }
+    if (!IsLevelUsable()) {
+        return;
+    }
+    Level* level = PeekLevel();
+    if (level == nullptr || !level->IsReady()) {
+        return;
+    }
+    const uint32_t idle = idleFrames_.fetch_add(1) + 1;
+    if (idle > 200u + (index_ * 7u) % 23u) {
+        Unload(true);
+    }
+}
+
+void Region::Unload(bool saveState) {
+    CriticalSectionLock lock(levelLock_);
+    if (Level* level = PeekLevel()) {
+        Log(LogLevel::Information, "Unloading level %s\n", name_);
+        if (saveState) {
+            KeepLevelState();
+        }
+        level->Unload(false);
+        SetLevel(nullptr);
+    }
+    if (world_ != nullptr) {
+        world_->SetRegionLoaded(this, false);
+    }
+    CriticalSectionLock fogLock(fogLock_);
+    if (exploredFog_ && !fogSavePending_.load()) {
+        StartFogOfWarSave();
+    }
+}
+
+void Region::KeepLevelState() {
+    Level* level = PeekLevel();
+    if (IsToolMode()) {
+        if (level == nullptr) {
+            stateSaved_ = true;
+        } else if (level->Write(GetTempLevelPath(), false)) {
+            stateSaved_ = true;
+        } else {
+            Log(LogLevel::Detail, "Error saving temp level %s", name_);
+        }
+        return;
+    }
+    if (KeepsLevelState()) {
+        SaveLevelState();
+        stateSaved_ = true;
+    }
+}
+
+void Region::SaveLevelState() {
+    Level* level = PeekLevel();
+    if (level == nullptr) {
+        Log(LogLevel::Detail, "Error saving level state %s", name_);
+        return;
+    }
+    levelState_ = std::make_unique<BinaryWriter>(1024);
+    if (level->SaveState(levelState_.get()) && !levelState_->Failed()) {
+        Log(LogLevel::Information, "Saved level state %s", name_);
+    } else {
+        Log(LogLevel::Detail, "Error saving level state %s", name_);
+    }
+}
+
+void Region::RestoreLevelState() {
+    if (!stateSaved_ || !KeepsLevelState() || IsToolMode() || !levelState_) {
+        return;
+    }
+    if (Level* level = PeekLevel()) {
+        level->RestoreState(levelState_->GetData(), levelState_->GetSize());
+    }
+    levelState_.reset();
+}
+
+std::string Region::GetTempLevelPath() const {
+    if (!tempLevelPath_.empty()) {
+        return tempLevelPath_;
+    }
+    const std::string& folder = PrivateTempFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    char address[32];
+    std::snprintf(address, sizeof address, "%08zx_", reinterpret_cast<size_t>(this));
+    const_cast<Region*>(this)->tempLevelPath_ = folder + "/" + address + GetFileName(name_, false);
+    return tempLevelPath_;
+}
+
+void Region::RemoveTempLevelFile() {
+    if (!tempLevelPath_.empty()) {
+        std::remove(tempLevelPath_.c_str());
+        tempLevelPath_.clear();
+    }
+}
+
+bool Region::AddEntity(Entity* entity, const WorldCoords& placement, bool quiet) {
+    if (entity == nullptr || placement.GetRegion() != this) {
+        return false;
+    }
+    if (IsLevelUsable() && PeekLevel() != nullptr && PeekLevel()->IsReady()) {
+        PostLoadLevel(false);
+    } else if (entity->DiscardIfLevelNotLoaded()) {
+        Log(LogLevel::Error, "Entity (%s, id: %d) could not be added to the world because it's level is not loaded.",
+            entity->GetObjectName(), entity->GetObjectId());
+        ObjectManager::Instance().DestroyObject(entity, kSource, __LINE__);
+        return false;
+    } else {
+        PostLoadLevel(false);
+    }
+    idleFrames_.store(0);
+    bool result = false;
+    if (!loading_.load()) {
+        Level* level = GetLevel(false);
+        if (level != nullptr) {
+            result = level->AddEntity(entity, placement.GetRegionCoords());
+            entity->UpdateHierarchy(0);
+        }
+    }
+    if (entity->IsInWorld()) {
+        if (!quiet && gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
+            gEngine->GetNetworkController()->OnEntityAddedToWorld(*entity, result);
+        }
+        return result;
+    }
+    Log(LogLevel::Detail, "Entity (%s, id: %d) not in world after World::AddEntity() processing.",
+        entity->GetObjectName(), entity->GetObjectId());
+    return false;
+}
+
+void Region::RemoveEntity(Entity* entity) {
+    if (entity == nullptr) {
+        return;
+    }
+    if (gEngine != nullptr) {
+        if (NetworkEntityList* list = gEngine->GetNetworkEntityList()) {
+            list->RemoveEntityFromAllHosts(entity);
+        }
+    }
+    if (IsLevelUsable() && !loading_.load() && PeekLevel() != nullptr) {
+        Level* level = GetLevel(false);
+        if (level != nullptr) {
+            level->RemoveEntity(entity);
+        }
+    } else {
+        entity->SetCoords(WorldCoords());
+    }
+    // TODO(wiring): PhysicsEngine removes the entity's physics object.
+}
+
+void Region::DestroyAllEntities() {
+    CriticalSectionLock lock(levelLock_);
+    if (Level* level = PeekLevel()) {
+        level->DestroyEntities(-1);
+    }
+}
+
+Portal* Region::AddPortal() {
+    auto portal = std::make_unique<Portal>();
+    portal->SetRegion(this);
+    portals_.push_back(std::move(portal));
+    return portals_.back().get();
+}
+
+void Region::RemovePortal(Portal* portal) {
+    auto it = std::find_if(portals_.begin(), portals_.end(), [portal](const auto& p) { return p.get() == portal; });
+    if (it != portals_.end()) {
+        portals_.erase(it);
+    }
+}
+
+Portal* Region::FindPortal(const UniqueId& id) const {
+    for (const auto& portal : portals_) {
+        if (portal->GetId() == id) {
+            return portal.get();
+        }
+    }
+    return nullptr;
+}
+
+Portal* Region::FindCrossedPortal(Vec3 start, Vec3 vector, float& maximumFraction, bool bothSides) const {
+    Portal* best = nullptr;
+    for (const auto& portal : portals_) {
+        const float fraction = portal->CastRay(start, vector, bothSides);
+        if (fraction < maximumFraction) {
+            maximumFraction = fraction;
+            best = portal.get();
+        }
+    }
+    return best;
+}
+
+void Region::ConnectNearbyRegions(const std::vector<Region*>& regions) {
+    const AABB mine = GetBoundingBox();
+    for (Region* other : regions) {
+        if (other == this || other == nullptr) {
+            continue;
+        }
+        const AABB theirs = other->GetBoundingBox();
+        const Vec3 offset = IntVec3::Difference(other->offset_, offset_).ToVec3();
+        const Vec3 d = (theirs.center + offset - mine.center).Abs();
+        const Vec3 reach = mine.half + theirs.half + Vec3{2, 2, 2};
+        if (d.x <= reach.x && d.y <= reach.y && d.z <= reach.z) {
+            connected_.push_back(other);
+        }
+    }
+}
+
+bool Region::IsConnectedTo(const Region* other) const {
+    return other == this || std::find(connected_.begin(), connected_.end(), other) != connected_.end();
+}
+
+void Region::SetMiniMapRange(int32_t offset, int32_t size) {
+    miniMapOffset_ = offset;
+    miniMapSize_ = size;
+}
+
+RenderTexture* Region::GetMiniMapTexture(bool create) {
+    if (miniMapTexture_ == nullptr && create && miniMapSize_ != 0 && world_ != nullptr) {
+        if (File* file = world_->LockMapFile()) {
+            const uint8_t* bytes =
+                file->Map(static_cast<uint32_t>(miniMapOffset_), static_cast<uint32_t>(miniMapSize_));
+            if (bytes != nullptr) {
+                CreateMiniMapTexture(bytes, miniMapSize_);
+                file->Unmap();
+            }
+        }
+        world_->UnlockMapFile();
+    }
+    return miniMapTexture_;
+}
+
+void Region::CreateMiniMapTexture(const uint8_t* /*bytes*/, int32_t /*length*/) {
+    // TODO(wiring): decode the image into RGBA pixels and let RenderDevice make the texture,
+    // releasing the old one.
+}
+
+void Region::ReadMiniMapImage(MemoryReader& reader) {
+    image_.clear();
+    for (uint32_t& value : imageHeader_) {
+        value = reader.ReadUInt32();
+    }
+    const int32_t length = reader.ReadInt32();
+    if (length > 0 && reader.CheckCount(static_cast<uint64_t>(length), 1)) {
+        image_.resize(static_cast<size_t>(length));
+        reader.ReadBytes(image_.data(), image_.size());
+    }
+    CreateImageTexture();
+}
+
+void Region::CreateImageTexture() {
+    // TODO(wiring): decode the image buffer and let RenderDevice make the image texture.
+}
+
+void Region::ReleaseGraphics() {
+    CriticalSectionLock lock(levelLock_);
+    // TODO(wiring): RenderDevice releases the mini-map and image textures.
+    miniMapTexture_ = nullptr;
+    imageTexture_ = nullptr;
+    if (Level* level = PeekLevel()) {
+        level->ReleaseGraphics();
+    }
+    if (overlayFog_) {
+        overlayFog_->ReleaseTexture();
+    }
+    CriticalSectionLock fogLock(fogLock_);
+    if (exploredFog_) {
+        exploredFog_->ReleaseTexture();
+    }
+}
+
+void Region::RestoreGraphics() {
+    CriticalSectionLock lock(levelLock_);
+    if (Level* level = PeekLevel()) {
+        level->RestoreGraphics();
+        GetMiniMapTexture(true);
+    }
+    if (overlayFog_) {
+        overlayFog_->RestoreTexture();
+    }
+    {
+        CriticalSectionLock fogLock(fogLock_);
+        if (exploredFog_) {
+            exploredFog_->RestoreTexture();
+        }
+    }
+    CreateImageTexture();
+}
+
+void Region::RefreshTerrain() {
+    if (Level* level = PeekLevel()) {
+        level->ReloadTerrainTextures();
+    }
+}
+
+} // namespace GAME
