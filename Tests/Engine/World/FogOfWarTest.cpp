@@ -1,0 +1,120 @@
+#include "Engine/World/FogOfWar.h"
+#include "Engine/World/Region.h"
+#include "Tests/Engine/World/WorldFixture.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace GAME::Testing {
+namespace {
+
+TEST(FogOfWarTest, SizesArePowersOfTwoFromSixteenToFiveHundredTwelve) {
+    FogOfWar fog;
+    fog.Init(40, 300);
+    EXPECT_EQ(fog.GetWidth(), 64);
+    EXPECT_EQ(fog.GetHeight(), 512);
+    EXPECT_FLOAT_EQ(fog.GetScaleX(), 1.6f);
+    EXPECT_NEAR(fog.GetScaleZ(), 1.7067f, 1e-4);
+    fog.Init(1000, 5);
+    EXPECT_EQ(fog.GetWidth(), 512);
+    EXPECT_FLOAT_EQ(fog.GetScaleX(), 0.512f);
+    EXPECT_EQ(fog.GetHeight(), 16);
+    EXPECT_EQ(fog.GetCells().size(), 512u * 16u);
+    EXPECT_EQ(fog.GetCell(3, 3), 255);
+}
+
+TEST(FogOfWarTest, RevealClearsTheCentreAndShadesTheEdge) {
+    FogOfWar fog;
+    fog.Init(128, 128); // one cell per unit
+    fog.Reveal({64, 0, 64});
+    // Column 64, band 64 is row 128 − 1 − 64 = 63.
+    EXPECT_EQ(fog.GetCell(64, 63), 0);
+    EXPECT_EQ(fog.GetCell(84, 63), 86) << "20 units away: 2 × 170 − 254";
+    EXPECT_EQ(fog.GetCell(64 + 30, 63), 255) << "30 units away stays dark";
+    EXPECT_FALSE(fog.IsFogged({64.5f, 0, 64.5f}));
+    EXPECT_TRUE(fog.IsFogged({10, 0, 10}));
+    EXPECT_TRUE(fog.IsFogged({64, 0, -1})) << "below z 0 runs past the end of the cells";
+    // Revealing never darkens.
+    fog.Reveal({90, 0, 64});
+    EXPECT_EQ(fog.GetCell(64, 63), 0);
+}
+
+TEST(FogOfWarTest, FileStartsWithCheckWordOneAndReadsBack) {
+    TempDir dir;
+    FogOfWar fog;
+    fog.Init(16, 32);
+    fog.Reveal({8, 0, 16});
+    const std::string path = dir / "fow/sub/level.fow";
+    fog.Save(path);
+    const std::string bytes = ReadFile(path);
+    ASSERT_EQ(bytes.size(), 20u + 16u * 32u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+    // Column-major cells: column c, row r at 20 + c × height + r.
+    EXPECT_EQ(static_cast<uint8_t>(bytes[20 + 8 * 32 + (32 - 1 - 16)]), fog.GetCell(8, 32 - 1 - 16));
+
+    FogOfWar copy;
+    copy.Init(16, 32);
+    copy.Load(path);
+    EXPECT_EQ(copy.GetCells(), fog.GetCells());
+}
+
+TEST(FogOfWarTest, DamagedFilesAreIgnored) {
+    TempDir dir;
+    FogOfWar fog;
+    fog.Init(16, 16);
+    fog.Reveal({8, 0, 8});
+    const std::string good = dir / "good.fow";
+    fog.Save(good);
+    std::string bytes = ReadFile(good);
+    auto expectIgnored = [&](const std::string& content, const char* what) {
+        const std::string path = dir / "bad.fow";
+        WriteFile(path, content);
+        FogOfWar target;
+        target.Init(16, 16);
+        target.Load(path);
+        EXPECT_EQ(target.GetCell(8, 7), 255) << what;
+    };
+    std::string wrongCheck = bytes;
+    wrongCheck[0] = 7;
+    expectIgnored(wrongCheck, "check word neither 1 nor the CRC");
+    expectIgnored(bytes.substr(0, bytes.size() - 1), "size does not match");
+    std::string wrongWidth = bytes;
+    wrongWidth[4] = 17;
+    expectIgnored(wrongWidth, "width not a power of two");
+    expectIgnored(bytes.substr(0, 12), "shorter than the header");
+}
+
+class FogPathTest : public WorldFixture {};
+
+TEST_F(FogPathTest, FilesStayBelowTheSaveFolder) {
+    const AABB box{{50, 0, 50}, {50, 10, 50}};
+    EXPECT_EQ(Region(nullptr, 0, "Levels/Town/Market.lvl", box, {0, 0, 0}, Guid(1, 1, 1, 1), 0, 0).GetFogOfWarPath(),
+              dir_ / "save/fow/Levels/Town/Market.fow");
+    for (const char* name : {"../../escape.lvl", "Levels/../../x.lvl", "/etc/passwd.lvl", "a.l", "C:\\x.lvl", ""}) {
+        EXPECT_EQ(Region(nullptr, 0, name, box, {0, 0, 0}, Guid(1, 1, 1, 1), 0, 0).GetFogOfWarPath(), "") << name;
+    }
+    EXPECT_EQ(Region(nullptr, 0, std::string(600, 'a') + ".lvl", box, {0, 0, 0}, Guid(1, 1, 1, 1), 0, 0)
+                  .GetFogOfWarPath(),
+              "");
+}
+
+TEST_F(FogPathTest, RegionSavesItsExploredMapInTheBackgroundAndLoadsItAgain) {
+    const AABB box{{50, 0, 50}, {50, 10, 50}};
+    {
+        Region region(nullptr, 0, "Levels/F.lvl", box, {0, 0, 0}, Guid(1, 1, 1, 2), 0, 0);
+        region.RevealFogOfWar({20, 0, 20});
+        EXPECT_FALSE(region.IsFogged(WorldVec3(&region, {20, 0, 20})));
+        region.StartFogOfWarSave();
+        // Destroying the region joins its saving thread.
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "save/fow/Levels/F.fow"));
+    Region again(nullptr, 0, "Levels/F.lvl", box, {0, 0, 0}, Guid(1, 1, 1, 2), 0, 0);
+    EXPECT_FALSE(again.IsFogged(WorldVec3(&again, {20, 0, 20})));
+    EXPECT_TRUE(again.IsFogged(WorldVec3(&again, {80, 0, 80})));
+    EXPECT_TRUE(again.GetFogOfWar(true)->IsFogged({20, 0, 20})) << "the overlay map is never loaded";
+}
+
+} // namespace
+} // namespace GAME::Testing

@@ -1,0 +1,278 @@
+#include "Engine/Level/Level.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/FogOfWar.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/RegionLoader.h"
+#include "Engine/World/World.h"
+#include "Tests/Engine/World/WorldFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace GAME::Testing {
+namespace {
+
+/// A view volume: the planes of a box around a point of a region.
+WorldFrustum ViewAround(Region* region, Vec3 centre, float half) {
+    ConvexVolume planes;
+    planes.SetPlaneCount(6);
+    planes.SetPlane(0, Plane({1, 0, 0}, half - centre.x));
+    planes.SetPlane(1, Plane({-1, 0, 0}, half + centre.x));
+    planes.SetPlane(2, Plane({0, 1, 0}, half - centre.y));
+    planes.SetPlane(3, Plane({0, -1, 0}, half + centre.y));
+    planes.SetPlane(4, Plane({0, 0, 1}, half - centre.z));
+    planes.SetPlane(5, Plane({0, 0, -1}, half + centre.z));
+    WorldFrustum view;
+    view.Set(region, planes);
+    return view;
+}
+
+/// Three regions in a row along x, 1 unit apart, their levels inside the map file; region 0
+/// holds a keeper, region 2 a prop.
+class StreamingTest : public WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        MapBuilder map;
+        for (int i = 0; i < 3; ++i) {
+            map.regions.push_back({{50, 0, 50},
+                                   {50, 20, 50},
+                                   {101 * i, 0, 0},
+                                   Guid(1, 0, 0, uint32_t(i + 1)),
+                                   "",
+                                   "Levels/R" + std::to_string(i) + ".lvl"});
+        }
+        map.levels = {
+            LevelBytes(13, {{kKeeperRecord, At({40, 0, 40}), true, UniqueId(4, 3, 2, 1)}}),
+            LevelBytes(13, {}),
+            LevelBytes(13, {{kPropRecord, At({60, 0, 60}), false, {}}}),
+        };
+        Put("world.map", map.Build());
+        ASSERT_TRUE(world_.LoadMap("world.map", true));
+    }
+
+    void TearDown() override {
+        world_.Clear();
+        WorldFixture::TearDown();
+    }
+
+    /// One engine frame of the world: admission of finished loads, streaming, idle counting.
+    void Frame(const std::vector<WorldFrustum>& views) {
+        engine_->Update(nullptr, false);
+        world_.PollRegionLoads();
+        world_.UpdateStreaming(views);
+        world_.UpdateUnloadTimers();
+    }
+
+    /// Runs frames until the condition holds (background loads take real time).
+    template <class Condition>
+    bool FramesUntil(const std::vector<WorldFrustum>& views, Condition condition, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition()) {
+                return true;
+            }
+            Frame(views);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+
+    Region* R(int i) { return world_.GetRegion(i); }
+
+    Entity* OnlyEntity(Region* region) {
+        std::vector<Entity*> all;
+        if (Level* level = region->PeekLevel()) {
+            level->CollectAll(all, 0);
+        }
+        return all.size() == 1 ? all[0] : nullptr;
+    }
+
+    World world_;
+};
+
+TEST_F(StreamingTest, OwnRegionLoadsAtOnceAndNeighboursNearTheViewInTheBackground) {
+    // Near the far edge of region 0: 30 units from region 1, so region 1 loads in the background.
+    const std::vector<WorldFrustum> views = {ViewAround(R(0), {75, 0, 50}, 5)};
+    Frame(views);
+    EXPECT_TRUE(R(0)->IsLevelLoaded()) << "the viewpoint's own region is loaded in the main thread";
+    EXPECT_TRUE(FramesUntil(views, [&] { return R(1)->IsLevelLoaded(); }));
+    EXPECT_FALSE(R(2)->IsLevelLoaded()) << "more than 55 units beyond every view";
+    EXPECT_EQ(R(2)->PeekLevel(), nullptr);
+    EXPECT_EQ(world_.GetLoadedRegions().size(), 2u);
+}
+
+TEST_F(StreamingTest, TravellingUnloadsIdleRegionsKeepingEntityStateAndFog) {
+    LogCapture log;
+    std::vector<WorldFrustum> views = {ViewAround(R(0), {40, 0, 40}, 5)};
+    Frame(views);
+    ASSERT_TRUE(R(0)->IsLevelLoaded());
+    auto* keeper = static_cast<TestKeeper*>(OnlyEntity(R(0)));
+    ASSERT_NE(keeper, nullptr);
+    keeper->hitPoints = 5;
+    const uint32_t keeperId = keeper->GetObjectId();
+    world_.MoveEntity(keeper, WorldCoords(R(0), At({45, 0, 30})));
+    world_.RevealFogOfWar(WorldVec3(R(0), {45, 0, 30}));
+    EXPECT_FALSE(world_.IsFogged(WorldVec3(R(0), {45, 0, 30})));
+    EXPECT_TRUE(world_.IsFogged(WorldVec3(R(0), {5, 0, 95})));
+
+    // Travel to the far region and stay until region 0 has been idle long enough.
+    views = {ViewAround(R(2), {60, 0, 60}, 5)};
+    ASSERT_TRUE(FramesUntil(views, [&] { return R(0)->PeekLevel() == nullptr && !R(0)->IsFogSavePending(); }));
+    EXPECT_TRUE(R(2)->IsLevelLoaded());
+    EXPECT_EQ(ObjectManager::Instance().GetObject(keeperId), nullptr) << "the keeper went with its level";
+    EXPECT_TRUE(log.Contains("Saved level state Levels/R0.lvl"));
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "save/fow/Levels/R0.fow"));
+
+    // And back: the level is read again and its kept state applied.
+    views = {ViewAround(R(0), {40, 0, 40}, 5)};
+    Frame(views);
+    ASSERT_TRUE(R(0)->IsLevelLoaded());
+    auto* back = dynamic_cast<TestKeeper*>(OnlyEntity(R(0)));
+    ASSERT_NE(back, nullptr) << "one keeper: the level file's copy is not made again";
+    EXPECT_EQ(back->hitPoints, 5u);
+    EXPECT_EQ(back->GetObjectId(), keeperId);
+    EXPECT_EQ(back->GetUniqueId(), UniqueId(4, 3, 2, 1));
+    EXPECT_EQ(back->GetCoords().GetOrigin().GetRegionPosition(), Vec3(45, 0, 30));
+    EXPECT_FALSE(world_.IsFogged(WorldVec3(R(0), {45, 0, 30}))) << "the explored map was saved and loaded";
+    EXPECT_TRUE(world_.IsFogged(WorldVec3(R(0), {5, 0, 95})));
+}
+
+TEST_F(StreamingTest, IdleRegionUnloadsAfterItsStaggeredFrameCount) {
+    // Index 3 would wait 200 + 21 frames; these regions have 0 (200) and 1 (207).
+    Level* level = R(1)->GetLoadedLevel(false);
+    ASSERT_NE(level, nullptr);
+    for (uint32_t i = 0; i < 207; ++i) {
+        R(1)->UpdateUnloadTimer();
+    }
+    EXPECT_NE(R(1)->PeekLevel(), nullptr) << "207 idle frames keep region 1";
+    R(1)->UpdateUnloadTimer();
+    EXPECT_EQ(R(1)->PeekLevel(), nullptr) << "the 208th unloads it";
+    EXPECT_TRUE(world_.GetLoadedRegions().empty());
+}
+
+TEST_F(StreamingTest, RegionsAreConnectedWithinTwoUnits) {
+    AABB box{{50, 0, 50}, {50, 20, 50}};
+    Region a(nullptr, 0, "a", box, {0, 0, 0}, Guid(9, 9, 9, 1), 0, 0);
+    Region near(nullptr, 1, "b", box, {102, 0, 0}, Guid(9, 9, 9, 2), 0, 0);
+    Region far(nullptr, 2, "c", AABB{{50.01f, 0, 50}, {50, 20, 50}}, {102, 0, 0}, Guid(9, 9, 9, 3), 0, 0);
+    a.ConnectNearbyRegions({&a, &near, &far});
+    EXPECT_TRUE(a.IsConnectedTo(&near)) << "2 units apart";
+    EXPECT_FALSE(a.IsConnectedTo(&far)) << "2.01 units apart";
+    EXPECT_TRUE(a.IsConnectedTo(&a));
+}
+
+TEST_F(StreamingTest, AddingToAnotherRegionFailsAndDiscardablesAreDroppedWhenTheLevelIsMissing) {
+    auto* prop = ObjectManager::Instance().CreateObjectFromFile<TestProp>(kPropRecord);
+    EXPECT_FALSE(R(0)->AddEntity(prop, WorldCoords(R(1), At({1, 0, 1})), true));
+    EXPECT_EQ(prop->GetRegion(), nullptr);
+    EXPECT_FALSE(world_.AddEntity(prop, WorldCoords(), true));
+    ASSERT_TRUE(world_.AddEntity(prop, WorldCoords(R(1), At({1, 0, 1})), true));
+    EXPECT_TRUE(R(1)->IsLevelLoaded()) << "a region is loaded for an entity that waits for it";
+    EXPECT_FALSE(world_.AddEntity(prop, WorldCoords(R(1), At({2, 0, 2})), true)) << "already placed";
+
+    LogCapture log;
+    auto* discard = ObjectManager::Instance().CreateObjectFromFile<TestDiscardable>(kDiscardRecord);
+    const uint32_t id = discard->GetObjectId();
+    EXPECT_FALSE(world_.AddEntity(discard, WorldCoords(R(2), At({1, 0, 1})), true));
+    EXPECT_EQ(ObjectManager::Instance().GetObject(id), nullptr);
+    EXPECT_TRUE(log.Contains("could not be added to the world because it's level is not loaded."));
+    EXPECT_EQ(R(2)->PeekLevel(), nullptr);
+}
+
+TEST_F(StreamingTest, MovingAcrossRegionsKeepsTheEntityInOneLevel) {
+    auto* prop = ObjectManager::Instance().CreateObjectFromFile<TestProp>(kPropRecord);
+    ASSERT_TRUE(world_.AddEntity(prop, WorldCoords(R(0), At({99, 0, 50})), true));
+    world_.AddToNetworkUpdateList(prop);
+    world_.MoveEntity(prop, WorldCoords(R(1), At({1, 0, 50})));
+    EXPECT_EQ(prop->GetRegion(), R(1));
+    EXPECT_FALSE(R(0)->PeekLevel()->IsInNetworkUpdateList(prop));
+    EXPECT_TRUE(R(1)->PeekLevel()->IsInNetworkUpdateList(prop));
+    std::vector<Entity*> found;
+    world_.GetEntitiesInRadius(found, R(0), {102, 0, 50}, 1.0f, false, 0);
+    EXPECT_EQ(found, std::vector<Entity*>{prop});
+}
+
+} // namespace
+} // namespace GAME::Testing
+
+namespace GAME::Testing {
+namespace {
+
+class RegionLoaderTest : public WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        MapBuilder map;
+        map.regions.push_back({{50, 0, 50}, {50, 20, 50}, {0, 0, 0}, Guid(2, 0, 0, 1), "", "good.lvl"});
+        map.regions.push_back({{50, 0, 50}, {50, 20, 50}, {500, 0, 0}, Guid(2, 0, 0, 2), "", "bad.lvl"});
+        map.levels = {LevelBytes(13, {{kPropRecord, At({5, 0, 5}), false, {}}}), {'J', 'U', 'N', 'K', 1, 2, 3}};
+        Put("world.map", map.Build());
+        ASSERT_TRUE(world_.LoadMap("world.map", true));
+    }
+    void TearDown() override {
+        world_.Clear();
+        WorldFixture::TearDown();
+    }
+    World world_;
+};
+
+TEST_F(RegionLoaderTest, EmptyListIsFinishedAfterTheFirstUpdate) {
+    RegionLoader loader(nullptr, {}, true);
+    EXPECT_FALSE(loader.IsFinished());
+    loader.Update();
+    EXPECT_TRUE(loader.IsFinished());
+}
+
+TEST_F(RegionLoaderTest, FailedLevelEndsItsWaitAndIsReported) {
+    LogCapture log;
+    RegionLoader loader(nullptr, {world_.GetRegion(0), world_.GetRegion(1)}, false);
+    for (int i = 0; i < 5000 && !loader.IsFinished(); ++i) {
+        world_.PollRegionLoads();
+        loader.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(loader.IsFinished());
+    EXPECT_TRUE(loader.HasFailures());
+    EXPECT_EQ(loader.GetFailedRegions(), std::vector<Region*>{world_.GetRegion(1)});
+    EXPECT_FALSE(loader.AreAllLevelsLoaded());
+    EXPECT_TRUE(world_.GetRegion(0)->IsLevelLoaded());
+    EXPECT_EQ(world_.GetRegion(1)->PeekLevel(), nullptr);
+    EXPECT_TRUE(world_.GetRegion(1)->LoadFailed());
+    EXPECT_TRUE(log.Contains("Couldn't load bad.lvl"));
+    // A forced load of the failed region answers null rather than waiting.
+    EXPECT_EQ(world_.GetRegion(1)->GetLoadedLevel(false), nullptr);
+    EXPECT_TRUE(log.Contains("Internal Load Level failed on bad.lvl."));
+    EXPECT_EQ(world_.GetLoadedRegions(), std::vector<Region*>{world_.GetRegion(0)});
+}
+
+TEST_F(RegionLoaderTest, BackAndForthStreamingWithBackgroundLoads) {
+    // Run under the thread sanitizer (preset tsan) to check the hand-over between threads.
+    Region* a = world_.GetRegion(0);
+    Region* b = world_.GetRegion(1);
+    for (int round = 0; round < 20; ++round) {
+        a->StartBackgroundLoad(round % 2 == 0, false);
+        b->StartBackgroundLoad(false, true);
+        for (int i = 0; i < 3; ++i) {
+            world_.PollRegionLoads();
+            std::vector<Entity*> found;
+            world_.GetEntitiesInRadius(found, a, {5, 0, 5}, 3.0f, false, 0);
+            EXPECT_LE(found.size(), 1u);
+            (void)a->GetBoundingBox();
+        }
+        ASSERT_NE(a->GetLoadedLevel(round % 2 == 0), nullptr);
+        EXPECT_EQ(b->GetLoadedLevel(false), nullptr);
+        a->Unload(true);
+        EXPECT_EQ(a->PeekLevel(), nullptr);
+    }
+    ASSERT_NE(a->GetLoadedLevel(false), nullptr);
+    std::vector<Entity*> all;
+    a->PeekLevel()->CollectAll(all, 0);
+    EXPECT_EQ(all.size(), 1u) << "a prop that keeps no state is made from the level file each time";
+}
+
+} // namespace
+} // namespace GAME::Testing
