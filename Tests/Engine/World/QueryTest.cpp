@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <set>
 
@@ -211,6 +212,34 @@ TEST_F(QueryTest, SortedRadiusQueryPutsTheNearestFirst) {
     std::vector<Entity*> out;
     world_.GetEntitiesInRadiusSorted(out, R(0), {190, 0, 100}, 20.0f, false, 0);
     EXPECT_EQ(out, (std::vector<Entity*>{far, nearest, nearer}));
+}
+
+TEST_F(QueryTest, ConesKeepWhatLiesWithinTheAngleStraightAheadFirst) {
+    auto place = [&](Vec3 p) {
+        auto* prop = ObjectManager::Instance().CreateObjectFromFile<TestProp>(kPropRecord);
+        prop->half = {0.2f, 0.2f, 0.2f};
+        EXPECT_TRUE(world_.AddEntity(prop, WorldCoords(R(0), At(p)), true));
+        return prop;
+    };
+    TestProp* ahead = place({110, 0, 100});
+    TestProp* slanted = place({110, 0, 103});
+    TestProp* side = place({100, 0, 110});
+    TestProp* behind = place({90, 0, 100});
+    const WorldVec3 apex(R(0), {100, 0, 100});
+    std::vector<Entity*> out;
+    world_.GetEntitiesInCone(out, apex, {1, 0, 0}, false, 0, 0.5f, 20.0f);
+    EXPECT_EQ(out, (std::vector<Entity*>{ahead, slanted}));
+    out.clear();
+    world_.GetEntitiesInCone(out, apex, {1, 0, 0}, false, 0, 7.0f, 20.0f);
+    EXPECT_EQ(out, (std::vector<Entity*>{ahead, slanted, side})) << "all but a thin cone behind";
+    EXPECT_EQ(std::count(out.begin(), out.end(), behind), 0);
+}
+
+TEST_F(QueryTest, WithoutGroundThereIsNoSurfaceHeight) {
+    EXPECT_EQ(world_.FindSurfaceHeight(WorldVec3(R(0), {50, 10, 50})), -std::numeric_limits<float>::infinity());
+    WorldVec3 p(R(0), {50, 10, 50});
+    EXPECT_FALSE(p.SnapToGround());
+    EXPECT_EQ(p.GetRegionPosition().y, 10.0f);
 }
 
 /// Two portals joined by their anchors: region 0 at x = 150 into region 3 at x = 10.
