@@ -95,9 +95,9 @@ TEST_F(FogPathTest, FilesStayBelowTheSaveFolder) {
     for (const char* name : {"../../escape.lvl", "Levels/../../x.lvl", "/etc/passwd.lvl", "a.l", "C:\\x.lvl", ""}) {
         EXPECT_EQ(Region(nullptr, 0, name, box, {0, 0, 0}, Guid(1, 1, 1, 1), 0, 0).GetFogOfWarPath(), "") << name;
     }
-    EXPECT_EQ(Region(nullptr, 0, std::string(600, 'a') + ".lvl", box, {0, 0, 0}, Guid(1, 1, 1, 1), 0, 0)
-                  .GetFogOfWarPath(),
-              "");
+    EXPECT_EQ(
+        Region(nullptr, 0, std::string(600, 'a') + ".lvl", box, {0, 0, 0}, Guid(1, 1, 1, 1), 0, 0).GetFogOfWarPath(),
+        "");
 }
 
 TEST_F(FogPathTest, RegionSavesItsExploredMapInTheBackgroundAndLoadsItAgain) {

@@ -1,9 +1,9 @@
 #include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
-#include "Utility/Bytes/BinaryWriter.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/World/WorldFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Utility/Bytes/BinaryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,8 @@ TEST_F(LevelTest, HeaderOnlyLevelIsLoadedAndEmptyWithDefaultExtents) {
 
 TEST_F(LevelTest, RefusesBadHeaders) {
     Region region(AABB{{0, 0, 0}, {10, 10, 10}});
-    for (const std::vector<uint8_t>& bytes :
-         {std::vector<uint8_t>{'L', 'V'}, std::vector<uint8_t>{'L', 'V', 'X', 13}, LevelBytes(9, {}),
-          LevelBytes(15, {}), LevelBytes(-3, {})}) {
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{'L', 'V'}, std::vector<uint8_t>{'L', 'V', 'X', 13},
+                                              LevelBytes(9, {}), LevelBytes(15, {}), LevelBytes(-3, {})}) {
         Level level(&region);
         EXPECT_FALSE(level.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), false));
         EXPECT_FALSE(level.IsLoaded());

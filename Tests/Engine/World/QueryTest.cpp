@@ -332,9 +332,9 @@ TEST_F(PortalTest, RaysPositionsDistancesAndViewsPassThrough) {
     // A view through the portal sees what lies beyond it, each entity once.
     ConvexVolume planes;
     planes.SetPlaneCount(3);
-    planes.SetPlane(0, Plane({1, 0, 0}, -130.0f));      // x ≥ 130
-    planes.SetPlane(1, Plane({0, 0, 1}, -95.0f));       // z ≥ 95
-    planes.SetPlane(2, Plane({0, 0, -1}, 105.0f));      // z ≤ 105
+    planes.SetPlane(0, Plane({1, 0, 0}, -130.0f)); // x ≥ 130
+    planes.SetPlane(1, Plane({0, 0, 1}, -95.0f));  // z ≥ 95
+    planes.SetPlane(2, Plane({0, 0, -1}, 105.0f)); // z ≤ 105
     WorldFrustum view;
     view.Set(R(0), planes);
     std::vector<Entity*> seen;

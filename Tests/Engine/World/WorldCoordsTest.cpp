@@ -1,6 +1,6 @@
+#include "Engine/World/WorldCoords.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
-#include "Engine/World/WorldCoords.h"
 #include "Tests/Engine/World/WorldFixture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"

@@ -211,7 +211,8 @@ void Level::AddToNetworkUpdateList(Entity* entity) {
     }
     if (IsPlayerRecord(entity->GetObjectNameString())) {
         if (listed) {
-            Log(LogLevel::Detail, "Level: Player %d added to NetworkUpdateList more than once!.", entity->GetObjectId());
+            Log(LogLevel::Detail, "Level: Player %d added to NetworkUpdateList more than once!.",
+                entity->GetObjectId());
         } else {
             Log(LogLevel::Detail, "Level: Player %d added to NetworkUpdateList.", entity->GetObjectId());
         }

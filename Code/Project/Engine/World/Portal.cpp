@@ -38,8 +38,7 @@ void Portal::SetGeometry(const std::vector<Triangle>& triangles) {
     localBox_.center = (low + high) * 0.5f;
     localBox_.half = (high - low) * 0.5f + Vec3{0.1f, 0.1f, 0.1f};
     worldBox_ = OrientedBox::FromTransformedAABB(placement_, localBox_);
-    anchor_ = Coords::FromTranslation(
-        {localBox_.center.x, localBox_.center.y - localBox_.half.y, localBox_.center.z});
+    anchor_ = Coords::FromTranslation({localBox_.center.x, localBox_.center.y - localBox_.half.y, localBox_.center.z});
 }
 
 bool Portal::IntersectsFrustum(const ConvexVolume& planes) const {

@@ -82,13 +82,14 @@ void RegionLoader::Update() {
                 }
                 if (!entry.passed) {
                     if (entry.fence != 0) {
-                        entry.passed = resourceLoader_ == nullptr || resourceLoader_->IsFencePassed(
-                                                                         static_cast<uint32_t>(entry.fence))
+                        entry.passed = resourceLoader_ == nullptr ||
+                                               resourceLoader_->IsFencePassed(static_cast<uint32_t>(entry.fence))
                                            ? 1
                                            : 0;
                     } else {
                         QueueRegionResources(region);
-                        entry.fence = resourceLoader_ != nullptr ? static_cast<int32_t>(resourceLoader_->AddFence()) : 0;
+                        entry.fence =
+                            resourceLoader_ != nullptr ? static_cast<int32_t>(resourceLoader_->AddFence()) : 0;
                         if (entry.fence == 0) {
                             // Without a resource loader there is nothing to wait for.
                             entry.passed = resourceLoader_ == nullptr ? 1 : 0;

@@ -227,8 +227,7 @@ void Region::CollectVisibleRegions(std::vector<Region*>& out, const ConvexVolume
     }
 }
 
-void Region::CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVolume& planes,
-                                const WorldFrustum* view) {
+void Region::CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVolume& planes, const WorldFrustum* view) {
     if ((loading_.load() || loadingRenderData_.load()) && loadingThread_) {
         loadingThread_->SetPriority(Thread::kPriorityMaximum);
         return;
@@ -254,8 +253,8 @@ void Region::GetEntitiesInVolume(std::vector<Entity*>& out, const ConvexVolume& 
     }
 }
 
-void Region::GetEntitiesInFrustum(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag,
-                                  Region* from, int filterMode, bool exact, bool walkPortals) {
+void Region::GetEntitiesInFrustum(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag, Region* from,
+                                  int filterMode, bool exact, bool walkPortals) {
     std::vector<Region*> visited;
     if (from != nullptr) {
         visited.push_back(from);

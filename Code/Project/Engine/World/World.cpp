@@ -272,8 +272,8 @@ bool World::ReadMapFile() {
         if (area.Failed()) {
             break;
         }
-        const bool byRecords = id == kChunkRegions || id == kChunkStartPoints || id == kChunkMiniMapRanges ||
-                               id == kChunkQuestFiles;
+        const bool byRecords =
+            id == kChunkRegions || id == kChunkStartPoints || id == kChunkMiniMapRanges || id == kChunkQuestFiles;
         if (!byRecords && !area.Seek(end)) {
             break;
         }

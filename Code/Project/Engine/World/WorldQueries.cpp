@@ -455,8 +455,8 @@ void World::GetEntitiesOnRay(const WorldRay& ray, std::vector<Entity*>& out, int
     }
 }
 
-void World::GetEntitiesInRadius(std::vector<Entity*>& out, Region* region, Vec3 centre, float radius,
-                                bool boundsFlag, int filterMode) {
+void World::GetEntitiesInRadius(std::vector<Entity*>& out, Region* region, Vec3 centre, float radius, bool boundsFlag,
+                                int filterMode) {
     if (region == nullptr) {
         return;
     }
@@ -595,8 +595,8 @@ void World::CollectFilteredEntities(std::vector<Entity*>& out, const IFilterFunc
     }
 }
 
-int World::GetEntityContacts(Entity* entity, Contact* contacts, int maximum, const WorldVec3& reference,
-                             int filterMode, int flags) {
+int World::GetEntityContacts(Entity* entity, Contact* contacts, int maximum, const WorldVec3& reference, int filterMode,
+                             int flags) {
     Region* home = entity != nullptr ? entity->GetRegion() : nullptr;
     if (home == nullptr) {
         return 0;
