@@ -157,7 +157,15 @@ void WorldFixture::SetUp() {
 }
 
 void WorldFixture::TearDown() {
-    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    // The manager leaves objects still registered at shutdown alone, so the test ends them. Ids
+    // are handed out from 1 in a fresh manager.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id = 1; id < 100000 && objects.GetObjectCount() > 0; ++id) {
+        if (Object* object = objects.GetObject(id)) {
+            objects.DestroyObject(object);
+        }
+    }
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
     ObjectManager::DeleteInstance();
     gEngine = nullptr;
     SetFileSystem(previousFileSystem_);
