@@ -1,0 +1,65 @@
+// Keeps the current value of every named shader constant, remembers which changed since the last
+// draw, and at the draw uploads only those that differ from what the program in use last received.
+// Owned by the device. Main thread only.
+#pragma once
+
+#include "Engine/Graphics/RenderTypes.h"
+#include "OpenGLES/ShaderNames.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace GAME {
+
+struct GLStateCache;
+class OpenGLESProgram;
+
+class OpenGLESWriteCombiner {
+public:
+    explicit OpenGLESWriteCombiner(GLStateCache& cache);
+
+    /// Files the values under the name's constant; register and kind hint play no part. An
+    /// unknown or empty name, a count below 1 or a constant that is not stored changes nothing.
+    void SetConstants(int32_t reg, const float* values, std::string_view name, int32_t count, ConstantKind hint);
+    /// Uploads the dirty constants that differ from what the program in use last received.
+    void SetConstantsOnDevice(OpenGLESProgram& program);
+    /// One upload of a constant of the kind at the location.
+    void SetOneConstant(ConstantKind kind, int32_t location, int32_t count, const float* values);
+
+    /// Empties the dirty set and its flag.
+    void DiscardPending();
+    bool IsAnyDirty() const { return anyDirty_; }
+    /// The current value of a stored constant (null when it is not stored).
+    const float* GetValue(int index) const;
+    /// The GL calls made by the uploads (for tests of the skipping).
+    uint32_t GetUploadCount() const { return uploadCount_; }
+
+    struct ConstantInfo {
+        ConstantKind kind;
+        int32_t capacity; ///< elements stored; 0 when the constant is accepted and dropped
+        int32_t countSlot; ///< -1, or the slot that keeps the element count
+        bool custom; ///< derived for custom shaders rather than uploaded as it stands
+    };
+    static const ConstantInfo& Info(int index);
+    /// Floats of one element of the kind.
+    static int32_t ElementFloats(ConstantKind kind);
+
+private:
+    GLStateCache& cache_;
+    std::vector<float> current_;
+    std::vector<float> uploaded_;
+    std::array<int32_t, kUniform_public> offsets_{};
+    std::bitset<kUniform_public> dirty_;
+    std::bitset<kUniform_public> uploadedOnce_;
+    std::array<int32_t, 2> counts_{};
+    std::array<int32_t, 2> uploadedCounts_{};
+    std::array<uint32_t, kUniform_public> lastProgram_{};
+    std::vector<float> scratch_;
+    bool anyDirty_ = false;
+    uint32_t uploadCount_ = 0;
+};
+
+} // namespace GAME

@@ -1,0 +1,105 @@
+#include "OpenGLES/ShaderNames.h"
+
+#include <array>
+#include <string>
+
+namespace GAME {
+
+namespace {
+
+constexpr std::array<std::string_view, kUniform_max> kConstantNames{
+    "objectToRegionMatrix", "objectToScreenMatrix", "rate", "upVector", "fogColor", "objectToWorldMatrix",
+    "regionToSceneOffset", "fresnelAmount", "worldToObjectMatrix", "opacity", "maxScale", "textureDirection",
+    "invBlockSize", "depthParams", "worldToShadowMatrix", "dissolveColor", "level", "transparencyHeight",
+    "minScale", "lightColor", "lightDirection", "waterColor", "textureOffset", "opaqueColor", "waveColor",
+    "offset", "textureScale", "diffuseColor", "depthFogParams", "lightMaxDistance", "dstFactor",
+    "transparencyValue", "lightPosition", "boneMatrix", "dissolveValue", "lightShadowIntensity", "blendDstFactor",
+    "specularPower", "blendFactor", "xAlphaScrollSpeed", "bladeHeight", "xColorScrollSpeed", "yAlphaScrollSpeed",
+    "shadowBias", "yColorScrollSpeed", "groundAmbientColor", "shadowBluriness", "specularColor", "noiseOffset",
+    "scrollRate", "scrollRate1", "scrollRate2", "noiseScale", "sampleWeight", "sampleOffset", "heightFogParams",
+    "skyAmbientColor", "smoothness", "srcFactor", "surfaceParams", "alphaValue", "alphaMaskFactor", "ClipPlane",
+    "surfaceNormal", "time", "color", "cameraOrigin",
+    // Derived names of custom shaders.
+    "_alphaFactor", "_scaleFactor", "_alphaPass2", "_alphaMaskFactor", "_blendedLight", "_diffuseAlpha",
+    "_boneMatrix", "_waterToWorldMatrix", "_waterGroundColor", "_waterSkyColor", "_waterScrollRate",
+    "_waterScrollRates", "_waterRippleColor", "_diffuseColor", "_objectToWorldMatrix_3x1",
+    "_objectToWorldMatrix_3x3", "_objectToWorldMatrix_3x4", "_foliageDisplacement", "_objectToRegionMatrix_3x3",
+    "_objectToRegionMatrix_3x4", "_objectToSceneMatrix", "_objectToSceneToShadowMatrix",
+    "_objectToWorldToShadowMatrix", "_shadowBias", "_groundShadowColor", "_skyShadowColor", "_textureScale",
+    "_lightMaxDistance", "_scrollRate", "_scrollSpeed", "_noiseScale", "_level", "_blendFactor", "_depthParams",
+    "_waveColor", "_surfaceParams", "_transparencyValue", "_waterOpaqueColor"};
+
+// The fragment programs of the shader files and the device's own ones. The first letter is kept
+// in lower case, as names are looked up with their first letter folded.
+constexpr std::array<std::string_view, kFragment_max> kFragmentNames{
+    "alphaPS",          "ambientPS",      "basePS",          "blendPS",
+    "bumpPS",           "convertPS",      "compositePS",     "depthPS",
+    "emissivePS",       "fowPS",          "fontPS",          "lightShadowPS",
+    "lightDiffusePS",   "lightDiffuseAmbientPS", "ps",       "positionColorPS",
+    "positionColorTex1PS", "shadowFilterPS", "writeShadowPS", "yCbCrPS",
+    "positionColorTex2PS"};
+
+constexpr std::array<std::string_view, 18> kVertexNames{
+    "positionColorVS", "positionColorTex1VS", "positionColorTex2VS", "yCbCrVS", "fontVS", "vs",
+    "baseVS", "blendVS", "bumpVS", "depthVS", "emissiveVS", "fowVS",
+    "lightDiffuseVS", "lightShadowVS", "shadowFilterVS", "writeShadowVS", "compositeVS", "convertVS"};
+
+// No family has custom shaders yet: every shader set takes the standard sources.
+// TODO(wiring): CustomShaderConstants brings the families with custom shader files.
+constexpr std::array<std::string_view, 0> kFamilyNames{};
+
+template <size_t N>
+int FindFolded(const std::array<std::string_view, N>& names, std::string_view name) {
+    if (name.empty()) {
+        return -1;
+    }
+    std::string folded(name);
+    if (folded[0] >= 'A' && folded[0] <= 'Z') {
+        folded[0] = static_cast<char>(folded[0] | 0x20);
+    }
+    for (size_t i = 0; i < N; ++i) {
+        if (names[i] == folded) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int shaders_family2index(std::string_view family) {
+    for (size_t i = 0; i < kFamilyNames.size(); ++i) {
+        if (kFamilyNames[i] == family) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int shaders_vertex2index(std::string_view name) {
+    return FindFolded(kVertexNames, name);
+}
+
+int shaders_fragment2index(std::string_view name) {
+    return FindFolded(kFragmentNames, name);
+}
+
+std::string_view shaders_index2fragment(int index) {
+    return index >= 0 && index < kFragment_max ? kFragmentNames[static_cast<size_t>(index)] : std::string_view{};
+}
+
+int shaders_constant2index(std::string_view name) {
+    for (size_t i = 0; i < kConstantNames.size(); ++i) {
+        if (kConstantNames[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::string_view shaders_index2constant(int index, bool internal) {
+    const int limit = internal ? kUniform_max : kUniform_public;
+    return index >= 0 && index < limit ? kConstantNames[static_cast<size_t>(index)] : std::string_view{};
+}
+
+} // namespace GAME

@@ -1,0 +1,27 @@
+// Name tables of the device's shaders: families with custom shaders, vertex and fragment program
+// names, and the shader constants by index. Any thread (the tables are constant).
+#pragma once
+
+#include <string_view>
+
+namespace GAME {
+
+/// Public constants 0-66 are set by name; 67-104 are derived names of custom shaders.
+inline constexpr int kUniform_public = 67;
+inline constexpr int kUniform_max = 105;
+inline constexpr int kFragment_max = 21;
+
+/// The index of a shader family that has custom shaders, or -1.
+int shaders_family2index(std::string_view family);
+/// The index of a vertex program name, or -1.
+int shaders_vertex2index(std::string_view name);
+/// The index of a fragment program name, or -1. The first letter is compared in lower case.
+int shaders_fragment2index(std::string_view name);
+/// The fragment program name of an index, or "".
+std::string_view shaders_index2fragment(int index);
+/// The index of a constant name (public or internal), or -1.
+int shaders_constant2index(std::string_view name);
+/// The name of an index: below 67 (below 105 with internal), else "".
+std::string_view shaders_index2constant(int index, bool internal = false);
+
+} // namespace GAME
