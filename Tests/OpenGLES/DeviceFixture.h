@@ -55,10 +55,10 @@ inline ::testing::AssertionResult Near(const std::array<uint8_t, 4>& actual, con
                                        int tolerance = 2) {
     for (size_t i = 0; i < 3; ++i) {
         if (std::abs(int(actual[i]) - int(expected[i])) > tolerance) {
-            return ::testing::AssertionFailure() << "pixel (" << int(actual[0]) << ", " << int(actual[1]) << ", "
-                                                 << int(actual[2]) << ", " << int(actual[3]) << ") expected ("
-                                                 << int(expected[0]) << ", " << int(expected[1]) << ", "
-                                                 << int(expected[2]) << ", " << int(expected[3]) << ")";
+            return ::testing::AssertionFailure()
+                   << "pixel (" << int(actual[0]) << ", " << int(actual[1]) << ", " << int(actual[2]) << ", "
+                   << int(actual[3]) << ") expected (" << int(expected[0]) << ", " << int(expected[1]) << ", "
+                   << int(expected[2]) << ", " << int(expected[3]) << ")";
         }
     }
     return ::testing::AssertionSuccess();

@@ -76,8 +76,8 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     PutU32(out, static_cast<uint32_t>(data.size()));
     const std::string typed = std::string(type, 4) + data;
     out += typed;
-    PutU32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
-                                            static_cast<uInt>(typed.size()))));
+    PutU32(out, static_cast<uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The one include of the graphics library's headers, with the extension values the device names.
 #pragma once
 
-#include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
+#include <GLES3/gl3.h>
 
 namespace GAME {
 

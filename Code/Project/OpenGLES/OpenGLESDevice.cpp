@@ -38,8 +38,8 @@ constexpr std::array<GenerationRecord, 12> kGenerations{{{"Unknown", 0},
                                                          {"OpenGLES", 2},
                                                          {"Angle", 2}}};
 
-constexpr std::array<GLenum, 8> kCompare{GL_NEVER, GL_EQUAL, GL_LESS, GL_LEQUAL, GL_GREATER, GL_GEQUAL, GL_NOTEQUAL,
-                                         GL_ALWAYS};
+constexpr std::array<GLenum, 8> kCompare{GL_NEVER,   GL_EQUAL,  GL_LESS,     GL_LEQUAL,
+                                         GL_GREATER, GL_GEQUAL, GL_NOTEQUAL, GL_ALWAYS};
 constexpr std::array<GLenum, 13> kBlend{GL_ONE,
                                         GL_ZERO,
                                         GL_DST_COLOR,
@@ -86,10 +86,14 @@ const std::array<std::vector<VertexElement>, 3> kBuiltInLayouts{{
      {0, VertexUsage::TexCoord1, VertexElementType::Float2}},
 }};
 
-constexpr std::array<const char*, 8> kBuiltInProgramNames{"PositionColorVS",     "PositionColorPS",
-                                                          "PositionColorTex1VS", "PositionColorTex1PS",
-                                                          "PositionColorTex2VS", "PositionColorTex2PS",
-                                                          "YCbCrVS",             "YCbCrPS"};
+constexpr std::array<const char*, 8> kBuiltInProgramNames{"PositionColorVS",
+                                                          "PositionColorPS",
+                                                          "PositionColorTex1VS",
+                                                          "PositionColorTex1PS",
+                                                          "PositionColorTex2VS",
+                                                          "PositionColorTex2PS",
+                                                          "YCbCrVS",
+                                                          "YCbCrPS"};
 
 } // namespace
 
@@ -112,8 +116,7 @@ std::unique_ptr<RenderDevice> CreateOpenGLESDevice(std::string_view) {
     return std::make_unique<OpenGLESDevice>();
 }
 
-OpenGLESDevice::OpenGLESDevice()
-    : declarations_(std::make_shared<VertexDeclarationCache>()), writeCombiner_(cache_) {}
+OpenGLESDevice::OpenGLESDevice() : declarations_(std::make_shared<VertexDeclarationCache>()), writeCombiner_(cache_) {}
 
 OpenGLESDevice::~OpenGLESDevice() {
     DestroyBuiltIns();
@@ -243,8 +246,7 @@ void OpenGLESDevice::ForgetTexture(const OpenGLESTexture& texture) {
 
 // --- Object creation ---
 
-std::unique_ptr<RenderVertexBuffer> OpenGLESDevice::CreateVertexBuffer(RenderVertexBuffer::Usage usage,
-                                                                       uint32_t size) {
+std::unique_ptr<RenderVertexBuffer> OpenGLESDevice::CreateVertexBuffer(RenderVertexBuffer::Usage usage, uint32_t size) {
     auto buffer = std::make_unique<OpenGLESVertexBuffer>(cache_);
     buffer->Initialize(usage, size);
     return buffer;
@@ -290,8 +292,8 @@ void OpenGLESDevice::DestroyIndexBuffer(std::unique_ptr<RenderIndexBuffer>& buff
     buffer.reset();
 }
 
-std::unique_ptr<RenderVertexDeclaration> OpenGLESDevice::CreateVertexDeclaration(
-    std::span<const VertexElement> elements) {
+std::unique_ptr<RenderVertexDeclaration>
+OpenGLESDevice::CreateVertexDeclaration(std::span<const VertexElement> elements) {
     return declarations_->Create(VertexLayoutList(elements.begin(), elements.end()));
 }
 
@@ -462,7 +464,8 @@ void OpenGLESDevice::SetSamplerState(int32_t stage, SamplerState kind, int32_t v
         return;
     }
     RenderStateBlock::Stage& s = newState_.stages[static_cast<size_t>(stage)];
-    const GLenum address = (value == AddressMode::kClamp || value == AddressMode::kClamp2) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    const GLenum address =
+        (value == AddressMode::kClamp || value == AddressMode::kClamp2) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     const GLenum filter = value == FilterMode::kNone ? 0 : value == FilterMode::kPoint ? GL_NEAREST : GL_LINEAR;
     switch (kind) {
     case SamplerState::AddressU:

@@ -171,10 +171,8 @@ public:
 
     std::unique_ptr<RenderTexture> CreateTexture(int32_t width, int32_t height, TextureFormat format,
                                                  bool dynamic) override;
-    std::unique_ptr<RenderTexture> CreateTextureFromRGBA(int32_t width, int32_t height,
-                                                         const uint8_t* pixels) override;
-    std::unique_ptr<RenderTexture> CreateTextureFromAlpha(int32_t width, int32_t height,
-                                                          const uint8_t* alpha) override;
+    std::unique_ptr<RenderTexture> CreateTextureFromRGBA(int32_t width, int32_t height, const uint8_t* pixels) override;
+    std::unique_ptr<RenderTexture> CreateTextureFromAlpha(int32_t width, int32_t height, const uint8_t* alpha) override;
     std::unique_ptr<RenderTexture> CreateTextureFromImage(std::span<const uint8_t> image, int32_t reduction) override;
     void DestroyTexture(std::unique_ptr<RenderTexture>& texture) override;
     bool WasTextureMemoryExhausted() const override { return textureMemoryExhausted_; }

@@ -128,10 +128,9 @@ bool OpenGLESDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex
                 stride = newState_.dynamicStreams[stream].stride;
             }
             cache_.BindArrayBuffer(name);
-            const GLint location =
-                program != nullptr && glProgram != 0
-                    ? program->GetAttribLocation(glProgram, static_cast<int>(element.usage))
-                    : -1;
+            const GLint location = program != nullptr && glProgram != 0
+                                       ? program->GetAttribLocation(glProgram, static_cast<int>(element.usage))
+                                       : -1;
             if (location >= 0 && location < 16) {
                 const uint32_t bit = 1u << location;
                 if ((enabledAttributes_ & bit) == 0) {
@@ -214,10 +213,9 @@ bool OpenGLESDevice::DrawPrimitiveUP(PrimitiveType type, int32_t count, const vo
         const auto* pointer = static_cast<const uint8_t*>(vertices);
         uint32_t used = 0;
         for (const VertexElement& element : *newState_.declaration) {
-            const GLint location =
-                program != nullptr && glProgram != 0
-                    ? program->GetAttribLocation(glProgram, static_cast<int>(element.usage))
-                    : -1;
+            const GLint location = program != nullptr && glProgram != 0
+                                       ? program->GetAttribLocation(glProgram, static_cast<int>(element.usage))
+                                       : -1;
             if (location >= 0 && location < 16) {
                 const uint32_t bit = 1u << location;
                 if ((enabledAttributes_ & bit) == 0) {

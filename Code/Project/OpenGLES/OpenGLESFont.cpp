@@ -92,8 +92,8 @@ bool OpenGLESFont::Initialize(OpenGLESDevice* device, std::string_view name, std
         }
         data_.assign(data.begin(), data.end());
         auto face = std::make_unique<Face>();
-        if (data_.empty() || FT_New_Memory_Face(gFreeType, data_.data(), static_cast<FT_Long>(data_.size()), 0,
-                                                &face->face) != 0) {
+        if (data_.empty() ||
+            FT_New_Memory_Face(gFreeType, data_.data(), static_cast<FT_Long>(data_.size()), 0, &face->face) != 0) {
             Report("Could not open font");
             return false;
         }
@@ -181,8 +181,8 @@ void OpenGLESFont::LoadCodes(const std::vector<uint32_t>& codes) {
     }
 }
 
-int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF& box, uint32_t flags,
-                           uint32_t color, float scale) {
+int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF& box, uint32_t flags, uint32_t color,
+                           float scale) {
     if (box.width < 0.0f || box.height < 0.0f || device_ == nullptr) {
         return 0;
     }
@@ -238,14 +238,13 @@ int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF
         device_->SetSrcBlend(BlendFactor::SrcAlpha);
         device_->SetDestBlend(BlendFactor::InvSrcAlpha);
         device_->ResetShaderConstants();
-        const std::array<float, 4> rgba{static_cast<float>((color >> 16) & 0xff) / 255.0f,
-                                        static_cast<float>((color >> 8) & 0xff) / 255.0f,
-                                        static_cast<float>(color & 0xff) / 255.0f,
-                                        static_cast<float>((color >> 24) & 0xff) / 255.0f};
+        const std::array<float, 4> rgba{
+            static_cast<float>((color >> 16) & 0xff) / 255.0f, static_cast<float>((color >> 8) & 0xff) / 255.0f,
+            static_cast<float>(color & 0xff) / 255.0f, static_cast<float>((color >> 24) & 0xff) / 255.0f};
         device_->SetPixelShaderConstants(0, rgba.data(), "color", 1, ConstantKind::Float4Array);
         device_->SetTexture(0, atlas_.get(), true);
-        device_->DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<int32_t>(quads.size() / 30) * 2,
-                                 quads.data(), 20);
+        device_->DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<int32_t>(quads.size() / 30) * 2, quads.data(),
+                                 20);
         device_->SetVertexShader(nullptr);
         device_->SetPixelShader(nullptr);
     }

@@ -89,8 +89,9 @@ bool OpenGLESShader::Initialize(std::string_view family, std::string_view name,
         }
     } else {
         buffer = Format("/* shader file: Shaders/%s */\n\n#define GeForce4\n\n", fileName_);
-        for (const std::string& part : {folder + "Shaders/Define.glsl", folder + "Shaders/Global.glsl",
-                                        folder + "Shaders/" + family_ + "_Global.glsl", folder + "Shaders/" + fileName_}) {
+        for (const std::string& part :
+             {folder + "Shaders/Define.glsl", folder + "Shaders/Global.glsl",
+              folder + "Shaders/" + family_ + "_Global.glsl", folder + "Shaders/" + fileName_}) {
             std::string text;
             if (filecat(part, text)) {
                 buffer += text;

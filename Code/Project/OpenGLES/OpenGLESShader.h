@@ -79,8 +79,7 @@ public:
     OpenGLESProgram& operator=(const OpenGLESProgram&) = delete;
 
     /// Stores both stages and registers with both; clears the location caches. True.
-    static bool Attach(const std::shared_ptr<OpenGLESProgram>& program, OpenGLESShader* vertex,
-                       OpenGLESShader* pixel);
+    static bool Attach(const std::shared_ptr<OpenGLESProgram>& program, OpenGLESShader* vertex, OpenGLESShader* pixel);
     void SetAlphaTest(bool enabled, GLenum comparison);
     /// User clip planes reach the shaders only as the "ClipPlane" constant.
     void SetClipPlane(bool enabled);

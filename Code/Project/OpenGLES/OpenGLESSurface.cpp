@@ -81,10 +81,13 @@ bool OpenGLESSurface::CopyScreenRect(RenderTexture& texture, const RenderRectF& 
             static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(textureHeight - 1 - r)} * stepY) >> 16),
             static_cast<uint32_t>(height - 1));
         for (int32_t c = 0; c < textureWidth; ++c) {
-            const uint32_t sourceColumn = std::min<uint32_t>(
-                static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(c)} * stepX) >> 16), static_cast<uint32_t>(width - 1));
-            const uint8_t* from = &screen[(static_cast<size_t>(sourceRow) * static_cast<size_t>(width) + sourceColumn) * 4];
-            uint8_t* to = &block[(static_cast<size_t>(r) * static_cast<size_t>(textureWidth) + static_cast<size_t>(c)) * 4];
+            const uint32_t sourceColumn =
+                std::min<uint32_t>(static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(c)} * stepX) >> 16),
+                                   static_cast<uint32_t>(width - 1));
+            const uint8_t* from =
+                &screen[(static_cast<size_t>(sourceRow) * static_cast<size_t>(width) + sourceColumn) * 4];
+            uint8_t* to =
+                &block[(static_cast<size_t>(r) * static_cast<size_t>(textureWidth) + static_cast<size_t>(c)) * 4];
             std::copy(from, from + 4, to);
         }
     }

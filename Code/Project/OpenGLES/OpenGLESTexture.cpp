@@ -33,8 +33,14 @@ const uint64_t kRGBA8888 = PVRImage::MakePVRChannelFormat('r', 'g', 'b', 'a', 8,
 
 uint64_t PVRImage::MakePVRChannelFormat(char c1, char c2, char c3, char c4, uint8_t b1, uint8_t b2, uint8_t b3,
                                         uint8_t b4) {
-    const std::array<uint8_t, 8> bytes{static_cast<uint8_t>(c1), static_cast<uint8_t>(c2), static_cast<uint8_t>(c3),
-                                       static_cast<uint8_t>(c4), b1, b2, b3, b4};
+    const std::array<uint8_t, 8> bytes{static_cast<uint8_t>(c1),
+                                       static_cast<uint8_t>(c2),
+                                       static_cast<uint8_t>(c3),
+                                       static_cast<uint8_t>(c4),
+                                       b1,
+                                       b2,
+                                       b3,
+                                       b4};
     uint64_t code = 0;
     for (int i = 7; i >= 0; --i) {
         code = (code << 8) | bytes[static_cast<size_t>(i)];
@@ -158,8 +164,8 @@ void PVRImage::Upload(GLenum target, bool cube, size_t face) const {
             const std::vector<uint8_t>& image = levels_[level][f];
             if (format_.format == 0) {
                 glCompressedTexSubImage2D(faceTarget, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(w),
-                                          static_cast<GLsizei>(h), internalFormat_,
-                                          static_cast<GLsizei>(image.size()), image.data());
+                                          static_cast<GLsizei>(h), internalFormat_, static_cast<GLsizei>(image.size()),
+                                          image.data());
             } else {
                 glTexSubImage2D(faceTarget, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(w),
                                 static_cast<GLsizei>(h), format_.format, GL_UNSIGNED_BYTE, image.data());
@@ -354,9 +360,10 @@ GLenum OpenGLESTexture::CombinedMinFilter(GLenum min, GLenum mip) {
         return mip == 0 ? GL_NEAREST : (mip == GL_NEAREST || mip == GL_LINEAR) ? GL_NEAREST_MIPMAP_NEAREST : 0;
     }
     if (min == 0) {
-        return mip == 0 ? GL_NEAREST : mip == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST
-                                     : mip == GL_LINEAR  ? GL_NEAREST_MIPMAP_LINEAR
-                                                         : 0;
+        return mip == 0            ? GL_NEAREST
+               : mip == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST
+               : mip == GL_LINEAR  ? GL_NEAREST_MIPMAP_LINEAR
+                                   : 0;
     }
     return 0;
 }
@@ -487,8 +494,8 @@ uint8_t* OpenGLESTexture::LockRect(int32_t& pitch, int32_t x, int32_t y, int32_t
     height = std::clamp(height, 0, height_ - y);
     dirtyRect_ = {x, y, width, height};
     pitch = width * bytesPerTexel_;
-    pendingBuffer_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerTexel_),
-                          0);
+    pendingBuffer_.assign(
+        static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerTexel_), 0);
     return pendingBuffer_.data();
 }
 

@@ -20,20 +20,40 @@ constexpr K kM = K::Matrix4x4;
 
 // Kind, capacity (0 = accepted and dropped), count slot, custom, in index order.
 constexpr std::array<OpenGLESWriteCombiner::ConstantInfo, kUniform_public> kInfo{{
-    {kM, 1, -1, true},    {kM, 1, -1, false},   {kF, 1, -1, true},    {kF3, 0, -1, false},  {kF3, 1, -1, false},
-    {kM, 1, -1, true},    {kF3, 1, -1, true},   {kF, 1, -1, false},   {kM, 0, -1, false},   {kF, 1, -1, false},
-    {kF, 1, -1, true},    {kF2, 1, -1, false},  {kF, 0, -1, false},   {kF4, 1, -1, true},   {kM, 1, -1, true},
-    {kF3, 1, -1, false},  {kF4, 1, -1, true},   {kF, 1, -1, false},   {kF, 1, -1, true},    {kF3, 1, -1, true},
-    {kF3, 1, -1, true},   {kF3, 1, -1, true},   {kF2, 1, -1, false},  {kF3, 1, -1, true},   {kF3, 1, -1, true},
-    {kF, 1, -1, true},    {kF2, 1, -1, true},   {kF4, 1, -1, true},   {kF3, 1, -1, false},  {kF, 1, -1, true},
-    {kF, 1, -1, false},   {kF4, 1, -1, true},   {kF3, 1, -1, false},  {K::Matrix3x4Array, 24, 0, true},
-    {kF, 1, -1, false},   {kF, 1, -1, true},    {kF, 1, -1, false},   {kF, 1, -1, false},   {kF4, 1, -1, true},
-    {kF, 1, -1, true},    {kF, 1, -1, false},   {kF, 1, -1, true},    {kF, 1, -1, true},    {kF, 1, -1, true},
-    {kF, 1, -1, true},    {kF3, 1, -1, true},   {kF, 1, -1, true},    {kF3, 1, -1, false},  {kF, 1, -1, false},
-    {kF2, 1, -1, true},   {kF2, 1, -1, true},   {kF2, 1, -1, true},   {kF4, 1, -1, true},   {kF4, 4, 1, false},
-    {kF2, 1, -1, false},  {kF3, 1, -1, false},  {kF3, 1, -1, true},   {kF, 1, -1, false},   {kF, 1, -1, false},
-    {kF3, 1, -1, true},   {kF, 1, -1, true},    {kF4, 1, -1, true},   {kF4, 1, -1, true},   {kF3, 0, -1, false},
-    {kF, 1, -1, true},    {kF4, 1, -1, false},  {kF3, 1, -1, true},
+    {kM, 1, -1, true},   {kM, 1, -1, false},
+    {kF, 1, -1, true},   {kF3, 0, -1, false},
+    {kF3, 1, -1, false}, {kM, 1, -1, true},
+    {kF3, 1, -1, true},  {kF, 1, -1, false},
+    {kM, 0, -1, false},  {kF, 1, -1, false},
+    {kF, 1, -1, true},   {kF2, 1, -1, false},
+    {kF, 0, -1, false},  {kF4, 1, -1, true},
+    {kM, 1, -1, true},   {kF3, 1, -1, false},
+    {kF4, 1, -1, true},  {kF, 1, -1, false},
+    {kF, 1, -1, true},   {kF3, 1, -1, true},
+    {kF3, 1, -1, true},  {kF3, 1, -1, true},
+    {kF2, 1, -1, false}, {kF3, 1, -1, true},
+    {kF3, 1, -1, true},  {kF, 1, -1, true},
+    {kF2, 1, -1, true},  {kF4, 1, -1, true},
+    {kF3, 1, -1, false}, {kF, 1, -1, true},
+    {kF, 1, -1, false},  {kF4, 1, -1, true},
+    {kF3, 1, -1, false}, {K::Matrix3x4Array, 24, 0, true},
+    {kF, 1, -1, false},  {kF, 1, -1, true},
+    {kF, 1, -1, false},  {kF, 1, -1, false},
+    {kF4, 1, -1, true},  {kF, 1, -1, true},
+    {kF, 1, -1, false},  {kF, 1, -1, true},
+    {kF, 1, -1, true},   {kF, 1, -1, true},
+    {kF, 1, -1, true},   {kF3, 1, -1, true},
+    {kF, 1, -1, true},   {kF3, 1, -1, false},
+    {kF, 1, -1, false},  {kF2, 1, -1, true},
+    {kF2, 1, -1, true},  {kF2, 1, -1, true},
+    {kF4, 1, -1, true},  {kF4, 4, 1, false},
+    {kF2, 1, -1, false}, {kF3, 1, -1, false},
+    {kF3, 1, -1, true},  {kF, 1, -1, false},
+    {kF, 1, -1, false},  {kF3, 1, -1, true},
+    {kF, 1, -1, true},   {kF4, 1, -1, true},
+    {kF4, 1, -1, true},  {kF3, 0, -1, false},
+    {kF, 1, -1, true},   {kF4, 1, -1, false},
+    {kF3, 1, -1, true},
 }};
 
 } // namespace
@@ -127,8 +147,7 @@ void OpenGLESWriteCombiner::SetConstantsOnDevice(OpenGLESProgram& program) {
             const size_t floats = static_cast<size_t>(n * ElementFloats(info.kind));
             const bool forced = !uploadedOnce_.test(static_cast<size_t>(c)) ||
                                 lastProgram_[static_cast<size_t>(c)] != glProgram ||
-                                (info.countSlot >= 0 &&
-                                 uploadedCounts_[static_cast<size_t>(info.countSlot)] != n);
+                                (info.countSlot >= 0 && uploadedCounts_[static_cast<size_t>(info.countSlot)] != n);
             if (!forced && std::equal(&current_[offset], &current_[offset] + floats, &uploaded_[offset])) {
                 continue;
             }
@@ -154,8 +173,7 @@ void OpenGLESWriteCombiner::SetConstantsOnDevice(OpenGLESProgram& program) {
     }
 }
 
-void OpenGLESWriteCombiner::SetOneConstant(ConstantKind kind, int32_t location, int32_t count,
-                                           const float* values) {
+void OpenGLESWriteCombiner::SetOneConstant(ConstantKind kind, int32_t location, int32_t count, const float* values) {
     ++uploadCount_;
     switch (kind) {
     case K::Float:

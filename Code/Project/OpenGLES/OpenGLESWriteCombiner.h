@@ -39,9 +39,9 @@ public:
 
     struct ConstantInfo {
         ConstantKind kind;
-        int32_t capacity; ///< elements stored; 0 when the constant is accepted and dropped
+        int32_t capacity;  ///< elements stored; 0 when the constant is accepted and dropped
         int32_t countSlot; ///< -1, or the slot that keeps the element count
-        bool custom; ///< derived for custom shaders rather than uploaded as it stands
+        bool custom;       ///< derived for custom shaders rather than uploaded as it stands
     };
     static const ConstantInfo& Info(int index);
     /// Floats of one element of the kind.
