@@ -1,8 +1,9 @@
 // The one include of the graphics library's headers, with the extension values the device names.
 #pragma once
 
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
+// The extension header needs the core header's definitions first.
+#include <GLES2/gl2ext.h>
 
 namespace GAME {
 
