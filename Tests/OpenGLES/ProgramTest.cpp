@@ -1,0 +1,283 @@
+// Shader stages, programs, the constant combiner, declarations and buffers over the real device.
+#include "DeviceFixture.h"
+
+#include "OpenGLES/OpenGLESBuffers.h"
+#include "OpenGLES/OpenGLESShader.h"
+#include "OpenGLES/ShaderNames.h"
+
+#include <cstring>
+#include <thread>
+
+namespace GAME::Testing {
+namespace {
+
+class ProgramTest : public DeviceTest {
+protected:
+    std::unique_ptr<RenderShader> Vertex(const char* name) {
+        return device_->CreateVertexShader({}, "OpenGLDevice", name, {});
+    }
+    std::unique_ptr<RenderShader> PixelStage(const char* name) {
+        return device_->CreatePixelShader({}, "OpenGLDevice", name, {});
+    }
+};
+
+TEST_F(ProgramTest, StandardSourceIsAssembledInOrder) {
+    auto shader = device_->CreateVertexShader({}, "OpenGLDevice", "PositionColorVS", {"FOO", "BAR"});
+    ASSERT_NE(shader, nullptr);
+    const auto& stage = static_cast<OpenGLESShader&>(*shader);
+    EXPECT_EQ(stage.GetFileName(), "OpenGLDevice_PositionColorVS.vs.glsl");
+    const std::string& source = stage.GetSource();
+    EXPECT_EQ(
+        source.rfind("/* shader file: Shaders/OpenGLDevice_PositionColorVS.vs.glsl */\n\n#define GeForce4\n\n", 0), 0u);
+    const size_t define = source.find("precision highp float;");
+    const size_t global = source.find("ProjectionToClip");
+    const size_t own = source.find("attribute vec3 position;");
+    EXPECT_LT(define, global);
+    EXPECT_LT(global, own);
+    EXPECT_NE(own, std::string::npos);
+    EXPECT_FALSE(stage.IsCustom());
+    EXPECT_EQ(stage.GetDefines(), (std::vector<std::string>{"FOO", "BAR"}));
+}
+
+TEST_F(ProgramTest, AShaderPairHasOneProgramThatGoesWithItsSecondStage) {
+    auto vs = Vertex("PositionColorVS");
+    auto ps = PixelStage("PositionColorPS");
+    device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
+    device_->SetVertexShader(vs.get());
+    device_->SetPixelShader(ps.get());
+    device_->ApplyState();
+    auto program = device_->GetAppliedState().program;
+    ASSERT_NE(program, nullptr);
+    // Another draw of the same pair, after a change of pair, finds the same program.
+    device_->SetVertexShader(nullptr);
+    device_->ApplyState();
+    device_->SetVertexShader(vs.get());
+    device_->ApplyState();
+    EXPECT_EQ(device_->GetAppliedState().program, program);
+    auto* vertex = static_cast<OpenGLESShader*>(vs.get());
+    auto* pixel = static_cast<OpenGLESShader*>(ps.get());
+    EXPECT_EQ(vertex->GetProgramCount(), 1u);
+    EXPECT_EQ(vertex->FindProgram(*pixel), program);
+    std::weak_ptr<OpenGLESProgram> weak = program;
+    program.reset();
+    device_->DestroyVertexShader(vs);
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(weak.lock()->GetVertexShader(), nullptr);
+    EXPECT_EQ(pixel->GetProgramCount(), 1u);
+    device_->DestroyPixelShader(ps);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(ProgramTest, MissingOrBrokenShaderDrawsNothingAndDoesNotCrash) {
+    auto vs = Vertex("NoSuchVS");
+    auto ps = PixelStage("PositionColorPS");
+    ASSERT_NE(vs, nullptr);
+    ClearTo({0, 0, 0, 1});
+    const std::array<float, 21> triangle{-1, -1, 0, 1, 0, 0, 1, 1, -1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1};
+    device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
+    device_->SetVertexShader(vs.get());
+    device_->SetPixelShader(ps.get());
+    EXPECT_TRUE(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), 28));
+    EXPECT_TRUE(Near(Pixel(64, 100), {0, 0, 0, 255}));
+    EXPECT_EQ(GLContext::GLError(), 0u);
+    // The stage without a source fails at the latest when linked; the next use tries again.
+    ASSERT_NE(device_->GetAppliedState().program, nullptr);
+    EXPECT_EQ(device_->GetAppliedState().program->GetGLProgram(), 0u);
+}
+
+TEST_F(ProgramTest, ConstantsUploadOnlyWhatChangedForTheProgramInUse) {
+    auto vs = Vertex("FontVS");
+    auto ps = PixelStage("FontPS");
+    auto vs2 = Vertex("PositionColorTex1VS");
+    auto ps2 = PixelStage("PositionColorTex1PS");
+    OpenGLESWriteCombiner& combiner = device_->GetWriteCombiner();
+    device_->SetVertexShader(vs.get());
+    device_->SetPixelShader(ps.get());
+    const std::array<float, 4> red{1, 0, 0, 1};
+    device_->SetPixelShaderConstants(0, red.data(), "color", 1, ConstantKind::Float4Array);
+    device_->ApplyState();
+    const uint32_t first = combiner.GetUploadCount();
+    EXPECT_EQ(first, 1u);
+    // The same value again: dirty, compared, not sent.
+    device_->SetPixelShaderConstants(0, red.data(), "color", 1, ConstantKind::Float4Array);
+    device_->SetFillMode(0);
+    device_->ApplyState();
+    EXPECT_EQ(combiner.GetUploadCount(), first);
+    // Another program gets it even though the value is the same; it has no "color", so no call.
+    device_->SetVertexShader(vs2.get());
+    device_->SetPixelShader(ps2.get());
+    device_->SetPixelShaderConstants(0, red.data(), "color", 1, ConstantKind::Float4Array);
+    device_->ApplyState();
+    EXPECT_EQ(combiner.GetUploadCount(), first);
+    // Back to the first program: forced, since the value was last sent elsewhere.
+    device_->SetVertexShader(vs.get());
+    device_->SetPixelShader(ps.get());
+    device_->SetPixelShaderConstants(0, red.data(), "color", 1, ConstantKind::Float4Array);
+    device_->ApplyState();
+    EXPECT_EQ(combiner.GetUploadCount(), first + 1);
+
+    // Dropped names and counts.
+    const std::array<float, 3> up{0, 1, 0};
+    combiner.SetConstants(0, up.data(), "upVector", 1, ConstantKind::Float3);
+    combiner.SetConstants(0, up.data(), "noSuchName", 1, ConstantKind::Float3);
+    combiner.SetConstants(0, up.data(), "fogColor", 0, ConstantKind::Float3);
+    EXPECT_FALSE(combiner.IsAnyDirty());
+    EXPECT_EQ(combiner.GetValue(shaders_constant2index("upVector")), nullptr);
+    std::vector<float> bones(12 * 30, 1.0f);
+    combiner.SetConstants(0, bones.data(), "boneMatrix", 30, ConstantKind::Matrix3x4Array);
+    EXPECT_TRUE(combiner.IsAnyDirty());
+}
+
+TEST_F(ProgramTest, NameTables) {
+    EXPECT_EQ(shaders_constant2index("objectToRegionMatrix"), 0);
+    EXPECT_EQ(shaders_constant2index("cameraOrigin"), 66);
+    EXPECT_EQ(shaders_constant2index("_waterOpaqueColor"), 104);
+    EXPECT_EQ(shaders_constant2index("nothing"), -1);
+    EXPECT_EQ(shaders_index2constant(62), "ClipPlane");
+    EXPECT_EQ(shaders_index2constant(67), "");
+    EXPECT_EQ(shaders_index2constant(67, true), "_alphaFactor");
+    EXPECT_EQ(shaders_index2constant(105, true), "");
+    // Every built-in program name is known, whatever the case of its first letter.
+    for (const char* name : {"PositionColorPS", "PositionColorTex1PS", "PositionColorTex2PS", "YCbCrPS", "FontPS"}) {
+        EXPECT_GE(shaders_fragment2index(name), 0) << name;
+    }
+    EXPECT_EQ(shaders_fragment2index("alphaPS"), 0);
+    EXPECT_EQ(shaders_fragment2index("unknownPS"), -1);
+    EXPECT_EQ(shaders_index2fragment(14), "ps");
+    EXPECT_GE(shaders_vertex2index("PositionColorVS"), 0);
+    EXPECT_EQ(shaders_vertex2index("unknownVS"), -1);
+    EXPECT_EQ(shaders_family2index("OpenGLDevice"), -1);
+    OpenGLESProgram program(device_->GetStateCache());
+    EXPECT_EQ(program.GetConstantLocation(1, 67), -1);
+}
+
+TEST_F(ProgramTest, DeclarationsShareLayoutsAndSurviveARestore) {
+    const std::array<VertexElement, 4> mesh{{{0, VertexUsage::Position, VertexElementType::Float3},
+                                             {0, VertexUsage::Normal, VertexElementType::Float3},
+                                             {0, VertexUsage::TexCoord0, VertexElementType::Float2},
+                                             {0, VertexUsage::VertexColor, VertexElementType::UByte4}}};
+    auto a = device_->CreateVertexDeclaration(mesh);
+    auto b = device_->CreateVertexDeclaration(mesh);
+    EXPECT_EQ(a->GetStride(), 36);
+    auto* da = static_cast<OpenGLESVertexDeclaration*>(a.get());
+    auto* db = static_cast<OpenGLESVertexDeclaration*>(b.get());
+    EXPECT_EQ(da->GetLayout(), db->GetLayout());
+    const std::array<VertexElement, 3> odd{{{0, VertexUsage::Position, VertexElementType::Float1},
+                                            {1, VertexUsage::VertexColor, VertexElementType::UByte4},
+                                            {0, VertexUsage::Normal, static_cast<VertexElementType>(7)}}};
+    auto c = device_->CreateVertexDeclaration(odd);
+    EXPECT_EQ(c->GetStride(), 8);
+    EXPECT_TRUE(device_->LoseContext(DeviceParameters{}));
+    EXPECT_NE(da->GetLayout(), nullptr);
+    EXPECT_EQ(da->GetLayout(), db->GetLayout());
+    EXPECT_NE(da->GetLayout(), static_cast<OpenGLESVertexDeclaration*>(c.get())->GetLayout());
+    const size_t live = device_->GetDeclarationCache().GetLiveCount();
+    device_->DestroyVertexDeclaration(c);
+    EXPECT_EQ(device_->GetDeclarationCache().GetLiveCount(), live - 1);
+}
+
+TEST_F(ProgramTest, IndexedDrawFromBuffersMadeOnTheLoaderThread) {
+    // A quad over the left half: positions and float colours on stream 0.
+    const std::array<float, 28> vertices{-1, -1, 0, 0, 0, 1, 1, 0,  -1, 0, 0, 0, 1, 1,
+                                         0,  1,  0, 0, 0, 1, 1, -1, 1,  0, 0, 0, 1, 1};
+    const std::array<uint16_t, 6> indices{0, 1, 2, 0, 2, 3};
+    std::unique_ptr<RenderVertexBuffer> vb;
+    std::unique_ptr<RenderIndexBuffer> ib;
+    std::thread loader([&] {
+        vb = device_->CreateVertexBuffer(RenderVertexBuffer::Usage::Static, sizeof(vertices));
+        std::memcpy(vb->Lock(), vertices.data(), sizeof(vertices));
+        vb->Unlock();
+        ib = device_->CreateIndexBuffer(6, 2);
+        std::memcpy(ib->Lock(), indices.data(), sizeof(indices));
+        ib->Unlock();
+    });
+    loader.join();
+    auto& glIndices = static_cast<OpenGLESIndexBuffer&>(*ib);
+    EXPECT_EQ(glIndices.GetName(), 0u);
+    EXPECT_TRUE(static_cast<OpenGLESVertexBuffer&>(*vb).HasCpuCopy());
+    auto vs = Vertex("PositionColorVS");
+    auto ps = PixelStage("PositionColorPS");
+    ClearTo({0, 0, 0, 1});
+    device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
+    device_->SetVertexShader(vs.get());
+    device_->SetPixelShader(ps.get());
+    device_->SetStreamSource(0, vb.get(), 0, 28);
+    device_->SetIndices(ib.get());
+    EXPECT_TRUE(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, 0, 0, {}));
+    EXPECT_TRUE(Near(Pixel(32, 64), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(Pixel(96, 64), {0, 0, 0, 255}));
+    EXPECT_NE(glIndices.GetName(), 0u);
+    EXPECT_EQ(ib->Lock(), nullptr);
+    EXPECT_FALSE(static_cast<OpenGLESVertexBuffer&>(*vb).HasCpuCopy());
+    EXPECT_EQ(device_->GetEnabledAttributeMask() & ~0xffffu, 0u);
+    EXPECT_EQ(device_->GetStateCache().last_bindarraybuffer, 0u);
+
+    // The trough of the scenery special case draws nothing but is counted.
+    OpenGLESDevice::SetGeometryHacks(true);
+    const std::array<uint16_t, 36> trough{};
+    auto troughIndices = device_->CreateIndexBuffer(36, 2);
+    std::memcpy(troughIndices->Lock(), trough.data(), sizeof(trough));
+    troughIndices->Unlock();
+    device_->SetIndices(troughIndices.get());
+    const uint32_t primitives = device_->GetPrimitiveCount();
+    EXPECT_TRUE(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 12, 0, 0,
+                                              "SceneryGreece\\Structure\\Building\\Town\\SetDress\\Trough01.msh"));
+    EXPECT_EQ(device_->GetPrimitiveCount(), primitives + 12);
+    OpenGLESDevice::SetGeometryHacks(false);
+    device_->SetIndices(nullptr);
+    device_->DestroyIndexBuffer(troughIndices);
+    device_->DestroyIndexBuffer(ib);
+    device_->DestroyVertexBuffer(vb);
+}
+
+TEST_F(ProgramTest, DynamicBuffersKeepEveryRangeWrittenOffTheMainThread) {
+    auto buffer = device_->CreateVertexBuffer(RenderVertexBuffer::Usage::Dynamic, 512);
+    auto& gl = static_cast<OpenGLESVertexBuffer&>(*buffer);
+    std::thread loader([&] {
+        std::memset(gl.LockRange(256, 64), 7, 64);
+        gl.Unlock();
+        std::memset(gl.LockRange(16, 16), 9, 16);
+        gl.Unlock();
+    });
+    loader.join();
+    EXPECT_TRUE(gl.IsDirty());
+    const GLuint name = gl.GetBufferName();
+    ASSERT_NE(name, 0u);
+    EXPECT_FALSE(gl.IsDirty());
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    const auto* mapped = static_cast<const uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, 512, GL_MAP_READ_BIT));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(mapped[16], 9);
+    EXPECT_EQ(mapped[300], 7);
+    EXPECT_EQ(mapped[100], 0);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    device_->GetStateCache().last_bindarraybuffer = name;
+}
+
+TEST_F(ProgramTest, RingsWrapWhenTheRestDoesNotFit) {
+    auto vertices = device_->CreateDynamicVertexBuffer(1000);
+    std::vector<int32_t> offsets;
+    for (int32_t size : {600, 600, 400, 400, 400}) {
+        ASSERT_NE(vertices->Lock(size), nullptr);
+        offsets.push_back(vertices->GetLockOffset());
+        vertices->Unlock();
+    }
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 0, 600, 0, 400}));
+    vertices->Unlock();
+    ASSERT_NE(vertices->Lock(600), nullptr);
+    vertices->Unlock();
+    ASSERT_NE(vertices->Lock(400), nullptr);
+    EXPECT_EQ(vertices->GetLockOffset(), 600);
+    vertices->Unlock();
+
+    auto indices = device_->CreateDynamicIndexBuffer(400);
+    ASSERT_NE(indices->Lock(12), nullptr);
+    indices->Unlock();
+    ASSERT_NE(indices->Lock(12), nullptr);
+    EXPECT_EQ(indices->GetLockStartIndex(), 12u);
+    indices->Unlock();
+    EXPECT_EQ(indices->Lock(101), nullptr);
+}
+
+} // namespace
+} // namespace GAME::Testing
