@@ -104,7 +104,8 @@ bool OpenGLESDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex
     if (singlePrimitiveMode_ && n > 1) {
         n = 1;
     }
-    if (n >= 1 && DrawAllowed()) {
+    // Without a linked program (a stage that did not compile or link) nothing is drawn.
+    if (n >= 1 && DrawAllowed() && CurrentGLProgram() != 0) {
         const bool dynamic = newState_.dynamicStreams[0].buffer != nullptr;
         std::array<int32_t, 5> offsets{};
         for (size_t s = 0; s < 5; ++s) {
@@ -204,7 +205,7 @@ bool OpenGLESDevice::DrawPrimitiveUP(PrimitiveType type, int32_t count, const vo
     if (count == 0) {
         return true;
     }
-    if (DrawAllowed() && vertices != nullptr) {
+    if (DrawAllowed() && vertices != nullptr && CurrentGLProgram() != 0) {
         if (cache_.last_bindarraybuffer != 0) {
             cache_.BindArrayBuffer(0);
         }
