@@ -10,8 +10,7 @@ struct Vec3;
 /// toTarget is the target minus the launch position; the angle is in radians. A target straight
 /// above or below (horizontal distance below 0.0001) gives 0.0001. A target the angle cannot
 /// reach gives a result that is not a finite positive number, which the caller must check.
-// TODO(wiring): WorldVec3 - the form taking the launch and target positions, whose difference
-// counts the regions' offsets, comes with the world positions.
+/// Engine/World/Ballistics.h takes the two world positions.
 float LaunchSpeedForAngle(const Vec3& toTarget, float angle);
 
 } // namespace GAME
