@@ -54,12 +54,14 @@ TEST_F(PerformanceSamplerTest, MissingOrEmptyPositionsChangeNothing) {
 }
 
 TEST_F(PerformanceSamplerTest, PositionsStartTheLogWithItsHeader) {
-    // One stored position: a region identity of four words and x, y, z.
-    Testing::WriteFile(dir_.path() / "route.pos", std::string(28, '\0'));
+    // Two stored positions (x, y, z and a region identity of four words each) and a piece too
+    // short to be a third.
+    Testing::WriteFile(dir_.path() / "route.pos", std::string(2 * 28 + 10, '\0'));
     {
         PerformanceSampler sampler;
         sampler.LoadPositions("route.pos");
         EXPECT_TRUE(sampler.IsActive());
+        EXPECT_EQ(sampler.GetPositionCount(), 2u);
     }
     EXPECT_EQ(Testing::ReadFile(dir_.path() / "PerfLog.txt"),
               "x, y, z, Region, Memory Used, Video Memory Free, Frame Rate, Triangles, Triangles Per Second, "

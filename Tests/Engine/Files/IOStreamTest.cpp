@@ -2,6 +2,7 @@
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Files/SaveStore.h"
+#include "Engine/World/WorldCoords.h"
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/UniqueId.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -207,6 +209,36 @@ TEST_F(IOStreamTest, ReaderDecodesEveryKind) {
     EXPECT_EQ(id.GetWord(0), 1u);
     EXPECT_EQ(id.GetWord(3), 4u);
     EXPECT_EQ(c.t.x, 1.0f);
+}
+
+TEST_F(IOStreamTest, WorldCoordsTakeTheirStoredForm) {
+    // Rows 0 to 2, then the origin's x, y, z and a null region identity: 64 bytes.
+    WorldCoords placement(WorldVec3(nullptr, Vec3{4, 5, 6}), Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1});
+    IOStreamWrite writer(dir_ / "out.bin", 1, false, 0);
+    writer.StreamWorldCoords("p", placement);
+    Bytes expected;
+    expected.Text("p");
+    for (float f : {0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f}) {
+        uint32_t word = 0;
+        std::memcpy(&word, &f, 4);
+        expected.U32(word);
+    }
+    expected.U32(0).U32(0).U32(0).U32(0);
+    const std::string bytes(reinterpret_cast<const char*>(writer.GetData()), writer.GetSize());
+    ASSERT_EQ(bytes, expected.out);
+
+    IOStreamRead reader(Write(bytes), 1, false, 0);
+    WorldCoords back;
+    EXPECT_TRUE(reader.StreamWorldCoords("p", back));
+    EXPECT_TRUE(back == placement);
+
+    // One byte short: nothing is read.
+    IOStreamRead cut(Write(bytes.substr(0, bytes.size() - 1), "cut.bin"), 1, false, 0);
+    Testing::LogCapture log;
+    WorldCoords untouched;
+    EXPECT_FALSE(cut.StreamWorldCoords("p", untouched));
+    EXPECT_EQ(untouched.GetRow(0).x, 1.0f);
+    EXPECT_EQ(untouched.GetOrigin().GetRegionPosition().x, 0.0f);
 }
 
 TEST_F(IOStreamTest, TruncatedOrOversizedValuesLeaveTheVariable) {

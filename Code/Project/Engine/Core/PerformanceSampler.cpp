@@ -7,7 +7,7 @@
 namespace GAME {
 
 namespace {
-/// A stored world position: the region's 16-byte identity and local x, y, z.
+/// A stored world position: local x, y, z and the region's 16-byte identity.
 constexpr size_t kStoredPositionSize = 28;
 constexpr const char* kLogHeader = "x, y, z, Region, Memory Used, Video Memory Free, Frame Rate, Triangles, "
                                    "Triangles Per Second, Draw Calls\n";
@@ -23,10 +23,12 @@ PerformanceSampler::~PerformanceSampler() {
 
 void PerformanceSampler::LoadPositions(std::string_view path) {
     MemoryReader reader = MemoryReader::FromFile(std::string(path));
+    // A short piece at the end holds no whole position and is left out.
     size_t positions = 0;
     while (!reader.AtEnd() && reader.CanRead(kStoredPositionSize)) {
-        // TODO(wiring): WorldVec3 - read each position with WorldVec3::Read into the sample queue.
-        reader.Skip(kStoredPositionSize);
+        WorldVec3 position;
+        position.Read(reader);
+        positions_.push(position);
         ++positions;
     }
     if (positions == 0) {

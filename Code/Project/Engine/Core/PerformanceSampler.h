@@ -2,7 +2,10 @@
 // performance log "PerfLog.txt" with its column header. Owned by the application; main thread.
 #pragma once
 
+#include "Engine/World/WorldCoords.h"
+
 #include <cstdio>
+#include <queue>
 #include <string_view>
 
 namespace GAME {
@@ -19,10 +22,12 @@ public:
     void LoadPositions(std::string_view path);
 
     bool IsActive() const { return active_; }
+    /// Positions read and not yet visited.
+    size_t GetPositionCount() const { return positions_.size(); }
 
 private:
     bool active_ = false;
-    // TODO(wiring): WorldVec3 - the queue of sample positions, read with WorldVec3::Read.
+    std::queue<WorldVec3> positions_;
     FILE* log_ = nullptr;
 };
 

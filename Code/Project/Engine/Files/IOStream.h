@@ -6,7 +6,8 @@
 // Format, little-endian: key = u32 length + bytes; int32, uint32, float = 4 bytes; bool = a u32
 // word (1/0; any non-zero reads as true); string = u32 length + bytes (at most 1 MiB); wide string
 // = u32 count + 4 bytes per code point; int vector = u32 count + 4 bytes each; Coords = 12 floats;
-// UniqueId = words 3, 2, 1, 0; MD5 = the items "md5ChunkCount" and four "md5Chunk".
+// WorldCoords = its 64-byte stored form; UniqueId = words 3, 2, 1, 0; MD5 = the items "md5ChunkCount" and four
+// "md5Chunk".
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@ namespace GAME {
 
 struct Coords;
 class UniqueId;
+class WorldCoords;
 
 class IOStream {
 public:
@@ -43,7 +45,9 @@ public:
     virtual bool StreamWString(std::string_view key, std::wstring& value) = 0;
     virtual bool StreamMD5(std::string_view key, Digest& value) = 0;
     virtual bool StreamCoords(std::string_view key, Coords& value) = 0;
-    // TODO(wiring): WorldCoords - StreamWorldCoords (64-byte stored form) once world positions exist.
+    /// The 64-byte stored form of a world placement. Both bodies stand beside the world
+    /// positions (Engine/World/WorldCoordsStream.cpp), which this layer cannot include.
+    virtual bool StreamWorldCoords(std::string_view key, WorldCoords& value) = 0;
     virtual bool StreamUniqueId(std::string_view key, UniqueId& value) = 0;
     virtual bool StreamIntVector(std::string_view key, std::vector<int32_t>& value) = 0;
     virtual bool IsReading() const = 0;

@@ -28,6 +28,7 @@ public:
     bool StreamWString(std::string_view key, std::wstring& value) override;
     bool StreamMD5(std::string_view key, Digest& value) override;
     bool StreamCoords(std::string_view key, Coords& value) override;
+    bool StreamWorldCoords(std::string_view key, WorldCoords& value) override;
     bool StreamUniqueId(std::string_view key, UniqueId& value) override;
     bool StreamIntVector(std::string_view key, std::vector<int32_t>& value) override;
     bool IsReading() const override { return false; }
