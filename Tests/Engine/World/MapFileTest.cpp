@@ -1,3 +1,4 @@
+#include "Engine/Core/Engine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -90,6 +91,33 @@ TEST_F(MapFileTest, MiniMapRangesApplyOnlyWhenThereIsOneForEveryRegion) {
     ASSERT_EQ(world.GetNumQuestFiles(), 2);
     EXPECT_EQ(world.QuestFileName(1), "Quests\\Two.qst");
     EXPECT_TRUE(log.Contains("Map file is using old mini-map data format."));
+}
+
+// Each map load starts from empty sector lists, so a later map without sector data keeps none of
+// the earlier map's records.
+TEST_F(MapFileTest, SectorDataStartsEmptyWithEveryMap) {
+    const UniqueId fog(4, 3, 2, 1);
+    Bytes sectors;
+    sectors.I32(0).I32(1).I32(1).U32(1).I32(0).Str("Mist");
+    for (int w = 3; w >= 0; --w) {
+        sectors.U32(fog.GetWord(w));
+    }
+    for (int i = 0; i < 30; ++i) {
+        sectors.U32(0);
+    }
+    Bytes chunks;
+    chunks.Chunk(24, sectors.data);
+    MapBuilder withSectors = TwoRegions(5);
+    withSectors.extraChunks = chunks.data;
+    Put("sectors.map", withSectors.Build());
+    Put("plain.map", TwoRegions(5).Build());
+    World world;
+    ASSERT_TRUE(world.LoadMap("sectors.map", true));
+    ASSERT_NE(engine_->GetSectorData().Find(SectorKind::Fog, fog), nullptr);
+    ASSERT_TRUE(world.LoadMap("sectors.map", true));
+    EXPECT_EQ(engine_->GetSectorData().GetList(SectorKind::Fog).size(), 1u);
+    ASSERT_TRUE(world.LoadMap("plain.map", true));
+    EXPECT_EQ(engine_->GetSectorData().Find(SectorKind::Fog, fog), nullptr);
 }
 
 TEST_F(MapFileTest, OverlongStringsReadAsEmpty) {

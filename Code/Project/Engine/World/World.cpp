@@ -96,6 +96,10 @@ void World::Clear() {
 
 bool World::LoadMap(const std::string& path, bool connectRegions) {
     Clear();
+    // The sector records of one map must not hide the next map's, nor pile up.
+    if (gEngine != nullptr) {
+        gEngine->GetSectorData().Clear();
+    }
     mapName_ = path;
     FileSystem* fs = EngineFileSystem();
     if (fs == nullptr) {
