@@ -239,6 +239,17 @@ TEST_F(DeviceTest, ResetRestoresBuiltInsAndDrawsTheSamePicture) {
     EXPECT_TRUE(Near(Pixel(40, 40), kRed));
 }
 
+TEST_F(DeviceTest, InitializingAgainStartsFromTheDefaultStates) {
+    device_->SetSrcBlend(BlendFactor::SrcAlpha);
+    device_->SetDestBlend(BlendFactor::InvSrcAlpha);
+    device_->DrawRect({0, 0, 8, 8}, {1, 1, 1, 0.5f}, 0.0f);
+    primary_ = device_->Initialize(context_->Window(), DeviceParameters{});
+    ASSERT_NE(primary_, nullptr);
+    ClearTo({0, 0, 0, 1});
+    device_->DrawRect({0, 0, 128, 128}, {1, 0, 0, 0.5f}, 0.0f);
+    EXPECT_TRUE(Near(Pixel(64, 64), kRed));
+}
+
 TEST_F(DeviceTest, PresentWithOverlayButNoImageDrawsNothingExtra) {
     device_->EnableOverlay(true);
     device_->Present(true);

@@ -168,6 +168,15 @@ std::unique_ptr<RenderSurface> OpenGLESDevice::Initialize(SDL_Window* window, co
         std::strstr(reinterpret_cast<const char*>(extensions), "GL_IMG_texture_compression_pvrtc") != nullptr);
     newState_ = RenderStateBlock{};
     lastState_ = RenderStateBlock{};
+    // The applied block now claims the defaults; GL is told them too, as the graphics engine
+    // initialises the device again after a reset, on a context that has seen other states.
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glBlendColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glBlendEquation(GL_FUNC_ADD);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
+    glPolygonOffset(0.0f, 0.0f);
     SetViewport({0, 0, drawableWidth_, drawableHeight_});
     DestroyBuiltIns();
     CreateBuiltIns();
