@@ -1,0 +1,368 @@
+// The graphics engine over the real OpenGL ES device, off screen: placeholder and flip-book
+// textures, canvas rectangles and clipping, and coloured text from a real font, read back.
+#include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsFont.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Support/GLContext.h"
+#include "Tests/Support/GameFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Utility/Strings/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace GAME {
+namespace {
+
+constexpr int kSize = 256;
+
+std::string ReadBinary(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutU32(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+}
+
+/// A 4 x 4 uncompressed 32-bit DDS image (BGRA in memory) of one colour, one level.
+std::string SolidDds(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    std::string s = "DDS ";
+    PutU32(s, 124);
+    PutU32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8); // caps, height, width, pixel format, pitch
+    PutU32(s, 4);                              // height
+    PutU32(s, 4);                              // width
+    PutU32(s, 16);                             // pitch
+    PutU32(s, 0);                              // depth
+    PutU32(s, 0);                              // mip levels
+    for (int i = 0; i < 11; ++i) {
+        PutU32(s, 0);
+    }
+    PutU32(s, 32);   // pixel format size
+    PutU32(s, 0x41); // RGB with alpha
+    PutU32(s, 0);    // no four-character code
+    PutU32(s, 32);
+    PutU32(s, 0x00ff0000);
+    PutU32(s, 0x0000ff00);
+    PutU32(s, 0x000000ff);
+    PutU32(s, 0xff000000);
+    PutU32(s, 0x1000); // caps: texture
+    for (int i = 0; i < 4; ++i) {
+        PutU32(s, 0);
+    }
+    for (int i = 0; i < 16; ++i) {
+        s.push_back(static_cast<char>(b));
+        s.push_back(static_cast<char>(g));
+        s.push_back(static_cast<char>(r));
+        s.push_back(static_cast<char>(a));
+    }
+    return s;
+}
+
+std::string Tex(int32_t framesPerSecond, const std::vector<std::string>& frames) {
+    std::string s = "TEX";
+    s.push_back(1);
+    PutU32(s, static_cast<uint32_t>(framesPerSecond));
+    for (const std::string& frame : frames) {
+        PutU32(s, static_cast<uint32_t>(frame.size()));
+        s += frame;
+    }
+    return s;
+}
+
+class GraphicsOnDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(context_.IsValid()) << context_.Error();
+        // The device reads its built-in programs from the shader sources of the tree.
+        const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
+        const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
+        setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
+        SetRenderDeviceFactory(&CreateOpenGLESDevice);
+        RenderSettings settings;
+        settings.rendererName = "OpenGLES";
+        settings.width = kSize;
+        settings.height = kSize;
+        engine_ = std::make_unique<GraphicsEngine>();
+        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
+        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
+        engine_->BeginFrame();
+        canvas_ = engine_->GetCanvas();
+        canvas_->SetViewport({0, 0, kSize, kSize});
+        canvas_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+        canvas_->Clear(ClearFlags::kColor);
+    }
+    void TearDown() override {
+        canvas_ = nullptr;
+        engine_.reset();
+        SetRenderDeviceFactory(nullptr);
+    }
+    void Screenshot(const std::string& name) {
+        Testing::SaveScreenshot(name, context_.Width(), context_.Height(), context_.ReadAll());
+    }
+
+    Testing::GLContext context_{kSize, kSize};
+    Testing::GameFolder folder_;
+    ResourceLoader loader_;
+    std::unique_ptr<GraphicsEngine> engine_;
+    GraphicsCanvas* canvas_ = nullptr;
+};
+
+TEST_F(GraphicsOnDevice, DeviceOfThisPlatformPassesTheChecksAndGetsItsDefaults) {
+    EXPECT_EQ(engine_->GetRenderDevice()->GetGeneration(), 2);
+    GameOptions options;
+    engine_->GetDefaultOptions(options);
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kDetailLevel), OptionQuality::Low);
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kReflectionQuality), OptionQuality::Low);
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kTextureQuality), OptionQuality::Medium);
+    EXPECT_EQ(options.GetQuality(OptionQualityIndex::kShadowQuality), OptionQuality::Medium);
+    EXPECT_FALSE(options.GetBool(OptionBool::kTripleBuffer));
+    EXPECT_TRUE(options.GetBool(OptionBool::kShadows));
+    EXPECT_NE(engine_->GetCheckerTexture(), nullptr);
+    EXPECT_NE(engine_->GetGreyTexture(), nullptr);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+TEST_F(GraphicsOnDevice, MissingAndDamagedTexturesShowTheChecker) {
+    Testing::LogCapture log;
+    folder_.Write("textures/short.tex", "TEX");
+    GraphicsTexture* missing = engine_->LoadTexture("Textures/Missing.tex");
+    GraphicsTexture* shortFile = engine_->LoadTexture("Textures/Short.tex");
+    EXPECT_EQ(missing->GetCurrentFrame(), engine_->GetCheckerTexture());
+    EXPECT_EQ(shortFile->GetCurrentFrame(), engine_->GetCheckerTexture());
+    EXPECT_EQ(missing->GetWidth(), 64);
+    EXPECT_TRUE(log.Contains("Couldn't load resource 'Textures/Missing.tex' (file not found)"));
+    EXPECT_TRUE(log.Contains("Couldn't initialize resource 'Textures/Short.tex'  (invalid data)"));
+    shortFile->Unload();
+    EXPECT_NE(engine_->GetCheckerTexture(), nullptr);
+    engine_->UnloadTexture(missing);
+    engine_->UnloadTexture(shortFile);
+}
+
+TEST_F(GraphicsOnDevice, TexFramesLoadAndAFrameRefusedEndsWithTheChecker) {
+    folder_.Write("textures/book.tex", Tex(10, {SolidDds(255, 0, 0, 255), SolidDds(0, 255, 0, 255), "garbage!"}));
+    folder_.Write("textures/plain.dds", SolidDds(0, 0, 255, 255));
+    GraphicsTexture* book = engine_->LoadTexture("Textures/Book.tex");
+    GraphicsTexture* plain = engine_->LoadTexture("Textures/Plain.dds");
+    ASSERT_EQ(book->GetFrameCount(), 3u);
+    EXPECT_EQ(book->GetFrame(2), engine_->GetCheckerTexture());
+    EXPECT_EQ(book->GetFrame(0)->GetWidth(), 4);
+    EXPECT_FLOAT_EQ(book->GetFramesPerSecond(), 10.0f);
+    ASSERT_EQ(plain->GetFrameCount(), 1u);
+    EXPECT_FLOAT_EQ(plain->GetFramesPerSecond(), 15.0f);
+    EXPECT_EQ(plain->GetMemoryText(), "0 kb");
+
+    canvas_->DrawTexturedRect({0, 0, 64, 64}, {0, 0, 4, 4}, book->GetFrame(0), BlendFactor::One, BlendFactor::Zero,
+                              {1, 1, 1, 1}, false, 0);
+    canvas_->DrawTexture({64, 0, 64, 64}, {0, 0, 4, 4}, plain, {1, 1, 1, 1}, false);
+    canvas_->DrawTexturedRect({128, 0, 64, 64}, {0, 0, 64, 64}, engine_->GetCheckerTexture(), BlendFactor::One,
+                              BlendFactor::Zero, {1, 1, 1, 1}, false, 0);
+    EXPECT_EQ(context_.Pixel(32, 32), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(context_.Pixel(96, 32), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    // Neighbouring squares of the checker are blue and yellow (pixel textures are stored bottom
+    // row first, so which one comes first depends on the row order).
+    const auto square = context_.Pixel(132, 4);
+    const auto right = context_.Pixel(140, 4);
+    const auto below = context_.Pixel(132, 12);
+    const std::array<uint8_t, 4> blue{0, 0, 255, 255};
+    const std::array<uint8_t, 4> yellow{255, 255, 0, 255};
+    EXPECT_TRUE(square == blue || square == yellow);
+    EXPECT_EQ(right, square == blue ? yellow : blue);
+    EXPECT_EQ(below, right);
+    Screenshot("graphics_textures");
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    engine_->UnloadTexture(book);
+    engine_->UnloadTexture(plain);
+}
+
+TEST_F(GraphicsOnDevice, BlendedAndClippedRectangles) {
+    canvas_->FillRect({0, 0, 100, 100}, {1, 0, 0, 1});
+    canvas_->FillRect({0, 0, 100, 100}, {0, 0, 1, 0.5f});
+    canvas_->SetClipRect({150, 150, 200, 200}); // cut at the canvas edge
+    canvas_->FillRect({120, 120, 136, 136}, {0, 1, 0, 1});
+    canvas_->ClearClipRect();
+    const auto blended = context_.Pixel(50, 50);
+    EXPECT_NEAR(blended[0], 128, 2);
+    EXPECT_NEAR(blended[2], 128, 2);
+    EXPECT_EQ(context_.Pixel(140, 140), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(context_.Pixel(200, 200), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(context_.Pixel(255, 255), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    canvas_->FillPieSector({0, 150, 100, 100}, {0, 0}, {1, 1, 1, 1}, 0.25f);
+    EXPECT_EQ(context_.Pixel(25, 175)[0], 255); // upper left: not yet swept
+    EXPECT_EQ(context_.Pixel(75, 175)[0], 0);   // upper right: swept
+    EXPECT_EQ(context_.Pixel(75, 225)[0], 255); // lower right: not yet swept
+    Screenshot("graphics_rectangles");
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+TEST_F(GraphicsOnDevice, ColouredTextFromARealFont) {
+    folder_.Write("fonts/arial.fnt", ReadBinary("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+    GraphicsFont* font = engine_->LoadFont("Fonts/Arial.fnt");
+    ASSERT_NE(font, nullptr);
+    const std::wstring text = L"^RDanger^W!";
+    const int32_t measured = GraphicsCanvas::MeasureText(font, text, 32, 0);
+    const int32_t plain = GraphicsCanvas::MeasureText(font, L"Danger!", 32, 0);
+    EXPECT_GT(measured, 0);
+    EXPECT_EQ(measured, plain);
+    const int32_t danger = GraphicsCanvas::MeasureText(font, L"Danger", 32, 0);
+    canvas_->RenderTextAt({1, 1, 1, 1}, text, font, 32, 0, 0, false, 10, 10, 0, 0, false);
+    int red = 0;
+    int white = 0;
+    for (int y = 10; y < 50; ++y) {
+        for (int x = 10; x < 10 + measured; ++x) {
+            const auto p = context_.Pixel(x, y);
+            if (x < 10 + danger && p[0] > 200 && p[1] > 40 && p[1] < 90 && p[2] < 40) {
+                ++red;
+            }
+            if (x >= 10 + danger && p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                ++white;
+            }
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(white, 5);
+    Screenshot("graphics_text");
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    engine_->UnloadFont(font);
+}
+
+TEST_F(GraphicsOnDevice, FontsOfTheEarlierFormatAreRefused) {
+    Testing::LogCapture log;
+    folder_.Write("fonts/old.fnt", std::string("FNT\x01xxxxxxxx", 12));
+    GraphicsFont* font = engine_->LoadFont("Fonts/Old.fnt");
+    EXPECT_EQ(GraphicsCanvas::MeasureText(font, L"abc", 32, 0), 0);
+    EXPECT_TRUE(log.Contains("Font file 'Fonts/Old.fnt' is using the old format."));
+    EXPECT_TRUE(log.Contains("Couldn't initialize resource 'Fonts/Old.fnt'  (invalid data)"));
+    engine_->UnloadFont(font);
+}
+
+TEST_F(GraphicsOnDevice, ADamagedShaderSetIsLogged) {
+    Testing::LogCapture log;
+    folder_.Write("shaders/broken.ssh", "SSH\x03");
+    GraphicsShader2* shader = engine_->LoadShader("Shaders/Broken.ssh");
+    EXPECT_EQ(shader->FindPass(HashName("normal")), GraphicsShader2::kNoPass);
+    EXPECT_TRUE(log.Contains("Couldn't initialize resource 'Shaders/Broken.ssh'  (invalid data)"));
+    engine_->UnloadShader(shader);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST_F(GraphicsOnDevice, StyledLinesUseTheDefaultStyleOfAMissingRecord) {
+    folder_.Write("fonts/linlibertine_r.fnt",
+                  ReadBinary("/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"));
+    const FontStyle& style = FontStyleManager::Instance().GetStyle("Records/UI/FontStyles/NoSuchStyle.dbr");
+    EXPECT_EQ(style.fontName, "Fonts/linlibertine_r.fnt");
+    EXPECT_EQ(style.size, 16);
+    EXPECT_EQ(style.attributes, 0);
+    EXPECT_FALSE(style.dropShadow);
+    EXPECT_EQ(style.colour, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_NE(&FontStyleManager::Instance().GetStyle("Records/UI/FontStyles/nosuchstyle.dbr"), &style);
+
+    const std::vector<std::wstring> lines{L"The first line of", L"^Gthree lines,", L"^Ythe last."};
+    canvas_->DrawStyledTextLines(128, 128, {1, 1, 1, 1}, {0.2f, 0.2f, 0.4f, 1.0f}, lines,
+                                 "Records/UI/FontStyles/NoSuchStyle.dbr", true, 2.0f);
+    int green = 0;
+    int yellow = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const auto p = context_.Pixel(x, y);
+            green += (p[1] > 180 && p[0] < 60 && p[2] < 140) ? 1 : 0;
+            yellow += (p[0] > 200 && p[1] > 200 && p[2] < 90) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 20);
+    EXPECT_GT(yellow, 20);
+    Screenshot("graphics_text_lines");
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    FontStyleManager::Clear();
+}
+
+TEST_F(GraphicsOnDevice, ACaretThatEndsTheTextIsDroppedAndTheWalkStops) {
+    folder_.Write("fonts/arial.fnt", ReadBinary("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+    GraphicsFont* font = engine_->LoadFont("Fonts/Arial.fnt");
+    const std::wstring withCaret = L"abc^";
+    EXPECT_EQ(GraphicsCanvas::MeasureText(font, std::wstring_view(withCaret.c_str(), 5), 32, 0),
+              GraphicsCanvas::MeasureText(font, L"abc", 32, 0));
+    EXPECT_EQ(GraphicsCanvas::MeasureText(font, L"{abc}", 32, 0), GraphicsCanvas::MeasureText(font, L"abc", 32, 0));
+    // The first of two carets is drawn; the second starts a pair of its own, which swallows the space.
+    EXPECT_GT(GraphicsCanvas::MeasureText(font, L"^^ abc", 32, 0), GraphicsCanvas::MeasureText(font, L"abc", 32, 0));
+    EXPECT_EQ(GraphicsCanvas::MeasureText(font, L"^ abc", 32, 0), GraphicsCanvas::MeasureText(font, L"abc", 32, 0));
+    engine_->UnloadFont(font);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST_F(GraphicsOnDevice, TheSamePictureAfterADeviceReset) {
+    folder_.Write("textures/plain.dds", SolidDds(0, 255, 0, 255));
+    GraphicsTexture* plain = engine_->LoadTexture("Textures/Plain.dds");
+    auto draw = [&] {
+        canvas_->SetViewport({0, 0, kSize, kSize});
+        canvas_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+        canvas_->Clear(ClearFlags::kColor);
+        canvas_->DrawTexturedRect({0, 0, 64, 64}, {0, 0, 64, 64}, engine_->GetCheckerTexture(), BlendFactor::One,
+                                  BlendFactor::Zero, {1, 1, 1, 1}, false, 0);
+        canvas_->DrawTexture({64, 0, 64, 64}, {0, 0, 4, 4}, plain, {1, 1, 1, 1}, false);
+        return context_.ReadAll();
+    };
+    const std::vector<uint8_t> before = draw();
+    EXPECT_EQ(context_.Pixel(100, 30), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    engine_->OnPreDeviceReset();
+    ASSERT_TRUE(engine_->GetRenderDevice()->LoseContext(engine_->GetDeviceParameters()));
+    engine_->OnPostDeviceReset();
+    ASSERT_NE(engine_->GetCheckerTexture(), nullptr);
+    engine_->BeginFrame();
+    const std::vector<uint8_t> after = draw();
+    EXPECT_TRUE(before == after);
+    Screenshot("graphics_after_reset");
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    engine_->UnloadTexture(plain);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST_F(GraphicsOnDevice, ATextureLoadedOnTheLoaderThreadIsDrawnOnTheMainThread) {
+    folder_.Write("textures/background.dds", SolidDds(255, 128, 0, 255));
+    GraphicsTexture* texture = engine_->LoadTexture("textures/background.dds");
+    loader_.Start();
+    loader_.RequestLoad(texture, 1, false);
+    for (int i = 0; i < 500 && texture->GetLoadState() != ResourceLoadState::Loaded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    loader_.Stop();
+    ASSERT_TRUE(texture->IsReady());
+    canvas_->DrawTexture({0, 0, 32, 32}, {0, 0, 4, 4}, texture, {1, 1, 1, 1}, false);
+    EXPECT_EQ(context_.Pixel(16, 16), (std::array<uint8_t, 4>{255, 128, 0, 255}));
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    engine_->UnloadTexture(texture);
+}
+
+} // namespace
+} // namespace GAME
