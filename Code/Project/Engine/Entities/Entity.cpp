@@ -198,7 +198,7 @@ void Entity::DumpDebugInfo() const {
     constexpr int kInfo = Engine::kLogInfo;
     if (Region* region = GetRegion()) {
         Engine::Log(kInfo, "   region: %s(%u)", region->GetName(), region->GetIndex());
-        const Vec3& p = GetCoords().GetOrigin().GetRegionPosition();
+        const Vec3 p = GetCoords().GetOrigin().GetRegionPosition();
         Engine::Log(kInfo, "   coords position: (%f, %f, %f)", p.x, p.y, p.z);
     } else {
         Engine::Log(kInfo, "   region: NULL");
