@@ -154,6 +154,12 @@ public:
     static const dtQueryFilter& GetFilter();
 
 private:
+    /// The polygon of the layer nearest the mesh point within the search box, 0 for none. The
+    /// last few answers are kept until the next update changes the tiles, since a search asks
+    /// again for the end points it has just resolved.
+    dtPolyRef NearestPoly(int layer, const Vec3& point) const;
+    void ForgetNearest() const;
+
     bool ReadLayer(MemoryReader& reader, PathMeshRecastLayer& layer);
     /// Rebuilds the navigation tile of a compressed tile with every processed library obstacle and
     /// every convex obstacle of the layer marked.
@@ -174,6 +180,13 @@ private:
     std::array<std::vector<dtCompressedTileRef>, kLayerCount> dirtyTiles_;
     std::array<std::vector<uint32_t>, kLayerCount> refusedRemovals_;
     uint32_t nextConvexRef_ = 1;
+    struct NearestAnswer {
+        int layer = -1;
+        Vec3 point;
+        dtPolyRef ref = 0;
+    };
+    mutable std::array<NearestAnswer, 4> nearest_;
+    mutable size_t nextNearest_ = 0;
     std::shared_ptr<const int> lifetime_;
 };
 

@@ -1,0 +1,386 @@
+#include "Engine/Navigation/PathFinderRecastImpl.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Navigation/DynamicObstacle.h"
+#include "Engine/Navigation/PathRecast.h"
+#include "Engine/World/Portal.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Utility/Log.h"
+#include "Utility/Threads/OperatingSystem.h"
+
+#include <DetourAlloc.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kLogChannel = "PathFinder";
+
+IntVec3 Truncate(const IntVec3& offset, const Vec3& local) {
+    return {offset.x + static_cast<int32_t>(local.x), offset.y + static_cast<int32_t>(local.y),
+            offset.z + static_cast<int32_t>(local.z)};
+}
+
+IntVec3 WorldInteger(const WorldVec3& w) {
+    return Truncate(w.GetRegion() != nullptr ? w.GetRegion()->GetOffset() : IntVec3(0, 0, 0), w.GetRegionPosition());
+}
+
+} // namespace
+
+PathMeshRecastDeleteThread::PathMeshRecastDeleteThread() : event_(false) {}
+
+PathMeshRecastDeleteThread::~PathMeshRecastDeleteThread() {
+    RequestStop();
+    Stop();
+    CriticalSectionLock lock(lock_);
+    for (PendingMeshDeletion& entry : pending_) {
+        Free(entry);
+    }
+    pending_.clear();
+}
+
+void PathMeshRecastDeleteThread::Queue(const PathMeshRecast& mesh) {
+    PendingMeshDeletion entry;
+    for (int i = 0; i < PathMeshRecast::kLayerCount; ++i) {
+        const PathMeshRecastLayer& layer = mesh.GetLayer(i);
+        entry.layers[static_cast<size_t>(i)].navMesh = layer.navMesh;
+        entry.layers[static_cast<size_t>(i)].query = layer.query;
+        entry.layers[static_cast<size_t>(i)].tileCache = layer.tileCache;
+    }
+    CriticalSectionLock lock(lock_);
+    pending_.push_back(std::move(entry));
+}
+
+size_t PathMeshRecastDeleteThread::GetPendingCount() {
+    CriticalSectionLock lock(lock_);
+    return pending_.size();
+}
+
+void PathMeshRecastDeleteThread::Free(PendingMeshDeletion& entry) {
+    for (PathMeshRecastLayer& layer : entry.layers) {
+        dtFreeNavMeshQuery(layer.query);
+        dtFreeNavMesh(layer.navMesh);
+        dtFreeTileCache(layer.tileCache);
+        layer.query = nullptr;
+        layer.navMesh = nullptr;
+        layer.tileCache = nullptr;
+    }
+}
+
+void PathMeshRecastDeleteThread::Run() {
+    while (!stopFlag_.load() && !StopRequested()) {
+        PendingMeshDeletion entry;
+        bool taken = false;
+        {
+            CriticalSectionLock lock(lock_);
+            if (!pending_.empty()) {
+                entry = std::move(pending_.front());
+                pending_.pop_front();
+                taken = true;
+            }
+        }
+        if (taken) {
+            Free(entry);
+        }
+        SleepMilliseconds(kCycleMs);
+    }
+    CriticalSectionLock lock(lock_);
+    for (PendingMeshDeletion& entry : pending_) {
+        Free(entry);
+    }
+    pending_.clear();
+}
+
+PathFinderRecastImpl::PathFinderRecastImpl() : tree_(1) {
+    deleteThread_.SetPriority(Thread::kPriorityMinimum);
+    deleteThread_.Start();
+    if (gEngine != nullptr) {
+        logChannel_ = gEngine->RegisterLogChannel(kLogChannel);
+    }
+}
+
+PathFinderRecastImpl::~PathFinderRecastImpl() {
+    deleteThread_.RequestStop();
+    deleteThread_.Stop();
+    obstacles_.clear();
+}
+
+void PathFinderRecastImpl::QueueMeshDeletion(PathMeshRecast* mesh) {
+    if (mesh != nullptr) {
+        deleteThread_.Queue(*mesh);
+    }
+}
+
+std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesAt(const WorldVec3& position) {
+    std::vector<PathMeshRecast*> out;
+    if (position.GetRegion() == nullptr) {
+        return out;
+    }
+    IntBox query(WorldInteger(position), {kMeshLookupExtent, kMeshLookupExtent, kMeshLookupExtent});
+    std::vector<PathMeshRecast*> candidates;
+    tree_.QueryBox(query, candidates);
+    for (PathMeshRecast* mesh : candidates) {
+        if (mesh->ContainsPoint(position)) {
+            out.push_back(mesh);
+        }
+    }
+    if (out.size() < 2) {
+        return out;
+    }
+    std::sort(out.begin(), out.end(), [&position](PathMeshRecast* a, PathMeshRecast* b) {
+        return a->ToMeshSpace(position).Length() < b->ToMeshSpace(position).Length();
+    });
+    return out;
+}
+
+std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesOverlapping(Region* region, const OrientedBox& box) {
+    std::vector<PathMeshRecast*> out;
+    AABB around = AABB::FromOrientedBox(box);
+    IntVec3 centre = Truncate(region->GetOffset(), box.center);
+    IntVec3 half{static_cast<int32_t>(std::ceil(around.half.x)) + 2, static_cast<int32_t>(std::ceil(around.half.y)) + 2,
+                 static_cast<int32_t>(std::ceil(around.half.z)) + 2};
+    tree_.QueryBox(IntBox(centre, half), out);
+    return out;
+}
+
+void PathFinderRecastImpl::AddRecastMesh(PathMeshRecast* mesh) {
+    CriticalSectionLock lock(treeLock_);
+    tree_.Insert(mesh->GetBox(), mesh);
+    tree_.UpdateBounds();
+    tree_.Rebuild();
+    for (Portal* portal : portals_) {
+        if (mesh->ContainsPoint(portal->GetWorldCoords().GetOrigin())) {
+            mesh->AddPortal(portal);
+        }
+    }
+    // Only obstacles that reach the new mesh are cut into it.
+    for (const auto& obstacle : obstacles_) {
+        if (obstacle->GetRegion() == nullptr) {
+            continue;
+        }
+        std::vector<PathMeshRecast*> reach = GetMeshesOverlapping(obstacle->GetRegion(), obstacle->GetBox());
+        if (std::find(reach.begin(), reach.end(), mesh) != reach.end()) {
+            obstacle->AddToRecastMesh(mesh);
+        }
+    }
+}
+
+void PathFinderRecastImpl::RemoveRecastMesh(PathMeshRecast* mesh) {
+    CriticalSectionLock lock(treeLock_);
+    if (mesh == currentMesh_) {
+        placedPositions_.clear();
+        currentMesh_ = nullptr;
+    }
+    for (const auto& obstacle : obstacles_) {
+        obstacle->RemoveFromRecastMesh(mesh);
+    }
+    tree_.Remove(mesh);
+    tree_.UpdateBounds();
+}
+
+void PathFinderRecastImpl::AddPortal(Portal* portal) {
+    CriticalSectionLock lock(treeLock_);
+    for (PathMeshRecast* mesh : GetMeshesAt(portal->GetWorldCoords().GetOrigin())) {
+        mesh->AddPortal(portal);
+    }
+    portals_.push_back(portal);
+}
+
+void PathFinderRecastImpl::RemovePortal(Portal* portal) {
+    CriticalSectionLock lock(treeLock_);
+    std::vector<PathMeshRecast*> all;
+    tree_.CollectAll(all);
+    for (PathMeshRecast* mesh : all) {
+        mesh->RemovePortal(portal);
+    }
+    auto it = std::find(portals_.begin(), portals_.end(), portal);
+    if (it != portals_.end()) {
+        portals_.erase(it);
+    }
+}
+
+PathObstacle* PathFinderRecastImpl::AddBoxObstacle(Region* region, const OrientedBox& box) {
+    if (region == nullptr) {
+        return nullptr;
+    }
+    auto obstacle = std::make_unique<PathObstacle>(region, box);
+    for (PathMeshRecast* mesh : GetMeshesOverlapping(region, obstacle->GetBox())) {
+        obstacle->AddToRecastMesh(mesh);
+    }
+    obstacles_.push_back(std::move(obstacle));
+    return obstacles_.back().get();
+}
+
+PathObstacle* PathFinderRecastImpl::AddCylinderObstacle(Region* region, const ObstacleCylinder& cylinder) {
+    if (region == nullptr) {
+        return nullptr;
+    }
+    auto obstacle = std::make_unique<PathObstacle>(region, cylinder);
+    for (PathMeshRecast* mesh : GetMeshesOverlapping(region, obstacle->GetBox())) {
+        obstacle->AddToRecastMesh(mesh);
+    }
+    obstacles_.push_back(std::move(obstacle));
+    return obstacles_.back().get();
+}
+
+void PathFinderRecastImpl::RemoveObstacle(PathObstacle** handle) {
+    if (handle == nullptr || *handle == nullptr) {
+        return;
+    }
+    auto it = std::find_if(obstacles_.begin(), obstacles_.end(),
+                           [handle](const std::unique_ptr<PathObstacle>& o) { return o.get() == *handle; });
+    if (it == obstacles_.end()) {
+        return;
+    }
+    obstacles_.erase(it);
+    *handle = nullptr;
+}
+
+bool PathFinderRecastImpl::IsOffMesh(const WorldVec3& position) {
+    CriticalSectionLock lock(treeLock_);
+    return GetMeshesAt(position).empty();
+}
+
+PathRecast* PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
+    if (from.GetRegion() == nullptr || to.GetRegion() == nullptr || pathingSize < 0 ||
+        pathingSize >= PathMeshRecast::kLayerCount) {
+        return nullptr;
+    }
+    from.GetRegion()->GetLoadedLevel(false);
+    to.GetRegion()->GetLoadedLevel(false);
+    CriticalSectionLock lock(treeLock_);
+    if (logSearches_) {
+        LogToChannel(LogLevel::Information, kLogChannel, "Finding path from region '%s' to region '%s'",
+                     from.GetRegion()->GetName(), to.GetRegion()->GetName());
+    }
+    std::vector<PathMeshRecast*> starts = GetMeshesAt(from);
+    std::vector<PathMeshRecast*> ends = GetMeshesAt(to);
+    for (PathMeshRecast* a : starts) {
+        for (PathMeshRecast* b : ends) {
+            PathRecast* path = nullptr;
+            if (a == b) {
+                path = a->FindPathInMesh(pathingSize, from, to);
+            } else {
+                WorldVec3 exit;
+                path = a->FindPathViaPortals(pathingSize, from, exit, b);
+                if (path != nullptr) {
+                    std::unique_ptr<PathRecast> tail(b->FindPathInMesh(pathingSize, exit, to));
+                    if (tail) {
+                        path->AppendDirectSegment(exit, tail->GetPosition());
+                        path->AppendPath(*tail);
+                    } else {
+                        delete path;
+                        path = nullptr;
+                    }
+                }
+            }
+            if (path != nullptr) {
+                return path;
+            }
+        }
+    }
+    return nullptr;
+}
+
+WorldVec3 PathFinderRecastImpl::FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
+    if (from.GetRegion() == nullptr || to.GetRegion() == nullptr || pathingSize < 0 ||
+        pathingSize >= PathMeshRecast::kLayerCount) {
+        return {};
+    }
+    from.GetRegion()->GetLoadedLevel(false);
+    to.GetRegion()->GetLoadedLevel(false);
+    CriticalSectionLock lock(treeLock_);
+    if (logSearches_) {
+        LogToChannel(LogLevel::Information, kLogChannel, "Finding furthest point from region '%s' to region '%s'",
+                     from.GetRegion()->GetName(), to.GetRegion()->GetName());
+    }
+    std::vector<PathMeshRecast*> starts = GetMeshesAt(from);
+    std::vector<PathMeshRecast*> ends = GetMeshesAt(to);
+    for (PathMeshRecast* a : starts) {
+        for (PathMeshRecast* b : ends) {
+            WorldVec3 p = (a == b ? a : b)->FindFurthestPointInMesh(pathingSize, from, to);
+            if (p.GetRegion() != nullptr && p.TranslateOnGround({0, 0, 0})) {
+                return p;
+            }
+        }
+    }
+    return {};
+}
+
+bool PathFinderRecastImpl::PlaceSpawnPosition(const WorldVec3& centre, WorldVec3& out, float radius) {
+    WorldVec3 snapped = centre;
+    snapped.SnapToGround();
+    currentMesh_ = nullptr;
+    if (snapped.GetRegion() == nullptr) {
+        return false;
+    }
+    std::vector<PathMeshRecast*> candidates;
+    tree_.QueryPoint(WorldInteger(snapped), candidates);
+    for (PathMeshRecast* mesh : candidates) {
+        if (mesh->ContainsPoint(snapped)) {
+            currentMesh_ = mesh;
+            break;
+        }
+    }
+    if (currentMesh_ == nullptr) {
+        return false;
+    }
+    for (int j = 0; j < kSpawnTries; ++j) {
+        WorldVec3 candidate = j == 0 ? centre : currentMesh_->FindRandomPointNear(0, centre, radius);
+        if (candidate.GetRegion() == nullptr) {
+            continue;
+        }
+        bool apart = std::all_of(placedPositions_.begin(), placedPositions_.end(), [&candidate](const WorldVec3& p) {
+            return (candidate - p).LengthSquared() >= kSpawnSpacingSquared;
+        });
+        if (apart) {
+            placedPositions_.push_back(candidate);
+            out = candidate;
+            return true;
+        }
+    }
+    out = centre;
+    return true;
+}
+
+bool PathFinderRecastImpl::FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii,
+                                              std::vector<WorldVec3>& out, bool forget) {
+    Region* region = centre.GetRegion();
+    if (region != nullptr && region->GetWorld() != nullptr) {
+        std::vector<Region*> near;
+        AABB box{centre.GetRegionPosition(),
+                 {static_cast<float>(kSpawnSearchExtent), static_cast<float>(kSpawnSearchExtent),
+                  static_cast<float>(kSpawnSearchExtent)}};
+        region->GetWorld()->GetRegionsInBox(near, region, box);
+        for (Region* r : near) {
+            r->GetLoadedLevel(false);
+        }
+    }
+    CriticalSectionLock lock(treeLock_);
+    for (float radius : radii) {
+        WorldVec3 position;
+        if (!PlaceSpawnPosition(centre, position, radius)) {
+            out.clear();
+            if (forget) {
+                placedPositions_.clear();
+            }
+            return false;
+        }
+        out.push_back(position);
+    }
+    if (forget) {
+        placedPositions_.clear();
+    }
+    return true;
+}
+
+void PathFinderRecastImpl::Update() {
+    CriticalSectionLock lock(treeLock_);
+    placedPositions_.clear();
+}
+
+} // namespace GAME

@@ -1,0 +1,125 @@
+// The searches of one Recast mesh: a path inside it, a path to the best portal into another mesh,
+// and the furthest reachable point along a straight line.
+#include "Engine/Navigation/PathFinder.h"
+#include "Engine/Navigation/PathMeshRecast.h"
+#include "Engine/Navigation/PathRecast.h"
+#include "Engine/World/Portal.h"
+#include "Engine/World/Region.h"
+
+#include <cmath>
+#include <memory>
+
+namespace GAME {
+
+PathRecast* PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to) {
+    if (layerIndex < 0 || layerIndex >= kLayerCount) {
+        return nullptr;
+    }
+    PathMeshRecastLayer& layer = layers_[static_cast<size_t>(layerIndex)];
+    if (layer.query == nullptr) {
+        return nullptr;
+    }
+    Vec3 s = ToMeshSpace(from);
+    Vec3 e = ToMeshSpace(to);
+    // TODO(wiring): with PathFinder::IsDebugDrawEnabled, DebugRenderManager::AddOrientedBox marks
+    // from (green) and to (red) with half extents 0.4, and each kept point (blue) with 0.1.
+    const dtQueryFilter& filter = GetFilter();
+    dtPolyRef startRef = NearestPoly(layerIndex, s);
+    dtPolyRef endRef = NearestPoly(layerIndex, e);
+    if (startRef == 0 || endRef == 0) {
+        return nullptr;
+    }
+    dtPolyRef corridor[kMaxPathPolys];
+    int polyCount = 0;
+    layer.query->findPath(startRef, endRef, &s.x, &e.x, &filter, corridor, &polyCount, kMaxPathPolys);
+    if (polyCount <= 0) {
+        return nullptr;
+    }
+    float straight[kMaxStraightPoints * 3];
+    int pointCount = 0;
+    layer.query->findStraightPath(&s.x, &e.x, corridor, polyCount, straight, nullptr, nullptr, &pointCount,
+                                  kMaxStraightPoints, 0);
+    if (pointCount < 2) {
+        return nullptr;
+    }
+    std::vector<Vec3> kept;
+    kept.reserve(static_cast<size_t>(pointCount));
+    kept.push_back({straight[0], straight[1], straight[2]});
+    for (int i = 1; i < pointCount; ++i) {
+        Vec3 p{straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]};
+        float dx = p.x - kept.back().x;
+        float dz = p.z - kept.back().z;
+        if (std::sqrt(dx * dx + dz * dz) > kMinPointSpacing) {
+            kept.push_back(p);
+        }
+    }
+    if (kept.size() < 2) {
+        return nullptr;
+    }
+    auto* path = new PathRecast();
+    path->AddMeshSegment(this, nullptr, kept);
+    return path;
+}
+
+PathRecast* PathMeshRecast::FindPathViaPortals(int layerIndex, const WorldVec3& from, WorldVec3& exit,
+                                               PathMeshRecast* target) {
+    std::unique_ptr<PathRecast> best;
+    for (Portal* portal : portals_) {
+        // TODO(wiring): Portal::IsOpen skips closed portals and closed partners once portals can close.
+        Region* targetRegion = portal->GetTargetRegion();
+        if (targetRegion == nullptr || !targetRegion->IsLevelLoaded()) {
+            continue;
+        }
+        Portal* partner = portal->GetTargetPortal();
+        if (partner == nullptr) {
+            continue;
+        }
+        WorldVec3 partnerOrigin = partner->GetWorldCoords().GetOrigin();
+        if (!target->ContainsPoint(partnerOrigin)) {
+            continue;
+        }
+        WorldVec3 portalOrigin = portal->GetWorldCoords().GetOrigin();
+        std::unique_ptr<PathRecast> candidate(FindPathInMesh(layerIndex, from, portalOrigin));
+        if (!candidate) {
+            candidate = std::make_unique<PathRecast>();
+            candidate->AddMeshSegment(this, nullptr, {ToMeshSpace(from), ToMeshSpace(portalOrigin)});
+        }
+        if (best && !(candidate->GetLength() < best->GetLength())) {
+            continue;
+        }
+        best = std::move(candidate);
+        best->AppendDirectSegment(best->GetEnd(), portalOrigin);
+        exit = partnerOrigin;
+    }
+    return best.release();
+}
+
+WorldVec3 PathMeshRecast::FindFurthestPointInMesh(int layerIndex, const WorldVec3& from, const WorldVec3& to) const {
+    if (layerIndex < 0 || layerIndex >= kLayerCount) {
+        return {};
+    }
+    const PathMeshRecastLayer& layer = layers_[static_cast<size_t>(layerIndex)];
+    if (layer.query == nullptr) {
+        return {};
+    }
+    Vec3 s = ToMeshSpace(from);
+    Vec3 e = ToMeshSpace(to);
+    dtPolyRef startRef = NearestPoly(layerIndex, s);
+    if (startRef == 0) {
+        return {};
+    }
+    float t = 0.0f;
+    float normal[3];
+    dtPolyRef visited[kMaxPathPolys];
+    int visitedCount = 0;
+    if (dtStatusFailed(layer.query->raycast(startRef, &s.x, &e.x, &GetFilter(), &t, normal, visited, &visitedCount,
+                                            kMaxPathPolys))) {
+        return {};
+    }
+    if (t > 1.0f) {
+        return to;
+    }
+    return from.Interpolate(to, t);
+}
+
+} // namespace GAME

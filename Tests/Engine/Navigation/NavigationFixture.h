@@ -1,0 +1,59 @@
+// A small world for the navigation tests: two regions side by side (A at offset 0, B 40 units east
+// along x), each 40 × 40 units of flat ground. Region A holds a wall along x = 15..17 with two
+// gaps, z 18..22 (the near one) and z 34..40 (the far one), and the ground of both is baked into
+// one Recast mesh that spans the border. The engine runs with a world loaded from a hand-written
+// map file; the mesh is read from the baked REC bytes and registered with the path finder.
+#pragma once
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Navigation/PathMeshRecast.h"
+#include "Engine/World/WorldCoords.h"
+#include "Tests/Support/TempDir.h"
+#include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+
+/// Builds (once per process) and owns the test world.
+class NavigationWorld {
+public:
+    static constexpr float kRegionSize = 40.0f;
+    static constexpr int32_t kRegionBOffset = 40;
+
+    /// levelAChunks: chunks appended to region A's level data (none: an empty level).
+    explicit NavigationWorld(const std::vector<uint8_t>& levelAChunks = {});
+    ~NavigationWorld();
+
+    Region* A() const;
+    Region* B() const;
+    WorldVec3 InA(float x, float z) const { return WorldVec3(A(), {x, 0.0f, z}); }
+    WorldVec3 InB(float x, float z) const { return WorldVec3(B(), {x, 0.0f, z}); }
+
+    /// The baked REC bytes of the test ground (baked once per process; empty when baking failed).
+    static const std::vector<uint8_t>& RecBytes();
+    static NavigationBakeInput GroundInput();
+    /// A level chunk: id, size, bytes.
+    static std::vector<uint8_t> LevelChunk(int32_t id, const std::vector<uint8_t>& bytes);
+
+    PathMeshRecast& Mesh() { return *mesh_; }
+    /// The engine started, the map loaded and the ground baked.
+    bool Ok() const { return ok_; }
+    /// Reads the REC bytes into the mesh and registers it.
+    bool LoadMesh();
+    void UnloadMesh();
+
+private:
+    TempDir dir_;
+    FileSystem files_;
+    FileSystem* previousFiles_ = nullptr;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<PathMeshRecast> mesh_;
+    bool registered_ = false;
+    bool ok_ = false;
+};
+
+} // namespace GAME::Testing
