@@ -1,5 +1,6 @@
 #include "Engine/Navigation/DynamicObstacle.h"
 
+#include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Navigation/PathFinder.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void DynamicObstacle::Remove() {
 }
 
 void DynamicObstacle::DebugDraw() const {
-    // TODO(wiring): DebugRenderManager::AddBox queues box_ in region_ in red (1, 0, 0, 1).
+    DebugRenderManager::Instance().AddBox(region_, box_, {1, 0, 0, 1});
 }
 
 } // namespace GAME

@@ -1,5 +1,6 @@
 // The searches of one Recast mesh: a path inside it, a path to the best portal into another mesh,
 // and the furthest reachable point along a straight line.
+#include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Navigation/PathRecast.h"
@@ -21,8 +22,12 @@ PathRecast* PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from
     }
     Vec3 s = ToMeshSpace(from);
     Vec3 e = ToMeshSpace(to);
-    // TODO(wiring): with PathFinder::IsDebugDrawEnabled, DebugRenderManager::AddOrientedBox marks
-    // from (green) and to (red) with half extents 0.4, and each kept point (blue) with 0.1.
+    const bool debug = PathFinder::Get().IsDebugDrawEnabled();
+    if (debug) {
+        DebugRenderManager& drawer = DebugRenderManager::Instance();
+        drawer.AddOrientedBox(from.GetRegion(), {from.GetRegionPosition(), {0.4f, 0.4f, 0.4f}}, {0, 1, 0, 1});
+        drawer.AddOrientedBox(to.GetRegion(), {to.GetRegionPosition(), {0.4f, 0.4f, 0.4f}}, {1, 0, 0, 1});
+    }
     const dtQueryFilter& filter = GetFilter();
     dtPolyRef startRef = NearestPoly(layerIndex, s);
     dtPolyRef endRef = NearestPoly(layerIndex, e);
@@ -56,6 +61,13 @@ PathRecast* PathMeshRecast::FindPathInMesh(int layerIndex, const WorldVec3& from
     if (kept.size() < 2) {
         return nullptr;
     }
+    if (debug && from.GetRegion() != nullptr) {
+        Vec3 shift = IntVec3::Difference(GetMeshMin(), from.GetRegion()->GetOffset()).ToVec3();
+        for (const Vec3& p : kept) {
+            DebugRenderManager::Instance().AddOrientedBox(
+                from.GetRegion(), {{p.x + shift.x, p.y + shift.y, p.z + shift.z}, {0.1f, 0.1f, 0.1f}}, {0, 0, 1, 1});
+        }
+    }
     auto* path = new PathRecast();
     path->AddMeshSegment(this, nullptr, kept);
     return path;
@@ -79,6 +91,10 @@ PathRecast* PathMeshRecast::FindPathViaPortals(int layerIndex, const WorldVec3& 
             continue;
         }
         WorldVec3 portalOrigin = portal->GetWorldCoords().GetOrigin();
+        if (PathFinder::Get().IsDebugDrawEnabled()) {
+            DebugRenderManager::Instance().AddOrientedBox(
+                portalOrigin.GetRegion(), {portalOrigin.GetRegionPosition(), {0.5f, 0.5f, 0.5f}}, {1, 1, 0, 1});
+        }
         std::unique_ptr<PathRecast> candidate(FindPathInMesh(layerIndex, from, portalOrigin));
         if (!candidate) {
             candidate = std::make_unique<PathRecast>();

@@ -1,6 +1,9 @@
 #include "Engine/Navigation/PathRecast.h"
 
+#include "Engine/Graphics/DebugRenderManager.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Navigation/PathMeshRecast.h"
+#include "Engine/World/Region.h"
 
 #include <cmath>
 
@@ -122,8 +125,22 @@ float PathRecast::AdvanceSegment(PathRecastSegment& s, WorldVec3& position, Vec3
 }
 
 void PathRecast::DebugDraw() const {
-    // TODO(wiring): DebugRenderManager::AddLine draws each leg of the mesh segments in
-    // (0.2, 0.2, 1.0, 1.0) with GraphicsEngine::GetBasicShader, the second end in the first's region.
+    GraphicsEngine* graphics = GetGraphicsEngine();
+    GraphicsShader2* shader = graphics != nullptr ? graphics->GetBasicShader() : nullptr;
+    for (const PathRecastSegment& s : segments_) {
+        if (s.mesh == nullptr || s.IsStale() || s.points.size() < 2) {
+            continue;
+        }
+        for (size_t i = 0; i + 1 < s.points.size(); ++i) {
+            WorldVec3 a = PointToWorld(s, s.points[i]);
+            WorldVec3 b = PointToWorld(s, s.points[i + 1]);
+            if (a.GetRegion() == nullptr) {
+                continue;
+            }
+            DebugRenderManager::Instance().AddLine(a.GetRegion(), a.GetRegionPosition(),
+                                                   a.GetRegion()->ToLocalCoords(b), {0.2f, 0.2f, 1.0f, 1.0f}, shader);
+        }
+    }
 }
 
 WorldVec3 PathRecast::GetPosition() const {
