@@ -8,6 +8,7 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Input/InputDevice.h"
+#include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkShim.h"
@@ -85,7 +86,8 @@ Engine::~Engine() {
 
     world_.reset();
 
-    // TODO(wiring): FontStyleManager, Jukebox, PathFinder: deleted here, in this order.
+    // TODO(wiring): FontStyleManager, Jukebox: deleted here, in this order, before the path finder.
+    PathFinder::Destroy();
     ZoneManager::Destroy();
     inputDevice_.reset();
     // TODO(wiring): DebugRenderManager, EditorFilter, water types, GraphicsNoiseGen: deleted here.

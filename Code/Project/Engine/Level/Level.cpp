@@ -2,6 +2,8 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Navigation/PathFinder.h"
+#include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
@@ -25,11 +27,14 @@ bool IsPlayerRecord(const std::string& name) {
 
 } // namespace
 
-Level::Level(Region* region) : region_(region) {
-    // TODO(wiring): PathMeshRecast, created empty with the level.
-}
+Level::Level(Region* region) : region_(region), pathMesh_(std::make_unique<PathMeshRecast>()) {}
 
-Level::~Level() = default;
+Level::~Level() {
+    // A level deleted without its unload steps must not leave its mesh with the path finder.
+    if (pathMesh_->IsLoaded()) {
+        PathFinder::Get().RemoveRecastMesh(pathMesh_.get());
+    }
+}
 
 void Level::CreateEmpty(float hx, float hz) {
     space_ = std::make_unique<Space<Entity>>(Vec3{0, 0, 0}, Vec3{kLooseness * hx, 0, kLooseness * hz});
@@ -58,7 +63,10 @@ bool Level::PostLoad(bool incremental) {
 void Level::RunPostLoadStep() {
     switch (postLoadStep_) {
     case 0:
-        // TODO(wiring): PathFinder takes the recast path mesh when it holds data.
+        // TODO(wiring): PathFinder::AddPathMesh once a level holds an older path mesh.
+        if (pathMesh_->IsLoaded()) {
+            PathFinder::Get().AddRecastMesh(pathMesh_.get());
+        }
         break;
     case 1:
         // TODO(dungeons): GridRegion::ApplyEntrances.
@@ -118,7 +126,8 @@ void Level::RunUnloadStep() {
         }
         break;
     case 1:
-        // TODO(wiring): PathFinder drops the recast path mesh, which releases its data.
+        PathFinder::Get().RemoveRecastMesh(pathMesh_.get());
+        pathMesh_->Clear();
         break;
     case 2:
         space_.reset();
@@ -243,7 +252,7 @@ void Level::Update(const ConvexVolume* volumes, int count, int elapsed) {
     // TODO(dungeons): GridRegion::UpdateTransparency.
     // TODO(water): the water updates with elapsed.
     UpdateEntities(volumes, count, elapsed);
-    // TODO(wiring): the recast path mesh's per-frame update.
+    pathMesh_->Update(static_cast<float>(elapsed));
 }
 
 void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) {

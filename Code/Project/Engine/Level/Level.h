@@ -132,7 +132,7 @@ public:
     TerrainBase* GetTerrain() const { return terrain_; }
     GridRegion* GetGridRegion() const { return gridRegion_; }
     WaterBase* GetWater() const { return water_; }
-    PathMeshRecast* GetPathMesh() const { return pathMesh_; }
+    PathMeshRecast* GetPathMesh() const { return pathMesh_.get(); }
     SectorMap& GetSectorMap() { return sectorMap_; }
     const SectorMap& GetSectorMap() const { return sectorMap_; }
     Space<Entity>* GetSpace() const { return space_.get(); }
@@ -152,10 +152,10 @@ private:
 
     Region* region_;
     std::unique_ptr<Space<Entity>> space_;
-    TerrainBase* terrain_ = nullptr;     // TODO(wiring): TerrainBase, owned, from chunk 6 kinds 0 and 2.
-    GridRegion* gridRegion_ = nullptr;   // TODO(dungeons): GridRegion, owned, from chunk 6 kind 1.
-    WaterBase* water_ = nullptr;         // TODO(water): the water object of chunk 9.
-    PathMeshRecast* pathMesh_ = nullptr; // TODO(wiring): PathMeshRecast, created with the level.
+    TerrainBase* terrain_ = nullptr;           // TODO(wiring): TerrainBase, owned, from chunk 6 kinds 0 and 2.
+    GridRegion* gridRegion_ = nullptr;         // TODO(dungeons): GridRegion, owned, from chunk 6 kind 1.
+    WaterBase* water_ = nullptr;               // TODO(water): the water object of chunk 9.
+    std::unique_ptr<PathMeshRecast> pathMesh_; ///< made empty with the level
     bool loaded_ = false;
     bool activated_ = false;
     uint32_t resourceSlice_ = 0;

@@ -6,6 +6,8 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Level/LevelCellGrid.h"
+#include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -90,7 +92,8 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
     if (version < kMinVersion || version > kMaxVersion) {
         return false;
     }
-    // TODO(wiring): the temporary navigation grid that chunk 3 fills for a kind-0 terrain.
+    // Chunk 3 fills it for a kind-0 terrain, which takes it once every chunk is read.
+    LevelCellGrid cellGrid;
     Range entities;
     Range levelData;
     MemoryReader reader(data, size);
@@ -129,12 +132,18 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
         case kChunkWater:
             // TODO(water): the level creates its water object, which reads the chunk.
             break;
-        case kChunkPathMesh:
-            // TODO(wiring): PathMeshRecast reads the chunk; on failure "Error loading recast path mesh".
+        case kChunkPathMesh: {
+            MemoryReader sub(data + start, chunkSize);
+            if (!pathMesh_->Read(sub)) {
+                Log(LogLevel::Error, "Error loading recast path mesh");
+            }
             break;
-        case kChunkNavigationGrid:
-            // TODO(wiring): the navigation grid reader fills the temporary grid.
+        }
+        case kChunkNavigationGrid: {
+            MemoryReader sub(data + start, chunkSize);
+            cellGrid.Read(sub);
             break;
+        }
         default:
             break;
         }
@@ -183,7 +192,8 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
             }
         }
     }
-    // TODO(wiring): a kind-0 terrain takes the navigation grid, and rebuilds changed areas in tool mode.
+    // TODO(wiring): a kind-0 Terrain takes cellGrid (Terrain::ApplyImpassableMap), and rebuilds changed
+    // areas in tool mode.
     loaded_ = true;
     return true;
 }
@@ -296,7 +306,12 @@ bool Level::Write(const std::string& path, bool runtimeTerrain) {
     // TODO(wiring): chunk 6 with the terrain (kind 0, or kind 2 in the TerrainRT form when
     // runtimeTerrain is set). TODO(dungeons): kind 1 with GridRegion::Write.
     (void)runtimeTerrain;
-    // TODO(water): chunk 9 with the water's data. TODO(wiring): chunk 11 with the recast path mesh.
+    // TODO(water): chunk 9 with the water's data.
+    if (pathMesh_->IsLoaded()) {
+        writer.BeginChunk(kChunkPathMesh);
+        pathMesh_->Write(writer);
+        writer.EndChunk();
+    }
 
     writer.BeginChunk(kChunkSectorMap);
     sectorMap_.Write(writer);
