@@ -54,11 +54,6 @@ function(oska_link_layers target)
     oska_link(${target} PRIVATE ${ARGN})
 endfunction()
 
-# Environment of every test: no display, no sound card, no user folders.
-set(OSKA_TEST_ENV
-    "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy" "ALSOFT_DRIVERS=null"
-    "OSKAVARDEN_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" "OSKAVARDEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "HOME=${CMAKE_BINARY_DIR}/test-home" "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
 
 # One test program for the folder it is called from: every .cpp in it, linked against the
 # given layers, its tests labelled with LABELS.
@@ -71,7 +66,7 @@ function(oska_test_folder)
     add_executable(${name} ${srcs})
     oska_common(${name} REUSE_PCH oska_test_support)
     oska_link_layers(${name} ${T_LAYERS})
-    target_link_libraries(${name} PRIVATE oska_test_support ${T_LIBS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${OSKA_TEST_ENV}")
+    # The support library goes in whole: it sets the tests' environment from a static initialiser.
+    oska_link(${name} PRIVATE oska_test_support ${T_LIBS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
