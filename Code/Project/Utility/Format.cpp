@@ -34,7 +34,7 @@ namespace {
 // Width and precision come from data; they are capped so one placeholder cannot ask for gigabytes.
 constexpr int kMaxFieldWidth = 1024;
 
-struct Spec {
+struct Placeholder {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -54,7 +54,7 @@ public:
                 continue;
             }
             const size_t start = pos_ - 1;
-            Spec spec;
+            Placeholder spec;
             if (!Parse(spec)) {
                 out_.append(format_.substr(start));
                 break;
@@ -76,7 +76,7 @@ private:
         return static_cast<int>(value);
     }
 
-    bool Parse(Spec& spec) {
+    bool Parse(Placeholder& spec) {
         while (pos_ < format_.size() && std::string_view("-+ #0").find(format_[pos_]) != std::string_view::npos) {
             spec.flags.push_back(format_[pos_++]);
         }
@@ -117,7 +117,7 @@ private:
     }
 
     // Pads a finished piece of text to the field width.
-    void Pad(const Spec& spec, std::string_view text, size_t characters) {
+    void Pad(const Placeholder& spec, std::string_view text, size_t characters) {
         const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
         const size_t fill = width > characters ? width - characters : 0;
         const bool left = spec.flags.find('-') != std::string::npos;
@@ -135,7 +135,7 @@ private:
             utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     }
 
-    void EmitText(const Spec& spec, const FormatArg* arg) {
+    void EmitText(const Placeholder& spec, const FormatArg* arg) {
         std::string text;
         if (arg && arg->kind() == FormatArg::Kind::Text) {
             text = std::string(arg->text());
@@ -158,7 +158,7 @@ private:
         Pad(spec, text, CountCharacters(text));
     }
 
-    void EmitChar(const Spec& spec, const FormatArg* arg) {
+    void EmitChar(const Placeholder& spec, const FormatArg* arg) {
         std::string text;
         if (arg && (arg->kind() == FormatArg::Kind::Signed || arg->kind() == FormatArg::Kind::Unsigned)) {
             const unsigned long long value = arg->AsUnsigned();
@@ -169,7 +169,7 @@ private:
         Pad(spec, text, CountCharacters(text));
     }
 
-    void EmitNumber(const Spec& spec, const FormatArg* arg) {
+    void EmitNumber(const Placeholder& spec, const FormatArg* arg) {
         std::string cformat = "%" + spec.flags;
         if (spec.width > 0) {
             cformat += std::to_string(spec.width);
@@ -210,7 +210,7 @@ private:
         }
     }
 
-    void Emit(const Spec& spec, std::string_view original) {
+    void Emit(const Placeholder& spec, std::string_view original) {
         switch (spec.conversion) {
         case '%':
             out_.push_back('%');
