@@ -54,12 +54,12 @@ public:
                 continue;
             }
             const size_t start = pos_ - 1;
-            Placeholder spec;
-            if (!Parse(spec)) {
+            Placeholder field;
+            if (!Parse(field)) {
                 out_.append(format_.substr(start));
                 break;
             }
-            Emit(spec, format_.substr(start, pos_ - start));
+            Emit(field, format_.substr(start, pos_ - start));
         }
         return std::move(out_);
     }
@@ -76,21 +76,21 @@ private:
         return static_cast<int>(value);
     }
 
-    bool Parse(Placeholder& spec) {
+    bool Parse(Placeholder& field) {
         while (pos_ < format_.size() && std::string_view("-+ #0").find(format_[pos_]) != std::string_view::npos) {
-            spec.flags.push_back(format_[pos_++]);
+            field.flags.push_back(format_[pos_++]);
         }
         if (pos_ < format_.size() && format_[pos_] == '*') {
             ++pos_;
             const FormatArg* arg = Next();
             long long w = arg ? arg->AsSigned() : 0;
             if (w < 0) {
-                spec.flags.push_back('-');
+                field.flags.push_back('-');
                 w = -w;
             }
-            spec.width = static_cast<int>(std::min<long long>(w, kMaxFieldWidth));
+            field.width = static_cast<int>(std::min<long long>(w, kMaxFieldWidth));
         } else {
-            spec.width = ReadNumber();
+            field.width = ReadNumber();
         }
         if (pos_ < format_.size() && format_[pos_] == '.') {
             ++pos_;
@@ -98,9 +98,9 @@ private:
                 ++pos_;
                 const FormatArg* arg = Next();
                 const long long p = arg ? arg->AsSigned() : 0;
-                spec.precision = p < 0 ? -1 : static_cast<int>(std::min<long long>(p, kMaxFieldWidth));
+                field.precision = p < 0 ? -1 : static_cast<int>(std::min<long long>(p, kMaxFieldWidth));
             } else {
-                spec.precision = ReadNumber();
+                field.precision = ReadNumber();
             }
         }
         if (format_.substr(pos_, 3) == "I64" || format_.substr(pos_, 3) == "I32") {
@@ -112,15 +112,15 @@ private:
         if (pos_ >= format_.size()) {
             return false;
         }
-        spec.conversion = format_[pos_++];
+        field.conversion = format_[pos_++];
         return true;
     }
 
     // Pads a finished piece of text to the field width.
-    void Pad(const Placeholder& spec, std::string_view text, size_t characters) {
-        const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    void Pad(const Placeholder& field, std::string_view text, size_t characters) {
+        const size_t width = field.width > 0 ? static_cast<size_t>(field.width) : 0;
         const size_t fill = width > characters ? width - characters : 0;
-        const bool left = spec.flags.find('-') != std::string::npos;
+        const bool left = field.flags.find('-') != std::string::npos;
         if (!left) {
             out_.append(fill, ' ');
         }
@@ -135,18 +135,18 @@ private:
             utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     }
 
-    void EmitText(const Placeholder& spec, const FormatArg* arg) {
+    void EmitText(const Placeholder& field, const FormatArg* arg) {
         std::string text;
         if (arg && arg->kind() == FormatArg::Kind::Text) {
             text = std::string(arg->text());
         } else if (arg && arg->kind() == FormatArg::Kind::WideText) {
             text = WideToUtf8(arg->wideText());
         }
-        if (spec.precision >= 0) {
+        if (field.precision >= 0) {
             // Precision counts characters; never cut a character in half.
             size_t kept = 0;
             size_t count = 0;
-            while (kept < text.size() && count < static_cast<size_t>(spec.precision)) {
+            while (kept < text.size() && count < static_cast<size_t>(field.precision)) {
                 ++kept;
                 while (kept < text.size() && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) {
                     ++kept;
@@ -155,10 +155,10 @@ private:
             }
             text.resize(kept);
         }
-        Pad(spec, text, CountCharacters(text));
+        Pad(field, text, CountCharacters(text));
     }
 
-    void EmitChar(const Placeholder& spec, const FormatArg* arg) {
+    void EmitChar(const Placeholder& field, const FormatArg* arg) {
         std::string text;
         if (arg && (arg->kind() == FormatArg::Kind::Signed || arg->kind() == FormatArg::Kind::Unsigned)) {
             const unsigned long long value = arg->AsUnsigned();
@@ -166,20 +166,20 @@ private:
                 AppendUtf8(text, static_cast<char32_t>(std::min<unsigned long long>(value, 0x10FFFF)));
             }
         }
-        Pad(spec, text, CountCharacters(text));
+        Pad(field, text, CountCharacters(text));
     }
 
-    void EmitNumber(const Placeholder& spec, const FormatArg* arg) {
-        std::string cformat = "%" + spec.flags;
-        if (spec.width > 0) {
-            cformat += std::to_string(spec.width);
+    void EmitNumber(const Placeholder& field, const FormatArg* arg) {
+        std::string cformat = "%" + field.flags;
+        if (field.width > 0) {
+            cformat += std::to_string(field.width);
         }
-        if (spec.precision >= 0) {
-            cformat += "." + std::to_string(spec.precision);
+        if (field.precision >= 0) {
+            cformat += "." + std::to_string(field.precision);
         }
         std::array<char, kMaxFieldWidth * 2 + 64> buffer{};
         int written = 0;
-        const char c = spec.conversion;
+        const char c = field.conversion;
         const bool integer =
             arg && (arg->kind() == FormatArg::Kind::Signed || arg->kind() == FormatArg::Kind::Unsigned);
         switch (c) {
@@ -210,18 +210,18 @@ private:
         }
     }
 
-    void Emit(const Placeholder& spec, std::string_view original) {
-        switch (spec.conversion) {
+    void Emit(const Placeholder& field, std::string_view original) {
+        switch (field.conversion) {
         case '%':
             out_.push_back('%');
             return;
         case 's':
         case 'S':
-            EmitText(spec, Next());
+            EmitText(field, Next());
             return;
         case 'c':
         case 'C':
-            EmitChar(spec, Next());
+            EmitChar(field, Next());
             return;
         case 'n':
             Next(); // never written through
@@ -241,7 +241,7 @@ private:
         case 'G':
         case 'a':
         case 'A':
-            EmitNumber(spec, Next());
+            EmitNumber(field, Next());
             return;
         default:
             out_.append(original);
