@@ -249,98 +249,72 @@ bool ReadBlockHead(MemoryReader& reader, int32_t& version, uint32_t& count, size
 constexpr size_t kHeadBytes = 4 + 4 + 16;
 constexpr size_t kColourBytes = 32;
 
+/// Reads a sub-block whose entries each start with the common head and display colours;
+/// readFields reads what the entry's kind adds. An entry cut off by the end of the data is dropped.
+template <class Record, class ReadFields>
+bool ReadEntries(MemoryReader& reader, std::vector<std::unique_ptr<SectorData>>& list, size_t minimumEntry,
+                 ReadFields readFields) {
+    int32_t version = 0;
+    uint32_t count = 0;
+    if (!ReadBlockHead(reader, version, count, minimumEntry)) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
+        auto record = std::make_unique<Record>();
+        ReadHead(reader, *record);
+        ReadDisplayColours(reader, *record);
+        readFields(*record, version);
+        if (!reader.Failed()) {
+            list.push_back(std::move(record));
+        }
+    }
+    return !reader.Failed();
+}
+
 } // namespace
 
 bool SectorDataSet::ReadFog(MemoryReader& reader) {
-    int32_t version = 0;
-    uint32_t count = 0;
-    if (!ReadBlockHead(reader, version, count, kHeadBytes + 30 * 4)) {
-        return false;
-    }
-    auto& list = lists_[static_cast<size_t>(SectorKind::Fog)];
-    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
-        auto record = std::make_unique<FogSectorData>();
-        ReadHead(reader, *record);
-        ReadDisplayColours(reader, *record);
-        ReadRgba(reader, record->fogColour);
-        ReadRgba(reader, record->lightTint);
-        ReadRgba(reader, record->skyAmbientTint);
-        ReadRgba(reader, record->groundAmbientTint);
-        record->heightFogDensity = reader.ReadFloat();
-        record->depthFogDensity = reader.ReadFloat();
-        record->depthFogStart = reader.ReadInt32();
-        record->depthFogEnd = reader.ReadInt32();
-        record->heightFogStart = reader.ReadInt32();
-        record->heightFogEnd = reader.ReadInt32();
-        if (!reader.Failed()) {
-            list.push_back(std::move(record));
-        }
-    }
-    return !reader.Failed();
+    return ReadEntries<FogSectorData>(reader, lists_[static_cast<size_t>(SectorKind::Fog)], kHeadBytes + 30 * 4,
+                                      [&](FogSectorData& record, int32_t) {
+                                          ReadRgba(reader, record.fogColour);
+                                          ReadRgba(reader, record.lightTint);
+                                          ReadRgba(reader, record.skyAmbientTint);
+                                          ReadRgba(reader, record.groundAmbientTint);
+                                          record.heightFogDensity = reader.ReadFloat();
+                                          record.depthFogDensity = reader.ReadFloat();
+                                          record.depthFogStart = reader.ReadInt32();
+                                          record.depthFogEnd = reader.ReadInt32();
+                                          record.heightFogStart = reader.ReadInt32();
+                                          record.heightFogEnd = reader.ReadInt32();
+                                      });
 }
 
 bool SectorDataSet::ReadNames(MemoryReader& reader) {
-    int32_t version = 0;
-    uint32_t count = 0;
-    if (!ReadBlockHead(reader, version, count, kHeadBytes + kColourBytes + 8)) {
-        return false;
-    }
-    auto& list = lists_[static_cast<size_t>(SectorKind::Name)];
-    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
-        auto record = std::make_unique<NameSectorData>();
-        ReadHead(reader, *record);
-        ReadDisplayColours(reader, *record);
-        ReadLimitedString(reader, record->titleTag);
-        record->showTitle = reader.ReadInt32() != 0 ? 1 : 0;
-        if (version >= 2) {
-            record->showOnce = reader.ReadInt32() != 0 ? 1 : 0;
-        }
-        if (!reader.Failed()) {
-            list.push_back(std::move(record));
-        }
-    }
-    return !reader.Failed();
+    return ReadEntries<NameSectorData>(reader, lists_[static_cast<size_t>(SectorKind::Name)],
+                                       kHeadBytes + kColourBytes + 8, [&](NameSectorData& record, int32_t version) {
+                                           ReadLimitedString(reader, record.titleTag);
+                                           record.showTitle = reader.ReadInt32() != 0 ? 1 : 0;
+                                           if (version >= 2) {
+                                               record.showOnce = reader.ReadInt32() != 0 ? 1 : 0;
+                                           }
+                                       });
 }
 
 bool SectorDataSet::ReadAmbient(MemoryReader& reader) {
-    int32_t version = 0;
-    uint32_t count = 0;
-    if (!ReadBlockHead(reader, version, count, kHeadBytes + kColourBytes + 8)) {
-        return false;
-    }
-    auto& list = lists_[static_cast<size_t>(SectorKind::Ambient)];
-    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
-        auto record = std::make_unique<AmbientSectorData>();
-        ReadHead(reader, *record);
-        ReadDisplayColours(reader, *record);
-        ReadLimitedString(reader, record->musicPlaylist);
-        ReadLimitedString(reader, record->ambientPlaylist);
-        if (version > 1) {
-            ReadLimitedString(reader, record->eventMusic);
-        }
-        if (!reader.Failed()) {
-            list.push_back(std::move(record));
-        }
-    }
-    return !reader.Failed();
+    return ReadEntries<AmbientSectorData>(reader, lists_[static_cast<size_t>(SectorKind::Ambient)],
+                                          kHeadBytes + kColourBytes + 8,
+                                          [&](AmbientSectorData& record, int32_t version) {
+                                              ReadLimitedString(reader, record.musicPlaylist);
+                                              ReadLimitedString(reader, record.ambientPlaylist);
+                                              if (version > 1) {
+                                                  ReadLimitedString(reader, record.eventMusic);
+                                              }
+                                          });
 }
 
 bool SectorDataSet::ReadBoss(MemoryReader& reader) {
-    int32_t version = 0;
-    uint32_t count = 0;
-    if (!ReadBlockHead(reader, version, count, kHeadBytes + kColourBytes)) {
-        return false;
-    }
-    auto& list = lists_[static_cast<size_t>(SectorKind::Boss)];
-    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
-        auto record = std::make_unique<BossSectorData>();
-        ReadHead(reader, *record);
-        ReadDisplayColours(reader, *record);
-        if (!reader.Failed()) {
-            list.push_back(std::move(record));
-        }
-    }
-    return !reader.Failed();
+    return ReadEntries<BossSectorData>(reader, lists_[static_cast<size_t>(SectorKind::Boss)], kHeadBytes + kColourBytes,
+                                       [](BossSectorData&, int32_t) {});
 }
 
 bool SectorDataSet::ReadDayNight(MemoryReader& reader) {
