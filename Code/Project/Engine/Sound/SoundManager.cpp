@@ -335,22 +335,9 @@ bool SoundManager::Play(const SoundDescriptor& d, bool touch) {
     if (d.stream) {
         return StartStream(d);
     }
-    if (d.id == -1 || d.resource == nullptr || d.resource->GetData(touch) == nullptr) {
-        return false;
-    }
-    const int slot = FindFreeSlot();
-    if (slot < 0) {
-        Log(LogLevel::Error, "Too Many Sounds Playing at once! %d\n", kSlotCount);
-        return false;
-    }
-    SoundVoice* voice = TakeVoice();
-    voice->descriptor = d;
-    const uint32_t mode = AudioMode::kOpenMemory | AudioMode::k2D | (d.loop ? AudioMode::kLoopNormal : 0);
-    const uint8_t* data = d.resource->GetData(false);
-    const uint32_t size = d.resource->GetSize();
-    if (system_->CreateSound(data, size, mode, voice->sound2D) != AudioResult::Ok ||
-        system_->PlaySound(*voice->sound2D, true, voice->channel) != AudioResult::Ok) {
-        ReturnVoice(voice);
+    int slot = -1;
+    SoundVoice* voice = StartMemoryVoice(d, touch, false, slot);
+    if (voice == nullptr) {
         return false;
     }
     ApplyVoiceVolume(*voice, d.volume, d.category);
@@ -364,6 +351,34 @@ bool SoundManager::Play(const SoundDescriptor& d, bool touch) {
     slots_[static_cast<size_t>(slot)] = voice;
     voice->channel->SetPaused(false);
     return true;
+}
+
+SoundVoice* SoundManager::StartMemoryVoice(const SoundDescriptor& d, bool touch, bool is3D, int& slot) {
+    if (d.id == -1 || d.resource == nullptr || d.resource->GetData(touch) == nullptr) {
+        return nullptr;
+    }
+    slot = FindFreeSlot();
+    if (slot < 0) {
+        Log(LogLevel::Error, "Too Many Sounds Playing at once! %d\n", kSlotCount);
+        return nullptr;
+    }
+    SoundVoice* voice = TakeVoice();
+    voice->is3D = is3D;
+    voice->descriptor = d;
+    const uint32_t mode =
+        AudioMode::kOpenMemory | (is3D ? AudioMode::k3D : AudioMode::k2D) | (d.loop ? AudioMode::kLoopNormal : 0);
+    const uint8_t* data = d.resource->GetData(false);
+    const uint32_t size = d.resource->GetSize();
+    std::unique_ptr<AudioSound>& sound = is3D ? voice->sound3D : voice->sound2D;
+    if (system_->CreateSound(data, size, mode, sound) != AudioResult::Ok ||
+        system_->PlaySound(*sound, true, voice->channel) != AudioResult::Ok) {
+        ReturnVoice(voice);
+        if (is3D) {
+            Log(LogLevel::Error, "SoundManager::Play3D failed !");
+        }
+        return nullptr;
+    }
+    return voice;
 }
 
 bool SoundManager::StartStream(const SoundDescriptor& d) {
@@ -413,24 +428,9 @@ bool SoundManager::Play3D(const SoundDescriptor& d, bool touch) {
     if (d.stream) {
         return StartStream(d);
     }
-    if (d.id == -1 || d.resource == nullptr || d.resource->GetData(touch) == nullptr) {
-        return false;
-    }
-    const int slot = FindFreeSlot();
-    if (slot < 0) {
-        Log(LogLevel::Error, "Too Many Sounds Playing at once! %d\n", kSlotCount);
-        return false;
-    }
-    SoundVoice* voice = TakeVoice();
-    voice->is3D = true;
-    voice->descriptor = d;
-    const uint32_t mode = AudioMode::kOpenMemory | AudioMode::k3D | (d.loop ? AudioMode::kLoopNormal : 0);
-    const uint8_t* data = d.resource->GetData(false);
-    const uint32_t size = d.resource->GetSize();
-    if (system_->CreateSound(data, size, mode, voice->sound3D) != AudioResult::Ok ||
-        system_->PlaySound(*voice->sound3D, true, voice->channel) != AudioResult::Ok) {
-        ReturnVoice(voice);
-        Log(LogLevel::Error, "SoundManager::Play3D failed !");
+    int slot = -1;
+    SoundVoice* voice = StartMemoryVoice(d, touch, true, slot);
+    if (voice == nullptr) {
         return false;
     }
     if (d.loop) {

@@ -151,6 +151,9 @@ public:
 
 private:
     bool StartStream(const SoundDescriptor& descriptor);
+    /// Takes a slot and a voice and starts the descriptor's decoded sound on it, paused; null
+    /// (and the voice given back) when it cannot.
+    SoundVoice* StartMemoryVoice(const SoundDescriptor& descriptor, bool touch, bool is3D, int& slot);
     int FindFreeSlot() const;
     SoundVoice* TakeVoice();
     void ReturnVoice(SoundVoice* voice);
