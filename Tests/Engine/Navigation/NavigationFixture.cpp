@@ -3,6 +3,7 @@
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -15,31 +16,6 @@ namespace {
 
 const Guid kIdA(0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u);
 const Guid kIdB(0x55555555u, 0x66666666u, 0x77777777u, 0x88888888u);
-
-struct Bytes {
-    std::vector<uint8_t> data;
-    Bytes& U8(uint8_t v) {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            data.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-        return *this;
-    }
-    Bytes& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
-    Bytes& Str(const std::string& s) {
-        U32(static_cast<uint32_t>(s.size()));
-        data.insert(data.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& Chunk(uint32_t id, const std::vector<uint8_t>& content) {
-        U32(id).U32(static_cast<uint32_t>(content.size()));
-        data.insert(data.end(), content.begin(), content.end());
-        return *this;
-    }
-};
 
 /// A version-5 MAP file of the two regions, each with an empty level (the LVL header alone)
 /// appended after the chunk area, and no start point.
