@@ -1,0 +1,82 @@
+// The table of bone transforms of one posed skeleton: 251 open-addressed slots keyed by the MD5
+// name key of each bone, filled by animation playback and by rag dolls and read by skinning and
+// attach points. Bones are never removed; a full table drops new bones. Each mesh instance owns
+// one; temporary poses live on the stack for one computation. Main thread only, no lock.
+//
+// Saved form (Write/Read), little-endian: count (u32), flags (u32, 0 or 1), then count records of
+// key (16 bytes), position (3 x f32), packed rotation (u32) and, with flags 1, scale (3 x f32) and
+// packed stretch (u32): 32 or 48 bytes a record. A packed quaternion holds floor(c x 127.5 + 127.5)
+// of x, y, z, w in bits 0-7, 8-15, 16-23 and 24-31.
+#pragma once
+
+#include "Utility/Hash/MD5.h"
+#include "Utility/Math/Matrix.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace GAME {
+
+class BinaryWriter;
+class MemoryReader;
+
+/// One bone's transform: M = R(rotation) · diag(scale) · R(stretch) plus position. The same 14
+/// floats, in this order, are a key of a version 2 animation file.
+struct BoneTransform {
+    Vec3 position{0, 0, 0};
+    Quaternion rotation{0, 0, 0, 1};
+    Vec3 scale{1, 1, 1};
+    Quaternion stretch{0, 0, 0, 1};
+
+    static BoneTransform Identity() { return {}; }
+    /// Position and scale linearly, rotation and stretch along the shorter arc (linear weights
+    /// when the quaternions are within 0.0001 of each other); nothing is renormalised.
+    static BoneTransform Interpolate(const BoneTransform& a, const BoneTransform& b, float u);
+    /// The bone's frame: M's columns as the axes, position as origin.
+    Coords ToCoords() const;
+};
+
+/// The shorter-arc spherical blend of two quaternions, not renormalised.
+Quaternion BlendQuaternions(const Quaternion& a, Quaternion b, float u);
+
+class SkeletonPose {
+public:
+    static constexpr int kSlotCount = 251;
+
+    SkeletonPose() = default;
+    SkeletonPose(const SkeletonPose& other);
+    SkeletonPose& operator=(const SkeletonPose& other);
+    SkeletonPose(SkeletonPose&&) noexcept = default;
+    SkeletonPose& operator=(SkeletonPose&&) noexcept = default;
+
+    /// Inserts or replaces; dropped when the table is full of other bones.
+    void SetBoneTransform(const Md5Digest& key, const BoneTransform& transform);
+    /// The bone's frame; the identity when the bone is absent.
+    Coords GetBoneTransform(const Md5Digest& key) const;
+    /// The stored transform, or null when absent.
+    const BoneTransform* FindBoneTransform(const Md5Digest& key) const;
+    /// Stores a rigid (possibly mirrored) frame as a transform.
+    void SetBoneCoords(const Md5Digest& key, const Coords& frame);
+    /// Moves this pose's bones towards the other pose's by w; bones only here stay.
+    void BlendFrom(const SkeletonPose& other, float w);
+    bool IsEmpty() const { return lowestUsed_ == kSlotCount; }
+    /// Number of used slots.
+    int GetBoneCount() const;
+    void Write(BinaryWriter& writer, uint32_t flags) const;
+    /// Reads what Write wrote; false, keeping the bones read so far, when the data runs out.
+    bool Read(MemoryReader& reader);
+
+private:
+    struct Slot {
+        Md5Digest key{};
+        BoneTransform transform;
+    };
+    /// The slot holding the key, or the first empty one on its probe path; -1 when neither.
+    int FindSlot(const Md5Digest& key) const;
+
+    std::unique_ptr<std::array<Slot, kSlotCount>> slots_;
+    int32_t lowestUsed_ = kSlotCount;
+};
+
+} // namespace GAME
