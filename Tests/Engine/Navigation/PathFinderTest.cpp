@@ -2,7 +2,9 @@
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Navigation/PathFinderRecastImpl.h"
 #include "Engine/Navigation/PathRecast.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/World/Region.h"
+#include "Engine/World/World.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -99,6 +101,18 @@ TEST_F(PathFinderTest, PathGoesRoundTheWallAndAcrossTheRegionBorderForEverySize)
         EXPECT_LT(walk.length, 75.0f);
         EXPECT_EQ(path->GetLength(), 0.0f);
     }
+}
+
+TEST_F(PathFinderTest, TheWorldHandsPathSearchesToThePathFinder) {
+    std::unique_ptr<Path> path = gEngine->GetWorld()->FindPath(1, world_.InA(5, 10), world_.InB(30, 10));
+    ASSERT_TRUE(path);
+    Walk walk = WalkPath(*path, world_.A(), world_.B());
+    EXPECT_GT(walk.crossingZ, 18.0f);
+    EXPECT_LT(walk.crossingZ, 22.0f);
+    ASSERT_FALSE(walk.positions.empty());
+    EXPECT_EQ(walk.positions.back().GetRegion(), world_.B());
+    world_.UnloadMesh();
+    EXPECT_FALSE(gEngine->GetWorld()->FindPath(1, world_.InA(5, 10), world_.InB(30, 10)));
 }
 
 TEST_F(PathFinderTest, ABoxObstacleClosesTheGapAndItsRemovalOpensItAgain) {

@@ -1,6 +1,8 @@
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Utility/Strings/Paths.h"
 #include "Tests/Engine/World/WorldFixture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace GAME::Testing {
 namespace {
@@ -120,6 +124,68 @@ TEST_F(WorldPositionTest, StoredFormsAreLittleEndianWordsAndUnknownRegionsReadAs
     EXPECT_TRUE(reader.Ok());
     EXPECT_EQ(back.GetRegion(), nullptr) << "the engine's world has no such region";
     EXPECT_EQ(back.GetOrigin().GetRegionPosition(), Vec3(1, 2, 3));
+}
+
+TEST(WorldFrustumTest, PlanesMoveByTheOffsetDifferenceAndNeedARegionOfTheirOwn) {
+    Region from(nullptr, 0, "from", kBox, {100, 0, -50}, Guid(1, 0, 0, 1), 0, 0);
+    Region to(nullptr, 1, "to", kBox, {0, 0, 0}, Guid(1, 0, 0, 2), 0, 0);
+    ConvexVolume planes;
+    planes.SetPlaneCount(2);
+    planes.SetPlane(0, Plane({1, 0, 0}, 10.0f));
+    planes.SetPlane(1, Plane({0, 0, 1}, 10.0f));
+    WorldFrustum frustum;
+    frustum.Set(&from, planes);
+    ConvexVolume out;
+    frustum.GetPlanesInRegion(&to, out);
+    ASSERT_EQ(out.GetPlaneCount(), 2);
+    EXPECT_FLOAT_EQ(out.GetPlane(0).d, -90.0f);
+    EXPECT_FLOAT_EQ(out.GetPlane(1).d, 60.0f);
+    frustum.GetPlanesInRegion(&from, out);
+    EXPECT_FLOAT_EQ(out.GetPlane(0).d, 10.0f);
+
+    // Without a region of its own (or without a target) the output stays as it was.
+    WorldFrustum loose;
+    loose.Set(nullptr, planes);
+    loose.GetPlanesInRegion(&to, out);
+    frustum.GetPlanesInRegion(nullptr, out);
+    ASSERT_EQ(out.GetPlaneCount(), 2);
+    EXPECT_FLOAT_EQ(out.GetPlane(0).d, 10.0f);
+
+    // A region handed a view list with a loose frustum skips it and keeps the others.
+    std::vector<ConvexVolume> local;
+    std::vector<uint8_t> valid;
+    const WorldFrustum views[2] = {loose, frustum};
+    to.ToLocalVolumes(views, 2, local, valid);
+    ASSERT_EQ(valid.size(), 2u);
+    EXPECT_EQ(valid[0], 0);
+    EXPECT_EQ(valid[1], 1);
+    EXPECT_FLOAT_EQ(local[1].GetPlane(0).d, -90.0f);
+}
+
+TEST(RegionTest, TemporaryLevelFilesArePrivateUniqueAndRemovedWithTheRegion) {
+    namespace fs = std::filesystem;
+    std::string pathA;
+    std::string pathB;
+    {
+        Region a(nullptr, 0, "Levels\\Town\\Market.lvl", kBox, {0, 0, 0}, Guid(2, 0, 0, 1), 0, 0);
+        Region b(nullptr, 1, "Market.lvl", kBox, {0, 0, 0}, Guid(2, 0, 0, 2), 0, 0);
+        pathA = a.GetTempLevelPath();
+        pathB = b.GetTempLevelPath();
+        EXPECT_EQ(a.GetTempLevelPath(), pathA) << "one path for the life of the region";
+        EXPECT_NE(pathA, pathB);
+        for (const std::string& path : {pathA, pathB}) {
+            const fs::path folder = fs::path(path).parent_path();
+            EXPECT_EQ(folder.parent_path(), fs::path(GetTempFolder())) << path;
+            EXPECT_EQ(folder.filename().string().rfind("oskavarden-levels-", 0), 0u) << path;
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << path;
+            const std::string file = fs::path(path).filename().string();
+            EXPECT_TRUE(file.ends_with("_Market.lvl")) << file;
+            std::ofstream(path) << "level";
+            EXPECT_TRUE(fs::exists(path));
+        }
+    }
+    EXPECT_FALSE(fs::exists(pathA));
+    EXPECT_FALSE(fs::exists(pathB));
 }
 
 } // namespace

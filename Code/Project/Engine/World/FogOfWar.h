@@ -14,7 +14,7 @@
 
 namespace GAME {
 
-struct RenderTexture;
+class RenderTexture;
 
 class FogOfWar {
 public:

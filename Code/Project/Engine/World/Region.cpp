@@ -12,6 +12,7 @@
 #include "Engine/World/World.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Threads/OperatingSystem.h"
@@ -458,8 +459,7 @@ std::string Region::GetTempLevelPath() const {
     if (folder.empty()) {
         return {};
     }
-    char address[32];
-    std::snprintf(address, sizeof address, "%08zx_", reinterpret_cast<size_t>(this));
+    const std::string address = Format("%08p_", static_cast<const void*>(this));
     const_cast<Region*>(this)->tempLevelPath_ = folder + "/" + address + GetFileName(name_, false);
     return tempLevelPath_;
 }

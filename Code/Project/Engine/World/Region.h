@@ -36,7 +36,7 @@ class MemoryReader;
 class Portal;
 class Region;
 class World;
-struct RenderTexture;
+class RenderTexture;
 
 /// Loads a region's level in the background.
 class LevelLoadingThread : public Thread {

@@ -6,6 +6,8 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/BoxTests.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Navigation/Path.h"
+#include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Portal.h"
@@ -679,6 +681,30 @@ void World::ApplyTerrainInfluence(const WorldVec3& position, int waterValue, flo
         (void)waterValue;
         (void)strength;
     }
+}
+
+void World::ApplyWind(const WindSource& wind) {
+    if (wind.region == nullptr) {
+        return;
+    }
+    const WorldVec3 origin(wind.region, {wind.x, 0.0f, wind.z});
+    for (Region* r : loadedRegions_) {
+        Level* level = LoadedLevel(r);
+        if (level == nullptr || level->GetTerrain() == nullptr) {
+            continue;
+        }
+        WindSource local = wind;
+        const Vec3 p = r->ToLocalCoords(origin);
+        local.x = p.x;
+        local.z = p.z;
+        local.region = r;
+        // TODO(wiring): TerrainBase takes the wind, now in its own region's frame.
+        (void)local;
+    }
+}
+
+std::unique_ptr<Path> World::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
+    return std::unique_ptr<Path>(PathFinder::Get().FindPath(pathingSize, from, to));
 }
 
 float World::GetDistance(const WorldVec3& a, const WorldVec3& b) {
