@@ -2,10 +2,10 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
-#include "Utility/Strings/Paths.h"
 #include "Tests/Engine/World/WorldFixture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Strings/Paths.h"
 
 #include <gtest/gtest.h>
 
