@@ -1,0 +1,124 @@
+// The editable ground of a region (level chunk 6, kind 0): heights, per-vertex blending towards
+// tile outlines, per-vertex cut flags, per-cell impassable marks and texture layers whose
+// coverage says where each one shows. It writes both its own chunk and the run-time chunk that
+// TerrainRT reads.
+//
+// Chunk layout, kind 0 (little-endian, packed, after the level's kind word; a level of version 10
+// has no kind word and is always of this kind). For a content writer:
+//
+//   int32  W                   vertices along x; W - 1 a power of two, W at least 2
+//   int32  H                   vertices along z; the same rule
+//   uint32 N                   layer count
+//   N layers                   uint32 name length L, L bytes of the TerrainType record name (no
+//                              terminator; a leading backslash is dropped on reading); every layer
+//                              but the first then has (W-1)(H-1) mask bytes, one per cell, row by
+//                              row (x fastest). The first layer's mask is all 255.
+//   W*H vertex records         float height, int32 cut (written as the cut flag, ignored on read)
+//   W*H blend records          float baseHeight, float tileHeight, float tileWeight
+//   (W-1)(H-1) int32           impassable per cell, non-zero = impassable; only from LVL version 13
+//
+// Vertex (x, z) is record x + z*W; cell (x, z) is entry x + z*(W-1).
+//
+// Owned by its level. Load and Unload may run on the level loading thread, the rest on the main
+// thread.
+#pragma once
+
+#include "Engine/Terrain/TerrainBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class BinaryWriter;
+class GraphicsShader2;
+class LevelCellGrid;
+class TerrainRenderInterface;
+
+/// How much of a cell a layer covers, after the layers above it.
+enum class LayerCoverage : uint32_t { Hidden = 0, Transparent = 1, Blended = 2, Opaque = 3 };
+
+class Terrain : public TerrainBase {
+public:
+    /// LVL version from which the chunk stores the impassable cells.
+    static constexpr int kImpassableVersion = 13;
+    static constexpr uint32_t kMaxNameLength = 0x100000;
+    static constexpr float kWeldTolerance = 0.001f;
+
+    explicit Terrain(Region* region);
+    ~Terrain() override;
+
+    void Unload() override;
+    void ReleaseDeviceResources() override;
+    void RestoreDeviceResources() override;
+    void RefreshLayerTextures() override;
+    /// Fails on a grid that is not 2^n + 1 on each side (at least 2), on data that ends early
+    /// and on counts that cannot fit the data.
+    bool Load(MemoryReader& reader, int version) override;
+    bool InitializeGraphics() override { return true; }
+    /// The rebuild of changed areas, then the common object update.
+    void Update(const ConvexVolume* volumes, int count, int elapsedMs) override;
+    void MarkVisible(const ConvexVolume* volumes, int count) override;
+
+    uint32_t GetNumLayers() const override { return static_cast<uint32_t>(layers_.size()); }
+    TerrainType* GetLayerType(uint32_t layer) const override;
+    RenderTexture* GetLayerTexture(uint32_t layer) const override;
+    int32_t GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const override;
+    void GetLayersInArea(std::vector<uint32_t>& out, const TerrainArea& area) const override;
+    float GetVertexHeight(int32_t x, int32_t z) const override;
+    bool IsVertexCut(int32_t x, int32_t z) const override;
+    TerrainRenderInterfaceBase* GetRenderInterface() const override;
+    /// True when any outline point lies within one unit of the border.
+    bool TouchesBorder(const TerrainTile& tile) const override;
+    void InvalidateTileArea(const TerrainTile& tile) override;
+
+    /// The kind-0 chunk body, in the layout above.
+    void Write(BinaryWriter& writer) const;
+    /// The kind-2 chunk body that TerrainRT reads (see TerrainRT.h).
+    void WriteRunTime(BinaryWriter& writer) const;
+    /// Appends a layer of the named TerrainType record; mask of (W-1)(H-1) bytes, or null for all
+    /// 255 as the first layer and all 0 above it. False (nothing appended) when the record makes
+    /// no TerrainType.
+    bool CreateLayer(const std::string& name, const uint8_t* mask);
+    /// Recomputes the coverage of the layers in the rectangle of cells.
+    void UpdateLayerCoverage(int32_t x, int32_t z, int32_t width, int32_t depth);
+    LayerCoverage GetLayerCoverage(uint32_t layer, int32_t x, int32_t z) const;
+    /// Takes the grid's blocked cells (outside it blocked) when it is loaded.
+    void ApplyImpassableMap(LevelCellGrid& grid);
+    bool IsImpassable(int32_t x, int32_t z) const;
+    void SetVertexCut(int32_t x, int32_t z, bool cut);
+    /// The rebuild of changed areas around tiles.
+    void UpdateGeometry();
+    void UpdateLayers();
+
+private:
+    struct Vertex {
+        float height = 0.0f;
+        bool cut = false;
+    };
+    struct TileBlend {
+        float baseHeight = 0.0f;
+        float tileHeight = 0.0f;
+        float tileWeight = 0.0f;
+    };
+    struct Layer {
+        TerrainType* type = nullptr; ///< owned through the object manager
+        std::unique_ptr<RenderTexture> texture;
+        std::vector<uint8_t> mask;
+        std::vector<LayerCoverage> coverage;
+    };
+
+    void DestroyLayer(Layer& layer);
+    bool ReadLayer(MemoryReader& reader, bool first);
+
+    std::unique_ptr<TerrainRenderInterface> renderInterface_;
+    std::vector<Vertex> vertices_;
+    std::vector<TileBlend> tileBlend_;
+    std::vector<uint8_t> impassable_;
+    std::vector<Layer> layers_;
+    GraphicsShader2* impassableShader_ = nullptr;
+    GraphicsShader2* loadImpassableShader_ = nullptr;
+};
+
+} // namespace GAME
