@@ -152,6 +152,45 @@ TEST_F(PrimitivesOnDevice, TrianglesInTheCurrentColour) {
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
+/// Whether a pixel of the colour lies in the column x between rows y0 and y1 (a one-pixel line
+/// may fall on either side of a row boundary).
+bool ColumnHas(const Testing::GLContext& context, int x, int y0, int y1, const std::array<uint8_t, 3>& rgb) {
+    for (int y = y0; y <= y1; ++y) {
+        const auto p = context.Pixel(x, y);
+        if (p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(PrimitivesOnDevice, LineBatchesDrawEveryLine) {
+    const uint32_t drawsBefore = engine_->GetRenderDevice()->GetDrawCount();
+    {
+        GraphicsPrimitiveDrawer drawer(canvas_);
+        drawer.SetMatrix(Matrix4{}); // positions in clip space
+        drawer.Begin(true);
+        drawer.SetColor(0, 1, 0, 1);
+        drawer.AddVertex(-1, 0.5f, 0.5f);
+        drawer.AddVertex(1, 0.5f, 0.5f);
+        drawer.Begin(true);
+        drawer.SetColor(1, 0, 0, 1);
+        drawer.AddVertex(-1, -0.5f, 0.5f);
+        drawer.AddVertex(1, -0.5f, 0.5f);
+        drawer.AddVertex(-0.5f, -1, 0.5f);
+        drawer.AddVertex(-0.5f, 1, 0.5f);
+        drawer.Flush();
+    }
+    EXPECT_EQ(engine_->GetRenderDevice()->GetDrawCount() - drawsBefore, 2u);
+    // Clip y 0.5 is row 32, -0.5 row 96; the vertical red line is at column 32.
+    EXPECT_TRUE(ColumnHas(context_, 100, 30, 34, {0, 255, 0}));
+    EXPECT_TRUE(ColumnHas(context_, 100, 94, 98, {255, 0, 0}));
+    EXPECT_TRUE(ColumnHas(context_, 31, 10, 10, {255, 0, 0}) || ColumnHas(context_, 32, 10, 10, {255, 0, 0}));
+    EXPECT_FALSE(ColumnHas(context_, 100, 50, 80, {255, 0, 0}));
+    Testing::SaveScreenshot("graphics_primitive_lines", kSize, kSize, context_.ReadAll());
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
 TEST_F(PrimitivesOnDevice, DebugShapesAreDrawnOnceAndTheQueueEmpties) {
     DebugRenderManager& debug = DebugRenderManager::Instance();
     GraphicsShader2* basic = engine_->GetBasicShader();
@@ -162,6 +201,24 @@ TEST_F(PrimitivesOnDevice, DebugShapesAreDrawnOnceAndTheQueueEmpties) {
     Camera camera;
     debug.Render(*canvas_, nullptr, camera, {0, 0, kSize, kSize});
     EXPECT_EQ(debug.GetQueueLength(), 0u);
+    // The green line crosses the view at eye height; the yellow sphere sits in the middle and
+    // reaches about 11 pixels from the centre at that distance; the arrow leaves no magenta.
+    Testing::SaveScreenshot("graphics_debug_shapes", kSize, kSize, context_.ReadAll());
+    EXPECT_TRUE(ColumnHas(context_, 20, 61, 66, {0, 255, 0}));
+    EXPECT_TRUE(ColumnHas(context_, 108, 61, 66, {0, 255, 0}));
+    bool yellow = false;
+    for (int x = 50; x < 78 && !yellow; ++x) {
+        yellow = ColumnHas(context_, x, 50, 78, {255, 255, 0});
+    }
+    EXPECT_TRUE(yellow);
+    bool magenta = false;
+    for (int x = 0; x < kSize && !magenta; ++x) {
+        magenta = ColumnHas(context_, x, 0, kSize - 1, {255, 0, 255});
+    }
+    EXPECT_FALSE(magenta);
+    // A second render with nothing queued leaves the picture as it is.
+    debug.Render(*canvas_, nullptr, camera, {0, 0, kSize, kSize});
+    EXPECT_TRUE(ColumnHas(context_, 20, 61, 66, {0, 255, 0}));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 

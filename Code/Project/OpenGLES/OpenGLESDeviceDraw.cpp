@@ -35,8 +35,9 @@ ElementFormat FormatOf(VertexElementType type) {
     return {0, 0};
 }
 
-/// Indices or vertices of a draw of n primitives; points and lines pass their vertex count.
-int32_t ElementCount(PrimitiveType type, int32_t n) {
+/// Vertices of a draw from memory of n primitives. Callers of these pass the vertex count itself
+/// for points, lines and line strips.
+int32_t VertexCountFromMemory(PrimitiveType type, int32_t n) {
     switch (type) {
     case PrimitiveType::TriangleList:
         return 3 * n;
@@ -46,6 +47,25 @@ int32_t ElementCount(PrimitiveType type, int32_t n) {
     default:
         return n;
     }
+}
+
+/// Indices of an indexed draw of n primitives. Indexed draws are always given a primitive count,
+/// lines included (the primitive drawer hands over vertices / 2 for a line batch).
+int32_t IndexCount(PrimitiveType type, int32_t n) {
+    switch (type) {
+    case PrimitiveType::TriangleList:
+        return 3 * n;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+        return n + 2;
+    case PrimitiveType::LineList:
+        return 2 * n;
+    case PrimitiveType::LineStrip:
+        return n + 1;
+    case PrimitiveType::PointList:
+        return n;
+    }
+    return n;
 }
 
 struct SceneryCase {
@@ -150,7 +170,7 @@ bool OpenGLESDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex
             offsets[stream] += VertexElementSize(element.type);
         }
         UpdateAttributeMask(used);
-        const int32_t count = ElementCount(type, n);
+        const int32_t count = IndexCount(type, n);
         GLenum indexType = GL_UNSIGNED_SHORT;
         int32_t indexSize = 2;
         if (newState_.indexBuffer != nullptr) {
@@ -231,7 +251,7 @@ bool OpenGLESDevice::DrawPrimitiveUP(PrimitiveType type, int32_t count, const vo
             pointer += VertexElementSize(element.type);
         }
         UpdateAttributeMask(used);
-        glDrawArrays(kPrimitives[code], 0, ElementCount(type, count));
+        glDrawArrays(kPrimitives[code], 0, VertexCountFromMemory(type, count));
         primitiveCount_ += static_cast<uint32_t>(count);
     }
     CountDraw();
