@@ -166,6 +166,24 @@ TEST_F(ResourceManagerTest, ShutdownReportsResourcesStillReferenced) {
     EXPECT_TRUE(log.Contains("Resource not unloaded 'Meshes/Held.msh' (2 references)"));
 }
 
+TEST_F(ResourceManagerTest, MemoryCountersAddUpFromTwoThreads) {
+    // Resources report their memory from the loader thread while the main thread does the same.
+    constexpr int kSteps = 200000;
+    auto count = [this] {
+        for (int i = 0; i < kSteps; ++i) {
+            manager_.AddMemoryUsed(3);
+            manager_.AddLoadedResource(2);
+            manager_.SubtractMemoryUsed(1);
+        }
+    };
+    std::thread loader(count);
+    count();
+    loader.join();
+    EXPECT_EQ(manager_.GetMemoryUsed(), 2u * 2 * kSteps);
+    EXPECT_EQ(manager_.GetLoadedBytes(), 2u * 2 * kSteps);
+    EXPECT_EQ(manager_.GetLoadedCount(), 2 * kSteps);
+}
+
 TEST(ResourceMemoryWatcher, TrimLimitFollowsFreeMemory) {
     EXPECT_EQ(ResourceMemoryWatcher::IdleFrameLimit(134217728), 0u);
     EXPECT_EQ(ResourceMemoryWatcher::IdleFrameLimit(67108864), 0u);

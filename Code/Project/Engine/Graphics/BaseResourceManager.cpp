@@ -203,20 +203,20 @@ void BaseResourceManager::TrimMemory(uint32_t idleFrames) {
 }
 
 void BaseResourceManager::EnforceBudget() {
-    if (memoryUsed_ > memoryBudget_) {
+    if (GetMemoryUsed() > memoryBudget_) {
         TrimMemory(1);
     }
 }
 
 void BaseResourceManager::AddLoadedResource(uint32_t bytes) {
-    loadedBytes_ += bytes;
-    ++loadedCount_;
+    loadedBytes_.fetch_add(bytes, std::memory_order_relaxed);
+    loadedCount_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void BaseResourceManager::RemoveLoadedResource(uint32_t bytes, bool counted) {
-    loadedBytes_ -= bytes;
+    loadedBytes_.fetch_sub(bytes, std::memory_order_relaxed);
     if (counted) {
-        --loadedCount_;
+        loadedCount_.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 

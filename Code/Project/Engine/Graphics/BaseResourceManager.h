@@ -9,6 +9,7 @@
 
 #include "Utility/Threads/CriticalSection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -51,13 +52,15 @@ public:
     /// Reports every resource still referenced and deletes all; true when anything was reported.
     bool DestroyAll();
 
-    uint32_t GetMemoryUsed() const { return memoryUsed_; }
-    void AddMemoryUsed(uint32_t bytes) { memoryUsed_ += bytes; }
-    void SubtractMemoryUsed(uint32_t bytes) { memoryUsed_ -= bytes; }
+    /// The counters are atomic: resources report to them from the loader thread as they load
+    /// and unload, while the main thread reads them for the budget and the statistics.
+    uint32_t GetMemoryUsed() const { return memoryUsed_.load(std::memory_order_relaxed); }
+    void AddMemoryUsed(uint32_t bytes) { memoryUsed_.fetch_add(bytes, std::memory_order_relaxed); }
+    void SubtractMemoryUsed(uint32_t bytes) { memoryUsed_.fetch_sub(bytes, std::memory_order_relaxed); }
     void AddLoadedResource(uint32_t bytes);
     void RemoveLoadedResource(uint32_t bytes, bool counted);
-    uint32_t GetLoadedBytes() const { return loadedBytes_; }
-    int32_t GetLoadedCount() const { return loadedCount_; }
+    uint32_t GetLoadedBytes() const { return loadedBytes_.load(std::memory_order_relaxed); }
+    int32_t GetLoadedCount() const { return loadedCount_.load(std::memory_order_relaxed); }
     void SetMemoryBudget(uint32_t bytes) { memoryBudget_ = bytes; }
     uint32_t GetMemoryBudget() const { return memoryBudget_; }
     void SetUnloadDelay(int32_t ms) { unloadDelay_ = ms; }
@@ -77,9 +80,9 @@ private:
     };
 
     uint32_t memoryBudget_ = kDefaultMemoryBudget;
-    uint32_t memoryUsed_ = 0;
-    uint32_t loadedBytes_ = 0;
-    int32_t loadedCount_ = 0;
+    std::atomic<uint32_t> memoryUsed_{0};
+    std::atomic<uint32_t> loadedBytes_{0};
+    std::atomic<int32_t> loadedCount_{0};
     int32_t unloadDelay_ = kDefaultUnloadDelayMs;
     ResourceLoader* loader_;
     std::unordered_map<std::string, ResourceEntry> entries_;
