@@ -330,9 +330,10 @@ TEST_F(GraphicsOnDevice, TheSamePictureAfterADeviceReset) {
     };
     const std::vector<uint8_t> before = draw();
     EXPECT_EQ(context_.Pixel(100, 30), (std::array<uint8_t, 4>{0, 255, 0, 255}));
-    engine_->OnPreDeviceReset();
+    // The device runs the graphics engine's release and restore steps itself: the texture was
+    // unloaded on the way and loads again when it is drawn.
     ASSERT_TRUE(engine_->GetRenderDevice()->LoseContext(engine_->GetDeviceParameters()));
-    engine_->OnPostDeviceReset();
+    EXPECT_NE(plain->GetLoadState(), ResourceLoadState::Loaded);
     ASSERT_NE(engine_->GetCheckerTexture(), nullptr);
     engine_->BeginFrame();
     const std::vector<uint8_t> after = draw();

@@ -1,5 +1,6 @@
 #include "OpenGLES/OpenGLESDevice.h"
 
+#include "Engine/Core/Engine.h"
 #include "OpenGLES/OpenGLESBuffers.h"
 #include "OpenGLES/OpenGLESFont.h"
 #include "OpenGLES/OpenGLESShader.h"
@@ -111,8 +112,10 @@ bool OpenGLESDevice::AreGeometryHacksEnabled() {
 }
 
 std::unique_ptr<RenderDevice> CreateOpenGLESDevice(std::string_view) {
-    // TODO(wiring): Engine::RegisterLogChannel("OpenGLES") once the engine object is built; the
-    // log seam takes the channel by name meanwhile.
+    // The log seam takes the channel by name; registering it lets the engine list it.
+    if (gEngine != nullptr) {
+        gEngine->RegisterLogChannel(kChannel);
+    }
     return std::make_unique<OpenGLESDevice>();
 }
 

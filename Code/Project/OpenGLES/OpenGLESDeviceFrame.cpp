@@ -1,6 +1,9 @@
 // Where and when the device draws: viewport, scissor, clears, render targets, the frame
 // operations with the overlay, and context loss.
 #include "OpenGLES/OpenGLESDevice.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "OpenGLES/OpenGLESShader.h"
 #include "OpenGLES/OpenGLESSurface.h"
 #include "OpenGLES/OpenGLESTexture.h"
@@ -320,15 +323,26 @@ void OpenGLESDevice::ReleaseContextResources() {
     }
     DestroyBuiltIns();
     declarations_->Clear();
-    // TODO(wiring): Engine::OnPreDeviceReset releases the graphics engine's, the world's and the
-    // video players' device objects here, once the engine object is built.
+    // The engine's step releases the graphics engine's, the world's and the video players'
+    // device objects. A graphics engine running without an engine object gets its own step.
+    if (gEngine != nullptr) {
+        gEngine->OnPreDeviceReset();
+    } else if (GraphicsEngine* graphics = GetGraphicsEngine()) {
+        graphics->OnPreDeviceReset();
+    }
 }
 
 void OpenGLESDevice::RestoreContextResources() {
-    // TODO(wiring): Engine::OnPostDeviceReset lets them restore their device objects here.
+    // The device is whole again before the engine restores its objects: the graphics engine
+    // initialises the device anew and draws with the built-ins from there on.
     declarations_->Rebuild();
     CreateBuiltIns();
     newState_.dirty = true;
+    if (gEngine != nullptr) {
+        gEngine->OnPostDeviceReset();
+    } else if (GraphicsEngine* graphics = GetGraphicsEngine()) {
+        graphics->OnPostDeviceReset();
+    }
 }
 
 } // namespace GAME
