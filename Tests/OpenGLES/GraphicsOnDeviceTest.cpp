@@ -10,6 +10,7 @@
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -363,6 +364,94 @@ TEST_F(GraphicsOnDevice, ATextureLoadedOnTheLoaderThreadIsDrawnOnTheMainThread) 
     EXPECT_EQ(context_.Pixel(16, 16), (std::array<uint8_t, 4>{255, 128, 0, 255}));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     engine_->UnloadTexture(texture);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+/// The canvas's filter set: one pass "normal" with the Filter programs, the source texture on
+/// stage 0 (clamped, linear), blending one and the destination factor from "blendDstFactor", no
+/// depth test; the pixel program takes "sampleWeight" and "sampleOffset".
+std::string FilterSet() {
+    Testing::Bytes block;
+    block.U32(0).U32(0).U32(4); // parameters
+    const std::array<std::pair<const char*, std::array<uint32_t, 2>>, 4> parameters{{
+        {"texture", {7, 1}}, {"sampleOffset", {8, 1}}, {"sampleWeight", {10, 4}}, {"blendDstFactor", {0, 1}}}};
+    for (const auto& [name, typeAndSize] : parameters) {
+        block.Str(name).U32(typeAndSize[0]).U32(typeAndSize[1]).U32(0).U32(0).U32(0).U32(0);
+    }
+    block.U32(1).U32(0).U32(6); // values
+    block.U32(5).U32(0).U32(0).Str("Filter").Str("").Str("FilterVS").U32(0);
+    // sampleWeight (constant 53, four registers, parameter 2), sampleOffset (54, one, parameter 1).
+    block.U32(6).U32(2).U32(53).U32(4).U32(0).U32(2).U32(54).U32(1).U32(0).U32(1);
+    block.U32(0).Str("Filter").Str("").Str("FilterPS").U32(0);
+    for (uint32_t v : {0u, 7u, 1u, 5u}) { // blend one, compare always, clamp, linear
+        block.U32(0).U32(v);
+    }
+    block.U32(2).U32(0).U32(1).Str("normal").U32(0).U32(1);
+    const std::vector<std::array<uint32_t, 4>> entries{{1, 0, 1, 0},  {2, 0, 1, 1},  {0, 0, 0, 0},  {3, 0, 1, 2},
+                                                       {4, 0, 0, 3},  {5, 0, 1, 3},  {10, 0, 1, 4}, {11, 0, 1, 4},
+                                                       {15, 0, 1, 5}, {16, 0, 1, 5}};
+    block.U32(static_cast<uint32_t>(entries.size()));
+    for (const auto& entry : entries) {
+        for (uint32_t v : entry) {
+            block.U32(v);
+        }
+    }
+    Testing::Bytes file;
+    file.U8('S').U8('S').U8('H').U8(4).Str("GeForce4").U32(static_cast<uint32_t>(block.Size())).Raw(block.data);
+    return file.AsString();
+}
+
+class CanvasBlur : public GraphicsOnDevice {
+protected:
+    /// A white 16-pixel square at (88, 88) on black; the 64-pixel screen rectangle at (64, 64)
+    /// around it is blurred and the result drawn back at the top left corner of the screen.
+    void BlurAndShow() {
+        canvas_->FillRect({88, 88, 16, 16}, {1, 1, 1, 1});
+        RenderSurface* screen = canvas_->GetRenderTarget();
+        RenderSurface* blurred = canvas_->BlurRenderTarget(64, 64, {64, 64, 64, 64});
+        ASSERT_NE(blurred, nullptr);
+        ASSERT_NE(blurred->GetColorTexture(), nullptr);
+        EXPECT_EQ(canvas_->GetRenderTarget(), screen);
+        EXPECT_EQ(canvas_->GetViewport(), (IntRect{0, 0, kSize, kSize}));
+        canvas_->Clear(ClearFlags::kColor);
+        canvas_->DrawTexturedRect({0, 0, 64, 64}, {0, 0, 64, 64}, blurred->GetColorTexture(), BlendFactor::One,
+                                  BlendFactor::Zero, {1, 1, 1, 1}, false, 0);
+    }
+    int Grey(int x, int y) const { return context_.Pixel(x, y)[0]; }
+};
+
+TEST_F(CanvasBlur, TwoBoxBlursInBothDirectionsSpreadASquare) {
+    folder_.Write("shaders/filter.ssh", FilterSet());
+    BlurAndShow();
+    Screenshot("graphics_blur");
+    // Each direction runs the nine-texel kernel 1, 2, 2, 2, 2, 2, 2, 2, 1 (/ 16) twice; the square
+    // covers texels 24 to 39. Worked out apart: along row 32, texel 16 gets 1, 20 gets 41,
+    // 24 gets 142, 28 gets 229 and 32 gets 253 (8-bit steps between passes add a little).
+    const std::array<std::pair<int, int>, 6> expected{{{12, 0}, {16, 1}, {20, 41}, {24, 142}, {28, 229}, {32, 253}}};
+    for (const auto& [x, grey] : expected) {
+        EXPECT_NEAR(Grey(x, 32), grey, 6) << "column " << x;
+        EXPECT_NEAR(Grey(32, x), grey, 6) << "row " << x;
+        EXPECT_NEAR(Grey(63 - x, 31), grey, 6) << "column " << 63 - x;
+    }
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+TEST_F(CanvasBlur, WithoutAFilterSetTheCopyComesBackSharp) {
+    // A red mark in the top left corner of the copied rectangle shows which way up it came back.
+    canvas_->FillRect({64, 64, 8, 8}, {1, 0, 0, 1});
+    BlurAndShow();
+    EXPECT_EQ(context_.Pixel(3, 3), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(Grey(3, 60), 0);
+    EXPECT_EQ(Grey(24, 32), 255);
+    EXPECT_EQ(Grey(23, 32), 0);
+    EXPECT_EQ(Grey(39, 39), 255);
+    EXPECT_EQ(Grey(40, 39), 0);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
 } // namespace

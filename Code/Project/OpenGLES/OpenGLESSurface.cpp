@@ -71,7 +71,9 @@ bool OpenGLESSurface::CopyScreenRect(RenderTexture& texture, const RenderRectF& 
         return true;
     }
     std::vector<uint8_t> screen(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    const int32_t y = device_.GetBackBufferHeight() - device_.GetViewport().height - static_cast<int32_t>(rect.y);
+    // The rectangle's top row counts from the top; GL counts rows from the bottom, so its
+    // lowest row lies the rectangle's height above the top row's mirror image.
+    const int32_t y = device_.GetBackBufferHeight() - height - static_cast<int32_t>(rect.y);
     glReadPixels(static_cast<GLint>(rect.x), y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
     std::vector<uint8_t> block(static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight) * 4);
     const uint32_t stepX = static_cast<uint32_t>((int64_t{width} * 65536) / textureWidth + 1);
