@@ -378,8 +378,8 @@ namespace {
 std::string FilterSet() {
     Testing::Bytes block;
     block.U32(0).U32(0).U32(4); // parameters
-    const std::array<std::pair<const char*, std::array<uint32_t, 2>>, 4> parameters{{
-        {"texture", {7, 1}}, {"sampleOffset", {8, 1}}, {"sampleWeight", {10, 4}}, {"blendDstFactor", {0, 1}}}};
+    const std::array<std::pair<const char*, std::array<uint32_t, 2>>, 4> parameters{
+        {{"texture", {7, 1}}, {"sampleOffset", {8, 1}}, {"sampleWeight", {10, 4}}, {"blendDstFactor", {0, 1}}}};
     for (const auto& [name, typeAndSize] : parameters) {
         block.Str(name).U32(typeAndSize[0]).U32(typeAndSize[1]).U32(0).U32(0).U32(0).U32(0);
     }
@@ -392,8 +392,8 @@ std::string FilterSet() {
         block.U32(0).U32(v);
     }
     block.U32(2).U32(0).U32(1).Str("normal").U32(0).U32(1);
-    const std::vector<std::array<uint32_t, 4>> entries{{1, 0, 1, 0},  {2, 0, 1, 1},  {0, 0, 0, 0},  {3, 0, 1, 2},
-                                                       {4, 0, 0, 3},  {5, 0, 1, 3},  {10, 0, 1, 4}, {11, 0, 1, 4},
+    const std::vector<std::array<uint32_t, 4>> entries{{1, 0, 1, 0},  {2, 0, 1, 1}, {0, 0, 0, 0},  {3, 0, 1, 2},
+                                                       {4, 0, 0, 3},  {5, 0, 1, 3}, {10, 0, 1, 4}, {11, 0, 1, 4},
                                                        {15, 0, 1, 5}, {16, 0, 1, 5}};
     block.U32(static_cast<uint32_t>(entries.size()));
     for (const auto& entry : entries) {
