@@ -1,5 +1,6 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 
+#include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsShader2.h"
@@ -113,6 +114,16 @@ void GraphicsEngine::UnloadTexture(GraphicsTexture* texture) {
     }
 }
 
+GraphicsAnim* GraphicsEngine::LoadAnimation(const std::string& name) {
+    return animationManager_ != nullptr ? animationManager_->GetResource(name) : nullptr;
+}
+
+void GraphicsEngine::UnloadAnimation(GraphicsAnim* animation) {
+    if (animationManager_ != nullptr) {
+        animationManager_->ReleaseResource(animation);
+    }
+}
+
 GraphicsFont* GraphicsEngine::LoadFont(const std::string& name) {
     return fontManager_ != nullptr ? fontManager_->GetResource(name) : nullptr;
 }
@@ -134,6 +145,9 @@ void GraphicsEngine::UnloadShader(GraphicsShader2* shader) {
 }
 
 void GraphicsEngine::PurgeUnusedResources() {
+    if (animationManager_ != nullptr) {
+        animationManager_->PurgeUnused();
+    }
     if (fontManager_ != nullptr) {
         fontManager_->PurgeUnused();
     }

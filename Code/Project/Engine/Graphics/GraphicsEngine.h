@@ -145,15 +145,15 @@ public:
     // TODO(wiring): GraphicsMesh: the mesh manager; until it exists a mesh load answers null.
     GraphicsMesh* LoadMesh(const std::string& name) { return nullptr; }
     void UnloadMesh(GraphicsMesh* mesh) {}
-    // TODO(wiring): GraphicsAnim: the animation manager; until it exists a load answers null.
-    GraphicsAnim* LoadAnimation(const std::string& name) { return nullptr; }
-    void UnloadAnimation(GraphicsAnim* animation) {}
+    GraphicsAnim* LoadAnimation(const std::string& name);
+    void UnloadAnimation(GraphicsAnim* animation);
     void ReloadResources(bool wait);
     void PurgeUnusedResources();
 
     RenderResourceManager<GraphicsTexture>* GetTextureManager() const { return textureManager_.get(); }
     RenderResourceManager<GraphicsFont>* GetFontManager() const { return fontManager_.get(); }
     RenderResourceManager<GraphicsShader2>* GetShaderManager() const { return shaderManager_.get(); }
+    ResourceManager<GraphicsAnim>* GetAnimationManager() const { return animationManager_.get(); }
 
     // --- Defaults ---
 
@@ -253,7 +253,7 @@ private:
     void CreateDefaultTextures();
     void DestroyDefaultTextures();
 
-    // TODO(wiring): GraphicsAnim: the animation manager, owned first.
+    std::unique_ptr<ResourceManager<GraphicsAnim>> animationManager_;
     std::unique_ptr<ResourceMemoryWatcher> memoryWatcher_;
     std::unique_ptr<RenderResourceManager<GraphicsTexture>> textureManager_;
     std::unique_ptr<RenderResourceManager<GraphicsFont>> fontManager_;

@@ -1,4 +1,5 @@
 // The graphics engine's device side: creating the device, the frame, settings, resets.
+#include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -57,6 +58,7 @@ GraphicsEngine::~GraphicsEngine() {
     fontManager_.reset();
     shaderManager_.reset();
     textureManager_.reset();
+    animationManager_.reset();
     memoryWatcher_.reset();
     if (device_ != nullptr) {
         if (defaultDeclaration_ != nullptr) {
@@ -213,10 +215,11 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
         device_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
         device_->Clear(ClearFlags::kColor);
     }
+    animationManager_ = std::make_unique<ResourceManager<GraphicsAnim>>(loader);
     memoryWatcher_ = std::make_unique<ResourceMemoryWatcher>(device_.get());
     textureManager_ = std::make_unique<RenderResourceManager<GraphicsTexture>>(loader, memoryWatcher_.get());
     fontManager_ = std::make_unique<RenderResourceManager<GraphicsFont>>(loader, memoryWatcher_.get());
-    // TODO(wiring): GraphicsMesh: the mesh manager; GraphicsAnim: the animation manager.
+    // TODO(wiring): GraphicsMesh: the mesh manager.
     shaderManager_ = std::make_unique<RenderResourceManager<GraphicsShader2>>(loader, memoryWatcher_.get());
     if (device_ != nullptr) {
         Log(LogLevel::Information, "%s", device_->GetDeviceInfo());
