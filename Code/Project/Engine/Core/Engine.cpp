@@ -14,6 +14,7 @@
 #include "Engine/Network/NetworkShim.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/Resource.h"
@@ -100,7 +101,8 @@ Engine::~Engine() {
         ObjectManager::DeleteInstance();
     }
 
-    // TODO(wiring): the base resource manager, the SoundManager, PhysicsEngine and GraphicsEngine.
+    // TODO(wiring): the base resource manager, the SoundManager and GraphicsEngine.
+    physicsEngine_.reset();
     resourceLoader_.reset();
     databaseArchive_.reset();
     if (logFile_ != nullptr) {
@@ -162,8 +164,10 @@ bool Engine::Initialize(SDL_Window* window, const std::string& /*graphicsSetting
 
     // TODO(wiring): GraphicsEngine: initialise it with the window, the settings and the loader;
     // failure ends the process with the text of "tagMenuError33".
-    // TODO(wiring): PhysicsEngine: create and initialise it; on failure log level 1
-    // "Couldn't initialize physics engine." and go on.
+    physicsEngine_ = std::make_unique<PhysicsEngine>();
+    if (!physicsEngine_->Initialize()) {
+        Log(kLogError, "Couldn't initialize physics engine.");
+    }
 
     if (!toolMode_) {
         inputDevice_ = InputDevice::Create();

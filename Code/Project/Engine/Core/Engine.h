@@ -43,6 +43,7 @@ class NetworkPacketCreator;
 class NetworkShim;
 class NetPacket;
 class OgvVideoPlayer;
+class PhysicsEngine;
 class ResourceLoader;
 class SectorEnvironmentManager;
 class ServerNetworkShim;
@@ -148,6 +149,8 @@ public:
     ResourceLoader* GetResourceLoader() const { return resourceLoader_.get(); }
     // TODO(wiring): ResourceManager: GetResourceManager answers the base resource manager.
     World* GetWorld() const { return world_.get(); }
+    /// The rigid-body simulation; null before Initialize.
+    PhysicsEngine* GetPhysicsEngine() const { return physicsEngine_.get(); }
     SectorEnvironmentManager* GetEnvironmentManager() const { return environmentManager_.get(); }
     SectorDataSet& GetSectorData() { return sectorData_; }
     StatisticsDisplay* GetStatisticsDisplay() const { return statisticsDisplay_.get(); }
@@ -288,7 +291,8 @@ private:
     bool deviceResetting_ = false;
     std::vector<OgvVideoPlayer*> videoPlayers_;
     // TODO(wiring): ResourceManager: the base resource manager bound to the resource loader.
-    // TODO(wiring): PhysicsEngine and GraphicsEngine owned here.
+    // TODO(wiring): GraphicsEngine owned here.
+    std::unique_ptr<PhysicsEngine> physicsEngine_;
     std::unique_ptr<InputDevice> inputDevice_;
     std::unique_ptr<ResourceLoader> resourceLoader_;
     std::FILE* logFile_ = nullptr;

@@ -6,6 +6,7 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -51,7 +52,9 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
             if (frustum->GetRegion() == nullptr) {
                 stream = false;
             } else {
-                // TODO(wiring): PhysicsEngine: step the simulation around (0, 0, 0) of the frustum's region.
+                if (physicsEngine_ != nullptr) {
+                    physicsEngine_->Update(WorldVec3(frustum->GetRegion(), Vec3{0, 0, 0}));
+                }
                 viewpoints.push_back(*frustum);
             }
         } else if (world_->GetNumRegions() > 0) {

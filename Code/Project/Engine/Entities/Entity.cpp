@@ -5,6 +5,8 @@
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsRigidBody.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -58,7 +60,9 @@ Entity::~Entity() {
         } else {
             region->RemoveEntity(this);
         }
-        // TODO(wiring): PhysicsEngine: remove the entity's body from the simulation.
+        if (PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr) {
+            physics->RemoveEntity(this);
+        }
     }
     if (uniqueId_ != nullptr && uniqueIdRegistered_) {
         EntityGuidMap::Instance().Remove(*uniqueId_, this);
@@ -335,7 +339,7 @@ void Entity::UpdateHierarchy(int elapsedMs) {
     if (IsInWorld() || parent_ != nullptr) {
         UpdateAttached(elapsedMs);
     }
-    // TODO(wiring): PhysicsObject: delete the physics objects released since the last update.
+    DeleteRetiredPhysicsObjects();
 }
 
 void Entity::UpdateAttached(int elapsedMs) {
@@ -416,9 +420,30 @@ void Entity::SetUniqueId(const UniqueId& id) {
 }
 
 void Entity::SetPhysicsType(PhysicsType type) {
-    // TODO(wiring): PhysicsEngine: an entity in the world leaves the simulation around the change
-    // and rejoins it with the new type.
+    PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr;
+    if (physics == nullptr || !IsInWorld()) {
+        physicsType_ = type;
+        return;
+    }
+    physics->RemoveEntity(this);
     physicsType_ = type;
+    physics->AddEntity(this);
+}
+
+void Entity::CreatePhysicsObject() {
+    if (physicsObject_ == nullptr) {
+        physicsObject_ = std::make_unique<PhysicsRigidBody>(*this);
+    }
+}
+
+void Entity::RetirePhysicsObject() {
+    if (physicsObject_ != nullptr) {
+        retiredPhysicsObjects_.push_back(std::move(physicsObject_));
+    }
+}
+
+void Entity::DeleteRetiredPhysicsObjects() {
+    retiredPhysicsObjects_.clear();
 }
 
 } // namespace GAME

@@ -32,6 +32,7 @@ class Level;
 class MemoryReader;
 class NetPacketReader;
 class NetPacketWriter;
+class PhysicsObject;
 class Region;
 struct MapMarker;
 template <class T>
@@ -179,11 +180,20 @@ public:
 
     PhysicsType GetPhysicsType() const { return physicsType_; }
     void SetPhysicsType(PhysicsType type);
-    /// Physics bodies come with the physics engine; until then no entity has one.
-    bool HasPhysicsObject() const { return false; } // TODO(wiring): PhysicsObject held by the entity.
+    bool HasPhysicsObject() const { return physicsObject_ != nullptr; }
+    PhysicsObject* GetPhysicsObject() const { return physicsObject_.get(); }
+    /// Makes the physics object when there is none: the base makes a rigid body.
+    virtual void CreatePhysicsObject();
+    /// Moves the physics object to the list deleted by DeleteRetiredPhysicsObjects.
+    void RetirePhysicsObject();
+    void DeleteRetiredPhysicsObjects();
     void SetGravityEnabled(bool enabled) { gravityEnabled_ = enabled; }
     bool IsGravityEnabled() const { return gravityEnabled_; }
 
+protected:
+    void SetPhysicsObject(std::unique_ptr<PhysicsObject> object) { physicsObject_ = std::move(object); }
+
+public:
     // --- Flags ---
 
     void SetTransient(bool transient) { transient_ = transient; }
@@ -216,6 +226,8 @@ private:
     SpaceNode<Entity>* spaceNode_ = nullptr;
     WorldCoords coords_;
     PhysicsType physicsType_ = PhysicsType::None;
+    std::unique_ptr<PhysicsObject> physicsObject_;
+    std::vector<std::unique_ptr<PhysicsObject>> retiredPhysicsObjects_;
     bool gravityEnabled_ = true;
     bool fixed_ = false;
     Entity* spacePrev_ = nullptr;
