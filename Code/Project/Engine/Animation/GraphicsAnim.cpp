@@ -236,14 +236,14 @@ bool GraphicsAnim::ReadEventScript(std::string_view text) {
                 break;
             }
         }
+        if (!ok) {
+            return false;
+        }
         if (callback && !IsZeroKey(point.key)) {
             callbackPoints_.push_back(point);
         }
         if (create && event.frame != -1) {
             createEntityEvents_.push_back(std::move(event));
-        }
-        if (!ok) {
-            return false;
         }
     }
     return true;

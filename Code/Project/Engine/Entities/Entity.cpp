@@ -436,6 +436,11 @@ void Entity::CreatePhysicsObject() {
     }
 }
 
+void Entity::SetPhysicsObject(std::unique_ptr<PhysicsObject> object) {
+    RetirePhysicsObject();
+    physicsObject_ = std::move(object);
+}
+
 void Entity::RetirePhysicsObject() {
     if (physicsObject_ != nullptr) {
         retiredPhysicsObjects_.push_back(std::move(physicsObject_));

@@ -191,7 +191,8 @@ public:
     bool IsGravityEnabled() const { return gravityEnabled_; }
 
 protected:
-    void SetPhysicsObject(std::unique_ptr<PhysicsObject> object) { physicsObject_ = std::move(object); }
+    /// Installs the object CreatePhysicsObject made; a previous one is retired.
+    void SetPhysicsObject(std::unique_ptr<PhysicsObject> object);
 
 public:
     // --- Flags ---
