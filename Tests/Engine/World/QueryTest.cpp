@@ -343,5 +343,60 @@ TEST_F(PortalTest, RaysPositionsDistancesAndViewsPassThrough) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), here), 0);
 }
 
+TEST_F(PortalTest, RaysThroughThePortalAgreeWithAScan) {
+    Populate(400);
+    // Portal a joins region 0 at x = 150 (z 95..105) to region 3 at x = 10: 140 units back.
+    std::uniform_real_distribution<float> ox(100.0f, 145.0f);
+    std::uniform_real_distribution<float> oz(80.0f, 120.0f);
+    std::uniform_real_distribution<float> angle(-1.2f, 1.2f);
+    int throughPortal = 0;
+    int portalHits = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int q = 0; q < 60; ++q) {
+            const Vec3 origin{ox(rng_), 0.0f, oz(rng_)};
+            const float a = angle(rng_);
+            const Vec3 direction{std::cos(a), 0.0f, std::sin(a)};
+            const float zAtPortal = origin.z + (150.0f - origin.x) / direction.x * direction.z;
+            if (std::fabs(std::fabs(zAtPortal - 100.0f) - 5.0f) < 0.01f) {
+                continue; // too close to the polygon's edge to say which side it passes
+            }
+            const bool crosses = std::fabs(zAtPortal - 100.0f) < 5.0f;
+
+            // What lies beyond the portal, along the ray carried into region 3.
+            float beyond = kNoHit;
+            if (crosses) {
+                ++throughPortal;
+                const Ray moved{origin - Vec3{140, 0, 0}, direction};
+                for (TestProp* e : props_) {
+                    if (e->GetRegion() == R(3)) {
+                        beyond = std::min(beyond, RayIntersectsBox(e->GetBounds(false), moved));
+                    }
+                }
+            }
+            // Otherwise the nearest entity over the loaded regions the line enters.
+            float scan = kNoHit;
+            for (TestProp* e : props_) {
+                Region* er = e->GetRegion();
+                const Ray local{origin + Shift(R(0), er), direction};
+                if (RayIntersectsBox(er->GetBoundingBox(), local) < kNoHit) {
+                    scan = std::min(scan, RayIntersectsBox(e->GetBounds(false), local));
+                }
+            }
+            const float want = beyond < kNoHit ? beyond : scan;
+
+            WorldRayHit hit;
+            world_.CastRay({WorldVec3(R(0), origin), direction}, hit, 0, false);
+            EXPECT_EQ(hit.distance, want) << "round " << round << " ray " << q;
+            if (beyond < kNoHit) {
+                ++portalHits;
+                EXPECT_EQ(hit.position.GetRegion(), R(3));
+            }
+        }
+        MoveSome();
+    }
+    EXPECT_GT(throughPortal, 20);
+    EXPECT_GT(portalHits, 5) << "the fixture should put entities behind the portal";
+}
+
 } // namespace
 } // namespace GAME::Testing

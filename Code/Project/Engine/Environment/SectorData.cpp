@@ -271,6 +271,35 @@ bool ReadEntries(MemoryReader& reader, std::vector<std::unique_ptr<SectorData>>&
     return !reader.Failed();
 }
 
+/// Reads a sub-block that replaces its list: only version 1 carries entries (any other version
+/// ends the block after its version word), and entry i is stored at index i.
+template <class Record, class ReadFields>
+bool ReadIndexedEntries(MemoryReader& reader, std::vector<std::unique_ptr<SectorData>>& list, size_t minimumEntry,
+                        ReadFields readFields) {
+    const int32_t version = reader.ReadInt32();
+    if (reader.Failed()) {
+        return false;
+    }
+    if (version != 1) {
+        return true;
+    }
+    const uint32_t count = reader.ReadUInt32();
+    if (reader.Failed() || static_cast<uint64_t>(count) * minimumEntry > reader.GetRemaining()) {
+        reader.Fail();
+        return false;
+    }
+    list.clear();
+    list.resize(count);
+    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
+        auto record = std::make_unique<Record>();
+        ReadHead(reader, *record);
+        ReadDisplayColours(reader, *record);
+        readFields(*record);
+        list[i] = std::move(record);
+    }
+    return !reader.Failed();
+}
+
 } // namespace
 
 bool SectorDataSet::ReadFog(MemoryReader& reader) {
@@ -318,58 +347,19 @@ bool SectorDataSet::ReadBoss(MemoryReader& reader) {
 }
 
 bool SectorDataSet::ReadDayNight(MemoryReader& reader) {
-    const int32_t version = reader.ReadInt32();
-    if (reader.Failed()) {
-        return false;
-    }
-    if (version != 1) {
-        return true;
-    }
-    const uint32_t count = reader.ReadUInt32();
-    if (reader.Failed() || static_cast<uint64_t>(count) * (kHeadBytes + kColourBytes) > reader.GetRemaining()) {
-        reader.Fail();
-        return false;
-    }
-    auto& list = lists_[static_cast<size_t>(SectorKind::DayNight)];
-    list.clear();
-    list.resize(count);
-    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
-        auto record = std::make_unique<DayNightCycleSectorData>();
-        ReadHead(reader, *record);
-        ReadDisplayColours(reader, *record);
-        record->settings.Read(reader);
-        list[i] = std::move(record);
-    }
-    return !reader.Failed();
+    return ReadIndexedEntries<DayNightCycleSectorData>(
+        reader, lists_[static_cast<size_t>(SectorKind::DayNight)], kHeadBytes + kColourBytes,
+        [&](DayNightCycleSectorData& record) { record.settings.Read(reader); });
 }
 
 bool SectorDataSet::ReadBloom(MemoryReader& reader) {
-    const int32_t version = reader.ReadInt32();
-    if (reader.Failed()) {
-        return false;
-    }
-    if (version != 1) {
-        return true;
-    }
-    const uint32_t count = reader.ReadUInt32();
-    if (reader.Failed() || static_cast<uint64_t>(count) * (kHeadBytes + 16 * 4) > reader.GetRemaining()) {
-        reader.Fail();
-        return false;
-    }
-    auto& list = lists_[static_cast<size_t>(SectorKind::Bloom)];
-    list.clear();
-    list.resize(count);
-    for (uint32_t i = 0; i < count && !reader.Failed(); ++i) {
-        auto record = std::make_unique<BloomSectorData>();
-        ReadHead(reader, *record);
-        ReadDisplayColours(reader, *record);
-        for (float& value : record->bloom) {
-            value = reader.ReadFloat();
-        }
-        reader.Skip(5 * 4);
-        list[i] = std::move(record);
-    }
-    return !reader.Failed();
+    return ReadIndexedEntries<BloomSectorData>(reader, lists_[static_cast<size_t>(SectorKind::Bloom)],
+                                               kHeadBytes + 16 * 4, [&](BloomSectorData& record) {
+                                                   for (float& value : record.bloom) {
+                                                       value = reader.ReadFloat();
+                                                   }
+                                                   reader.Skip(5 * 4);
+                                               });
 }
 
 } // namespace GAME
