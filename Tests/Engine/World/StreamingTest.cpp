@@ -141,6 +141,38 @@ TEST_F(StreamingTest, TravellingUnloadsIdleRegionsKeepingEntityStateAndFog) {
     EXPECT_TRUE(world_.IsFogged(WorldVec3(R(0), {5, 0, 95})));
 }
 
+TEST_F(StreamingTest, AWalkAcrossTheMapLoadsAheadInTheBackgroundAndUnloadsBehind) {
+    LogCapture log;
+    // The eye walks along z = 50 from world x = 40 to 330, one unit a frame; regions start every
+    // 101 units, so it is in region x / 101. A loaded level's box is its tree's root, 109 units
+    // about (100, 0, 100): loaded boxes overlap, which is why the region is named directly.
+    auto regionAt = [&](int x) { return std::min(x / 101, 2); };
+    auto viewAt = [&](int x) {
+        const int i = regionAt(x);
+        return std::vector<WorldFrustum>{ViewAround(R(i), {float(x - 101 * i), 0, 50}, 5)};
+    };
+    std::vector<bool> loadedAtEntry;
+    for (int x = 40; x < 330; ++x) {
+        Frame(viewAt(x));
+        if (regionAt(x + 1) != regionAt(x)) {
+            // The walk so far must load the next region before the eye steps into it.
+            ASSERT_TRUE(FramesUntil(viewAt(x), [&] { return R(regionAt(x + 1))->IsLevelLoaded(); }));
+            loadedAtEntry.push_back(R(regionAt(x + 1))->IsLevelLoaded());
+        }
+    }
+    EXPECT_EQ(loadedAtEntry, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(log.Contains("Forcing load of level Levels/R0.lvl in main thread.")) << "where the walk began";
+    EXPECT_FALSE(log.Contains("Forcing load of level Levels/R1.lvl"));
+    EXPECT_FALSE(log.Contains("Forcing load of level Levels/R2.lvl"));
+
+    // Region 0's box ends at world x 209, more than 55 units behind the view: it goes idle and
+    // unloads, while region 1 (to x 310) stays within the loading distance.
+    ASSERT_TRUE(FramesUntil(viewAt(330), [&] { return R(0)->PeekLevel() == nullptr; }));
+    EXPECT_TRUE(R(1)->IsLevelLoaded());
+    EXPECT_TRUE(R(2)->IsLevelLoaded());
+    EXPECT_EQ(world_.GetLoadedRegions(), (std::vector<Region*>{R(1), R(2)}));
+}
+
 TEST_F(StreamingTest, IdleRegionUnloadsAfterItsStaggeredFrameCount) {
     // Index 3 would wait 200 + 21 frames; these regions have 0 (200) and 1 (207).
     Level* level = R(1)->GetLoadedLevel(false);
