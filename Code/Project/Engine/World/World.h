@@ -33,24 +33,12 @@ class IFilterFunction;
 class Level;
 class Path;
 class Region;
+struct TerrainInfluence;
 
 /// A ray in the world: origin position and direction (unit length where distances are read).
 struct WorldRay {
     WorldVec3 origin;
     Vec3 direction;
-};
-
-/// Wind blown on the grass by a wind volume: its id, the strength and reach, where it blows (x and
-/// z in its region's frame) and the direction it blows in.
-struct WindSource {
-    uint32_t volumeId = 0;
-    float strength = 0.0f;
-    float radius = 0.0f;
-    float x = 0.0f;
-    float z = 0.0f;
-    float windX = 0.0f;
-    float windZ = 0.0f;
-    Region* region = nullptr;
 };
 
 /// The answer of a world ray query: distance (kNoHit for none), position and the level's detail.
@@ -148,9 +136,9 @@ public:
     // Terrain
     /// Hands a local disturbance to the terrain and water of every loaded region within the radius.
     void ApplyTerrainInfluence(const WorldVec3& position, int waterValue, float radius, float strength);
-    /// Hands the wind to the terrain of every loaded region, its position moved into that region's
-    /// frame at height 0. Nothing when the wind has no region.
-    void ApplyWind(const WindSource& wind);
+    /// Hands wind (its x and z in the given region's frame) to the terrain of every loaded region,
+    /// its position moved into that region's frame at height 0. Nothing without a region.
+    void ApplyWind(const TerrainInfluence& wind, Region* region);
     /// The path finder's path between two positions for a pathing size; null when there is none.
     std::unique_ptr<Path> FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
 

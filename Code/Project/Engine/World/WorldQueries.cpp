@@ -10,6 +10,7 @@
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Terrain/TerrainObject.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -683,22 +684,21 @@ void World::ApplyTerrainInfluence(const WorldVec3& position, int waterValue, flo
     }
 }
 
-void World::ApplyWind(const WindSource& wind) {
-    if (wind.region == nullptr) {
+void World::ApplyWind(const TerrainInfluence& wind, Region* region) {
+    if (region == nullptr) {
         return;
     }
-    const WorldVec3 origin(wind.region, {wind.x, 0.0f, wind.z});
+    const WorldVec3 origin(region, {wind.x, 0.0f, wind.z});
     for (Region* r : loadedRegions_) {
         Level* level = LoadedLevel(r);
         if (level == nullptr || level->GetTerrain() == nullptr) {
             continue;
         }
-        WindSource local = wind;
+        TerrainInfluence local = wind;
         const Vec3 p = r->ToLocalCoords(origin);
         local.x = p.x;
         local.z = p.z;
-        local.region = r;
-        // TODO(wiring): TerrainBase takes the wind, now in its own region's frame.
+        // TODO(wiring): TerrainBase::ApplyDirectionalInfluence takes the wind in its own region's frame.
         (void)local;
     }
 }
