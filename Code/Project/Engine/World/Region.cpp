@@ -73,7 +73,7 @@ Region::Region(const AABB& box) : id_(Guid::Generate()), box_(box) {
     auto level = std::make_unique<Level>(this);
     level->CreateEmpty(box.half.x, box.half.z);
     level->PostLoad(false);
-    SetLevel(level.release());
+    SetLevel(std::move(level));
 }
 
 Region::~Region() {
@@ -142,9 +142,8 @@ Coords Region::GetTransformTo(const Region* other) const {
     return Coords::FromTranslation(IntVec3::Difference(offset_, other->offset_).ToVec3());
 }
 
-void Region::SetLevel(Level* level) {
-    Level* old = level_.exchange(level, std::memory_order_acq_rel);
-    delete old;
+void Region::SetLevel(std::unique_ptr<Level> level) {
+    std::unique_ptr<Level> old(level_.exchange(level.release(), std::memory_order_acq_rel));
 }
 
 void Region::DeleteLevel() {
@@ -282,7 +281,7 @@ bool Region::LoadLevel(bool withRenderData) {
         loadingRenderData_.store(false);
         return true;
     }
-    SetLevel(new Level(this));
+    SetLevel(std::make_unique<Level>(this));
     Level* level = PeekLevel();
     if (levelDataOffset_ != 0) {
         // TODO(wiring): when the mini-map size is not 0, the mini-map texture is made anew from the map file.

@@ -205,7 +205,8 @@ private:
 
     bool IsLevelUsable() const;
     bool IsLoadingThread() const { return loaderId_.load() == std::this_thread::get_id(); }
-    void SetLevel(Level* level);
+    /// Takes the new level (or none) and deletes the old one.
+    void SetLevel(std::unique_ptr<Level> level);
     void DeleteLevel();
     void CollectEntitiesThroughPortals(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag,
                                        Region* from, int filterMode, bool exact, std::vector<Region*>& visited);
