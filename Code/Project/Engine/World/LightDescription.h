@@ -23,6 +23,8 @@ public:
     void SetRadius(float radius) { radius_ = radius; }
     void SetFalloff(float falloff) { falloff_ = falloff; }
     void SetCastsShadows(bool casts) { castsShadows_ = casts; }
+    /// How dark the light's shadows are (the shaders' "lightShadowIntensity").
+    void SetShadowIntensity(float intensity) { shadowIntensity_ = intensity; }
 
     uint32_t GetType() const { return type_; }
     const WorldCoords& GetCoordinateFrame() const { return frame_; }
@@ -30,6 +32,7 @@ public:
     float GetRadius() const { return radius_; }
     float GetFalloff() const { return falloff_; }
     bool GetCastsShadows() const { return castsShadows_; }
+    float GetShadowIntensity() const { return shadowIntensity_; }
 
 private:
     uint32_t type_ = kPoint;
@@ -37,6 +40,7 @@ private:
     std::array<float, 4> color_{1.0f, 1.0f, 1.0f, 1.0f};
     float radius_ = 10.0f;
     float falloff_ = 1.0f;
+    float shadowIntensity_ = 1.0f;
     bool castsShadows_ = false;
 };
 
