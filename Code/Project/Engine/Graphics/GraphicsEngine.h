@@ -251,6 +251,8 @@ public:
 private:
     GameOptions* Options() const { return options_; }
     void CreateDefaultTextures();
+    /// The shadow surfaces of the scene renderers, made again for the back buffer and GPU class.
+    void RecreateSceneTargets();
     void DestroyDefaultTextures();
 
     std::unique_ptr<ResourceManager<GraphicsAnim>> animationManager_;

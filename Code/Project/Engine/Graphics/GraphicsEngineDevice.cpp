@@ -10,6 +10,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Scene/GraphicsNormalRenderer.h"
+#include "Engine/Scene/GraphicsShadowMapRenderer.h"
 #include "Engine/Text/InterfaceSkin.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Utility/Format.h"
@@ -43,8 +45,11 @@ const char* QualityWord(OptionQuality quality) {
 
 GraphicsEngine::~GraphicsEngine() {
     SetSkinTextureCallbacks({});
-    // TODO(wiring): GraphicsSceneRenderer and GraphicsShadowMapRenderer: release the portal-mask
-    // shader and the depth lookup texture; GraphicsNormalRenderer: release its targets.
+    GraphicsSceneRenderer::ReleasePortalMaskShader(*this);
+    GraphicsShadowMapRenderer::ReleaseLookupTexture(*this);
+    if (canvas_ != nullptr) {
+        GraphicsNormalRenderer::ReleaseRenderTargets(*canvas_);
+    }
     if (basicShader_ != nullptr) {
         UnloadShader(basicShader_);
     }
@@ -225,8 +230,9 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
         Log(LogLevel::Information, "%s", device_->GetDeviceInfo());
     }
     canvas_ = std::make_unique<GraphicsCanvas>(device_.get(), primarySurface_.get());
-    // TODO(wiring): GraphicsSceneRenderer and GraphicsShadowMapRenderer: reload the portal-mask
-    // shader and the depth lookup texture here.
+    GraphicsSceneRenderer::LoadPortalMaskShader(*this);
+    GraphicsShadowMapRenderer::LoadLookupTexture(*this);
+    RecreateSceneTargets();
     defaultFont_ = LoadFont("Fonts/Arial.fnt");
     switches_ = RenderSwitches{};
     CreateDefaultTextures();
@@ -301,7 +307,7 @@ void GraphicsEngine::ApplySettings() {
     if (wanted != gpuClass_) {
         SetGpuClass(wanted);
     } else if (widthsChanged) {
-        // TODO(wiring): GraphicsNormalRenderer: release and recreate its targets with the new widths.
+        RecreateSceneTargets();
     }
     const bool low = options->GetQuality(OptionQualityIndex::kDetailLevel) == OptionQuality::Low;
     switches_.lowDetailObjects = low;
@@ -336,7 +342,15 @@ void GraphicsEngine::SetGpuClass(int32_t gpuClass) {
     if (canvas_ != nullptr) {
         canvas_->ResetRenderStates();
     }
-    // TODO(wiring): GraphicsNormalRenderer: release and recreate its targets.
+    RecreateSceneTargets();
+}
+
+void GraphicsEngine::RecreateSceneTargets() {
+    if (canvas_ == nullptr || device_ == nullptr) {
+        return;
+    }
+    GraphicsNormalRenderer::CreateRenderTargets(*canvas_, device_->GetBackBufferWidth(),
+                                                device_->GetBackBufferHeight());
 }
 
 bool GraphicsEngine::AreShadowsEnabled() const {
