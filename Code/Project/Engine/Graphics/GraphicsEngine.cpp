@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Meshes/GraphicsMesh.h"
 #include "Utility/Format.h"
 
 #include <algorithm>
@@ -144,9 +145,22 @@ void GraphicsEngine::UnloadShader(GraphicsShader2* shader) {
     }
 }
 
+GraphicsMesh* GraphicsEngine::LoadMesh(const std::string& name) {
+    return meshManager_ != nullptr ? meshManager_->GetResource(name) : nullptr;
+}
+
+void GraphicsEngine::UnloadMesh(GraphicsMesh* mesh) {
+    if (meshManager_ != nullptr && mesh != nullptr) {
+        meshManager_->ReleaseResource(mesh);
+    }
+}
+
 void GraphicsEngine::PurgeUnusedResources() {
     if (animationManager_ != nullptr) {
         animationManager_->PurgeUnused();
+    }
+    if (meshManager_ != nullptr) {
+        meshManager_->PurgeUnused();
     }
     if (fontManager_ != nullptr) {
         fontManager_->PurgeUnused();

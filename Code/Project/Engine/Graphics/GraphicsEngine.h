@@ -142,9 +142,10 @@ public:
     void UnloadFont(GraphicsFont* font);
     GraphicsShader2* LoadShader(const std::string& name);
     void UnloadShader(GraphicsShader2* shader);
-    // TODO(wiring): GraphicsMesh: the mesh manager; until it exists a mesh load answers null.
-    GraphicsMesh* LoadMesh(const std::string& name) { return nullptr; }
-    void UnloadMesh(GraphicsMesh* mesh) {}
+    /// The named mesh with one more reference, created on first use and shared by name.
+    GraphicsMesh* LoadMesh(const std::string& name);
+    /// Drops one reference; null does nothing.
+    void UnloadMesh(GraphicsMesh* mesh);
     GraphicsAnim* LoadAnimation(const std::string& name);
     void UnloadAnimation(GraphicsAnim* animation);
     void ReloadResources(bool wait);
@@ -154,6 +155,7 @@ public:
     RenderResourceManager<GraphicsFont>* GetFontManager() const { return fontManager_.get(); }
     RenderResourceManager<GraphicsShader2>* GetShaderManager() const { return shaderManager_.get(); }
     ResourceManager<GraphicsAnim>* GetAnimationManager() const { return animationManager_.get(); }
+    RenderResourceManager<GraphicsMesh>* GetMeshManager() const { return meshManager_.get(); }
 
     // --- Defaults ---
 
@@ -259,7 +261,7 @@ private:
     std::unique_ptr<ResourceMemoryWatcher> memoryWatcher_;
     std::unique_ptr<RenderResourceManager<GraphicsTexture>> textureManager_;
     std::unique_ptr<RenderResourceManager<GraphicsFont>> fontManager_;
-    // TODO(wiring): GraphicsMesh: the mesh manager, between the font and shader managers.
+    std::unique_ptr<RenderResourceManager<GraphicsMesh>> meshManager_;
     std::unique_ptr<RenderResourceManager<GraphicsShader2>> shaderManager_;
     std::unique_ptr<RenderDevice> device_;
     DeviceParameters parameters_;

@@ -7,6 +7,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -60,6 +61,8 @@ GraphicsEngine::~GraphicsEngine() {
         UnloadFont(defaultFont_);
     }
     canvas_.reset();
+    // Meshes hold references to shaders and textures, so they go first.
+    meshManager_.reset();
     fontManager_.reset();
     shaderManager_.reset();
     textureManager_.reset();
@@ -224,7 +227,7 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
     memoryWatcher_ = std::make_unique<ResourceMemoryWatcher>(device_.get());
     textureManager_ = std::make_unique<RenderResourceManager<GraphicsTexture>>(loader, memoryWatcher_.get());
     fontManager_ = std::make_unique<RenderResourceManager<GraphicsFont>>(loader, memoryWatcher_.get());
-    // TODO(wiring): GraphicsMesh: the mesh manager.
+    meshManager_ = std::make_unique<RenderResourceManager<GraphicsMesh>>(loader, memoryWatcher_.get());
     shaderManager_ = std::make_unique<RenderResourceManager<GraphicsShader2>>(loader, memoryWatcher_.get());
     if (device_ != nullptr) {
         Log(LogLevel::Information, "%s", device_->GetDeviceInfo());
@@ -335,7 +338,10 @@ void GraphicsEngine::SetGpuClass(int32_t gpuClass) {
     if (shaderManager_ != nullptr) {
         shaderManager_->ReloadAll(false);
     }
-    // TODO(wiring): GraphicsMesh: reload every mesh; World: ReloadRenderData when a world exists.
+    if (meshManager_ != nullptr) {
+        meshManager_->ReloadAll(false);
+    }
+    // TODO(wiring): World: ReloadRenderData when a world exists.
     if (textureManager_ != nullptr) {
         textureManager_->ReloadAll(false);
     }
@@ -455,6 +461,9 @@ void GraphicsEngine::ReloadResources(bool wait) {
         ResourceLoader::SetPaused(true);
     }
     // TODO(wiring): EffectResource: its manager reloads first when the engine has one.
+    if (meshManager_ != nullptr) {
+        meshManager_->ReloadAll(wait);
+    }
     if (fontManager_ != nullptr) {
         fontManager_->ReloadAll(wait);
     }
