@@ -176,8 +176,9 @@ private:
     /// Adds the texture of a type-7 parameter when one of the material's shaders declares it.
     bool AddTextureParameter(MeshMaterial& material, MeshMaterialParameter& parameter, const std::string& name,
                              const std::string& fileName);
+    /// Fills the bone's matrix from its posed frame and walks on into its children.
     void WalkSkinning(const SkeletonPose& pose, std::vector<SkinningMatrix>& matrices, int32_t bone,
-                      const Coords& parentFrame);
+                      const Coords& posed);
 
     uint32_t vertexCount_ = 0;
     std::unique_ptr<RenderVertexBuffer> vertexBuffer_;

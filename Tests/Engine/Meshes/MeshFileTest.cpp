@@ -1,0 +1,373 @@
+// Mesh files laid out byte by byte: a static and a skinned model, the older layouts, the
+// description grammar, and damaged files, which must fail their load with invalid data.
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace GAME {
+namespace {
+
+using Testing::Bytes;
+
+Bytes FixedName(Bytes b, const std::string& name) {
+    for (size_t i = 0; i < 32; ++i) {
+        b.U8(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    }
+    return b;
+}
+
+/// A quad of four vertices (position, normal, uv) in two triangles.
+std::vector<uint8_t> StaticVertices() {
+    Bytes b;
+    b.U32(3).U32(32).U32(4).U32(0).U32(1).U32(4);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& c : corners) {
+        b.F32(c[0]).F32(0).F32(c[1]).F32(0).F32(1).F32(0).F32(c[0] * 0.5f + 0.5f).F32(c[1] * 0.5f + 0.5f);
+    }
+    return b.data;
+}
+
+struct FaceSetSpec {
+    uint32_t material = 0;
+    uint32_t first = 0;
+    uint32_t count = 2;
+    uint32_t group = 0;
+    std::vector<uint32_t> bones;
+};
+
+std::vector<uint8_t> Faces(const std::vector<uint16_t>& indices, const std::vector<FaceSetSpec>& sets,
+                           bool withGroup = true) {
+    Bytes b;
+    b.U32(static_cast<uint32_t>(indices.size() / 3)).U32(static_cast<uint32_t>(sets.size()));
+    for (uint16_t i : indices) {
+        b.U8(static_cast<uint8_t>(i)).U8(static_cast<uint8_t>(i >> 8));
+    }
+    for (const FaceSetSpec& s : sets) {
+        b.U32(s.material).U32(s.first).U32(s.count);
+        if (withGroup) {
+            b.U32(s.group).F32(0).F32(0).F32(0).F32(1).F32(1).F32(1);
+        }
+        b.U32(static_cast<uint32_t>(s.bones.size()));
+        for (uint32_t bone : s.bones) {
+            b.U32(bone);
+        }
+    }
+    return b.data;
+}
+
+const std::vector<uint16_t> kQuad = {0, 1, 2, 0, 2, 3};
+
+std::vector<uint8_t> Materials(uint32_t count) {
+    Bytes b;
+    b.U32(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        // A float parameter and one of an unknown type, which is dropped.
+        b.Str("Shaders/Missing.ssh").U32(2).Str("specularPower").U32(10).F32(8.0f).Str("odd").U32(42);
+    }
+    return b.data;
+}
+
+std::vector<uint8_t> Bounds(Vec3 minimum, Vec3 maximum) {
+    Bytes b;
+    b.F32(minimum.x).F32(minimum.y).F32(minimum.z).F32(maximum.x).F32(maximum.y).F32(maximum.z);
+    return b.data;
+}
+
+struct BoneSpec {
+    std::string name;
+    int32_t firstChild = 0;
+    int32_t childCount = 0;
+    Coords bindLocal;
+};
+
+std::vector<uint8_t> Bones(const std::vector<BoneSpec>& bones) {
+    Bytes b;
+    b.U32(static_cast<uint32_t>(bones.size()));
+    for (const BoneSpec& bone : bones) {
+        b = FixedName(b, bone.name);
+        b.I32(bone.firstChild).I32(bone.childCount).Coords(bone.bindLocal);
+    }
+    return b.data;
+}
+
+std::vector<uint8_t> HitBoxes(const std::vector<std::pair<Vec3, int32_t>>& boxes, bool withCount = true) {
+    Bytes b;
+    if (withCount) {
+        b.U32(static_cast<uint32_t>(boxes.size()));
+    }
+    for (const auto& [half, bone] : boxes) {
+        b = FixedName(b, "box");
+        b.F32(half.x).F32(half.y).F32(half.z);
+        b.F32(2).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1); // x axis of length 2
+        b.F32(0).F32(1).F32(0).I32(bone);
+    }
+    return b.data;
+}
+
+std::vector<uint8_t> Groups(const std::vector<std::string>& names) {
+    Bytes b;
+    b.U32(static_cast<uint32_t>(names.size()));
+    for (const std::string& name : names) {
+        b.Str(name);
+    }
+    return b.data;
+}
+
+std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+Bytes Header(uint8_t version) {
+    Bytes b;
+    b.U8('M').U8('S').U8('H').U8(version);
+    return b;
+}
+
+std::string StaticMesh() {
+    Bytes b = Header(11);
+    b.Chunk(4, StaticVertices()).Chunk(5, Faces(kQuad, {{}})).Chunk(7, Materials(1));
+    b.Chunk(10, Bounds({-1, 0, -1}, {1, 0.5f, 1})).Chunk(13, Groups({"Roof"}));
+    b.Chunk(3, Text(R"(CreateEntity { entity = "Records/Lamp.dbr" attach = "Top" }
+AttachPoint { name = "Top" origin = (0, 2, 0) })"));
+    b.Chunk(20, {1, 2, 3}); // unknown chunk ids are skipped by their size
+    return b.AsString();
+}
+
+/// Three bones: Root with children Arm and Head; Arm is moved up by 1 from Root.
+std::vector<BoneSpec> Skeleton() {
+    Coords up;
+    up.t = {0, 1, 0};
+    return {{"Root", 1, 2, {}}, {"Arm", 0, 0, up}, {"Head", 0, 0, up}};
+}
+
+std::vector<uint8_t> SkinnedVertices() {
+    Bytes b;
+    b.U32(3).U32(32).U32(4).U32(0).U32(5).U32(6);
+    for (int v = 0; v < 4; ++v) {
+        b.F32(float(v)).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0);
+        b.U8(static_cast<uint8_t>(v % 3)).U8(0).U8(0).U8(0);
+    }
+    return b.data;
+}
+
+std::string SkinnedMesh() {
+    Bytes b = Header(11);
+    b.Chunk(4, SkinnedVertices()).Chunk(5, Faces(kQuad, {{0, 0, 2, 0, {0, 1, 2}}})).Chunk(6, Bones(Skeleton()));
+    b.Chunk(7, Materials(1)).Chunk(8, HitBoxes({{{0.5f, 0.5f, 0.5f}, 1}, {{INFINITY, 1, 1}, -1}}));
+    b.Chunk(10, Bounds({0, 0, 0}, {3, 1, 1}));
+    b.Chunk(3, Text(R"(AttachPoint { name = "Hand" parent = "Arm" origin = (1, 0, 0) }
+SkeletonEmitterBones { Arm Head }
+RigidBodyDescription { parentName = "Root" childName = "Arm" extents = (1, 2, 3) collides = "true" density = "40"
+  FusedBone { name = "Head" origin = (0, 1, 0) } }
+JointDescription { rigidBody0 = "0" rigidBody1 = "-1x" jointType = "wobbly" jointAxis0 = "z" loStop0 = "-0.5" })"));
+    return b.AsString();
+}
+
+class MeshFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine_.Initialize(nullptr, RenderSettings{}, &loader_)); }
+
+    GraphicsMesh* Load(const std::string& name, const std::string& bytes) {
+        folder_.Write(name, bytes);
+        GraphicsMesh* mesh = engine_.LoadMesh(name);
+        mesh->Touch();
+        return mesh;
+    }
+
+    Testing::GameFolder folder_;
+    ResourceLoader loader_;
+    GraphicsEngine engine_;
+};
+
+TEST_F(MeshFileTest, StaticMeshLoadsItsChunks) {
+    GraphicsMesh* mesh = Load("meshes/static.msh", StaticMesh());
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    // Without a render device no buffer exists, which leaves the mesh usable but partial.
+    EXPECT_EQ(mesh->GetLoadResult(), ResourceLoadResult::Partial);
+    EXPECT_EQ(mesh->GetNumBones(), 0u);
+    EXPECT_EQ(mesh->FindBone(HashName("Root")), -1);
+    ASSERT_EQ(mesh->GetNumFaceSets(), 1u);
+    EXPECT_EQ(mesh->GetFaceSet(0).faceCount, 2u);
+    const AABB box = mesh->GetBoundingBox();
+    EXPECT_FLOAT_EQ(box.center.y, 0.25f);
+    EXPECT_FLOAT_EQ(box.half.x, 1.0f);
+    ASSERT_EQ(mesh->GetNumTransparencyGroups(), 1u);
+    EXPECT_EQ(mesh->GetTransparencyGroupName(0), "Roof");
+    ASSERT_EQ(mesh->GetMaterial(0).parameters.size(), 1u);
+    EXPECT_FLOAT_EQ(mesh->GetMaterial(0).parameters[0].floats[0], 8.0f);
+    std::string entity, attach;
+    ASSERT_TRUE(mesh->GetCreateEntity(0, entity, attach));
+    EXPECT_EQ(entity, "Records/Lamp.dbr");
+    EXPECT_EQ(attach, "Top");
+    EXPECT_FALSE(mesh->GetCreateEntity(1, entity, attach));
+    ASSERT_NE(mesh->FindAttachPoint(HashName("Top")), nullptr);
+    EXPECT_FLOAT_EQ(mesh->FindAttachPoint(HashName("Top"))->frame.t.y, 2.0f);
+    EXPECT_EQ(mesh->FindAttachPoint(HashName("Nowhere")), nullptr);
+    engine_.UnloadMesh(mesh);
+}
+
+TEST_F(MeshFileTest, SkinnedMeshLinksItsBones) {
+    GraphicsMesh* mesh = Load("meshes/skinned.msh", SkinnedMesh());
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    ASSERT_EQ(mesh->GetNumBones(), 3u);
+    EXPECT_EQ(mesh->GetBone(1).parent, 0);
+    EXPECT_EQ(mesh->GetBone(0).height, 1);
+    EXPECT_EQ(mesh->GetRootBoneHash(), HashName("Root"));
+    EXPECT_EQ(mesh->FindBone(HashName("Head")), 2);
+    EXPECT_FLOAT_EQ(mesh->GetBone(2).bind.t.y, 1.0f);
+
+    // The box with an infinite half extent is dropped.
+    ASSERT_EQ(mesh->GetNumHitBoxes(), 1u);
+
+    const MeshDescription& description = mesh->GetDescription();
+    ASSERT_EQ(description.emitterBones.size(), 2u);
+    ASSERT_EQ(description.rigidBodies.size(), 1u);
+    const RigidBodyDescription& body = description.rigidBodies[0];
+    EXPECT_TRUE(body.collides);
+    EXPECT_FLOAT_EQ(body.density, 40.0f);
+    EXPECT_FLOAT_EQ(body.extents.z, 3.0f);
+    ASSERT_EQ(body.fusedBones.size(), 1u);
+    EXPECT_FLOAT_EQ(body.fusedBones[0].frame.t.y, 1.0f);
+    ASSERT_EQ(description.joints.size(), 1u);
+    const JointDescription& joint = description.joints[0];
+    EXPECT_EQ(joint.rigidBody1, -1);
+    EXPECT_EQ(joint.jointType, JointType::None);
+    EXPECT_EQ(joint.jointAxis0, 2);
+    EXPECT_FLOAT_EQ(joint.loStop0, -0.5f);
+    EXPECT_EQ(joint.breakChance, 50);
+    EXPECT_TRUE(mesh->HasRigidBodies());
+    engine_.UnloadMesh(mesh);
+}
+
+TEST_F(MeshFileTest, OlderLayoutsReadTheGeometryBlock) {
+    Bytes block;
+    block.U32(4).U32(2).U32(1).U32(0).U32(0).U32(1).U32(1).U32(3).U32(32);
+    block.U32(0).U32(1).U32(4).Raw(Bounds({-1, 0, -1}, {1, 0, 1}));
+    const std::vector<uint8_t> vertices = StaticVertices();
+    block.Raw(std::vector<uint8_t>(vertices.begin() + 24, vertices.end()));
+    const std::vector<uint8_t> faces = Faces(kQuad, {{}}, false);
+    block.Raw(std::vector<uint8_t>(faces.begin() + 8, faces.end()));
+    block.Raw(HitBoxes({{{INFINITY, 1, 1}, -1}}, false)); // version 8 keeps a bad box
+    const std::vector<uint8_t> materials = Materials(1);
+    block.Raw(std::vector<uint8_t>(materials.begin() + 4, materials.end()));
+    const Bytes& fixed = block;
+
+    Bytes v8 = Header(8);
+    v8.Raw(fixed.data).Raw(Text("AttachPoint { name = \"Tip\" origin = (0, 0, 5) }"));
+    GraphicsMesh* old = Load("meshes/v8.msh", v8.AsString());
+    ASSERT_EQ(old->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(old->GetNumHitBoxes(), 1u);
+    EXPECT_NE(old->FindAttachPoint(HashName("Tip")), nullptr);
+    EXPECT_FLOAT_EQ(old->GetFaceSet(0).half.x, 1.0f); // face sets take the model's box
+
+    // Version 9: a record of type 1 holds the block; a record of another type starts the text.
+    Bytes v9 = Header(9);
+    v9.U32(1).I32(static_cast<int32_t>(fixed.Size())).Raw(fixed.data);
+    v9.Raw(Text("CreateEntity { entity = \"Records/A.dbr\" attach = \"Tip\" }"));
+    GraphicsMesh* nine = Load("meshes/v9.msh", v9.AsString());
+    ASSERT_EQ(nine->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(nine->GetNumCreateEntities(), 1u);
+    engine_.UnloadMesh(old);
+    engine_.UnloadMesh(nine);
+}
+
+struct Damage {
+    const char* what;
+    std::string bytes;
+};
+
+std::string WithChunks(std::initializer_list<std::pair<uint32_t, std::vector<uint8_t>>> chunks) {
+    Bytes b = Header(11);
+    for (const auto& [id, content] : chunks) {
+        b.Chunk(id, content);
+    }
+    return b.AsString();
+}
+
+std::vector<Damage> DamagedFiles() {
+    const std::vector<uint8_t> vertices = StaticVertices();
+    const std::vector<uint8_t> faces = Faces(kQuad, {{}});
+    const std::vector<uint8_t> materials = Materials(1);
+    std::string truncatedTail = StaticMesh() + std::string(5, '\0');
+    std::string oversized = WithChunks({{4, vertices}});
+    oversized[11] = static_cast<char>(0x7f); // the size now runs past the end
+    Bytes badUsage;
+    badUsage.U32(1).U32(12).U32(0).U32(15);
+    return {
+        {"too short", "MSH"},
+        {"wrong magic", "MSG\x0b"},
+        {"unsupported version", Header(12).AsString()},
+        {"extra bytes after the last chunk", truncatedTail},
+        {"chunk size past the end", oversized},
+        {"usage code above 14", WithChunks({{4, badUsage.data}})},
+        {"material out of range", WithChunks({{4, vertices}, {5, Faces(kQuad, {{1, 0, 2, 0, {}}})}, {7, materials}})},
+        {"face range past the faces", WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 1, 2, 0, {}}})}, {7, materials}})},
+        {"vertex index past the vertices",
+         WithChunks({{4, vertices}, {5, Faces({0, 1, 9, 0, 2, 3}, {{}})}, {7, materials}})},
+        {"palette bone past the bones", WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 0, 2, 0, {3}}})},
+                                                   {6, Bones(Skeleton())}, {7, materials}})},
+        {"transparency group past the groups",
+         WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 0, 2, 1, {}}})}, {7, materials}})},
+        {"hit-box bone past the bones", WithChunks({{4, vertices}, {5, faces}, {7, materials},
+                                                   {8, HitBoxes({{{1, 1, 1}, 7}})}})},
+        {"child range past the bones", WithChunks({{6, Bones({{"A", 1, 3, {}}, {"B", 0, 0, {}}})}})},
+        {"bones in a cycle", WithChunks({{6, Bones({{"A", 1, 1, {}}, {"B", 0, 1, {}}})}})},
+        {"a bone that is its own child", WithChunks({{6, Bones({{"A", 0, 1, {}}})}})},
+        {"a count past the chunk", WithChunks({{12, Bytes().U32(1).U32(1000).data}})},
+        {"description without its brace", WithChunks({{3, Text("AttachPoint name")}})},
+        {"description ending inside a block", WithChunks({{3, Text("CreateEntity { entity = \"x\"")}})},
+        {"entity without its equals sign", WithChunks({{3, Text("CreateEntity { entity \"x\" }")}})},
+    };
+}
+
+TEST_F(MeshFileTest, DamagedFilesFailWithInvalidData) {
+    for (const Damage& damage : DamagedFiles()) {
+        SCOPED_TRACE(damage.what);
+        GraphicsMesh mesh(nullptr, "damaged.msh");
+        const auto* bytes = reinterpret_cast<const uint8_t*>(damage.bytes.data());
+        EXPECT_EQ(mesh.Load(bytes, static_cast<uint32_t>(damage.bytes.size())), ResourceLoadResult::InvalidData);
+        EXPECT_EQ(mesh.GetLocalBox().half.x, 0.0f); // what was built is unloaded again
+    }
+}
+
+TEST_F(MeshFileTest, ValidEdgesOfTheIndexChecksStillLoad) {
+    // A hit box on no bone, a first child outside the table with no children, group 0 without
+    // a group chunk, and a file that ends exactly after its last chunk.
+    const std::string bytes =
+        WithChunks({{4, StaticVertices()}, {5, Faces(kQuad, {{}})}, {6, Bones({{"Solo", 99, 0, {}}})},
+                    {7, Materials(1)}, {8, HitBoxes({{{1, 1, 1}, -1}})}});
+    GraphicsMesh mesh(nullptr, "edges.msh");
+    EXPECT_EQ(mesh.Load(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())),
+              ResourceLoadResult::Partial);
+}
+
+TEST(MeshNameTable, ProbesPastCollisionsAndReplacesEqualKeys) {
+    MeshNameTable<int32_t> table;
+    EXPECT_EQ(table.Find(HashName("a")), nullptr);
+    EXPECT_FALSE(table.IsAllocated());
+    for (int i = 0; i < 251; ++i) {
+        table.Insert(HashName("bone" + std::to_string(i)), i);
+    }
+    for (int i = 0; i < 251; ++i) {
+        const int32_t* found = table.Find(HashName("bone" + std::to_string(i)));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, i);
+    }
+    table.Insert(HashName("one more"), 7); // the table is full: dropped
+    EXPECT_EQ(table.Find(HashName("one more")), nullptr);
+    table.Insert(HashName("bone3"), 42);
+    EXPECT_EQ(*table.Find(HashName("bone3")), 42);
+    EXPECT_EQ(table.GetLowestSlot(), 0u);
+}
+
+TEST(GraphicsMeshNames, TransparentShaderNameGoesBeforeTheLastDot) {
+    EXPECT_EQ(GraphicsMesh::TransparentShaderName("Shaders/My.Mesh.ssh"), "Shaders/My.MeshT.ssh");
+    EXPECT_EQ(GraphicsMesh::TransparentShaderName("Shaders/Plain"), "");
+}
+
+} // namespace
+} // namespace GAME
