@@ -119,7 +119,9 @@ std::vector<uint8_t> Groups(const std::vector<std::string>& names) {
     return b.data;
 }
 
-std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 Bytes Header(uint8_t version) {
     Bytes b;
@@ -305,15 +307,16 @@ std::vector<Damage> DamagedFiles() {
         {"chunk size past the end", oversized},
         {"usage code above 14", WithChunks({{4, badUsage.data}})},
         {"material out of range", WithChunks({{4, vertices}, {5, Faces(kQuad, {{1, 0, 2, 0, {}}})}, {7, materials}})},
-        {"face range past the faces", WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 1, 2, 0, {}}})}, {7, materials}})},
+        {"face range past the faces",
+         WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 1, 2, 0, {}}})}, {7, materials}})},
         {"vertex index past the vertices",
          WithChunks({{4, vertices}, {5, Faces({0, 1, 9, 0, 2, 3}, {{}})}, {7, materials}})},
-        {"palette bone past the bones", WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 0, 2, 0, {3}}})},
-                                                   {6, Bones(Skeleton())}, {7, materials}})},
+        {"palette bone past the bones",
+         WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 0, 2, 0, {3}}})}, {6, Bones(Skeleton())}, {7, materials}})},
         {"transparency group past the groups",
          WithChunks({{4, vertices}, {5, Faces(kQuad, {{0, 0, 2, 1, {}}})}, {7, materials}})},
-        {"hit-box bone past the bones", WithChunks({{4, vertices}, {5, faces}, {7, materials},
-                                                   {8, HitBoxes({{{1, 1, 1}, 7}})}})},
+        {"hit-box bone past the bones",
+         WithChunks({{4, vertices}, {5, faces}, {7, materials}, {8, HitBoxes({{{1, 1, 1}, 7}})}})},
         {"child range past the bones", WithChunks({{6, Bones({{"A", 1, 3, {}}, {"B", 0, 0, {}}})}})},
         {"bones in a cycle", WithChunks({{6, Bones({{"A", 1, 1, {}}, {"B", 0, 1, {}}})}})},
         {"a bone that is its own child", WithChunks({{6, Bones({{"A", 0, 1, {}}})}})},
@@ -337,9 +340,11 @@ TEST_F(MeshFileTest, DamagedFilesFailWithInvalidData) {
 TEST_F(MeshFileTest, ValidEdgesOfTheIndexChecksStillLoad) {
     // A hit box on no bone, a first child outside the table with no children, group 0 without
     // a group chunk, and a file that ends exactly after its last chunk.
-    const std::string bytes =
-        WithChunks({{4, StaticVertices()}, {5, Faces(kQuad, {{}})}, {6, Bones({{"Solo", 99, 0, {}}})},
-                    {7, Materials(1)}, {8, HitBoxes({{{1, 1, 1}, -1}})}});
+    const std::string bytes = WithChunks({{4, StaticVertices()},
+                                          {5, Faces(kQuad, {{}})},
+                                          {6, Bones({{"Solo", 99, 0, {}}})},
+                                          {7, Materials(1)},
+                                          {8, HitBoxes({{{1, 1, 1}, -1}})}});
     GraphicsMesh mesh(nullptr, "edges.msh");
     EXPECT_EQ(mesh.Load(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())),
               ResourceLoadResult::Partial);

@@ -24,7 +24,9 @@ void MeshDescription::Clear() {
 
 GraphicsMesh::GraphicsMesh(BaseResourceManager* manager, std::string name) : Resource(manager, std::move(name)) {}
 
-GraphicsMesh::~GraphicsMesh() { ReleaseData(); }
+GraphicsMesh::~GraphicsMesh() {
+    ReleaseData();
+}
 
 RenderDevice* GraphicsMesh::Device() const {
     GraphicsEngine* engine = GetGraphicsEngine();
@@ -134,9 +136,9 @@ void GraphicsMesh::SetMaterialShader(MeshMaterial& material, const std::string& 
 bool GraphicsMesh::AddTextureParameter(MeshMaterial& material, MeshMaterialParameter& parameter,
                                        const std::string& name, const std::string& fileName) {
     (void)name;
-    const bool declared = (material.shader != nullptr && material.shader->HasParameter(parameter.nameHash)) ||
-                          (material.transparentShader != nullptr &&
-                           material.transparentShader->HasParameter(parameter.nameHash));
+    const bool declared =
+        (material.shader != nullptr && material.shader->HasParameter(parameter.nameHash)) ||
+        (material.transparentShader != nullptr && material.transparentShader->HasParameter(parameter.nameHash));
     GraphicsEngine* engine = GetGraphicsEngine();
     if (!declared || engine == nullptr) {
         return false;
@@ -224,8 +226,8 @@ void GraphicsMesh::FitBonePalettes(std::vector<uint8_t>& vertexData, const std::
         paletteOffset + 4 > vertexStride_) {
         return;
     }
-    const bool needed =
-        std::any_of(faceSets_.begin(), faceSets_.end(), [&](const MeshFaceSet& set) { return set.palette.size() > limit; });
+    const bool needed = std::any_of(faceSets_.begin(), faceSets_.end(),
+                                    [&](const MeshFaceSet& set) { return set.palette.size() > limit; });
     if (!needed) {
         return;
     }
@@ -480,9 +482,8 @@ bool GraphicsMesh::IsReady() {
             return false;
         }
     }
-    return std::all_of(textures_.begin(), textures_.end(), [](GraphicsTexture* texture) {
-        return texture->GetLoadState() == ResourceLoadState::Loaded;
-    });
+    return std::all_of(textures_.begin(), textures_.end(),
+                       [](GraphicsTexture* texture) { return texture->GetLoadState() == ResourceLoadState::Loaded; });
 }
 
 void GraphicsMesh::DumpDebugInfo() const {

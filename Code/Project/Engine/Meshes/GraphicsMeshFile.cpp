@@ -66,7 +66,9 @@ Vec3 Normalized(Vec3 v) {
     return length > 0.0f ? Vec3{v.x / length, v.y / length, v.z / length} : v;
 }
 
-bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace
 
@@ -74,8 +76,7 @@ bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::
 /// that the palette fitting and the index checks see everything before the device gets it.
 class MeshFileReader {
 public:
-    MeshFileReader(GraphicsMesh& mesh, const uint8_t* bytes, uint32_t count)
-        : mesh_(mesh), reader_(bytes, count) {}
+    MeshFileReader(GraphicsMesh& mesh, const uint8_t* bytes, uint32_t count) : mesh_(mesh), reader_(bytes, count) {}
 
     ResourceLoadResult Read();
 
@@ -568,7 +569,8 @@ bool MeshFileReader::CheckIndices() const {
     const uint32_t boneCount = static_cast<uint32_t>(mesh_.bones_.size());
     for (const MeshFaceSet& set : mesh_.faceSets_) {
         if (set.material >= mesh_.materials_.size() || set.firstFace > mesh_.faceCount_ ||
-            set.faceCount > mesh_.faceCount_ - set.firstFace || set.transparencyGroup >= mesh_.transparencyGroups_.size()) {
+            set.faceCount > mesh_.faceCount_ - set.firstFace ||
+            set.transparencyGroup >= mesh_.transparencyGroups_.size()) {
             return false;
         }
         for (uint32_t bone : set.palette) {
@@ -632,7 +634,7 @@ void MeshFileReader::CreateBuffers() {
     }
     if (mesh_.vertexCount_ > 0) {
         mesh_.vertexBuffer_ = device != nullptr ? device->CreateVertexBuffer(RenderVertexBuffer::Usage::Static,
-                                                                              static_cast<uint32_t>(vertexData_.size()))
+                                                                             static_cast<uint32_t>(vertexData_.size()))
                                                 : nullptr;
         if (mesh_.vertexBuffer_ != nullptr) {
             mesh_.FitBonePalettes(vertexData_, indices_);

@@ -63,7 +63,9 @@ int32_t ParseInteger(const std::string& text) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-float ParseFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+float ParseFloat(const std::string& text) {
+    return std::strtof(text.c_str(), nullptr);
+}
 
 int32_t ParseAxis(const std::string& text) {
     if (text == "y") {
@@ -87,8 +89,7 @@ JointType ParseJointType(const std::string& text) {
 
 class DescriptionParser {
 public:
-    DescriptionParser(std::string_view text, MeshDescription& description)
-        : tokens_(text), description_(description) {}
+    DescriptionParser(std::string_view text, MeshDescription& description) : tokens_(text), description_(description) {}
 
     bool Parse();
 

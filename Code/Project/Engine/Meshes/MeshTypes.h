@@ -24,7 +24,9 @@ class RenderVertexBuffer;
 class RenderVertexDeclaration;
 
 /// True when the digest is the sixteen zero bytes that stand for "no name".
-inline bool IsNullDigest(const Md5Digest& digest) { return digest == Md5Digest{}; }
+inline bool IsNullDigest(const Md5Digest& digest) {
+    return digest == Md5Digest{};
+}
 
 /// An open-addressing table of 251 slots keyed by name digests. The first probe is slot h mod 251
 /// with h the digest's first 32-bit word, each further one adds (h mod 250) + 1; an empty slot has

@@ -35,30 +35,20 @@ public:
     void Update(int elapsedMs) override;
 };
 
-/// The light of a particle emitter. The emitter moves, colours and sizes it every step
-/// (`Step`) and sets its intensity when it adds itself to the scene.
+/// The light of a particle emitter. The emitter creates it on its first lit step, then moves,
+/// colours, sizes and fades it every step and sets its intensity when it adds itself to the scene.
 class EmitterLight : public Light {
 public:
-    EmitterLight();
-
-    /// The emitter's light values of one simulation step: position, the lightEnabled and
-    /// lightCastsShadows switches of its definition, the step in seconds, the colour and radius
-    /// curve values at the emitter clock. The colour fades in over two seconds from the first lit
-    /// step and never fades out again.
-    void Step(const WorldVec3& position, bool lightEnabled, bool castsShadows, float dtSeconds,
-              const std::array<float, 3>& curveColor, float curveRadius);
-
+    /// Hands the light to the scene with an identity rotation at its position.
     void CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes) override;
     /// Emitter lights keep no bounds.
     void UpdateBounds() override {}
 
     void SetPosition(const WorldVec3& position) { position_ = position; }
     const WorldVec3& GetPosition() const { return position_; }
-    float GetFade() const { return fade_; }
 
 private:
     WorldVec3 position_;
-    float fade_ = 0.0f;
 };
 
 } // namespace GAME
