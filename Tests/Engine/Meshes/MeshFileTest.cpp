@@ -1,5 +1,6 @@
 // Mesh files laid out byte by byte: a static and a skinned model, the older layouts, the
 // description grammar, and damaged files, which must fail their load with invalid data.
+#include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -242,6 +243,41 @@ TEST_F(MeshFileTest, SkinnedMeshLinksItsBones) {
     EXPECT_FLOAT_EQ(joint.loStop0, -0.5f);
     EXPECT_EQ(joint.breakChance, 50);
     EXPECT_TRUE(mesh->HasRigidBodies());
+    engine_.UnloadMesh(mesh);
+}
+
+TEST_F(MeshFileTest, SkinnedMeshFollowsThePose) {
+    GraphicsMesh* mesh = Load("meshes/skinned.msh", SkinnedMesh());
+    ASSERT_EQ(mesh->GetNumHitBoxes(), 1u);
+    // The hit box follows bone Arm.
+    SkeletonPose pose;
+    BoneTransform doubled;
+    doubled.scale = {2, 2, 2};
+    pose.SetBoneTransform(HashName("Arm"), doubled);
+    const OrientedBox hit = mesh->GetHitBox(0, pose);
+    EXPECT_NEAR(hit.half.x, 0.5f * 2.0f, 1e-5f); // the axis was normalised on loading
+    EXPECT_NEAR(hit.half.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(hit.axis[0].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(hit.center.y, 3.0f, 1e-5f); // (0, 1, 0) doubled, then 1 up from the root
+
+    // The attach point hangs from Arm: its origin goes through Arm's posed frame.
+    const Coords hand = mesh->GetAttachPointTransform(pose, HashName("Hand"));
+    EXPECT_NEAR(hand.t.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(hand.t.y, 1.0f, 1e-5f);
+
+    // Skinning of the bind pose is the identity for every bone.
+    std::vector<SkinningMatrix> matrices;
+    mesh->ComputeSkinningMatrices(SkeletonPose{}, matrices);
+    ASSERT_EQ(matrices.size(), 3u);
+    for (const SkinningMatrix& m : matrices) {
+        const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_NEAR(m[i], identity[i], 1e-5f);
+        }
+    }
+
+    // A point the mesh lacks is the identity; a point without a parent is its own frame.
+    EXPECT_EQ(mesh->GetAttachPointTransform(pose, HashName("Nowhere")), Coords{});
     engine_.UnloadMesh(mesh);
 }
 
