@@ -83,7 +83,8 @@ void GraphicsMesh::ComputeSkinningMatrices(const SkeletonPose& pose, std::vector
     for (size_t b = 0; b < bones_.size(); ++b) {
         if (bones_[b].parent < 0) {
             const MeshBone& root = bones_[b];
-            WalkSkinning(pose, matrices, static_cast<int32_t>(b), pose.GetBoneTransform(root.nameHash) * root.bindLocal);
+            WalkSkinning(pose, matrices, static_cast<int32_t>(b),
+                         pose.GetBoneTransform(root.nameHash) * root.bindLocal);
         }
     }
 }
