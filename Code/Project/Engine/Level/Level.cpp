@@ -6,6 +6,7 @@
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/Region.h"
 #include "Utility/Log.h"
 
@@ -157,7 +158,9 @@ bool Level::DestroyEntities(int max) {
             list->RemoveEntityFromAllHosts(e);
         }
         RemoveEntity(e);
-        // TODO(wiring): PhysicsEngine::RemoveEntity.
+        if (PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr) {
+            physics->RemoveEntity(e);
+        }
         ObjectManager::Instance().DestroyObject(e, kSource, __LINE__);
     }
     return count == 0 || max < 0;

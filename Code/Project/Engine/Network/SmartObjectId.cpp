@@ -5,6 +5,7 @@
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/ObjectInteractionPacket.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/World.h"
 
 #include <algorithm>
@@ -82,7 +83,9 @@ void SmartObjectId::Spawn() {
         valid_ = true;
         if (hasVelocity_) {
             entity->SetPhysicsType(PhysicsType::RigidBody);
-            // TODO(wiring): PhysicsEngine: give the entity's body the velocity.
+            if (PhysicsEngine* physics = engine->GetPhysicsEngine()) {
+                physics->SetLinearVelocity(entity, velocity_);
+            }
         }
         if (NetworkEntityList* list = engine->GetNetworkEntityList()) {
             const auto slot = static_cast<int32_t>(objectId_ >> kSlotShift);

@@ -7,6 +7,7 @@
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/World/FogOfWar.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/World.h"
@@ -521,7 +522,9 @@ void Region::RemoveEntity(Entity* entity) {
     } else {
         entity->SetCoords(WorldCoords());
     }
-    // TODO(wiring): PhysicsEngine removes the entity's physics object.
+    if (PhysicsEngine* physics = gEngine != nullptr ? gEngine->GetPhysicsEngine() : nullptr) {
+        physics->RemoveEntity(entity);
+    }
 }
 
 void Region::DestroyAllEntities() {

@@ -1,0 +1,237 @@
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsRigidBody.h"
+#include "Engine/Physics/RagDollReaction.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Tests/Engine/World/WorldFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/TempDir.h"
+#include "Utility/Time/Clocks.h"
+
+#include <gtest/gtest.h>
+
+#include <ode/ode.h>
+
+namespace GAME::Testing {
+
+/// A box of fixed half extents around its origin: thrown when it has physics kind 2, an obstacle
+/// (through its hit box) otherwise. Counts the collisions reported to it.
+class PhysicsTestBox : public Entity {
+    GAME_DECLARE_CLASS(PhysicsTestBox)
+public:
+    bool DiscardIfLevelNotLoaded() const override { return false; }
+    bool GetOrientedBox(OrientedBox& out) const override {
+        out = OrientedBox(half, GetCoords().GetRegionCoords());
+        return true;
+    }
+    void UpdateBounds() override {
+        OrientedBox box;
+        GetOrientedBox(box);
+        SetBounds(AABB::FromOrientedBox(box), true);
+        SetBounds(AABB::FromOrientedBox(box), false);
+    }
+    int GetNumHitBoxes() const override { return 1; }
+    OrientedBox GetHitBox(int /*index*/) const override {
+        OrientedBox box;
+        GetOrientedBox(box);
+        return box;
+    }
+    bool CanCollideWith(const Entity& /*other*/) const override { return true; }
+    void OnCollision(const Contact& contact) override {
+        ++collisions;
+        lastOther = contact.owner;
+        lastNormal = contact.normal;
+    }
+    void OnBelowKillHeight() override { ++fellOut; }
+
+    Vec3 half{0.25f, 0.25f, 0.25f};
+    int collisions = 0;
+    int fellOut = 0;
+    Object* lastOther = nullptr;
+    Vec3 lastNormal;
+};
+
+GAME_REGISTER_CLASS(PhysicsTestBox, Entity);
+
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files_.AddSource(0, dir_.path().string(), false, false);
+        engine_ = std::make_unique<Engine>();
+        engine_->SetLogFileName(dir_ / "log.html");
+        gEngine = engine_.get();
+        ASSERT_TRUE(engine_->Initialize(nullptr, "", true, 0, &files_));
+        physics_ = engine_->GetPhysicsEngine();
+        ASSERT_NE(physics_, nullptr);
+
+        MapBuilder map;
+        map.regions.push_back({{0, 0, 0}, {50, 20, 50}, {0, 0, 0}, Guid(9, 0, 0, 1), "", "Levels/P.lvl"});
+        map.levels.push_back(LevelBytes(13, {}));
+        const std::vector<uint8_t> bytes = map.Build();
+        WriteFile(dir_ / "world.map", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(engine_->GetWorld()->LoadMap("world.map", true));
+        region_ = engine_->GetWorld()->GetRegion(0);
+        ASSERT_NE(engine_->GetWorld()->GetLoadedLevel(0), nullptr);
+    }
+
+    void TearDown() override {
+        for (PhysicsTestBox* box : boxes_) {
+            engine_->GetWorld()->RemoveEntity(box);
+            ObjectManager::Instance().DestroyObject(box);
+        }
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        engine_->GetWorld()->Clear();
+        engine_.reset();
+        gEngine = nullptr;
+        SetFileSystem(nullptr);
+    }
+
+    PhysicsTestBox* Place(Vec3 at, Vec3 half, PhysicsType type) {
+        auto* box = static_cast<PhysicsTestBox*>(ObjectManager::Instance().CreateObjectByClassName("PhysicsTestBox"));
+        box->half = half;
+        box->SetPhysicsType(type);
+        EXPECT_TRUE(engine_->GetWorld()->AddEntity(box, WorldCoords(region_, Coords::FromTranslation(at)), true));
+        box->UpdateBounds();
+        box->UpdateHierarchy(0);
+        boxes_.push_back(box);
+        return box;
+    }
+
+    /// One engine frame of the given length as far as physics is concerned.
+    void Frame(int ms) {
+        clock_.Advance(ms);
+        UpdateClocks();
+        physics_->Update(WorldVec3(region_, Vec3{0, 0, 0}));
+    }
+
+    ManualClock clock_;
+    TempDir dir_;
+    FileSystem files_;
+    std::unique_ptr<Engine> engine_;
+    PhysicsEngine* physics_ = nullptr;
+    Region* region_ = nullptr;
+    std::vector<PhysicsTestBox*> boxes_;
+};
+
+TEST_F(PhysicsTest, AddingNeedsAFirstUpdateAndAWorldPlace) {
+    LogCapture log;
+    PhysicsTestBox* body = Place({0, 5, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
+    EXPECT_FALSE(physics_->AddEntity(body));
+    EXPECT_TRUE(log.Contains("before initialization"));
+    Frame(16);
+    EXPECT_TRUE(physics_->AddEntity(body));
+    EXPECT_TRUE(body->HasPhysicsObject());
+    EXPECT_TRUE(physics_->AddEntity(body)); // already simulated: nothing more
+    EXPECT_EQ(physics_->GetPendingCount(), 1u);
+    PhysicsTestBox* controlled = Place({5, 5, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::Controlled);
+    EXPECT_TRUE(physics_->AddEntity(controlled));
+    EXPECT_FALSE(controlled->HasPhysicsObject());
+    physics_->SetAngularVelocity(controlled, {1, 0, 0});
+    EXPECT_FALSE(controlled->HasPhysicsObject());
+}
+
+TEST_F(PhysicsTest, StepsWholeStepsOfTheFrameAndNoMoreThanSix) {
+    PhysicsTestBox* body = Place({0, 10, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
+    Frame(0);
+    physics_->SetLinearVelocity(body, {0, 0, 0});
+    const std::pair<int, int> cases[] = {{0, 0}, {15, 1}, {50, 3}, {500, 6}, {16, 1}};
+    for (auto [ms, steps] : cases) {
+        Frame(ms);
+        EXPECT_EQ(physics_->GetLastStepCount(), steps) << ms;
+    }
+}
+
+TEST_F(PhysicsTest, ChangingTheKindTwiceKeepsOneEntry) {
+    PhysicsTestBox* body = Place({0, 10, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
+    Frame(0);
+    ASSERT_TRUE(physics_->AddEntity(body));
+    Frame(16);
+    EXPECT_EQ(physics_->GetSimulatedCount(), 1u);
+    body->SetPhysicsType(PhysicsType::RigidBody);
+    body->SetPhysicsType(PhysicsType::RigidBody);
+    EXPECT_TRUE(body->HasPhysicsObject());
+    EXPECT_EQ(physics_->GetSimulatedCount() + physics_->GetPendingCount(), 1u);
+    Frame(16);
+    EXPECT_EQ(physics_->GetSimulatedCount(), 1u);
+    physics_->RemoveEntity(body);
+    EXPECT_FALSE(body->HasPhysicsObject());
+    Frame(16);
+    EXPECT_EQ(physics_->GetSimulatedCount(), 0u);
+}
+
+TEST_F(PhysicsTest, AThrownBodyLandsReportsTheCollisionAndComesToRest) {
+    PhysicsTestBox* floor = Place({0, -0.5f, 0}, {20, 0.5f, 20}, PhysicsType::None);
+    PhysicsTestBox* body = Place({-2, 3, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
+    Frame(0);
+    physics_->SetLinearVelocity(body, {2, 1, 0});
+    int frames = 0;
+    while (body->HasPhysicsObject() && frames < 600) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_LT(frames, 600) << "the body never came to rest";
+    EXPECT_GT(body->collisions, 0);
+    EXPECT_EQ(body->lastOther, floor);
+    EXPECT_GT(body->lastNormal.y, 0.9f);
+    EXPECT_GT(floor->collisions, 0);
+    EXPECT_EQ(floor->lastOther, body);
+    const Vec3 p = body->GetCoords().GetOrigin().GetRegionPosition();
+    EXPECT_NEAR(p.y, 0.25f, 0.05f);
+    EXPECT_GT(p.x, -2.0f);
+    EXPECT_EQ(physics_->GetSimulatedCount(), 0u);
+}
+
+TEST_F(PhysicsTest, FallingPastTheKillHeightEndsTheBodyOnce) {
+    PhysicsTestBox* body = Place({0, 10, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
+    Frame(0);
+    physics_->SetLinearVelocity(body, {0, -25.1f, 0});
+    physics_->SetKillHeight(body, -25.0f);
+    Frame(16);
+    Frame(16);
+    EXPECT_EQ(body->fellOut, 1);
+    EXPECT_FALSE(body->HasPhysicsObject());
+}
+
+TEST(PhysicsRigidBodyTest, MergesHitsAtOnePointWithCloseNormals) {
+    const float c5 = std::cos(DegreesToRadians(5.0f));
+    const float s5 = std::sin(DegreesToRadians(5.0f));
+    const float c10 = std::cos(DegreesToRadians(10.0f));
+    const float s10 = std::sin(DegreesToRadians(10.0f));
+    Contact hits[4];
+    hits[0].normal = {0, 1, 0};
+    hits[0].depth = 0.1f;
+    hits[1].normal = {s5, c5, 0};
+    hits[1].depth = 0.2f;
+    hits[2].normal = {s10, c10, 0};
+    hits[3].kind = kSurfaceWater;
+    const auto merged = PhysicsRigidBody::MergeHits(hits, 4);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0].count, 2);
+    EXPECT_FLOAT_EQ(merged[0].depth, 0.2f);
+}
+
+TEST(RagDollReactionTest, NamesAndDirections) {
+    EXPECT_EQ(RagDollReactionFromString("Crumple"), 0);
+    EXPECT_EQ(RagDollReactionFromString("TakeHit"), 1);
+    EXPECT_EQ(RagDollReactionFromString("random"), 2);
+    EXPECT_EQ(RagDollReactionFromString(""), 2);
+    EXPECT_EQ(RagDollDirectionFromUpDown("Upward"), (Vec3{0, 3, 0}));
+    EXPECT_EQ(RagDollDirectionFromUpDown("Sideways"), (Vec3{0, 0, 0}));
+    WorldCoords attacker;
+    EXPECT_EQ(RagDollDirectionFromLeftRight("Right", attacker), (Vec3{-1, 0, 0}));
+    // Without regions the positions have no difference to take a direction from.
+    EXPECT_EQ(RagDollDirectionFromPushPull("Push", WorldVec3(), WorldVec3()), (Vec3{0, 0, 0}));
+    RagDollReaction reaction;
+    EXPECT_EQ(reaction.kind, 2);
+    EXPECT_EQ(reaction.direction, (Vec3{0, 1, 0}));
+    EXPECT_EQ(reaction.speed, 1.0f);
+}
+
+} // namespace
+} // namespace GAME::Testing
