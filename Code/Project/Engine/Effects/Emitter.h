@@ -21,7 +21,6 @@ namespace GAME {
 
 class ConvexVolume;
 class EmitterDefinition;
-class EmitterLight;
 class Entity;
 class GraphicsCanvas;
 class GraphicsSceneRenderer;
@@ -129,7 +128,6 @@ public:
     bool IsStopped() const { return stopped_; }
     bool IsFinishedFlag() const { return finished_; }
     const Coords& GetOrientation() const { return orientation_; }
-    EmitterLight* GetLight() const { return light_.get(); }
     float GetLightFade() const { return lightFade_; }
 
 private:
@@ -180,7 +178,6 @@ private:
     Coords orientation_;
     Vec3 displacement_;
     GameTimer clockSource_;
-    std::unique_ptr<EmitterLight> light_;
     float lightFade_ = 0.0f;
     GraphicsTexture* texture_ = nullptr;
     std::string textureName_;
