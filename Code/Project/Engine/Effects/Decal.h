@@ -14,6 +14,8 @@
 
 namespace GAME {
 
+class TerrainBase;
+
 struct DecalTriangle {
     std::array<Vec3, 3> position;
     std::array<Vec2, 3> texCoord;
@@ -29,6 +31,8 @@ public:
     static constexpr const char* kDefaultShader = "Shaders/Effects/DecalCombine.ssh";
     /// The most triangles drawn in one frame.
     static constexpr size_t kMaxTriangles = 2048;
+    /// How far the decal's triangles float above the ground they were cut from.
+    static constexpr float kLift = 0.02f;
 
     Decal();
     ~Decal() override;
@@ -50,6 +54,9 @@ public:
     /// Cuts the decal's square out of a list of ground triangles (region positions): the part of
     /// each triangle inside the square, with texture coordinates across the square.
     void ClipGround(const std::vector<std::array<Vec3, 3>>& ground);
+    /// Cuts the square out of the terrain's grid cells under it (two triangles a cell, split along
+    /// the diagonal from (x, z) to (x + 1, z + 1)), lifted a little to stay above the ground.
+    void ClipTerrain(const TerrainBase& terrain);
     const std::vector<DecalTriangle>& GetTriangles() const { return triangles_; }
     /// Writes three vertices a triangle (A, C, B); answers the triangles written.
     size_t BuildVertices(const Coords& toScene, RibbonVertex* out, size_t maxTriangles) const;
