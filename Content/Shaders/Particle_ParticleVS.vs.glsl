@@ -22,8 +22,8 @@ void main() {
     float c = cos(texCoord2.x);
     vec2 turned = vec2(corner.x * c - corner.y * s, corner.x * s + corner.y * c);
     float size = texCoord2.y * 2.0;
-    float length = size * (1.0 + texCoord1.w * texCoord2.z);
-    vec3 world = position + across * turned.x * size + along * turned.y * length;
+    float stretched = size * (1.0 + texCoord1.w * texCoord2.z);
+    vec3 world = position + across * turned.x * size + along * turned.y * stretched;
     vColor = vertexColor;
     vTexCoord0 = vec2(texCoord0.x, 1.0 - texCoord0.y);
     gl_Position = ProjectionToClip(vec4(world, 1.0) * objectToScreenMatrix);
