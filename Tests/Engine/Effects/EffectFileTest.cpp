@@ -115,8 +115,8 @@ Bytes& Pfx1Block(Bytes& b) {
 /// An older block with a blend pair and a curve count.
 Bytes& OlderBlock(Bytes& b, int32_t source, int32_t destination, int32_t curveCount) {
     b.Str("old.tex").I32(source).I32(destination);
-    b.I32(1).I32(1).I32(0).I32(1);  // looping, flags 1-3
-    b.I32(4).I32(1).I32(8).I32(1);  // shape, flag 4, frame rate, flag 5
+    b.I32(1).I32(1).I32(0).I32(1); // looping, flags 1-3
+    b.I32(4).I32(1).I32(8).I32(1); // shape, flag 4, frame rate, flag 5
     b.F32(3.0f).F32(10.0f).F32(20.0f).F32(30.0f);
     b.I32(curveCount);
     return b;

@@ -1,6 +1,6 @@
+#include "Engine/Effects/Emitter.h"
 #include "Engine/Effects/Effect.h"
 #include "Engine/Effects/EffectData.h"
-#include "Engine/Effects/Emitter.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"

@@ -137,7 +137,9 @@ void Decal::ClipGround(const std::vector<std::array<Vec3, 3>>& ground) {
         polygon.assign(triangle.begin(), triangle.end());
         for (const Side& side : sides) {
             next.clear();
-            const auto inside = [&](const Vec3& p) { return side.keepAbove ? p[side.axis] >= side.limit : p[side.axis] <= side.limit; };
+            const auto inside = [&](const Vec3& p) {
+                return side.keepAbove ? p[side.axis] >= side.limit : p[side.axis] <= side.limit;
+            };
             for (size_t i = 0; i < polygon.size(); ++i) {
                 const Vec3& p = polygon[i];
                 const Vec3& q = polygon[(i + 1) % polygon.size()];

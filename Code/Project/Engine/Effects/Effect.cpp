@@ -79,6 +79,12 @@ void Effect::Update(const WorldCoords& coords, const Definitions& data, AABB& bo
     }
 }
 
+void Effect::CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVolume* frustum) {
+    for (auto& emitter : emitters_) {
+        emitter->CollectRenderables(renderer, frustum);
+    }
+}
+
 bool Effect::IsFinished() const {
     for (const auto& emitter : emitters_) {
         if (!emitter->IsFinished()) {

@@ -1,12 +1,14 @@
 #include "Engine/Effects/EffectEntity.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Effects/Effect.h"
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Effects/EffectWorld.h"
-#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -123,6 +125,16 @@ bool EffectEntity::FileFailed() const {
 
 bool EffectEntity::IsEffectFinished() const {
     return effect_ != nullptr ? effect_->IsFinished() : FileFailed();
+}
+
+void EffectEntity::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes) {
+    Entity::CollectRenderables(scene, planes);
+    if (effect_ != nullptr) {
+        effect_->CollectRenderables(scene, &planes);
+    }
+    if (scene.HasPassFlags(ScenePass::kLightMarkers)) {
+        DebugRenderManager::Instance().AddOrientedBox(GetRegion(), GetBounds(false), {1.0f, 1.0f, 1.0f, 1.0f});
+    }
 }
 
 void EffectEntity::UpdateBounds() {

@@ -322,7 +322,8 @@ void Emitter::Emit(const EmitterDefinition& definition) {
             SpawnInFrame(definition, spawnFrame);
         } else {
             const Vec3 a = CatmullRom(firstAnchors_.control, f);
-            const Vec3 b = CatmullRom(secondAnchors_.entries.empty() ? firstAnchors_.control : secondAnchors_.control, f);
+            const Vec3 b =
+                CatmullRom(secondAnchors_.entries.empty() ? firstAnchors_.control : secondAnchors_.control, f);
             Region* frameRegion = frame_.GetRegion();
             if (frameRegion != nullptr && anchorRegion_ != nullptr && frameRegion != anchorRegion_) {
                 SpawnBetween(definition, frameRegion->ToLocalCoords(WorldVec3(anchorRegion_, a)),
@@ -513,7 +514,7 @@ void Emitter::WriteVertices(ParticleVertex* out, uint32_t first, uint32_t count,
     }
 }
 
-void Emitter::DumpDebugInfo() const {
+void Emitter::DumpDebugInfo() {
     Log(LogLevel::Information, "Emitter:");
     Log(LogLevel::Information, "   bounds origin: (%f, %f, %f)", bounds_.center.x, bounds_.center.y, bounds_.center.z);
     Log(LogLevel::Information, "   bounds extents: (%f, %f, %f)", bounds_.half.x, bounds_.half.y, bounds_.half.z);
@@ -530,8 +531,8 @@ void Emitter::DumpDebugInfo() const {
     }
     if (location_.GetRegion() != nullptr) {
         const Vec3& p = location_.GetRegionPosition();
-        Log(LogLevel::Information, "   location: [%p](%f, %f, %f)", static_cast<const void*>(location_.GetRegion()), p.x,
-            p.y, p.z);
+        Log(LogLevel::Information, "   location: [%p](%f, %f, %f)", static_cast<const void*>(location_.GetRegion()),
+            p.x, p.y, p.z);
     }
     if (previousLocation_.GetRegion() != nullptr) {
         const Vec3& p = previousLocation_.GetRegionPosition();

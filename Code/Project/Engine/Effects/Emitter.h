@@ -5,6 +5,7 @@
 // step (emission, spin and gravity capped at 0.1 s). Owned by its Effect; main thread only.
 #pragma once
 
+#include "Engine/Scene/GraphicsRenderable.h"
 #include "Engine/World/WorldCoords.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Math/Geometry.h"
@@ -57,7 +58,7 @@ struct ParticleVertex {
 };
 static_assert(sizeof(ParticleVertex) == 68);
 
-class Emitter {
+class Emitter : public GraphicsRenderable {
 public:
     static constexpr uint32_t kMaxParticles = 10000;
     static constexpr float kMaxStep = 0.1f;
@@ -66,7 +67,7 @@ public:
     static constexpr int32_t kIndicesPerParticle = 6;
 
     explicit Emitter(const EmitterDefinition& definition);
-    ~Emitter();
+    ~Emitter() override;
     Emitter(const Emitter&) = delete;
     Emitter& operator=(const Emitter&) = delete;
 
@@ -95,19 +96,23 @@ public:
     void Update(const WorldCoords& coords, AABB& bounds, const EmitterDefinition& definition);
     /// Adds the light and the particles to the scene while the effects pass is on.
     void CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVolume* frustum);
-    void DumpDebugInfo() const;
 
     // --- As a renderable of the scene ---
 
-    int GetNumPasses(const Md5Digest& style, int32_t quality);
-    AABB GetBoundingBox() const { return bounds_; }
-    int32_t GetPassLayer(int pass, const Md5Digest& style, int32_t quality);
-    GraphicsShader2* GetShader(int pass, const Md5Digest& style) const { return shader_; }
-    Md5Digest GetPassName(int pass, const Md5Digest& style, int32_t quality) const { return style; }
-    void* GetPassData(int pass, const Md5Digest& style) const;
-    /// Draws the live particles grouped by texture frame through the canvas's shared buffers.
+    /// 1 when the shader has a pass of the style's name.
+    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override;
+    /// The particles' bounds, around the emitter's location unless anchored.
+    OrientedBox GetBoundingBox(const Region* region) override;
+    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override;
+    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override { return shader_; }
+    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return style; }
+    void* GetPassData(int32_t pass, const Md5Digest& style) override;
+    /// Draws the live particles grouped by texture frame through the canvas's shared buffers, in
+    /// batches that fit them.
     void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
-                GraphicsSceneRenderer& renderer);
+                GraphicsSceneRenderer& renderer) override;
+    void DumpDebugInfo() override;
+    AABB GetBounds() const { return bounds_; }
 
     /// What drawing does first: the next update then runs a simulation step.
     void MarkDrawn() { drawn_ = true; }
@@ -145,8 +150,8 @@ private:
     void StepParticles(const EmitterDefinition& definition);
     /// Reserves a slot; false when the pool is full.
     bool TakeSlot(uint32_t& slot);
-    void DrawBatch(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer, uint32_t first, uint32_t count,
-                   Vec3 offset);
+    /// One draw per texture frame of particles [first, first + count); false when a lock failed.
+    bool DrawBatch(GraphicsCanvas& canvas, uint32_t first, uint32_t count, Vec3 offset);
 
     float intensity_ = 1.0f;
     Entity* owner_ = nullptr;

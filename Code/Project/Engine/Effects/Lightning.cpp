@@ -51,8 +51,8 @@ void Lightning::Strike(const WorldVec3& start, const WorldVec3& target) {
     }
     for (int32_t i = 0; i < numberOfBolts_; ++i) {
         const float span = static_cast<float>(maxTimeMs_ - minTimeMs_);
-        const int32_t duration = minTimeMs_ + SaturatingCast<int32_t>(span * static_cast<float>(random_.Next()) /
-                                                                      2147483648.0f);
+        const int32_t duration =
+            minTimeMs_ + SaturatingCast<int32_t>(span * static_cast<float>(random_.Next()) / 2147483648.0f);
         AddBolt(from, target, generateTendrils_, 0, color_, duration);
     }
 }
@@ -93,8 +93,7 @@ void Lightning::SubdivideBolt(std::vector<Vec3>& polyline, Vec3 from, Vec3 to, i
         const Vec3 o = std::cos(angle) * a + std::sin(angle) * b;
         const float r1 = Draw01();
         const float jitter = static_cast<float>(random_.Next()) * 4.656613e-8f;
-        const float amount =
-            r1 - 0.5f + 0.25f * Noise1(static_cast<float>(GameTimer::CurrentTime()) * 0.02f + jitter);
+        const float amount = r1 - 0.5f + 0.25f * Noise1(static_cast<float>(GameTimer::CurrentTime()) * 0.02f + jitter);
         const Vec3 middle = (from + to) * 0.5f + o * (0.2f * length) * amount;
         SubdivideBolt(polyline, from, middle, depth - 1);
         SubdivideBolt(polyline, middle, to, depth - 1);

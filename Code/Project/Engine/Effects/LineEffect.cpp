@@ -21,8 +21,8 @@ StrandRange StrandRange::Of(size_t pointCount, float endFraction, float startFra
     // strand.
     const float n = static_cast<float>(pointCount);
     const auto clampIndex = [&](float fraction) {
-        return static_cast<int32_t>(std::clamp<int64_t>(SaturatingCast<int64_t>(n * fraction), 0,
-                                                         static_cast<int64_t>(pointCount)));
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(SaturatingCast<int64_t>(n * fraction), 0, static_cast<int64_t>(pointCount)));
     };
     return {clampIndex(startFraction), clampIndex(endFraction)};
 }
@@ -105,8 +105,8 @@ void LineEffect::Update(int elapsedMs) {
 
 void LineEffect::UpdateBounds() {
     const WorldCoords coords = GetCoords();
-    const Vec3 centre = coords.GetRegion() != nullptr ? coords.GetOrigin().GetRegionPosition()
-                                                      : start_.GetRegionPosition();
+    const Vec3 centre =
+        coords.GetRegion() != nullptr ? coords.GetOrigin().GetRegionPosition() : start_.GetRegionPosition();
     // A kind that has not set its points box yet has an empty box: no extent rather than a
     // negative infinite one.
     const Vec3 half = pointsMax_.x >= pointsMin_.x ? (pointsMax_ - pointsMin_) * 0.5f : Vec3{};
@@ -118,8 +118,8 @@ void LineEffect::DumpDebugInfo() const {
     Entity::DumpDebugInfo();
 }
 
-int32_t LineEffect::BuildStrandVertices(size_t strand, Vec3 start, Vec3 end, const Coords& camera,
-                                        RibbonVertex* out, int32_t maxPoints) const {
+int32_t LineEffect::BuildStrandVertices(size_t strand, Vec3 start, Vec3 end, const Coords& camera, RibbonVertex* out,
+                                        int32_t maxPoints) const {
     const std::vector<Vec3>& points = strands_[strand];
     const StrandRange range = StrandRange::Of(points.size(), visibleEnd_, visibleStart_);
     if (range.last - range.first <= 1) {

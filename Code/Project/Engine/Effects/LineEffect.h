@@ -6,12 +6,14 @@
 #pragma once
 
 #include "Engine/Entities/Entity.h"
+#include "Engine/Scene/GraphicsRenderable.h"
 #include "Utility/Hash/MD5.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -42,7 +44,7 @@ struct StrandRange {
 /// The fade at point k of a drawn range [first, last) with fade length F (0..1).
 float StrandFade(int32_t k, int32_t first, int32_t last, int32_t fadeLength);
 
-class LineEffect : public Entity {
+class LineEffect : public Entity, public GraphicsRenderable {
     GAME_DECLARE_CLASS(LineEffect)
 
 public:
@@ -111,14 +113,16 @@ public:
 
     // --- As a renderable of the scene ---
 
-    int GetNumPasses(const Md5Digest& style, int32_t quality) const { return 1; }
-    AABB GetBoundingBox() const { return GetBounds(false); }
-    int32_t GetPassLayer(int pass, const Md5Digest& style, int32_t quality) const { return kPassLayer; }
-    GraphicsShader2* GetShader(int pass, const Md5Digest& style) const { return shader_; }
-    Md5Digest GetPassName(int pass, const Md5Digest& style, int32_t quality) const { return style; }
-    void* GetPassData(int pass, const Md5Digest& style) const { return texture_; }
+    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override { return 1; }
+    OrientedBox GetBoundingBox(const Region* region) override;
+    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return kPassLayer; }
+    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override { return shader_; }
+    /// Drawn in whatever style is being rendered.
+    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return style; }
+    void* GetPassData(int32_t pass, const Md5Digest& style) override { return texture_; }
     void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
-                GraphicsSceneRenderer& renderer);
+                GraphicsSceneRenderer& renderer) override;
+    void DumpDebugInfo() override { std::as_const(*this).DumpDebugInfo(); }
 
 protected:
     bool stopped_ = false;

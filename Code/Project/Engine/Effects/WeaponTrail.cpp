@@ -104,8 +104,7 @@ void WeaponTrail::Update(int elapsedMs) {
     Vec3 b{0.0f, 0.0f, -1.0f};
     if (Entity* parent = GetParent()) {
         const WorldCoords first = parent->GetAttachPointCoords(HashName(useSecondAnchorPair_ ? "Anchor3" : "Anchor1"));
-        const WorldCoords second =
-            parent->GetAttachPointCoords(HashName(useSecondAnchorPair_ ? "Anchor4" : "Anchor2"));
+        const WorldCoords second = parent->GetAttachPointCoords(HashName(useSecondAnchorPair_ ? "Anchor4" : "Anchor2"));
         const Vec3 pa = first.GetOrigin().GetRegionPosition();
         const Vec3 pb = second.GetOrigin().GetRegionPosition();
         if (!(pa == Vec3{} && pb == Vec3{})) {
@@ -138,8 +137,9 @@ void WeaponTrail::AddSample(int elapsedMs, const Coords& frame) {
             TrailSample sample;
             sample.a = anchorA_;
             sample.b = anchorB_;
-            sample.u = samples_.empty() ? 0.0f
-                                        : (anchorA_ - samples_.back().a).Length() / textureDistance_ + samples_.back().u;
+            sample.u = samples_.empty()
+                           ? 0.0f
+                           : (anchorA_ - samples_.back().a).Length() / textureDistance_ + samples_.back().u;
             sample.color = {color_[0], color_[1], color_[2], active_ ? color_[3] : 0.0f};
             samples_.push_back(sample);
         }

@@ -7,10 +7,12 @@
 
 #include "Engine/Effects/LineEffect.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Scene/GraphicsRenderable.h"
 
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -22,7 +24,7 @@ struct TrailSample {
     std::array<float, 4> color{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-class WeaponTrail : public Entity {
+class WeaponTrail : public Entity, public GraphicsRenderable {
     GAME_DECLARE_CLASS(WeaponTrail)
 
 public:
@@ -62,14 +64,16 @@ public:
 
     // --- As a renderable of the scene ---
 
-    int GetNumPasses(const Md5Digest& style, int32_t quality) const { return 1; }
-    AABB GetBoundingBox() const { return GetBounds(false); }
-    int32_t GetPassLayer(int pass, const Md5Digest& style, int32_t quality) const { return kPassLayer; }
-    GraphicsShader2* GetShader(int pass, const Md5Digest& style) const { return shader_; }
-    Md5Digest GetPassName(int pass, const Md5Digest& style, int32_t quality) const { return style; }
-    void* GetPassData(int pass, const Md5Digest& style) const { return texture_; }
+    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override { return 1; }
+    OrientedBox GetBoundingBox(const Region* region) override;
+    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return kPassLayer; }
+    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override { return shader_; }
+    /// Drawn in whatever style is being rendered.
+    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return style; }
+    void* GetPassData(int32_t pass, const Md5Digest& style) override { return texture_; }
     void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
-                GraphicsSceneRenderer& renderer);
+                GraphicsSceneRenderer& renderer) override;
+    void DumpDebugInfo() override { std::as_const(*this).DumpDebugInfo(); }
 
 private:
     void AddSample(int elapsedMs, const Coords& frame);
