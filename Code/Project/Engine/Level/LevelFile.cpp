@@ -135,7 +135,7 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
         case kChunkPathMesh: {
             MemoryReader sub(data + start, chunkSize);
             if (!pathMesh_->Read(sub)) {
-                Log(LogLevel::Error, "Error loading recast path mesh");
+                Log(LogLevel::Detail, "Error loading recast path mesh");
             }
             break;
         }
