@@ -1,5 +1,6 @@
 #include "Engine/Level/BoxTests.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
@@ -276,6 +277,19 @@ TEST_F(PortalTest, GeometryGivesAThinBoxAnAnchorBelowAndAOneSidedRayTest) {
     EXPECT_EQ(a_->CastRay({160, 0, 100}, {-20, 0, 0}, false), kNoHit) << "from behind";
     EXPECT_FLOAT_EQ(a_->CastRay({160, 0, 100}, {-20, 0, 0}, true), 0.5f);
     EXPECT_EQ(a_->CastRay({140, 20, 100}, {20, 0, 0}, true), kNoHit) << "above the polygon";
+}
+
+TEST_F(PortalTest, PlacedPortalsAreKnownToThePathFinderUntilRemoved) {
+    auto registrations = [](const Portal* portal) {
+        const std::vector<Portal*>& known = PathFinder::Get().GetImpl().GetPortals();
+        return std::count(known.begin(), known.end(), portal);
+    };
+    EXPECT_EQ(registrations(a_), 1);
+    a_->SetPlacement(Coords::FromTranslation({151, 0, 100}));
+    EXPECT_EQ(registrations(a_), 1) << "placed again, registered once";
+    R(0)->RemovePortal(a_);
+    EXPECT_EQ(registrations(a_), 0);
+    EXPECT_EQ(registrations(b_), 1);
 }
 
 TEST_F(PortalTest, OtherSideTransformsComposeToIdentity) {

@@ -1,5 +1,6 @@
 #include "Engine/World/Portal.h"
 
+#include "Engine/Navigation/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -13,13 +14,16 @@ Portal::Portal() {
 }
 
 Portal::~Portal() {
-    // TODO(wiring): PathFinder::RemovePortal of this portal.
+    PathFinder::Get().RemovePortal(this);
 }
 
 void Portal::SetPlacement(const Coords& placement) {
-    // TODO(wiring): PathFinder::RemovePortal, then PathFinder::AddPortal once placed.
+    // The path finder links a portal to the meshes around where it stands, so it is told again.
+    PathFinder& pathFinder = PathFinder::Get();
+    pathFinder.RemovePortal(this);
     placement_ = placement;
     worldBox_ = OrientedBox::FromTransformedAABB(placement_, localBox_);
+    pathFinder.AddPortal(this);
 }
 
 void Portal::SetGeometry(const std::vector<Triangle>& triangles) {
