@@ -1,18 +1,14 @@
 // The graphics engine over the real OpenGL ES device, off screen: placeholder and flip-book
 // textures, canvas rectangles and clipping, and coloured text from a real font, read back.
+#include "EngineFixture.h"
+
 #include "Engine/Graphics/FontStyle.h"
-#include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
-#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Options/GameOptions.h"
-#include "Engine/Resources/ResourceLoader.h"
-#include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GLContext.h"
-#include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Strings/Paths.h"
 
@@ -87,42 +83,9 @@ std::string Tex(int32_t framesPerSecond, const std::vector<std::string>& frames)
     return s;
 }
 
-class GraphicsOnDevice : public ::testing::Test {
+class GraphicsOnDevice : public Testing::EngineOnDevice {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        // The device reads its built-in programs from the shader sources of the tree.
-        const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
-        const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
-        setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
-        SetRenderDeviceFactory(&CreateOpenGLESDevice);
-        RenderSettings settings;
-        settings.rendererName = "OpenGLES";
-        settings.width = kSize;
-        settings.height = kSize;
-        engine_ = std::make_unique<GraphicsEngine>();
-        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
-        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
-        engine_->BeginFrame();
-        canvas_ = engine_->GetCanvas();
-        canvas_->SetViewport({0, 0, kSize, kSize});
-        canvas_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
-        canvas_->Clear(ClearFlags::kColor);
-    }
-    void TearDown() override {
-        canvas_ = nullptr;
-        engine_.reset();
-        SetRenderDeviceFactory(nullptr);
-    }
-    void Screenshot(const std::string& name) {
-        Testing::SaveScreenshot(name, context_.Width(), context_.Height(), context_.ReadAll());
-    }
-
-    Testing::GLContext context_{kSize, kSize};
-    Testing::GameFolder folder_;
-    ResourceLoader loader_;
-    std::unique_ptr<GraphicsEngine> engine_;
-    GraphicsCanvas* canvas_ = nullptr;
+    GraphicsOnDevice() : EngineOnDevice(kSize) {}
 };
 
 TEST_F(GraphicsOnDevice, DeviceOfThisPlatformPassesTheChecksAndGetsItsDefaults) {

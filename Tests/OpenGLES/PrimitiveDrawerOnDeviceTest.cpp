@@ -1,18 +1,12 @@
 // The primitive drawer and the debug shapes drawn through a shader set on the real device.
+#include "EngineFixture.h"
+
 #include "Engine/Graphics/DebugRenderManager.h"
-#include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Graphics/GraphicsShader2.h"
-#include "Engine/Graphics/RenderDevice.h"
-#include "Engine/Resources/ResourceLoader.h"
-#include "OpenGLES/OpenGLESDevice.h"
-#include "Tests/Support/GLContext.h"
-#include "Tests/Support/GameFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace GAME {
@@ -91,38 +85,14 @@ std::string BasicSet() {
     return file + block;
 }
 
-class PrimitivesOnDevice : public ::testing::Test {
+class PrimitivesOnDevice : public Testing::EngineOnDevice {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
-        const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
-        setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
-        folder_.Write("shaders/basic.ssh", BasicSet());
-        SetRenderDeviceFactory(&CreateOpenGLESDevice);
-        RenderSettings settings;
-        settings.width = kSize;
-        settings.height = kSize;
-        engine_ = std::make_unique<GraphicsEngine>();
-        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
-        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
-        engine_->BeginFrame();
-        canvas_ = engine_->GetCanvas();
-        canvas_->SetViewport({0, 0, kSize, kSize});
-        canvas_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
-        canvas_->Clear(ClearFlags::kColor);
-    }
+    PrimitivesOnDevice() : EngineOnDevice(kSize) {}
+    void WriteStartFiles() override { folder_.Write("shaders/basic.ssh", BasicSet()); }
     void TearDown() override {
         DebugRenderManager::DestroyInstance();
-        engine_.reset();
-        SetRenderDeviceFactory(nullptr);
+        EngineOnDevice::TearDown();
     }
-
-    Testing::GLContext context_{kSize, kSize};
-    Testing::GameFolder folder_;
-    ResourceLoader loader_;
-    std::unique_ptr<GraphicsEngine> engine_;
-    GraphicsCanvas* canvas_ = nullptr;
 };
 
 TEST_F(PrimitivesOnDevice, TrianglesInTheCurrentColour) {
@@ -148,7 +118,7 @@ TEST_F(PrimitivesOnDevice, TrianglesInTheCurrentColour) {
     EXPECT_NEAR(blended[2], 128, 2);
     EXPECT_EQ(blended[0], 0);
     EXPECT_EQ(context_.Pixel(70, 5), (std::array<uint8_t, 4>{0, 0, 0, 255}));
-    Testing::SaveScreenshot("graphics_primitives", kSize, kSize, context_.ReadAll());
+    Screenshot("graphics_primitives");
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
@@ -187,7 +157,7 @@ TEST_F(PrimitivesOnDevice, LineBatchesDrawEveryLine) {
     EXPECT_TRUE(ColumnHas(context_, 100, 94, 98, {255, 0, 0}));
     EXPECT_TRUE(ColumnHas(context_, 31, 10, 10, {255, 0, 0}) || ColumnHas(context_, 32, 10, 10, {255, 0, 0}));
     EXPECT_FALSE(ColumnHas(context_, 100, 50, 80, {255, 0, 0}));
-    Testing::SaveScreenshot("graphics_primitive_lines", kSize, kSize, context_.ReadAll());
+    Screenshot("graphics_primitive_lines");
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
@@ -203,7 +173,7 @@ TEST_F(PrimitivesOnDevice, DebugShapesAreDrawnOnceAndTheQueueEmpties) {
     EXPECT_EQ(debug.GetQueueLength(), 0u);
     // The green line crosses the view at eye height; the yellow sphere sits in the middle and
     // reaches about 11 pixels from the centre at that distance; the arrow leaves no magenta.
-    Testing::SaveScreenshot("graphics_debug_shapes", kSize, kSize, context_.ReadAll());
+    Screenshot("graphics_debug_shapes");
     EXPECT_TRUE(ColumnHas(context_, 20, 61, 66, {0, 255, 0}));
     EXPECT_TRUE(ColumnHas(context_, 108, 61, 66, {0, 255, 0}));
     bool yellow = false;
