@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Animation/SkeletonPose.h"
+#include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/Entity.h"
 
 #include <cmath>
@@ -82,8 +83,10 @@ void AnimationSegment::Advance(int stepMs, const Md5Digest& rootKey, SkeletonPos
     for (size_t i = 0; animation != nullptr && i < animation->GetCreateEntityCount(); ++i) {
         const CreateEntityEvent event = animation->GetCreateEntityEvent(i);
         if (InWindow(static_cast<float>(event.frame), t0, t1)) {
-            owner->AttachNewEntity(event.entity, event.attach);
-            // TODO(wiring): EffectEntity: an attached effect is marked to destroy itself when it ends.
+            Entity* created = owner->AttachNewEntity(event.entity, event.attach);
+            if (created != nullptr && created->IsA<EffectEntity>()) {
+                static_cast<EffectEntity*>(created)->SetDestroyWhenFinished();
+            }
         }
     }
     elapsed += c;
