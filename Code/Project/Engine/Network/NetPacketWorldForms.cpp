@@ -1,5 +1,7 @@
 #include "Engine/Network/NetPacketSerializer.h"
 
+#include "Engine/Entities/Actor.h"
+
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Network/SmartObjectId.h"
@@ -82,9 +84,17 @@ void NetPacketWriter::WriteWorldCoords(const WorldCoords& frame) {
 
 void NetPacketWriter::WriteSmartObjectId(const SmartObjectId& id) {
     WriteUInt32(id.GetObjectId());
-    // TODO(wiring): Actor: spawn data is written for actors only; until actors exist no object
-    // qualifies, so the id goes without it.
+    // Spawn data goes with actors only.
+    Actor* actor = id.HasSpawnData() ? ObjectManager::Instance().GetObject<Actor>(id.GetObjectId()) : nullptr;
+    WriteBool(actor != nullptr);
+    if (actor == nullptr) {
+        return;
+    }
+    WriteRecordName(actor->GetObjectNameString());
+    WriteWorldCoords(actor->GetCoords());
+    // Only a rigid body has a velocity to send, and entities hold none yet.
     WriteBool(false);
+    actor->WriteReplicationData(*this);
 }
 
 void NetPacketWriter::WriteSmartObjectIdList(const SmartObjectIdList& list) {

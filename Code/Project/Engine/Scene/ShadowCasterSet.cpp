@@ -1,5 +1,7 @@
 #include "Engine/Scene/ShadowCasterSet.h"
 
+#include "Engine/Entities/Actor.h"
+
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -129,13 +131,28 @@ bool ShadowCasterSet::RenderDirectionalShadow(GraphicsCanvas& canvas, const Came
         if (region_ != nullptr) {
             region_->GetEntitiesInVolume(entities, volume, false, 0);
         }
-        // TODO(wiring): Actor: the nearest visible actor whose record casts shadows gives the near
-        // distance; until actors exist it comes from the casters' box.
         float nearDistance = kInf;
-        const Vec3 centre{(b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f};
-        const Vec3 size{b[3] - b[0], b[4] - b[1], b[5] - b[2]};
-        nearDistance =
-            Dot(d, centre) - 0.5f * (std::fabs(d.x) * size.x + std::fabs(d.y) * size.y + std::fabs(d.z) * size.z);
+        for (Entity* entity : entities) {
+            if (entity == nullptr || !entity->IsA<Actor>() || !entity->IsVisible() ||
+                !static_cast<Actor*>(entity)->CastsShadows()) {
+                continue;
+            }
+            const AABB& bounds = entity->GetBounds(false);
+            WorldVec3 origin(entity->GetRegion(), bounds.center);
+            if (origin.GetRegion() != nullptr && region_ != nullptr) {
+                origin.ChangeRegion(region_);
+            }
+            const Vec3 o = origin.GetRegionPosition();
+            const Vec3 e = bounds.half;
+            nearDistance = std::min(nearDistance,
+                                    Dot(d, o) - (e.x * std::fabs(d.x) + e.y * std::fabs(d.y) + e.z * std::fabs(d.z)));
+        }
+        if (nearDistance == kInf) {
+            const Vec3 centre{(b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f};
+            const Vec3 size{b[3] - b[0], b[4] - b[1], b[5] - b[2]};
+            nearDistance =
+                Dot(d, centre) - 0.5f * (std::fabs(d.x) * size.x + std::fabs(d.y) * size.y + std::fabs(d.z) * size.z);
+        }
         if (nearDistance != kInf) {
             planes.emplace_back(d, -nearDistance);
         }
