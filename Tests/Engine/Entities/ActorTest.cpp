@@ -113,6 +113,8 @@ AttachPoint { name = "Top" origin = (0, 2, 0) })"));
     ResourceLoader loader_;
     GraphicsEngine engine_;
     DatabaseArchive archive_;
+    /// Outlives the actors placed in it, which TearDown destroys.
+    Region region_{AABB{{0, 0, 0}, {100, 100, 100}}};
     std::vector<Actor*> made_;
 };
 
@@ -178,12 +180,11 @@ TEST_F(ActorTest, DrawsOnlyAfterAnUpdateAndNotOnceDissolved) {
     post->SetVisible(true);
     EXPECT_FALSE(post->IsReadyToDraw());
 
-    Region region(AABB{{0, 0, 0}, {100, 100, 100}});
     Coords place;
     place.t = {5, 0, 0};
-    post->SetCoords(WorldCoords(&region, place));
+    post->SetCoords(WorldCoords(&region_, place));
     GraphicsNormalRenderer scene;
-    scene.SetRegionTransform(&region, Coords{});
+    scene.SetRegionTransform(&region_, Coords{});
     ConvexVolume planes;
     // The lamp the post carries is drawn with it; the post itself waits for its update.
     const auto entryOf = [&](const Actor* actor) -> const GraphicsSceneRenderer::RenderableEntry* {
