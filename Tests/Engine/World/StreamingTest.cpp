@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -282,10 +284,15 @@ TEST_F(RegionLoaderTest, FailedLevelEndsItsWaitAndIsReported) {
 }
 
 TEST_F(RegionLoaderTest, BackAndForthStreamingWithBackgroundLoads) {
-    // Run under the thread sanitizer (preset tsan) to check the hand-over between threads.
+    // Run under the thread sanitizer (preset tsan) to check the hand-over between threads; by hand,
+    // OSKAVARDEN_STREAMING_ROUNDS sets a longer run than the brief one CI takes.
+    int rounds = 20;
+    if (const char* text = std::getenv("OSKAVARDEN_STREAMING_ROUNDS")) {
+        rounds = std::max(1, std::atoi(text));
+    }
     Region* a = world_.GetRegion(0);
     Region* b = world_.GetRegion(1);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         a->StartBackgroundLoad(round % 2 == 0, false);
         b->StartBackgroundLoad(false, true);
         for (int i = 0; i < 3; ++i) {
