@@ -1,9 +1,37 @@
-// The GL driver (Mesa's software rasteriser) keeps blocks from its worker threads and generated
-// code until the process ends, which the leak checker cannot tell from lost ones, as their call
-// stacks run through code it has no module for. This program therefore runs without the leak
-// check at exit; the address and undefined-behaviour checks stay on.
+// The GL driver is loaded when a context is made and unloaded again when the last one goes,
+// taking with it the globals through which it still reaches its blocks. The leak checker, which
+// runs at exit, would then report those blocks as lost. Under the address sanitizer this program
+// therefore loads the driver once before the tests and keeps every library it brought in resident
+// to the end, so that the leak check sees the driver's blocks as reachable and stays on.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" int __lsan_is_turned_off() {
-    return 1;
+#include "Tests/Support/GLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+int KeepResident(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+        // Opening a loaded library again with this flag only marks it as never to be unloaded;
+        // the extra reference is kept on purpose.
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
 }
+
+class ResidentGLDriver : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const GAME::Testing::GLContext context(8, 8);
+        dl_iterate_phdr(&KeepResident, nullptr);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kResidentGLDriver =
+    ::testing::AddGlobalTestEnvironment(new ResidentGLDriver);
+
+} // namespace
 #endif
