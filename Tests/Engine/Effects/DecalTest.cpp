@@ -1,7 +1,7 @@
 #include "Engine/Effects/Decal.h"
+#include "EffectTestSupport.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
-#include "EffectTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "Engine/Effects/Effect.h"
 #include "Engine/Effects/EffectEntity.h"
+#include "EffectTestSupport.h"
+#include "Engine/Effects/Effect.h"
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Effects/Fx.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
-#include "EffectTestSupport.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 

@@ -1,6 +1,6 @@
 #include "Engine/Effects/Lightning.h"
-#include "Engine/Objects/ObjectManager.h"
 #include "EffectTestSupport.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>

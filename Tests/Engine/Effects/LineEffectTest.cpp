@@ -1,8 +1,8 @@
-#include "Engine/Effects/Beams.h"
 #include "Engine/Effects/LineEffect.h"
+#include "EffectTestSupport.h"
+#include "Engine/Effects/Beams.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
-#include "EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,12 @@ TEST(StrandRangeTest, FractionsBecomeIndicesInsideTheStrand) {
         int32_t last;
     };
     const Case cases[] = {
-        {10, 1.0f, 0.0f, 0, 10},  {10, 0.5f, 0.0f, 0, 5},   {10, 0.1f, 0.0f, 0, 1},
-        {10, 3.0f, -1.0f, 0, 10}, {10, 1.0f, 0.95f, 9, 10}, {0, 1.0f, 0.0f, 0, 0},
+        {10, 1.0f, 0.0f, 0, 10},
+        {10, 0.5f, 0.0f, 0, 5},
+        {10, 0.1f, 0.0f, 0, 1},
+        {10, 3.0f, -1.0f, 0, 10},
+        {10, 1.0f, 0.95f, 9, 10},
+        {0, 1.0f, 0.0f, 0, 0},
         {10, std::numeric_limits<float>::quiet_NaN(), 0.0f, 0, 0},
     };
     for (const Case& c : cases) {
@@ -58,8 +62,8 @@ TEST(LineEffectTest, RibbonOfAStraightStrandCarriesDistanceFadeAndColour) {
     // A camera looking down -z from above the strand: its axes are the scene's.
     const Coords camera = Coords::Identity();
     std::vector<RibbonVertex> out(2 * LineEffect::kMaxDrawnPoints);
-    const int32_t written = line.BuildStrandVertices(0, {}, {-12.5f, 0.0f, 0.0f}, camera, out.data(),
-                                                     LineEffect::kMaxDrawnPoints);
+    const int32_t written =
+        line.BuildStrandVertices(0, {}, {-12.5f, 0.0f, 0.0f}, camera, out.data(), LineEffect::kMaxDrawnPoints);
     ASSERT_EQ(written, 11);
     EXPECT_FLOAT_EQ(out[20].v, 2.5f); // 12.5 over the default texture length of 5
     EXPECT_FLOAT_EQ(out[0].v, 1.25f / 5.0f);
