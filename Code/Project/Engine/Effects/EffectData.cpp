@@ -4,6 +4,7 @@
 #include "Utility/Log.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace GAME {
 
@@ -25,7 +26,7 @@ constexpr CurveDefault kCurveDefaults[EmitterCurveIndex::kCount] = {
     {5.0f, 15.0f, false},
 };
 
-constexpr char kPfx1Magic[4] = {'P', 'F', 'X', '1'};
+constexpr std::string_view kPfx1Magic = "PFX1";
 
 /// Reads `count` 32-bit words into the handler, one at a time; false when they run past the end.
 template <class Handler>
@@ -66,7 +67,7 @@ EmitterDefinition::EmitterDefinition() {
 
 bool EmitterDefinition::Read(MemoryReader& reader) {
     const uint32_t start = reader.GetPosition();
-    if (reader.CanRead(4) && std::memcmp(reader.GetCursor(), kPfx1Magic, 4) == 0) {
+    if (reader.CanRead(4) && std::memcmp(reader.GetCursor(), kPfx1Magic.data(), 4) == 0) {
         return ReadPfx1(reader);
     }
     reader.Seek(start);

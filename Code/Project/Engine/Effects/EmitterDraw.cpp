@@ -9,6 +9,7 @@
 #include "Utility/Log.h"
 
 #include <algorithm>
+#include <new>
 
 namespace GAME {
 
@@ -62,9 +63,21 @@ void Emitter::Render(const RenderItem& item, const Md5Digest& style, GraphicsCan
         return;
     }
     if (frameGroups_.size() != frameCount || (!frameGroups_.empty() && frameGroups_[0].capacity() < pool_.size())) {
-        frameGroups_.assign(frameCount, {});
-        for (auto& group : frameGroups_) {
-            group.reserve(pool_.size());
+        try {
+            frameGroups_.assign(frameCount, {});
+            for (auto& group : frameGroups_) {
+                group.reserve(pool_.size());
+            }
+        } catch (const std::bad_alloc&) {
+            frameGroups_.clear();
+            const auto capacity = static_cast<uint32_t>(pool_.size());
+            if (owner_ != nullptr) {
+                Log(LogLevel::Error, "Failed to allocate face group of %u particles in effect '%s'.", capacity,
+                    owner_->GetObjectName());
+            } else {
+                Log(LogLevel::Error, "Failed to allocate face group of %u particles.", capacity);
+            }
+            return;
         }
     }
     RenderDynamicVertexBuffer* vertices = canvas.GetDynamicVertexBuffer();

@@ -123,7 +123,7 @@ void WeaponTrail::Advance(int elapsedMs, Vec3 a, Vec3 b, const Coords& frame) {
     anchorB_ = b;
     AddSample(elapsedMs, frame);
     TrimDeadSamples();
-    RecomputeBounds();
+    UpdateBounds();
     BuildRenderPoints();
 }
 
@@ -177,7 +177,7 @@ void WeaponTrail::TrimDeadSamples() {
     }
 }
 
-void WeaponTrail::RecomputeBounds() {
+void WeaponTrail::UpdateBounds() {
     if (samples_.empty()) {
         SetBounds(AABB{GetCoords().GetOrigin().GetRegionPosition(), {0.5f, 0.5f, 0.5f}}, false);
         return;

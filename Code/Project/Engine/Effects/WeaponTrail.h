@@ -51,6 +51,8 @@ public:
     void CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes) override;
     void Update(int elapsedMs) override;
     void DumpDebugInfo() const override;
+    /// The box of the samples' edges.
+    void UpdateBounds() override;
 
     /// The steps of one frame after the entity's own update, with the edges and the trail's own
     /// frame given: for tests and for Update.
@@ -79,7 +81,6 @@ private:
     void AddSample(int elapsedMs, const Coords& frame);
     void TrimDeadSamples();
     void BuildRenderPoints();
-    void RecomputeBounds();
 
     bool useSecondAnchorPair_ = false;
     std::vector<TrailSample> renderPoints_;
