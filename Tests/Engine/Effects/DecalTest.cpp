@@ -25,6 +25,8 @@ protected:
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     }
     uint32_t id_ = 0;
+    /// Outlives the decals placed in it, which TearDown destroys.
+    Region region_{AABB{{0, 0, 0}, {100, 10, 100}}};
 };
 
 TEST_F(DecalTest, FadesInOverAHundredMillisecondsAndOutBetweenItsTimes) {
@@ -51,7 +53,7 @@ TEST_F(DecalTest, EqualFadeTimesShowFullyUntilTheEnd) {
 }
 
 TEST_F(DecalTest, KeepsItsPlacementUntilItMovesNoticeably) {
-    Region region(AABB{{0, 0, 0}, {100, 10, 100}});
+    Region& region = region_;
     Decal& decal = Make("beginFadeSeconds,0,\nendFadeSeconds,0,\n");
     EXPECT_FALSE(decal.IsFading());
     decal.SetCoords(WorldCoords(&region, Coords::FromTranslation({10, 0, 10})));
