@@ -7,6 +7,7 @@
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Scene/LightKinds.h"
 #include "Engine/World/Region.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
@@ -244,7 +245,8 @@ void Emitter::Update(const WorldCoords& coords, AABB& bounds, const EmitterDefin
         pendingTime_ = 0.0f;
     }
 
-    // TODO(wiring): EmitterLight: the extents grow to the light's radius (at least 1).
+    const float reach = light_ != nullptr ? std::max(light_->GetRadius(), 1.0f) : 1.0f;
+    bounds_.half = Vec3::Max(bounds_.half, Vec3(reach, reach, reach));
     bounds = bounds_;
 }
 
@@ -265,13 +267,29 @@ void Emitter::SizePool(const EmitterDefinition& definition) {
 }
 
 void Emitter::StepLight(const EmitterDefinition& definition) {
-    if (!definition.GetFlag(EmitterFlag::LightEnabled)) {
+    const bool enabled = definition.GetFlag(EmitterFlag::LightEnabled);
+    if (light_ == nullptr) {
+        if (!enabled) {
+            return;
+        }
+        light_ = std::make_unique<EmitterLight>();
+        light_->Disable();
+    }
+    // The owner's rotation is not applied to the offset: only the emitter's own.
+    light_->SetPosition(
+        WorldVec3(location_.GetRegion(), location_.GetRegionPosition() + orientation_.TransformVector(offset_)));
+    if (!enabled) {
+        light_->Disable();
         return;
     }
+    light_->Enable();
+    light_->SetCastsShadows(definition.GetFlag(EmitterFlag::LightCastsShadows));
     // The light fades in over two seconds after the emitter first lit it and never fades back.
     lightFade_ = std::min(lightFade_ + dt_ * 0.5f, 1.0f);
-    // TODO(wiring): EmitterLight: create, place, colour (curves 22-24 x fade) and size (curve 25)
-    // the emitter's light here.
+    light_->SetColor({definition.Curve(EmitterCurveIndex::kLightRed).Evaluate(clock_) * lightFade_,
+                      definition.Curve(EmitterCurveIndex::kLightGreen).Evaluate(clock_) * lightFade_,
+                      definition.Curve(EmitterCurveIndex::kLightBlue).Evaluate(clock_) * lightFade_, 1.0f});
+    light_->SetRadius(definition.Curve(EmitterCurveIndex::kLightRadius).Evaluate(clock_));
 }
 
 bool Emitter::TakeSlot(uint32_t& slot) {
@@ -521,7 +539,7 @@ void Emitter::DumpDebugInfo() {
     Log(LogLevel::Information, "   offset: (%f, %f, %f)", offset_.x, offset_.y, offset_.z);
     Log(LogLevel::Information, "   numParticles: %u", count_);
     Log(LogLevel::Information, "   parent: %p", static_cast<const void*>(owner_));
-    Log(LogLevel::Information, "   light: %p", static_cast<const void*>(nullptr));
+    Log(LogLevel::Information, "   light: %p", static_cast<const void*>(light_.get()));
     if (Region* region = frame_.GetRegion(); region != nullptr) {
         const Vec3& p = frame_.GetOrigin().GetRegionPosition();
         Log(LogLevel::Information, "   region: %s(%u)", region->GetName(), region->GetIndex());

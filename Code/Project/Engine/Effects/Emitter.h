@@ -21,6 +21,7 @@
 namespace GAME {
 
 class ConvexVolume;
+class EmitterLight;
 class EmitterDefinition;
 class Entity;
 class GraphicsCanvas;
@@ -134,6 +135,7 @@ public:
     bool IsFinishedFlag() const { return finished_; }
     const Coords& GetOrientation() const { return orientation_; }
     float GetLightFade() const { return lightFade_; }
+    EmitterLight* GetLight() const { return light_.get(); }
 
 private:
     struct AnchorHistory {
@@ -183,6 +185,7 @@ private:
     Coords orientation_;
     Vec3 displacement_;
     GameTimer clockSource_;
+    std::unique_ptr<EmitterLight> light_;
     float lightFade_ = 0.0f;
     GraphicsTexture* texture_ = nullptr;
     std::string textureName_;

@@ -1,11 +1,14 @@
+#include "Engine/Core/Engine.h"
 #include "Engine/Effects/EffectDraw.h"
 #include "Engine/Effects/Emitter.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
+#include "Engine/Scene/LightKinds.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -42,8 +45,17 @@ void Emitter::CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVo
     if (!renderer.HasPassFlags(ScenePass::kEffects)) {
         return;
     }
-    // TODO(wiring): EmitterLight: the light takes the effect's intensity (times the night factor
-    // when lit only at night) and adds itself here.
+    if (light_ != nullptr) {
+        float intensity = intensity_;
+        if (lightOnlyAtNight_ && gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
+            intensity *= gEngine->GetEnvironmentManager()->GetNightLevel();
+        }
+        light_->SetIntensity(intensity);
+        // Without a view volume there is nothing to test the light's sphere against.
+        if (frustum != nullptr) {
+            light_->CollectRenderables(renderer, *frustum);
+        }
+    }
     if (updated_ && owner_ != nullptr) {
         renderer.AddRenderable(this, owner_->GetRegion());
     }

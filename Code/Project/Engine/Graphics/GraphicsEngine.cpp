@@ -1,6 +1,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 
 #include "Engine/Animation/GraphicsAnim.h"
+#include "Engine/Effects/EffectResource.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsShader2.h"
@@ -156,6 +157,9 @@ void GraphicsEngine::UnloadMesh(GraphicsMesh* mesh) {
 }
 
 void GraphicsEngine::PurgeUnusedResources() {
+    if (effectManager_ != nullptr) {
+        effectManager_->PurgeUnused();
+    }
     if (animationManager_ != nullptr) {
         animationManager_->PurgeUnused();
     }

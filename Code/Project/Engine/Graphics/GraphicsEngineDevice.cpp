@@ -1,6 +1,7 @@
 // The graphics engine's device side: creating the device, the frame, settings, resets.
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/DisplayWidget.h"
+#include "Engine/Effects/EffectResource.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsFont.h"
@@ -61,6 +62,10 @@ GraphicsEngine::~GraphicsEngine() {
         UnloadFont(defaultFont_);
     }
     canvas_.reset();
+    if (GetEffectResourceManager() == effectManager_.get()) {
+        SetEffectResourceManager(nullptr);
+    }
+    effectManager_.reset();
     // Meshes hold references to shaders and textures, so they go first.
     meshManager_.reset();
     fontManager_.reset();
@@ -224,6 +229,8 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
         device_->Clear(ClearFlags::kColor);
     }
     animationManager_ = std::make_unique<ResourceManager<GraphicsAnim>>(loader);
+    effectManager_ = std::make_unique<EffectResourceManager>(loader);
+    SetEffectResourceManager(effectManager_.get());
     memoryWatcher_ = std::make_unique<ResourceMemoryWatcher>(device_.get());
     textureManager_ = std::make_unique<RenderResourceManager<GraphicsTexture>>(loader, memoryWatcher_.get());
     fontManager_ = std::make_unique<RenderResourceManager<GraphicsFont>>(loader, memoryWatcher_.get());
@@ -460,7 +467,9 @@ void GraphicsEngine::ReloadResources(bool wait) {
     if (wait) {
         ResourceLoader::SetPaused(true);
     }
-    // TODO(wiring): EffectResource: its manager reloads first when the engine has one.
+    if (effectManager_ != nullptr) {
+        effectManager_->ReloadAll(wait);
+    }
     if (meshManager_ != nullptr) {
         meshManager_->ReloadAll(wait);
     }
