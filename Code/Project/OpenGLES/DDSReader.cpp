@@ -1,5 +1,7 @@
 #include "OpenGLES/DDSReader.h"
 
+#include "Utility/Bytes/MemoryReader.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,14 +16,6 @@ constexpr uint32_t kCaps2Volume = 0x200000;
 constexpr size_t kHeaderSize = 128;
 /// Beyond this a level is not a texture of this game but a damaged header.
 constexpr uint64_t kMaxImageBytes = 1ull << 30;
-
-uint32_t ReadU32(std::span<const uint8_t> data, size_t offset) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | data[offset + static_cast<size_t>(i)];
-    }
-    return value;
-}
 
 constexpr uint32_t FourCC(char a, char b, char c, char d) {
     return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
@@ -79,18 +73,23 @@ bool DDSReader::load(std::span<const uint8_t> file, bool, std::string& error) {
         return false;
     }
     const bool reversed = file[3] == 'R';
-    const uint32_t height = ReadU32(file, 12);
-    const uint32_t width = ReadU32(file, 16);
-    const uint32_t depthField = ReadU32(file, 24);
-    const uint32_t mipCount = ReadU32(file, 28);
-    const uint32_t pfFlags = ReadU32(file, 80);
-    const uint32_t fourCC = ReadU32(file, 84);
-    const uint32_t bits = ReadU32(file, 88);
-    const uint32_t rMask = ReadU32(file, 92);
-    const uint32_t gMask = ReadU32(file, 96);
-    const uint32_t bMask = ReadU32(file, 100);
-    const uint32_t aMask = ReadU32(file, 104);
-    const uint32_t caps2 = ReadU32(file, 112);
+    MemoryReader header(file.first(kHeaderSize));
+    auto at = [&header](size_t offset) {
+        header.Seek(offset);
+        return header.ReadUInt32();
+    };
+    const uint32_t height = at(12);
+    const uint32_t width = at(16);
+    const uint32_t depthField = at(24);
+    const uint32_t mipCount = at(28);
+    const uint32_t pfFlags = at(80);
+    const uint32_t fourCC = at(84);
+    const uint32_t bits = at(88);
+    const uint32_t rMask = at(92);
+    const uint32_t gMask = at(96);
+    const uint32_t bMask = at(100);
+    const uint32_t aMask = at(104);
+    const uint32_t caps2 = at(112);
 
     Kind kind = Kind::Flat;
     if ((caps2 & kCaps2Volume) != 0 && depthField != 0) {

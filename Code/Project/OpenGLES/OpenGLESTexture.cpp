@@ -3,6 +3,7 @@
 #include "OpenGLES/GLStateCache.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Utility/Assert.h"
+#include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
 #include "Utility/Threads/Thread.h"
 
@@ -15,14 +16,6 @@ namespace GAME {
 namespace {
 
 std::atomic<bool> gPVRTCSupported{false};
-
-uint32_t ReadU32(std::span<const uint8_t> data, size_t offset) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | data[offset + static_cast<size_t>(i)];
-    }
-    return value;
-}
 
 const uint64_t kRGB888 = PVRImage::MakePVRChannelFormat('r', 'g', 'b', 0, 8, 8, 8, 0);
 const uint64_t kRGBA8888 = PVRImage::MakePVRChannelFormat('r', 'g', 'b', 'a', 8, 8, 8, 8);
@@ -97,16 +90,21 @@ bool PVRImage::Load(std::span<const uint8_t> data) {
         return false;
     }
     std::copy(data.begin(), data.begin() + kHeaderSize, header_.begin());
-    const uint64_t code = uint64_t{ReadU32(data, 8)} | (uint64_t{ReadU32(data, 12)} << 32);
+    MemoryReader header(data.first(kHeaderSize));
+    auto at = [&header](size_t offset) {
+        header.Seek(offset);
+        return header.ReadUInt32();
+    };
+    const uint64_t code = uint64_t{at(8)} | (uint64_t{at(12)} << 32);
     if (!FindFormat(code, format_)) {
         return false;
     }
     internalFormat_ = format_.internalFormat;
-    height_ = ReadU32(data, 24);
-    width_ = ReadU32(data, 28);
-    faces_ = ReadU32(data, 40);
-    const uint32_t levelCount = ReadU32(data, 44);
-    const uint32_t metadata = ReadU32(data, 48);
+    height_ = at(24);
+    width_ = at(28);
+    faces_ = at(40);
+    const uint32_t levelCount = at(44);
+    const uint32_t metadata = at(48);
     if (faces_ == 0 || faces_ > 6 || width_ == 0 || height_ == 0 || width_ > 32768 || height_ > 32768) {
         return false;
     }
