@@ -1,13 +1,13 @@
 // The graphics engine over the real OpenGL ES device, off screen: placeholder and flip-book
 // textures, canvas rectangles and clipping, and coloured text from a real font, read back.
 #include "EngineFixture.h"
+#include "ShaderSetBytes.h"
 
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Options/GameOptions.h"
-#include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Strings/Paths.h"
@@ -347,26 +347,24 @@ std::string FilterSet() {
         block.Str(name).U32(typeAndSize[0]).U32(typeAndSize[1]).U32(0).U32(0).U32(0).U32(0);
     }
     block.U32(1).U32(0).U32(6); // values
-    block.U32(5).U32(0).U32(0).Str("Filter").Str("").Str("FilterVS").U32(0);
+    Testing::PutProgram(block, 5, "Filter", "FilterVS");
     // sampleWeight (constant 53, four registers, parameter 2), sampleOffset (54, one, parameter 1).
-    block.U32(6).U32(2).U32(53).U32(4).U32(0).U32(2).U32(54).U32(1).U32(0).U32(1);
-    block.U32(0).Str("Filter").Str("").Str("FilterPS").U32(0);
+    Testing::PutProgram(block, 6, "Filter", "FilterPS", {{53, 4, 0, 2}, {54, 1, 0, 1}});
     for (uint32_t v : {0u, 7u, 1u, 5u}) { // blend one, compare always, clamp, linear
         block.U32(0).U32(v);
     }
-    block.U32(2).U32(0).U32(1).Str("normal").U32(0).U32(1);
-    const std::vector<std::array<uint32_t, 4>> entries{{1, 0, 1, 0},  {2, 0, 1, 1}, {0, 0, 0, 0},  {3, 0, 1, 2},
-                                                       {4, 0, 0, 3},  {5, 0, 1, 3}, {10, 0, 1, 4}, {11, 0, 1, 4},
-                                                       {15, 0, 1, 5}, {16, 0, 1, 5}};
-    block.U32(static_cast<uint32_t>(entries.size()));
-    for (const auto& entry : entries) {
-        for (uint32_t v : entry) {
-            block.U32(v);
-        }
-    }
-    Testing::Bytes file;
-    file.U8('S').U8('S').U8('H').U8(4).Str("GeForce4").U32(static_cast<uint32_t>(block.Size())).Raw(block.data);
-    return file.AsString();
+    Testing::PutPass(block, "normal",
+                     {{1, 0, 1, 0},
+                      {2, 0, 1, 1},
+                      {0, 0, 0, 0},
+                      {3, 0, 1, 2},
+                      {4, 0, 0, 3},
+                      {5, 0, 1, 3},
+                      {10, 0, 1, 4},
+                      {11, 0, 1, 4},
+                      {15, 0, 1, 5},
+                      {16, 0, 1, 5}});
+    return Testing::ShaderSetFile(block);
 }
 
 class CanvasBlur : public GraphicsOnDevice {

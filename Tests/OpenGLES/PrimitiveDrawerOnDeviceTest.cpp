@@ -1,5 +1,6 @@
 // The primitive drawer and the debug shapes drawn through a shader set on the real device.
 #include "EngineFixture.h"
+#include "ShaderSetBytes.h"
 
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
@@ -14,75 +15,20 @@ namespace {
 
 constexpr int kSize = 128;
 
-void PutU32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
-}
-
-void PutStr(std::string& s, const std::string& text) {
-    PutU32(s, static_cast<uint32_t>(text.size()));
-    s += text;
-}
-
-void PutProgram(std::string& s, uint32_t type, const std::string& name, bool withMatrix) {
-    PutU32(s, type);
-    PutU32(s, withMatrix ? 1 : 0);
-    if (withMatrix) {
-        // objectToScreenMatrix (constant 1), four registers, parameter 0.
-        PutU32(s, 1);
-        PutU32(s, 4);
-        PutU32(s, 0);
-        PutU32(s, 0);
-    }
-    PutU32(s, 0); // no defines
-    PutStr(s, "Basic");
-    PutStr(s, "");
-    PutStr(s, name);
-    PutU32(s, 0); // no compiled code
-}
-
 /// A set with one pass "normal": the Basic programs, alpha blending, no depth test, and the
 /// object-to-screen matrix as a parameter.
 std::string BasicSet() {
-    std::string block;
-    PutU32(block, 0);
-    PutU32(block, 0);
-    PutU32(block, 1);
-    PutStr(block, "objectToScreenMatrix");
-    PutU32(block, 4);
-    PutU32(block, 1);
-    PutU32(block, 0);
-    PutU32(block, 0);
-    PutU32(block, 0);
-    PutU32(block, 0);
-    PutU32(block, 1);
-    PutU32(block, 0);
-    PutU32(block, 5);
-    PutProgram(block, 5, "BasicVS", true);
-    PutProgram(block, 6, "BasicPS", false);
+    Testing::Bytes block;
+    block.U32(0).U32(0).U32(1).Str("objectToScreenMatrix").U32(4).U32(1).U32(0).U32(0).U32(0).U32(0);
+    block.U32(1).U32(0).U32(5);
+    // objectToScreenMatrix (constant 1), four registers, parameter 0.
+    Testing::PutProgram(block, 5, "Basic", "BasicVS", {{1, 4, 0, 0}});
+    Testing::PutProgram(block, 6, "Basic", "BasicPS");
     for (uint32_t v : {6u, 8u, 7u}) { // source alpha, inverse source alpha, compare always
-        PutU32(block, 0);
-        PutU32(block, v);
+        block.U32(0).U32(v);
     }
-    PutU32(block, 2);
-    PutU32(block, 0);
-    PutU32(block, 1);
-    PutStr(block, "normal");
-    PutU32(block, 0);
-    PutU32(block, 1);
-    PutU32(block, 5);
-    const uint32_t entries[5][4] = {{1, 0, 1, 0}, {2, 0, 1, 1}, {3, 0, 1, 2}, {4, 0, 1, 3}, {5, 0, 1, 4}};
-    for (const auto& e : entries) {
-        for (uint32_t v : e) {
-            PutU32(block, v);
-        }
-    }
-    std::string file = "SSH";
-    file.push_back(4);
-    PutStr(file, "GeForce4");
-    PutU32(file, static_cast<uint32_t>(block.size()));
-    return file + block;
+    Testing::PutPass(block, "normal", {{1, 0, 1, 0}, {2, 0, 1, 1}, {3, 0, 1, 2}, {4, 0, 1, 3}, {5, 0, 1, 4}});
+    return Testing::ShaderSetFile(block);
 }
 
 class PrimitivesOnDevice : public Testing::EngineOnDevice {
