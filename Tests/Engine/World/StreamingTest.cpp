@@ -313,5 +313,52 @@ TEST_F(RegionLoaderTest, BackAndForthStreamingWithBackgroundLoads) {
     EXPECT_EQ(all.size(), 1u) << "a prop that keeps no state is made from the level file each time";
 }
 
+/// An engine that runs the level tools: levels are kept whole in temporary level files.
+class ToolEngine : public Engine {
+public:
+    bool IsToolMode() const override { return true; }
+};
+
+class ToolModeTest : public WorldFixture {};
+
+TEST_F(ToolModeTest, AnUnloadedLevelComesBackFromItsTemporaryLevelFile) {
+    LogCapture log;
+    ToolEngine tool;
+    tool.SetFileSystem(fileSystem_.get());
+    gEngine = &tool;
+    {
+        MapBuilder map;
+        map.regions.push_back({{50, 0, 50}, {50, 20, 50}, {0, 0, 0}, Guid(2, 0, 0, 1), "", "Levels\\Town\\Market.lvl"});
+        Put("world.map", map.Build());
+        std::filesystem::create_directories(dir_.path() / "levels/town");
+        Put("levels/town/market.lvl", LevelBytes(13, {{kPropRecord, At({10, 0, 10}), false, {}}}));
+        World world;
+        ASSERT_TRUE(world.LoadMap("world.map", true));
+        Region* region = world.GetRegion(0);
+        Level* level = region->GetLoadedLevel(false);
+        ASSERT_NE(level, nullptr);
+        std::vector<Entity*> all;
+        level->CollectAll(all, 0);
+        ASSERT_EQ(all.size(), 1u);
+        world.MoveEntity(all[0], WorldCoords(region, At({30, 0, 20})));
+
+        region->Unload(true);
+        const std::string temp = region->GetTempLevelPath();
+        EXPECT_TRUE(std::filesystem::exists(temp));
+        EXPECT_FALSE(log.Contains("Error saving temp level"));
+
+        level = region->GetLoadedLevel(false);
+        ASSERT_NE(level, nullptr);
+        all.clear();
+        level->CollectAll(all, 0);
+        ASSERT_EQ(all.size(), 1u) << "read back from the temporary file, not the level file";
+        EXPECT_EQ(all[0]->GetCoords().GetOrigin().GetRegionPosition(), Vec3(30, 0, 20));
+
+        world.Clear();
+        EXPECT_FALSE(std::filesystem::exists(temp)) << "removed with its region";
+    }
+    gEngine = engine_.get();
+}
+
 } // namespace
 } // namespace GAME::Testing

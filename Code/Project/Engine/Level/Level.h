@@ -70,8 +70,10 @@ public:
     bool Load(const std::string& path, bool restoring);
     /// Builds the level from level-file bytes; restoring drops the entities a level state brings back.
     bool Read(const uint8_t* data, uint32_t size, bool restoring);
-    /// Writes the level as a version-13 level file.
+    /// Writes the level as a version-13 level file through the engine's file system.
     bool Write(const std::string& path, bool runtimeTerrain);
+    /// The bytes of that level file, into a writer; false when a write was dropped.
+    bool WriteTo(BinaryWriter& writer, bool runtimeTerrain);
     bool PostLoad(bool incremental);
     bool IsReady() const { return ready_; }
     bool IsLoaded() const { return loaded_; }

@@ -274,6 +274,21 @@ void Level::WriteEntities(BinaryWriter& writer, const StringTable& names, const 
 }
 
 bool Level::Write(const std::string& path, bool runtimeTerrain) {
+    BinaryWriter writer(1024);
+    if (!WriteTo(writer, runtimeTerrain)) {
+        return false;
+    }
+    FileSystem* fs = EngineFileSystem();
+    File* file = fs != nullptr ? fs->OpenFile(path, 1) : nullptr;
+    if (file == nullptr) {
+        return false;
+    }
+    file->Write(0, writer.GetData(), writer.GetSize());
+    fs->CloseFile(file);
+    return true;
+}
+
+bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
     std::vector<Entity*> all;
     if (space_) {
         space_->CollectAll(all);
@@ -282,7 +297,6 @@ bool Level::Write(const std::string& path, bool runtimeTerrain) {
     for (Entity* e : all) {
         names.Add(e->GetObjectNameString());
     }
-    BinaryWriter writer(1024);
     writer.WriteBytes("LVL", 3);
     writer.WriteUInt8(kWriteVersion);
 
@@ -317,17 +331,7 @@ bool Level::Write(const std::string& path, bool runtimeTerrain) {
     sectorMap_.Write(writer);
     writer.EndChunk();
 
-    if (writer.Failed()) {
-        return false;
-    }
-    FileSystem* fs = EngineFileSystem();
-    File* file = fs != nullptr ? fs->OpenFile(path, 1) : nullptr;
-    if (file == nullptr) {
-        return false;
-    }
-    file->Write(0, writer.GetData(), writer.GetSize());
-    fs->CloseFile(file);
-    return true;
+    return !writer.Failed();
 }
 
 } // namespace GAME

@@ -292,8 +292,8 @@ bool Region::LoadLevel(bool withRenderData) {
             return false;
         }
     } else {
-        const std::string path = IsToolMode() && stateSaved_ ? GetTempLevelPath() : name_;
-        if (!level->Load(path, stateSaved_)) {
+        const bool fromTemp = IsToolMode() && stateSaved_;
+        if (!(fromTemp ? ReadTempLevelFile() : level->Load(name_, stateSaved_))) {
             Log(LogLevel::Error, "Couldn't load %s\n", name_);
             FailLoad();
             return false;
@@ -414,7 +414,7 @@ void Region::KeepLevelState() {
     if (IsToolMode()) {
         if (level == nullptr) {
             stateSaved_ = true;
-        } else if (level->Write(GetTempLevelPath(), false)) {
+        } else if (WriteTempLevelFile()) {
             stateSaved_ = true;
         } else {
             Log(LogLevel::Detail, "Error saving temp level %s", name_);
@@ -462,6 +462,30 @@ std::string Region::GetTempLevelPath() const {
     const std::string address = Format("%08p_", static_cast<const void*>(this));
     const_cast<Region*>(this)->tempLevelPath_ = folder + "/" + address + GetFileName(name_, false);
     return tempLevelPath_;
+}
+
+// The temporary level file lies outside every folder the file system serves (and its folder's
+// name is not lower case), so it is written and read directly rather than through the file system.
+bool Region::WriteTempLevelFile() {
+    Level* level = PeekLevel();
+    const std::string path = GetTempLevelPath();
+    BinaryWriter bytes(1024);
+    if (level == nullptr || path.empty() || !level->WriteTo(bytes, false)) {
+        return false;
+    }
+    BinaryWriter file(path);
+    file.WriteBytes(bytes.GetData(), bytes.GetSize());
+    return file.Close();
+}
+
+bool Region::ReadTempLevelFile() {
+    Level* level = PeekLevel();
+    const std::string path = GetTempLevelPath();
+    if (level == nullptr || path.empty()) {
+        return false;
+    }
+    const MemoryReader file = MemoryReader::FromFile(path);
+    return level->Read(file.GetBase(), file.GetSize(), stateSaved_);
 }
 
 void Region::RemoveTempLevelFile() {

@@ -215,6 +215,10 @@ private:
     void RegisterLoaded();
     void KeepLevelState();
     void RestoreLevelState();
+    /// The level's file bytes into the temporary level file; false when it could not be written.
+    bool WriteTempLevelFile();
+    /// The level read from the temporary level file.
+    bool ReadTempLevelFile();
     void RemoveTempLevelFile();
 
     CriticalSection levelLock_;
