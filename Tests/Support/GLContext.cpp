@@ -7,7 +7,37 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace GAME::Testing {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+int KeepResident(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+        // Opening a loaded library again with this flag only marks it as never to be unloaded;
+        // the extra reference is kept on purpose.
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+#endif
+
+/// The GL driver is loaded with the first context and unloaded with the last, taking with it
+/// the globals through which it still reaches its blocks; the leak check at exit would report
+/// them as lost. Under the address sanitizer every library loaded by then stays to the end.
+void KeepGLDriverResident() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool done = (dl_iterate_phdr(&KeepResident, nullptr), true);
+    (void)done;
+#endif
+}
+
+} // namespace
 
 GLContext::GLContext(int width, int height) : width_(width), height_(height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -31,6 +61,7 @@ GLContext::GLContext(int width, int height) : width_(width), height_(height) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(0);
+    KeepGLDriverResident();
 }
 
 GLContext::~GLContext() {
