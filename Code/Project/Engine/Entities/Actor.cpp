@@ -8,6 +8,7 @@
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Resources/Resource.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -448,6 +449,23 @@ void Actor::LoadState(MemoryReader& reader) {
     if (reader.ReadUInt32() == 1 && meshInstance_ != nullptr) {
         meshInstance_->LoadPose(reader);
         hasSavedPose_ = true;
+    }
+}
+
+void Actor::CreatePhysicsObject() {
+    if (HasPhysicsObject()) {
+        return;
+    }
+    if (GetPhysicsType() == PhysicsType::RagDoll) {
+        // TODO(ragdoll): a rag doll of this actor's mesh bodies with an activity limit of 1000.
+        return;
+    }
+    Entity::CreatePhysicsObject();
+}
+
+void Actor::SetVelocity(Vec3 velocity) {
+    if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
+        gEngine->GetPhysicsEngine()->SetLinearVelocity(this, velocity);
     }
 }
 

@@ -79,6 +79,8 @@ public:
     void SetVisible(bool visible) override;
     bool IsVisible() const override;
     bool IsLoaded() const override;
+    /// A rigid body, unless the actor is a rag doll.
+    void CreatePhysicsObject() override;
     void Update(int elapsedMs) override;
 
     // --- Mesh ---
@@ -125,6 +127,8 @@ public:
     void PlayAnimation(int channel, GraphicsAnim* animation, bool loop, int32_t blendMs, float speed);
     void SetAnimationSpeed(int channel, float speed);
     void StopAnimations();
+    /// Hands the velocity to the actor's rigid body through the physics engine.
+    void SetVelocity(Vec3 velocity);
     /// The root motion of the last update in world axes.
     const Vec3& GetMotionVector() const { return motionVector_; }
 

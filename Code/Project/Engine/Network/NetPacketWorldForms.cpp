@@ -6,6 +6,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Network/SmartObjectId.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsObject.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -92,8 +93,11 @@ void NetPacketWriter::WriteSmartObjectId(const SmartObjectId& id) {
     }
     WriteRecordName(actor->GetObjectNameString());
     WriteWorldCoords(actor->GetCoords());
-    // Only a rigid body has a velocity to send, and entities hold none yet.
-    WriteBool(false);
+    const PhysicsObject* body = actor->GetPhysicsObject();
+    WriteBool(body != nullptr);
+    if (body != nullptr) {
+        WriteVec3(body->GetLinearVelocity());
+    }
     actor->WriteReplicationData(*this);
 }
 
