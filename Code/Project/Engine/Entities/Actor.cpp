@@ -339,13 +339,19 @@ bool Actor::GetOrientedBox(OrientedBox& out) const {
         return false;
     }
     GraphicsMesh* mesh = meshInstance_->GetMesh();
-    const AABB box = mesh != nullptr ? mesh->GetBoundingBox() : meshInstance_->GetObjectBox();
+    // Without a mesh the instance's unloaded cube stands in; it is scaled already.
+    AABB box = meshInstance_->GetObjectBox();
+    if (mesh != nullptr) {
+        box = mesh->GetBoundingBox();
+        box.center = box.center * scale_;
+        box.half = box.half * scale_;
+    }
     const Coords frame = GetCoords().GetRegionCoords();
-    out.center = frame.TransformPoint(box.center * scale_);
+    out.center = frame.TransformPoint(box.center);
     out.axis[0] = frame.row0;
     out.axis[1] = frame.row1;
     out.axis[2] = frame.row2;
-    const Vec3 half = box.half * scale_;
+    const Vec3 half = box.half;
     out.half = {std::max(half.x, kMinimumBoxHalf), std::max(half.y, kMinimumBoxHalf),
                 std::max(half.z, kMinimumBoxHalf)};
     return true;
