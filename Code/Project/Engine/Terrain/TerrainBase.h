@@ -14,6 +14,7 @@
 // it in step with frame boundaries); everything else runs on the main thread.
 #pragma once
 
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Level/Space.h"
 #include "Engine/Terrain/TerrainObject.h"
 #include "Utility/Math/Geometry.h"

@@ -12,6 +12,7 @@
 //   L x uint32                 terrain layer indices drawn on the plug, bottom layer first
 #pragma once
 
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Terrain/TerrainObject.h"
 
 #include <array>

@@ -1,0 +1,149 @@
+// What the scene renderer draws of a terrain: one renderable per terrain that, each frame, takes
+// the blocks found in the view and draws the ground in two passes (an untextured solid pass, then
+// one textured pass per layer through the layer's opacity texture) and the blocks' grass in a
+// third. Index lists are built every frame into the canvas's streaming index buffer; the vertices
+// stay in the terrain's static buffer. Plugs and tiles are renderables of their own that share
+// the ground shader and the style rules below.
+//
+// Each terrain owns its interface. Main thread only.
+#pragma once
+
+#include "Engine/Scene/GraphicsRenderable.h"
+#include "Utility/Hash/MD5.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace GAME {
+
+class GraphicsShader2;
+class RenderVertexDeclaration;
+class Terrain;
+class TerrainBase;
+class TerrainBlock;
+class TerrainObject;
+class TerrainRT;
+
+/// The scene styles the terrain passes answer to, by name key.
+struct TerrainStyles {
+    Md5Digest ambientLight;
+    Md5Digest directionalDiffuseAmbient;
+    Md5Digest pointDiffuseAmbient;
+    Md5Digest directionalDiffuse;
+    Md5Digest pointDiffuse;
+    Md5Digest fog;
+    Md5Digest reflection;
+    Md5Digest depth;
+    Md5Digest directionalShadowFilter;
+    Md5Digest pointShadowFilter;
+    /// A style no shader has: the renderer skips the pass.
+    Md5Digest none;
+
+    static const TerrainStyles& Get();
+    /// The pass-0 style of the ground for a scene style: the lighting rows, and fog unless
+    /// withoutFog; "None" for every other style.
+    Md5Digest SolidPassStyle(const Md5Digest& style, bool lowQuality, bool withFog) const;
+};
+
+/// A placement as a matrix on column vectors: the rotation rows as its first three columns, the
+/// translation as the fourth.
+Mat4 PlacementMatrix(const Coords& placement);
+
+class TerrainRenderInterfaceBase : public GraphicsRenderable {
+public:
+    static constexpr uint32_t kIndicesPerBlock = 486;
+
+    TerrainRenderInterfaceBase();
+    ~TerrainRenderInterfaceBase() override;
+
+    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override;
+    OrientedBox GetBoundingBox(const Region* region) override;
+    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override;
+    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override;
+    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override;
+    void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
+                GraphicsSceneRenderer& renderer) override;
+    void DumpDebugInfo() override;
+
+    /// Once per frame, before the interface joins the frame: the region's offset and the objects
+    /// in view (the blocks among them are drawn; all of them widen the bounds).
+    void Initialize(const std::array<int32_t, 3>& worldOffset, const ConvexVolume& volume,
+                    const std::vector<TerrainObject*>& objects);
+    /// Adds the interface to the renderer for the region.
+    void AddToFrame(GraphicsSceneRenderer& renderer, Region* region);
+
+    virtual void RenderDebug(const Coords& frame) {}
+    void RenderGround(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer, const RenderItem& item,
+                      bool reverseLayers);
+    void RenderSolidGround(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer, const RenderItem& item);
+    void RenderGrass(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer, const RenderItem& item);
+    /// Each visible block that meets the sphere, appended to the list of every layer it carries.
+    void CollectBlocksByLayer(std::vector<std::vector<TerrainBlock*>>& lists, const Sphere& sphere);
+    void CollectBlocksWithLayer(uint32_t layer, std::vector<TerrainBlock*>& list, const Sphere& sphere);
+
+    GraphicsShader2* GetGroundShader() const { return groundShader_; }
+    bool IsLowQuality() const { return lowQuality_; }
+    const std::vector<TerrainBlock*>& GetVisibleBlocks() const { return visibleBlocks_; }
+    const AABB& GetBounds() const { return bounds_; }
+
+protected:
+    virtual TerrainBase& GetTerrain() const = 0;
+    /// Whether cell (c, r), whose lower-left vertex is v, shows layer k.
+    virtual bool CellShowsLayer(int32_t c, int32_t r, uint32_t layer) const = 0;
+    /// Whether the cell's lower-left vertex is cut.
+    virtual bool CellCut(int32_t c, int32_t r) const = 0;
+
+    /// Appends the triangles of the block's cells that pass the test; answers the triangles.
+    template <class Test>
+    uint32_t AddBlockCells(const TerrainBlock& block, uint32_t* out, const Test& test) const;
+    void SetFrameParameters(GraphicsShader2& shader, GraphicsSceneRenderer& renderer, const RenderItem& item,
+                            bool textures) const;
+
+private:
+    bool lowQuality_ = false;
+    std::array<int32_t, 3> worldOffset_{0, 0, 0};
+    std::vector<TerrainBlock*> visibleBlocks_;
+    AABB bounds_;
+    std::unique_ptr<RenderVertexDeclaration> grassDeclaration_;
+    GraphicsShader2* lowQualityShader_ = nullptr;
+    GraphicsShader2* standardShader_ = nullptr;
+    GraphicsShader2* groundShader_ = nullptr;
+    GraphicsShader2* grassShader_ = nullptr;
+    std::vector<std::vector<TerrainBlock*>> layerLists_;
+};
+
+/// Draws the editable Terrain: a layer shows in a cell it blends or covers.
+class TerrainRenderInterface : public TerrainRenderInterfaceBase {
+public:
+    explicit TerrainRenderInterface(Terrain& terrain) : terrain_(terrain) {}
+    /// The number of layers blended or opaque in each visible cell, as debug text.
+    void RenderDebug(const Coords& frame) override;
+
+protected:
+    TerrainBase& GetTerrain() const override;
+    bool CellShowsLayer(int32_t c, int32_t r, uint32_t layer) const override;
+    bool CellCut(int32_t c, int32_t r) const override;
+
+private:
+    Terrain& terrain_;
+};
+
+/// Draws the run-time TerrainRT from its per-vertex layer bits.
+class TerrainRenderInterfaceRT : public TerrainRenderInterfaceBase {
+public:
+    explicit TerrainRenderInterfaceRT(TerrainRT& terrain) : terrain_(terrain) {}
+    /// As CollectBlocksWithLayer, against a box instead of a sphere.
+    void CollectBlocksWithLayerInBox(uint32_t layer, std::vector<TerrainBlock*>& list, const AABB& box);
+
+protected:
+    TerrainBase& GetTerrain() const override;
+    bool CellShowsLayer(int32_t c, int32_t r, uint32_t layer) const override;
+    bool CellCut(int32_t c, int32_t r) const override;
+
+private:
+    TerrainRT& terrain_;
+};
+
+} // namespace GAME
