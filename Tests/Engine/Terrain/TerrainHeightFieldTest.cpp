@@ -19,6 +19,11 @@ using Testing::ChunkLayer;
 
 class TerrainHeightField : public Testing::TerrainRecords {
 protected:
+    void TearDown() override {
+        // The layers' types go back to the object manager before the records do.
+        terrain_.Unload();
+        TerrainRecords::TearDown();
+    }
     void SetUp() override {
         TerrainRecords::SetUp();
         // Cell (2, 1) impassable; the rock layer's name carries a leading backslash.
@@ -263,6 +268,11 @@ TEST_F(TerrainHeightField, BlocksSpanNineCellsAndTheRootCoversAPowerOfTwoOfThem)
 /// A 9 x 9 terrain (8 x 8 cells) of grass with a rock layer of the given mask.
 class LayerCoverageTest : public Testing::TerrainRecords {
 protected:
+    void TearDown() override {
+        // The layers' types go back to the object manager before the records do.
+        terrain_.Unload();
+        TerrainRecords::TearDown();
+    }
     void Load(const std::vector<uint8_t>& rock) {
         chunk_ = Testing::EditableChunk(9, 9, std::vector<float>(81, 0.0f),
                                         {{Testing::kGrassType, {}}, {Testing::kRockType, rock}},

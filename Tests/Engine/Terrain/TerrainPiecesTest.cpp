@@ -138,6 +138,11 @@ TEST_F(TerrainTypes, VariationsFollowTheirWeights) {
 
 class GrassSprings : public Testing::TerrainRecords {
 protected:
+    void TearDown() override {
+        // The layers' types go back to the object manager before the records do.
+        terrain_.Unload();
+        TerrainRecords::TearDown();
+    }
     void SetUp() override {
         TerrainRecords::SetUp();
         chunk_ = Testing::FlatChunk(17, 17);

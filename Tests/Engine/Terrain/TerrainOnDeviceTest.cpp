@@ -1,0 +1,273 @@
+// A hilly terrain of three layers with grass, drawn off screen through the real device.
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Scene/GraphicsSceneRenderer.h"
+#include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainBlock.h"
+#include "Engine/Terrain/TerrainRenderInterface.h"
+#include "Engine/World/Region.h"
+#include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Engine/Terrain/TerrainFixture.h"
+#include "Tests/Engine/Terrain/TerrainShaderSets.h"
+#include "Tests/Support/GLContext.h"
+#include "Tests/Support/GameFolder.h"
+#include "Utility/Bytes/MemoryReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace GAME {
+namespace {
+
+constexpr int kSize = 256;
+constexpr int kSide = 33; // vertices along x and z
+
+void PutU32(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+}
+
+/// A 4 x 4 uncompressed 32-bit DDS image of one colour.
+std::string SolidDds(uint8_t r, uint8_t g, uint8_t b) {
+    std::string s = "DDS ";
+    for (uint32_t v : {124u, 0x1u | 0x2u | 0x4u | 0x1000u | 0x8u, 4u, 4u, 16u, 0u, 0u}) {
+        PutU32(s, v);
+    }
+    for (int i = 0; i < 11; ++i) {
+        PutU32(s, 0);
+    }
+    for (uint32_t v : {32u, 0x41u, 0u, 32u, 0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0xff000000u, 0x1000u}) {
+        PutU32(s, v);
+    }
+    for (int i = 0; i < 4; ++i) {
+        PutU32(s, 0);
+    }
+    for (int i = 0; i < 16; ++i) {
+        s += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), static_cast<char>(255)};
+    }
+    return s;
+}
+
+float Hill(int x, int z) {
+    return 2.5f * std::sin(float(x) * 0.35f) * std::cos(float(z) * 0.28f) + 1.5f * std::sin(float(x + z) * 0.15f) +
+           2.0f;
+}
+
+/// Draws nothing of its own: the terrain sets every shader value it needs.
+class PlainRenderer : public GraphicsSceneRenderer {
+public:
+    void BeginShader(GraphicsCanvas&, GraphicsShader2&) override {}
+};
+
+class TerrainOnDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(context_.IsValid()) << context_.Error();
+        const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
+        const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
+        setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
+        folder_.Write("shaders/terrain/terrainstandard.ssh", Testing::GroundShaderSet());
+        folder_.Write("shaders/terrain/terrainlowquality.ssh", Testing::GroundShaderSet());
+        folder_.Write("shaders/grass.ssh", Testing::GrassShaderSet());
+        folder_.Write("textures/grass.dds", SolidDds(60, 140, 40));
+        folder_.Write("textures/rock.dds", SolidDds(120, 110, 100));
+        folder_.Write("textures/snow.dds", SolidDds(240, 240, 250));
+        folder_.Write("textures/blade.dds", SolidDds(200, 230, 50));
+
+        Testing::ArzBuilder arz;
+        auto type = [&](const char* name, const char* texture, const char* surface) {
+            return Testing::RecordBytes()
+                .Entry(2, arz.Str("Class"), {arz.Str("TerrainType")})
+                .Entry(2, arz.Str("TextureFileName1"), {arz.Str(texture)})
+                .Entry(2, arz.Str("surfaceType"), {arz.Str(surface)});
+        };
+        arz.Add("records\\terrain\\grass.dbr",
+                type("grass", "Textures/Grass.dds", "Grass")
+                    .Entry(2, arz.Str("BladeTextureFileName"), {arz.Str("Textures/Blade.dds")})
+                    .Entry(1, arz.Str("BladeHeight"), {Testing::FloatBits(0.9f)})
+                    .Entry(1, arz.Str("BladeWidth"), {Testing::FloatBits(0.12f)})
+                    .Entry(0, arz.Str("MinimumBladeOpacity"), {60}));
+        arz.Add("records\\terrain\\rock.dbr", type("rock", "Textures/Rock.dds", "Stone"));
+        arz.Add("records\\terrain\\snow.dbr", type("snow", "Textures/Snow.dds", "Snow"));
+        ASSERT_TRUE(archive_.Load(arz.Build(), false));
+        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+
+        SetRenderDeviceFactory(&CreateOpenGLESDevice);
+        RenderSettings settings;
+        settings.width = kSize;
+        settings.height = kSize;
+        engine_ = std::make_unique<GraphicsEngine>();
+        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
+        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
+        engine_->BeginFrame();
+        canvas_ = engine_->GetCanvas();
+    }
+    void TearDown() override {
+        terrain_.reset();
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        engine_.reset();
+        SetRenderDeviceFactory(nullptr);
+        ObjectManager::DeleteInstance();
+    }
+
+    /// Rolling hills: rock on the steep cells, snow on the high ones, grass below both.
+    void LoadHills() {
+        std::vector<float> heights;
+        for (int z = 0; z < kSide; ++z) {
+            for (int x = 0; x < kSide; ++x) {
+                heights.push_back(Hill(x, z));
+            }
+        }
+        std::vector<uint8_t> rock;
+        std::vector<uint8_t> snow;
+        for (int z = 0; z + 1 < kSide; ++z) {
+            for (int x = 0; x + 1 < kSide; ++x) {
+                const float slope = std::abs(Hill(x + 1, z) - Hill(x, z)) + std::abs(Hill(x, z + 1) - Hill(x, z));
+                rock.push_back(static_cast<uint8_t>(std::clamp((slope - 0.6f) * 400.0f, 0.0f, 255.0f)));
+                snow.push_back(static_cast<uint8_t>(std::clamp((Hill(x, z) - 3.2f) * 300.0f, 0.0f, 255.0f)));
+            }
+        }
+        chunk_ = Testing::EditableChunk(kSide, kSide, heights,
+                                        {{"records\\terrain\\grass.dbr", {}},
+                                         {"records\\terrain\\rock.dbr", rock},
+                                         {"records\\terrain\\snow.dbr", snow}},
+                                        std::vector<int32_t>(size_t(kSide - 1) * (kSide - 1), 0));
+        terrain_ = std::make_unique<Terrain>(&region_);
+        MemoryReader reader(chunk_.data);
+        ASSERT_TRUE(terrain_->Load(reader, 13));
+    }
+
+    Testing::GLContext context_{kSize, kSize};
+    Testing::GameFolder folder_;
+    DatabaseArchive archive_;
+    ResourceLoader loader_;
+    std::unique_ptr<GraphicsEngine> engine_;
+    GraphicsCanvas* canvas_ = nullptr;
+    Region region_{AABB{{16, 0, 16}, {16, 50, 16}}};
+    Testing::Bytes chunk_;
+    std::unique_ptr<Terrain> terrain_;
+};
+
+TEST_F(TerrainOnDevice, HillsOfThreeLayersWithGrassAreDrawnWithoutCracks) {
+    LoadHills();
+    Camera camera;
+    camera.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
+    camera.SetNearDistance(0.5f);
+    const IntRect viewport{0, 0, kSize, kSize};
+    const std::vector<Plane> planes = camera.GetFrustumPlanes(viewport);
+    PlainRenderer renderer;
+    renderer.SetCamera(&region_, camera, viewport, planes);
+    renderer.AddRegion(&region_, Coords::Identity());
+    ConvexVolume volume;
+    volume.GetPlanes() = planes;
+    terrain_->CollectRenderables(renderer, volume);
+    TerrainRenderInterfaceBase* render = terrain_->GetRenderInterface();
+    ASSERT_NE(render, nullptr);
+    EXPECT_GT(render->GetVisibleBlocks().size(), 8u);
+    EXPECT_EQ(renderer.GetRenderables().size(), 1u);
+
+    // Layers are laid from the top one down under what is drawn, which needs a target with alpha.
+    RenderDevice* device = engine_->GetRenderDevice();
+    std::unique_ptr<RenderSurface> target =
+        device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
+    ASSERT_NE(target, nullptr);
+    canvas_->SetRenderTarget(target.get());
+    canvas_->SetViewport(viewport);
+    canvas_->SetClearColor({1.0f, 0.0f, 1.0f, 1.0f});
+    canvas_->Clear(ClearFlags::kColor | ClearFlags::kDepth);
+    renderer.RenderPasses(*canvas_, HashName("ambientLightStyle"));
+    canvas_->Flush(false);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    const std::vector<uint8_t> pixels = context_.ReadAll();
+    canvas_->SetRenderTarget(nullptr);
+    device->DestroySurface(target);
+    Testing::SaveScreenshot("terrain_hills", kSize, kSize, pixels);
+
+    // Every pixel whose ray meets the ground's triangles shows the ground (or a blade in front
+    // of it): no crack lets the clear colour through.
+    int ground = 0;
+    int cracks = 0;
+    int blades = 0;
+    int snow = 0;
+    int rock = 0;
+    for (int y = 1; y < kSize; y += 2) {
+        for (int x = 1; x < kSize; x += 2) {
+            const uint8_t* p = pixels.data() + (size_t(y) * kSize + size_t(x)) * 4;
+            const Vec3 eye = camera.GetTransform().t;
+            const Vec3 far =
+                camera.ScreenToWorldPoint({(float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize}, viewport);
+            RayHit hit;
+            if (terrain_->RayCast(Ray{eye, (far - eye).Normalized()}, hit, 0) == nullptr) {
+                continue;
+            }
+            ++ground;
+            const bool clear = p[0] > 250 && p[1] < 5 && p[2] > 250;
+            cracks += clear ? 1 : 0;
+            blades += p[0] > 120 && p[1] > 140 && p[2] < 60 && p[1] > p[0] ? 1 : 0;
+            snow += p[0] > 150 && p[1] > 150 && p[2] > 160 ? 1 : 0;
+            rock +=
+                std::abs(int(p[0]) - int(p[1])) < 20 && std::abs(int(p[1]) - int(p[2])) < 20 && p[0] > 40 && p[0] < 130
+                    ? 1
+                    : 0;
+        }
+    }
+    EXPECT_GT(ground, 128 * 128 * 3 / 4);
+    EXPECT_EQ(cracks, 0);
+    EXPECT_GT(blades, 50);
+    EXPECT_GT(snow, 20);
+    EXPECT_GT(rock, 20);
+}
+
+TEST_F(TerrainOnDevice, GrassBuffersComeFromAPoolOfSixteen) {
+    LoadHills();
+    std::vector<TerrainBufferPair> pairs;
+    for (int i = 0; i < 17; ++i) {
+        pairs.push_back(terrain_->AcquireDynamicBuffers());
+        ASSERT_TRUE(pairs.back().blades);
+        ASSERT_TRUE(pairs.back().displacement);
+    }
+    for (TerrainBufferPair& pair : pairs) {
+        terrain_->ReleaseDynamicBuffers(pair);
+        EXPECT_FALSE(pair.blades);
+    }
+    EXPECT_EQ(terrain_->GetPooledBufferCount(), 16u);
+    // The oldest pooled pair goes out first; a pair without buffers is ignored.
+    TerrainBufferPair again = terrain_->AcquireDynamicBuffers();
+    EXPECT_EQ(terrain_->GetPooledBufferCount(), 15u);
+    TerrainBufferPair none;
+    terrain_->ReleaseDynamicBuffers(none);
+    EXPECT_EQ(terrain_->GetPooledBufferCount(), 15u);
+    terrain_->ReleaseDynamicBuffers(again);
+}
+
+TEST_F(TerrainOnDevice, PushedGrassSwingsBackAndItsBendReachesTheBlades) {
+    LoadHills();
+    TerrainBlock* block = terrain_->GetBlock(1, 1);
+    ASSERT_NE(block, nullptr);
+    block->EnsureGrass();
+    const TerrainBlock::GrassPatch* patch = block->GetGrassPatch(0);
+    ASSERT_NE(patch, nullptr);
+    EXPECT_GT(patch->bladeCount, 0u);
+    EXPECT_LE(patch->bladeCount, TerrainBlock::kMaxBlades);
+    terrain_->ApplyInfluence(9.0f + 0.58f * 4.0f + 0.2f, 9.0f + 0.58f * 4.0f, 1.5f, 1.0f);
+    const float before = block->GetVelocity(6, 4).x;
+    EXPECT_GT(before, 0.0f);
+    // 200 ms steps at most 50 ms: the offset moves by velocity x 0.05.
+    block->Update(*terrain_, 200);
+    EXPECT_NEAR(block->GetDisplacement(6, 4).x, before * 0.95f * 0.05f, 1e-5f);
+    for (int i = 0; i < 400; ++i) {
+        block->Update(*terrain_, 33);
+    }
+    EXPECT_NEAR(block->GetDisplacement(6, 4).x, 0.0f, 1e-3f);
+    EXPECT_FALSE(block->IsDirtyRectEmpty());
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+} // namespace
+} // namespace GAME
