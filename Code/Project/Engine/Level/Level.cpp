@@ -7,6 +7,7 @@
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/World/Region.h"
 #include "Utility/Log.h"
 
@@ -82,7 +83,10 @@ void Level::RunPostLoadStep() {
         }
         break;
     case 3:
-        // TODO(wiring): in tool mode a Terrain rebuilds its pending changed areas.
+        if (terrain_ && terrain_->GetKind() == TerrainBase::Kind::Editable && gEngine != nullptr &&
+            gEngine->IsToolMode()) {
+            static_cast<Terrain&>(*terrain_).UpdateGeometry();
+        }
         break;
     case 4:
         ready_ = true;
@@ -95,7 +99,9 @@ void Level::RunPostLoadStep() {
 
 bool Level::Activate() {
     if (!activated_) {
-        // TODO(wiring): TerrainBase activates.
+        if (terrain_) {
+            terrain_->InitializeGraphics();
+        }
         activated_ = true;
     }
     return true;
@@ -132,7 +138,8 @@ void Level::RunUnloadStep() {
         break;
     case 2:
         space_.reset();
-        // TODO(dungeons): delete the grid region. TODO(wiring): delete the terrain. TODO(water): delete the water.
+        terrain_.reset();
+        // TODO(dungeons): delete the grid region. TODO(water): delete the water.
         loaded_ = false;
         activated_ = false;
         unloadStarted_ = false;
@@ -251,7 +258,9 @@ size_t Level::GetEntityCount() const {
 }
 
 void Level::Update(const ConvexVolume* volumes, int count, int elapsed) {
-    // TODO(wiring): TerrainBase updates with the volumes and elapsed.
+    if (terrain_) {
+        terrain_->Update(volumes, count, elapsed);
+    }
     // TODO(dungeons): GridRegion::UpdateTransparency.
     // TODO(water): the water updates with elapsed.
     UpdateEntities(volumes, count, elapsed);
@@ -296,7 +305,9 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
 }
 
 void Level::QueueResourceLoads(const ConvexVolume* volumes, int count, bool all) {
-    // TODO(wiring): TerrainBase queues its own loads for the volumes.
+    if (terrain_ && count > 0) {
+        terrain_->MarkVisible(volumes, count);
+    }
     if (!space_ || count <= 0) {
         return;
     }
@@ -321,7 +332,11 @@ void Level::QueueResourceLoads(const ConvexVolume* volumes, int count, bool all)
 }
 
 AABB Level::GetBounds() const {
-    // TODO(wiring): with a terrain, its box with 30 added to the half extent along y.
+    if (terrain_) {
+        AABB box = terrain_->GetBounds();
+        box.half.y += 30.0f;
+        return box;
+    }
     // TODO(dungeons): with a grid region, GridRegion::GetBoundingBox.
     if (space_) {
         return space_->GetRoot()->GetBox();
@@ -330,11 +345,17 @@ AABB Level::GetBounds() const {
 }
 
 void Level::ReleaseGraphics() {
-    // TODO(wiring): TerrainBase and the water release their graphics resources.
+    if (terrain_) {
+        terrain_->ReleaseDeviceResources();
+    }
+    // TODO(water): the water releases its graphics resources.
 }
 
 void Level::RestoreGraphics() {
-    // TODO(wiring): TerrainBase and the water rebuild their graphics resources.
+    if (terrain_) {
+        terrain_->RestoreDeviceResources();
+    }
+    // TODO(water): the water rebuilds its graphics resources.
     if (!space_) {
         return;
     }
@@ -346,7 +367,9 @@ void Level::RestoreGraphics() {
 }
 
 void Level::ReloadTerrainTextures() {
-    // TODO(wiring): TerrainBase reloads its layer textures.
+    if (terrain_) {
+        terrain_->RefreshLayerTextures();
+    }
 }
 
 } // namespace GAME

@@ -131,7 +131,7 @@ public:
     // Contents
     AABB GetBounds() const;
     bool HasGridRegion() const { return gridRegion_ != nullptr; }
-    TerrainBase* GetTerrain() const { return terrain_; }
+    TerrainBase* GetTerrain() const { return terrain_.get(); }
     GridRegion* GetGridRegion() const { return gridRegion_; }
     WaterBase* GetWater() const { return water_; }
     PathMeshRecast* GetPathMesh() const { return pathMesh_.get(); }
@@ -154,7 +154,7 @@ private:
 
     Region* region_;
     std::unique_ptr<Space<Entity>> space_;
-    TerrainBase* terrain_ = nullptr;           // TODO(wiring): TerrainBase, owned, from chunk 6 kinds 0 and 2.
+    std::unique_ptr<TerrainBase> terrain_;     ///< from chunk 6, kinds 0 and 2
     GridRegion* gridRegion_ = nullptr;         // TODO(dungeons): GridRegion, owned, from chunk 6 kind 1.
     WaterBase* water_ = nullptr;               // TODO(water): the water object of chunk 9.
     std::unique_ptr<PathMeshRecast> pathMesh_; ///< made empty with the level

@@ -9,6 +9,8 @@
 #include "Engine/Level/LevelCellGrid.h"
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Terrain/Terrain.h"
+#include "Engine/Terrain/TerrainRT.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -123,12 +125,26 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
             sectorMap_.Read(sub);
             break;
         }
-        case kChunkTerrain:
+        case kChunkTerrain: {
             // Version 11 on: an int32 kind (0 Terrain, 1 GridRegion, 2 TerrainRT) before the data.
-            // TODO(wiring): kinds 0 and 2 make the region's terrain, which reads the rest given the
-            // version byte; a failing terrain reader makes the read fail.
+            MemoryReader sub(data + start, chunkSize);
+            const int32_t kind = version > 10 ? sub.ReadInt32() : 0;
+            if (kind == 0 || kind == 2) {
+                std::unique_ptr<TerrainBase> terrain;
+                if (kind == 0) {
+                    terrain = std::make_unique<Terrain>(region_);
+                } else {
+                    terrain = std::make_unique<TerrainRT>(region_);
+                }
+                if (!terrain->Load(sub, version)) {
+                    Log(LogLevel::Error, "Failed to load the terrain of a level");
+                    return false;
+                }
+                terrain_ = std::move(terrain);
+            }
             // TODO(dungeons): kind 1 makes a GridRegion that reads the rest (GridRegion::Read).
             break;
+        }
         case kChunkWater:
             // TODO(water): the level creates its water object, which reads the chunk.
             break;
@@ -153,8 +169,12 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
 
     float hx = 100.0f;
     float hz = 100.0f;
-    // TODO(wiring): from the terrain's box when there is one. TODO(dungeons): from the grid region's box.
-    if (space_) {
+    // TODO(dungeons): from the grid region's box.
+    if (terrain_) {
+        const AABB bounds = terrain_->GetBounds();
+        hx = bounds.half.x;
+        hz = bounds.half.z;
+    } else if (space_) {
         const Vec3 h = space_->GetRoot()->GetHalfExtents();
         hx = h.x;
         hz = h.z;
@@ -192,8 +212,13 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
             }
         }
     }
-    // TODO(wiring): a kind-0 Terrain takes cellGrid (Terrain::ApplyImpassableMap), and rebuilds changed
-    // areas in tool mode.
+    if (terrain_ && terrain_->GetKind() == TerrainBase::Kind::Editable) {
+        auto& editable = static_cast<Terrain&>(*terrain_);
+        editable.ApplyImpassableMap(cellGrid);
+        if (gEngine != nullptr && gEngine->IsToolMode()) {
+            editable.UpdateGeometry();
+        }
+    }
     loaded_ = true;
     return true;
 }
@@ -317,9 +342,19 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
     }
     writer.EndChunk();
 
-    // TODO(wiring): chunk 6 with the terrain (kind 0, or kind 2 in the TerrainRT form when
-    // runtimeTerrain is set). TODO(dungeons): kind 1 with GridRegion::Write.
-    (void)runtimeTerrain;
+    // A run-time terrain is the finished form and is not written again.
+    if (terrain_ && terrain_->GetKind() == TerrainBase::Kind::Editable) {
+        const auto& editable = static_cast<const Terrain&>(*terrain_);
+        writer.BeginChunk(kChunkTerrain);
+        writer.WriteInt32(runtimeTerrain ? 2 : 0);
+        if (runtimeTerrain) {
+            editable.WriteRunTime(writer);
+        } else {
+            editable.Write(writer);
+        }
+        writer.EndChunk();
+    }
+    // TODO(dungeons): kind 1 with GridRegion::Write.
     // TODO(water): chunk 9 with the water's data.
     if (pathMesh_->IsLoaded()) {
         writer.BeginChunk(kChunkPathMesh);

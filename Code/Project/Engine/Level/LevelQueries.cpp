@@ -4,6 +4,7 @@
 
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
@@ -94,12 +95,21 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
         e->CollectRenderables(scene, planes);
     }
     updateList_.clear();
-    // TODO(wiring): the terrain adds itself for the volume. TODO(dungeons): GridRegion::Render.
+    if (terrain_) {
+        terrain_->CollectRenderables(scene, planes);
+    }
+    // TODO(dungeons): GridRegion::Render.
     // TODO(water): the water adds itself for the volume.
 }
 
 void Level::CastRay(const Ray& ray, RayHit& hit, uint32_t flags, bool skipEntities) const {
-    // TODO(wiring): with a terrain, its ray test fills the hit. TODO(dungeons): GridRegion::CastRay.
+    if (terrain_) {
+        RayHit ground;
+        if (terrain_->RayCast(ray, ground, flags) != nullptr && ground.distance < hit.distance) {
+            hit = ground;
+        }
+    }
+    // TODO(dungeons): GridRegion::CastRay.
     if (!skipEntities && !(hit.distance < kNoHit) && space_) {
         SpaceNode<Entity>::CastRayNearest(space_->GetRoot(), ray, hit, flags);
     }
@@ -127,7 +137,10 @@ int Level::CollideEntity(Entity* entity, Contact* contacts, int max, const World
         return 0;
     }
     int n = 0;
-    // TODO(wiring): the terrain's contacts with the entity. TODO(dungeons): GridRegion::CollideEntity.
+    if (terrain_ && max > 0) {
+        n = terrain_->CollectPolygonsNearEntity(*entity, contacts, max, region_, flags);
+    }
+    // TODO(dungeons): GridRegion::CollideEntity.
     // TODO(water): the water's contacts after the first n.
     const Vec3 r = region_->ToLocalCoords(reference);
     for (int i = 0; i < n; ++i) {
@@ -171,7 +184,10 @@ int Level::CollideBox(Entity* ignore, const OrientedBox& box, Contact* contacts,
     OrientedBox placed = box;
     placed.center += r;
     int n = 0;
-    // TODO(wiring): the terrain's contacts with the placed box. TODO(dungeons): GridRegion::CollideBox.
+    if (terrain_ && max > 0) {
+        n = terrain_->CollectPolygonsInBox(placed, contacts, max, flags);
+    }
+    // TODO(dungeons): GridRegion::CollideBox.
     // TODO(water): the water's contacts.
     for (int i = 0; i < n; ++i) {
         contacts[i].point -= r;
@@ -205,7 +221,12 @@ void Level::CollideProbes(Entity* ignore, std::vector<CollisionProbe>& probes, c
     for (CollisionProbe& probe : probes) {
         probe.Translate(r);
     }
-    // TODO(wiring): the terrain offers its contacts to the probes. TODO(dungeons):
+    if (terrain_) {
+        AABB placed = box;
+        placed.center += r;
+        terrain_->VisitObjectsInBox(probes, placed, flags);
+    }
+    // TODO(dungeons):
     // GridRegion::CollideProbes. TODO(water): the water offers its contacts.
     for (CollisionProbe& probe : probes) {
         probe.Translate(-r);

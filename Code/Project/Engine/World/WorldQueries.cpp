@@ -10,7 +10,7 @@
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
-#include "Engine/Terrain/TerrainObject.h"
+#include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -677,10 +677,11 @@ void World::ApplyTerrainInfluence(const WorldVec3& position, int waterValue, flo
         if (d.x > radius || d.y > radius || d.z > radius) {
             continue;
         }
-        // TODO(wiring): the region's TerrainBase takes local x and z, the radius and the strength.
+        if (Level* level = LoadedLevel(r); level != nullptr && level->GetTerrain() != nullptr) {
+            level->GetTerrain()->ApplyInfluence(local.x, local.z, radius, strength);
+        }
         // TODO(water): the region's water takes the local position, waterValue, radius and strength.
         (void)waterValue;
-        (void)strength;
     }
 }
 
@@ -698,8 +699,7 @@ void World::ApplyWind(const TerrainInfluence& wind, Region* region) {
         const Vec3 p = r->ToLocalCoords(origin);
         local.x = p.x;
         local.z = p.z;
-        // TODO(wiring): TerrainBase::ApplyDirectionalInfluence takes the wind in its own region's frame.
-        (void)local;
+        level->GetTerrain()->ApplyDirectionalInfluence(local);
     }
 }
 
