@@ -1,12 +1,21 @@
 #include "Engine/Terrain/TerrainPlug.h"
 
+#include "Engine/Effects/EffectDraw.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
+#include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Level/BoxTests.h"
+#include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/Terrain/TerrainContacts.h"
+#include "Engine/Terrain/TerrainRenderInterface.h"
+#include "Engine/Terrain/TerrainType.h"
+#include "Engine/World/Region.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Log.h"
 
 #include <algorithm>
 #include <set>
@@ -53,6 +62,55 @@ void WritePoint(BinaryWriter& writer, const OutlinePoint& p) {
 
 /// A tiny box for a plug with nothing to draw.
 const AABB kEmptyBox{{0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}};
+
+} // namespace
+
+namespace {
+
+struct LayerNames {
+    Md5Digest objectToRegion = HashName("objectToRegionMatrix");
+    Md5Digest objectToScreen = HashName("objectToScreenMatrix");
+    Md5Digest regionToSceneOffset = HashName("regionToSceneOffset");
+    Md5Digest textureOffset = HashName("textureOffset");
+    Md5Digest textureScale = HashName("textureScale");
+    Md5Digest opacityTexture = HashName("opacityTexture");
+};
+
+const LayerNames& Names() {
+    static const LayerNames names;
+    return names;
+}
+
+/// The layer a pass draws: under reflections pass k draws layer k, otherwise pass 0 is the
+/// untextured pass and pass k draws the k-th layer from the top. None for pass 0 outside them.
+const uint32_t* PassLayer(const std::vector<uint32_t>& layers, uint32_t pass, bool reflection) {
+    if (reflection) {
+        return pass < layers.size() ? &layers[pass] : nullptr;
+    }
+    if (pass == 0 || pass > layers.size()) {
+        return nullptr;
+    }
+    return &layers[layers.size() - pass];
+}
+
+/// The layer's textures and texture placement on the ground shader.
+void SetLayerParameters(GraphicsShader2& shader, TerrainBase& terrain, uint32_t layer) {
+    const LayerNames& names = Names();
+    int32_t ox = 0;
+    int32_t oz = 0;
+    if (Region* region = terrain.GetRegion()) {
+        ox = region->GetOffset().x;
+        oz = region->GetOffset().z;
+    }
+    // A truncating remainder: the offset's sign carries over.
+    shader.SetFloat2(names.textureOffset, 0, static_cast<float>(ox % 10) * 0.1f, static_cast<float>(oz % 10) * 0.1f);
+    shader.SetFloat2(names.textureScale, 0, 1.0f / (static_cast<float>(terrain.GetVertexCountX()) - 1.0f),
+                     1.0f / (static_cast<float>(terrain.GetVertexCountZ()) - 1.0f));
+    shader.SetTexture(names.opacityTexture, 0, terrain.GetLayerTexture(layer));
+    if (TerrainType* type = terrain.GetLayerType(layer)) {
+        type->ApplyGroundTextures(shader);
+    }
+}
 
 } // namespace
 
@@ -259,6 +317,82 @@ void TerrainPlug::Visit(TerrainBase&, std::vector<CollisionProbe>& probes, int) 
             }
         }
     }
+}
+
+// --- Drawing ---
+
+void TerrainPlug::PrepareRender(GraphicsSceneRenderer& renderer, TerrainBase& terrain) {
+    renderer.AddRenderable(this, terrain.GetRegion());
+}
+
+int32_t TerrainPlug::GetNumPasses(const Md5Digest& style, int32_t) {
+    const bool reflection = style == TerrainStyles::Get().reflection;
+    return static_cast<int32_t>(layers_.size()) + (reflection ? 0 : 1);
+}
+
+OrientedBox TerrainPlug::GetBoundingBox(const Region*) {
+    return OrientedBox(GetBox());
+}
+
+int32_t TerrainPlug::GetPassLayer(int32_t pass, const Md5Digest&, int32_t) {
+    return pass == 0 ? -1 : 3;
+}
+
+GraphicsShader2* TerrainPlug::GetShader(int32_t, const Md5Digest&) {
+    return terrain_ != nullptr ? terrain_->GetGroundShader() : nullptr;
+}
+
+Md5Digest TerrainPlug::GetStyle(int32_t pass, const Md5Digest& style, int32_t) {
+    const TerrainStyles& styles = TerrainStyles::Get();
+    // Under reflections every pass is a layer pass.
+    if (pass == 0 && !(style == styles.reflection)) {
+        return styles.SolidPassStyle(style, terrain_ != nullptr && terrain_->IsLowQuality(), true);
+    }
+    return style == styles.fog ? styles.none : style;
+}
+
+void TerrainPlug::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
+                         GraphicsSceneRenderer& renderer) {
+    RenderDevice* device = canvas.GetDevice();
+    GraphicsShader2* shader = item.shader;
+    if (terrain_ == nullptr || device == nullptr || shader == nullptr || terrain_->GetVertexDeclaration() == nullptr ||
+        !indexBuffer_ || !vertexBuffer_ || !renderer.HasPassFlags(ScenePass::kTerrain)) {
+        return;
+    }
+    const LayerNames& names = Names();
+    shader->PushParameters();
+    const Mat4 placement = PlacementMatrix(item.regionTransform);
+    shader->SetMatrix4x4(names.objectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), placement)));
+    shader->SetMatrix4x4(names.objectToRegion, 0, MatrixRows(Mat4{}));
+    const Vec3 t = item.regionTransform.t;
+    shader->SetFloat3(names.regionToSceneOffset, 0, t.x, t.y, t.z);
+    if (const uint32_t* layer = PassLayer(layers_, item.pass, style == TerrainStyles::Get().reflection)) {
+        SetLayerParameters(*shader, *terrain_, *layer);
+    }
+    device->SetIndices(indexBuffer_.get());
+    device->SetStreamSource(0, vertexBuffer_.get(), 0, terrain_->GetVertexDeclaration()->GetStride());
+    device->SetVertexDeclaration(terrain_->GetVertexDeclaration());
+    shader->BeginPass("TerrainPlug");
+    device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<int32_t>(vertexCount_),
+                                 static_cast<int32_t>(triangleCount_), 0, 0, "");
+    shader->PopParameters();
+}
+
+void TerrainPlug::DumpDebugInfo() {
+    const AABB& box = GetBox();
+    Log(LogLevel::Information, "TerrainPlug:");
+    Log(LogLevel::Information, "   terrain: %p", static_cast<const void*>(terrain_));
+    Log(LogLevel::Information, "   node: %p", static_cast<const void*>(GetSpaceNode()));
+    Log(LogLevel::Information, "   numVertices: %u", vertexCount_);
+    Log(LogLevel::Information, "   numFaces: %u", triangleCount_);
+    Log(LogLevel::Information, "   numTriangles: %u", static_cast<uint32_t>(triangles_.size()));
+    Log(LogLevel::Information, "   numLayers: %u", static_cast<uint32_t>(layers_.size()));
+    Log(LogLevel::Information, "   vertexBuffer: %p", static_cast<const void*>(vertexBuffer_.get()));
+    Log(LogLevel::Information, "   indexBuffer: %p", static_cast<const void*>(indexBuffer_.get()));
+    Log(LogLevel::Information, "   bounds origin: (%f, %f, %f)", box.center.x, box.center.y, box.center.z);
+    Log(LogLevel::Information, "   bounds extents: (%f, %f, %f)", box.half.x, box.half.y, box.half.z);
+    Log(LogLevel::Information, "   lastFrameUsed: %u", static_cast<uint32_t>(GetLastFrameUsed()));
+    Log(LogLevel::Information, "   preLoaded: %u", static_cast<uint32_t>(GetPreLoaded()));
 }
 
 } // namespace GAME

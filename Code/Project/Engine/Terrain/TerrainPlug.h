@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Scene/GraphicsRenderable.h"
 #include "Engine/Terrain/TerrainObject.h"
 
 #include <array>
@@ -28,7 +29,7 @@ class MemoryReader;
 class RenderIndexBuffer;
 class RenderVertexBuffer;
 
-class TerrainPlug : public TerrainObject {
+class TerrainPlug : public TerrainObject, public GraphicsRenderable {
 public:
     using Triangle = std::array<OutlinePoint, 3>;
     using Edge = std::pair<OutlinePoint, OutlinePoint>;
@@ -63,6 +64,17 @@ public:
     void Refresh() override;
     void ReleaseDeviceResources() override;
     void RestoreDeviceResources() override { CreateGraphics(); }
+
+    // The renderable: its passes follow the ground's (the untextured pass, then one per layer).
+    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override;
+    OrientedBox GetBoundingBox(const Region* region) override;
+    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override;
+    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override;
+    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override;
+    void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
+                GraphicsSceneRenderer& renderer) override;
+    void DumpDebugInfo() override;
+    void PrepareRender(GraphicsSceneRenderer& renderer, TerrainBase& terrain) override;
 
     const std::vector<Triangle>& GetTriangles() const { return triangles_; }
     const std::vector<Edge>& GetOutline() const { return outline_; }

@@ -1,6 +1,18 @@
 #include "Engine/Terrain/TerrainTile.h"
 
+#include "Engine/Core/Engine.h"
+#include "Engine/Effects/EffectDraw.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/Terrain/TerrainBase.h"
+#include "Engine/Terrain/TerrainRenderInterface.h"
+#include "Engine/Terrain/TerrainType.h"
+#include "Engine/World/Region.h"
+#include "Utility/Log.h"
 
 namespace GAME {
 
@@ -14,6 +26,55 @@ const RTTI_ClassInfo& TerrainTile::GetClassInfo() const {
 }
 
 [[maybe_unused]] static const RTTI_ClassInfo& gRegisteredTerrainTile = TerrainTile::StaticClassInfo();
+
+namespace {
+
+struct LayerNames {
+    Md5Digest objectToRegion = HashName("objectToRegionMatrix");
+    Md5Digest objectToScreen = HashName("objectToScreenMatrix");
+    Md5Digest regionToSceneOffset = HashName("regionToSceneOffset");
+    Md5Digest textureOffset = HashName("textureOffset");
+    Md5Digest textureScale = HashName("textureScale");
+    Md5Digest opacityTexture = HashName("opacityTexture");
+};
+
+const LayerNames& Names() {
+    static const LayerNames names;
+    return names;
+}
+
+/// The layer a pass draws: under reflections pass k draws layer k, otherwise pass 0 is the
+/// untextured pass and pass k draws the k-th layer from the top. None for pass 0 outside them.
+const uint32_t* PassLayer(const std::vector<uint32_t>& layers, uint32_t pass, bool reflection) {
+    if (reflection) {
+        return pass < layers.size() ? &layers[pass] : nullptr;
+    }
+    if (pass == 0 || pass > layers.size()) {
+        return nullptr;
+    }
+    return &layers[layers.size() - pass];
+}
+
+/// The layer's textures and texture placement on the ground shader.
+void SetLayerParameters(GraphicsShader2& shader, TerrainBase& terrain, uint32_t layer) {
+    const LayerNames& names = Names();
+    int32_t ox = 0;
+    int32_t oz = 0;
+    if (Region* region = terrain.GetRegion()) {
+        ox = region->GetOffset().x;
+        oz = region->GetOffset().z;
+    }
+    // A truncating remainder: the offset's sign carries over.
+    shader.SetFloat2(names.textureOffset, 0, static_cast<float>(ox % 10) * 0.1f, static_cast<float>(oz % 10) * 0.1f);
+    shader.SetFloat2(names.textureScale, 0, 1.0f / (static_cast<float>(terrain.GetVertexCountX()) - 1.0f),
+                     1.0f / (static_cast<float>(terrain.GetVertexCountZ()) - 1.0f));
+    shader.SetTexture(names.opacityTexture, 0, terrain.GetLayerTexture(layer));
+    if (TerrainType* type = terrain.GetLayerType(layer)) {
+        type->ApplyGroundTextures(shader);
+    }
+}
+
+} // namespace
 
 TerrainTile::TerrainTile() {
     UpdateBox();
@@ -30,28 +91,44 @@ void TerrainTile::SetPlacement(const Coords& placement) {
 }
 
 void TerrainTile::UpdateBox() {
-    // TODO(wiring): GraphicsMesh: with a mesh, the mesh's box placed by the placement.
-    SetBox(AABB{placement_.t, {0, 0, 0}});
+    if (mesh_ == nullptr) {
+        SetBox(AABB{placement_.t, {0, 0, 0}});
+        return;
+    }
+    SetBox(AABB::FromOrientedBox(OrientedBox::FromTransformedAABB(placement_, mesh_->GetBoundingBox())));
 }
 
 size_t TerrainTile::GetNumOutlines() const {
-    // TODO(wiring): GraphicsMesh: the mesh's outline loops.
-    return 0;
+    return mesh_ != nullptr ? mesh_->GetNumOutlines() : 0;
 }
 
-std::vector<OutlinePoint> TerrainTile::GetOutline(size_t) const {
-    // TODO(wiring): GraphicsMesh: the loop placed by the placement, in (x, z, height) order.
-    return {};
+std::vector<OutlinePoint> TerrainTile::GetOutline(size_t index) const {
+    std::vector<OutlinePoint> out;
+    if (mesh_ == nullptr || index >= mesh_->GetNumOutlines()) {
+        return out;
+    }
+    const std::vector<MeshOutlinePoint>& loop = mesh_->GetOutline(static_cast<uint32_t>(index));
+    out.reserve(loop.size());
+    for (const MeshOutlinePoint& point : loop) {
+        const Vec3 p = placement_.TransformPoint(point.position);
+        const Vec3 n = placement_.TransformVector(point.up);
+        out.push_back({p.x, p.z, p.y, n.x, n.y, n.z});
+    }
+    return out;
 }
 
-void TerrainTile::RayCast(const Ray&, RayHit& hit, uint32_t, float, float) {
-    // TODO(wiring): GraphicsMesh: the ray in mesh space against the mesh's collision mesh.
+void TerrainTile::RayCast(const Ray& ray, RayHit& hit, uint32_t, float, float) {
     hit.distance = kNoHit;
+    // TODO(wiring): PhysicsMesh: the ray, taken into mesh space by the inverse placement, against
+    // the mesh's collision mesh (GraphicsMesh::GetPhysicsMesh); its hit distance and surface.
+    (void)ray;
 }
 
 void TerrainTile::SetVisible(bool primary) {
     TerrainObject::SetVisible(primary);
-    // TODO(wiring): GraphicsMesh: the resource loader loads the mesh, urgently when primary.
+    if (mesh_ != nullptr && gEngine != nullptr && gEngine->GetResourceLoader() != nullptr) {
+        gEngine->GetResourceLoader()->RequestLoad(mesh_, 1, primary);
+    }
 }
 
 void TerrainTile::Refresh() {
@@ -60,6 +137,80 @@ void TerrainTile::Refresh() {
     }
     const AABB& box = GetBox();
     terrain_->GetLayersInArea(layers_, TerrainArea{box.center.x, box.center.z, box.half.x, box.half.z});
+}
+
+// --- Drawing ---
+
+void TerrainTile::PrepareRender(GraphicsSceneRenderer& renderer, TerrainBase& terrain) {
+    renderer.AddRenderable(this, terrain.GetRegion());
+}
+
+int32_t TerrainTile::GetNumPasses(const Md5Digest& style, int32_t) {
+    const bool reflection = style == TerrainStyles::Get().reflection;
+    return static_cast<int32_t>(layers_.size()) + (reflection ? 0 : 1);
+}
+
+OrientedBox TerrainTile::GetBoundingBox(const Region*) {
+    return OrientedBox(GetBox());
+}
+
+int32_t TerrainTile::GetPassLayer(int32_t pass, const Md5Digest&, int32_t) {
+    return pass == 0 ? -1 : 3;
+}
+
+GraphicsShader2* TerrainTile::GetShader(int32_t, const Md5Digest&) {
+    return terrain_ != nullptr ? terrain_->GetGroundShader() : nullptr;
+}
+
+Md5Digest TerrainTile::GetStyle(int32_t pass, const Md5Digest& style, int32_t) {
+    const TerrainStyles& styles = TerrainStyles::Get();
+    // Pass 0 takes only the lighting rows: a tile's untextured pass has no fog.
+    if (pass == 0 && !(style == styles.reflection)) {
+        return styles.SolidPassStyle(style, terrain_ != nullptr && terrain_->IsLowQuality(), false);
+    }
+    return style == styles.fog ? styles.none : style;
+}
+
+void TerrainTile::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
+                         GraphicsSceneRenderer& renderer) {
+    RenderDevice* device = canvas.GetDevice();
+    GraphicsShader2* shader = item.shader;
+    if (!renderer.HasPassFlags(ScenePass::kTerrain) || device == nullptr || shader == nullptr || mesh_ == nullptr ||
+        terrain_ == nullptr) {
+        return;
+    }
+    const LayerNames& names = Names();
+    shader->PushParameters();
+    const Mat4 tile = PlacementMatrix(placement_);
+    const Mat4 region = PlacementMatrix(item.regionTransform);
+    shader->SetMatrix4x4(names.objectToRegion, 0, MatrixRows(tile));
+    shader->SetMatrix4x4(names.objectToScreen, 0,
+                         MatrixRows(Multiply(Multiply(renderer.GetViewProjection(), region), tile)));
+    const Vec3 t = item.regionTransform.t;
+    shader->SetFloat3(names.regionToSceneOffset, 0, t.x, t.y, t.z);
+    if (const uint32_t* layer = PassLayer(layers_, item.pass, style == TerrainStyles::Get().reflection)) {
+        SetLayerParameters(*shader, *terrain_, *layer);
+    }
+    mesh_->DrawBlendedFaces(*device, *shader);
+    shader->PopParameters();
+}
+
+void TerrainTile::DumpDebugInfo() {
+    const AABB& box = GetBox();
+    Log(LogLevel::Information, "TerrainTile:");
+    if (mesh_ != nullptr) {
+        mesh_->DumpDebugInfo();
+    } else {
+        Log(LogLevel::Information, "   mesh: NULL");
+    }
+    Log(LogLevel::Information, "   attached: %u", attached_ ? 1u : 0u);
+    Log(LogLevel::Information, "   maxDistance: %f", maxDistance_);
+    Log(LogLevel::Information, "   coords origin: (%f, %f, %f)", placement_.t.x, placement_.t.y, placement_.t.z);
+    Log(LogLevel::Information, "   numLayers: %u", static_cast<uint32_t>(layers_.size()));
+    Log(LogLevel::Information, "   bounds origin: (%f, %f, %f)", box.center.x, box.center.y, box.center.z);
+    Log(LogLevel::Information, "   bounds extents: (%f, %f, %f)", box.half.x, box.half.y, box.half.z);
+    Log(LogLevel::Information, "   lastFrameUsed: %u", static_cast<uint32_t>(GetLastFrameUsed()));
+    Log(LogLevel::Information, "   preLoaded: %u", static_cast<uint32_t>(GetPreLoaded()));
 }
 
 } // namespace GAME

@@ -7,6 +7,7 @@
 // Owned by its Tile actor; the terrain only lists it. Main thread.
 #pragma once
 
+#include "Engine/Scene/GraphicsRenderable.h"
 #include "Engine/Terrain/TerrainObject.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace GAME {
 
 class GraphicsMesh;
 
-class TerrainTile : public TerrainObject {
+class TerrainTile : public TerrainObject, public GraphicsRenderable {
 public:
     static constexpr float kDefaultMaxDistance = 5.0f;
 
@@ -50,6 +51,17 @@ public:
     void Refresh() override;
 
     const std::vector<uint32_t>& GetLayers() const { return layers_; }
+
+    // The renderable: its passes follow the ground's (the untextured pass, then one per layer).
+    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override;
+    OrientedBox GetBoundingBox(const Region* region) override;
+    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override;
+    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override;
+    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override;
+    void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
+                GraphicsSceneRenderer& renderer) override;
+    void DumpDebugInfo() override;
+    void PrepareRender(GraphicsSceneRenderer& renderer, TerrainBase& terrain) override;
 
 private:
     TerrainBase* terrain_ = nullptr;
