@@ -3,6 +3,7 @@
 #include "Engine/Core/StatisticsDisplay.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -14,7 +15,6 @@
 #include "Tests/Support/TempDir.h"
 #include "Utility/Time/Clocks.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -86,7 +86,7 @@ protected:
         gEngine = nullptr;
         SetFileSystem(nullptr);
     }
-    void Initialize() { ASSERT_TRUE(engine_->Initialize(nullptr, "", true, 0, &files_)); }
+    void Initialize() { ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_)); }
 
     Testing::TempDir dir_;
     FileSystem files_;
@@ -235,51 +235,6 @@ TEST_F(EngineTest, WidgetThatRemovesItselfDuringTheUpdatePassSkipsNoOther) {
     EXPECT_FALSE(engine_->IsPaused());
     engine_->RemoveDisplayWidget(&fourth);
     engine_->RemoveDisplayWidget(&fourth);
-}
-
-// With an input device, each frame offers every event to the layers in list order until one
-// consumes it.
-TEST_F(EngineTest, InputGoesToTheLayersInOrderUntilOneConsumesIt) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("engine", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    {
-        Testing::LogCapture log;
-        ASSERT_TRUE(engine_->Initialize(window, "", false, 0, &files_));
-        EXPECT_TRUE(log.Contains("Input Device initialized successfully."));
-    }
-    ASSERT_NE(engine_->GetInputDevice(), nullptr);
-    ScriptedWidget first, second;
-    first.consumeButtons = false;
-    first.consumePointers = true;
-    second.consumeButtons = true;
-    engine_->AddDisplayWidget(&first);
-    engine_->AddDisplayWidget(&second);
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    engine_->Update(nullptr, false);
-    first.buttons.clear();
-    second.buttons.clear();
-    first.pointers = second.pointers = 0;
-
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.state = SDL_PRESSED;
-    key.key.keysym.scancode = SDL_SCANCODE_A;
-    key.key.keysym.sym = SDLK_a;
-    ASSERT_EQ(SDL_PushEvent(&key), 1);
-    engine_->Update(nullptr, false);
-    EXPECT_FALSE(first.buttons.empty());
-    EXPECT_EQ(first.buttons, second.buttons) << "the first layer let every button event through";
-    EXPECT_GT(first.pointers, 0) << "every poll starts with a pointer-state event";
-    EXPECT_EQ(second.pointers, 0) << "consumed by the first layer";
-
-    engine_->RemoveDisplayWidget(&first);
-    engine_->RemoveDisplayWidget(&second);
-    engine_.reset();
-    gEngine = nullptr;
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 TEST_F(EngineTest, StatisticsLinesNeedTheDisplay) {

@@ -2,6 +2,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Level/SectorMap.h"
 #include "Engine/World/Region.h"
@@ -116,7 +117,7 @@ protected:
         files_.AddSource(0, dir_.path().string(), false, false);
         engine_ = std::make_unique<Engine>();
         gEngine = engine_.get();
-        ASSERT_TRUE(engine_->Initialize(nullptr, "", true, 0, &files_));
+        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_));
         const std::vector<uint8_t> sectors = SectorChunk();
         MemoryReader sectorReader(sectors);
         ASSERT_TRUE(engine_->GetSectorData().Read(sectorReader));

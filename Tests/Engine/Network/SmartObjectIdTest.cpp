@@ -2,6 +2,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkEntityList.h"
@@ -29,7 +30,7 @@ protected:
         files_.AddSource(0, dir_.path().string(), false, false);
         engine_ = std::make_unique<Engine>();
         gEngine = engine_.get();
-        ASSERT_TRUE(engine_->Initialize(nullptr, "", true, 0, &files_));
+        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_));
     }
     void TearDown() override {
         engine_.reset();

@@ -7,6 +7,10 @@
 #include "Engine/Environment/ZoneManager.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Graphics/DebugRenderManager.h"
+#include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/ConnectionManager.h"
@@ -19,6 +23,8 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/Resource.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/World.h"
 #include "Utility/Platform/Device.h"
@@ -66,7 +72,7 @@ Engine::~Engine() {
     }
     ResetWorld();
 
-    // TODO(wiring): FontStyleManager: forget the debug font style.
+    debugFontStyle_ = nullptr;
     // TODO(wiring): ProfileDisplay and RenderDebugger leave the widget list before the statistics display.
     if (statisticsDisplay_ != nullptr) {
         RemoveDisplayWidget(statisticsDisplay_.get());
@@ -87,11 +93,13 @@ Engine::~Engine() {
 
     world_.reset();
 
-    // TODO(wiring): FontStyleManager, Jukebox: deleted here, in this order, before the path finder.
+    FontStyleManager::Clear();
+    Jukebox::Destroy();
     PathFinder::Destroy();
     ZoneManager::Destroy();
     inputDevice_.reset();
-    // TODO(wiring): DebugRenderManager, EditorFilter, water types, GraphicsNoiseGen: deleted here.
+    DebugRenderManager::DestroyInstance();
+    // TODO(wiring): EditorFilter, water types, GraphicsNoiseGen: deleted here.
     EntityGuidMap::Destroy();
     LocalizationManager::DestroyInstance();
     DayNightCycle::Destroy();
@@ -101,8 +109,13 @@ Engine::~Engine() {
         ObjectManager::DeleteInstance();
     }
 
-    // TODO(wiring): the base resource manager, the SoundManager and GraphicsEngine.
+    // TODO(wiring): ResourceManager: the base resource manager is deleted first.
+    if (GetSoundManager() == soundManager_.get()) {
+        SetSoundManager(nullptr);
+    }
+    soundManager_.reset();
     physicsEngine_.reset();
+    graphicsEngine_.reset();
     resourceLoader_.reset();
     databaseArchive_.reset();
     if (logFile_ != nullptr) {
@@ -115,7 +128,7 @@ Engine::~Engine() {
     }
 }
 
-bool Engine::Initialize(SDL_Window* window, const std::string& /*graphicsSettings*/, bool toolMode, int /*unused*/,
+bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode, int /*unused*/,
                         FileSystem* fileSystem) {
     SetFileSystem(fileSystem);
     toolMode_ = toolMode;
@@ -134,9 +147,13 @@ bool Engine::Initialize(SDL_Window* window, const std::string& /*graphicsSetting
 
     LocalizationManager::Instance().Load(GetDeviceLanguage());
 
-    // TODO(wiring): GraphicsEngine: create it and its render device for the window; failure ends
-    // the process with the text of "tagMenuError33".
-    (void)window;
+    if (window != nullptr || !toolMode_) {
+        graphicsEngine_ = std::make_unique<GraphicsEngine>();
+        graphicsEngine_->SetOptions(&GetOptions());
+        if (!graphicsEngine_->CreateDevice(this, graphicsSettings, window)) {
+            FatalError(LocalizationManager::Instance().Format("tagMenuError33"));
+        }
+    }
 
     gEngineLogChannel = RegisterLogChannel("Engine");
     gGraphicsLogChannel = RegisterLogChannel("Graphics");
@@ -161,9 +178,15 @@ bool Engine::Initialize(SDL_Window* window, const std::string& /*graphicsSetting
     resourceLoader_->SetSingleProcessorMode(singleProcessorMode_);
     resourceLoader_->Start();
     // TODO(wiring): ResourceManager: the base resource manager bound to the loader.
+    resourceLoader_->SetQueueStatisticsSink([this](int queued) {
+        if (graphicsEngine_ != nullptr && graphicsEngine_->IsStatisticsShown()) {
+            PrintStatistics("%d resources in queue", queued);
+        }
+    });
 
-    // TODO(wiring): GraphicsEngine: initialise it with the window, the settings and the loader;
-    // failure ends the process with the text of "tagMenuError33".
+    if (graphicsEngine_ != nullptr && !graphicsEngine_->Initialize(this, graphicsSettings, resourceLoader_.get())) {
+        FatalError(LocalizationManager::Instance().Format("tagMenuError33"));
+    }
     physicsEngine_ = std::make_unique<PhysicsEngine>();
     if (!physicsEngine_->Initialize()) {
         Log(kLogError, "Couldn't initialize physics engine.");
@@ -178,10 +201,15 @@ bool Engine::Initialize(SDL_Window* window, const std::string& /*graphicsSetting
         }
     }
 
-    // TODO(wiring): SoundManager: created bound to the resource loader before the environment
-    // manager and initialised with 1 after it, logging "MILES Sound Device initialized
-    // successfully." or "Couldn't initialize MILES Sound Device.".
+    soundManager_ = std::make_unique<SoundManager>(resourceLoader_.get());
+    SetSoundManager(soundManager_.get());
     environmentManager_ = std::make_unique<SectorEnvironmentManager>();
+    // Without a sound output the manager stays silent and the game runs on.
+    if (soundManager_->Initialize()) {
+        Log(kLogInfo, "MILES Sound Device initialized successfully.");
+    } else {
+        Log(kLogError, "Couldn't initialize MILES Sound Device.");
+    }
 
     // TODO(wiring): RenderDebugger (unless in tool mode) and ProfileDisplay come first in the list.
     statisticsDisplay_ = std::make_unique<StatisticsDisplay>();
@@ -194,8 +222,11 @@ bool Engine::Initialize(SDL_Window* window, const std::string& /*graphicsSetting
     stubShim_ = std::make_unique<StubNetworkShim>();
     SetSinglePlayerMode();
 
-    // TODO(wiring): GraphicsEngine: hand it the widget list; resolve the debug font style through
-    // the FontStyleManager and give its font to the DebugRenderManager.
+    if (graphicsEngine_ != nullptr) {
+        graphicsEngine_->SetWidgetList(&displayWidgets_);
+        debugFontStyle_ = &FontStyleManager::Instance().GetStyle(debugFontStyleName_);
+        DebugRenderManager::Instance().SetFont(debugFontStyle_->font);
+    }
 
     world_ = std::make_unique<World>();
 

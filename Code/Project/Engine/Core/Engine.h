@@ -29,12 +29,16 @@ struct SDL_Window;
 
 namespace GAME {
 
+struct RenderSettings;
+
 class ClientNetworkShim;
 class ConnectionManager;
 class DatabaseArchive;
 class DisplayWidget;
 class FileSystem;
+struct FontStyle;
 class GraphicsCanvas;
+class GraphicsEngine;
 class GameOptions;
 class InputDevice;
 class NetworkController;
@@ -47,6 +51,7 @@ class PhysicsEngine;
 class ResourceLoader;
 class SectorEnvironmentManager;
 class ServerNetworkShim;
+class SoundManager;
 class StatisticsDisplay;
 class StubConnectionManager;
 class StubNetworkShim;
@@ -86,9 +91,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// Creates every service in the fixed order. The graphics settings and the ignored integer
-    /// are kept for the graphics engine. Answers true once every service exists.
-    virtual bool Initialize(SDL_Window* window, const std::string& graphicsSettings, bool toolMode, int unused,
+    /// Creates every service in the fixed order; a render device or graphics start-up that fails
+    /// ends the process. The render device comes from the factory the application installs
+    /// (SetRenderDeviceFactory). A tool-mode engine given no window (the content tools, headless
+    /// tests) has no screen to draw to and runs without a graphics engine. Answers true once
+    /// every service exists.
+    virtual bool Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode, int unused,
                             FileSystem* fileSystem);
     virtual bool IsToolMode() const { return toolMode_; }
     virtual bool IsSecondaryToolMode() const { return false; }
@@ -147,6 +155,10 @@ public:
     DatabaseArchive* GetDatabaseArchive() const { return databaseArchive_.get(); }
     InputDevice* GetInputDevice() const { return inputDevice_.get(); }
     ResourceLoader* GetResourceLoader() const { return resourceLoader_.get(); }
+    /// Null before initialisation and in a windowless tool-mode engine.
+    GraphicsEngine* GetGraphicsEngine() const { return graphicsEngine_.get(); }
+    /// Null before initialisation; silent (not running) when no sound output could be opened.
+    SoundManager* GetSoundManager() const { return soundManager_.get(); }
     // TODO(wiring): ResourceManager: GetResourceManager answers the base resource manager.
     World* GetWorld() const { return world_.get(); }
     /// The rigid-body simulation; null before Initialize.
@@ -279,7 +291,7 @@ private:
     std::vector<std::unique_ptr<PerFrameObject>> perFrameObjects_;
     std::unique_ptr<SectorEnvironmentManager> environmentManager_;
     std::unique_ptr<World> world_;
-    // TODO(wiring): SoundManager owned here, created bound to the resource loader.
+    std::unique_ptr<SoundManager> soundManager_;
     std::string logFileName_;
     std::string dumpFileName_;
     std::string defaultsFileName_;
@@ -291,8 +303,8 @@ private:
     bool deviceResetting_ = false;
     std::vector<OgvVideoPlayer*> videoPlayers_;
     // TODO(wiring): ResourceManager: the base resource manager bound to the resource loader.
-    // TODO(wiring): GraphicsEngine owned here.
     std::unique_ptr<PhysicsEngine> physicsEngine_;
+    std::unique_ptr<GraphicsEngine> graphicsEngine_;
     std::unique_ptr<InputDevice> inputDevice_;
     std::unique_ptr<ResourceLoader> resourceLoader_;
     std::FILE* logFile_ = nullptr;
@@ -306,6 +318,7 @@ private:
     GameTimer gameTimer_;
     FileSystem* fileSystem_ = nullptr;
     std::unique_ptr<DatabaseArchive> databaseArchive_;
+    const FontStyle* debugFontStyle_ = nullptr;
     std::unique_ptr<GameOptions> options_;
     std::vector<DisplayWidget*> displayWidgets_;
     uint32_t widgetCursor_ = 0;

@@ -2,12 +2,16 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
+#include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
@@ -27,8 +31,14 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
     const int delta = gameTimer_.GetDelta();
 
     ObjectManager::Instance().DestroyPendingObjects(kDestructionsPerFrame);
-    // TODO(wiring): GraphicsEngine, ResourceManager and SoundManager: purge idle resources, in this order.
-    // TODO(wiring): SoundManager: the per-frame update (deferred plays and fades).
+    if (graphicsEngine_ != nullptr) {
+        graphicsEngine_->PurgeUnusedResources();
+    }
+    // TODO(wiring): ResourceManager: the base resource manager purges between the two.
+    if (soundManager_ != nullptr) {
+        soundManager_->PurgeUnusedSounds();
+        soundManager_->Update(delta);
+    }
     if (environmentManager_ != nullptr) {
         environmentManager_->Update(delta);
     }
@@ -39,7 +49,7 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
         }
     }
     if (!IsGameTimePaused()) {
-        // TODO(wiring): Jukebox: its per-frame update while the game clock runs.
+        Jukebox::Get().Update();
     }
 
     if (world_ != nullptr) {
@@ -78,7 +88,8 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
         currentConnectionManager_->Update(delta);
     }
     DispatchInput();
-    // TODO(wiring): GraphicsEngine: pass the frame boundary (signal it, then wait for the resume event).
+    // Level loading threads wait here too, so no load overlaps a device reset or a reload.
+    WaitAtFrameBoundary();
 }
 
 void Engine::UpdateForcedEntities() {
@@ -116,8 +127,7 @@ void Engine::DispatchInput() {
     }
     InputDevice& input = *inputDevice_;
     input.Poll();
-    // TODO(wiring): GraphicsEngine: the screen scale pair of the current frame.
-    const ScreenScale scale{1.0f, 1.0f};
+    const ScreenScale scale = graphicsEngine_ != nullptr ? graphicsEngine_->GetScreenScale() : ScreenScale{1.0f, 1.0f};
     // The counts and the widget list are read again after every call: handlers may add events
     // and widgets.
     for (int i = 0; i < input.GetButtonEventCount(); ++i) {
@@ -161,7 +171,9 @@ void Engine::BeginFrame() {
     if (resourceLoader_ != nullptr) {
         resourceLoader_->BeginFrame();
     }
-    // TODO(wiring): GraphicsEngine: begin the frame.
+    if (graphicsEngine_ != nullptr) {
+        graphicsEngine_->BeginFrame();
+    }
 }
 
 void Engine::RenderAndPresent() {
@@ -170,14 +182,17 @@ void Engine::RenderAndPresent() {
             displayWidgets_[widgetCursor_]->Update();
         }
     }
-    // TODO(wiring): GraphicsEngine: render and present, drawing the widgets in reverse list order
-    // unless the engine is paused.
+    if (graphicsEngine_ != nullptr) {
+        graphicsEngine_->RenderFrame(!paused_);
+    }
 }
 
 void Engine::OnPreDeviceReset() {
     Log(kLogInfo, "PreDeviceReset");
     deviceResetting_ = true;
-    // TODO(wiring): GraphicsEngine: release its device objects.
+    if (graphicsEngine_ != nullptr) {
+        graphicsEngine_->OnPreDeviceReset();
+    }
     if (world_ != nullptr) {
         world_->ReleaseGraphics();
     }
@@ -190,7 +205,9 @@ void Engine::OnPostDeviceReset() {
     if (world_ != nullptr) {
         world_->RestoreGraphics();
     }
-    // TODO(wiring): GraphicsEngine: rebuild its device objects.
+    if (graphicsEngine_ != nullptr) {
+        graphicsEngine_->OnPostDeviceReset();
+    }
     Log(kLogInfo, "PostDeviceReset");
     deviceResetting_ = false;
     ResetGameTimer();

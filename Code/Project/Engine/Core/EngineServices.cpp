@@ -10,6 +10,8 @@
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkShim.h"
 #include "Engine/Options/GameOptions.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
@@ -213,11 +215,15 @@ const uint8_t* Engine::GetSaveSignature(const void* /*data*/, size_t /*length*/,
 }
 
 void Engine::ResetWorld() {
-    // TODO(wiring): SoundManager: move the listener to an empty position.
+    if (soundManager_ != nullptr) {
+        soundManager_->SetListenerPosition(WorldVec3{});
+    }
     if (world_ != nullptr) {
         world_->Clear();
     }
-    // TODO(wiring): Jukebox: release its playlists when it exists.
+    if (Jukebox::Exists()) {
+        Jukebox::Get().ReleasePlaylists();
+    }
     if (environmentManager_ != nullptr) {
         environmentManager_->Reset();
     }

@@ -249,8 +249,8 @@ public:
     void OnPostDeviceReset();
 
     const DeviceParameters& GetDeviceParameters() const { return parameters_; }
-    /// The options store the settings are read from. TODO(wiring): Engine: taken from
-    /// Engine::GetOptions in Initialize once the engine is built.
+    /// The options store the settings are read from; the engine hands in its own before it
+    /// creates the device.
     void SetOptions(GameOptions* options) { options_ = options; }
 
 private:
@@ -299,7 +299,7 @@ private:
 };
 
 /// The process's graphics engine (set while one exists), for resources that are made by name
-/// and must reach their device. TODO(wiring): Engine: Engine::GetGraphicsEngine answers it.
+/// and must reach their device; the same one Engine::GetGraphicsEngine answers.
 GraphicsEngine* GetGraphicsEngine();
 void ClearGraphicsEngine();
 

@@ -1,6 +1,7 @@
 // The graphics engine's device side: creating the device, the frame, settings, resets.
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -401,7 +402,11 @@ bool GraphicsEngine::RenderFrame(bool drawWidgets) {
                 (*it)->Render(*canvas_, scale);
             }
         }
-        // TODO(wiring): Engine: the statistics lines go to the engine's statistics display.
+        if (switches_.statistics && engine_ != nullptr) {
+            for (const std::string& line : GetStatisticsLines()) {
+                engine_->PrintStatistics("%s", line);
+            }
+        }
     }
     periodFaces_ += static_cast<int32_t>(device_->GetPrimitiveCount());
     canvas_->Flush(true);

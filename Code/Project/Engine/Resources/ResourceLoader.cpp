@@ -386,8 +386,10 @@ void ResourceLoader::BeginFrame() {
             SleepMilliseconds(10);
         }
     }
-    // TODO(wiring): GraphicsEngine statistics display: when it is on and the queues hold
-    // entries, Engine::PrintStatistics("%d resources in queue", GetQueueCount(0) + GetQueueCount(1)).
+    const uint32_t queued = GetQueueCount(0) + GetQueueCount(1);
+    if (queued > 0 && queueStatisticsSink_) {
+        queueStatisticsSink_(static_cast<int>(queued));
+    }
 }
 
 } // namespace GAME

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -96,6 +97,9 @@ public:
     /// Once per frame on the main thread: lets the loader work on a single processor and shows
     /// the queue length in the statistics display.
     void BeginFrame();
+    /// Where BeginFrame reports the number of queued entries when any wait; the engine hands in
+    /// its statistics display, which shows them while the graphics statistics are on.
+    void SetQueueStatisticsSink(std::function<void(int queued)> sink) { queueStatisticsSink_ = std::move(sink); }
 
     /// Serves one queued entry on the loader thread; false when both queues were empty.
     bool ProcessOne();
@@ -119,6 +123,7 @@ private:
     void WriteResourceListEntry(const Resource& resource);
 
     bool singleProcessorMode_ = true;
+    std::function<void(int)> queueStatisticsSink_;
     std::list<ResourceQueueEntry> queues_[kPriorityCount];
     uint32_t queueCounts_[kPriorityCount] = {0, 0};
     CriticalSection fenceLock_;

@@ -40,6 +40,10 @@ Jukebox& Jukebox::Get() {
     return *jukebox;
 }
 
+bool Jukebox::Exists() {
+    return gJukebox.load(std::memory_order_acquire) != nullptr;
+}
+
 void Jukebox::Destroy() {
     CriticalSectionLock guard(CreationLock());
     delete gJukebox.exchange(nullptr);
@@ -220,7 +224,7 @@ void Jukebox::ReleasePlaylists() {
 }
 
 void Jukebox::ReadAmbientFrequency() {
-    // TODO(wiring): Engine: the options store is reached through the engine.
+    // Without an engine there is no options store, and the record's pauses stand.
     if (gEngine == nullptr) {
         return;
     }

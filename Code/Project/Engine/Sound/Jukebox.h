@@ -30,6 +30,8 @@ public:
     static Jukebox& Get();
     /// Deletes the jukebox (engine shutdown, tests); the next Get makes a new one.
     static void Destroy();
+    /// Whether the jukebox has been made (and not destroyed since).
+    static bool Exists();
 
     Jukebox();
     /// Releases all six sessions.

@@ -650,7 +650,7 @@ void SoundManager::UpdateDucking(int32_t delta) {
 }
 
 void SoundManager::UpdateVolumeOptions() {
-    // TODO(wiring): Engine: the options store is reached through the engine once it creates the sound manager.
+    // A manager made without an engine (tests, tools) keeps the volumes it was given.
     if (gEngine == nullptr) {
         return;
     }
@@ -854,7 +854,6 @@ void SoundManager::ProcessDeferredReleases() {
 // --- Frame ---
 
 void SoundManager::Update() {
-    // TODO(wiring): Engine: the engine calls this after PurgeUnusedSounds in its frame.
     Update(gEngine != nullptr ? gEngine->GetFrameTime() : 0);
 }
 

@@ -207,7 +207,7 @@ private:
 };
 
 /// The engine's sound manager, or null before it exists or when it was not created.
-// TODO(wiring): Engine: the engine creates the manager during its initialisation and installs it here.
+/// The engine installs its manager here when it creates it and removes it when it deletes it.
 SoundManager* GetSoundManager();
 void SetSoundManager(SoundManager* manager);
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/File.h"
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
@@ -56,8 +57,9 @@ const std::string& PrivateTempFolder() {
 
 void LevelLoadingThread::Run() {
     SetCurrentThreadName("Level Loading Thread");
-    // TODO(wiring): GraphicsEngine's WaitAtFrameBoundary before and after the load.
+    WaitAtFrameBoundary();
     region_->LoadLevel(withRenderData_);
+    WaitAtFrameBoundary();
 }
 
 void FOWSavingThread::Run() {
