@@ -1,6 +1,7 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsRigidBody.h"
 #include "Engine/Physics/RagDollReaction.h"
@@ -66,7 +67,7 @@ protected:
         engine_ = std::make_unique<Engine>();
         engine_->SetLogFileName(dir_ / "log.html");
         gEngine = engine_.get();
-        ASSERT_TRUE(engine_->Initialize(nullptr, "", true, 0, &files_));
+        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_));
         physics_ = engine_->GetPhysicsEngine();
         ASSERT_NE(physics_, nullptr);
 
