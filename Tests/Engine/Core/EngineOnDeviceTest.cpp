@@ -89,6 +89,9 @@ protected:
         // Entries of an archive lie below a folder named after it.
         archive.AddPlain("tone.wav", ToneBytes());
         Testing::WriteFile(dir_.path() / "sounds.arc", archive.Bytes());
+        // The debug font style has no record here, so it falls back to the default font.
+        Testing::WriteFile(dir_.path() / "fonts/linlibertine_r.fnt",
+                           Testing::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
         files_.AddSource(0, dir_.path().string(), false, false);
         files_.AddArchive(0, (dir_.path() / "sounds.arc").string(), false);
 
@@ -264,6 +267,43 @@ TEST_F(EngineOnDevice, GraphicsStatisticsGoToTheStatisticsDisplayWhileSwitchedOn
     engine_->GetGraphicsEngine()->GetSwitches().statistics = false;
     Frame();
     EXPECT_EQ(display.GetLineCount(), 0u);
+}
+
+// The lines are drawn once over a half-transparent black box, a bar where a line has one, the
+// text in white; the next frame draws nothing more.
+TEST_F(EngineOnDevice, StatisticsDisplayDrawsItsLinesOnceOverItsBox) {
+    Initialize();
+    StatisticsDisplay& display = *engine_->GetStatisticsDisplay();
+    GraphicsCanvas& canvas = *engine_->GetGraphicsEngine()->GetCanvas();
+    display.AddBarLine("bar", {0.0f, 1.0f, 0.0f, 1.0f}, 50.0f);
+    display.AddLine("WWWWWWWW");
+    auto draw = [&] {
+        engine_->BeginFrame();
+        canvas.SetViewport({0, 0, kSize, kSize});
+        canvas.SetClearColor({1.0f, 1.0f, 1.0f, 1.0f});
+        canvas.Clear(ClearFlags::kColor);
+        display.Render(canvas, {1.0f, 1.0f});
+        canvas.Flush(true);
+    };
+    draw();
+    Testing::SaveScreenshot("statistics_display", kSize, kSize, context_.ReadAll());
+    // The font is 16 pixels: the bar spans x 8 to 58 and y 50 to 68; the second line starts at 70.
+    EXPECT_EQ(context_.Pixel(40, 60), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    const std::array<uint8_t, 4> box = context_.Pixel(6, 48);
+    EXPECT_NEAR(box[0], 128, 2) << "black at half opacity over white";
+    EXPECT_EQ(context_.Pixel(9, 78), box) << "a line without a bar draws none";
+    EXPECT_EQ(context_.Pixel(2, 48), (std::array<uint8_t, 4>{255, 255, 255, 255})) << "left of the box";
+    int bright = 0;
+    for (int x = 10; x < kSize; ++x) {
+        for (int y = 70; y < 88; ++y) {
+            bright += context_.Pixel(x, y)[0] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 20) << "the text of the second line";
+
+    draw();
+    EXPECT_EQ(context_.Pixel(40, 60), (std::array<uint8_t, 4>{255, 255, 255, 255})) << "drawn once";
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 }
 
 // With an input device, each frame offers every event to the layers in list order until one

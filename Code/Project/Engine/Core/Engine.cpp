@@ -212,7 +212,8 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
     }
 
     // TODO(wiring): RenderDebugger (unless in tool mode) and ProfileDisplay come first in the list.
-    statisticsDisplay_ = std::make_unique<StatisticsDisplay>();
+    statisticsDisplay_ =
+        std::make_unique<StatisticsDisplay>(graphicsEngine_ != nullptr ? debugFontStyleName_ : std::string());
     AddDisplayWidget(statisticsDisplay_.get());
 
     // TODO(multiplayer): ClientConnectionManager and ServerConnectionManager, created before the stub.
