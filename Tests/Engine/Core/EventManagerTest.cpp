@@ -1,5 +1,7 @@
 #include "Engine/Core/EventManager.h"
 
+#include "Engine/Core/GameEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,6 +144,43 @@ TEST(EventManager, HandlerTemplateForwardsOnlyOnceItsOwnerIsSet) {
     EXPECT_STREQ(owner->handler.GetEventName(), "GameEvent_TestKind");
     owner.reset();
     EXPECT_EQ(EventManager::Instance()->GetHandlerCount("GameEvent_TestKind"), 0u);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+/// An owner of two of the engine's handler templates.
+struct DeathWatcher {
+    DeathWatcher() {
+        deaths.SetOwner(this);
+        fades.SetOwner(this);
+    }
+    void OnCreatureDeath(const GameEvent_CreatureDeath& event) { killers.push_back(event.killerId); }
+    void OnScreenFade(const GameEvent_ScreenFade& event) { fadeMs = event.fadeMs; }
+    std::vector<uint32_t> killers;
+    int32_t fadeMs = 0;
+    CreatureDeathHandler<DeathWatcher> deaths;
+    ScreenFadeHandler<DeathWatcher> fades;
+};
+
+// Each template listens under "GameEvent_" and its kind, and hands its owner the payload.
+TEST(EventManager, EngineHandlerTemplatesListenUnderTheirEventNames) {
+    DeathWatcher watcher;
+    GameEvent_CreatureDeath death;
+    death.recordName = "records/creature/wolf.dbr";
+    death.killerId = 42;
+    death.deadId = 7;
+    EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
+    GameEvent_ScreenFade fade;
+    fade.fadeMs = 300;
+    watcher.fades.SendEvent(fade);
+    EXPECT_EQ(watcher.killers, std::vector<uint32_t>{42});
+    EXPECT_EQ(watcher.fadeMs, 300);
+    EXPECT_STREQ(watcher.deaths.GetEventName(), "GameEvent_CreatureDeath");
+    EXPECT_STREQ(watcher.deaths.GetOwnerTypeName(), typeid(DeathWatcher).name());
 }
 
 } // namespace
