@@ -32,6 +32,16 @@ namespace {
 
 constexpr int kSize = 128;
 
+/// The software GL driver keeps allocations in its own globals; were it unloaded when a test's
+/// window closes, the leak checker would report them. The GL library therefore stays loaded for
+/// the whole program, as it does in the game.
+struct GLForTheProgram {
+    GLForTheProgram() {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_GL_LoadLibrary(nullptr);
+    }
+};
+
 /// A layer that fills a rectangle of its colour and may consume input.
 class PaintLayer : public DisplayWidget {
 public:
@@ -71,6 +81,7 @@ private:
 class EngineOnDevice : public ::testing::Test {
 protected:
     void SetUp() override {
+        static const GLForTheProgram gl;
         ASSERT_TRUE(context_.IsValid()) << context_.Error();
         const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
         const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
