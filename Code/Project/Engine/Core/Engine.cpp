@@ -29,6 +29,7 @@
 #include "Engine/World/World.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Threads/OperatingSystem.h"
+#include "Utility/Threads/Thread.h"
 #include "Utility/Time/Clocks.h"
 #include "Utility/Unicode.h"
 
@@ -133,6 +134,7 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
     SetFileSystem(fileSystem);
     toolMode_ = toolMode;
     initialized_ = true;
+    Thread::RecordMainThread();
     SetCallingThreadPriority(true);
 
     logFile_ = logFileName_.empty() ? nullptr : std::fopen(logFileName_.c_str(), "w");
