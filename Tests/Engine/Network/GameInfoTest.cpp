@@ -23,7 +23,14 @@ TEST(GameInfo, CutsLongServerNamesTo39Characters) {
     EXPECT_EQ(info.GetServerName(), std::string(39, 'x'));
     info.SetServerName(std::wstring(L"Wide name"));
     EXPECT_EQ(info.GetServerName(), "Wide name");
-    EXPECT_EQ(info.GetServerNameWide(), L"Wide name");
+    std::wstring wide;
+    info.GetServerName(wide);
+    EXPECT_EQ(wide, L"Wide name");
+    // 38 letters and a two-byte character: the cut at 39 bytes would split it, so it goes whole.
+    info.SetServerName(std::wstring(38, L'a') + L"\u00e9b");
+    EXPECT_EQ(info.GetServerName(), std::string(38, 'a'));
+    info.SetServerName(std::wstring(37, L'a') + L"\u00e9b");
+    EXPECT_EQ(info.GetServerName(), std::string(37, 'a') + "\xc3\xa9");
 }
 
 TEST(GameInfo, LevelWindow) {

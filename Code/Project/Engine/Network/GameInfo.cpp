@@ -2,34 +2,43 @@
 
 #include "Utility/Unicode.h"
 
+#include <algorithm>
+
 namespace GAME {
 
 void GameInfo::SetServerName(std::string_view name) {
-    serverName_ = std::string(name.substr(0, kMaxServerNameLength));
+    size_t length = std::min(name.size(), kMaxServerNameLength);
+    // A cut inside a multi-byte character drops that character whole rather than leave half of it.
+    if (length < name.size()) {
+        while (length > 0 && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+    }
+    serverName_ = std::string(name.substr(0, length));
 }
 
 void GameInfo::SetServerName(std::wstring_view name) {
     SetServerName(WideToUtf8(name));
 }
 
-std::wstring GameInfo::GetServerNameWide() const {
-    return Utf8ToWide(serverName_);
+void GameInfo::GetServerName(std::wstring& out) const {
+    out = Utf8ToWide(serverName_);
 }
 
 void GameInfo::SetLevelName(std::wstring_view name) {
     levelName_ = WideToUtf8(name);
 }
 
-std::wstring GameInfo::GetLevelNameWide() const {
-    return Utf8ToWide(levelName_);
+void GameInfo::GetLevelName(std::wstring& out) const {
+    out = Utf8ToWide(levelName_);
 }
 
 void GameInfo::SetModName(std::wstring_view name) {
     modName_ = WideToUtf8(name);
 }
 
-std::wstring GameInfo::GetModNameWide() const {
-    return Utf8ToWide(modName_);
+void GameInfo::GetModName(std::wstring& out) const {
+    out = Utf8ToWide(modName_);
 }
 
 int32_t GameInfo::GetMinLevel() const {

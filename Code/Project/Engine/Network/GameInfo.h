@@ -14,7 +14,7 @@ namespace GAME {
 
 class GameInfo {
 public:
-    /// Longest server name kept; longer names are cut.
+    /// Longest server name kept, in bytes; longer names are cut, never inside a character.
     static constexpr size_t kMaxServerNameLength = 39;
 
     GameInfo() = default;
@@ -25,16 +25,16 @@ public:
     void SetServerName(std::string_view name);
     void SetServerName(std::wstring_view name);
     const std::string& GetServerName() const { return serverName_; }
-    std::wstring GetServerNameWide() const;
+    void GetServerName(std::wstring& out) const;
 
     void SetLevelName(std::string_view name) { levelName_ = name; }
     void SetLevelName(std::wstring_view name);
     const std::string& GetLevelName() const { return levelName_; }
-    std::wstring GetLevelNameWide() const;
+    void GetLevelName(std::wstring& out) const;
     void SetModName(std::string_view name) { modName_ = name; }
     void SetModName(std::wstring_view name);
     const std::string& GetModName() const { return modName_; }
-    std::wstring GetModNameWide() const;
+    void GetModName(std::wstring& out) const;
 
     void SetPlayerName(std::wstring_view name) { playerName_ = name; }
     const std::wstring& GetPlayerName() const { return playerName_; }
