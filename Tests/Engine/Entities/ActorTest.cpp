@@ -2,7 +2,7 @@
 // to carry (including one that would carry itself), attach points, drawing readiness, animation
 // events and the level-state record.
 #include "Engine/Entities/Actor.h"
-#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"

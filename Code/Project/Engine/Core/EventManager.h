@@ -24,16 +24,6 @@ public:
     virtual ~GameEvent() = default;
 };
 
-/// "GameEvent_CameraShake": the camera shakes for the duration with the intensity.
-class GameEvent_CameraShake : public GameEvent {
-public:
-    static constexpr const char* kName = "GameEvent_CameraShake";
-
-    /// Milliseconds.
-    float duration = 0.0f;
-    float intensity = 0.0f;
-};
-
 class EventHandlerInterface {
 public:
     virtual ~EventHandlerInterface() = default;

@@ -33,15 +33,18 @@ struct GameEvent_ActivateTeleportMenu : GameEvent {
 };
 
 /// The record name of the character whose move or animation finished.
-struct GameEvent_AnimationCompleted : GameEvent {
+struct RecordNameEvent : GameEvent {
     std::string recordName;
 };
-struct GameEvent_MoveCompleted : GameEvent {
-    std::string recordName;
-};
+struct GameEvent_AnimationCompleted : RecordNameEvent {};
+struct GameEvent_MoveCompleted : RecordNameEvent {};
 
+/// The camera shakes for the duration with the intensity.
 struct GameEvent_CameraShake : GameEvent {
-    float durationMs = 0.0f;
+    static constexpr const char* kName = "GameEvent_CameraShake";
+
+    /// Milliseconds.
+    float duration = 0.0f;
     float intensity = 0.0f;
 };
 
@@ -83,14 +86,12 @@ struct GameEvent_CreatureStartDeath : GameEvent {
     uint32_t creatureId = 0;
 };
 
-struct GameEvent_EnterBoundingVolume : GameEvent {
+struct BoundingVolumeEvent : GameEvent {
     uint32_t volumeId = 0;
     uint32_t entityId = 0;
 };
-struct GameEvent_ExitBoundingVolume : GameEvent {
-    uint32_t volumeId = 0;
-    uint32_t entityId = 0;
-};
+struct GameEvent_EnterBoundingVolume : BoundingVolumeEvent {};
+struct GameEvent_ExitBoundingVolume : BoundingVolumeEvent {};
 
 /// Ends the network game; the tag names the message shown ("tagMenuError15", "tagMenuError16"
 /// or empty).
@@ -122,30 +123,24 @@ struct GameEvent_GameBalanceLevel : GameEvent {
 };
 
 /// The life of a bounding volume, proxy or quest location, announced so triggers find it by name.
-struct GameEvent_GenericEntitySpawn : GameEvent {
+struct GenericEntityEvent : GameEvent {
     std::string recordName;
     uint32_t objectId = 0;
 };
-struct GameEvent_GenericEntityInitialUpdate : GameEvent {
-    std::string recordName;
-    uint32_t objectId = 0;
-};
-struct GameEvent_GenericEntityDestroy : GameEvent {
-    std::string recordName;
-    uint32_t objectId = 0;
-};
+struct GameEvent_GenericEntitySpawn : GenericEntityEvent {};
+struct GameEvent_GenericEntityInitialUpdate : GenericEntityEvent {};
+struct GameEvent_GenericEntityDestroy : GenericEntityEvent {};
 
 struct GameEvent_GotToken : GameEvent {
     uint32_t playerId = 0;
     std::string tokenName;
 };
 
-struct GameEvent_InheritQuest : GameEvent {
+struct QuestIdEvent : GameEvent {
     UniqueId questId;
 };
-struct GameEvent_QuestUnsolvable : GameEvent {
-    UniqueId questId;
-};
+struct GameEvent_InheritQuest : QuestIdEvent {};
+struct GameEvent_QuestUnsolvable : QuestIdEvent {};
 
 struct GameEvent_InviteToParty : GameEvent {
     uint32_t inviterId = 0;
@@ -156,14 +151,12 @@ struct GameEvent_ItemAdd : GameEvent {
     uint32_t itemId = 0;
     uint8_t flag = 0;
 };
-struct GameEvent_ItemAttach : GameEvent {
+struct ItemOwnerEvent : GameEvent {
     uint32_t ownerId = 0;
     uint32_t itemId = 0;
 };
-struct GameEvent_ItemDetach : GameEvent {
-    uint32_t ownerId = 0;
-    uint32_t itemId = 0;
-};
+struct GameEvent_ItemAttach : ItemOwnerEvent {};
+struct GameEvent_ItemDetach : ItemOwnerEvent {};
 
 /// A network start or connection given up: the reason text, whether the host refused the player,
 /// and the menu to return to ("Play" or empty).
@@ -173,12 +166,11 @@ struct GameEvent_NetworkConnectAbort : GameEvent {
     std::string menuName;
 };
 
-struct GameEvent_PlayerLevelUp : GameEvent {
+struct CharacterIdEvent : GameEvent {
     uint32_t characterId = 0;
 };
-struct GameEvent_PlayerSkillUp : GameEvent {
-    uint32_t characterId = 0;
-};
+struct GameEvent_PlayerLevelUp : CharacterIdEvent {};
+struct GameEvent_PlayerSkillUp : CharacterIdEvent {};
 
 struct GameEvent_QuestComplete : GameEvent {
     UniqueId questId;

@@ -2,7 +2,7 @@
 
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
-#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
