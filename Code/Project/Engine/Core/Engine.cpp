@@ -45,19 +45,6 @@ namespace {
 int gEngineLogChannel = 0;
 int gGraphicsLogChannel = 0;
 
-/// Sets the calling thread's priority within its current scheduling policy.
-void SetCallingThreadPriority(bool maximum) {
-    int policy = 0;
-    sched_param parameter{};
-    if (pthread_getschedparam(pthread_self(), &policy, &parameter) != 0) {
-        return;
-    }
-    const int highest = sched_get_priority_max(policy);
-    const int lowest = sched_get_priority_min(policy);
-    parameter.sched_priority = maximum ? highest : (lowest + highest) / 2;
-    pthread_setschedparam(pthread_self(), policy, &parameter);
-}
-
 uint32_t EngineFrameNumber() {
     return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
 }
@@ -135,7 +122,7 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
     toolMode_ = toolMode;
     initialized_ = true;
     Thread::RecordMainThread();
-    SetCallingThreadPriority(true);
+    SetMainThreadPriority(true);
 
     logFile_ = logFileName_.empty() ? nullptr : std::fopen(logFileName_.c_str(), "w");
     if (logFile_ != nullptr) {

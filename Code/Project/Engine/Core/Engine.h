@@ -282,6 +282,9 @@ private:
         return level == kLogError ? LogLevel::Error : level == kLogDetail ? LogLevel::Detail : LogLevel::Information;
     }
     void AddStatisticsText(const std::string& text);
+    /// The calling thread's priority within its scheduling policy: the maximum, or the midpoint
+    /// of the policy's range.
+    static void SetMainThreadPriority(bool maximum);
     /// Points the record tables at the current database archive.
     void ConnectTableDepot();
     void UpdateForcedEntities();

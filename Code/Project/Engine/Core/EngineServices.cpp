@@ -30,7 +30,9 @@ namespace {
 constexpr std::array<uint8_t, 20> kSaveSignature = {0x4F, 0x53, 0x4B, 0x41, 0x56, 0x41, 0x52, 0x44, 0x45, 0x4E,
                                                     0x2D, 0x53, 0x41, 0x56, 0x45, 0x2D, 0x53, 0x49, 0x47, 0x31};
 
-void SetMainThreadPriority(bool maximum) {
+} // namespace
+
+void Engine::SetMainThreadPriority(bool maximum) {
     int policy = 0;
     sched_param parameter{};
     if (pthread_getschedparam(pthread_self(), &policy, &parameter) != 0) {
@@ -41,8 +43,6 @@ void SetMainThreadPriority(bool maximum) {
     parameter.sched_priority = maximum ? highest : (lowest + highest) / 2;
     pthread_setschedparam(pthread_self(), policy, &parameter);
 }
-
-} // namespace
 
 void Engine::SetFileSystem(FileSystem* fileSystem) {
     fileSystem_ = fileSystem;
