@@ -143,6 +143,21 @@ TEST_F(ResourceLoaderTest, WorkLoadFollowsTheQueueCounts) {
     EXPECT_EQ(loader_.GetQueueCount(1), 0u);
 }
 
+// The frame step reports how many entries wait, and nothing while both queues are empty.
+TEST_F(ResourceLoaderTest, BeginFrameReportsTheQueuedCountOnlyWhileEntriesWait) {
+    std::vector<int> reports;
+    loader_.SetQueueStatisticsSink([&reports](int queued) { reports.push_back(queued); });
+    loader_.BeginFrame();
+    auto a = Make("a.bin");
+    auto b = Make("b.bin");
+    loader_.RequestLoad(a.get(), 0, false);
+    loader_.RequestLoad(b.get(), 1, false);
+    loader_.BeginFrame();
+    loader_.ClearQueues();
+    loader_.BeginFrame();
+    EXPECT_EQ(reports, std::vector<int>{2});
+}
+
 TEST_F(ResourceLoaderTest, PriorityOneIsServedFirstAndRequeuesKeepTheirPlace) {
     LoadLog log;
     auto a = Make("a.bin", &log);
