@@ -254,5 +254,43 @@ TEST_F(ActorTest, LevelStateOfALivingActorEndsInAZeroFlag) {
     EXPECT_TRUE(copy->HasSavedPose());
 }
 
+TEST_F(ActorTest, BoundsTakeInAttachedEntitiesWithSetBounds) {
+    Actor* post = Make("Records\\Post.dbr");
+    ASSERT_NE(post, nullptr);
+    post->GetMeshInstance()->GetMesh()->Touch();
+    Coords place;
+    place.t = {5, 0, 0};
+    post->SetCoords(WorldCoords(&region_, place));
+    post->Update(16);
+    ASSERT_EQ(post->GetAttachedCount(), 1u);
+    auto* lamp = static_cast<Actor*>(post->GetAttachedEntity(0));
+    made_.push_back(lamp);
+    lamp->GetMeshInstance()->GetMesh()->Touch();
+    lamp->Update(16);
+
+    // The post's box (y 0 to 2, scaled by 2) around (5, 0, 0); the lamp's centre there has z 0,
+    // which marks bounds never set, so the lamp is left out.
+    post->UpdateBounds();
+    EXPECT_EQ(post->GetBounds(false).center, (Vec3{5, 2, 0}));
+    EXPECT_EQ(post->GetBounds(false).half, (Vec3{2, 2, 2}));
+
+    // Moved off z = 0 the lamp on the post's top is taken in; it rides on the point's frame,
+    // which carries the post's scale, so its box runs from y 4 to 8.
+    place.t = {5, 0, 3};
+    post->SetCoords(WorldCoords(&region_, place));
+    post->UpdateBounds();
+    EXPECT_EQ(post->GetBounds(true).half, (Vec3{2, 2, 2}));
+    EXPECT_FLOAT_EQ(post->GetBounds(false).center.y, 4.0f);
+    EXPECT_FLOAT_EQ(post->GetBounds(false).half.y, 4.0f);
+
+    // Points the mesh lacks give the actor's own frame.
+    EXPECT_EQ(post->GetAttachPointCoordsOrOrigin(HashName("Nowhere")).GetOrigin().GetRegionPosition(), place.t);
+    EXPECT_FLOAT_EQ(post->GetAttachPointCoordsOrOrigin(HashName("Top")).GetOrigin().GetRegionPosition().y, 2.0f);
+    OrientedBox box;
+    ASSERT_TRUE(post->GetOrientedBox(box));
+    EXPECT_EQ(box.center, (Vec3{5, 2, 3}));
+    EXPECT_FLOAT_EQ(post->GetRadius(), 2.0f);
+}
+
 } // namespace
 } // namespace GAME
