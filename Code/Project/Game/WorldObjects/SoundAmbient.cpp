@@ -117,8 +117,4 @@ void SoundPeriodic::Update(const WorldCoords& coords, int32_t ms, RandomUniform&
     countdown_ = DrawPeriod(random);
 }
 
-// TODO(wiring): Actor: SoundObject, the invisible actor that holds one of each component, is built
-// on Actor once it exists ("startOnLoad" enables both at load and starts sounds only once the
-// object has a region).
-
 } // namespace GAME

@@ -1,0 +1,57 @@
+#include "Game/WorldObjects/SoundObject.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Records/LoadTable.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(SoundObject, Actor);
+
+void SoundObject::Load(const LoadTable& record) {
+    Actor::Load(record);
+    ambient_.Load(record);
+    periodic_.Load(record);
+    startOnLoad_ = record.GetBool("startOnLoad", false);
+    if (startOnLoad_) {
+        ambient_.Enable(true);
+        periodic_.Enable(random_);
+        // Records are read before the object is placed; a sound started now would be left at a
+        // position without a region, so the components run only once there is one.
+        UpdateComponents(1);
+    }
+}
+
+void SoundObject::PreloadResources(bool withTextures) {
+    Actor::PreloadResources(withTextures);
+    ambient_.RequestLoad();
+    periodic_.RequestLoad();
+}
+
+void SoundObject::InitialUpdate() {
+    if (!startOnLoad_) {
+        ambient_.Enable(false);
+        periodic_.Enable(random_);
+    }
+    // TODO(wiring): EditorFilter: in the editing mode the object stays visible and joins the
+    // editor filter with filter type 2.
+    if (gEngine == nullptr || !gEngine->IsToolMode()) {
+        SetVisible(false);
+    }
+    Actor::InitialUpdate();
+}
+
+void SoundObject::Update(int elapsedMs) {
+    UpdateComponents(elapsedMs);
+    Actor::Update(elapsedMs);
+}
+
+void SoundObject::UpdateComponents(int32_t ms) {
+    const WorldCoords coords = GetCoords();
+    if (coords.GetRegion() == nullptr) {
+        return;
+    }
+    ambient_.Update(coords.GetOrigin(), ms);
+    periodic_.Update(coords, ms, random_);
+}
+
+} // namespace GAME
