@@ -1,5 +1,6 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -7,6 +8,7 @@
 #include "Engine/Physics/RagDollReaction.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Tests/Engine/Meshes/MeshFixture.h"
 #include "Tests/Engine/World/WorldFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
@@ -70,6 +72,10 @@ protected:
         ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_));
         physics_ = engine_->GetPhysicsEngine();
         ASSERT_NE(physics_, nullptr);
+        if (GetGraphicsEngine() == nullptr) {
+            graphics_ = std::make_unique<GraphicsEngine>();
+            ASSERT_TRUE(graphics_->Initialize(engine_.get(), RenderSettings{}, engine_->GetResourceLoader()));
+        }
 
         MapBuilder map;
         map.regions.push_back({{0, 0, 0}, {50, 20, 50}, {0, 0, 0}, Guid(9, 0, 0, 1), "", "Levels/P.lvl"});
@@ -88,6 +94,7 @@ protected:
         }
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         engine_->GetWorld()->Clear();
+        graphics_.reset();
         engine_.reset();
         gEngine = nullptr;
         SetFileSystem(nullptr);
@@ -115,6 +122,7 @@ protected:
     TempDir dir_;
     FileSystem files_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<GraphicsEngine> graphics_;
     PhysicsEngine* physics_ = nullptr;
     Region* region_ = nullptr;
     std::vector<PhysicsTestBox*> boxes_;
@@ -186,6 +194,60 @@ TEST_F(PhysicsTest, AThrownBodyLandsReportsTheCollisionAndComesToRest) {
     EXPECT_NEAR(p.y, 0.25f, 0.05f);
     EXPECT_GT(p.x, -2.0f);
     EXPECT_EQ(physics_->GetSimulatedCount(), 0u);
+}
+
+/// A mesh of one quad whose collision chunk is a 20 by 20 floor at height 0, in two triangles;
+/// the damaged one names a vertex that does not exist.
+std::string FloorMesh(bool damaged = false) {
+    Bytes collision;
+    collision.I32(1).I32(2).I32(4);
+    collision.I32(0).I32(2).I32(1).I32(3).I32(0).I32(3).I32(damaged ? 4 : 2).I32(3);
+    for (Vec3 v : {Vec3{-10, 0, -10}, Vec3{10, 0, -10}, Vec3{10, 0, 10}, Vec3{-10, 0, 10}}) {
+        collision.F32(v.x).F32(v.y).F32(v.z);
+    }
+    Bytes b = Header(11);
+    b.Chunk(4, StaticVertices()).Chunk(5, Faces(kQuad, {{}})).Chunk(7, Materials(1));
+    b.Chunk(10, Bounds({-10, -0.1f, -10}, {10, 0.1f, 10})).Chunk(2, collision.data);
+    return b.AsString();
+}
+
+TEST_F(PhysicsTest, AThrownBodyLandsOnACollisionMesh) {
+    WriteFile(dir_ / "meshes/floor.msh", FloorMesh());
+    WriteFile(dir_ / "records/floor.dbr", "Class,Actor,\nmesh,meshes/floor.msh,\n");
+    auto* floor = ObjectManager::Instance().CreateObjectFromFile<Actor>("records/floor.dbr");
+    ASSERT_NE(floor, nullptr);
+    ASSERT_TRUE(engine_->GetWorld()->AddEntity(floor, WorldCoords(region_, Coords::FromTranslation({0, 0, 0})), true));
+    ASSERT_NE(floor->GetPhysicsMesh(), nullptr);
+    floor->UpdateHierarchy(0);
+    floor->UpdateBounds();
+
+    PhysicsTestBox* body = Place({-2, 3, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
+    Frame(0);
+    physics_->SetLinearVelocity(body, {2, 1, 0});
+    int frames = 0;
+    while (body->HasPhysicsObject() && frames < 600) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_LT(frames, 600) << "the body never came to rest";
+    EXPECT_GT(body->collisions, 0);
+    EXPECT_EQ(body->lastOther, floor);
+    EXPECT_GT(body->lastNormal.y, 0.9f);
+    EXPECT_NEAR(body->GetCoords().GetOrigin().GetRegionPosition().y, 0.25f, 0.05f);
+
+    engine_->GetWorld()->RemoveEntity(floor);
+    ObjectManager::Instance().DestroyObject(floor);
+}
+
+TEST_F(PhysicsTest, ADamagedCollisionMeshFailsItsMesh) {
+    LogCapture log;
+    WriteFile(dir_ / "meshes/broken.msh", FloorMesh(true));
+    WriteFile(dir_ / "records/broken.dbr", "Class,Actor,\nmesh,meshes/broken.msh,\n");
+    auto* broken = ObjectManager::Instance().CreateObjectFromFile<Actor>("records/broken.dbr");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->GetPhysicsMesh(), nullptr);
+    EXPECT_TRUE(log.Contains("damaged collision mesh"));
+    ObjectManager::Instance().DestroyObject(broken);
 }
 
 TEST_F(PhysicsTest, FallingPastTheKillHeightEndsTheBodyOnce) {

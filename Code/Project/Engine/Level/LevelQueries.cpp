@@ -2,8 +2,10 @@
 // are in the region's frame, except the collision shapes, which are relative to a reference
 // position the caller chose, as are the contact points that come back.
 
+#include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -259,7 +261,32 @@ int Level::CollideWithEntity(const OrientedBox& box, Entity* other, Contact* con
         return 0;
     }
     const Vec3 r = region->ToLocalCoords(reference);
-    // TODO(wiring): an entity with a collision mesh collides through PhysicsMesh::CollideBox.
+    if (other->IsA<Actor>()) {
+        auto* actor = static_cast<Actor*>(other);
+        if (PhysicsMesh* collision = actor->GetPhysicsMesh()) {
+            // The collision mesh works in mesh space: the box is taken there and the contacts
+            // brought back relative to the reference.
+            Coords placed = actor->GetCoords().GetRegionCoords();
+            placed.t -= r;
+            const float scale = actor->GetScale() > 0.0f ? actor->GetScale() : 1.0f;
+            const Coords inverse = placed.Inverse();
+            OrientedBox local = box;
+            local.center = inverse.TransformPoint(box.center) * (1.0f / scale);
+            for (Vec3& axis : local.axis) {
+                axis = inverse.TransformVector(axis);
+            }
+            local.half = box.half * (1.0f / scale);
+            const int n = collision->CollideBox(local, std::span<Contact>(contacts, static_cast<size_t>(max)),
+                                                PhysicsMesh::kNoExclusion);
+            for (int i = 0; i < n; ++i) {
+                contacts[i].point = placed.TransformPoint(contacts[i].point * scale);
+                contacts[i].normal = placed.TransformVector(contacts[i].normal);
+                contacts[i].depth *= scale;
+                contacts[i].owner = other;
+            }
+            return n;
+        }
+    }
     if (flags == 0) {
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Utility/Log.h"
 
@@ -82,7 +83,7 @@ void GraphicsMesh::ReleaseData() {
     rootBoneHash_ = {};
     boxCenter_ = {};
     boxHalf_ = {};
-    collisionBytes_.clear();
+    physicsMesh_.reset();
     outlines_.clear();
     triangleSets_.clear();
     description_.Clear();
@@ -366,7 +367,7 @@ OrientedBox GraphicsMesh::GetLocalBox() const {
 
 PhysicsMesh* GraphicsMesh::GetPhysicsMesh() {
     Touch();
-    return nullptr;
+    return physicsMesh_.get();
 }
 
 uint32_t GraphicsMesh::GetNumOutlines() {

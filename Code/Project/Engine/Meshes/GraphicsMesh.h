@@ -126,7 +126,7 @@ public:
     AABB GetBoundingBox();
     /// The half extents with identity axes around the origin; does not touch.
     OrientedBox GetLocalBox() const;
-    /// The collision mesh, or null. TODO(wiring): PhysicsMesh: read from chunk 2; none until then.
+    /// The collision mesh read from chunk 2, or null.
     PhysicsMesh* GetPhysicsMesh();
     uint32_t GetNumOutlines();
     const std::vector<MeshOutlinePoint>& GetOutline(uint32_t index);
@@ -198,8 +198,7 @@ private:
     Vec3 boxHalf_{1.0f, 1.0f, 1.0f};
     std::vector<MeshMaterial> materials_;
     std::vector<GraphicsTexture*> textures_;
-    // TODO(wiring): PhysicsMesh: the collision mesh; until then its payload is kept as read.
-    std::vector<uint8_t> collisionBytes_;
+    std::unique_ptr<PhysicsMesh> physicsMesh_;
     std::vector<std::vector<MeshOutlinePoint>> outlines_;
     std::vector<std::vector<MeshTriangle>> triangleSets_;
     MeshDescription description_;

@@ -5,6 +5,7 @@
 
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Physics/PhysicsMesh.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
 
@@ -98,6 +99,8 @@ private:
     bool ReadTriangleSets();
     bool ReadTransparencyGroups();
     bool ReadDescription(std::string_view text);
+    /// The collision chunk at the cursor; damaged collision data refuses the whole file.
+    bool ReadCollisionMesh(size_t size);
     bool Finish();
     bool CheckIndices() const;
     void CreateBuffers();
@@ -155,9 +158,7 @@ bool MeshFileReader::ReadChunked() {
             mesh_.description_.text = ReadCountedString(reader_);
             break;
         case 2:
-            // TODO(wiring): PhysicsMesh: PhysicsMesh::Load reads this payload and its failure
-            // refuses the file; until then the bytes are kept as they are.
-            mesh_.collisionBytes_.assign(reader_.GetCursor(), reader_.GetCursor() + size);
+            ok = ReadCollisionMesh(size);
             break;
         case 3:
             ok = ReadDescription(std::string_view(reinterpret_cast<const char*>(reader_.GetCursor()), size));
@@ -233,8 +234,9 @@ bool MeshFileReader::ReadRecords() {
                 return false;
             }
         } else {
-            // TODO(wiring): PhysicsMesh: read by PhysicsMesh::Load once it exists.
-            mesh_.collisionBytes_.assign(reader_.GetCursor(), reader_.GetCursor() + size);
+            if (!ReadCollisionMesh(size)) {
+                return false;
+            }
             reader_.Seek(payload + static_cast<uint32_t>(size));
         }
         if (reader_.Failed()) {
@@ -559,6 +561,16 @@ bool MeshFileReader::ReadTransparencyGroups() {
         mesh_.transparencyGroups_.push_back(ReadCountedString(reader_));
     }
     return reader_.Ok();
+}
+
+bool MeshFileReader::ReadCollisionMesh(size_t size) {
+    auto collision = std::make_unique<PhysicsMesh>();
+    if (!collision->Load(reader_.GetCursor(), size)) {
+        Log(LogLevel::Error, "Mesh %s has a damaged collision mesh.", mesh_.GetFileName());
+        return false;
+    }
+    mesh_.physicsMesh_ = std::move(collision);
+    return true;
 }
 
 bool MeshFileReader::ReadDescription(std::string_view text) {
