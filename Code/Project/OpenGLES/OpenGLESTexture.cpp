@@ -429,8 +429,10 @@ bool OpenGLESTexture::Flush(const uint8_t* pixels) {
             maxLevel_ = 1000;
         }
         ApplySamplerParameters(GL_TEXTURE_2D);
-        // Depth textures are read as plain values: the standard shaders are GLSL ES 1.00, which
-        // has no comparing sampler without an extension that not every driver offers.
+        if (usage_ == Usage::Depth && width_ != 16) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
         const ScopedUnpackAlignment alignment;
         if (generateMipmaps_) {
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat_), width_, height_, 0, format_, type_,
