@@ -303,7 +303,8 @@ TEST_F(TextureTest, SamplerCacheAndBindingRecord) {
     EXPECT_EQ(mode, GL_NONE);
     glBindTexture(GL_TEXTURE_2D, static_cast<OpenGLESTexture&>(*depth32).GetTextureName());
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &mode);
-    EXPECT_EQ(mode, GL_COMPARE_REF_TO_TEXTURE);
+    // Comparing needs shaders that can sample with it; without the extension depth stays plain.
+    EXPECT_EQ(mode, OpenGLESTexture::AreShadowSamplersSupported() ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
     device_->GetStateCache().last_bindtexture2D[device_->GetStateCache().last_activetexture] =
         static_cast<OpenGLESTexture&>(*depth32).GetTextureName();
 

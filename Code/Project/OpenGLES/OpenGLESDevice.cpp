@@ -169,6 +169,9 @@ std::unique_ptr<RenderSurface> OpenGLESDevice::Initialize(SDL_Window* window, co
     OpenGLESTexture::SetPVRTCSupported(
         extensions != nullptr &&
         std::strstr(reinterpret_cast<const char*>(extensions), "GL_IMG_texture_compression_pvrtc") != nullptr);
+    OpenGLESTexture::SetShadowSamplersSupported(
+        extensions != nullptr &&
+        std::strstr(reinterpret_cast<const char*>(extensions), "GL_EXT_shadow_samplers") != nullptr);
     newState_ = RenderStateBlock{};
     lastState_ = RenderStateBlock{};
     // The applied block now claims the defaults; GL is told them too, as the graphics engine

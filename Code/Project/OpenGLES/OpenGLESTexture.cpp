@@ -16,6 +16,7 @@ namespace GAME {
 namespace {
 
 std::atomic<bool> gPVRTCSupported{false};
+std::atomic<bool> gShadowSamplersSupported{true};
 
 const uint64_t kRGB888 = PVRImage::MakePVRChannelFormat('r', 'g', 'b', 0, 8, 8, 8, 0);
 const uint64_t kRGBA8888 = PVRImage::MakePVRChannelFormat('r', 'g', 'b', 'a', 8, 8, 8, 8);
@@ -186,6 +187,14 @@ void PVRImage::UploadCubeMap() const {
 
 void OpenGLESTexture::SetPVRTCSupported(bool supported) {
     gPVRTCSupported.store(supported);
+}
+
+void OpenGLESTexture::SetShadowSamplersSupported(bool supported) {
+    gShadowSamplersSupported.store(supported);
+}
+
+bool OpenGLESTexture::AreShadowSamplersSupported() {
+    return gShadowSamplersSupported.load();
 }
 
 OpenGLESTexture::OpenGLESTexture(OpenGLESDevice& device, GLStateCache& cache) : cache_(cache), device_(device) {}
@@ -429,7 +438,7 @@ bool OpenGLESTexture::Flush(const uint8_t* pixels) {
             maxLevel_ = 1000;
         }
         ApplySamplerParameters(GL_TEXTURE_2D);
-        if (usage_ == Usage::Depth && width_ != 16) {
+        if (usage_ == Usage::Depth && width_ != 16 && gShadowSamplersSupported.load()) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         }

@@ -115,6 +115,11 @@ public:
 
     /// Whether the device can take PVRTC data; set once by the device on the main thread.
     static void SetPVRTCSupported(bool supported);
+    /// Whether shaders can compare depth in the sampler (GL_EXT_shadow_samplers); set once by the
+    /// device on the main thread. Without it depth textures get no compare mode, so that the
+    /// shaders can read them as plain values.
+    static void SetShadowSamplersSupported(bool supported);
+    static bool AreShadowSamplersSupported();
 
 private:
     /// Carries the pending operation out on the main thread; elsewhere keeps a copy of the pixels.
