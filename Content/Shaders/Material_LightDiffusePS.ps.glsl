@@ -7,7 +7,7 @@ uniform vec3 lightDirection;
 uniform vec3 lightPosition;
 uniform float lightMaxDistance;
 uniform mat4 worldToShadowMatrix;
-uniform sampler2D sampler1;
+uniform SHADOW_SAMPLER sampler1;
 uniform vec3 fogColor;
 uniform vec3 depthFogParams;
 uniform vec3 heightFogParams;
