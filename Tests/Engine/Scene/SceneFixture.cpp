@@ -267,7 +267,9 @@ std::array<float, 16> Flatten(const Matrix4& m) {
 
 void BoxRenderable::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
                            GraphicsSceneRenderer& renderer) {
-    drawn.push_back(style);
+    if (record) {
+        drawn.push_back(style);
+    }
     static const Md5Digest kObjectToScreen = HashName("objectToScreenMatrix");
     static const Md5Digest kObjectToWorld = HashName("objectToWorldMatrix");
     static const Md5Digest kDiffuse = HashName("diffuseColor");

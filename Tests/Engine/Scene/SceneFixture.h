@@ -52,8 +52,9 @@ public:
     void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
                 GraphicsSceneRenderer& renderer) override;
 
-    /// Styles of the passes drawn, in order.
+    /// Styles of the passes drawn, in order, while record is set.
     std::vector<Md5Digest> drawn;
+    bool record = true;
 
 private:
     RenderDevice& device_;

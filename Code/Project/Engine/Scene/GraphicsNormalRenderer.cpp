@@ -162,8 +162,8 @@ void GraphicsNormalRenderer::RenderScenePasses(GraphicsCanvas& canvas) {
     canvas.SetFillMode(fillMode_);
 
     const LightingStyles& styles = StyleHashes();
-    std::vector<RenderItem> transparent;
-    transparent.reserve(8);
+    std::vector<RenderItem>& transparent = normalStorage_->transparent;
+    transparent.clear();
     CollectPasses(transparent, styles.ambient, RenderLayer::kTransparent, RenderLayer::kTransparent, nullptr);
 
     RenderLitLayers(canvas, true, RenderLayer::kLowest, RenderLayer::kOpaqueLast);
@@ -261,10 +261,10 @@ void GraphicsNormalRenderer::RenderStyle(GraphicsCanvas& canvas, const LightDesc
     canvas.SetFillMode(0);
 }
 
-void GraphicsNormalRenderer::DrawRunWithStyle(GraphicsCanvas& canvas, const std::vector<RenderItem>& run,
+void GraphicsNormalRenderer::DrawRunWithStyle(GraphicsCanvas& canvas, std::span<const RenderItem> run,
                                               const Md5Digest& style) {
-    std::vector<RenderItem> resolved;
-    resolved.reserve(run.size());
+    std::vector<RenderItem>& resolved = normalStorage_->resolved;
+    resolved.clear();
     for (const RenderItem& item : run) {
         const uint32_t pass =
             item.shader->FindPass(item.renderable->GetStyle(static_cast<int32_t>(item.pass), style, deviceClass_));
@@ -295,20 +295,18 @@ void GraphicsNormalRenderer::RenderTransparent(GraphicsCanvas& canvas, std::vect
             while (end < items.size() && items[end].sortValue == items[begin].sortValue) {
                 ++end;
             }
-            std::vector<RenderItem> run(items.begin() + static_cast<std::ptrdiff_t>(begin),
-                                        items.begin() + static_cast<std::ptrdiff_t>(end));
-            body(run);
+            body(std::span<const RenderItem>(items).subspan(begin, end - begin));
             begin = end;
         }
     };
     alphaMaskFactor_ = 1.0f;
-    forEachRun([&](std::vector<RenderItem>& run) { DrawRunWithStyle(canvas, run, styles.depth); });
+    forEachRun([&](std::span<const RenderItem> run) { DrawRunWithStyle(canvas, run, styles.depth); });
     alphaMaskFactor_ = 0.0f;
-    forEachRun([&](std::vector<RenderItem>& run) { RenderTransparentGroup(canvas, run); });
+    forEachRun([&](std::span<const RenderItem> run) { RenderTransparentGroup(canvas, run); });
     alphaMaskFactor_ = 1.0f;
 }
 
-void GraphicsNormalRenderer::RenderTransparentGroup(GraphicsCanvas& canvas, std::vector<RenderItem>& run) {
+void GraphicsNormalRenderer::RenderTransparentGroup(GraphicsCanvas& canvas, std::span<const RenderItem> run) {
     const LightingStyles& styles = StyleHashes();
     if (frameLights_.empty()) {
         GraphicsSceneRenderer::RenderPasses(canvas, run, styles.ambient);

@@ -146,9 +146,9 @@ private:
     void RenderScenePasses(GraphicsCanvas& canvas);
     void RenderLitLayers(GraphicsCanvas& canvas, bool withAmbient, int32_t minLayer, int32_t maxLayer);
     void RenderTransparent(GraphicsCanvas& canvas, std::vector<RenderItem>& items);
-    void RenderTransparentGroup(GraphicsCanvas& canvas, std::vector<RenderItem>& run);
+    void RenderTransparentGroup(GraphicsCanvas& canvas, std::span<const RenderItem> run);
     /// Draws the items with each shader pass re-resolved for the style; items without one are left out.
-    void DrawRunWithStyle(GraphicsCanvas& canvas, const std::vector<RenderItem>& run, const Md5Digest& style);
+    void DrawRunWithStyle(GraphicsCanvas& canvas, std::span<const RenderItem> run, const Md5Digest& style);
     void DrawShadowMapOverlay(GraphicsCanvas& canvas);
     void ApplyLightScissor(GraphicsCanvas& canvas, const RenderRectF& scissor);
     /// The region transform of the light's region (identity when it is not registered).
@@ -177,7 +177,20 @@ private:
     std::array<float, 4> clipPlaneClip_{0.0f, 0.0f, 0.0f, 0.0f};
     bool clipPlaneEnabled_ = false;
     int32_t clearFlags_ = 33;
-    std::vector<FrameLight> frameLights_;
+
+    /// The frame's lists, kept from frame to frame.
+    struct NormalStorage {
+        std::vector<FrameLight> frameLights;
+        std::vector<RenderItem> transparent;
+        std::vector<RenderItem> resolved;
+        void Clear() {
+            frameLights.clear();
+            transparent.clear();
+            resolved.clear();
+        }
+    };
+    ReusedStorage<NormalStorage> normalStorage_;
+    std::vector<FrameLight>& frameLights_ = normalStorage_->frameLights;
 };
 
 } // namespace GAME

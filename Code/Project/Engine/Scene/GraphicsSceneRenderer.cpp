@@ -18,6 +18,7 @@ GraphicsShader2* gPortalMaskShader = nullptr;
 /// The all-passes list and its high-water mark, kept for the whole run.
 std::vector<RenderItem> gAllPasses;
 size_t gLargestAllPasses = 0;
+uint64_t gShaderPassChanges = 0;
 
 bool IsFinite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -44,10 +45,6 @@ bool SphereMeetsBox(Vec3 c, float r, Vec3 b, Vec3 h) {
     return true;
 }
 
-GraphicsSceneRenderer::GraphicsSceneRenderer() {
-    renderables_.reserve(256);
-}
-
 void GraphicsSceneRenderer::SetCamera(Region* region, const Camera& camera, const IntRect& viewport,
                                       const std::vector<Plane>& planes) {
     camera_ = camera;
@@ -70,9 +67,9 @@ void GraphicsSceneRenderer::SetPortalClip(const WorldFrustum& volume, float valu
     portalValue_ = value;
 }
 
-const Coords& GraphicsSceneRenderer::GetRegionTransform(Region* region) {
-    if (const auto it = regionTransforms_.find(region); it != regionTransforms_.end()) {
-        return it->second;
+Coords GraphicsSceneRenderer::GetRegionTransform(Region* region) {
+    if (const Coords* found = FindRegionTransform(region)) {
+        return *found;
     }
     Vec3 translation{0.0f, 0.0f, 0.0f};
     if (region != nullptr && region_ != nullptr) {
@@ -80,47 +77,61 @@ const Coords& GraphicsSceneRenderer::GetRegionTransform(Region* region) {
         const IntVec3& b = region_->GetOffset();
         translation = {static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y), static_cast<float>(a.z - b.z)};
     }
-    AddRegion(region, Coords::FromTranslation(translation));
-    return regionTransforms_.find(region)->second;
+    const Coords transform = Coords::FromTranslation(translation);
+    AddRegion(region, transform);
+    return transform;
 }
 
 void GraphicsSceneRenderer::AddRegion(Region* region, const Coords& transform) {
-    const auto [it, inserted] = regionTransforms_.emplace(region, transform);
-    if (!inserted) {
+    if (FindRegionTransform(region) != nullptr) {
         return;
     }
-    // The view volume lives in scene space; the region sees it through the inverse transform.
-    ConvexVolume planes;
-    planes.GetPlanes() = clipPlanes_;
-    planes.Transform(it->second.Inverse());
-    OnRegionAdded(region, it->second, planes, portalClip_ ? &portalVolume_ : nullptr);
+    regionTransforms_.emplace_back(region, transform);
+    // The view volume lives in scene space; the region sees it through the inverse transform. The
+    // hook may add further regions, which take the next volume of the kept storage.
+    Storage& storage = *storage_;
+    if (storage.regionDepth == storage.regionPlanes.size()) {
+        storage.regionPlanes.emplace_back();
+    }
+    ConvexVolume& planes = storage.regionPlanes[storage.regionDepth];
+    planes.GetPlanes().assign(clipPlanes_.begin(), clipPlanes_.end());
+    planes.Transform(transform.Inverse());
+    ++storage.regionDepth;
+    OnRegionAdded(region, transform, planes, portalClip_ ? &portalVolume_ : nullptr);
+    --storage.regionDepth;
 }
 
 void GraphicsSceneRenderer::SetRegionTransform(Region* region, const Coords& transform) {
-    regionTransforms_.emplace(region, transform);
+    if (FindRegionTransform(region) == nullptr) {
+        regionTransforms_.emplace_back(region, transform);
+    }
 }
 
 const Coords* GraphicsSceneRenderer::FindRegionTransform(const Region* region) const {
-    const auto it = regionTransforms_.find(const_cast<Region*>(region));
-    return it != regionTransforms_.end() ? &it->second : nullptr;
+    for (const auto& [r, t] : regionTransforms_) {
+        if (r == region) {
+            return &t;
+        }
+    }
+    return nullptr;
 }
 
 void GraphicsSceneRenderer::AddRenderable(GraphicsRenderable* renderable, Region* region) {
     if (renderable == nullptr || region == nullptr) {
         return;
     }
-    const auto it = regionTransforms_.find(region);
-    if (it == regionTransforms_.end()) {
+    const Coords* transform = FindRegionTransform(region);
+    if (transform == nullptr) {
         return;
     }
     OrientedBox box = renderable->GetBoundingBox(region);
-    box.Transform(it->second);
+    box.Transform(*transform);
     const AABB bounds = AABB::FromOrientedBox(box);
     if (IsFinite(bounds.center) && IsFinite(bounds.half)) {
-        renderables_.push_back({renderable, region, &it->second, bounds.center, bounds.half});
+        renderables_.push_back({renderable, region, *transform, bounds.center, bounds.half});
         return;
     }
-    const Vec3& t = it->second.t;
+    const Vec3& t = transform->t;
     Log(LogLevel::Error, "=======================================");
     Log(LogLevel::Error, "Invalid bounding box for renderable %p", static_cast<const void*>(renderable));
     Log(LogLevel::Error, "Region to scene coords: (%f, %f, %f)", t.x, t.y, t.z);
@@ -156,19 +167,19 @@ bool GraphicsSceneRenderer::MakeItem(const RenderableEntry& entry, int32_t pass,
     out.pass = static_cast<uint32_t>(pass);
     out.shader = shader;
     out.shaderPass = static_cast<int32_t>(shaderPass);
-    out.regionTransform = *entry.regionTransform;
+    out.regionTransform = entry.regionTransform;
     out.center = entry.center;
     out.half = entry.half;
     out.layer = layer;
     if (sphere != nullptr) {
-        out.sphereCenter = sphere->center - entry.regionTransform->t;
+        out.sphereCenter = sphere->center - entry.regionTransform.t;
         out.sphereRadius = sphere->radius;
     } else {
         out.sphereCenter = {0.0f, 0.0f, 0.0f};
         out.sphereRadius = 0.0f;
     }
     out.passData = r->GetPassData(pass, style);
-    out.sortValue = r->GetSortValue(pass, style, *entry.regionTransform);
+    out.sortValue = r->GetSortValue(pass, style, entry.regionTransform);
     return true;
 }
 
@@ -207,18 +218,19 @@ size_t GraphicsSceneRenderer::GetLargestPassCount() {
     return gLargestAllPasses;
 }
 
-void GraphicsSceneRenderer::RenderPasses(GraphicsCanvas& canvas, const std::vector<RenderItem>& items,
+void GraphicsSceneRenderer::RenderPasses(GraphicsCanvas& canvas, std::span<const RenderItem> items,
                                          const Md5Digest& style) {
     if (items.empty()) {
         return;
     }
     // The order is built in 16-bit indices; a longer list is drawn in its first kMaxItems entries.
     const size_t count = std::min(items.size(), kMaxItems);
-    order_.resize(count);
+    storage_->order.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        order_[i] = static_cast<uint16_t>(i);
+        storage_->order[i] = static_cast<uint16_t>(i);
     }
-    std::stable_sort(order_.begin(), order_.end(), [&items](uint16_t a, uint16_t b) {
+    // Ties go by list position, so the order is that of a stable sort without its buffer.
+    std::sort(storage_->order.begin(), storage_->order.end(), [&items](uint16_t a, uint16_t b) {
         const RenderItem& x = items[a];
         const RenderItem& y = items[b];
         if (x.layer != y.layer) {
@@ -227,11 +239,14 @@ void GraphicsSceneRenderer::RenderPasses(GraphicsCanvas& canvas, const std::vect
         if (x.shader != y.shader) {
             return std::less<const GraphicsShader2*>()(x.shader, y.shader);
         }
-        return x.shaderPass < y.shaderPass;
+        if (x.shaderPass != y.shaderPass) {
+            return x.shaderPass < y.shaderPass;
+        }
+        return a < b;
     });
     GraphicsShader2* current = nullptr;
     int32_t currentPass = 0;
-    for (uint16_t index : order_) {
+    for (uint16_t index : storage_->order) {
         const RenderItem& item = items[index];
         if (item.shader != current || item.shaderPass != currentPass) {
             if (current != nullptr) {
@@ -240,6 +255,7 @@ void GraphicsSceneRenderer::RenderPasses(GraphicsCanvas& canvas, const std::vect
             if (item.shader != nullptr) {
                 canvas.ResetRenderStates();
                 item.shader->SelectPass(static_cast<uint32_t>(item.shaderPass));
+                ++gShaderPassChanges;
                 BeginShader(canvas, *item.shader);
             }
             current = item.shader;
@@ -250,6 +266,10 @@ void GraphicsSceneRenderer::RenderPasses(GraphicsCanvas& canvas, const std::vect
     if (current != nullptr) {
         current->PopParameters();
     }
+}
+
+uint64_t GraphicsSceneRenderer::GetShaderPassChanges() {
+    return gShaderPassChanges;
 }
 
 void GraphicsSceneRenderer::LoadPortalMaskShader(GraphicsEngine& engine) {

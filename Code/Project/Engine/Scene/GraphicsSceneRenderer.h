@@ -10,6 +10,7 @@
 
 #include "Engine/Graphics/Camera.h"
 #include "Engine/Scene/GraphicsRenderable.h"
+#include "Engine/Scene/ReusedStorage.h"
 #include "Engine/World/LightDescription.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Utility/Hash/MD5.h"
@@ -17,8 +18,9 @@
 #include "Utility/Math/Rect.h"
 
 #include <cstdint>
-#include <map>
-#include <optional>
+#include <deque>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -69,16 +71,17 @@ public:
     struct RenderableEntry {
         GraphicsRenderable* renderable = nullptr;
         Region* region = nullptr;
-        const Coords* regionTransform = nullptr;
+        Coords regionTransform;
         Vec3 center;
         Vec3 half;
     };
+    using RegionTransforms = std::vector<std::pair<Region*, Coords>>;
 
     /// Orders of 16-bit indices: longer lists are drawn in their first kMaxItems entries.
     static constexpr size_t kMaxItems = 65535;
     static constexpr size_t kReservedAllPasses = 1024;
 
-    GraphicsSceneRenderer();
+    GraphicsSceneRenderer() = default;
     virtual ~GraphicsSceneRenderer() = default;
     GraphicsSceneRenderer(const GraphicsSceneRenderer&) = delete;
     GraphicsSceneRenderer& operator=(const GraphicsSceneRenderer&) = delete;
@@ -105,14 +108,14 @@ public:
     const Coords& GetViewTransform() const { return viewTransform_; }
 
     /// The region's transform, adding the region (translation between the grid offsets) first.
-    const Coords& GetRegionTransform(Region* region);
+    Coords GetRegionTransform(Region* region);
     /// Adds the region with the transform (a present entry stays) and calls OnRegionAdded.
     void AddRegion(Region* region, const Coords& transform);
     /// The map entry alone, no hook; a present entry stays.
     void SetRegionTransform(Region* region, const Coords& transform);
-    /// The region's transform, or null when it was not added.
+    /// The region's transform, or null when it was not added (valid until a region is added).
     const Coords* FindRegionTransform(const Region* region) const;
-    const std::map<Region*, Coords>& GetRegionTransforms() const { return regionTransforms_; }
+    const RegionTransforms& GetRegionTransforms() const { return regionTransforms_; }
 
     void AddRenderable(GraphicsRenderable* renderable, Region* region);
     const std::vector<RenderableEntry>& GetRenderables() const { return renderables_; }
@@ -127,7 +130,7 @@ public:
     /// Collects every pass of the style over all layers and draws them.
     void RenderPasses(GraphicsCanvas& canvas, const Md5Digest& style);
     /// Sorts the items by layer, shader and shader pass (stable) and draws them.
-    void RenderPasses(GraphicsCanvas& canvas, const std::vector<RenderItem>& items, const Md5Digest& style);
+    void RenderPasses(GraphicsCanvas& canvas, std::span<const RenderItem> items, const Md5Digest& style);
 
     void SetDeviceClass(int32_t deviceClass) { deviceClass_ = deviceClass; }
     int32_t GetDeviceClass() const { return deviceClass_; }
@@ -149,6 +152,8 @@ public:
 
     /// The largest count the all-passes form has met (it reports a new one above 1024).
     static size_t GetLargestPassCount();
+    /// Shader passes begun by the sorted draws since the process started (for the statistics).
+    static uint64_t GetShaderPassChanges();
 
 protected:
     void SetPassFlag(int32_t bit, bool on) { passFlags_ = on ? (passFlags_ | bit) : (passFlags_ & ~bit); }
@@ -156,23 +161,41 @@ protected:
     bool MakeItem(const RenderableEntry& entry, int32_t pass, const Md5Digest& style, int32_t lowest, int32_t highest,
                   const Sphere* sphere, RenderItem& out);
 
-    std::vector<RenderableEntry> renderables_;
-    std::vector<LightDescription> lights_;
+    /// The containers of one renderer, kept from frame to frame.
+    struct Storage {
+        std::vector<RenderableEntry> renderables;
+        std::vector<LightDescription> lights;
+        std::vector<Plane> clipPlanes;
+        RegionTransforms regions;
+        std::vector<uint16_t> order;
+        /// One view volume per depth of nested region additions.
+        std::deque<ConvexVolume> regionPlanes;
+        size_t regionDepth = 0;
+        void Clear() {
+            renderables.clear();
+            lights.clear();
+            clipPlanes.clear();
+            regions.clear();
+            order.clear();
+            regionDepth = 0;
+        }
+    };
+
+    ReusedStorage<Storage> storage_;
+    std::vector<RenderableEntry>& renderables_ = storage_->renderables;
+    std::vector<LightDescription>& lights_ = storage_->lights;
     Camera camera_;
     Region* region_ = nullptr;
-    std::vector<Plane> clipPlanes_;
+    std::vector<Plane>& clipPlanes_ = storage_->clipPlanes;
     bool portalClip_ = false;
     WorldFrustum portalVolume_;
     float portalValue_ = 0.0f;
     IntRect viewport_{0, 0, 0, 0};
     Coords viewTransform_;
     Matrix4 viewProjection_;
-    std::map<Region*, Coords> regionTransforms_;
+    RegionTransforms& regionTransforms_ = storage_->regions;
     int32_t deviceClass_ = 0;
     int32_t passFlags_ = ScenePass::kDefault;
-
-private:
-    std::vector<uint16_t> order_;
 };
 
 /// True when the sphere meets the box: the squared distance from its centre to the box does not

@@ -1,0 +1,148 @@
+// One lit frame of 1,000 boxes submitted to the normal renderer and drawn on the real device off
+// screen: the sun and a point light over a 40 x 25 grid. Reports the device's draw calls, the
+// shader passes begun and the heap allocations of a frame, which are 0 once the renderer's
+// storage is warm.
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Scene/GraphicsNormalRenderer.h"
+#include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Engine/Scene/SceneFixture.h"
+#include "Tests/Support/GLContext.h"
+#include "Tests/Support/GameFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<uint64_t> gAllocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace GAME;
+
+constexpr int kMeshes = 1000;
+constexpr int kSize = 256;
+
+struct SceneData {
+    SceneData() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("OSKAVARDEN_RESOURCES", (std::string(OSKA_TEST_SOURCE_DIR) + "/Content/").c_str(), 1);
+        context = std::make_unique<Testing::GLContext>(kSize, kSize);
+        folder = std::make_unique<Testing::GameFolder>();
+        folder->Write("shaders/material.ssh", Testing::OpaqueMaterialSet());
+        SetRenderDeviceFactory(&CreateOpenGLESDevice);
+        RenderSettings settings;
+        settings.width = kSize;
+        settings.height = kSize;
+        engine = std::make_unique<GraphicsEngine>();
+        ok = context->IsValid() && engine->CreateDevice(nullptr, settings, context->Window()) &&
+             engine->Initialize(nullptr, settings, &loader);
+        if (!ok) {
+            return;
+        }
+        shader = engine->LoadShader("Shaders/Material.ssh");
+        region = std::make_unique<Region>(AABB{{0, 0, 0}, {100, 20, 100}});
+        for (int i = 0; i < kMeshes; ++i) {
+            auto box = std::make_unique<Testing::BoxRenderable>(
+                *engine->GetRenderDevice(), shader, Vec3{0.3f, 0.3f, 0.3f}, std::array<float, 4>{1, 1, 1, 1});
+            box->record = false;
+            box->SetPosition({static_cast<float>(i % 40) - 20.0f, 0.3f, static_cast<float>(i / 40) * 1.2f});
+            boxes.push_back(std::move(box));
+        }
+        camera.SetTransform(Coords::LookAt({0, 12, -12}, {0, 0, 12}, {0, 1, 0}));
+        camera.SetFarDistance(200.0f);
+        planes = camera.GetFrustumPlanes({0, 0, kSize, kSize});
+        sun.SetType(LightDescription::kDirectional);
+        sun.SetColor(0.7f, 0.7f, 0.7f, 1.0f);
+        sun.SetCoordinateFrame(WorldCoords(region.get(), Coords::LookAlong({0, 0, 0}, {0.3f, 1, 0.2f}, {0, 0, 1})));
+        lamp.SetType(LightDescription::kPoint);
+        lamp.SetColor(1.0f, 0.5f, 0.2f, 1.0f);
+        lamp.SetRadius(6.0f);
+        lamp.SetCoordinateFrame(WorldCoords(region.get(), Coords::FromTranslation({0, 1, 10})));
+    }
+
+    void Frame() {
+        GraphicsCanvas& canvas = *engine->GetCanvas();
+        const IntRect viewport{0, 0, kSize, kSize};
+        GraphicsNormalRenderer renderer;
+        renderer.SetCamera(region.get(), camera, viewport, planes);
+        renderer.SetRegionTransform(region.get(), Coords::Identity());
+        renderer.SetSkyAmbientColor({0.2f, 0.2f, 0.25f, 1.0f});
+        renderer.SetGroundAmbientColor({0.1f, 0.1f, 0.1f, 1.0f});
+        renderer.AddLight(sun);
+        renderer.AddLight(lamp);
+        for (const auto& box : boxes) {
+            renderer.AddRenderable(box.get(), region.get());
+        }
+        renderer.Render(canvas, nullptr);
+    }
+
+    std::unique_ptr<Testing::GLContext> context;
+    std::unique_ptr<Testing::GameFolder> folder;
+    ResourceLoader loader;
+    std::unique_ptr<GraphicsEngine> engine;
+    GraphicsShader2* shader = nullptr;
+    std::unique_ptr<Region> region;
+    std::vector<std::unique_ptr<Testing::BoxRenderable>> boxes;
+    Camera camera;
+    std::vector<Plane> planes;
+    LightDescription sun;
+    LightDescription lamp;
+    bool ok = false;
+};
+
+void SceneSubmit(benchmark::State& state) {
+    static SceneData data;
+    if (!data.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    RenderDevice& device = *data.engine->GetRenderDevice();
+    for (int warm = 0; warm < 3; ++warm) {
+        data.Frame();
+        data.engine->GetCanvas()->Flush(true);
+    }
+    uint64_t draws = 0;
+    uint64_t passes = 0;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t passesBefore = GraphicsSceneRenderer::GetShaderPassChanges();
+        const uint64_t allocationsBefore = gAllocations.load();
+        data.Frame();
+        allocations += gAllocations.load() - allocationsBefore;
+        passes += GraphicsSceneRenderer::GetShaderPassChanges() - passesBefore;
+        draws += device.GetDrawCount();
+        data.engine->GetCanvas()->Flush(true); // ends the frame: the counters start again
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = static_cast<double>(draws) / frames;
+    state.counters["shader_pass_changes"] = static_cast<double>(passes) / frames;
+    state.counters["allocations"] = static_cast<double>(allocations) / frames;
+}
+BENCHMARK(SceneSubmit)->Unit(benchmark::kMillisecond);
+
+} // namespace
