@@ -2,6 +2,7 @@
 // screen: the sun and a point light over a 40 x 25 grid. Reports the device's draw calls, the
 // shader passes begun and the heap allocations of a frame, which are 0 once the renderer's
 // storage is warm.
+#include "AllocationCounter.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -14,31 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -131,9 +110,9 @@ void SceneSubmit(benchmark::State& state) {
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t passesBefore = GraphicsSceneRenderer::GetShaderPassChanges();
-        const uint64_t allocationsBefore = gAllocations.load();
+        const uint64_t allocationsBefore = Bench::AllocationCount();
         data.Frame();
-        allocations += gAllocations.load() - allocationsBefore;
+        allocations += Bench::AllocationCount() - allocationsBefore;
         passes += GraphicsSceneRenderer::GetShaderPassChanges() - passesBefore;
         draws += device.GetDrawCount();
         data.engine->GetCanvas()->Flush(true); // ends the frame: the counters start again
