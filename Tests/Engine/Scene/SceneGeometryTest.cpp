@@ -65,6 +65,24 @@ TEST(ShadowVolume, TheCornersOfACubeAreItsEightCornersAndNoMoreThanAsked) {
     EXPECT_EQ(GetCorners(none, 200, {{1, 0, 0, 1}, {0, 1, 0, 1}}), 0);
 }
 
+TEST(ShadowVolume, AnOrientedBoxBecomesSixInwardPlanesInOrder) {
+    OrientedBox box(Vec3{1, 2, 3}, Coords::FromAxisAngle({0, 1, 0}, kPi / 2) * Coords::FromTranslation({5, 0, 0}));
+    const std::array<Plane, 6> planes = box.ToPlanes();
+    // Each face plane looks inward along its axis: the first from the lower end of axis 0.
+    EXPECT_NEAR((planes[0].normal + box.axis[0]).Length(), 0.0f, 1e-5f);
+    EXPECT_NEAR((planes[4].normal - box.axis[2]).Length(), 0.0f, 1e-5f);
+    for (const Plane& p : planes) {
+        EXPECT_GT(p.Distance(box.center), 0.0f);
+    }
+    EXPECT_LT(planes[0].Distance(box.center + 1.1f * box.axis[0]), 0.0f);
+    EXPECT_GE(planes[0].Distance(box.center + 0.9f * box.axis[0]), 0.0f);
+    EXPECT_LT(planes[1].Distance(box.center - 1.1f * box.axis[0]), 0.0f);
+    EXPECT_LT(planes[2].Distance(box.center - 2.1f * box.axis[1]), 0.0f);
+    EXPECT_LT(planes[3].Distance(box.center + 2.1f * box.axis[1]), 0.0f);
+    EXPECT_LT(planes[4].Distance(box.center - 3.1f * box.axis[2]), 0.0f);
+    EXPECT_GE(planes[5].Distance(box.center + 2.9f * box.axis[2]), 0.0f);
+}
+
 TEST(LightScissor, SpheresAroundOrBehindTheEye) {
     Camera camera; // at the origin looking along +z, 60 degrees
     const IntRect viewport{0, 0, 200, 100};

@@ -72,25 +72,13 @@ void GraphicsNormalRenderer::CollectVisibleRegions(bool includeUnloaded) {
     }
 }
 
-std::array<Plane, 6> GraphicsNormalRenderer::OrientedBoxToPlanes(const OrientedBox& box) {
-    const Vec3& c = box.center;
-    const Vec3 a0 = box.axis[0];
-    const Vec3 a1 = box.axis[1];
-    const Vec3 a2 = box.axis[2];
-    const float e0 = box.half.x * Dot(a0, a0);
-    const float e1 = box.half.y * Dot(a1, a1);
-    const float e2 = box.half.z * Dot(a2, a2);
-    return {Plane(-a0, e0 + Dot(a0, c)), Plane(a0, e0 - Dot(a0, c)), Plane(a1, e1 - Dot(a1, c)),
-            Plane(-a1, e1 + Dot(a1, c)), Plane(a2, e2 - Dot(a2, c)), Plane(-a2, e2 + Dot(a2, c))};
-}
-
 void GraphicsNormalRenderer::AddPortalNeighbour(Region* region, const OrientedBox& box, const Coords& transform) {
     if (region == nullptr) {
         return;
     }
     SetRegionTransform(region, transform);
     ConvexVolume planes;
-    for (const Plane& plane : OrientedBoxToPlanes(box)) {
+    for (const Plane& plane : box.ToPlanes()) {
         planes.GetPlanes().push_back(plane);
     }
     if (region->GetLoadedLevel(true) == nullptr) {
@@ -115,7 +103,6 @@ void GraphicsNormalRenderer::Render(GraphicsCanvas& canvas, RenderSurface* targe
     if (lightingEnabled_) {
         BuildLightList(canvas, frameLights_);
     }
-    RenderDevice* device = canvas.GetDevice();
     if (clipPlaneEnabled_) {
         const Matrix4 m = viewProjection_.Inverse().Transpose();
         for (size_t r = 0; r < 4; ++r) {
@@ -144,7 +131,6 @@ void GraphicsNormalRenderer::Render(GraphicsCanvas& canvas, RenderSurface* targe
         DrawShadowMapOverlay(canvas);
     }
     canvas.SetViewport(savedViewport);
-    (void)device;
     frameLights_.clear();
     currentLight_ = nullptr;
 }

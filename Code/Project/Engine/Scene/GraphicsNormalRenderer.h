@@ -136,9 +136,6 @@ public:
     /// The largest count RenderPasses has met.
     static size_t GetLargestItemCount();
 
-    /// Six planes of an oriented box, inward.
-    static std::array<Plane, 6> OrientedBoxToPlanes(const OrientedBox& box);
-
 private:
     static std::array<float, 3> FogParameters(float start, float end, float third) {
         return {start, end == start ? 0.0f : 1.0f / (end - start), third};

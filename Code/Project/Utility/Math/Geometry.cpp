@@ -74,6 +74,18 @@ void OrientedBox::Transform(const Coords& frame) {
     center = frame.TransformPoint(center);
 }
 
+std::array<Plane, 6> OrientedBox::ToPlanes() const {
+    const Vec3& c = center;
+    const Vec3 a0 = axis[0];
+    const Vec3 a1 = axis[1];
+    const Vec3 a2 = axis[2];
+    const float e0 = half.x * Dot(a0, a0);
+    const float e1 = half.y * Dot(a1, a1);
+    const float e2 = half.z * Dot(a2, a2);
+    return {Plane(-a0, e0 + Dot(a0, c)), Plane(a0, e0 - Dot(a0, c)), Plane(a1, e1 - Dot(a1, c)),
+            Plane(-a1, e1 + Dot(a1, c)), Plane(a2, e2 - Dot(a2, c)), Plane(-a2, e2 + Dot(a2, c))};
+}
+
 float OrientedBox::IntersectRay(const Ray& ray) const {
     float tmin = -kInfinity;
     float tmax = kInfinity;

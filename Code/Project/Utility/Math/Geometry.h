@@ -83,6 +83,8 @@ struct OrientedBox {
     void GetCorners(std::array<Vec3, 8>& corners) const;
     /// Moves and turns the box with the frame; half extents kept.
     void Transform(const Coords& frame);
+    /// The six planes of the faces, inward: -axis 0, +axis 0, +axis 1, -axis 1, +axis 2, -axis 2.
+    std::array<Plane, 6> ToPlanes() const;
     /// A point inside, in steps of 0.001 per axis, drawn from the C library generator.
     Vec3 RandomPoint() const;
     /// Slab test; 0 when the origin is inside.
