@@ -5,6 +5,9 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Engine/Network/NetPacket.h"
+#include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Network/SmartObjectId.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
@@ -290,6 +293,56 @@ TEST_F(ActorTest, BoundsTakeInAttachedEntitiesWithSetBounds) {
     ASSERT_TRUE(post->GetOrientedBox(box));
     EXPECT_EQ(box.center, (Vec3{5, 2, 3}));
     EXPECT_FLOAT_EQ(post->GetRadius(), 2.0f);
+}
+
+class BarePacket : public NetPacket {
+public:
+    BarePacket() : NetPacket(5) {}
+};
+
+TEST_F(ActorTest, SpawnDataTravelsWithActorsOnly) {
+    Actor* post = Make("Records\\Post.dbr");
+    ASSERT_NE(post, nullptr);
+    Coords place;
+    place.t = {5, 1, 3};
+    post->SetCoords(WorldCoords(&region_, place));
+
+    BarePacket packet;
+    NetPacketWriter writer(packet);
+    SmartObjectId plain(nullptr);
+    plain.SetObjectId(post->GetObjectId());
+    writer.WriteSmartObjectId(plain);
+    EXPECT_EQ(writer.GetBody().size(), 5u); // no spawn data asked for
+
+    SmartObjectId spawned(nullptr);
+    spawned.SetObjectId(post->GetObjectId());
+    spawned.SetHasSpawnData(true);
+    writer.WriteSmartObjectId(spawned);
+
+    // The id, the flag, then record, placement, no velocity (no rigid body) and the entity's
+    // replication record, in that order.
+    BarePacket expectedPacket;
+    NetPacketWriter expected(expectedPacket);
+    expected.WriteSmartObjectId(plain);
+    expected.WriteUInt32(post->GetObjectId());
+    expected.WriteBool(true);
+    expected.WriteRecordName(post->GetObjectNameString());
+    expected.WriteWorldCoords(post->GetCoords());
+    expected.WriteBool(false);
+    post->WriteReplicationData(expected);
+    EXPECT_EQ(writer.GetBody(), expected.GetBody());
+
+    // An entity that is no actor goes without spawn data.
+    Object* other = ObjectManager::Instance().CreateObjectByClassName("Entity");
+    ASSERT_NE(other, nullptr);
+    BarePacket otherPacket;
+    NetPacketWriter otherWriter(otherPacket);
+    SmartObjectId otherId(nullptr);
+    otherId.SetObjectId(other->GetObjectId());
+    otherId.SetHasSpawnData(true);
+    otherWriter.WriteSmartObjectId(otherId);
+    EXPECT_EQ(otherWriter.GetBody().size(), 5u);
+    ObjectManager::Instance().DestroyObject(other);
 }
 
 } // namespace
