@@ -125,6 +125,25 @@ TEST_F(EffectEntityTest, NearlyEqualSegmentPointsArePulledApart) {
     EXPECT_EQ(segments[1].flag, 1u);
 }
 
+TEST_F(EffectEntityTest, AMeshEffectWithoutFadeInShowsAtFullTintAtOnce) {
+    auto* mesh = static_cast<FxMesh*>(ObjectManager::Instance().CreateObjectByClassName("FxMesh"));
+    ASSERT_NE(mesh, nullptr);
+    ids_.push_back(mesh->GetObjectId());
+    mesh->Load(*Testing::ParseRecord("meshName,fx/none.msh,\nsustainTime,0.3,\nfadeOutTime,0.2,\n"));
+    mesh->Start();
+    EXPECT_TRUE(mesh->IsActive());
+    mesh->Update(0);
+    EXPECT_EQ(mesh->GetFade().state, FxFade::State::Sustaining);
+    EXPECT_FLOAT_EQ(mesh->GetFade().tint, 1.0f);
+    mesh->Update(300);
+    EXPECT_EQ(mesh->GetFade().state, FxFade::State::FadingOut);
+    mesh->Update(100);
+    EXPECT_FLOAT_EQ(mesh->GetFade().tint, 0.5f);
+    mesh->Stop();
+    EXPECT_TRUE(mesh->IsFinished());
+    EXPECT_FALSE(mesh->IsActive());
+}
+
 TEST(FxFadeTest, FadesInSustainsAndFadesOut) {
     FxFade fade{500, 1000, 500};
     fade.Begin();

@@ -1,6 +1,7 @@
 #include "Engine/Effects/Lightning.h"
 #include "EffectTestSupport.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,21 @@ TEST_F(LightningTest, StrikingLeavesEveryoneElsesRandomNumbersAlone) {
     SeedCRand(1234);
     lightning.Strike(WorldVec3(nullptr, {0, 0, 0}), WorldVec3(nullptr, {30, 5, 0}));
     EXPECT_EQ(CRand(), expected);
+}
+
+TEST_F(LightningTest, ATendrilThatCannotBeMadeIsLeftOut) {
+    Lightning& lightning = Make("numberOfBolts,1,\ntimeMin,2,\ntimeMax,2,\ngenerateTendrils,1,\n");
+    lightning.Strike(WorldVec3(nullptr, {0, 0, 0}), WorldVec3(nullptr, {30, 0, 0}));
+    // No object ids to hand out: every tendril asked for comes back empty.
+    Testing::LogCapture log;
+    ObjectManager::Instance().SetSlotSource([] { return -1; });
+    for (int i = 0; i < 40; ++i) {
+        lightning.Update(10);
+    }
+    ObjectManager::Instance().SetSlotSource(nullptr);
+    EXPECT_TRUE(log.Contains("Unable to create object \"Lightning\", ObjectID could not be created."));
+    EXPECT_TRUE(Alive());
+    EXPECT_EQ(lightning.GetStrands().size(), 1u);
 }
 
 } // namespace

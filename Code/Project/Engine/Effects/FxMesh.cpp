@@ -41,7 +41,7 @@ void FxMesh::Load(const LoadTable& record) {
         sounds_[i] = record.GetString(keys[i], "");
     }
     // TODO(wiring): AnimationSound: each named sound plays on the animation event of its key's
-    // name (chance 100); the animation sounds live above the engine.
+    // name (chance 100) once the animation sounds move down into the engine.
 }
 
 void FxMesh::CreateInstance() {
