@@ -109,12 +109,15 @@ TEST_F(LightningTest, StrikingLeavesEveryoneElsesRandomNumbersAlone) {
 }
 
 TEST_F(LightningTest, ATendrilThatCannotBeMadeIsLeftOut) {
+    // The lightning seeds its own generator from the shared one: a fixed seed makes the tendril
+    // draws of this test the same on every run.
+    SeedCRand(42);
     Lightning& lightning = Make("numberOfBolts,1,\ntimeMin,2,\ntimeMax,2,\ngenerateTendrils,1,\n");
     lightning.Strike(WorldVec3(nullptr, {0, 0, 0}), WorldVec3(nullptr, {30, 0, 0}));
     // No object ids to hand out: every tendril asked for comes back empty.
     Testing::LogCapture log;
     ObjectManager::Instance().SetSlotSource([] { return -1; });
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 50; ++i) {
         lightning.Update(10);
     }
     ObjectManager::Instance().SetSlotSource(nullptr);

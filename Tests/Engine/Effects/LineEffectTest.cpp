@@ -3,6 +3,7 @@
 #include "Engine/Effects/Beams.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
+#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ protected:
 };
 
 TEST_F(BeamTest, AChaosBeamHasFivePointsAUnitAndStartsAtItsStart) {
+    SeedCRand(9); // the strand seeds come from the shared generator
     ChaosBeam beam;
     beam.SetEndpoints(WorldVec3(&region_, {1, 0, 1}), WorldVec3(&region_, {3, 0, 1}));
     beam.Update(16);
