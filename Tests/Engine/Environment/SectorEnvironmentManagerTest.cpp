@@ -151,16 +151,22 @@ TEST_F(SectorEnvironmentTest, NightFactorFollowsTheSunTimes) {
 }
 
 // Entering fog after fog-free samples takes its colours and ranges at once; the density ramps up
-// over twenty samples and falls away the same way.
+// over twenty samples and falls away the same way. The graphics engine's fog follows.
 TEST_F(SectorEnvironmentTest, FogRampsOverTwentySamples) {
+    GraphicsEngine graphics;
     manager_.SampleAt(At(1.5f));
     EXPECT_FALSE(manager_.GetFog().enabled);
+    EXPECT_FALSE(graphics.IsFogEnabled());
     manager_.SampleAt(At(0.5f));
     const auto& first = manager_.GetFog();
     EXPECT_TRUE(first.enabled);
     EXPECT_NEAR(first.colour[0], 0.5f, 1e-6f);
     EXPECT_NEAR(first.depth[0], 10.0f, 1e-6f);
     EXPECT_NEAR(first.depth[2], 0.8f / 20.0f, 1e-6f);
+    EXPECT_TRUE(graphics.IsFogEnabled());
+    EXPECT_EQ(graphics.GetFogColor(), (std::array<float, 4>{first.colour[0], first.colour[1], first.colour[2], 1.0f}));
+    EXPECT_EQ(graphics.GetFogParametersA(), first.depth);
+    EXPECT_EQ(graphics.GetFogParametersB(), first.height);
     for (int i = 0; i < 19; ++i) {
         manager_.SampleAt(At(0.5f));
     }
@@ -174,6 +180,7 @@ TEST_F(SectorEnvironmentTest, FogRampsOverTwentySamples) {
     EXPECT_TRUE(manager_.GetFog().enabled);
     manager_.SampleAt(At(1.5f));
     EXPECT_FALSE(manager_.GetFog().enabled);
+    EXPECT_FALSE(graphics.IsFogEnabled());
     EXPECT_NEAR(manager_.GetLightTint(1)[1], 1.0f, 1e-5f);
 }
 

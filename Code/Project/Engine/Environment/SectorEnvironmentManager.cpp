@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Level/SectorMap.h"
 #include "Engine/World/Portal.h"
@@ -184,8 +185,14 @@ void SectorEnvironmentManager::AddSample(int stateIndex, const UniqueId& fogId) 
     result.height[2] = Mean(state.heightFogDensity);
     result.enabled = result.depth[2] > kDensityEpsilon || result.height[2] > kDensityEpsilon;
     fog_ = result;
-    // TODO(wiring): GraphicsEngine: switch its fog on with the colour and the depth and height
-    // triples when enabled, else off.
+    if (GraphicsEngine* graphics = GetGraphicsEngine()) {
+        graphics->SetFogEnabled(result.enabled);
+        if (result.enabled) {
+            graphics->SetFogColor(result.colour[0], result.colour[1], result.colour[2]);
+            graphics->SetFogParametersA(result.depth[0], result.depth[1], result.depth[2]);
+            graphics->SetFogParametersB(result.height[0], result.height[1], result.height[2]);
+        }
+    }
 }
 
 void SectorEnvironmentManager::SampleVisiblePortals(const WorldFrustum& frustum) {
