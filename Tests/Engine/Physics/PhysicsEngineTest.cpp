@@ -79,7 +79,7 @@ protected:
 
         MapBuilder map;
         map.regions.push_back({{0, 0, 0}, {50, 20, 50}, {0, 0, 0}, Guid(9, 0, 0, 1), "", "Levels/P.lvl"});
-        map.levels.push_back(LevelBytes(13, {}));
+        map.levels.push_back(LevelData());
         const std::vector<uint8_t> bytes = map.Build();
         WriteFile(dir_ / "world.map", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         ASSERT_TRUE(engine_->GetWorld()->LoadMap("world.map", true));
@@ -110,6 +110,9 @@ protected:
         boxes_.push_back(box);
         return box;
     }
+
+    /// The bytes of the one region's level: empty unless a test wants ground in it.
+    virtual std::vector<uint8_t> LevelData() { return LevelBytes(13, {}); }
 
     /// One engine frame of the given length as far as physics is concerned.
     void Frame(int ms) {
@@ -248,6 +251,39 @@ TEST_F(PhysicsTest, ADamagedCollisionMeshFailsItsMesh) {
     EXPECT_EQ(broken->GetPhysicsMesh(), nullptr);
     EXPECT_TRUE(log.Contains("damaged collision mesh"));
     ObjectManager::Instance().DestroyObject(broken);
+}
+
+/// The region's level carries a run-time terrain of 3 x 3 heights, all 1, over x and z 0 to 2.
+class PhysicsTerrainTest : public PhysicsTest {
+protected:
+    std::vector<uint8_t> LevelData() override {
+        Bytes terrain;
+        terrain.I32(2).U32(1).U32(0).U32(3).U32(3).U32(0).U32(0).U32(0).U32(0);
+        for (int i = 0; i < 9; ++i) {
+            terrain.F32(1.0f);
+        }
+        terrain.U32(0);
+        Bytes level;
+        level.U8('L').U8('V').U8('L').U8(13);
+        level.Chunk(6, terrain.data);
+        return level.data;
+    }
+};
+
+TEST_F(PhysicsTerrainTest, AThrownBodyLandsOnTheTerrain) {
+    PhysicsTestBox* body = Place({0.6f, 3, 1}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
+    Frame(0);
+    physics_->SetLinearVelocity(body, {1, 1, 0});
+    int frames = 0;
+    while (body->HasPhysicsObject() && frames < 600) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_LT(frames, 600) << "the body never came to rest";
+    EXPECT_GT(body->collisions, 0);
+    EXPECT_EQ(body->lastOther, nullptr); // the ground, not an entity
+    EXPECT_GT(body->lastNormal.y, 0.9f);
+    EXPECT_NEAR(body->GetCoords().GetOrigin().GetRegionPosition().y, 1.25f, 0.05f);
 }
 
 TEST_F(PhysicsTest, FallingPastTheKillHeightEndsTheBodyOnce) {
