@@ -205,5 +205,19 @@ TEST_F(GrassSprings, WithoutGrassInfluencesDoNothingAndReleasingDropsTheSprings)
     EXPECT_EQ(block_->GetVelocity(3, 3).x, 0.0f);
 }
 
+TEST_F(GrassSprings, GrassNotDrawnForMoreThanTenFramesIsReleased) {
+    // Without an engine the current frame is 0: a block last drawn at frame -10 keeps its grass,
+    // one drawn at -11 lets it go.
+    TerrainBlock* other = terrain_.GetBlock(1, 0);
+    other->EnsureGrass();
+    EXPECT_EQ(terrain_.GetTrackedGraphicsCount(), 2u);
+    block_->SetLastFrameUsed(-10);
+    other->SetLastFrameUsed(-11);
+    terrain_.ReleaseStaleObjectGraphics();
+    EXPECT_FALSE(block_->IsGrassReleased());
+    EXPECT_TRUE(other->IsGrassReleased());
+    EXPECT_EQ(terrain_.GetTrackedGraphicsCount(), 1u);
+}
+
 } // namespace
 } // namespace GAME
