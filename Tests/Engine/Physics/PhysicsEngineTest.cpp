@@ -3,6 +3,7 @@
 #include "Engine/Entities/Actor.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsRigidBody.h"
 #include "Engine/Physics/RagDollReaction.h"
@@ -221,6 +222,10 @@ TEST_F(PhysicsTest, AThrownBodyLandsOnACollisionMesh) {
     ASSERT_NE(floor, nullptr);
     ASSERT_TRUE(engine_->GetWorld()->AddEntity(floor, WorldCoords(region_, Coords::FromTranslation({0, 0, 0})), true));
     ASSERT_NE(floor->GetPhysicsMesh(), nullptr);
+    MeshRayHit ray;
+    floor->GetMeshInstance()->RayCast(Ray{{1, 5, 1}, {0, -1, 0}}, ray, false);
+    EXPECT_FLOAT_EQ(ray.distance, 5.0f);
+    EXPECT_EQ(ray.detail, 3u); // the floor's surface kind
     floor->UpdateHierarchy(0);
     floor->UpdateBounds();
 

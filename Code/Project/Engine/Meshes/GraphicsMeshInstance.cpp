@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -563,7 +564,19 @@ void GraphicsMeshInstance::RayCast(const Ray& ray, MeshRayHit& hit, bool hitBoxe
     if (mesh_ == nullptr) {
         return;
     }
-    // TODO(wiring): PhysicsMesh: a mesh with a collision mesh answers PhysicsMesh::RayCast.
+    if (PhysicsMesh* collision = mesh_->GetPhysicsMesh()) {
+        // The collision mesh is unscaled: the ray is scaled into it, which keeps its distances.
+        const float scale = scale_ > 0.0f ? scale_ : 1.0f;
+        PhysicsRayHit found;
+        collision->RayCast(Ray{ray.origin * (1.0f / scale), ray.direction * (1.0f / scale)}, found,
+                           PhysicsMesh::kNoExclusion);
+        hit.distance = found.distance;
+        if (found.distance < kNoHit) {
+            hit.point = found.point * scale;
+            hit.detail = static_cast<uint32_t>(found.surfaceKind);
+        }
+        return;
+    }
     if (!hitBoxes) {
         return;
     }

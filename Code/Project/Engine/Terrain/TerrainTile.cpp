@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/Terrain/TerrainBase.h"
@@ -119,9 +120,19 @@ std::vector<OutlinePoint> TerrainTile::GetOutline(size_t index) const {
 
 void TerrainTile::RayCast(const Ray& ray, RayHit& hit, uint32_t, float, float) {
     hit.distance = kNoHit;
-    // TODO(wiring): PhysicsMesh: the ray, taken into mesh space by the inverse placement, against
-    // the mesh's collision mesh (GraphicsMesh::GetPhysicsMesh); its hit distance and surface.
-    (void)ray;
+    PhysicsMesh* collision = mesh_ != nullptr ? mesh_->GetPhysicsMesh() : nullptr;
+    if (collision == nullptr) {
+        return;
+    }
+    const Coords inverse = placement_.Inverse();
+    PhysicsRayHit found;
+    collision->RayCast(Ray{inverse.TransformPoint(ray.origin), inverse.TransformVector(ray.direction)}, found,
+                       PhysicsMesh::kNoExclusion);
+    hit.distance = found.distance;
+    if (found.distance < kNoHit) {
+        hit.point = placement_.TransformPoint(found.point);
+        hit.detail = static_cast<uint32_t>(found.surfaceKind);
+    }
 }
 
 void TerrainTile::SetVisible(bool primary) {
