@@ -1,0 +1,300 @@
+#include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Options/SettingsTable.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/LoadTableBinary.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Tests/Support/ArcFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
+#include "Utility/Bytes/MemoryReader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace GAME {
+namespace {
+
+using ::testing::HasSubstr;
+using Testing::ReadFile;
+using Testing::TempDir;
+using Testing::WriteFile;
+
+// A content tree written into a fresh folder and built with the game's own kinds.
+class ContentTree {
+public:
+    void Write(const std::string& path, std::string_view text) { WriteFile(content_.path() / path, text); }
+
+    std::map<std::string, std::string> Build() {
+        ContentBuilder builder;
+        AddStandardKinds(builder);
+        return builder.BuildOutputs(content_.path(), problems_);
+    }
+
+    std::string Problems() const {
+        std::string all;
+        for (const BuildProblem& problem : problems_) {
+            all += problem.ToString() + "\n";
+        }
+        return all;
+    }
+
+    TempDir content_;
+    std::vector<BuildProblem> problems_;
+};
+
+class ContentBuilderTest : public ::testing::Test, public ContentTree {};
+
+std::unique_ptr<LoadTableBinary> FindTable(DatabaseArchive& archive, std::string_view name) {
+    const auto bytes = archive.FindRecord(name);
+    if (!bytes) {
+        return nullptr;
+    }
+    auto table = std::make_unique<LoadTableBinary>(&archive, std::string(name));
+    MemoryReader reader(*bytes);
+    table->ParseBinary(reader);
+    return table;
+}
+
+constexpr std::string_view kTexts = "tagTorch=Torch\ntagCampfire=Camp fire\n";
+
+constexpr std::string_view kRecords = R"(# lights
+[FlameBase]
+Class = "LightTorch"
+description = "tagTorch"
+castsShadows = true
+radius = 6.0
+color = [1.0, 0.5, 0.25]
+flickerEquation = "(level*2)+1"
+
+[Torch]
+_parent = "FlameBase"
+radius = 7.5
+count = -3
+sparks = [4, 0, 9]
+spare = "Records/Lights/Fire/Campfire.dbr"
+
+[Campfire]
+_parent = "records/lights/fire/flamebase.dbr"
+description = "tagCampfire"
+names = ["a", "b"]
+)";
+
+TEST_F(ContentBuilderTest, RecordsWithInheritanceLoadThroughTheDatabaseArchive) {
+    Write("Text/Text_EN/UI.txt", kTexts);
+    Write("Records/Lights/Fire.toml", kRecords);
+    const auto outputs = Build();
+    ASSERT_TRUE(problems_.empty()) << Problems();
+    ASSERT_TRUE(outputs.contains("Database/database.arz"));
+    const std::string& file = outputs.at("Database/database.arz");
+
+    DatabaseArchive archive;
+    ASSERT_TRUE(archive.Load(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), false));
+    EXPECT_NE(archive.GetChecksum(), 0u);
+    // Record names are stored lower case with backslashes.
+    EXPECT_GE(archive.FindStringIndex("records\\lights\\fire\\torch.dbr"), 0);
+    EXPECT_EQ(archive.FindStringIndex("Records/Lights/Fire/Torch.dbr"), -1);
+
+    auto torch = FindTable(archive, "Records/Lights/Fire/Torch.dbr");
+    ASSERT_NE(torch, nullptr);
+    EXPECT_STREQ(torch->GetString("Class", ""), "LightTorch");
+    EXPECT_FLOAT_EQ(torch->GetFloat("radius", 0.0f), 7.5f);
+    EXPECT_TRUE(torch->GetBool("castsShadows", false));
+    EXPECT_EQ(torch->GetInt("count", 0), -3);
+    EXPECT_EQ(torch->GetInt("radius", 42), 42); // a float stays a float
+    EXPECT_STREQ(torch->GetString("description", ""), "tagTorch");
+    EXPECT_STREQ(torch->GetString("spare", ""), "records\\lights\\fire\\campfire.dbr");
+    std::vector<float> color;
+    torch->GetFloatArray("color", color);
+    EXPECT_EQ(color, (std::vector<float>{1.0f, 0.5f, 0.25f}));
+    std::vector<int> sparks;
+    torch->GetIntArray("sparks", sparks);
+    EXPECT_EQ(sparks, (std::vector<int>{4, 0, 9}));
+    EXPECT_STREQ(torch->GetString("_parent", "none"), "none");
+
+    auto campfire = FindTable(archive, "records\\lights\\fire\\campfire.dbr");
+    ASSERT_NE(campfire, nullptr);
+    EXPECT_FLOAT_EQ(campfire->GetFloat("radius", 0.0f), 6.0f);
+    EXPECT_STREQ(campfire->GetString("description", ""), "tagCampfire");
+    EXPECT_EQ(campfire->GetStringAt("names", 1, ""), "b");
+    EXPECT_STREQ(campfire->GetString("flickerEquation", ""), "(level*2)+1");
+    EXPECT_NE(FindTable(archive, "records/lights/fire/flamebase.dbr"), nullptr);
+    EXPECT_EQ(FindTable(archive, "records/lights/fire.dbr"), nullptr);
+}
+
+TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
+    struct Case {
+        const char* what;
+        const char* records;
+        const char* where;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dangling reference", "[A]\nClass = \"Light\"\n\nother = \"records/nowhere/b.dbr\"\n", "Records/Bad.toml:4:",
+         "records/nowhere/b.dbr, which does not exist"},
+        {"unknown class", "[A]\n\nClass = \"Wizardry\"\n", "Records/Bad.toml:3:", "unknown class \"Wizardry\""},
+        {"missing text tag", "[A]\nname = \"tagNowhere\"\n", "Records/Bad.toml:2:", "text tag tagNowhere"},
+        {"bad equation", "[A]\n\n\ndamageEquation = \"2+*\"\n", "Records/Bad.toml:4:", "does not parse"},
+        {"missing parent", "[A]\n_parent = \"Ghost\"\n", "Records/Bad.toml:2:", "records\\bad\\ghost.dbr"},
+        {"parent loop", "[A]\n_parent = \"B\"\n[B]\n_parent = \"A\"\n", "Records/Bad.toml:", "loop"},
+        {"mixed array", "[A]\nvalues = [1, \"two\"]\n", "Records/Bad.toml:2:", "mixes values"},
+        {"nested table", "[A]\n[A.inner]\nx = 1\n", "Records/Bad.toml:2:", "cannot store"},
+        {"not a table", "x = 1\n", "Records/Bad.toml:1:", "not a record"},
+        {"syntax", "[A]\nx = = 1\n", "Records/Bad.toml:2:", ""},
+        {"wide integer", "[A]\nx = 5000000000\n", "Records/Bad.toml:2:", "outside 32 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentTree tree;
+        tree.Write("Text/Text_EN/UI.txt", kTexts);
+        tree.Write("Records/Bad.toml", c.records);
+        EXPECT_TRUE(tree.Build().empty());
+        ASSERT_FALSE(tree.problems_.empty());
+        EXPECT_THAT(tree.Problems(), HasSubstr(c.where));
+        EXPECT_THAT(tree.Problems(), HasSubstr(c.message));
+    }
+}
+
+
+TEST_F(ContentBuilderTest, MountsBecomeArchivesReadThroughTheFileSystem) {
+    const std::string big = Testing::ContentBytes(600000, 7); // three compressed parts
+    Write("Resource/UI/Icons/Sword.PNG", "small icon");
+    Write("Resource/UI/Big.bin", big);
+    Write("Audio/Ambience/Wind.wav", "RIFF....");
+    Write("Resource/Loose.bin", "x");
+    std::map<std::string, std::string> outputs = Build();
+    EXPECT_THAT(Problems(), HasSubstr("Resource/Loose.bin: a file right below a mount"));
+
+    TempDir data;
+    std::remove((content_.path() / "Resource/Loose.bin").c_str());
+    ContentBuilder builder;
+    AddStandardKinds(builder);
+    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    ASSERT_TRUE(std::filesystem::exists(data.path() / "Resource/ui.arc"));
+    ASSERT_TRUE(std::filesystem::exists(data.path() / "Audio/ambience.arc"));
+
+    FileSystem files;
+    ASSERT_TRUE(files.AddSource(0, (data.path() / "Resource").string(), true, false));
+    ASSERT_TRUE(files.AddSource(0, (data.path() / "Audio").string(), true, false));
+    for (const auto& [path, expected] : std::map<std::string, std::string>{
+             {"UI/Icons/Sword.PNG", "small icon"}, {"ui/big.bin", big}, {"Ambience/wind.wav", "RIFF...."}}) {
+        SCOPED_TRACE(path);
+        File* file = files.OpenFile(path, 0);
+        ASSERT_NE(file, nullptr);
+        const uint8_t* bytes = file->MapAll();
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), file->GetSize()), expected);
+        file->Unmap();
+        files.CloseFile(file);
+    }
+    // Names inside the archive are stored in lower case.
+    EXPECT_THAT(ReadFile(data.path() / "Resource/ui.arc"), HasSubstr(std::string("icons/sword.png\0", 16)));
+}
+
+TEST_F(ContentBuilderTest, TextsAreUtf16ForTheLocalizationManager) {
+    Write("Text/Text_EN/UI.txt", "tagHello=Grüß dich\r\ntagWide=\xF0\x9F\x94\xA5 fire\n\ntagLast=end");
+    Write("Text/Text_EN/Dialog.txt", "\xEF\xBB\xBFtagGreeting=Well met\n");
+    TempDir data;
+    ContentBuilder builder;
+    AddStandardKinds(builder);
+    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    const std::string ui = ReadFile(data.path() / "Text/text_en.arc");
+    EXPECT_THAT(ui, HasSubstr(std::string("ui.txt\0", 7)));
+
+    FileSystem files;
+    files.AddSource(0, (data.path() / "Text").string(), true, false);
+    FileSystem* previous = GetFileSystem();
+    SetFileSystem(&files);
+    Testing::LogCapture log;
+    LocalizationManager manager;
+    manager.Load("English");
+    SetFileSystem(previous);
+    EXPECT_EQ(manager.LookupTag("tagHello"), L"Grüß dich");
+    EXPECT_EQ(manager.LookupTag("tagLast"), L"end");
+    EXPECT_EQ(manager.LookupTag("tagGreeting"), L"Well met");
+    // One wide character per UTF-16 unit: the surrogate pair arrives as two.
+    EXPECT_EQ(manager.LookupTag("tagWide"), std::wstring(L"\xD83D\xDD25 fire"));
+}
+
+TEST_F(ContentBuilderTest, TextLinesAreRefusedByLine) {
+    Write("Text/Text_EN/UI.txt", "tagA=1\n\nno sign here\ntagA=2\n");
+    Build();
+    EXPECT_THAT(Problems(), HasSubstr("Text/Text_EN/UI.txt:3: a text line is \"tag=text\""));
+    EXPECT_THAT(Problems(), HasSubstr("Text/Text_EN/UI.txt:4: the tag tagA is defined twice"));
+}
+
+TEST_F(ContentBuilderTest, SettingsShipDefaultsOnly) {
+    Write("Settings/options.txt", "fullscreen = true\n");
+    Build();
+    EXPECT_THAT(Problems(), HasSubstr("Settings/options.txt: the game ships defaults.txt only"));
+}
+
+// The game's own content builds, gives the same bytes on every run and ships the settings the
+// desktop starts with.
+TEST(ShippedContent, BuildsTheSameBytesTwiceWithDesktopDefaults) {
+    const std::filesystem::path content = std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content";
+    TempDir first;
+    TempDir second;
+    for (const TempDir* data : {&first, &second}) {
+        ContentBuilder builder;
+        AddStandardKinds(builder);
+        std::string problems;
+        for (const BuildProblem& problem : builder.Run(content, data->path())) {
+            problems += problem.ToString() + "\n";
+        }
+        ASSERT_TRUE(problems.empty()) << problems;
+    }
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first.path())) {
+        if (entry.is_regular_file()) {
+            const auto relative = std::filesystem::relative(entry.path(), first.path());
+            EXPECT_EQ(ReadFile(entry.path()), ReadFile(second.path() / relative)) << relative;
+            ++count;
+        }
+    }
+    EXPECT_GT(count, 3u);
+    EXPECT_TRUE(std::filesystem::exists(first.path() / "Database/database.arz"));
+    EXPECT_TRUE(std::filesystem::exists(first.path() / "Text/text_en.arc"));
+    EXPECT_TRUE(std::filesystem::exists(first.path() / "Shaders/Global.glsl"));
+    EXPECT_FALSE(std::filesystem::exists(first.path() / "Settings/options.txt"));
+
+    FileSystem files;
+    files.AddSource(0, (first.path() / "Settings").string(), false, false);
+    SettingsTable settings;
+    ASSERT_TRUE(settings.LoadFile("defaults.txt", files));
+    bool fullscreen = true, askRating = true, upCloud = true;
+    int width = 0, height = 0;
+    ASSERT_TRUE(settings.GetBool("fullscreen", fullscreen));
+    ASSERT_TRUE(settings.GetBool("askRating", askRating));
+    ASSERT_TRUE(settings.GetBool("upCloud", upCloud));
+    ASSERT_TRUE(settings.GetIntPair("resolution", width, height));
+    EXPECT_FALSE(fullscreen);
+    EXPECT_FALSE(askRating);
+    EXPECT_FALSE(upCloud);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+}
+
+TEST_F(ContentBuilderTest, ARebuildRemovesWhatTheSourcesNoLongerMake) {
+    Write("Resource/Old/a.txt", "a");
+    Write("Resource/Kept/b.txt", "b");
+    TempDir data;
+    WriteFile(data.path() / "Other/theirs.bin", "not ours");
+    {
+        ContentBuilder builder;
+        AddStandardKinds(builder);
+        ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    }
+    std::filesystem::remove_all(content_.path() / "Resource/Old");
+    ContentBuilder builder;
+    AddStandardKinds(builder);
+    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "Resource/old.arc"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "Resource/kept.arc"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "Other/theirs.bin"));
+}
+
+} // namespace
+} // namespace GAME

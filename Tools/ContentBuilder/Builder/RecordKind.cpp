@@ -1,0 +1,356 @@
+#include "RecordKind.h"
+
+#include "DatabaseWriter.h"
+
+#include "Engine/Objects/Object.h"
+#include "Engine/Objects/RTTI_ClassInfo.h"
+#include "Engine/Text/DesignerEquation.h"
+
+#include <toml++/toml.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace GAME {
+
+namespace {
+
+using ValueType = DatabaseWriter::ValueType;
+
+/// One key of a record as written in its file.
+struct SourceValue {
+    DatabaseWriter::Entry entry;
+    std::string file;
+    int line = 0;
+};
+
+struct SourceRecord {
+    std::string file;
+    int line = 0;
+    std::string parent; ///< stored name of the parent, empty without one
+    int parentLine = 0;
+    std::map<std::string, SourceValue> values;
+};
+
+/// Answers every variable, so that only the equation's form is checked.
+class AnyVariables : public EquationInterface<float> {
+public:
+    bool GetVariable(const std::string&, float& value) override {
+        value = 1.0f;
+        return true;
+    }
+};
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < end.size(); ++i) {
+        const char a = text[text.size() - end.size() + i];
+        if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(end[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsTextTag(std::string_view text) {
+    return text.size() > 3 && text.starts_with("tag") && std::isupper(static_cast<unsigned char>(text[3]));
+}
+
+bool IsRecordReference(std::string_view text) {
+    return EndsWithNoCase(text, ".dbr");
+}
+
+const RTTI_ClassInfo* FindClass(const RTTI_ClassInfo& node, std::string_view name) {
+    if (node.GetName() == name) {
+        return &node;
+    }
+    for (const RTTI_ClassInfo* child : node.GetChildren()) {
+        if (const RTTI_ClassInfo* found = FindClass(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+int LineOf(const toml::node& node) {
+    return static_cast<int>(node.source().begin.line);
+}
+
+uint32_t FloatWord(double value) {
+    const auto single = static_cast<float>(value);
+    uint32_t word = 0;
+    std::memcpy(&word, &single, 4);
+    return word;
+}
+
+/// Adds one scalar to the entry; false with a reason when it does not fit the entry's type.
+bool AddScalar(const toml::node& node, DatabaseWriter::Entry& entry, bool first, std::string& reason) {
+    ValueType type{};
+    if (node.is_integer()) {
+        type = ValueType::Int;
+    } else if (node.is_floating_point()) {
+        type = ValueType::Float;
+    } else if (node.is_string()) {
+        type = ValueType::String;
+    } else if (node.is_boolean()) {
+        type = ValueType::Bool;
+    } else {
+        reason = "holds a value a record cannot store (only integers, floats, strings, booleans and arrays of one "
+                 "of them)";
+        return false;
+    }
+    if (first) {
+        entry.type = type;
+    } else if (entry.type != type) {
+        reason = "mixes values of different types in one array";
+        return false;
+    }
+    switch (type) {
+    case ValueType::Int: {
+        const int64_t value = node.as_integer()->get();
+        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+            reason = "holds an integer outside 32 bits";
+            return false;
+        }
+        entry.words.push_back(static_cast<uint32_t>(static_cast<int32_t>(value)));
+        break;
+    }
+    case ValueType::Float:
+        entry.words.push_back(FloatWord(node.as_floating_point()->get()));
+        break;
+    case ValueType::String:
+        entry.strings.push_back(node.as_string()->get());
+        break;
+    case ValueType::Bool:
+        entry.words.push_back(node.as_boolean()->get() ? 1u : 0u);
+        break;
+    }
+    return true;
+}
+
+class RecordCompiler {
+public:
+    explicit RecordCompiler(ContentBuild& build) : build_(build) {}
+
+    void ReadFile(const SourceFile& source) {
+        const std::optional<std::string> text = source.Read();
+        if (!text) {
+            build_.AddProblem(source.path, 0, "cannot be read");
+            return;
+        }
+        toml::table document;
+#if TOML_EXCEPTIONS
+        try {
+            document = toml::parse(*text, source.path);
+        } catch (const toml::parse_error& error) {
+            build_.AddProblem(source.path, static_cast<int>(error.source().begin.line),
+                              std::string(error.description()));
+            return;
+        }
+#else
+        toml::parse_result result = toml::parse(*text, source.path);
+        if (!result) {
+            build_.AddProblem(source.path, static_cast<int>(result.error().source().begin.line),
+                              std::string(result.error().description()));
+            return;
+        }
+        document = std::move(result).table();
+#endif
+        // "Records/Creatures/Beasts.toml" gives the folder "records\creatures\beasts\".
+        std::string folder = source.path.substr(0, source.path.size() - source.Extension().size());
+        folder = RecordKind::StoredName(folder) + "\\";
+        for (const auto& [key, node] : document) {
+            const int line = static_cast<int>(key.source().begin.line);
+            const toml::table* table = node.as_table();
+            if (table == nullptr) {
+                build_.AddProblem(source.path, line,
+                                  "\"" + std::string(key.str()) + "\" is not a record: only tables stand at the top");
+                continue;
+            }
+            ReadRecord(source.path, folder, std::string(key.str()), line, *table);
+        }
+    }
+
+    void Compile(DatabaseWriter& writer) {
+        for (const auto& [name, record] : records_) {
+            std::map<std::string, const SourceValue*> values;
+            if (!Resolve(name, values)) {
+                continue;
+            }
+            std::vector<DatabaseWriter::Entry> entries;
+            std::string className;
+            for (const auto& [key, value] : values) {
+                Check(*value);
+                DatabaseWriter::Entry entry = value->entry;
+                if (entry.type == ValueType::String) {
+                    for (std::string& text : entry.strings) {
+                        if (IsRecordReference(text)) {
+                            text = RecordKind::StoredName(text);
+                        }
+                    }
+                    if (key == "Class" && !entry.strings.empty()) {
+                        className = entry.strings.front();
+                    }
+                }
+                entries.push_back(std::move(entry));
+            }
+            writer.AddRecord(name, className, entries);
+        }
+    }
+
+private:
+    void ReadRecord(const std::string& file, const std::string& folder, const std::string& tableName, int line,
+                    const toml::table& table) {
+        const std::string name = folder + RecordKind::StoredName(tableName) + ".dbr";
+        SourceRecord record;
+        record.file = file;
+        record.line = line;
+        for (const auto& [key, node] : table) {
+            const std::string keyText(key.str());
+            const int keyLine = static_cast<int>(key.source().begin.line);
+            if (keyText == RecordKind::kParentKey) {
+                const std::optional<std::string> parent = node.value<std::string>();
+                if (!parent) {
+                    build_.AddProblem(file, keyLine, "\"_parent\" must name a record");
+                    continue;
+                }
+                record.parent = parent->find_first_of("/\\") == std::string::npos && !IsRecordReference(*parent)
+                                    ? folder + RecordKind::StoredName(*parent) + ".dbr"
+                                    : RecordKind::StoredName(*parent);
+                record.parentLine = keyLine;
+                continue;
+            }
+            SourceValue value{{keyText, ValueType::Int, {}, {}}, file, LineOf(node)};
+            std::string reason;
+            bool ok = true;
+            if (const toml::array* array = node.as_array()) {
+                bool first = true;
+                for (const toml::node& element : *array) {
+                    if (!AddScalar(element, value.entry, first, reason)) {
+                        ok = false;
+                        break;
+                    }
+                    first = false;
+                }
+            } else {
+                ok = AddScalar(node, value.entry, true, reason);
+            }
+            if (!ok) {
+                build_.AddProblem(file, value.line, "\"" + keyText + "\" " + reason);
+                continue;
+            }
+            record.values.emplace(keyText, std::move(value));
+        }
+        if (const auto it = records_.find(name); it != records_.end()) {
+            build_.AddProblem(file, line,
+                              "the record " + name + " is defined twice (first at " + it->second.file + ":" +
+                                  std::to_string(it->second.line) + ")");
+            return;
+        }
+        records_.emplace(name, std::move(record));
+    }
+
+    /// The record's values with those of its ancestors beneath them; false when a parent is
+    /// missing or the chain loops.
+    bool Resolve(const std::string& name, std::map<std::string, const SourceValue*>& values) {
+        std::vector<const SourceRecord*> chain;
+        std::set<std::string> seen;
+        std::string at = name;
+        while (!at.empty()) {
+            const SourceRecord& record = records_.at(at);
+            seen.insert(at);
+            chain.push_back(&record);
+            if (record.parent.empty()) {
+                break;
+            }
+            if (!records_.contains(record.parent)) {
+                build_.AddProblem(record.file, record.parentLine, "the parent record " + record.parent + " does not exist");
+                return false;
+            }
+            if (seen.contains(record.parent)) {
+                build_.AddProblem(record.file, record.parentLine, "the parents of " + name + " form a loop");
+                return false;
+            }
+            at = record.parent;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            for (const auto& [key, value] : (*it)->values) {
+                values[key] = &value;
+            }
+        }
+        return true;
+    }
+
+    void Check(const SourceValue& value) {
+        if (checked_.contains(&value)) {
+            return; // a parent's value, already checked through another record
+        }
+        checked_.insert(&value);
+        const DatabaseWriter::Entry& entry = value.entry;
+        if (entry.type != ValueType::String) {
+            return;
+        }
+        for (const std::string& text : entry.strings) {
+            if (entry.key == "Class") {
+                if (FindClass(Object::StaticClassInfo(), text) == nullptr) {
+                    build_.AddProblem(value.file, value.line, "unknown class \"" + text + "\"");
+                }
+            } else if (IsRecordReference(text)) {
+                if (!records_.contains(RecordKind::StoredName(text))) {
+                    build_.AddProblem(value.file, value.line,
+                                      "\"" + entry.key + "\" names the record " + text + ", which does not exist");
+                }
+            } else if (IsTextTag(text)) {
+                if (!build_.HasTextTag(text)) {
+                    build_.AddProblem(value.file, value.line,
+                                      "\"" + entry.key + "\" names the text tag " + text + ", which no text defines");
+                }
+            } else if (EndsWithNoCase(entry.key, "Equation") && !text.empty()) {
+                DesignerEquation_Algebra equation;
+                AnyVariables variables;
+                if (!equation.Parse(text, &variables)) {
+                    build_.AddProblem(value.file, value.line,
+                                      "the equation \"" + text + "\" of \"" + entry.key + "\" does not parse");
+                }
+            }
+        }
+    }
+
+    ContentBuild& build_;
+    std::map<std::string, SourceRecord> records_; ///< by stored name, so they are written sorted
+    std::set<const SourceValue*> checked_;
+};
+
+} // namespace
+
+std::string RecordKind::StoredName(std::string_view name) {
+    std::string stored(name);
+    for (char& c : stored) {
+        c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return stored;
+}
+
+void RecordKind::Build(ContentBuild& build) {
+    const std::vector<const SourceFile*> sources = build.SourcesBelow(kSourceFolder);
+    if (sources.empty()) {
+        return;
+    }
+    RecordCompiler compiler(build);
+    for (const SourceFile* source : sources) {
+        if (source->Extension() == ".toml") {
+            compiler.ReadFile(*source);
+        }
+    }
+    DatabaseWriter writer;
+    compiler.Compile(writer);
+    build.AddLooseFile(std::string(kDatabasePath), writer.Finish());
+}
+
+} // namespace GAME

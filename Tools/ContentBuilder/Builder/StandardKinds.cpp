@@ -1,0 +1,15 @@
+#include "ContentBuilder.h"
+#include "LooseKinds.h"
+#include "RecordKind.h"
+#include "TextConverter.h"
+
+namespace GAME {
+
+void AddStandardKinds(ContentBuilder& builder) {
+    builder.AddConverter(MakeTextConverter());
+    builder.AddKind(std::make_unique<RecordKind>());
+    builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
+    builder.AddKind(std::make_unique<SettingsKind>());
+}
+
+} // namespace GAME

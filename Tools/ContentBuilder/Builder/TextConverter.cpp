@@ -1,0 +1,86 @@
+#include "TextConverter.h"
+
+#include "Utility/Unicode.h"
+
+#include <set>
+
+namespace GAME {
+
+namespace {
+
+constexpr std::string_view kEnglishArchive = "Text/Text_EN/";
+
+void PutUnit(std::string& out, uint32_t unit) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+}
+
+} // namespace
+
+std::string EncodeUtf16Text(std::string_view utf8) {
+    std::string out = "\xFF\xFE";
+    for (wchar_t c : Utf8ToWide(utf8)) {
+        const auto code = static_cast<uint32_t>(c);
+        if (code > 0xFFFF) {
+            PutUnit(out, 0xD800 + ((code - 0x10000) >> 10));
+            PutUnit(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            PutUnit(out, code);
+        }
+    }
+    return out;
+}
+
+FileConverter MakeTextConverter() {
+    FileConverter converter;
+    converter.mount = "Text";
+    converter.extension = ".txt";
+    converter.convert = [](const SourceFile& source, const std::string& bytes,
+                           ContentBuild& build) -> std::optional<std::string> {
+        std::string_view text = bytes;
+        if (text.starts_with("\xEF\xBB\xBF")) {
+            text.remove_prefix(3);
+        }
+        const bool english = source.path.starts_with(kEnglishArchive);
+        std::set<std::string> tags;
+        bool ok = true;
+        int line = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) {
+                end = text.size();
+            }
+            std::string_view row = text.substr(at, end - at);
+            at = end + 1;
+            ++line;
+            if (!row.empty() && row.back() == '\r') {
+                row.remove_suffix(1);
+            }
+            if (row.empty()) {
+                continue;
+            }
+            const size_t equals = row.find('=');
+            if (equals == std::string_view::npos || equals == 0) {
+                build.AddProblem(source.path, line, "a text line is \"tag=text\"");
+                ok = false;
+                continue;
+            }
+            std::string tag(row.substr(0, equals));
+            if (!tags.insert(tag).second) {
+                build.AddProblem(source.path, line, "the tag " + tag + " is defined twice");
+                ok = false;
+                continue;
+            }
+            if (english) {
+                build.AddTextTag(std::move(tag));
+            }
+        }
+        if (!ok) {
+            return std::nullopt;
+        }
+        return EncodeUtf16Text(text);
+    };
+    return converter;
+}
+
+} // namespace GAME
