@@ -132,8 +132,8 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"dangling reference", "[A]\nClass = \"Light\"\n\nother = \"records/nowhere/b.dbr\"\n", "Records/Bad.toml:4:",
-         "records/nowhere/b.dbr, which does not exist"},
+        {"dangling reference", "[A]\nClass = \"Light\"\n\nother = \"records/nowhere/b.dbr\"\n",
+         "Records/Bad.toml:4:", "records/nowhere/b.dbr, which does not exist"},
         {"unknown class", "[A]\n\nClass = \"Wizardry\"\n", "Records/Bad.toml:3:", "unknown class \"Wizardry\""},
         {"missing text tag", "[A]\nname = \"tagNowhere\"\n", "Records/Bad.toml:2:", "text tag tagNowhere"},
         {"bad equation", "[A]\n\n\ndamageEquation = \"2+*\"\n", "Records/Bad.toml:4:", "does not parse"},
@@ -156,7 +156,6 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
         EXPECT_THAT(tree.Problems(), HasSubstr(c.message));
     }
 }
-
 
 TEST_F(ContentBuilderTest, MountsBecomeArchivesReadThroughTheFileSystem) {
     const std::string big = Testing::ContentBytes(600000, 7); // three compressed parts

@@ -270,7 +270,8 @@ private:
                 break;
             }
             if (!records_.contains(record.parent)) {
-                build_.AddProblem(record.file, record.parentLine, "the parent record " + record.parent + " does not exist");
+                build_.AddProblem(record.file, record.parentLine,
+                                  "the parent record " + record.parent + " does not exist");
                 return false;
             }
             if (seen.contains(record.parent)) {
