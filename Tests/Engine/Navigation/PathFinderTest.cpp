@@ -9,6 +9,7 @@
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
+#include <DetourTileCache.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,6 +170,43 @@ TEST_F(PathFinderTest, ObstacleFootprintIsTheBoxOutlineWidenedPerLayer) {
     EXPECT_EQ(handle, nullptr);
     PathFinder::Get().RemoveObstacle(&handle); // a second removal does nothing
     EXPECT_TRUE(world_.Mesh().GetConvexObstacles(0).empty());
+}
+
+/// Obstacles the layer's tile cache still holds in any state.
+int LiveObstacles(const PathMeshRecastLayer& layer) {
+    int live = 0;
+    for (int i = 0; i < layer.tileCache->getObstacleCount(); ++i) {
+        live += layer.tileCache->getObstacle(i)->state != DT_OBSTACLE_EMPTY ? 1 : 0;
+    }
+    return live;
+}
+
+TEST_F(PathFinderTest, RemovalsRefusedByAFullChangeQueueGoInAtTheNextUpdate) {
+    // The tile cache takes at most 64 changes between updates: add in two batches, then remove
+    // all 100 at once so that the last 36 are refused.
+    std::vector<PathObstacle*> handles;
+    for (int batch = 0; batch < 2; ++batch) {
+        for (int i = 0; i < 50; ++i) {
+            int n = batch * 50 + i;
+            ObstacleCylinder pillar{2.0f + static_cast<float>(n % 10) * 1.2f, 0.0f,
+                                    2.0f + static_cast<float>(n / 10) * 1.2f, 0.3f};
+            handles.push_back(PathFinder::Get().AddCylinderObstacle(world_.A(), pillar));
+            ASSERT_EQ(handles.back()->GetRecastEntries().size(), 1u);
+        }
+        world_.Mesh().Update(0.1f);
+    }
+    for (int layer = 0; layer < 3; ++layer) {
+        ASSERT_EQ(LiveObstacles(world_.Mesh().GetLayer(layer)), 100);
+    }
+    for (PathObstacle*& handle : handles) {
+        PathFinder::Get().RemoveObstacle(&handle);
+    }
+    EXPECT_TRUE(world_.Mesh().GetObstacles().empty());
+    world_.Mesh().Update(0.1f);
+    for (int layer = 0; layer < 3; ++layer) {
+        SCOPED_TRACE(layer);
+        EXPECT_EQ(LiveObstacles(world_.Mesh().GetLayer(layer)), 0);
+    }
 }
 
 TEST_F(PathFinderTest, AnObstacleAddedBeforeItsMeshIsCutInWhenTheMeshArrives) {

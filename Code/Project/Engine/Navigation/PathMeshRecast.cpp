@@ -418,7 +418,18 @@ void PathMeshRecast::Update(float elapsed) {
         if (layer.tileCache == nullptr) {
             continue;
         }
+        auto settle = [&layer, elapsed] {
+            bool upToDate = false;
+            for (int calls = 0; calls < kMaxUpdateCalls && !upToDate; ++calls) {
+                if (dtStatusFailed(layer.tileCache->update(elapsed, layer.navMesh, &upToDate))) {
+                    break;
+                }
+            }
+        };
+        settle();
+        // Refused removals go in once the settled cache has emptied its change queue.
         auto& refused = refusedRemovals_[static_cast<size_t>(i)];
+        size_t before = refused.size();
         for (size_t k = 0; k < refused.size();) {
             if (dtStatusSucceed(layer.tileCache->removeObstacle(refused[k]))) {
                 refused.erase(refused.begin() + static_cast<std::ptrdiff_t>(k));
@@ -426,11 +437,8 @@ void PathMeshRecast::Update(float elapsed) {
                 ++k;
             }
         }
-        bool upToDate = false;
-        for (int calls = 0; calls < kMaxUpdateCalls && !upToDate; ++calls) {
-            if (dtStatusFailed(layer.tileCache->update(elapsed, layer.navMesh, &upToDate))) {
-                break;
-            }
+        if (refused.size() != before) {
+            settle();
         }
         auto& dirty = dirtyTiles_[static_cast<size_t>(i)];
         std::sort(dirty.begin(), dirty.end());

@@ -126,7 +126,7 @@ public:
     static float RandomUnit();
 
     /// Applies pending tile-cache changes on every layer, then rebuilds tiles touched by convex
-    /// obstacles; removals the library refused earlier are retried first.
+    /// obstacles; removals the library refused earlier are retried once the queue has emptied.
     void Update(float elapsed);
 
     void AddPortal(Portal* portal);
