@@ -11,6 +11,7 @@
 #include <ode/ode.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace GAME {
 
@@ -87,18 +88,21 @@ void PhysicsEngine::Update(const WorldVec3& reference) {
     } else {
         stepClock_.Update(false);
     }
-    float elapsed = static_cast<float>(stepClock_.GetDelta()) * 0.001f;
+    // The clock counts whole milliseconds, so the steps are counted in them too: in seconds as
+    // floats, 20 ms comes out a hair above 0.02 and would give a second step.
+    int32_t elapsedMs = stepClock_.GetDelta();
+    const auto stepMs = static_cast<int32_t>(std::lround(stepSize_ * 1000.0f));
     int count = 0;
     lastStepCount_ = 0;
-    while (elapsed > stepSize_) {
+    while (elapsedMs > stepMs) {
         if (count == maximumSteps_) {
             break;
         }
         Step();
-        elapsed -= stepSize_;
+        elapsedMs -= stepMs;
         ++count;
     }
-    if (elapsed > 0.0f) {
+    if (elapsedMs > 0) {
         Step();
         ++count;
     }
