@@ -153,7 +153,8 @@ TEST_F(PhysicsTest, StepsWholeStepsOfTheFrameAndNoMoreThanSix) {
     PhysicsTestBox* body = Place({0, 10, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
     Frame(0);
     physics_->SetLinearVelocity(body, {0, 0, 0});
-    const std::pair<int, int> cases[] = {{0, 0}, {15, 1}, {20, 1}, {21, 2}, {40, 2}, {50, 3}, {100, 5}, {120, 6}, {500, 6}, {16, 1}};
+    const std::pair<int, int> cases[] = {{0, 0},  {15, 1},  {20, 1},  {21, 2},  {40, 2},
+                                         {50, 3}, {100, 5}, {120, 6}, {500, 6}, {16, 1}};
     for (auto [ms, steps] : cases) {
         Frame(ms);
         EXPECT_EQ(physics_->GetLastStepCount(), steps) << ms;
