@@ -144,6 +144,9 @@ TEST(GraphicsAnimTest, ScriptBlocksAndTheirEdges) {
         {"CreateEntity { frame = 0 entity = \"Records/FX/A.dbr\" attach = \"Hand\" }", true, 0, 1},
         {"CallbackPoint { name = \"Step\" frame = 2", true, 1, 0},
         {"CallbackPoint { name = \"Step\" frame = 2\n", false, 0, 0},
+        {"CallbackPoint { name = \"Step\" colour =", true, 1, 0},
+        {"CallbackPoint {", true, 0, 0},
+        {"CallbackPoint { ", false, 0, 0},
         {"CallbackPoint name = \"Step\" }", false, 0, 0},
         {"CallbackPoint { colour = 3 }", false, 0, 0},
     };

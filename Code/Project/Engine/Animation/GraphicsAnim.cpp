@@ -187,7 +187,9 @@ bool GraphicsAnim::ReadEventScript(std::string_view text) {
         CallbackPoint point;
         CreateEntityEvent event;
         bool ok = true;
-        while (true) {
+        // The block also ends where the text does, right after its last token; trailing blanks
+        // still count as text, so there the next key is the empty token and the block fails.
+        while (!(tokenizer.AtEnd() && !endsInBlank)) {
             const std::string key = tokenizer.ReadToken();
             if (key == "}") {
                 break;
@@ -231,9 +233,6 @@ bool GraphicsAnim::ReadEventScript(std::string_view text) {
             } else {
                 // An unknown key leaves its value to be taken as the next key.
                 continue;
-            }
-            if (tokenizer.AtEnd() && !endsInBlank) {
-                break;
             }
         }
         if (!ok) {
