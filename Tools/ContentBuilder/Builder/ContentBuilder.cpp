@@ -123,12 +123,12 @@ void ContentBuilder::PackMounts(ContentBuild& build) const {
             }
             std::string entry = inside.substr(slash + 1);
             std::optional<std::string> packed = *bytes;
-            const std::string extension = source->Extension();
+            const std::string lowerPath = Lower(source->path);
             for (const FileConverter& converter : converters_) {
-                if (converter.extension == extension && (converter.mount.empty() || converter.mount == mount)) {
+                if (lowerPath.ends_with(converter.extension) && (converter.mount.empty() || converter.mount == mount)) {
                     packed = converter.convert(*source, *bytes, build);
                     if (!converter.outputExtension.empty()) {
-                        entry = entry.substr(0, entry.size() - extension.size()) + converter.outputExtension;
+                        entry = entry.substr(0, entry.size() - converter.extension.size()) + converter.outputExtension;
                     }
                     break;
                 }

@@ -104,7 +104,7 @@ public:
 struct FileConverter {
     /// The mount it serves ("Text"); empty serves every mount.
     std::string mount;
-    /// Source extension in lower case, with its dot (".svg").
+    /// The end of the source's name in lower case, from its dot on (".svg", ".ssh.toml").
     std::string extension;
     /// Extension of the packed file (".tex"); empty keeps the source's.
     std::string outputExtension;

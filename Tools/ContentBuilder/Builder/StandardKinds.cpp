@@ -1,12 +1,14 @@
 #include "ContentBuilder.h"
 #include "LooseKinds.h"
 #include "RecordKind.h"
+#include "ShaderSetConverter.h"
 #include "TextConverter.h"
 
 namespace GAME {
 
 void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakeTextConverter());
+    builder.AddConverter(MakeShaderSetConverter());
     builder.AddKind(std::make_unique<RecordKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());

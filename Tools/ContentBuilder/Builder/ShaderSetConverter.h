@@ -1,0 +1,29 @@
+// Shader sets: a TOML description below Content/Resource/<archive>/ named "<set>.ssh.toml",
+// packed as "<set>.ssh" in the form GraphicsShader2 reads (one block, which every GL device takes).
+//
+//   [parameters]                      # what drawing code sets by name
+//   texture = { type = "texture" }
+//   sampleWeight = { type = "float", size = 8 }
+//   [programs]                        # GLSL programs: Content/Shaders/<family>_<name>.vs/.ps.glsl
+//   FilterPS = { stage = "pixel", family = "Filter", constants = ["sampleWeight"] }
+//   [[passes]]
+//   name = "normal"
+//   layer = 0
+//   vertexProgram = "FilterVS"
+//   pixelProgram = "FilterPS"
+//   textures = ["texture"]            # by stage: a texture parameter, or a texture file's name
+//   srcBlend = "one"                  # a fixed state, or the name of an int parameter
+//
+// Fixed states take the device's names (blend factors, compare functions, cull modes) or
+// numbers. A program's constants are parameters, filed under their names for the device.
+#pragma once
+
+#include "ContentBuilder.h"
+
+namespace GAME {
+
+/// The converter for ".ssh.toml" files; refuses unknown types, states, parameters and programs,
+/// naming the line.
+FileConverter MakeShaderSetConverter();
+
+} // namespace GAME
