@@ -99,12 +99,19 @@ TEST(ShaderSets, MistakesAreRefusedByLine) {
         const char* expected;
     };
     const Case cases[] = {
-        {"unknown type", "[parameters]\nx = { type = \"colour\" }\n", "Glow.ssh.toml:2: the parameter \"x\" has no known type"},
+        {"unknown type", "[parameters]\nx = { type = \"colour\" }\n",
+         "Glow.ssh.toml:2: the parameter \"x\" has no known type"},
         {"unknown state", "[[passes]]\nname = \"a\"\nwobble = 1\n", "Glow.ssh.toml:3: unknown pass state \"wobble\""},
-        {"missing program", "[[passes]]\nname = \"a\"\npixelProgram = \"Nope\"\n", "Glow.ssh.toml:3: the pass \"a\" names no pixelProgram"},
-        {"bad constant", "[parameters]\nt = { type = \"texture\" }\n[programs]\nP = { stage = \"pixel\", family = \"F\", constants = [\"t\"] }\n", "Glow.ssh.toml:4: the constant \"t\""},
-        {"bad state value", "[[passes]]\nname = \"a\"\nsrcBlend = \"sideways\"\n", "Glow.ssh.toml:3: the value of \"srcBlend\""},
-        {"bad default", "[parameters]\nc = { type = \"float4\", default = [1.0] }\n", "Glow.ssh.toml:2: the default of \"c\""},
+        {"missing program", "[[passes]]\nname = \"a\"\npixelProgram = \"Nope\"\n",
+         "Glow.ssh.toml:3: the pass \"a\" names no pixelProgram"},
+        {"bad constant",
+         "[parameters]\nt = { type = \"texture\" }\n[programs]\nP = { stage = \"pixel\", family = \"F\", constants = "
+         "[\"t\"] }\n",
+         "Glow.ssh.toml:4: the constant \"t\""},
+        {"bad state value", "[[passes]]\nname = \"a\"\nsrcBlend = \"sideways\"\n",
+         "Glow.ssh.toml:3: the value of \"srcBlend\""},
+        {"bad default", "[parameters]\nc = { type = \"float4\", default = [1.0] }\n",
+         "Glow.ssh.toml:2: the default of \"c\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,9 +22,15 @@ struct TypeName {
 };
 
 constexpr TypeName kTypes[] = {
-    {"int", T::Int, 0},          {"bool", T::Bool, 0},        {"matrix4x3", T::Matrix4x3, 3},
-    {"matrix4x4", T::Matrix4x4, 4}, {"texture", T::DeviceTexture, 0}, {"float", T::Float, 1},
-    {"float2", T::Float2, 1},    {"float3", T::Float3, 1},    {"float4", T::Float4, 1},
+    {"int", T::Int, 0},
+    {"bool", T::Bool, 0},
+    {"matrix4x3", T::Matrix4x3, 3},
+    {"matrix4x4", T::Matrix4x4, 4},
+    {"texture", T::DeviceTexture, 0},
+    {"float", T::Float, 1},
+    {"float2", T::Float2, 1},
+    {"float3", T::Float3, 1},
+    {"float4", T::Float4, 1},
 };
 
 enum class StateValue { Int, Float, Float4 };
@@ -37,12 +43,18 @@ struct StateName {
 
 // Pass entry kinds the shader applies; textures (0) and programs (1, 2) are written apart.
 constexpr StateName kStates[] = {
-    {"srcBlend", 3, StateValue::Int},           {"destBlend", 4, StateValue::Int},
-    {"depthFunc", 5, StateValue::Int},          {"alphaFunc", 6, StateValue::Int},
-    {"alphaRef", 7, StateValue::Float},         {"colorWrite", 8, StateValue::Int},
-    {"depthWrite", 9, StateValue::Int},         {"cull", 18, StateValue::Int},
-    {"alphaWrite", 19, StateValue::Int},        {"depthBias", 20, StateValue::Float},
-    {"slopeScaledDepthBias", 21, StateValue::Float}, {"blendColor", 22, StateValue::Float4},
+    {"srcBlend", 3, StateValue::Int},
+    {"destBlend", 4, StateValue::Int},
+    {"depthFunc", 5, StateValue::Int},
+    {"alphaFunc", 6, StateValue::Int},
+    {"alphaRef", 7, StateValue::Float},
+    {"colorWrite", 8, StateValue::Int},
+    {"depthWrite", 9, StateValue::Int},
+    {"cull", 18, StateValue::Int},
+    {"alphaWrite", 19, StateValue::Int},
+    {"depthBias", 20, StateValue::Float},
+    {"slopeScaledDepthBias", 21, StateValue::Float},
+    {"blendColor", 22, StateValue::Float4},
     {"blendOp", 23, StateValue::Int},
 };
 
@@ -288,8 +300,8 @@ private:
                     const std::string parameterName = constant.value_or(std::string());
                     const Parameter* parameter = FindParameter(parameterName);
                     if (parameter == nullptr || parameter->type->registers == 0) {
-                        Fail(LineOf(constant), "the constant \"" + parameterName +
-                                                   "\" of program \"" + name + "\" is no vector or matrix parameter");
+                        Fail(LineOf(constant), "the constant \"" + parameterName + "\" of program \"" + name +
+                                                   "\" is no vector or matrix parameter");
                         continue;
                     }
                     bindings.push_back({static_cast<uint32_t>(bindings.size()),

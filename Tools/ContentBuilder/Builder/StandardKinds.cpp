@@ -1,5 +1,6 @@
 #include "ContentBuilder.h"
 #include "LooseKinds.h"
+#include "PictureConverter.h"
 #include "RecordKind.h"
 #include "ShaderSetConverter.h"
 #include "TextConverter.h"
@@ -9,6 +10,7 @@ namespace GAME {
 void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakeTextConverter());
     builder.AddConverter(MakeShaderSetConverter());
+    builder.AddConverter(MakePictureConverter());
     builder.AddKind(std::make_unique<RecordKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());

@@ -1,0 +1,96 @@
+#include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+
+#include "Engine/Files/File.h"
+#include "Engine/Files/FileSystem.h"
+#include "OpenGLES/DDSReader.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace GAME {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Builds one drawing into the data folder; answers the problems found.
+std::string BuildPicture(std::string_view svg, const Testing::TempDir& data) {
+    Testing::TempDir content;
+    Testing::WriteFile(content.path() / "Resource/Items/Icons/Flag.svg", svg);
+    ContentBuilder builder;
+    AddStandardKinds(builder);
+    std::string problems;
+    for (const BuildProblem& problem : builder.Run(content.path(), data.path())) {
+        problems += problem.ToString() + "\n";
+    }
+    return problems;
+}
+
+// The texture as the game reads it, from the archive "items" of the Resource mount.
+std::string ReadTexture(const Testing::TempDir& data) {
+    FileSystem files;
+    files.AddSource(0, (data.path() / "Resource").string(), true, false);
+    File* file = files.OpenFile("Items/Icons/Flag.tex", 0);
+    if (file == nullptr) {
+        return {};
+    }
+    std::string bytes(reinterpret_cast<const char*>(file->MapAll()), file->GetSize());
+    file->Unmap();
+    files.CloseFile(file);
+    return bytes;
+}
+
+TEST(Pictures, AnSvgBecomesATextureWithStraightColoursAndMipLevels) {
+    // Left half opaque red, right half nothing, so the levels show how coverage averages.
+    Testing::TempDir data;
+    const std::string problems = BuildPicture(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4">
+        <rect x="0" y="0" width="4" height="4" fill="#ff0000"/>
+        <rect x="0" y="0" width="2" height="2" fill="#00ff00" fill-opacity="0.5"/></svg>)",
+                                              data);
+    ASSERT_TRUE(problems.empty()) << problems;
+    const std::string tex = ReadTexture(data);
+    ASSERT_GT(tex.size(), 12u);
+    EXPECT_EQ(tex.substr(0, 3), "TEX");
+    const auto* bytes = reinterpret_cast<const uint8_t*>(tex.data());
+    const uint32_t frameLength = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | uint32_t(bytes[11]) << 24;
+    ASSERT_EQ(frameLength + 12, tex.size());
+
+    DDSReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.load(std::span(bytes + 12, frameLength), false, error)) << error;
+    EXPECT_EQ(reader.GetWidth(), 8u);
+    EXPECT_EQ(reader.GetHeight(), 4u);
+    EXPECT_EQ(reader.GetComponents(), 4);
+    ASSERT_EQ(reader.GetNumMipMaps(), 3u); // 4x2, 2x1, 1x1
+    const DDSTexture& image = reader.GetImages()[0];
+    auto texel = [](const DDSSurface& surface, uint32_t x, uint32_t y) {
+        const uint8_t* p = &surface.pixels[(size_t{y} * surface.width + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(texel(image, 3, 3), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(texel(image, 7, 0), (std::vector<int>{0, 0, 0, 0}));
+    // Half-transparent green over red: (128, 128, 0), opaque; stored straight, not premultiplied.
+    const std::vector<int> mixed = texel(image, 0, 0);
+    EXPECT_NEAR(mixed[0], 128, 2);
+    EXPECT_NEAR(mixed[1], 128, 2);
+    EXPECT_EQ(mixed[3], 255);
+    EXPECT_EQ(texel(image.GetMipLevel(0), 1, 1), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(texel(image.GetMipLevel(0), 2, 0), (std::vector<int>{0, 0, 0, 0}));
+    // The last level: half covered, its colour still red rather than darkened by the empty half.
+    const std::vector<int> last = texel(image.GetMipLevel(2), 0, 0);
+    EXPECT_EQ(last[3], 128);
+    EXPECT_GT(last[0], 190);
+}
+
+TEST(Pictures, DrawingsThatCannotBeReadAreRefused) {
+    for (const char* svg : {"<svg xmlns=\"http://www.w3.org/2000/svg\"", "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                                         "width=\"9000\" height=\"4\"/>"}) {
+        SCOPED_TRACE(svg);
+        Testing::TempDir data;
+        EXPECT_THAT(BuildPicture(svg, data), HasSubstr("Resource/Items/Icons/Flag.svg: "));
+        EXPECT_TRUE(std::filesystem::is_empty(data.path()));
+    }
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,28 @@
+// Pictures: SVG drawings below Content/Resource/<archive>/ rasterised with librsvg at their own
+// size and packed as ".tex" textures: one frame, an uncompressed 32-bit RGBA DDS image with its
+// whole chain of mip levels (each a box filter of the one above). Colours are stored straight,
+// not multiplied by alpha.
+#pragma once
+
+#include "ContentBuilder.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace GAME {
+
+/// The converter for ".svg" files of the Resource mount. Refuses a drawing that librsvg cannot
+/// read or whose size is not known or above 4,096 texels a side.
+FileConverter MakePictureConverter();
+
+/// A rasterised picture: width × height texels of R, G, B, A bytes, top row first.
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+/// The TEX file of one frame holding the picture and its mip levels.
+std::string WriteTexture(const Picture& picture);
+
+} // namespace GAME
