@@ -3,15 +3,18 @@
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Navigation/PathFinderRecastImpl.h"
 #include "Engine/Navigation/PathRecast.h"
+#include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <DetourTileCache.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -371,6 +374,85 @@ TEST_F(PathFinderTest, RecordsOfOtherTypesAreSkipped) {
     }
     bytes.insert(bytes.end(), good.begin() + 4, good.end());
     EXPECT_TRUE(ReadBytes(bytes));
+}
+
+/// The test ground of one region alone, baked into a mesh of its own.
+std::vector<uint8_t> OneRegionRec(uint32_t region) {
+    NavigationBakeInput all = NavigationWorld::GroundInput();
+    NavigationBakeInput in;
+    in.regions = {all.regions[region]};
+    for (NavigationTriangle t : all.triangles) {
+        if (t.regionIndex == region) {
+            t.regionIndex = 0;
+            in.triangles.push_back(t);
+        }
+    }
+    BinaryWriter writer(1024);
+    std::string error;
+    EXPECT_TRUE(BakeNavigation(in, writer, error)) << error;
+    return std::vector<uint8_t>(writer.GetData(), writer.GetData() + writer.GetSize());
+}
+
+TEST(PathFinderPortals, APathCrossesFromOneMeshIntoTheNextThroughAPortalPair) {
+    NavigationWorld world;
+    ASSERT_TRUE(world.Ok());
+    std::array<PathMeshRecast, 2> meshes;
+    for (uint32_t i = 0; i < 2; ++i) {
+        std::vector<uint8_t> bytes = OneRegionRec(i);
+        MemoryReader reader(bytes.data(), bytes.size());
+        ASSERT_TRUE(meshes[i].Read(reader));
+        PathFinder::Get().AddRecastMesh(&meshes[i]);
+    }
+    auto find = [&world](int size) {
+        return std::unique_ptr<Path>(PathFinder::Get().FindPath(size, world.InA(5, 10), world.InB(30, 10)));
+    };
+    EXPECT_EQ(find(0), nullptr) << "no portal joins the meshes yet";
+
+    // A portal near A's east edge at z = 28, and its partner just inside B.
+    Portal* out = world.A()->AddPortal();
+    Portal* in = world.B()->AddPortal();
+    out->SetId(UniqueId(1, 0, 0, 1));
+    in->SetId(UniqueId(2, 0, 0, 2));
+    out->SetTargetRegionId(world.B()->GetId());
+    out->SetTargetPortalId(in->GetId());
+    in->SetTargetRegionId(world.A()->GetId());
+    in->SetTargetPortalId(out->GetId());
+    // Placing a portal registers it with the path finder.
+    out->SetPlacement(Coords::FromTranslation({37.0f, 0.0f, 28.0f}));
+    in->SetPlacement(Coords::FromTranslation({3.0f, 0.0f, 28.0f}));
+    EXPECT_EQ(meshes[0].GetPortals(), std::vector<Portal*>{out});
+    EXPECT_EQ(meshes[1].GetPortals(), std::vector<Portal*>{in});
+
+    for (int size = 0; size < 3; ++size) {
+        SCOPED_TRACE(size);
+        std::unique_ptr<Path> path = find(size);
+        ASSERT_TRUE(path);
+        Walk walk = WalkPath(*path, world.A(), world.B());
+        EXPECT_FALSE(walk.touchedWall);
+        EXPECT_GT(walk.crossingZ, 18.0f);
+        EXPECT_LT(walk.crossingZ, 22.0f);
+        bool nearPortal = false;
+        for (const WorldVec3& p : walk.positions) {
+            Vec3 w = World(p);
+            nearPortal = nearPortal || (std::fabs(w.x - 37.0f) < 0.2f && std::fabs(w.z - 28.0f) < 0.2f);
+        }
+        EXPECT_TRUE(nearPortal) << "the walk passes the portal";
+        ASSERT_FALSE(walk.positions.empty());
+        EXPECT_EQ(walk.positions.back().GetRegion(), world.B());
+        EXPECT_NEAR(walk.positions.back().GetRegionPosition().x, 30.0f, 0.1f);
+        EXPECT_NEAR(walk.positions.back().GetRegionPosition().z, 10.0f, 0.1f);
+    }
+
+    PathFinder::Get().RemovePortal(out);
+    PathFinder::Get().RemovePortal(in);
+    EXPECT_TRUE(meshes[0].GetPortals().empty());
+    EXPECT_EQ(find(0), nullptr);
+    for (PathMeshRecast& mesh : meshes) {
+        PathFinder::Get().RemoveRecastMesh(&mesh);
+        mesh.Clear();
+    }
+    world.A()->RemovePortal(out);
+    world.B()->RemovePortal(in);
 }
 
 TEST_F(PathFinderTest, PortalRegistrationReachesBothImplementations) {
