@@ -237,12 +237,13 @@ TEST_F(PathFinderTest, UnreachableGoals) {
     EXPECT_TRUE(PathFinder::Get().IsOffMesh(WorldVec3(nullptr, {5, 0, 10})));
     EXPECT_FALSE(PathFinder::Get().IsOffMesh(world_.InA(5, 10)));
     EXPECT_EQ(Find(3, world_.InA(5, 10), world_.InB(30, 10)), nullptr);
-    // The top of the wall is walkable ground no walker reaches: the search stops as near as it can.
+    // The top of the wall is walkable ground no walker reaches: the search stops as near as it can,
+    // at the foot of the wall.
     std::unique_ptr<Path> path = Find(0, world_.InA(5, 10), WorldVec3(world_.A(), {16.0f, 3.0f, 10.0f}));
-    if (path) {
-        Vec3 end = World(path->GetEnd());
-        EXPECT_LT(end.x, 15.0f);
-    }
+    ASSERT_TRUE(path);
+    Vec3 end = World(path->GetEnd());
+    EXPECT_LT(end.x, 15.0f);
+    EXPECT_GT(end.x, 13.0f);
 }
 
 TEST_F(PathFinderTest, FurthestPointStopsAtTheWallAndReachesAClearTarget) {
