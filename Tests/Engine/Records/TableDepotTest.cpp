@@ -53,6 +53,9 @@ TEST(TableDepot, MissingRecordIsLoggedOnceAndCachedEmpty) {
     EXPECT_EQ(log.Lines()[0].text, "TableDepot::Unable to open file (Records\\Nothing.dbr)");
     EXPECT_EQ(log.Lines()[0].topic, LogTopic::MissingRecord);
     EXPECT_EQ(f.depot.GetStatistics().failures, 1u);
+    EXPECT_TRUE(f.depot.IsMissing("Records\\Nothing.dbr"));
+    f.depot.LoadTable("records/item/sword.dbr");
+    EXPECT_FALSE(f.depot.IsMissing("records/item/sword.dbr"));
 
     EXPECT_EQ(&f.depot.LoadTable("Records\\Nothing.dbr"), &missing);
     EXPECT_EQ(log.Lines().size(), 1u);

@@ -73,6 +73,7 @@ const LoadTable& TableDepot::LoadTable(std::string_view recordName) {
         ++statistics_.failures;
         LogProblem(LogTopic::MissingRecord, "TableDepot::Unable to open file (%s)", recordName);
         table = std::make_unique<GAME::LoadTable>();
+        missing_.emplace(recordName);
     }
     const GAME::LoadTable& result = *table;
     tables_.emplace(std::string(recordName), std::move(table));
@@ -92,6 +93,12 @@ const LoadTable& TableDepot::GetTable(std::string_view recordName) const {
 void TableDepot::Clear() {
     CriticalSectionLock lock(lock_);
     tables_.clear();
+    missing_.clear();
+}
+
+bool TableDepot::IsMissing(std::string_view recordName) const {
+    CriticalSectionLock lock(lock_);
+    return missing_.find(recordName) != missing_.end();
 }
 
 TableDepot::Statistics TableDepot::GetStatistics() const {

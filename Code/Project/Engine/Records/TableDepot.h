@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace GAME {
 
@@ -40,6 +41,8 @@ public:
     const GAME::LoadTable& LoadTable(std::string_view recordName);
     /// The cached table, or the empty table when the name is not cached; never loads.
     const GAME::LoadTable& GetTable(std::string_view recordName) const;
+    /// True when a load of the record found nothing (its cached table is then empty).
+    bool IsMissing(std::string_view recordName) const;
     /// Deletes every cached table (before the archive they refer to goes away).
     void Clear();
 
@@ -64,6 +67,7 @@ private:
     mutable CriticalSection lock_;
     std::unordered_map<std::string, std::unique_ptr<GAME::LoadTable>, NameHash, std::equal_to<>> tables_;
     std::unique_ptr<GAME::LoadTable> emptyTable_;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> missing_;
     DatabaseArchive* archive_ = nullptr;
     bool readsFromArchive_ = true;
     Statistics statistics_;
