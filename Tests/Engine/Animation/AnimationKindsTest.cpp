@@ -157,6 +157,10 @@ TEST_F(AnimationKindsTest, RecordsFillTheSixStylesByTheirPrefixes) {
                                        "staffBuffSelfSpeed1,2,\n");
     AnimationSet unarmed, oneHanded, bow, staff;
     EXPECT_FALSE(AnimationSetReader::LoadAnimationSets("", &unarmed, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(AnimationSetReader::LoadAnimationSets("records/missing.dbr", &unarmed, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr));
+    EXPECT_FALSE(AnimationSetReader::LoadAnimationSets("records/missing.dbr", &unarmed, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr)); // also once the failure is cached
     ASSERT_TRUE(AnimationSetReader::LoadAnimationSets("records/table.dbr", &unarmed, &oneHanded, nullptr, nullptr, &bow,
                                                       &staff));
     auto& idle = static_cast<AnimationPool&>(unarmed.Kind(1));

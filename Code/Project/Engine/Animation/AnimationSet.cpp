@@ -3,6 +3,7 @@
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/TableDepot.h"
 
 namespace GAME {
 
@@ -156,9 +157,13 @@ bool AnimationSetReader::LoadAnimationSets(const std::string& recordName, Animat
     if (recordName.empty()) {
         return false;
     }
-    // The depot hands out an empty table (and logs the missing record) for a name it cannot read,
-    // so a missing table reads every key as its default and adds nothing.
-    const LoadTable& record = ObjectManager::Instance().LoadTable(recordName);
+    // The depot hands out an empty table (and logs the missing record) for a name it cannot read;
+    // the caller must hear of it, since a character then reads the keys from its own record.
+    ObjectManager& objects = ObjectManager::Instance();
+    const LoadTable& record = objects.LoadTable(recordName);
+    if (objects.GetTableDepot().IsMissing(recordName)) {
+        return false;
+    }
     const Style styles[] = {{unarmed, "unarmed", 10}, {oneHanded, "sHanded", 15}, {twoHanded, "dHanded", 15},
                             {spear, "spear", 15},     {bow, "bow", 10},           {staff, "staff", 10}};
     for (const Style& style : styles) {
