@@ -122,6 +122,20 @@ protected:
         physics_->Update(WorldVec3(region_, Vec3{0, 0, 0}));
     }
 
+    /// Throws the body and runs 16 ms frames until it leaves the simulation; false when it is
+    /// still moving after 600 frames.
+    bool ThrowUntilRest(PhysicsTestBox* body, Vec3 velocity) {
+        Frame(0);
+        physics_->SetLinearVelocity(body, velocity);
+        for (int frames = 0; frames < 600; ++frames) {
+            if (!body->HasPhysicsObject()) {
+                return true;
+            }
+            Frame(16);
+        }
+        return !body->HasPhysicsObject();
+    }
+
     ManualClock clock_;
     TempDir dir_;
     FileSystem files_;
@@ -182,14 +196,7 @@ TEST_F(PhysicsTest, ChangingTheKindTwiceKeepsOneEntry) {
 TEST_F(PhysicsTest, AThrownBodyLandsReportsTheCollisionAndComesToRest) {
     PhysicsTestBox* floor = Place({0, -0.5f, 0}, {20, 0.5f, 20}, PhysicsType::None);
     PhysicsTestBox* body = Place({-2, 3, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
-    Frame(0);
-    physics_->SetLinearVelocity(body, {2, 1, 0});
-    int frames = 0;
-    while (body->HasPhysicsObject() && frames < 600) {
-        Frame(16);
-        ++frames;
-    }
-    EXPECT_LT(frames, 600) << "the body never came to rest";
+    EXPECT_TRUE(ThrowUntilRest(body, {2, 1, 0})) << "the body never came to rest";
     EXPECT_GT(body->collisions, 0);
     EXPECT_EQ(body->lastOther, floor);
     EXPECT_GT(body->lastNormal.y, 0.9f);
@@ -231,14 +238,7 @@ TEST_F(PhysicsTest, AThrownBodyLandsOnACollisionMesh) {
     floor->UpdateBounds();
 
     PhysicsTestBox* body = Place({-2, 3, 0}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
-    Frame(0);
-    physics_->SetLinearVelocity(body, {2, 1, 0});
-    int frames = 0;
-    while (body->HasPhysicsObject() && frames < 600) {
-        Frame(16);
-        ++frames;
-    }
-    EXPECT_LT(frames, 600) << "the body never came to rest";
+    EXPECT_TRUE(ThrowUntilRest(body, {2, 1, 0})) << "the body never came to rest";
     EXPECT_GT(body->collisions, 0);
     EXPECT_EQ(body->lastOther, floor);
     EXPECT_GT(body->lastNormal.y, 0.9f);
@@ -278,14 +278,7 @@ protected:
 
 TEST_F(PhysicsTerrainTest, AThrownBodyLandsOnTheTerrain) {
     PhysicsTestBox* body = Place({0.6f, 3, 1}, {0.25f, 0.25f, 0.25f}, PhysicsType::RigidBody);
-    Frame(0);
-    physics_->SetLinearVelocity(body, {1, 1, 0});
-    int frames = 0;
-    while (body->HasPhysicsObject() && frames < 600) {
-        Frame(16);
-        ++frames;
-    }
-    EXPECT_LT(frames, 600) << "the body never came to rest";
+    EXPECT_TRUE(ThrowUntilRest(body, {1, 1, 0})) << "the body never came to rest";
     EXPECT_GT(body->collisions, 0);
     EXPECT_EQ(body->lastOther, nullptr); // the ground, not an entity
     EXPECT_GT(body->lastNormal.y, 0.9f);

@@ -6,10 +6,6 @@ namespace GAME {
 
 namespace {
 
-bool IsFiniteVec(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 void SetBodyRotation(dBodyID body, const Vec3& row0, const Vec3& row1, const Vec3& row2) {
     const Vec3 rows[3] = {row0, row1, row2};
     dMatrix3 r;
@@ -55,7 +51,7 @@ bool PhysicsObject::IsBodySettled(dxBody* body, float linearThreshold, float ang
 
 void PhysicsObject::SetBodyWorldCoords(dxBody* body, const WorldVec3& reference, const WorldCoords& frame) {
     const Vec3 position = frame.GetOrigin() - reference;
-    if (IsFiniteVec(position)) {
+    if (position.IsFinite()) {
         dBodySetPosition(body, position.x, position.y, position.z);
     }
     SetBodyRotation(body, frame.GetRow(0), frame.GetRow(1), frame.GetRow(2));
@@ -76,7 +72,7 @@ void PhysicsObject::GetBodyWorldCoords(dxBody* body, const WorldVec3& reference,
 }
 
 void PhysicsObject::SetBodyCoords(dxBody* body, const Coords& frame) {
-    if (IsFiniteVec(frame.t)) {
+    if (frame.t.IsFinite()) {
         dBodySetPosition(body, frame.t.x, frame.t.y, frame.t.z);
     }
     SetBodyRotation(body, frame.row0, frame.row1, frame.row2);

@@ -26,10 +26,6 @@ World* WorldOf(const Entity& entity) {
     return region != nullptr ? region->GetWorld() : nullptr;
 }
 
-bool IsFiniteVec(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 Vec3 ToVec3(const dReal* v) {
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
@@ -112,7 +108,7 @@ void PhysicsRigidBody::UpdateEntity() {
     WorldCoords out{WorldVec3(region, Vec3{0, 0, 0})};
     GetBodyWorldCoords(body_, reference_, out);
     const Vec3 bodyPosition = out.GetOrigin().GetRegionPosition();
-    if (!IsFiniteVec(bodyPosition)) {
+    if (!bodyPosition.IsFinite()) {
         Engine::Log(Engine::kLogDetail, "Physics entity has infinite position - %s", entity_->GetObjectName());
         return;
     }
@@ -127,26 +123,26 @@ void PhysicsRigidBody::UpdateEntity() {
 }
 
 void PhysicsRigidBody::AddForce(Vec3 force) {
-    if (body_ != nullptr && IsFiniteVec(force)) {
+    if (body_ != nullptr && force.IsFinite()) {
         dBodyAddForce(body_, force.x, force.y, force.z);
     }
 }
 
 void PhysicsRigidBody::AddForceAtPosition(Vec3 force, const WorldVec3& position) {
     const Vec3 at = position - reference_;
-    if (body_ != nullptr && IsFiniteVec(force) && IsFiniteVec(at)) {
+    if (body_ != nullptr && force.IsFinite() && at.IsFinite()) {
         dBodyAddForceAtPos(body_, force.x, force.y, force.z, at.x, at.y, at.z);
     }
 }
 
 void PhysicsRigidBody::SetLinearVelocity(Vec3 velocity) {
-    if (body_ != nullptr && IsFiniteVec(velocity)) {
+    if (body_ != nullptr && velocity.IsFinite()) {
         dBodySetLinearVel(body_, velocity.x, velocity.y, velocity.z);
     }
 }
 
 void PhysicsRigidBody::SetAngularVelocity(Vec3 velocity) {
-    if (body_ != nullptr && IsFiniteVec(velocity)) {
+    if (body_ != nullptr && velocity.IsFinite()) {
         dBodySetAngularVel(body_, velocity.x, velocity.y, velocity.z);
     }
 }
@@ -219,7 +215,7 @@ void PhysicsRigidBody::FindCollisions() {
 
     for (size_t i = 0; i < merged.size(); ++i) {
         const Contact& c = drawn[i];
-        if (!(c.depth < kMaxContactDepth) || !IsFiniteVec(c.point) || !IsFiniteVec(c.normal)) {
+        if (!(c.depth < kMaxContactDepth) || !c.point.IsFinite() || !c.normal.IsFinite()) {
             continue;
         }
         dContact contact{};
