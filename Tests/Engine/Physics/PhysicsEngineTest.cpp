@@ -314,6 +314,18 @@ TEST(PhysicsRigidBodyTest, MergesHitsAtOnePointWithCloseNormals) {
     EXPECT_FLOAT_EQ(merged[0].depth, 0.2f);
 }
 
+TEST_F(PhysicsTest, RagDollPushAndPullPointAlongTheLineOfTheBlow) {
+    const WorldVec3 attacker(region_, Vec3{1, 0, 1});
+    const WorldVec3 target(region_, Vec3{4, 0, 5});
+    const Vec3 push = RagDollDirectionFromPushPull("Push", attacker, target);
+    EXPECT_NEAR(push.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(push.z, 0.8f, 1e-5f);
+    const Vec3 pull = RagDollDirectionFromPushPull("Pull", attacker, target);
+    EXPECT_NEAR(pull.x, -0.6f, 1e-5f);
+    EXPECT_NEAR(pull.z, -0.8f, 1e-5f);
+    EXPECT_EQ(RagDollDirectionFromPushPull("Shove", attacker, target), (Vec3{0, 0, 0}));
+}
+
 TEST(RagDollReactionTest, NamesAndDirections) {
     EXPECT_EQ(RagDollReactionFromString("Crumple"), 0);
     EXPECT_EQ(RagDollReactionFromString("TakeHit"), 1);

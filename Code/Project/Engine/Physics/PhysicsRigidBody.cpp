@@ -215,7 +215,7 @@ void PhysicsRigidBody::FindCollisions() {
 
     for (size_t i = 0; i < merged.size(); ++i) {
         const Contact& c = drawn[i];
-        if (!(c.depth < kMaxContactDepth) || !c.point.IsFinite() || !c.normal.IsFinite()) {
+        if (!(c.depth < kMaxContactDepth) || !std::isfinite(c.depth) || !c.point.IsFinite() || !c.normal.IsFinite()) {
             continue;
         }
         dContact contact{};
