@@ -11,6 +11,8 @@
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
+#include "Engine/World/FogOfWar.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Support/ArcFixture.h"
@@ -19,6 +21,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SoundFixture.h"
 #include "Tests/Support/TempDir.h"
+#include "Utility/Bytes/MemoryReader.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -361,6 +365,73 @@ TEST_F(EngineOnDevice, ToolModeHasNoInputDeviceButStillDraws) {
     EXPECT_NE(engine_->GetGraphicsEngine(), nullptr);
     ASSERT_FALSE(engine_->GetDisplayWidgets().empty());
     EXPECT_EQ(engine_->GetDisplayWidgets().front(), engine_->GetStatisticsDisplay());
+    Frame();
+}
+
+/// An uncompressed 24-bit image file of the given size, top row first, every pixel one colour.
+std::vector<uint8_t> SolidTga(uint16_t width, uint16_t height) {
+    std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint16_t v : {width, height}) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    out.push_back(24);
+    out.push_back(0x20);
+    out.resize(out.size() + size_t{width} * height * 3, 0x80);
+    return out;
+}
+
+TEST_F(EngineOnDevice, FogOfWarTexturesAreMadeReleasedAndRestoredThroughTheDevice) {
+    FogOfWar headless;
+    EXPECT_FALSE(headless.Init(40, 20)) << "no engine, no texture";
+    EXPECT_EQ(headless.GetTexture(), nullptr);
+
+    Initialize();
+    FogOfWar fog;
+    ASSERT_TRUE(fog.Init(40, 20));
+    ASSERT_NE(fog.GetTexture(), nullptr);
+    EXPECT_EQ(fog.GetTexture()->GetWidth(), 64);
+    EXPECT_EQ(fog.GetTexture()->GetHeight(), 32);
+    fog.Reveal({20.0f, 0.0f, 10.0f});
+    fog.UpdateTexture();
+    fog.ReleaseTexture();
+    EXPECT_EQ(fog.GetTexture(), nullptr);
+    fog.RestoreTexture();
+    ASSERT_NE(fog.GetTexture(), nullptr);
+    EXPECT_EQ(fog.GetTexture()->GetWidth(), 64);
+    Frame();
+}
+
+TEST_F(EngineOnDevice, RegionImageTextureIsDecodedMadeAndRemadeAfterTheDeviceIsLost) {
+    Initialize();
+    Region region(AABB{{0.0f, 0.0f, 0.0f}, {16.0f, 8.0f, 16.0f}});
+
+    // Three header words, the length and the image file.
+    const std::vector<uint8_t> image = SolidTga(8, 4);
+    std::vector<uint8_t> bytes(12, 0);
+    const uint32_t length = static_cast<uint32_t>(image.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<uint8_t>(length >> shift));
+    }
+    bytes.insert(bytes.end(), image.begin(), image.end());
+    MemoryReader reader(bytes.data(), bytes.size());
+    region.ReadMiniMapImage(reader);
+    ASSERT_NE(region.GetImageTexture(), nullptr);
+    EXPECT_EQ(region.GetImageTexture()->GetWidth(), 8);
+    EXPECT_EQ(region.GetImageTexture()->GetHeight(), 4);
+
+    region.ReleaseGraphics();
+    EXPECT_EQ(region.GetImageTexture(), nullptr);
+    region.RestoreGraphics();
+    ASSERT_NE(region.GetImageTexture(), nullptr);
+    EXPECT_EQ(region.GetImageTexture()->GetWidth(), 8);
+
+    // Bytes that are no image leave the region without one.
+    std::vector<uint8_t> junk(12, 0);
+    junk.insert(junk.end(), {4, 0, 0, 0, 'j', 'u', 'n', 'k'});
+    MemoryReader junkReader(junk.data(), junk.size());
+    region.ReadMiniMapImage(junkReader);
+    EXPECT_EQ(region.GetImageTexture(), nullptr);
     Frame();
 }
 

@@ -1,5 +1,9 @@
 #include "Engine/World/FogOfWar.h"
 
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
+
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/Crc32.h"
 #include "Utility/Math/Scalar.h"
@@ -47,7 +51,17 @@ float ReadFloatAt(const std::vector<uint8_t>& bytes, size_t at) {
     return f;
 }
 
+/// The engine's render device; null without a graphics engine.
+RenderDevice* EngineRenderDevice() {
+    if (gEngine == nullptr || gEngine->GetGraphicsEngine() == nullptr) {
+        return nullptr;
+    }
+    return gEngine->GetGraphicsEngine()->GetRenderDevice();
+}
+
 } // namespace
+
+FogOfWar::FogOfWar() = default;
 
 FogOfWar::~FogOfWar() {
     ReleaseTexture();
@@ -174,16 +188,27 @@ void FogOfWar::Load(const std::string& path) {
 
 void FogOfWar::CreateTexture() {
     ReleaseTexture();
-    // TODO(wiring): RenderDevice creates a width × height texture and the cells are uploaded.
+    RenderDevice* device = EngineRenderDevice();
+    if (device == nullptr || cells_.empty()) {
+        return;
+    }
+    texture_ = device->CreateTextureFromAlpha(width_, height_, cells_.data());
 }
 
 void FogOfWar::UpdateTexture() {
-    // TODO(wiring): RenderDevice uploads the cells into the existing texture.
+    if (texture_ && !cells_.empty()) {
+        texture_->UpdateFromAlpha(cells_.data());
+    }
 }
 
 void FogOfWar::ReleaseTexture() {
-    // TODO(wiring): RenderDevice releases the texture.
-    texture_ = nullptr;
+    if (!texture_) {
+        return;
+    }
+    if (RenderDevice* device = EngineRenderDevice()) {
+        device->DestroyTexture(texture_);
+    }
+    texture_.reset();
 }
 
 void FogOfWar::RestoreTexture() {

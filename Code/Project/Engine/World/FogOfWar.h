@@ -9,6 +9,7 @@
 #include "Utility/Math/Vector.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
     static constexpr int kMaxSize = 512;
     static constexpr float kRevealRadius = 30.0f;
 
-    FogOfWar() = default;
+    FogOfWar();
     virtual ~FogOfWar();
     FogOfWar(const FogOfWar&) = delete;
     FogOfWar& operator=(const FogOfWar&) = delete;
@@ -39,10 +40,15 @@ public:
     /// Takes the file's grid when it is sound; otherwise keeps what the map held.
     void Load(const std::string& path);
 
+    /// Replaces the texture with a new width × height one holding the cells; none is made while
+    /// the engine has no render device (tool mode, no graphics engine).
     void CreateTexture();
+    /// Uploads the cells into the existing texture; the map windows call it before drawing.
     void UpdateTexture();
-    RenderTexture* GetTexture() const { return texture_; }
+    RenderTexture* GetTexture() const { return texture_.get(); }
+    /// Gives the texture back to the render device (the device was lost, or the map goes away).
     void ReleaseTexture();
+    /// Makes the texture again when there are cells.
     void RestoreTexture();
 
     int GetWidth() const { return width_; }
@@ -54,7 +60,7 @@ public:
     const std::vector<uint8_t>& GetCells() const { return cells_; }
 
 private:
-    RenderTexture* texture_ = nullptr;
+    std::unique_ptr<RenderTexture> texture_;
     std::vector<uint8_t> cells_;
     int width_ = 0;
     int height_ = 0;

@@ -4,11 +4,14 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/File.h"
 #include "Engine/Graphics/BaseResourceManager.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Resources/Image.h"
 #include "Engine/World/FogOfWar.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/World.h"
@@ -32,6 +35,41 @@ constexpr const char* kSource = "Code/Project/Engine/World";
 
 bool IsToolMode() {
     return gEngine != nullptr && gEngine->IsToolMode();
+}
+
+/// The engine's render device; null without a graphics engine (tool mode, no window).
+RenderDevice* EngineRenderDevice() {
+    if (gEngine == nullptr || gEngine->GetGraphicsEngine() == nullptr) {
+        return nullptr;
+    }
+    return gEngine->GetGraphicsEngine()->GetRenderDevice();
+}
+
+void ReleaseTexture(std::unique_ptr<RenderTexture>& texture) {
+    if (!texture) {
+        return;
+    }
+    if (RenderDevice* device = EngineRenderDevice()) {
+        device->DestroyTexture(texture);
+    }
+    texture.reset();
+}
+
+/// A texture of the image's size from its bytes decoded into 8-bit RGBA; null when the bytes do
+/// not decode or there is no device.
+std::unique_ptr<RenderTexture> TextureFromImage(const uint8_t* bytes, int32_t length) {
+    RenderDevice* device = EngineRenderDevice();
+    if (device == nullptr || bytes == nullptr || length <= 0) {
+        return nullptr;
+    }
+    Image image;
+    if (image.Decode(bytes, static_cast<size_t>(length), static_cast<int>(ImagePixelFormat::Rgba)) !=
+            ImageResult::Success ||
+        image.GetPixels() == nullptr) {
+        return nullptr;
+    }
+    return device->CreateTextureFromRGBA(static_cast<int32_t>(image.GetWidth()),
+                                         static_cast<int32_t>(image.GetHeight()), image.GetPixels());
 }
 
 /// Single play, or the host of a network game: the games that keep level state.
@@ -82,7 +120,7 @@ Region::Region(const AABB& box) : id_(Guid::Generate()), box_(box) {
 Region::~Region() {
     // No load may run while the region goes away.
     WaitForLoad();
-    // TODO(wiring): RenderDevice releases the mini-map texture.
+    ReleaseTexture(miniMapTexture_);
     DeleteLevel();
     if (world_ != nullptr) {
         world_->SetRegionLoaded(this, false);
@@ -90,7 +128,7 @@ Region::~Region() {
     loadingThread_.reset();
     levelState_.reset();
     image_.clear();
-    // TODO(wiring): RenderDevice releases the image texture.
+    ReleaseTexture(imageTexture_);
     {
         CriticalSectionLock lock(fogLock_);
         if (exploredFog_ && !fogSavePending_) {
@@ -287,7 +325,10 @@ bool Region::LoadLevel(bool withRenderData) {
     SetLevel(std::make_unique<Level>(this));
     Level* level = PeekLevel();
     if (levelDataOffset_ != 0) {
-        // TODO(wiring): when the mini-map size is not 0, the mini-map texture is made anew from the map file.
+        if (miniMapSize_ != 0) {
+            ReleaseTexture(miniMapTexture_);
+            GetMiniMapTexture(true);
+        }
         if (!ReadLevelFromMap()) {
             Log(LogLevel::Error, "Couldn't load %s", name_);
             FailLoad();
@@ -632,12 +673,12 @@ RenderTexture* Region::GetMiniMapTexture(bool create) {
         }
         world_->UnlockMapFile();
     }
-    return miniMapTexture_;
+    return miniMapTexture_.get();
 }
 
-void Region::CreateMiniMapTexture(const uint8_t* /*bytes*/, int32_t /*length*/) {
-    // TODO(wiring): decode the image into RGBA pixels and let RenderDevice make the texture,
-    // releasing the old one.
+void Region::CreateMiniMapTexture(const uint8_t* bytes, int32_t length) {
+    ReleaseTexture(miniMapTexture_);
+    miniMapTexture_ = TextureFromImage(bytes, length);
 }
 
 void Region::ReadMiniMapImage(MemoryReader& reader) {
@@ -654,17 +695,17 @@ void Region::ReadMiniMapImage(MemoryReader& reader) {
 }
 
 void Region::CreateImageTexture() {
-    // TODO(wiring): decode the image buffer and let RenderDevice make the image texture.
+    ReleaseTexture(imageTexture_);
+    imageTexture_ = TextureFromImage(image_.data(), static_cast<int32_t>(image_.size()));
 }
 
 void Region::ReleaseGraphics() {
     CriticalSectionLock lock(levelLock_);
-    // TODO(wiring): RenderDevice releases the mini-map and image textures.
-    miniMapTexture_ = nullptr;
-    imageTexture_ = nullptr;
+    ReleaseTexture(miniMapTexture_);
     if (Level* level = PeekLevel()) {
         level->ReleaseGraphics();
     }
+    ReleaseTexture(imageTexture_);
     if (overlayFog_) {
         overlayFog_->ReleaseTexture();
     }

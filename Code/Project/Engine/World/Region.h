@@ -191,9 +191,13 @@ public:
     // Mini-map and graphics
     void SetMiniMapRange(int32_t offset, int32_t size);
     RenderTexture* GetMiniMapTexture(bool create);
+    /// Decodes the image bytes into RGBA pixels and replaces the mini-map texture with one made
+    /// from them; nothing is made without a render device or from bytes that do not decode.
     void CreateMiniMapTexture(const uint8_t* bytes, int32_t length);
     void ReadMiniMapImage(MemoryReader& reader);
+    /// The same for the image buffer read by ReadMiniMapImage, into the image texture.
     void CreateImageTexture();
+    RenderTexture* GetImageTexture() const { return imageTexture_.get(); }
     const std::vector<uint8_t>& GetMiniMapImage() const { return image_; }
     void ReleaseGraphics();
     void RestoreGraphics();
@@ -259,8 +263,8 @@ private:
     std::atomic<bool> fogSavePending_{false};
     uint32_t imageHeader_[3] = {0, 0, 0};
     std::vector<uint8_t> image_;
-    RenderTexture* imageTexture_ = nullptr;
-    RenderTexture* miniMapTexture_ = nullptr;
+    std::unique_ptr<RenderTexture> imageTexture_;
+    std::unique_ptr<RenderTexture> miniMapTexture_;
 };
 
 } // namespace GAME
