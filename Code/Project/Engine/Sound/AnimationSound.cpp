@@ -1,4 +1,4 @@
-#include "Game/WorldObjects/AnimationSound.h"
+#include "Engine/Sound/AnimationSound.h"
 
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
