@@ -1,5 +1,6 @@
 #include "Engine/Sound/AnimationSound.h"
 
+#include "Engine/Effects/Fx.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/Region.h"
@@ -65,6 +66,27 @@ TEST_F(AnimationSoundTest, PlaysWithItsChanceAtTheEntityOrTheGivenPosition) {
     }
     EXPECT_GT(played, 150);
     EXPECT_LT(played, 250);
+}
+
+TEST_F(AnimationSoundTest, AMeshEffectSoundsTheEventsNamedByItsSoundKeysWhileInTheWorld) {
+    Record("fx.dbr", "Class,FxMesh,\nsound1,step.dbr,\nsound3,plain.dbr,\n");
+    auto* mesh = Make<FxMesh>("fx.dbr");
+    ASSERT_NE(mesh, nullptr);
+    mesh->PreloadResources(false);
+    const auto playing = [this] { return sound().GetSlot(0) != nullptr; };
+
+    mesh->OnAnimationEvent(mesh, HashName("sound1"));
+    EXPECT_FALSE(playing()); // not in the world yet
+    mesh->SetCoords(WorldCoords(WorldVec3(&region_, {2, 0, 0})));
+    for (const char* other : {"sound2", "sound3", "End"}) {
+        mesh->OnAnimationEvent(mesh, HashName(other));
+        EXPECT_FALSE(playing()) << other;
+    }
+    mesh->OnAnimationEvent(mesh, HashName("sound1"));
+    EXPECT_TRUE(playing());
+
+    mesh->SetCoords(WorldCoords());
+    Destroy(mesh);
 }
 
 } // namespace

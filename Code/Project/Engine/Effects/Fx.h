@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Entities/Entity.h"
+#include "Engine/Sound/AnimationSound.h"
 
 #include <cstdint>
 #include <memory>
@@ -102,7 +103,7 @@ private:
     float speed_ = 1.0f;
     FxFade fade_;
     bool active_ = false;
-    std::string sounds_[4];
+    AnimationSound animationSounds_;
 };
 
 } // namespace GAME

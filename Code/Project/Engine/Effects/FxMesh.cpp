@@ -7,6 +7,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
+#include "Engine/Sound/AnimationSound.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Utility/Math/Scalar.h"
@@ -36,12 +37,10 @@ void FxMesh::Load(const LoadTable& record) {
     fade_.fadeInMs = SaturatingCast<int32_t>(record.GetFloat("fadeInTime", 0.0f) * 1000.0f);
     fade_.fadeOutMs = SaturatingCast<int32_t>(record.GetFloat("fadeOutTime", 0.0f) * 1000.0f);
     fade_.sustainMs = SaturatingCast<int32_t>(record.GetFloat("sustainTime", 0.0f) * 1000.0f);
-    const char* keys[4] = {"sound1", "sound2", "sound3", "sound4"};
-    for (int i = 0; i < 4; ++i) {
-        sounds_[i] = record.GetString(keys[i], "");
+    // Each named sound plays on the animation event that carries its key's own name.
+    for (const char* key : {"sound1", "sound2", "sound3", "sound4"}) {
+        animationSounds_.AddSound(HashName(key), record.GetString(key, ""), 100.0f);
     }
-    // TODO(wiring): AnimationSound: each named sound plays on the animation event of its key's
-    // name (chance 100) once the animation sounds move down into the engine.
 }
 
 void FxMesh::CreateInstance() {
@@ -68,6 +67,7 @@ void FxMesh::PreloadResources(bool withTextures) {
     if (animation_ != nullptr && animation_->GetLoader() != nullptr) {
         animation_->GetLoader()->RequestLoad(animation_, 1, true);
     }
+    animationSounds_.RequestLoad();
 }
 
 void FxMesh::InitialUpdate() {
@@ -131,6 +131,8 @@ void FxMesh::OnAnimationEvent(Entity* source, const Md5Digest& event) {
         if (!loop_) {
             StopAnimation();
         }
+    } else if (IsInWorld()) {
+        animationSounds_.PlayForEvent(*this, event, nullptr);
     }
 }
 
