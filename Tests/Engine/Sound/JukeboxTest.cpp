@@ -175,6 +175,41 @@ TEST_F(JukeboxTest, NightKeysServeAtNightAndSunriseReloadsTheAmbienceUnlessAChan
     DayNightCycle::Destroy();
 }
 
+TEST_F(JukeboxTest, AOneShotPlaysAtOneOfItsRatesAsAFrequencyOrAsTheSpeedOfAStream) {
+    Testing::WriteTone(folder(), "chirp.wav", 441.0, 2.0);
+    Testing::WriteTone(folder(), "chirp.ogg", 441.0, 2.0, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    Record("birds.dbr", "Class,AmbientSession,\nfrequentSound1,chirp.wav,\nforce2dFrequent1,1,\nfrequentVolume,1,\n");
+    Record("brook.dbr", "Class,AmbientSession,\nmoderateSound1,chirp.ogg,\nforce2dModerate1,1,\nmoderateVolume,1,\n");
+    const auto rateOf = [](float value) {
+        for (float rate : AmbientSession::kOneShotRates) {
+            if (std::abs(value - rate) < 1.0f) {
+                return rate;
+            }
+        }
+        return 0.0f;
+    };
+    SeedCRand(3);
+    for (const char* name : {"birds.dbr", "brook.dbr"}) {
+        SCOPED_TRACE(name);
+        AmbientSession* session = Make<AmbientSession>(name);
+        ASSERT_NE(session, nullptr);
+        const bool stream = std::string(name) == "brook.dbr";
+        if (SoundResource* resource = session->GetSlot(0, 0).resource; resource != nullptr) {
+            resource->GetLoader()->LoadNow(resource);
+        }
+        session->Update(AmbientSession::kTickMs);
+        const SoundDescriptor& shot = session->GetCurrent(stream ? 1 : 0);
+        ASSERT_TRUE(sound().IsPlaying(shot));
+        const float rate = stream ? rateOf(shot.pitch * 44100.0f) : rateOf(static_cast<float>(shot.frequency));
+        ASSERT_GT(rate, 0.0f);
+        EXPECT_EQ(stream ? shot.frequency : 0, stream ? 44100 : 0);
+        EXPECT_FLOAT_EQ(stream ? 0.0f : shot.pitch, 0.0f);
+        EXPECT_NEAR(Render(1000).crossings, 441.0 * rate / 44100.0, 8);
+        Destroy(session);
+        sound().Update(16);
+    }
+}
+
 TEST_F(JukeboxTest, ABossThemeLoopsUntilItsEndingAndFadesWhenLeft) {
     Testing::WriteTone(folder(), "intro.wav", 441.0, 0.2);
     Testing::WriteTone(folder(), "loop.wav", 441.0, 0.3);
