@@ -1,8 +1,10 @@
 #include "ContentBuilder.h"
+#include "FontConverter.h"
 #include "LooseKinds.h"
 #include "PictureConverter.h"
 #include "RecordKind.h"
 #include "ShaderSetConverter.h"
+#include "SoundConverter.h"
 #include "TextConverter.h"
 
 namespace GAME {
@@ -11,6 +13,8 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakeTextConverter());
     builder.AddConverter(MakeShaderSetConverter());
     builder.AddConverter(MakePictureConverter());
+    builder.AddConverter(MakeSoundConverter());
+    builder.AddConverter(MakeFontConverter());
     builder.AddKind(std::make_unique<RecordKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());

@@ -1,0 +1,28 @@
+// Sounds: short TOML descriptions below Content/Audio/<archive>/ named "<sound>.sound.toml",
+// synthesised and packed as 16-bit PCM WAV files ("<sound>.wav") through libsndfile.
+//
+//   seconds = 4.0          # length
+//   rate = 22050           # frames a second (default 22050)
+//   channels = 1           # 1 or 2; layers are the same on both
+//   [[layers]]             # added together
+//   wave = "noise"         # "sine", "square", "saw", "triangle" or "noise"
+//   frequency = 220.0      # Hz of the tone; for noise the cut-off of a one-pole low-pass
+//   glide = 110.0          # optional end frequency, swept linearly over the sound
+//   volume = 0.4
+//   attack = 0.5           # seconds of fade in and out
+//   release = 1.0
+//   tremolo = [0.2, 0.6]   # optional: rate in Hz and depth (0..1) of a slow swell
+//   seed = 7               # noise seed, so the same description gives the same sound
+//
+// A sound that loops (ambience) should fade neither in nor out.
+#pragma once
+
+#include "ContentBuilder.h"
+
+namespace GAME {
+
+/// The converter for ".sound.toml" files of the Audio mount; refuses unknown waves and values
+/// out of range, naming the line.
+FileConverter MakeSoundConverter();
+
+} // namespace GAME
