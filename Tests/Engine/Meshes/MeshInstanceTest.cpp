@@ -167,5 +167,29 @@ TEST_F(MeshInstanceTest, RaysUseScaledHitBoxesOrTheUnscaledMeshBox) {
     EXPECT_EQ(hit.distance, kNoHit);
 }
 
+TEST_F(MeshInstanceTest, RaysMeetTheCollisionMeshFirst) {
+    // A floor of two triangles of surface kind 3 at y = 0, in the collision mesh's first form:
+    // version, triangle and vertex counts, triangles (three corners and a kind), vertices.
+    Bytes collision;
+    collision.I32(1).I32(2).I32(4);
+    collision.I32(0).I32(2).I32(1).I32(3).I32(0).I32(3).I32(2).I32(3);
+    for (const Vec3& v : {Vec3{-5, 0, -5}, Vec3{5, 0, -5}, Vec3{5, 0, 5}, Vec3{-5, 0, 5}}) {
+        collision.F32(v.x).F32(v.y).F32(v.z);
+    }
+    Bytes file = Header(11);
+    file.Chunk(4, StaticVertices()).Chunk(5, Faces(kQuad, {{}})).Chunk(7, Materials(1));
+    file.Chunk(10, Bounds({-1, 0, -1}, {1, 0.5f, 1})).Chunk(2, collision.data);
+    folder_.Write("meshes/floor.msh", file.AsString());
+    GraphicsMeshInstance floor;
+    Place(floor, "meshes/floor.msh");
+    ASSERT_NE(floor.GetMesh()->GetPhysicsMesh(), nullptr);
+    MeshRayHit hit;
+    floor.RayCast(Ray{{3, 5, 3}, {0, -1, 0}}, hit, false);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f); // outside the mesh box, on the collision floor
+    EXPECT_NEAR(hit.point.x, 3.0f, 1e-4f);
+    floor.RayCast(Ray{{3, 5, 3}, {0, -1, 0}}, hit, true);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+}
+
 } // namespace
 } // namespace GAME
