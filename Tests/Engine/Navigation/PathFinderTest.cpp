@@ -334,10 +334,13 @@ std::vector<uint8_t> Damaged(size_t at, uint8_t value) {
     return bytes;
 }
 
+/// Reads the bytes into a fresh mesh; a failed read must leave nothing the level would register.
 bool ReadBytes(const std::vector<uint8_t>& bytes) {
     PathMeshRecast mesh;
     MemoryReader reader(bytes.data(), bytes.size());
-    return mesh.Read(reader);
+    bool ok = mesh.Read(reader);
+    EXPECT_EQ(mesh.IsLoaded(), ok);
+    return ok;
 }
 
 TEST_F(PathFinderTest, ADamagedChunkFailsItsLoad) {

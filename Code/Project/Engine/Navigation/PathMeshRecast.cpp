@@ -266,6 +266,16 @@ bool PathMeshRecast::Read(MemoryReader& reader) {
     if (std::memcmp(tag, "REC", 3) != 0 || static_cast<uint8_t>(tag[3]) != kVersion) {
         return false;
     }
+    // A chunk that fails part-way must not leave the layers built so far behind: the level would
+    // take the mesh as loaded and search a mesh with tiles missing.
+    if (!ReadRecords(reader)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool PathMeshRecast::ReadRecords(MemoryReader& reader) {
     while (!reader.AtEnd() && reader.Ok()) {
         int32_t type = reader.ReadInt32();
         int32_t size = reader.ReadInt32();
@@ -286,7 +296,6 @@ bool PathMeshRecast::Read(MemoryReader& reader) {
         for (Guid& id : regionIds_) {
             id.Read(record);
             if (record.Failed() || FindRegion(id) == nullptr) {
-                Clear();
                 return false;
             }
         }

@@ -97,7 +97,8 @@ public:
     PathMeshRecast& operator=(const PathMeshRecast&) = delete;
 
     /// Reads the REC data from a reader bounded to the chunk. False on a wrong tag or version, a
-    /// region that does not exist, a layer Detour cannot set up, or a tile that is damaged.
+    /// region that does not exist, a layer Detour cannot set up, or a tile that is damaged; a
+    /// failed read leaves the mesh empty.
     bool Read(MemoryReader& reader);
     void Write(BinaryWriter& writer) const;
     /// Writes REC data from its parts; the content builder's baker writes through this too.
@@ -160,6 +161,8 @@ private:
     dtPolyRef NearestPoly(int layer, const Vec3& point) const;
     void ForgetNearest() const;
 
+    /// The records after the tag; false on the first damage, with the layers read so far kept.
+    bool ReadRecords(MemoryReader& reader);
     bool ReadLayer(MemoryReader& reader, PathMeshRecastLayer& layer);
     /// Rebuilds the navigation tile of a compressed tile with every processed library obstacle and
     /// every convex obstacle of the layer marked.
