@@ -93,6 +93,8 @@ TEST(PhysicsMeshTest, DamagedChunksFail) {
     for (size_t i = 0; i < damaged.size(); ++i) {
         EXPECT_FALSE(Loads(damaged[i])) << i;
     }
+    // A leaf's child fields are never followed, so what they hold does not matter.
+    EXPECT_TRUE(Loads(nodes([](std::vector<Node>& n) { n[1].child0 = 7; })));
     PhysicsMesh mesh;
     EXPECT_FALSE(mesh.Load(nullptr, 0));
 }

@@ -103,12 +103,6 @@ bool PhysicsMesh::Validate() const {
                 return false;
             }
         }
-        for (int32_t c : n.child) {
-            if (c < -1 || c >= nodeCount) {
-                Log(LogLevel::Error, "Collision mesh node names child %d of %d.", c, static_cast<int>(nodeCount));
-                return false;
-            }
-        }
     }
     if (nodes_.empty()) {
         return true;
@@ -129,7 +123,12 @@ bool PhysicsMesh::Validate() const {
         if (n.triangleCount > 0) {
             continue;
         }
+        // Only inner nodes use their child fields, so a leaf's are not looked at.
         for (int32_t c : n.child) {
+            if (c < -1 || c >= nodeCount) {
+                Log(LogLevel::Error, "Collision mesh node names child %d of %d.", c, static_cast<int>(nodeCount));
+                return false;
+            }
             if (c != -1) {
                 stack.push_back(c);
             }
