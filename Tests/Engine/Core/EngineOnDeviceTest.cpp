@@ -435,5 +435,24 @@ TEST_F(EngineOnDevice, RegionImageTextureIsDecodedMadeAndRemadeAfterTheDeviceIsL
     Frame();
 }
 
+TEST_F(EngineOnDevice, GraphicsOptionsAreOverwrittenFromTheDeviceOnlyWhileTheGraphicsEngineExists) {
+    GameOptions& options = engine_->GetOptions();
+    options.SetBool(OptionBool::kTripleBuffer, true);
+    options.SetBool(OptionBool::kShadows, false);
+    options.Load("missing.txt");
+    EXPECT_TRUE(options.GetBool(OptionBool::kTripleBuffer)) << "no graphics engine yet";
+    EXPECT_FALSE(options.GetBool(OptionBool::kShadows));
+
+    Initialize();
+    options.SetBool(OptionBool::kTripleBuffer, true);
+    options.SetBool(OptionBool::kShadows, false);
+    options.Load("missing.txt");
+    EXPECT_FALSE(options.GetBool(OptionBool::kTripleBuffer));
+    EXPECT_TRUE(options.GetBool(OptionBool::kShadows));
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
+    EXPECT_EQ(options.GetIntPair(OptionIntPair::kResolution), std::make_pair(mode.w, mode.h));
+}
+
 } // namespace
 } // namespace GAME

@@ -103,6 +103,9 @@ Engine::~Engine() {
     }
     soundManager_.reset();
     physicsEngine_.reset();
+    if (options_ != nullptr) {
+        options_->SetGraphicsDeviceSource(nullptr);
+    }
     graphicsEngine_.reset();
     resourceLoader_.reset();
     databaseArchive_.reset();
@@ -139,6 +142,8 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
     if (window != nullptr || !toolMode_) {
         graphicsEngine_ = std::make_unique<GraphicsEngine>();
         graphicsEngine_->SetOptions(&GetOptions());
+        GetOptions().SetGraphicsDeviceSource(
+            [graphics = graphicsEngine_.get()](GameOptions& options) { graphics->GetDefaultOptions(options); });
         if (!graphicsEngine_->CreateDevice(this, graphicsSettings, window)) {
             FatalError(LocalizationManager::Instance().Format("tagMenuError33"));
         }

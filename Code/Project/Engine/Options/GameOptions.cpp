@@ -255,9 +255,9 @@ void GameOptions::ApplyLanguage() {
 }
 
 void GameOptions::ApplyGraphicsDevice() {
-    // TODO(wiring): when the GraphicsEngine exists it overwrites resolution (desktop size), the
-    // texture, shadow, detail and reflection qualities (from the graphics processor), tripleBuffer
-    // (false) and shadows (true) from the device.
+    if (deviceSource_) {
+        deviceSource_(*this);
+    }
 }
 
 } // namespace GAME

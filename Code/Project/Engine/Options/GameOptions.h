@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,8 +80,12 @@ public:
     /// The key table in file order.
     static std::span<const OptionKey> Keys();
 
-    /// Reads the file into the defaults, then into the current values, then sets the language.
+    /// Reads the file into the defaults, then into the current values, then sets the language;
+    /// while a device source is set, it then overwrites the graphics options from the device.
     void Load(const std::string& fileName);
+    /// The graphics engine hands in, while it exists, the call that overwrites the resolution, the
+    /// four qualities, tripleBuffer and shadows from the device; an empty one stops it.
+    void SetGraphicsDeviceSource(std::function<void(GameOptions&)> source) { deviceSource_ = std::move(source); }
     /// Reads "options.txt" into the current values; the path is not used.
     void LoadOptionsFile(const std::string& path);
     /// Reads a file into the defaults or the current values; a missing file changes nothing.
@@ -128,6 +133,7 @@ private:
     void ApplyGraphicsDevice();
 
     FileSystem* fileSystem_;
+    std::function<void(GameOptions&)> deviceSource_;
     Values current_;
     Values defaults_;
 };
