@@ -382,6 +382,22 @@ TEST_F(SDLInputDeviceTest, StickTouchesAndTheirDeadZone) {
     EXPECT_NEAR(device_.GetStickEvent(0).directionX, 1.0f, 1e-5);
 }
 
+TEST_F(SDLInputDeviceTest, StickCentreFollowsTheScreenScaleHandedIn) {
+    // A screen half the reference layout: the centre (135, 593) becomes (67, 296).
+    device_.SetScreenScaleSource([] { return std::array<float, 2>{0.5f, 0.5f}; });
+    const float cx = 67.0f / kWidth;
+    const float cy = 0.9f;
+    Finger(SDL_FINGERDOWN, 6, cx, cy);
+    Poll();
+    Finger(SDL_FINGERMOTION, 6, cx, cy + 40.0f / kHeight);
+    Poll();
+    ASSERT_EQ(device_.GetStickEventCount(), 1);
+    EXPECT_EQ(device_.GetStickEvent(0).centreX, 67);
+    EXPECT_EQ(device_.GetStickEvent(0).centreY, 296);
+    Finger(SDL_FINGERUP, 6, cx, cy + 40.0f / kHeight);
+    Poll();
+}
+
 TEST_F(SDLInputDeviceTest, TwoFingerGestures) {
     // 0.2 of the width apart: a pinch from the first common poll.
     Finger(SDL_FINGERDOWN, 1, 0.4f, 0.2f);

@@ -188,6 +188,10 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
 
     if (!toolMode_) {
         inputDevice_ = InputDevice::Create();
+        if (inputDevice_ != nullptr && graphicsEngine_ != nullptr) {
+            inputDevice_->SetScreenScaleSource(
+                [graphics = graphicsEngine_.get()] { return graphics->GetScreenScale(); });
+        }
         if (inputDevice_ != nullptr && inputDevice_->Initialize(window, 256, 256)) {
             Log(kLogInfo, "Input Device initialized successfully.");
         } else {

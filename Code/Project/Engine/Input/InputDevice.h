@@ -5,7 +5,9 @@
 // (pinch and two-finger vertical drags). Owned by the engine; main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -136,6 +138,10 @@ public:
     virtual void SetFlag(bool flag) = 0;
     /// Stored only; this device does not scale pointer positions.
     virtual void SetPointerScale(float x, float y) = 0;
+    /// The screen scale (screen width / 1024, screen height / 768) as the graphics engine reports
+    /// it, handed in at start-up; the stick centre of the reference layout is converted with it.
+    /// Without one the window stands for the screen.
+    void SetScreenScaleSource(std::function<std::array<float, 2>()> source) { screenScaleSource_ = std::move(source); }
 
     /// A new, uninitialised SDL device.
     static std::unique_ptr<InputDevice> Create();
@@ -144,6 +150,9 @@ public:
     /// Turns a middle-button or wheel pointer event into a button event; other kinds leave the
     /// key code and released flag as they were.
     static void ButtonEventFromPointer(const PointerEvent& pointer, ButtonEvent& out);
+
+protected:
+    std::function<std::array<float, 2>()> screenScaleSource_;
 };
 
 } // namespace GAME

@@ -319,11 +319,12 @@ void SDLInputDevice::WalkTouches() {
             pointer.duration = 0;
             touch.stick = (px < windowWidth_ / 3 && py > windowHeight_ / 2) ? 1 : 0;
             if (touch.stick) {
-                // TODO(wiring): GraphicsEngine::GetScreenScale gives this scale; the window is the screen here.
-                touch.stickCentreX =
-                    static_cast<int32_t>(kStickCentreX * static_cast<float>(windowWidth_) / kLayoutWidth);
-                touch.stickCentreY =
-                    static_cast<int32_t>(kStickCentreY * static_cast<float>(windowHeight_) / kLayoutHeight);
+                const std::array<float, 2> scale =
+                    screenScaleSource_ ? screenScaleSource_()
+                                       : std::array<float, 2>{static_cast<float>(windowWidth_) / kLayoutWidth,
+                                                              static_cast<float>(windowHeight_) / kLayoutHeight};
+                touch.stickCentreX = static_cast<int32_t>(kStickCentreX * scale[0]);
+                touch.stickCentreY = static_cast<int32_t>(kStickCentreY * scale[1]);
             }
             touch.timer.Reset();
             AdjustActiveFingers(1);
