@@ -5,6 +5,7 @@
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/StatisticsDisplay.h"
+#include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -452,6 +453,26 @@ TEST_F(EngineOnDevice, GraphicsOptionsAreOverwrittenFromTheDeviceOnlyWhileTheGra
     SDL_DisplayMode mode{};
     ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
     EXPECT_EQ(options.GetIntPair(OptionIntPair::kResolution), std::make_pair(mode.w, mode.h));
+}
+
+TEST_F(EngineOnDevice, SceneTargetWidthFollowsTheSunOfTheDayNightCycle) {
+    Initialize();
+    GraphicsEngine& graphics = *engine_->GetGraphicsEngine();
+    DayNightCycle& cycle = DayNightCycle::Get();
+    bool changed = false;
+    // Sun high at the middle of the day window, low an hour after sunrise, and night.
+    const struct {
+        float hours;
+        int32_t width;
+    } cases[] = {
+        {(cycle.GetSunStart() + cycle.GetSunEnd()) / 2.0f, 96}, {cycle.GetSunStart() + 1.0f, 128}, {23.5f, 96}};
+    for (const auto& c : cases) {
+        cycle.SetTimeOfDay(c.hours);
+        graphics.UpdateTargetWidths(changed);
+        EXPECT_EQ(graphics.GetTargetWidths()[0], c.width) << c.hours;
+        EXPECT_EQ(graphics.GetTargetWidths()[1], 32) << c.hours;
+    }
+    DayNightCycle::Destroy();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Effects/EffectResource.h"
+#include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsFont.h"
@@ -278,8 +279,10 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
 }
 
 void GraphicsEngine::UpdateTargetWidths(bool& changed) {
-    // TODO(wiring): DayNightCycle: IsDaytime and GetSunAngle give the factor; until then noon.
-    const float factor = TargetWidthFactor(true, 90.0f);
+    // The sun's elevation across the day window is the angle the factor follows.
+    DayNightCycle& cycle = DayNightCycle::Get();
+    const bool daytime = cycle.IsDaytime();
+    const float factor = TargetWidthFactor(daytime, daytime ? cycle.GetLightElevation() : 0.0f);
     // TODO(wiring): InGameUI: the width of its reduced scene surface while the scene is drawn there.
     const int32_t width = parameters_.width;
     const std::array<int32_t, 2> widths = TargetWidthsFor(factor, width);
