@@ -5,6 +5,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Level/SectorMap.h"
+#include "Engine/Sound/Jukebox.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -265,9 +266,22 @@ void SectorEnvironmentManager::Update(int elapsedMs) {
     const auto* ambient =
         sectors.Find<AmbientSectorData>(SectorKind::Ambient, ids[static_cast<size_t>(SectorKind::Ambient)]);
     if (ambient != nullptr) {
-        // TODO(wiring): Jukebox: while it runs, load a changed music playlist and start event music
-        // not yet in the seen list; ambient playlists are loaded whether it runs or not.
+        // The jukebox runs while its music is enabled; event music plays once per seen list.
+        Jukebox& jukebox = Jukebox::Get();
+        if (jukebox.IsMusicEnabled()) {
+            if (ambient->musicPlaylist != currentMusicPlaylist_) {
+                jukebox.LoadMusicPlaylist(ambient->musicPlaylist);
+                currentMusicPlaylist_ = ambient->musicPlaylist;
+            }
+            if (ambient->eventMusic != currentEventMusic_ &&
+                std::find(seen_.begin(), seen_.end(), ambient->eventMusic) == seen_.end()) {
+                jukebox.PlayEventMusic(ambient->eventMusic, false);
+                currentEventMusic_ = ambient->eventMusic;
+                seen_.push_back(ambient->eventMusic);
+            }
+        }
         if (ambient->ambientPlaylist != currentAmbientPlaylist_) {
+            jukebox.LoadAmbientPlaylist(ambient->ambientPlaylist, false);
             currentAmbientPlaylist_ = ambient->ambientPlaylist;
         }
     }
