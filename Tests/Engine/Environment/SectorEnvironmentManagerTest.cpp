@@ -5,6 +5,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Level/SectorMap.h"
+#include "Engine/Sound/Jukebox.h"
 #include "Engine/World/Region.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -78,21 +79,25 @@ std::vector<uint8_t> SectorChunk() {
     PutText(out, "tagWoods");
     PutU32(out, 0);
     PutU32(out, 0);
-    PutU32(out, 1); // no ambient records
-    PutU32(out, 0);
+    PutU32(out, 2); // ambient, version 2: the town has music, ambience and event music
+    PutU32(out, 1);
+    PutHead(out, kTown);
+    PutText(out, "music.dbr");
+    PutText(out, "ambient.dbr");
+    PutText(out, "event.dbr");
     PutU32(out, 1);
     PutU32(out, 1);
     PutHead(out, kBoss);
     return out;
 }
 
-/// A sector map 3 × 1 cells: x 0 town and fog, x 1 woods, x 2 town and the boss.
+/// A sector map 3 × 1 cells: x 0 town, its ambience and fog, x 1 woods, x 2 town and the boss.
 std::vector<uint8_t> SectorMapChunk() {
     std::vector<uint8_t> out;
     PutU32(out, 1);
     PutU32(out, 6);
     const std::vector<std::vector<std::pair<uint8_t, UniqueId>>> palettes = {
-        {{1, kFog}}, {{1, kTown}, {2, kWoods}}, {}, {{1, kBoss}}, {}, {}};
+        {{1, kFog}}, {{1, kTown}, {2, kWoods}}, {{1, kTown}}, {{1, kBoss}}, {}, {}};
     for (const auto& palette : palettes) {
         PutU32(out, static_cast<uint32_t>(palette.size()));
         for (const auto& [value, id] : palette) {
@@ -104,7 +109,7 @@ std::vector<uint8_t> SectorMapChunk() {
     }
     PutU32(out, 3);
     PutU32(out, 1);
-    const uint8_t cells[3][6] = {{1, 1, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 0}};
+    const uint8_t cells[3][6] = {{1, 1, 1, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 0}};
     for (const auto& cell : cells) {
         out.insert(out.end(), cell, cell + 6);
     }
@@ -229,6 +234,25 @@ TEST_F(SectorEnvironmentTest, BossAreaAndOutdoorNightLevel) {
     manager_.Reset();
     EXPECT_EQ(manager_.GetNightLevel(), 1.0f);
     EXPECT_EQ(manager_.GetCurrentTitle(), "");
+}
+
+TEST_F(SectorEnvironmentTest, MusicGoesToTheJukeboxOnlyWhileItsMusicRunsAndAmbienceAlways) {
+    Jukebox& jukebox = Jukebox::Get();
+    jukebox.DisableMusic();
+    manager_.SetViewerPosition(At(0.5f));
+    manager_.Update(16);
+    EXPECT_EQ(manager_.GetCurrentMusicPlaylist(), "");
+    EXPECT_EQ(manager_.GetCurrentEventMusic(), "");
+    EXPECT_EQ(manager_.GetCurrentAmbientPlaylist(), "ambient.dbr");
+    EXPECT_EQ(jukebox.GetPendingAmbient(), "ambient.dbr");
+
+    jukebox.EnableMusic();
+    manager_.Update(16);
+    EXPECT_EQ(manager_.GetCurrentMusicPlaylist(), "music.dbr");
+    EXPECT_EQ(manager_.GetCurrentEventMusic(), "event.dbr");
+
+    jukebox.DisableMusic();
+    Jukebox::Destroy();
 }
 
 } // namespace
