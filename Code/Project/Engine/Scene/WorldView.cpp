@@ -154,7 +154,9 @@ void WorldView::SetUpAndRender(const std::vector<Region*>& regions, const ClipPo
     if (fade_ != nullptr) {
         renderer.SetPortalClip(fade_->GetClipPlanes(), fade_->GetDistance());
     }
-    // TODO(wiring): World: the world's shadow blurriness, once the world carries one.
+    if (World* world = region_->GetWorld()) {
+        renderer.SetShadowBlurriness(world->GetShadowBlurriness());
+    }
     if (engine != nullptr) {
         renderer.SetDebugLights(engine->IsLightDebugShown());
         renderer.SetShadowsEnabled(engine->AreShadowsEnabled());

@@ -80,6 +80,10 @@ public:
     WorldCoords GetStartPoint(int index) const;
     int GetNumStartPoints() const { return static_cast<int>(startPoints_.size()); }
     float GetRendererConstant() const { return kRendererConstant; }
+    /// How soft the shadows of this world are drawn; the world view hands it to the renderer
+    /// every frame. 0 until set.
+    float GetShadowBlurriness() const { return shadowBlurriness_; }
+    void SetShadowBlurriness(float value) { shadowBlurriness_ = value; }
     static int GetMaxMapVersion() { return kMaxMapVersion; }
     bool IsStreamingFromViewpointRegions() const { return streamFromViewpointRegions_; }
     const std::vector<Region*>& GetLoadedRegions() const { return loadedRegions_; }
@@ -173,6 +177,7 @@ private:
     CriticalSection lock_;
     bool mapFileHandedOut_ = false;
     bool streamFromViewpointRegions_ = false;
+    float shadowBlurriness_ = 0.0f;
 };
 
 } // namespace GAME
