@@ -395,7 +395,27 @@ TEST_F(SoundManagerTest, ADamagedOrMissingSoundFailsItsLoadAndItsPlays) {
     EXPECT_TRUE(log.Contains("Couldn't initialize resource 'broken.wav'  (invalid data)"));
     SoundDescriptor missing = Load("missing.wav");
     EXPECT_FALSE(sound().Play(missing, true));
+
+    // A lone FLAC stream header claiming 2^35 stereo frames of 44100 Hz, with no frame after it:
+    // neither the load nor a play may take the claim at its word.
+    std::string header("fLaC\x80\0\0\x22\x10\0\x10\0\0\0\0\0\0\0\x0a\xc4\x42\xf8", 22);
+    header.resize(42, '\0');
+    folder().Write("huge.flac", header);
+    SoundDescriptor huge = Load("huge.flac");
+    EXPECT_FALSE(sound().Play(huge, true));
+    EXPECT_EQ(huge.resource->GetLoadResult(), ResourceLoadResult::InvalidData);
     EXPECT_EQ(sound().GetResourceManager().GetMemoryUsed(), 0u);
+
+    // The same claim in front of a real second of sound: it plays what is there.
+    Testing::WriteTone(folder(), "long.flac", 441.0, 1.0, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    std::string bytes = Testing::ReadFile(folder().path() / "long.flac");
+    ASSERT_GT(bytes.size(), 26u);
+    bytes[21] = static_cast<char>((bytes[21] & 0xF0) | 0x08);
+    std::fill(bytes.begin() + 22, bytes.begin() + 26, '\0');
+    folder().Write("long.flac", bytes);
+    SoundDescriptor claimed = Load("long.flac");
+    ASSERT_TRUE(sound().Play(claimed, true));
+    EXPECT_NEAR(Render(500).crossings, 441 * 0.5, 8);
 }
 
 TEST_F(SoundManagerTest, FloatSamplesKeepTheirFileAndPlay) {

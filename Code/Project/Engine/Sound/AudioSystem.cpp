@@ -67,26 +67,36 @@ AudioFormat FormatOf(int sfFormat) {
 
 /// Reads up to `frames` frames as 16-bit samples, mixed down to one channel when `mono`.
 sf_count_t ReadFrames(SNDFILE* file, int channels, bool mono, sf_count_t frames, std::vector<int16_t>& out) {
-    std::vector<int16_t> raw(static_cast<size_t>(frames * channels));
-    const sf_count_t got = sf_readf_short(file, raw.data(), frames);
-    if (got <= 0) {
-        out.clear();
-        return 0;
-    }
-    if (!mono || channels == 1) {
-        raw.resize(static_cast<size_t>(got * channels));
-        out = std::move(raw);
-        return got;
-    }
-    out.resize(static_cast<size_t>(got));
-    for (sf_count_t f = 0; f < got; ++f) {
-        int sum = 0;
-        for (int c = 0; c < channels; ++c) {
-            sum += raw[static_cast<size_t>(f * channels + c)];
+    // Read in bounded pieces: a damaged header can claim far more frames than the file holds,
+    // and the claim must not decide how much memory is taken.
+    constexpr sf_count_t kPieceFrames = 65536;
+    out.clear();
+    std::vector<int16_t> raw;
+    sf_count_t total = 0;
+    while (total < frames) {
+        const sf_count_t want = std::min(kPieceFrames, frames - total);
+        raw.resize(static_cast<size_t>(want * channels));
+        const sf_count_t got = sf_readf_short(file, raw.data(), want);
+        if (got <= 0) {
+            break;
         }
-        out[static_cast<size_t>(f)] = static_cast<int16_t>(sum / channels);
+        if (!mono || channels == 1) {
+            out.insert(out.end(), raw.begin(), raw.begin() + static_cast<ptrdiff_t>(got * channels));
+        } else {
+            for (sf_count_t f = 0; f < got; ++f) {
+                int sum = 0;
+                for (int c = 0; c < channels; ++c) {
+                    sum += raw[static_cast<size_t>(f * channels + c)];
+                }
+                out.push_back(static_cast<int16_t>(sum / channels));
+            }
+        }
+        total += got;
+        if (got < want) {
+            break;
+        }
     }
-    return got;
+    return total;
 }
 
 ALenum AlFormat(int channels) {
@@ -300,8 +310,12 @@ AudioResult ProbeSound(const uint8_t* data, uint32_t length, AudioFormat& format
     if (decoder == nullptr) {
         return AudioResult::BadFormat;
     }
+    // A header alone is not a sound: the first frame must decode as well.
+    std::vector<int16_t> first;
+    const bool decodes = info.channels > 0 && info.samplerate > 0 && info.frames > 0 &&
+                         ReadFrames(decoder, info.channels, false, 1, first) == 1;
     sf_close(decoder);
-    if (info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0) {
+    if (!decodes) {
         return AudioResult::BadFormat;
     }
     format = FormatOf(info.format);
