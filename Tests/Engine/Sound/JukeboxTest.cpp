@@ -101,6 +101,22 @@ TEST_F(JukeboxTest, AFadeOfNoTimeSwitchesAtOnce) {
     jukebox().FadeIn();
     jukebox().Update(16);
     EXPECT_FLOAT_EQ(jukebox().GetMusicSession()->GetVolumeScale(), 1.0f);
+
+    // An event theme without fade time silences the music at once, and a fade-out of it without
+    // time ends it at once; the music is back at full scale, not stuck at a division by zero.
+    Testing::WriteTone(folder(), "event.wav", 441.0, 3.0);
+    Record("event.dbr", "Class,EventMusicSession,\neventMusicName,event.wav,\nvolume,1,\nAmbientFadeTime,0,\n");
+    jukebox().PlayEventMusic("event.dbr", false);
+    ASSERT_NE(jukebox().GetEventSession(), nullptr);
+    jukebox().Update(0);
+    EXPECT_FLOAT_EQ(jukebox().GetMusicSession()->GetVolumeScale(), 0.0f);
+    jukebox().FadeOutEventMusic(0);
+    jukebox().Update(0);
+    EXPECT_EQ(jukebox().GetEventSession(), nullptr);
+    jukebox().FadeOut(0);
+    jukebox().FadeIn();
+    jukebox().Update(0);
+    EXPECT_FLOAT_EQ(jukebox().GetMusicSession()->GetVolumeScale(), 1.0f);
 }
 
 TEST_F(JukeboxTest, AmbienceChangesWaitOutTheHoldOffAndCrossFade) {
