@@ -1,6 +1,8 @@
 #include "Engine/Sound/Jukebox.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Sound/AmbientSession.h"
 #include "Engine/Sound/MusicSession.h"
 #include "Tests/Engine/Sound/SoundRecordsFixture.h"
@@ -37,6 +39,27 @@ TEST(MusicPause, DrawsWithinItsRangeAndTakesTheLowerBoundOfAnEmptyOne) {
     EXPECT_EQ(DrawPauseMs(0, 0), 0);
     EXPECT_EQ(DrawPauseMs(12, 12), 12000);
     EXPECT_EQ(DrawPauseMs(12, 5), 12000);
+}
+
+TEST_F(JukeboxTest, TheAmbienceFrequencyOptionPicksTheDronePausesOfTheRecord) {
+    Record("records/sounds/jukebox.dbr",
+           "ShortOverrideMin,3.7,\nShortOverrideMax,4,\nLongOverrideMin,100,\nLongOverrideMax,200,\n");
+    Engine engine;
+    gEngine = &engine;
+    struct Case {
+        OptionQuality quality;
+        int32_t min;
+        int32_t max;
+    };
+    for (const Case& c :
+         {Case{OptionQuality::Low, 100, 200}, Case{OptionQuality::Medium, -1, -1}, Case{OptionQuality::High, 3, 4}}) {
+        engine.GetOptions().SetQuality(OptionQualityIndex::kAmbientFrequency, c.quality);
+        jukebox().Update(0);
+        EXPECT_EQ(jukebox().GetDroneOverrideMin(), c.min) << static_cast<int>(c.quality);
+        EXPECT_EQ(jukebox().GetDroneOverrideMax(), c.max) << static_cast<int>(c.quality);
+    }
+    Jukebox::Destroy();
+    gEngine = nullptr;
 }
 
 TEST_F(JukeboxTest, AStoredPlaylistTakesOverOnceTheCurrentOneFallsSilent) {
