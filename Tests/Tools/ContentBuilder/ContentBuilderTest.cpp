@@ -218,10 +218,11 @@ TEST_F(ContentBuilderTest, TextsAreUtf16ForTheLocalizationManager) {
 }
 
 TEST_F(ContentBuilderTest, TextLinesAreRefusedByLine) {
-    Write("Text/Text_EN/UI.txt", "tagA=1\n\nno sign here\ntagA=2\n");
+    Write("Text/Text_EN/UI.txt", "tagA=1\n// a comment has no sign\nno sign here\ntagA=2\n");
     Build();
     EXPECT_THAT(Problems(), HasSubstr("Text/Text_EN/UI.txt:3: a text line is \"tag=text\""));
     EXPECT_THAT(Problems(), HasSubstr("Text/Text_EN/UI.txt:4: the tag tagA is defined twice"));
+    EXPECT_THAT(Problems(), ::testing::Not(HasSubstr("UI.txt:2:")));
 }
 
 TEST_F(ContentBuilderTest, SettingsShipDefaultsOnly) {

@@ -56,7 +56,8 @@ FileConverter MakeTextConverter() {
             if (!row.empty() && row.back() == '\r') {
                 row.remove_suffix(1);
             }
-            if (row.empty()) {
+            // The localisation reader skips "//" comments too; they hold no tag.
+            if (row.empty() || row.starts_with("//")) {
                 continue;
             }
             const size_t equals = row.find('=');
