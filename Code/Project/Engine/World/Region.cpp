@@ -325,7 +325,9 @@ bool Region::LoadLevel(bool withRenderData) {
     SetLevel(std::make_unique<Level>(this));
     Level* level = PeekLevel();
     if (levelDataOffset_ != 0) {
-        if (miniMapSize_ != 0) {
+        // Textures are made and released on the main thread only; a background load leaves the
+        // mini-map to the next GetMiniMapTexture there (the map file's image does not change).
+        if (miniMapSize_ != 0 && Thread::IsMainThread()) {
             ReleaseTexture(miniMapTexture_);
             GetMiniMapTexture(true);
         }
