@@ -1,4 +1,5 @@
-// The ambient term alone, fogged: drawn when the frame has no light.
+// The ambient term alone, fogged: drawn when the frame has no light. diffuseColor comes at half
+// the surface colour, so it is doubled here.
 uniform vec4 diffuseColor;
 uniform vec3 skyAmbientColor;
 uniform vec3 groundAmbientColor;
@@ -11,7 +12,7 @@ varying vec3 vNormal;
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 colour = diffuseColor.rgb * AmbientLight(n, skyAmbientColor, groundAmbientColor);
+    vec3 colour = 2.0 * diffuseColor.rgb * AmbientLight(n, skyAmbientColor, groundAmbientColor);
     float fog = max(DepthFog(vScenePos, cameraOrigin, depthFogParams), HeightFog(vScenePos, heightFogParams));
     ALPHA_TEST(diffuseColor.a);
     gl_FragColor = vec4(mix(colour, fogColor, fog), diffuseColor.a);

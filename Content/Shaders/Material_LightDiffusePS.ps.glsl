@@ -1,6 +1,7 @@
 // One light's diffuse term, added over what is already drawn; with AMBIENT the ambient term and
 // the fog colour come with it (the first light of a frame). POINT selects a point light, else the
-// light is directional and may be shadowed.
+// light is directional and may be shadowed. diffuseColor comes at half the surface colour, so
+// both terms double it.
 uniform vec4 diffuseColor;
 uniform vec3 lightColor;
 uniform vec3 lightDirection;
@@ -28,11 +29,11 @@ void main() {
 #else
     float lit = max(dot(n, normalize(lightDirection)), 0.0) * ShadowTerm(sampler1, worldToShadowMatrix, vScenePos);
 #endif
-    vec3 colour = diffuseColor.rgb * lightColor * lit;
+    vec3 colour = 2.0 * diffuseColor.rgb * lightColor * lit;
     float fog = max(DepthFog(vScenePos, cameraOrigin, depthFogParams), HeightFog(vScenePos, heightFogParams));
     ALPHA_TEST(diffuseColor.a);
 #if defined(AMBIENT)
-    colour += diffuseColor.rgb * AmbientLight(n, skyAmbientColor, groundAmbientColor);
+    colour += 2.0 * diffuseColor.rgb * AmbientLight(n, skyAmbientColor, groundAmbientColor);
     gl_FragColor = vec4(mix(colour, fogColor, fog), diffuseColor.a);
 #else
     gl_FragColor = vec4(colour * (1.0 - fog), diffuseColor.a);

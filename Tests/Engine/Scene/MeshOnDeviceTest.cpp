@@ -1,11 +1,13 @@
 // Actors with meshes read from hand-laid mesh files, drawn by the lit scene renderer through the
-// real device: the sun and a placed point light on a static mesh, and a mesh's shadow on another.
+// real device: the sun and a placed point light on a static and on a skinned mesh, and a mesh's
+// shadow on another.
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Light.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/World/LightDescription.h"
+#include "Tests/Engine/Meshes/MeshFixture.h"
 #include "Tests/Engine/Scene/SceneFixture.h"
 #include "Tests/Support/ByteBuilder.h"
 
@@ -59,6 +61,46 @@ std::string BoxMesh(Vec3 half) {
     return file.AsString();
 }
 
+/// A bar along x from -2 to 2 of two boxes, 1 unit thick: the left one follows bone "Root", the
+/// right one bone "Tip", whose joint sits at the origin. Drawn with the skinned material set.
+std::string SkinnedBarMesh() {
+    Bytes vertices;
+    vertices.U32(4).U32(44).U32(48).U32(0).U32(1).U32(5).U32(6);
+    std::vector<uint16_t> indices;
+    for (uint8_t bone : {0, 1}) {
+        const Vec3 centre{bone == 0 ? -1.0f : 1.0f, 0.0f, 0.0f};
+        const Vec3 half{1.0f, 0.5f, 0.5f};
+        for (int axis = 0; axis < 3; ++axis) {
+            for (float sign : {-1.0f, 1.0f}) {
+                Vec3 n{0, 0, 0};
+                (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = sign;
+                Vec3 u{0, 0, 0};
+                (axis == 0 ? u.y : axis == 1 ? u.z : u.x) = 1.0f;
+                const Vec3 v = Cross(n, u);
+                const auto base = static_cast<uint16_t>(indices.size() / 6 * 4);
+                for (float a : {-1.0f, 1.0f}) {
+                    for (float b : {-1.0f, 1.0f}) {
+                        const Vec3 p = n + u * a + v * b;
+                        vertices.F32(centre.x + p.x * half.x).F32(p.y * half.y).F32(p.z * half.z);
+                        vertices.F32(n.x).F32(n.y).F32(n.z).F32(1).F32(0).F32(0).F32(0);
+                        vertices.U8(bone).U8(0).U8(0).U8(0);
+                    }
+                }
+                for (uint16_t i : {0, 2, 3, 0, 3, 1}) {
+                    indices.push_back(static_cast<uint16_t>(base + i));
+                }
+            }
+        }
+    }
+    Bytes file = Header(11);
+    file.Chunk(4, vertices.data).Chunk(5, Faces(indices, {{0, 0, 24, 0, {0, 1}}}));
+    file.Chunk(6, Bones({{"Root", 1, 1, {}}, {"Tip", 0, 0, {}}}));
+    Bytes materials;
+    materials.U32(1).Str("Shaders/MaterialSkinned.ssh").U32(0);
+    file.Chunk(7, materials.data).Chunk(10, Bounds({-2.5f, -2.5f, -1}, {2.5f, 2.5f, 1}));
+    return file.AsString();
+}
+
 class MeshOnDevice : public SceneOnDevice {
 protected:
     void SetUp() override {
@@ -68,6 +110,7 @@ protected:
         }
         folder_.Write("meshes/cube.msh", BoxMesh({1, 1, 1}));
         folder_.Write("meshes/ground.msh", BoxMesh({10, 0.5f, 10}));
+        folder_.Write("meshes/bar.msh", SkinnedBarMesh());
         camera_ = LookingAt({0, 8, -14}, {0, 0, 0});
     }
     void TearDown() override {
@@ -100,12 +143,12 @@ protected:
 
     void Render(GraphicsNormalRenderer& renderer, bool sunShadows, Vec3 towardsSun) {
         renderer.SetCamera(region_.get(), camera_, kViewport, camera_.GetFrustumPlanes(kViewport));
-        renderer.SetSkyAmbientColor({0.15f, 0.15f, 0.15f, 1.0f});
-        renderer.SetGroundAmbientColor({0.15f, 0.15f, 0.15f, 1.0f});
+        renderer.SetSkyAmbientColor({0.1f, 0.1f, 0.1f, 1.0f});
+        renderer.SetGroundAmbientColor({0.1f, 0.1f, 0.1f, 1.0f});
         renderer.SetClearColor(0.0f, 0.0f, 0.0f);
         LightDescription sun;
         sun.SetType(LightDescription::kDirectional);
-        sun.SetColor(0.8f, 0.8f, 0.8f, 1.0f);
+        sun.SetColor(0.5f, 0.5f, 0.5f, 1.0f);
         sun.SetCastsShadows(sunShadows);
         sun.SetCoordinateFrame(WorldCoords(region_.get(), Coords::LookAlong({0, 0, 0}, towardsSun, {0, 0, 1})));
         renderer.AddLight(sun);
@@ -143,6 +186,46 @@ TEST_F(MeshOnDevice, AStaticMeshLitByTheSunAndAPointLight) {
     EXPECT_GT(nearLamp[0], nearLamp[1] + 30);
     EXPECT_NEAR(farFromLamp[0], farFromLamp[1], 4);
     EXPECT_GT(farFromLamp[1], 0);
+}
+
+TEST_F(MeshOnDevice, ASkinnedMeshFollowsItsPoseLitByTheSunAndAPointLight) {
+    PlaceActor("meshes/ground.msh", {0, -0.5f, 0});
+    Actor* bar = PlaceActor("meshes/bar.msh", {0, 1, 0});
+    GraphicsMeshInstance* instance = bar->GetMeshInstance();
+    ASSERT_EQ(instance->GetMesh()->GetNumBones(), 2u);
+    bar->SetColor({0.4f, 1.0f, 0.4f, 1.0f});
+    PlaceLight({-2.0f, 1.0f, -2.0f}, 3.0f, {1.0f, 0.0f, 0.0f, 1.0f});
+
+    // The tip turns a quarter about z at its joint: its half of the bar now stands upright.
+    SkeletonPose pose;
+    Coords quarter;
+    quarter.row0 = {0, 1, 0};
+    quarter.row1 = {-1, 0, 0};
+    pose.SetBoneCoords(HashName("Tip"), quarter);
+    bar->ApplyPose(pose);
+    ASSERT_EQ(instance->GetSkinningMatrices().size(), 2u);
+
+    GraphicsNormalRenderer renderer;
+    Render(renderer, false, Vec3{0.0f, 1.0f, -0.5f}.Normalized());
+    Save("mesh_skinned_sun_and_point_light");
+    EXPECT_EQ(GLContext::GLError(), 0u);
+    EXPECT_EQ(bar->GetLastDrawnFrame(), CurrentFrameNumber());
+
+    const auto isBar = [](std::array<uint8_t, 4> p) {
+        return ::testing::AssertionResult(p[1] > p[2] + 30)
+               << "pixel " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]);
+    };
+    // The root's half stays where the mesh lays it; the tip's half left the ground line and
+    // stands above the joint, its top lit by the sun far more than its front.
+    EXPECT_TRUE(isBar(PixelAt({-1.5f, 1.0f, -0.5f})));
+    EXPECT_FALSE(isBar(PixelAt({1.5f, 1.0f, -0.5f})));
+    const auto upright = PixelAt({0.0f, 2.5f, -0.5f});
+    EXPECT_TRUE(isBar(upright));
+    const auto tipTop = PixelAt({0.0f, 3.0f, 0.0f});
+    EXPECT_GT(tipTop[1], upright[1] + 40);
+    // The lamp beside the root's end adds its red there, not on the upright tip.
+    const auto nearLamp = PixelAt({-1.8f, 1.0f, -0.5f});
+    EXPECT_GT(nearLamp[0], upright[0] + 30);
 }
 
 TEST_F(MeshOnDevice, AMeshCastsItsShadowOnAnother) {

@@ -33,6 +33,7 @@ struct Param {
     ShaderValueType type;
     uint32_t constant; // the device's constant index, for the program bindings
     uint32_t registers;
+    uint32_t elements = 1;
 };
 
 // Parameter table of both sets; the programs bind them by index.
@@ -52,6 +53,7 @@ const Param kParams[] = {
     {"lightMaxDistance", ShaderValueType::Float, 29, 1},
     {"worldToShadowMatrix", ShaderValueType::Matrix4x4, 14, 4},
     {"shadowTexture", ShaderValueType::DeviceTexture, 0, 0},
+    {"boneMatrix", ShaderValueType::Matrix4x3, 33, 72, 24},
 };
 constexpr uint32_t kShadowTextureParam = 14;
 
@@ -72,6 +74,8 @@ enum Value : uint32_t {
     kDirPS,
     kPointPS,
     kShadowPS,
+    kSkinnedVS,
+    kSkinnedShadowVS,
     kZero,
     kOne,
     kThree,
@@ -96,6 +100,8 @@ std::vector<Program> Programs() {
         {6, "LightDiffusePS", {}, lit},
         {6, "LightDiffusePS", {"POINT"}, lit},
         {6, "WriteShadowPS", {}, {}},
+        {5, "SkinnedVS", {}, {0, 1, 15}},
+        {5, "WriteShadowSkinnedVS", {}, {0, 15}},
     };
 }
 
@@ -117,7 +123,7 @@ std::string MaterialSet(const std::vector<Pass>& passes) {
     for (const Param& p : kParams) {
         PutStr(block, p.name);
         PutU32(block, static_cast<uint32_t>(p.type));
-        PutU32(block, 1);
+        PutU32(block, p.elements);
         PutU32(block, 0);
         PutU32(block, 0);
         PutU32(block, 0);
@@ -197,6 +203,17 @@ std::string OpaqueMaterialSet() {
         {"dLightDiffuseStyle", kBaseVS, kDirPS, kZero, kZero, kZero, true},
         {"pLightDiffuseStyle", kBaseVS, kPointPS, kZero, kZero, kZero, false},
         {"shadow", kShadowVS, kShadowPS, kZero, kOne, kOne, false},
+    });
+}
+
+std::string SkinnedMaterialSet() {
+    return MaterialSet({
+        {"ambientLightStyle", kSkinnedVS, kAmbientPS, kZero, kOne, kOne, false},
+        {"dLightDiffuseAmbientStyle", kSkinnedVS, kDirAmbientPS, kZero, kOne, kOne, true},
+        {"pLightDiffuseAmbientStyle", kSkinnedVS, kPointAmbientPS, kZero, kOne, kOne, false},
+        {"dLightDiffuseStyle", kSkinnedVS, kDirPS, kZero, kZero, kZero, true},
+        {"pLightDiffuseStyle", kSkinnedVS, kPointPS, kZero, kZero, kZero, false},
+        {"shadow", kSkinnedShadowVS, kShadowPS, kZero, kOne, kOne, false},
     });
 }
 
@@ -280,7 +297,8 @@ void BoxRenderable::Render(const RenderItem& item, const Md5Digest& style, Graph
     item.shader->PushParameters();
     item.shader->SetMatrix4x4(kObjectToScreen, 0, Flatten(Multiply(renderer.GetViewProjection(), toScene)));
     item.shader->SetMatrix4x4(kObjectToWorld, 0, Flatten(toScene));
-    item.shader->SetFloat4(kDiffuse, 0, colour_);
+    // Half the colour, as mesh instances hand it to the material programs.
+    item.shader->SetFloat4(kDiffuse, 0, {0.5f * colour_[0], 0.5f * colour_[1], 0.5f * colour_[2], colour_[3]});
     item.shader->BeginPass("Box");
     device_.SetVertexDeclaration(declaration_.get());
     device_.SetStreamSource(0, vertices_.get(), 0, 24);
@@ -310,6 +328,7 @@ void SceneOnDevice::SetUp() {
     setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
     folder_.Write("shaders/material.ssh", OpaqueMaterialSet());
     folder_.Write("shaders/materialalpha.ssh", TransparentMaterialSet());
+    folder_.Write("shaders/materialskinned.ssh", SkinnedMaterialSet());
     SetRenderDeviceFactory(&CreateOpenGLESDevice);
     RenderSettings settings;
     settings.width = kSize;

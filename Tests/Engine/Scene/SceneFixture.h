@@ -27,6 +27,9 @@ namespace GAME::Testing {
 /// The opaque material set: ambient, lit (directional and point, with and without the ambient
 /// term) and shadow passes over the Material programs.
 std::string OpaqueMaterialSet();
+/// The set of skinned meshes: the opaque set's passes over the vertex programs that follow the
+/// bone palette.
+std::string SkinnedMaterialSet();
 /// The transparent set: alpha-blended ambient and lit passes, no depth pass.
 std::string TransparentMaterialSet();
 
