@@ -438,7 +438,7 @@ bool MeshFileReader::ReadMaterials(uint32_t count) {
             case 9:
             case 10:
             case 11: {
-                const uint32_t n = type == 10 ? 1 : type - 6;
+                const uint32_t n = type == 10 ? 1 : type == 11 ? 4 : type - 6;
                 for (uint32_t i = 0; i < n; ++i) {
                     parameter.floats[i] = reader_.ReadFloat();
                 }
