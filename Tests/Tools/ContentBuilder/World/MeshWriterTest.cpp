@@ -1,0 +1,154 @@
+// Models written from descriptions and read back through the engine's mesh resource.
+#include "Tools/ContentBuilder/World/MeshWriter.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Tests/Support/GameFolder.h"
+#include "Utility/Bytes/BinaryWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace GAME {
+namespace {
+
+constexpr const char* kTree = R"(# a fir
+material bark colour 0.4 0.25 0.1
+material needles colour 0.1 0.5 0.2 texture Textures/Needles.tex
+cylinder bark base 0 0 0 radius 0.2 height 1.5 sides 8
+cone needles base 0 1 0 radius 1.2 height 3 sides 6
+)";
+
+constexpr const char* kFigure = R"(skinned
+material cloth colour 0.6 0.2 0.2
+bone Hips - 0 1 0
+bone LeftLeg Hips -0.2 0 0
+bone Spine Hips 0 0.3 0
+bone RightLeg Hips 0.2 0 0
+bone Head Spine 0 0.6 0
+box cloth centre 0 1.3 0 size 0.6 0.6 0.3 bone Spine
+box cloth centre -0.2 0.5 0 size 0.2 1 0.2 bone LeftLeg
+box cloth centre 0.2 0.5 0 size 0.2 1 0.2 bone RightLeg
+box cloth centre 0 1.9 0 size 0.3 0.3 0.3 bone Head
+)";
+
+std::string Write(const char* text) {
+    MeshSource source;
+    std::string error;
+    EXPECT_TRUE(ParseMeshSource(text, source, error)) << error;
+    BinaryWriter writer(1024);
+    EXPECT_TRUE(WriteMesh(source, writer, error)) << error;
+    return {reinterpret_cast<const char*>(writer.GetData()), writer.GetSize()};
+}
+
+class MeshWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine_.Initialize(nullptr, RenderSettings{}, &loader_)); }
+
+    GraphicsMesh* Load(const std::string& name, const std::string& bytes) {
+        folder_.Write(name, bytes);
+        GraphicsMesh* mesh = engine_.LoadMesh(name);
+        mesh->Touch();
+        return mesh;
+    }
+
+    Testing::GameFolder folder_;
+    ResourceLoader loader_;
+    GraphicsEngine engine_;
+};
+
+TEST_F(MeshWriterTest, StaticModelLoadsWithItsMaterialsAndBounds) {
+    const std::string bytes = Write(kTree);
+    EXPECT_EQ(bytes, Write(kTree)); // the same bytes every time
+    GraphicsMesh* mesh = Load("meshes/fir.msh", bytes);
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    // Without a device there are no buffers, which the mesh reports as partial.
+    EXPECT_EQ(mesh->GetLoadResult(), ResourceLoadResult::Partial);
+    EXPECT_EQ(mesh->GetNumBones(), 0u);
+    ASSERT_EQ(mesh->GetNumFaceSets(), 2u);
+    // Cylinder: 8 side quads and two octagon caps; cone: 6 side triangles and a hexagon base.
+    EXPECT_EQ(mesh->GetFaceSet(0).faceCount, 8u * 2 + 2 * 6);
+    EXPECT_EQ(mesh->GetFaceSet(1).faceCount, 6u + 4);
+    EXPECT_EQ(mesh->GetFaceSet(1).firstFace, mesh->GetFaceSet(0).faceCount);
+    EXPECT_NEAR(mesh->GetFaceSet(1).center.y, 2.5f, 1e-5f);
+
+    const MeshMaterial& needles = mesh->GetMaterial(1);
+    EXPECT_EQ(needles.shaderName, "Shaders/Material.ssh");
+    ASSERT_FALSE(needles.parameters.empty());
+    EXPECT_EQ(needles.parameters[0].nameHash, HashName("diffuseColor"));
+    EXPECT_FLOAT_EQ(needles.parameters[0].floats[1], 0.5f);
+    EXPECT_FLOAT_EQ(needles.parameters[0].floats[3], 1.0f);
+
+    const AABB box = mesh->GetBoundingBox();
+    EXPECT_NEAR(box.center.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(box.half.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(box.half.x, 1.2f, 1e-5f);
+    engine_.UnloadMesh(mesh);
+}
+
+TEST_F(MeshWriterTest, SkinnedFigureKeepsItsHierarchy) {
+    GraphicsMesh* mesh = Load("meshes/figure.msh", Write(kFigure));
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    ASSERT_EQ(mesh->GetNumBones(), 5u);
+    EXPECT_EQ(mesh->GetRootBoneHash(), HashName("Hips"));
+    const int32_t hips = mesh->FindBone(HashName("Hips"));
+    const int32_t spine = mesh->FindBone(HashName("Spine"));
+    const int32_t head = mesh->FindBone(HashName("Head"));
+    const int32_t leftLeg = mesh->FindBone(HashName("LeftLeg"));
+    ASSERT_GE(head, 0);
+    ASSERT_GE(leftLeg, 0);
+    EXPECT_EQ(mesh->GetBone(spine).parent, hips);
+    EXPECT_EQ(mesh->GetBone(head).parent, spine);
+    EXPECT_EQ(mesh->GetBone(leftLeg).parent, hips);
+    EXPECT_EQ(mesh->GetBone(hips).childCount, 3);
+    // Bind frames add up along the chain.
+    EXPECT_NEAR(mesh->GetBone(head).bind.t.y, 1.9f, 1e-5f);
+    EXPECT_NEAR(mesh->GetBone(leftLeg).bind.t.x, -0.2f, 1e-5f);
+    ASSERT_EQ(mesh->GetNumFaceSets(), 1u);
+    EXPECT_EQ(mesh->GetFaceSet(0).faceCount, 4u * 12);
+    EXPECT_EQ(mesh->GetFaceSet(0).palette.size(), 5u);
+    engine_.UnloadMesh(mesh);
+}
+
+TEST(MeshSourceTest, FaultsNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"material a colour 1 1 1\nsphere a", "line 2: unknown keyword 'sphere'"},
+        {"box stone centre 0 0 0", "line 1: material 'stone' is not declared"},
+        {"material a colour 1 x 1", "line 1: the colour is not a number: 'x'"},
+        {"material a colour 1 1 1\ncone a sides 2", "line 2: a shape needs 3 to 64 sides"},
+        {"material a colour 1 1 1\nextrude a points 0 0 1 0", "line 2: an extrusion needs 3 to 64 points"},
+        {"skinned\nmaterial a colour 1 1 1\nbox a", "a shape of a skinned model names no bone"},
+        {"material a colour 1 1 1\nbox a bone Arm", "bone 'Arm' is not declared"},
+        {"material a colour 1 1 1\nbox a centre 0 0", "line 2: the centre is missing"},
+    };
+    for (const Case& c : cases) {
+        MeshSource source;
+        std::string error;
+        EXPECT_FALSE(ParseMeshSource(c.text, source, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(MeshSourceTest, BrokenSkeletonsAreRefused) {
+    for (const char* text : {"skinned\nmaterial a colour 1 1 1\nbone A B 0 0 0\nbox a bone A",
+                             "skinned\nmaterial a colour 1 1 1\nbone A B 0 0 0\nbone B A 0 0 0\nbox a bone A"}) {
+        MeshSource source;
+        std::string error;
+        ASSERT_TRUE(ParseMeshSource(text, source, error)) << error;
+        BinaryWriter writer(64);
+        EXPECT_FALSE(WriteMesh(source, writer, error)) << text;
+        EXPECT_FALSE(error.empty());
+    }
+    MeshSource empty;
+    std::string error;
+    BinaryWriter writer(64);
+    EXPECT_FALSE(WriteMesh(empty, writer, error));
+}
+
+} // namespace
+} // namespace GAME

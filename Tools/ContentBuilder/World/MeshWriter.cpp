@@ -1,0 +1,494 @@
+#include "Tools/ContentBuilder/World/MeshWriter.h"
+
+#include "Tools/ContentBuilder/World/SourceLines.h"
+#include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Math/Matrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace GAME {
+
+namespace {
+
+constexpr uint32_t kPositionUsage = 0;
+constexpr uint32_t kNormalUsage = 1;
+constexpr uint32_t kUvUsage = 4;
+constexpr uint32_t kWeightUsage = 5;
+constexpr uint32_t kPaletteUsage = 6;
+constexpr uint32_t kColourUsage = 14;
+constexpr size_t kMaxVertices = 65536;
+constexpr size_t kMaxShapeSides = 64;
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    uint8_t colour[4] = {255, 255, 255, 255};
+    uint8_t bone = 0;
+};
+
+/// The triangles of one material while shapes are added.
+struct Batch {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+Vec3 Sub(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+/// Appends a flat polygon (convex, counter-clockwise seen from outside) as a fan.
+void AddPolygon(Batch& batch, const std::vector<Vec3>& corners, const Vertex& style) {
+    if (corners.size() < 3) {
+        return;
+    }
+    const Vec3 normal = Cross(Sub(corners[1], corners[0]), Sub(corners[2], corners[0])).Normalized();
+    // Planar uv along the two axes the face spans most.
+    const float ax = std::fabs(normal.x);
+    const float ay = std::fabs(normal.y);
+    const float az = std::fabs(normal.z);
+    const uint32_t first = static_cast<uint32_t>(batch.vertices.size());
+    for (const Vec3& corner : corners) {
+        Vertex v = style;
+        v.position = corner;
+        v.normal = normal;
+        if (ay >= ax && ay >= az) {
+            v.uv = {corner.x, corner.z};
+        } else if (ax >= az) {
+            v.uv = {corner.z, -corner.y};
+        } else {
+            v.uv = {corner.x, -corner.y};
+        }
+        batch.vertices.push_back(v);
+    }
+    for (uint32_t i = 1; i + 1 < corners.size(); ++i) {
+        batch.indices.insert(batch.indices.end(), {first, first + i, first + i + 1});
+    }
+}
+
+/// A prism from a counter-clockwise outline (seen from above) between two heights, or a pyramid
+/// when the top shrinks to the apex.
+void AddPrism(Batch& batch, const std::vector<Vec2>& outline, float bottom, float top, const Vertex& style,
+              const Vec3* apex) {
+    const size_t n = outline.size();
+    std::vector<Vec3> lower(n);
+    std::vector<Vec3> upper(n);
+    for (size_t i = 0; i < n; ++i) {
+        lower[i] = {outline[i].x, bottom, outline[i].y};
+        upper[i] = {outline[i].x, top, outline[i].y};
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        if (apex != nullptr) {
+            AddPolygon(batch, {lower[i], lower[j], *apex}, style);
+        } else {
+            AddPolygon(batch, {lower[i], lower[j], upper[j], upper[i]}, style);
+        }
+    }
+    // Seen from below the outline runs the other way.
+    AddPolygon(batch, std::vector<Vec3>(lower.rbegin(), lower.rend()), style);
+    if (apex == nullptr) {
+        AddPolygon(batch, upper, style);
+    }
+}
+
+std::vector<Vec2> Circle(Vec3 centre, float radius, int sides) {
+    std::vector<Vec2> outline;
+    for (int i = 0; i < sides; ++i) {
+        // The turning sense of the outlines: from +x towards -z.
+        const float angle = -2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+        outline.push_back({centre.x + radius * std::cos(angle), centre.z + radius * std::sin(angle)});
+    }
+    return outline;
+}
+
+void AddShape(Batch& batch, const MeshSourceShape& shape, const Vertex& style) {
+    switch (shape.kind) {
+    case MeshShapeKind::Box: {
+        const Vec3 h{shape.size.x * 0.5f, shape.size.y * 0.5f, shape.size.z * 0.5f};
+        const Vec3 c = shape.origin;
+        const std::vector<Vec2> outline = {
+            {c.x - h.x, c.z + h.z}, {c.x + h.x, c.z + h.z}, {c.x + h.x, c.z - h.z}, {c.x - h.x, c.z - h.z}};
+        AddPrism(batch, outline, c.y - h.y, c.y + h.y, style, nullptr);
+        break;
+    }
+    case MeshShapeKind::Cylinder:
+        AddPrism(batch, Circle(shape.origin, shape.radius, shape.sides), shape.origin.y, shape.origin.y + shape.height,
+                 style, nullptr);
+        break;
+    case MeshShapeKind::Cone: {
+        const Vec3 apex{shape.origin.x, shape.origin.y + shape.height, shape.origin.z};
+        AddPrism(batch, Circle(shape.origin, shape.radius, shape.sides), shape.origin.y, apex.y, style, &apex);
+        break;
+    }
+    case MeshShapeKind::Extrusion:
+        AddPrism(batch, shape.outline, shape.bottom, shape.top, style, nullptr);
+        break;
+    }
+}
+
+uint8_t ColourByte(float value) {
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+void WriteFixedName(BinaryWriter& writer, const std::string& name) {
+    char bytes[32] = {};
+    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 31));
+    writer.WriteBytes(bytes, sizeof bytes);
+}
+
+/// The bones in breadth-first order, so that each bone's children stand together; `order[k]` is
+/// the source index of written bone k. False for a missing parent or a cycle.
+bool OrderBones(const std::vector<MeshSourceBone>& bones, std::vector<size_t>& order, std::string& error) {
+    auto find = [&](const std::string& name) -> int {
+        for (size_t i = 0; i < bones.size(); ++i) {
+            if (bones[i].name == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    for (const MeshSourceBone& bone : bones) {
+        if (!bone.parent.empty() && find(bone.parent) < 0) {
+            error = "bone '" + bone.name + "' names a missing parent '" + bone.parent + "'";
+            return false;
+        }
+    }
+    order.clear();
+    for (size_t i = 0; i < bones.size(); ++i) {
+        if (bones[i].parent.empty()) {
+            order.push_back(i);
+        }
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        for (size_t i = 0; i < bones.size(); ++i) {
+            if (bones[i].parent == bones[order[k]].name) {
+                order.push_back(i);
+            }
+        }
+    }
+    if (order.size() != bones.size()) {
+        error = "the bones form a cycle";
+        return false;
+    }
+    return true;
+}
+
+int FindMaterial(const MeshSource& source, const std::string& name) {
+    for (size_t i = 0; i < source.materials.size(); ++i) {
+        if (source.materials[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+bool ParseMeshSource(std::string_view text, MeshSource& source, std::string& error) {
+    source = MeshSource{};
+    for (const SourceLine& line : SplitSourceLines(text)) {
+        SourceCursor cursor(line, 1, error);
+        const std::string& keyword = line.words[0];
+        if (keyword == "skinned") {
+            source.skinned = true;
+        } else if (keyword == "shader") {
+            source.shader = cursor.Word("the shader");
+        } else if (keyword == "material") {
+            MeshSourceMaterial material;
+            material.name = cursor.Word("the material name");
+            while (!cursor.AtEnd() && !cursor.Failed()) {
+                const std::string key = cursor.Word("a key");
+                if (key == "colour") {
+                    for (int i = 0; i < 3; ++i) {
+                        material.colour[i] = cursor.Number("the colour");
+                    }
+                    if (cursor.NextIsNumber()) {
+                        material.colour[3] = cursor.Number("the alpha");
+                    }
+                } else if (key == "texture") {
+                    material.texture = cursor.Word("the texture");
+                } else {
+                    cursor.Fail("unknown material key '" + key + "'");
+                }
+            }
+            if (FindMaterial(source, material.name) >= 0) {
+                cursor.Fail("material '" + material.name + "' is declared twice");
+            }
+            source.materials.push_back(std::move(material));
+        } else if (keyword == "bone") {
+            MeshSourceBone bone;
+            bone.name = cursor.Word("the bone name");
+            bone.parent = cursor.Word("the parent bone");
+            if (bone.parent == "-") {
+                bone.parent.clear();
+            }
+            bone.position = cursor.Vector("the bone position");
+            if (bone.name.size() > 31) {
+                cursor.Fail("bone name '" + bone.name + "' is longer than 31 characters");
+            }
+            source.bones.push_back(std::move(bone));
+        } else if (keyword == "box" || keyword == "cylinder" || keyword == "cone" || keyword == "extrude") {
+            MeshSourceShape shape;
+            shape.kind = keyword == "box"        ? MeshShapeKind::Box
+                         : keyword == "cylinder" ? MeshShapeKind::Cylinder
+                         : keyword == "cone"     ? MeshShapeKind::Cone
+                                                 : MeshShapeKind::Extrusion;
+            shape.material = cursor.Word("the material");
+            if (!cursor.Failed() && FindMaterial(source, shape.material) < 0) {
+                cursor.Fail("material '" + shape.material + "' is not declared");
+            }
+            while (!cursor.AtEnd() && !cursor.Failed()) {
+                const std::string key = cursor.Word("a key");
+                if (key == "centre" || key == "base") {
+                    shape.origin = cursor.Vector("the " + key);
+                } else if (key == "size") {
+                    shape.size = cursor.Vector("the size");
+                } else if (key == "radius") {
+                    shape.radius = cursor.Number("the " + key);
+                } else if (key == "height") {
+                    shape.height = cursor.Number("the " + key);
+                } else if (key == "sides") {
+                    shape.sides = cursor.Integer("the " + key);
+                } else if (key == "bottom") {
+                    shape.bottom = cursor.Number("the " + key);
+                } else if (key == "top") {
+                    shape.top = cursor.Number("the " + key);
+                } else if (key == "points") {
+                    while (cursor.NextIsNumber()) {
+                        const float x = cursor.Number("a point");
+                        const float z = cursor.Number("a point");
+                        shape.outline.push_back({x, z});
+                    }
+                } else if (key == "bone") {
+                    shape.bone = cursor.Word("the bone");
+                } else {
+                    cursor.Fail("unknown " + keyword + " key '" + key + "'");
+                }
+            }
+            if (shape.sides < 3 || static_cast<size_t>(shape.sides) > kMaxShapeSides) {
+                cursor.Fail("a shape needs 3 to 64 sides");
+            }
+            if (shape.kind == MeshShapeKind::Extrusion &&
+                (shape.outline.size() < 3 || shape.outline.size() > kMaxShapeSides)) {
+                cursor.Fail("an extrusion needs 3 to 64 points");
+            }
+            source.shapes.push_back(std::move(shape));
+        } else {
+            cursor.Fail("unknown keyword '" + keyword + "'");
+        }
+        if (cursor.Failed()) {
+            return false;
+        }
+    }
+    for (const MeshSourceShape& shape : source.shapes) {
+        if (source.skinned && shape.bone.empty()) {
+            error = "a shape of a skinned model names no bone";
+            return false;
+        }
+        if (!shape.bone.empty() && std::none_of(source.bones.begin(), source.bones.end(),
+                                                [&](const MeshSourceBone& bone) { return bone.name == shape.bone; })) {
+            error = "bone '" + shape.bone + "' is not declared";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& error) {
+    if (source.shapes.empty()) {
+        error = "the model has no shapes";
+        return false;
+    }
+    std::vector<size_t> order;
+    if (!OrderBones(source.bones, order, error)) {
+        return false;
+    }
+    // Written index of each source bone.
+    std::vector<uint32_t> writtenIndex(source.bones.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        writtenIndex[order[k]] = static_cast<uint32_t>(k);
+    }
+    auto boneIndex = [&](const std::string& name) -> uint32_t {
+        for (size_t i = 0; i < source.bones.size(); ++i) {
+            if (source.bones[i].name == name) {
+                return writtenIndex[i];
+            }
+        }
+        return 0;
+    };
+
+    std::vector<Batch> batches(source.materials.size());
+    for (const MeshSourceShape& shape : source.shapes) {
+        const int material = FindMaterial(source, shape.material);
+        if (material < 0) {
+            error = "material '" + shape.material + "' is not declared";
+            return false;
+        }
+        Vertex style;
+        for (int i = 0; i < 4; ++i) {
+            style.colour[i] = ColourByte(source.materials[material].colour[i]);
+        }
+        style.bone = source.skinned ? static_cast<uint8_t>(boneIndex(shape.bone)) : 0;
+        AddShape(batches[material], shape, style);
+    }
+
+    size_t vertexCount = 0;
+    size_t faceCount = 0;
+    for (const Batch& batch : batches) {
+        vertexCount += batch.vertices.size();
+        faceCount += batch.indices.size() / 3;
+    }
+    if (vertexCount > kMaxVertices) {
+        error = "the model has " + std::to_string(vertexCount) + " vertices, more than 16-bit indices reach";
+        return false;
+    }
+    if (source.skinned && source.bones.size() > 255) {
+        error = "a skinned model has at most 255 bones";
+        return false;
+    }
+
+    std::vector<uint32_t> usages = {kPositionUsage, kNormalUsage, kUvUsage, kColourUsage};
+    uint32_t stride = 12 + 12 + 8 + 4;
+    if (source.skinned) {
+        usages.push_back(kWeightUsage);
+        usages.push_back(kPaletteUsage);
+        stride += 16 + 4;
+    }
+
+    Vec3 minimum{1e30f, 1e30f, 1e30f};
+    Vec3 maximum{-1e30f, -1e30f, -1e30f};
+
+    writer.WriteBytes("MSH", 3);
+    writer.WriteUInt8(11);
+
+    writer.BeginChunk(4);
+    writer.WriteUInt32(static_cast<uint32_t>(usages.size()));
+    writer.WriteUInt32(stride);
+    writer.WriteUInt32(static_cast<uint32_t>(vertexCount));
+    for (uint32_t usage : usages) {
+        writer.WriteUInt32(usage);
+    }
+    for (const Batch& batch : batches) {
+        for (const Vertex& v : batch.vertices) {
+            writer.WriteVec3(v.position);
+            writer.WriteVec3(v.normal);
+            writer.WriteFloat(v.uv.x);
+            writer.WriteFloat(v.uv.y);
+            writer.WriteBytes(v.colour, 4);
+            if (source.skinned) {
+                writer.WriteFloat(1.0f);
+                writer.WriteFloat(0.0f);
+                writer.WriteFloat(0.0f);
+                writer.WriteFloat(0.0f);
+                const uint8_t palette[4] = {v.bone, 0, 0, 0};
+                writer.WriteBytes(palette, 4);
+            }
+            minimum = Vec3::Min(minimum, v.position);
+            maximum = Vec3::Max(maximum, v.position);
+        }
+    }
+    writer.EndChunk();
+
+    // One face set per material that has faces; a skinned set's palette is every bone, so a
+    // vertex's palette byte is its bone's index.
+    uint32_t setCount = 0;
+    for (const Batch& batch : batches) {
+        setCount += batch.indices.empty() ? 0 : 1;
+    }
+    writer.BeginChunk(5);
+    writer.WriteUInt32(static_cast<uint32_t>(faceCount));
+    writer.WriteUInt32(setCount);
+    uint32_t base = 0;
+    for (const Batch& batch : batches) {
+        for (uint32_t index : batch.indices) {
+            writer.WriteUInt16(static_cast<uint16_t>(base + index));
+        }
+        base += static_cast<uint32_t>(batch.vertices.size());
+    }
+    uint32_t firstFace = 0;
+    for (size_t m = 0; m < batches.size(); ++m) {
+        const Batch& batch = batches[m];
+        if (batch.indices.empty()) {
+            continue;
+        }
+        Vec3 low{1e30f, 1e30f, 1e30f};
+        Vec3 high{-1e30f, -1e30f, -1e30f};
+        for (const Vertex& v : batch.vertices) {
+            low = Vec3::Min(low, v.position);
+            high = Vec3::Max(high, v.position);
+        }
+        const uint32_t faces = static_cast<uint32_t>(batch.indices.size() / 3);
+        writer.WriteUInt32(static_cast<uint32_t>(m));
+        writer.WriteUInt32(firstFace);
+        writer.WriteUInt32(faces);
+        writer.WriteUInt32(0);
+        writer.WriteVec3({(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f});
+        writer.WriteVec3({(high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f});
+        const uint32_t paletteSize = source.skinned ? static_cast<uint32_t>(source.bones.size()) : 0;
+        writer.WriteUInt32(paletteSize);
+        for (uint32_t b = 0; b < paletteSize; ++b) {
+            writer.WriteUInt32(b);
+        }
+        firstFace += faces;
+    }
+    writer.EndChunk();
+
+    if (!source.bones.empty()) {
+        writer.BeginChunk(6);
+        writer.WriteUInt32(static_cast<uint32_t>(order.size()));
+        // Children of written bone k follow one another in breadth-first order.
+        for (size_t k = 0; k < order.size(); ++k) {
+            const MeshSourceBone& bone = source.bones[order[k]];
+            int32_t firstChild = 0;
+            int32_t childCount = 0;
+            for (size_t c = 0; c < order.size(); ++c) {
+                if (source.bones[order[c]].parent == bone.name) {
+                    if (childCount == 0) {
+                        firstChild = static_cast<int32_t>(c);
+                    }
+                    ++childCount;
+                }
+            }
+            WriteFixedName(writer, bone.name);
+            writer.WriteInt32(firstChild);
+            writer.WriteInt32(childCount);
+            writer.WriteCoords(Coords::FromTranslation(bone.position));
+        }
+        writer.EndChunk();
+    }
+
+    writer.BeginChunk(7);
+    writer.WriteUInt32(static_cast<uint32_t>(source.materials.size()));
+    for (const MeshSourceMaterial& material : source.materials) {
+        writer.WriteString(source.shader);
+        writer.WriteUInt32(material.texture.empty() ? 1 : 2);
+        writer.WriteString("diffuseColor");
+        writer.WriteUInt32(11);
+        for (float c : material.colour) {
+            writer.WriteFloat(c);
+        }
+        if (!material.texture.empty()) {
+            writer.WriteString("diffuseTexture");
+            writer.WriteUInt32(7);
+            writer.WriteString(material.texture);
+        }
+    }
+    writer.EndChunk();
+
+    writer.BeginChunk(10);
+    writer.WriteVec3(minimum);
+    writer.WriteVec3(maximum);
+    writer.EndChunk();
+
+    if (writer.Failed()) {
+        error = "the mesh could not be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace GAME

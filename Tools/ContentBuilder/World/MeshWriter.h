@@ -1,0 +1,86 @@
+// Builds a low-poly model from a short description and writes it as a version 11 mesh file:
+// vertices (position, normal, uv, colour and, for a skinned model, weights and palette bytes),
+// one face set per material, bones, materials and bounds. Each face is shaded flat, so every
+// shape has its own vertices; faces wind counter-clockwise seen from outside. The same
+// description always gives the same bytes.
+//
+// The description (*.mesh under Content/), in the line form of SourceLines.h:
+//   skinned                                    the model has bones; every shape names one
+//   shader Shaders/Material.ssh                the material shader (this is the default)
+//   material bark colour 0.45 0.3 0.2 [1]      a material: diffuse colour r g b [a], 0 to 1
+//   material cloth colour 1 1 1 texture Textures/Cloth.tex
+//   bone Root - 0 1 0                          name, parent ('-' for none), bind position
+//                                              relative to the parent
+//   box bark centre 0 1 0 size 0.4 2 0.4 [bone Root]
+//   cylinder bark base 0 0 0 radius 0.2 height 2 [sides 8] [bone Root]
+//   cone leaf base 0 1.5 0 radius 1 height 2.5 [sides 8] [bone Root]
+//   extrude rock bottom 0 top 0.8 points x z x z x z ... [bone Root]
+//                                              a convex outline in x and z, lifted from bottom
+//                                              to top, in the turning sense of the square
+//                                              -1 1  1 1  1 -1  -1 -1
+// Positions are in mesh space; y is up. A shape's bone moves it rigidly (weight 1).
+#pragma once
+
+#include "Utility/Math/Vector.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace GAME {
+
+class BinaryWriter;
+
+struct MeshSourceMaterial {
+    std::string name;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    /// Empty for a plain colour.
+    std::string texture;
+};
+
+struct MeshSourceBone {
+    std::string name;
+    /// Empty for a root.
+    std::string parent;
+    Vec3 position;
+};
+
+enum class MeshShapeKind { Box, Cylinder, Cone, Extrusion };
+
+struct MeshSourceShape {
+    MeshShapeKind kind = MeshShapeKind::Box;
+    std::string material;
+    /// Box: the centre. Cylinder and cone: the middle of the base.
+    Vec3 origin;
+    /// Box: the full size on each axis.
+    Vec3 size{1.0f, 1.0f, 1.0f};
+    float radius = 0.5f;
+    float height = 1.0f;
+    int sides = 8;
+    /// Extrusion: the outline in x and z, and the two heights.
+    std::vector<Vec2> outline;
+    float bottom = 0.0f;
+    float top = 1.0f;
+    /// Empty on a static model.
+    std::string bone;
+};
+
+struct MeshSource {
+    bool skinned = false;
+    std::string shader = "Shaders/Material.ssh";
+    std::vector<MeshSourceMaterial> materials;
+    std::vector<MeshSourceBone> bones;
+    std::vector<MeshSourceShape> shapes;
+};
+
+/// Reads a description; false with the line and reason of the first fault (an unknown keyword,
+/// a missing or malformed value, a material or bone that is not declared, a shape without a bone
+/// on a skinned model).
+bool ParseMeshSource(std::string_view text, MeshSource& source, std::string& error);
+
+/// Writes the mesh file; false with a reason when the model has no shapes, more vertices than
+/// 16-bit indices reach, a bone whose parent is missing or a bone cycle.
+bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& error);
+
+} // namespace GAME
