@@ -1,0 +1,173 @@
+// A map of two hilly regions written from descriptions (levels through the engine's level writer,
+// navigation through the baker) and loaded back through the world, as the game loads it.
+#include "Tools/ContentBuilder/World/MapWriter.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Level/Level.h"
+#include "Engine/Navigation/PathFinder.h"
+#include "Engine/Navigation/PathMeshRecast.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/Terrain/TerrainBase.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/TempDir.h"
+#include "Tools/ContentBuilder/World/LevelWriter.h"
+#include "Utility/Bytes/BinaryWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace GAME {
+namespace {
+
+constexpr const char* kMeadow = R"(ground 17 1
+hill 8 8 6 3     # a mound in the middle
+layer records/terrain/grass.dbr
+layer records/terrain/rock.dbr above 3
+block 0 0 2 2
+)";
+
+constexpr const char* kField = R"(ground 17 1
+hill 2 12 5 2
+layer records/terrain/grass.dbr
+)";
+
+class MapWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Testing::ArzBuilder arz;
+        for (const char* record : {"records\\terrain\\grass.dbr", "records\\terrain\\rock.dbr"}) {
+            arz.Add(record, Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("TerrainType")}));
+        }
+        ASSERT_TRUE(archive_.Load(arz.Build(), false));
+        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+        engine_ = std::make_unique<Engine>();
+        files_ = std::make_unique<FileSystem>();
+        files_->AddSource(0, dir_.path().string(), false, false);
+        previous_ = GetFileSystem();
+        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, files_.get()));
+        gEngine = engine_.get();
+    }
+    void TearDown() override {
+        if (engine_->GetWorld() != nullptr) {
+            engine_->GetWorld()->Clear();
+        }
+        PathFinder::Destroy();
+        gEngine = nullptr;
+        engine_.reset();
+        SetFileSystem(previous_);
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::DeleteInstance();
+    }
+
+    Testing::TempDir dir_;
+    DatabaseArchive archive_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<FileSystem> files_;
+    FileSystem* previous_ = nullptr;
+};
+
+TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
+    LevelSource sources[2];
+    std::string error;
+    ASSERT_TRUE(ParseLevelSource(kMeadow, sources[0], error)) << error;
+    ASSERT_TRUE(ParseLevelSource(kField, sources[1], error)) << error;
+    EXPECT_FLOAT_EQ(sources[0].Height(8, 8), 4.0f);
+    EXPECT_FLOAT_EQ(sources[0].Height(16, 0), 1.0f);
+
+    // The regions share the edge x = 16 of the first.
+    std::vector<MapSourceRegion> regions(2);
+    NavigationBakeInput navigation;
+    for (uint32_t i = 0; i < 2; ++i) {
+        regions[i].id = Guid(7, 7, 7, i + 1);
+        regions[i].box = sources[i].Bounds();
+        regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
+        regions[i].mapName = i == 0 ? "Levels/Meadow" : "Levels/Field";
+        regions[i].name = i == 0 ? "meadow.lvl" : "field.lvl";
+        navigation.regions.push_back({regions[i].id, regions[i].offset});
+        AddGroundTriangles(sources[i], i, navigation);
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        BinaryWriter level(1 << 16);
+        ASSERT_TRUE(WriteLevel(sources[i], navigation, level, error)) << error;
+        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
+    }
+    BinaryWriter map(1 << 16);
+    ASSERT_TRUE(WriteMap(regions, {{1, {3, 2, 4}}}, map, error)) << error;
+    Testing::WriteFile(dir_.path() / "world.map",
+                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+
+    // The same sources give the same bytes.
+    BinaryWriter again(1 << 16);
+    ASSERT_TRUE(WriteLevel(sources[1], navigation, again, error)) << error;
+    EXPECT_EQ(std::vector<uint8_t>(again.GetData(), again.GetData() + again.GetSize()), regions[1].level);
+
+    World& world = *engine_->GetWorld();
+    ASSERT_TRUE(world.LoadMap("world.map", true));
+    ASSERT_EQ(world.GetNumRegions(), 2);
+    Region* meadow = world.GetRegion(0);
+    Region* field = world.GetRegion(1);
+    EXPECT_EQ(field->GetOffset(), IntVec3(16, 0, 0));
+    EXPECT_EQ(field->GetId(), Guid(7, 7, 7, 2));
+    EXPECT_EQ(field->GetName(), "field.lvl");
+    EXPECT_EQ(field->GetMapName(), "levels/field");
+    EXPECT_EQ(meadow->GetBoundingBox().half.x, 8.0f);
+    EXPECT_TRUE(meadow->IsConnectedTo(field));
+    EXPECT_EQ(world.GetStartPoint(0).GetRegion(), field);
+
+    Level* level = world.GetLoadedLevel(0);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->GetTerrain(), nullptr);
+    EXPECT_EQ(level->GetTerrain()->GetKind(), TerrainBase::Kind::RunTime);
+    EXPECT_NEAR(level->GetTerrain()->GetHeight(8.0f, 8.0f), 4.0f, 1e-4f);
+    EXPECT_NEAR(level->GetTerrain()->GetHeight(12.0f, 3.0f), sources[0].Height(12, 3), 1e-4f);
+    ASSERT_NE(level->GetPathMesh(), nullptr);
+    EXPECT_TRUE(level->GetPathMesh()->IsLoaded());
+}
+
+TEST(LevelSourceTest, FaultsAreRefused) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"ground 16 0\nlayer a", "line 1: the grid size must be 2^n + 1 vertices, at most 1025"},
+        {"ground 17 0", "the ground has no layer"},
+        {"layer a", "the level gives no ground"},
+        {"ground 17 0\nhill 1 1 0 2", "line 2: a hill needs a radius above 0"},
+        {"ground 17 0\nlayer a below 3", "line 2: a layer takes only 'above'"},
+        {"ground 17 0\nlake 1", "line 2: unknown keyword 'lake'"},
+        {"ground 17 0 9", "line 1: unexpected words after the statement"},
+    };
+    for (const Case& c : cases) {
+        LevelSource source;
+        std::string error;
+        EXPECT_FALSE(ParseLevelSource(c.text, source, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(MapSourceTest, FaultsAreRefused) {
+    MapSourceRegion region;
+    region.box = {{8, 0, 8}, {8, 10, 8}};
+    region.name = "a.lvl";
+    std::string error;
+    BinaryWriter writer(64);
+    EXPECT_FALSE(WriteMap({}, {}, writer, error));
+    EXPECT_FALSE(WriteMap({region}, {}, writer, error));
+    EXPECT_EQ(error, "region 'a.lvl' has no level");
+    region.level = {1, 2, 3};
+    EXPECT_FALSE(WriteMap({region}, {{1, {}}}, writer, error));
+    EXPECT_EQ(error, "a start point names region 1, which the map lacks");
+    region.box.half.y = 10.5f;
+    EXPECT_FALSE(WriteMap({region}, {}, writer, error));
+}
+
+} // namespace
+} // namespace GAME

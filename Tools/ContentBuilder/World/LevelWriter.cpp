@@ -1,0 +1,227 @@
+#include "Tools/ContentBuilder/World/LevelWriter.h"
+
+#include "Engine/Level/Level.h"
+#include "Engine/World/Region.h"
+#include "Tools/ContentBuilder/World/SourceLines.h"
+#include "Utility/Bytes/BinaryWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace GAME {
+
+namespace {
+
+constexpr int32_t kMaxGridSize = 1025;
+/// Room above the highest hill and below the lowest ground in the region's box.
+constexpr float kHeightMargin = 10.0f;
+
+bool IsGridSize(int32_t size) {
+    return size >= 2 && size <= kMaxGridSize && ((size - 1) & (size - 2)) == 0;
+}
+
+} // namespace
+
+float LevelSource::Height(int32_t x, int32_t z) const {
+    float height = baseHeight;
+    for (const LevelSourceHill& hill : hills) {
+        const float dx = static_cast<float>(x) - hill.x;
+        const float dz = static_cast<float>(z) - hill.z;
+        const float d = std::sqrt(dx * dx + dz * dz) / hill.radius;
+        if (d < 1.0f) {
+            height += hill.height * 0.5f * (1.0f + std::cos(std::numbers::pi_v<float> * d));
+        }
+    }
+    return height;
+}
+
+bool LevelSource::IsBlocked(int32_t x, int32_t z) const {
+    return std::any_of(blocks.begin(), blocks.end(), [&](const LevelSourceBlock& b) {
+        return x >= b.x && x < b.x + b.width && z >= b.z && z < b.z + b.depth;
+    });
+}
+
+AABB LevelSource::Bounds() const {
+    float low = baseHeight;
+    float high = baseHeight;
+    for (int32_t z = 0; z < size; ++z) {
+        for (int32_t x = 0; x < size; ++x) {
+            low = std::min(low, Height(x, z));
+            high = std::max(high, Height(x, z));
+        }
+    }
+    const float half = static_cast<float>(size - 1) * 0.5f;
+    // Whole numbers, as the map file stores them.
+    const float bottom = std::floor(low - kHeightMargin);
+    const float top = std::ceil(high + kHeightMargin);
+    const float halfY = std::ceil((top - bottom) * 0.5f);
+    return {{half, bottom + halfY, half}, {half, halfY, half}};
+}
+
+bool ParseLevelSource(std::string_view text, LevelSource& source, std::string& error) {
+    source = LevelSource{};
+    for (const SourceLine& line : SplitSourceLines(text)) {
+        SourceCursor cursor(line, 1, error);
+        const std::string& keyword = line.words[0];
+        if (keyword == "ground") {
+            source.size = cursor.Integer("the grid size");
+            source.baseHeight = cursor.Number("the base height");
+            if (!cursor.Failed() && !IsGridSize(source.size)) {
+                cursor.Fail("the grid size must be 2^n + 1 vertices, at most 1025");
+            }
+        } else if (keyword == "hill") {
+            LevelSourceHill hill;
+            hill.x = cursor.Number("the hill's x");
+            hill.z = cursor.Number("the hill's z");
+            hill.radius = cursor.Number("the radius");
+            hill.height = cursor.Number("the height");
+            if (!cursor.Failed() && hill.radius <= 0.0f) {
+                cursor.Fail("a hill needs a radius above 0");
+            }
+            source.hills.push_back(hill);
+        } else if (keyword == "layer") {
+            LevelSourceLayer layer;
+            layer.record = cursor.Word("the layer record");
+            if (!cursor.AtEnd()) {
+                if (cursor.Word("a key") != "above") {
+                    cursor.Fail("a layer takes only 'above'");
+                }
+                layer.above = cursor.Number("the height");
+            }
+            source.layers.push_back(std::move(layer));
+        } else if (keyword == "block") {
+            LevelSourceBlock block;
+            block.x = cursor.Integer("the cell x");
+            block.z = cursor.Integer("the cell z");
+            block.width = cursor.Integer("the width");
+            block.depth = cursor.Integer("the depth");
+            source.blocks.push_back(block);
+        } else {
+            cursor.Fail("unknown keyword '" + keyword + "'");
+        }
+        if (!cursor.AtEnd() && !cursor.Failed()) {
+            cursor.Fail("unexpected words after the statement");
+        }
+        if (cursor.Failed()) {
+            return false;
+        }
+    }
+    if (source.size == 0) {
+        error = "the level gives no ground";
+        return false;
+    }
+    if (source.layers.empty()) {
+        error = "the ground has no layer";
+        return false;
+    }
+    return true;
+}
+
+void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input) {
+    auto at = [&](int32_t x, int32_t z) {
+        return Vec3{static_cast<float>(x), source.Height(x, z), static_cast<float>(z)};
+    };
+    for (int32_t z = 0; z + 1 < source.size; ++z) {
+        for (int32_t x = 0; x + 1 < source.size; ++x) {
+            if (source.IsBlocked(x, z)) {
+                continue;
+            }
+            // Both triangles wind so that (b - a) x (c - a) points up.
+            input.triangles.push_back({{at(x, z), at(x, z + 1), at(x + 1, z + 1)}, regionIndex});
+            input.triangles.push_back({{at(x, z), at(x + 1, z + 1), at(x + 1, z)}, regionIndex});
+        }
+    }
+}
+
+bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation, BinaryWriter& writer,
+                std::string& error) {
+    if (!IsGridSize(source.size) || source.layers.empty()) {
+        error = "the level has no ground";
+        return false;
+    }
+    const int32_t w = source.size;
+    const int32_t cells = (w - 1) * (w - 1);
+
+    // The editable form: the terrain's kind-0 chunk.
+    BinaryWriter editable(1 << 16);
+    editable.WriteBytes("LVL", 3);
+    editable.WriteUInt8(static_cast<uint8_t>(Level::kWriteVersion));
+    editable.BeginChunk(Level::kChunkTerrain);
+    editable.WriteInt32(0);
+    editable.WriteInt32(w);
+    editable.WriteInt32(w);
+    editable.WriteUInt32(static_cast<uint32_t>(source.layers.size()));
+    for (size_t i = 0; i < source.layers.size(); ++i) {
+        editable.WriteString(source.layers[i].record);
+        if (i == 0) {
+            continue;
+        }
+        std::vector<uint8_t> mask(static_cast<size_t>(cells));
+        for (int32_t z = 0; z + 1 < w; ++z) {
+            for (int32_t x = 0; x + 1 < w; ++x) {
+                const float mean = (source.Height(x, z) + source.Height(x + 1, z) + source.Height(x, z + 1) +
+                                    source.Height(x + 1, z + 1)) *
+                                   0.25f;
+                mask[static_cast<size_t>(x + z * (w - 1))] = mean > source.layers[i].above ? 255 : 0;
+            }
+        }
+        editable.WriteBytes(mask.data(), mask.size());
+    }
+    for (int32_t z = 0; z < w; ++z) {
+        for (int32_t x = 0; x < w; ++x) {
+            editable.WriteFloat(source.Height(x, z));
+            editable.WriteInt32(0);
+        }
+    }
+    for (int32_t z = 0; z < w; ++z) {
+        for (int32_t x = 0; x < w; ++x) {
+            editable.WriteFloat(source.Height(x, z));
+            editable.WriteFloat(0.0f);
+            editable.WriteFloat(0.0f);
+        }
+    }
+    for (int32_t z = 0; z + 1 < w; ++z) {
+        for (int32_t x = 0; x + 1 < w; ++x) {
+            editable.WriteInt32(source.IsBlocked(x, z) ? 1 : 0);
+        }
+    }
+    editable.EndChunk();
+
+    if (editable.Failed()) {
+        error = "the level could not be laid out";
+        return false;
+    }
+
+    // The engine's level reads that and writes the shipped form.
+    Region region(source.Bounds());
+    Level level(&region);
+    if (!level.Read(editable.GetData(), editable.GetSize(), false)) {
+        error = "the level refused its ground (are the layer records in the database?)";
+        return false;
+    }
+    if (level.GetTerrain() == nullptr) {
+        error = "the level made no terrain (are the layer records in the database?)";
+        return false;
+    }
+    const bool written = level.WriteTo(writer, true);
+    level.Unload(false);
+    if (!written) {
+        error = "the level could not be written";
+        return false;
+    }
+    // A path mesh reads only inside the world whose regions it names, so the baked chunk goes
+    // after the level's own chunks as it stands.
+    writer.BeginChunk(Level::kChunkPathMesh);
+    if (!BakeNavigation(navigation, writer, error)) {
+        return false;
+    }
+    writer.EndChunk();
+    if (writer.Failed()) {
+        error = "the level could not be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace GAME

@@ -1,0 +1,76 @@
+// Builds the level file of an outdoor region from a short description of its ground: a square
+// height grid of hills, the terrain layers that cover it and the cells nobody may walk on. The
+// ground is laid out as the terrain's editable chunk, which the engine's own level reads and
+// writes out in the finished form (run-time terrain, sector map); the navigation chunk, baked from
+// the walkable cells, follows. Terrain layer records must be in the record database the object manager reads.
+//
+// The description (*.level under Content/), in the line form of SourceLines.h:
+//   ground 65 2                        vertices per side (2^n + 1, one unit apart) and base height
+//   hill 20 30 12 4                    centre x z, radius, height: a smooth bump added on
+//   layer records/terrain/grass.dbr    the first layer covers everything
+//   layer records/terrain/rock.dbr above 4.5
+//                                      a later layer covers the cells whose mean height is above
+//   block 10 10 4 2                    cells x z width depth that nobody may walk on
+// The region's local frame has its origin at the grid's first corner; y is up.
+#pragma once
+
+#include "Engine/World/WorldCoords.h"
+#include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
+#include "Utility/Math/Geometry.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace GAME {
+
+class BinaryWriter;
+
+struct LevelSourceHill {
+    float x = 0.0f;
+    float z = 0.0f;
+    float radius = 1.0f;
+    float height = 1.0f;
+};
+
+struct LevelSourceLayer {
+    std::string record;
+    /// Cells above this mean height are covered; ignored for the first layer.
+    float above = 0.0f;
+};
+
+struct LevelSourceBlock {
+    int32_t x = 0;
+    int32_t z = 0;
+    int32_t width = 1;
+    int32_t depth = 1;
+};
+
+struct LevelSource {
+    int32_t size = 0;
+    float baseHeight = 0.0f;
+    std::vector<LevelSourceHill> hills;
+    std::vector<LevelSourceLayer> layers;
+    std::vector<LevelSourceBlock> blocks;
+
+    /// Height of vertex (x, z): the base height plus every hill.
+    float Height(int32_t x, int32_t z) const;
+    bool IsBlocked(int32_t x, int32_t z) const;
+    /// The region's extent: centre and half extents in its own frame.
+    AABB Bounds() const;
+};
+
+/// Reads a description; false with the line and reason of the first fault (an unknown keyword, a
+/// malformed value, a grid that is not 2^n + 1 on a side, no layer).
+bool ParseLevelSource(std::string_view text, LevelSource& source, std::string& error);
+
+/// Adds the walkable ground triangles of the level, as region `regionIndex`, to a bake input.
+void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input);
+
+/// The level file of region `regionIndex` of the bake input (whose triangles may include the
+/// neighbours' ground). False with a reason when baking fails or the level refuses its data.
+bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation, BinaryWriter& writer,
+                std::string& error);
+
+} // namespace GAME

@@ -1,0 +1,105 @@
+#include "Tools/ContentBuilder/World/MapWriter.h"
+
+#include "Utility/Bytes/BinaryWriter.h"
+
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr uint8_t kMapVersion = 5;
+constexpr uint32_t kChunkRegions = 1;
+constexpr uint32_t kChunkStartPoints = 16;
+
+bool IsWhole(float value) {
+    return std::isfinite(value) && std::fabs(value) < 1e9f && std::floor(value) == value;
+}
+
+void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
+               const std::vector<uint32_t>& offsets, BinaryWriter& area) {
+    area.BeginChunk(kChunkRegions);
+    area.WriteInt32(static_cast<int32_t>(regions.size()));
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const MapSourceRegion& r = regions[i];
+        for (float v : {r.box.center.x, r.box.center.y, r.box.center.z, r.box.half.x, r.box.half.y, r.box.half.z}) {
+            area.WriteInt32(static_cast<int32_t>(v));
+        }
+        area.WriteInt32(r.offset.x);
+        area.WriteInt32(r.offset.y);
+        area.WriteInt32(r.offset.z);
+        for (uint32_t word : r.id.words) {
+            area.WriteUInt32(word);
+        }
+        area.WriteString(r.mapName);
+        area.WriteString(r.name);
+        area.WriteInt32(static_cast<int32_t>(offsets[i]));
+        area.WriteInt32(static_cast<int32_t>(r.level.size()));
+    }
+    area.EndChunk();
+    area.BeginChunk(kChunkStartPoints);
+    area.WriteInt32(static_cast<int32_t>(starts.size()));
+    for (const MapSourceStart& start : starts) {
+        area.WriteInt32(start.region);
+        area.WriteVec3(start.position);
+    }
+    area.EndChunk();
+}
+
+} // namespace
+
+bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
+              BinaryWriter& writer, std::string& error) {
+    if (regions.empty()) {
+        error = "the map has no regions";
+        return false;
+    }
+    for (const MapSourceRegion& r : regions) {
+        if (r.level.empty()) {
+            error = "region '" + r.name + "' has no level";
+            return false;
+        }
+        for (float v : {r.box.center.x, r.box.center.y, r.box.center.z, r.box.half.x, r.box.half.y, r.box.half.z}) {
+            if (!IsWhole(v)) {
+                error = "region '" + r.name + "' has a box that is not in whole units";
+                return false;
+            }
+        }
+    }
+    for (const MapSourceStart& start : starts) {
+        if (start.region < 0 || static_cast<size_t>(start.region) >= regions.size()) {
+            error = "a start point names region " + std::to_string(start.region) + ", which the map lacks";
+            return false;
+        }
+    }
+    // The area's size does not depend on the offsets it holds, so measure it first.
+    std::vector<uint32_t> offsets(regions.size(), 0);
+    BinaryWriter measure(1024);
+    WriteArea(regions, starts, offsets, measure);
+    uint64_t at = 8 + uint64_t(measure.GetSize());
+    for (size_t i = 0; i < regions.size(); ++i) {
+        offsets[i] = static_cast<uint32_t>(at);
+        at += regions[i].level.size();
+    }
+    if (at > 0x7fffffff) {
+        error = "the map is larger than 2 GiB";
+        return false;
+    }
+    BinaryWriter area(measure.GetSize());
+    WriteArea(regions, starts, offsets, area);
+
+    writer.WriteBytes("MAP", 3);
+    writer.WriteUInt8(kMapVersion);
+    writer.WriteUInt32(area.GetSize());
+    writer.WriteBytes(area.GetData(), area.GetSize());
+    for (const MapSourceRegion& r : regions) {
+        writer.WriteBytes(r.level.data(), r.level.size());
+    }
+    if (writer.Failed() || area.Failed()) {
+        error = "the map could not be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace GAME
