@@ -6,6 +6,7 @@
 #include "ShaderSetConverter.h"
 #include "SoundConverter.h"
 #include "TextConverter.h"
+#include "WorldConverters.h"
 
 namespace GAME {
 
@@ -15,6 +16,8 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakePictureConverter());
     builder.AddConverter(MakeSoundConverter());
     builder.AddConverter(MakeFontConverter());
+    builder.AddConverter(MakeMeshConverter());
+    builder.AddConverter(MakeAnimationConverter());
     builder.AddKind(std::make_unique<RecordKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());

@@ -17,7 +17,7 @@ bool ValidName(const std::string& text) {
 
 } // namespace
 
-bool ParseAnimationSource(std::string_view text, AnimationSource& source, std::string& error) {
+bool ParseAnimationSource(std::string_view text, AnimationSource& source, SourceError& error) {
     source = AnimationSource{};
     bool framesGiven = false;
     for (const SourceLine& line : SplitSourceLines(text)) {
@@ -100,28 +100,28 @@ bool ParseAnimationSource(std::string_view text, AnimationSource& source, std::s
         }
     }
     if (!framesGiven) {
-        error = "the animation gives no frame count";
+        error.message = "the animation gives no frame count";
         return false;
     }
     auto outside = [&](int32_t frame) { return frame < 0 || static_cast<uint32_t>(frame) >= source.frameCount; };
     for (const AnimationSourceTrack& track : source.tracks) {
         for (const AnimationSourceKey& key : track.keys) {
             if (outside(key.frame)) {
-                error = "bone '" + track.bone + "' has a key at frame " + std::to_string(key.frame) +
-                        ", outside the animation";
+                error.message = "bone '" + track.bone + "' has a key at frame " + std::to_string(key.frame) +
+                                ", outside the animation";
                 return false;
             }
         }
     }
     for (const AnimationSourceEvent& event : source.events) {
         if (outside(event.frame)) {
-            error = "event '" + event.name + "' lies outside the animation";
+            error.message = "event '" + event.name + "' lies outside the animation";
             return false;
         }
     }
     for (const AnimationSourceEntity& entity : source.entities) {
         if (outside(entity.frame)) {
-            error = "entity '" + entity.record + "' lies outside the animation";
+            error.message = "entity '" + entity.record + "' lies outside the animation";
             return false;
         }
     }

@@ -25,6 +25,7 @@
 namespace GAME {
 
 class BinaryWriter;
+struct SourceError;
 
 struct AnimationSourceKey {
     int32_t frame = 0;
@@ -57,7 +58,7 @@ struct AnimationSource {
 
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword, a
 /// malformed value, a key before any bone, keys out of order, a frame outside the animation).
-bool ParseAnimationSource(std::string_view text, AnimationSource& source, std::string& error);
+bool ParseAnimationSource(std::string_view text, AnimationSource& source, SourceError& error);
 
 /// The transform of a track at a whole frame.
 BoneTransform SampleSourceTrack(const AnimationSourceTrack& track, int32_t frame);

@@ -59,7 +59,7 @@ AABB LevelSource::Bounds() const {
     return {{half, bottom + halfY, half}, {half, halfY, half}};
 }
 
-bool ParseLevelSource(std::string_view text, LevelSource& source, std::string& error) {
+bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& error) {
     source = LevelSource{};
     for (const SourceLine& line : SplitSourceLines(text)) {
         SourceCursor cursor(line, 1, error);
@@ -108,11 +108,11 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, std::string& e
         }
     }
     if (source.size == 0) {
-        error = "the level gives no ground";
+        error.message = "the level gives no ground";
         return false;
     }
     if (source.layers.empty()) {
-        error = "the ground has no layer";
+        error.message = "the ground has no layer";
         return false;
     }
     return true;

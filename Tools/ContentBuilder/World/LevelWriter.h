@@ -26,6 +26,7 @@
 namespace GAME {
 
 class BinaryWriter;
+struct SourceError;
 
 struct LevelSourceHill {
     float x = 0.0f;
@@ -63,7 +64,7 @@ struct LevelSource {
 
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword, a
 /// malformed value, a grid that is not 2^n + 1 on a side, no layer).
-bool ParseLevelSource(std::string_view text, LevelSource& source, std::string& error);
+bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& error);
 
 /// Adds the walkable ground triangles of the level, as region `regionIndex`, to a bake input.
 void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input);

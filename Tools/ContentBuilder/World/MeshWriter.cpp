@@ -188,7 +188,7 @@ int FindMaterial(const MeshSource& source, const std::string& name) {
 
 } // namespace
 
-bool ParseMeshSource(std::string_view text, MeshSource& source, std::string& error) {
+bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error) {
     source = MeshSource{};
     for (const SourceLine& line : SplitSourceLines(text)) {
         SourceCursor cursor(line, 1, error);
@@ -286,12 +286,12 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, std::string& err
     }
     for (const MeshSourceShape& shape : source.shapes) {
         if (source.skinned && shape.bone.empty()) {
-            error = "a shape of a skinned model names no bone";
+            error.message = "a shape of a skinned model names no bone";
             return false;
         }
         if (!shape.bone.empty() && std::none_of(source.bones.begin(), source.bones.end(),
                                                 [&](const MeshSourceBone& bone) { return bone.name == shape.bone; })) {
-            error = "bone '" + shape.bone + "' is not declared";
+            error.message = "bone '" + shape.bone + "' is not declared";
             return false;
         }
     }

@@ -31,6 +31,7 @@
 namespace GAME {
 
 class BinaryWriter;
+struct SourceError;
 
 struct MeshSourceMaterial {
     std::string name;
@@ -77,7 +78,7 @@ struct MeshSource {
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword,
 /// a missing or malformed value, a material or bone that is not declared, a shape without a bone
 /// on a skinned model).
-bool ParseMeshSource(std::string_view text, MeshSource& source, std::string& error);
+bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error);
 
 /// Writes the mesh file; false with a reason when the model has no shapes, more vertices than
 /// 16-bit indices reach, a bone whose parent is missing or a bone cycle.

@@ -5,6 +5,10 @@
 
 namespace GAME {
 
+std::string SourceError::ToString() const {
+    return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
+}
+
 std::vector<SourceLine> SplitSourceLines(std::string_view text) {
     std::vector<SourceLine> lines;
     int number = 0;
@@ -65,7 +69,8 @@ bool SourceCursor::NextIsNumber() const {
 void SourceCursor::Fail(std::string_view message) {
     if (!failed_) {
         failed_ = true;
-        error_ = "line " + std::to_string(line_.line) + ": " + std::string(message);
+        error_.line = line_.line;
+        error_.message = std::string(message);
     }
 }
 

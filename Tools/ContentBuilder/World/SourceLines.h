@@ -18,6 +18,15 @@ struct SourceLine {
     int line = 0;
 };
 
+/// The first fault of a description: its 1-based line, 0 when it concerns the whole text.
+struct SourceError {
+    int line = 0;
+    std::string message;
+
+    /// "line N: message", or the message alone for line 0.
+    [[nodiscard]] std::string ToString() const;
+};
+
 /// Splits the text into statements.
 std::vector<SourceLine> SplitSourceLines(std::string_view text);
 
@@ -25,7 +34,7 @@ std::vector<SourceLine> SplitSourceLines(std::string_view text);
 /// (with the line) at its first fault and returns a zero value from then on.
 class SourceCursor {
 public:
-    SourceCursor(const SourceLine& line, size_t first, std::string& error) : line_(line), next_(first), error_(error) {}
+    SourceCursor(const SourceLine& line, size_t first, SourceError& error) : line_(line), next_(first), error_(error) {}
 
     bool AtEnd() const { return next_ >= line_.words.size(); }
     /// True when the next word is a number.
@@ -41,7 +50,7 @@ public:
 private:
     const SourceLine& line_;
     size_t next_;
-    std::string& error_;
+    SourceError& error_;
     bool failed_ = false;
 };
 

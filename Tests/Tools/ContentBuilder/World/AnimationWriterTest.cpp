@@ -2,6 +2,7 @@
 #include "Tools/ContentBuilder/World/AnimationWriter.h"
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Animation/SkeletonPose.h"
+#include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ entity 3 Records/FX/Dust.dbr LeftFoot
 
 std::vector<uint8_t> Write(const char* text) {
     AnimationSource source;
+    SourceError parseError;
+    EXPECT_TRUE(ParseAnimationSource(text, source, parseError)) << parseError.ToString();
     std::string error;
-    EXPECT_TRUE(ParseAnimationSource(text, source, error)) << error;
     BinaryWriter writer(1024);
     EXPECT_TRUE(WriteAnimation(source, writer, error)) << error;
     return {writer.GetData(), writer.GetData() + writer.GetSize()};
@@ -95,13 +97,14 @@ TEST(AnimationSourceTest, FaultsAreRefused) {
     };
     for (const Case& c : cases) {
         AnimationSource source;
-        std::string error;
+        SourceError error;
         EXPECT_FALSE(ParseAnimationSource(c.text, source, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(error.ToString(), c.error) << c.text;
     }
     AnimationSource noTracks;
+    SourceError parseError;
+    ASSERT_TRUE(ParseAnimationSource("frames 3", noTracks, parseError));
     std::string error;
-    ASSERT_TRUE(ParseAnimationSource("frames 3", noTracks, error));
     BinaryWriter writer(64);
     EXPECT_FALSE(WriteAnimation(noTracks, writer, error));
 }

@@ -16,6 +16,7 @@
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/TempDir.h"
 #include "Tools/ContentBuilder/World/LevelWriter.h"
+#include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -75,9 +76,10 @@ protected:
 
 TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     LevelSource sources[2];
+    SourceError parseError;
+    ASSERT_TRUE(ParseLevelSource(kMeadow, sources[0], parseError)) << parseError.ToString();
+    ASSERT_TRUE(ParseLevelSource(kField, sources[1], parseError)) << parseError.ToString();
     std::string error;
-    ASSERT_TRUE(ParseLevelSource(kMeadow, sources[0], error)) << error;
-    ASSERT_TRUE(ParseLevelSource(kField, sources[1], error)) << error;
     EXPECT_FLOAT_EQ(sources[0].Height(8, 8), 4.0f);
     EXPECT_FLOAT_EQ(sources[0].Height(16, 0), 1.0f);
 
@@ -147,9 +149,9 @@ TEST(LevelSourceTest, FaultsAreRefused) {
     };
     for (const Case& c : cases) {
         LevelSource source;
-        std::string error;
+        SourceError error;
         EXPECT_FALSE(ParseLevelSource(c.text, source, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(error.ToString(), c.error) << c.text;
     }
 }
 

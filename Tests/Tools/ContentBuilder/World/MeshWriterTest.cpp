@@ -4,6 +4,7 @@
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Tests/Support/GameFolder.h"
+#include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,9 @@ box cloth centre 0 1.9 0 size 0.3 0.3 0.3 bone Head
 
 std::string Write(const char* text) {
     MeshSource source;
+    SourceError parseError;
+    EXPECT_TRUE(ParseMeshSource(text, source, parseError)) << parseError.ToString();
     std::string error;
-    EXPECT_TRUE(ParseMeshSource(text, source, error)) << error;
     BinaryWriter writer(1024);
     EXPECT_TRUE(WriteMesh(source, writer, error)) << error;
     return {reinterpret_cast<const char*>(writer.GetData()), writer.GetSize()};
@@ -128,9 +130,9 @@ TEST(MeshSourceTest, FaultsNameTheirLine) {
     };
     for (const Case& c : cases) {
         MeshSource source;
-        std::string error;
+        SourceError error;
         EXPECT_FALSE(ParseMeshSource(c.text, source, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(error.ToString(), c.error) << c.text;
     }
 }
 
@@ -138,8 +140,9 @@ TEST(MeshSourceTest, BrokenSkeletonsAreRefused) {
     for (const char* text : {"skinned\nmaterial a colour 1 1 1\nbone A B 0 0 0\nbox a bone A",
                              "skinned\nmaterial a colour 1 1 1\nbone A B 0 0 0\nbone B A 0 0 0\nbox a bone A"}) {
         MeshSource source;
+        SourceError parseError;
+        ASSERT_TRUE(ParseMeshSource(text, source, parseError)) << parseError.ToString();
         std::string error;
-        ASSERT_TRUE(ParseMeshSource(text, source, error)) << error;
         BinaryWriter writer(64);
         EXPECT_FALSE(WriteMesh(source, writer, error)) << text;
         EXPECT_FALSE(error.empty());
