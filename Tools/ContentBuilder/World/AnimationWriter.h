@@ -8,7 +8,8 @@
 //   rate 24                                    frames per second
 //   bone LeftLeg                               starts the keys of a bone
 //   key 0 rotate 1 0 0 30                      frame, then any of: rotate axis x y z and degrees,
-//   key 12 rotate 1 0 0 -30 position 0 0.9 0   position x y z (relative to the parent), scale s
+//   key 12 rotate 1 0 0 -30 position 0 0.1 0   position x y z, scale s; all in the bone's own
+//                                              frame, applied before its bind place
 //   event Step 6                               a callback point: name and frame
 //   entity 3 Records/FX/Dust.dbr LeftFoot      an entity created at a frame on an attach point
 // A key leaves out what it does not name: no rotation, position 0 0 0 and scale 1. Keys of a bone

@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/World/LevelWriter.h"
 
 #include "Engine/Level/Level.h"
+#include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -202,6 +203,13 @@ bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation
     }
     if (level.GetTerrain() == nullptr) {
         error = "the level made no terrain (are the layer records in the database?)";
+        return false;
+    }
+    // A layer whose record makes no terrain type is left out by the terrain; refuse that here.
+    if (const uint32_t made = level.GetTerrain()->GetNumLayers(); made != source.layers.size()) {
+        level.Unload(false);
+        error = "only " + std::to_string(made) + " of the " + std::to_string(source.layers.size()) +
+                " layer records make a terrain type";
         return false;
     }
     const bool written = level.WriteTo(writer, true);

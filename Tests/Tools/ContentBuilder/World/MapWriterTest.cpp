@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,14 +30,14 @@ namespace {
 
 constexpr const char* kMeadow = R"(ground 17 1
 hill 8 8 6 3     # a mound in the middle
-layer records/terrain/grass.dbr
-layer records/terrain/rock.dbr above 3
+layer records\terrain\grass.dbr
+layer records\terrain\rock.dbr above 3
 block 0 0 2 2
 )";
 
 constexpr const char* kField = R"(ground 17 1
 hill 2 12 5 2
-layer records/terrain/grass.dbr
+layer records\terrain\grass.dbr
 )";
 
 class MapWriterTest : public ::testing::Test {
@@ -48,6 +49,10 @@ protected:
         }
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+    }
+    /// The engine and its world, for loading what was written; the levels are written before,
+    /// with the layer records of the depot.
+    void StartEngine() {
         engine_ = std::make_unique<Engine>();
         files_ = std::make_unique<FileSystem>();
         files_->AddSource(0, dir_.path().string(), false, false);
@@ -56,13 +61,15 @@ protected:
         gEngine = engine_.get();
     }
     void TearDown() override {
-        if (engine_->GetWorld() != nullptr) {
-            engine_->GetWorld()->Clear();
+        if (engine_ != nullptr) {
+            if (engine_->GetWorld() != nullptr) {
+                engine_->GetWorld()->Clear();
+            }
+            PathFinder::Destroy();
+            gEngine = nullptr;
+            engine_.reset();
+            SetFileSystem(previous_);
         }
-        PathFinder::Destroy();
-        gEngine = nullptr;
-        engine_.reset();
-        SetFileSystem(previous_);
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
     }
@@ -110,6 +117,14 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     ASSERT_TRUE(WriteLevel(sources[1], navigation, again, error)) << error;
     EXPECT_EQ(std::vector<uint8_t>(again.GetData(), again.GetData() + again.GetSize()), regions[1].level);
 
+    // A layer of no terrain type is refused rather than left out.
+    LevelSource unknown = sources[1];
+    unknown.layers.push_back({"records\\terrain\\lava.dbr", 0.0f});
+    BinaryWriter refused(1024);
+    EXPECT_FALSE(WriteLevel(unknown, navigation, refused, error));
+    EXPECT_EQ(error, "only 1 of the 2 layer records make a terrain type");
+
+    StartEngine();
     World& world = *engine_->GetWorld();
     ASSERT_TRUE(world.LoadMap("world.map", true));
     ASSERT_EQ(world.GetNumRegions(), 2);
@@ -131,6 +146,54 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     EXPECT_NEAR(level->GetTerrain()->GetHeight(12.0f, 3.0f), sources[0].Height(12, 3), 1e-4f);
     ASSERT_NE(level->GetPathMesh(), nullptr);
     EXPECT_TRUE(level->GetPathMesh()->IsLoaded());
+}
+
+// The valley of the sample game: three regions in a row along x, each ground meeting the next.
+TEST_F(MapWriterTest, TheSampleValleyLoadsAsOneMap) {
+    const char* names[] = {"Meadow", "Woods", "Ridge"};
+    std::vector<LevelSource> sources(3);
+    std::vector<MapSourceRegion> regions(3);
+    NavigationBakeInput navigation;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const std::string text = Testing::ReadFile(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content/Maps/Valley" /
+                                                   (std::string(names[i]) + ".level"));
+        SourceError parseError;
+        ASSERT_TRUE(ParseLevelSource(text, sources[i], parseError)) << names[i] << ": " << parseError.ToString();
+        regions[i].id = Guid(9, 9, 9, i + 1);
+        regions[i].box = sources[i].Bounds();
+        regions[i].offset = {static_cast<int32_t>(64 * i), 0, 0};
+        regions[i].name = std::string(names[i]) + ".lvl";
+        navigation.regions.push_back({regions[i].id, regions[i].offset});
+        AddGroundTriangles(sources[i], i, navigation);
+    }
+    // Neighbouring grounds have the same heights along their shared edge.
+    for (uint32_t i = 0; i + 1 < 3; ++i) {
+        for (int32_t z = 0; z < 65; ++z) {
+            EXPECT_FLOAT_EQ(sources[i].Height(64, z), sources[i + 1].Height(0, z)) << names[i] << " at " << z;
+        }
+    }
+    std::string error;
+    for (uint32_t i = 0; i < 3; ++i) {
+        BinaryWriter level(1 << 16);
+        ASSERT_TRUE(WriteLevel(sources[i], navigation, level, error)) << error;
+        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
+    }
+    BinaryWriter map(1 << 16);
+    ASSERT_TRUE(WriteMap(regions, {{0, {8, 3, 8}}}, map, error)) << error;
+    Testing::WriteFile(dir_.path() / "valley.map",
+                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+    StartEngine();
+    World& world = *engine_->GetWorld();
+    ASSERT_TRUE(world.LoadMap("valley.map", true));
+    ASSERT_EQ(world.GetNumRegions(), 3);
+    EXPECT_TRUE(world.GetRegion(0)->IsConnectedTo(world.GetRegion(1)));
+    EXPECT_TRUE(world.GetRegion(1)->IsConnectedTo(world.GetRegion(2)));
+    for (int i = 0; i < 3; ++i) {
+        Level* level = world.GetLoadedLevel(i);
+        ASSERT_NE(level, nullptr) << names[i];
+        ASSERT_NE(level->GetTerrain(), nullptr) << names[i];
+        EXPECT_TRUE(level->GetPathMesh()->IsLoaded()) << names[i];
+    }
 }
 
 TEST(LevelSourceTest, FaultsAreRefused) {
