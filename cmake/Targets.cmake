@@ -19,8 +19,11 @@ endfunction()
 # A layer library from every .cpp below DIR. Layers register their classes from static
 # initialisers, so programs link them whole (see oska_link_layers).
 function(oska_layer name dir)
-    cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    foreach(sub ${L_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${sub}/")
+    endforeach()
     if(NOT srcs)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/Code/Project ${CMAKE_SOURCE_DIR})

@@ -411,7 +411,7 @@ TEST_F(IOStreamTest, HandOffGoesThroughTheSaveStore) {
         EXPECT_EQ(back, 6);
         IOStreamRead otherSlot(path, 1, true, 3);
         EXPECT_FALSE(otherSlot.IsOpen());
-        IOStreamWrite badSlot(path, 1, true, 6);
+        IOStreamWrite badSlot(path, 1, true, 7);
         EXPECT_FALSE(badSlot.Close());
     }
     SetSaveStore(nullptr);

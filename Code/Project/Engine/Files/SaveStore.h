@@ -1,4 +1,4 @@
-// The platform's save service: named blocks of bytes kept per save slot (slots 1 to 5). The
+// The platform's save service: named blocks of bytes kept per save slot (slots 1 to 6). The
 // platform installs its store at start-up; save streams with the hand-off flag read and write
 // through it. On the desktop the slots are files under the documents folder.
 // Installing happens once before saving starts; Load and Save may come from any thread.
@@ -15,21 +15,20 @@ namespace GAME {
 class SaveStore {
 public:
     static constexpr int kFirstSlot = 1;
-    static constexpr int kLastSlot = 5;
+    static constexpr int kLastSlot = 6;
 
     virtual ~SaveStore() = default;
 
     /// The bytes of the save file of that path in the slot, stored under its key (SaveKeyOfPath):
     /// empty when the slot holds nothing yet, nothing at all for a missing key or a slot outside
-    /// 1 to 5.
+    /// 1 to 6.
     virtual std::optional<std::vector<uint8_t>> LoadSaveFile(std::string_view path, int slot) = 0;
     /// Stores the bytes under the path's key in the slot; false when they were not stored (a slot
-    /// outside 1 to 5, or the platform failed).
+    /// outside 1 to 6, or the platform failed).
     virtual bool StoreSaveFile(std::string_view path, std::span<const uint8_t> data, int slot) = 0;
 };
 
 /// The installed store, null when the platform installed none.
-// TODO(wiring): the desktop platform implements SaveStore over files in the documents folder.
 SaveStore* GetSaveStore();
 void SetSaveStore(SaveStore* store);
 

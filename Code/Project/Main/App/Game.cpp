@@ -1,0 +1,455 @@
+#include "Main/App/Game.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Sound/SoundManager.h"
+#include "Engine/World/World.h"
+#include "Utility/Platform/Device.h"
+#include "Utility/Strings/Strings.h"
+#include "Utility/Threads/OperatingSystem.h"
+#include "Utility/Time/Clocks.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+namespace GAME {
+
+Game* gGame = nullptr;
+
+namespace {
+
+FrameLoopStarter gFrameLoopStarter = nullptr;
+
+constexpr const char* kLogos = "Videos/OVLogos.ogv";
+constexpr const char* kCinematic = "Videos/OVCinematic.ogv";
+constexpr const char* kLegal = "Videos/OVLegal.ogv";
+constexpr const char* kNoVideo = "";
+
+bool SameSwitch(std::string_view argument, std::string_view name) {
+    if (argument.size() != name.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(argument[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void ForwardModuleMessage(const char* text) {
+    if (text != nullptr && gEngine != nullptr) {
+        Engine::Log(Engine::kLogError, "%s", text);
+    }
+}
+
+void InstallMessageCallbacks() {
+    if (gEngine != nullptr) {
+        gEngine->SetMessageCallback(&ForwardModuleMessage, 0, 0);
+    }
+    // TODO(wiring): GameEngine: the rules module gets the same forwarder.
+}
+
+} // namespace
+
+void SetFrameLoopStarter(FrameLoopStarter starter) {
+    gFrameLoopStarter = starter;
+}
+
+Game::Game() {
+    // TODO(wiring): GameEngine: the five game-event handlers (EndGame, ExitGame, CameraShake,
+    // ScreenFade, TeleportPlayer) are registered here, then the CrowdSeparator is made.
+    // TODO(video): the video player.
+    videoNames_ = {kLogos, kCinematic, kLegal};
+}
+
+Game::~Game() {
+    if (gGame == this) {
+        gGame = nullptr;
+    }
+}
+
+SDL_Window* Game::GetSDLWindow() const {
+    return window_ != nullptr ? window_->GetSDLWindow() : nullptr;
+}
+
+std::string Game::GetUserFolder() const {
+    return PlatformDocumentsPath() + "/My Games/Oskavarden/";
+}
+
+std::string Game::GetSettingsFolder() const {
+    return GetUserFolder() + "Settings/";
+}
+
+std::string Game::GetSaveDataFolder() const {
+    return GetUserFolder() + "SaveData/";
+}
+
+bool Game::IsQuitRequested() const {
+    return window_ != nullptr && window_->IsCloseRequested();
+}
+
+void Game::MountDataFolders() {
+    const std::string resources = PlatformResourcePath();
+    fileSystem_.AddSource(1, resources + "Database", false, false);
+    fileSystem_.AddSource(1, resources + "./Settings/", false, false);
+    fileSystem_.AddSource(1, GetSettingsFolder(), false, false);
+    fileSystem_.AddSource(1, resources, false, false);
+    gEngine->SetFileSystem(&fileSystem_);
+}
+
+void Game::ParseCommandLine(int argc, const char* const* argv) {
+    playerRecord_ = kDefaultPlayerRecord;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        // A switch with a value takes the next argument; as the last argument it changes nothing.
+        auto value = [&](std::string& out) {
+            if (i + 1 < argc) {
+                out = argv[++i];
+            }
+        };
+        if (SameSwitch(argument, "/debug")) {
+            debug_ = true;
+        } else if (SameSwitch(argument, "/map")) {
+            value(levelName_);
+        } else if (SameSwitch(argument, "/player")) {
+            value(playerRecord_);
+        } else if (SameSwitch(argument, "/exec")) {
+            value(execFile_);
+        } else if (SameSwitch(argument, "/logPerformance")) {
+            logPerformance_ = true;
+            value(performanceLogFile_);
+        } else if (SameSwitch(argument, "/pvp")) {
+            pvp_ = true;
+            gEngine->GetGameInfo().SetPvp(1);
+        }
+    }
+}
+
+void Game::LoadSettings(RenderSettings& settings) const {
+    GameOptions& options = gEngine->GetOptions();
+    const auto [width, height] = options.GetIntPair(OptionIntPair::kResolution);
+    if (width > 0 && height > 0) {
+        settings.width = width;
+        settings.height = height;
+    }
+    settings.fullscreen = options.GetBool(OptionBool::kFullscreen);
+    settings.syncToRefresh = options.GetBool(OptionBool::kSyncToRefresh);
+    settings.tripleBuffer = options.GetBool(OptionBool::kTripleBuffer);
+    static constexpr const char* kRenderers[] = {"Direct3D", "OpenGL", "OpenGLES", "Angle"};
+    const std::string device = options.GetString(OptionString::kDevice);
+    int kind = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (SameSwitch(device, kRenderers[i])) {
+            kind = i;
+        }
+    }
+    settings.rendererName = kRenderers[kind];
+}
+
+void Game::RecordScreenRect() {
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (graphics != nullptr) {
+        screenRect_ = {0, 0, graphics->GetScreenWidth(), graphics->GetScreenHeight()};
+    }
+}
+
+void Game::ToggleFullscreen() {
+    ApplyFullscreenOption(!fullscreen_);
+}
+
+void Game::ApplyFullscreenOption(bool on) {
+    if (on == fullscreen_) {
+        return;
+    }
+    fullscreen_ = on;
+    GameOptions& options = gEngine->GetOptions();
+    options.SetBool(OptionBool::kFullscreen, on);
+    options.Save(GetSettingsFolder() + "options.txt", true);
+    RecordScreenRect();
+    if (window_ != nullptr) {
+        window_->SetSize(screenRect_[2], screenRect_[3], on ? Window::kModeFullscreen : Window::kModeWindowed);
+        window_->Center();
+        window_->SetVisible(true);
+        window_->Center();
+    }
+}
+
+void Game::OnFocusLost() {
+    if (!gEngine->IsNetworkGame()) {
+        PauseGameTime();
+        PauseGameplayTime();
+        // TODO(wiring): InGameUI: open the HUD's exit window as a pause menu when no full-screen
+        // window is open.
+    }
+    if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
+        sound->PauseAll();
+    }
+}
+
+void Game::OnFocusGained() {
+    // TODO(wiring): InGameUI: clear its pending gestures and keep gameplay paused while a
+    // full-screen window is open.
+    ResumeGameTime();
+    ResumeGameplayTime();
+    if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
+        sound->ResumeAll();
+    }
+}
+
+void Game::SaveForFocusLoss() {
+    // TODO(wiring): QuestRepository: stop deferring and carry out the queued trigger actions and
+    // quest messages.
+    // TODO(wiring): GameEngine: Game::SaveCharacter (with its backup) and Game::SaveQuests.
+    if (World* world = gEngine->GetWorld(); world != nullptr) {
+        world->SaveAllFogOfWar();
+    }
+    OnFocusLost();
+}
+
+void Game::RestoreResources() {
+    // TODO(wiring): GameEngine: with a player in play, restart the region loading around it.
+}
+
+void Game::QueueVideo(const char* fileName, bool skippable) {
+    videoQueue_.push_back({fileName, skippable});
+    PlayNextQueuedVideo();
+}
+
+void Game::PlayNextQueuedVideo() {
+    if (!IsVideoPlaying() && !videoQueue_.empty()) {
+        const QueuedVideo next = videoQueue_.front();
+        videoQueue_.pop_front();
+        PlayVideo(next.fileName, next.skippable);
+        // TODO(wiring): MenuManager: menu input off while a video plays.
+    }
+}
+
+bool Game::PlayVideo(const char* fileName, bool skippable) {
+    const std::string marker = GetUserFolder() + "OV.dhl";
+    const bool seen = std::filesystem::exists(marker);
+    const bool canSkip = skippable && seen;
+    (void)canSkip;
+    // TODO(video): open the video through the video player and hide the pointer on success.
+    Engine::Log(Engine::kLogDetail, "Couldn't load video '%s'", std::string(fileName));
+    return false;
+}
+
+bool GameInitialize(Game& game, int argc, const char* const* argv, const std::string& /*commandLine*/) {
+    const std::string resources = PlatformResourcePath();
+    if (!std::filesystem::exists(resources + "Database/database.arz")) {
+        game.startupError_ = "no game data in " + resources +
+                             " (Database/database.arz is missing; build the content or set OSKAVARDEN_RESOURCES)";
+        return false;
+    }
+    game.MountDataFolders();
+    GameOptions& options = gEngine->GetOptions();
+
+    RenderSettings settings;
+    game.LoadSettings(settings);
+    game.fullscreen_ = settings.fullscreen;
+
+    game.configuration_.LoadFile("config.txt", game.fileSystem_);
+
+    const bool archives = options.GetBool(OptionBool::kUseArchives);
+    for (const char* folder : {"Resource", "Audio", "Text"}) {
+        if (archives) {
+            game.fileSystem_.AddSource(1, resources + folder, true, false);
+        } else {
+            // Below the resource folder, so that the data is found from any working folder.
+            game.fileSystem_.AddSource(1, resources + folder, false, false);
+        }
+    }
+    gEngine->SetFileSystem(&game.fileSystem_);
+
+    game.ParseCommandLine(argc, argv);
+
+    const std::string optionsPath = game.GetSettingsFolder() + "options.txt";
+    std::error_code ignored;
+    std::filesystem::create_directories(game.GetSettingsFolder(), ignored);
+    options.SetInt(OptionInt::kNbLaunch, options.GetInt(OptionInt::kNbLaunch) + 1);
+    options.Save(optionsPath, true);
+
+    game.window_ = std::make_unique<Window>();
+    const int mode = game.fullscreen_ ? Window::kModeFullscreen : Window::kModeWindowed;
+    if (!game.window_->Open("Oskavarden", settings.width, settings.height, "icon.bmp", mode)) {
+        game.startupError_ = game.window_->GetError();
+        return false;
+    }
+    game.window_->SetEventHandler(&game);
+
+    if (!gEngine->Initialize(game.window_->GetSDLWindow(), settings, game.debug_, 0, &game.fileSystem_)) {
+        game.startupError_ = "the engine could not be started";
+        return false;
+    }
+    game.RecordScreenRect();
+    if (game.screenRect_[2] > 0 && game.screenRect_[3] > 0) {
+        game.window_->SetSize(game.screenRect_[2], game.screenRect_[3], mode);
+    }
+    game.window_->Center();
+    game.window_->SetVisible(true);
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // TODO(wiring): Console: the debug font style is looked up here for the console.
+
+    for (int pass = 0; pass < 2; ++pass) {
+        options.Load("defaults.txt");
+        options.LoadOptionsFile(optionsPath);
+    }
+    if (options.GetBool(OptionBool::kFullscreen)) {
+        game.window_->Maximize();
+    }
+    // TODO(wiring): Game::LoadTextureReduction hands textureReduction.txt to the GraphicsEngine.
+
+    gEngine->GetGameInfo().SetLevelName(game.levelName_.empty() ? Game::kDefaultLevel : game.levelName_);
+
+    // TODO(wiring): GameEngine: created here as a global singleton, then Game::InitializeNetwork
+    // with a default GameInfo (single play).
+    // TODO(wiring): MenuManager, Console and the pointer-cursor widget join the display widgets;
+    // the console runs "autorun.txt" and the /exec file.
+    // TODO(achievements): Engine::InitAchievements with the window.
+    Engine::Log(Engine::kLogInfo, "Game Initialized.");
+
+    game.QueueVideo(kLogos, true);
+    game.QueueVideo(kCinematic, true);
+    game.QueueVideo(kLegal, false);
+    game.QueueVideo(kNoVideo, false);
+    // TODO(video): the Game joins the engine's device-reset list (Engine::AddVideoPlayer) once the
+    // video player exists.
+    return true;
+}
+
+void GameRun(Game& game) {
+    game.frameCounter_ = 0;
+    game.cursorRestore_ = false;
+    std::error_code ignored;
+    std::filesystem::create_directories(game.GetSaveDataFolder() + "Main/", ignored);
+    std::filesystem::create_directories(game.GetSaveDataFolder() + "User/", ignored);
+    if (gFrameLoopStarter != nullptr) {
+        gFrameLoopStarter(&GameFrameCallback);
+    }
+}
+
+void GameFrameCallback() {
+    if (gGame != nullptr) {
+        GameFrame(*gGame);
+    }
+}
+
+bool GameFrame(Game& game) {
+    Window& window = *game.window_;
+    window.PollAppEvents();
+
+    if (game.returnToMenusCountdown_ > 0) {
+        if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
+            sound->Update();
+        }
+        if (gEngine->IsDeviceResetting()) {
+            if (game.returnToMenusCountdown_ > 1) {
+                --game.returnToMenusCountdown_;
+            }
+            gEngine->RenderAndPresent();
+        } else if (--game.returnToMenusCountdown_ == 0) {
+            // TODO(wiring): MenuManager: Game::ReturnToMenus with the stored message tag.
+        }
+        SleepMs(10);
+        return true;
+    }
+
+    if (window.HasFocus()) {
+        if (!game.focus_) {
+            game.OnFocusGained();
+            gEngine->SetPaused(false);
+        }
+        game.focus_ = true;
+    } else {
+        if (game.focus_) {
+            game.SaveForFocusLoss();
+            gEngine->SetPaused(true);
+        }
+        game.focus_ = false;
+        if (!gEngine->IsServer()) {
+            SleepMs(10);
+        }
+    }
+
+    game.ApplyFullscreenOption(gEngine->GetOptions().GetBool(OptionBool::kFullscreen));
+    game.PlayNextQueuedVideo();
+
+    if (game.quit_) {
+        if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
+            sound->PauseAll();
+        }
+        game.quitCountdown_ = 10;
+        window.RequestClose();
+    } else {
+        // TODO(wiring): GameEngine: the network controller, the view frustum at the player, the
+        // game camera's input, GameEngine::Update, the grid-region view and the crowd separator.
+        gEngine->Update(nullptr, true);
+        if (game.frameCounter_ > 0) {
+            gEngine->BeginFrame();
+        }
+        gEngine->RenderAndPresent();
+    }
+    ++game.frameCounter_;
+    return true;
+}
+
+int GameMain(int argc, const char* const* argv) {
+    std::printf("Oskavarden architecture: %lu-bits.\n", static_cast<unsigned long>(64));
+    SDL_Log("ARM's NEON extensions: %s", "yes");
+    SDL_Log("Display scaling: %s", "disabled");
+    SDL_Log("Geometry hacks: %s", "enabled");
+    SDL_Log("Point lights hack: %s", "enabled");
+
+    gEngine = new Engine();
+    gGame = new Game();
+    const std::string user = gGame->GetUserFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(user, ignored);
+    gEngine->SetUserFolder(user);
+    gEngine->SetLogFileName(user + "log.html");
+    gEngine->SetDumpFileName(user + "main.dmp");
+    gEngine->SetAchievementsFile(user + "achievements.txt");
+    gEngine->SetDefaultsFileName("defaults.txt");
+    gEngine->SetOptionsFileName(gGame->GetSettingsFolder() + "options.txt");
+    gEngine->SetKeyBindingsFileName(gGame->GetSettingsFolder() + "keybindings.txt");
+    gEngine->SetSaveFolder(gGame->GetSaveDataFolder());
+
+    if (!GameInitialize(*gGame, argc, argv, std::string())) {
+        std::fprintf(stderr, "Oskavarden cannot start: %s\n", gGame->GetStartupError().c_str());
+        GameShutdown();
+        return 1;
+    }
+    InstallMessageCallbacks();
+    // TODO(cloud): InitCloud creates the cloud-save singleton here.
+    GameRun(*gGame);
+    return 0;
+}
+
+void GameShutdown() {
+    if (gGame != nullptr && gEngine != nullptr && gGame->GetWindow() != nullptr && gEngine->GetWorld() != nullptr) {
+        if (gGame->HasFocusFlag()) {
+            gGame->SaveForFocusLoss();
+        }
+    }
+    // The engine goes first: it still draws through the window's context while it shuts down.
+    delete gEngine;
+    gEngine = nullptr;
+    delete gGame;
+    gGame = nullptr;
+    SDL_Quit();
+}
+
+} // namespace GAME

@@ -1,0 +1,150 @@
+// The application object above the engine: it mounts the game's files, reads the options,
+// opens the window, starts the engine and runs one frame per call of the platform's frame loop.
+// One Game exists, created by GameMain. Main thread only.
+#pragma once
+
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Options/SettingsTable.h"
+#include "Main/App/Window.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace GAME {
+
+class Engine;
+struct RenderSettings;
+
+/// An object the engine tells before and after a graphics-device reset.
+class ResetObject {
+public:
+    virtual ~ResetObject() = default;
+    virtual void ReleaseResources() = 0;
+    virtual void RestoreResources() = 0;
+};
+
+/// The function the platform's frame loop calls once a frame.
+using FrameCallback = void (*)();
+/// How the platform starts its frame loop; installed by the platform before GameMain.
+using FrameLoopStarter = void (*)(FrameCallback callback);
+void SetFrameLoopStarter(FrameLoopStarter starter);
+
+class Game : public WindowEventHandler, public ResetObject {
+public:
+    static constexpr const char* kDefaultPlayerRecord = "Records\\Creature\\PC\\FemalePC01.dbr";
+    static constexpr const char* kDefaultLevel = "max.lvl";
+
+    Game();
+    ~Game() override;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // WindowEventHandler
+    void ToggleFullscreen() override;
+    void OnFocusLost() override;
+    void OnFocusGained() override;
+    // ResetObject
+    void ReleaseResources() override {}
+    void RestoreResources() override;
+
+    /// Mounts the database, the two settings folders and the resource folder as plain folders.
+    void MountDataFolders();
+    /// Reads the switches from the second argument on, without regard to letter case.
+    void ParseCommandLine(int argc, const char* const* argv);
+    /// Fills the render settings from the options.
+    void LoadSettings(RenderSettings& settings) const;
+    /// Does nothing when unchanged; otherwise stores it, writes the options and resizes the window.
+    void ApplyFullscreenOption(bool on);
+    /// The work of losing focus that keeps the player's progress: the saves, then OnFocusLost.
+    void SaveForFocusLoss();
+
+    /// Appends a video and starts the next one when none plays.
+    void QueueVideo(const char* fileName, bool skippable);
+    void PlayNextQueuedVideo();
+    bool IsVideoPlaying() const { return false; }
+
+    Window* GetWindow() const { return window_.get(); }
+    SDL_Window* GetSDLWindow() const;
+    FileSystem& GetFileSystem() { return fileSystem_; }
+    std::string GetUserFolder() const;
+    std::string GetSettingsFolder() const;
+    std::string GetSaveDataFolder() const;
+    static std::string GetBundleSettingsFolder() { return "./Settings/"; }
+    std::array<int, 4> GetScreenRect() const { return screenRect_; }
+
+    const std::string& GetPlayerRecord() const { return playerRecord_; }
+    const std::string& GetLevelName() const { return levelName_; }
+    const std::string& GetExecFile() const { return execFile_; }
+    bool IsDebug() const { return debug_; }
+    bool IsPerformanceLogOn() const { return logPerformance_; }
+    const std::string& GetPerformanceLogFile() const { return performanceLogFile_; }
+    bool IsPvp() const { return pvp_; }
+    bool IsFullscreen() const { return fullscreen_; }
+    bool HasFocusFlag() const { return focus_; }
+    uint32_t GetFrameCounter() const { return frameCounter_; }
+    /// True once the window's close was asked for (window manager, quit event, or a signal).
+    bool IsQuitRequested() const;
+
+    /// The reason start-up failed, for the platform to print.
+    const std::string& GetStartupError() const { return startupError_; }
+
+private:
+    friend bool GameInitialize(Game& game, int argc, const char* const* argv, const std::string& commandLine);
+    friend void GameRun(Game& game);
+    friend bool GameFrame(Game& game);
+
+    struct QueuedVideo {
+        const char* fileName;
+        bool skippable;
+    };
+
+    void RecordScreenRect();
+    bool PlayVideo(const char* fileName, bool skippable);
+
+    FileSystem fileSystem_;
+    SettingsTable configuration_;
+    std::unique_ptr<Window> window_;
+    std::string playerRecord_ = kDefaultPlayerRecord;
+    std::string levelName_;
+    std::string execFile_;
+    bool debug_ = false;
+    bool pvp_ = false;
+    bool logPerformance_ = false;
+    std::string performanceLogFile_;
+    std::array<int, 4> screenRect_{0, 0, 0, 0};
+    bool fullscreen_ = false;
+    std::deque<QueuedVideo> videoQueue_;
+    std::vector<const char*> videoNames_;
+    bool quit_ = false;
+    int quitCountdown_ = 0;
+    int returnToMenusCountdown_ = 0;
+    bool focus_ = true;
+    uint32_t frameCounter_ = 0;
+    bool cursorRestore_ = false;
+    std::string startupError_;
+};
+
+/// The one Game, set by GameMain.
+extern Game* gGame;
+
+/// Builds the engine and the game, names the program's files, initialises and starts the frame
+/// loop. 0 when the game runs; non-zero, with the reason on standard error, when it cannot start.
+int GameMain(int argc, const char* const* argv);
+/// False, with GetStartupError set, when the data, the window, its GL context or the engine could
+/// not be set up.
+bool GameInitialize(Game& game, int argc, const char* const* argv, const std::string& commandLine);
+/// Resets the frame counter, makes the save folders and starts the platform's frame loop.
+void GameRun(Game& game);
+/// One frame; always true.
+bool GameFrame(Game& game);
+/// Runs GameFrame on the one Game.
+void GameFrameCallback();
+/// Ends a running game: saves as on focus loss, then destroys the game and the engine (which
+/// joins their threads).
+void GameShutdown();
+
+} // namespace GAME

@@ -1,0 +1,220 @@
+#include "Main/App/Window.h"
+
+#include "Engine/Core/Engine.h"
+#include "Utility/Platform/Device.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace GAME {
+
+namespace {
+
+std::atomic<Window*> gWindow{nullptr};
+std::atomic<EventTranslator> gTranslator{nullptr};
+
+bool IsForeground(uint32_t type) {
+    return type == SDL_APP_WILLENTERFOREGROUND || type == SDL_APP_DIDENTERFOREGROUND;
+}
+bool IsBackground(uint32_t type) {
+    return type == SDL_APP_WILLENTERBACKGROUND || type == SDL_APP_DIDENTERBACKGROUND;
+}
+
+} // namespace
+
+Window::Window() {
+    gWindow.store(this);
+    ReportAppActivated();
+}
+
+Window::~Window() {
+    Window* self = this;
+    gWindow.compare_exchange_strong(self, nullptr);
+    for (void*& context : contexts_) {
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
+    }
+    if (window_ != nullptr) {
+        SDL_SetEventFilter(nullptr, nullptr);
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+}
+
+void Window::SetEventTranslator(EventTranslator translator) {
+    gTranslator.store(translator);
+}
+
+bool Window::Open(const std::string& title, int width, int height, const std::string& /*iconName*/, int mode) {
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) !=
+        0) {
+        // Without video there is no display to open a window on.
+        error_ = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    mode_ = mode;
+    width_ = width;
+    height_ = height;
+    SDL_DisplayMode desktop{};
+    if (mode == kModeFullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width_ = desktop.w;
+        height_ = desktop.h;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_SetHint("SDL_RENDER_DRIVER", "opengles2");
+    SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "linear");
+    SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "1");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) {
+        error_ = std::string("the window could not be created: ") + SDL_GetError();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetWindowTitle(window_, title.c_str());
+    SetSize(width_, height_, mode_);
+    Center();
+
+    for (void*& context : contexts_) {
+        context = SDL_GL_CreateContext(window_);
+        if (context == nullptr) {
+            Engine::Log(Engine::kLogError, "There was an error creating the OpenGL context!");
+            error_ = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context);
+    }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+
+    SDL_SetEventFilter(&Window::AppEventFilter, this);
+    return true;
+}
+
+void Window::SetSize(int width, int height, int mode) {
+    if (window_ == nullptr) {
+        return;
+    }
+    mode_ = mode;
+    width_ = width;
+    height_ = height;
+    if (mode == kModeFullscreen) {
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, width, height);
+    }
+}
+
+void Window::Center() {
+    if (window_ != nullptr) {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+void Window::SetVisible(bool visible) {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (visible) {
+        SDL_ShowWindow(window_);
+    } else {
+        SDL_HideWindow(window_);
+    }
+}
+
+void Window::Maximize() {
+    if (window_ != nullptr) {
+        SDL_MaximizeWindow(window_);
+    }
+}
+
+int Window::AppEventFilter(void* userData, SDL_Event* event) {
+    auto* window = static_cast<Window*>(userData);
+    if (EventTranslator translator = gTranslator.load(); translator != nullptr && !translator(*event)) {
+        return 0;
+    }
+    const uint32_t type = event->type;
+    if (IsForeground(type)) {
+        ReportAppActivated();
+        window->focus_.store(true, std::memory_order_release);
+        return 0;
+    }
+    if (IsBackground(type)) {
+        Engine::Log(Engine::kLogInfo, "FOCUS LOST/HIDDEN");
+        window->focus_.store(false, std::memory_order_release);
+        return 0;
+    }
+    // The desktop's counterparts: keyboard focus of the window stands for the foreground.
+    if (type == SDL_WINDOWEVENT) {
+        if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            ReportAppActivated();
+            window->focus_.store(true, std::memory_order_release);
+        } else if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            Engine::Log(Engine::kLogInfo, "FOCUS LOST/HIDDEN");
+            window->focus_.store(false, std::memory_order_release);
+        } else if (event->window.event == SDL_WINDOWEVENT_CLOSE) {
+            window->RequestClose();
+        }
+        return 1;
+    }
+    if (type == SDL_QUIT) {
+        window->RequestClose();
+    }
+    return 1;
+}
+
+bool Window::PollAppEvents() {
+    SDL_PumpEvents();
+    // Window and quit events are the window's: the input device leaves them in the queue.
+    SDL_Event stale[16];
+    while (SDL_PeepEvents(stale, 16, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
+           SDL_PeepEvents(stale, 16, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_SYSWMEVENT) > 0) {
+    }
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND) <= 0) {
+        return true;
+    }
+    std::printf("sdlEvent.type: %d\n", static_cast<int>(event.type));
+    if (IsForeground(event.type)) {
+        ReportAppActivated();
+        for (void* context : contexts_) {
+            if (context != nullptr) {
+                SDL_GL_MakeCurrent(window_, context);
+            }
+        }
+        if (handler_ != nullptr) {
+            Engine::Log(Engine::kLogInfo, "FOCUS GAINED/SHOWN");
+            handler_->OnFocusGained();
+        }
+        focus_.store(true, std::memory_order_release);
+    } else if (IsBackground(event.type)) {
+        if (handler_ != nullptr) {
+            Engine::Log(Engine::kLogInfo, "FOCUS LOST/HIDDEN");
+            handler_->OnFocusLost();
+        }
+        focus_.store(false, std::memory_order_release);
+    }
+    return true;
+}
+
+} // namespace GAME

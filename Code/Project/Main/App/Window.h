@@ -1,0 +1,75 @@
+// The program's one SDL window with its OpenGL ES 3.0 contexts. It follows the application's
+// focus (background and foreground, and on the desktop the window's keyboard focus) in a flag
+// that the frame compares with its own, and keeps the close request of the window manager.
+// Main thread, except the event filter, which SDL runs on the thread that pushes an event.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace GAME {
+
+/// Told of focus changes and fullscreen toggles; the Game is the one handler.
+class WindowEventHandler {
+public:
+    virtual ~WindowEventHandler() = default;
+    virtual void ToggleFullscreen() = 0;
+    virtual void OnFocusLost() = 0;
+    virtual void OnFocusGained() = 0;
+};
+
+/// Rewrites an event before it is queued (the desktop turns the mouse into fingers here);
+/// answers false to drop it.
+using EventTranslator = bool (*)(SDL_Event& event);
+
+class Window {
+public:
+    static constexpr int kModeWindowed = 0;
+    static constexpr int kModeFullscreen = 2;
+
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Creates the window and its two contexts. Fullscreen takes the desktop's size; a window
+    /// keeps the size given. False, with the reason in GetError, when SDL's video, the window or
+    /// a GL context cannot be made.
+    bool Open(const std::string& title, int width, int height, const std::string& iconName, int mode);
+    void SetSize(int width, int height, int mode);
+    void Center();
+    void SetVisible(bool visible);
+    void Maximize();
+    void SetEventHandler(WindowEventHandler* handler) { handler_ = handler; }
+    SDL_Window* GetSDLWindow() const { return window_; }
+    bool HasFocus() const { return focus_.load(std::memory_order_acquire); }
+    void RequestClose() { closeRequested_.store(true, std::memory_order_release); }
+    bool IsCloseRequested() const { return closeRequested_.load(std::memory_order_acquire); }
+    /// Handles at most one queued application event; always true.
+    bool PollAppEvents();
+    const std::string& GetError() const { return error_; }
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+
+    /// Process-wide: applied by the event filter to every event before it is queued.
+    static void SetEventTranslator(EventTranslator translator);
+
+    /// SDL's event filter: follows focus and the close request.
+    static int AppEventFilter(void* userData, SDL_Event* event);
+
+private:
+    std::atomic<bool> focus_{true};
+    SDL_Window* window_ = nullptr;
+    WindowEventHandler* handler_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int mode_ = kModeWindowed;
+    std::atomic<bool> closeRequested_{false};
+    void* contexts_[2] = {nullptr, nullptr};
+    std::string error_;
+};
+
+} // namespace GAME

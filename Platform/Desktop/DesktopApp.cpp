@@ -1,0 +1,187 @@
+#include "Platform/Desktop/DesktopApp.h"
+
+#include "Engine/Files/SaveStore.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Input/SDLInputDevice.h"
+#include "Main/App/Game.h"
+#include "Main/App/Window.h"
+#include "OpenGLES/OpenGLESDevice.h"
+#include "Platform/Desktop/ToolBox.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+
+namespace GAME {
+
+namespace {
+
+volatile std::sig_atomic_t gQuitSignalled = 0;
+
+void OnQuitSignal(int /*signal*/) {
+    gQuitSignalled = 1;
+}
+
+/// Finger ids of the mouse's two fingers and the touch device they claim to come from.
+constexpr SDL_FingerID kLeftFinger = 1;
+constexpr SDL_FingerID kStickFinger = 2;
+constexpr SDL_TouchID kMouseTouchDevice = 0x6d6f757365; // "mouse"
+/// How far from the stick's centre the second finger rests, in layout units.
+constexpr float kStickReach = 80.0f;
+
+bool gStickHeld = false;
+
+void MakeFinger(SDL_Event& event, uint32_t type, SDL_FingerID finger, float x, float y, uint32_t windowId,
+                uint32_t timestamp) {
+    SDL_Event out{};
+    out.tfinger.type = type;
+    out.tfinger.timestamp = timestamp;
+    out.tfinger.touchId = kMouseTouchDevice;
+    out.tfinger.fingerId = finger;
+    out.tfinger.x = std::clamp(x, 0.0f, 1.0f);
+    out.tfinger.y = std::clamp(y, 0.0f, 1.0f);
+    out.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    out.tfinger.windowID = windowId;
+    event = out;
+}
+
+/// Where the stick finger rests for a pointer at (x, y), both in pixels, as a fraction of the window.
+std::pair<float, float> StickPoint(int x, int y, int width, int height) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float centreX = SDLInputDevice::kStickCentreX * w / SDLInputDevice::kLayoutWidth;
+    const float centreY = SDLInputDevice::kStickCentreY * h / SDLInputDevice::kLayoutHeight;
+    float dx = static_cast<float>(x) - w / 2;
+    float dy = static_cast<float>(y) - h / 2;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length < 1.0f) {
+        return {centreX / w, centreY / h};
+    }
+    const float reach = kStickReach * h / SDLInputDevice::kLayoutHeight;
+    dx = dx / length * reach;
+    dy = dy / length * reach;
+    return {(centreX + dx) / w, (centreY + dy) / h};
+}
+
+bool TranslateInFilter(SDL_Event& event) {
+    int width = 0;
+    int height = 0;
+    uint32_t windowId = 0;
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        windowId = event.motion.windowID;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        windowId = event.button.windowID;
+        break;
+    default:
+        return true;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (window == nullptr) {
+        return true;
+    }
+    SDL_GetWindowSize(window, &width, &height);
+    return TranslateMouseToTouch(event, width, height);
+}
+
+} // namespace
+
+bool TranslateMouseToTouch(SDL_Event& event, int windowWidth, int windowHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        return true;
+    }
+    const float w = static_cast<float>(windowWidth);
+    const float h = static_cast<float>(windowHeight);
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const SDL_MouseButtonEvent button = event.button;
+        if (button.which == SDL_TOUCH_MOUSEID) {
+            return false; // SDL's copy of a real touch: the touch itself comes as a finger
+        }
+        const uint32_t type = event.type == SDL_MOUSEBUTTONDOWN ? SDL_FINGERDOWN : SDL_FINGERUP;
+        if (button.button == SDL_BUTTON_LEFT) {
+            MakeFinger(event, type, kLeftFinger, static_cast<float>(button.x) / w, static_cast<float>(button.y) / h,
+                       button.windowID, button.timestamp);
+            return true;
+        }
+        if (button.button == SDL_BUTTON_RIGHT) {
+            gStickHeld = type == SDL_FINGERDOWN;
+            const auto [x, y] = StickPoint(button.x, button.y, windowWidth, windowHeight);
+            MakeFinger(event, type, kStickFinger, x, y, button.windowID, button.timestamp);
+            return true;
+        }
+        return true;
+    }
+    case SDL_MOUSEMOTION: {
+        const SDL_MouseMotionEvent motion = event.motion;
+        if (motion.which == SDL_TOUCH_MOUSEID) {
+            return false;
+        }
+        if ((motion.state & SDL_BUTTON_RMASK) != 0 && gStickHeld) {
+            const auto [x, y] = StickPoint(motion.x, motion.y, windowWidth, windowHeight);
+            MakeFinger(event, SDL_FINGERMOTION, kStickFinger, x, y, motion.windowID, motion.timestamp);
+            return true;
+        }
+        if ((motion.state & SDL_BUTTON_LMASK) != 0) {
+            MakeFinger(event, SDL_FINGERMOTION, kLeftFinger, static_cast<float>(motion.x) / w,
+                       static_cast<float>(motion.y) / h, motion.windowID, motion.timestamp);
+            return true;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+int StartDesktopGame(int argc, const char* const* argv) {
+    gQuitSignalled = 0;
+    std::signal(SIGINT, &OnQuitSignal);
+    std::signal(SIGTERM, &OnQuitSignal);
+    SetRenderDeviceFactory(&CreateOpenGLESDevice);
+    SetSaveStore(&ToolBox::Shared());
+    SetFrameLoopStarter(&StartFrameLoop);
+    Window::SetEventTranslator(&TranslateInFilter);
+    // TODO(wiring): GameCamera: the mouse wheel zooms the game camera once it exists.
+    return GameMain(argc, argv);
+}
+
+void RunDesktopFrame() {
+    ToolBox::Shared().Tick();
+}
+
+bool DesktopGameKeepsRunning() {
+    return gQuitSignalled == 0 && gGame != nullptr && !gGame->IsQuitRequested();
+}
+
+int StopDesktopGame() {
+    GameShutdown();
+    Window::SetEventTranslator(nullptr);
+    SetSaveStore(nullptr);
+    SetRenderDeviceFactory(nullptr);
+    ToolBox::Shared().StartGame(nullptr);
+    return 0;
+}
+
+int RunDesktopGame() {
+    ToolBox::Shared().RunFrameLoop(&DesktopGameKeepsRunning);
+    return StopDesktopGame();
+}
+
+int DesktopMain(int argc, const char* const* argv) {
+    if (const int status = StartDesktopGame(argc, argv); status != 0) {
+        return status;
+    }
+    return RunDesktopGame();
+}
+
+void RequestDesktopQuit() {
+    gQuitSignalled = 1;
+}
+
+} // namespace GAME

@@ -1,0 +1,365 @@
+#include "Platform/Desktop/ToolBox.h"
+
+#include "Utility/Format.h"
+#include "Utility/Log.h"
+#include "Utility/Platform/Device.h"
+
+#include <plist/plist.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace GAME {
+
+namespace {
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+/// A free name beside the path for a file set aside.
+std::string AsideName(const std::string& path) {
+    std::string candidate = path + ".unreadable";
+    for (int n = 2; std::filesystem::exists(candidate); ++n) {
+        candidate = Format("%s.unreadable%d", path, n);
+    }
+    return candidate;
+}
+
+} // namespace
+
+ToolBox& ToolBox::Shared() {
+    static ToolBox instance(PlatformDocumentsPath());
+    return instance;
+}
+
+ToolBox::ToolBox(std::string documentsFolder) : documents_(std::move(documentsFolder)) {
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        LoadSlot(slot);
+        if (ExistSave(slot)) {
+            // Rewrites both files in the current form with the name they had.
+            const auto name = ReadWholeFile(NamePath(slot));
+            SaveDict(slot, name ? std::string_view(reinterpret_cast<const char*>(name->data()), name->size())
+                                : std::string_view());
+        }
+        // TODO(cloud): ask the cloud to start downloading the document "_save<slot>".
+    }
+}
+
+std::string ToolBox::DictPath(int slot) const {
+    return Format("%s/My Games/Oskavarden/SaveData/Main/_save%d/World01.map/dict", documents_, slot);
+}
+
+std::string ToolBox::NamePath(int slot) const {
+    return Format("%s/My Games/Oskavarden/SaveData/Main/_save%d.txt", documents_, slot);
+}
+
+void ToolBox::LoadSlot(int slot) {
+    std::lock_guard guard(lock_);
+    auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    entry.reset();
+    const std::string path = DictPath(slot);
+    if (!std::filesystem::exists(path)) {
+        return;
+    }
+    const auto bytes = ReadWholeFile(path);
+    std::optional<Slot> decoded = bytes ? DecodeSlot(*bytes) : std::nullopt;
+    if (!decoded) {
+        // Never written over: the player may still get the saves out of it.
+        const std::string aside = AsideName(path);
+        std::error_code error;
+        std::filesystem::rename(path, aside, error);
+        Log(LogLevel::Error, "Save slot %d cannot be read; its file was set aside as %s", slot, aside);
+        return;
+    }
+    entry = std::move(decoded);
+}
+
+void ToolBox::StartGame(void (*callback)()) {
+    callback_.store(callback);
+}
+
+void ToolBox::Tick() {
+    if (auto* callback = callback_.load(); callback != nullptr) {
+        callback();
+    }
+}
+
+void ToolBox::SleepUntil(std::chrono::steady_clock::time_point when) {
+    std::this_thread::sleep_until(when);
+}
+
+std::optional<std::vector<uint8_t>> ToolBox::LoadFile(std::string_view key, int slot) const {
+    if (!InRange(slot)) {
+        return std::nullopt;
+    }
+    std::lock_guard guard(lock_);
+    const auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    if (!entry) {
+        return std::vector<uint8_t>();
+    }
+    const auto it = entry->find(key);
+    if (it == entry->end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+bool ToolBox::SaveFile(std::string_view key, std::span<const uint8_t> data, int slot) {
+    if (!InRange(slot)) {
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    if (!entry) {
+        entry.emplace();
+    }
+    (*entry)[std::string(key)] = std::vector<uint8_t>(data.begin(), data.end());
+    return true;
+}
+
+bool ToolBox::DeleteFile(std::string_view key, int slot) {
+    if (!InRange(slot)) {
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    if (!entry) {
+        return false;
+    }
+    const auto it = entry->find(key);
+    if (it == entry->end()) {
+        return false;
+    }
+    entry->erase(it);
+    return true;
+}
+
+bool ToolBox::DeleteSave(int slot) {
+    if (!InRange(slot)) {
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    if (!entry) {
+        return false;
+    }
+    entry->clear();
+    return true;
+}
+
+bool ToolBox::ExistSave(int slot) const {
+    if (!InRange(slot)) {
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    return slots_[static_cast<size_t>(slot - 1)].has_value();
+}
+
+void ToolBox::ReloadDict() {
+    std::lock_guard guard(lock_);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        LoadSlot(slot);
+    }
+}
+
+bool ToolBox::SaveDict(int slot, std::string_view name) {
+    if (!InRange(slot)) {
+        return false;
+    }
+    std::vector<uint8_t> written;
+    {
+        std::lock_guard guard(lock_);
+        const auto& entry = slots_[static_cast<size_t>(slot - 1)];
+        if (!entry) {
+            return false;
+        }
+        written = EncodeSlot(*entry);
+        const std::string dictPath = DictPath(slot);
+        if (!WriteFileAtomically(dictPath, written)) {
+            Log(LogLevel::Error, "Failed to save %s", dictPath);
+            return false;
+        }
+        const std::string namePath = NamePath(slot);
+        if (!WriteFileAtomically(namePath, std::span(reinterpret_cast<const uint8_t*>(name.data()), name.size()))) {
+            Log(LogLevel::Error, "Failed to save %s", namePath);
+            return false;
+        }
+    }
+    // TODO(cloud): upload "_save<slot>" with the name and the written bytes, outside the lock.
+    return true;
+}
+
+bool ToolBox::SaveLocalDict(std::span<const uint8_t> bytes, int slot) {
+    if (!InRange(slot)) {
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    const std::string path = DictPath(slot);
+    const bool written = WriteFileAtomically(path, bytes);
+    if (!written) {
+        std::printf("Failed to save %s\n", path.c_str());
+    }
+    auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    const auto reread = ReadWholeFile(path);
+    std::optional<Slot> decoded = reread ? DecodeSlot(*reread) : std::nullopt;
+    entry = decoded ? std::move(*decoded) : Slot();
+    return written;
+}
+
+std::optional<std::vector<uint8_t>> ToolBox::LoadSaveFile(std::string_view path, int slot) {
+    return LoadFile(SaveKeyOfPath(path), slot);
+}
+
+bool ToolBox::StoreSaveFile(std::string_view path, std::span<const uint8_t> data, int slot) {
+    return SaveFile(SaveKeyOfPath(path), data, slot);
+}
+
+std::vector<uint8_t> ToolBox::EncodeSlot(const Slot& slot) {
+    plist_t root = plist_new_dict();
+    for (const auto& [key, bytes] : slot) {
+        plist_dict_set_item(root, key.c_str(),
+                            plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(xml), reinterpret_cast<const uint8_t*>(xml) + length);
+    plist_to_xml_free(xml);
+    plist_free(root);
+    return out;
+}
+
+std::optional<ToolBox::Slot> ToolBox::DecodeSlot(std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > UINT32_MAX) {
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
+    if (root == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<Slot> out;
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        out.emplace();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(root, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(root, it, &key, &value);
+            if (key == nullptr) {
+                break;
+            }
+            if (plist_get_node_type(value) != PLIST_DATA) {
+                std::free(key);
+                out.reset();
+                break;
+            }
+            char* data = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(value, &data, &length);
+            (*out)[key] = std::vector<uint8_t>(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
+            std::free(data);
+            std::free(key);
+        }
+        std::free(it);
+    }
+    plist_free(root);
+    return out;
+}
+
+bool ToolBox::WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    const std::filesystem::path target(path);
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void StartFrameLoop(void (*callback)()) {
+    ToolBox::Shared().StartGame(callback);
+}
+
+void FrameLoopTick() {
+    ToolBox::Shared().Tick();
+}
+
+void LoadSaveFile(const char* path, uint8_t** buffer, uint32_t* length, int slot) {
+    const auto data = ToolBox::Shared().LoadSaveFile(path != nullptr ? path : "", slot);
+    const size_t size = data ? data->size() : 0;
+    *buffer = new uint8_t[size > 0 ? size : 1];
+    if (size > 0) {
+        std::memcpy(*buffer, data->data(), size);
+    }
+    *length = static_cast<uint32_t>(size);
+}
+
+bool StoreSaveFile(const char* path, const uint8_t* bytes, uint32_t length, int slot) {
+    return ToolBox::Shared().StoreSaveFile(path != nullptr ? path : "", std::span(bytes, length), slot);
+}
+
+void ClearSaveSlot(int slot) {
+    ToolBox::Shared().DeleteSave(slot);
+}
+
+bool WriteSaveSlot(const char* name, int slot) {
+    return ToolBox::Shared().SaveDict(slot, name != nullptr ? name : "");
+}
+
+bool IsSaveSlotInConflict(int /*slot*/) {
+    // TODO(cloud): forward to the cloud with the document "_save<slot>".
+    return false;
+}
+
+void GetSaveSlotConflicts(int /*slot*/, char*** descriptions, int* count) {
+    // TODO(cloud): the cloud's descriptions of the conflicting versions.
+    *descriptions = new char*[1];
+    *count = 0;
+}
+
+void ResolveSaveSlotConflict(int /*slot*/, int /*index*/) {
+    // TODO(cloud): keep the version chosen.
+}
+
+} // namespace GAME

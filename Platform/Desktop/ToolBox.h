@@ -1,0 +1,131 @@
+// The desktop platform's service object: it paces the game's frame loop and keeps the save slots.
+//
+// A save slot is a dictionary from save key (SaveKeyOfPath) to the bytes of one save file. The
+// slots live in memory and reach the disk only when the game writes a slot: then the dictionary
+// goes into "<documents>/My Games/Oskavarden/SaveData/Main/_save<slot>/World01.map/dict" as a
+// property list and the slot's name into ".../Main/_save<slot>.txt". Every file is written to a
+// temporary file, synced and renamed over the old one. A dictionary file found unreadable at
+// start is set aside (renamed, never overwritten) and the slot starts empty.
+//
+// The slot operations may come from any thread (the quest saver writes from its own); one lock
+// guards the slots. The frame loop runs on the main thread.
+#pragma once
+
+#include "Engine/Files/SaveStore.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace GAME {
+
+class ToolBox : public SaveStore {
+public:
+    static constexpr int kSlotCount = 6;
+    /// The frame loop never calls the game more often than this.
+    static constexpr int kMaxFramesPerSecond = 60;
+
+    using Slot = std::map<std::string, std::vector<uint8_t>, std::less<>>;
+
+    /// The one instance over the platform's documents folder, made on first use.
+    static ToolBox& Shared();
+    /// A store over another documents folder (the one Shared uses is PlatformDocumentsPath);
+    /// loads the slots at once.
+    explicit ToolBox(std::string documentsFolder);
+
+    // --- Frame loop ---
+
+    /// Keeps the callback and marks the loop started; the platform's main runs it.
+    void StartGame(void (*callback)());
+    bool IsStarted() const { return callback_ != nullptr; }
+    /// Calls the callback once when one is set.
+    void Tick();
+    /// Ticks until keepRunning answers false, at most kMaxFramesPerSecond times a second.
+    template <class Predicate>
+    void RunFrameLoop(Predicate keepRunning) {
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / kMaxFramesPerSecond;
+        auto next = Clock::now();
+        while (keepRunning()) {
+            Tick();
+            next += period;
+            const auto now = Clock::now();
+            if (next < now) {
+                next = now; // a slow frame does not make the next ones rush
+            } else {
+                SleepUntil(next);
+            }
+        }
+    }
+
+    // --- Save slots (slots 1 to 6) ---
+
+    /// The file's bytes: empty when the slot holds nothing, nothing for a missing key or a slot
+    /// outside 1 to 6.
+    std::optional<std::vector<uint8_t>> LoadFile(std::string_view key, int slot) const;
+    /// Memory only; creates the slot's dictionary. False for a slot outside 1 to 6.
+    bool SaveFile(std::string_view key, std::span<const uint8_t> data, int slot);
+    /// Removes one key, memory only.
+    bool DeleteFile(std::string_view key, int slot);
+    /// Empties an existing slot, memory only.
+    bool DeleteSave(int slot);
+    /// Whether the slot has a dictionary.
+    bool ExistSave(int slot) const;
+    /// Reads every slot's dictionary file again.
+    void ReloadDict();
+    /// Writes the slot's dictionary file and name file. False when the slot is outside 1 to 6,
+    /// holds nothing, or a file could not be written (the message names the path).
+    bool SaveDict(int slot, std::string_view name);
+    /// Replaces the slot's dictionary file with the bytes (a copy from elsewhere) and reloads it.
+    bool SaveLocalDict(std::span<const uint8_t> bytes, int slot);
+
+    std::string DictPath(int slot) const;
+    std::string NamePath(int slot) const;
+
+    // SaveStore
+    std::optional<std::vector<uint8_t>> LoadSaveFile(std::string_view path, int slot) override;
+    bool StoreSaveFile(std::string_view path, std::span<const uint8_t> data, int slot) override;
+
+    /// A slot's dictionary as property-list bytes, and back (nothing for bytes that are not a
+    /// property list with a dictionary of data at its root).
+    static std::vector<uint8_t> EncodeSlot(const Slot& slot);
+    static std::optional<Slot> DecodeSlot(std::span<const uint8_t> bytes);
+    /// Writes to "<path>.tmp", syncs it and renames it over the path, making the folders first.
+    static bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+private:
+    static bool InRange(int slot) { return slot >= 1 && slot <= kSlotCount; }
+    /// Reads one slot's file; an unreadable one is set aside.
+    void LoadSlot(int slot);
+    static void SleepUntil(std::chrono::steady_clock::time_point when);
+
+    std::string documents_;
+    mutable std::recursive_mutex lock_;
+    std::array<std::optional<Slot>, kSlotCount> slots_;
+    std::atomic<void (*)()> callback_{nullptr};
+};
+
+// The plain functions the game reaches the service object through.
+
+void StartFrameLoop(void (*callback)());
+void FrameLoopTick();
+/// A newly allocated buffer (also for length 0) the caller frees with delete[]; length 0 means no
+/// such file.
+void LoadSaveFile(const char* path, uint8_t** buffer, uint32_t* length, int slot);
+bool StoreSaveFile(const char* path, const uint8_t* bytes, uint32_t length, int slot);
+void ClearSaveSlot(int slot);
+bool WriteSaveSlot(const char* name, int slot);
+bool IsSaveSlotInConflict(int slot);
+/// A newly allocated array of newly allocated strings; the caller frees them all.
+void GetSaveSlotConflicts(int slot, char*** descriptions, int* count);
+void ResolveSaveSlotConflict(int slot, int index);
+
+} // namespace GAME

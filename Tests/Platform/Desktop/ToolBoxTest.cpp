@@ -1,0 +1,143 @@
+// The save-slot store: slots 1 to 6 kept in memory and written as property lists, the folders made
+// before a write, an unreadable slot file set aside, and slots outside the range refused.
+#include "Platform/Desktop/ToolBox.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+class ToolBoxTest : public ::testing::Test {
+protected:
+    TempDir documents_;
+};
+
+TEST_F(ToolBoxTest, EverySlotFromOneToSixIsWrittenAndReadBack) {
+    {
+        ToolBox store(documents_.path().string());
+        for (int slot = 1; slot <= 6; ++slot) {
+            const auto content = Bytes("character " + std::to_string(slot));
+            ASSERT_TRUE(store.StoreSaveFile("/x/SaveData/Main/_save" + std::to_string(slot) + "/Player.chr", content,
+                                            slot));
+            ASSERT_TRUE(store.SaveDict(slot, "Name " + std::to_string(slot)));
+            EXPECT_EQ(ReadFile(store.NamePath(slot)), "Name " + std::to_string(slot));
+        }
+    }
+    ToolBox reopened(documents_.path().string());
+    for (int slot = 1; slot <= 6; ++slot) {
+        const auto read = reopened.LoadFile("_save" + std::to_string(slot) + "/Player.chr", slot);
+        ASSERT_TRUE(read.has_value()) << slot;
+        EXPECT_EQ(*read, Bytes("character " + std::to_string(slot)));
+    }
+}
+
+TEST_F(ToolBoxTest, SlotsOutsideTheRangeReadEmptyAndRefuseWrites) {
+    ToolBox store(documents_.path().string());
+    for (int slot : {0, -1, 7, -100}) {
+        EXPECT_FALSE(store.StoreSaveFile("Main/_save1/Player.chr", Bytes("x"), slot)) << slot;
+        EXPECT_FALSE(store.LoadSaveFile("Main/_save1/Player.chr", slot).has_value()) << slot;
+        EXPECT_FALSE(store.SaveDict(slot, "name")) << slot;
+        EXPECT_FALSE(store.DeleteSave(slot)) << slot;
+        EXPECT_FALSE(store.ExistSave(slot)) << slot;
+    }
+    EXPECT_FALSE(std::filesystem::exists(documents_.path() / "My Games"));
+}
+
+TEST_F(ToolBoxTest, KeysAndEmptySlots) {
+    ToolBox store(documents_.path().string());
+    // A slot without a dictionary reads as empty; once it has one, a missing key reads as nothing.
+    const auto empty = store.LoadSaveFile("Main/_save3/Player.chr", 3);
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    ASSERT_TRUE(store.StoreSaveFile("a/SaveData/Main/_save3/Player.chr", Bytes("p"), 3));
+    EXPECT_EQ(*store.LoadFile("_save3/Player.chr", 3), Bytes("p"));
+    EXPECT_FALSE(store.LoadFile("_save3/Quest.myw", 3).has_value());
+    // Without "Main/" the whole path is the key.
+    ASSERT_TRUE(store.StoreSaveFile("User/Player.chr", Bytes("u"), 3));
+    EXPECT_EQ(*store.LoadFile("User/Player.chr", 3), Bytes("u"));
+    // Clearing and writing leaves an empty dictionary under the new name.
+    ASSERT_TRUE(store.DeleteSave(3));
+    ASSERT_TRUE(store.SaveDict(3, "Fresh"));
+    const auto decoded = ToolBox::DecodeSlot(Bytes(ReadFile(store.DictPath(3))));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_TRUE(decoded->empty());
+    EXPECT_EQ(ReadFile(store.NamePath(3)), "Fresh");
+}
+
+TEST_F(ToolBoxTest, ASlotHoldingOnlyAUserCharacterIsStored) {
+    {
+        ToolBox store(documents_.path().string());
+        ASSERT_TRUE(store.StoreSaveFile("User/Hero/Player.chr", Bytes("hero"), 2));
+        // The slot's folders do not exist yet: the write makes them.
+        ASSERT_FALSE(std::filesystem::exists(documents_.path() / "My Games"));
+        ASSERT_TRUE(store.SaveDict(2, "Hero 4"));
+        EXPECT_FALSE(std::filesystem::exists(store.DictPath(2) + ".tmp"));
+    }
+    ToolBox reopened(documents_.path().string());
+    EXPECT_EQ(*reopened.LoadFile("User/Hero/Player.chr", 2), Bytes("hero"));
+}
+
+TEST_F(ToolBoxTest, AnUnreadableSlotFileIsSetAsideAndNeverOverwritten) {
+    const std::string dict = (documents_.path() / "My Games/Oskavarden/SaveData/Main/_save4/World01.map/dict").string();
+    WriteFile(dict, "this is no property list");
+    LogCapture log;
+    ToolBox store(documents_.path().string());
+    EXPECT_FALSE(store.ExistSave(4));
+    EXPECT_FALSE(std::filesystem::exists(dict));
+    EXPECT_EQ(ReadFile(dict + ".unreadable"), "this is no property list");
+    EXPECT_TRUE(log.Contains("Save slot 4 cannot be read"));
+    // A new save goes to the slot's file; the one set aside stays as it was, also a second time.
+    ASSERT_TRUE(store.StoreSaveFile("Main/_save4/Player.chr", Bytes("new"), 4));
+    ASSERT_TRUE(store.SaveDict(4, "New"));
+    EXPECT_EQ(ReadFile(dict + ".unreadable"), "this is no property list");
+    WriteFile(dict, "broken again");
+    ToolBox again(documents_.path().string());
+    EXPECT_EQ(ReadFile(dict + ".unreadable"), "this is no property list");
+    EXPECT_EQ(ReadFile(dict + ".unreadable2"), "broken again");
+}
+
+TEST_F(ToolBoxTest, AFailedWriteIsReported) {
+    ToolBox store(documents_.path().string());
+    ASSERT_TRUE(store.StoreSaveFile("Main/_save1/Player.chr", Bytes("p"), 1));
+    // A plain file where the slot's folder should be.
+    WriteFile(documents_.path() / "My Games/Oskavarden/SaveData/Main/_save1", "in the way");
+    LogCapture log;
+    EXPECT_FALSE(store.SaveDict(1, "Blocked"));
+    EXPECT_TRUE(log.Contains("Failed to save"));
+}
+
+TEST_F(ToolBoxTest, PropertyListsKeepEveryByte) {
+    ToolBox::Slot slot;
+    slot["_save1/Player.chr"] = {0, 1, 2, 255, 0};
+    slot["_save1/empty"] = {};
+    const auto decoded = ToolBox::DecodeSlot(ToolBox::EncodeSlot(slot));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, slot);
+    EXPECT_FALSE(ToolBox::DecodeSlot(Bytes("<plist><string>x</string></plist>")).has_value());
+}
+
+TEST_F(ToolBoxTest, FrameLoopCallsTheCallbackAtMostSixtyTimesASecond) {
+    ToolBox store(documents_.path().string());
+    static int calls = 0;
+    calls = 0;
+    store.StartGame([] { ++calls; });
+    const auto start = std::chrono::steady_clock::now();
+    store.RunFrameLoop([] { return calls < 12; });
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(calls, 12);
+    // Twelve frames take at least eleven periods of 1/60 s.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(11 * 1000 / 60));
+}
+
+} // namespace
+} // namespace GAME::Testing

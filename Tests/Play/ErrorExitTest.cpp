@@ -1,0 +1,81 @@
+// The program as a child process: without data or without a display it says why on standard
+// error and exits with a non-zero status; SIGTERM ends a running game with status 0.
+#include "Tests/Play/PlayHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string errors;
+};
+
+std::string Program() {
+    const char* fromEnvironment = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
+    return std::string(fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_BINARY_DIR) + "/bin/oskavarden";
+}
+
+/// Runs the program with the environment assignments in front, its standard error kept.
+Outcome RunProgram(const std::string& environment) {
+    const std::string command = "env " + environment + " " + Program() + " 2>&1 >/dev/null";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return outcome;
+    }
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        outcome.errors += buffer.data();
+    }
+    const int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return outcome;
+}
+
+TEST(ErrorExit, WithoutDataTheProgramSaysSoAndFails) {
+    TempDir empty;
+    const Outcome outcome = RunProgram("OSKAVARDEN_RESOURCES=" + empty.path().string() + " OSKAVARDEN_DOCUMENTS=" +
+                                (empty.path() / "docs").string() + " SDL_VIDEODRIVER=offscreen");
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("no game data"), std::string::npos) << outcome.errors;
+}
+
+TEST(ErrorExit, WithoutADisplayTheProgramSaysSoAndFails) {
+    PlayHarness play; // a data folder the program could start on
+    const Outcome outcome = RunProgram("OSKAVARDEN_RESOURCES=" + play.DataFolder().string() + " OSKAVARDEN_DOCUMENTS=" +
+                                play.DocumentsFolder().string() + " SDL_VIDEODRIVER=nosuchdriver DISPLAY=");
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("no display"), std::string::npos) << outcome.errors;
+}
+
+TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
+    PlayHarness play;
+    const std::string environment = "OSKAVARDEN_RESOURCES=" + play.DataFolder().string() +
+                                    " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() +
+                                    " SDL_VIDEODRIVER=offscreen";
+    // The shell starts the game, lets it run, then sends SIGTERM and reports the game's status.
+    const std::string command = "env " + environment + " " + Program() +
+                                " >/dev/null 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 64> buffer{};
+    std::string out;
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        out += buffer.data();
+    }
+    pclose(pipe);
+    EXPECT_EQ(out, "0\n");
+    EXPECT_TRUE(std::filesystem::exists(play.DocumentsFolder() / "My Games/Oskavarden/Settings/options.txt"));
+}
+
+} // namespace
+} // namespace GAME::Testing

@@ -1,0 +1,114 @@
+#include "Tests/Play/PlayHarness.h"
+
+#include "Main/App/Game.h"
+#include "Platform/Desktop/DesktopApp.h"
+#include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/GLContext.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstdlib>
+
+namespace GAME::Testing {
+
+PlayHarness::PlayHarness() {
+    const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
+    const std::filesystem::path source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
+    std::filesystem::copy(source / "Content" / "Shaders", data_.path() / "Shaders",
+                          std::filesystem::copy_options::recursive);
+    // The records the engine looks up at start-up, empty; the localisation files, empty UTF-16.
+    ArzBuilder builder;
+    builder.Add("records\\ui\\fontstyles\\whitearial.dbr", RecordBytes{});
+    builder.Add("records\\sounds\\jukebox.dbr", RecordBytes{});
+    const std::vector<uint8_t> database = builder.Build();
+    // Names below a mount are lower case.
+    for (const char* name : {"dialog", "ui", "help", "encyclopedia", "monsters", "menu", "commonequipment",
+                             "uniqueequipment", "skills", "quest", "npc", "install", "tutorial"}) {
+        std::string line = "\xff\xfe"; // one tag of the file's own name
+        for (const char c : std::string(name) + "=x\n") {
+            line += c;
+            line += '\0';
+        }
+        WriteFile(data_.path() / "Text" / "text_en" / (std::string(name) + ".txt"), line);
+    }
+    WriteFile(data_.path() / "Database" / "database.arz",
+              std::string_view(reinterpret_cast<const char*>(database.data()), database.size()));
+    WriteFile(data_.path() / "Settings" / "defaults.txt", "fullscreen = FALSE\n"
+                                                          "resolution = 1024 768\n"
+                                                          "askRating = FALSE\n"
+                                                          "upCloud = FALSE\n"
+                                                          "useArchives = FALSE\n");
+    setenv("OSKAVARDEN_RESOURCES", data_.path().c_str(), 1);
+    setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
+}
+
+PlayHarness::~PlayHarness() {
+    if (running_) {
+        Stop();
+    }
+    unsetenv("OSKAVARDEN_RESOURCES");
+    unsetenv("OSKAVARDEN_DOCUMENTS");
+}
+
+int PlayHarness::Start(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"oskavarden"};
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    const int status = StartDesktopGame(static_cast<int>(argv.size()), argv.data());
+    running_ = status == 0;
+    return status;
+}
+
+bool PlayHarness::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!DesktopGameKeepsRunning()) {
+            return false;
+        }
+        RunDesktopFrame();
+    }
+    return DesktopGameKeepsRunning();
+}
+
+void PlayHarness::Push(SDL_Event event) {
+    SDL_PushEvent(&event);
+}
+
+void PlayHarness::PushWindowEvent(uint8_t kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    if (gGame != nullptr && gGame->GetSDLWindow() != nullptr) {
+        event.window.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
+    }
+    Push(event);
+}
+
+void PlayHarness::PushQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    Push(event);
+}
+
+int PlayHarness::Stop() {
+    running_ = false;
+    return StopDesktopGame();
+}
+
+std::string PlayHarness::Screenshot(const std::string& name) const {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(gGame->GetSDLWindow(), &width, &height);
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL reads the bottom row first.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> flipped(rgba.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
+                    flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+    }
+    return SaveScreenshot(name, width, height, flipped);
+}
+
+} // namespace GAME::Testing

@@ -1,0 +1,46 @@
+// Starts the real program in this process on a data folder and a documents folder of its own,
+// off screen, and drives it: runs frames, feeds SDL events, saves pictures of the window.
+#pragma once
+
+#include "Tests/Support/TempDir.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+
+class PlayHarness {
+public:
+    /// Lays out the smallest data folder the program starts on: an empty record database, the
+    /// shaders of the source tree and a defaults file (windowed, 1024 x 768).
+    PlayHarness();
+    ~PlayHarness();
+    PlayHarness(const PlayHarness&) = delete;
+    PlayHarness& operator=(const PlayHarness&) = delete;
+
+    const std::filesystem::path& DataFolder() const { return data_.path(); }
+    const std::filesystem::path& DocumentsFolder() const { return documents_.path(); }
+    std::filesystem::path UserFolder() const { return documents_.path() / "My Games" / "Oskavarden"; }
+
+    /// StartDesktopGame with the arguments; its status.
+    int Start(const std::vector<std::string>& arguments = {});
+    /// Runs the frames while the game keeps running; false once it has ended.
+    bool RunFrames(int count);
+    void Push(SDL_Event event);
+    void PushWindowEvent(uint8_t kind);
+    void PushQuit();
+    /// StopDesktopGame; its status.
+    int Stop();
+    /// Saves the window's picture under the name into the screenshot folder; its path.
+    std::string Screenshot(const std::string& name) const;
+
+private:
+    TempDir data_;
+    TempDir documents_;
+    bool running_ = false;
+};
+
+} // namespace GAME::Testing

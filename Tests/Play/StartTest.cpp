@@ -1,0 +1,66 @@
+// The program started on the smallest data folder: it opens its window, runs frames, saves what
+// focus loss saves and ends cleanly when asked to quit.
+#include "Engine/Core/Engine.h"
+#include "Main/App/Game.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+namespace GAME::Testing {
+namespace {
+
+std::string ErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error) {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
+    LogCapture log;
+    PlayHarness play;
+    ASSERT_EQ(play.Start(), 0);
+    ASSERT_NE(gGame, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(gGame->GetSDLWindow(), &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+
+    EXPECT_TRUE(play.RunFrames(5));
+    EXPECT_EQ(gGame->GetFrameCounter(), 5u);
+    EXPECT_FALSE(play.Screenshot("play_start_empty_window").empty());
+
+    // Focus loss is noticed by the next frame, which pauses the engine; focus gain undoes it.
+    play.PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(play.RunFrames(1));
+    EXPECT_FALSE(gGame->HasFocusFlag());
+    EXPECT_TRUE(gEngine->IsPaused());
+    play.PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(play.RunFrames(1));
+    EXPECT_TRUE(gGame->HasFocusFlag());
+    EXPECT_FALSE(gEngine->IsPaused());
+
+    play.PushQuit();
+    EXPECT_FALSE(play.RunFrames(3));
+    EXPECT_EQ(play.Stop(), 0);
+    EXPECT_EQ(gGame, nullptr);
+    EXPECT_EQ(gEngine, nullptr);
+
+    // What start-up writes at once: the options with the launch counted, and the save folders.
+    const std::string options = ReadFile(play.UserFolder() / "Settings" / "options.txt");
+    EXPECT_NE(options.find("nbLaunch"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(play.UserFolder() / "SaveData" / "Main"));
+    EXPECT_TRUE(log.Contains("Game Initialized."));
+    EXPECT_EQ(ErrorLines(log), "");
+}
+
+} // namespace
+} // namespace GAME::Testing
