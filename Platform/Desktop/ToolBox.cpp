@@ -274,7 +274,8 @@ std::optional<ToolBox::Slot> ToolBox::DecodeSlot(std::span<const uint8_t> bytes)
             char* data = nullptr;
             uint64_t length = 0;
             plist_get_data_val(value, &data, &length);
-            (*out)[key] = std::vector<uint8_t>(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
+            (*out)[key] =
+                std::vector<uint8_t>(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
             std::free(data);
             std::free(key);
         }

@@ -44,7 +44,7 @@ Outcome RunProgram(const std::string& environment) {
 TEST(ErrorExit, WithoutDataTheProgramSaysSoAndFails) {
     TempDir empty;
     const Outcome outcome = RunProgram("OSKAVARDEN_RESOURCES=" + empty.path().string() + " OSKAVARDEN_DOCUMENTS=" +
-                                (empty.path() / "docs").string() + " SDL_VIDEODRIVER=offscreen");
+                                       (empty.path() / "docs").string() + " SDL_VIDEODRIVER=offscreen");
     EXPECT_NE(outcome.status, 0);
     EXPECT_NE(outcome.errors.find("no game data"), std::string::npos) << outcome.errors;
 }
@@ -52,7 +52,7 @@ TEST(ErrorExit, WithoutDataTheProgramSaysSoAndFails) {
 TEST(ErrorExit, WithoutADisplayTheProgramSaysSoAndFails) {
     PlayHarness play; // a data folder the program could start on
     const Outcome outcome = RunProgram("OSKAVARDEN_RESOURCES=" + play.DataFolder().string() + " OSKAVARDEN_DOCUMENTS=" +
-                                play.DocumentsFolder().string() + " SDL_VIDEODRIVER=nosuchdriver DISPLAY=");
+                                       play.DocumentsFolder().string() + " SDL_VIDEODRIVER=nosuchdriver DISPLAY=");
     EXPECT_NE(outcome.status, 0);
     EXPECT_NE(outcome.errors.find("no display"), std::string::npos) << outcome.errors;
 }

@@ -1,6 +1,6 @@
 // The Game's command line and folders.
-#include "Engine/Core/Engine.h"
 #include "Main/App/Game.h"
+#include "Engine/Core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -27,8 +27,8 @@ TEST_F(ToolBoxTest, EverySlotFromOneToSixIsWrittenAndReadBack) {
         ToolBox store(documents_.path().string());
         for (int slot = 1; slot <= 6; ++slot) {
             const auto content = Bytes("character " + std::to_string(slot));
-            ASSERT_TRUE(store.StoreSaveFile("/x/SaveData/Main/_save" + std::to_string(slot) + "/Player.chr", content,
-                                            slot));
+            ASSERT_TRUE(
+                store.StoreSaveFile("/x/SaveData/Main/_save" + std::to_string(slot) + "/Player.chr", content, slot));
             ASSERT_TRUE(store.SaveDict(slot, "Name " + std::to_string(slot)));
             EXPECT_EQ(ReadFile(store.NamePath(slot)), "Name " + std::to_string(slot));
         }

@@ -37,7 +37,8 @@ bool SameSwitch(std::string_view argument, std::string_view name) {
         return false;
     }
     for (size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(argument[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
+        if (std::tolower(static_cast<unsigned char>(argument[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i]))) {
             return false;
         }
     }
