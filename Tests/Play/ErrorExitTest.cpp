@@ -59,12 +59,16 @@ TEST(ErrorExit, WithoutADisplayTheProgramSaysSoAndFails) {
 
 TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
     PlayHarness play;
-    const std::string environment = "OSKAVARDEN_RESOURCES=" + play.DataFolder().string() +
-                                    " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() +
-                                    " SDL_VIDEODRIVER=offscreen";
+    // The child is told of the same block of Mesa's as this process (see PlayHarness.cpp).
+    const std::filesystem::path suppressions = play.DocumentsFolder() / "leaks.supp";
+    WriteFile(suppressions, "leak:libEGL_mesa.so\nleak:libubsan.so\n");
+    const std::string environment =
+        "LSAN_OPTIONS=suppressions=" + suppressions.string() + " OSKAVARDEN_RESOURCES=" + play.DataFolder().string() +
+        " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() + " SDL_VIDEODRIVER=offscreen";
     // The shell starts the game, lets it run, then sends SIGTERM and reports the game's status.
-    const std::string command = "env " + environment + " " + Program() +
-                                " >/dev/null 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?";
+    const std::string command = "env " + environment + " " + Program() + " >/dev/null 2>" +
+                                (play.DocumentsFolder() / "errors.txt").string() +
+                                " & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::array<char, 64> buffer{};
@@ -73,7 +77,7 @@ TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
         out += buffer.data();
     }
     pclose(pipe);
-    EXPECT_EQ(out, "0\n");
+    EXPECT_EQ(out, "0\n") << ReadFile(play.DocumentsFolder() / "errors.txt");
     EXPECT_TRUE(std::filesystem::exists(play.DocumentsFolder() / "My Games/Oskavarden/Settings/options.txt"));
 }
 

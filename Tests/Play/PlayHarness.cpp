@@ -9,6 +9,13 @@
 
 #include <cstdlib>
 
+// Mesa's EGL keeps a block from its one-time set-up that it loses when the display is terminated,
+// as closing the program's window does (seen through the sanitizer's own set-up, whose frame is the
+// only one recorded); the leak checker of the sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa.so\nleak:libubsan.so\n";
+}
+
 namespace GAME::Testing {
 
 PlayHarness::PlayHarness() {
