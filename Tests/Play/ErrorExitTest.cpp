@@ -59,12 +59,12 @@ TEST(ErrorExit, WithoutADisplayTheProgramSaysSoAndFails) {
 
 TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
     PlayHarness play;
-    // The child is told of the same block of Mesa's as this process (see PlayHarness.cpp).
-    const std::filesystem::path suppressions = play.DocumentsFolder() / "leaks.supp";
-    WriteFile(suppressions, "leak:libEGL_mesa.so\nleak:libubsan.so\n");
-    const std::string environment =
-        "LSAN_OPTIONS=suppressions=" + suppressions.string() + " OSKAVARDEN_RESOURCES=" + play.DataFolder().string() +
-        " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() + " SDL_VIDEODRIVER=offscreen";
+    // Under the sanitizers the leak check is left to the in-process play test: in a child the
+    // block Mesa's EGL loses (see PlayHarness.cpp) is reported from an unloaded module, which no
+    // suppression can name.
+    const std::string environment = "ASAN_OPTIONS=detect_leaks=0 OSKAVARDEN_RESOURCES=" + play.DataFolder().string() +
+                                    " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() +
+                                    " SDL_VIDEODRIVER=offscreen";
     // The shell starts the game, lets it run, then sends SIGTERM and reports the game's status.
     const std::string command = "env " + environment + " " + Program() + " >/dev/null 2>" +
                                 (play.DocumentsFolder() / "errors.txt").string() +
