@@ -17,7 +17,8 @@ namespace {
 
 using Testing::Bytes;
 
-/// A mesh file of one quad whose box spans x and z -1..1 and y 0..2, with no outline.
+/// A mesh file of one quad whose box spans x and z -1..1 and y 0..2, with no outline, and a
+/// collision floor over the same square at y 0.5 of surface kind 3.
 std::string SlabMesh() {
     Bytes vertices;
     vertices.U32(1).U32(12).U32(4).U32(0);
@@ -38,6 +39,15 @@ std::string SlabMesh() {
     file.U8('M').U8('S').U8('H').U8(11);
     file.Chunk(4, vertices.data).Chunk(5, faces.data).Chunk(7, materials.data).Chunk(10, bounds.data);
     file.Chunk(3, {});
+    // The collision mesh's first form: version, triangle and vertex counts, triangles (three
+    // corners and a kind), vertices.
+    Bytes collision;
+    collision.I32(1).I32(2).I32(4);
+    collision.I32(0).I32(2).I32(1).I32(3).I32(0).I32(3).I32(2).I32(3);
+    for (const Vec3& v : {Vec3{-1, 0.5f, -1}, Vec3{1, 0.5f, -1}, Vec3{1, 0.5f, 1}, Vec3{-1, 0.5f, 1}}) {
+        collision.F32(v.x).F32(v.y).F32(v.z);
+    }
+    file.Chunk(2, collision.data);
     return file.AsString();
 }
 
@@ -112,6 +122,37 @@ TEST_F(TileOnTerrain, TheTerrainListsTheTileWhileItsActorIsInTheLevel) {
     level_.RemoveEntity(tile_);
     EXPECT_EQ(tile_->GetTerrainTile(), nullptr);
     EXPECT_EQ(ObjectsOnTerrain(), blocks);
+}
+
+TEST_F(TileOnTerrain, RaysMeetTheTileThroughItsCollisionMeshWherePlaced) {
+    tile_ = ObjectManager::Instance().CreateObjectFromFile<Tile>("records\\slab.dbr");
+    ASSERT_NE(tile_, nullptr);
+    ASSERT_TRUE(level_.AddEntity(tile_, Coords::FromTranslation({8, 0, 6})));
+    TerrainTile* placed = tile_->GetTerrainTile();
+    ASSERT_NE(placed, nullptr);
+
+    RayHit hit;
+    placed->RayCast(Ray{{8.5f, 5, 6.5f}, {0, -1, 0}}, hit, 0, 0, kNoHit);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_NEAR(hit.point.x, 8.5f, 1e-4f);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 6.5f, 1e-4f);
+    EXPECT_EQ(hit.detail, 3u);
+    // A slanted ray of a longer direction: distances are multiples of it, in world terms.
+    placed->RayCast(Ray{{7.0f, 2.5f, 6}, {1, -2, 0}}, hit, 0, 0, kNoHit);
+    EXPECT_NEAR(hit.distance, 1.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.x, 8.0f, 1e-4f);
+    // Beside the tile (where the mesh's own square is not) the tile is missed.
+    placed->RayCast(Ray{{6.5f, 5, 6}, {0, -1, 0}}, hit, 0, 0, kNoHit);
+    EXPECT_EQ(hit.distance, kNoHit);
+
+    // Moved with its actor, the tile answers where it now lies.
+    level_.MoveEntity(tile_, Coords::FromTranslation({4, 0, 10}));
+    placed->RayCast(Ray{{8.5f, 5, 6.5f}, {0, -1, 0}}, hit, 0, 0, kNoHit);
+    EXPECT_EQ(hit.distance, kNoHit);
+    placed->RayCast(Ray{{4.5f, 5, 10.5f}, {0, -1, 0}}, hit, 0, 0, kNoHit);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 10.5f, 1e-4f);
 }
 
 } // namespace
