@@ -6,6 +6,7 @@
 #include "Tests/Support/GameFolder.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Bytes/MemoryReader.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,52 @@ TEST_F(MeshWriterTest, SkinnedFigureKeepsItsHierarchy) {
     EXPECT_EQ(mesh->GetFaceSet(0).faceCount, 4u * 12);
     EXPECT_EQ(mesh->GetFaceSet(0).palette.size(), 5u);
     engine_.UnloadMesh(mesh);
+}
+
+// Every face of a closed shape must face away from it, or culling would hide the outside: each
+// triangle's winding normal, (b - a) x (c - a), points away from the shape's centre.
+TEST(MeshSourceTest, FacesWindOutwards) {
+    for (const char* shape :
+         {"box m centre 0 0 0 size 1 2 3", "cylinder m base 0 -1 0 radius 1 height 2 sides 7",
+          "cone m base 0 -1 0 radius 1 height 2 sides 5", "extrude m bottom -1 top 1 points -1 1 1 1 1.2 -0.5 -1 -1"}) {
+        SCOPED_TRACE(shape);
+        const std::string bytes = Write((std::string("material m colour 1 1 1\n") + shape).c_str());
+        MemoryReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        reader.Skip(4);
+        std::vector<Vec3> positions;
+        std::vector<uint16_t> indices;
+        while (reader.GetRemaining() >= 8) {
+            const uint32_t id = reader.ReadUInt32();
+            const uint32_t size = reader.ReadUInt32();
+            const uint32_t end = reader.GetPosition() + size;
+            if (id == 4) {
+                const uint32_t elements = reader.ReadUInt32();
+                const uint32_t stride = reader.ReadUInt32();
+                const uint32_t count = reader.ReadUInt32();
+                reader.Skip(elements * 4);
+                for (uint32_t v = 0; v < count; ++v) {
+                    positions.push_back(reader.ReadVec3());
+                    reader.Skip(stride - 12);
+                }
+            } else if (id == 5) {
+                const uint32_t faces = reader.ReadUInt32();
+                reader.ReadUInt32();
+                for (uint32_t i = 0; i < faces * 3; ++i) {
+                    indices.push_back(reader.ReadUInt16());
+                }
+            }
+            reader.Seek(end);
+        }
+        ASSERT_FALSE(indices.empty());
+        for (size_t t = 0; t < indices.size(); t += 3) {
+            const Vec3 a = positions[indices[t]];
+            const Vec3 b = positions[indices[t + 1]];
+            const Vec3 c = positions[indices[t + 2]];
+            const Vec3 n = Cross(b - a, c - a);
+            const Vec3 middle = (a + b + c) * (1.0f / 3.0f);
+            EXPECT_GT(Dot(n, middle), 0.0f) << "triangle " << t / 3;
+        }
+    }
 }
 
 TEST(MeshSourceTest, FaultsNameTheirLine) {
