@@ -262,6 +262,8 @@ TEST_F(EffectsOnDevice, AWeaponTrailLeavesARibbonBehindItsSwing) {
 }
 
 TEST_F(EffectsOnDevice, AChaosBeamAndLightningDrawTheirStrands) {
+    // The beam takes its strand phases from the shared generator when it is made.
+    SeedCRand(5);
     LoadAll({"fx/blue.dds", "fx/white.dds"}, {"Shaders/Effects/Chaos.ssh", "Shaders/Effects/TrailAdditive.ssh"});
     auto& beam = Make<ChaosBeam>("ChaosBeam", "Texture,fx/blue.dds,\n");
     beam.SetCoords(At({-3.0f, 0.5f, 0.0f}));
