@@ -12,6 +12,7 @@
 #include "Engine/Terrain/TerrainBlock.h"
 #include "Engine/Terrain/TerrainRT.h"
 #include "Engine/Terrain/TerrainType.h"
+#include "Engine/World/Region.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 
@@ -76,6 +77,34 @@ Sphere ItemSphere(const RenderItem& item) {
 }
 
 } // namespace
+
+const uint32_t* TerrainPassLayer(const std::vector<uint32_t>& layers, uint32_t pass, bool reflection) {
+    if (reflection) {
+        return pass < layers.size() ? &layers[pass] : nullptr;
+    }
+    if (pass == 0 || pass > layers.size()) {
+        return nullptr;
+    }
+    return &layers[layers.size() - pass];
+}
+
+void SetTerrainLayerParameters(GraphicsShader2& shader, TerrainBase& terrain, uint32_t layer) {
+    const ParameterNames& names = Names();
+    int32_t ox = 0;
+    int32_t oz = 0;
+    if (Region* region = terrain.GetRegion()) {
+        ox = region->GetOffset().x;
+        oz = region->GetOffset().z;
+    }
+    // A truncating remainder: the offset's sign carries over.
+    shader.SetFloat2(names.textureOffset, 0, static_cast<float>(ox % 10) * 0.1f, static_cast<float>(oz % 10) * 0.1f);
+    shader.SetFloat2(names.textureScale, 0, 1.0f / (static_cast<float>(terrain.GetVertexCountX()) - 1.0f),
+                     1.0f / (static_cast<float>(terrain.GetVertexCountZ()) - 1.0f));
+    shader.SetTexture(names.opacityTexture, 0, terrain.GetLayerTexture(layer));
+    if (TerrainType* type = terrain.GetLayerType(layer)) {
+        type->ApplyGroundTextures(shader);
+    }
+}
 
 const TerrainStyles& TerrainStyles::Get() {
     static const TerrainStyles styles{

@@ -26,6 +26,15 @@ class TerrainBlock;
 class TerrainObject;
 class TerrainRT;
 
+/// The layer a plug's or tile's pass draws, from its layer list: under reflections pass k draws
+/// layer k, otherwise pass 0 is the untextured pass and pass k draws the k-th layer from the top.
+/// None for pass 0 outside reflections and for passes past the list.
+const uint32_t* TerrainPassLayer(const std::vector<uint32_t>& layers, uint32_t pass, bool reflection);
+
+/// Puts the layer's opacity texture, its type's ground textures and the texture placement of
+/// the terrain's region on the ground shader.
+void SetTerrainLayerParameters(GraphicsShader2& shader, TerrainBase& terrain, uint32_t layer);
+
 /// The scene styles the terrain passes answer to, by name key.
 struct TerrainStyles {
     Md5Digest ambientLight;

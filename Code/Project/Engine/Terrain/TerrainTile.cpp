@@ -34,45 +34,11 @@ struct LayerNames {
     Md5Digest objectToRegion = HashName("objectToRegionMatrix");
     Md5Digest objectToScreen = HashName("objectToScreenMatrix");
     Md5Digest regionToSceneOffset = HashName("regionToSceneOffset");
-    Md5Digest textureOffset = HashName("textureOffset");
-    Md5Digest textureScale = HashName("textureScale");
-    Md5Digest opacityTexture = HashName("opacityTexture");
 };
 
 const LayerNames& Names() {
     static const LayerNames names;
     return names;
-}
-
-/// The layer a pass draws: under reflections pass k draws layer k, otherwise pass 0 is the
-/// untextured pass and pass k draws the k-th layer from the top. None for pass 0 outside them.
-const uint32_t* PassLayer(const std::vector<uint32_t>& layers, uint32_t pass, bool reflection) {
-    if (reflection) {
-        return pass < layers.size() ? &layers[pass] : nullptr;
-    }
-    if (pass == 0 || pass > layers.size()) {
-        return nullptr;
-    }
-    return &layers[layers.size() - pass];
-}
-
-/// The layer's textures and texture placement on the ground shader.
-void SetLayerParameters(GraphicsShader2& shader, TerrainBase& terrain, uint32_t layer) {
-    const LayerNames& names = Names();
-    int32_t ox = 0;
-    int32_t oz = 0;
-    if (Region* region = terrain.GetRegion()) {
-        ox = region->GetOffset().x;
-        oz = region->GetOffset().z;
-    }
-    // A truncating remainder: the offset's sign carries over.
-    shader.SetFloat2(names.textureOffset, 0, static_cast<float>(ox % 10) * 0.1f, static_cast<float>(oz % 10) * 0.1f);
-    shader.SetFloat2(names.textureScale, 0, 1.0f / (static_cast<float>(terrain.GetVertexCountX()) - 1.0f),
-                     1.0f / (static_cast<float>(terrain.GetVertexCountZ()) - 1.0f));
-    shader.SetTexture(names.opacityTexture, 0, terrain.GetLayerTexture(layer));
-    if (TerrainType* type = terrain.GetLayerType(layer)) {
-        type->ApplyGroundTextures(shader);
-    }
 }
 
 } // namespace
@@ -199,8 +165,8 @@ void TerrainTile::Render(const RenderItem& item, const Md5Digest& style, Graphic
                          MatrixRows(Multiply(Multiply(renderer.GetViewProjection(), region), tile)));
     const Vec3 t = item.regionTransform.t;
     shader->SetFloat3(names.regionToSceneOffset, 0, t.x, t.y, t.z);
-    if (const uint32_t* layer = PassLayer(layers_, item.pass, style == TerrainStyles::Get().reflection)) {
-        SetLayerParameters(*shader, *terrain_, *layer);
+    if (const uint32_t* layer = TerrainPassLayer(layers_, item.pass, style == TerrainStyles::Get().reflection)) {
+        SetTerrainLayerParameters(*shader, *terrain_, *layer);
     }
     mesh_->DrawBlendedFaces(*device, *shader);
     shader->PopParameters();
