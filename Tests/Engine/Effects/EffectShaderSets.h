@@ -10,7 +10,7 @@
 
 namespace GAME::Testing {
 
-struct EffectSetSpec {
+struct EffectSetLayout {
     std::string family;
     std::string vertexProgram;
     std::string pixelProgram;
@@ -19,7 +19,7 @@ struct EffectSetSpec {
     BlendFactor destination = BlendFactor::One;
 };
 
-inline std::string EffectShaderSet(const EffectSetSpec& spec) {
+inline std::string EffectShaderSet(const EffectSetLayout& layout) {
     Bytes block;
     // Parameters: the matrix and the texture.
     block.U32(0).U32(0).U32(2);
@@ -31,19 +31,19 @@ inline std::string EffectShaderSet(const EffectSetSpec& spec) {
         if (withMatrix) {
             block.U32(1).U32(4).U32(0).U32(0);
         }
-        block.U32(0).Str(spec.family).Str("").Str(name).U32(0);
+        block.U32(0).Str(layout.family).Str("").Str(name).U32(0);
     };
     block.U32(1).U32(0).U32(7);
-    program(5, spec.vertexProgram, true);
-    program(6, spec.pixelProgram, false);
-    const uint32_t states[5] = {static_cast<uint32_t>(spec.source), static_cast<uint32_t>(spec.destination),
+    program(5, layout.vertexProgram, true);
+    program(6, layout.pixelProgram, false);
+    const uint32_t states[5] = {static_cast<uint32_t>(layout.source), static_cast<uint32_t>(layout.destination),
                                 static_cast<uint32_t>(CompareFunc::Always), 0u, 0u};
     for (uint32_t v : states) {
         block.U32(0).U32(v);
     }
     // One pass: programs, blend, no depth test or writes, no culling, the texture on stage 0.
     block.U32(2).U32(0).U32(1);
-    block.Str("normal").U32(spec.layer).U32(1).U32(8);
+    block.Str("normal").U32(layout.layer).U32(1).U32(8);
     const uint32_t entries[8][4] = {{1, 0, 1, 0}, {2, 0, 1, 1}, {3, 0, 1, 2},  {4, 0, 1, 3},
                                     {5, 0, 1, 4}, {9, 0, 1, 5}, {18, 0, 1, 6}, {0, 0, 0, 1}};
     for (const auto& e : entries) {

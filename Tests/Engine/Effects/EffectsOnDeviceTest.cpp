@@ -75,7 +75,7 @@ protected:
         const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
         const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
         setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
-        using Testing::EffectSetSpec;
+        using Testing::EffectSetLayout;
         folder_.Write("shaders/particle/particleadditive.ssh",
                       Testing::EffectShaderSet({"Particle", "ParticleVS", "ParticlePS", 10000}));
         folder_.Write("shaders/effects/trailadditive.ssh",
