@@ -59,9 +59,9 @@ TEST(ErrorExit, WithoutADisplayTheProgramSaysSoAndFails) {
 
 TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
     PlayHarness play;
-    // Under the sanitizers the leak check is left to the in-process play test: in a child the
-    // block Mesa's EGL loses (see PlayHarness.cpp) is reported from an unloaded module, which no
-    // suppression can name.
+    // Under the sanitizers the leak check is left to the in-process play test: the program itself
+    // lets the GL driver unload when its window closes, after which a block Mesa's EGL still held
+    // is reported from an unloaded module, which no suppression can name.
     const std::string environment = "ASAN_OPTIONS=detect_leaks=0 OSKAVARDEN_RESOURCES=" + play.DataFolder().string() +
                                     " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() +
                                     " SDL_VIDEODRIVER=offscreen";

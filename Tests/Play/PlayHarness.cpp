@@ -9,13 +9,6 @@
 
 #include <cstdlib>
 
-// Mesa's EGL keeps a block from its one-time set-up that it loses when the display is terminated,
-// as closing the program's window does (seen through the sanitizer's own set-up, whose frame is the
-// only one recorded); the leak checker of the sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa.so\nleak:libubsan.so\n";
-}
-
 namespace GAME::Testing {
 
 PlayHarness::PlayHarness() {
@@ -64,6 +57,10 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
     }
     const int status = StartDesktopGame(static_cast<int>(argv.size()), argv.data());
     running_ = status == 0;
+    if (running_) {
+        // The program's window has loaded the GL driver, which must outlive the leak check.
+        KeepGLDriverResident();
+    }
     return status;
 }
 

@@ -27,17 +27,14 @@ int KeepResident(dl_phdr_info* info, size_t, void*) {
 }
 #endif
 
-/// The GL driver is loaded with the first context and unloaded with the last, taking with it
-/// the globals through which it still reaches its blocks; the leak check at exit would report
-/// them as lost. Under the address sanitizer every library loaded by then stays to the end.
+} // namespace
+
 void KeepGLDriverResident() {
 #if defined(__SANITIZE_ADDRESS__)
     static const bool done = (dl_iterate_phdr(&KeepResident, nullptr), true);
     (void)done;
 #endif
 }
-
-} // namespace
 
 GLContext::GLContext(int width, int height) : width_(width), height_(height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -12,6 +12,12 @@
 
 namespace GAME::Testing {
 
+/// The GL driver is loaded with the first context and unloaded with the last, taking with it
+/// the globals through which it still reaches its blocks; the leak check at exit would report
+/// them as lost. Under the address sanitizer every library loaded by the time of the first call
+/// stays to the end. GLContext calls it; so does anything else that opens a GL window.
+void KeepGLDriverResident();
+
 class GLContext {
 public:
     GLContext(int width = 256, int height = 256);
