@@ -179,7 +179,6 @@ void ReadTextureReduction(FileSystem& fileSystem,
         table.Parse(BuiltInTextureReductionText());
     }
     for (const auto& [prefix, value] : table) {
-        // TODO(wiring): Game::LoadTextureReduction passes these to the GraphicsEngine.
         sink(prefix, std::atoi(value.c_str()));
     }
 }

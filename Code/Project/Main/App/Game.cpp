@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Options/GameOptions.h"
+#include "Engine/Options/SettingsTable.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/World/World.h"
 #include "Utility/Platform/Device.h"
@@ -99,6 +100,16 @@ std::string Game::GetSaveDataFolder() const {
 
 bool Game::IsQuitRequested() const {
     return window_ != nullptr && window_->IsCloseRequested();
+}
+
+void Game::LoadTextureReduction() {
+    GraphicsEngine* graphics = gEngine->GetGraphicsEngine();
+    if (graphics == nullptr) {
+        return;
+    }
+    ReadTextureReduction(fileSystem_, [graphics](const std::string& prefix, int level) {
+        graphics->SetTextureReduction(prefix, level);
+    });
 }
 
 void Game::MountDataFolders() {
@@ -311,7 +322,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     if (options.GetBool(OptionBool::kFullscreen)) {
         game.window_->Maximize();
     }
-    // TODO(wiring): Game::LoadTextureReduction hands textureReduction.txt to the GraphicsEngine.
+    game.LoadTextureReduction();
 
     gEngine->GetGameInfo().SetLevelName(game.levelName_.empty() ? Game::kDefaultLevel : game.levelName_);
 

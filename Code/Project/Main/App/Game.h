@@ -53,6 +53,8 @@ public:
 
     /// Mounts the database, the two settings folders and the resource folder as plain folders.
     void MountDataFolders();
+    /// Hands each path prefix of "textureReduction.txt" with its level to the graphics engine.
+    void LoadTextureReduction();
     /// Reads the switches from the second argument on, without regard to letter case.
     void ParseCommandLine(int argc, const char* const* argv);
     /// Fills the render settings from the options.
