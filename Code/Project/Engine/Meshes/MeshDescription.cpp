@@ -112,6 +112,23 @@ private:
         return true;
     }
 
+    /// Reads entries up to the block's "}", passing each key to handle once the token after it ("=", or
+    /// "{" for a nested block) is read; false when the text ends first or handle returns false.
+    template <typename Handle>
+    bool Entries(Handle handle) {
+        std::string key;
+        while (NextKey(key)) {
+            if (key.empty()) {
+                return true;
+            }
+            tokens_.ReadToken();
+            if (!handle(key)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
     bool CreateEntity();
     bool EmitterBones();
     bool AttachPointBlock();
@@ -215,15 +232,7 @@ bool DescriptionParser::AttachPointBlock() {
         return false;
     }
     AttachPoint point;
-    std::string key;
-    while (true) {
-        if (!NextKey(key)) {
-            return false;
-        }
-        if (key.empty()) {
-            break;
-        }
-        tokens_.ReadToken();
+    const bool read = Entries([&](const std::string& key) {
         if (key == "name") {
             point.name = Quoted();
         } else if (key == "parent") {
@@ -231,6 +240,10 @@ bool DescriptionParser::AttachPointBlock() {
         } else if (!FrameEntry(key, "", point.frame)) {
             tokens_.ReadDelimitedToken('(', ')', false);
         }
+        return true;
+    });
+    if (!read) {
+        return false;
     }
     if (!point.name.empty()) {
         point.nameHash = HashName(point.name);
@@ -242,21 +255,17 @@ bool DescriptionParser::AttachPointBlock() {
 
 bool DescriptionParser::Fused(RigidBodyDescription& body) {
     FusedBone bone;
-    std::string key;
-    while (true) {
-        if (!NextKey(key)) {
-            return false;
-        }
-        if (key.empty()) {
-            break;
-        }
-        tokens_.ReadToken();
+    const bool read = Entries([&](const std::string& key) {
         if (key == "name") {
             bone.name = Quoted();
             bone.nameHash = HashName(bone.name);
         } else if (!FrameEntry(key, "", bone.frame)) {
             tokens_.ReadDelimitedToken('(', ')', false);
         }
+        return true;
+    });
+    if (!read) {
+        return false;
     }
     body.fusedBones.push_back(std::move(bone));
     return true;
@@ -267,21 +276,12 @@ bool DescriptionParser::RigidBody() {
         return false;
     }
     RigidBodyDescription body;
-    std::string key;
-    while (true) {
-        if (!NextKey(key)) {
-            return false;
-        }
-        if (key.empty()) {
-            break;
-        }
-        // FusedBone has its "{" where other entries have "=".
-        tokens_.ReadToken();
+    // FusedBone has its "{" where other entries have "=".
+    const bool read = Entries([&](const std::string& key) {
         if (key == "FusedBone") {
-            if (!Fused(body)) {
-                return false;
-            }
-        } else if (key == "parentName") {
+            return Fused(body);
+        }
+        if (key == "parentName") {
             body.parentName = Quoted();
             body.parentHash = HashName(body.parentName);
         } else if (key == "childName") {
@@ -298,6 +298,10 @@ bool DescriptionParser::RigidBody() {
         } else if (!FrameEntry(key, "parent", body.parentFrame) && !FrameEntry(key, "child", body.childFrame)) {
             tokens_.ReadDelimitedToken('(', ')', false);
         }
+        return true;
+    });
+    if (!read) {
+        return false;
     }
     description_.rigidBodies.push_back(std::move(body));
     return true;
@@ -308,15 +312,7 @@ bool DescriptionParser::Joint() {
         return false;
     }
     JointDescription joint;
-    std::string key;
-    while (true) {
-        if (!NextKey(key)) {
-            return false;
-        }
-        if (key.empty()) {
-            break;
-        }
-        tokens_.ReadToken();
+    const bool read = Entries([&](const std::string& key) {
         const std::string value = Quoted();
         if (key == "rigidBody0") {
             joint.rigidBody0 = ParseInteger(value);
@@ -343,6 +339,10 @@ bool DescriptionParser::Joint() {
         } else if (key == "breakable") {
             joint.breakable = value == "true";
         }
+        return true;
+    });
+    if (!read) {
+        return false;
     }
     description_.joints.push_back(joint);
     return true;
