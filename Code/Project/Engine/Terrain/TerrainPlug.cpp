@@ -292,8 +292,7 @@ void TerrainPlug::PrepareRender(GraphicsSceneRenderer& renderer, TerrainBase& te
 }
 
 int32_t TerrainPlug::GetNumPasses(const Md5Digest& style, int32_t) {
-    const bool reflection = style == TerrainStyles::Get().reflection;
-    return static_cast<int32_t>(layers_.size()) + (reflection ? 0 : 1);
+    return TerrainStyles::Get().LayeredPassCount(style, layers_.size());
 }
 
 OrientedBox TerrainPlug::GetBoundingBox(const Region*) {
@@ -309,12 +308,7 @@ GraphicsShader2* TerrainPlug::GetShader(int32_t, const Md5Digest&) {
 }
 
 Md5Digest TerrainPlug::GetStyle(int32_t pass, const Md5Digest& style, int32_t) {
-    const TerrainStyles& styles = TerrainStyles::Get();
-    // Under reflections every pass is a layer pass.
-    if (pass == 0 && !(style == styles.reflection)) {
-        return styles.SolidPassStyle(style, terrain_ != nullptr && terrain_->IsLowQuality(), true);
-    }
-    return style == styles.fog ? styles.none : style;
+    return TerrainStyles::Get().LayeredPassStyle(pass, style, terrain_ != nullptr && terrain_->IsLowQuality(), true);
 }
 
 void TerrainPlug::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,

@@ -145,6 +145,17 @@ Md5Digest TerrainStyles::SolidPassStyle(const Md5Digest& style, bool lowQuality,
     return none;
 }
 
+int32_t TerrainStyles::LayeredPassCount(const Md5Digest& style, size_t layerCount) const {
+    return static_cast<int32_t>(layerCount) + (style == reflection ? 0 : 1);
+}
+
+Md5Digest TerrainStyles::LayeredPassStyle(int32_t pass, const Md5Digest& style, bool lowQuality, bool withFog) const {
+    if (pass == 0 && !(style == reflection)) {
+        return SolidPassStyle(style, lowQuality, withFog);
+    }
+    return style == fog ? none : style;
+}
+
 Mat4 PlacementMatrix(const Coords& placement) {
     Mat4 m;
     for (int i = 0; i < 3; ++i) {

@@ -54,6 +54,13 @@ struct TerrainStyles {
     /// The pass-0 style of the ground for a scene style: the lighting rows, and fog unless
     /// withoutFog; "None" for every other style.
     Md5Digest SolidPassStyle(const Md5Digest& style, bool lowQuality, bool withFog) const;
+
+    /// Passes of a piece of ground that draws its layers one a pass after an untextured pass;
+    /// under reflections only the layer passes are drawn.
+    [[nodiscard]] int32_t LayeredPassCount(const Md5Digest& style, size_t layerCount) const;
+    /// The style of such a pass: under reflections every pass is a layer pass; layer passes
+    /// draw no fog.
+    [[nodiscard]] Md5Digest LayeredPassStyle(int32_t pass, const Md5Digest& style, bool lowQuality, bool withFog) const;
 };
 
 /// A placement as a matrix on column vectors: the rotation rows as its first three columns, the

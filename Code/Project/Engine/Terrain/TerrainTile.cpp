@@ -123,8 +123,7 @@ void TerrainTile::PrepareRender(GraphicsSceneRenderer& renderer, TerrainBase& te
 }
 
 int32_t TerrainTile::GetNumPasses(const Md5Digest& style, int32_t) {
-    const bool reflection = style == TerrainStyles::Get().reflection;
-    return static_cast<int32_t>(layers_.size()) + (reflection ? 0 : 1);
+    return TerrainStyles::Get().LayeredPassCount(style, layers_.size());
 }
 
 OrientedBox TerrainTile::GetBoundingBox(const Region*) {
@@ -140,12 +139,8 @@ GraphicsShader2* TerrainTile::GetShader(int32_t, const Md5Digest&) {
 }
 
 Md5Digest TerrainTile::GetStyle(int32_t pass, const Md5Digest& style, int32_t) {
-    const TerrainStyles& styles = TerrainStyles::Get();
-    // Pass 0 takes only the lighting rows: a tile's untextured pass has no fog.
-    if (pass == 0 && !(style == styles.reflection)) {
-        return styles.SolidPassStyle(style, terrain_ != nullptr && terrain_->IsLowQuality(), false);
-    }
-    return style == styles.fog ? styles.none : style;
+    // A tile's untextured pass takes only the lighting rows, with no fog.
+    return TerrainStyles::Get().LayeredPassStyle(pass, style, terrain_ != nullptr && terrain_->IsLowQuality(), false);
 }
 
 void TerrainTile::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
