@@ -34,24 +34,44 @@ float IntersectRayTerrainTriangle(const Ray& ray, const std::array<Vec3, 3>& t) 
     return PointInTriangle(t[0], t[1], t[2], n, p) ? distance : kNoHit;
 }
 
+/// The four grid points around a position on a grid of w by h points, and the position's offset
+/// inside that cell; the position is clamped to the grid first.
+struct GridCell {
+    int32_t x0;
+    int32_t z0;
+    int32_t x1;
+    int32_t z1;
+    float fx;
+    float fz;
+};
+
+GridCell CellAround(float x, float z, int32_t w, int32_t h) {
+    x = Clamp(0.0f, x, float(w - 1));
+    z = Clamp(0.0f, z, float(h - 1));
+    const auto x0 = static_cast<int32_t>(x);
+    const auto z0 = static_cast<int32_t>(z);
+    return {x0, z0, x0 + 1 < w ? x0 + 1 : x0, z0 + 1 < h ? z0 + 1 : z0, x - float(x0), z - float(z0)};
+}
+
+/// Narrows a range of cells to the cells of the terrain's grid.
+void ClampCellRange(int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1, const TerrainBase& t) {
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, static_cast<int32_t>(t.GetVertexCountX()) - 2);
+    z1 = std::min(z1, static_cast<int32_t>(t.GetVertexCountZ()) - 2);
+}
+
 } // namespace
 
 float TerrainBase::GetHeight(float x, float z) const {
     if (!HasHeights()) {
         return 0.0f;
     }
-    const auto w = static_cast<int32_t>(vertexCountX_);
-    const auto h = static_cast<int32_t>(vertexCountZ_);
-    x = Clamp(0.0f, x, float(w - 1));
-    z = Clamp(0.0f, z, float(h - 1));
-    const auto x0 = static_cast<int32_t>(x);
-    const auto z0 = static_cast<int32_t>(z);
-    const int32_t x1 = x0 + 1 < w ? x0 + 1 : x0;
-    const int32_t z1 = z0 + 1 < h ? z0 + 1 : z0;
-    const float fx = x - float(x0);
+    const auto [x0, z0, x1, z1, fx, fz] =
+        CellAround(x, z, static_cast<int32_t>(vertexCountX_), static_cast<int32_t>(vertexCountZ_));
     const float top = GetVertexHeight(x0, z0) + fx * (GetVertexHeight(x1, z0) - GetVertexHeight(x0, z0));
     const float bottom = GetVertexHeight(x0, z1) + fx * (GetVertexHeight(x1, z1) - GetVertexHeight(x0, z1));
-    return top + (z - float(z0)) * (bottom - top);
+    return top + fz * (bottom - top);
 }
 
 Vec3 TerrainBase::GetVertexNormal(int32_t x, int32_t z) const {
@@ -88,16 +108,8 @@ Vec3 TerrainBase::GetNormal(float x, float z) const {
     if (!HasHeights()) {
         return {0, 1, 0};
     }
-    const auto w = static_cast<int32_t>(vertexCountX_);
-    const auto h = static_cast<int32_t>(vertexCountZ_);
-    x = Clamp(0.0f, x, float(w - 1));
-    z = Clamp(0.0f, z, float(h - 1));
-    const auto x0 = static_cast<int32_t>(x);
-    const auto z0 = static_cast<int32_t>(z);
-    const int32_t x1 = x0 + 1 < w ? x0 + 1 : x0;
-    const int32_t z1 = z0 + 1 < h ? z0 + 1 : z0;
-    const float fx = x - float(x0);
-    const float fz = z - float(z0);
+    const auto [x0, z0, x1, z1, fx, fz] =
+        CellAround(x, z, static_cast<int32_t>(vertexCountX_), static_cast<int32_t>(vertexCountZ_));
     const Vec3 n = (1 - fz) * ((1 - fx) * GetVertexNormal(x0, z0) + fx * GetVertexNormal(x1, z0)) +
                    fz * ((1 - fx) * GetVertexNormal(x0, z1) + fx * GetVertexNormal(x1, z1));
     return n.Normalized();
@@ -107,16 +119,9 @@ int32_t TerrainBase::GetLayerAlphaInterpolated(uint32_t layer, float x, float z)
     if (!HasHeights()) {
         return 0;
     }
-    const auto cw = static_cast<int32_t>(vertexCountX_) - 1;
-    const auto ch = static_cast<int32_t>(vertexCountZ_) - 1;
-    x = Clamp(0.0f, x, float(cw - 1));
-    z = Clamp(0.0f, z, float(ch - 1));
-    const auto x0 = static_cast<int32_t>(x);
-    const auto z0 = static_cast<int32_t>(z);
-    const int32_t x1 = x0 + 1 < cw ? x0 + 1 : x0;
-    const int32_t z1 = z0 + 1 < ch ? z0 + 1 : z0;
-    const float fx = x - float(x0);
-    const float fz = z - float(z0);
+    // Opacity is kept per cell, so the grid here is one smaller than the points'.
+    const auto [x0, z0, x1, z1, fx, fz] =
+        CellAround(x, z, static_cast<int32_t>(vertexCountX_) - 1, static_cast<int32_t>(vertexCountZ_) - 1);
     const float top =
         float(GetLayerAlpha(layer, x0, z0)) + fx * float(GetLayerAlpha(layer, x1, z0) - GetLayerAlpha(layer, x0, z0));
     const float bottom =
@@ -129,10 +134,7 @@ void TerrainBase::RayCastCells(const Ray& ray, int32_t x0, int32_t z0, int32_t x
     if (!HasHeights()) {
         return;
     }
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, static_cast<int32_t>(vertexCountX_) - 2);
-    z1 = std::min(z1, static_cast<int32_t>(vertexCountZ_) - 2);
+    ClampCellRange(x0, z0, x1, z1, *this);
     for (int32_t z = z0; z <= z1; ++z) {
         for (int32_t x = x0; x <= x1; ++x) {
             if (IsVertexCut(x, z) || IsVertexCut(x + 1, z) || IsVertexCut(x, z + 1) || IsVertexCut(x + 1, z + 1)) {
@@ -156,10 +158,7 @@ int TerrainBase::ClipCells(const OrientedBox& box, int32_t x0, int32_t z0, int32
     if (!HasHeights() || max <= 0) {
         return 0;
     }
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, static_cast<int32_t>(vertexCountX_) - 2);
-    z1 = std::min(z1, static_cast<int32_t>(vertexCountZ_) - 2);
+    ClampCellRange(x0, z0, x1, z1, *this);
     for (int32_t z = z0; z <= z1; ++z) {
         for (int32_t x = x0; x <= x1; ++x) {
             if (IsVertexCut(x, z)) {
@@ -184,10 +183,7 @@ void TerrainBase::CollectCellHeights(CollisionProbe& probe, int32_t x0, int32_t 
     if (!HasHeights()) {
         return;
     }
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, static_cast<int32_t>(vertexCountX_) - 2);
-    z1 = std::min(z1, static_cast<int32_t>(vertexCountZ_) - 2);
+    ClampCellRange(x0, z0, x1, z1, *this);
     std::array<Contact, 12> hits;
     for (int32_t z = z0; z <= z1; ++z) {
         for (int32_t x = x0; x <= x1; ++x) {
