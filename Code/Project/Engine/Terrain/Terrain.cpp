@@ -281,12 +281,11 @@ void Terrain::UpdateLayerCoverage(int32_t x, int32_t z, int32_t width, int32_t d
 }
 
 LayerCoverage Terrain::GetLayerCoverage(uint32_t layer, int32_t x, int32_t z) const {
-    const auto cw = static_cast<int32_t>(GetVertexCountX()) - 1;
-    const auto ch = static_cast<int32_t>(GetVertexCountZ()) - 1;
-    if (layer >= layers_.size() || x < 0 || z < 0 || x >= cw || z >= ch) {
+    const std::optional<size_t> cell = CellIndex(x, z);
+    if (layer >= layers_.size() || !cell) {
         return LayerCoverage::Hidden;
     }
-    return layers_[layer].coverage[size_t(x + z * cw)];
+    return layers_[layer].coverage[*cell];
 }
 
 TerrainType* Terrain::GetLayerType(uint32_t layer) const {
@@ -298,12 +297,11 @@ RenderTexture* Terrain::GetLayerTexture(uint32_t layer) const {
 }
 
 int32_t Terrain::GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const {
-    const auto cw = static_cast<int32_t>(GetVertexCountX()) - 1;
-    const auto ch = static_cast<int32_t>(GetVertexCountZ()) - 1;
-    if (layer >= layers_.size() || x < 0 || z < 0 || x >= cw || z >= ch) {
+    const std::optional<size_t> cell = CellIndex(x, z);
+    if (layer >= layers_.size() || !cell) {
         return 0;
     }
-    return layers_[layer].mask[size_t(x + z * cw)];
+    return layers_[layer].mask[*cell];
 }
 
 void Terrain::GetLayersInArea(std::vector<uint32_t>& out, const TerrainArea& area) const {
@@ -377,12 +375,8 @@ void Terrain::ApplyImpassableMap(LevelCellGrid& grid) {
 }
 
 bool Terrain::IsImpassable(int32_t x, int32_t z) const {
-    const auto cw = static_cast<int32_t>(GetVertexCountX()) - 1;
-    const auto ch = static_cast<int32_t>(GetVertexCountZ()) - 1;
-    if (x < 0 || z < 0 || x >= cw || z >= ch) {
-        return false;
-    }
-    return impassable_[size_t(x + z * cw)] != 0;
+    const std::optional<size_t> cell = CellIndex(x, z);
+    return cell && impassable_[*cell] != 0;
 }
 
 bool Terrain::TouchesBorder(const TerrainTile& tile) const {

@@ -19,6 +19,8 @@
 #include "Engine/Terrain/TerrainObject.h"
 #include "Utility/Math/Geometry.h"
 
+#include <optional>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -242,6 +244,15 @@ protected:
         vertexCountZ_ = h;
     }
     bool HasHeights() const { return vertexCountX_ >= 2 && vertexCountZ_ >= 2; }
+    /// Where cell (x, z) sits in a per-cell array stored row by row; none outside the grid.
+    [[nodiscard]] std::optional<size_t> CellIndex(int32_t x, int32_t z) const {
+        const auto cw = static_cast<int32_t>(vertexCountX_) - 1;
+        const auto ch = static_cast<int32_t>(vertexCountZ_) - 1;
+        if (x < 0 || z < 0 || x >= cw || z >= ch) {
+            return std::nullopt;
+        }
+        return size_t(x + z * cw);
+    }
     /// Objects collected into the scratch list on the main thread, else into a local list.
     void ForEachObject(const std::function<void(TerrainObject&)>& visit);
 

@@ -244,15 +244,14 @@ RenderTexture* TerrainRT::GetLayerTexture(uint32_t layer) const {
 }
 
 int32_t TerrainRT::GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const {
-    const auto cw = static_cast<int32_t>(GetVertexCountX()) - 1;
-    const auto ch = static_cast<int32_t>(GetVertexCountZ()) - 1;
-    if (layer >= layers_.size() || x < 0 || z < 0 || x >= cw || z >= ch) {
+    const std::optional<size_t> cell = CellIndex(x, z);
+    if (layer >= layers_.size() || !cell) {
         return 0;
     }
     if (layers_[layer].mask.empty()) {
         return 255;
     }
-    return layers_[layer].mask[size_t(x + z * cw)];
+    return layers_[layer].mask[*cell];
 }
 
 const uint8_t* TerrainRT::GetLayerBits(int32_t x, int32_t z) const {
