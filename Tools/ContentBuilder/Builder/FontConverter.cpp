@@ -1,5 +1,7 @@
 #include "FontConverter.h"
 
+#include "TomlDocument.h"
+
 #include <toml++/toml.h>
 
 #include <fstream>
@@ -49,24 +51,11 @@ FileConverter MakeFontConverter() {
     converter.outputExtension = ".fnt";
     converter.convert = [](const SourceFile& source, const std::string& bytes,
                            ContentBuild& build) -> std::optional<std::string> {
-        toml::table document;
-#if TOML_EXCEPTIONS
-        try {
-            document = toml::parse(bytes, source.path);
-        } catch (const toml::parse_error& error) {
-            build.AddProblem(source.path, static_cast<int>(error.source().begin.line),
-                             std::string(error.description()));
+        std::optional<toml::table> parsed = ParseTomlDocument(bytes, source, build);
+        if (!parsed) {
             return std::nullopt;
         }
-#else
-        toml::parse_result result = toml::parse(bytes, source.path);
-        if (!result) {
-            build.AddProblem(source.path, static_cast<int>(result.error().source().begin.line),
-                             std::string(result.error().description()));
-            return std::nullopt;
-        }
-        document = std::move(result).table();
-#endif
+        toml::table& document = *parsed;
         const toml::node* file = document.get("file");
         const std::string name = file != nullptr ? file->value_or(std::string()) : std::string();
         const int line = file != nullptr ? static_cast<int>(file->source().begin.line) : 0;

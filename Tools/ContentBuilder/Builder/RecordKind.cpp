@@ -1,6 +1,7 @@
 #include "RecordKind.h"
 
 #include "DatabaseWriter.h"
+#include "TomlDocument.h"
 
 #include "Engine/Objects/Object.h"
 #include "Engine/Objects/RTTI_ClassInfo.h"
@@ -144,24 +145,11 @@ public:
             build_.AddProblem(source.path, 0, "cannot be read");
             return;
         }
-        toml::table document;
-#if TOML_EXCEPTIONS
-        try {
-            document = toml::parse(*text, source.path);
-        } catch (const toml::parse_error& error) {
-            build_.AddProblem(source.path, static_cast<int>(error.source().begin.line),
-                              std::string(error.description()));
+        std::optional<toml::table> parsed = ParseTomlDocument(*text, source, build_);
+        if (!parsed) {
             return;
         }
-#else
-        toml::parse_result result = toml::parse(*text, source.path);
-        if (!result) {
-            build_.AddProblem(source.path, static_cast<int>(result.error().source().begin.line),
-                              std::string(result.error().description()));
-            return;
-        }
-        document = std::move(result).table();
-#endif
+        toml::table& document = *parsed;
         // "Records/Creatures/Beasts.toml" gives the folder "records\creatures\beasts\".
         std::string folder = source.path.substr(0, source.path.size() - source.Extension().size());
         folder = RecordKind::StoredName(folder) + "\\";

@@ -2,6 +2,8 @@
 
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderTypes.h"
+#include "TomlDocument.h"
+
 #include "Utility/Bytes/BinaryWriter.h"
 
 #include <toml++/toml.h>
@@ -122,21 +124,11 @@ public:
     ShaderSetCompiler(const SourceFile& source, ContentBuild& build) : source_(source), build_(build) {}
 
     std::optional<std::string> Compile(const std::string& text) {
-        toml::table document;
-#if TOML_EXCEPTIONS
-        try {
-            document = toml::parse(text, source_.path);
-        } catch (const toml::parse_error& error) {
-            return Fail(static_cast<int>(error.source().begin.line), std::string(error.description()));
+        std::optional<toml::table> parsed = ParseTomlDocument(text, source_, build_);
+        if (!parsed) {
+            return std::nullopt;
         }
-#else
-        toml::parse_result result = toml::parse(text, source_.path);
-        if (!result) {
-            return Fail(static_cast<int>(result.error().source().begin.line),
-                        std::string(result.error().description()));
-        }
-        document = std::move(result).table();
-#endif
+        toml::table& document = *parsed;
         ok_ = true;
         for (const auto& [key, node] : document) {
             const std::string name(key.str());

@@ -1,5 +1,7 @@
 #include "SoundConverter.h"
 
+#include "TomlDocument.h"
+
 #include "Utility/Random/RandomUniform.h"
 
 #include <sndfile.h>
@@ -150,21 +152,11 @@ public:
     SoundCompiler(const SourceFile& source, ContentBuild& build) : source_(source), build_(build) {}
 
     std::optional<std::string> Compile(const std::string& text) {
-        toml::table document;
-#if TOML_EXCEPTIONS
-        try {
-            document = toml::parse(text, source_.path);
-        } catch (const toml::parse_error& error) {
-            return Fail(static_cast<int>(error.source().begin.line), std::string(error.description()));
+        std::optional<toml::table> parsed = ParseTomlDocument(text, source_, build_);
+        if (!parsed) {
+            return std::nullopt;
         }
-#else
-        toml::parse_result result = toml::parse(text, source_.path);
-        if (!result) {
-            return Fail(static_cast<int>(result.error().source().begin.line),
-                        std::string(result.error().description()));
-        }
-        document = std::move(result).table();
-#endif
+        toml::table& document = *parsed;
         const double seconds = document["seconds"].value_or(0.0);
         const int64_t rate = document["rate"].value_or(int64_t{22050});
         const int64_t channels = document["channels"].value_or(int64_t{1});
