@@ -27,21 +27,21 @@ void TableDepot::SetReadsFromArchive(bool readsFromArchive) {
     readsFromArchive_ = readsFromArchive;
 }
 
-std::unique_ptr<LoadTable> TableDepot::Read(std::string_view recordName) {
-    if (readsFromArchive_) {
-        if (archive_ == nullptr) {
-            return nullptr;
-        }
-        const auto bytes = archive_->FindRecord(recordName);
-        if (!bytes) {
-            return nullptr;
-        }
-        auto table = std::make_unique<LoadTableBinary>(archive_, recordName);
-        MemoryReader reader(*bytes);
-        table->ParseBinary(reader);
-        return table;
+std::unique_ptr<LoadTable> TableDepot::ReadFromArchive(std::string_view recordName) {
+    if (archive_ == nullptr) {
+        return nullptr;
     }
+    const auto bytes = archive_->FindRecord(recordName);
+    if (!bytes) {
+        return nullptr;
+    }
+    auto table = std::make_unique<LoadTableBinary>(archive_, recordName);
+    MemoryReader reader(*bytes);
+    table->ParseBinary(reader);
+    return table;
+}
 
+std::unique_ptr<LoadTable> TableDepot::ReadLooseFile(std::string_view recordName) {
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr) {
         return nullptr;
@@ -59,6 +59,18 @@ std::unique_ptr<LoadTable> TableDepot::Read(std::string_view recordName) {
     }
     fileSystem->CloseFile(file);
     return table;
+}
+
+std::unique_ptr<LoadTable> TableDepot::Read(std::string_view recordName) {
+    if (readsFromArchive_) {
+        return ReadFromArchive(recordName);
+    }
+    // Tool mode: a loose record being edited wins, and every other record still comes from the
+    // database, which is the only form the content builder writes.
+    if (std::unique_ptr<GAME::LoadTable> loose = ReadLooseFile(recordName)) {
+        return loose;
+    }
+    return ReadFromArchive(recordName);
 }
 
 const LoadTable& TableDepot::LoadTable(std::string_view recordName) {

@@ -1,7 +1,7 @@
 // The cache of record tables, keyed by record name as the caller wrote it. Each record is decoded
 // once and shared by every object and caller that reads it; a record that cannot be found is
-// cached as an empty table and logged once. Records come from the database archive, or, in the
-// engine's tool mode, from loose text files of the same names. Owned by the ObjectManager.
+// cached as an empty table and logged once. Records come from the database archive; in the
+// engine's tool mode a loose text file of the same name comes first. Owned by the ObjectManager.
 //
 // Threads: one lock guards the cache and is held across a whole load (find, inflate, decode),
 // which also protects the archive's single inflate buffer. A table is decoded completely before
@@ -33,7 +33,8 @@ public:
 
     /// Where records come from; the engine hands these in when it opens the database. Outside
     /// tool mode records are read from the archive (none are found while it is null); in tool
-    /// mode loose text records of the same names are read through the game's file system.
+    /// mode a loose text record of the same name, read through the game's file system, comes
+    /// first, and a record without one is read from the archive.
     void SetArchive(DatabaseArchive* archive);
     void SetReadsFromArchive(bool readsFromArchive);
 
@@ -63,6 +64,8 @@ private:
     };
 
     std::unique_ptr<GAME::LoadTable> Read(std::string_view recordName);
+    std::unique_ptr<GAME::LoadTable> ReadFromArchive(std::string_view recordName);
+    std::unique_ptr<GAME::LoadTable> ReadLooseFile(std::string_view recordName);
 
     mutable CriticalSection lock_;
     std::unordered_map<std::string, std::unique_ptr<GAME::LoadTable>, NameHash, std::equal_to<>> tables_;
