@@ -41,6 +41,7 @@ additive = { type = "int", default = "one" }
 [programs]
 GlowVS = { stage = "vertex", family = "Glow", constants = ["worldMatrix"] }
 GlowPS = { stage = "pixel", family = "Glow", constants = ["tint"], defines = ["SOFT"] }
+HardGlowPS = { stage = "pixel", family = "Glow", source = "GlowPS", constants = ["tint"] }
 
 [[passes]]
 name = "solid"
@@ -52,6 +53,7 @@ srcBlend = "srcAlpha"
 destBlend = "additive"
 alphaRef = 0.5
 blendColor = [0.0, 0.0, 0.0, 1.0]
+sampler1 = { address = "clamp", filter = "point", mip = "none" }
 
 [[passes]]
 name = "shadow"
@@ -112,6 +114,10 @@ TEST(ShaderSets, MistakesAreRefusedByLine) {
          "Glow.ssh.toml:3: the value of \"srcBlend\""},
         {"bad default", "[parameters]\nc = { type = \"float4\", default = [1.0] }\n",
          "Glow.ssh.toml:2: the default of \"c\""},
+        {"sampler stage", "[[passes]]\nname = \"a\"\nsampler8 = { filter = \"point\" }\n",
+         "Glow.ssh.toml:3: the pass \"a\" has no sampler stage \"sampler8\""},
+        {"sampler value", "[[passes]]\nname = \"a\"\nsampler1 = { filter = \"blurry\" }\n",
+         "Glow.ssh.toml:3: the sampler state \"filter\" of pass \"a\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -280,6 +280,8 @@ private:
             const toml::table* fields = node.as_table();
             const std::string stage = fields != nullptr ? (*fields)["stage"].value_or(std::string()) : "";
             const std::string family = fields != nullptr ? (*fields)["family"].value_or(std::string()) : "";
+            // Several programs may compile one GLSL file with different defines.
+            const std::string sourceName = fields != nullptr ? (*fields)["source"].value_or(name) : name;
             if ((stage != "vertex" && stage != "pixel") || family.empty()) {
                 Fail(line, "the program \"" + name + "\" needs a stage (\"vertex\" or \"pixel\") and a family");
                 continue;
@@ -320,7 +322,7 @@ private:
             }
             writer.WriteString(family);
             writer.WriteString("");
-            writer.WriteString(name);
+            writer.WriteString(sourceName);
             writer.WriteUInt32(0); // the device compiles the GLSL sources, not stored code
             values_.emplace_back(reinterpret_cast<const char*>(writer.GetData()), writer.GetSize());
             programs_[name] = {static_cast<uint32_t>(values_.size() - 1), stage == "vertex"};
@@ -367,6 +369,10 @@ private:
                 }
                 continue;
             }
+            if (state.starts_with("sampler")) {
+                ReadSampler(name, state, node, at, entries);
+                continue;
+            }
             const StateName* known = nullptr;
             for (const StateName& candidate : kStates) {
                 if (candidate.name == state) {
@@ -401,6 +407,56 @@ private:
             writer.WriteUInt32(entry.index);
         }
         passes_.emplace_back(reinterpret_cast<const char*>(writer.GetData()), writer.GetSize());
+    }
+
+    /// "sampler<stage> = { address = "clamp", filter = "point", mip = "none" }": address sets U and
+    /// V, filter sets minification and magnification; each may also be given alone.
+    void ReadSampler(const std::string& pass, const std::string& key, const toml::node& node, int line,
+                     std::vector<Entry>& entries) {
+        const std::string digits = key.substr(std::string_view("sampler").size());
+        const toml::table* fields = node.as_table();
+        if (digits.size() != 1 || digits[0] < '0' || digits[0] > '7' || fields == nullptr) {
+            Fail(line,
+                 "the pass \"" + pass + "\" has no sampler stage \"" + key + "\" (sampler0 to sampler7 = { ... })");
+            return;
+        }
+        const auto stage = static_cast<uint32_t>(digits[0] - '0');
+        struct Field {
+            std::string_view name;
+            std::vector<uint32_t> kinds;
+        };
+        const Field known[] = {{"address", {10, 11}}, {"addressU", {10}},  {"addressV", {11}},  {"addressW", {12}},
+                               {"filter", {15, 16}},  {"minFilter", {15}}, {"magFilter", {16}}, {"mip", {17}}};
+        for (const auto& [fieldKey, value] : *fields) {
+            const Field* field = nullptr;
+            for (const Field& candidate : known) {
+                if (candidate.name == fieldKey.str()) {
+                    field = &candidate;
+                }
+            }
+            std::optional<int32_t> number;
+            if (value.is_integer()) {
+                number = static_cast<int32_t>(value.as_integer()->get());
+            } else if (const auto* text = value.as_string()) {
+                const std::string& word = text->get();
+                number = word == "wrap"     ? std::optional<int32_t>(AddressMode::kWrap)
+                         : word == "clamp"  ? std::optional<int32_t>(AddressMode::kClamp)
+                         : word == "none"   ? std::optional<int32_t>(FilterMode::kNone)
+                         : word == "point"  ? std::optional<int32_t>(FilterMode::kPoint)
+                         : word == "linear" ? std::optional<int32_t>(FilterMode::kLinear)
+                                            : std::nullopt;
+            }
+            if (field == nullptr || !number) {
+                Fail(static_cast<int>(fieldKey.source().begin.line), "the sampler state \"" +
+                                                                         std::string(fieldKey.str()) + "\" of pass \"" +
+                                                                         pass + "\" is unknown or has no known value");
+                continue;
+            }
+            const uint32_t index = AddValue(T::Int, {static_cast<uint32_t>(*number)});
+            for (uint32_t kind : field->kinds) {
+                entries.push_back({kind, stage, true, index});
+            }
+        }
     }
 
     std::optional<uint32_t> StateConstant(const StateName& state, const toml::node& node) {

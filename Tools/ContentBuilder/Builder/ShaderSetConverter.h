@@ -13,9 +13,14 @@
 //   pixelProgram = "FilterPS"
 //   textures = ["texture"]            # by stage: a texture parameter, or a texture file's name
 //   srcBlend = "one"                  # a fixed state, or the name of an int parameter
+//   sampler1 = { address = "clamp", filter = "point", mip = "none" }  # a stage's sampler states
 //
 // Fixed states take the device's names (blend factors, compare functions, cull modes) or
 // numbers. A program's constants are parameters, filed under their names for the device.
+// `source = "LightPS"` in a program compiles <family>_LightPS instead of the file named by the
+// program's key, so that one GLSL file serves several programs with different defines. Sampler
+// states: address (U and V) or addressU/V/W of "wrap" or "clamp"; filter (minification and
+// magnification) or minFilter/magFilter, and mip, of "none", "point" or "linear".
 #pragma once
 
 #include "ContentBuilder.h"
