@@ -328,10 +328,13 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
             error = "material '" + shape.material + "' is not declared";
             return false;
         }
+        // Packed vertex colours are stored blue, green, red, alpha, as the device reads them.
         Vertex style;
-        for (int i = 0; i < 4; ++i) {
-            style.colour[i] = ColourByte(source.materials[material].colour[i]);
-        }
+        const float* colour = source.materials[material].colour;
+        style.colour[0] = ColourByte(colour[2]);
+        style.colour[1] = ColourByte(colour[1]);
+        style.colour[2] = ColourByte(colour[0]);
+        style.colour[3] = ColourByte(colour[3]);
         style.bone = source.skinned ? static_cast<uint8_t>(boneIndex(shape.bone)) : 0;
         AddShape(batches[material], shape, style);
     }
@@ -461,10 +464,14 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
         writer.EndChunk();
     }
 
+    // Skinned vertices follow their bones only through the skinned programs.
+    const std::string shader = !source.shader.empty() ? source.shader
+                               : source.skinned       ? "Shaders/MaterialSkinned.ssh"
+                                                      : "Shaders/Material.ssh";
     writer.BeginChunk(7);
     writer.WriteUInt32(static_cast<uint32_t>(source.materials.size()));
     for (const MeshSourceMaterial& material : source.materials) {
-        writer.WriteString(source.shader);
+        writer.WriteString(shader);
         writer.WriteUInt32(material.texture.empty() ? 1 : 2);
         writer.WriteString("diffuseColor");
         writer.WriteUInt32(11);
@@ -472,7 +479,7 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
             writer.WriteFloat(c);
         }
         if (!material.texture.empty()) {
-            writer.WriteString("diffuseTexture");
+            writer.WriteString("baseTexture");
             writer.WriteUInt32(7);
             writer.WriteString(material.texture);
         }

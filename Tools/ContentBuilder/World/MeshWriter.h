@@ -6,7 +6,8 @@
 //
 // The description (*.mesh under Content/), in the line form of SourceLines.h:
 //   skinned                                    the model has bones; every shape names one
-//   shader Shaders/Material.ssh                the material shader (this is the default)
+//   shader Shaders/Material.ssh                the material shader (the default; a skinned model's
+//                                              default is Shaders/MaterialSkinned.ssh)
 //   material bark colour 0.45 0.3 0.2 [1]      a material: diffuse colour r g b [a], 0 to 1
 //   material cloth colour 1 1 1 texture Textures/Cloth.tex
 //   bone Root - 0 1 0                          name, parent ('-' for none), bind position
@@ -69,7 +70,8 @@ struct MeshSourceShape {
 
 struct MeshSource {
     bool skinned = false;
-    std::string shader = "Shaders/Material.ssh";
+    /// Empty for the default of the model's kind.
+    std::string shader;
     std::vector<MeshSourceMaterial> materials;
     std::vector<MeshSourceBone> bones;
     std::vector<MeshSourceShape> shapes;

@@ -111,6 +111,8 @@ TEST_F(MeshWriterTest, SkinnedFigureKeepsItsHierarchy) {
     ASSERT_EQ(mesh->GetNumFaceSets(), 1u);
     EXPECT_EQ(mesh->GetFaceSet(0).faceCount, 4u * 12);
     EXPECT_EQ(mesh->GetFaceSet(0).palette.size(), 5u);
+    // Without a shader line a skinned model is drawn by the skinned material programs.
+    EXPECT_EQ(mesh->GetMaterial(0).shaderName, "Shaders/MaterialSkinned.ssh");
     engine_.UnloadMesh(mesh);
 }
 
@@ -158,6 +160,25 @@ TEST(MeshSourceTest, FacesWindOutwards) {
             EXPECT_GT(Dot(n, middle), 0.0f) << "triangle " << t / 3;
         }
     }
+}
+
+// The device reads packed vertex colours as blue, green, red, alpha.
+TEST(MeshSourceTest, VertexColoursArePackedBlueFirst) {
+    const std::string bytes = Write("material m colour 1 0.2 0 0.6\nbox m centre 0 0 0 size 1 1 1");
+    MemoryReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    reader.Skip(4);
+    ASSERT_EQ(reader.ReadUInt32(), 4u);
+    reader.ReadUInt32();
+    const uint32_t elements = reader.ReadUInt32();
+    reader.ReadUInt32();
+    reader.ReadUInt32();
+    reader.Skip(elements * 4 + 12 + 12 + 8);
+    uint8_t colour[4] = {};
+    reader.ReadBytes(colour, 4);
+    EXPECT_EQ(colour[0], 0);
+    EXPECT_EQ(colour[1], 51);
+    EXPECT_EQ(colour[2], 255);
+    EXPECT_EQ(colour[3], 153);
 }
 
 TEST(MeshSourceTest, FaultsNameTheirLine) {
