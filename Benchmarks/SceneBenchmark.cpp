@@ -1,7 +1,9 @@
 // One lit frame of 1,000 boxes submitted to the normal renderer and drawn on the real device off
 // screen: the sun and a point light over a 40 x 25 grid. Reports the device's draw calls, the
 // shader passes begun and the heap allocations of a frame, which are 0 once the renderer's
-// storage is warm.
+// storage is warm. With shadows the sun casts too: the boxes are gathered as its casters and the
+// directional map is fitted to them (they are no entities, so the map itself stays empty); the
+// region's entity query behind the fit still allocates its own lists.
 #include "AllocationCounter.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -64,7 +66,8 @@ struct SceneData {
         lamp.SetCoordinateFrame(WorldCoords(region.get(), Coords::FromTranslation({0, 1, 10})));
     }
 
-    void Frame() {
+    void Frame(bool shadows) {
+        sun.SetCastsShadows(shadows);
         GraphicsCanvas& canvas = *engine->GetCanvas();
         const IntRect viewport{0, 0, kSize, kSize};
         GraphicsNormalRenderer renderer;
@@ -101,8 +104,9 @@ void SceneSubmit(benchmark::State& state) {
         return;
     }
     RenderDevice& device = *data.engine->GetRenderDevice();
+    const bool shadows = state.range(0) != 0;
     for (int warm = 0; warm < 3; ++warm) {
-        data.Frame();
+        data.Frame(shadows);
         data.engine->GetCanvas()->Flush(true);
     }
     uint64_t draws = 0;
@@ -111,7 +115,7 @@ void SceneSubmit(benchmark::State& state) {
     for (auto _ : state) {
         const uint64_t passesBefore = GraphicsSceneRenderer::GetShaderPassChanges();
         const uint64_t allocationsBefore = Bench::AllocationCount();
-        data.Frame();
+        data.Frame(shadows);
         allocations += Bench::AllocationCount() - allocationsBefore;
         passes += GraphicsSceneRenderer::GetShaderPassChanges() - passesBefore;
         draws += device.GetDrawCount();
@@ -122,6 +126,6 @@ void SceneSubmit(benchmark::State& state) {
     state.counters["shader_pass_changes"] = static_cast<double>(passes) / frames;
     state.counters["allocations"] = static_cast<double>(allocations) / frames;
 }
-BENCHMARK(SceneSubmit)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneSubmit)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,7 +30,8 @@ bool SamePlane(const Plane& a, const Plane& b) {
 }
 
 TEST(ShadowVolume, ABoxLitFromAboveOpensTowardsTheLight) {
-    const std::vector<Plane> planes = GetShadowCasterPlanes(UnitBox(), {0, -1, 0});
+    std::vector<Plane> planes{{1, 2, 3, 4}}; // replaced, not appended to
+    GetShadowCasterPlanes(UnitBox(), {0, -1, 0}, planes);
     ASSERT_EQ(planes.size(), 5u);
     EXPECT_TRUE(SamePlane(planes[0], {0, 1, 0, 1})); // the bottom
     for (const Plane& side : {Plane{1, 0, 0, 1}, Plane{-1, 0, 0, 1}, Plane{0, 0, 1, 1}, Plane{0, 0, -1, 1}}) {

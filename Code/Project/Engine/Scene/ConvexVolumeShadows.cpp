@@ -1,13 +1,15 @@
 #include "Engine/Scene/ConvexVolumeShadows.h"
 
+#include "Utility/Assert.h"
+
 #include <cmath>
 #include <limits>
 
 namespace GAME {
 
-std::vector<Plane> GetShadowCasterPlanes(const std::vector<Plane>& volume, Vec3 l) {
-    std::vector<Plane> out;
-    out.reserve(volume.size() * 3);
+void GetShadowCasterPlanes(const std::vector<Plane>& volume, Vec3 l, std::vector<Plane>& out) {
+    GAME_ASSERT(&out != &volume);
+    out.clear();
     for (size_t i = 0; i < volume.size(); ++i) {
         const Plane& pi = volume[i];
         if (!(Dot(pi.normal, l) < 0.0f)) {
@@ -32,7 +34,6 @@ std::vector<Plane> GetShadowCasterPlanes(const std::vector<Plane>& volume, Vec3 
             out.emplace_back(normal, -Dot(normal, point));
         }
     }
-    return out;
 }
 
 int GetCorners(std::vector<Vec3>& out, int max, const std::vector<Plane>& volume) {

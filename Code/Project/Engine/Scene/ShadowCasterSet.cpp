@@ -1,13 +1,13 @@
 #include "Engine/Scene/ShadowCasterSet.h"
 
-#include "Engine/Entities/Actor.h"
-
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Scene/ConvexVolumeShadows.h"
+#include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/Scene/GraphicsShadowMapRenderer.h"
 #include "Engine/World/Region.h"
 
@@ -21,9 +21,25 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kMaxCorners = 200;
 
+/// The lists of the directional map, kept from frame to frame so that a warm frame allocates
+/// none of them. Shadow maps do not nest, so one set at a time uses them.
+struct ShadowScratch {
+    std::vector<RenderItem> casters;
+    /// The view planes cut to the casters' box.
+    std::vector<Plane> clipped;
+    /// The shadow volume, then its near plane.
+    ConvexVolume volume;
+    std::vector<Entity*> entities;
+    std::vector<Vec3> corners;
+};
+
+ShadowScratch& Scratch() {
+    static ShadowScratch scratch;
+    return scratch;
+}
+
 std::vector<RenderItem>& Casters() {
-    static std::vector<RenderItem> casters;
-    return casters;
+    return Scratch().casters;
 }
 
 bool IsFinite(Vec3 v) {
@@ -116,20 +132,22 @@ bool ShadowCasterSet::RenderDirectionalShadow(GraphicsCanvas& canvas, const Came
     renderer.SetDrawWater(false);
     if (!Casters().empty()) {
         const Vec3 d = lightFrame_.row2;
-        std::vector<Plane> planes = viewPlanes;
+        ShadowScratch& scratch = Scratch();
+        std::vector<Plane>& clipped = scratch.clipped;
+        clipped.assign(viewPlanes.begin(), viewPlanes.end());
         const auto& b = casterBox_;
-        planes.emplace_back(1.0f, 0.0f, 0.0f, -b[0]);
-        planes.emplace_back(-1.0f, 0.0f, 0.0f, b[3]);
-        planes.emplace_back(0.0f, 1.0f, 0.0f, -b[1]);
-        planes.emplace_back(0.0f, -1.0f, 0.0f, b[4]);
-        planes.emplace_back(0.0f, 0.0f, 1.0f, -b[2]);
-        planes.emplace_back(0.0f, 0.0f, -1.0f, b[5]);
-        planes = GetShadowCasterPlanes(planes, d);
-        ConvexVolume volume;
-        volume.GetPlanes() = planes;
-        std::vector<Entity*> entities;
+        clipped.emplace_back(1.0f, 0.0f, 0.0f, -b[0]);
+        clipped.emplace_back(-1.0f, 0.0f, 0.0f, b[3]);
+        clipped.emplace_back(0.0f, 1.0f, 0.0f, -b[1]);
+        clipped.emplace_back(0.0f, -1.0f, 0.0f, b[4]);
+        clipped.emplace_back(0.0f, 0.0f, 1.0f, -b[2]);
+        clipped.emplace_back(0.0f, 0.0f, -1.0f, b[5]);
+        std::vector<Plane>& planes = scratch.volume.GetPlanes();
+        GetShadowCasterPlanes(clipped, d, planes);
+        std::vector<Entity*>& entities = scratch.entities;
+        entities.clear();
         if (region_ != nullptr) {
-            region_->GetEntitiesInVolume(entities, volume, false, 0);
+            region_->GetEntitiesInVolume(entities, scratch.volume, false, 0);
         }
         float nearDistance = kInf;
         for (Entity* entity : entities) {
@@ -190,7 +208,7 @@ bool ShadowCasterSet::RenderDirectionalShadow(GraphicsCanvas& canvas, const Came
         drewMap_ = true;
     }
     renderer.SetLightMatrix(m, {0, 0, depth->GetWidth(), depth->GetHeight()});
-    renderer.RenderShadowMap(canvas, surface, HashName("shadow"));
+    renderer.RenderShadowMap(canvas, surface, GraphicsNormalRenderer::StyleHashes().shadow);
     return true;
 }
 
@@ -199,8 +217,8 @@ Matrix4 ShadowCasterSet::FitLightSpacePerspective(const Camera& camera, Vec3 l, 
     const Vec3 v = camera.GetTransform().row2;
     const Vec3 f = Cross(Cross(l, v), l).Normalized();
     const Coords a = Coords::LookAlong(eye, f, -l);
-    std::vector<Vec3> corners;
-    corners.reserve(kMaxCorners);
+    std::vector<Vec3>& corners = Scratch().corners;
+    corners.clear();
     GetCorners(corners, kMaxCorners, planes);
     const Coords aInverse = a.Inverse();
     float minZ = kInf;
