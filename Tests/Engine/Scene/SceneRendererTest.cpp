@@ -233,7 +233,8 @@ TEST_F(SceneRendererTest, LowDetailPutsShadowedLightsBeforeLargerOnes) {
     }
 }
 
-TEST_F(SceneRendererTest, ReflectionTexturesAreForgottenWhenTheFrameEnds) {
+TEST_F(SceneRendererTest, AReflectionDrawsTheCameraRegionAndIsForgottenWhenTheFrameEnds) {
+    AddBox(opaque_, {0, 2, 0}, {1, 1, 1}, {1, 1, 1, 1});
     ReflectiveSurface surface;
     surface.region = region_.get();
     surface.box = {{0, 0, 0}, {5, 0.1f, 5}};
@@ -246,6 +247,8 @@ TEST_F(SceneRendererTest, ReflectionTexturesAreForgottenWhenTheFrameEnds) {
     view.viewport = kViewport;
     RenderPlanarReflection(list[0], *canvas_, view);
     EXPECT_NE(surface.reflectionTexture, nullptr);
+    // The box above the water stands in the camera's own region, which the mirrored view collects.
+    EXPECT_EQ(entities_[0]->collected, 1);
     EndReflectionFrame(list);
     EXPECT_EQ(surface.reflectionTexture, nullptr);
     EXPECT_TRUE(list.empty());

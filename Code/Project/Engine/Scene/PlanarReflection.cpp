@@ -137,8 +137,10 @@ void RenderPlanarReflection(ReflectionPlane& plane, GraphicsCanvas& canvas, cons
     renderer.SetDrawEffects(true);
     renderer.SetDrawDecals(true);
     renderer.SetDrawWater(false);
-    renderer.SetRegionTransform(view.region, Coords::Identity());
+    // Added with the other visible regions, the camera region has its contents collected; its
+    // transform is the identity either way.
     renderer.CollectVisibleRegions(false);
+    renderer.SetRegionTransform(view.region, Coords::Identity());
     renderer.SetSkyAmbientColor(view.skyAmbient);
     renderer.SetGroundAmbientColor(view.groundAmbient);
 
