@@ -126,5 +126,21 @@ TEST_F(LightningTest, ATendrilThatCannotBeMadeIsLeftOut) {
     EXPECT_EQ(lightning.GetStrands().size(), 1u);
 }
 
+TEST_F(LightningTest, ATendrilWithNoWorldToGoIntoLeavesNoObjectBehind) {
+    SeedCRand(42);
+    Lightning& lightning = Make("numberOfBolts,1,\ntimeMin,2,\ntimeMax,2,\ngenerateTendrils,1,\n");
+    lightning.Strike(WorldVec3(nullptr, {0, 0, 0}), WorldVec3(nullptr, {30, 0, 0}));
+    ObjectManager& objects = ObjectManager::Instance();
+    const size_t before = objects.GetObjectCount();
+    // The bolt grows over its first 500 ms: every one of its 17 tip steps may try a tendril.
+    for (int i = 0; i < 50; ++i) {
+        lightning.Update(10);
+    }
+    EXPECT_GT(objects.GetPendingDestroyCount(), 0u) << "no tendril was tried";
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(objects.GetObjectCount(), before);
+    EXPECT_TRUE(Alive());
+}
+
 } // namespace
 } // namespace GAME

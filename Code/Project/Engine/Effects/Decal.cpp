@@ -19,16 +19,7 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(Decal, Entity);
 
-Decal::Decal() {
-    if (GraphicsEngine* engine = GetGraphicsEngine(); engine != nullptr && engine->GetRenderDevice() != nullptr) {
-        const VertexElement elements[] = {
-            {0, VertexUsage::Position, VertexElementType::Float3},
-            {0, VertexUsage::TexCoord0, VertexElementType::Float2},
-            {0, VertexUsage::VertexColor, VertexElementType::UByte4},
-        };
-        declaration_ = engine->GetRenderDevice()->CreateVertexDeclaration(elements);
-    }
-}
+Decal::Decal() : declaration_(CreateRibbonDeclaration()) {}
 
 Decal::~Decal() {
     if (GraphicsEngine* engine = GetGraphicsEngine()) {

@@ -4,7 +4,7 @@
 // the ObjectManager; main thread only.
 #pragma once
 
-#include "Engine/Effects/LineEffect.h"
+#include "Engine/Effects/EffectDraw.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Scene/GraphicsRenderable.h"
 

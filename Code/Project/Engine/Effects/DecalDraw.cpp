@@ -1,8 +1,6 @@
 #include "Engine/Effects/Decal.h"
 #include "Engine/Effects/EffectDraw.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsShader2.h"
-#include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 
@@ -24,8 +22,8 @@ void Decal::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanva
                    GraphicsSceneRenderer& renderer) {
     RenderDynamicVertexBuffer* vertices = canvas.GetDynamicVertexBuffer();
     RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
-    RenderDevice* device = canvas.GetDevice();
-    if (triangles_.empty() || vertices == nullptr || indices == nullptr || device == nullptr || shader_ == nullptr) {
+    if (triangles_.empty() || vertices == nullptr || indices == nullptr || canvas.GetDevice() == nullptr ||
+        shader_ == nullptr) {
         return;
     }
     const size_t room = static_cast<size_t>(vertices->GetCapacity()) / (3 * sizeof(RibbonVertex));
@@ -44,18 +42,8 @@ void Decal::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanva
         index[i] = i;
     }
     indices->Unlock();
-    device->SetDynamicStreamSource(0, vertices, vertices->GetLockOffset(), static_cast<int32_t>(sizeof(RibbonVertex)));
-    device->SetDynamicIndices(indices);
-    device->SetVertexDeclaration(declaration_.get());
-    shader_->PushParameters();
-    shader_->SetMatrix4x4(GetEffectShaderNames().objectToScreen, 0, MatrixRows(renderer.GetViewProjection()));
-    if (texture_ != nullptr) {
-        shader_->SetTexture(GetEffectShaderNames().baseTexture, 0, texture_->GetCurrentFrame());
-    }
-    shader_->BeginPass(GetObjectName());
-    device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
-                                 static_cast<int32_t>(3 * n), static_cast<int32_t>(n), 0, 0, GetObjectName());
-    shader_->PopParameters();
+    DrawRibbonTriangles(canvas, renderer, *shader_, texture_, declaration_.get(), GetObjectName(),
+                        static_cast<int32_t>(3 * n), static_cast<int32_t>(n));
 }
 
 } // namespace GAME

@@ -1,6 +1,5 @@
 #include "Engine/Effects/EffectEntity.h"
 
-#include "Engine/Core/Engine.h"
 #include "Engine/Effects/Effect.h"
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Effects/EffectWorld.h"
@@ -143,16 +142,7 @@ void EffectEntity::UpdateBounds() {
 }
 
 void EffectEntity::IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const {
-    hit.distance = kNoHit;
-    if (gEngine == nullptr || !gEngine->IsToolMode()) {
-        return;
-    }
-    const Sphere sphere{GetCoords().GetOrigin().GetRegionPosition(), 1.0f};
-    const float distance = sphere.IntersectRay(ray);
-    if (distance != kNoHit) {
-        hit.distance = distance;
-        hit.point = ray.origin + ray.direction * distance;
-    }
+    PickEffectSphere(*this, ray, hit);
 }
 
 void EffectEntity::Update(int elapsedMs) {

@@ -1,5 +1,6 @@
 #include "Engine/Effects/EffectWorld.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
@@ -17,6 +18,20 @@ void RemoveAndDestroy(Entity& entity, const char* file, int line) {
         }
     }
     ObjectManager::Instance().DestroyObject(&entity, file, line);
+}
+
+void PickEffectSphere(const Entity& entity, const Ray& ray, RayHit& hit) {
+    hit.distance = kNoHit;
+    // Effects are picked only in the editor.
+    if (gEngine == nullptr || !gEngine->IsToolMode()) {
+        return;
+    }
+    const Sphere sphere{entity.GetCoords().GetOrigin().GetRegionPosition(), 1.0f};
+    const float distance = sphere.IntersectRay(ray);
+    if (distance != kNoHit) {
+        hit.distance = distance;
+        hit.point = ray.origin + ray.direction * distance;
+    }
 }
 
 } // namespace GAME

@@ -1,6 +1,6 @@
 #include "Engine/Effects/Fx.h"
 
-#include "Engine/Core/Engine.h"
+#include "Engine/Effects/EffectWorld.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -28,17 +28,7 @@ WorldCoords Fx::GetWorldCoords() const {
 }
 
 void Fx::IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const {
-    hit.distance = kNoHit;
-    // Effects are picked only in the editor.
-    if (gEngine == nullptr || !gEngine->IsToolMode()) {
-        return;
-    }
-    const Sphere sphere{GetCoords().GetOrigin().GetRegionPosition(), 1.0f};
-    const float distance = sphere.IntersectRay(ray);
-    if (distance != kNoHit) {
-        hit.distance = distance;
-        hit.point = ray.origin + ray.direction * distance;
-    }
+    PickEffectSphere(*this, ray, hit);
 }
 
 void Fx::OnAnimationEvent(Entity* source, const Md5Digest& event) {

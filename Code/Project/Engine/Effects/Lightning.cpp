@@ -148,8 +148,10 @@ void Lightning::Update(int elapsedMs) {
                 lastTendrilStep_ = tip;
                 if (static_cast<float>(random_.Next()) * 4.656613e-8f > 75.0f) {
                     Object* object = ObjectManager::Instance().CreateObjectByClassName("Lightning", 0);
-                    // A tendril that cannot be made is left out.
-                    if (object != nullptr && object->IsA<Lightning>()) {
+                    Region* region = GetRegion();
+                    World* world = region != nullptr ? region->GetWorld() : nullptr;
+                    // A tendril that cannot be made, or that has no world to go into, is left out.
+                    if (object != nullptr && object->IsA<Lightning>() && world != nullptr) {
                         auto* tendril = static_cast<Lightning*>(object);
                         tendril->AddBolt(GetStartPoint(), GetTendrilEnd(), false, total, GetColor(), firstDurationMs_);
                         tendril->SetColor(GetColor());
@@ -157,9 +159,7 @@ void Lightning::Update(int elapsedMs) {
                         tendril->SetTextureLength(GetTextureLength());
                         tendril->SetTexture(GetTextureName());
                         tendril->shaderName_ = shaderName_;
-                        if (Region* region = GetRegion(); region != nullptr && region->GetWorld() != nullptr) {
-                            region->GetWorld()->AddEntity(tendril, GetCoords(), true);
-                        }
+                        world->AddEntity(tendril, GetCoords(), true);
                     } else if (object != nullptr) {
                         ObjectManager::Instance().DestroyObject(object, "Code/Project/Engine/Effects/Lightning",
                                                                 __LINE__);

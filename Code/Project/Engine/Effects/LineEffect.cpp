@@ -50,14 +50,7 @@ LineEffect::LineEffect()
                  -std::numeric_limits<float>::infinity()) {
     SetTexture(kTestTexture);
     SetShader(kDefaultShader);
-    if (GraphicsEngine* engine = GetGraphicsEngine(); engine != nullptr && engine->GetRenderDevice() != nullptr) {
-        const VertexElement elements[] = {
-            {0, VertexUsage::Position, VertexElementType::Float3},
-            {0, VertexUsage::TexCoord0, VertexElementType::Float2},
-            {0, VertexUsage::VertexColor, VertexElementType::UByte4},
-        };
-        declaration_ = engine->GetRenderDevice()->CreateVertexDeclaration(elements);
-    }
+    declaration_ = CreateRibbonDeclaration();
 }
 
 LineEffect::~LineEffect() {

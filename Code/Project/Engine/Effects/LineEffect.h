@@ -5,6 +5,7 @@
 // Owned by the ObjectManager; main thread only.
 #pragma once
 
+#include "Engine/Effects/EffectDraw.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Scene/GraphicsRenderable.h"
 #include "Utility/Hash/MD5.h"
@@ -23,16 +24,6 @@ class GraphicsShader2;
 class GraphicsTexture;
 class RenderVertexDeclaration;
 struct RenderItem;
-
-/// The 24-byte vertex of ribbons, trails and decals: position, texture coordinates and colour
-/// bytes in the order blue, green, red, alpha.
-struct RibbonVertex {
-    Vec3 position;
-    float u = 0.0f;
-    float v = 0.0f;
-    std::array<uint8_t, 4> bgra{0, 0, 0, 0};
-};
-static_assert(sizeof(RibbonVertex) == 24);
 
 /// The drawn range of a strand of n points at the visible fractions, clamped to 0..n.
 struct StrandRange {

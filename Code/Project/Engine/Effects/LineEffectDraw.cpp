@@ -1,11 +1,11 @@
 #include "Engine/Effects/EffectDraw.h"
 #include "Engine/Effects/LineEffect.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsShader2.h"
-#include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/World/Region.h"
+
+#include <algorithm>
 
 namespace GAME {
 
@@ -26,8 +26,7 @@ void LineEffect::Render(const RenderItem& item, const Md5Digest& style, Graphics
     }
     RenderDynamicVertexBuffer* vertices = canvas.GetDynamicVertexBuffer();
     RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
-    RenderDevice* device = canvas.GetDevice();
-    if (vertices == nullptr || indices == nullptr || device == nullptr || shader_ == nullptr) {
+    if (vertices == nullptr || indices == nullptr || canvas.GetDevice() == nullptr || shader_ == nullptr) {
         return;
     }
     const Vec3 s = item.regionTransform.TransformPoint(start_.GetRegionPosition());
@@ -48,31 +47,16 @@ void LineEffect::Render(const RenderItem& item, const Md5Digest& style, Graphics
         const int32_t pairs = BuildStrandVertices(i, s, e, camera, memory, kMaxDrawnPoints);
         vertices->Unlock();
         auto* index = static_cast<uint32_t*>(indices->Lock(kIndexLockCount));
-        if (index == nullptr || pairs < 2) {
-            if (index != nullptr) {
-                indices->Unlock();
-            }
+        if (index == nullptr) {
             continue;
         }
-        for (int32_t q = 0; q + 1 < pairs; ++q) {
-            const auto c = static_cast<uint32_t>(2 * q);
-            const uint32_t quad[6] = {c + 2, c + 3, c + 1, c, c + 2, c + 1};
-            std::copy(std::begin(quad), std::end(quad), index + q * 6);
-        }
+        WriteStripIndices(index, static_cast<uint32_t>(std::max(pairs, 0)));
         indices->Unlock();
-        device->SetDynamicStreamSource(0, vertices, vertices->GetLockOffset(),
-                                       static_cast<int32_t>(sizeof(RibbonVertex)));
-        device->SetDynamicIndices(indices);
-        device->SetVertexDeclaration(declaration_.get());
-        shader_->PushParameters();
-        shader_->SetMatrix4x4(GetEffectShaderNames().objectToScreen, 0, MatrixRows(renderer.GetViewProjection()));
-        if (texture_ != nullptr) {
-            shader_->SetTexture(GetEffectShaderNames().baseTexture, 0, texture_->GetCurrentFrame());
+        if (pairs < 2) {
+            continue;
         }
-        shader_->BeginPass(GetObjectName());
-        device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
-                                     2 * pairs, 2 * (pairs - 1), 0, 0, GetObjectName());
-        shader_->PopParameters();
+        DrawRibbonTriangles(canvas, renderer, *shader_, texture_, declaration_.get(), GetObjectName(), 2 * pairs,
+                            2 * (pairs - 1));
     }
 }
 

@@ -68,17 +68,18 @@ void WeaponTrail::Load(const LoadTable& record) {
 }
 
 void WeaponTrail::InitialUpdate() {
-    if (declaration_ == nullptr) {
-        if (GraphicsEngine* engine = GetGraphicsEngine(); engine != nullptr && engine->GetRenderDevice() != nullptr) {
-            const VertexElement elements[] = {
-                {0, VertexUsage::Position, VertexElementType::Float3},
-                {0, VertexUsage::TexCoord0, VertexElementType::Float2},
-                {0, VertexUsage::VertexColor, VertexElementType::UByte4},
-            };
-            declaration_ = engine->GetRenderDevice()->CreateVertexDeclaration(elements);
-        }
-    }
     Entity::InitialUpdate();
+    if (declaration_ == nullptr) {
+        declaration_ = CreateRibbonDeclaration();
+    }
+    anchorA_ = {0.0f, 0.0f, 0.0f};
+    anchorB_ = {0.0f, 0.0f, -1.0f};
+    UpdateBounds();
+}
+
+void WeaponTrail::Start() {
+    UpdateBounds();
+    active_ = true;
 }
 
 void WeaponTrail::PreloadResources(bool now) {
@@ -179,7 +180,7 @@ void WeaponTrail::TrimDeadSamples() {
 
 void WeaponTrail::UpdateBounds() {
     if (samples_.empty()) {
-        SetBounds(AABB{GetCoords().GetOrigin().GetRegionPosition(), {0.5f, 0.5f, 0.5f}}, false);
+        SetBounds(AABB{GetCoords().GetOrigin().GetRegionPosition(), {1.0f, 1.0f, 1.0f}}, false);
         return;
     }
     Vec3 minimum = samples_[0].a;

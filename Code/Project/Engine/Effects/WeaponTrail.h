@@ -5,7 +5,7 @@
 // with its parent; main thread only.
 #pragma once
 
-#include "Engine/Effects/LineEffect.h"
+#include "Engine/Effects/EffectDraw.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Scene/GraphicsRenderable.h"
 
@@ -42,7 +42,8 @@ public:
 
     void Load(const LoadTable& record) override;
     void SetAnchorPair(int pair) { useSecondAnchorPair_ = pair != 0; }
-    void Start() { active_ = true; }
+    /// Recomputes the bounds and makes new samples carry the record's alpha.
+    void Start();
     void Stop() { active_ = false; }
     bool IsActive() const { return active_; }
     void PreloadResources(bool now) override;
@@ -51,7 +52,8 @@ public:
     void CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes) override;
     void Update(int elapsedMs) override;
     void DumpDebugInfo() const override;
-    /// The box of the samples' edges.
+    /// The box of the samples' edges, so that a long trail is not culled with its weapon; a box
+    /// of half size 1 at the trail's own position while it has no samples.
     void UpdateBounds() override;
 
     /// The steps of one frame after the entity's own update, with the edges and the trail's own

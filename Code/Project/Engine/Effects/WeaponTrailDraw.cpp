@@ -22,9 +22,8 @@ void WeaponTrail::Render(const RenderItem& item, const Md5Digest& style, Graphic
                          GraphicsSceneRenderer& renderer) {
     RenderDynamicVertexBuffer* vertices = canvas.GetDynamicVertexBuffer();
     RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
-    RenderDevice* device = canvas.GetDevice();
     if (renderPoints_.size() < 2 || samples_.size() < 2 || vertices == nullptr || indices == nullptr ||
-        declaration_ == nullptr || device == nullptr) {
+        declaration_ == nullptr || canvas.GetDevice() == nullptr) {
         return;
     }
     auto* memory = static_cast<RibbonVertex*>(vertices->Lock(kVertexLockBytes));
@@ -37,22 +36,10 @@ void WeaponTrail::Render(const RenderItem& item, const Md5Digest& style, Graphic
     if (index == nullptr) {
         return;
     }
-    for (uint32_t q = 0; q + 1 < m; ++q) {
-        const uint32_t c = 2 * q;
-        const uint32_t quad[6] = {c + 2, c + 3, c + 1, c, c + 2, c + 1};
-        std::copy(std::begin(quad), std::end(quad), index + q * 6);
-    }
+    WriteStripIndices(index, m);
     indices->Unlock();
-    device->SetDynamicStreamSource(0, vertices, vertices->GetLockOffset(), static_cast<int32_t>(sizeof(RibbonVertex)));
-    device->SetDynamicIndices(indices);
-    device->SetVertexDeclaration(declaration_.get());
-    shader_->PushParameters();
-    shader_->SetMatrix4x4(GetEffectShaderNames().objectToScreen, 0, MatrixRows(renderer.GetViewProjection()));
-    shader_->SetTexture(GetEffectShaderNames().baseTexture, 0, texture_->GetCurrentFrame());
-    shader_->BeginPass(GetObjectName());
-    device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
-                                 static_cast<int32_t>(2 * m), static_cast<int32_t>(2 * (m - 1)), 0, 0, GetObjectName());
-    shader_->PopParameters();
+    DrawRibbonTriangles(canvas, renderer, *shader_, texture_, declaration_.get(), GetObjectName(),
+                        static_cast<int32_t>(2 * m), static_cast<int32_t>(2 * (m - 1)));
 }
 
 } // namespace GAME
