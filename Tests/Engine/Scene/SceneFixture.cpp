@@ -270,18 +270,6 @@ BoxRenderable::~BoxRenderable() {
     device_.DestroyVertexDeclaration(declaration_);
 }
 
-namespace {
-std::array<float, 16> Flatten(const Matrix4& m) {
-    std::array<float, 16> out{};
-    for (size_t r = 0; r < 4; ++r) {
-        for (size_t c = 0; c < 4; ++c) {
-            out[r * 4 + c] = m.m[r][c];
-        }
-    }
-    return out;
-}
-} // namespace
-
 void BoxRenderable::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
                            GraphicsSceneRenderer& renderer) {
     if (record) {
@@ -295,8 +283,8 @@ void BoxRenderable::Render(const RenderItem& item, const Md5Digest& style, Graph
     toScene.m[1][3] = position_.y + item.regionTransform.t.y;
     toScene.m[2][3] = position_.z + item.regionTransform.t.z;
     item.shader->PushParameters();
-    item.shader->SetMatrix4x4(kObjectToScreen, 0, Flatten(Multiply(renderer.GetViewProjection(), toScene)));
-    item.shader->SetMatrix4x4(kObjectToWorld, 0, Flatten(toScene));
+    item.shader->SetMatrix4x4(kObjectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), toScene)));
+    item.shader->SetMatrix4x4(kObjectToWorld, 0, MatrixRows(toScene));
     // Half the colour, as mesh instances hand it to the material programs.
     item.shader->SetFloat4(kDiffuse, 0, {0.5f * colour_[0], 0.5f * colour_[1], 0.5f * colour_[2], colour_[3]});
     item.shader->BeginPass("Box");

@@ -202,6 +202,24 @@ TEST(Mat4Test, InverseOfAnInvertibleMatrix) {
     EXPECT_EQ(m.Transpose().m[3][0], 1.0f);
 }
 
+TEST(Mat4Test, FrameMatrixMapsColumnPointsLikeTheFrameAndListsRowByRow) {
+    // A quarter turn about y (x goes to -z) moved by (1, 2, 3).
+    Coords frame;
+    frame.row0 = {0, 0, -1};
+    frame.row1 = {0, 1, 0};
+    frame.row2 = {1, 0, 0};
+    frame.t = {1, 2, 3};
+    const Mat4 m = CoordsToMatrix(frame);
+    const Vec3 p{2, 5, 7};
+    const Vec3 expected = frame.TransformPoint(p); // (8, 7, 1)
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_FLOAT_EQ(m.m[r][0] * p.x + m.m[r][1] * p.y + m.m[r][2] * p.z + m.m[r][3], expected[r]) << r;
+    }
+    const std::array<float, 16> rows = MatrixRows(m);
+    const std::array<float, 16> wanted{0, 0, 1, 1, 0, 1, 0, 2, -1, 0, 0, 3, 0, 0, 0, 1};
+    EXPECT_EQ(rows, wanted);
+}
+
 TEST(RectTest, ScalingAndIntegerRects) {
     const Rect r(10, 20, 4, 8);
     EXPECT_EQ(r.Scale(2, 0.5f), Rect(20, 10, 8, 4));

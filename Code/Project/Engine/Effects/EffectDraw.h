@@ -28,9 +28,6 @@ struct EffectShaderNames {
 
 const EffectShaderNames& GetEffectShaderNames();
 
-/// The sixteen values of the matrix, row by row.
-std::array<float, 16> MatrixRows(const Mat4& matrix);
-
 /// The box as the scene takes it: an oriented box of the box's extents around its centre.
 OrientedBox ToOrientedBox(const AABB& box);
 

@@ -31,16 +31,6 @@ const DrawerNames& Names() {
     return names;
 }
 
-std::array<float, 16> Flatten(const Matrix4& m) {
-    std::array<float, 16> out{};
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            out[static_cast<size_t>(r * 4 + c)] = m.m[static_cast<size_t>(r)][static_cast<size_t>(c)];
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
@@ -206,8 +196,8 @@ void GraphicsPrimitiveDrawer::Flush() {
         shader_->SelectPass(pass);
         const Vec3 eye = camera_.GetTransform().t;
         shader_->SetFloat3(names.cameraOrigin, 0, eye.x, eye.y, eye.z);
-        shader_->SetMatrix4x4(names.objectToWorld, 0, Flatten(Matrix4{}));
-        shader_->SetMatrix4x4(names.objectToScreen, 0, Flatten(objectToScreen_));
+        shader_->SetMatrix4x4(names.objectToWorld, 0, MatrixRows(Matrix4{}));
+        shader_->SetMatrix4x4(names.objectToScreen, 0, MatrixRows(objectToScreen_));
         shader_->SetFloat4(names.color, 0, {1.0f, 1.0f, 1.0f, 1.0f});
         shader_->SetFloat(names.time, 0, static_cast<float>(GameTimer::CurrentTime()) * 0.001f);
         if (texture_ != nullptr) {

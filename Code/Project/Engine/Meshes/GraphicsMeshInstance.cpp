@@ -41,26 +41,6 @@ const InstanceNames& Names() {
 /// log2 255: a fade of 0.5 gives 1/255.
 constexpr float kTransparencyExponent = 7.9943533f;
 
-/// The frame as a matrix acting on column vectors.
-Matrix4 ColumnMatrix(const Coords& f) {
-    Matrix4 m;
-    m.m[0] = {f.row0.x, f.row1.x, f.row2.x, f.t.x};
-    m.m[1] = {f.row0.y, f.row1.y, f.row2.y, f.t.y};
-    m.m[2] = {f.row0.z, f.row1.z, f.row2.z, f.t.z};
-    m.m[3] = {0.0f, 0.0f, 0.0f, 1.0f};
-    return m;
-}
-
-std::array<float, 16> Flatten(const Matrix4& m) {
-    std::array<float, 16> out{};
-    for (size_t r = 0; r < 4; ++r) {
-        for (size_t c = 0; c < 4; ++c) {
-            out[r * 4 + c] = m.m[r][c];
-        }
-    }
-    return out;
-}
-
 Vec3 Abs(Vec3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
@@ -513,7 +493,7 @@ void GraphicsMeshInstance::Render(const RenderItem& item, const Md5Digest& style
     placement.row0 = placement.row0 * scale_;
     placement.row1 = placement.row1 * scale_;
     placement.row2 = placement.row2 * scale_;
-    const Matrix4 objectToWorld = ColumnMatrix(placement * item.regionTransform);
+    const Matrix4 objectToWorld = CoordsToMatrix(placement * item.regionTransform);
     const Matrix4 objectToScreen = Multiply(renderer.GetViewProjection(), objectToWorld);
 
     RenderDevice* device = canvas.GetDevice();
@@ -527,8 +507,8 @@ void GraphicsMeshInstance::Render(const RenderItem& item, const Md5Digest& style
     GraphicsShader2& shader = *item.shader;
     const InstanceNames& names = Names();
     shader.PushParameters();
-    shader.SetMatrix4x4(names.objectToWorld, 0, Flatten(objectToWorld));
-    shader.SetMatrix4x4(names.objectToScreen, 0, Flatten(objectToScreen));
+    shader.SetMatrix4x4(names.objectToWorld, 0, MatrixRows(objectToWorld));
+    shader.SetMatrix4x4(names.objectToScreen, 0, MatrixRows(objectToScreen));
     SetPassParameters(shader, set.material, pass);
     shader.BeginPass(mesh_->GetFileName());
     uint32_t start = 0;

@@ -40,16 +40,6 @@ const ConstantNames& Names() {
     return names;
 }
 
-std::array<float, 16> Flatten(const Matrix4& m) {
-    std::array<float, 16> out{};
-    for (size_t r = 0; r < 4; ++r) {
-        for (size_t c = 0; c < 4; ++c) {
-            out[r * 4 + c] = m.m[r][c];
-        }
-    }
-    return out;
-}
-
 int32_t ScreenArea(const RenderRectF& r) {
     return static_cast<int32_t>(r.width * r.height);
 }
@@ -179,7 +169,7 @@ void GraphicsNormalRenderer::SetShaderParameters(GraphicsCanvas& canvas, Graphic
             const Vec3 d = t.TransformVector(light.GetCoordinateFrame().GetRow(2));
             shader.SetFloat3(n.lightDirection, 0, d.x, d.y, d.z);
         }
-        shader.SetMatrix4x4(n.worldToShadowMatrix, 0, Flatten(currentLight_->worldToShadow));
+        shader.SetMatrix4x4(n.worldToShadowMatrix, 0, MatrixRows(currentLight_->worldToShadow));
         if (RenderTexture* texture = ShadowTextureOf(currentLight_->shadowSurface)) {
             shader.SetFloat(n.shadowBluriness, 0, shadowBlurriness_ / static_cast<float>(texture->GetWidth()));
             shader.SetTexture(n.shadowTexture, 0, texture);

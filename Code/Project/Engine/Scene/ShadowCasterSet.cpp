@@ -59,15 +59,6 @@ bool IsFinite(const Matrix4& m) {
 
 } // namespace
 
-Matrix4 CoordsToMatrix(const Coords& f) {
-    Matrix4 m;
-    m.m[0] = {f.row0.x, f.row1.x, f.row2.x, f.t.x};
-    m.m[1] = {f.row0.y, f.row1.y, f.row2.y, f.t.y};
-    m.m[2] = {f.row0.z, f.row1.z, f.row2.z, f.t.z};
-    m.m[3] = {0.0f, 0.0f, 0.0f, 1.0f};
-    return m;
-}
-
 Vec3 TransformHomogeneous(const Matrix4& m, Vec3 p, float& w) {
     const auto row = [&m, p](size_t r) { return m.m[r][0] * p.x + m.m[r][1] * p.y + m.m[r][2] * p.z + m.m[r][3]; };
     w = row(3);

@@ -52,8 +52,6 @@ private:
     bool drewMap_ = false;
 };
 
-/// The rigid frame as a matrix on column vectors: M (p, 1) = p . rotation + t.
-Matrix4 CoordsToMatrix(const Coords& frame);
 /// M (p, 1); w receives the fourth component.
 Vec3 TransformHomogeneous(const Matrix4& m, Vec3 p, float& w);
 

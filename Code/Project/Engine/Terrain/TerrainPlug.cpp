@@ -321,7 +321,7 @@ void TerrainPlug::Render(const RenderItem& item, const Md5Digest& style, Graphic
     }
     const LayerNames& names = Names();
     shader->PushParameters();
-    const Mat4 placement = PlacementMatrix(item.regionTransform);
+    const Mat4 placement = CoordsToMatrix(item.regionTransform);
     shader->SetMatrix4x4(names.objectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), placement)));
     shader->SetMatrix4x4(names.objectToRegion, 0, MatrixRows(Mat4{}));
     const Vec3 t = item.regionTransform.t;

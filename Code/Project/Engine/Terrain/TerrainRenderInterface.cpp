@@ -156,15 +156,6 @@ Md5Digest TerrainStyles::LayeredPassStyle(int32_t pass, const Md5Digest& style, 
     return style == fog ? none : style;
 }
 
-Mat4 PlacementMatrix(const Coords& placement) {
-    Mat4 m;
-    for (int i = 0; i < 3; ++i) {
-        m.m[size_t(i)] = {placement.row0[i], placement.row1[i], placement.row2[i], placement.t[i]};
-    }
-    m.m[3] = {0.0f, 0.0f, 0.0f, 1.0f};
-    return m;
-}
-
 TerrainRenderInterfaceBase::TerrainRenderInterfaceBase() {
     GraphicsEngine* graphics = GetGraphicsEngine();
     if (graphics == nullptr) {
@@ -294,7 +285,7 @@ void TerrainRenderInterfaceBase::AddToFrame(GraphicsSceneRenderer& renderer, Reg
 void TerrainRenderInterfaceBase::SetFrameParameters(GraphicsShader2& shader, GraphicsSceneRenderer& renderer,
                                                     const RenderItem& item, bool textures) const {
     const ParameterNames& names = Names();
-    const Mat4 placement = PlacementMatrix(item.regionTransform);
+    const Mat4 placement = CoordsToMatrix(item.regionTransform);
     shader.SetMatrix4x4(names.objectToRegion, 0, MatrixRows(Mat4{}));
     shader.SetMatrix4x4(names.objectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), placement)));
     const Vec3 t = item.regionTransform.t;
@@ -477,7 +468,7 @@ void TerrainRenderInterfaceBase::RenderGrass(GraphicsCanvas& canvas, GraphicsSce
     device->SetVertexDeclaration(grassDeclaration_.get());
     shader->PushParameters();
     const ParameterNames& names = Names();
-    const Mat4 placement = PlacementMatrix(item.regionTransform);
+    const Mat4 placement = CoordsToMatrix(item.regionTransform);
     shader->SetMatrix4x4(names.objectToWorld, 0, MatrixRows(placement));
     shader->SetMatrix4x4(names.objectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), placement)));
     const Vec3 t = item.regionTransform.t;

@@ -63,10 +63,6 @@ struct TerrainStyles {
     [[nodiscard]] Md5Digest LayeredPassStyle(int32_t pass, const Md5Digest& style, bool lowQuality, bool withFog) const;
 };
 
-/// A placement as a matrix on column vectors: the rotation rows as its first three columns, the
-/// translation as the fourth.
-Mat4 PlacementMatrix(const Coords& placement);
-
 class TerrainRenderInterfaceBase : public GraphicsRenderable {
 public:
     static constexpr uint32_t kIndicesPerBlock = 486;

@@ -153,8 +153,8 @@ void TerrainTile::Render(const RenderItem& item, const Md5Digest& style, Graphic
     }
     const LayerNames& names = Names();
     shader->PushParameters();
-    const Mat4 tile = PlacementMatrix(placement_);
-    const Mat4 region = PlacementMatrix(item.regionTransform);
+    const Mat4 tile = CoordsToMatrix(placement_);
+    const Mat4 region = CoordsToMatrix(item.regionTransform);
     shader->SetMatrix4x4(names.objectToRegion, 0, MatrixRows(tile));
     shader->SetMatrix4x4(names.objectToScreen, 0,
                          MatrixRows(Multiply(Multiply(renderer.GetViewProjection(), region), tile)));

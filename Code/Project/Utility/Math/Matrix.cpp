@@ -85,6 +85,25 @@ Vec2 Mat3::MapPoint(Vec2 p) const {
     return {(m[0][0] * p.x + m[0][1] * p.y + m[0][2]) / w, (m[1][0] * p.x + m[1][1] * p.y + m[1][2]) / w};
 }
 
+Mat4 CoordsToMatrix(const Coords& f) {
+    Mat4 m;
+    m.m[0] = {f.row0.x, f.row1.x, f.row2.x, f.t.x};
+    m.m[1] = {f.row0.y, f.row1.y, f.row2.y, f.t.y};
+    m.m[2] = {f.row0.z, f.row1.z, f.row2.z, f.t.z};
+    m.m[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+    return m;
+}
+
+std::array<float, 16> MatrixRows(const Mat4& matrix) {
+    std::array<float, 16> rows{};
+    for (size_t r = 0; r < 4; ++r) {
+        for (size_t c = 0; c < 4; ++c) {
+            rows[r * 4 + c] = matrix.m[r][c];
+        }
+    }
+    return rows;
+}
+
 Mat4 Mat4::Transpose() const {
     Mat4 r;
     for (int i = 0; i < 4; ++i) {

@@ -79,4 +79,11 @@ struct Coords {
     friend bool operator==(const Coords& a, const Coords& b) = default;
 };
 
+/// The frame as a matrix acting on column vectors: the rotation rows become the first three
+/// columns and the translation the fourth, with (0, 0, 0, 1) below.
+Mat4 CoordsToMatrix(const Coords& frame);
+
+/// The sixteen values of the matrix row by row, the order in which shader constants take them.
+std::array<float, 16> MatrixRows(const Mat4& matrix);
+
 } // namespace GAME
