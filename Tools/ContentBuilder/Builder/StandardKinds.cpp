@@ -18,6 +18,7 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakeFontConverter());
     builder.AddConverter(MakeMeshConverter());
     builder.AddConverter(MakeAnimationConverter());
+    builder.AddConverter(MakeEffectConverter());
     builder.AddKind(std::make_unique<RecordKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());

@@ -1,6 +1,7 @@
 #include "WorldConverters.h"
 
 #include "Tools/ContentBuilder/World/AnimationWriter.h"
+#include "Tools/ContentBuilder/World/EffectWriter.h"
 #include "Tools/ContentBuilder/World/MeshWriter.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -58,6 +59,26 @@ FileConverter MakeAnimationConverter() {
             build.AddProblem(source.path, 0, error);
             return std::nullopt;
         }
+        return Bytes(writer);
+    };
+    return converter;
+}
+
+FileConverter MakeEffectConverter() {
+    FileConverter converter;
+    converter.mount = "Resource";
+    converter.extension = ".effect";
+    converter.outputExtension = ".pfx";
+    converter.convert = [](const SourceFile& source, const std::string& bytes,
+                           ContentBuild& build) -> std::optional<std::string> {
+        EffectSource effect;
+        SourceError parseError;
+        if (!ParseEffectSource(bytes, effect, parseError)) {
+            build.AddProblem(source.path, parseError.line, parseError.message);
+            return std::nullopt;
+        }
+        BinaryWriter writer(4096);
+        WriteEffect(effect, writer);
         return Bytes(writer);
     };
     return converter;

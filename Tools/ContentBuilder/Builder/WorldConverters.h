@@ -14,4 +14,8 @@ FileConverter MakeMeshConverter();
 /// The converter for ".anim" files of the Resource mount, refusing as the mesh converter does.
 FileConverter MakeAnimationConverter();
 
+/// The converter for ".effect" files of the Resource mount; refuses a description that does not
+/// parse, naming the line.
+FileConverter MakeEffectConverter();
+
 } // namespace GAME
