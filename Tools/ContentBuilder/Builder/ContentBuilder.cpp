@@ -78,6 +78,11 @@ void ContentBuild::AddLooseFile(const std::string& path, std::string bytes) {
     looseFiles_[path] = std::move(bytes);
 }
 
+const std::string* ContentBuild::FindLooseFile(const std::string& path) const {
+    const auto found = looseFiles_.find(path);
+    return found != looseFiles_.end() ? &found->second : nullptr;
+}
+
 void ContentBuild::AddArchivedFile(const std::string& mount, const std::string& archive, const std::string& entry,
                                    std::string bytes) {
     archives_[mount + "/" + Lower(archive) + ".arc"][Lower(entry)] = std::move(bytes);

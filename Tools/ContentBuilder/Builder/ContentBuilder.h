@@ -64,6 +64,8 @@ public:
     /// A file written loose into the data folder at `path` (relative, case kept). A later file of
     /// the same path replaces the earlier one.
     void AddLooseFile(const std::string& path, std::string bytes);
+    /// A loose file an earlier kind added, or null (the record database for the kinds after it).
+    [[nodiscard]] const std::string* FindLooseFile(const std::string& path) const;
     /// A file packed into the archive `mount`/`archive`.arc under `entry`; archive and entry are
     /// stored in lower case, as everything below a mount is.
     void AddArchivedFile(const std::string& mount, const std::string& archive, const std::string& entry,

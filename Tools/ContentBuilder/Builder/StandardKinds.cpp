@@ -1,6 +1,7 @@
 #include "ContentBuilder.h"
 #include "FontConverter.h"
 #include "LooseKinds.h"
+#include "MapKind.h"
 #include "PictureConverter.h"
 #include "RecordKind.h"
 #include "ShaderSetConverter.h"
@@ -20,6 +21,8 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakeAnimationConverter());
     builder.AddConverter(MakeEffectConverter());
     builder.AddKind(std::make_unique<RecordKind>());
+    // Levels create the entities and terrain types of the records built just before.
+    builder.AddKind(std::make_unique<MapKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());
 }

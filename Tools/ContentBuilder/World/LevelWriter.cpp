@@ -1,14 +1,19 @@
 #include "Tools/ContentBuilder/World/LevelWriter.h"
 
+#include "Engine/Entities/Entity.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Strings/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <set>
 
 namespace GAME {
 
@@ -98,6 +103,23 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             block.width = cursor.Integer("the width");
             block.depth = cursor.Integer("the depth");
             source.blocks.push_back(block);
+        } else if (keyword == "entity") {
+            LevelSourceEntity entity;
+            entity.line = line.line;
+            entity.record = cursor.Word("the entity's record");
+            entity.x = cursor.Number("the entity's x");
+            entity.z = cursor.Number("the entity's z");
+            while (!cursor.AtEnd() && !cursor.Failed()) {
+                const std::string key = cursor.Word("a key");
+                if (key == "turn") {
+                    entity.turn = cursor.Number("the turn in degrees");
+                } else if (key == "lift") {
+                    entity.lift = cursor.Number("the lift");
+                } else {
+                    cursor.Fail("an entity takes only 'turn' and 'lift'");
+                }
+            }
+            source.entities.push_back(std::move(entity));
         } else {
             cursor.Fail("unknown keyword '" + keyword + "'");
         }
@@ -116,7 +138,21 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
         error.message = "the ground has no layer";
         return false;
     }
+    const float edge = static_cast<float>(source.size - 1);
+    for (const LevelSourceEntity& entity : source.entities) {
+        if (!(entity.x >= 0.0f && entity.x <= edge && entity.z >= 0.0f && entity.z <= edge)) {
+            error.line = entity.line;
+            error.message = "the entity stands off the ground";
+            return false;
+        }
+    }
     return true;
+}
+
+Coords PlacedEntityCoords(const LevelSourceEntity& entity, float groundHeight) {
+    Coords coords = Coords::FromAxisAngle({0.0f, 1.0f, 0.0f}, entity.turn * std::numbers::pi_v<float> / 180.0f);
+    coords.t = {entity.x, groundHeight + entity.lift, entity.z};
+    return coords;
 }
 
 void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input) {
@@ -135,19 +171,30 @@ void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, Navigat
     }
 }
 
-bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation, BinaryWriter& writer,
-                std::string& error) {
-    if (!IsGridSize(source.size) || source.layers.empty()) {
-        error = "the level has no ground";
-        return false;
-    }
+namespace {
+
+/// The editable form the engine's level reads: the placed entities (when given their frames) and
+/// the terrain's kind-0 chunk.
+void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placements, BinaryWriter& editable) {
     const int32_t w = source.size;
     const int32_t cells = (w - 1) * (w - 1);
-
-    // The editable form: the terrain's kind-0 chunk.
-    BinaryWriter editable(1 << 16);
     editable.WriteBytes("LVL", 3);
     editable.WriteUInt8(static_cast<uint8_t>(Level::kWriteVersion));
+    if (!placements.empty()) {
+        StringTable names;
+        for (const LevelSourceEntity& entity : source.entities) {
+            names.Add(entity.record);
+        }
+        editable.BeginChunk(Level::kChunkEntities);
+        names.Write(editable);
+        editable.WriteInt32(static_cast<int32_t>(source.entities.size()));
+        for (size_t i = 0; i < source.entities.size(); ++i) {
+            editable.WriteUInt32(static_cast<uint32_t>(names.IndexOf(source.entities[i].record)));
+            editable.WriteCoords(placements[i]);
+            editable.WriteUInt32(0);
+        }
+        editable.EndChunk();
+    }
     editable.BeginChunk(Level::kChunkTerrain);
     editable.WriteInt32(0);
     editable.WriteInt32(w);
@@ -188,7 +235,41 @@ bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation
         }
     }
     editable.EndChunk();
+}
 
+/// False with the line of the first entity whose record makes no entity.
+bool CheckEntityRecords(const LevelSource& source, std::string& error) {
+    std::set<std::string> checked;
+    for (const LevelSourceEntity& entity : source.entities) {
+        if (!checked.insert(entity.record).second) {
+            continue;
+        }
+        Object* object = ObjectManager::Instance().CreateObjectFromFile(entity.record, 0, false);
+        const bool isEntity = object != nullptr && object->IsA<Entity>();
+        if (object != nullptr) {
+            ObjectManager::Instance().DestroyObject(object);
+        }
+        if (!isEntity) {
+            error = "line " + std::to_string(entity.line) + ": the record " + entity.record + " makes no entity";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation, BinaryWriter& writer,
+                std::string& error) {
+    if (!IsGridSize(source.size) || source.layers.empty()) {
+        error = "the level has no ground";
+        return false;
+    }
+    if (!CheckEntityRecords(source, error)) {
+        return false;
+    }
+    BinaryWriter editable(1 << 16);
+    LayOutEditable(source, {}, editable);
     if (editable.Failed()) {
         error = "the level could not be laid out";
         return false;
@@ -196,24 +277,45 @@ bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation
 
     // The engine's level reads that and writes the shipped form.
     Region region(source.Bounds());
-    Level level(&region);
-    if (!level.Read(editable.GetData(), editable.GetSize(), false)) {
+    auto level = std::make_unique<Level>(&region);
+    if (!level->Read(editable.GetData(), editable.GetSize(), false)) {
         error = "the level refused its ground (are the layer records in the database?)";
         return false;
     }
-    if (level.GetTerrain() == nullptr) {
+    if (level->GetTerrain() == nullptr) {
         error = "the level made no terrain (are the layer records in the database?)";
         return false;
     }
     // A layer whose record makes no terrain type is left out by the terrain; refuse that here.
-    if (const uint32_t made = level.GetTerrain()->GetNumLayers(); made != source.layers.size()) {
-        level.Unload(false);
+    if (const uint32_t made = level->GetTerrain()->GetNumLayers(); made != source.layers.size()) {
+        level->Unload(false);
         error = "only " + std::to_string(made) + " of the " + std::to_string(source.layers.size()) +
                 " layer records make a terrain type";
         return false;
     }
-    const bool written = level.WriteTo(writer, true);
-    level.Unload(false);
+    if (!source.entities.empty()) {
+        // Entities stand on the terrain the engine made, so they are placed once it is there.
+        std::vector<Coords> placements;
+        for (const LevelSourceEntity& entity : source.entities) {
+            placements.push_back(PlacedEntityCoords(entity, level->GetTerrain()->GetHeight(entity.x, entity.z)));
+        }
+        level->Unload(false);
+        BinaryWriter withEntities(1 << 16);
+        LayOutEditable(source, placements, withEntities);
+        level = std::make_unique<Level>(&region);
+        if (withEntities.Failed() || !level->Read(withEntities.GetData(), withEntities.GetSize(), false)) {
+            error = "the level refused its entities";
+            return false;
+        }
+        if (const size_t placed = level->GetEntityCount(); placed != source.entities.size()) {
+            level->Unload(false);
+            error = "only " + std::to_string(placed) + " of the " + std::to_string(source.entities.size()) +
+                    " entities were placed";
+            return false;
+        }
+    }
+    const bool written = level->WriteTo(writer, true);
+    level->Unload(false);
     if (!written) {
         error = "the level could not be written";
         return false;

@@ -11,12 +11,19 @@
 //   layer records/terrain/rock.dbr above 4.5
 //                                      a later layer covers the cells whose mean height is above
 //   block 10 10 4 2                    cells x z width depth that nobody may walk on
-// The region's local frame has its origin at the grid's first corner; y is up.
+//   entity records/world/fir.dbr 12 30 turn 40 lift 0.5
+//                                      an entity of the record standing on the ground at x z,
+//                                      turned about the up axis by degrees (counter-clockwise
+//                                      seen from above) and raised above the ground; both optional
+// The region's local frame has its origin at the grid's first corner; y is up. Entities are
+// written into the level's entity chunk as the engine's level creates them from their records,
+// so a record that makes no entity is refused.
 #pragma once
 
 #include "Engine/World/WorldCoords.h"
 #include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
 #include "Utility/Math/Geometry.h"
+#include "Utility/Math/Matrix.h"
 
 #include <cstdint>
 #include <string>
@@ -48,12 +55,25 @@ struct LevelSourceBlock {
     int32_t depth = 1;
 };
 
+struct LevelSourceEntity {
+    std::string record;
+    float x = 0.0f;
+    float z = 0.0f;
+    /// Degrees about the up axis.
+    float turn = 0.0f;
+    /// Height above the ground.
+    float lift = 0.0f;
+    /// The description's line, for refusals.
+    int line = 0;
+};
+
 struct LevelSource {
     int32_t size = 0;
     float baseHeight = 0.0f;
     std::vector<LevelSourceHill> hills;
     std::vector<LevelSourceLayer> layers;
     std::vector<LevelSourceBlock> blocks;
+    std::vector<LevelSourceEntity> entities;
 
     /// Height of vertex (x, z): the base height plus every hill.
     float Height(int32_t x, int32_t z) const;
@@ -63,14 +83,19 @@ struct LevelSource {
 };
 
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword, a
-/// malformed value, a grid that is not 2^n + 1 on a side, no layer).
+/// malformed value, a grid that is not 2^n + 1 on a side, no layer, an entity off the ground).
 bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& error);
 
 /// Adds the walkable ground triangles of the level, as region `regionIndex`, to a bake input.
 void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input);
 
+/// Where a placed entity stands in the region's frame: on the terrain's surface, raised by its lift,
+/// turned by its turn.
+Coords PlacedEntityCoords(const LevelSourceEntity& entity, float groundHeight);
+
 /// The level file of region `regionIndex` of the bake input (whose triangles may include the
-/// neighbours' ground). False with a reason when baking fails or the level refuses its data.
+/// neighbours' ground). False with a reason when baking fails, the level refuses its data or an
+/// entity's record makes no entity (the reason then begins with "line N: ").
 bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation, BinaryWriter& writer,
                 std::string& error);
 

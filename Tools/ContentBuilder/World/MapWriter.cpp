@@ -1,6 +1,9 @@
 #include "Tools/ContentBuilder/World/MapWriter.h"
 
+#include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -47,6 +50,61 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
 }
 
 } // namespace
+
+bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error) {
+    layout = MapLayout{};
+    auto regionIndex = [&](const std::string& name) {
+        const auto found = std::find_if(layout.regions.begin(), layout.regions.end(),
+                                        [&](const MapLayoutRegion& r) { return r.name == name; });
+        return found == layout.regions.end() ? -1 : static_cast<int32_t>(found - layout.regions.begin());
+    };
+    for (const SourceLine& line : SplitSourceLines(text)) {
+        SourceCursor cursor(line, 1, error);
+        const std::string& keyword = line.words[0];
+        if (keyword == "file") {
+            layout.file = cursor.Word("the map's path");
+            if (!cursor.Failed() && layout.file.find('/') == std::string::npos) {
+                cursor.Fail("the map's path needs a folder: the archive it is packed into");
+            }
+        } else if (keyword == "region") {
+            MapLayoutRegion region;
+            region.line = line.line;
+            region.name = cursor.Word("the region's level");
+            region.offset.x = cursor.Integer("the offset x");
+            region.offset.z = cursor.Integer("the offset z");
+            if (!cursor.Failed() && regionIndex(region.name) >= 0) {
+                cursor.Fail("the region " + region.name + " is given twice");
+            }
+            layout.regions.push_back(std::move(region));
+        } else if (keyword == "start") {
+            MapSourceStart start;
+            const std::string name = cursor.Word("the start's region");
+            start.region = regionIndex(name);
+            start.position = cursor.Vector("the start's position");
+            if (!cursor.Failed() && start.region < 0) {
+                cursor.Fail("the start names the region " + name + ", which is not given before it");
+            }
+            layout.starts.push_back(start);
+        } else {
+            cursor.Fail("unknown keyword '" + keyword + "'");
+        }
+        if (!cursor.AtEnd() && !cursor.Failed()) {
+            cursor.Fail("unexpected words after the statement");
+        }
+        if (cursor.Failed()) {
+            return false;
+        }
+    }
+    if (layout.file.empty()) {
+        error.message = "the layout gives no file";
+        return false;
+    }
+    if (layout.regions.empty()) {
+        error.message = "the layout gives no region";
+        return false;
+    }
+    return true;
+}
 
 bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
               BinaryWriter& writer, std::string& error) {

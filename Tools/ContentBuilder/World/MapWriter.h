@@ -10,11 +10,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
 
 class BinaryWriter;
+struct SourceError;
 
 struct MapSourceRegion {
     Guid id;
@@ -32,6 +34,29 @@ struct MapSourceStart {
     int32_t region = 0;
     Vec3 position;
 };
+
+/// The layout of a map (*.layout under Content/Maps/<map>/), in the line form of SourceLines.h:
+///   file Levels/World/World01.map     the map's path in the game's file system; its first folder
+///                                     is the archive it is packed into
+///   region Meadow 0 0                 a region: its level description (Meadow.level beside the
+///                                     layout) and the offset x z of its origin in the world
+///   start Meadow 8 3 8                a start point: the region and x y z in its own frame
+/// Regions keep the order they are given in; a start point names one given before it.
+struct MapLayoutRegion {
+    std::string name;
+    IntVec3 offset{0, 0, 0};
+    int line = 0;
+};
+
+struct MapLayout {
+    std::string file;
+    std::vector<MapLayoutRegion> regions;
+    std::vector<MapSourceStart> starts;
+};
+
+/// Reads a layout; false with the line and reason of the first fault (an unknown keyword, a
+/// malformed value, a region named twice, a start in no region, no file or no region).
+bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error);
 
 /// False with a reason for a map without regions, a region without a level, a box that is not in
 /// whole units or a start point in no region.

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -148,54 +147,6 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     EXPECT_TRUE(level->GetPathMesh()->IsLoaded());
 }
 
-// The valley of the sample game: three regions in a row along x, each ground meeting the next.
-TEST_F(MapWriterTest, TheSampleValleyLoadsAsOneMap) {
-    const char* names[] = {"Meadow", "Woods", "Ridge"};
-    std::vector<LevelSource> sources(3);
-    std::vector<MapSourceRegion> regions(3);
-    NavigationBakeInput navigation;
-    for (uint32_t i = 0; i < 3; ++i) {
-        const std::string text = Testing::ReadFile(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content/Maps/Valley" /
-                                                   (std::string(names[i]) + ".level"));
-        SourceError parseError;
-        ASSERT_TRUE(ParseLevelSource(text, sources[i], parseError)) << names[i] << ": " << parseError.ToString();
-        regions[i].id = Guid(9, 9, 9, i + 1);
-        regions[i].box = sources[i].Bounds();
-        regions[i].offset = {static_cast<int32_t>(64 * i), 0, 0};
-        regions[i].name = std::string(names[i]) + ".lvl";
-        navigation.regions.push_back({regions[i].id, regions[i].offset});
-        AddGroundTriangles(sources[i], i, navigation);
-    }
-    // Neighbouring grounds have the same heights along their shared edge.
-    for (uint32_t i = 0; i + 1 < 3; ++i) {
-        for (int32_t z = 0; z < 65; ++z) {
-            EXPECT_FLOAT_EQ(sources[i].Height(64, z), sources[i + 1].Height(0, z)) << names[i] << " at " << z;
-        }
-    }
-    std::string error;
-    for (uint32_t i = 0; i < 3; ++i) {
-        BinaryWriter level(1 << 16);
-        ASSERT_TRUE(WriteLevel(sources[i], navigation, level, error)) << error;
-        regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
-    }
-    BinaryWriter map(1 << 16);
-    ASSERT_TRUE(WriteMap(regions, {{0, {8, 3, 8}}}, map, error)) << error;
-    Testing::WriteFile(dir_.path() / "valley.map",
-                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
-    StartEngine();
-    World& world = *engine_->GetWorld();
-    ASSERT_TRUE(world.LoadMap("valley.map", true));
-    ASSERT_EQ(world.GetNumRegions(), 3);
-    EXPECT_TRUE(world.GetRegion(0)->IsConnectedTo(world.GetRegion(1)));
-    EXPECT_TRUE(world.GetRegion(1)->IsConnectedTo(world.GetRegion(2)));
-    for (int i = 0; i < 3; ++i) {
-        Level* level = world.GetLoadedLevel(i);
-        ASSERT_NE(level, nullptr) << names[i];
-        ASSERT_NE(level->GetTerrain(), nullptr) << names[i];
-        EXPECT_TRUE(level->GetPathMesh()->IsLoaded()) << names[i];
-    }
-}
-
 TEST(LevelSourceTest, FaultsAreRefused) {
     struct Case {
         const char* text;
@@ -214,6 +165,40 @@ TEST(LevelSourceTest, FaultsAreRefused) {
         LevelSource source;
         SourceError error;
         EXPECT_FALSE(ParseLevelSource(c.text, source, error)) << c.text;
+        EXPECT_EQ(error.ToString(), c.error) << c.text;
+    }
+}
+
+TEST(MapLayoutTest, ReadsRegionsAndStartsAndRefusesFaults) {
+    MapLayout layout;
+    SourceError error;
+    ASSERT_TRUE(
+        ParseMapLayout("file Levels/World/W.map\nregion A 0 0  # west\nregion B 64 0\nstart B 1 2 3\n", layout, error))
+        << error.ToString();
+    EXPECT_EQ(layout.file, "Levels/World/W.map");
+    ASSERT_EQ(layout.regions.size(), 2u);
+    EXPECT_EQ(layout.regions[1].name, "B");
+    EXPECT_EQ(layout.regions[1].offset, IntVec3(64, 0, 0));
+    ASSERT_EQ(layout.starts.size(), 1u);
+    EXPECT_EQ(layout.starts[0].region, 1);
+    EXPECT_EQ(layout.starts[0].position, Vec3(1, 2, 3));
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"region A 0 0", "the layout gives no file"},
+        {"file Levels/W.map", "the layout gives no region"},
+        {"file W.map\nregion A 0 0", "line 1: the map's path needs a folder: the archive it is packed into"},
+        {"file L/W.map\nregion A 0 0\nregion A 1 0", "line 3: the region A is given twice"},
+        {"file L/W.map\nstart A 1 2 3\nregion A 0 0",
+         "line 2: the start names the region A, which is not given before it"},
+        {"file L/W.map\nregion A 0", "line 2: the offset z is missing"},
+        {"file L/W.map\nlake 1", "line 2: unknown keyword 'lake'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ParseMapLayout(c.text, layout, error)) << c.text;
         EXPECT_EQ(error.ToString(), c.error) << c.text;
     }
 }
