@@ -19,12 +19,6 @@ namespace GAME {
 
 class Region;
 
-/// A ray that starts at a world position.
-struct WorldRay {
-    WorldVec3 origin;
-    Vec3 direction;
-};
-
 class WorldCamera {
 public:
     static constexpr float kDefaultDistance = 40.0f;

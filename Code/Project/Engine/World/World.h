@@ -35,12 +35,6 @@ class Path;
 class Region;
 struct TerrainInfluence;
 
-/// A ray in the world: origin position and direction (unit length where distances are read).
-struct WorldRay {
-    WorldVec3 origin;
-    Vec3 direction;
-};
-
 /// The answer of a world ray query: distance (kNoHit for none), position and the level's detail.
 struct WorldRayHit {
     float distance = kNoHit;

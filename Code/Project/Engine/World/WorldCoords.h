@@ -103,6 +103,13 @@ private:
 };
 
 /// A placement: an origin and three rotation rows (vectors are rows, v' = v.x·row0 + v.y·row1 + v.z·row2).
+/// A ray that starts at a world position: world queries take it, the world camera's pick ray is
+/// one. The direction is of unit length where distances are read.
+struct WorldRay {
+    WorldVec3 origin;
+    Vec3 direction;
+};
+
 class WorldCoords {
 public:
     /// No region, identity rotation.
