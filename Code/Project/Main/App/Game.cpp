@@ -4,8 +4,10 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Options/SettingsTable.h"
+#include "Engine/Scene/WorldCamera.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Strings/Strings.h"
 #include "Utility/Threads/OperatingSystem.h"
@@ -234,6 +236,15 @@ void Game::RestoreResources() {
     // TODO(wiring): GameEngine: with a player in play, restart the region loading around it.
 }
 
+void Game::UpdateCameraView() {
+    if (viewCamera_ == nullptr || gEngine->GetWorld() == nullptr || viewCamera_->GetRegion() == nullptr) {
+        return;
+    }
+    viewCamera_->CallUpdate();
+    viewCamera_->UpdateView();
+    viewCamera_->UpdateSoundListener();
+}
+
 void Game::QueueVideo(const char* fileName, bool skippable) {
     videoQueue_.push_back({fileName, skippable});
     PlayNextQueuedVideo();
@@ -406,9 +417,17 @@ bool GameFrame(Game& game) {
         game.quitCountdown_ = 10;
         window.RequestClose();
     } else {
-        // TODO(wiring): GameEngine: the network controller, the view frustum at the player, the
-        // game camera's input, GameEngine::Update, the grid-region view and the crowd separator.
-        gEngine->Update(nullptr, true);
+        // TODO(wiring): GameEngine: the network controller, the game camera's input,
+        // GameEngine::Update, the grid-region view and the crowd separator.
+        WorldFrustum view;
+        const WorldFrustum* frustum = nullptr;
+        if (game.viewCamera_ != nullptr && game.viewCamera_->GetRegion() != nullptr) {
+            const std::array<int, 4>& screen = game.screenRect_;
+            view = game.viewCamera_->GetWorldFrustum(IntRect{screen[0], screen[1], screen[2], screen[3]});
+            frustum = &view;
+        }
+        gEngine->Update(frustum, true);
+        game.UpdateCameraView();
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
         }

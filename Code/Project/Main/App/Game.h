@@ -17,6 +17,7 @@ struct SDL_Window;
 namespace GAME {
 
 class Engine;
+class WorldCamera;
 struct RenderSettings;
 
 /// An object the engine tells before and after a graphics-device reset.
@@ -91,6 +92,16 @@ public:
     /// True once the window's close was asked for (window manager, quit event, or a signal).
     bool IsQuitRequested() const;
 
+    /// The camera the normal frame streams the world around and places the sound listener at:
+    /// while it looks at a position in a region, each frame hands its view frustum (over the
+    /// screen) to the engine's update, then runs the camera's motion, view and listener steps.
+    /// Borrowed; null (the default) streams around the first region as the engine does without a
+    /// view.
+    // TODO(wiring): GameEngine: the frustum at the player (GameEngine::ComputeViewFrustum) and the
+    // game camera (GameEngine::GetCamera) take this place once the rules exist.
+    void SetViewCamera(WorldCamera* camera) { viewCamera_ = camera; }
+    WorldCamera* GetViewCamera() const { return viewCamera_; }
+
     /// The reason start-up failed, for the platform to print.
     const std::string& GetStartupError() const { return startupError_; }
 
@@ -106,6 +117,8 @@ private:
 
     void RecordScreenRect();
     bool PlayVideo(const char* fileName, bool skippable);
+    /// The view camera's motion, placement and sound listener, after the frame's update.
+    void UpdateCameraView();
 
     FileSystem fileSystem_;
     SettingsTable configuration_;
@@ -128,6 +141,7 @@ private:
     uint32_t frameCounter_ = 0;
     bool cursorRestore_ = false;
     std::string startupError_;
+    WorldCamera* viewCamera_ = nullptr;
 };
 
 /// The one Game, set by GameMain.
