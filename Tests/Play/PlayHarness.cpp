@@ -11,7 +11,16 @@
 
 namespace GAME::Testing {
 
-PlayHarness::PlayHarness() {
+PlayHarness::PlayHarness(Data data) {
+    setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
+    if (data == Data::kBuilt) {
+        // The content target writes the sample game beside the programs' folder.
+        const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
+        dataFolder_ = std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
+        setenv("OSKAVARDEN_RESOURCES", dataFolder_.c_str(), 1);
+        return;
+    }
+    dataFolder_ = data_.path();
     const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
     const std::filesystem::path source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
     std::filesystem::copy(source / "Content" / "Shaders", data_.path() / "Shaders",
@@ -39,7 +48,6 @@ PlayHarness::PlayHarness() {
                                                           "upCloud = FALSE\n"
                                                           "useArchives = FALSE\n");
     setenv("OSKAVARDEN_RESOURCES", data_.path().c_str(), 1);
-    setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
 }
 
 PlayHarness::~PlayHarness() {

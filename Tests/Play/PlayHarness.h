@@ -14,14 +14,20 @@ namespace GAME::Testing {
 
 class PlayHarness {
 public:
-    /// Lays out the smallest data folder the program starts on: an empty record database, the
-    /// shaders of the source tree and a defaults file (windowed, 1024 x 768).
-    PlayHarness();
+    enum class Data {
+        /// The smallest data folder the program starts on, laid out for the test: an empty record
+        /// database, the shaders of the source tree and a defaults file (windowed, 1024 x 768).
+        kSmallest,
+        /// The sample game as the content builder wrote it into the build folder.
+        kBuilt,
+    };
+
+    explicit PlayHarness(Data data = Data::kSmallest);
     ~PlayHarness();
     PlayHarness(const PlayHarness&) = delete;
     PlayHarness& operator=(const PlayHarness&) = delete;
 
-    const std::filesystem::path& DataFolder() const { return data_.path(); }
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
     const std::filesystem::path& DocumentsFolder() const { return documents_.path(); }
     std::filesystem::path UserFolder() const { return documents_.path() / "My Games" / "Oskavarden"; }
 
@@ -39,6 +45,7 @@ public:
 
 private:
     TempDir data_;
+    std::filesystem::path dataFolder_;
     TempDir documents_;
     bool running_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
 namespace GAME::Testing {
@@ -60,6 +61,25 @@ TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     EXPECT_TRUE(std::filesystem::is_directory(play.UserFolder() / "SaveData" / "Main"));
     EXPECT_TRUE(log.Contains("Game Initialized."));
     EXPECT_EQ(ErrorLines(log), "");
+}
+
+// The ground lays its terrain layers under what is drawn and reads them back from the frame's
+// alpha, so the window's frame must keep what is written into its alpha channel.
+TEST(PlayStart, TheWindowsFrameKeepsAlpha) {
+    PlayHarness play;
+    ASSERT_EQ(play.Start(), 0);
+    ASSERT_TRUE(play.RunFrames(1));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alphaBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    EXPECT_EQ(alphaBits, 8);
+    glClearColor(0.25f, 0.5f, 0.75f, 0.25f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    uint8_t pixel[4] = {};
+    glReadPixels(512, 384, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_NEAR(pixel[3], 64, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(play.Stop(), 0);
 }
 
 } // namespace
