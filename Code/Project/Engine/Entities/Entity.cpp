@@ -249,6 +249,9 @@ bool Entity::IsDrawnThroughPortals() const {
 bool Entity::IsStaticObject() const {
     return false;
 }
+bool Entity::IsDynamic() const {
+    return false;
+}
 void Entity::Update(int /*elapsedMs*/) {}
 
 WorldCoords Entity::GetCoords() const {

@@ -118,6 +118,9 @@ public:
     virtual bool IsLoaded() const;
     virtual bool IsDrawnThroughPortals() const;
     virtual bool IsStaticObject() const;
+    /// True for what moves about (characters, items and lights): the renderer draws such an
+    /// entity from a neighbouring region when it stands just beyond a portal. False here.
+    virtual bool IsDynamic() const;
     virtual void Update(int elapsedMs);
 
     // --- Placement ---

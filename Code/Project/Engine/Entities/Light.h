@@ -30,6 +30,8 @@ public:
     /// The pick test of effects with a sphere of the light's radius.
     void IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const override;
     void InitialUpdate() override;
+    /// Lights beyond a portal light what the portal shows.
+    bool IsDynamic() const override { return true; }
     /// True for every light kind.
     virtual bool IsLight() const { return true; }
     virtual void Enable() { enabled_ = true; }
