@@ -77,18 +77,18 @@ void GraphicsNormalRenderer::AddPortalNeighbour(Region* region, const OrientedBo
         return;
     }
     SetRegionTransform(region, transform);
-    ConvexVolume planes;
-    for (const Plane& plane : box.ToPlanes()) {
-        planes.GetPlanes().push_back(plane);
-    }
-    if (region->GetLoadedLevel(true) == nullptr) {
+    Level* level = region->GetLoadedLevel(true);
+    if (level == nullptr) {
         return;
     }
-    std::vector<Entity*> entities;
-    region->GetEntitiesInVolume(entities, planes, false, 0);
+    ConvexVolume& planes = normalStorage_->neighbourPlanes;
+    const std::array<Plane, 6> faces = box.ToPlanes();
+    planes.GetPlanes().assign(faces.begin(), faces.end());
+    std::vector<Entity*>& entities = normalStorage_->neighbours;
+    entities.clear();
+    level->CollectInVolumes(entities, &planes, 1, false, false);
     for (Entity* entity : entities) {
-        // Only what moves can stand in a neighbour beyond a portal; scenery is drawn with its region.
-        if (entity != nullptr && entity->GetRegion() == region && !entity->IsStaticObject()) {
+        if (entity != nullptr && entity->IsDynamic()) {
             entity->CollectRenderables(*this, planes);
         }
     }

@@ -19,6 +19,7 @@
 
 namespace GAME {
 
+class Entity;
 class RenderSurface;
 class RenderTexture;
 
@@ -106,7 +107,8 @@ public:
                      uint32_t clearFlags);
     /// Adds the regions visible inside the view planes; without includeUnloaded only loaded ones.
     void CollectVisibleRegions(bool includeUnloaded);
-    /// Registers the region and adds the dynamic entities inside the box.
+    /// Registers the region and lets the dynamic entities of its level inside the box add
+    /// their renderables.
     void AddPortalNeighbour(Region* region, const OrientedBox& box, const Coords& transform);
     /// Collects and draws one style over an inclusive layer range.
     void RenderPasses(GraphicsCanvas& canvas, const Md5Digest& style, int32_t minLayer, int32_t maxLayer,
@@ -180,10 +182,14 @@ private:
         std::vector<FrameLight> frameLights;
         std::vector<RenderItem> transparent;
         std::vector<RenderItem> resolved;
+        /// The box and the entities of the last portal neighbour.
+        ConvexVolume neighbourPlanes;
+        std::vector<Entity*> neighbours;
         void Clear() {
             frameLights.clear();
             transparent.clear();
             resolved.clear();
+            neighbours.clear();
         }
     };
     ReusedStorage<NormalStorage> normalStorage_;
