@@ -1,5 +1,7 @@
 // The scene renderer's bookkeeping over the real device: pass flags, the order of items, layer
 // limits, lights, broken boxes, culling spheres, and which lights get shadow surfaces.
+#include "Engine/Entities/Light.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/Scene/PlanarReflection.h"
 #include "Engine/Scene/ShadowCasterSet.h"
@@ -78,17 +80,19 @@ TEST_F(SceneRendererTest, ItemsAreDrawnByLayerThenShaderPassKeepingTheirOrderOth
     Probe b(log_, "b", opaque_, "dLightDiffuseAmbientStyle", 5);
     Probe c(log_, "c", opaque_, "dLightDiffuseAmbientStyle", 5);
     Probe d(log_, "d", opaque_, "ambientLightStyle", 7);
+    // Another shader of the same layer, added first, comes after by its file name.
+    Probe t(log_, "t", transparent_, "ambientLightStyle", 5);
     Probe low(log_, "low", opaque_, "ambientLightStyle", -2);
     Probe high(log_, "high", opaque_, "ambientLightStyle", 20001);
     Probe lowest(log_, "lowest", opaque_, "ambientLightStyle", -1);
     Probe highest(log_, "highest", opaque_, "ambientLightStyle", 20000);
     Probe missing(log_, "missing", opaque_, "noSuchPass", 0);
     Probe none(log_, "none", nullptr, "ambientLightStyle", 0);
-    for (Probe* p : {&d, &a, &b, &low, &high, &c, &lowest, &highest, &missing, &none}) {
+    for (Probe* p : {&t, &d, &a, &b, &low, &high, &c, &lowest, &highest, &missing, &none}) {
         renderer.AddRenderable(p, region_.get());
     }
     renderer.RenderPasses(*canvas_, HashName("ambientLightStyle"));
-    EXPECT_EQ(log_, (std::vector<std::string>{"lowest:0", "b:1", "c:1", "a:2", "d:0", "highest:0"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"lowest:0", "b:1", "c:1", "a:2", "t:0", "d:0", "highest:0"}));
     EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
@@ -136,6 +140,28 @@ TEST_F(SceneRendererTest, ACullingSphereKeepsWhatItTouches) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].renderable, &near);
     EXPECT_FLOAT_EQ(items[0].sphereRadius, 1.0f);
+}
+
+TEST_F(SceneRendererTest, APortalNeighbourAddsOnlyTheDynamicEntitiesInsideItsBox) {
+    AddBox(opaque_, {0, 1, 0}, {1, 1, 1}, {1, 1, 1, 1});
+    std::vector<Light*> lights;
+    for (Vec3 position : {Vec3{0, 1, 1}, Vec3{20, 1, 20}}) {
+        auto* light = static_cast<Light*>(ObjectManager::Instance().CreateObjectByClassName("Light"));
+        ASSERT_NE(light, nullptr);
+        ASSERT_TRUE(region_->AddEntity(light, WorldCoords(region_.get(), Coords::FromTranslation(position)), true));
+        light->SetRadius(2.0f);
+        lights.push_back(light);
+    }
+    GraphicsNormalRenderer renderer;
+    Begin(renderer);
+    renderer.AddPortalNeighbour(region_.get(), OrientedBox(AABB{{0, 1, 0}, {3, 3, 3}}), Coords::Identity());
+    // The light inside the box is added; the box, scenery, and the far light are not.
+    EXPECT_EQ(entities_[0]->collected, 0);
+    EXPECT_EQ(renderer.GetLights().size(), 1u);
+    for (Light* light : lights) {
+        region_->RemoveEntity(light);
+        ObjectManager::Instance().DestroyObject(light);
+    }
 }
 
 LightDescription Directional(bool shadows, Region* region) {

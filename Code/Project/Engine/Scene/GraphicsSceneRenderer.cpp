@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace GAME {
 namespace {
@@ -22,6 +23,16 @@ uint64_t gShaderPassChanges = 0;
 
 bool IsFinite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+/// Shaders within a layer go by file name rather than by address, so that the draw order, and
+/// with it the frame, is the same on every run.
+bool ShaderBefore(const GraphicsShader2* a, const GraphicsShader2* b) {
+    if (a == nullptr || b == nullptr) {
+        return a == nullptr && b != nullptr;
+    }
+    const int order = std::strcmp(a->GetFileName(), b->GetFileName());
+    return order != 0 ? order < 0 : std::less<const GraphicsShader2*>()(a, b);
 }
 
 } // namespace
@@ -237,7 +248,7 @@ void GraphicsSceneRenderer::RenderPasses(GraphicsCanvas& canvas, std::span<const
             return x.layer < y.layer;
         }
         if (x.shader != y.shader) {
-            return std::less<const GraphicsShader2*>()(x.shader, y.shader);
+            return ShaderBefore(x.shader, y.shader);
         }
         if (x.shaderPass != y.shaderPass) {
             return x.shaderPass < y.shaderPass;
