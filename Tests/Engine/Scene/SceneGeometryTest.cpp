@@ -1,6 +1,6 @@
 // The geometry of the scene renderers worked out by hand: caster volumes and corners, light
 // rectangles, reflection planes and mirrored cameras, the portal fade, the world camera and the
-// view focus weights.
+// view focus weights of a region outside any world.
 #include "Engine/Scene/ConvexVolumeShadows.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/Scene/PlanarReflection.h"
@@ -211,7 +211,7 @@ TEST(WorldCameraTest, SmoothingMovesPartWayOnlyForShortCorrections) {
     EXPECT_EQ(camera.GetWorldFrustum({0, 0, 64, 64}).GetRegion(), nullptr);
 }
 
-TEST(ViewFocusWeightsTest, WeightsFadeWithGameplayTime) {
+TEST(ViewFocusWeightsTest, ARegionOfNoWorldHasNoWeight) {
     Region region(AABB{{0, 0, 0}, {50, 20, 50}});
     ViewFocusWeights weights;
     // A private region belongs to no world: the list does not grow, so its weight stays 0.

@@ -24,7 +24,8 @@ public:
 
     /// Copies the region and planes (the game camera's clip planes; empty to reset).
     void SetClipPlanes(const WorldFrustum& planes);
-    /// Stores the point and fades the weights by the gameplay time since the last update.
+    /// Stores the point and fades the weights by the game time since the last update; while
+    /// gameplay time is paused they stay as they are.
     void Update(const WorldVec3& focus);
     void SetDistance(float distance) { distance_ = distance; }
 
@@ -42,7 +43,7 @@ private:
     std::vector<float> weights_;
     float distance_ = 0.0f;
     int32_t fadeTimeMs_ = kFadeTimeMs;
-    GameplayTimer timer_;
+    GameTimer timer_;
     WorldFrustum clipPlanes_;
 };
 
