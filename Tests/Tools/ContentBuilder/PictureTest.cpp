@@ -1,7 +1,5 @@
-#include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+#include "OneSourceBuild.h"
 
-#include "Engine/Files/File.h"
-#include "Engine/Files/FileSystem.h"
 #include "OpenGLES/DDSReader.h"
 #include "Tests/Support/TempDir.h"
 
@@ -13,31 +11,13 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Builds one drawing into the data folder; answers the problems found.
 std::string BuildPicture(std::string_view svg, const Testing::TempDir& data) {
-    Testing::TempDir content;
-    Testing::WriteFile(content.path() / "Resource/Items/Icons/Flag.svg", svg);
-    ContentBuilder builder;
-    AddStandardKinds(builder);
-    std::string problems;
-    for (const BuildProblem& problem : builder.Run(content.path(), data.path())) {
-        problems += problem.ToString() + "\n";
-    }
-    return problems;
+    return Testing::BuildOneSource("Resource/Items/Icons/Flag.svg", svg, data.path());
 }
 
 // The texture as the game reads it, from the archive "items" of the Resource mount.
 std::string ReadTexture(const Testing::TempDir& data) {
-    FileSystem files;
-    files.AddSource(0, (data.path() / "Resource").string(), true, false);
-    File* file = files.OpenFile("Items/Icons/Flag.tex", 0);
-    if (file == nullptr) {
-        return {};
-    }
-    std::string bytes(reinterpret_cast<const char*>(file->MapAll()), file->GetSize());
-    file->Unmap();
-    files.CloseFile(file);
-    return bytes;
+    return Testing::ReadPacked(data.path(), "Resource", "Items/Icons/Flag.tex").value_or("");
 }
 
 TEST(Pictures, AnSvgBecomesATextureWithStraightColoursAndMipLevels) {

@@ -1,7 +1,5 @@
-#include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+#include "OneSourceBuild.h"
 
-#include "Engine/Files/File.h"
-#include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
@@ -22,13 +20,7 @@ struct Built {
 
 // Builds a content tree of one shader set into the data folder.
 void BuildShaderSet(std::string_view description, Built& built) {
-    Testing::TempDir content;
-    Testing::WriteFile(content.path() / "Resource/Shaders/Glow.ssh.toml", description);
-    ContentBuilder builder;
-    AddStandardKinds(builder);
-    for (const BuildProblem& problem : builder.Run(content.path(), built.data.path())) {
-        built.problems += problem.ToString() + "\n";
-    }
+    built.problems = Testing::BuildOneSource("Resource/Shaders/Glow.ssh.toml", description, built.data.path());
 }
 
 constexpr std::string_view kGlow = R"(
@@ -68,13 +60,8 @@ TEST(ShaderSets, ADescriptionPacksIntoASetTheShaderLoads) {
     ASSERT_TRUE(built.problems.empty()) << built.problems;
 
     // Read back the way the game finds it: the archive "shaders" of the Resource mount.
-    FileSystem files;
-    files.AddSource(0, (built.data.path() / "Resource").string(), true, false);
-    File* file = files.OpenFile("Shaders/Glow.ssh", 0);
-    ASSERT_NE(file, nullptr);
-    const std::string bytes(reinterpret_cast<const char*>(file->MapAll()), file->GetSize());
-    file->Unmap();
-    files.CloseFile(file);
+    const std::string bytes = Testing::ReadPacked(built.data.path(), "Resource", "Shaders/Glow.ssh").value_or("");
+    ASSERT_FALSE(bytes.empty());
 
     Testing::LogCapture log;
     GraphicsShader2 shader(nullptr, "Shaders/Glow.ssh");

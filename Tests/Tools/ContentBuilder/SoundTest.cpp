@@ -1,7 +1,5 @@
-#include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+#include "OneSourceBuild.h"
 
-#include "Engine/Files/File.h"
-#include "Engine/Files/FileSystem.h"
 #include "Tests/Support/TempDir.h"
 
 #include <sndfile.h>
@@ -18,15 +16,7 @@ namespace {
 using ::testing::HasSubstr;
 
 std::string BuildSound(std::string_view description, const Testing::TempDir& data) {
-    Testing::TempDir content;
-    Testing::WriteFile(content.path() / "Audio/Effects/Chime.sound.toml", description);
-    ContentBuilder builder;
-    AddStandardKinds(builder);
-    std::string problems;
-    for (const BuildProblem& problem : builder.Run(content.path(), data.path())) {
-        problems += problem.ToString() + "\n";
-    }
-    return problems;
+    return Testing::BuildOneSource("Audio/Effects/Chime.sound.toml", description, data.path());
 }
 
 struct Decoded {
@@ -36,17 +26,12 @@ struct Decoded {
 
 // Decodes the packed sound, read from the archive "effects" of the Audio mount.
 std::optional<Decoded> ReadSound(const Testing::TempDir& data) {
-    FileSystem files;
-    files.AddSource(0, (data.path() / "Audio").string(), true, false);
-    File* file = files.OpenFile("Effects/Chime.wav", 0);
-    if (file == nullptr) {
+    const std::optional<std::string> wav = Testing::ReadPacked(data.path(), "Audio", "Effects/Chime.wav");
+    if (!wav) {
         return std::nullopt;
     }
-    const std::string wav(reinterpret_cast<const char*>(file->MapAll()), file->GetSize());
-    file->Unmap();
-    files.CloseFile(file);
     const std::filesystem::path path = data.path() / "decoded.wav";
-    Testing::WriteFile(path, wav);
+    Testing::WriteFile(path, *wav);
     Decoded decoded;
     SNDFILE* in = sf_open(path.c_str(), SFM_READ, &decoded.info);
     if (in == nullptr) {
