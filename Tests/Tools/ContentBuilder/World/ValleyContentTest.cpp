@@ -1,6 +1,9 @@
 // The sample valley as the game gets it: the whole content built into a data folder, mounted as the
 // program mounts it, and the map loaded through the engine's world by a real engine on the GL device.
 #include "Engine/Core/Engine.h"
+#include "Engine/Effects/EffectEntity.h"
+#include "Engine/Entities/Actor.h"
+#include "Engine/Entities/Light.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -12,6 +15,7 @@
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/WorldObjects/SoundObject.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
@@ -19,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,6 +35,20 @@ namespace {
 // Where the valley's layout puts things, in world units.
 constexpr const char* kMapFile = "Levels/World/World01.map";
 constexpr float kRegionSize = 64.0f;
+// The walk of the meadow (region 0), around the outcrop between its ends.
+constexpr Vec3 kWalkStart{10.0f, 0.0f, 30.0f};
+constexpr Vec3 kWalkEnd{54.0f, 0.0f, 26.0f};
+
+/// The level's entities by record name.
+std::multimap<std::string, Entity*> EntitiesOf(const Level& level) {
+    std::vector<Entity*> all;
+    level.CollectAll(all, 0);
+    std::multimap<std::string, Entity*> byRecord;
+    for (Entity* entity : all) {
+        byRecord.emplace(entity->GetObjectNameString(), entity);
+    }
+    return byRecord;
+}
 
 class ValleyContentTest : public ::testing::Test {
 protected:
@@ -128,6 +148,80 @@ TEST_F(ValleyContentTest, ThreeBorderingRegionsLoadWithTerrainLayersAndNavigatio
         for (float z = 0.5f; z < kRegionSize; z += 7.0f) {
             EXPECT_NEAR(west.GetHeight(kRegionSize, z), east.GetHeight(0.0f, z), 1e-3f) << names[i] << " at " << z;
         }
+    }
+}
+
+TEST_F(ValleyContentTest, EntitiesStandOnTheGroundWithTheirRecords) {
+    World& world = GetWorld();
+    int trees = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Level& level = *world.GetLoadedLevel(i);
+        const auto entities = EntitiesOf(level);
+        // Every region has its wind.
+        ASSERT_EQ(entities.count("records\\sounds\\ambience\\wind.dbr"), 1u) << i;
+        EXPECT_NE(dynamic_cast<SoundObject*>(entities.find("records\\sounds\\ambience\\wind.dbr")->second), nullptr);
+        for (const auto& [record, entity] : entities) {
+            if (record.starts_with("records\\world\\trees\\")) {
+                ++trees;
+                ASSERT_NE(dynamic_cast<Actor*>(entity), nullptr) << record;
+                // A tree stands on the ground, sunk a little so that no root shows on a slope.
+                const Coords at = entity->GetCoords().GetRegionCoords();
+                EXPECT_NEAR(at.t.y, level.GetTerrain()->GetHeight(at.t.x, at.t.z) - 0.15f, 0.11f) << record;
+            }
+        }
+    }
+    EXPECT_GT(trees, 60);
+
+    const auto meadow = EntitiesOf(*world.GetLoadedLevel(0));
+    const auto walker = meadow.find("records\\creatures\\walker\\walker.dbr");
+    ASSERT_NE(walker, meadow.end());
+    const Coords start = walker->second->GetCoords().GetRegionCoords();
+    EXPECT_NEAR(start.t.x, kWalkStart.x, 1e-4f);
+    EXPECT_NEAR(start.t.z, kWalkStart.z, 1e-4f);
+    // Turned a quarter about the up axis.
+    EXPECT_NEAR(std::fabs(start.row0.z), 1.0f, 1e-4f);
+    EXPECT_NEAR(start.row1.y, 1.0f, 1e-4f);
+
+    // The torch, its fire, its light a little below the top of its pole and its crackle.
+    const auto torch = meadow.find("records\\world\\props\\torch.dbr");
+    const auto flame = meadow.find("records\\effects\\fire\\torchflame.dbr");
+    const auto light = meadow.find("records\\lights\\fire\\torch.dbr");
+    ASSERT_NE(torch, meadow.end());
+    ASSERT_NE(flame, meadow.end());
+    ASSERT_NE(light, meadow.end());
+    EXPECT_NE(dynamic_cast<EffectEntity*>(flame->second), nullptr);
+    auto* lamp = dynamic_cast<Light*>(light->second);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FLOAT_EQ(lamp->GetRadius(), 7.5f);
+    const Vec3 torchAt = torch->second->GetCoords().GetRegionCoords().t;
+    EXPECT_EQ(flame->second->GetCoords().GetRegionCoords().t, torchAt);
+    EXPECT_NEAR(light->second->GetCoords().GetRegionCoords().t.y - torchAt.y, 1.85f, 1e-4f);
+    EXPECT_EQ(meadow.count("records\\sounds\\ambience\\torchcrackle.dbr"), 1u);
+}
+
+TEST_F(ValleyContentTest, TheWalkFindsAPathAroundTheOutcrop) {
+    World& world = GetWorld();
+    Region* meadow = world.GetRegion(0);
+    const TerrainBase& ground = *world.GetLoadedLevel(0)->GetTerrain();
+    auto onGround = [&](Vec3 p) { return WorldVec3(meadow, {p.x, ground.GetHeight(p.x, p.z), p.z}); };
+    const WorldVec3 from = onGround(kWalkStart);
+    const WorldVec3 to = onGround(kWalkEnd);
+    std::unique_ptr<Path> path = world.FindPath(1, from, to);
+    ASSERT_NE(path, nullptr);
+    const Vec3 reached = path->GetEnd() - to;
+    EXPECT_LT(std::hypot(reached.x, reached.z), 0.5f);
+    // The outcrop stands across the straight line, so the way round it is longer.
+    const float straight = std::hypot(kWalkEnd.x - kWalkStart.x, kWalkEnd.z - kWalkStart.z);
+    EXPECT_GT(path->GetLength(), straight + 1.0f);
+    EXPECT_LT(path->GetLength(), straight * 1.6f);
+
+    // Walking it never steps onto the outcrop's cells (x 28 to 34, z 23 to 36).
+    WorldVec3 position = path->GetPosition();
+    Vec3 heading;
+    for (int step = 0; step < 400 && path->GetLength() > 0.0f; ++step) {
+        path->Advance(position, heading, 0.25f);
+        const Vec3 p = position.GetRegionPosition();
+        EXPECT_FALSE(p.x > 28.2f && p.x < 33.8f && p.z > 23.2f && p.z < 35.8f) << p.x << " " << p.z;
     }
 }
 
