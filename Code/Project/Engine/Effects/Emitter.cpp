@@ -468,6 +468,15 @@ void Emitter::StepParticles(const EmitterDefinition& definition) {
     const float halfSpin = spin.GetScale() * 0.5f;
     const float halfGravity = gravity.GetScale() * 0.5f;
 
+    const EmitterCurve& size = definition.Curve(kSize);
+    const EmitterCurve& stretch = definition.Curve(kStretch);
+    const EmitterCurve& drag = definition.Curve(kDrag);
+    const EmitterCurve& red = definition.Curve(kRed);
+    const EmitterCurve& green = definition.Curve(kGreen);
+    const EmitterCurve& blue = definition.Curve(kBlue);
+    const EmitterCurve& alpha = definition.Curve(kAlpha);
+    const auto frames = static_cast<float>(frameCount);
+
     Vec3 minimum = pool_[0].position;
     Vec3 maximum = minimum;
     uint32_t i = 0;
@@ -480,27 +489,30 @@ void Emitter::StepParticles(const EmitterDefinition& definition) {
             continue;
         }
         const float age = p.age;
-        p.size = definition.Curve(kSize).Evaluate(age);
-        p.stretch = definition.Curve(kStretch).Evaluate(age);
+        p.size = size.Evaluate(age);
+        p.stretch = stretch.Evaluate(age);
         p.position += p.velocity * step + compensation;
         p.rotation += (spin.Evaluate(age) - halfSpin) * step;
-        p.velocity.y += (halfGravity - gravity.Evaluate(age)) * gravityFactor;
-        p.velocity *= 1.0f - definition.Curve(kDrag).Evaluate(age) * dragFactor;
-        p.color = {definition.Curve(kRed).Evaluate(age), definition.Curve(kGreen).Evaluate(age),
-                   definition.Curve(kBlue).Evaluate(age), definition.Curve(kAlpha).Evaluate(age)};
-        if (frameRate_ > 0) {
-            p.frame = frameCount == 0
-                          ? 0u
-                          : static_cast<uint32_t>(SaturatingCast<uint64_t>(age * static_cast<float>(frameRate_)) %
-                                                  frameCount);
+        // The velocity is worked on whole in a local: a store of one component followed by a
+        // load of all three would stall on every particle.
+        Vec3 velocity = p.velocity;
+        velocity.y += (halfGravity - gravity.Evaluate(age)) * gravityFactor;
+        velocity *= 1.0f - drag.Evaluate(age) * dragFactor;
+        p.velocity = velocity;
+        p.color = {red.Evaluate(age), green.Evaluate(age), blue.Evaluate(age), alpha.Evaluate(age)};
+        if (frameCount == 0) {
+            p.frame = 0;
+        } else if (frameRate_ > 0) {
+            p.frame =
+                static_cast<uint32_t>(SaturatingCast<uint64_t>(age * static_cast<float>(frameRate_)) % frameCount);
         } else {
-            p.frame = SaturatingCast<uint32_t>(age / p.lifetime * static_cast<float>(frameCount));
+            p.frame = SaturatingCast<uint32_t>(age / p.lifetime * frames);
         }
         minimum = Vec3::Min(minimum, p.position);
         maximum = Vec3::Max(maximum, p.position);
         ++i;
     }
-    const float largestSize = definition.Curve(kSize).GetMaxValue();
+    const float largestSize = size.GetMaxValue();
     bounds_.center = (minimum + maximum) * 0.5f;
     bounds_.half = (maximum - minimum) * 0.5f + Vec3(largestSize, largestSize, largestSize);
 }

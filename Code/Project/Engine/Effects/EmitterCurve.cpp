@@ -17,15 +17,6 @@ EmitterCurve EmitterCurve::Flat(float value, float scale) {
     return curve;
 }
 
-float EmitterCurve::Evaluate(float x) const {
-    for (const Segment& segment : segments_) {
-        if (x <= segment.x1) {
-            return segment.y0 + (x - segment.x0) * segment.slope;
-        }
-    }
-    return 0.0f;
-}
-
 float EmitterCurve::GetMaxValue() const {
     if (points_.empty()) {
         return 0.0f;

@@ -21,8 +21,16 @@ public:
     EmitterCurve();
 
     /// The first segment whose end x is at or beyond x extends its line to x; past the last
-    /// point, or with fewer than two points, the value is 0.
-    float Evaluate(float x) const;
+    /// point, or with fewer than two points, the value is 0. Inline: the particle step evaluates
+    /// nine curves for every live particle.
+    float Evaluate(float x) const {
+        for (const Segment& segment : segments_) {
+            if (x <= segment.x1) {
+                return segment.y0 + (x - segment.x0) * segment.slope;
+            }
+        }
+        return 0.0f;
+    }
     float GetRange() const { return range_; }
     float GetScale() const { return scale_; }
     /// The largest y of the points; 0 without points.
