@@ -229,6 +229,9 @@ TEST(EffectDataTest, DamagedFilesFailTheirLoad) {
     Bytes wrongVersion;
     wrongVersion.I32(7);
     EXPECT_EQ(resource.Load(wrongVersion.data.data(), 4), ResourceLoadResult::InvalidData);
+    // A refused file leaves no data: its emitter list is empty rather than read through a null.
+    EXPECT_EQ(resource.GetData(), nullptr);
+    EXPECT_TRUE(resource.GetEffectData().empty());
 }
 
 } // namespace
