@@ -99,6 +99,38 @@ TEST_F(NormalRendererOnDevice, TheSunAndAPointLightLightWhatTheyFace) {
     EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
+TEST_F(NormalRendererOnDevice, AFirstPointLightDrawsTheSecondBandInAmbientFirst) {
+    const Md5Digest ambient = HashName("ambientLightStyle");
+    const Md5Digest pointAmbient = HashName("pLightDiffuseAmbientStyle");
+    const Md5Digest point = HashName("pLightDiffuseStyle");
+    BoxRenderable* opaque = AddBox(opaque_, {0, 1, 0}, {1, 1, 1}, {1, 1, 1, 1});
+    BoxRenderable* second = AddBox(opaque_, {2, 1, 0}, {1, 1, 1}, {1, 1, 1, 1}, RenderLayer::kSecondBandFirst);
+    BoxRenderable* beyond = AddBox(opaque_, {-6, 1, 0}, {1, 1, 1}, {1, 1, 1, 1}, RenderLayer::kSecondBandFirst);
+    {
+        GraphicsNormalRenderer renderer;
+        Prepare(renderer);
+        Collect(renderer);
+        renderer.Render(*canvas_, nullptr);
+    }
+    // Without lights every opaque pass is the ambient one.
+    EXPECT_EQ(opaque->drawn, (std::vector<Md5Digest>{ambient}));
+    EXPECT_EQ(second->drawn, (std::vector<Md5Digest>{ambient}));
+    for (BoxRenderable* box : {opaque, second, beyond}) {
+        box->drawn.clear();
+    }
+    GraphicsNormalRenderer renderer;
+    Prepare(renderer);
+    renderer.AddLight(PointLight({1.0f, 1.5f, 0.0f}, 5.0f, {1.0f, 0.5f, 0.0f}, region_.get()));
+    Collect(renderer);
+    renderer.Render(*canvas_, nullptr);
+    // The first band takes the ambient term with the light; the second gets it on its own first,
+    // and the light only where its sphere reaches.
+    EXPECT_EQ(opaque->drawn, (std::vector<Md5Digest>{pointAmbient}));
+    EXPECT_EQ(second->drawn, (std::vector<Md5Digest>{ambient, point}));
+    EXPECT_EQ(beyond->drawn, (std::vector<Md5Digest>{ambient}));
+    EXPECT_EQ(GLContext::GLError(), 0u);
+}
+
 TEST_F(NormalRendererOnDevice, TheSunCastsTheCubesShadowOnTheGround) {
     Ground();
     AddBox(opaque_, {0, 1, 0}, {1, 1, 1}, {1.0f, 1.0f, 1.0f, 1.0f});

@@ -170,17 +170,14 @@ void GraphicsNormalRenderer::ApplyLightScissor(GraphicsCanvas& canvas, const Ren
     canvas.SetClipRect({scissor.x, scissor.y, scissor.width, scissor.height});
 }
 
-void GraphicsNormalRenderer::RenderLitLayers(GraphicsCanvas& canvas, bool withAmbient, int32_t minLayer,
-                                             int32_t maxLayer) {
+RenderRectF GraphicsNormalRenderer::WholeViewport() const {
+    return {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y), static_cast<float>(viewport_.width),
+            static_cast<float>(viewport_.height)};
+}
+
+template <class Draw>
+void GraphicsNormalRenderer::ForEachLitPass(GraphicsCanvas& canvas, bool withAmbient, Draw&& draw) {
     const LightingStyles& styles = StyleHashes();
-    if (frameLights_.empty()) {
-        if (withAmbient) {
-            RenderPasses(canvas, styles.ambient, minLayer, maxLayer, nullptr);
-        }
-        return;
-    }
-    const RenderRectF whole{static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
-                            static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
     for (size_t i = 0; i < frameLights_.size(); ++i) {
         const FrameLight& light = frameLights_[i];
         const uint32_t type = light.light->GetType();
@@ -188,22 +185,31 @@ void GraphicsNormalRenderer::RenderLitLayers(GraphicsCanvas& canvas, bool withAm
             continue;
         }
         const bool directional = type == LightDescription::kDirectional;
-        const Md5Digest* style = nullptr;
-        RenderRectF scissor = light.scissor;
-        const Sphere* sphere = nullptr;
-        if (withAmbient && i == 0) {
-            style = directional ? &styles.directionalDiffuseAmbient : &styles.pointDiffuseAmbient;
-            scissor = whole;
-        } else {
-            style = directional ? &styles.directionalDiffuse : &styles.pointDiffuse;
-            sphere = directional ? nullptr : &light.sphere;
-        }
-        ApplyLightScissor(canvas, scissor);
+        // The first light carries the ambient term over the whole view; every further light adds
+        // its own share inside its rectangle.
+        const bool ambient = withAmbient && i == 0;
+        const Md5Digest& style = ambient ? (directional ? styles.directionalDiffuseAmbient : styles.pointDiffuseAmbient)
+                                         : (directional ? styles.directionalDiffuse : styles.pointDiffuse);
+        const Sphere* sphere = ambient || directional ? nullptr : &light.sphere;
+        ApplyLightScissor(canvas, ambient ? WholeViewport() : light.scissor);
         currentLight_ = &light;
-        RenderPasses(canvas, *style, minLayer, maxLayer, sphere);
+        draw(style, sphere);
         canvas.ClearClipRect();
         currentLight_ = nullptr;
     }
+}
+
+void GraphicsNormalRenderer::RenderLitLayers(GraphicsCanvas& canvas, bool withAmbient, int32_t minLayer,
+                                             int32_t maxLayer) {
+    if (frameLights_.empty()) {
+        if (withAmbient) {
+            RenderPasses(canvas, StyleHashes().ambient, minLayer, maxLayer, nullptr);
+        }
+        return;
+    }
+    ForEachLitPass(canvas, withAmbient, [&](const Md5Digest& style, const Sphere* sphere) {
+        RenderPasses(canvas, style, minLayer, maxLayer, sphere);
+    });
 }
 
 void GraphicsNormalRenderer::RenderPasses(GraphicsCanvas& canvas, const Md5Digest& style, int32_t minLayer,
@@ -230,8 +236,7 @@ void GraphicsNormalRenderer::RenderStyle(GraphicsCanvas& canvas, const LightDesc
                                          uint32_t clearFlags) {
     FrameLight temporary;
     temporary.light = light;
-    temporary.scissor = {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
-                         static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
+    temporary.scissor = WholeViewport();
     if (clearFlags != 0) {
         canvas.SetClearColor({clearColor_[0], clearColor_[1], clearColor_[2], 1.0f});
         canvas.Clear(clearFlags);
@@ -293,28 +298,13 @@ void GraphicsNormalRenderer::RenderTransparent(GraphicsCanvas& canvas, std::vect
 }
 
 void GraphicsNormalRenderer::RenderTransparentGroup(GraphicsCanvas& canvas, std::span<const RenderItem> run) {
-    const LightingStyles& styles = StyleHashes();
     if (frameLights_.empty()) {
-        GraphicsSceneRenderer::RenderPasses(canvas, run, styles.ambient);
+        GraphicsSceneRenderer::RenderPasses(canvas, run, StyleHashes().ambient);
         return;
     }
-    const RenderRectF whole{static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
-                            static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
-    for (size_t i = 0; i < frameLights_.size(); ++i) {
-        const FrameLight& light = frameLights_[i];
-        const uint32_t type = light.light->GetType();
-        if (type != LightDescription::kDirectional && type != LightDescription::kPoint) {
-            continue;
-        }
-        const bool directional = type == LightDescription::kDirectional;
-        const Md5Digest& style = i == 0 ? (directional ? styles.directionalDiffuseAmbient : styles.pointDiffuseAmbient)
-                                        : (directional ? styles.directionalDiffuse : styles.pointDiffuse);
-        ApplyLightScissor(canvas, i == 0 ? whole : light.scissor);
-        currentLight_ = &light;
-        DrawRunWithStyle(canvas, run, style);
-        canvas.ClearClipRect();
-        currentLight_ = nullptr;
-    }
+    // Transparent items are not culled by the lights' spheres.
+    ForEachLitPass(canvas, true,
+                   [&](const Md5Digest& style, const Sphere* /*sphere*/) { DrawRunWithStyle(canvas, run, style); });
 }
 
 void GraphicsNormalRenderer::DrawShadowMapOverlay(GraphicsCanvas& canvas) {

@@ -149,6 +149,12 @@ private:
     /// Draws the items with each shader pass re-resolved for the style; items without one are left out.
     void DrawRunWithStyle(GraphicsCanvas& canvas, std::span<const RenderItem> run, const Md5Digest& style);
     void DrawShadowMapOverlay(GraphicsCanvas& canvas);
+    /// Draws once per directional or point light of the list, through draw (lit style, culling
+    /// sphere or null), with the light current and its scissor applied.
+    template <class Draw>
+    void ForEachLitPass(GraphicsCanvas& canvas, bool withAmbient, Draw&& draw);
+    /// The renderer's viewport as a float rectangle.
+    RenderRectF WholeViewport() const;
     void ApplyLightScissor(GraphicsCanvas& canvas, const RenderRectF& scissor);
     /// The region transform of the light's region (identity when it is not registered).
     Coords LightTransform(const LightDescription& light) const;

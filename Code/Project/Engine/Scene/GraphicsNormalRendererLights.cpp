@@ -64,8 +64,7 @@ Coords GraphicsNormalRenderer::LightTransform(const LightDescription& light) con
 }
 
 void GraphicsNormalRenderer::BuildLightList(GraphicsCanvas& canvas, std::vector<FrameLight>& out) {
-    const RenderRectF whole{static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
-                            static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
+    const RenderRectF whole = WholeViewport();
     for (const LightDescription& light : lights_) {
         FrameLight entry;
         entry.light = &light;
