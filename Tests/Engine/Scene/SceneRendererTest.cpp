@@ -236,6 +236,31 @@ TEST_F(SceneRendererTest, AVolumeWithNoDepthLeavesTheLightUnshadowed) {
     }
 }
 
+TEST_F(SceneRendererTest, ASurfaceWithoutADepthTextureDrawsNoMap) {
+    std::unique_ptr<RenderSurface> surface =
+        canvas_->CreateSurface(64, 64, static_cast<int32_t>(TextureFormat::RGBA8), 0);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->GetDepthTexture(), nullptr);
+    AddBox(opaque_, {0, 1, 0}, {1, 1, 1}, {1, 1, 1, 1});
+    GraphicsNormalRenderer renderer;
+    Begin(renderer, true);
+    const LightDescription light = Directional(true, region_.get());
+    ShadowCasterSet set(light, region_.get());
+    std::vector<RenderItem> items;
+    renderer.CollectPasses(items, HashName("dLightDiffuseStyle"), -1, 20000, nullptr);
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(set.AddCaster(items[0]));
+    Matrix4 worldToShadow;
+    worldToShadow.m[0][3] = 7.0f;
+    EXPECT_FALSE(set.RenderDirectionalShadow(*canvas_, renderer.GetCamera(), renderer.GetClipPlanes(),
+                                             ShadowCasterSet::kMethodLightSpacePerspective, surface.get(),
+                                             worldToShadow));
+    EXPECT_FALSE(set.DrewMap());
+    EXPECT_EQ(worldToShadow.m[0][3], 7.0f);
+    canvas_->DestroySurface(surface);
+    EXPECT_EQ(GLContext::GLError(), 0u);
+}
+
 TEST_F(SceneRendererTest, LowDetailPutsShadowedLightsBeforeLargerOnes) {
     for (bool lowDetail : {true, false}) {
         engine_->GetSwitches().lowDetailLights = lowDetail;
