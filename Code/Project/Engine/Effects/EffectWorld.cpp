@@ -20,13 +20,13 @@ void RemoveAndDestroy(Entity& entity, const char* file, int line) {
     ObjectManager::Instance().DestroyObject(&entity, file, line);
 }
 
-void PickEffectSphere(const Entity& entity, const Ray& ray, RayHit& hit) {
+void PickEffectSphere(const Entity& entity, const Ray& ray, RayHit& hit, float radius) {
     hit.distance = kNoHit;
     // Effects are picked only in the editor.
     if (gEngine == nullptr || !gEngine->IsToolMode()) {
         return;
     }
-    const Sphere sphere{entity.GetCoords().GetOrigin().GetRegionPosition(), 1.0f};
+    const Sphere sphere{entity.GetCoords().GetOrigin().GetRegionPosition(), radius};
     const float distance = sphere.IntersectRay(ray);
     if (distance != kNoHit) {
         hit.distance = distance;

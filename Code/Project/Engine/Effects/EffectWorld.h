@@ -15,9 +15,9 @@ struct RayHit;
 /// Removes the entity from the world when it is in one, then queues its destruction.
 void RemoveAndDestroy(Entity& entity, const char* file, int line);
 
-/// The ray pick of Fx and EffectEntity: with the engine in its tool mode, the distance along the
-/// ray to a sphere of radius 1 at the entity's origin and the point hit; otherwise, and on a miss,
-/// no hit.
-void PickEffectSphere(const Entity& entity, const Ray& ray, RayHit& hit);
+/// The ray pick of Fx and EffectEntity (and of lights, with their radius): with the engine in its
+/// tool mode, the distance along the ray to a sphere of the radius at the entity's origin and the
+/// point hit; otherwise, and on a miss, no hit.
+void PickEffectSphere(const Entity& entity, const Ray& ray, RayHit& hit, float radius = 1.0f);
 
 } // namespace GAME

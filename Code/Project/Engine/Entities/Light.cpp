@@ -1,5 +1,6 @@
 #include "Engine/Entities/Light.h"
 
+#include "Engine/Effects/EffectWorld.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/LoadTable.h"
@@ -60,14 +61,9 @@ void Light::HandOff(GraphicsSceneRenderer& scene, const ConvexVolume& planes, co
         return;
     }
     const Vec3 position = frame.GetOrigin().GetRegionPosition();
-    // An empty plane set sees nothing; otherwise the sphere must not lie wholly behind a plane.
-    if (planes.GetPlaneCount() == 0) {
+    // An empty plane set sees nothing.
+    if (!planes.IntersectsSphere(Sphere{position, radius_})) {
         return;
-    }
-    for (const Plane& plane : planes.GetPlanes()) {
-        if (plane.Distance(position) < -radius_) {
-            return;
-        }
     }
     const LightDescription description = MakeDescription(frame);
     scene.AddLight(description);
@@ -89,15 +85,14 @@ void Light::UpdateBounds() {
 }
 
 void Light::IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const {
-    // Lights are picked only in the editor, which this engine does not have: the game never
-    // hits one.
-    (void)ray;
     (void)flags;
-    hit.distance = kNoHit;
+    PickEffectSphere(*this, ray, hit, radius_);
 }
 
 void Light::InitialUpdate() {
     Entity::InitialUpdate();
+    // TODO(wiring): EditorFilter: in editor mode the light joins the filter under type 4 here and
+    // leaves it in the destructor.
     UpdateBounds();
 }
 

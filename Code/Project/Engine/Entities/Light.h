@@ -27,7 +27,7 @@ public:
     void CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes) override;
     /// A box around the position with half size radius on every axis.
     void UpdateBounds() override;
-    /// The pick test of effects with a sphere of the light's radius.
+    /// The editor's pick test of effects, with a sphere of the light's radius.
     void IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const override;
     void InitialUpdate() override;
     /// Lights beyond a portal light what the portal shows.
