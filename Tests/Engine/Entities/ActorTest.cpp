@@ -3,6 +3,7 @@
 // events and the level-state record.
 #include "Engine/Entities/Actor.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Network/NetPacket.h"
@@ -13,6 +14,7 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/ByteBuilder.h"
@@ -90,6 +92,10 @@ AttachPoint { name = "Top" origin = (0, 2, 0) })"));
                                                 .Entry(1, arz.Str("maxTransparency"), {FloatBits(1.5f)})
                                                 .Entry(3, arz.Str("castsShadows"), {0}),
                                             "meshes/none.msh"));
+        arz.Add("records\\idol.dbr", actor(RecordBytes()
+                                               .Entry(2, arz.Str("description"), {arz.Str("tagIdol")})
+                                               .Entry(3, arz.Str("DisplayAsQuestItem"), {1}),
+                                           "meshes/none.msh"));
         arz.Add("records\\shade.dbr",
                 actor(RecordBytes().Entry(1, arz.Str("maxTransparency"), {FloatBits(-1.0f)}), "meshes/none.msh"));
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
@@ -141,6 +147,37 @@ TEST_F(ActorTest, RecordKeysAndTheirLimits) {
     EXPECT_FLOAT_EQ(post->GetScale(), 2.0f);
     EXPECT_FLOAT_EQ(post->GetBaseScale(), 2.0f);
     EXPECT_FLOAT_EQ(post->GetMeshInstance()->GetScale(), 2.0f);
+}
+
+TEST_F(ActorTest, OnlyQuestItemActorsAddAMapMarker) {
+    // The description is a text tag; "SimpleStringFormat" gives its text.
+    LocalizationManager& texts = LocalizationManager::Instance();
+    texts.ParseLine("SimpleStringFormat=%s0", "test", LocalizationManager::Table::Main);
+    texts.ParseLine("tagIdol=Stone Idol", "test", LocalizationManager::Table::Main);
+    Actor* idol = Make("Records\\Idol.dbr");
+    Actor* ghost = Make("Records\\Ghost.dbr");
+    ASSERT_NE(idol, nullptr);
+    ASSERT_NE(ghost, nullptr);
+    Coords frame = Coords::FromAxisAngle({0, 1, 0}, 1.5707964f);
+    frame.t = {3, 0, 4};
+    const WorldCoords placed(&region_, frame);
+    idol->SetCoords(placed);
+    ghost->SetCoords(placed);
+
+    std::vector<MapMarker> markers;
+    ghost->AddMapMarkers(markers);
+    EXPECT_TRUE(markers.empty());
+    idol->AddMapMarkers(markers);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].kind, MapMarkerKind::QuestItem);
+    EXPECT_EQ(markers[0].name, L"Stone Idol");
+    EXPECT_EQ(markers[0].position.GetRegion(), &region_);
+    EXPECT_FLOAT_EQ(markers[0].position.GetRegionPosition().x, 3.0f);
+    EXPECT_FLOAT_EQ(markers[0].position.GetRegionPosition().z, 4.0f);
+    // A quarter turn about y faces the idol along x.
+    EXPECT_NEAR(markers[0].facing.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(markers[0].facing.z, 0.0f, 1e-6f);
+    LocalizationManager::DestroyInstance();
 }
 
 TEST_F(ActorTest, MeshAttachmentsSkipRecordsAlreadyInTheChain) {

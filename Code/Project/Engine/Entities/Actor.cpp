@@ -3,6 +3,7 @@
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
@@ -106,8 +107,11 @@ void Actor::PreloadResources(bool withTextures) {
 
 void Actor::AddMapMarkers(std::vector<MapMarker>& markers) {
     Entity::AddMapMarkers(markers);
-    // TODO(maps): an actor shown as a quest item appends a marker of kind 8 with its display
-    // name at its world position once map markers exist.
+    if (!displayAsQuestItem_) {
+        return;
+    }
+    const WorldCoords coords = GetCoords();
+    markers.push_back({MapMarkerKind::QuestItem, GetDisplayName(false), coords.GetOrigin(), coords.GetRow(2)});
 }
 
 std::wstring Actor::GetDisplayName(bool flag) const {
