@@ -155,8 +155,16 @@ TEST_F(MeshFileTest, OlderLayoutsReadTheGeometryBlock) {
     GraphicsMesh* nine = Load("meshes/v9.msh", v9.AsString());
     ASSERT_EQ(nine->GetLoadState(), ResourceLoadState::Loaded);
     EXPECT_EQ(nine->GetNumCreateEntities(), 1u);
+
+    // A geometry record is read by its contents: a size past the end does not matter.
+    Bytes sized = Header(9);
+    sized.U32(1).I32(0x7fffffff).Raw(fixed.data);
+    GraphicsMesh* loose = Load("meshes/v9sized.msh", sized.AsString());
+    EXPECT_EQ(loose->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_EQ(loose->GetNumFaceSets(), 1u);
     engine_.UnloadMesh(old);
     engine_.UnloadMesh(nine);
+    engine_.UnloadMesh(loose);
 }
 
 struct Damage {
@@ -230,6 +238,57 @@ TEST_F(MeshFileTest, ValidEdgesOfTheIndexChecksStillLoad) {
     GraphicsMesh mesh(nullptr, "edges.msh");
     EXPECT_EQ(mesh.Load(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())),
               ResourceLoadResult::Partial);
+}
+
+TEST(GraphicsMeshPalettes, LongPalettesMergeLeavesIntoParentsAndRewriteTheVertices) {
+    // A root with 29 leaf children; one set uses all 30 bones, the other 28 leaves without the
+    // root, so none of its leaves can be merged.
+    std::vector<MeshBone> bones(30);
+    bones[0].firstChild = 1;
+    bones[0].childCount = 29;
+    ASSERT_TRUE(GraphicsMesh::LinkBones(bones));
+    std::vector<MeshFaceSet> sets(2);
+    for (uint32_t b = 0; b < 30; ++b) {
+        sets[0].palette.push_back(b);
+    }
+    for (uint32_t b = 1; b <= 28; ++b) {
+        sets[1].palette.push_back(b);
+    }
+    sets[0].faceCount = 1;
+    sets[1].firstFace = 1;
+    sets[1].faceCount = 1;
+
+    // Vertex: a position (12 bytes), four weights (16), four palette bytes.
+    const std::vector<uint32_t> usages{0, 5, 6};
+    const std::optional<uint32_t> offset = GraphicsMesh::PaletteOffset(usages, 32);
+    ASSERT_EQ(offset, 28u);
+    EXPECT_FALSE(GraphicsMesh::PaletteOffset(usages, 31)); // the bytes would run past the vertex
+    EXPECT_FALSE(GraphicsMesh::PaletteOffset({0, 6}, 32)); // no weights
+    const std::array<std::array<uint8_t, 4>, 4> palettes{{{1, 4, 29, 200}, {0, 3, 2, 1}, {5, 6, 7, 8}, {27, 0, 1, 2}}};
+    std::vector<uint8_t> vertices(4 * 32);
+    for (size_t v = 0; v < 4; ++v) {
+        std::copy(palettes[v].begin(), palettes[v].end(), vertices.begin() + v * 32 + 28);
+    }
+    // Set 0 draws vertices 0, 1, 0 (the repeat is rewritten once); set 1 draws 2, 3, 3.
+    const std::vector<uint16_t> indices{0, 1, 0, 2, 3, 3};
+    GraphicsMesh::FitBonePalettes(sets, bones, 27, vertices, 32, *offset, indices);
+
+    // The first three leaves went into the root: 0, 4, 5, ..., 29.
+    ASSERT_EQ(sets[0].palette.size(), 27u);
+    EXPECT_EQ(sets[0].palette[0], 0u);
+    EXPECT_EQ(sets[0].palette[1], 4u);
+    EXPECT_EQ(sets[0].palette[26], 29u);
+    EXPECT_EQ(sets[1].palette.size(), 28u);
+    const auto at = [&](size_t v) {
+        return std::array<uint8_t, 4>{vertices[v * 32 + 28], vertices[v * 32 + 29], vertices[v * 32 + 30],
+                                      vertices[v * 32 + 31]};
+    };
+    // Merged leaves point at the root; 200 lies outside the palette and counts as entry 0.
+    EXPECT_EQ(at(0), (std::array<uint8_t, 4>{0, 1, 26, 0}));
+    EXPECT_EQ(at(1), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    // Set 1 kept its palette, so its vertices keep their bytes.
+    EXPECT_EQ(at(2), palettes[2]);
+    EXPECT_EQ(at(3), palettes[3]);
 }
 
 TEST(MeshNameTable, ProbesPastCollisionsAndReplacesEqualKeys) {

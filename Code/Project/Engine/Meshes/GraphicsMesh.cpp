@@ -209,27 +209,41 @@ bool GraphicsMesh::LinkBones(std::vector<MeshBone>& bones) {
     return true;
 }
 
-void GraphicsMesh::FitBonePalettes(std::vector<uint8_t>& vertexData, const std::vector<uint16_t>& indices) {
-    GraphicsEngine* engine = GetGraphicsEngine();
-    const uint32_t limit = static_cast<uint32_t>(engine != nullptr ? engine->GetMaxSkinningBones() : 27);
+std::optional<uint32_t> GraphicsMesh::PaletteOffset(const std::vector<uint32_t>& usages, uint32_t stride) {
     uint32_t offset = 0;
-    int64_t paletteOffset = -1;
-    int64_t weightOffset = -1;
-    for (uint32_t usage : vertexUsages_) {
+    std::optional<uint32_t> palette;
+    std::optional<uint32_t> weights;
+    for (uint32_t usage : usages) {
         if (usage == 6) {
-            paletteOffset = offset;
+            palette = offset;
         } else if (usage == 5) {
-            weightOffset = offset;
+            weights = offset;
         }
         offset += usage <= 3 ? 12 : (usage == 5 ? 16 : (usage == 6 || usage == 14 ? 4 : 8));
     }
-    if (paletteOffset < 0 || weightOffset < 0 || paletteOffset >= vertexStride_ || weightOffset >= vertexStride_ ||
-        paletteOffset + 4 > vertexStride_) {
+    // The four palette bytes must fit inside the vertex, not only start there.
+    if (!palette || !weights || *weights >= stride || uint64_t(*palette) + 4 > stride) {
+        return std::nullopt;
+    }
+    return palette;
+}
+
+void GraphicsMesh::FitBonePalettes(std::vector<uint8_t>& vertexData, const std::vector<uint16_t>& indices) {
+    const std::optional<uint32_t> offset = PaletteOffset(vertexUsages_, vertexStride_);
+    if (!offset) {
         return;
     }
-    const bool needed = std::any_of(faceSets_.begin(), faceSets_.end(),
-                                    [&](const MeshFaceSet& set) { return set.palette.size() > limit; });
-    if (!needed) {
+    GraphicsEngine* engine = GetGraphicsEngine();
+    const auto limit = static_cast<uint32_t>(engine != nullptr ? engine->GetMaxSkinningBones() : 27);
+    FitBonePalettes(faceSets_, bones_, limit, vertexData, vertexStride_, *offset, indices);
+}
+
+void GraphicsMesh::FitBonePalettes(std::vector<MeshFaceSet>& sets, const std::vector<MeshBone>& bones, uint32_t limit,
+                                   std::span<uint8_t> vertices, uint32_t stride, uint32_t paletteOffset,
+                                   std::span<const uint16_t> indices) {
+    const bool needed =
+        std::any_of(sets.begin(), sets.end(), [&](const MeshFaceSet& set) { return set.palette.size() > limit; });
+    if (!needed || stride == 0) {
         return;
     }
     struct Entry {
@@ -237,16 +251,18 @@ void GraphicsMesh::FitBonePalettes(std::vector<uint8_t>& vertexData, const std::
         uint8_t target;
         uint8_t newIndex;
     };
-    std::vector<uint32_t> rewrittenFor(vertexCount_, UINT32_MAX);
-    for (uint32_t s = 0; s < faceSets_.size(); ++s) {
-        MeshFaceSet& set = faceSets_[s];
+    constexpr uint8_t kUnassigned = 255;
+    const size_t vertexCount = vertices.size() / stride;
+    std::vector<uint32_t> rewrittenFor(vertexCount, UINT32_MAX);
+    for (uint32_t s = 0; s < sets.size(); ++s) {
+        MeshFaceSet& set = sets[s];
         const size_t n = set.palette.size();
         if (n <= limit) {
             continue;
         }
         std::vector<Entry> table(n);
         for (size_t k = 0; k < n; ++k) {
-            table[k] = {static_cast<uint8_t>(set.palette[k]), static_cast<uint8_t>(set.palette[k]), 255};
+            table[k] = {static_cast<uint8_t>(set.palette[k]), static_cast<uint8_t>(set.palette[k]), kUnassigned};
         }
         auto inPalette = [&](int32_t bone) {
             return std::any_of(table.begin(), table.end(), [&](const Entry& e) { return e.bone == bone; });
@@ -254,7 +270,7 @@ void GraphicsMesh::FitBonePalettes(std::vector<uint8_t>& vertexData, const std::
         size_t excess = n - limit;
         for (int32_t height = 0; height <= 2 && excess > 0; ++height) {
             for (size_t k = 0; k < n && excess > 0; ++k) {
-                const MeshBone& bone = bones_[set.palette[k]];
+                const MeshBone& bone = bones[set.palette[k]];
                 if (bone.height == height && bone.parent >= 0 && inPalette(bone.parent)) {
                     table[k].target = static_cast<uint8_t>(bone.parent);
                     --excess;
@@ -268,19 +284,20 @@ void GraphicsMesh::FitBonePalettes(std::vector<uint8_t>& vertexData, const std::
                 set.palette.push_back(entry.bone);
             }
         }
+        // A bone merged into a parent that was merged in turn finds its place in a later pass.
         for (int pass = 0; pass < 10; ++pass) {
             bool unassigned = false;
             for (Entry& entry : table) {
-                if (entry.newIndex != 255) {
+                if (entry.newIndex != kUnassigned) {
                     continue;
                 }
                 for (const Entry& other : table) {
-                    if (other.newIndex != 255 && other.bone == entry.target) {
+                    if (other.newIndex != kUnassigned && other.bone == entry.target) {
                         entry.newIndex = other.newIndex;
                         break;
                     }
                 }
-                unassigned = unassigned || entry.newIndex == 255;
+                unassigned = unassigned || entry.newIndex == kUnassigned;
             }
             if (!unassigned) {
                 break;
@@ -289,15 +306,14 @@ void GraphicsMesh::FitBonePalettes(std::vector<uint8_t>& vertexData, const std::
         const size_t end = size_t(set.firstFace + set.faceCount) * 3;
         for (size_t i = size_t(set.firstFace) * 3; i < end && i < indices.size(); ++i) {
             const uint16_t vertex = indices[i];
-            if (vertex >= vertexCount_ || rewrittenFor[vertex] == s) {
+            if (vertex >= vertexCount || rewrittenFor[vertex] == s) {
                 continue;
             }
             rewrittenFor[vertex] = s;
-            uint8_t* bytes = vertexData.data() + size_t(vertex) * vertexStride_ + size_t(paletteOffset);
+            uint8_t* bytes = vertices.data() + size_t(vertex) * stride + paletteOffset;
             for (int b = 0; b < 4; ++b) {
-                // A palette byte outside the table stands for entry 0.
                 const uint8_t x = bytes[b] < n ? bytes[b] : 0;
-                bytes[b] = table[x].newIndex == 255 ? 0 : table[x].newIndex;
+                bytes[b] = table[x].newIndex == kUnassigned ? 0 : table[x].newIndex;
             }
         }
     }
@@ -497,7 +513,7 @@ void GraphicsMesh::DumpDebugInfo() const {
     Log(LogLevel::Information, "   bounds extents: (%f, %f, %f)", boxHalf_.x, boxHalf_.y, boxHalf_.z);
     Log(LogLevel::Information, "   vertexBuffer: %p", static_cast<const void*>(vertexBuffer_.get()));
     Log(LogLevel::Information, "   indexBuffer: %p", static_cast<const void*>(indexBuffer_.get()));
-    Log(LogLevel::Information, "   physicsMesh: %p", static_cast<const void*>(nullptr));
+    Log(LogLevel::Information, "   physicsMesh: %p", static_cast<const void*>(physicsMesh_.get()));
 }
 
 } // namespace GAME

@@ -70,6 +70,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -163,14 +165,24 @@ public:
     /// Bind frames and child links from the bones' first-child ranges. False when a range leaves
     /// the table or a bone would get a second parent.
     static bool LinkBones(std::vector<MeshBone>& bones);
+    /// Where the four palette-index bytes lie inside a vertex of these usage codes; none unless the
+    /// vertex has both palette indices and weights inside the stride.
+    static std::optional<uint32_t> PaletteOffset(const std::vector<uint32_t>& usages, uint32_t stride);
+    /// Merges bones of palettes longer than the limit into their parents (leaves first, up to
+    /// height 2) until each face set fits, and rewrites the palette bytes of the sets' vertices to
+    /// the new palette positions. A palette byte outside its set's palette counts as entry 0. The
+    /// weights stay: a merged bone's weight moves to its parent.
+    static void FitBonePalettes(std::vector<MeshFaceSet>& sets, const std::vector<MeshBone>& bones, uint32_t limit,
+                                std::span<uint8_t> vertices, uint32_t stride, uint32_t paletteOffset,
+                                std::span<const uint16_t> indices);
 
 private:
     friend class MeshFileReader;
 
     RenderDevice* Device() const;
     void ResetBox();
-    /// Merges bones of over-long palettes into their parents until each face set fits the
-    /// device's bones per draw, rewriting the vertices' palette bytes in place.
+    /// Fits the face sets' palettes to the device's bones per draw, in the vertex data before the
+    /// device gets it.
     void FitBonePalettes(std::vector<uint8_t>& vertexData, const std::vector<uint16_t>& indices);
     void SetMaterialShader(MeshMaterial& material, const std::string& shaderName);
     /// Adds the texture of a type-7 parameter when one of the material's shaders declares it.

@@ -9,6 +9,7 @@
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -57,9 +58,9 @@ std::string ReadCountedString(MemoryReader& reader) {
 }
 
 std::string ReadFixedName(MemoryReader& reader) {
-    char name[33] = {};
-    reader.ReadBytes(name, 32);
-    return std::string(name, strnlen(name, 32));
+    std::array<char, 32> name{};
+    reader.ReadBytes(name.data(), name.size());
+    return std::string(name.data(), strnlen(name.data(), name.size()));
 }
 
 Vec3 Normalized(Vec3 v) {
@@ -223,9 +224,6 @@ bool MeshFileReader::ReadRecords() {
         if (size <= 0) {
             continue;
         }
-        if (static_cast<uint32_t>(size) > reader_.GetRemaining()) {
-            return false;
-        }
         const uint32_t payload = reader_.GetPosition();
         if (type == 0) {
             mesh_.description_.text = ReadCountedString(reader_);
@@ -234,7 +232,9 @@ bool MeshFileReader::ReadRecords() {
                 return false;
             }
         } else {
-            if (!ReadCollisionMesh(size)) {
+            // Text and geometry records are read by their contents; only the collision data is
+            // taken by its size.
+            if (static_cast<uint32_t>(size) > reader_.GetRemaining() || !ReadCollisionMesh(size)) {
                 return false;
             }
             reader_.Seek(payload + static_cast<uint32_t>(size));
@@ -247,7 +247,7 @@ bool MeshFileReader::ReadRecords() {
 }
 
 bool MeshFileReader::ReadGeometryBlock() {
-    uint32_t header[9];
+    std::array<uint32_t, 9> header{};
     for (uint32_t& value : header) {
         value = reader_.ReadUInt32();
     }

@@ -331,24 +331,12 @@ uint32_t GraphicsMeshInstance::UpdateOcclusion(const ConvexVolume& volume) {
         if (group >= groups || occluded_[group] || mesh_->GetTransparencyGroupName(group) == kNoTransparencyGroup) {
             continue;
         }
-        if (volume.GetPlaneCount() == 0) {
-            continue;
-        }
+        // Placed without the scale; an empty volume holds nothing.
         OrientedBox box;
         box.half = set.half;
         box.center = set.center;
         box.Transform(transform_);
-        bool inside = true;
-        for (const Plane& plane : volume.GetPlanes()) {
-            const float reach = std::fabs(Dot(plane.normal, box.axis[0])) * box.half.x +
-                                std::fabs(Dot(plane.normal, box.axis[1])) * box.half.y +
-                                std::fabs(Dot(plane.normal, box.axis[2])) * box.half.z;
-            if (plane.Distance(box.center) + reach < 0.0f) {
-                inside = false;
-                break;
-            }
-        }
-        if (inside) {
+        if (volume.IntersectsOrientedBox(box)) {
             occluded_[group] = true;
         }
     }
