@@ -12,6 +12,7 @@
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/AmbientSession.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -197,6 +198,17 @@ TEST_F(ValleyContentTest, EntitiesStandOnTheGroundWithTheirRecords) {
     EXPECT_EQ(flame->second->GetCoords().GetRegionCoords().t, torchAt);
     EXPECT_NEAR(light->second->GetCoords().GetRegionCoords().t.y - torchAt.y, 1.85f, 1e-4f);
     EXPECT_EQ(meadow.count("records\\sounds\\ambience\\torchcrackle.dbr"), 1u);
+}
+
+TEST_F(ValleyContentTest, TheValleysAmbientSessionNamesBuiltSounds) {
+    Object* session = ObjectManager::Instance().CreateObjectFromFile("records\\sounds\\ambientsessions\\valley.dbr");
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->IsA<AmbientSession>());
+    ObjectManager::Instance().DestroyObject(session);
+    for (const char* sound :
+         {"Ambience/Wind.wav", "Ambience/Chirp.wav", "Ambience/Call.wav", "Ambience/TorchCrackle.wav"}) {
+        EXPECT_TRUE(files_.FileExists(sound)) << sound;
+    }
 }
 
 TEST_F(ValleyContentTest, TheWalkFindsAPathAroundTheOutcrop) {
