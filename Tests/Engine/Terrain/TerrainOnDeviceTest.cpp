@@ -143,6 +143,43 @@ protected:
         ASSERT_TRUE(terrain_->Load(reader, 13));
     }
 
+    /// Looks at the terrain from above its near edge and hands it the frame's renderer.
+    void CollectFrame() {
+        camera_.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
+        camera_.SetNearDistance(0.5f);
+        const std::vector<Plane> planes = camera_.GetFrustumPlanes(kViewport);
+        renderer_.SetCamera(&region_, camera_, kViewport, planes);
+        renderer_.AddRegion(&region_, Coords::Identity());
+        ConvexVolume volume;
+        volume.GetPlanes() = planes;
+        terrain_->CollectRenderables(renderer_, volume);
+    }
+
+    /// Draws the collected frame under the ambient light style and answers its pixels. Layers
+    /// are laid from the top one down under what is drawn, which needs a target with alpha.
+    std::vector<uint8_t> Draw(const char* screenshot) {
+        RenderDevice* device = engine_->GetRenderDevice();
+        std::unique_ptr<RenderSurface> target =
+            device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
+        EXPECT_NE(target, nullptr);
+        if (target == nullptr) {
+            return {};
+        }
+        canvas_->SetRenderTarget(target.get());
+        canvas_->SetViewport(kViewport);
+        canvas_->SetClearColor({1.0f, 0.0f, 1.0f, 1.0f});
+        canvas_->Clear(ClearFlags::kColor | ClearFlags::kDepth);
+        renderer_.RenderPasses(*canvas_, HashName("ambientLightStyle"));
+        canvas_->Flush(false);
+        EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+        std::vector<uint8_t> pixels = context_.ReadAll();
+        canvas_->SetRenderTarget(nullptr);
+        device->DestroySurface(target);
+        Testing::SaveScreenshot(screenshot, kSize, kSize, pixels);
+        return pixels;
+    }
+
+    static constexpr IntRect kViewport{0, 0, kSize, kSize};
     Testing::GLContext context_{kSize, kSize};
     Testing::GameFolder folder_;
     DatabaseArchive archive_;
@@ -152,42 +189,21 @@ protected:
     Region region_{AABB{{16, 0, 16}, {16, 50, 16}}};
     Testing::Bytes chunk_;
     std::unique_ptr<Terrain> terrain_;
+    Camera camera_;
+    PlainRenderer renderer_;
 };
 
 TEST_F(TerrainOnDevice, HillsOfThreeLayersWithGrassAreDrawnWithoutCracks) {
     LoadHills();
-    Camera camera;
-    camera.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
-    camera.SetNearDistance(0.5f);
-    const IntRect viewport{0, 0, kSize, kSize};
-    const std::vector<Plane> planes = camera.GetFrustumPlanes(viewport);
-    PlainRenderer renderer;
-    renderer.SetCamera(&region_, camera, viewport, planes);
-    renderer.AddRegion(&region_, Coords::Identity());
-    ConvexVolume volume;
-    volume.GetPlanes() = planes;
-    terrain_->CollectRenderables(renderer, volume);
+    CollectFrame();
     TerrainRenderInterfaceBase* render = terrain_->GetRenderInterface();
     ASSERT_NE(render, nullptr);
     EXPECT_GT(render->GetVisibleBlocks().size(), 8u);
-    EXPECT_EQ(renderer.GetRenderables().size(), 1u);
-
-    // Layers are laid from the top one down under what is drawn, which needs a target with alpha.
-    RenderDevice* device = engine_->GetRenderDevice();
-    std::unique_ptr<RenderSurface> target =
-        device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
-    ASSERT_NE(target, nullptr);
-    canvas_->SetRenderTarget(target.get());
-    canvas_->SetViewport(viewport);
-    canvas_->SetClearColor({1.0f, 0.0f, 1.0f, 1.0f});
-    canvas_->Clear(ClearFlags::kColor | ClearFlags::kDepth);
-    renderer.RenderPasses(*canvas_, HashName("ambientLightStyle"));
-    canvas_->Flush(false);
-    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
-    const std::vector<uint8_t> pixels = context_.ReadAll();
-    canvas_->SetRenderTarget(nullptr);
-    device->DestroySurface(target);
-    Testing::SaveScreenshot("terrain_hills", kSize, kSize, pixels);
+    EXPECT_EQ(renderer_.GetRenderables().size(), 1u);
+    const std::vector<uint8_t> pixels = Draw("terrain_hills");
+    ASSERT_EQ(pixels.size(), size_t(kSize) * kSize * 4);
+    const Camera& camera = camera_;
+    const IntRect viewport = kViewport;
 
     // Every pixel whose ray meets the ground's triangles shows the ground (or a blade in front
     // of it): no crack lets the clear colour through.
@@ -222,6 +238,41 @@ TEST_F(TerrainOnDevice, HillsOfThreeLayersWithGrassAreDrawnWithoutCracks) {
     EXPECT_GT(blades, 50);
     EXPECT_GT(snow, 20);
     EXPECT_GT(rock, 20);
+}
+
+TEST_F(TerrainOnDevice, ATerrainOfMoreThanThirtyTwoLayersDrawsItsTopLayer) {
+    // Forty layers: grass at the bottom, 38 empty rock layers, and snow on top over the cells
+    // with x below 16, so that the top layer alone shows there and grass alone beyond.
+    constexpr int kLayers = 40;
+    std::vector<Testing::ChunkLayer> layers{{"records\\terrain\\grass.dbr", {}}};
+    const size_t cells = size_t(kSide - 1) * (kSide - 1);
+    for (int i = 1; i + 1 < kLayers; ++i) {
+        layers.push_back({"records\\terrain\\rock.dbr", std::vector<uint8_t>(cells, 0)});
+    }
+    std::vector<uint8_t> snow(cells, 0);
+    for (size_t cell = 0; cell < cells; ++cell) {
+        snow[cell] = cell % (kSide - 1) < 16 ? 255 : 0;
+    }
+    layers.push_back({"records\\terrain\\snow.dbr", snow});
+    chunk_ = Testing::EditableChunk(kSide, kSide, std::vector<float>(size_t(kSide) * kSide, 1.0f), layers,
+                                    std::vector<int32_t>(cells, 0));
+    terrain_ = std::make_unique<Terrain>(&region_);
+    MemoryReader reader(chunk_.data);
+    ASSERT_TRUE(terrain_->Load(reader, 13));
+    ASSERT_EQ(terrain_->GetNumLayers(), uint32_t(kLayers));
+
+    CollectFrame();
+    const std::vector<uint8_t> pixels = Draw("terrain_forty_layers");
+    ASSERT_EQ(pixels.size(), size_t(kSize) * kSize * 4);
+    int snowy = 0;
+    int green = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const uint8_t* p = pixels.data() + i;
+        snowy += p[0] > 150 && p[1] > 150 && p[2] > 160 ? 1 : 0;
+        green += p[1] > p[0] + 20 && p[1] > p[2] + 20 ? 1 : 0;
+    }
+    EXPECT_GT(snowy, kSize * kSize / 5);
+    EXPECT_GT(green, kSize * kSize / 5);
 }
 
 TEST_F(TerrainOnDevice, GrassBuffersComeFromAPoolOfSixteen) {

@@ -288,12 +288,8 @@ LayerCoverage Terrain::GetLayerCoverage(uint32_t layer, int32_t x, int32_t z) co
     return layers_[layer].coverage[*cell];
 }
 
-TerrainType* Terrain::GetLayerType(uint32_t layer) const {
-    return layer < layers_.size() ? layers_[layer].type : nullptr;
-}
-
-RenderTexture* Terrain::GetLayerTexture(uint32_t layer) const {
-    return layer < layers_.size() ? layers_[layer].texture.get() : nullptr;
+const TerrainLayer* Terrain::LayerAt(uint32_t layer) const {
+    return layer < layers_.size() ? &layers_[layer] : nullptr;
 }
 
 int32_t Terrain::GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const {
@@ -306,18 +302,11 @@ int32_t Terrain::GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const {
 
 void Terrain::GetLayersInArea(std::vector<uint32_t>& out, const TerrainArea& area) const {
     out.clear();
-    if (!HasHeights()) {
+    const std::optional<TerrainCellRect> cells = AreaCells(area);
+    if (!cells) {
         return;
     }
-    const int32_t z0 = std::max(0, static_cast<int32_t>(area.centreZ - area.halfZ));
-    const int32_t z1 =
-        std::min(static_cast<int32_t>(GetVertexCountZ()) - 2, static_cast<int32_t>(area.centreZ + 0.5f + area.halfZ));
-    const int32_t x0 = std::max(0, static_cast<int32_t>(area.centreX - area.halfX));
-    const int32_t x1 =
-        std::min(static_cast<int32_t>(GetVertexCountX()) - 2, static_cast<int32_t>(area.centreX + 0.5f + area.halfX));
-    if (z1 < z0 || x1 < x0) {
-        return;
-    }
+    const auto [x0, z0, x1, z1] = *cells;
     for (size_t k = layers_.size(); k-- > 0;) {
         bool shows = false;
         bool everywhereOpaque = true;

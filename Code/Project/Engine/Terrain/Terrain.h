@@ -62,8 +62,6 @@ public:
     void MarkVisible(const ConvexVolume* volumes, int count) override;
 
     uint32_t GetNumLayers() const override { return static_cast<uint32_t>(layers_.size()); }
-    TerrainType* GetLayerType(uint32_t layer) const override;
-    RenderTexture* GetLayerTexture(uint32_t layer) const override;
     int32_t GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const override;
     void GetLayersInArea(std::vector<uint32_t>& out, const TerrainArea& area) const override;
     float GetVertexHeight(int32_t x, int32_t z) const override;
@@ -102,12 +100,11 @@ private:
         float tileHeight = 0.0f;
         float tileWeight = 0.0f;
     };
-    struct Layer {
-        TerrainType* type = nullptr; ///< owned through the object manager
-        std::unique_ptr<RenderTexture> texture;
-        std::vector<uint8_t> mask;
+    struct Layer : TerrainLayer {
         std::vector<LayerCoverage> coverage;
     };
+
+    const TerrainLayer* LayerAt(uint32_t layer) const override;
 
     void DestroyLayer(Layer& layer);
     bool ReadLayer(MemoryReader& reader, bool first);

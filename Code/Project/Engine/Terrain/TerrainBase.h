@@ -54,6 +54,21 @@ struct TerrainArea {
     float halfZ = 0.0f;
 };
 
+/// Cells x0..x1 by z0..z1 of the grid, both ends included.
+struct TerrainCellRect {
+    int32_t x0 = 0;
+    int32_t z0 = 0;
+    int32_t x1 = -1;
+    int32_t z1 = -1;
+};
+
+/// What both terrains keep of a texture layer.
+struct TerrainLayer {
+    TerrainType* type = nullptr; ///< owned through the object manager; may be absent
+    std::unique_ptr<RenderTexture> texture;
+    std::vector<uint8_t> mask; ///< opacity 0..255 of each cell
+};
+
 /// The two vertex buffers a block draws one layer's grass from: 1,400 blade vertices of 32 bytes
 /// and their 8-byte displacements.
 struct TerrainBufferPair {
@@ -118,8 +133,8 @@ public:
 
     virtual uint32_t GetNumLayers() const = 0;
     /// Null for a layer without a type (a run-time layer whose record failed) or out of range.
-    virtual TerrainType* GetLayerType(uint32_t layer) const = 0;
-    virtual RenderTexture* GetLayerTexture(uint32_t layer) const = 0;
+    virtual TerrainType* GetLayerType(uint32_t layer) const;
+    virtual RenderTexture* GetLayerTexture(uint32_t layer) const;
     /// Opacity 0..255 of the layer in cell (x, z); 0 outside the grid or the layers.
     virtual int32_t GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const = 0;
     /// Bilinear opacity between cells, truncated; positions are clamped to the grid.
@@ -253,6 +268,11 @@ protected:
         }
         return size_t(x + z * cw);
     }
+    /// The layer of that index, or null past the last.
+    virtual const TerrainLayer* LayerAt(uint32_t layer) const = 0;
+    /// The cells of an area that the layer queries look at: rows from int(cz - hz) to
+    /// int(cz + 0.5 + hz), columns alike, narrowed to the grid; none when nothing is left.
+    [[nodiscard]] std::optional<TerrainCellRect> AreaCells(const TerrainArea& area) const;
     /// Objects collected into the scratch list on the main thread, else into a local list.
     void ForEachObject(const std::function<void(TerrainObject&)>& visit);
 

@@ -63,6 +63,30 @@ void ClampCellRange(int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1, const Te
 
 } // namespace
 
+std::optional<TerrainCellRect> TerrainBase::AreaCells(const TerrainArea& area) const {
+    if (!HasHeights()) {
+        return std::nullopt;
+    }
+    TerrainCellRect r{static_cast<int32_t>(area.centreX - area.halfX), static_cast<int32_t>(area.centreZ - area.halfZ),
+                      static_cast<int32_t>(area.centreX + 0.5f + area.halfX),
+                      static_cast<int32_t>(area.centreZ + 0.5f + area.halfZ)};
+    ClampCellRange(r.x0, r.z0, r.x1, r.z1, *this);
+    if (r.x1 < r.x0 || r.z1 < r.z0) {
+        return std::nullopt;
+    }
+    return r;
+}
+
+TerrainType* TerrainBase::GetLayerType(uint32_t layer) const {
+    const TerrainLayer* l = LayerAt(layer);
+    return l != nullptr ? l->type : nullptr;
+}
+
+RenderTexture* TerrainBase::GetLayerTexture(uint32_t layer) const {
+    const TerrainLayer* l = LayerAt(layer);
+    return l != nullptr ? l->texture.get() : nullptr;
+}
+
 float TerrainBase::GetHeight(float x, float z) const {
     if (!HasHeights()) {
         return 0.0f;

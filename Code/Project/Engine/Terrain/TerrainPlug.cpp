@@ -65,21 +65,6 @@ const AABB kEmptyBox{{0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}};
 
 } // namespace
 
-namespace {
-
-struct LayerNames {
-    Md5Digest objectToRegion = HashName("objectToRegionMatrix");
-    Md5Digest objectToScreen = HashName("objectToScreenMatrix");
-    Md5Digest regionToSceneOffset = HashName("regionToSceneOffset");
-};
-
-const LayerNames& Names() {
-    static const LayerNames names;
-    return names;
-}
-
-} // namespace
-
 TerrainPlug::~TerrainPlug() {
     DestroyBuffers();
 }
@@ -319,16 +304,8 @@ void TerrainPlug::Render(const RenderItem& item, const Md5Digest& style, Graphic
         !indexBuffer_ || !vertexBuffer_ || !renderer.HasPassFlags(ScenePass::kTerrain)) {
         return;
     }
-    const LayerNames& names = Names();
     shader->PushParameters();
-    const Mat4 placement = CoordsToMatrix(item.regionTransform);
-    shader->SetMatrix4x4(names.objectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), placement)));
-    shader->SetMatrix4x4(names.objectToRegion, 0, MatrixRows(Mat4{}));
-    const Vec3 t = item.regionTransform.t;
-    shader->SetFloat3(names.regionToSceneOffset, 0, t.x, t.y, t.z);
-    if (const uint32_t* layer = TerrainPassLayer(layers_, item.pass, style == TerrainStyles::Get().reflection)) {
-        SetTerrainLayerParameters(*shader, *terrain_, *layer);
-    }
+    SetTerrainPieceParameters(*shader, renderer, item, Mat4{}, *terrain_, layers_, style);
     device->SetIndices(indexBuffer_.get());
     device->SetStreamSource(0, vertexBuffer_.get(), 0, terrain_->GetVertexDeclaration()->GetStride());
     device->SetVertexDeclaration(terrain_->GetVertexDeclaration());

@@ -53,8 +53,6 @@ public:
     void MarkVisible(const ConvexVolume* volumes, int count) override;
 
     uint32_t GetNumLayers() const override { return static_cast<uint32_t>(layers_.size()); }
-    TerrainType* GetLayerType(uint32_t layer) const override;
-    RenderTexture* GetLayerTexture(uint32_t layer) const override;
     int32_t GetLayerAlpha(uint32_t layer, int32_t x, int32_t z) const override;
     void GetLayersInArea(std::vector<uint32_t>& out, const TerrainArea& area) const override;
     float GetVertexHeight(int32_t x, int32_t z) const override;
@@ -72,11 +70,10 @@ public:
     bool IsGraphicsReady() const { return graphicsReady_; }
 
 private:
-    struct Layer {
-        TerrainType* type = nullptr; ///< owned through the object manager; may be absent
-        std::unique_ptr<RenderTexture> texture;
-        std::vector<uint8_t> mask; ///< empty for the first layer
-    };
+    /// The first layer keeps no mask: it covers every cell.
+    using Layer = TerrainLayer;
+
+    const TerrainLayer* LayerAt(uint32_t layer) const override;
 
     std::unique_ptr<TerrainRenderInterfaceRT> renderInterface_;
     uint32_t layerBitBytes_ = 0;

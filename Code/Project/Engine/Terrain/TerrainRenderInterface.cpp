@@ -76,6 +76,17 @@ Sphere ItemSphere(const RenderItem& item) {
     return Sphere{item.sphereCenter, item.sphereRadius};
 }
 
+/// The ground textures repeat every ten units of the world, so a region's offset moves them by
+/// its remainder; the opacity textures span the grid once.
+void SetTexturePlacement(GraphicsShader2& shader, int32_t offsetX, int32_t offsetZ, const TerrainBase& terrain) {
+    const ParameterNames& names = Names();
+    // A truncating remainder: the offset's sign carries over.
+    shader.SetFloat2(names.textureOffset, 0, static_cast<float>(offsetX % 10) * 0.1f,
+                     static_cast<float>(offsetZ % 10) * 0.1f);
+    shader.SetFloat2(names.textureScale, 0, 1.0f / (static_cast<float>(terrain.GetVertexCountX()) - 1.0f),
+                     1.0f / (static_cast<float>(terrain.GetVertexCountZ()) - 1.0f));
+}
+
 } // namespace
 
 const uint32_t* TerrainPassLayer(const std::vector<uint32_t>& layers, uint32_t pass, bool reflection) {
@@ -88,20 +99,30 @@ const uint32_t* TerrainPassLayer(const std::vector<uint32_t>& layers, uint32_t p
     return &layers[layers.size() - pass];
 }
 
-void SetTerrainLayerParameters(GraphicsShader2& shader, TerrainBase& terrain, uint32_t layer) {
+void SetGroundPlacement(GraphicsShader2& shader, const GraphicsSceneRenderer& renderer, const RenderItem& item,
+                        const Mat4& objectToRegion) {
     const ParameterNames& names = Names();
-    int32_t ox = 0;
-    int32_t oz = 0;
-    if (Region* region = terrain.GetRegion()) {
-        ox = region->GetOffset().x;
-        oz = region->GetOffset().z;
+    const Mat4 region = CoordsToMatrix(item.regionTransform);
+    shader.SetMatrix4x4(names.objectToRegion, 0, MatrixRows(objectToRegion));
+    shader.SetMatrix4x4(names.objectToScreen, 0,
+                        MatrixRows(Multiply(Multiply(renderer.GetViewProjection(), region), objectToRegion)));
+    const Vec3 t = item.regionTransform.t;
+    shader.SetFloat3(names.regionToSceneOffset, 0, t.x, t.y, t.z);
+}
+
+void SetTerrainPieceParameters(GraphicsShader2& shader, const GraphicsSceneRenderer& renderer, const RenderItem& item,
+                               const Mat4& objectToRegion, TerrainBase& terrain, const std::vector<uint32_t>& layers,
+                               const Md5Digest& style) {
+    SetGroundPlacement(shader, renderer, item, objectToRegion);
+    const uint32_t* layer = TerrainPassLayer(layers, item.pass, style == TerrainStyles::Get().reflection);
+    if (layer == nullptr) {
+        return;
     }
-    // A truncating remainder: the offset's sign carries over.
-    shader.SetFloat2(names.textureOffset, 0, static_cast<float>(ox % 10) * 0.1f, static_cast<float>(oz % 10) * 0.1f);
-    shader.SetFloat2(names.textureScale, 0, 1.0f / (static_cast<float>(terrain.GetVertexCountX()) - 1.0f),
-                     1.0f / (static_cast<float>(terrain.GetVertexCountZ()) - 1.0f));
-    shader.SetTexture(names.opacityTexture, 0, terrain.GetLayerTexture(layer));
-    if (TerrainType* type = terrain.GetLayerType(layer)) {
+    const Region* region = terrain.GetRegion();
+    SetTexturePlacement(shader, region != nullptr ? region->GetOffset().x : 0,
+                        region != nullptr ? region->GetOffset().z : 0, terrain);
+    shader.SetTexture(Names().opacityTexture, 0, terrain.GetLayerTexture(*layer));
+    if (TerrainType* type = terrain.GetLayerType(*layer)) {
         type->ApplyGroundTextures(shader);
     }
 }
@@ -282,22 +303,42 @@ void TerrainRenderInterfaceBase::AddToFrame(GraphicsSceneRenderer& renderer, Reg
     renderer.AddRenderable(this, region);
 }
 
-void TerrainRenderInterfaceBase::SetFrameParameters(GraphicsShader2& shader, GraphicsSceneRenderer& renderer,
-                                                    const RenderItem& item, bool textures) const {
-    const ParameterNames& names = Names();
-    const Mat4 placement = CoordsToMatrix(item.regionTransform);
-    shader.SetMatrix4x4(names.objectToRegion, 0, MatrixRows(Mat4{}));
-    shader.SetMatrix4x4(names.objectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), placement)));
-    const Vec3 t = item.regionTransform.t;
-    shader.SetFloat3(names.regionToSceneOffset, 0, t.x, t.y, t.z);
-    if (textures) {
-        const TerrainBase& terrain = GetTerrain();
-        // A truncating remainder: the offset's sign carries over.
-        shader.SetFloat2(names.textureOffset, 0, static_cast<float>(worldOffset_[0] % 10) * 0.1f,
-                         static_cast<float>(worldOffset_[2] % 10) * 0.1f);
-        shader.SetFloat2(names.textureScale, 0, 1.0f / (static_cast<float>(terrain.GetVertexCountX()) - 1.0f),
-                         1.0f / (static_cast<float>(terrain.GetVertexCountZ()) - 1.0f));
+GraphicsShader2* TerrainRenderInterfaceBase::BeginGroundPass(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer,
+                                                             const RenderItem& item, bool textures) {
+    TerrainBase& terrain = GetTerrain();
+    RenderDevice* device = canvas.GetDevice();
+    GraphicsShader2* shader = item.shader != nullptr ? item.shader : groundShader_;
+    if (!renderer.HasPassFlags(ScenePass::kTerrain) || device == nullptr || canvas.GetDynamicIndexBuffer() == nullptr ||
+        terrain.GetVertexBuffer() == nullptr || terrain.GetVertexDeclaration() == nullptr || shader == nullptr) {
+        return nullptr;
     }
+    device->SetStreamSource(0, terrain.GetVertexBuffer(), 0, static_cast<int32_t>(TerrainBase::kVertexBytes));
+    device->SetVertexDeclaration(terrain.GetVertexDeclaration());
+    shader->PushParameters();
+    SetGroundPlacement(*shader, renderer, item, Mat4{});
+    if (textures) {
+        SetTexturePlacement(*shader, worldOffset_[0], worldOffset_[2], terrain);
+    }
+    return shader;
+}
+
+void TerrainRenderInterfaceBase::DrawLockedCells(GraphicsCanvas& canvas, uint32_t triangles) const {
+    const TerrainBase& terrain = GetTerrain();
+    RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
+    RenderDevice* device = canvas.GetDevice();
+    device->SetDynamicIndices(indices);
+    device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
+                                 static_cast<int32_t>(terrain.GetVertexCountX() * terrain.GetVertexCountZ()),
+                                 static_cast<int32_t>(triangles), 0, 0, "");
+}
+
+void TerrainRenderInterfaceBase::CollectLayerLists(const RenderItem& item) {
+    layerLists_.resize(GetTerrain().GetNumLayers());
+    for (auto& list : layerLists_) {
+        list.clear();
+        list.reserve(visibleBlocks_.size());
+    }
+    CollectBlocksByLayer(layerLists_, ItemSphere(item));
 }
 
 template <class Test>
@@ -336,14 +377,16 @@ void TerrainRenderInterfaceBase::CollectBlocksByLayer(std::vector<std::vector<Te
     }
 }
 
-void TerrainRenderInterfaceBase::CollectBlocksWithLayer(uint32_t layer, std::vector<TerrainBlock*>& list,
-                                                        const Sphere& sphere) {
+template <class Touches>
+void TerrainRenderInterfaceBase::CollectWithLayer(uint32_t layer, std::vector<TerrainBlock*>& list,
+                                                  const Touches& touches) {
     bool reserved = false;
     for (TerrainBlock* block : visibleBlocks_) {
-        if (!SphereTouchesBox(sphere, block->GetBox())) {
+        if (!touches(block->GetBox())) {
             continue;
         }
         block->EnsureGrass();
+        // The block's layer list is sorted: nothing past a higher layer can match.
         for (uint32_t l : block->GetLayers()) {
             if (l > layer) {
                 break;
@@ -360,29 +403,21 @@ void TerrainRenderInterfaceBase::CollectBlocksWithLayer(uint32_t layer, std::vec
     }
 }
 
+void TerrainRenderInterfaceBase::CollectBlocksWithLayer(uint32_t layer, std::vector<TerrainBlock*>& list,
+                                                        const Sphere& sphere) {
+    CollectWithLayer(layer, list, [&](const AABB& box) { return SphereTouchesBox(sphere, box); });
+}
+
 void TerrainRenderInterfaceBase::RenderGround(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer,
                                               const RenderItem& item, bool reverseLayers) {
-    TerrainBase& terrain = GetTerrain();
-    RenderDevice* device = canvas.GetDevice();
-    RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
-    GraphicsShader2* shader = item.shader != nullptr ? item.shader : groundShader_;
-    if (!renderer.HasPassFlags(ScenePass::kTerrain) || device == nullptr || indices == nullptr ||
-        terrain.GetVertexBuffer() == nullptr || terrain.GetVertexDeclaration() == nullptr || shader == nullptr) {
+    GraphicsShader2* shader = BeginGroundPass(canvas, renderer, item, true);
+    if (shader == nullptr) {
         return;
     }
-    device->SetStreamSource(0, terrain.GetVertexBuffer(), 0, static_cast<int32_t>(TerrainBase::kVertexBytes));
-    device->SetVertexDeclaration(terrain.GetVertexDeclaration());
-    shader->PushParameters();
-    SetFrameParameters(*shader, renderer, item, true);
-    const uint32_t n = terrain.GetNumLayers();
-    // One list per layer, however many layers the terrain has.
-    layerLists_.resize(n);
-    for (auto& list : layerLists_) {
-        list.clear();
-        list.reserve(visibleBlocks_.size());
-    }
-    CollectBlocksByLayer(layerLists_, ItemSphere(item));
-    const int32_t vertexCount = static_cast<int32_t>(terrain.GetVertexCountX() * terrain.GetVertexCountZ());
+    TerrainBase& terrain = GetTerrain();
+    RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
+    CollectLayerLists(item);
+    const auto n = static_cast<uint32_t>(layerLists_.size());
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t k = reverseLayers ? n - 1 - i : i;
         const std::vector<TerrainBlock*>& list = layerLists_[k];
@@ -408,9 +443,7 @@ void TerrainRenderInterfaceBase::RenderGround(GraphicsCanvas& canvas, GraphicsSc
         type->ApplyGroundTextures(*shader);
         shader->SetTexture(Names().opacityTexture, 0, terrain.GetLayerTexture(k));
         shader->BeginPass("TerrainGround");
-        device->SetDynamicIndices(indices);
-        device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
-                                     vertexCount, static_cast<int32_t>(triangles), 0, 0, "");
+        DrawLockedCells(canvas, triangles);
         shader->PopParameters();
     }
     shader->PopParameters();
@@ -418,19 +451,12 @@ void TerrainRenderInterfaceBase::RenderGround(GraphicsCanvas& canvas, GraphicsSc
 
 void TerrainRenderInterfaceBase::RenderSolidGround(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer,
                                                    const RenderItem& item) {
-    TerrainBase& terrain = GetTerrain();
-    RenderDevice* device = canvas.GetDevice();
-    RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
-    GraphicsShader2* shader = item.shader != nullptr ? item.shader : groundShader_;
-    if (!renderer.HasPassFlags(ScenePass::kTerrain) || device == nullptr || indices == nullptr ||
-        terrain.GetVertexBuffer() == nullptr || terrain.GetVertexDeclaration() == nullptr || shader == nullptr) {
+    GraphicsShader2* shader = BeginGroundPass(canvas, renderer, item, false);
+    if (shader == nullptr) {
         return;
     }
-    device->SetStreamSource(0, terrain.GetVertexBuffer(), 0, static_cast<int32_t>(TerrainBase::kVertexBytes));
-    device->SetVertexDeclaration(terrain.GetVertexDeclaration());
-    shader->PushParameters();
-    SetFrameParameters(*shader, renderer, item, false);
     shader->BeginPass("TerrainGroundSolid");
+    RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
     auto* out = static_cast<uint32_t*>(indices->Lock(static_cast<uint32_t>(visibleBlocks_.size()) * kIndicesPerBlock));
     if (out == nullptr) {
         shader->PopParameters();
@@ -447,10 +473,7 @@ void TerrainRenderInterfaceBase::RenderSolidGround(GraphicsCanvas& canvas, Graph
     }
     indices->Unlock();
     if (triangles > 0) {
-        device->SetDynamicIndices(indices);
-        device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
-                                     static_cast<int32_t>(terrain.GetVertexCountX() * terrain.GetVertexCountZ()),
-                                     static_cast<int32_t>(triangles), 0, 0, "");
+        DrawLockedCells(canvas, triangles);
     }
     shader->PopParameters();
 }
@@ -473,14 +496,8 @@ void TerrainRenderInterfaceBase::RenderGrass(GraphicsCanvas& canvas, GraphicsSce
     shader->SetMatrix4x4(names.objectToScreen, 0, MatrixRows(Multiply(renderer.GetViewProjection(), placement)));
     const Vec3 t = item.regionTransform.t;
     shader->SetFloat3(names.terrainOffset, 0, t.x, t.y, t.z);
-    const uint32_t n = terrain.GetNumLayers();
-    layerLists_.resize(n);
-    for (auto& list : layerLists_) {
-        list.clear();
-        list.reserve(visibleBlocks_.size());
-    }
-    CollectBlocksByLayer(layerLists_, ItemSphere(item));
-    for (uint32_t i = 0; i < n; ++i) {
+    CollectLayerLists(item);
+    for (uint32_t i = 0; i < layerLists_.size(); ++i) {
         TerrainType* type = terrain.GetLayerType(i);
         if (layerLists_[i].empty() || type == nullptr) {
             continue;
@@ -557,26 +574,7 @@ bool TerrainRenderInterfaceRT::CellCut(int32_t c, int32_t r) const {
 
 void TerrainRenderInterfaceRT::CollectBlocksWithLayerInBox(uint32_t layer, std::vector<TerrainBlock*>& list,
                                                            const AABB& box) {
-    bool reserved = false;
-    for (TerrainBlock* block : GetVisibleBlocks()) {
-        if (!BoxTouchesBox(box, block->GetBox())) {
-            continue;
-        }
-        block->EnsureGrass();
-        for (uint32_t l : block->GetLayers()) {
-            if (l > layer) {
-                break;
-            }
-            if (l == layer) {
-                if (!reserved) {
-                    list.reserve(GetVisibleBlocks().size());
-                    reserved = true;
-                }
-                list.push_back(block);
-                break;
-            }
-        }
-    }
+    CollectWithLayer(layer, list, [&](const AABB& blockBox) { return BoxTouchesBox(box, blockBox); });
 }
 
 } // namespace GAME

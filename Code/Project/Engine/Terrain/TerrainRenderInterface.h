@@ -31,9 +31,16 @@ class TerrainRT;
 /// None for pass 0 outside reflections and for passes past the list.
 const uint32_t* TerrainPassLayer(const std::vector<uint32_t>& layers, uint32_t pass, bool reflection);
 
-/// Puts the layer's opacity texture, its type's ground textures and the texture placement of
-/// the terrain's region on the ground shader.
-void SetTerrainLayerParameters(GraphicsShader2& shader, TerrainBase& terrain, uint32_t layer);
+/// Sets "objectToRegionMatrix", "objectToScreenMatrix" (the view-projection times the region's
+/// placement times objectToRegion) and "regionToSceneOffset" of a ground draw.
+void SetGroundPlacement(GraphicsShader2& shader, const GraphicsSceneRenderer& renderer, const RenderItem& item,
+                        const Mat4& objectToRegion);
+
+/// The parameters of a plug's or tile's pass: its placement and, for a layer pass, the layer's
+/// opacity texture, its type's ground textures and the texture placement of the terrain's region.
+void SetTerrainPieceParameters(GraphicsShader2& shader, const GraphicsSceneRenderer& renderer, const RenderItem& item,
+                               const Mat4& objectToRegion, TerrainBase& terrain, const std::vector<uint32_t>& layers,
+                               const Md5Digest& style);
 
 /// The scene styles the terrain passes answer to, by name key.
 struct TerrainStyles {
@@ -110,8 +117,17 @@ protected:
     /// Appends the triangles of the block's cells that pass the test; answers the triangles.
     template <class Test>
     uint32_t AddBlockCells(const TerrainBlock& block, uint32_t* out, const Test& test) const;
-    void SetFrameParameters(GraphicsShader2& shader, GraphicsSceneRenderer& renderer, const RenderItem& item,
-                            bool textures) const;
+    /// The set-up the two ground passes share: the shader of the pass with its parameters pushed
+    /// and the frame's values set, the terrain's vertices bound. Null when the pass draws nothing.
+    GraphicsShader2* BeginGroundPass(GraphicsCanvas& canvas, GraphicsSceneRenderer& renderer, const RenderItem& item,
+                                     bool textures);
+    /// Draws the triangles just written into the locked range of the streaming index buffer.
+    void DrawLockedCells(GraphicsCanvas& canvas, uint32_t triangles) const;
+    /// One list per layer of the terrain, however many it has, filled by CollectBlocksByLayer.
+    void CollectLayerLists(const RenderItem& item);
+    /// Appends each visible block that passes the spatial test and carries the layer.
+    template <class Touches>
+    void CollectWithLayer(uint32_t layer, std::vector<TerrainBlock*>& list, const Touches& touches);
 
 private:
     bool lowQuality_ = false;

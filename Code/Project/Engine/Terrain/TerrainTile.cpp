@@ -28,21 +28,6 @@ const RTTI_ClassInfo& TerrainTile::GetClassInfo() const {
 
 [[maybe_unused]] static const RTTI_ClassInfo& gRegisteredTerrainTile = TerrainTile::StaticClassInfo();
 
-namespace {
-
-struct LayerNames {
-    Md5Digest objectToRegion = HashName("objectToRegionMatrix");
-    Md5Digest objectToScreen = HashName("objectToScreenMatrix");
-    Md5Digest regionToSceneOffset = HashName("regionToSceneOffset");
-};
-
-const LayerNames& Names() {
-    static const LayerNames names;
-    return names;
-}
-
-} // namespace
-
 TerrainTile::TerrainTile() {
     UpdateBox();
 }
@@ -151,18 +136,8 @@ void TerrainTile::Render(const RenderItem& item, const Md5Digest& style, Graphic
         terrain_ == nullptr) {
         return;
     }
-    const LayerNames& names = Names();
     shader->PushParameters();
-    const Mat4 tile = CoordsToMatrix(placement_);
-    const Mat4 region = CoordsToMatrix(item.regionTransform);
-    shader->SetMatrix4x4(names.objectToRegion, 0, MatrixRows(tile));
-    shader->SetMatrix4x4(names.objectToScreen, 0,
-                         MatrixRows(Multiply(Multiply(renderer.GetViewProjection(), region), tile)));
-    const Vec3 t = item.regionTransform.t;
-    shader->SetFloat3(names.regionToSceneOffset, 0, t.x, t.y, t.z);
-    if (const uint32_t* layer = TerrainPassLayer(layers_, item.pass, style == TerrainStyles::Get().reflection)) {
-        SetTerrainLayerParameters(*shader, *terrain_, *layer);
-    }
+    SetTerrainPieceParameters(*shader, renderer, item, CoordsToMatrix(placement_), *terrain_, layers_, style);
     mesh_->DrawBlendedFaces(*device, *shader);
     shader->PopParameters();
 }
