@@ -8,6 +8,7 @@
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainBlock.h"
 #include "Engine/Terrain/TerrainRenderInterface.h"
+#include "Engine/Terrain/TerrainType.h"
 #include "Engine/World/Region.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Engine/Terrain/TerrainFixture.h"
@@ -95,6 +96,9 @@ protected:
                     .Entry(0, arz.Str("MinimumBladeOpacity"), {60}));
         arz.Add("records\\terrain\\rock.dbr", type("rock", "Textures/Rock.dds", "Stone"));
         arz.Add("records\\terrain\\snow.dbr", type("snow", "Textures/Snow.dds", "Snow"));
+        arz.Add("records\\terrain\\bumpy.dbr",
+                type("bumpy", "Textures/Rock.dds", "Stone")
+                    .Entry(2, arz.Str("BumpMapFileName1"), {arz.Str("Textures/Snow.dds")}));
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
 
@@ -273,6 +277,28 @@ TEST_F(TerrainOnDevice, ATerrainOfMoreThanThirtyTwoLayersDrawsItsTopLayer) {
     }
     EXPECT_GT(snowy, kSize * kSize / 5);
     EXPECT_GT(green, kSize * kSize / 5);
+}
+
+TEST_F(TerrainOnDevice, ALayerTypeKeepsABumpTextureOnlyAboveShaderLevelFour) {
+    engine_->SetGpuClass(6);
+    ASSERT_EQ(engine_->GetShaderModel(), 4);
+    auto* type = ObjectManager::Instance().CreateObjectFromFile<TerrainType>("records\\terrain\\bumpy.dbr");
+    ASSERT_NE(type, nullptr);
+    type->LoadTextures();
+    EXPECT_EQ(type->GetBaseTextures().size(), 1u);
+    EXPECT_TRUE(type->GetBumpTextures().empty());
+    EXPECT_EQ(type->GetBladeTexture(), nullptr);
+
+    engine_->SetGpuClass(3);
+    ASSERT_EQ(engine_->GetShaderModel(), 5);
+    type->RefreshBumpTextures();
+    ASSERT_EQ(type->GetBumpTextures().size(), 1u);
+    type->RefreshBumpTextures(); // released before it is loaded again: still one
+    EXPECT_EQ(type->GetBumpTextures().size(), 1u);
+    engine_->SetGpuClass(6);
+    type->RefreshBumpTextures();
+    EXPECT_TRUE(type->GetBumpTextures().empty());
+    ObjectManager::Instance().DestroyObject(type);
 }
 
 TEST_F(TerrainOnDevice, GrassBuffersComeFromAPoolOfSixteen) {
