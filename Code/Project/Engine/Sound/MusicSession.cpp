@@ -44,12 +44,14 @@ MusicSession::~MusicSession() {
         return;
     }
     FadeOutParts();
+    // Every slot: names with gaps leave registered sounds past the counted ones, and an empty
+    // slot gives nothing back.
     manager->ReleaseSound(drone_);
-    for (int i = 0; i < melodyCount_; ++i) {
-        manager->ReleaseSound(melodies_[static_cast<size_t>(i)]);
+    for (SoundDescriptor& melody : melodies_) {
+        manager->ReleaseSound(melody);
     }
-    for (int i = 0; i < percussionCount_; ++i) {
-        manager->ReleaseSound(percussions_[static_cast<size_t>(i)]);
+    for (SoundDescriptor& percussion : percussions_) {
+        manager->ReleaseSound(percussion);
     }
 }
 
@@ -156,7 +158,7 @@ void MusicSession::MelodyStep(int32_t a) {
     if (melodyCount_ == 0 || manager == nullptr) {
         return;
     }
-    const bool dronePlaying = manager->IsPlaying(drone_);
+    const bool dronePlaying = noDrone_ || manager->IsPlaying(drone_);
     if (manager->IsPlaying(currentMelody_)) {
         if (melodyCountdown_ == 0) {
             melodyCountdown_ = DrawPauseMs(melodyMinTime_, melodyMaxTime_);
@@ -193,7 +195,7 @@ void MusicSession::PercussionStep(int32_t a) {
     if (percussionCount_ == 0 || manager == nullptr) {
         return;
     }
-    const bool dronePlaying = manager->IsPlaying(drone_);
+    const bool dronePlaying = noDrone_ || manager->IsPlaying(drone_);
     if (manager->IsPlaying(currentPercussion_)) {
         if (percussionCountdown_ == 0) {
             percussionCountdown_ = DrawPauseMs(percussionMinTime_, percussionMaxTime_);

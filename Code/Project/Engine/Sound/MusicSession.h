@@ -3,6 +3,9 @@
 // loop and two endings) and an event theme that hands the jukebox the playlist to go on with.
 // Created by record name and owned and driven by the Jukebox; main thread only. Every sound is
 // music (category 1), played in 2D with the touch flag set.
+//
+// A playlist without a drone lays its melodies and percussion over silence, as though a drone
+// played throughout that never closes the window for new layers.
 #pragma once
 
 #include "Engine/Objects/Object.h"
@@ -26,7 +29,7 @@ public:
     static constexpr int32_t kNewLayersWindowMs = 80000;
 
     MusicSession() = default;
-    /// Fades the playing parts out and gives every sound back.
+    /// Fades the playing parts out and gives back every sound it registered.
     ~MusicSession() override;
 
     void Load(const LoadTable& record) override;

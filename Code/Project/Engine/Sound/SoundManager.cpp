@@ -190,7 +190,7 @@ bool SoundManager::Initialize(AudioOutput output) {
         return false;
     }
     if (system_->Init(kSlotCount) != AudioResult::Ok) {
-        Log(LogLevel::Error, "FMOD: Couldn't init system with %d channels!", kLibraryChannels);
+        Log(LogLevel::Error, "FMOD: Couldn't init system with %d channels!", kSlotCount);
         system_.reset();
         return false;
     }

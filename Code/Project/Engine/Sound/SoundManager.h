@@ -15,6 +15,7 @@
 #include "Utility/Threads/CriticalSection.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -83,7 +84,6 @@ struct SoundDeferredRelease {
 class SoundManager {
 public:
     static constexpr int kSlotCount = 128;
-    static constexpr int kLibraryChannels = 64;
     static constexpr float kListenerHeight = 5.0f;
     static constexpr float kMaxDistance = 100.0f;
 
@@ -140,7 +140,7 @@ public:
     /// Called by the audio layer when a channel's sound has ended.
     static void OnChannelCallback(AudioChannel* channel);
 
-    State GetState() const { return state_; }
+    State GetState() const { return state_.load(); }
     ResourceManager<SoundResource>& GetResourceManager() { return resources_; }
     AudioSystem* GetAudioSystem() const { return system_.get(); }
     /// The voice in a slot, or null.
@@ -176,7 +176,8 @@ private:
 
     CriticalSection requestLock_;
     CriticalSection releaseLock_;
-    State state_ = State::Off;
+    /// Read by plays from other threads, which queue nothing while the manager is off.
+    std::atomic<State> state_{State::Off};
     int32_t nextSoundId_ = 0;
     ResourceManager<SoundResource> resources_;
     std::unique_ptr<AudioSystem> system_;
