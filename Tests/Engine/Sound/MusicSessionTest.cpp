@@ -15,12 +15,20 @@ protected:
             Testing::WriteTone(folder(), name, 441.0, 0.5);
         }
     }
-    /// A playlist of a drone, melodies and percussion with the given pause keys.
+    void TearDown() override {
+        if (playlist_ != nullptr) {
+            Destroy(playlist_);
+        }
+        SoundRecordsTest::TearDown();
+    }
+    /// A playlist of three melodies and a percussion with the given further keys, destroyed
+    /// with the test.
     MusicSession* Playlist(const std::string& keys) {
         Record("music.dbr", "Class,MusicSession,\nrandomizeMelodies,0,\nMelody1,m1.wav,\nMelody2,m2.wav,\n"
                             "Melody3,m3.wav,\nPercussion1,beat.wav,\n" +
                                 keys);
-        return Make<MusicSession>("music.dbr");
+        playlist_ = Make<MusicSession>("music.dbr");
+        return playlist_;
     }
     /// Steps the session by whole 200 ms ticks; the manager takes ended voices out after each.
     void Tick(MusicSession& session, int ticks = 1) {
@@ -35,6 +43,8 @@ protected:
         sound().Update(16);
     }
     bool Playing(const SoundDescriptor& d) { return sound().IsPlaying(d); }
+
+    MusicSession* playlist_ = nullptr;
 };
 
 TEST_F(MusicSessionTest, MelodiesInOrderStartAfterTheIndexIsAdvanced) {

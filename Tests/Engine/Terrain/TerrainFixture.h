@@ -18,6 +18,8 @@ namespace GAME::Testing {
 inline constexpr const char* kGrassType = "records\\terrain\\grass.dbr";
 inline constexpr const char* kRockType = "records\\terrain\\rock.dbr";
 inline constexpr const char* kMissingType = "records\\terrain\\missing.dbr";
+/// Four blade variations with only two weights.
+inline constexpr const char* kSandType = "records\\terrain\\sand.dbr";
 
 /// The heights of the 5 x 5 test terrain, row z by row, x fastest.
 inline const std::vector<float> kHeights5 = {
@@ -83,6 +85,10 @@ protected:
         arz.Add(kRockType, RecordBytes()
                                .Entry(2, arz.Str("Class"), {arz.Str("TerrainType")})
                                .Entry(2, arz.Str("surfaceType"), {arz.Str("Stone")}));
+        arz.Add(kSandType, RecordBytes()
+                               .Entry(2, arz.Str("Class"), {arz.Str("TerrainType")})
+                               .Entry(0, arz.Str("BladeVariations"), {4})
+                               .Entry(0, arz.Str("VariationProbability"), {5, 5}));
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
     }

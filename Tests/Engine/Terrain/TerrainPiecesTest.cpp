@@ -128,11 +128,12 @@ TEST_F(TerrainTypes, VariationsFollowTheirWeights) {
          {std::pair{0u, 0u}, std::pair{1u, 2u}, std::pair{3u, 2u}, std::pair{4u, 0u}, std::pair{2147483649u, 0u}}) {
         EXPECT_EQ(grass->PickVariation(hash), variation) << hash;
     }
-    // Without weights for each variation: the hash modulo the count.
-    TerrainType* rock = Make(Testing::kRockType);
-    ASSERT_NE(rock, nullptr);
-    EXPECT_EQ(rock->PickVariation(12345u), 0u);
-    ObjectManager::Instance().DestroyObject(rock);
+    // Without a weight for each variation: the hash modulo the count.
+    TerrainType* sand = Make(Testing::kSandType);
+    ASSERT_NE(sand, nullptr);
+    EXPECT_EQ(sand->PickVariation(7u), 3u);
+    EXPECT_EQ(sand->PickVariation(2147483649u), 1u);
+    ObjectManager::Instance().DestroyObject(sand);
     ObjectManager::Instance().DestroyObject(grass);
 }
 
