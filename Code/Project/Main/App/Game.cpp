@@ -236,7 +236,7 @@ void Game::RestoreResources() {
     // TODO(wiring): GameEngine: with a player in play, restart the region loading around it.
 }
 
-void Game::UpdateCameraView() {
+void Game::UpdateGridRegionView(int /*elapsedMs*/) {
     if (viewCamera_ == nullptr || gEngine->GetWorld() == nullptr || viewCamera_->GetRegion() == nullptr) {
         return;
     }
@@ -427,7 +427,7 @@ bool GameFrame(Game& game) {
             frustum = &view;
         }
         gEngine->Update(frustum, true);
-        game.UpdateCameraView();
+        game.UpdateGridRegionView(gEngine->GetFrameTime());
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
         }

@@ -117,8 +117,10 @@ private:
 
     void RecordScreenRect();
     bool PlayVideo(const char* fileName, bool skippable);
-    /// The view camera's motion, placement and sound listener, after the frame's update.
-    void UpdateCameraView();
+    /// After the frame's update: the camera's motion and placement, and the sound listener at it.
+    // TODO(wiring): GameEngine: with the player in a region whose level holds a grid region, the
+    // see-through state between camera and player and the current floor at the player's height.
+    void UpdateGridRegionView(int elapsedMs);
 
     FileSystem fileSystem_;
     SettingsTable configuration_;
