@@ -1,5 +1,8 @@
 #include "Tests/Play/PlayHarness.h"
 
+#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Main/App/Game.h"
 #include "Platform/Desktop/DesktopApp.h"
 #include "Tests/Support/ArzFixture.h"
@@ -10,6 +13,43 @@
 #include <cstdlib>
 
 namespace GAME::Testing {
+
+class PlayHarness::FrameCapture : public DisplayWidget {
+public:
+    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
+        if (!wanted_) {
+            return;
+        }
+        wanted_ = false;
+        canvas.Flush(true);
+        SDL_GL_GetDrawableSize(gGame->GetSDLWindow(), &width_, &height_);
+        std::vector<uint8_t> rgba(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        // GL reads the bottom row first.
+        const size_t row = static_cast<size_t>(width_) * 4;
+        rows_.resize(rgba.size());
+        for (int y = 0; y < height_; ++y) {
+            std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height_ - 1 - y)), row,
+                        rows_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+        }
+        taken_ = true;
+    }
+    void Want() {
+        wanted_ = true;
+        taken_ = false;
+    }
+    bool Taken() const { return taken_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<uint8_t>& Rows() const { return rows_; }
+
+private:
+    bool wanted_ = false;
+    bool taken_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> rows_;
+};
 
 PlayHarness::PlayHarness(Data data) {
     setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
@@ -68,6 +108,15 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
     if (running_) {
         // The program's window has loaded the GL driver, which must outlive the leak check.
         KeepGLDriverResident();
+        capture_ = std::make_unique<FrameCapture>();
+        const std::vector<DisplayWidget*> widgets = gEngine->GetDisplayWidgets();
+        for (DisplayWidget* widget : widgets) {
+            gEngine->RemoveDisplayWidget(widget);
+        }
+        gEngine->AddDisplayWidget(capture_.get());
+        for (DisplayWidget* widget : widgets) {
+            gEngine->AddDisplayWidget(widget);
+        }
     }
     return status;
 }
@@ -104,23 +153,29 @@ void PlayHarness::PushQuit() {
 
 int PlayHarness::Stop() {
     running_ = false;
-    return StopDesktopGame();
+    if (capture_ != nullptr && gEngine != nullptr) {
+        gEngine->RemoveDisplayWidget(capture_.get());
+    }
+    const int status = StopDesktopGame();
+    capture_.reset();
+    return status;
 }
 
-std::string PlayHarness::Screenshot(const std::string& name) const {
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(gGame->GetSDLWindow(), &width, &height);
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    // GL reads the bottom row first.
-    const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> flipped(rgba.size());
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
-                    flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+std::string PlayHarness::Screenshot(const std::string& name) {
+    if (capture_ == nullptr) {
+        return {};
     }
-    return SaveScreenshot(name, width, height, flipped);
+    // What a presented frame showed is gone once it is swapped, so the picture is read while the
+    // frame is drawn.
+    capture_->Want();
+    if (!RunFrames(1) && !capture_->Taken()) {
+        return {};
+    }
+    if (!capture_->Taken()) {
+        return {};
+    }
+    picture_ = capture_->Rows();
+    return SaveScreenshot(name, capture_->Width(), capture_->Height(), picture_);
 }
 
 } // namespace GAME::Testing

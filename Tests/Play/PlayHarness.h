@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,19 @@ public:
     void PushQuit();
     /// StopDesktopGame; its status.
     int Stop();
-    /// Saves the window's picture under the name into the screenshot folder; its path.
-    std::string Screenshot(const std::string& name) const;
+    /// Runs one frame and saves its picture, as drawn before it was presented, under the name
+    /// into the screenshot folder; its path (empty when the game no longer runs).
+    std::string Screenshot(const std::string& name);
+    /// The RGBA rows (top row first) of the picture the last Screenshot saved.
+    const std::vector<uint8_t>& LastPicture() const { return picture_; }
 
 private:
+    /// Reads the frame back after every other widget has drawn; the engine draws its widgets in
+    /// reverse order, so it stands first in the list.
+    class FrameCapture;
+
+    std::unique_ptr<FrameCapture> capture_;
+    std::vector<uint8_t> picture_;
     TempDir data_;
     std::filesystem::path dataFolder_;
     TempDir documents_;
