@@ -62,6 +62,8 @@ public:
     void AddMapMarkers(std::vector<MapMarker>& markers) override;
     void OnAddedToLevel(Level& level) override;
     void CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes) override;
+    /// The collision mesh of the mesh; null without one.
+    PhysicsMesh* GetPhysicsMesh() const override;
     bool GetOrientedBox(OrientedBox& out) const override;
     void UpdateBounds() override;
     bool IsSolid() const override { return true; }
@@ -85,8 +87,6 @@ public:
 
     // --- Mesh ---
 
-    /// The collision mesh of the mesh; null without one.
-    PhysicsMesh* GetPhysicsMesh() const;
     void SetMesh(const std::string& name);
     void ReloadMesh() { SetMesh(meshName_); }
     const std::string& GetMeshName() const { return meshName_; }

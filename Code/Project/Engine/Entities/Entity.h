@@ -32,6 +32,7 @@ class Level;
 class MemoryReader;
 class NetPacketReader;
 class NetPacketWriter;
+class PhysicsMesh;
 class PhysicsObject;
 class Region;
 struct MapMarker;
@@ -75,6 +76,8 @@ public:
     virtual void CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes);
     /// Called before CollectRenderables with the view planes in the entity's region.
     virtual void SetClipPlanes(const ConvexVolume& planes);
+    /// The triangle mesh the entity collides with; none here.
+    virtual PhysicsMesh* GetPhysicsMesh() const { return nullptr; }
     /// False when the entity has no box to offer.
     virtual bool GetOrientedBox(OrientedBox& out) const;
     virtual void UpdateBounds();
