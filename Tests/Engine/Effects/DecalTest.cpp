@@ -18,12 +18,7 @@ protected:
         return *decal;
     }
     bool Alive() const { return ObjectManager::Instance().GetObject(id_) != nullptr; }
-    void TearDown() override {
-        if (Object* object = ObjectManager::Instance().GetObject(id_)) {
-            ObjectManager::Instance().DestroyObject(object);
-        }
-        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
-    }
+    void TearDown() override { Testing::DestroyObjects({&id_, 1}); }
     uint32_t id_ = 0;
     /// Outlives the decals placed in it, which TearDown destroys.
     Region region_{AABB{{0, 0, 0}, {100, 10, 100}}};

@@ -31,12 +31,7 @@ protected:
         folder_.Write("fx/broken.pfx", std::string("\x65\x00\x00\x00\x03\x00", 6));
     }
     void TearDown() override {
-        for (uint32_t id : ids_) {
-            if (Object* object = ObjectManager::Instance().GetObject(id)) {
-                ObjectManager::Instance().DestroyObject(object);
-            }
-        }
-        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        Testing::DestroyObjects(ids_);
         SetEffectResourceManager(nullptr);
     }
     EffectEntity& Make(std::string_view record) {

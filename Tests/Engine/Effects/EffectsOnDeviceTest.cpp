@@ -102,12 +102,7 @@ protected:
         camera_.SetFarDistance(50.0f);
     }
     void TearDown() override {
-        for (uint32_t id : ids_) {
-            if (Object* object = ObjectManager::Instance().GetObject(id)) {
-                ObjectManager::Instance().DestroyObject(object);
-            }
-        }
-        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        Testing::DestroyObjects(ids_);
         SetEffectResourceManager(nullptr);
         effects_.DestroyAll();
         canvas_ = nullptr;

@@ -22,12 +22,7 @@ protected:
         return *lightning;
     }
     bool Alive() const { return ObjectManager::Instance().GetObject(id_) != nullptr; }
-    void TearDown() override {
-        if (Object* object = ObjectManager::Instance().GetObject(id_)) {
-            ObjectManager::Instance().DestroyObject(object);
-        }
-        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
-    }
+    void TearDown() override { Testing::DestroyObjects({&id_, 1}); }
 
     Testing::GameClock clock_;
     uint32_t id_ = 0;
