@@ -1,10 +1,6 @@
 #include "Engine/Effects/Decal.h"
 
 #include "Engine/Effects/EffectWorld.h"
-#include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Graphics/GraphicsShader2.h"
-#include "Engine/Graphics/GraphicsTexture.h"
-#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Terrain/TerrainBase.h"
@@ -19,18 +15,11 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(Decal, Entity);
 
-Decal::Decal() : declaration_(CreateRibbonDeclaration()) {}
-
-Decal::~Decal() {
-    if (GraphicsEngine* engine = GetGraphicsEngine()) {
-        engine->UnloadTexture(texture_);
-        engine->UnloadShader(shader_);
-        // The declaration is the device's too: a decal that kept it would leave it behind.
-        if (declaration_ != nullptr) {
-            engine->ReleaseVertexDeclaration(declaration_);
-        }
-    }
+Decal::Decal() : RibbonRenderable(kPassLayer) {
+    CreateDeclaration();
 }
+
+Decal::~Decal() = default;
 
 void Decal::Load(const LoadTable& record) {
     textureName_ = record.GetString("texture", kDefaultTexture);
@@ -39,12 +28,8 @@ void Decal::Load(const LoadTable& record) {
     endFadeSeconds_ = record.GetFloat("endFadeSeconds", 45.0f);
     opacity_ = record.GetFloat("opacity", 1.0f);
     shaderName_ = record.GetString("shader", kDefaultShader);
-    if (GraphicsEngine* engine = GetGraphicsEngine()) {
-        engine->UnloadTexture(texture_);
-        engine->UnloadShader(shader_);
-        texture_ = engine->LoadTexture(textureName_);
-        shader_ = engine->LoadShader(shaderName_);
-    }
+    LoadRibbonTexture(textureName_);
+    LoadRibbonShader(shaderName_);
     fading_ = beginFadeSeconds_ != 0.0f || endFadeSeconds_ != 0.0f;
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Engine/Effects/EffectDraw.h"
+#include "Engine/Effects/RibbonRenderable.h"
 #include "Engine/Entities/Entity.h"
-#include "Engine/Scene/GraphicsRenderable.h"
 
 #include <array>
 #include <memory>
@@ -23,7 +23,7 @@ struct DecalTriangle {
     std::array<Vec2, 3> texCoord;
 };
 
-class Decal : public Entity, public GraphicsRenderable {
+class Decal : public Entity, public RibbonRenderable {
     GAME_DECLARE_CLASS(Decal)
 
 public:
@@ -70,13 +70,7 @@ public:
 
     // --- As a renderable of the scene ---
 
-    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override { return 1; }
     OrientedBox GetBoundingBox(const Region* region) override;
-    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return kPassLayer; }
-    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override { return shader_; }
-    /// Drawn in whatever style is being rendered.
-    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return style; }
-    void* GetPassData(int32_t pass, const Md5Digest& style) override { return texture_; }
     void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
                 GraphicsSceneRenderer& renderer) override;
     void DumpDebugInfo() override { std::as_const(*this).DumpDebugInfo(); }
@@ -91,10 +85,7 @@ private:
     int32_t elapsedMs_ = 0;
     std::string textureName_ = kDefaultTexture;
     std::vector<DecalTriangle> triangles_;
-    std::unique_ptr<RenderVertexDeclaration> declaration_;
     std::string shaderName_ = kDefaultShader;
-    GraphicsShader2* shader_ = nullptr;
-    GraphicsTexture* texture_ = nullptr;
 };
 
 } // namespace GAME

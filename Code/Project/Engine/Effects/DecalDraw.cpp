@@ -42,8 +42,7 @@ void Decal::Render(const RenderItem& item, const Md5Digest& style, GraphicsCanva
         index[i] = i;
     }
     indices->Unlock();
-    DrawRibbonTriangles(canvas, renderer, *shader_, texture_, declaration_.get(), GetObjectName(),
-                        static_cast<int32_t>(3 * n), static_cast<int32_t>(n));
+    DrawRibbon(canvas, renderer, GetObjectName(), static_cast<int32_t>(3 * n), static_cast<int32_t>(n));
 }
 
 } // namespace GAME

@@ -1,9 +1,5 @@
 #include "Engine/Effects/LineEffect.h"
 
-#include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Graphics/GraphicsShader2.h"
-#include "Engine/Graphics/GraphicsTexture.h"
-#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/World/Region.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
@@ -44,40 +40,25 @@ float StrandFade(int32_t k, int32_t first, int32_t last, int32_t fadeLength) {
 }
 
 LineEffect::LineEffect()
-    : pointsMin_(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+    : RibbonRenderable(kPassLayer),
+      pointsMin_(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                  std::numeric_limits<float>::infinity()),
       pointsMax_(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                  -std::numeric_limits<float>::infinity()) {
     SetTexture(kTestTexture);
     SetShader(kDefaultShader);
-    declaration_ = CreateRibbonDeclaration();
+    CreateDeclaration();
 }
 
-LineEffect::~LineEffect() {
-    if (GraphicsEngine* engine = GetGraphicsEngine()) {
-        engine->UnloadTexture(texture_);
-        engine->UnloadShader(shader_);
-        if (declaration_ != nullptr) {
-            engine->ReleaseVertexDeclaration(declaration_);
-        }
-    }
-}
+LineEffect::~LineEffect() = default;
 
 void LineEffect::SetTexture(const std::string& name) {
-    GraphicsEngine* engine = GetGraphicsEngine();
-    if (engine != nullptr) {
-        engine->UnloadTexture(texture_);
-    }
-    texture_ = engine != nullptr ? engine->LoadTexture(name) : nullptr;
+    LoadRibbonTexture(name);
     textureName_ = name;
 }
 
 void LineEffect::SetShader(const std::string& name) {
-    GraphicsEngine* engine = GetGraphicsEngine();
-    if (engine != nullptr) {
-        engine->UnloadShader(shader_);
-    }
-    shader_ = engine != nullptr ? engine->LoadShader(name) : nullptr;
+    LoadRibbonShader(name);
 }
 
 void LineEffect::SetVisibleRange(float endFraction, float startFraction) {

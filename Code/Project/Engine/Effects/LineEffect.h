@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Engine/Effects/EffectDraw.h"
+#include "Engine/Effects/RibbonRenderable.h"
 #include "Engine/Entities/Entity.h"
-#include "Engine/Scene/GraphicsRenderable.h"
 #include "Utility/Hash/MD5.h"
 
 #include <array>
@@ -35,7 +35,7 @@ struct StrandRange {
 /// The fade at point k of a drawn range [first, last) with fade length F (0..1).
 float StrandFade(int32_t k, int32_t first, int32_t last, int32_t fadeLength);
 
-class LineEffect : public Entity, public GraphicsRenderable {
+class LineEffect : public Entity, public RibbonRenderable {
     GAME_DECLARE_CLASS(LineEffect)
 
 public:
@@ -83,7 +83,6 @@ public:
         pointsMin_ = minimum;
         pointsMax_ = maximum;
     }
-    GraphicsTexture* GetTexture() const { return texture_; }
     const std::string& GetTextureName() const { return textureName_; }
 
     /// The brightness of a strand; the base answers the brightness field for every strand.
@@ -104,13 +103,7 @@ public:
 
     // --- As a renderable of the scene ---
 
-    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override { return 1; }
     OrientedBox GetBoundingBox(const Region* region) override;
-    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return kPassLayer; }
-    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override { return shader_; }
-    /// Drawn in whatever style is being rendered.
-    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return style; }
-    void* GetPassData(int32_t pass, const Md5Digest& style) override { return texture_; }
     void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
                 GraphicsSceneRenderer& renderer) override;
     void DumpDebugInfo() override { std::as_const(*this).DumpDebugInfo(); }
@@ -130,15 +123,12 @@ private:
     float width_ = 1.0f;
     std::array<float, 4> color_{1.0f, 1.0f, 1.0f, 1.0f};
     int32_t elapsedMs_ = 0;
-    GraphicsTexture* texture_ = nullptr;
     std::string textureName_;
     float textureLength_ = 5.0f;
     float brightness_ = 1.0f;
     float visibleEnd_ = 0.0f;
     float visibleStart_ = 0.0f;
     int32_t fadeLength_ = 1;
-    std::unique_ptr<RenderVertexDeclaration> declaration_;
-    GraphicsShader2* shader_ = nullptr;
 };
 
 } // namespace GAME

@@ -55,8 +55,7 @@ void LineEffect::Render(const RenderItem& item, const Md5Digest& style, Graphics
         if (pairs < 2) {
             continue;
         }
-        DrawRibbonTriangles(canvas, renderer, *shader_, texture_, declaration_.get(), GetObjectName(), 2 * pairs,
-                            2 * (pairs - 1));
+        DrawRibbon(canvas, renderer, GetObjectName(), 2 * pairs, 2 * (pairs - 1));
     }
 }
 

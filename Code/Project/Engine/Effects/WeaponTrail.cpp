@@ -1,9 +1,7 @@
 #include "Engine/Effects/WeaponTrail.h"
 
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
-#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Utility/Log.h"
@@ -31,20 +29,12 @@ uint8_t ColourByte(float value) {
 
 } // namespace
 
-WeaponTrail::WeaponTrail() {
+WeaponTrail::WeaponTrail() : RibbonRenderable(kPassLayer) {
     samples_.reserve(kMaxSamples);
     renderPoints_.reserve(kMaxSamples * (kMaxSmoothingSteps + 1));
 }
 
-WeaponTrail::~WeaponTrail() {
-    if (GraphicsEngine* engine = GetGraphicsEngine()) {
-        if (declaration_ != nullptr) {
-            engine->ReleaseVertexDeclaration(declaration_);
-        }
-        engine->UnloadShader(shader_);
-        engine->UnloadTexture(texture_);
-    }
-}
+WeaponTrail::~WeaponTrail() = default;
 
 void WeaponTrail::Load(const LoadTable& record) {
     color_ = {static_cast<float>(record.GetInt("Red256", 0)) / 255.0f,
@@ -59,19 +49,13 @@ void WeaponTrail::Load(const LoadTable& record) {
     dragUVs_ = record.GetBool("DragUVs", true);
     textureDistance_ = record.GetFloat("TextureDistance", 1.0f);
     fadeAlpha_ = record.GetBool("FadeAlpha", true);
-    if (GraphicsEngine* engine = GetGraphicsEngine()) {
-        engine->UnloadTexture(texture_);
-        engine->UnloadShader(shader_);
-        texture_ = engine->LoadTexture(textureName_);
-        shader_ = engine->LoadShader(shaderName_);
-    }
+    LoadRibbonTexture(textureName_);
+    LoadRibbonShader(shaderName_);
 }
 
 void WeaponTrail::InitialUpdate() {
     Entity::InitialUpdate();
-    if (declaration_ == nullptr) {
-        declaration_ = CreateRibbonDeclaration();
-    }
+    CreateDeclaration();
     anchorA_ = {0.0f, 0.0f, 0.0f};
     anchorB_ = {0.0f, 0.0f, -1.0f};
     UpdateBounds();

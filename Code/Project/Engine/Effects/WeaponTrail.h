@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Engine/Effects/EffectDraw.h"
+#include "Engine/Effects/RibbonRenderable.h"
 #include "Engine/Entities/Entity.h"
-#include "Engine/Scene/GraphicsRenderable.h"
 
 #include <array>
 #include <memory>
@@ -24,7 +24,7 @@ struct TrailSample {
     std::array<float, 4> color{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-class WeaponTrail : public Entity, public GraphicsRenderable {
+class WeaponTrail : public Entity, public RibbonRenderable {
     GAME_DECLARE_CLASS(WeaponTrail)
 
 public:
@@ -68,13 +68,7 @@ public:
 
     // --- As a renderable of the scene ---
 
-    int32_t GetNumPasses(const Md5Digest& style, int32_t deviceClass) override { return 1; }
     OrientedBox GetBoundingBox(const Region* region) override;
-    int32_t GetPassLayer(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return kPassLayer; }
-    GraphicsShader2* GetShader(int32_t pass, const Md5Digest& style) override { return shader_; }
-    /// Drawn in whatever style is being rendered.
-    Md5Digest GetStyle(int32_t pass, const Md5Digest& style, int32_t deviceClass) override { return style; }
-    void* GetPassData(int32_t pass, const Md5Digest& style) override { return texture_; }
     void Render(const RenderItem& item, const Md5Digest& style, GraphicsCanvas& canvas,
                 GraphicsSceneRenderer& renderer) override;
     void DumpDebugInfo() override { std::as_const(*this).DumpDebugInfo(); }
@@ -97,9 +91,6 @@ private:
     std::vector<TrailSample> samples_;
     Vec3 anchorA_;
     Vec3 anchorB_;
-    std::unique_ptr<RenderVertexDeclaration> declaration_;
-    GraphicsShader2* shader_ = nullptr;
-    GraphicsTexture* texture_ = nullptr;
     bool textureRepeat_ = true;
     bool dragUVs_ = true;
 };

@@ -23,7 +23,7 @@ void WeaponTrail::Render(const RenderItem& item, const Md5Digest& style, Graphic
     RenderDynamicVertexBuffer* vertices = canvas.GetDynamicVertexBuffer();
     RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
     if (renderPoints_.size() < 2 || samples_.size() < 2 || vertices == nullptr || indices == nullptr ||
-        declaration_ == nullptr || canvas.GetDevice() == nullptr) {
+        !HasDeclaration() || canvas.GetDevice() == nullptr) {
         return;
     }
     auto* memory = static_cast<RibbonVertex*>(vertices->Lock(kVertexLockBytes));
@@ -38,8 +38,7 @@ void WeaponTrail::Render(const RenderItem& item, const Md5Digest& style, Graphic
     }
     WriteStripIndices(index, m);
     indices->Unlock();
-    DrawRibbonTriangles(canvas, renderer, *shader_, texture_, declaration_.get(), GetObjectName(),
-                        static_cast<int32_t>(2 * m), static_cast<int32_t>(2 * (m - 1)));
+    DrawRibbon(canvas, renderer, GetObjectName(), static_cast<int32_t>(2 * m), static_cast<int32_t>(2 * (m - 1)));
 }
 
 } // namespace GAME
