@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace GAME::Testing {
 namespace {
@@ -122,6 +123,27 @@ TEST_F(SceneRendererTest, BlackLightsAreDroppedAndBrokenBoxesLogged) {
     Region other(AABB{{0, 0, 0}, {1, 1, 1}});
     renderer.AddRenderable(&broken, &other);
     EXPECT_TRUE(renderer.GetRenderables().empty());
+}
+
+TEST_F(SceneRendererTest, HeightFogStartsRelativeToTheRenderersRegion) {
+    Region raised(nullptr, 1, "raised", AABB{{0, 0, 0}, {50, 20, 50}}, IntVec3{0, 10, 0}, Guid(), 0, 0);
+    const Camera camera = LookingAt({0, 5, -10}, {0, 0, 0});
+    for (const auto& [region, start] : {std::pair{region_.get(), 5.0f}, std::pair{&raised, -5.0f}}) {
+        GraphicsNormalRenderer renderer;
+        renderer.SetCamera(region, camera, kViewport, camera.GetFrustumPlanes(kViewport));
+        renderer.SetHeightFog(5.0f, 15.0f, 0.5f);
+        ASSERT_TRUE(opaque_->SelectPass(0));
+        renderer.SetShaderParameters(*canvas_, *opaque_);
+        const float* fog = opaque_->GetParameterFloats(HashName("heightFogParams"), 0);
+        ASSERT_NE(fog, nullptr);
+        EXPECT_FLOAT_EQ(fog[0], start);
+        EXPECT_FLOAT_EQ(fog[1], 0.1f);
+        EXPECT_FLOAT_EQ(fog[2], 0.5f);
+        const float* eye = opaque_->GetParameterFloats(HashName("cameraOrigin"), 0);
+        ASSERT_NE(eye, nullptr);
+        EXPECT_FLOAT_EQ(eye[1], 5.0f);
+        opaque_->PopParameters();
+    }
 }
 
 TEST_F(SceneRendererTest, ACullingSphereKeepsWhatItTouches) {
