@@ -95,12 +95,14 @@ TEST(LightScissor, SpheresAroundOrBehindTheEye) {
     EXPECT_FLOAT_EQ(justBehind.width, 200.0f);
     const RenderRectF behind = GraphicsNormalRenderer::ComputeLightScissorRect({{0, 0, -3.5f}, 2}, camera, viewport);
     EXPECT_FLOAT_EQ(behind.width, 0.0f);
-    // Ahead and centred: a rectangle around the middle of the view.
+    // Ahead and centred: the tangents to a circle of radius 2 seen from 20 away lie 1.98997 to
+    // the side at depth 19.8, so the rectangle spans 0.08704 of the half width (aspect 2,
+    // tan 30 degrees) and 0.17408 of the half height each way from the middle.
     const RenderRectF ahead = GraphicsNormalRenderer::ComputeLightScissorRect({{0, 0, 20}, 1}, camera, viewport);
-    EXPECT_GT(ahead.width, 0.0f);
-    EXPECT_LT(ahead.width, 40.0f);
-    EXPECT_NEAR(ahead.x + ahead.width / 2, 100.0f, 0.5f);
-    EXPECT_NEAR(ahead.y + ahead.height / 2, 50.0f, 0.5f);
+    EXPECT_NEAR(ahead.x, 91.30f, 0.02f);
+    EXPECT_NEAR(ahead.width, 17.41f, 0.02f);
+    EXPECT_NEAR(ahead.y, 41.30f, 0.02f);
+    EXPECT_NEAR(ahead.height, 17.41f, 0.02f);
 }
 
 TEST(Reflections, SurfacesShareAPlaneByNormalAndHeight) {
