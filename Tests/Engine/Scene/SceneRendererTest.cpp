@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace GAME::Testing {
@@ -95,6 +97,29 @@ TEST_F(SceneRendererTest, ItemsAreDrawnByLayerThenShaderPassKeepingTheirOrderOth
     renderer.RenderPasses(*canvas_, HashName("ambientLightStyle"));
     EXPECT_EQ(log_, (std::vector<std::string>{"lowest:0", "b:1", "c:1", "a:2", "t:0", "d:0", "highest:0"}));
     EXPECT_EQ(GLContext::GLError(), 0u);
+}
+
+TEST_F(SceneRendererTest, TheAllPassesListReportsEachNewLargestCountAbove1024) {
+    // The largest count is kept for the whole run, so the counts start above what it has met.
+    const size_t base = std::max<size_t>(GraphicsSceneRenderer::GetLargestPassCount(), 1024);
+    std::vector<std::unique_ptr<Probe>> probes;
+    auto frame = [&](size_t count) {
+        while (probes.size() < count) {
+            probes.push_back(std::make_unique<Probe>(log_, "p", opaque_, "ambientLightStyle", 0));
+        }
+        GraphicsNormalRenderer renderer;
+        Begin(renderer);
+        for (size_t i = 0; i < count; ++i) {
+            renderer.AddRenderable(probes[i].get(), region_.get());
+        }
+        testing::internal::CaptureStdout();
+        renderer.RenderPasses(*canvas_, HashName("ambientLightStyle"));
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(frame(base + 476), "GraphicsSceneRenderer::RenderPasses(1): " + std::to_string(base + 476) + "\n");
+    EXPECT_EQ(frame(base + 376), "");
+    EXPECT_EQ(frame(base + 576), "GraphicsSceneRenderer::RenderPasses(1): " + std::to_string(base + 576) + "\n");
+    EXPECT_EQ(log_.size(), 3 * base + 1428);
 }
 
 TEST_F(SceneRendererTest, BlackLightsAreDroppedAndBrokenBoxesLogged) {
