@@ -159,6 +159,21 @@ TEST_F(SoundManagerTest, AFadeOfNoLengthEndsTheVoiceAtOnce) {
     EXPECT_FALSE(sound().IsPlaying(d));
 }
 
+TEST_F(SoundManagerTest, AFadeThatReleasesGivesTheResourceBackOnceItsVoiceHasGone) {
+    SoundDescriptor d = Load("short.wav");
+    const std::string name(d.resource->GetFileName());
+    ResourceManager<SoundResource>& resources = sound().GetResourceManager();
+    ASSERT_TRUE(sound().Play(d, true));
+    sound().FadeOut(d.id, 0, 0, true);
+    sound().Update(16); // the fade stops the voice, which still holds its slot
+    EXPECT_EQ(sound().GetDeferredReleaseCount(), 1u);
+    EXPECT_EQ(resources.GetReferenceCount(name), 1);
+    sound().Update(16);
+    EXPECT_FALSE(sound().IsPlaying(d));
+    EXPECT_EQ(sound().GetDeferredReleaseCount(), 0u);
+    EXPECT_EQ(resources.GetReferenceCount(name), 0);
+}
+
 std::atomic<int> gEnds{0};
 std::atomic<bool> gEndOnMainThread{true};
 void CountEnd() {
