@@ -94,6 +94,14 @@ OpenGLESWriteCombiner::OpenGLESWriteCombiner(GLStateCache& cache) : cache_(cache
     scratch_.resize(24 * 16);
 }
 
+int32_t OpenGLESWriteCombiner::GetCount(int index) const {
+    if (index < 0 || index >= kUniform_public) {
+        return 0;
+    }
+    const int32_t slot = kInfo[static_cast<size_t>(index)].countSlot;
+    return slot >= 0 ? counts_[static_cast<size_t>(slot)] : 1;
+}
+
 void OpenGLESWriteCombiner::SetConstants(int32_t, const float* values, std::string_view name, int32_t count,
                                          ConstantKind) {
     if (name.empty() || count < 1 || values == nullptr) {

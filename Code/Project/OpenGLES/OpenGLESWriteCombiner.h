@@ -34,6 +34,9 @@ public:
     bool IsAnyDirty() const { return anyDirty_; }
     /// The current value of a stored constant (null when it is not stored).
     const float* GetValue(int index) const;
+    /// Elements the next upload of a constant sends: the count last set for a counted constant
+    /// (0 before any), 1 for every other.
+    int32_t GetCount(int index) const;
     /// The GL calls made by the uploads (for tests of the skipping).
     uint32_t GetUploadCount() const { return uploadCount_; }
 

@@ -801,8 +801,10 @@ void GraphicsShader2::UploadBindings(const ProgramDef& program, bool vertex, boo
         if (!ConstantLayout(chosen.type, registers, kind)) {
             continue;
         }
+        // The device counts elements (bones of a palette, weights of a filter), not registers:
+        // as many as were set, as far as the binding's registers reach.
         const int32_t count =
-            std::min(registers * static_cast<int32_t>(chosen.count), static_cast<int32_t>(binding.argument));
+            std::min(static_cast<int32_t>(chosen.count), static_cast<int32_t>(binding.argument) / registers);
         const auto* data = reinterpret_cast<const float*>(chosen.bytes);
         const std::string& name = binding.fromValueTable || chosen.name == nullptr ? kNoName : *chosen.name;
         if (vertex) {

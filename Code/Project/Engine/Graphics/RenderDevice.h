@@ -240,7 +240,8 @@ public:
     virtual void ResetShaderConstants() = 0;
     virtual void SetVertexShader(RenderShader* shader) = 0;
     virtual void SetPixelShader(RenderShader* shader) = 0;
-    /// The value is filed under the constant's name; index and kind play no part.
+    /// The value is filed under the constant's name; index and kind play no part. count is the
+    /// number of elements (matrices of a bone palette, entries of an array), not of registers.
     virtual void SetVertexShaderConstants(int32_t index, const float* data, std::string_view name, int32_t count,
                                           ConstantKind kind) = 0;
     virtual void SetPixelShaderConstants(int32_t index, const float* data, std::string_view name, int32_t count,
