@@ -1,5 +1,4 @@
-// The ambient term alone, fogged: drawn when the frame has no light. diffuseColor comes at half
-// the surface colour, so it is doubled here.
+// The ambient term alone, fogged: drawn when the frame has no light.
 uniform vec4 diffuseColor;
 uniform vec3 skyAmbientColor;
 uniform vec3 groundAmbientColor;
@@ -11,9 +10,15 @@ varying vec3 vScenePos;
 varying vec3 vNormal;
 
 void main() {
+    vec4 surface = SURFACE_COLOUR();
+    ALPHA_TEST(surface.a);
     vec3 n = normalize(vNormal);
-    vec3 colour = 2.0 * diffuseColor.rgb * AmbientLight(n, skyAmbientColor, groundAmbientColor);
+    vec3 colour = surface.rgb * AmbientLight(n, skyAmbientColor, groundAmbientColor);
+#if defined(DISSOLVE)
+    float noise = DISSOLVE_NOISE();
+    DISSOLVE_CLIP(noise);
+    colour = mix(colour, dissolveColor, DISSOLVE_EDGE(noise));
+#endif
     float fog = max(DepthFog(vScenePos, cameraOrigin, depthFogParams), HeightFog(vScenePos, heightFogParams));
-    ALPHA_TEST(diffuseColor.a);
-    gl_FragColor = vec4(mix(colour, fogColor, fog), diffuseColor.a);
+    gl_FragColor = vec4(mix(colour, fogColor, fog), surface.a);
 }

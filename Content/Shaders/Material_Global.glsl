@@ -36,3 +36,28 @@ float ShadowTerm(SHADOW_SAMPLER map, mat4 worldToShadow, vec3 scenePos) {
     return c.z - 0.015 > texture2D(map, c.xy).r ? 0.0 : 1.0;
 #endif
 }
+
+// Meshes carry texture coordinates and a vertex colour (their material's colour). Their surface
+// is the base texture (stage 0) times that colour, tinted by the instance (diffuseColor comes at
+// half the tint, so it is doubled) and faded with its transparency group (transparencyValue.z).
+// Geometry without them takes its colour from diffuseColor alone.
+#if defined(TEXTURED)
+uniform sampler2D sampler0;
+uniform vec4 transparencyValue;
+varying vec2 vTexCoord;
+varying vec4 vColor;
+#define SURFACE_COLOUR() (vec4(2.0 * diffuseColor.rgb, transparencyValue.z) * texture2D(sampler0, vTexCoord) * vColor)
+#else
+#define SURFACE_COLOUR() vec4(2.0 * diffuseColor.rgb, diffuseColor.a)
+#endif
+
+// A dissolving mesh loses every fragment whose noise (stage 2) lies below the dissolve value and
+// glows in the dissolve colour just above it. A value of 0 leaves the whole surface, 1 none of it.
+#if defined(DISSOLVE)
+uniform sampler2D sampler2;
+uniform float dissolveValue;
+uniform vec3 dissolveColor;
+#define DISSOLVE_NOISE() texture2D(sampler2, vTexCoord).r
+#define DISSOLVE_CLIP(noise) if ((noise) < dissolveValue * 1.01) discard
+#define DISSOLVE_EDGE(noise) ((1.0 - saturate(((noise) - dissolveValue * 1.01) * 10.0)) * step(0.001, dissolveValue))
+#endif

@@ -8,6 +8,10 @@ attribute vec3 position;
 attribute vec3 normal;
 attribute vec4 blendWeights;
 attribute vec4 blendIndices;
+#if defined(TEXTURED)
+attribute vec2 texCoord0;
+attribute vec4 vertexColor;
+#endif
 varying vec3 vScenePos;
 varying vec3 vNormal;
 
@@ -17,5 +21,9 @@ void main() {
     vec4 skinned = vec4((vec4(position, 1.0) * bone).xyz, 1.0);
     vScenePos = (skinned * objectToWorldMatrix).xyz;
     vNormal = (vec4((vec4(normal, 0.0) * bone).xyz, 0.0) * objectToWorldMatrix).xyz;
+#if defined(TEXTURED)
+    vTexCoord = texCoord0;
+    vColor = UnpackVertexColor(vertexColor);
+#endif
     gl_Position = ProjectionToClip(skinned * objectToScreenMatrix);
 }

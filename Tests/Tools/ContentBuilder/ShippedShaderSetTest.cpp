@@ -24,15 +24,45 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
 
     struct Expected {
         const char* set;
-        const char* pass;
+        std::vector<const char*> passes;
         std::vector<const char*> parameters;
     };
+    // What mesh instances set on every pass, and the frame constants of the normal renderer.
+    const std::vector<const char*> kMeshParameters = {
+        "objectToWorldMatrix", "objectToScreenMatrix", "diffuseColor",       "transparencyValue",
+        "baseTexture",         "cameraOrigin",         "fogColor",           "depthFogParams",
+        "heightFogParams",     "skyAmbientColor",      "groundAmbientColor", "lightColor",
+        "lightPosition",       "lightMaxDistance",     "lightDirection",     "worldToShadowMatrix",
+        "shadowTexture"};
+    const auto with = [&kMeshParameters](std::vector<const char*> more) {
+        more.insert(more.end(), kMeshParameters.begin(), kMeshParameters.end());
+        return more;
+    };
+    const std::vector<const char*> kLit = {"ambientLightStyle",         "dLightDiffuseAmbientStyle",
+                                           "pLightDiffuseAmbientStyle", "dLightDiffuseStyle",
+                                           "pLightDiffuseStyle",        "reflectionStyle"};
+    const auto passes = [&kLit](std::vector<const char*> more) {
+        more.insert(more.end(), kLit.begin(), kLit.end());
+        return more;
+    };
+    const std::vector<const char*> kDissolve = {"dissolveTexture", "dissolveValue", "dissolveColor"};
     const Expected sets[] = {
+        // Mesh materials, their transparent form and the dissolve that GraphicsMeshInstance puts over them.
+        {"Shaders/Material.ssh", passes({"shadow"}), with({})},
+        {"Shaders/MaterialSkinned.ssh", passes({"shadow"}), with({"boneMatrix"})},
+        {"Shaders/MaterialAlpha.ssh", passes({"depthStyle"}), with({"alphaMaskFactor"})},
+        {"Shaders/StandardDissolveStatic.ssh", passes({"shadow"}), with(kDissolve)},
+        {"Shaders/StandardDissolveSkinned.ssh", passes({"shadow"}), with({"boneMatrix", "dissolveTexture"})},
+        // Portal occluders of the shadow-map renderer, through the primitive drawer.
+        {"Shaders/PortalMask.ssh", {"shadow"}, {"objectToScreenMatrix", "color"}},
+        // What the overlay and the impassable-cell view draw through the primitive drawer.
+        {"Shaders/Overlay.ssh", {"normal"}, {"objectToScreenMatrix", "color", "baseTexture"}},
+        {"Shaders/Debug/Impassable.ssh", {"normal"}, {"objectToScreenMatrix", "color"}},
         // GraphicsCanvas's blur.
-        {"Shaders/Filter.ssh", "normal", {"texture", "sampleWeight", "sampleOffset", "blendDstFactor"}},
+        {"Shaders/Filter.ssh", {"normal"}, {"texture", "sampleWeight", "sampleOffset", "blendDstFactor"}},
         // GraphicsPrimitiveDrawer.
         {"Shaders/Basic.ssh",
-         "normal",
+         {"normal"},
          {"cameraOrigin", "objectToWorldMatrix", "objectToScreenMatrix", "color", "time", "baseTexture",
           "baseTexture2"}},
         // The terrain's render interface, plugs and tiles: a solid pass and the layers of every
@@ -83,7 +113,9 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         GraphicsShader2 shader(nullptr, expected.set);
         ASSERT_EQ(shader.Load(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())),
                   ResourceLoadResult::Success);
-        EXPECT_NE(shader.FindPass(HashName(expected.pass)), GraphicsShader2::kNoPass);
+        for (const char* pass : expected.passes) {
+            EXPECT_NE(shader.FindPass(HashName(pass)), GraphicsShader2::kNoPass) << pass;
+        }
         for (const char* parameter : expected.parameters) {
             EXPECT_TRUE(shader.HasParameter(HashName(parameter))) << parameter;
         }
