@@ -1,9 +1,11 @@
-// What a shader set hands the device's constant writer when a pass begins: arrays go by their
-// element count, whatever registers an element takes.
+// What a shader set hands the device when a pass begins: arrays go by their element count,
+// whatever registers an element takes, and a value popped after one draw does not stay on the
+// device for the next.
 #include "EngineFixture.h"
 #include "ShaderSetBytes.h"
 
 #include "Engine/Graphics/GraphicsShader2.h"
+#include "OpenGLES/OpenGLESTexture.h"
 #include "OpenGLES/ShaderNames.h"
 #include "Utility/Hash/MD5.h"
 
@@ -26,10 +28,25 @@ std::string PaletteSet() {
     return Testing::ShaderSetFile(block);
 }
 
+// One pass binding a texture parameter to stage 0 whose default is a texture file (missing, so
+// the engine hands out its checker).
+std::string TextureSet() {
+    Testing::Bytes block;
+    block.U32(0).U32(0).U32(1);
+    block.Str("baseTexture").U32(7).U32(1).U32(0).U32(0).U32(1).U32(0);
+    block.U32(1).U32(0).U32(1);
+    block.U32(7).Str("Textures/Missing.tex");
+    Testing::PutPass(block, "normal", {{0, 0, 0, 0}});
+    return Testing::ShaderSetFile(block);
+}
+
 class ShaderConstantsOnDevice : public Testing::EngineOnDevice {
 protected:
     ShaderConstantsOnDevice() : EngineOnDevice(16) {}
-    void WriteStartFiles() override { folder_.Write("shaders/palette.ssh", PaletteSet()); }
+    void WriteStartFiles() override {
+        folder_.Write("shaders/palette.ssh", PaletteSet());
+        folder_.Write("shaders/texture.ssh", TextureSet());
+    }
 };
 
 TEST_F(ShaderConstantsOnDevice, ArraysAreCountedInElements) {
@@ -69,6 +86,37 @@ TEST_F(ShaderConstantsOnDevice, ArraysAreCountedInElements) {
         EXPECT_FLOAT_EQ(value[(c.bonesSet - 1) * 12 + 3], static_cast<float>(c.bonesSet - 1));
         shader->PopParameters();
     }
+    engine_->UnloadShader(shader);
+}
+
+TEST_F(ShaderConstantsOnDevice, APoppedTextureGivesWayToTheDefaultAtTheNextDraw) {
+    GraphicsShader2* shader = engine_->LoadShader("Shaders/Texture.ssh");
+    ASSERT_NE(shader, nullptr);
+    const uint32_t pass = shader->FindPass(HashName("normal"));
+    ASSERT_NE(pass, GraphicsShader2::kNoPass);
+    auto* device = static_cast<OpenGLESDevice*>(engine_->GetRenderDevice());
+    const Md5Digest key = HashName("baseTexture");
+    const auto bound = [device] { return static_cast<RenderTexture*>(device->GetPendingState().textures[0]); };
+
+    // Draw one sets its own texture, draw two none: it gets the default, not draw one's.
+    ASSERT_TRUE(shader->SelectPass(pass));
+    shader->PushParameters();
+    ASSERT_TRUE(shader->SetTexture(key, 0, engine_->GetGreyTexture()));
+    shader->BeginPass("first");
+    EXPECT_EQ(bound(), engine_->GetGreyTexture());
+    shader->PopParameters();
+    shader->PushParameters();
+    shader->BeginPass("second");
+    RenderTexture* fallback = bound();
+    EXPECT_NE(fallback, nullptr);
+    EXPECT_NE(fallback, engine_->GetGreyTexture());
+    shader->PopParameters();
+    // Nothing popped in between: the device keeps what it has.
+    shader->PushParameters();
+    shader->BeginPass("third");
+    EXPECT_EQ(bound(), fallback);
+    shader->PopParameters();
+    shader->PopParameters();
     engine_->UnloadShader(shader);
 }
 

@@ -634,9 +634,13 @@ GraphicsShader2::Chosen GraphicsShader2::Choose(const PassStateEntry& entry, boo
         chosen.action = (parameter.stamp == passCounter_ || force) ? Chosen::Action::Apply : Chosen::Action::Skip;
         return chosen;
     }
+    // A value popped since the last pass began (its stamp is this pass's) has left the device
+    // holding it: the default, or the reset, takes its place again, so that the next draw of
+    // the pass does not inherit the previous draw's texture or constant.
+    const bool popped = parameter.stamp == passCounter_;
     if (parameter.defaultIndex >= 0) {
         fromValue(values_[static_cast<size_t>(parameter.defaultIndex)]);
-        chosen.action = (applyAll_ || force) ? Chosen::Action::Apply : Chosen::Action::Skip;
+        chosen.action = (applyAll_ || force || popped) ? Chosen::Action::Apply : Chosen::Action::Skip;
         return chosen;
     }
     chosen.action = force ? Chosen::Action::Skip : Chosen::Action::Reset;
