@@ -26,6 +26,8 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         const char* set;
         std::vector<const char*> passes;
         std::vector<const char*> parameters;
+        /// Of every pass: transparent sets are drawn after the opaque layers.
+        uint32_t layer = 0;
     };
     // What mesh instances set on every pass, and the frame constants of the normal renderer.
     const std::vector<const char*> kMeshParameters = {
@@ -50,7 +52,10 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         // Mesh materials, their transparent form and the dissolve that GraphicsMeshInstance puts over them.
         {"Shaders/Material.ssh", passes({"shadow"}), with({})},
         {"Shaders/MaterialSkinned.ssh", passes({"shadow"}), with({"boneMatrix"})},
-        {"Shaders/MaterialAlpha.ssh", passes({"depthStyle"}), with({"alphaMaskFactor"})},
+        {"Shaders/MaterialAlpha.ssh", passes({"depthStyle"}), with({"alphaMaskFactor"}), 10000},
+        // Meshes whose transparency group fades.
+        {"Shaders/MaterialT.ssh", passes({"depthStyle"}), with({"alphaMaskFactor"}), 10000},
+        {"Shaders/MaterialSkinnedT.ssh", passes({"depthStyle"}), with({"boneMatrix"}), 10000},
         {"Shaders/StandardDissolveStatic.ssh", passes({"shadow"}), with(kDissolve)},
         {"Shaders/StandardDissolveSkinned.ssh", passes({"shadow"}), with({"boneMatrix", "dissolveTexture"})},
         // Portal occluders of the shadow-map renderer, through the primitive drawer.
@@ -114,7 +119,9 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         ASSERT_EQ(shader.Load(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())),
                   ResourceLoadResult::Success);
         for (const char* pass : expected.passes) {
-            EXPECT_NE(shader.FindPass(HashName(pass)), GraphicsShader2::kNoPass) << pass;
+            const uint32_t index = shader.FindPass(HashName(pass));
+            ASSERT_NE(index, GraphicsShader2::kNoPass) << pass;
+            EXPECT_EQ(shader.GetPassLayer(index), expected.layer) << pass;
         }
         for (const char* parameter : expected.parameters) {
             EXPECT_TRUE(shader.HasParameter(HashName(parameter))) << parameter;

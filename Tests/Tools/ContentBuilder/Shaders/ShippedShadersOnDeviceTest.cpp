@@ -59,19 +59,12 @@ class ShippedShadersOnDevice : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        ContentBuilder builder;
-        AddStandardKinds(builder);
-        std::string problems;
-        for (const BuildProblem& problem :
-             builder.Run(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content", data_.path())) {
-            problems += problem.ToString() + "\n";
-        }
-        ASSERT_TRUE(problems.empty()) << problems;
+        ASSERT_TRUE(problems_.empty()) << problems_;
         // The programs' GLSL comes loose from the data folder, everything else from its archives.
-        setenv("OSKAVARDEN_RESOURCES", (data_.path().string() + "/").c_str(), 1);
+        setenv("OSKAVARDEN_RESOURCES", (data_->path().string() + "/").c_str(), 1);
         Testing::WriteFile(scenery_.path() / "meshes/ground.msh", MeshFile(kGround));
         Testing::WriteFile(scenery_.path() / "meshes/pane.msh", MeshFile(kPane));
-        files_.AddSource(0, (data_.path() / "Resource").string(), true, false);
+        files_.AddSource(0, (data_->path() / "Resource").string(), true, false);
         files_.AddSource(0, scenery_.path().string(), false, false);
         previousFiles_ = GetFileSystem();
         SetFileSystem(&files_);
@@ -91,6 +84,18 @@ protected:
         camera_.SetNearDistance(0.5f);
         camera_.SetFarDistance(200.0f);
     }
+
+    /// The game's content, built once for the suite.
+    static void SetUpTestSuite() {
+        data_ = std::make_unique<Testing::TempDir>();
+        ContentBuilder builder;
+        AddStandardKinds(builder);
+        for (const BuildProblem& problem :
+             builder.Run(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content", data_->path())) {
+            problems_ += problem.ToString() + "\n";
+        }
+    }
+    static void TearDownTestSuite() { data_.reset(); }
 
     void TearDown() override {
         for (Entity* entity : placed_) {
@@ -127,21 +132,30 @@ protected:
         placed_.push_back(light);
     }
 
-    /// One frame in the sun (from towardsSun), which casts shadows.
-    void Render(Vec3 towardsSun) {
-        GraphicsNormalRenderer renderer;
-        renderer.SetCamera(region_.get(), camera_, kViewport, camera_.GetFrustumPlanes(kViewport));
-        renderer.SetSkyAmbientColor({0.3f, 0.3f, 0.35f, 1.0f});
-        renderer.SetGroundAmbientColor({0.15f, 0.15f, 0.12f, 1.0f});
-        renderer.SetClearColor(0.0f, 0.0f, 0.0f);
+    /// The sun shining from towardsSun, casting shadows.
+    LightDescription Sun(Vec3 towardsSun) const {
         LightDescription sun;
         sun.SetType(LightDescription::kDirectional);
         sun.SetColor(0.8f, 0.8f, 0.75f, 1.0f);
         sun.SetCastsShadows(true);
         sun.SetCoordinateFrame(
             WorldCoords(region_.get(), Coords::LookAlong({0, 0, 0}, towardsSun.Normalized(), {0, 0, 1})));
-        renderer.AddLight(sun);
+        return sun;
+    }
+
+    void SetUpRenderer(GraphicsNormalRenderer& renderer) {
+        renderer.SetCamera(region_.get(), camera_, kViewport, camera_.GetFrustumPlanes(kViewport));
+        renderer.SetSkyAmbientColor({0.3f, 0.3f, 0.35f, 1.0f});
+        renderer.SetGroundAmbientColor({0.15f, 0.15f, 0.12f, 1.0f});
+        renderer.SetClearColor(0.0f, 0.0f, 0.0f);
         renderer.AddRegion(region_.get(), Coords::Identity());
+    }
+
+    /// One frame in the sun.
+    void Render(Vec3 towardsSun) {
+        GraphicsNormalRenderer renderer;
+        SetUpRenderer(renderer);
+        renderer.AddLight(Sun(towardsSun));
         renderer.Render(*canvas_, nullptr);
         EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     }
@@ -171,7 +185,8 @@ protected:
     void Save(const std::string& name) const { Testing::SaveScreenshot(name, kSize, kSize, context_.ReadAll()); }
 
     Testing::GLContext context_{kSize, kSize};
-    Testing::TempDir data_;
+    static inline std::unique_ptr<Testing::TempDir> data_;
+    static inline std::string problems_;
     Testing::TempDir scenery_;
     FileSystem files_;
     FileSystem* previousFiles_ = nullptr;
@@ -222,8 +237,8 @@ TEST_F(ShippedShadersOnDevice, LitStaticAndSkinnedMeshesWithShadows) {
     // The sun's side of the boulder's cap is brighter than the ambient-lit side away from it.
     const Rgba mossLit = PixelAt({2.5f, 1.1f, -1.0f});
     EXPECT_GT(mossLit[1], 60);
-    // The boulder's shadow falls on the ground away from the sun.
-    const Rgba shadowed = PixelAt({1.6f, 0.0f, -0.4f});
+    // The walker's shadow falls on the ground away from the sun.
+    const Rgba shadowed = PixelAt({-0.8f, 0.0f, 0.4f});
     const Rgba open = PixelAt({-1.0f, 0.0f, -5.0f});
     EXPECT_LT(shadowed[1] + 40, open[1]) << int(shadowed[1]) << " " << int(open[1]);
     // The lamp turns the ground beside it blue.
@@ -291,6 +306,35 @@ TEST_F(ShippedShadersOnDevice, DissolvingMeshesLoseTheirSurfaceAtTheNoise) {
     }
     Render({0.6f, 1.0f, -0.3f});
     EXPECT_EQ(CountPixels({-0.3f, 1.1f, 0.0f}, {0.3f, 1.8f, 0.0f}, isRed), wholeTunic);
+}
+
+// Planar reflections draw the scene in one style with the sun as their only light and no shadow
+// maps: what the lit frame shadows is lit there, and what lies in the open looks the same.
+TEST_F(ShippedShadersOnDevice, ReflectionStyleLightsMeshesWithoutShadows) {
+    PlaceActor("meshes/ground.msh", {0, 0, 0});
+    PlaceActor("World/Rocks/Boulder.msh", {2.5f, 0, -1.0f});
+    PlaceActor("Creatures/Walker/Walker.msh", {0, 0, 0});
+    const Vec3 towardsSun{0.6f, 1.0f, -0.3f};
+    Render(towardsSun);
+    const Vec3 inShadow{-0.8f, 0.0f, 0.4f};
+    const Vec3 inTheOpen{-1.0f, 0.0f, -5.0f};
+    const Rgba shadowedInFrame = PixelAt(inShadow);
+    const Rgba openInFrame = PixelAt(inTheOpen);
+
+    GraphicsNormalRenderer renderer;
+    SetUpRenderer(renderer);
+    renderer.SetShadowsEnabled(false);
+    renderer.SetLightingEnabled(false);
+    const LightDescription sun = Sun(towardsSun);
+    renderer.RenderStyle(*canvas_, &sun, HashName("reflectionStyle"), ClearFlags::kColor | ClearFlags::kDepth);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    Save("shipped_shaders_reflection_style");
+    const Rgba open = PixelAt(inTheOpen);
+    for (size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(open[c], openInFrame[c], 4) << c;
+    }
+    EXPECT_GT(PixelAt(inShadow)[1], shadowedInFrame[1] + 40);
+    EXPECT_TRUE(Reddish(PixelAt({0.0f, 1.45f, -0.15f})));
 }
 
 } // namespace
