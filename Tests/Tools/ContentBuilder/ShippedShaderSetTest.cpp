@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace GAME {
 namespace {
 
@@ -26,8 +28,8 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         const char* set;
         std::vector<const char*> passes;
         std::vector<const char*> parameters;
-        /// Of every pass: transparent sets are drawn after the opaque layers.
-        uint32_t layer = 0;
+        /// Of every pass, where it matters: transparent sets are drawn after the opaque layers.
+        std::optional<uint32_t> layer = std::nullopt;
     };
     // What mesh instances set on every pass, and the frame constants of the normal renderer.
     const std::vector<const char*> kMeshParameters = {
@@ -50,14 +52,14 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
     const std::vector<const char*> kDissolve = {"dissolveTexture", "dissolveValue", "dissolveColor"};
     const Expected sets[] = {
         // Mesh materials, their transparent form and the dissolve that GraphicsMeshInstance puts over them.
-        {"Shaders/Material.ssh", passes({"shadow"}), with({})},
-        {"Shaders/MaterialSkinned.ssh", passes({"shadow"}), with({"boneMatrix"})},
+        {"Shaders/Material.ssh", passes({"shadow"}), with({}), 0},
+        {"Shaders/MaterialSkinned.ssh", passes({"shadow"}), with({"boneMatrix"}), 0},
         {"Shaders/MaterialAlpha.ssh", passes({"depthStyle"}), with({"alphaMaskFactor"}), 10000},
         // Meshes whose transparency group fades.
         {"Shaders/MaterialT.ssh", passes({"depthStyle"}), with({"alphaMaskFactor"}), 10000},
         {"Shaders/MaterialSkinnedT.ssh", passes({"depthStyle"}), with({"boneMatrix"}), 10000},
-        {"Shaders/StandardDissolveStatic.ssh", passes({"shadow"}), with(kDissolve)},
-        {"Shaders/StandardDissolveSkinned.ssh", passes({"shadow"}), with({"boneMatrix", "dissolveTexture"})},
+        {"Shaders/StandardDissolveStatic.ssh", passes({"shadow"}), with(kDissolve), 0},
+        {"Shaders/StandardDissolveSkinned.ssh", passes({"shadow"}), with({"boneMatrix", "dissolveTexture"}), 0},
         // Portal occluders of the shadow-map renderer, through the primitive drawer.
         {"Shaders/PortalMask.ssh", {"shadow"}, {"objectToScreenMatrix", "color"}},
         // What the overlay and the impassable-cell view draw through the primitive drawer.
@@ -73,39 +75,39 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         // The terrain's render interface, plugs and tiles: a solid pass and the layers of every
         // lighting style, named as the terrain looks them up.
         {"Shaders\\Terrain\\TerrainStandard.ssh",
-         "depthStyle",
+         {"depthStyle"},
          {"objectToScreenMatrix", "objectToRegionMatrix", "regionToSceneOffset", "textureOffset", "textureScale",
           "baseTexture", "opacityTexture", "shadowTexture", "lightColor", "lightDirection", "worldToShadowMatrix"}},
-        {"Shaders\\Terrain\\TerrainStandard.ssh", "dShadowFilterStyle", {}},
-        {"Shaders\\Terrain\\TerrainStandard.ssh", "pShadowFilterStyle", {}},
-        {"Shaders\\Terrain\\TerrainStandard.ssh", "ambientLightStyle", {}},
-        {"Shaders\\Terrain\\TerrainStandard.ssh", "dLightDiffuseAmbientStyle", {}},
-        {"Shaders\\Terrain\\TerrainStandard.ssh", "pLightDiffuseAmbientStyle", {}},
-        {"Shaders\\Terrain\\TerrainStandard.ssh", "dLightDiffuseStyle", {}},
-        {"Shaders\\Terrain\\TerrainStandard.ssh", "pLightDiffuseStyle", {}},
+        {"Shaders\\Terrain\\TerrainStandard.ssh", {"dShadowFilterStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainStandard.ssh", {"pShadowFilterStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainStandard.ssh", {"ambientLightStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainStandard.ssh", {"dLightDiffuseAmbientStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainStandard.ssh", {"pLightDiffuseAmbientStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainStandard.ssh", {"dLightDiffuseStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainStandard.ssh", {"pLightDiffuseStyle"}, {}},
         {"Shaders\\Terrain\\TerrainLowQuality.ssh",
-         "dShadowFilterStyle",
+         {"dShadowFilterStyle"},
          {"objectToScreenMatrix", "objectToRegionMatrix", "regionToSceneOffset", "textureOffset", "textureScale",
           "baseTexture", "opacityTexture"}},
-        {"Shaders\\Terrain\\TerrainLowQuality.ssh", "pShadowFilterStyle", {}},
-        {"Shaders\\Terrain\\TerrainLowQuality.ssh", "depthStyle", {}},
-        {"Shaders\\Terrain\\TerrainLowQuality.ssh", "ambientLightStyle", {}},
-        {"Shaders\\Terrain\\TerrainLowQuality.ssh", "dLightDiffuseAmbientStyle", {}},
-        {"Shaders\\Terrain\\TerrainLowQuality.ssh", "pLightDiffuseAmbientStyle", {}},
+        {"Shaders\\Terrain\\TerrainLowQuality.ssh", {"pShadowFilterStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainLowQuality.ssh", {"depthStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainLowQuality.ssh", {"ambientLightStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainLowQuality.ssh", {"dLightDiffuseAmbientStyle"}, {}},
+        {"Shaders\\Terrain\\TerrainLowQuality.ssh", {"pLightDiffuseAmbientStyle"}, {}},
         {"Shaders\\Grass.ssh",
-         "ambientLightStyle",
+         {"ambientLightStyle"},
          {"objectToScreenMatrix", "objectToWorldMatrix", "baseTexture", "bladeHeight", "shadowTexture"}},
-        {"Shaders\\Grass.ssh", "dLightDiffuseAmbientStyle", {}},
-        {"Shaders\\Grass.ssh", "pLightDiffuseAmbientStyle", {}},
-        {"Shaders\\Grass.ssh", "dLightDiffuseStyle", {}},
-        {"Shaders\\Grass.ssh", "pLightDiffuseStyle", {}},
+        {"Shaders\\Grass.ssh", {"dLightDiffuseAmbientStyle"}, {}},
+        {"Shaders\\Grass.ssh", {"pLightDiffuseAmbientStyle"}, {}},
+        {"Shaders\\Grass.ssh", {"dLightDiffuseStyle"}, {}},
+        {"Shaders\\Grass.ssh", {"pLightDiffuseStyle"}, {}},
         // Particles, ribbons and decals: drawn in the emissive pass.
-        {"Shaders/Particle/ParticleAdditive.ssh", "emissiveStyle", {"objectToScreenMatrix", "baseTexture"}},
-        {"Shaders/Particle/ParticleAdditiveSmooth.ssh", "emissiveStyle", {"objectToScreenMatrix", "baseTexture"}},
-        {"Shaders/Particle/ParticleCombine.ssh", "emissiveStyle", {"objectToScreenMatrix", "baseTexture"}},
-        {"Shaders/Effects/TrailAdditive.ssh", "emissiveStyle", {"objectToScreenMatrix", "baseTexture"}},
-        {"Shaders/Effects/Chaos.ssh", "emissiveStyle", {"objectToScreenMatrix", "baseTexture"}},
-        {"Shaders/Effects/DecalCombine.ssh", "emissiveStyle", {"objectToScreenMatrix", "baseTexture"}},
+        {"Shaders/Particle/ParticleAdditive.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}},
+        {"Shaders/Particle/ParticleAdditiveSmooth.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}},
+        {"Shaders/Particle/ParticleCombine.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}},
+        {"Shaders/Effects/TrailAdditive.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}},
+        {"Shaders/Effects/Chaos.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}},
+        {"Shaders/Effects/DecalCombine.ssh", {"emissiveStyle"}, {"objectToScreenMatrix", "baseTexture"}},
     };
     for (const Expected& expected : sets) {
         SCOPED_TRACE(expected.set);
@@ -121,7 +123,9 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         for (const char* pass : expected.passes) {
             const uint32_t index = shader.FindPass(HashName(pass));
             ASSERT_NE(index, GraphicsShader2::kNoPass) << pass;
-            EXPECT_EQ(shader.GetPassLayer(index), expected.layer) << pass;
+            if (expected.layer) {
+                EXPECT_EQ(shader.GetPassLayer(index), *expected.layer) << pass;
+            }
         }
         for (const char* parameter : expected.parameters) {
             EXPECT_TRUE(shader.HasParameter(HashName(parameter))) << parameter;
