@@ -22,6 +22,9 @@ namespace {
 constexpr int32_t kMaxGridSize = 1025;
 /// Room above the highest hill and below the lowest ground in the region's box.
 constexpr float kHeightMargin = 10.0f;
+/// The height over which a later layer fades in around its threshold, so that its edge follows
+/// the ground's contour rather than the cells.
+constexpr float kLayerFade = 2.0f;
 
 bool IsGridSize(int32_t size) {
     return size >= 2 && size <= kMaxGridSize && ((size - 1) & (size - 2)) == 0;
@@ -211,7 +214,8 @@ void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placem
                 const float mean = (source.Height(x, z) + source.Height(x + 1, z) + source.Height(x, z + 1) +
                                     source.Height(x + 1, z + 1)) *
                                    0.25f;
-                mask[static_cast<size_t>(x + z * (w - 1))] = mean > source.layers[i].above ? 255 : 0;
+                const float cover = std::clamp(0.5f + (mean - source.layers[i].above) / kLayerFade, 0.0f, 1.0f);
+                mask[static_cast<size_t>(x + z * (w - 1))] = static_cast<uint8_t>(std::lround(cover * 255.0f));
             }
         }
         editable.WriteBytes(mask.data(), mask.size());

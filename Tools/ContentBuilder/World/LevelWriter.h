@@ -9,7 +9,8 @@
 //   hill 20 30 12 4                    centre x z, radius, height: a smooth bump added on
 //   layer records/terrain/grass.dbr    the first layer covers everything
 //   layer records/terrain/rock.dbr above 4.5
-//                                      a later layer covers the cells whose mean height is above
+//                                      a later layer covers the cells whose mean height is above,
+//                                      fading in over the unit below the height and the unit above
 //   block 10 10 4 2                    cells x z width depth that nobody may walk on
 //   entity records/world/fir.dbr 12 30 turn 40 lift 0.5
 //                                      an entity of the record standing on the ground at x z,
@@ -44,7 +45,8 @@ struct LevelSourceHill {
 
 struct LevelSourceLayer {
     std::string record;
-    /// Cells above this mean height are covered; ignored for the first layer.
+    /// Cells above this mean height are covered, fading over a unit on either side; ignored for
+    /// the first layer.
     float above = 0.0f;
 };
 

@@ -143,6 +143,10 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     EXPECT_EQ(level->GetTerrain()->GetKind(), TerrainBase::Kind::RunTime);
     EXPECT_NEAR(level->GetTerrain()->GetHeight(8.0f, 8.0f), 4.0f, 1e-4f);
     EXPECT_NEAR(level->GetTerrain()->GetHeight(12.0f, 3.0f), sources[0].Height(12, 3), 1e-4f);
+    // The rock above 3 fades in over the unit on either side: the cell (7, 7) by the top of the
+    // mound has a mean height of 3.80, so it is 0.5 + 0.80 / 2 covered; the flat ground has none.
+    EXPECT_NEAR(level->GetTerrain()->GetLayerAlpha(1, 7, 7), 230, 1);
+    EXPECT_EQ(level->GetTerrain()->GetLayerAlpha(1, 0, 15), 0);
     ASSERT_NE(level->GetPathMesh(), nullptr);
     EXPECT_TRUE(level->GetPathMesh()->IsLoaded());
 }
