@@ -22,7 +22,6 @@
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace GAME {
 
@@ -305,13 +304,10 @@ void Actor::UpdateTransparency(const std::vector<ConvexVolume>& occluders) {
 // --- Geometry ---
 
 void Actor::UpdateBounds() {
-    const AABB& box = meshInstance_->GetObjectBox();
     const WorldCoords coords = GetCoords();
-    const Coords frame = coords.GetRegionCoords();
-    AABB own;
-    own.center = frame.TransformPoint(box.center);
-    const auto abs = [](Vec3 v) { return Vec3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; };
-    own.half = abs(frame.row0) * box.half.x + abs(frame.row1) * box.half.y + abs(frame.row2) * box.half.z;
+    // The axis-aligned box around the turned mesh box.
+    const AABB own = AABB::FromOrientedBox(
+        OrientedBox::FromTransformedAABB(coords.GetRegionCoords(), meshInstance_->GetObjectBox()));
     SetBounds(own, true);
     AABB all = own;
     Region* region = coords.GetRegion();
@@ -350,14 +346,9 @@ bool Actor::GetOrientedBox(OrientedBox& out) const {
         box.center = box.center * scale_;
         box.half = box.half * scale_;
     }
-    const Coords frame = GetCoords().GetRegionCoords();
-    out.center = frame.TransformPoint(box.center);
-    out.axis[0] = frame.row0;
-    out.axis[1] = frame.row1;
-    out.axis[2] = frame.row2;
-    const Vec3 half = box.half;
-    out.half = {std::max(half.x, kMinimumBoxHalf), std::max(half.y, kMinimumBoxHalf),
-                std::max(half.z, kMinimumBoxHalf)};
+    out = OrientedBox::FromTransformedAABB(GetCoords().GetRegionCoords(), box);
+    out.half = {std::max(box.half.x, kMinimumBoxHalf), std::max(box.half.y, kMinimumBoxHalf),
+                std::max(box.half.z, kMinimumBoxHalf)};
     return true;
 }
 

@@ -41,10 +41,6 @@ const InstanceNames& Names() {
 /// log2 255: a fade of 0.5 gives 1/255.
 constexpr float kTransparencyExponent = 7.9943533f;
 
-Vec3 Abs(Vec3 v) {
-    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
-}
-
 } // namespace
 
 GraphicsMeshInstance::GraphicsMeshInstance() {
@@ -138,18 +134,11 @@ void GraphicsMeshInstance::UpdateBoundingBox(bool force) {
     } else if (mesh_->GetNumBones() == 0 || mesh_->GetNumHitBoxes() == 0) {
         objectBox_ = mesh_->GetBoundingBox();
     } else {
-        Vec3 minimum{INFINITY, INFINITY, INFINITY};
-        Vec3 maximum{-INFINITY, -INFINITY, -INFINITY};
-        for (uint32_t i = 0; i < mesh_->GetNumHitBoxes(); ++i) {
-            const OrientedBox box = mesh_->GetHitBox(i, pose_);
-            const Vec3 reach =
-                Abs(box.axis[0]) * box.half.x + Abs(box.axis[1]) * box.half.y + Abs(box.axis[2]) * box.half.z;
-            const Vec3 low = box.center - reach;
-            const Vec3 high = box.center + reach;
-            minimum = {std::min(minimum.x, low.x), std::min(minimum.y, low.y), std::min(minimum.z, low.z)};
-            maximum = {std::max(maximum.x, high.x), std::max(maximum.y, high.y), std::max(maximum.z, high.z)};
+        // The union of the boxes around the posed hit boxes.
+        objectBox_ = AABB::FromOrientedBox(mesh_->GetHitBox(0, pose_));
+        for (uint32_t i = 1; i < mesh_->GetNumHitBoxes(); ++i) {
+            objectBox_ = AABB::Union(objectBox_, AABB::FromOrientedBox(mesh_->GetHitBox(i, pose_)));
         }
-        objectBox_ = {(minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f};
     }
     objectBox_.center = objectBox_.center * scale_;
     objectBox_.half = objectBox_.half * scale_;
@@ -157,11 +146,7 @@ void GraphicsMeshInstance::UpdateBoundingBox(bool force) {
 }
 
 void GraphicsMeshInstance::PlaceWorldBox() {
-    worldBox_.half = objectBox_.half;
-    worldBox_.axis[0] = transform_.row0;
-    worldBox_.axis[1] = transform_.row1;
-    worldBox_.axis[2] = transform_.row2;
-    worldBox_.center = transform_.TransformPoint(objectBox_.center);
+    worldBox_ = OrientedBox::FromTransformedAABB(transform_, objectBox_);
 }
 
 // --- Look ---
