@@ -11,6 +11,8 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
+#include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -335,6 +337,52 @@ TEST_F(ShippedShadersOnDevice, ReflectionStyleLightsMeshesWithoutShadows) {
     }
     EXPECT_GT(PixelAt(inShadow)[1], shadowedInFrame[1] + 40);
     EXPECT_TRUE(Reddish(PixelAt({0.0f, 1.45f, -0.15f})));
+}
+
+// The sets the primitive drawer draws through: the overlay blends over the frame, the
+// impassable-cell view tints in its own colour, and the portal mask writes depth as the shadow
+// casters do (as colour too, for maps that keep depth in colour).
+TEST_F(ShippedShadersOnDevice, PrimitiveSetsOfOverlayImpassableCellsAndPortalMask) {
+    struct Case {
+        const char* set;
+        const char* pass;
+        std::array<float, 4> colour;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"Shaders/Overlay.ssh", "normal", {0.0f, 0.0f, 0.0f, 0.6f}, {102, 102, 102, 255}},
+        {"Shaders/Debug/Impassable.ssh", "normal", {1.0f, 1.0f, 1.0f, 1.0f}, {255, 152, 152, 255}},
+        {"Shaders/PortalMask.ssh", "shadow", {1.0f, 1.0f, 1.0f, 1.0f}, {128, 128, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        canvas_->SetViewport({0, 0, kSize, kSize});
+        canvas_->SetClearColor({1.0f, 1.0f, 1.0f, 1.0f});
+        canvas_->Clear(ClearFlags::kColor | ClearFlags::kDepth);
+        GraphicsShader2* shader = engine_->LoadShader(c.set);
+        ASSERT_NE(shader->FindPass(HashName(c.pass)), GraphicsShader2::kNoPass);
+        ::testing::internal::CaptureStdout();
+        {
+            GraphicsPrimitiveDrawer drawer(canvas_);
+            drawer.SetShader(shader, HashName(c.pass));
+            drawer.SetMatrix(Matrix4{}); // positions in clip space, depth 0.5
+            drawer.Begin(false);
+            drawer.SetColor(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+            drawer.AddVertex(-1, -1, 0.5f);
+            drawer.AddVertex(1, -1, 0.5f);
+            drawer.AddVertex(-1, 1, 0.5f);
+            drawer.Flush();
+        }
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(printed.empty()) << printed;
+        const Rgba p = context_.Pixel(20, kSize - 20);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(p[i], c.expected[i], 3) << i;
+        }
+        EXPECT_EQ(context_.Pixel(kSize - 10, 10), (Rgba{255, 255, 255, 255}));
+        EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+        engine_->UnloadShader(shader);
+    }
 }
 
 } // namespace
