@@ -301,6 +301,32 @@ TEST_F(TerrainOnDevice, ALayerTypeKeepsABumpTextureOnlyAboveShaderLevelFour) {
     ObjectManager::Instance().DestroyObject(type);
 }
 
+TEST_F(TerrainOnDevice, ALayerPassPlacesTheTexturesByTheRegionsOffsetWithItsSign) {
+    LoadHills();
+    Region west(nullptr, 2, "west", AABB{{16, 0, 16}, {16, 50, 16}}, IntVec3(-13, 0, 27), Guid(), 0, 0);
+    Terrain terrain(&west);
+    MemoryReader reader(chunk_.data);
+    ASSERT_TRUE(terrain.Load(reader, 13));
+    GraphicsShader2* shader = terrain.GetGroundShader();
+    ASSERT_NE(shader, nullptr);
+    shader->Touch();
+    RenderItem item;
+    item.pass = 1;
+    shader->PushParameters();
+    SetTerrainPieceParameters(*shader, renderer_, item, Mat4{}, terrain, {0}, HashName("ambientLightStyle"));
+    const float* offset = shader->GetParameterFloats(HashName("textureOffset"), 0);
+    const float* scale = shader->GetParameterFloats(HashName("textureScale"), 0);
+    ASSERT_NE(offset, nullptr);
+    ASSERT_NE(scale, nullptr);
+    // -13 and 27 leave -3 and 7 of every ten units: the remainder keeps the offset's sign.
+    EXPECT_FLOAT_EQ(offset[0], -0.3f);
+    EXPECT_FLOAT_EQ(offset[1], 0.7f);
+    EXPECT_FLOAT_EQ(scale[0], 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(scale[1], 1.0f / 32.0f);
+    shader->PopParameters();
+    terrain.Unload();
+}
+
 TEST_F(TerrainOnDevice, GrassBuffersComeFromAPoolOfSixteen) {
     LoadHills();
     std::vector<TerrainBufferPair> pairs;
