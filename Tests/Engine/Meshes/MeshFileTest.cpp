@@ -88,6 +88,7 @@ TEST_F(MeshFileTest, SkinnedMeshLinksItsBones) {
     EXPECT_EQ(joint.jointAxis0, 2);
     EXPECT_FLOAT_EQ(joint.loStop0, -0.5f);
     EXPECT_EQ(joint.breakChance, 50);
+    EXPECT_EQ(joint.jointConnection, INT32_MIN); // a number past the range stops at its end
     EXPECT_TRUE(mesh->HasRigidBodies());
     engine_.UnloadMesh(mesh);
 }

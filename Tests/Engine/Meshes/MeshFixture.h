@@ -162,7 +162,8 @@ inline std::string SkinnedMesh() {
 SkeletonEmitterBones { Arm Head }
 RigidBodyDescription { parentName = "Root" childName = "Arm" extents = (1, 2, 3) collides = "true" density = "40"
   FusedBone { name = "Head" origin = (0, 1, 0) } }
-JointDescription { rigidBody0 = "0" rigidBody1 = "-1x" jointType = "wobbly" jointAxis0 = "z" loStop0 = "-0.5" })"));
+JointDescription { rigidBody0 = "0" rigidBody1 = "-1x" jointType = "wobbly" jointAxis0 = "z" loStop0 = "-0.5"
+  jointConnection = "-99999999999" })"));
     return b.AsString();
 }
 

@@ -4,7 +4,9 @@
 
 #include "Engine/Text/TextTokenizer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace GAME {
@@ -47,7 +49,8 @@ void ParseVector(const std::string& text, Vec3& out) {
     out = {values[0], values[1], values[2]};
 }
 
-/// The leading sign and decimal digits; 0 when there are none.
+/// The leading sign and decimal digits; 0 when there are none. Values past the 32-bit range
+/// stop at its ends.
 int32_t ParseInteger(const std::string& text) {
     size_t i = 0;
     bool negative = false;
@@ -56,11 +59,11 @@ int32_t ParseInteger(const std::string& text) {
         ++i;
     }
     int64_t value = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < INT32_MAX) {
-        value = value * 10 + (text[i] - '0');
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t(INT32_MAX) + 1);
         ++i;
     }
-    return static_cast<int32_t>(negative ? -value : value);
+    return static_cast<int32_t>(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
 }
 
 float ParseFloat(const std::string& text) {
