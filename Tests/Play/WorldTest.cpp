@@ -3,6 +3,7 @@
 // world view as the in-game screen will, and walks the figure along a found path. It checks that
 // regions stream in and out as the camera crosses a region border, that the figure walks, that the
 // torch burns and lights, that ambience plays, and saves pictures to look at.
+#include "Engine/World/World.h"
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
@@ -18,7 +19,6 @@
 #include "Engine/Scene/WorldView.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/World/Region.h"
-#include "Engine/World/World.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/GLContext.h"
@@ -68,8 +68,7 @@ public:
             return;
         }
         const std::array<int, 4> screen = gGame->GetScreenRect();
-        WorldView view(&canvas, region, camera_.GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]},
-                       true);
+        WorldView view(&canvas, region, camera_.GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
         view.Render();
         ++frames_;
     }
