@@ -3,7 +3,7 @@
 // shader passes begun and the heap allocations of a frame, which are 0 once the renderer's
 // storage is warm. With shadows the sun casts too: the boxes are gathered as its casters and the
 // directional map is fitted to them (they are no entities, so the map itself stays empty); the
-// region's entity query behind the fit still allocates its own lists.
+// region's entity query behind the fit keeps its lists warm as well, so that frame makes none.
 #include "AllocationCounter.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"

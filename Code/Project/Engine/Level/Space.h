@@ -449,8 +449,26 @@ private:
         if (startType == IntersectionType::None) {
             return;
         }
-        std::vector<StackEntry> stack;
-        stack.reserve(32);
+        // The stack is kept per thread from walk to walk, so that a warm query allocates nothing.
+        // A walk started while another is running on the same thread takes a stack of its own.
+        static thread_local std::vector<StackEntry> kept;
+        static thread_local bool keptInUse = false;
+        std::vector<StackEntry> own;
+        const bool useKept = !keptInUse;
+        std::vector<StackEntry>& stack = useKept ? kept : own;
+        struct Release {
+            bool active;
+            ~Release() {
+                if (active) {
+                    keptInUse = false;
+                }
+            }
+        } release{useKept};
+        keptInUse = true;
+        stack.clear();
+        if (stack.capacity() < 32) {
+            stack.reserve(32);
+        }
         stack.push_back({start, startMask, startType});
         Batch batch;
         while (!stack.empty()) {

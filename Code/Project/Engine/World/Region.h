@@ -212,8 +212,16 @@ private:
     /// Takes the new level (or none) and deletes the old one.
     void SetLevel(std::unique_ptr<Level> level);
     void DeleteLevel();
+    /// The lists of one entity query's walk through portals, kept by the region the walk starts
+    /// from so that a warm query allocates nothing.
+    struct PortalWalk {
+        std::vector<Region*> visited;
+        /// The query's planes moved through the portals, one per depth; unique_ptr so that growing
+        /// the list leaves the volumes the shallower calls are still reading in place.
+        std::vector<std::unique_ptr<ConvexVolume>> planes;
+    };
     void CollectEntitiesThroughPortals(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag,
-                                       Region* from, int filterMode, bool exact, std::vector<Region*>& visited);
+                                       Region* from, int filterMode, bool exact, PortalWalk& walk, size_t depth);
     bool ReadLevelFromMap();
     void FailLoad();
     void RegisterLoaded();
@@ -250,6 +258,9 @@ private:
     int32_t miniMapOffset_ = 0;
     int32_t miniMapSize_ = 0;
     std::vector<std::unique_ptr<Portal>> portals_;
+    // The volume query's frustum and its portal walk, kept from query to query (main thread).
+    WorldFrustum volumeQuery_;
+    PortalWalk portalWalk_;
     std::string mapName_;
     std::vector<Region*> connected_;
     std::unique_ptr<BinaryWriter> levelState_;

@@ -245,9 +245,8 @@ void Region::CollectRenderables(GraphicsSceneRenderer& renderer, const ConvexVol
 void Region::GetEntitiesInVolume(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag,
                                  int filterMode) {
     if (world_ != nullptr) {
-        WorldFrustum frustum;
-        frustum.Set(this, planes);
-        world_->GetEntitiesInFrustum(out, frustum, boundsFlag, filterMode, false);
+        volumeQuery_.Assign(this, planes);
+        world_->GetEntitiesInFrustum(out, volumeQuery_, boundsFlag, filterMode, false);
     } else {
         GetEntitiesInFrustum(out, planes, boundsFlag, nullptr, filterMode, false, true);
     }
@@ -255,18 +254,20 @@ void Region::GetEntitiesInVolume(std::vector<Entity*>& out, const ConvexVolume& 
 
 void Region::GetEntitiesInFrustum(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag, Region* from,
                                   int filterMode, bool exact, bool walkPortals) {
-    std::vector<Region*> visited;
+    std::vector<Region*>& visited = portalWalk_.visited;
+    visited.clear();
     if (from != nullptr) {
         visited.push_back(from);
     }
     if (!walkPortals) {
         visited.push_back(this);
     }
-    CollectEntitiesThroughPortals(out, planes, boundsFlag, from, filterMode, exact, visited);
+    CollectEntitiesThroughPortals(out, planes, boundsFlag, from, filterMode, exact, portalWalk_, 0);
 }
 
 void Region::CollectEntitiesThroughPortals(std::vector<Entity*>& out, const ConvexVolume& planes, bool boundsFlag,
-                                           Region* from, int filterMode, bool exact, std::vector<Region*>& visited) {
+                                           Region* from, int filterMode, bool exact, PortalWalk& walk, size_t depth) {
+    std::vector<Region*>& visited = walk.visited;
     const bool walkPortals = std::find(visited.begin(), visited.end(), this) == visited.end();
     if (!loading_.load()) {
         CriticalSectionLock lock(levelLock_);
@@ -297,9 +298,13 @@ void Region::CollectEntitiesThroughPortals(std::vector<Entity*>& out, const Conv
         if (!portal->GetOtherSide(transform, other) || other != target) {
             continue;
         }
-        ConvexVolume moved = planes;
+        if (walk.planes.size() <= depth) {
+            walk.planes.push_back(std::make_unique<ConvexVolume>());
+        }
+        ConvexVolume& moved = *walk.planes[depth];
+        moved = planes;
         moved.Transform(transform);
-        target->CollectEntitiesThroughPortals(out, moved, boundsFlag, this, filterMode, exact, visited);
+        target->CollectEntitiesThroughPortals(out, moved, boundsFlag, this, filterMode, exact, walk, depth + 1);
     }
 }
 

@@ -172,6 +172,10 @@ private:
     bool mapFileHandedOut_ = false;
     bool streamFromViewpointRegions_ = false;
     float shadowBlurriness_ = 0.0f;
+    // The regions a view-volume query visits and its planes moved into each of them, kept from
+    // query to query so that a warm query allocates nothing. The query does not re-enter itself.
+    std::vector<Region*> frustumRegions_;
+    ConvexVolume frustumPlanes_;
 };
 
 } // namespace GAME

@@ -66,17 +66,6 @@ bool BoxOutsidePlane(const AABB& box, const Plane& plane) {
     return Dot(n, p) + plane.d < 0.0f;
 }
 
-/// Planes moved from one region's frame into another's.
-ConvexVolume PlanesIn(const ConvexVolume& planes, const Region* from, const Region* to) {
-    ConvexVolume out = planes;
-    const Vec3 delta = Shift(from, to);
-    for (int i = 0; i < out.GetPlaneCount(); ++i) {
-        const Plane& p = out.GetPlane(i);
-        out.SetPlane(i, Plane(p.normal, p.d - Dot(p.normal, delta)));
-    }
-    return out;
-}
-
 /// The level of a loaded region, or null.
 Level* LoadedLevel(Region* region) {
     return region->IsLevelLoaded() ? region->PeekLevel() : nullptr;
@@ -574,11 +563,11 @@ void World::GetEntitiesInFrustum(std::vector<Entity*>& out, const WorldFrustum& 
     if (region == nullptr) {
         return;
     }
-    std::vector<Region*> regions;
-    GetLoadedRegionsInFrustum(regions, region, frustum.GetPlanes(), connectedOnly);
-    for (Region* r : regions) {
-        const ConvexVolume planes = PlanesIn(frustum.GetPlanes(), region, r);
-        r->GetEntitiesInFrustum(out, planes, boundsFlag, nullptr, filterMode, false, !connectedOnly);
+    frustumRegions_.clear();
+    GetLoadedRegionsInFrustum(frustumRegions_, region, frustum.GetPlanes(), connectedOnly);
+    for (Region* r : frustumRegions_) {
+        frustum.GetPlanesInRegion(r, frustumPlanes_);
+        r->GetEntitiesInFrustum(out, frustumPlanes_, boundsFlag, nullptr, filterMode, false, !connectedOnly);
     }
 }
 
