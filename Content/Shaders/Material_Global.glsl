@@ -25,16 +25,35 @@ vec3 AmbientLight(vec3 normal, vec3 sky, vec3 ground) {
 #define SHADOW_SAMPLER sampler2D
 #endif
 
+// shadowBluriness is the world's shadow blurriness in shadow-map texture units: above 0 the
+// edge is softened by averaging nine looks around the point, 0 (or unset) takes one look.
+uniform float shadowBluriness;
+
+float ShadowLook(SHADOW_SAMPLER map, vec2 at, float depth) {
+#if defined(GL_EXT_shadow_samplers)
+    return shadow2DEXT(map, vec3(at, depth));
+#else
+    return depth > texture2D(map, at).r ? 0.0 : 1.0;
+#endif
+}
+
 float ShadowTerm(SHADOW_SAMPLER map, mat4 worldToShadow, vec3 scenePos) {
     vec3 c = ShadowTexCoord(vec4(scenePos, 1.0) * worldToShadow);
     if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) {
         return 1.0;
     }
-#if defined(GL_EXT_shadow_samplers)
-    return shadow2DEXT(map, vec3(c.xy, c.z - 0.015));
-#else
-    return c.z - 0.015 > texture2D(map, c.xy).r ? 0.0 : 1.0;
-#endif
+    // Looks away from the point meet the receiver's own depth a little nearer the light.
+    float depth = c.z - 0.015 - shadowBluriness;
+    if (shadowBluriness <= 0.0) {
+        return ShadowLook(map, c.xy, depth);
+    }
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            lit += ShadowLook(map, c.xy + vec2(float(x), float(y)) * shadowBluriness, depth);
+        }
+    }
+    return lit / 9.0;
 }
 
 // Meshes carry texture coordinates and a vertex colour (their material's colour). Their surface

@@ -37,7 +37,7 @@ TEST(ShippedShaderSets, AnswerTheNamesTheEngineUses) {
         "baseTexture",         "cameraOrigin",         "fogColor",           "depthFogParams",
         "heightFogParams",     "skyAmbientColor",      "groundAmbientColor", "lightColor",
         "lightPosition",       "lightMaxDistance",     "lightDirection",     "worldToShadowMatrix",
-        "shadowTexture"};
+        "shadowTexture",       "shadowBluriness"};
     const auto with = [&kMeshParameters](std::vector<const char*> more) {
         more.insert(more.end(), kMeshParameters.begin(), kMeshParameters.end());
         return more;

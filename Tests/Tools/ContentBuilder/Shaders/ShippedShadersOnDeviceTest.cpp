@@ -153,10 +153,11 @@ protected:
         renderer.AddRegion(region_.get(), Coords::Identity());
     }
 
-    /// One frame in the sun.
-    void Render(Vec3 towardsSun) {
+    /// One frame in the sun, its shadows as blurry as given (in texels of the map).
+    void Render(Vec3 towardsSun, float shadowBlurriness = 0.0f) {
         GraphicsNormalRenderer renderer;
         SetUpRenderer(renderer);
+        renderer.SetShadowBlurriness(shadowBlurriness);
         renderer.AddLight(Sun(towardsSun));
         renderer.Render(*canvas_, nullptr);
         EXPECT_EQ(Testing::GLContext::GLError(), 0u);
@@ -337,6 +338,31 @@ TEST_F(ShippedShadersOnDevice, ReflectionStyleLightsMeshesWithoutShadows) {
     }
     EXPECT_GT(PixelAt(inShadow)[1], shadowedInFrame[1] + 40);
     EXPECT_TRUE(Reddish(PixelAt({0.0f, 1.45f, -0.15f})));
+}
+
+// The world's shadow blurriness softens the edge of a shadow: more of the ground lies between
+// shadowed and lit.
+TEST_F(ShippedShadersOnDevice, BlurryShadowsHaveSofterEdges) {
+    PlaceActor("meshes/ground.msh", {0, 0, 0});
+    PlaceActor("World/Rocks/Boulder.msh", {0, 0, 0});
+    camera_.SetTransform(Coords::LookAt({0.0f, 9.0f, -4.0f}, {-1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}));
+    const Vec3 towardsSun{0.6f, 1.0f, -0.3f};
+    const auto inBetween = [this](int shadowed, int lit) {
+        return CountPixels({-4.0f, 0.0f, -2.0f}, {2.0f, 0.0f, 4.0f},
+                           [&](Rgba p) { return p[1] > shadowed + 12 && p[1] < lit - 12; });
+    };
+    Render(towardsSun);
+    Save("shipped_shaders_hard_shadow");
+    const int shadowed = PixelAt({-1.2f, 0.0f, 0.6f})[1];
+    const int lit = PixelAt({-3.0f, 0.0f, -1.0f})[1];
+    ASSERT_GT(lit, shadowed + 60);
+    const int hard = inBetween(shadowed, lit);
+    Render(towardsSun, 6.0f);
+    Save("shipped_shaders_soft_shadow");
+    const int soft = inBetween(shadowed, lit);
+    EXPECT_GT(soft, hard + hard / 3);
+    // The open ground is as lit as before: the wider looks do not shadow the ground itself.
+    EXPECT_NEAR(PixelAt({-3.0f, 0.0f, -1.0f})[1], lit, 3);
 }
 
 // The sets the primitive drawer draws through: the overlay blends over the frame, the
