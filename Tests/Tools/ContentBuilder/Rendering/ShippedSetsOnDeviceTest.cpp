@@ -1,10 +1,12 @@
 // The shipped shader sets and effects, built from Content/ by the content builder, drawn through
 // the real renderers on the device: a hilly ground of two layers with grass under the sun and a
 // torch's light, the torch's flame, a weapon trail and a decal.
+#include "Engine/Effects/Beams.h"
 #include "Engine/Effects/Decal.h"
 #include "Engine/Effects/Effect.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Effects/EffectResource.h"
+#include "Engine/Effects/Lightning.h"
 #include "Engine/Effects/WeaponTrail.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -362,6 +364,64 @@ TEST_F(ShippedSetsOnDevice, AWeaponTrailAndADecalOverTheGround) {
     const Rgb unswept = PixelAt(plain, onArc);
     EXPECT_GT(swept.b - unswept.b, 40);
     EXPECT_GT(swept.b - unswept.b, swept.r - unswept.r + 20);
+}
+
+TEST_F(ShippedSetsOnDevice, AChaosBeamAndLightningAddTheirStrandsOverTheGround) {
+    LoadHills();
+    LoadNow({"World/Effects/Flame.tex"}, {"Shaders/Effects/Chaos.ssh", "Shaders/Effects/TrailAdditive.ssh"});
+    // The beam takes its strand phases from the shared generator when it is made.
+    SeedCRand(5);
+    const Vec3 from = OnGround(12.0f, 10.0f) + Vec3{0.0f, 1.0f, 0.0f};
+    const Vec3 to = OnGround(20.0f, 10.0f) + Vec3{0.0f, 1.0f, 0.0f};
+    auto& beam = Make<ChaosBeam>("ChaosBeam", "Texture,World/Effects/Flame.tex,\n");
+    beam.SetCoords(At(from));
+    beam.SetEndpoints(WorldVec3(&region_, from), WorldVec3(&region_, to));
+    beam.Update(16);
+    auto& lightning = Make<Lightning>("Lightning", "Red256,255,\nGreen256,240,\nBlue256,120,\nAlpha256,255,\n"
+                                                   "Width,0.3,\nTextureStretch,24,\n"
+                                                   "Texture,World/Effects/Flame.tex,\nnumberOfBolts,3,\n"
+                                                   "timeMin,2,\ntimeMax,2,\nfromSky,1,\n");
+    const Vec3 struck = OnGround(16.0f, 16.0f);
+    lightning.SetCoords(At(struck));
+    lightning.Strike(WorldVec3(&region_, struck), WorldVec3(&region_, struck));
+    lightning.Update(500);
+
+    const Vec3 farAway{100.0f, 0.0f, 100.0f};
+    const std::vector<uint8_t> plain = Frame(farAway, [](GraphicsNormalRenderer&) {});
+    const std::vector<uint8_t> pixels = Frame(farAway, [&](GraphicsNormalRenderer& r) {
+        beam.CollectRenderables(r, ConvexVolume());
+        lightning.CollectRenderables(r, ConvexVolume());
+    });
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    Testing::SaveScreenshot("shipped_beam_and_lightning", kSize, kSize, pixels);
+    // The bolts come down out of the sky; the beam's strands lie across the ground between its
+    // ends. Both add their colour to what is behind them.
+    int sky = 0;
+    int ground = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const int before = plain[i] + plain[i + 1] + plain[i + 2];
+        const int after = pixels[i] + pixels[i + 1] + pixels[i + 2];
+        if (after > before + 60) {
+            (i / 4 < size_t(kSize) * kSize / 4 ? sky : ground) += 1;
+        }
+    }
+    EXPECT_GT(sky, 20);
+    EXPECT_GT(ground, 300);
+    // Most of what the beam adds lies in the screen box of its ends, grown by the strands' reach.
+    const Vec2 a = camera_.ProjectToScreen(from, kViewport);
+    const Vec2 b = camera_.ProjectToScreen(to, kViewport);
+    const int left = static_cast<int>(std::min(a.x, b.x)) - 24;
+    const int right = static_cast<int>(std::max(a.x, b.x)) + 24;
+    const int top = static_cast<int>(std::min(a.y, b.y)) - 24;
+    const int bottom = static_cast<int>(std::max(a.y, b.y)) + 24;
+    int nearBeam = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kSize); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, kSize); ++x) {
+            const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
+            nearBeam += pixels[i] + pixels[i + 1] + pixels[i + 2] > plain[i] + plain[i + 1] + plain[i + 2] + 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nearBeam, 150);
 }
 
 TEST_F(ShippedSetsOnDevice, EveryLightingStyleDrawsTheGroundAndItsGrass) {
