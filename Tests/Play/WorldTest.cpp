@@ -309,11 +309,15 @@ TEST_F(Play, World) {
     Region* crossedInto = nullptr;
     ASSERT_TRUE(Travel(target, {travel, 0.0f, 0.0f}, 240, [&] {
         if (crossedInto == nullptr && target.GetRegion() != first) {
+            // Just over the border the camera turns south-east, to the woods.
             crossedInto = target.GetRegion();
-            const float pitch = camera_.GetPitch();
             camera_.SetPitch(Radians(kGamePitch));
+            camera_.SetYaw(Radians(-45.0f));
+            camera_.SetDistance(50.0f);
             Picture("play_world_border");
-            camera_.SetPitch(pitch);
+            camera_.SetPitch(Radians(kTravelPitch));
+            camera_.SetYaw(Radians(kGameYaw));
+            camera_.SetDistance(30.0f);
         }
     }));
     ASSERT_NE(crossedInto, nullptr) << "the camera crossed a region border";
