@@ -77,7 +77,7 @@ public:
 
     /// Set by the store while it writes the lines of a global group: the line is indented and
     /// shows no chance of its own.
-    void SetGrouped(bool grouped) { grouped_ = grouped; }
+    void SetGrouped(bool grouped) const { grouped_ = grouped; }
     bool IsGrouped() const { return grouped_; }
 
     /// Fills the chance list from the kind's chance key.
@@ -97,7 +97,8 @@ protected:
 
 private:
     const DamageKindRow* kind_;
-    bool grouped_ = false;
+    // Display state only, toggled around one line by a store that is otherwise only read.
+    mutable bool grouped_ = false;
     DamageGroup group_ = DamageGroup::Always;
 };
 

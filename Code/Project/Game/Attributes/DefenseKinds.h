@@ -30,7 +30,7 @@ enum class DefenseSpecial : uint8_t {
 
 struct DefenseKindRow {
     /// The kind's class name ("DefenseAttributeAbs_Fire").
-    std::string_view name;
+    std::string name;
     DefenseVariant variant = DefenseVariant::Abs;
     CombatType type = CombatType::Physical;
     DefenseSpecial special = DefenseSpecial::None;

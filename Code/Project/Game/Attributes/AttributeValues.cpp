@@ -1,0 +1,48 @@
+#include "Game/Attributes/AttributeValues.h"
+
+#include "Utility/Random/RandomUniform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+void DropLoneZero(std::vector<float>& list) {
+    if (list.size() == 1 && list.front() == 0.0f) {
+        list.clear();
+    }
+}
+
+std::vector<ValueRange> MakeRanges(std::vector<float> minimums, std::vector<float> maximums) {
+    DropLoneZero(minimums);
+    DropLoneZero(maximums);
+    std::vector<ValueRange> ranges;
+    ranges.reserve(minimums.size());
+    float maximum = minimums.empty() ? 0.0f : minimums.front();
+    for (size_t i = 0; i < minimums.size(); ++i) {
+        if (i < maximums.size()) {
+            maximum = maximums[i];
+        }
+        ranges.push_back({minimums[i], std::max(maximum - minimums[i], 0.0f)});
+    }
+    return ranges;
+}
+
+float JitterValue(RandomUniform& random, float value, float percent) {
+    if (value == 0.0f) {
+        return 0.0f;
+    }
+    auto extent = static_cast<int32_t>(std::trunc(value * 0.01f * percent));
+    if (extent == 0) {
+        extent = 1;
+    }
+    // A negative value gives a negative extent; the draw's bounds stay in the order given.
+    const float jittered = value + static_cast<float>(random.RandomInt(-extent, extent));
+    return std::fabs(jittered) >= 1.0f ? jittered : value;
+}
+
+float ScaleValue(float value, float percent) {
+    return value + std::trunc(value * 0.01f * percent);
+}
+
+} // namespace GAME
