@@ -8,6 +8,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Options/GameOptions.h"
+#include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Strings/Paths.h"
@@ -305,6 +306,74 @@ TEST_F(GraphicsOnDevice, TheSamePictureAfterADeviceReset) {
     Screenshot("graphics_after_reset");
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     engine_->UnloadTexture(plain);
+}
+
+// A shadow map left on the shared directional surface shows as black here: the renderers clear
+// the surface white, which shadows nothing.
+TEST_F(GraphicsOnDevice, AppliedSettingsLeaveNoOldShadowMapBehind) {
+    GameOptions options;
+    engine_->SetOptions(&options);
+    engine_->ApplySettings(); // settles the class and the target widths for these options
+    auto directional = [] { return GraphicsNormalRenderer::GetDirectionalShadowSurface(); };
+    auto drawMap = [&] {
+        RenderSurface* screen = canvas_->GetRenderTarget();
+        canvas_->SetRenderTargetAndClear(directional(), {0.0f, 0.0f, 0.0f, 1.0f}, ClearFlags::kColor);
+        canvas_->SetRenderTarget(screen);
+    };
+    auto mapPixel = [&] {
+        RenderSurface* screen = canvas_->GetRenderTarget();
+        canvas_->SetRenderTarget(directional());
+        const std::array<uint8_t, 4> pixel = context_.Pixel(kSize / 2, kSize / 2);
+        canvas_->SetRenderTarget(screen);
+        return pixel;
+    };
+    constexpr std::array<uint8_t, 4> kMap{0, 0, 0, 255};
+    constexpr std::array<uint8_t, 4> kCleared{255, 255, 255, 255};
+    ASSERT_NE(directional(), nullptr);
+    EXPECT_EQ(mapPixel(), kCleared) << "made white";
+
+    // Nothing changed and the scene is drawn at full size: the map is the renderers' to keep.
+    drawMap();
+    engine_->ApplySettings();
+    EXPECT_EQ(mapPixel(), kMap);
+
+    // While the in-game UI draws the scene into its reduced surface, every application of the
+    // settings clears the map; a reduced width of the device's own leaves the widths as they were.
+    engine_->SetScaledScene(true, kSize);
+    engine_->ApplySettings();
+    EXPECT_EQ(mapPixel(), kCleared);
+    drawMap();
+    engine_->ApplySettings();
+    EXPECT_EQ(mapPixel(), kCleared);
+    engine_->SetScaledScene(false, 0);
+
+    // A change that resets the device makes the surfaces again, white.
+    drawMap();
+    options.SetBool(OptionBool::kSyncToRefresh, !options.GetBool(OptionBool::kSyncToRefresh));
+    engine_->ApplySettings();
+    ASSERT_NE(directional(), nullptr);
+    EXPECT_EQ(mapPixel(), kCleared);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    engine_->SetOptions(nullptr);
+}
+
+// The reduced surface's width is the base of the off-screen target widths while it is in use.
+TEST_F(GraphicsOnDevice, TheReducedSceneWidthDecidesTheTargetWidths) {
+    GameOptions options;
+    engine_->SetOptions(&options);
+    engine_->ApplySettings();
+    const std::array<int32_t, 2> full = engine_->GetTargetWidths();
+    EXPECT_EQ(full[1], kSize / 4);
+    engine_->SetScaledScene(true, 100);
+    bool changed = false;
+    engine_->UpdateTargetWidths(changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(engine_->GetTargetWidths()[1], 28) << "100 / 4 rounded up to a multiple of 4";
+    engine_->SetScaledScene(false, 0);
+    engine_->UpdateTargetWidths(changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(engine_->GetTargetWidths(), full);
+    engine_->SetOptions(nullptr);
 }
 
 } // namespace

@@ -122,6 +122,14 @@ public:
     /// Recomputes the two off-screen target widths; `changed` tells whether they moved.
     void UpdateTargetWidths(bool& changed);
     std::array<int32_t, 2> GetTargetWidths() const { return targetWidths_; }
+    /// The in-game UI sets this while it draws the 3D scene into its reduced-size surface of the
+    /// given width: the target widths follow that width, and applying the settings clears the
+    /// scene renderers' shadow surfaces instead of leaving them their last maps.
+    void SetScaledScene(bool scaled, int32_t width) {
+        scaledScene_ = scaled;
+        scaledSceneWidth_ = width;
+    }
+    bool IsSceneScaled() const { return scaledScene_; }
 
     static const char* GpuClassName(int32_t gpuClass);
     static int32_t ShaderModelOf(int32_t gpuClass);
@@ -258,6 +266,7 @@ private:
     void CreateDefaultTextures();
     /// The shadow surfaces of the scene renderers, made again for the back buffer and GPU class.
     void RecreateSceneTargets();
+    void ReleaseSceneTargets();
     void DestroyDefaultTextures();
 
     std::unique_ptr<ResourceManager<GraphicsAnim>> animationManager_;
@@ -294,6 +303,8 @@ private:
     std::array<float, 3> fogA_{0.0f, 0.0f, 0.0f};
     std::array<float, 3> fogB_{0.0f, 0.0f, 0.0f};
     std::array<int32_t, 2> targetWidths_{1024, 512};
+    bool scaledScene_ = false;
+    int32_t scaledSceneWidth_ = 0;
     SDL_Window* window_ = nullptr;
     GameOptions* options_ = nullptr;
 };

@@ -51,9 +51,7 @@ GraphicsEngine::~GraphicsEngine() {
     SetSkinTextureCallbacks({});
     GraphicsSceneRenderer::ReleasePortalMaskShader(*this);
     GraphicsShadowMapRenderer::ReleaseLookupTexture(*this);
-    if (canvas_ != nullptr) {
-        GraphicsNormalRenderer::ReleaseRenderTargets(*canvas_);
-    }
+    ReleaseSceneTargets();
     if (basicShader_ != nullptr) {
         UnloadShader(basicShader_);
     }
@@ -283,8 +281,7 @@ void GraphicsEngine::UpdateTargetWidths(bool& changed) {
     DayNightCycle& cycle = DayNightCycle::Get();
     const bool daytime = cycle.IsDaytime();
     const float factor = TargetWidthFactor(daytime, daytime ? cycle.GetLightElevation() : 0.0f);
-    // TODO(wiring): InGameUI: the width of its reduced scene surface while the scene is drawn there.
-    const int32_t width = parameters_.width;
+    const int32_t width = scaledScene_ ? scaledSceneWidth_ : parameters_.width;
     const std::array<int32_t, 2> widths = TargetWidthsFor(factor, width);
     changed = widths != targetWidths_;
     targetWidths_ = widths;
@@ -322,6 +319,8 @@ void GraphicsEngine::ApplySettings() {
         SetGpuClass(wanted);
     } else if (widthsChanged) {
         RecreateSceneTargets();
+    } else if (scaledScene_ && canvas_ != nullptr) {
+        GraphicsNormalRenderer::ClearRenderTargets(*canvas_);
     }
     const bool low = options->GetQuality(OptionQualityIndex::kDetailLevel) == OptionQuality::Low;
     switches_.lowDetailObjects = low;
@@ -368,6 +367,12 @@ void GraphicsEngine::RecreateSceneTargets() {
     }
     GraphicsNormalRenderer::CreateRenderTargets(*canvas_, device_->GetBackBufferWidth(),
                                                 device_->GetBackBufferHeight());
+}
+
+void GraphicsEngine::ReleaseSceneTargets() {
+    if (canvas_ != nullptr) {
+        GraphicsNormalRenderer::ReleaseRenderTargets(*canvas_);
+    }
 }
 
 bool GraphicsEngine::AreShadowsEnabled() const {
@@ -502,6 +507,7 @@ void GraphicsEngine::OnPreDeviceReset() {
     // Background loading stays paused until the device is back.
     ResourceLoader::SetPaused(true);
     ReloadResources(true);
+    ReleaseSceneTargets();
     if (canvas_ != nullptr) {
         canvas_->ReleaseDeviceResources();
     }
@@ -521,6 +527,8 @@ void GraphicsEngine::OnPostDeviceReset() {
         canvas_->SetDefaultRenderTarget(primarySurface_.get());
         CreateDefaultTextures();
     }
+    // Made again whether or not a surface came, so that no shadow map outlives the reset.
+    RecreateSceneTargets();
 }
 
 } // namespace GAME
