@@ -1,6 +1,7 @@
 // The shipped shader sets and effects, built from Content/ by the content builder, drawn through
-// the real renderers on the device: a hilly ground of two layers with grass under the sun and a
-// torch's light, the torch's flame, a weapon trail and a decal.
+// the real renderers on the device: a hilly ground of two layers with grass under every lighting
+// style, a fir's shadow on it, the torch's flame, a weapon trail, a decal, a chaos beam, lightning
+// and the ground in a reflection.
 #include "Engine/Effects/Beams.h"
 #include "Engine/Effects/Decal.h"
 #include "Engine/Effects/Effect.h"
@@ -8,12 +9,15 @@
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Effects/Lightning.h"
 #include "Engine/Effects/WeaponTrail.h"
+#include "Engine/Entities/Actor.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
@@ -477,6 +481,36 @@ TEST_F(ShippedSetsOnDevice, EveryLightingStyleDrawsTheGroundAndItsGrass) {
     const int lowTwo = brightness(
         Frame({Sun({0.3f, 1.0f, -0.4f}, 1.0f), Sun({-0.3f, 1.0f, -0.4f}, 0.5f)}, [](GraphicsNormalRenderer&) {}));
     EXPECT_NEAR(lowTwo, lowOne, 3);
+}
+
+TEST_F(ShippedSetsOnDevice, AFirCastsItsShadowOnTheGround) {
+    LoadHills();
+    LoadNow({"World/Textures/Bark.tex", "World/Textures/Needles.tex"}, {"Shaders/Material.ssh"});
+    const Vec3 base = OnGround(16.0f, 12.0f);
+    auto* fir = static_cast<Actor*>(ObjectManager::Instance().CreateObjectByClassName("Actor"));
+    ids_.push_back(fir->GetObjectId());
+    fir->SetMesh("World/Trees/Fir.msh");
+    ASSERT_NE(fir->GetMeshInstance(), nullptr);
+    loader_.LoadNow(fir->GetMeshInstance()->GetMesh());
+    ASSERT_TRUE(region_.AddEntity(fir, At(base), true));
+    fir->Update(16);
+
+    // The sun stands on the -x side: the fir's shadow falls towards +x, about two units out.
+    const Vec3 towardsSun = Vec3{-0.6f, 0.8f, 0.0f};
+    LightDescription sun = Sun(towardsSun, 1.0f);
+    const std::vector<uint8_t> unshadowed = Frame({sun}, [](GraphicsNormalRenderer&) {});
+    sun.SetCastsShadows(true);
+    const std::vector<uint8_t> pixels = Frame({sun}, [](GraphicsNormalRenderer&) {});
+    region_.RemoveEntity(fir);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    Testing::SaveScreenshot("shipped_fir_shadow", kSize, kSize, pixels);
+    EXPECT_EQ(fir->GetLastDrawnFrame(), CurrentFrameNumber());
+
+    const auto sum = [](const Rgb& p) { return p.r + p.g + p.b; };
+    const Vec3 inShadow = OnGround(16.0f + 2.0f, 12.0f);
+    const Vec3 inSun = OnGround(16.0f - 2.5f, 12.0f);
+    EXPECT_LT(sum(PixelAt(pixels, inShadow)), sum(PixelAt(unshadowed, inShadow)) - 40);
+    EXPECT_NEAR(sum(PixelAt(pixels, inSun)), sum(PixelAt(unshadowed, inSun)), 6);
 }
 
 /// Draws nothing of its own, so the reflection pass runs on the defaults of the ground's set.
