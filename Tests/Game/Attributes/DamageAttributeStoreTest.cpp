@@ -117,6 +117,13 @@ TEST(DamageAttributeStore, GlobalAndExclusiveKeysChooseTheGroup) {
     RetaliationAttributeStore_Skill answers;
     answers.Load(*retaliation);
     EXPECT_EQ(Names(answers.GetAlwaysList()), (std::vector<std::string_view>{"RetaliationAttributeAbs_Physical"}));
+    // Armour and weapons read the same retaliation kinds.
+    RetaliationAttributeStore_Equipment armour;
+    armour.Load(*retaliation, nullptr, nullptr, true);
+    RetaliationAttributeStore_Equipment weapon;
+    weapon.Load(*retaliation, nullptr, nullptr, false);
+    EXPECT_EQ(Names(armour.GetAlwaysList()), Names(weapon.GetAlwaysList()));
+    EXPECT_EQ(armour.GetAlwaysList().size(), 1u);
 }
 
 TEST(DamageAttributeStore, LevelOneGroupChanceComesFromTheSuffixThenThePrefixThenTheList) {
