@@ -1,0 +1,344 @@
+#include "Game/Rules/GameEngine.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
+#include "Engine/Network/GameInfo.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Utility/Unicode.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace GAME {
+
+GameEngine* gGameEngine = nullptr;
+
+GameEngine::GameEngine() {
+    // The members above are built empty in declaration order; what follows depends on them.
+    creatureDeathHandler_.SetOwner(nullptr);
+    random_.Seed(static_cast<uint32_t>(std::time(nullptr)));
+    ResetTutorialState();
+    ReadConstants(kRecordName);
+    overlayColour_ = {1.0f, 1.0f, 1.0f, 0.0f};
+    ClearWorldNotReady();
+    // TODO(wiring): GameEngineNetworkInterface: create the outbound and inbound interfaces, then
+    // the base server module, the full server module and the client module, each given the
+    // address of the current-interface pointer.
+    // TODO(wiring): TeamRelation: created here, then the PartyManager and the TradeManager.
+    SetSinglePlayerMode();
+    creatureDeathHandler_.SetOwner(this);
+    // The class-name tags, race tags and action filter are constant tables (GameConstants.cpp).
+    savingEnabled_ = true;
+    transferActive_ = false;
+    pendingTransfers_ = 0;
+}
+
+GameEngine::~GameEngine() {
+    creatureDeathHandler_.SetOwner(nullptr);
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t* id : {&purchaseSoundId_, &saleSoundId_}) {
+        if (Object* sound = objects.GetObject(*id); sound != nullptr) {
+            objects.DestroyObject(sound, __FILE__, __LINE__);
+        }
+        *id = 0;
+    }
+}
+
+// ---- Modes and the local player ----------------------------------------------------------------
+
+void GameEngine::SetSinglePlayerMode() {
+    mode_ = GameNetworkMode::SinglePlayer;
+    // TODO(wiring): GameEngineNetworkInterface: current interface = inbound interface; client
+    // module; full server module.
+}
+
+void GameEngine::SetServerMode() {
+    mode_ = GameNetworkMode::Server;
+    // TODO(wiring): GameEngineNetworkInterface: current interface = outbound interface; client
+    // module; full server module.
+}
+
+void GameEngine::SetClientMode() {
+    mode_ = GameNetworkMode::Client;
+    // TODO(wiring): GameEngineNetworkInterface: current interface = outbound interface; client
+    // module; server module base.
+}
+
+GameEngineNetworkInterface* GameEngine::GetNetworkInterface() const {
+    // TODO(wiring): GameEngineNetworkInterface: the current interface.
+    return nullptr;
+}
+
+GameEngineInboundInterface* GameEngine::GetInboundInterface() const {
+    // TODO(wiring): GameEngineInboundInterface: the owned inbound interface.
+    return nullptr;
+}
+
+GameEngineClientServicesModule* GameEngine::GetClientServicesModule() const {
+    // TODO(wiring): GameEngineClientServicesModule: the current client module.
+    return nullptr;
+}
+
+GameEngineServerServicesModuleBase* GameEngine::GetServerServicesModule() const {
+    // TODO(wiring): GameEngineServerServicesModule: the current server module.
+    return nullptr;
+}
+
+PlayerManagerClient* GameEngine::GetPlayerManagerClient() const {
+    // TODO(wiring): PlayerManagerClient: the current client module's player manager.
+    return nullptr;
+}
+
+bool GameEngine::IsServerAuthority() const {
+    // The full server module, the one with a player manager, is current in single player and on
+    // a host.
+    // TODO(wiring): GameEngineServerServicesModule: ask the current module for its player manager.
+    return mode_ != GameNetworkMode::Client;
+}
+
+uint32_t GameEngine::GetLocalPlayerId() const {
+    // TODO(wiring): PlayerManagerClient: its local player id.
+    return 0;
+}
+
+Player* GameEngine::GetLocalPlayer() const {
+    const uint32_t id = GetLocalPlayerId();
+    if (id == 0) {
+        return nullptr;
+    }
+    // TODO(wiring): Player: the object manager's lookup of the id as a Player.
+    return nullptr;
+}
+
+// ---- Frame and game ----------------------------------------------------------------------------
+
+void GameEngine::Update(int32_t elapsedMs) {
+    Player* localPlayer = GetLocalPlayer();
+    UpdateHintTimers(elapsedMs, localPlayer);
+    // TODO(wiring): PartyManager: PartyManager::Update.
+    UpdatePendingPortal();
+    UpdateMusicWatch();
+    // The shared source moves on every frame, so that draws depend on when they happen.
+    (void)random_.RandomInt(0, 100);
+    UpdatePendingBan();
+    // TODO(wiring): GameActivityList: GameActivityList::Update with the elapsed time.
+    // TODO(wiring): Player: with a local player, its coordinates to the sector environment
+    // (SetViewerPosition, then the update for the position), the view frustum there, and its
+    // level into the game description.
+    // TODO(wiring): TradeManager: TradeManager::Update.
+    // TODO(wiring): QuestRepository: QuestRepository::Update with the elapsed time.
+    // TODO(wiring): GameEngineServerServicesModule: the current server module's update, then the
+    // current client module's.
+}
+
+void GameEngine::UpdatePendingPortal() {
+    if (!pendingPortal_.pending || messages_.CountReplies(kPortalQuestionType) == 0) {
+        return;
+    }
+    const uint64_t reply = messages_.TakeReply(kPortalQuestionType);
+    if (ReplyAnswer(reply)) {
+        SendPortal(pendingPortal_.position, pendingPortal_.ownerId, pendingPortal_.portalId, pendingPortal_.mapName, 0);
+    }
+    pendingPortal_ = PendingPortal();
+}
+
+void GameEngine::UpdatePendingBan() {
+    if (pendingBanTarget_ == 0 || messages_.CountReplies(kBanQuestionType) == 0) {
+        return;
+    }
+    const uint64_t reply = messages_.TakeReply(kBanQuestionType);
+    const uint32_t target = pendingBanTarget_;
+    pendingBanTarget_ = 0;
+    if (ReplyAnswer(reply)) {
+        AskBanPlayer(target, false);
+    }
+}
+
+void GameEngine::UpdateMusicWatch() {
+    // TODO(wiring): Player: the jukebox's watched player and monster are looked up as Player and
+    // Monster; gone or no longer alive sets the jukebox's gone flags.
+}
+
+void GameEngine::ClearGame() {
+    // TODO(wiring): PlayerManagerServer: PlayerManagerServer::Clear, then PlayerManagerClient::Clear.
+    joinedMonsters_.clear();
+    if (gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
+        gEngine->GetEnvironmentManager()->Reset();
+    }
+    placedUniqueCreatures_.clear();
+    portals_.clear();
+    // A question asked in this game must not be answered in the next one: its position lies in
+    // a destroyed region and its player may be gone.
+    pendingPortal_ = PendingPortal();
+    pendingBanTarget_ = 0;
+    messages_.RemoveType(kPortalQuestionType);
+    messages_.RemoveType(kBanQuestionType);
+    // TODO(wiring): GameActivityList: GameActivityList::Clear.
+    // TODO(wiring): GameCamera: GameCamera::Reset with 1.
+}
+
+void GameEngine::ResetWorld() {
+    // TODO(wiring): GameCamera: placed at the origin of no region first.
+    if (gEngine != nullptr) {
+        gEngine->ResetWorld();
+    }
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+}
+
+void GameEngine::ResumeQuests() {
+    // TODO(wiring): QuestRepository: ApplyStoredTriggerStates, SendQueuedRewards and
+    // CompleteStartedAnimations, in that order.
+}
+
+void GameEngine::SetWorldReady(bool ready, int32_t kind) {
+    if (kind >= 0 && kind < static_cast<int32_t>(worldNotReady_.size())) {
+        worldNotReady_[static_cast<size_t>(kind)] = !ready;
+    }
+}
+
+bool GameEngine::IsWorldReady() const {
+    return std::none_of(worldNotReady_.begin(), worldNotReady_.end(), [](bool notReady) { return notReady; });
+}
+
+bool GameEngine::IsPlayerInputBlocked() const {
+    const Player* player = GetLocalPlayer();
+    if (player == nullptr || loadingScreenShown_) {
+        return true;
+    }
+    // TODO(wiring): Player: blocked unless its life state is Alive (2); otherwise its teleporting
+    // flag.
+    return true;
+}
+
+// ---- Services and objects ----------------------------------------------------------------------
+
+uint32_t GameEngine::GenerateRandomSeed() {
+    return static_cast<uint32_t>(random_.RandomInt(kSeedMin, kSeedMax)) & 0xFFFFu;
+}
+
+int32_t GameEngine::GetDifficulty() const {
+    return gEngine != nullptr ? gEngine->GetGameInfo().GetDifficulty() : 0;
+}
+
+void GameEngine::SetDifficulty(int32_t difficulty) {
+    if (gEngine != nullptr) {
+        gEngine->GetGameInfo().SetDifficulty(difficulty);
+    }
+}
+
+GameCamera* GameEngine::GetCamera() const {
+    // TODO(wiring): GameCamera: the owned camera.
+    return nullptr;
+}
+
+void GameEngine::SetCameraTarget(Entity* /*entity*/) {
+    // TODO(wiring): GameCamera: GameCamera::SetFollowedEntity.
+}
+
+WorldFrustum GameEngine::ComputeViewFrustum(const WorldCoords& /*coords*/) const {
+    // TODO(wiring): GameCamera: a temporary camera placed at the coordinates, updated once, gives
+    // the frustum of a 1024 by 768 view at (0, 0).
+    return WorldFrustum();
+}
+
+Jukebox& GameEngine::GetJukebox() const {
+    return Jukebox::Get();
+}
+
+PartyManager* GameEngine::GetPartyManager() const {
+    // TODO(wiring): PartyManager: the owned party manager.
+    return nullptr;
+}
+
+TradeManager* GameEngine::GetTradeManager() const {
+    // TODO(wiring): TradeManager: the owned trade manager.
+    return nullptr;
+}
+
+TeamRelation* GameEngine::GetTeamTable() const {
+    // TODO(wiring): TeamRelation: the owned team table.
+    return nullptr;
+}
+
+const LoadTable& GameEngine::GetGameEngineTable() const {
+    return ObjectManager::Instance().LoadTable(kRecordName);
+}
+
+bool GameEngine::SavePlayer() {
+    if (!savingEnabled_) {
+        return true;
+    }
+    // TODO(wiring): GameUIInterface: GameUIInterface::SavePlayer of the registered interface.
+    return false;
+}
+
+bool GameEngine::SaveQuests(int32_t /*value*/) {
+    if (!savingEnabled_) {
+        return true;
+    }
+    // TODO(wiring): GameUIInterface: GameUIInterface::SaveQuests of the registered interface.
+    return false;
+}
+
+bool GameEngine::SavePlayerForDifficulty(int32_t /*difficulty*/) {
+    // TODO(wiring): GameUIInterface: GameUIInterface::SavePlayerForDifficulty of the registered
+    // interface.
+    return false;
+}
+
+void GameEngine::SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {
+    GAME::SetMessageCallback(callback, flag1, flag2);
+}
+
+void GameEngine::AddJoinedMonster(uint32_t id) {
+    if (!IsJoinedMonster(id)) {
+        joinedMonsters_.push_back(id);
+    }
+}
+
+void GameEngine::RemoveJoinedMonster(uint32_t id) {
+    std::erase(joinedMonsters_, id);
+}
+
+bool GameEngine::IsJoinedMonster(uint32_t id) const {
+    return std::find(joinedMonsters_.begin(), joinedMonsters_.end(), id) != joinedMonsters_.end();
+}
+
+std::wstring GameEngine::GetGameTitle() const {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    if (gEngine == nullptr) {
+        return texts.Format("SimpleStringFormat", texts.LookupTag("tagDefaultMap"));
+    }
+    const GameInfo& info = gEngine->GetGameInfo();
+    // The map of a game is the custom content it mounted; the bundled world has none.
+    std::wstring map;
+    info.GetModName(map);
+    if (map.empty()) {
+        return texts.Format("SimpleStringFormat", texts.LookupTag("tagDefaultMap"));
+    }
+    const std::string& level = info.GetLevelName();
+    const size_t slash = level.rfind('/');
+    const std::string part = slash == std::string::npos ? level : level.substr(slash + 1);
+    return map + L" ~ " + Utf8ToWide(part);
+}
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+GameEngine* CreateGameEngine() {
+    if (gGameEngine == nullptr) {
+        gGameEngine = new GameEngine();
+        GameEngine::RegisterEntityGroups();
+    }
+    return gGameEngine;
+}
+
+void DestroyGameEngine() {
+    delete gGameEngine;
+    gGameEngine = nullptr;
+}
+
+} // namespace GAME

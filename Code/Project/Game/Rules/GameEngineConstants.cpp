@@ -1,0 +1,227 @@
+// The game constants and the progression equations of the GameEngine.
+#include "Game/Rules/GameEngine.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundPak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace GAME {
+
+namespace {
+
+uint32_t CreateSound(const std::string& recordName) {
+    if (recordName.empty()) {
+        return 0;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* object = objects.CreateObjectFromFile(recordName);
+    if (object == nullptr) {
+        return 0;
+    }
+    if (!object->IsA<SoundPak>()) {
+        objects.DestroyObject(object, __FILE__, __LINE__);
+        return 0;
+    }
+    return object->GetObjectId();
+}
+
+std::unique_ptr<DesignerEquation_Algebra> ParseEquation(const std::string& text, const char* key,
+                                                        EquationInterface_Algebra* variables) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    auto equation = std::make_unique<DesignerEquation_Algebra>();
+    if (!equation->Parse(text, variables)) {
+        Engine::Log(Engine::kLogError, "-=- GameEngine Equation load failure : %s ", key);
+        return nullptr;
+    }
+    return equation;
+}
+
+} // namespace
+
+void GameEngine::ReadConstants(std::string_view recordName) {
+    const LoadTable& record = ObjectManager::Instance().LoadTable(recordName);
+    constants_.Read(record);
+
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t* id : {&purchaseSoundId_, &saleSoundId_}) {
+        if (Object* sound = objects.GetObject(*id); sound != nullptr) {
+            objects.DestroyObject(sound, __FILE__, __LINE__);
+        }
+        *id = 0;
+    }
+    purchaseSoundId_ = CreateSound(constants_.marketPurchaseSound);
+    saleSoundId_ = CreateSound(constants_.marketSaleSound);
+
+    experienceEquation_ = ParseEquation(constants_.experienceEquation, "experienceEquation", this);
+    deathPenaltyEquation_ = ParseEquation(constants_.deathPenaltyEquation, "deathPenaltyEquation", this);
+
+    // TODO(wiring): GameCamera: default and current distance from "CameraDistanceDefault", default
+    // pitch in degrees and current pitch in radians from "CameraPitchDefault", then the limits.
+    // TODO(wiring): AttributePak: the monster, player and pet packs load the records named.
+}
+
+void GameEngine::PlaySound(uint32_t soundId) {
+    if (SoundPak* sound = ObjectManager::Instance().GetObject<SoundPak>(soundId); sound != nullptr) {
+        sound->Play(true, nullptr, 1.0f);
+    }
+}
+
+void GameEngine::PlayPurchaseSound() {
+    PlaySound(purchaseSoundId_);
+}
+
+void GameEngine::PlaySaleSound() {
+    PlaySound(saleSoundId_);
+}
+
+const std::wstring& GameEngine::GetRarityColor(int32_t rarity) const {
+    return constants_.GetRarityDisplay(rarity).colour;
+}
+
+int32_t GameEngine::GetRarityTextStyle(int32_t rarity) const {
+    return constants_.GetRarityDisplay(rarity).textStyle;
+}
+
+const std::string& GameEngine::GetRaritySparkle(int32_t rarity) const {
+    return constants_.GetRarityDisplay(rarity).sparkle;
+}
+
+void GameEngine::GetCreatureLootModifiers(int32_t classification, LootRandomizerModifiers& out) const {
+    if (const LootRandomizerModifiers* found = constants_.FindCreatureLootModifiers(classification)) {
+        out = *found;
+    }
+}
+
+void GameEngine::GetChestLootModifiers(int32_t classification, LootRandomizerModifiers& out) const {
+    if (const LootRandomizerModifiers* found = constants_.FindChestLootModifiers(classification)) {
+        out = *found;
+    }
+}
+
+AttributePak* GameEngine::GetMonsterAttributePak() const {
+    // TODO(wiring): AttributePak: the owned monster pack.
+    return nullptr;
+}
+
+AttributePak* GameEngine::GetPlayerAttributePak() const {
+    // TODO(wiring): AttributePak: the owned player pack.
+    return nullptr;
+}
+
+AttributePak* GameEngine::GetPetAttributePak() const {
+    // TODO(wiring): AttributePak: the owned pet pack.
+    return nullptr;
+}
+
+// ---- Balance level and progression -------------------------------------------------------------
+
+void GameEngine::SetBalanceLevel(int32_t level) {
+    balanceLevel_ = level;
+    GameEvent_GameBalanceLevel event;
+    event.balanceLevel = level;
+    EventManager::Instance()->SendEvent(event, "GameEvent_GameBalanceLevel");
+}
+
+std::string_view GameEngine::GetDifficultyName(int32_t difficulty) {
+    switch (difficulty) {
+    case 0:
+        return "Normal";
+    case 1:
+        return "Epic";
+    case 2:
+        return "Legendary";
+    default:
+        return "Invalid";
+    }
+}
+
+void GameEngine::GetPlayerLevelStats(PlayerLevelStats& out) const {
+    // TODO(wiring): PlayerManagerClient: PlayerManagerClient::GetLevelStats fills the average,
+    // lowest, highest and count over the listed players.
+    out.averagePlayerLevel = 0;
+    out.minPlayerLevel = 0;
+    out.maxPlayerLevel = 0;
+    out.numberOfPlayers = 0;
+    out.difficulty = static_cast<uint32_t>(GetDifficulty());
+}
+
+uint32_t GameEngine::ToUnsignedRounded(float value) {
+    // The larger of the value and 0, plus one half, truncated; a value too large to hold, or not a
+    // number, saturates instead of wrapping.
+    const float rounded = std::max(value, 0.0f) + 0.5f;
+    if (!(rounded < static_cast<float>(std::numeric_limits<uint32_t>::max()))) {
+        return std::isnan(value) ? 0u : std::numeric_limits<uint32_t>::max();
+    }
+    return static_cast<uint32_t>(rounded);
+}
+
+void GameEngine::SetEquationValues(uint32_t monsterLevel, uint32_t averagePartyLevel, uint32_t monsterExperience,
+                                   uint32_t currentPlayerLevel) {
+    monsterLevel_ = monsterLevel;
+    averagePartyLevel_ = averagePartyLevel;
+    monsterExperience_ = monsterExperience;
+    currentPlayerLevel_ = currentPlayerLevel;
+}
+
+uint32_t GameEngine::ComputeKillExperience(uint32_t monsterLevel, uint32_t /*playerId*/, uint32_t monsterExperience) {
+    // TODO(wiring): PlayerManagerClient: the average party level is GetPartyLevel of the player.
+    averagePartyLevel_ = 0;
+    monsterLevel_ = monsterLevel;
+    monsterExperience_ = monsterExperience;
+    GetPlayerLevelStats(levelStats_);
+    if (experienceEquation_ == nullptr) {
+        return monsterExperience;
+    }
+    return ToUnsignedRounded(experienceEquation_->Evaluate());
+}
+
+int32_t GameEngine::ComputeDeathPenalty(const Player& /*player*/, uint32_t /*killerId*/) {
+    monsterLevel_ = 0;
+    monsterExperience_ = 0;
+    // TODO(wiring): Character: a killer that is a character gives its level and experience
+    // points; the dying player's level becomes the current player level.
+    GetPlayerLevelStats(levelStats_);
+    int64_t value = 0;
+    if (deathPenaltyEquation_ != nullptr) {
+        value = ToUnsignedRounded(deathPenaltyEquation_->Evaluate());
+    }
+    // Raised to the minimum and then lowered to the maximum, so that the maximum wins when the
+    // bounds cross.
+    value = std::max<int64_t>(value, constants_.deathPenaltyMin);
+    value = std::min<int64_t>(value, constants_.deathPenaltyMax);
+    return static_cast<int32_t>(value);
+}
+
+bool GameEngine::GetVariable(const std::string& name, float& value) {
+    value = 0.0f;
+    const struct {
+        const char* name;
+        uint32_t value;
+    } variables[] = {
+        {"averagePlayerLevel", levelStats_.averagePlayerLevel},
+        {"minPlayerLevel", levelStats_.minPlayerLevel},
+        {"maxPlayerLevel", levelStats_.maxPlayerLevel},
+        {"numberOfPlayers", levelStats_.numberOfPlayers},
+        {"gameDifficultyDV", levelStats_.difficulty},
+        {"monsterLevel", monsterLevel_},
+        {"monsterExperience", monsterExperience_},
+        {"averagePartyLevel", averagePartyLevel_},
+        {"currentPlayerLevel", currentPlayerLevel_},
+    };
+    for (const auto& variable : variables) {
+        if (name == variable.name) {
+            value = static_cast<float>(variable.value);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace GAME

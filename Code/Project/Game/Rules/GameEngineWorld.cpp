@@ -1,0 +1,465 @@
+// Entity groups and proxy picks, actor queries, skill profiles and item sets, player portals, the
+// damage record and the forwarding of game-wide changes of the GameEngine.
+#include "Game/Rules/GameEngine.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
+#include "Engine/Entities/EntityGroup.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Utility/Format.h"
+
+#include <algorithm>
+
+namespace GAME {
+
+namespace {
+
+/// The key under which a group keeps its pick: its tag, or its id when it has none, so that the
+/// many groups that share a name each pick on their own.
+std::string GroupKey(const EntityGroup& group) {
+    if (!group.GetTag().empty()) {
+        return "tag:" + group.GetTag();
+    }
+    const UniqueId& id = group.GetId();
+    return Format("id:%08x%08x%08x%08x", id.GetWord(0), id.GetWord(1), id.GetWord(2), id.GetWord(3));
+}
+
+/// The actor's first group, read under the registry's lock.
+EntityGroup* FirstGroup(Actor& actor) {
+    EntityGroupRegistry& registry = EntityGroupRegistry::Get();
+    std::vector<int> groups;
+    registry.Lock();
+    registry.FindGroupsContaining(actor.GetUniqueId(), groups);
+    EntityGroup* first = groups.empty() ? nullptr : registry.GetGroup(static_cast<size_t>(groups.front()));
+    registry.Unlock();
+    return first;
+}
+
+} // namespace
+
+// ---- Entity groups and proxy picks -------------------------------------------------------------
+
+void GameEngine::RegisterEntityGroups() {
+    // TODO(wiring): EntityGroupRegistry: the named groups and their class filters ("Unified
+    // Proxies", "Unique Proxies", "Any Entity", "Decorations", "Monsters And Weapons", "Patrol
+    // Points", "Patrollers", "ProxyPatrollers", "Wander Points", "Npc Wanderers",
+    // "TeleportShrine", "RespawnShrine", "Bandari", "Bandari Teleport Points", "Terracotta
+    // Warriors") are registered once the registry takes class filters.
+}
+
+ProxyGroupKind GameEngine::GetProxyGroupKind(Actor& actor) const {
+    EntityGroupRegistry& registry = EntityGroupRegistry::Get();
+    std::vector<int> groups;
+    ProxyGroupKind kind = ProxyGroupKind::None;
+    registry.Lock();
+    registry.FindGroupsContaining(actor.GetUniqueId(), groups);
+    for (int index : groups) {
+        const EntityGroup* group = registry.GetGroup(static_cast<size_t>(index));
+        if (group == nullptr) {
+            continue;
+        }
+        if (group->GetName() == kUnifiedProxies) {
+            kind = ProxyGroupKind::Unified;
+            break;
+        }
+        if (group->GetName() == kUniqueProxies) {
+            kind = ProxyGroupKind::Unique;
+            break;
+        }
+    }
+    registry.Unlock();
+    return kind;
+}
+
+bool GameEngine::IsChosenGroupMember(Actor& actor) {
+    const EntityGroup* group = FirstGroup(actor);
+    if (group == nullptr) {
+        return false;
+    }
+    const std::string key = GroupKey(*group);
+    if (const auto it = chosenMembers_.find(key); it != chosenMembers_.end()) {
+        return it->second == actor.GetUniqueId();
+    }
+    const std::vector<UniqueId> members = group->GetMembers();
+    if (members.empty()) {
+        return false;
+    }
+    const int32_t pick = random_.RandomInt(0, static_cast<int32_t>(members.size()) - 1);
+    const UniqueId& chosen = members[static_cast<size_t>(std::clamp<int32_t>(pick, 0, int32_t(members.size()) - 1))];
+    chosenMembers_[key] = chosen;
+    return chosen == actor.GetUniqueId();
+}
+
+bool GameEngine::GetGroupChoice(Actor& actor, int32_t& out) const {
+    const EntityGroup* group = FirstGroup(actor);
+    if (group == nullptr) {
+        return false;
+    }
+    const std::string key = GroupKey(*group);
+    CriticalSectionLock guard(groupPickLock_);
+    const auto it = groupChoices_.find(key);
+    if (it == groupChoices_.end()) {
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+void GameEngine::SetGroupChoice(Actor& actor, int32_t value) {
+    const EntityGroup* group = FirstGroup(actor);
+    if (group == nullptr) {
+        return;
+    }
+    const std::string key = GroupKey(*group);
+    CriticalSectionLock guard(groupPickLock_);
+    groupChoices_[key] = value;
+}
+
+void GameEngine::AddPlacedUniqueCreature(const std::string& recordName) {
+    placedUniqueCreatures_.insert(recordName);
+}
+
+void GameEngine::RemovePlacedUniqueCreature(const std::string& recordName) {
+    placedUniqueCreatures_.erase(recordName);
+}
+
+bool GameEngine::IsUniqueCreaturePlaced(const std::string& recordName) const {
+    return placedUniqueCreatures_.contains(recordName);
+}
+
+// ---- Actor queries -----------------------------------------------------------------------------
+
+// TODO(wiring): Character: the five actor queries keep the world's candidates that are living,
+// targetable characters past their initial update, no non-player characters, allied (no barriers)
+// or hostile to the team, and draw the debug sphere when asked.
+void GameEngine::GetActorsInRadius(const Team& /*team*/, const WorldVec3& /*position*/, std::vector<uint32_t>& /*out*/,
+                                   uint32_t /*excludedId*/, bool /*allies*/, float /*radius*/) {}
+
+void GameEngine::GetActorsInRadiusAnySide(const Team& /*team*/, const WorldVec3& /*position*/,
+                                          std::vector<uint32_t>& /*out*/, uint32_t /*excludedId*/, float /*radius*/) {}
+
+void GameEngine::GetActorsInRadiusByDistance(const Team& /*team*/, const WorldVec3& /*position*/,
+                                             std::vector<uint32_t>& /*out*/, uint32_t /*excludedId*/, bool /*allies*/,
+                                             float /*radius*/) {}
+
+void GameEngine::GetActorsOnRay(const Team& /*team*/, const WorldRay& /*ray*/, std::vector<uint32_t>& /*out*/,
+                                uint32_t /*excludedId*/, bool /*allies*/, float /*length*/) {}
+
+void GameEngine::GetActorsInCone(const Team& /*team*/, const WorldVec3& /*position*/, const Vec3& /*direction*/,
+                                 std::vector<uint32_t>& /*out*/, uint32_t /*excludedId*/, bool /*allies*/,
+                                 float /*angleDegrees*/, float /*length*/) {}
+
+void GameEngine::CollectMapMarkers(std::vector<MapMarker>& /*out*/, const WorldFrustum& /*frustum*/) {
+    // TODO(wiring): PlayerManagerClient: the entities in the frustum add their markers, then one
+    // marker per listed player, flagged as a party mate when it shares the local player's party.
+}
+
+uint32_t GameEngine::PickRandomTarget(const std::vector<uint32_t>& candidates, const std::vector<uint32_t>& excluded) {
+    std::vector<uint32_t> left;
+    for (uint32_t id : candidates) {
+        if (std::find(excluded.begin(), excluded.end(), id) == excluded.end()) {
+            left.push_back(id);
+        }
+    }
+    if (left.empty()) {
+        return 0;
+    }
+    const int32_t pick = random_.RandomInt(0, static_cast<int32_t>(left.size()) - 1);
+    return left[static_cast<size_t>(std::clamp<int32_t>(pick, 0, static_cast<int32_t>(left.size()) - 1))];
+}
+
+// ---- Skill profiles, item sets and skill texts -------------------------------------------------
+
+SkillProfile* GameEngine::GetOrCreateSkillProfile(const Md5Digest& /*skillKey*/, const LoadTable& /*record*/) {
+    // TODO(wiring): SkillProfile: under the skill-profile lock, the cached profile of the key, or a
+    // new one loaded from the record and cached.
+    return nullptr;
+}
+
+SkillProfile* GameEngine::FindSkillProfile(const Md5Digest& /*skillKey*/) {
+    // TODO(wiring): SkillProfile: the cached profile under the skill-profile lock, else the default.
+    return nullptr;
+}
+
+SkillProfile* GameEngine::GetDefaultSkillProfile() const {
+    // TODO(wiring): SkillProfile: the embedded default profile.
+    return nullptr;
+}
+
+int32_t GameEngine::GetMasteryTierLevel(int32_t tier) const {
+    const std::vector<int32_t>& tiers = constants_.masteryTierLevels;
+    if (tier <= 0 || tiers.empty()) {
+        return 0;
+    }
+    const size_t index = std::min(static_cast<size_t>(tier - 1), tiers.size() - 1);
+    return tiers[index];
+}
+
+void GameEngine::RegisterItemSet(const std::string& /*recordName*/) {
+    // TODO(wiring): ItemSet: a set not yet known is created, loaded from its record and kept.
+}
+
+ItemSet* GameEngine::GetItemSet(const std::string& /*recordName*/) const {
+    // TODO(wiring): ItemSet: the kept set of the record.
+    return nullptr;
+}
+
+void GameEngine::BuildSkillButtonText(const Skill* /*skill*/, std::vector<DescriptionLine>& /*lines*/,
+                                      const std::array<bool, 9>* /*flags*/, bool /*suppressNextLevel*/,
+                                      bool /*reclaimMode*/, int32_t /*reclaimCost*/) {
+    // TODO(wiring): Skill: the skill's description, current-level and next-level lines, then the
+    // requirement line of the button's situation.
+}
+
+void GameEngine::BuildSkillHotSlotText(const Skill& /*skill*/, std::vector<DescriptionLine>& /*lines*/) {
+    // TODO(wiring): Skill: the skill's description and current-level lines and its use status.
+}
+
+// ---- Player portals ----------------------------------------------------------------------------
+
+void GameEngine::OpenPortal() {
+    // TODO(wiring): Player: with a local player and no pending request, ask "tagPortalDialog" when it
+    // already owns a portal (keeping the request), else send the new portal at once.
+}
+
+void GameEngine::AddPortal(const WorldCoords& position, uint32_t ownerId, uint32_t portalId,
+                           const std::string& mapName) {
+    if (IsPortal(portalId)) {
+        return;
+    }
+    RemovePlayerPortal(ownerId);
+    portals_.push_back({portalId, ownerId, position, mapName});
+    // TODO(wiring): FixedItemTeleport: on the machine that runs the rules, with the position's
+    // level loaded, the teleporter of kPortalRecord is made under the portal id and placed there.
+}
+
+void GameEngine::RemovePortal(uint32_t id) {
+    std::erase_if(portals_, [id](const PlayerPortal& portal) { return portal.portalId == id || portal.ownerId == id; });
+}
+
+void GameEngine::RemovePlayerPortal(uint32_t ownerId) {
+    std::erase_if(portals_, [ownerId](const PlayerPortal& portal) { return portal.ownerId == ownerId; });
+}
+
+void GameEngine::ClosePortal(uint32_t /*id*/) {
+    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::RemovePortal.
+}
+
+void GameEngine::SendPlayerPortals(uint32_t recipientId) {
+    for (const PlayerPortal& portal : portals_) {
+        SendPortal(portal.position, portal.ownerId, portal.portalId, portal.mapName, recipientId);
+    }
+}
+
+void GameEngine::SendPortal(const WorldCoords& /*position*/, uint32_t /*ownerId*/, uint32_t /*portalId*/,
+                            const std::string& /*mapName*/, uint32_t /*recipientId*/) {
+    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::AddPortal.
+}
+
+bool GameEngine::HasLocalPortal() const {
+    const uint32_t local = GetLocalPlayerId();
+    return local != 0 && std::any_of(portals_.begin(), portals_.end(),
+                                     [local](const PlayerPortal& portal) { return portal.ownerId == local; });
+}
+
+int32_t GameEngine::GetLocalPortalZone() const {
+    // TODO(wiring): ZoneManager: the zone of the region of the local player's first portal.
+    return 0;
+}
+
+bool GameEngine::IsPortal(uint32_t id) const {
+    return FindPortal(id) != nullptr;
+}
+
+const PlayerPortal* GameEngine::FindPortal(uint32_t portalId) const {
+    const auto it = std::find_if(portals_.begin(), portals_.end(),
+                                 [portalId](const PlayerPortal& portal) { return portal.portalId == portalId; });
+    return it != portals_.end() ? &*it : nullptr;
+}
+
+// ---- Creature death and damage record ----------------------------------------------------------
+
+void GameEngine::RecordDamage(uint32_t victimId, uint32_t attackerId, float damage) {
+    if (!IsServerAuthority()) {
+        return;
+    }
+    // TODO(wiring): Player: damage to a Player is not recorded.
+    // TODO(wiring): Monster: a monster's hits are credited to its master (Monster::GetMasterId).
+    std::vector<DamageEntry>& entries = damageRecord_[victimId];
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [attackerId](const DamageEntry& entry) { return entry.attackerId == attackerId; });
+    if (it != entries.end()) {
+        it->damage += damage;
+    } else {
+        entries.push_back({attackerId, damage});
+    }
+}
+
+float GameEngine::GetTotalDamageTaken(uint32_t victimId) const {
+    const auto it = damageRecord_.find(victimId);
+    if (it == damageRecord_.end()) {
+        return 0.0f;
+    }
+    float total = 0.0f;
+    for (const DamageEntry& entry : it->second) {
+        total += entry.damage;
+    }
+    return total;
+}
+
+float GameEngine::GetDamageDealt(uint32_t attackerId, uint32_t victimId) const {
+    const auto it = damageRecord_.find(victimId);
+    if (it == damageRecord_.end()) {
+        return 0.0f;
+    }
+    float dealt = 0.0f;
+    for (const DamageEntry& entry : it->second) {
+        if (entry.attackerId == attackerId) {
+            dealt += entry.damage;
+        }
+    }
+    return dealt;
+}
+
+float GameEngine::GetDamageShare(uint32_t attackerId, uint32_t victimId) const {
+    const float total = GetTotalDamageTaken(victimId);
+    const float dealt = GetDamageDealt(attackerId, victimId);
+    if (total == 0.0f || dealt == 0.0f) {
+        return 0.0f;
+    }
+    return dealt / total;
+}
+
+void GameEngine::ClearDamageRecord(uint32_t victimId) {
+    if (IsServerAuthority()) {
+        damageRecord_.erase(victimId);
+    }
+}
+
+void GameEngine::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
+    if (!IsServerAuthority()) {
+        return;
+    }
+    // TODO(wiring): PlayerManagerServer: a Character that still exists gives a fresh award (source
+    // its id) at its position to PlayerManagerServer::DistributeBonus, credited to the killer's
+    // master when the killer is a pet.
+    damageRecord_.erase(event.deadId);
+}
+
+void GameEngine::ShareBonus(const Bonus& /*award*/, const WorldVec3& /*position*/, uint32_t /*earnerId*/) {
+    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::ShareBonus.
+}
+
+void GameEngine::ApplySharedBonus(const Bonus& /*award*/, const WorldVec3& /*position*/, uint32_t /*earnerId*/) {
+    // TODO(wiring): PlayerManagerServer: PlayerManagerServer::DistributeBonus.
+}
+
+// ---- Network forwarding, teleports and respawns ------------------------------------------------
+
+// TODO(wiring): GameEngineNetworkInterface: each forwarder passes its arguments to the current
+// interface's operation of the same role (CreateItem with owner 0 and flag 0 for the world form;
+// SendQuestMessage with the local player as sender; SendChat with a copy of the recipients).
+void GameEngine::CreateItemInWorld(const WorldCoords& /*position*/, const ItemReplicaInfo& /*item*/) {}
+void GameEngine::CreateItem(uint32_t /*ownerId*/, const WorldCoords& /*position*/, const ItemReplicaInfo& /*item*/,
+                            bool /*flag*/) {}
+
+void GameEngine::SpawnObject(const std::string& /*recordName*/, const WorldCoords& /*position*/, uint32_t objectId) {
+    if (objectId == 0) {
+        objectId = ObjectManager::Instance().NewObjectId();
+    }
+    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::SpawnObject with the id.
+}
+
+void GameEngine::SendQuestMessage(bool /*conditionSet*/, const std::vector<uint32_t>& /*data*/,
+                                  uint32_t /*receiverId*/) {}
+void GameEngine::SetPartyId(uint32_t /*playerId*/, uint32_t /*partyId*/) {}
+void GameEngine::SendPlayerMessage(uint32_t /*recipientId*/, uint32_t /*subjectPlayerId*/, bool /*chat*/,
+                                   const std::string& /*textTag*/) {}
+void GameEngine::SendPlayerText(uint32_t /*recipientId*/, int32_t /*kind*/, const std::wstring& /*text*/) {}
+void GameEngine::SendChatMessage(const std::wstring& /*sender*/, const std::wstring& /*text*/, uint32_t /*channel*/,
+                                 const std::vector<uint32_t>& /*recipients*/) {}
+void GameEngine::SendTaskToLocation(uint32_t /*creatureId*/, int32_t /*value*/, const WorldCoords& /*position*/,
+                                    bool /*flag*/) {}
+void GameEngine::SendPlayAnimation(uint32_t /*creatureId*/, int32_t /*value*/, bool /*flag1*/, bool /*flag2*/) {}
+void GameEngine::SendFireSkill(uint32_t /*creatureId*/, const std::string& /*skillRecord*/, uint32_t /*targetId*/,
+                               bool /*flag*/) {}
+void GameEngine::SendLockFixedItem(uint32_t /*fixedItemId*/, bool /*locked*/) {}
+
+void GameEngine::InviteToParty(uint32_t /*targetId*/, uint32_t /*inviterId*/) {
+    // TODO(wiring): PartyManager: "tagInviteSend" to the local player of a one-member party, else
+    // PartyManager::NotifyInviteSent; then the invitation through the network interface.
+}
+
+std::wstring GameEngine::GetPlayerName(uint32_t /*playerId*/) const {
+    // TODO(wiring): PlayerManagerClient: the listed player's name.
+    return {};
+}
+
+Player* GameEngine::GetPlayerOfSlot(int32_t /*networkSlot*/) const {
+    // TODO(wiring): PlayerManagerClient: the first listed player of the slot, looked up as a Player.
+    return nullptr;
+}
+
+void GameEngine::RemovePlayersOfSlot(int32_t /*networkSlot*/) {
+    // TODO(wiring): PlayerManagerServer: the slot's players leave the server list, then the client
+    // list.
+}
+
+void GameEngine::SendPartyResponse(uint32_t /*inviteeId*/, uint32_t /*inviterId*/, bool /*accepted*/) {
+    // TODO(multiplayer): a PartyRequestResponsePacket to the host.
+}
+
+void GameEngine::OpenSkillReclaim(uint32_t /*npcId*/) {
+    // TODO(wiring): GameUIInterface: GameUIInterface::OpenSkillReclaim of the registered interface.
+}
+
+MarketClient* GameEngine::GetOrCreateMarketClient(int32_t /*merchantId*/) {
+    // TODO(wiring): GameEngineClientServicesModule: its market client of the merchant.
+    return nullptr;
+}
+
+void GameEngine::RemoveMarketClient(int32_t /*merchantId*/) {
+    // TODO(wiring): GameEngineClientServicesModule: GameEngineClientServicesModule::RemoveMarketClient.
+}
+
+void GameEngine::StartTeleport(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {
+    // TODO(teleports): the teleport activity of the machine's kind, started and added to the list.
+}
+
+void GameEngine::TeleportLocalPlayer(float x, float y, float z) {
+    StartTeleport(GetLocalPlayerId(), x, y, z);
+}
+
+// TODO(multiplayer): the teleport, respawn and loader-state packets go through the engine's
+// connection manager to the host slots, to all, or to the host.
+void GameEngine::SendTeleportToOthers(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
+void GameEngine::SendTeleportToAll(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
+void GameEngine::SendTeleportToHost(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
+
+int32_t GameEngine::StartLocalRespawn(const RespawnPoint& /*point*/) {
+    // TODO(wiring): RespawnLocalServerActivity: the local respawn activity of the machine's kind,
+    // started and added to the running list at once; its id is answered.
+    return 0;
+}
+
+void GameEngine::StartRespawnForPlayer(uint32_t /*playerId*/, const RespawnPoint& /*point*/) {
+    // TODO(multiplayer): a RespawnNonLocalServerActivity for the client's player.
+}
+
+void GameEngine::RegisterRegionLoader(uint32_t regionId, NetworkRegionLoaderBase* loader) {
+    regionLoaders_.emplace_back(loader, regionId);
+}
+
+void GameEngine::UnregisterRegionLoader(NetworkRegionLoaderBase* loader) {
+    std::erase_if(regionLoaders_, [loader](const auto& entry) { return entry.first == loader; });
+}
+
+void GameEngine::DispatchRegionLoaderPacket(uint32_t /*regionId*/, const std::vector<uint8_t>& /*data*/) {
+    // TODO(wiring): NetworkRegionLoaderBase: the first registered loader of the region takes the data.
+}
+
+void GameEngine::SendLoaderStateToHost(int32_t /*first*/, int32_t /*second*/) {}
+void GameEngine::SendLoaderStateToAll(int32_t /*first*/, int32_t /*second*/) {}
+
+} // namespace GAME

@@ -1,0 +1,86 @@
+#include "Game/Rules/GameUtility.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/EntityGroup.h"
+#include "Engine/World/World.h"
+
+#include <cmath>
+
+namespace GAME {
+
+bool GetGroupMemberPosition(const UniqueId& id, WorldVec3& out) {
+    EntityGroupRegistry& registry = EntityGroupRegistry::Get();
+    registry.Lock();
+    const EntityGroup::MemberLocation* placement = registry.FindMemberLocation(id);
+    const EntityGroup::MemberLocation found = placement != nullptr ? *placement : EntityGroup::MemberLocation{};
+    registry.Unlock();
+    if (placement == nullptr || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+        return false;
+    }
+    // Any region of the world, loaded or not, may hold the placement.
+    Region* region = gEngine->GetWorld()->GetRegionById(found.region, false);
+    if (region == nullptr) {
+        return false;
+    }
+    out = WorldVec3(region, found.position);
+    return true;
+}
+
+WorldVec3 ComputeInterceptPoint(const WorldVec3& target, const Vec3& velocity, const WorldVec3& shooter, float speed,
+                                float extraTime) {
+    if (target.GetRegion() == nullptr || speed == 0.0f || shooter.GetRegion() == nullptr) {
+        return WorldVec3();
+    }
+    if (velocity.x == 0.0f && velocity.y == 0.0f && velocity.z == 0.0f) {
+        return target;
+    }
+    const Vec3 d = target - shooter;
+    const float a = Dot(velocity, velocity) - speed * speed;
+    const float b = 2.0f * Dot(velocity, d);
+    const float disc = b * b - 4.0f * a * Dot(d, d);
+    if (a > -0.0001f && a < 0.0001f) {
+        return WorldVec3();
+    }
+    auto moved = [&](float t) {
+        WorldVec3 at = target;
+        at.Translate(velocity * t, true);
+        return at;
+    };
+    if (disc < 0.0f) {
+        return WorldVec3();
+    }
+    if (disc == 0.0f) {
+        return moved(b / (-2.0f * a));
+    }
+    const float root = std::sqrt(disc);
+    const float t1 = (root - b) / (2.0f * a);
+    const float t2 = (-b - root) / (2.0f * a);
+    if (!(t1 >= 0.0f) && !(t2 >= 0.0f)) {
+        return WorldVec3();
+    }
+    float t = 0.0f;
+    if (t1 > 0.0f && t2 > 0.0f) {
+        t = std::min(t1, t2);
+    } else if (t1 > 0.0f) {
+        t = t1;
+    } else {
+        t = t2;
+    }
+    return moved(t + extraTime);
+}
+
+WorldVec3 ComputeProjectileAimPoint(const AimRequest& /*attack*/, float /*velocityFactor*/) {
+    // TODO(wiring): Character: with both characters found, the speed of the attacker's weapon's
+    // projectile (a temporary object of its record) and the target's velocity along its path give
+    // ComputeInterceptPoint from the attacker's position; a missing attacker or target gives no
+    // solution, as now.
+    return WorldVec3();
+}
+
+void AppendStyledLines(const std::vector<std::wstring>& lines, int32_t style, std::vector<DescriptionLine>& out) {
+    for (const std::wstring& line : lines) {
+        out.emplace_back(style, line, false);
+    }
+}
+
+} // namespace GAME
