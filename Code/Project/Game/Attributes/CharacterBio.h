@@ -1,0 +1,142 @@
+// A character's statistics and its two pools of play, life and mana. The bio rebuilds the
+// statistics every frame from its own record and from everything the character wears and knows,
+// regenerates life and mana by the equations of Records/Game/HealthManaRegen.dbr, feeds restores
+// kept in storage into the pools over time and drains burned mana. It also holds the character's
+// own attribute store and base resistances. Embedded in its character; main thread only.
+#pragma once
+
+#include "Engine/Text/DesignerEquation.h"
+#include "Game/Attributes/CharAttributeStore.h"
+#include "Game/Attributes/CharacterStats.h"
+#include "Game/Attributes/DefenseAttributeStore.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace GAME {
+
+class BinaryWriter;
+class Character;
+class CombatAttributeAccumulator;
+class IOStream;
+class LoadTable;
+class MemoryReader;
+class SharedEquation;
+
+/// A restore of life and mana: flat amounts and percentages of the maxima.
+struct BioRestore {
+    float life = 0.0f;
+    float lifePercent = 0.0f;
+    float mana = 0.0f;
+    float manaPercent = 0.0f;
+};
+
+class CharacterBio : public EquationInterface_Algebra {
+public:
+    static constexpr const char* kRegenRecord = "Records/Game/HealthManaRegen.dbr";
+
+    CharacterBio();
+    ~CharacterBio() override;
+    CharacterBio(const CharacterBio&) = delete;
+    CharacterBio& operator=(const CharacterBio&) = delete;
+
+    bool GetVariable(const std::string& name, float& value) override;
+
+    float GetCurrentLife() const { return life_ > 0.0f ? life_ : 0.0f; }
+    float GetCurrentMana() const { return mana_ > 0.0f ? mana_ : 0.0f; }
+    float GetStat(int32_t index) const { return stats_.GetTotal(index); }
+    float GetStatPercent(int32_t index) const { return stats_.GetPercent(index); }
+    float GetBioStat(int32_t index) const { return bioStats_.GetTotal(index); }
+    float GetMaxLife() const { return stats_.GetTotal(CharacterStat::Life); }
+    float GetMaxMana() const { return stats_.GetTotal(CharacterStat::Mana); }
+    /// The mana kept in reserve: r x (1 - p / 100).
+    float GetReservedMana() const;
+    bool IsTracking() const { return tracking_; }
+    /// The life ApplyRestore without storage would add.
+    float GetEffectiveHeal(const BioRestore& restore) const;
+
+    /// The bio store, the regeneration record and the base resistances.
+    void LoadFromRecord(const LoadTable& record);
+    void Initialize(Character* character);
+    void RebuildStats(Character* character);
+    /// Rebuilds and regenerates; 0 ms rebuilds (and rescales) only.
+    void Update(Character* character, int32_t elapsedMs);
+    void TakeDamage(float amount);
+    void AddManaDrain(float amount);
+    void AddManaToStorage(float amount);
+    void ApplyRestore(const BioRestore& restore, bool intoStorage);
+    void IncreaseBaseStat(int32_t stat, Character* character, float amount);
+    void DecreaseBaseStat(int32_t stat, Character* character, float amount);
+    void SetAcceleratedRegen(bool on) { acceleratedRegen_ = on; }
+    void RequestRefill() { refillRequested_ = true; }
+    void RequestRescale() { rescaleRequested_ = true; }
+    void MarkTracked() {
+        if (statsBuilt_) {
+            tracking_ = true;
+        }
+    }
+
+    /// Life (not below 0) and mana as whole numbers, the tracking byte, then the base values of
+    /// life, mana, strength, dexterity and intelligence.
+    void WriteReplication(BinaryWriter& writer) const;
+    /// False when the record is cut short; nothing is changed then.
+    bool ReadReplication(MemoryReader& reader, bool withBaseValues);
+    /// Five "temp" values in one block: strength, dexterity, intelligence, life, mana.
+    void Transfer(IOStream& stream);
+
+    float EvaluateLifeRegen(float lifeRegen, float lifeRegenMod, float elapsedTime);
+    float EvaluateManaRegen(float manaRegen, float manaRegenMod, float elapsedTime);
+    void ApplyBioAttributes(CharacterStats& stats) const;
+    void ApplyDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+
+    const CharAttributeStore_Bio& GetBioStore() const { return bioStore_; }
+    CharAttributeStore_Bio& GetBioStore() { return bioStore_; }
+    const CharacterStats& GetStats() const { return stats_; }
+    float GetLifeStorage() const { return lifeStorage_; }
+    float GetManaStorage() const { return manaStorage_; }
+    float GetManaDrain() const { return manaDrain_; }
+
+private:
+    /// The level the bio's own values apply at: the game difficulty plus 1.
+    uint32_t BioLevel() const;
+    float UsableMaxMana(float manaTotal) const;
+
+    float healthOverStorageLimit_ = 0.0f;
+    float healthFeedTimeMs_ = 0.0f;
+    float manaOverStorageLimit_ = 0.0f;
+    float manaFeedTimeMs_ = 0.0f;
+    float manaDrainTimeMs_ = 0.0f;
+    float life_ = 0.0f;
+    float lifeStorage_ = 0.0f;
+    float damageThisTick_ = 0.0f;
+    float acceleratedLifeRegenPercent_ = 0.0f;
+    bool acceleratedRegen_ = false;
+    float mana_ = 0.0f;
+    float manaStorage_ = 0.0f;
+    float manaDrain_ = 0.0f;
+    CharAttributeStore_Bio bioStore_;
+    CharacterStats stats_;
+    CharacterStats bioStats_;
+    std::shared_ptr<const SharedEquation> lifeRegenEquation_;
+    std::shared_ptr<const SharedEquation> manaRegenEquation_;
+    float elapsedTime_ = 0.0f;
+    float manaRegen_ = 0.0f;
+    float lifeRegen_ = 0.0f;
+    float manaRegenMod_ = 0.0f;
+    float lifeRegenMod_ = 0.0f;
+    float manaTotal_ = 0.0f;
+    float lifeTotal_ = 0.0f;
+    float intelligence_ = 0.0f;
+    uint32_t charLevel_ = 0;
+    DefenseAttributeStore_Character defenseStore_;
+    bool tracking_ = false;
+    bool refillRequested_ = false;
+    bool rescaleRequested_ = false;
+    float lastLifePercent_ = 0.0f;
+    bool lifePercentChanged_ = false;
+    float lastManaPercent_ = 0.0f;
+    bool manaPercentChanged_ = false;
+    bool statsBuilt_ = false;
+};
+
+} // namespace GAME
