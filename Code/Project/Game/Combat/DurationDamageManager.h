@@ -72,7 +72,8 @@ struct DurationDamageBlock {
     std::vector<std::pair<float, float>> runs;
 };
 
-/// The longest timeline a received block may give a group: ten minutes of slots.
+/// The longest timeline a received block may give a group, and the most that restoring lets a
+/// group hold: ten minutes of slots.
 constexpr int64_t kMaxReplicatedSlots = 6000;
 
 void WriteDurationDamageBlock(BinaryWriter& writer, const DurationDamageBlock& block);

@@ -29,8 +29,8 @@ private:
     std::unique_ptr<DesignerEquation_Algebra> equation_;
 };
 
-/// Parses a non-empty text of a record key; on failure logs `failurePrefix` followed by the key
-/// name at the error level and gives null.
+/// The equation of a record text; null for an empty text, and null with `failureLine` logged at
+/// the error level for a text that does not parse.
 std::shared_ptr<const SharedEquation> LoadSharedEquation(std::string_view text, std::string_view failureLine);
 
 } // namespace GAME

@@ -1,0 +1,675 @@
+#include "Game/Combat/CombatAttribute.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+/// v + |v| x 0.01 x percent: a percent modifier also works on negative values.
+float Modified(float value, float percent) {
+    return value + std::abs(value) * 0.01f * percent;
+}
+
+float ReducedByPercent(float value, float percent) {
+    return value - value * 0.01f * percent;
+}
+
+template <class T>
+std::unique_ptr<CombatAttribute> CloneOf(const T& attribute) {
+    return std::make_unique<T>(attribute);
+}
+
+} // namespace
+
+// ---- instant damage
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeAbsDamage::ApplyModifierAndScale(float scale) {
+    value_ = Modified(value_, modifier_);
+    if (scale != 0.0f) {
+        value_ = scale * 0.01f * value_;
+    }
+}
+
+void CombatAttributeAbsDamage::ApplyReductions(float percentReduction, float flatReduction) {
+    value_ = std::max(value_ - std::abs(value_) * 0.01f * percentReduction - flatReduction, 0.0f);
+    modifier_ = 0.0f;
+}
+
+void CombatAttributeAbsDamage::Compute(Character* /*character*/, float scale, float /*reduction*/,
+                                       float percentReduction, float flatReduction) {
+    ApplyModifierAndScale(scale);
+    ApplyReductions(percentReduction, flatReduction);
+}
+
+float CombatAttributeAbsDamage::Apply(Character* defender, float /*runningTotal*/) {
+    if (defender == nullptr) {
+        return 0.0f;
+    }
+    // TODO(wiring): Character: return CombatManager::ApplyDamage ((1, type), type, value) of the
+    // defender's combat manager.
+    return 0.0f;
+}
+
+void CombatAttributeAbsDamage::GetTotals(float& absolute, float& /*overTime*/) const {
+    absolute += value_;
+}
+
+void CombatAttributeAbsDamage::AddDamageModifier(int32_t type, float percent) {
+    if (type == GetType()) {
+        modifier_ += percent;
+    }
+}
+
+void CombatAttributeAbsDamage::ReduceByPercent(int32_t type, float percent) {
+    if (type == GetType()) {
+        value_ = ReducedByPercent(value_, percent);
+    }
+    value_ = std::max(value_, 0.0f);
+}
+
+void CombatAttributeAbsDamage::ShieldBlock(Character* defender, float /*blockValue*/, float /*blockAbsorption*/) {
+    if (defender == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character: value = max(Character::ApplyShieldBlock (value, block value, block
+    // absorption), 0) of the defender.
+}
+
+void CombatAttributeAbsDamage::ScaleToPercent(float percent) {
+    if (percent > 0.0f) {
+        value_ = value_ * percent * 0.01f;
+    }
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDamageElemental::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeAbsDamageElemental::Compute(Character* character, float scale, float /*reduction*/,
+                                                float percentReduction, float flatReduction) {
+    ApplyModifierAndScale(scale);
+    if (value_ > 0.0f && character != nullptr) {
+        // TODO(wiring): Character: value = Character::EvaluateElementalDamage (value) of the attacker.
+    }
+    ApplyReductions(percentReduction, flatReduction);
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeReflexDamage::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeReflexDamage::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: the defender's DurationDamageManager::AddFixedDurationDamage
+        // (type, 1.0, value): the value is the effect's duration in seconds.
+    }
+    return 0.0f;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Taunt::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeInfluenceDamage_Taunt::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: Character::Taunt (value) of the defender.
+    }
+    return 0.0f;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Fear::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeInfluenceDamage_Fear::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: Character::Fear (value x 1000 ms) of the defender.
+    }
+    return 0.0f;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Confusion::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeInfluenceDamage_Confusion::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: Character::Confuse (value x 1000 ms) of the defender.
+    }
+    return 0.0f;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Convert::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeInfluenceDamage_Convert::Compute(Character* character, float scale, float reduction,
+                                                     float percentReduction, float flatReduction) {
+    CombatAttributeAbsDamage::Compute(character, scale, reduction, percentReduction, flatReduction);
+    if (character != nullptr) {
+        // TODO(wiring): Character: converter id = the attacker's Object::GetObjectId.
+    }
+}
+
+float CombatAttributeInfluenceDamage_Convert::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: look the converter id up as a Character; when CanConvert (its
+        // level, the defender's level), the defender's JoinMe (converter id, value x 1000 ms).
+    }
+    return 0.0f;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_PercentLife::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeAbsDamage_PercentLife::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: CombatManager::ApplyDamage ((1, type), type, value x 0.01 x the
+        // defender's current life) and return its result.
+    }
+    return 0.0f;
+}
+
+void CombatAttributeAbsDamage_PercentLife::ReduceByPercent(int32_t type, float percent) {
+    if (type == GetType() || type == TypeOf(CombatType::Life)) {
+        value_ = ReducedByPercent(value_, percent);
+    }
+    value_ = std::max(value_, 0.0f);
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_Disruption::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeAbsDamage_Disruption::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: Character::Disrupt (value x 1000 ms) of the defender.
+    }
+    return 0.0f;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_LifeLeech::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeAbsDamage_LifeLeech::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: Character::AddLifeLeechPercent (value) of the defender.
+    }
+    return 0.0f;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_ManaBurn::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeAbsDamage_ManaBurn::Burn(float value, float damageRatio, float currentMana, float maximumMana,
+                                             float& burned, float& damage) {
+    burned = std::min(currentMana, maximumMana * 0.01f * value);
+    damage = damageRatio * 0.01f * burned;
+}
+
+float CombatAttributeAbsDamage_ManaBurn::Apply(Character* defender, float /*runningTotal*/) {
+    if (value_ > 0.0f && defender != nullptr) {
+        // TODO(wiring): Character: Burn (value, ratio, current mana, statistic 5 of the defender);
+        // Character::AddDamage (burned); when the damage is above 0, CombatManager::ApplyDamage
+        // ((1, type), type, damage).
+    }
+    return 0.0f;
+}
+
+void CombatAttributeAbsDamage_ManaBurn::AddDamageModifier(int32_t type, float percent) {
+    if (type == GetType()) {
+        damageRatio_ += percent;
+    }
+}
+
+void CombatAttributeAbsDamage_ManaBurn::ReduceByPercent(int32_t type, float percent) {
+    if (type == TypeOf(CombatType::ManaLeach) || type == GetType()) {
+        value_ = std::max(ReducedByPercent(value_, percent), 0.0f);
+    }
+    if (type == TypeOf(CombatType::ManaBurnRatio)) {
+        damageRatio_ = std::max(ReducedByPercent(damageRatio_, percent), 0.0f);
+    }
+}
+
+// ---- damage over time
+
+std::unique_ptr<CombatAttribute> CombatAttributeDurDamage::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDurDamage::ComputeValue(float scale, float percentReduction, float flatReduction,
+                                            Character* elementalCharacter) {
+    value_ = Modified(value_, valueModifier_);
+    if (scale != 0.0f) {
+        value_ = scale * 0.01f * value_;
+    }
+    if (value_ > 0.0f && elementalCharacter != nullptr) {
+        // TODO(wiring): Character: value = Character::EvaluateElementalDurationDamage (value) of the
+        // attacker.
+    }
+    value_ = std::max(value_ - std::abs(value_) * 0.01f * percentReduction - flatReduction, 0.0f);
+}
+
+void CombatAttributeDurDamage::ComputeDuration() {
+    duration_ = std::max(Modified(duration_, durationModifier_), 0.0f);
+    valueModifier_ = 0.0f;
+    durationModifier_ = 0.0f;
+}
+
+void CombatAttributeDurDamage::Compute(Character* /*character*/, float scale, float /*reduction*/,
+                                       float percentReduction, float flatReduction) {
+    ComputeValue(scale, percentReduction, flatReduction, nullptr);
+    ComputeDuration();
+}
+
+float CombatAttributeDurDamage::Apply(Character* defender, float /*runningTotal*/) {
+    if (defender != nullptr) {
+        // TODO(wiring): Character: the defender's DurationDamageManager::AddDurationDamage (type,
+        // value, duration).
+    }
+    return 0.0f;
+}
+
+void CombatAttributeDurDamage::GetTotals(float& /*absolute*/, float& overTime) const {
+    overTime += value_;
+}
+
+void CombatAttributeDurDamage::AddDurationModifier(int32_t type, float valuePercent, float durationPercent) {
+    if (type == GetType()) {
+        valueModifier_ += valuePercent;
+        durationModifier_ += durationPercent;
+    }
+}
+
+void CombatAttributeDurDamage::ReduceByPercent(int32_t type, float percent) {
+    if (type == GetType()) {
+        value_ = ReducedByPercent(value_, percent);
+    }
+    value_ = std::max(value_, 0.0f);
+}
+
+void CombatAttributeDurDamage::ShieldBlock(Character* defender, float /*blockValue*/, float /*blockAbsorption*/) {
+    if (defender == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character: value = max(Character::ApplyShieldBlock (value, block value, block
+    // absorption), 0) of the defender.
+}
+
+void CombatAttributeDurDamage::ReduceDurationByPercent(int32_t type, float percent) {
+    if (percent > 0.0f && type == GetType()) {
+        duration_ = ReducedByPercent(duration_, percent);
+    }
+    duration_ = std::max(duration_, 0.0f);
+}
+
+void CombatAttributeDurDamage::ScaleToPercent(float percent) {
+    if (percent > 0.0f) {
+        value_ = value_ * percent * 0.01f;
+    }
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeDurDamageElemental::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDurDamageElemental::Compute(Character* character, float scale, float /*reduction*/,
+                                                float percentReduction, float flatReduction) {
+    ComputeValue(scale, percentReduction, flatReduction, character);
+    ComputeDuration();
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeDurFixedDamage::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeDurFixedDamage::Apply(Character* defender, float /*runningTotal*/) {
+    if (defender != nullptr) {
+        // TODO(wiring): Character: the defender's DurationDamageManager::AddFixedDurationDamage
+        // (type, value, duration).
+    }
+    return 0.0f;
+}
+
+// ---- damage modifiers
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDamageMod::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeAbsDamageMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
+    other.AddDamageModifier(GetType(), value_);
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeDurDamageMod::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDurDamageMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
+    other.AddDurationModifier(GetType(), valuePercent_, durationPercent_);
+}
+
+// ---- defences
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDefense::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeAbsDefense::ComputeDefense(Character* character, float scale, float percentReduction,
+                                               float flatReduction, bool reduce) {
+    value_ = Modified(value_, modifier_);
+    if (scale > 0.0f) {
+        value_ = scale * 0.01f * value_;
+    }
+    if (reduce) {
+        value_ = value_ - std::abs(value_) * 0.01f * percentReduction - flatReduction;
+    }
+    modifier_ = 0.0f;
+    if (character != nullptr) {
+        // TODO(wiring): Character: cap = Character::GetDefenseCap of the defender; when above 0,
+        // value = min(value, cap).
+    }
+}
+
+void CombatAttributeAbsDefense::Compute(Character* character, float scale, float /*reduction*/, float percentReduction,
+                                        float flatReduction) {
+    ComputeDefense(character, scale, percentReduction, flatReduction, true);
+}
+
+void CombatAttributeAbsDefense::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
+    other.ReduceByPercent(GetType(), value_);
+}
+
+void CombatAttributeAbsDefense::GetDefenseValues(float& first, float& /*second*/) const {
+    first += value_;
+}
+
+void CombatAttributeAbsDefense::AddDefenseModifier(int32_t type, float percent) {
+    if (type == GetType()) {
+        modifier_ += percent;
+    }
+}
+
+bool CombatAttributeAbsDefense::Merge(const CombatAttribute& other) {
+    if (other.GetType() != GetType()) {
+        return false;
+    }
+    value_ += other.GetValue();
+    return true;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDefenseRestricted::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeAbsDefenseRestricted::Compute(Character* character, float scale, float /*reduction*/,
+                                                  float percentReduction, float flatReduction) {
+    ComputeDefense(character, scale, percentReduction, flatReduction, false);
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeDurDefense::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDurDefense::Compute(Character* character, float scale, float /*reduction*/,
+                                        float /*percentReduction*/, float /*flatReduction*/) {
+    value_ = Modified(value_, modifier_);
+    if (scale > 0.0f) {
+        value_ = scale * 0.01f * value_;
+    }
+    value_ = std::max(value_, 0.0f);
+    modifier_ = 0.0f;
+    if (character != nullptr) {
+        // TODO(wiring): Character: cap = Character::GetDefenseCap of the defender; when above 0,
+        // value = min(value, cap).
+    }
+}
+
+void CombatAttributeDurDefense::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
+    other.ReduceDurationByPercent(GetType(), value_);
+}
+
+void CombatAttributeDurDefense::GetDefenseValues(float& /*first*/, float& second) const {
+    second += value_;
+}
+
+void CombatAttributeDurDefense::AddDurationDefenseModifier(int32_t type, float percent) {
+    if (type == GetType()) {
+        modifier_ += percent;
+    }
+}
+
+bool CombatAttributeDurDefense::Merge(const CombatAttribute& other) {
+    if (other.GetType() != GetType()) {
+        return false;
+    }
+    value_ += other.GetValue();
+    return true;
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeDefenseMisc::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDefenseMisc::Compute(Character* /*character*/, float scale, float /*reduction*/,
+                                         float percentReduction, float flatReduction) {
+    value_ = Modified(value_, modifier_);
+    if (scale > 0.0f) {
+        value_ = scale * 0.01f * value_;
+    }
+    value_ = value_ - std::abs(value_) * 0.01f * percentReduction - flatReduction;
+    modifier_ = 0.0f;
+}
+
+void CombatAttributeDefenseMisc::GetDefenseValues(float& first, float& /*second*/) const {
+    first += value_;
+}
+
+void CombatAttributeDefenseMisc::AddDefenseModifier(int32_t type, float percent) {
+    if (type == GetType()) {
+        modifier_ += percent;
+    }
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeAbsDefenseMod::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeAbsDefenseMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
+    other.AddDefenseModifier(GetType(), value_);
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeDurDefenseMod::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDurDefenseMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
+    other.AddDurationDefenseModifier(GetType(), value_);
+}
+
+// ---- physical damage
+
+std::unique_ptr<CombatAttribute> CombatAttributeDamage_BasePhysical::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDamage_BasePhysical::Compute(Character* character, float scale, float reduction,
+                                                 float percentReduction, float flatReduction) {
+    const float p = Modified(physical_, physicalModifier_);
+    physical_ = std::max(p, 0.0f);
+    if (p > 0.0f && isBase_ && character != nullptr) {
+        // TODO(wiring): Character: physical = Character::EvaluatePhysicalDamage (physical) of the
+        // attacker.
+    }
+    pierceRatio_ = std::min(std::max(Modified(pierceRatio_, pierceRatioModifier_), 0.0f), 100.0f);
+    pierce_ = physical_ * 0.01f * pierceRatio_;
+    physical_ = std::max(physical_ - pierce_, 0.0f);
+    const float q = Modified(pierce_, pierceModifier_);
+    pierce_ = std::max(q, 0.0f);
+    if (q > 0.0f && isBase_ && character != nullptr) {
+        // TODO(wiring): Character: pierce = max(Character::EvaluatePierceDamage (pierce), 0) of the
+        // attacker.
+    }
+    if (scale != 0.0f) {
+        physical_ *= scale * 0.01f;
+        pierce_ *= scale * 0.01f;
+    }
+    physical_ -= reduction;
+    pierce_ -= reduction;
+    physical_ = std::max(physical_ - std::abs(physical_) * 0.01f * percentReduction - flatReduction, 0.0f);
+    pierce_ = std::max(pierce_ - std::abs(pierce_) * 0.01f * percentReduction - flatReduction, 0.0f);
+    pierceRatio_ = 0.0f;
+    physicalModifier_ = 0.0f;
+    pierceRatioModifier_ = 0.0f;
+    pierceModifier_ = 0.0f;
+}
+
+void CombatAttributeDamage_BasePhysical::ApplyMultiplier(float multiplier) {
+    physical_ = std::max(physical_ * multiplier, 0.0f);
+    pierce_ = std::max(pierce_ * multiplier, 0.0f);
+}
+
+float CombatAttributeDamage_BasePhysical::Apply(Character* defender, float /*runningTotal*/) {
+    if (defender == nullptr) {
+        return 0.0f;
+    }
+    // TODO(wiring): Character: when physical > 0, physical = Character::ApplyProtection (physical,
+    // protection sum, protection-absorption sum, bonus) of the defender; then physical above 0 as
+    // kind 2 and pierce above 0 as kind 4 through CombatManager::ApplyDamage; return the sum.
+    return 0.0f;
+}
+
+void CombatAttributeDamage_BasePhysical::GetTotals(float& absolute, float& /*overTime*/) const {
+    absolute += physical_ + pierce_;
+}
+
+void CombatAttributeDamage_BasePhysical::AddDamageModifier(int32_t type, float percent) {
+    if (type == TypeOf(CombatType::Physical)) {
+        physicalModifier_ += percent;
+    } else if (type == TypeOf(CombatType::PierceRatio)) {
+        pierceRatioModifier_ += percent;
+    } else if (type == TypeOf(CombatType::Pierce)) {
+        pierceModifier_ += percent;
+    }
+}
+
+void CombatAttributeDamage_BasePhysical::ReduceByPercent(int32_t type, float percent) {
+    if (type == kBasePhysicalType) {
+        physical_ = std::max(physical_ * (1.0f - 0.01f * percent), 0.0f);
+        pierce_ = std::max(pierce_ * (1.0f - 0.01f * percent), 0.0f);
+    } else if (type == TypeOf(CombatType::Physical)) {
+        physical_ = std::max(ReducedByPercent(physical_, percent), 0.0f);
+    } else if (type == TypeOf(CombatType::Pierce)) {
+        pierce_ = std::max(ReducedByPercent(pierce_, percent), 0.0f);
+    } else if (type == kAbsorptionProtectionType) {
+        protectionAbsorptionSum_ += percent;
+    } else if (type == kProtectionType) {
+        protectionSum_ += percent;
+    }
+}
+
+void CombatAttributeDamage_BasePhysical::ShieldBlock(Character* defender, float /*blockValue*/,
+                                                     float /*blockAbsorption*/) {
+    if (defender == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character: physical and pierce each become max(Character::ApplyShieldBlock
+    // (value, block value, block absorption), 0) of the defender.
+}
+
+void CombatAttributeDamage_BasePhysical::ScaleToPercent(float percent) {
+    if (percent > 0.0f) {
+        physical_ = physical_ * percent * 0.01f;
+        pierce_ = pierce_ * percent * 0.01f;
+    }
+}
+
+std::unique_ptr<CombatAttribute> CombatAttributeDamage_BonusPhysical::Clone() const {
+    return CloneOf(*this);
+}
+
+float CombatAttributeDamage_BonusPhysical::Apply(Character* defender, float /*runningTotal*/) {
+    if (defender == nullptr) {
+        return 0.0f;
+    }
+    // TODO(wiring): Character: return CombatManager::ApplyDamage ((1, type), type, value) of the
+    // defender's combat manager.
+    return 0.0f;
+}
+
+void CombatAttributeDamage_BonusPhysical::GetTotals(float& absolute, float& /*overTime*/) const {
+    absolute += value_;
+}
+
+void CombatAttributeDamage_BonusPhysical::ReduceByPercent(int32_t type, float percent) {
+    if (type == GetType()) {
+        value_ = ReducedByPercent(value_, percent);
+    }
+    value_ = std::max(value_, 0.0f);
+}
+
+void CombatAttributeDamage_BonusPhysical::ShieldBlock(Character* defender, float /*blockValue*/,
+                                                      float /*blockAbsorption*/) {
+    if (defender == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character: value = max(Character::ApplyShieldBlock (value, block value, block
+    // absorption), 0) of the defender.
+}
+
+void CombatAttributeDamage_BonusPhysical::ScaleToPercent(float percent) {
+    if (percent > 0.0f) {
+        value_ = value_ * percent * 0.01f;
+    }
+}
+
+// ---- armour
+
+std::unique_ptr<CombatAttribute> CombatAttributeDefense_AbsorptionProtection::Clone() const {
+    return CloneOf(*this);
+}
+
+void CombatAttributeDefense_AbsorptionProtection::Compute(Character* /*character*/, float scale, float reduction,
+                                                          float percentReduction, float flatReduction) {
+    absorption_ = Modified(absorption_, absorptionModifier_);
+    float protection = Modified(protection_, protectionModifier_);
+    if (scale > 0.0f) {
+        protection = scale * 0.01f * protection;
+    }
+    protection -= reduction;
+    protection_ = protection - std::abs(protection) * 0.01f * percentReduction - flatReduction;
+    absorptionModifier_ = 0.0f;
+    protectionModifier_ = 0.0f;
+}
+
+void CombatAttributeDefense_AbsorptionProtection::ApplyTo(CombatAttribute& other, int32_t hitRegion) const {
+    // Region 0 is the whole body, both for a hit and for a piece of armour.
+    if (region_ != hitRegion && hitRegion != 0 && region_ != 0) {
+        return;
+    }
+    other.ReduceByPercent(kAbsorptionProtectionType, absorption_ * 0.01f * protection_);
+    other.ReduceByPercent(kProtectionType, protection_);
+}
+
+void CombatAttributeDefense_AbsorptionProtection::GetDefenseValues(float& first, float& /*second*/) const {
+    first += protection_;
+}
+
+void CombatAttributeDefense_AbsorptionProtection::AddDefenseModifier(int32_t type, float percent) {
+    if (type == kAbsorptionType) {
+        absorptionModifier_ += percent;
+    } else if (type == kProtectionType) {
+        protectionModifier_ += percent;
+    }
+}
+
+} // namespace GAME
