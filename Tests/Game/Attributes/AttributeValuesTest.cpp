@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace GAME {
@@ -53,6 +54,15 @@ TEST(AttributeValues, JitterMovesByWholeStepsAndNeverIntoTheOpenUnitInterval) {
     // 0.4 keeps its value where the result would lie strictly between -1 and 1.
     EXPECT_EQ(Outcomes(0.4f, 10), (std::set<float>{0.4f, 1.4f}));
     EXPECT_EQ(Outcomes(0, 50), (std::set<float>{0}));
+}
+
+TEST(AttributeValues, JitterOfAbsurdValuesStaysDefined) {
+    RandomUniform random;
+    random.Seed(99);
+    for (float value : {3e12f, -3e12f}) {
+        const float jittered = JitterValue(random, value, 50);
+        EXPECT_LE(std::fabs(jittered - value), 2147483648.0f) << value;
+    }
 }
 
 TEST(AttributeValues, JitterDrawsOnceFromTheGivenGenerator) {

@@ -1,9 +1,11 @@
 #include "Game/Attributes/AttributeValues.h"
 
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace GAME {
 
@@ -32,7 +34,9 @@ float JitterValue(RandomUniform& random, float value, float percent) {
     if (value == 0.0f) {
         return 0.0f;
     }
-    auto extent = static_cast<int32_t>(std::trunc(value * 0.01f * percent));
+    // Saturated, and kept off the one int32 whose negation overflows, so that absurd record
+    // values draw from the widest range instead of misbehaving.
+    auto extent = std::max(SaturatingCast<int32_t>(value * 0.01f * percent), -std::numeric_limits<int32_t>::max());
     if (extent == 0) {
         extent = 1;
     }

@@ -4,6 +4,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeCost.h"
 #include "Game/Attributes/DamageAttributeStore.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
@@ -515,7 +516,7 @@ bool DamageAttribute_Physical::Load(const LoadTable& record) {
     record.GetFloatArray(GetKind().ratioKey, pierceRatios_);
     values_.clear();
     for (const ValueRange& range : MakeRanges(ReadList(record, GetKind().minKey), ReadList(record, GetKind().maxKey))) {
-        values_.push_back({range.min, static_cast<uint32_t>(range.range)});
+        values_.push_back({range.min, SaturatingCast<uint32_t>(range.range)});
     }
     if (values_.empty()) {
         return false;
@@ -588,7 +589,7 @@ void DamageAttribute_Physical::JitterValues(RandomUniform* random, float percent
     }
     for (PhysicalRange& range : values_) {
         range.min = JitterValue(*random, range.min, percent);
-        range.range = static_cast<uint32_t>(JitterValue(*random, static_cast<float>(range.range), percent));
+        range.range = SaturatingCast<uint32_t>(JitterValue(*random, static_cast<float>(range.range), percent));
     }
     JitterList(pierceRatios_, *random, percent);
 }
