@@ -83,6 +83,8 @@ public:
     int32_t GetMaxLevel() const { return maxLevel_; }
     int32_t GetUltimateLevel() const { return ultimateLevel_; }
     int32_t GetRequiredMasteryLevel() const { return requiredMasteryLevel_; }
+    /// "skillTier", from which the required mastery level is taken.
+    int32_t GetTier() const { return tier_; }
 
     // Requirements.
     const std::vector<int32_t>& GetRequiredWeaponKinds() const { return requiredWeaponKinds_; }
@@ -103,13 +105,13 @@ public:
     void ApplyRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
     void ApplyRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
 
-    const CharAttributeStore_Skill& GetCharAttributeStore() const { return *charAttributes_; }
-    const CharAttributeStore_SkillPenalty& GetCharAttributePenaltyStore() const { return *charAttributePenalties_; }
-    const SkillAttributeStore_Skill& GetSkillAttributeStore() const { return *skillAttributes_; }
-    const DamageAttributeStore_Skill& GetDamageAttributeStore() const { return *damageAttributes_; }
-    const RetaliationAttributeStore_Skill& GetRetaliationAttributeStore() const { return *retaliationAttributes_; }
-    const DefenseAttributeStore_Skill& GetDefenseAttributeStore() const { return *defenseAttributes_; }
-    const RacialBonus& GetRacialBonus() const { return *racialBonus_; }
+    // TODO(wiring): CharAttributeStore_Skill, CharAttributeStore_SkillPenalty,
+    // SkillAttributeStore_Skill, RacialBonus: GetCharAttributeStore, GetCharAttributePenaltyStore,
+    // GetSkillAttributeStore and GetRacialBonus, with the owned stores they answer.
+    /// The stores the texts read.
+    const DamageAttributeStore_Skill* GetDamageAttributeStore() const { return damageAttributes_.get(); }
+    const RetaliationAttributeStore_Skill* GetRetaliationAttributeStore() const { return retaliationAttributes_.get(); }
+    const DefenseAttributeStore_Skill* GetDefenseAttributeStore() const { return defenseAttributes_.get(); }
 
     /// The level's record by the per-level rule; the profile's own empty record for level 0 or
     /// when there are none.
@@ -232,6 +234,7 @@ private:
 
     std::string displayName_;
     std::string baseDescription_;
+    int32_t tier_ = 0;
     int32_t requiredMasteryLevel_ = 0;
     bool petDisplayable_ = false;
     int32_t maxLevel_ = 0;
@@ -312,13 +315,9 @@ private:
     std::string ragDollPush_;
     std::string ragDollElevation_;
     std::vector<float> ragDollAmplification_;
-    std::unique_ptr<CharAttributeStore_Skill> charAttributes_;
-    std::unique_ptr<CharAttributeStore_SkillPenalty> charAttributePenalties_;
-    std::unique_ptr<SkillAttributeStore_Skill> skillAttributes_;
     std::unique_ptr<DamageAttributeStore_Skill> damageAttributes_;
     std::unique_ptr<RetaliationAttributeStore_Skill> retaliationAttributes_;
     std::unique_ptr<DefenseAttributeStore_Skill> defenseAttributes_;
-    std::unique_ptr<RacialBonus> racialBonus_;
     bool excludeRacialDamage_ = false;
     std::vector<float> damageAbsorption_;
     std::vector<float> damageAbsorptionPercent_;
