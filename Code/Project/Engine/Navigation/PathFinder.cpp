@@ -82,6 +82,10 @@ bool PathFinder::IsOffMesh(const WorldVec3& position) {
     return useRecast_ ? recastImpl_->IsOffMesh(position) : impl_->IsOffMesh(position);
 }
 
+bool PathFinder::IsInsideObstacle(const WorldVec3& position) const {
+    return useRecast_ ? recastImpl_->IsInsideObstacle(position) : impl_->IsInsideObstacle(position);
+}
+
 PathObstacle* PathFinder::AddBoxObstacle(Region* region, const OrientedBox& box) {
     return useRecast_ ? recastImpl_->AddBoxObstacle(region, box) : impl_->AddBoxObstacle(region, box);
 }

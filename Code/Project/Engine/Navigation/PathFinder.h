@@ -37,6 +37,7 @@ public:
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
                             bool forget);
     bool IsOffMesh(const WorldVec3&) { return true; }
+    bool IsInsideObstacle(const WorldVec3&) const { return false; }
     PathObstacle* AddBoxObstacle(Region*, const OrientedBox&) { return nullptr; }
     PathObstacle* AddCylinderObstacle(Region*, const ObstacleCylinder&) { return nullptr; }
     void RemoveObstacle(PathObstacle** handle) { *handle = nullptr; }
@@ -74,6 +75,8 @@ public:
     bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
                             bool forget);
     bool IsOffMesh(const WorldVec3& position);
+    /// True when the position stands inside a dynamic obstacle's footprint.
+    bool IsInsideObstacle(const WorldVec3& position) const;
     PathObstacle* AddBoxObstacle(Region* region, const OrientedBox& box);
     PathObstacle* AddCylinderObstacle(Region* region, const ObstacleCylinder& cylinder);
     void RemoveObstacle(PathObstacle** handle);

@@ -245,6 +245,44 @@ bool PathFinderRecastImpl::IsOffMesh(const WorldVec3& position) {
     return GetMeshesAt(position).empty();
 }
 
+bool PathFinderRecastImpl::IsInsideObstacle(const WorldVec3& position) const {
+    if (position.GetRegion() == nullptr) {
+        return false;
+    }
+    for (const auto& obstacle : obstacles_) {
+        WorldVec3 local = position;
+        local.ChangeRegion(obstacle->GetRegion());
+        const Vec3 p = local.GetRegionPosition();
+        if (obstacle->IsCylinder()) {
+            const ObstacleCylinder& cylinder = obstacle->GetCylinder();
+            const float dx = p.x - cylinder.x;
+            const float dz = p.z - cylinder.z;
+            if (dx * dx + dz * dz <= cylinder.radius * cylinder.radius) {
+                return true;
+            }
+            continue;
+        }
+        // The footprint of a box: its outline seen from above, so only the horizontal axes count.
+        const OrientedBox& box = obstacle->GetBox();
+        const Vec3 d{p.x - box.center.x, 0.0f, p.z - box.center.z};
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i) {
+            const Vec3& axis = box.axis[i];
+            const float flat = std::sqrt(axis.x * axis.x + axis.z * axis.z);
+            if (flat < 1e-6f) {
+                continue;
+            }
+            // Half the footprint's width along this axis, seen from above.
+            const float along = (d.x * axis.x + d.z * axis.z) / flat;
+            inside = std::fabs(along) <= box.half[i] * flat;
+        }
+        if (inside) {
+            return true;
+        }
+    }
+    return false;
+}
+
 PathRecast* PathFinderRecastImpl::FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to) {
     if (from.GetRegion() == nullptr || to.GetRegion() == nullptr || pathingSize < 0 ||
         pathingSize >= PathMeshRecast::kLayerCount) {

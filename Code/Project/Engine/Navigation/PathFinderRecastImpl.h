@@ -89,6 +89,9 @@ public:
 
     /// True when no mesh holds the position (a position with no region included).
     bool IsOffMesh(const WorldVec3& position);
+    /// True when the position lies within the footprint of a registered obstacle of a region
+    /// (seen from above, as the obstacles are cut into the meshes).
+    bool IsInsideObstacle(const WorldVec3& position) const;
     /// A new path owned by the caller, or null.
     PathRecast* FindPath(int pathingSize, const WorldVec3& from, const WorldVec3& to);
     WorldVec3 FindFurthestPoint(int pathingSize, const WorldVec3& from, const WorldVec3& to);
