@@ -1,0 +1,430 @@
+// Construction, record load, initial update, destruction, the engine hooks and the frame update
+// of a character.
+#include "Game/Characters/Character.h"
+
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Navigation/Path.h"
+#include "Engine/Navigation/PathFinder.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/AnimationSound.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Engine/World/Region.h"
+#include "Game/Characters/AttackerRing.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/PathFollower.h"
+#include "Game/WorldObjects/SoundObject.h"
+
+#include <algorithm>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Character, Actor);
+
+namespace {
+
+struct SoundKey {
+    CharacterSound slot;
+    const char* key;
+};
+
+// Record-load order of the sound packs.
+constexpr std::array<SoundKey, static_cast<size_t>(CharacterSound::Count)> kSoundKeys{{
+    {CharacterSound::FootGrass, "footGrass"},
+    {CharacterSound::FootDirt, "footDirt"},
+    {CharacterSound::FootSand, "footSand"},
+    {CharacterSound::FootSnow, "footSnow"},
+    {CharacterSound::FootStone, "footStone"},
+    {CharacterSound::FootWood, "footWood"},
+    {CharacterSound::FootWater, "footWater"},
+    {CharacterSound::LoopingRunning, "loopingRunningSound"},
+    {CharacterSound::Attack, "attackSound"},
+    {CharacterSound::Swipe, "swipeSound"},
+    {CharacterSound::CriticalHit, "criticalHitSound"},
+    {CharacterSound::Stun, "stunSound"},
+    {CharacterSound::Loot, "lootSound"},
+    {CharacterSound::LevelUp, "levelUpSound"},
+    {CharacterSound::LowHealth, "lowHealthSound"},
+    {CharacterSound::Impact, "impactSound"},
+    {CharacterSound::Splash, "splashSound"},
+}};
+
+struct AnimationSoundKey {
+    const char* key;
+    const char* chanceKey; // null: always plays
+};
+
+constexpr std::array<AnimationSoundKey, 17> kAnimationSoundKeys{{
+    {"voxSound", "voxSoundChance"},
+    {"criticalHitSound", nullptr},
+    {"specialAttackSound1", "specialAttackSound1Chance"},
+    {"specialAttackSound2", "specialAttackSound2Chance"},
+    {"specialAttackSound3", "specialAttackSound3Chance"},
+    {"specialAttackSound4", "specialAttackSound4Chance"},
+    {"genericSound1", "genericSound1Chance"},
+    {"genericSound2", "genericSound2Chance"},
+    {"genericSound3", "genericSound3Chance"},
+    {"genericSound4", "genericSound4Chance"},
+    {"deathSound1", nullptr},
+    {"deathSound2", nullptr},
+    {"deathSound3", nullptr},
+    {"bodyFallSound", "bodyFallSoundChance"},
+    {"voiceSound1", "voiceSound1Chance"},
+    {"voiceSound2", "voiceSound2Chance"},
+    {"voiceSound3", "voiceSound3Chance"},
+}};
+
+} // namespace
+
+Character::Character()
+    : pathFollower_(std::make_unique<PathFollower>(*this)), actionHandler_(std::make_unique<CharacterActionHandler>()),
+      animationSounds_(std::make_unique<AnimationSound>()), attackerRing_(std::make_unique<AttackerRing>(*this)),
+      defenderRing_(std::make_unique<AttackerRing>(*this)) {
+    SetPhysicsType(PhysicsType::Controlled);
+    // TODO(wiring): CombatManager, PFxManager, SkillManager, ExperienceLevelControl: give each this
+    // character as owner; fill the buff-kind map with the fire and poison buff packs (CharFxPak).
+    gameplayTimer_.Reset();
+    gameplayTimer_.Update(false);
+    frameTimeMs_ = 0;
+}
+
+Character::~Character() {
+    actionHandler_.reset();
+    // TODO(wiring): CharFxPak: every damage and buff effect pack loses its owner.
+    ObjectManager& objects = ObjectManager::Instance();
+    // TODO(wiring): Controller: destroy the controller looked up by its id.
+    for (uint32_t& id : soundPaks_) {
+        if (Object* pack = objects.GetObject(id)) {
+            objects.DestroyObject(pack, __FILE__, __LINE__);
+        }
+        id = 0;
+    }
+    for (auto& [kind, absorb] : absorbEffects_) {
+        if (Object* pack = objects.GetObject(absorb.soundId)) {
+            objects.DestroyObject(pack, __FILE__, __LINE__);
+        }
+    }
+    // The spawn sound is the character's own pack as much as the others.
+    if (Object* pack = objects.GetObject(spawnSoundId_)) {
+        objects.DestroyObject(pack, __FILE__, __LINE__);
+    }
+    pathFollower_.reset();
+    attackerRing_.reset();
+    defenderRing_.reset();
+    for (auto& set : animationSets_) {
+        set.reset();
+    }
+    currentAnimationSet_ = nullptr;
+    if (forcedUpdates_ && gEngine != nullptr) {
+        gEngine->RemoveForcedEntity(GetObjectId());
+    }
+}
+
+void Character::LoadSoundPak(const LoadTable& record, CharacterSound slot, const std::string& key,
+                             const std::string& defaultName) {
+    uint32_t& id = soundPaks_[static_cast<size_t>(slot)];
+    id = 0;
+    const std::string name = record.GetString(key.c_str(), defaultName.c_str());
+    if (name.empty()) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* object = objects.CreateObjectFromFile(name);
+    if (object == nullptr) {
+        return;
+    }
+    if (!object->IsA<SoundPak>()) {
+        objects.DestroyObject(object, __FILE__, __LINE__);
+        return;
+    }
+    id = object->GetObjectId();
+}
+
+void Character::Load(const LoadTable& record) {
+    Actor::Load(record);
+    // TODO(wiring): SkillManager: read the skill constants ("masteryIncrementLevel",
+    // "reclamationPointTiers", "reclamationPointCosts").
+    // TODO(wiring): CharacterBio: read the bio's keys.
+    turnRate_ = record.GetFloat("turnRate", 0.0f);
+    avoidForce_ = record.GetFloat("avoidForce", 0.0f);
+    pathMass_ = record.GetFloat("pathMass", pathMass_);
+    disallowRotation_ = record.GetBool("disallowRotation", false);
+    rotateWhenChatting_ = record.GetBool("rotateWhenChatting", true);
+    deathBlendTimeMs_ = record.GetFloat("deathAnimBlendTime", 250.0f);
+    ignoreWhenPathing_ = record.GetBool("dbIgnoreWhenPathing", false);
+    // TODO(wiring): ExperienceLevelControl: read the experience keys.
+    causesAnger_ = record.GetBool("causesAnger", true);
+    angerMultiplier_ = record.GetFloat("angerMultiplier", 1.0f);
+    weaponScale_ = record.GetFloat("weaponScale", 0.0f);
+    // TODO(wiring): CombatManager: read the combat keys, then load "combatManagerRecord" (or the
+    // GameEngine record's "defaultCombatManagerRecord" when empty) into the combat manager.
+    genderProfile_ = GenderProfileFromString(record.GetString("characterGenderProfile", ""));
+
+    if (UsesLightweightSetup()) {
+        // TODO(wiring): GameEngine: seed from GameEngine::GenerateRandomSeed and the first value of
+        // GameEngine::GetPlayerLevelStats, then CreateEquipment rolls the gear.
+        CreateAnimationSets();
+        LoadAnimationSets();
+    } else {
+        CreateAnimationSets();
+        LoadAnimationSets();
+    }
+
+    for (const SoundKey& entry : kSoundKeys) {
+        LoadSoundPak(record, entry.slot, entry.key,
+                     entry.slot == CharacterSound::Splash ? std::string(kDefaultSplashSound) : std::string());
+    }
+    levelUpFx_ = record.GetString("levelUpFx", "");
+    dyingFxPak_ = record.GetString("dyingFxPak", "");
+    lowHealthTriggerLevel_ = record.GetFloat("lowHealthTriggerLevel", 0.0f);
+    lowHealthResetLevel_ = record.GetFloat("lowHealthResetLevel", 0.0f);
+    impactSoundChance_ = record.GetFloat("impactSoundChance", 0.0f);
+
+    for (const AnimationSoundKey& entry : kAnimationSoundKeys) {
+        const std::string name = record.GetString(entry.key, "");
+        const float chance = entry.chanceKey != nullptr ? record.GetFloat(entry.chanceKey, 0.0f) : 100.0f;
+        if (!name.empty()) {
+            animationSounds_->AddSound(HashName(entry.key), name, chance);
+        }
+    }
+
+    runningSoundFadeMs_ = record.GetInt("loopingRunningSoundFadeTime", 500);
+    pathingSize_ = PathingSizeFromString(record.GetString("pathingSize", "Small"));
+    racialProfiles_.clear();
+    record.GetStringArray("characterRacialProfile", racialProfiles_);
+    spawnEffect_ = record.GetString("spawnEffect", "");
+    prespawnEffect_ = record.GetString("prespawnEffect", "");
+    const std::string spawnSound = record.GetString("spawnSoundEffect", "");
+    if (!spawnSound.empty()) {
+        ObjectManager& objects = ObjectManager::Instance();
+        if (Object* object = objects.CreateObjectFromFile(spawnSound)) {
+            spawnSoundId_ = object->GetObjectId();
+        }
+    }
+    const std::string teamMajor = record.GetString("defaultTeamMajor", "");
+    const std::string teamMinor = record.GetString("defaultTeamMinor", "");
+    if (!teamMajor.empty() || !teamMinor.empty()) {
+        team_.SetFromNames(teamMajor, teamMinor);
+    }
+    // TODO(wiring): Inventory: give it this character's object id as owner and its gender profile.
+    attackerRing_->SetSlotCount(record.GetInt("numAttackSlots", 4));
+    defenderRing_->SetSlotCount(record.GetInt("numDefenseSlots", 4));
+    tweakSpineOnTurn_ = record.GetBool("tweakSpineOnTurn", false);
+    pathGenerationStyle_ = PathGenerationStyleFromString(record.GetString("pathGenerationStyle", ""));
+    deleteBehavior_ = record.GetString("deleteBehavior", "");
+    actorToSpawnOnDeath_ = record.GetString("actorToSpawnOnDeath", "");
+    waitForCallbackToSpawn_ = record.GetBool("waitForCallbackToSpawn", false);
+    actorToSpawnForMyBones_ = record.GetString("actorToSpawnForMyBones", "");
+    dissolveEffect_ = record.GetString("dissolveEffect", "");
+    dissolveLight_ = record.GetString("dissolveLight", "");
+    dissolveTime_ = record.GetFloat("dissolveTime", 0.0f);
+    dissolveTexture_ = record.GetString("dissolveTexture", "");
+    dissolveColor_.red = record.GetInt("dissolveColorR", 0);
+    dissolveColor_.green = record.GetInt("dissolveColorG", 0);
+    dissolveColor_.blue = record.GetInt("dissolveColorB", 0);
+    deathEffect_ = record.GetString("deathEffect", "");
+    overrideRagdollBehavior_ = record.GetString("overrideRagdollBehavior", "");
+    overrideRagdollSpeed_ = record.GetFloat("overrideRagdollSpeed", 0.0f);
+    doLateCrumple_ = record.GetBool("doLateCrumple", false);
+    LoadEffectPacks();
+    portraitName_ = record.GetString("portraitName", "");
+    goldGeneratorChance_ = record.GetFloat("goldGeneratorChance", 0.0f);
+    goldGenerator_ = record.GetString("goldGenerator", "");
+    if (!record.GetBool("startVisible", true)) {
+        SetVisible(false);
+    }
+    hiddenFromCombat_ = record.GetBool("hiddenFromCombat", false);
+    distressEnabled_ = record.GetBool("distressCall", true);
+    distressRange_ = record.GetFloat("distressCallRange", 15.0f);
+    distressCoolDownTimeMs_ = record.GetInt("distressCallTime", 5000);
+    distressCallsLeft_ = record.GetInt("maxDistressCalls", 1);
+    distressWhenDying_ = record.GetBool("distressCallWhenDying", true);
+    minRotationSpeed_ = record.GetFloat("minRotationSpeed", 9.0f);
+    maxRotationSpeed_ = record.GetFloat("maxRotationSpeed", 12.0f);
+    invincible_ = record.GetBool("invincible", false);
+}
+
+void Character::LoadEffectPacks() {
+    // TODO(wiring): GameEngine, CharFxPak: load the sixteen damage packs and the two buff packs
+    // from the GameEngine record's arrays at GetPathingSizeIndex, store the absorb effects of
+    // kinds 5 to 12 with their sound packs, then give every pack this character as owner and
+    // attach it. Without a GameEngine they stay empty.
+}
+
+void Character::InitialUpdate() {
+    Actor::InitialUpdate();
+    spawnCoords_ = GetCoords();
+    ComposeDeathManager();
+    // TODO(wiring): CombatManager: SetWeaponStyle with CombatManager::GetAnimationStyle.
+    SetWeaponStyle(static_cast<int32_t>(WeaponStyle::Unarmed));
+    // TODO(wiring): CharacterBio: run the bio's start-up step (CharacterBio::InitialUpdate).
+
+    GameEvent_CreatureSpawn spawn;
+    spawn.objectId = GetObjectId();
+    // TODO(wiring): Player: raise isPlayer when this character is a Player.
+    spawn.isPlayer = false;
+    spawn.recordName = GetObjectNameString();
+    EventManager::Instance()->SendEvent(spawn, "GameEvent_CreatureSpawn");
+
+    GameEvent_CreatureInitialUpdate initial;
+    initial.objectId = GetObjectId();
+    initial.recordName = GetObjectNameString();
+    EventManager::Instance()->SendEvent(initial, "GameEvent_CreatureInitialUpdate");
+}
+
+void Character::ComposeDeathManager() {
+    // TODO(wiring): DeathManager: create it with a DefaultDeathHandler, then by "deleteBehavior"
+    // ("Delete", "Dissolve", "DissolveOnCallback": DissolveActorDeathHandler; "Fade":
+    // FadeActorDeathHandler; "PlaySound": PlaySoundDeathHandler), a SpawnActorDeathHandler for
+    // "actorToSpawnOnDeath", a SpawnMyBonesDeathHandler for "actorToSpawnForMyBones" and a
+    // PlayEffectDeathHandler for "deathEffect".
+}
+
+void Character::PreloadResources(bool withTextures) {
+    Actor::PreloadResources(withTextures);
+    for (const auto& set : animationSets_) {
+        if (set) {
+            set->RequestLoadAll();
+        }
+    }
+    for (size_t i = 0; i < soundPaks_.size(); ++i) {
+        if (static_cast<CharacterSound>(i) == CharacterSound::Splash) {
+            continue;
+        }
+        if (SoundPak* pack = GetSoundPak(static_cast<CharacterSound>(i))) {
+            pack->RequestLoad(0);
+        }
+    }
+    animationSounds_->RequestLoad();
+    ObjectManager& objects = ObjectManager::Instance();
+    for (const auto& [kind, absorb] : absorbEffects_) {
+        if (auto* pack = objects.GetObject<SoundPak>(absorb.soundId)) {
+            pack->RequestLoad(0);
+        }
+    }
+    // TODO(wiring): CharFxPak, SkillManager, CombatManager, DeathManager: queue their resources.
+    if (forcedUpdates_ && !forcedUpdateRegistered_ && gEngine != nullptr) {
+        gEngine->AddForcedEntity(GetObjectId());
+        forcedUpdateRegistered_ = true;
+    }
+}
+
+void Character::OnDestroy() {
+    Entity::OnDestroy();
+    // TODO(wiring): Inventory, SkillManager: run their destroy steps.
+}
+
+bool Character::CanCollideWith(const Entity& other) const {
+    // TODO(wiring): Item: items do not collide with characters either.
+    return !other.IsA<Character>() && !other.IsA<SoundObject>();
+}
+
+float Character::GetRadius() const {
+    switch (pathingSize_) {
+    case 1:
+        return 1.0f;
+    case 2:
+        return 1.75f;
+    default:
+        return 0.5f;
+    }
+}
+
+void Character::CreatePhysicsObject() {
+    if (HasPhysicsObject()) {
+        return;
+    }
+    // TODO(ragdoll): physics type 3 creates a CharacterRagDoll with a step limit of 100 for the
+    // player and 1000 for others; every other type gets the actor's rigid body.
+    Actor::CreatePhysicsObject();
+}
+
+void Character::Update(int elapsedMs) {
+    Actor::Update(elapsedMs);
+    if (elapsedMs < 1) {
+        frameTimeMs_ = 0;
+        gameplayTimer_.Reset();
+        return;
+    }
+    gameplayTimer_.Update(false);
+    frameTimeMs_ = static_cast<uint32_t>(std::max(0, gameplayTimer_.GetDelta()));
+    if (distressCoolDownMs_ > 0) {
+        distressCoolDownMs_ -= elapsedMs;
+    }
+    // TODO(wiring): PFxManager: advance the character's effects.
+    if (lifeState_ != LifeState::Dead) {
+        if (actionState_ == ActionState::Attacking && rotateToTarget_) {
+            WorldVec3 targetPoint;
+            bool haveTarget = false;
+            if (auto* target = ObjectManager::Instance().GetObject<Character>(moveTarget_.targetId)) {
+                targetPoint = target->GetCoords().GetOrigin();
+                haveTarget = true;
+            } else if (moveTarget_.position.GetRegion() != nullptr) {
+                targetPoint = moveTarget_.position;
+                haveTarget = true;
+            }
+            if (haveTarget) {
+                const WorldVec3 here = GetCoords().GetOrigin();
+                TurnTowards(elapsedMs, targetPoint - here, here);
+            }
+        }
+        // TODO(wiring): CombatManager, AuraManager: advance both by the frame time.
+        if (CanAct()) {
+            UpdateMovement(elapsedMs);
+        }
+        if (PathFinder::Get().IsDebugDrawEnabled()) {
+            DrawDebugPath();
+        }
+        // TODO(wiring): DeathManager: advance it by the frame time; once done, stop the current
+        // action (which ends the DieAction and so sets Dead) and finish it.
+        float step = static_cast<float>(elapsedMs) * 0.001f * spineTwistRate_;
+        if (spineTwist_ >= spineTwistTarget_) {
+            step = -step;
+        }
+        if (std::abs(spineTwistTarget_ - spineTwist_) >= std::abs(step)) {
+            spineTwist_ += step;
+        } else {
+            spineTwist_ = spineTwistTarget_;
+        }
+    }
+    // TODO(wiring): PlayStats: add elapsedMs to the play time.
+}
+
+void Character::PreAnimationUpdate(int elapsedMs) {
+    Actor::PreAnimationUpdate(elapsedMs);
+    // TODO(wiring): CharacterBio, SkillManager, Controller, ControllerCombat: while Dead, update
+    // bio, skills and ControllerCombat::UpdateDead only when the combat controller wants a dead
+    // update; otherwise update bio and skills, then the controller, each with GetFrameTime(),
+    // which here still holds the previous update's delta.
+}
+
+void Character::DrawDebugPath() {
+    if (PathFinder::Get().IsDebugDrawEnabled() && ShowsDebugPath()) {
+        pathFollower_->DrawDebug();
+    }
+}
+
+float Character::GetAmbientBoost() const {
+    // TODO(wiring): Region::IsLitByEnvironment, Engine::GetEnvironmentLight: 0.4 − 0.333 × (r+g+b)
+    // of the first environment colour, not below 0, for levels lit by the environment.
+    return 0.0f;
+}
+
+void Character::AdjustPose() {
+    Actor::AdjustPose();
+    ApplyChestFlatten();
+}
+
+std::vector<WorldVec3>& Character::GetClaimedPositions() {
+    static std::vector<WorldVec3> positions;
+    return positions;
+}
+
+SoundPak* Character::GetSoundPak(CharacterSound slot) const {
+    return ObjectManager::Instance().GetObject<SoundPak>(soundPaks_[static_cast<size_t>(slot)]);
+}
+
+} // namespace GAME

@@ -1,0 +1,94 @@
+#include "Game/Characters/CharacterActionHandler.h"
+
+namespace GAME {
+
+/// Marks a call into the handler; the outermost one frees the actions that ended meanwhile, so
+/// that no action is destroyed while its own code is still running.
+class CharacterActionHandler::CallScope {
+public:
+    explicit CallScope(CharacterActionHandler& handler) : handler_(handler) { ++handler_.depth_; }
+    ~CallScope() {
+        if (--handler_.depth_ == 0) {
+            // Freeing may not call back into the handler, but move the list aside all the same.
+            std::vector<std::unique_ptr<CharacterAction>> retired = std::move(handler_.retired_);
+            handler_.retired_.clear();
+        }
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    CharacterActionHandler& handler_;
+};
+
+CharacterActionHandler::~CharacterActionHandler() {
+    companion_.reset();
+    current_.reset();
+    pending_.clear();
+    retired_.clear();
+}
+
+void CharacterActionHandler::SetCompanion(std::unique_ptr<ActionCompanion> companion) {
+    companion_ = std::move(companion);
+}
+
+void CharacterActionHandler::EndCurrent() {
+    // The action leaves the handler before its End runs, so a request or a stop made from End
+    // finds no current action to end a second time.
+    std::unique_ptr<CharacterAction> ending = std::move(current_);
+    CharacterAction* action = ending.get();
+    retired_.push_back(std::move(ending));
+    action->End();
+}
+
+void CharacterActionHandler::Execute(std::unique_ptr<CharacterAction> action) {
+    if (!action) {
+        return;
+    }
+    if (busy_) {
+        pending_.push_back(std::move(action));
+        return;
+    }
+    CallScope scope(*this);
+    for (;;) {
+        busy_ = true;
+        if (current_) {
+            EndCurrent();
+        }
+        current_ = std::move(action);
+        CharacterAction* started = current_.get();
+        started->Start();
+        busy_ = false;
+        if (pending_.empty()) {
+            return;
+        }
+        action = std::move(pending_.front());
+        pending_.pop_front();
+    }
+}
+
+void CharacterActionHandler::Stop() {
+    if (!current_) {
+        return;
+    }
+    CallScope scope(*this);
+    EndCurrent();
+}
+
+void CharacterActionHandler::OnAnimationEvent(const Md5Digest& event) {
+    if (!current_) {
+        return;
+    }
+    CallScope scope(*this);
+    current_->OnAnimationEvent(event);
+}
+
+bool CharacterActionHandler::IsActionActive() const {
+    return current_ && current_->IsActive();
+}
+
+int32_t CharacterActionHandler::GetActionType() const {
+    return current_ ? current_->GetActionType() : 0;
+}
+
+} // namespace GAME

@@ -1,0 +1,107 @@
+// What the combat code calls back into a character for: stun, immobilize and trap, the low-health
+// warning, damage taken from life, influences and crowd-control notices.
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Game/Characters/Character.h"
+#include "Utility/Log.h"
+#include "Utility/Random/CRandom.h"
+
+namespace GAME {
+
+void Character::PlayImpactSound() {
+    const float roll = static_cast<float>(static_cast<double>(CRand()) * 100.0 / 2147483648.0);
+    if (roll >= impactSoundChance_) {
+        return;
+    }
+    if (SoundPak* pack = GetSoundPak(CharacterSound::Impact)) {
+        pack->Play3D(GetCoords().GetOrigin(), false, false);
+    }
+}
+
+SoundPak* Character::GetCriticalHitSound() const {
+    return GetSoundPak(CharacterSound::CriticalHit);
+}
+
+void Character::CheckLowHealth(float currentLife) {
+    // TODO(wiring): CharacterBio: M := maximum life (bio value 4) × 0.01; a raised latch drops once
+    // life is back at M × the reset level; a lowered one rises at or below M × the trigger level,
+    // plays the low-health sound and tells the controller (Controller::OnLowHealth).
+    (void)currentLife;
+}
+
+void Character::StartStun() {
+    if (actionState_ == ActionState::Stunned) {
+        return;
+    }
+    if (currentAnimationSet_ == nullptr ||
+        !currentAnimationSet_->PlayAnimation(*this, static_cast<int>(AnimationKind::Stun), Md5Digest{}, true, 0,
+                                             1.0f)) {
+        Log(LogLevel::Detail, "Failed to start stun animation.");
+    }
+    actionState_ = ActionState::Stunned;
+}
+
+void Character::EndStun() {
+    if (actionState_ == ActionState::Stunned) {
+        StopAndIdle();
+    }
+}
+
+void Character::StartImmobilize() {
+    if (actionState_ == ActionState::Immobilized) {
+        return;
+    }
+    actionState_ = ActionState::Immobilized;
+    if (currentAnimationSet_ != nullptr) {
+        currentAnimationSet_->SetSpeed(*this, 0.0f);
+    }
+}
+
+void Character::EndImmobilize() {
+    if (actionState_ == ActionState::Immobilized) {
+        StopAndIdle();
+    }
+}
+
+void Character::StartTrap() {
+    trapped_ = true;
+    if (actionState_ != ActionState::Trapped) {
+        actionState_ = ActionState::Trapped;
+    }
+}
+
+void Character::EndTrap() {
+    trapped_ = false;
+}
+
+bool Character::ReceiveAttack(AttackInfo& attack) {
+    // TODO(wiring): CharacterBio, PlayStats, CombatManager: mark the bio dirty when pending, count
+    // the hit, add the attack's aura (not permanent, its duration) and answer
+    // CombatManager::ResolveAttack with the attack, the skill manager and the bio.
+    (void)attack;
+    return false;
+}
+
+void Character::ApplyFear(int32_t durationMs) {
+    // TODO(wiring): ControllerCombat: ControllerCombat::OnFeared with the last attacker id.
+    (void)durationMs;
+}
+
+void Character::ApplyTaunt(float value) {
+    // TODO(wiring): ControllerCombat: ControllerCombat::OnTaunted with the last attacker id.
+    (void)value;
+}
+
+void Character::ApplyDisruption(int32_t durationMs) {
+    // TODO(wiring): SkillManager: SkillManager::DisruptSkills for that time.
+    (void)durationMs;
+}
+
+float Character::AddLifeLeech(float amount) {
+    // TODO(wiring): CombatManager: answer CombatManager::AddLifeLeech.
+    (void)amount;
+    return 0.0f;
+}
+
+} // namespace GAME

@@ -1,0 +1,205 @@
+// Life and action states, the death sequence on the character's side, respawn and warp, distress
+// calls and the fatal hit.
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Effects/EffectEntity.h"
+#include "Engine/Effects/FxPak.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/PathFollower.h"
+
+namespace GAME {
+
+void Character::SetAlive() {
+    lifeState_ = LifeState::Alive;
+}
+
+bool Character::CanAct() const {
+    return lifeState_ == LifeState::Unknown || lifeState_ == LifeState::Alive;
+}
+
+bool Character::IsUntargetable() const {
+    return !IsVisible() || hiddenFromCombat_ || lifeState_ == LifeState::Unknown;
+}
+
+bool Character::IsMoving() const {
+    return actionState_ == ActionState::Running || actionState_ == ActionState::Walking;
+}
+
+void Character::OnDistressCall(uint32_t callerId, uint32_t attackerId) {
+    // TODO(wiring): ControllerCombat: hand both ids to ControllerCombat::OnDistressCall.
+    (void)callerId;
+    (void)attackerId;
+}
+
+bool Character::CanDistressCall() const {
+    return distressEnabled_ && distressCallsLeft_ != 0 && distressCoolDownMs_ <= 0;
+}
+
+void Character::OnAttackedBy(uint32_t attackerId) {
+    // TODO(wiring): ControllerCombat: tell it first (ControllerCombat::OnAttacked).
+    if (CanDistressCall()) {
+        DistressCall(attackerId);
+        --distressCallsLeft_;
+        distressCoolDownMs_ = distressCoolDownTimeMs_;
+    }
+}
+
+void Character::DistressCall(uint32_t attackerId) {
+    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+        return;
+    }
+    const WorldVec3 centre = GetPosition();
+    if (centre.GetRegion() == nullptr) {
+        return;
+    }
+    std::vector<Entity*> found;
+    gEngine->GetWorld()->GetEntitiesInRadius(found, centre.GetRegion(), centre.GetRegionPosition(), distressRange_,
+                                             false, 0);
+    const Team mine = GetTeam();
+    std::vector<uint32_t> allies;
+    for (Entity* entity : found) {
+        if (entity == this || !entity->IsA<Character>()) {
+            continue;
+        }
+        auto* other = static_cast<Character*>(entity);
+        if (mine.IsAlly(other->GetTeam())) {
+            allies.push_back(other->GetObjectId());
+        }
+    }
+    // Held by id: a called ally may answer by changing the world.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : allies) {
+        if (auto* ally = objects.GetObject<Character>(id)) {
+            ally->OnDistressCall(GetObjectId(), attackerId);
+        }
+    }
+}
+
+void Character::StartDying() {
+    // TODO(wiring): CombatManager, SkillManager: end every duration damage
+    // (CombatManager::EndDurationDamage) and tell the skills (SkillManager::OnOwnerDying).
+    // TODO(wiring): AuraManager: remove every aura (AuraManager::RemoveAll).
+    // TODO(wiring): ControllerCombat: ControllerCombat::OnDying.
+    if (!dyingFxPak_.empty()) {
+        ObjectManager& objects = ObjectManager::Instance();
+        if (Object* object = objects.CreateObjectFromFile(dyingFxPak_)) {
+            if (!object->IsA<FxPak>() || gEngine == nullptr || gEngine->GetWorld() == nullptr ||
+                !gEngine->GetWorld()->AddEntity(static_cast<Entity*>(object), GetCoords(), false)) {
+                objects.DestroyObject(object, __FILE__, __LINE__);
+            }
+        }
+    }
+    Die();
+}
+
+void Character::Die() {
+    if (distressWhenDying_) {
+        // TODO(wiring): CombatManager: the attacker is CombatManager::GetLastAttackerId.
+        DistressCall(0);
+    }
+    GameEvent_CreatureDeath death;
+    death.recordName = GetObjectNameString();
+    // TODO(wiring): CombatManager: the killer is CombatManager::GetLastAttackerId.
+    death.killerId = 0;
+    death.deadId = GetObjectId();
+    EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
+}
+
+void Character::FinishDying() {
+    if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
+        gEngine->GetPhysicsEngine()->RemoveEntity(this);
+    }
+    // TODO(wiring): ControllerCombat: ControllerCombat::OnDead.
+    OnDeathFinished();
+}
+
+void Character::Respawn(const WorldCoords& coords) {
+    Warp(coords);
+    // TODO(wiring): CharacterBio: CharacterBio::MarkDirty refills life and mana at the next update.
+    trapped_ = false;
+    // TODO(wiring): DeathManager: DeathManager::Reset.
+    lifeState_ = LifeState::Respawning;
+    PlaySpawnEffect();
+}
+
+void Character::StopMoveAndTell() {
+    if (IsMoving()) {
+        actionHandler_->Stop();
+        pathFollower_->Stop();
+        actionState_ = ActionState::Stopped;
+    }
+    // TODO(wiring): Controller: tell it the move ended (Controller::OnMoveEnded).
+}
+
+void Character::Warp(const WorldCoords& coords) {
+    // TODO(wiring): ControllerCharacter: a character controller moves the character itself
+    // (ControllerCharacter::Warp) and nothing below runs.
+    StopMoveAndTell();
+    WorldCoords target = coords;
+    target.GetOrigin().SnapToGround();
+    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        gEngine->GetWorld()->MoveEntity(this, target);
+    }
+    pathFollower_->StopAndResync();
+}
+
+void Character::PlaySpawnEffect() {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (!spawnEffect_.empty()) {
+        if (Object* object = objects.CreateObjectFromFile(spawnEffect_)) {
+            if (object->IsA<EffectEntity>() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+                static_cast<EffectEntity*>(object)->AddToWorld(GetCoords(), true);
+            } else {
+                objects.DestroyObject(object, __FILE__, __LINE__);
+            }
+        }
+    }
+    if (auto* sound = objects.GetObject<SoundPak>(spawnSoundId_)) {
+        sound->Play3D(GetCoords().GetOrigin(), false, false);
+    }
+}
+
+void Character::RecordFatalHit(const FatalHit& hit, bool force) {
+    // TODO(wiring): CharacterBio: without force the hit is kept once CharacterBio::GetCurrentLife
+    // is no longer above 0; until the bio exists only a forced hit is kept.
+    if (!force) {
+        return;
+    }
+    fatalHit_ = hit;
+    if (!overrideRagdollBehavior_.empty()) {
+        fatalHit_.reaction.kind = RagDollReactionFromString(overrideRagdollBehavior_);
+    }
+    if (overrideRagdollSpeed_ != 0.0f) {
+        fatalHit_.reaction.speed = overrideRagdollSpeed_;
+    }
+}
+
+bool Character::CanRagDoll() const {
+    return IsInViewThisFrame() && HasRagDollData();
+}
+
+void Character::StartPendingAction() {
+    if (lifeState_ == LifeState::Dying || lifeState_ == LifeState::Dead) {
+        StopAnimations();
+        if (!HasSavedPose()) {
+            SetVisible(false);
+        }
+        if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
+            gEngine->GetPhysicsEngine()->RemoveEntity(this);
+        }
+        // TODO(ragdoll): mark the mesh as set up, so that a later mesh set-up keeps the body's pose.
+        return;
+    }
+    // TODO(wiring): WalkAction, MoveToAction: kind 6 executes a WalkAction and kind 5 a replicated
+    // MoveToAction from the character's coordinates to the stored target; any other kind plays
+    // the attack idle (kind 1, looping).
+    pendingAction_.kind = 0;
+}
+
+} // namespace GAME

@@ -1,0 +1,146 @@
+// Auras, the effect manager's forwards, damage and buff effect packs, absorb effects and the
+// chest flatten of upper-body armour.
+#include "Engine/Animation/SkeletonPose.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Effects/EffectEntity.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Game/Characters/Character.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+uint32_t Character::AddAura(const std::string& recordName, bool permanent, float seconds) {
+    // TODO(wiring): AuraManager: AuraManager::AddAura creates, attaches and keeps the aura.
+    (void)recordName;
+    (void)permanent;
+    (void)seconds;
+    return 0;
+}
+
+void Character::ExpireAura(uint32_t entityId) {
+    // TODO(wiring): AuraManager: the entries of that id lose their permanent flag and time.
+    (void)entityId;
+}
+
+bool Character::HasAura(const std::string& recordName) const {
+    // TODO(wiring): AuraManager: whether an aura of that record runs.
+    (void)recordName;
+    return false;
+}
+
+// TODO(wiring): PFxManager: the effect forwards below hand their calls to the character's effect
+// manager.
+uint32_t Character::StartEffect(const std::string& effectName, const std::string& attachPoint) {
+    (void)effectName;
+    (void)attachPoint;
+    return 0;
+}
+void Character::ActivateEffect(uint32_t id) {
+    (void)id;
+}
+void Character::DeactivateEffect(uint32_t id) {
+    (void)id;
+}
+void Character::RemoveEffect(uint32_t& id) {
+    id = 0;
+}
+uint32_t Character::StartMeshEffect(const std::string& name) {
+    (void)name;
+    return 0;
+}
+void Character::ActivateMeshEffect(uint32_t id) {
+    (void)id;
+}
+void Character::DeactivateMeshEffect(uint32_t id) {
+    (void)id;
+}
+void Character::RemoveMeshEffect(uint32_t& id) {
+    id = 0;
+}
+
+// TODO(wiring): CharFxPak: the damage-kind packs (kinds 5 to 24 with a pack) are switched with
+// CharFxPak::SetActive.
+void Character::StopDamageFx(int32_t kind) {
+    (void)kind;
+}
+void Character::StartDamageFx(int32_t kind) {
+    (void)kind;
+}
+
+void Character::PlayAbsorbFx(int32_t kind) {
+    if (!absorbFxEnabled_) {
+        return;
+    }
+    const auto it = absorbEffects_.find(kind);
+    if (it == absorbEffects_.end() || it->second.played) {
+        return;
+    }
+    it->second.played = true;
+    const WorldCoords at = GetAttachPointCoordsOrOrigin(HashName("Target"));
+    ObjectManager& objects = ObjectManager::Instance();
+    if (!it->second.effectName.empty()) {
+        if (Object* object = objects.CreateObjectFromFile(it->second.effectName)) {
+            if (object->IsA<EffectEntity>() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+                auto* effect = static_cast<EffectEntity*>(object);
+                effect->StartEffect();
+                effect->AddToWorld(at, true);
+            } else {
+                objects.DestroyObject(object, __FILE__, __LINE__);
+            }
+        }
+    }
+    if (auto* sound = objects.GetObject<SoundPak>(it->second.soundId)) {
+        sound->Play3D(at.GetOrigin(), false, false);
+    }
+}
+void Character::EnableAbsorbFx() {
+    absorbFxEnabled_ = true;
+    for (auto& [kind, absorb] : absorbEffects_) {
+        absorb.played = false;
+    }
+}
+void Character::DisableAbsorbFx() {
+    absorbFxEnabled_ = false;
+}
+
+void Character::SetChestFlatten(float factor) {
+    chestFlatten_ = std::isnan(factor) ? 0.0f : std::clamp(factor, 0.0f, 1.0f);
+}
+
+void Character::ApplyChestFlatten() {
+    const float f = chestFlatten_;
+    if (!(f > 0.0f) || GetMeshInstance() == nullptr) {
+        return;
+    }
+    static const Md5Digest kChestBone = HashName("Bone_Boob");
+    SkeletonPose& pose = GetMeshInstance()->GetPose();
+    if (f >= 1.0f) {
+        pose.SetBoneTransform(kChestBone, BoneTransform::Identity());
+        return;
+    }
+    const BoneTransform* animated = pose.FindBoneTransform(kChestBone);
+    if (animated == nullptr) {
+        return;
+    }
+    BoneTransform blended = *animated;
+    blended.position = animated->position * (1.0f - f);
+    const Quaternion& a = animated->rotation;
+    Quaternion rest{0.0f, 0.0f, 0.0f, 1.0f};
+    if (a.x * rest.x + a.y * rest.y + a.z * rest.z + a.w * rest.w < 0.0f) {
+        rest = Quaternion{-rest.x, -rest.y, -rest.z, -rest.w};
+    }
+    Quaternion q{a.x * (1.0f - f) + rest.x * f, a.y * (1.0f - f) + rest.y * f, a.z * (1.0f - f) + rest.z * f,
+                 a.w * (1.0f - f) + rest.w * f};
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length > 0.0f) {
+        q = Quaternion{q.x / length, q.y / length, q.z / length, q.w / length};
+    }
+    blended.rotation = q;
+    pose.SetBoneTransform(kChestBone, blended);
+}
+
+} // namespace GAME

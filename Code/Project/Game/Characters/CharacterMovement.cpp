@@ -1,0 +1,366 @@
+// Moving along planned paths, turning toward a target, the spine twist, approach positions and
+// the forwards to the path follower and the rings.
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Navigation/Path.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/AttackerRing.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/PathFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr float kReachTolerance = 0.5f;
+const Vec3 kUp{0.0f, 1.0f, 0.0f};
+
+float DistanceBetween(const WorldVec3& a, const WorldVec3& b) {
+    return (a - b).Length();
+}
+
+/// The rotation rows of a frame facing `forward` (level, unit length) with the world's up.
+void SetFacing(WorldCoords& coords, const Vec3& forward) {
+    const Vec3 side = Cross(kUp, forward).Normalized();
+    coords.SetRow(0, side);
+    coords.SetRow(1, Cross(forward, side));
+    coords.SetRow(2, forward);
+}
+
+} // namespace
+
+void Character::SetSpineTwist(float angle) {
+    const float magnitude = std::min(std::fabs(angle), maxSpineTwist_);
+    spineTwistTarget_ = angle < 0.0f ? -magnitude : magnitude;
+}
+
+bool Character::IsReachable(const WorldVec3& point, float tolerance) {
+    (void)tolerance;
+    return pathFollower_->PrecomputePath(GetPosition(), point, 0.0f);
+}
+
+bool Character::WalkTo(const WorldVec3& point) {
+    if (point.GetRegion() == nullptr || !CanAct()) {
+        return false;
+    }
+    bool alreadyThere = false;
+    if (!pathFollower_->PlanPath(GetPosition(), point, alreadyThere)) {
+        return false;
+    }
+    if (alreadyThere) {
+        // TODO(wiring): Controller: tell it the move ended (Controller::OnMoveEnded).
+    }
+    if (actionState_ == ActionState::Walking) {
+        return true;
+    }
+    actionState_ = ActionState::Walking;
+    if (currentAnimationSet_ != nullptr &&
+        currentAnimationSet_->PlayAnimation(*this, static_cast<int>(AnimationKind::Walk), Md5Digest{}, true, 1, 1.0f)) {
+        return true;
+    }
+    StopMoveAndTell();
+    return false;
+}
+
+void Character::MoveTo(const WorldVec3& point) {
+    if (point.GetRegion() == nullptr || !CanAct()) {
+        return;
+    }
+    bool alreadyThere = false;
+    if (!pathFollower_->PlanPath(GetPosition(), point, alreadyThere) || alreadyThere) {
+        return;
+    }
+    if (actionState_ == ActionState::Running) {
+        return;
+    }
+    actionState_ = ActionState::Running;
+    // TODO(wiring): CharacterBio, CombatManager: the run animation plays at GetRunSpeed.
+    if (currentAnimationSet_ == nullptr ||
+        !currentAnimationSet_->PlayAnimation(*this, static_cast<int>(AnimationKind::Run), Md5Digest{}, true, 0, 1.0f)) {
+        pathFollower_->StopAndResync();
+        actionState_ = ActionState::Stopped;
+    }
+}
+
+void Character::StopAndIdle() {
+    actionHandler_->Stop();
+    pathFollower_->StopAndResync();
+    actionState_ = ActionState::Stopped;
+}
+
+void Character::UpdateMovement(int elapsedMs) {
+    if (!pathFollower_->Update(elapsedMs)) {
+        StopMoveAndTell();
+    }
+}
+
+void Character::AbortMove() {
+    StopMoveAndTell();
+}
+
+void Character::FollowTarget() {
+    if (moveTarget_.targetId == 0) {
+        return;
+    }
+    auto* target = ObjectManager::Instance().GetObject<Character>(moveTarget_.targetId);
+    if (target == nullptr) {
+        return;
+    }
+    const WorldVec3 approach = GetApproachPosition(moveTarget_.targetId, moveTarget_.skillId, target->GetPosition());
+    const WorldVec3 here = GetPosition();
+    if (approach.GetRegion() != nullptr && !(approach == here)) {
+        const float toGo = DistanceBetween(approach, here);
+        const float moved = DistanceBetween(pathFollower_->GetDestination(), approach);
+        if (toGo * 0.05f >= moved) {
+            return;
+        }
+        bool alreadyThere = false;
+        if (pathFollower_->PlanPath(here, approach, alreadyThere)) {
+            return;
+        }
+    }
+    StopMoveAndTell();
+}
+
+bool Character::IsWithinReach(uint32_t targetId, float reach) {
+    auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
+    if (target == nullptr) {
+        return false;
+    }
+    return DistanceBetween(GetPosition(), target->GetPosition()) <= target->GetRadius() + reach + GetRadius();
+}
+
+float Character::GetPathSlowdownLength() const {
+    // TODO(wiring): GameEngine: the game constant "pathSlowdownLength"
+    // (GameEngine::GetPathSlowdownLength).
+    return 0.0f;
+}
+
+int32_t Character::GetPathingSizeIndex() const {
+    return pathingSize_ >= 0 && pathingSize_ <= 2 ? pathingSize_ : 0;
+}
+
+WorldVec3 Character::GetOverheadPosition() const {
+    WorldVec3 position = GetCoords().GetOrigin();
+    OrientedBox box;
+    const float halfHeight = GetOrientedBox(box) ? box.half.y : 0.0f;
+    position.TranslateLocal(Vec3{0.0f, 2.0f * halfHeight + 2.3f, 0.0f});
+    return position;
+}
+
+WorldVec3 Character::GetMeshCenterPosition(float* halfHeight) const {
+    WorldVec3 position = GetCoords().GetOrigin();
+    position.TranslateLocal(GetMeshCenter());
+    if (halfHeight != nullptr) {
+        OrientedBox box;
+        *halfHeight = GetOrientedBox(box) ? box.half.y : 0.0f;
+    }
+    return position;
+}
+
+WorldVec3 Character::GetPosition() {
+    return pathFollower_->GetPosition();
+}
+
+void Character::SetPosition(const WorldVec3& position) {
+    WorldCoords coords = GetCoords();
+    coords.SetOrigin(position);
+    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        gEngine->GetWorld()->MoveEntity(this, coords);
+    }
+    pathFollower_->Teleport(position);
+}
+
+void Character::ResetPathPosition(const WorldVec3& position) {
+    pathFollower_->SetPosition(position);
+}
+
+void Character::TurnTowards(int elapsedMs, const Vec3& direction, const WorldVec3& position) {
+    WorldCoords coords = GetCoords();
+    coords.SetOrigin(position);
+    const Vec3 flat{direction.x, 0.0f, direction.z};
+    if (direction.Length() >= 0.2f && !disallowRotation_ && flat.LengthSquared() > 0.0f) {
+        const Vec3 f = flat.Normalized();
+        const Vec3 facing = coords.GetRow(2);
+        const float c = std::clamp(Dot(f, facing), -1.0f, 1.0f);
+        const float angle = std::acos(c);
+        const float step = static_cast<float>(elapsedMs) * 0.001f *
+                           (maxRotationSpeed_ + (minRotationSpeed_ - maxRotationSpeed_) * 0.5f * (c + 1.0f));
+        if (angle < step) {
+            SetFacing(coords, f);
+        } else {
+            const Vec3 side = coords.GetRow(0);
+            const float turn = Dot(f, side) >= 0.0f ? step : -step;
+            const Vec3 levelFacing = Vec3{facing.x, 0.0f, facing.z}.Normalized();
+            const Vec3 levelSide = Cross(kUp, levelFacing);
+            SetFacing(coords, (levelFacing * std::cos(turn) + levelSide * std::sin(turn)).Normalized());
+        }
+    }
+    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        gEngine->GetWorld()->MoveEntity(this, coords);
+    }
+}
+
+void Character::SetTarget(uint32_t targetId, const WorldVec3& position, int32_t skillIndex) {
+    moveTarget_.targetId = targetId;
+    moveTarget_.position = position;
+    // TODO(wiring): SkillManager: the skill id is the object id of the skill at that index.
+    (void)skillIndex;
+    moveTarget_.skillId = -1;
+}
+
+WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, const WorldVec3& fallback) {
+    // TODO(wiring): Skill, FixedItem, StrategicMovementBase: the skill's range and melee flag and
+    // the use positions of fixed items and movement tiles; until then there is no skill range.
+    (void)skillId;
+    const float skillRange = 0.0f;
+    const WorldVec3 here = GetPosition();
+    if (targetId == GetObjectId()) {
+        return here;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    WorldVec3 point;
+    float distance = 0.0f;
+    auto* target = objects.GetObject<Character>(targetId);
+    if (target == nullptr) {
+        if (auto* entity = objects.GetObject<Entity>(targetId)) {
+            point = entity->GetCoords().GetOrigin();
+            if (entity->IsSolid() && entity->BlocksPathing()) {
+                const Vec3 toward = (point - here).Normalized();
+                point.TranslateLocal(toward * -0.003f);
+                distance = 0.0f;
+            } else {
+                distance = GetRadius() + entity->GetRadius();
+            }
+        } else {
+            point = fallback;
+            distance = skillRange;
+        }
+    } else if (GetTeam().IsAlly(target->GetTeam())) {
+        if (actionState_ == ActionState::Walking) {
+            WorldVec3 beside = target->GetCoords().GetOrigin();
+            const Vec3 away = (here - beside).Normalized();
+            beside.TranslateLocal(away * (GetRadius() + 1.0f + target->GetRadius()));
+            return IsReachable(beside, kReachTolerance) ? beside : WorldVec3();
+        }
+        WorldVec3 slot;
+        target->GetDefenderRing().TakeSlot(slot, GetObjectId(), false, target->GetRadius() + 2.0f + GetRadius());
+        return slot;
+    } else {
+        point = target->GetPosition();
+        distance = GetRadius() + target->GetRadius() + skillRange;
+    }
+    WorldVec3 approach = pathFollower_->PointBefore(point, distance);
+    if (approach.GetRegion() == nullptr || !IsReachable(approach, kReachTolerance)) {
+        const Vec3 d = point - here;
+        const float length = d.Length();
+        approach = here;
+        if (length > 0.0f && !approach.TranslateOnGround(d.Normalized() * (length - distance))) {
+            return WorldVec3();
+        }
+    }
+    return approach;
+}
+
+float Character::GetAttackDistance(uint32_t targetId, uint32_t attackerId, int32_t skillId) const {
+    // TODO(wiring): Skill: 0 when the skill id names no skill; the skill's range is added.
+    (void)skillId;
+    ObjectManager& objects = ObjectManager::Instance();
+    auto* target = objects.GetObject<Character>(targetId);
+    if (target == nullptr) {
+        return 0.0f;
+    }
+    if (auto* attacker = objects.GetObject<Character>(attackerId)) {
+        return target->GetRadius() + attacker->GetRadius();
+    }
+    return target->GetRadius();
+}
+
+void Character::TakeAttackerSlot(WorldVec3& out, uint32_t otherId, bool distanceOnly) {
+    out = WorldVec3();
+    if (ObjectManager::Instance().GetObject<Character>(otherId) != nullptr) {
+        attackerRing_->TakeSlot(out, otherId, distanceOnly, GetAttackDistance(GetObjectId(), otherId, -1));
+    }
+}
+
+void Character::ReleaseAttackerSlot(uint32_t otherId) {
+    attackerRing_->ReleaseSlot(otherId);
+}
+
+void Character::TakeDefenderSlot(WorldVec3& out, uint32_t otherId, bool distanceOnly) {
+    auto* other = ObjectManager::Instance().GetObject<Character>(otherId);
+    if (other == nullptr) {
+        return;
+    }
+    defenderRing_->TakeSlot(out, otherId, distanceOnly, GetRadius() + 2.0f + other->GetRadius());
+}
+
+void Character::ReleaseDefenderSlot(uint32_t otherId) {
+    defenderRing_->ReleaseSlot(otherId);
+}
+
+void Character::GrowLarge() {
+    pathingSize_ = static_cast<int32_t>(PathingSize::Large);
+    SetScale(GetScale() + 1.0f);
+}
+
+void Character::ShrinkBack() {
+    pathingSize_ = static_cast<int32_t>(PathingSize::Small);
+    SetScale(GetScale() - 1.0f);
+}
+
+float Character::GetEffectivePathMass() const {
+    return IsMoving() ? pathMass_ : pathMass_ * 2.0f;
+}
+
+bool Character::IsAtPathPosition(const WorldVec3& point) {
+    return pathFollower_->IsAt(point);
+}
+
+std::unique_ptr<Path> Character::FindPathTo(const WorldVec3& point) {
+    return pathFollower_->RequestPath(GetPosition(), point);
+}
+
+bool Character::CanWalk() const {
+    return HasAnimation(static_cast<int>(AnimationKind::Walk));
+}
+
+WorldVec3 Character::GetRunDestination() const {
+    return actionState_ == ActionState::Running ? pathFollower_->GetDestination() : WorldVec3();
+}
+
+void Character::ResyncPath(const WorldVec3& position) {
+    if (!IsMoving()) {
+        return;
+    }
+    const Vec3 d = position - GetPosition();
+    if (d.LengthSquared() <= 0.25f) {
+        return;
+    }
+    bool alreadyThere = false;
+    const WorldVec3 destination = pathFollower_->GetDestination();
+    if (!pathFollower_->PlanPath(position, destination, alreadyThere)) {
+        AbortMove();
+    }
+}
+
+Path* Character::GetPath() const {
+    return pathFollower_->GetPath();
+}
+
+float Character::GetCurrentSpeed() const {
+    return pathFollower_ ? pathFollower_->GetSpeed() : 0.0f;
+}
+
+void Character::ResyncPathFollower() {
+    if (pathFollower_) {
+        pathFollower_->StopAndResync();
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,40 @@
+// Team access, controller and skill forwards, and the small events a character sends.
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Game/Characters/Character.h"
+
+namespace GAME {
+
+void Character::SetTeam(const Team& team) {
+    if (team.GetMajor() == team_.GetMajor() && team.GetMinor() == team_.GetMinor()) {
+        return;
+    }
+    team_ = team;
+    // TODO(wiring): ControllerAI: tell the AI controller (ControllerAI::OnTeamChanged).
+}
+
+void Character::DumpPlayStats() const {
+    // TODO(wiring): PlayStats: log every entry at level 0 (PlayStats::Dump).
+}
+
+void Character::ActivateSkillBuffs() {
+    // TODO(wiring): SkillManager: the skill manager's pet and buff hook.
+}
+
+void Character::DeactivateSkillBuffs() {
+    // TODO(wiring): SkillManager: the skill manager's pet and buff hook.
+}
+
+void Character::SendMoveCompleted() const {
+    GameEvent_MoveCompleted event;
+    event.recordName = GetObjectNameString();
+    EventManager::Instance()->SendEvent(event, "GameEvent_MoveCompleted");
+}
+
+void Character::SendAnimationCompleted() const {
+    GameEvent_AnimationCompleted event;
+    event.recordName = GetObjectNameString();
+    EventManager::Instance()->SendEvent(event, "GameEvent_AnimationCompleted");
+}
+
+} // namespace GAME

@@ -1,0 +1,378 @@
+#include "Game/Characters/Character.h"
+
+#include "Engine/Animation/Animation.h"
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/World/Region.h"
+#include "Game/Characters/AttackerRing.h"
+#include "Game/Characters/PathFollower.h"
+#include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+/// A one-bone version 2 animation of the given frames at 10 frames a second.
+std::string AnimFile(uint32_t frames) {
+    Bytes b;
+    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(frames).U32(10).Str("root");
+    for (uint32_t i = 0; i < frames; ++i) {
+        for (float f : {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
+            b.F32(f);
+        }
+    }
+    return b.AsString();
+}
+
+class CharacterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ObjectManager::DeleteInstance();
+        ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
+        folder_.Write("anims/idle.anm", AnimFile(10));
+        folder_.Write("anims/walk.anm", AnimFile(12));
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+    }
+    void TearDown() override {
+        for (Character* character : made_) {
+            ObjectManager::Instance().DestroyObject(character);
+        }
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::DeleteInstance();
+    }
+    /// Writes a text record of class Character with the given lines and creates it.
+    Character* Make(const std::string& name, const std::string& lines = "") {
+        folder_.Write(name, "Class,Character,\n" + lines);
+        auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(name);
+        EXPECT_NE(character, nullptr);
+        if (character != nullptr) {
+            made_.push_back(character);
+        }
+        return character;
+    }
+    Character* MakeAt(const std::string& name, Vec3 at, const std::string& lines = "") {
+        Character* character = Make(name, lines);
+        character->SetCoords(WorldCoords(WorldVec3(&region_, at)));
+        return character;
+    }
+
+    GameFolder folder_;
+    ResourceLoader loader_;
+    GraphicsEngine graphics_;
+    Region region_{AABB{{-500, -500, -500}, {500, 500, 500}}};
+    std::vector<Character*> made_;
+};
+
+TEST_F(CharacterTest, RecordCodesMapUnknownTextsToZero) {
+    struct Case {
+        std::string lines;
+        int32_t gender;
+        float radius;
+    };
+    const Case cases[] = {
+        {"characterGenderProfile,Tigerman,\npathingSize,Medium,\n", 6, 1.0f},
+        {"characterGenderProfile,tigerman,\npathingSize,Large,\n", 0, 1.75f},
+        {"characterGenderProfile,JackalMan,\npathingSize,Huge,\n", 5, 0.5f},
+        {"", 0, 0.5f},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Character* character = Make("records/codes" + std::to_string(n++) + ".dbr", c.lines);
+        EXPECT_EQ(character->GetGenderProfile(), c.gender) << c.lines;
+        EXPECT_EQ(character->GetRadius(), c.radius) << c.lines;
+    }
+}
+
+TEST_F(CharacterTest, RecordKeysAndTheirDefaults) {
+    Character* plain = Make("records/plain.dbr");
+    EXPECT_TRUE(plain->IsVisible());
+    EXPECT_TRUE(plain->GetCausesAnger());
+    EXPECT_EQ(plain->GetAngerMultiplier(), 1.0f);
+    EXPECT_EQ(plain->GetDistressCallsLeft(), 1);
+    EXPECT_FALSE(plain->IsInvincible());
+    EXPECT_EQ(plain->GetAttackerRing().GetSlotCount(), 4);
+    EXPECT_EQ(plain->GetDefenderRing().GetSlotCount(), 4);
+    EXPECT_FALSE(plain->GetTeam().IsSet());
+    EXPECT_EQ(plain->GetLifeState(), LifeState::Alive);
+    EXPECT_EQ(plain->GetActionState(), ActionState::None);
+    EXPECT_EQ(plain->GetPhysicsType(), PhysicsType::Controlled);
+
+    Character* set =
+        Make("records/set.dbr", "startVisible,0,\ninvincible,1,\ncausesAnger,0,\nmaxDistressCalls,3,\n"
+                                "numAttackSlots,6,\nnumDefenseSlots,-5,\n"
+                                "defaultTeamMajor,TeamMajor_Monster,\ndefaultTeamMinor,TeamMinorMonster_Blue,\n"
+                                "deleteBehavior,Dissolve,\ndissolveColorG,128,\nportraitName,face.tex,\n");
+    EXPECT_FALSE(set->IsVisible());
+    EXPECT_TRUE(set->IsInvincible());
+    EXPECT_FALSE(set->GetCausesAnger());
+    EXPECT_EQ(set->GetDistressCallsLeft(), 3);
+    EXPECT_EQ(set->GetAttackerRing().GetSlotCount(), 6);
+    EXPECT_EQ(set->GetDefenderRing().GetSlotCount(), 0); // a negative count gives no slots
+    EXPECT_EQ(set->GetTeam(), Team(3, 6));
+    EXPECT_EQ(set->GetDeleteBehavior(), "Dissolve");
+    EXPECT_EQ(set->GetDissolveColor().green, 128);
+    EXPECT_EQ(set->GetPortraitName(), "face.tex");
+}
+
+TEST_F(CharacterTest, AnimationKeysFillTheUnarmedSet) {
+    Character* character = Make("records/animated.dbr", "unarmedAttackIdleAnim,anims/idle.anm,\n"
+                                                        "unarmedWalkAnim,anims/walk.anm,\n"
+                                                        "unarmedWalkAnimSpeed,2,\n"
+                                                        "sHandedRunAnim,anims/walk.anm,\n");
+    AnimationSet* set = character->GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set, character->GetAnimationSetForStyle(0));
+    EXPECT_TRUE(set->HasAnimation(static_cast<int>(AnimationKind::AttackIdle)));
+    EXPECT_TRUE(set->HasAnimation(static_cast<int>(AnimationKind::Walk)));
+    EXPECT_FALSE(set->HasAnimation(static_cast<int>(AnimationKind::Run))); // only the "sHanded" set would have it
+    EXPECT_TRUE(character->CanWalk());
+    // Only the set of the current style is built for a character that is not the player.
+    EXPECT_EQ(character->GetAnimationSetForStyle(1), nullptr);
+    character->SetWeaponStyle(1);
+    EXPECT_EQ(character->GetAnimationSet(), set);
+    character->SetWeaponStyle(7);
+    EXPECT_EQ(character->GetAnimationSet(), set);
+
+    Character* bare = Make("records/bare.dbr");
+    EXPECT_FALSE(bare->CanWalk());
+}
+
+TEST_F(CharacterTest, LifeAndActionStatesDecideWhatACharacterMayDo) {
+    Character* character = Make("records/life.dbr", "hiddenFromCombat,0,\n");
+    const struct {
+        LifeState state;
+        bool canAct;
+        const char* text;
+    } cases[] = {
+        {LifeState::Unknown, true, "Life: Unknown"},
+        {LifeState::Initializing, false, "Life: Initializing"},
+        {LifeState::Alive, true, "Life: Alive"},
+        {LifeState::Dying, false, "Life: Dying"},
+        {LifeState::Dead, false, "Life: Dead"},
+        {LifeState::Respawning, false, "Life: Respawning"},
+        {static_cast<LifeState>(7), false, "Life: Illegal"},
+    };
+    for (const auto& c : cases) {
+        character->SetLifeState(c.state);
+        EXPECT_EQ(character->CanAct(), c.canAct) << c.text;
+        EXPECT_EQ(character->IsSolid(), c.canAct) << c.text;
+        EXPECT_EQ(character->GetLifeStateText(), c.text);
+        EXPECT_EQ(character->IsUntargetable(), c.state == LifeState::Unknown) << c.text;
+    }
+    Character* hidden = Make("records/hidden.dbr", "hiddenFromCombat,1,\n");
+    EXPECT_TRUE(hidden->IsUntargetable());
+    character->SetAlive();
+    EXPECT_EQ(character->GetLifeState(), LifeState::Alive);
+}
+
+TEST_F(CharacterTest, StunImmobilizeAndTrapSetTheirStatesOnce) {
+    Character* character = MakeAt("records/stun.dbr", {0, 0, 0}, "unarmedStunAnim,anims/idle.anm,\n");
+    character->StartStun();
+    EXPECT_EQ(character->GetActionState(), ActionState::Stunned);
+    character->StartImmobilize();
+    EXPECT_TRUE(character->IsImmobilized());
+    character->EndStun(); // no longer stunned: nothing
+    EXPECT_TRUE(character->IsImmobilized());
+    character->EndImmobilize();
+    EXPECT_EQ(character->GetActionState(), ActionState::Stopped);
+
+    character->StartTrap();
+    EXPECT_TRUE(character->IsTrapped());
+    EXPECT_EQ(character->GetActionState(), ActionState::Trapped);
+    character->EndTrap();
+    EXPECT_FALSE(character->IsTrapped());
+    EXPECT_EQ(character->GetActionState(), ActionState::Trapped); // until another action replaces it
+}
+
+TEST_F(CharacterTest, DistressCallsAreSpentOnAttacksAndWaitForTheCoolDown) {
+    Character* character = Make("records/distress.dbr", "maxDistressCalls,2,\ndistressCallTime,1000,\n");
+    character->OnAttackedBy(5);
+    EXPECT_EQ(character->GetDistressCallsLeft(), 1);
+    EXPECT_EQ(character->GetDistressCoolDown(), 1000);
+    character->OnAttackedBy(5); // cooling down
+    EXPECT_EQ(character->GetDistressCallsLeft(), 1);
+    character->Update(0); // a 0 ms update counts nothing down
+    EXPECT_EQ(character->GetDistressCoolDown(), 1000);
+    for (int i = 0; i < 3; ++i) {
+        character->Update(400);
+    }
+    EXPECT_EQ(character->GetDistressCoolDown(), -200);
+    character->OnAttackedBy(5);
+    EXPECT_EQ(character->GetDistressCallsLeft(), 0);
+    character->Update(2000);
+    EXPECT_FALSE(character->CanDistressCall());
+
+    Character* silent = Make("records/silent.dbr", "distressCall,0,\n");
+    silent->OnAttackedBy(5);
+    EXPECT_EQ(silent->GetDistressCallsLeft(), 1);
+}
+
+TEST_F(CharacterTest, TheSpineTwistIsCappedAndReachesItsTargetWithoutOvershoot) {
+    Character* character = MakeAt("records/spine.dbr", {0, 0, 0});
+    character->SetSpineTwist(1.0f);
+    EXPECT_FLOAT_EQ(character->GetSpineTwistTarget(), 40.0f * 3.14159265f / 180.0f);
+    character->SetSpineTwist(-0.3f);
+    EXPECT_FLOAT_EQ(character->GetSpineTwistTarget(), -0.3f);
+
+    character->SetSpineTwist(0.1f);
+    character->Update(16); // a step of 0.0503 radian
+    EXPECT_GT(character->GetSpineTwist(), 0.05f);
+    EXPECT_LT(character->GetSpineTwist(), 0.1f);
+    character->Update(16);
+    EXPECT_EQ(character->GetSpineTwist(), 0.1f);
+    character->SetSpineTwist(-0.1f);
+    character->Update(64); // a step of 0.2 snaps
+    EXPECT_EQ(character->GetSpineTwist(), -0.1f);
+}
+
+TEST_F(CharacterTest, GoldIsSummedWideAndKeptBetweenZeroAndTheCap) {
+    Character* character = Make("records/gold.dbr");
+    character->AddMoney(30);
+    character->AddMoney(-50);
+    EXPECT_EQ(character->GetMoney(), 0);
+    character->AddMoney(1999999990);
+    character->AddMoney(100);
+    EXPECT_EQ(character->GetMoney(), Character::kMaxGold);
+    character->AddMoney(int64_t{4294967296} + 5); // would wrap to a small sum in 32 bits
+    EXPECT_EQ(character->GetMoney(), Character::kMaxGold);
+    character->RemoveMoney(int64_t{3000000000});
+    EXPECT_EQ(character->GetMoney(), 0);
+    character->AddMoney(30);
+    character->RemoveMoney(50);
+    EXPECT_EQ(character->GetMoney(), 0);
+}
+
+TEST_F(CharacterTest, ItemSetMembersAreNormalisedAndRemovedOneAtATime) {
+    Character* character = Make("records/sets.dbr");
+    character->AddItemSetMember("set.dbr", "Records/Items/Helm.DBR");
+    character->AddItemSetMember("set.dbr", "records\\items\\helm.dbr");
+    EXPECT_EQ(character->GetItemSetMembers("set.dbr"),
+              (std::vector<std::string>{"records\\items\\helm.dbr", "records\\items\\helm.dbr"}));
+    character->RemoveItemSetMember("set.dbr", "RECORDS/ITEMS/HELM.DBR");
+    EXPECT_EQ(character->GetItemSetMembers("set.dbr").size(), 1u);
+    character->RemoveItemSetMember("other.dbr", "x");
+    EXPECT_TRUE(character->GetItemSetMembers("other.dbr").empty());
+}
+
+TEST_F(CharacterTest, ChestFlattenIsClampedAndNaNStoresZero) {
+    Character* character = Make("records/chest.dbr");
+    const struct {
+        float in;
+        float stored;
+    } cases[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-2.0f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases) {
+        character->SetChestFlatten(c.in);
+        EXPECT_EQ(character->GetChestFlatten(), c.stored);
+    }
+}
+
+TEST_F(CharacterTest, ATeamChangeOfTheSetFlagAloneChangesNothing) {
+    Character* character = Make("records/team.dbr", "defaultTeamMajor,TeamMajor_Human,\n");
+    Team same;
+    same.SetFromNames("", "");
+    character->SetTeam(Team(2, 0));
+    EXPECT_TRUE(character->GetTeam().IsSet());
+    Team unsetHuman;
+    unsetHuman.SetFromNames("TeamMajor_Human", "TeamMinorMonster_Hostile");
+    character->SetTeam(unsetHuman);
+    EXPECT_TRUE(character->GetTeam().IsSet());
+    character->SetTeam(Team(2, 44));
+    EXPECT_EQ(character->GetTeam().GetMinor(), 44);
+}
+
+class AttackerRingTest : public CharacterTest {
+protected:
+    void SetUp() override {
+        CharacterTest::SetUp();
+        owner_ = MakeAt("records/owner.dbr", {0, 0, 0});
+        ring_ = &owner_->GetAttackerRing();
+    }
+    static Vec3 At(const WorldVec3& p) { return p.GetRegionPosition(); }
+    Character* owner_ = nullptr;
+    AttackerRing* ring_ = nullptr;
+};
+
+TEST_F(AttackerRingTest, SlotsGoRoundTheOwnerInSlotOrder) {
+    ring_->UpdatePositions(3.0f);
+    const Vec3 expected[] = {{3, 0, 0}, {0, 0, 3}, {-3, 0, 0}, {0, 0, -3}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 p = At(ring_->GetSlotPosition(i));
+        EXPECT_NEAR(p.x, expected[i].x, 1e-5f) << i;
+        EXPECT_NEAR(p.z, expected[i].z, 1e-5f) << i;
+    }
+}
+
+TEST_F(AttackerRingTest, NearestFreeSlotsLowerNumbersFirstAndRepeatedAsksKeepTheirPlace) {
+    Character* first = MakeAt("records/a1.dbr", {3, 0, 3});
+    Character* second = MakeAt("records/a2.dbr", {3, 0, 3});
+    WorldVec3 out;
+    ring_->TakeSlot(out, first->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(ring_->GetOccupant(0), first->GetObjectId()); // as near to slot 1, which is higher
+    ring_->TakeSlot(out, second->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(ring_->GetOccupant(1), second->GetObjectId());
+    EXPECT_NEAR(At(out).z, 3.0f, 1e-5f);
+    ring_->TakeSlot(out, first->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(ring_->GetOccupant(0), first->GetObjectId());
+    ring_->ReleaseSlot(first->GetObjectId());
+    EXPECT_EQ(ring_->GetOccupant(0), 0u);
+}
+
+TEST_F(AttackerRingTest, AFullRingGivesUpTheSlotOfAFartherOccupantOrNothing) {
+    std::vector<Character*> holders;
+    const Vec3 standing[] = {{10, 0, 0}, {0, 0, 10}, {-10, 0, 0}, {0, 0, -10}};
+    for (int i = 0; i < 4; ++i) {
+        holders.push_back(MakeAt("records/h" + std::to_string(i) + ".dbr", standing[i]));
+        WorldVec3 out;
+        ring_->TakeSlot(out, holders.back()->GetObjectId(), true, 3.0f);
+        ASSERT_EQ(ring_->GetOccupant(i), holders.back()->GetObjectId());
+    }
+    Character* late = MakeAt("records/late.dbr", {4, 0, 0});
+    WorldVec3 out;
+    ring_->TakeSlot(out, late->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(ring_->GetOccupant(0), late->GetObjectId());
+
+    Character* far = MakeAt("records/far.dbr", {0, 0, 40});
+    ring_->TakeSlot(out, far->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(out.GetRegion(), nullptr);
+
+    holders[1]->SetLifeState(LifeState::Dead); // its slot is freed at the next request
+    ring_->TakeSlot(out, far->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(ring_->GetOccupant(1), far->GetObjectId());
+}
+
+TEST_F(AttackerRingTest, NoSlotsOrNoRadiusGiveNoPlace) {
+    Character* asker = MakeAt("records/asker.dbr", {5, 0, 0});
+    WorldVec3 out;
+    ring_->TakeSlot(out, asker->GetObjectId(), true, 0.0f);
+    EXPECT_EQ(out.GetRegion(), nullptr);
+    ring_->TakeSlot(out, 12345, true, 3.0f);
+    EXPECT_EQ(out.GetRegion(), nullptr);
+    ring_->SetSlotCount(0);
+    ring_->TakeSlot(out, asker->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(out.GetRegion(), nullptr);
+}
+
+TEST_F(CharacterTest, PlanningToAPointWithinHalfAUnitMeansAlreadyThere) {
+    Character* character = MakeAt("records/walker.dbr", {0, 0, 0});
+    PathFollower& follower = character->GetPathFollower();
+    bool there = false;
+    EXPECT_TRUE(follower.PlanPath(character->GetPosition(), WorldVec3(&region_, {0.4f, 0, 0}), there));
+    EXPECT_TRUE(there);
+    EXPECT_EQ(follower.GetPath(), nullptr);
+    // Farther away the path finder is asked; without a navigation mesh there is no way.
+    EXPECT_FALSE(follower.PlanPath(character->GetPosition(), WorldVec3(&region_, {0.6f, 0, 0}), there));
+    EXPECT_FALSE(there);
+    EXPECT_FALSE(character->WalkTo(WorldVec3(&region_, {5, 0, 0})));
+    EXPECT_FALSE(character->WalkTo(WorldVec3()));
+}
+
+} // namespace
+} // namespace GAME::Testing
