@@ -1,6 +1,5 @@
 // The graphics engine over the real OpenGL ES device, off screen: placeholder and flip-book
 // textures, canvas rectangles and clipping, and coloured text from a real font, read back.
-#include "EngineFixture.h"
 #include "ShaderSetBytes.h"
 
 #include "Engine/Graphics/FontStyle.h"
@@ -9,6 +8,7 @@
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Strings/Paths.h"

@@ -1,10 +1,10 @@
 // The primitive drawer and the debug shapes drawn through a shader set on the real device.
-#include "EngineFixture.h"
 #include "ShaderSetBytes.h"
 
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Graphics/GraphicsShader2.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // What a shader set hands the device when a pass begins: arrays go by their element count,
 // whatever registers an element takes, and a value popped after one draw does not stay on the
 // device for the next.
-#include "EngineFixture.h"
 #include "ShaderSetBytes.h"
 
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "OpenGLES/OpenGLESTexture.h"
 #include "OpenGLES/ShaderNames.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Utility/Hash/MD5.h"
 
 #include <gtest/gtest.h>

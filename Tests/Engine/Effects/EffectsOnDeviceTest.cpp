@@ -9,18 +9,15 @@
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Effects/Lightning.h"
 #include "Engine/Effects/WeaponTrail.h"
-#include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Objects/ObjectManager.h"
-#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/World/Region.h"
 #include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Tests/Support/GLContext.h"
-#include "Tests/Support/GameFolder.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +65,10 @@ std::string SparksFile() {
     return b.AsString();
 }
 
-class EffectsOnDevice : public ::testing::Test {
+class EffectsOnDevice : public Testing::EngineOnDevice {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
-        const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
-        setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
+    EffectsOnDevice() : EngineOnDevice(kSize) {}
+    void WriteStartFiles() override {
         using Testing::EffectSetLayout;
         folder_.Write("shaders/particle/particleadditive.ssh",
                       Testing::EffectShaderSet({"Particle", "ParticleVS", "ParticlePS", 10000}));
@@ -89,15 +83,13 @@ protected:
         folder_.Write("fx/blue.dds", Testing::SolidTexture(60, 120, 255, 255));
         folder_.Write("fx/green.dds", Testing::SolidTexture(40, 220, 60, 255));
         folder_.Write("fx/sparks.pfx", SparksFile());
-        SetRenderDeviceFactory(&CreateOpenGLESDevice);
-        RenderSettings settings;
-        settings.width = kSize;
-        settings.height = kSize;
-        engine_ = std::make_unique<GraphicsEngine>();
-        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
-        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
+    }
+    void SetUp() override {
+        EngineOnDevice::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         SetEffectResourceManager(&effects_);
-        canvas_ = engine_->GetCanvas();
         camera_.SetTransform(Coords::LookAt({0.0f, 2.0f, -8.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}));
         camera_.SetFarDistance(50.0f);
     }
@@ -105,9 +97,7 @@ protected:
         Testing::DestroyObjects(ids_);
         SetEffectResourceManager(nullptr);
         effects_.DestroyAll();
-        canvas_ = nullptr;
-        engine_.reset();
-        SetRenderDeviceFactory(nullptr);
+        EngineOnDevice::TearDown();
     }
 
     template <class T>
@@ -165,18 +155,10 @@ protected:
         }
         return counts;
     }
-    void Screenshot(const std::string& name) {
-        Testing::SaveScreenshot(name, context_.Width(), context_.Height(), context_.ReadAll());
-    }
     WorldCoords At(Vec3 position) { return WorldCoords(&region_, Coords::FromTranslation(position)); }
 
-    Testing::GLContext context_{kSize, kSize};
-    Testing::GameFolder folder_;
     Testing::GameClock clock_;
-    ResourceLoader loader_;
     EffectResourceManager effects_{&loader_};
-    std::unique_ptr<GraphicsEngine> engine_;
-    GraphicsCanvas* canvas_ = nullptr;
     Region region_{AABB{{0, 0, 0}, {100, 20, 100}}};
     Camera camera_;
     std::vector<uint32_t> ids_;

@@ -171,7 +171,7 @@ TEST_F(MeshOnDevice, AStaticMeshLitByTheSunAndAPointLight) {
     PlaceLight({-4.0f, 1.5f, -3.0f}, 5.0f, {1.0f, 0.0f, 0.0f, 1.0f});
     GraphicsNormalRenderer renderer;
     Render(renderer, false, {0, 1, 0});
-    Save("mesh_sun_and_point_light");
+    Screenshot("mesh_sun_and_point_light");
     EXPECT_EQ(GLContext::GLError(), 0u);
     EXPECT_EQ(cube->GetLastDrawnFrame(), CurrentFrameNumber());
 
@@ -207,7 +207,7 @@ TEST_F(MeshOnDevice, ASkinnedMeshFollowsItsPoseLitByTheSunAndAPointLight) {
 
     GraphicsNormalRenderer renderer;
     Render(renderer, false, Vec3{0.0f, 1.0f, -0.5f}.Normalized());
-    Save("mesh_skinned_sun_and_point_light");
+    Screenshot("mesh_skinned_sun_and_point_light");
     EXPECT_EQ(GLContext::GLError(), 0u);
     EXPECT_EQ(bar->GetLastDrawnFrame(), CurrentFrameNumber());
 
@@ -233,7 +233,7 @@ TEST_F(MeshOnDevice, AMeshCastsItsShadowOnAnother) {
     PlaceActor("meshes/cube.msh", {0, 1, 0});
     GraphicsNormalRenderer renderer;
     Render(renderer, true, Vec3{0.5f, 1.0f, 0.0f}.Normalized());
-    Save("mesh_shadow");
+    Screenshot("mesh_shadow");
     EXPECT_EQ(GLContext::GLError(), 0u);
     const auto shadowed = PixelAt({-1.6f, 0.0f, 0.0f});
     const auto lit = PixelAt({-1.6f, 0.0f, -3.0f});

@@ -95,7 +95,7 @@ TEST_F(NormalRendererOnDevice, TheSunAndAPointLightLightWhatTheyFace) {
     const auto front = PixelAt({0.0f, 1.0f, -1.0f});
     EXPECT_NEAR(top[1], 166, 4);
     EXPECT_NEAR(front[1], 38, 4);
-    Save("scene_sun_and_point_light");
+    Screenshot("scene_sun_and_point_light");
     EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
@@ -139,7 +139,7 @@ TEST_F(NormalRendererOnDevice, TheSunCastsTheCubesShadowOnTheGround) {
     renderer.AddLight(Sun(Vec3{0.5f, 1.0f, 0.0f}.Normalized(), {0.8f, 0.8f, 0.8f}, true, region_.get()));
     Collect(renderer);
     renderer.Render(*canvas_, nullptr);
-    Save("scene_shadow");
+    Screenshot("scene_shadow");
     // Light rising from (-1.5, 0, 0) towards +x passes through the cube; from z = -3 it misses.
     const auto shadowed = PixelAt({-1.6f, 0.0f, 0.0f});
     const auto lit = PixelAt({-1.6f, 0.0f, -3.0f});
@@ -157,7 +157,7 @@ TEST_F(NormalRendererOnDevice, DepthFogTurnsFarGroundIntoTheFogColour) {
     renderer.SetDepthFog(5.0f, 20.0f, 0.0f);
     Collect(renderer);
     renderer.Render(*canvas_, nullptr);
-    Save("scene_fog");
+    Screenshot("scene_fog");
     const auto far = PixelAt({0.0f, 0.0f, 9.5f});
     const auto near = PixelAt({0.0f, 0.0f, -8.0f});
     EXPECT_NEAR(far[0], 51, 6);
@@ -183,7 +183,7 @@ TEST_F(NormalRendererOnDevice, WhatLiesOutsideTheViewIsNotCollectedOrDrawn) {
     EXPECT_EQ(inView->drawn.size(), 1u);
     EXPECT_TRUE(behind->drawn.empty());
     EXPECT_TRUE(aside->drawn.empty());
-    Save("scene_culling");
+    Screenshot("scene_culling");
 }
 
 TEST_F(NormalRendererOnDevice, TransparentBoxesAreDrawnBackToFront) {
@@ -198,7 +198,7 @@ TEST_F(NormalRendererOnDevice, TransparentBoxesAreDrawnBackToFront) {
     renderer.SetGroundAmbientColor({1, 1, 1, 1});
     Collect(renderer);
     renderer.Render(*canvas_, nullptr);
-    Save("scene_transparent_order");
+    Screenshot("scene_transparent_order");
     ASSERT_EQ(nearBox->drawn.size(), 1u);
     ASSERT_EQ(farBox->drawn.size(), 1u);
     // Each box blends its back and front faces at one half, 0.75 together; over black the far red

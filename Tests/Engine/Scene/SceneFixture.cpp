@@ -4,7 +4,6 @@
 #include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
-#include "OpenGLES/OpenGLESDevice.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -309,23 +308,17 @@ void SceneBoxEntity::CollectRenderables(GraphicsSceneRenderer& scene, const Conv
     }
 }
 
-void SceneOnDevice::SetUp() {
-    ASSERT_TRUE(context_.IsValid()) << context_.Error();
-    const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
-    const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
-    setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
+void SceneOnDevice::WriteStartFiles() {
     folder_.Write("shaders/material.ssh", OpaqueMaterialSet());
     folder_.Write("shaders/materialalpha.ssh", TransparentMaterialSet());
     folder_.Write("shaders/materialskinned.ssh", SkinnedMaterialSet());
-    SetRenderDeviceFactory(&CreateOpenGLESDevice);
-    RenderSettings settings;
-    settings.width = kSize;
-    settings.height = kSize;
-    engine_ = std::make_unique<GraphicsEngine>();
-    ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
-    ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
-    engine_->BeginFrame();
-    canvas_ = engine_->GetCanvas();
+}
+
+void SceneOnDevice::SetUp() {
+    EngineOnDevice::SetUp();
+    if (HasFatalFailure()) {
+        return;
+    }
     opaque_ = engine_->LoadShader("Shaders/Material.ssh");
     transparent_ = engine_->LoadShader("Shaders/MaterialAlpha.ssh");
     ASSERT_NE(opaque_, nullptr);
@@ -352,8 +345,7 @@ void SceneOnDevice::TearDown() {
             engine_->UnloadShader(transparent_);
         }
     }
-    engine_.reset();
-    SetRenderDeviceFactory(nullptr);
+    EngineOnDevice::TearDown();
 }
 
 BoxRenderable* SceneOnDevice::AddBox(GraphicsShader2* shader, Vec3 position, Vec3 half, std::array<float, 4> colour,
@@ -375,10 +367,6 @@ Camera SceneOnDevice::LookingAt(Vec3 eye, Vec3 target) {
     camera.SetNearDistance(0.5f);
     camera.SetFarDistance(200.0f);
     return camera;
-}
-
-void SceneOnDevice::Save(const std::string& name) const {
-    SaveScreenshot(name, kSize, kSize, context_.ReadAll());
 }
 
 } // namespace GAME::Testing

@@ -4,16 +4,12 @@
 #pragma once
 
 #include "Engine/Entities/Entity.h"
-#include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
-#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsRenderable.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/World/Region.h"
-#include "Tests/Support/GLContext.h"
-#include "Tests/Support/GameFolder.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +81,12 @@ public:
 };
 
 /// A 128 x 128 off-screen device with the graphics engine, the material sets and a private region.
-class SceneOnDevice : public ::testing::Test {
+class SceneOnDevice : public EngineOnDevice {
 protected:
     static constexpr int kSize = 128;
 
+    SceneOnDevice() : EngineOnDevice(kSize) {}
+    void WriteStartFiles() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -98,13 +96,7 @@ protected:
     /// The camera at eye looking at target, for the whole viewport.
     static Camera LookingAt(Vec3 eye, Vec3 target);
     std::array<uint8_t, 4> Pixel(int x, int y) const { return context_.Pixel(x, y); }
-    void Save(const std::string& name) const;
 
-    GLContext context_{kSize, kSize};
-    GameFolder folder_;
-    ResourceLoader loader_;
-    std::unique_ptr<GraphicsEngine> engine_;
-    GraphicsCanvas* canvas_ = nullptr;
     GraphicsShader2* opaque_ = nullptr;
     GraphicsShader2* transparent_ = nullptr;
     std::unique_ptr<Region> region_;

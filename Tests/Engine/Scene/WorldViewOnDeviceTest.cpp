@@ -32,7 +32,7 @@ TEST_F(WorldViewOnDevice, DrawsTheCameraRegionUnderTheSunOfTheDay) {
     WorldView view(canvas_, region_.get(), camera, viewport, true);
     view.SetRegionFade(&fade);
     view.Render();
-    Save("scene_world_view");
+    Screenshot("scene_world_view");
     // Each box goes into the view and, as the day's sun casts shadows, into its shadow map.
     EXPECT_EQ(entities_[0]->collected, 2);
     EXPECT_EQ(entities_[1]->collected, 2);

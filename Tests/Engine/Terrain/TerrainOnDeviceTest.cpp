@@ -1,20 +1,16 @@
 // A hilly terrain of three layers with grass, drawn off screen through the real device.
-#include "Engine/Graphics/GraphicsCanvas.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
-#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainBlock.h"
 #include "Engine/Terrain/TerrainRenderInterface.h"
 #include "Engine/Terrain/TerrainType.h"
 #include "Engine/World/Region.h"
-#include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Engine/Terrain/TerrainFixture.h"
 #include "Tests/Engine/Terrain/TerrainShaderSets.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Tests/Support/GLContext.h"
-#include "Tests/Support/GameFolder.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <gtest/gtest.h>
@@ -66,13 +62,10 @@ public:
     void BeginShader(GraphicsCanvas&, GraphicsShader2&) override {}
 };
 
-class TerrainOnDevice : public ::testing::Test {
+class TerrainOnDevice : public Testing::EngineOnDevice {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
-        const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
-        setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
+    TerrainOnDevice() : EngineOnDevice(kSize) {}
+    void WriteStartFiles() override {
         folder_.Write("shaders/terrain/terrainstandard.ssh", Testing::GroundShaderSet());
         folder_.Write("shaders/terrain/terrainlowquality.ssh", Testing::GroundShaderSet());
         folder_.Write("shaders/grass.ssh", Testing::GrassShaderSet());
@@ -101,22 +94,11 @@ protected:
                     .Entry(2, arz.Str("BumpMapFileName1"), {arz.Str("Textures/Snow.dds")}));
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
-
-        SetRenderDeviceFactory(&CreateOpenGLESDevice);
-        RenderSettings settings;
-        settings.width = kSize;
-        settings.height = kSize;
-        engine_ = std::make_unique<GraphicsEngine>();
-        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
-        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
-        engine_->BeginFrame();
-        canvas_ = engine_->GetCanvas();
     }
     void TearDown() override {
         terrain_.reset();
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
-        engine_.reset();
-        SetRenderDeviceFactory(nullptr);
+        EngineOnDevice::TearDown();
         ObjectManager::DeleteInstance();
     }
 
@@ -184,12 +166,7 @@ protected:
     }
 
     static constexpr IntRect kViewport{0, 0, kSize, kSize};
-    Testing::GLContext context_{kSize, kSize};
-    Testing::GameFolder folder_;
     DatabaseArchive archive_;
-    ResourceLoader loader_;
-    std::unique_ptr<GraphicsEngine> engine_;
-    GraphicsCanvas* canvas_ = nullptr;
     Region region_{AABB{{16, 0, 16}, {16, 50, 16}}};
     Testing::Bytes chunk_;
     std::unique_ptr<Terrain> terrain_;

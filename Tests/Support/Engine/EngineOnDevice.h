@@ -1,0 +1,47 @@
+// A graphics engine over the real device in a hidden GLES 3 window of a given size, reading its
+// shaders from the source tree and its game files from a test folder, with a cleared canvas. The
+// on-device tests of the graphics engine, the scene, terrain and effects derive their fixtures
+// from it. It lives in a library of its own (oska_test_engine), so that tests which never start
+// the graphics engine do not link the engine layers through the general support library.
+#pragma once
+
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Tests/Support/GLContext.h"
+#include "Tests/Support/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace GAME::Testing {
+
+class EngineOnDevice : public ::testing::Test {
+protected:
+    explicit EngineOnDevice(int size) : context_(size, size), size_(size) {}
+
+    /// Files the engine reads while it starts go into the folder here; a fatal failure in it
+    /// ends the set-up before the engine is made.
+    virtual void WriteStartFiles() {}
+
+    /// Starts the engine on the window, begins its frame and clears the whole canvas to black.
+    void SetUp() override;
+    /// Ends the engine and forgets the device factory.
+    void TearDown() override;
+
+    /// Saves what the window shows as build/<preset>/screenshots/<name>.png.
+    void Screenshot(const std::string& name) const;
+
+    GLContext context_;
+    GameFolder folder_;
+    ResourceLoader loader_;
+    std::unique_ptr<GraphicsEngine> engine_;
+    GraphicsCanvas* canvas_ = nullptr;
+
+private:
+    int size_;
+};
+
+} // namespace GAME::Testing
