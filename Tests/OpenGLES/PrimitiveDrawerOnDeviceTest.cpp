@@ -4,6 +4,8 @@
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
 
 #include <gtest/gtest.h>

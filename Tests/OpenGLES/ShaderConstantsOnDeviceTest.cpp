@@ -4,6 +4,8 @@
 #include "ShaderSetBytes.h"
 
 #include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "OpenGLES/OpenGLESDevice.h"
 #include "OpenGLES/OpenGLESTexture.h"
 #include "OpenGLES/ShaderNames.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
