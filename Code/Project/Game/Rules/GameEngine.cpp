@@ -8,6 +8,7 @@
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Skills/SkillProfile.h"
 #include "Utility/Unicode.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace GAME {
 
 GameEngine* gGameEngine = nullptr;
 
-GameEngine::GameEngine() {
+GameEngine::GameEngine() : defaultSkillProfile_(std::make_unique<SkillProfile>()) {
     // The members above are built empty in declaration order; what follows depends on them.
     creatureDeathHandler_.SetOwner(nullptr);
     random_.Seed(static_cast<uint32_t>(std::time(nullptr)));

@@ -32,6 +32,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace GAME {
@@ -514,8 +515,10 @@ private:
     uint32_t saleSoundId_ = 0;
 
     mutable CriticalSection skillProfileLock_;
-    // TODO(wiring): SkillProfile: the default profile (embedded) and the cache, a map from the
-    // skill key to an owned profile, guarded by skillProfileLock_.
+    /// Never loaded: what a skill without a profile reads.
+    std::unique_ptr<SkillProfile> defaultSkillProfile_;
+    /// Keyed by the first 32-bit word of the record name's digest; guarded by skillProfileLock_.
+    std::unordered_map<uint32_t, std::unique_ptr<SkillProfile>> skillProfiles_;
     // TODO(wiring): ItemSet: the item sets, a map from the set's record name to an owned ItemSet.
     // TODO(wiring): AttributePak: the monster, player and pet packs, owned, loaded from the
     // records the constants name.

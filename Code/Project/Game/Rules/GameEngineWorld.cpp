@@ -7,6 +7,7 @@
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
+#include "Game/Skills/SkillProfile.h"
 #include "Utility/Format.h"
 
 #include <algorithm>
@@ -171,20 +172,25 @@ uint32_t GameEngine::PickRandomTarget(const std::vector<uint32_t>& candidates, c
 
 // ---- Skill profiles, item sets and skill texts -------------------------------------------------
 
-SkillProfile* GameEngine::GetOrCreateSkillProfile(const Md5Digest& /*skillKey*/, const LoadTable& /*record*/) {
-    // TODO(wiring): SkillProfile: under the skill-profile lock, the cached profile of the key, or a
-    // new one loaded from the record and cached.
-    return nullptr;
+SkillProfile* GameEngine::GetOrCreateSkillProfile(const Md5Digest& skillKey, const LoadTable& record) {
+    // Records also load on the level-loading threads, so the cache is read and filled under its lock.
+    CriticalSectionLock lock(skillProfileLock_);
+    std::unique_ptr<SkillProfile>& profile = skillProfiles_[skillKey.Low32()];
+    if (profile == nullptr) {
+        profile = std::make_unique<SkillProfile>();
+        profile->LoadFromRecord(record);
+    }
+    return profile.get();
 }
 
-SkillProfile* GameEngine::FindSkillProfile(const Md5Digest& /*skillKey*/) {
-    // TODO(wiring): SkillProfile: the cached profile under the skill-profile lock, else the default.
-    return nullptr;
+SkillProfile* GameEngine::FindSkillProfile(const Md5Digest& skillKey) {
+    CriticalSectionLock lock(skillProfileLock_);
+    const auto found = skillProfiles_.find(skillKey.Low32());
+    return found != skillProfiles_.end() ? found->second.get() : defaultSkillProfile_.get();
 }
 
 SkillProfile* GameEngine::GetDefaultSkillProfile() const {
-    // TODO(wiring): SkillProfile: the embedded default profile.
-    return nullptr;
+    return defaultSkillProfile_.get();
 }
 
 int32_t GameEngine::GetMasteryTierLevel(int32_t tier) const {
