@@ -1,8 +1,11 @@
 #include "Game/Skills/SkillProfile.h"
 
 #include "Engine/Records/LoadTable.h"
+#include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Attributes/DamageAttributeStore.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
+#include "Game/Attributes/SkillAttribute.h"
+#include "Game/Combat/RacialBonus.h"
 #include "Game/Skills/SkillProfileModifiers.h"
 
 #include <algorithm>
@@ -71,10 +74,13 @@ int32_t SecondsToMs(float seconds) {
 
 SkillProfile::SkillProfile()
     : displayName_(kInvalidProfile), baseDescription_(kInvalidProfile), soundNames_(std::size(kSoundKeys)),
+      charAttributes_(std::make_unique<CharAttributeStore_Skill>()),
+      charAttributePenalties_(std::make_unique<CharAttributeStore_SkillPenalty>()),
+      skillAttributes_(std::make_unique<SkillAttributeStore_Skill>()),
       damageAttributes_(std::make_unique<DamageAttributeStore_Skill>()),
       retaliationAttributes_(std::make_unique<RetaliationAttributeStore_Skill>()),
       defenseAttributes_(std::make_unique<DefenseAttributeStore_Skill>()),
-      emptyModifiers_(std::make_unique<SkillProfile_Modifiers>()),
+      racialBonus_(std::make_unique<RacialBonus>()), emptyModifiers_(std::make_unique<SkillProfile_Modifiers>()),
       emptyProjectileModifiers_(std::make_unique<SkillProfile_ProjectileModifiers>()) {
     specialAnimationHash_ = HashName("");
 }
@@ -198,12 +204,12 @@ void SkillProfile::LoadFromRecord(const LoadTable& record) {
     record.GetFloatArray("ragDollAmplification", ragDollAmplification_);
 
     // TODO(wiring): CharAttributeStore_Skill, CharAttributeStore_SkillPenalty and
-    // SkillAttributeStore_Skill: load the character, penalty and skill stores here, in that order,
-    // before the damage store.
+    // SkillAttributeStore_Skill: Load (record) on the character, penalty and skill stores here, in
+    // that order, before the damage store, once their bodies are built.
     damageAttributes_->Load(record);
     retaliationAttributes_->Load(record);
     defenseAttributes_->Load(record);
-    // TODO(wiring): RacialBonus: load the racial bonus from the record after the defence store.
+    racialBonus_->Load(record);
 
     excludeRacialDamage_ = record.GetBool("excludeRacialDamage", false);
     record.GetFloatArray("damageAbsorption", damageAbsorption_);
@@ -257,15 +263,15 @@ int32_t SkillProfile::GetContagionInterval(int32_t level) const {
 
 // The stores answer for a level once the accumulators they apply to exist.
 void SkillProfile::ApplyCharAttributes(CharacterStats& stats, int32_t level) const {
-    // TODO(wiring): CharAttributeStore_Skill: apply the character store to the stats at the level.
+    // TODO(wiring): CharAttributeStore_Skill: Apply (stats, level) once the store's body is built.
 }
 
 void SkillProfile::ApplyCharAttributePenalties(CharacterStats& stats, int32_t level) const {
-    // TODO(wiring): CharAttributeStore_SkillPenalty: apply the penalty store at the level.
+    // TODO(wiring): CharAttributeStore_SkillPenalty: Apply (stats, level) once its body is built.
 }
 
 void SkillProfile::ApplySkillAttributes(SkillAttributeAccumulator& accumulator, int32_t level) const {
-    // TODO(wiring): SkillAttributeStore_Skill: apply the skill store to the accumulator at the level.
+    // TODO(wiring): SkillAttributeStore_Skill: Apply (accumulator, level) once its body is built.
 }
 
 void SkillProfile::ApplyDamageAttributes(CombatAttributeAccumulator& attack, int32_t level) const {
@@ -286,12 +292,12 @@ void SkillProfile::ApplyDefenseAttributes(CombatAttributeAccumulator& accumulato
 
 void SkillProfile::ApplyRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values,
                                           int32_t level) const {
-    // TODO(wiring): RacialBonus: AddDamageBonus (races, values, level).
+    racialBonus_->AddDamageBonus(races, values, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplyRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values,
                                            int32_t level) const {
-    // TODO(wiring): RacialBonus: AddDefenseBonus (races, values, level).
+    racialBonus_->AddDefenseBonus(races, values, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 } // namespace GAME

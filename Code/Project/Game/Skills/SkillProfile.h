@@ -105,13 +105,14 @@ public:
     void ApplyRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
     void ApplyRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
 
-    // TODO(wiring): CharAttributeStore_Skill, CharAttributeStore_SkillPenalty,
-    // SkillAttributeStore_Skill, RacialBonus: GetCharAttributeStore, GetCharAttributePenaltyStore,
-    // GetSkillAttributeStore and GetRacialBonus, with the owned stores they answer.
-    /// The stores the texts read.
-    const DamageAttributeStore_Skill* GetDamageAttributeStore() const { return damageAttributes_.get(); }
+    /// The stores and the racial bonus, which the texts read.
+    const CharAttributeStore_Skill& GetCharAttributeStore() const { return *charAttributes_; }
+    const CharAttributeStore_SkillPenalty& GetCharAttributePenaltyStore() const { return *charAttributePenalties_; }
+    const SkillAttributeStore_Skill& GetSkillAttributeStore() const { return *skillAttributes_; }
+    const DamageAttributeStore_Skill& GetDamageAttributeStore() const { return *damageAttributes_; }
     const RetaliationAttributeStore_Skill* GetRetaliationAttributeStore() const { return retaliationAttributes_.get(); }
-    const DefenseAttributeStore_Skill* GetDefenseAttributeStore() const { return defenseAttributes_.get(); }
+    const DefenseAttributeStore_Skill& GetDefenseAttributeStore() const { return *defenseAttributes_; }
+    const RacialBonus& GetRacialBonus() const { return *racialBonus_; }
 
     /// The level's record by the per-level rule; the profile's own empty record for level 0 or
     /// when there are none.
@@ -315,9 +316,13 @@ private:
     std::string ragDollPush_;
     std::string ragDollElevation_;
     std::vector<float> ragDollAmplification_;
+    std::unique_ptr<CharAttributeStore_Skill> charAttributes_;
+    std::unique_ptr<CharAttributeStore_SkillPenalty> charAttributePenalties_;
+    std::unique_ptr<SkillAttributeStore_Skill> skillAttributes_;
     std::unique_ptr<DamageAttributeStore_Skill> damageAttributes_;
     std::unique_ptr<RetaliationAttributeStore_Skill> retaliationAttributes_;
     std::unique_ptr<DefenseAttributeStore_Skill> defenseAttributes_;
+    std::unique_ptr<RacialBonus> racialBonus_;
     bool excludeRacialDamage_ = false;
     std::vector<float> damageAbsorption_;
     std::vector<float> damageAbsorptionPercent_;
