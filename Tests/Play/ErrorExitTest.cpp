@@ -1,5 +1,6 @@
-// The program as a child process: without data or without a display it says why on standard
-// error and exits with a non-zero status; SIGTERM ends a running game with status 0.
+// The program as a child process: without data, a display or an OpenGL ES 3 context it says why
+// on standard error and exits with a non-zero status; SIGINT and SIGTERM end a running game with
+// status 0.
 #include "Tests/Play/PlayHarness.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +50,35 @@ TEST(ErrorExit, WithoutDataTheProgramSaysSoAndFails) {
     EXPECT_NE(outcome.errors.find("no game data"), std::string::npos) << outcome.errors;
 }
 
-TEST(ErrorExit, WithoutADisplayTheProgramSaysSoAndFails) {
+TEST(ErrorExit, WithoutADisplayOrContextTheProgramSaysSoAndFails) {
+    struct Case {
+        const char* what;
+        const char* environment;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a driver that does not exist", "SDL_VIDEODRIVER=nosuchdriver DISPLAY=", "no display"},
+        // Without any display SDL falls back on drawing into memory, where nobody sees the game.
+        {"no display at all", "-u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY=", "no display"},
+        // Mesa then offers OpenGL ES 2 contexts only.
+        {"no OpenGL ES 3", "SDL_VIDEODRIVER=offscreen MESA_GLES_VERSION_OVERRIDE=2.0", "no OpenGL ES 3.0 context"},
+    };
     PlayHarness play; // a data folder the program could start on
-    const Outcome outcome = RunProgram("OSKAVARDEN_RESOURCES=" + play.DataFolder().string() + " OSKAVARDEN_DOCUMENTS=" +
-                                       play.DocumentsFolder().string() + " SDL_VIDEODRIVER=nosuchdriver DISPLAY=");
-    EXPECT_NE(outcome.status, 0);
-    EXPECT_NE(outcome.errors.find("no display"), std::string::npos) << outcome.errors;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As below, the leak check is left out: a GL driver loaded and let go again leaves blocks
+        // no suppression can name.
+        const Outcome outcome = RunProgram(std::string(c.environment) + " ASAN_OPTIONS=detect_leaks=0" +
+                                           " OSKAVARDEN_RESOURCES=" + play.DataFolder().string() +
+                                           " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string());
+        EXPECT_NE(outcome.status, 0);
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << outcome.errors;
+    }
 }
 
-TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
+class SignalExit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SignalExit, EndsARunningGameWithStatusZero) {
     PlayHarness play;
     // Under the sanitizers the leak check is left to the in-process play test: the program itself
     // lets the GL driver unload when its window closes, after which a block Mesa's EGL still held
@@ -67,8 +88,8 @@ TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
                                     " SDL_VIDEODRIVER=offscreen";
     // The shell starts the game, lets it run, then sends SIGTERM and reports the game's status.
     const std::string command = "env " + environment + " " + Program() + " >/dev/null 2>" +
-                                (play.DocumentsFolder() / "errors.txt").string() +
-                                " & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?";
+                                (play.DocumentsFolder() / "errors.txt").string() + " & pid=$!; sleep 2; kill -" +
+                                GetParam() + " $pid; wait $pid; echo $?";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::array<char, 64> buffer{};
@@ -80,6 +101,8 @@ TEST(ErrorExit, SigtermEndsARunningGameWithStatusZero) {
     EXPECT_EQ(out, "0\n") << ReadFile(play.DocumentsFolder() / "errors.txt");
     EXPECT_TRUE(std::filesystem::exists(play.DocumentsFolder() / "My Games/Oskavarden/Settings/options.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalExit, ::testing::Values("INT", "TERM"));
 
 } // namespace
 } // namespace GAME::Testing

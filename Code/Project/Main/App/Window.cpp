@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace GAME {
 
@@ -19,6 +20,29 @@ bool IsForeground(uint32_t type) {
 }
 bool IsBackground(uint32_t type) {
     return type == SDL_APP_WILLENTERBACKGROUND || type == SDL_APP_DIDENTERBACKGROUND;
+}
+
+/// Drivers that draw into memory only.
+bool IsHeadlessDriver(const char* driver) {
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+}
+
+/// Whether SDL_VIDEODRIVER (a name or a comma-separated list of names) names the driver.
+bool WasAskedFor(const char* driver) {
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (requested == nullptr) {
+        return false;
+    }
+    std::string_view list = requested;
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        const std::string name(list.substr(0, comma));
+        if (SDL_strcasecmp(name.c_str(), driver) == 0) {
+            return true;
+        }
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return false;
 }
 
 } // namespace
@@ -57,6 +81,14 @@ bool Window::Open(const std::string& title, int width, int height, const std::st
         0) {
         // Without video there is no display to open a window on.
         error_ = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && IsHeadlessDriver(driver) && !WasAskedFor(driver)) {
+        // SDL falls back on a driver that shows nothing when no display answers; a game running
+        // unseen is no use to the player.
+        error_ = std::string("no display: none could be opened (SDL fell back on its \"") + driver +
+                 "\" driver; set SDL_VIDEODRIVER to it to run without one)";
         return false;
     }
     mode_ = mode;
@@ -185,11 +217,19 @@ int Window::AppEventFilter(void* userData, SDL_Event* event) {
 
 bool Window::PollAppEvents() {
     SDL_PumpEvents();
-    // Window and quit events are the window's: the input device leaves them in the queue.
-    SDL_Event stale[16];
-    while (SDL_PeepEvents(stale, 16, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
-           SDL_PeepEvents(stale, 16, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_SYSWMEVENT) > 0) {
-    }
+    // The input device leaves in the queue what is not keyboard, mouse or finger. The event
+    // filter has already acted on quit and window events, and nothing reads the others yet; left
+    // there they would fill SDL's queue, which then drops new touches and keys.
+    // TODO(wiring): GameCamera: the mouse wheel zooms the game camera instead of being dropped.
+    SDL_FlushEvent(SDL_QUIT);
+    SDL_FlushEvent(SDL_LOCALECHANGED);
+    SDL_FlushEvents(SDL_DISPLAYEVENT, SDL_SYSWMEVENT);
+    SDL_FlushEvent(SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_CLIPBOARDUPDATE, SDL_CLIPBOARDUPDATE);
+    SDL_FlushEvents(SDL_DROPFILE, SDL_DROPCOMPLETE);
+    SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
+    SDL_FlushEvents(SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET);
+    SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT);
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND) <= 0) {
         return true;
