@@ -35,8 +35,19 @@ TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
 
+    // Events nothing reads yet leave the queue, so they never fill it and crowd out touches.
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    play.Push(wheel);
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    play.Push(user);
+
     EXPECT_TRUE(play.RunFrames(5));
     EXPECT_EQ(gGame->GetFrameCounter(), 5u);
+    EXPECT_FALSE(SDL_HasEvent(SDL_MOUSEWHEEL));
+    EXPECT_FALSE(SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT));
     EXPECT_FALSE(play.Screenshot("play_start_empty_window").empty());
 
     // Focus loss is noticed by the next frame, which pauses the engine; focus gain undoes it.
@@ -58,9 +69,19 @@ TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     // What start-up writes at once: the options with the launch counted, and the save folders.
     const std::string options = ReadFile(play.UserFolder() / "Settings" / "options.txt");
     EXPECT_NE(options.find("nbLaunch"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(play.UserFolder() / "SaveData" / "Main"));
+    EXPECT_TRUE(std::filesystem::is_directory(play.UserFolder() / "SaveData"));
     EXPECT_TRUE(log.Contains("Game Initialized."));
     EXPECT_EQ(ErrorLines(log), "");
+}
+
+// /debug is the console's switch: the engine still starts as a game, with its input device.
+TEST(PlayStart, TheDebugSwitchKeepsTheInput) {
+    PlayHarness play;
+    ASSERT_EQ(play.Start({"/DEBUG"}), 0);
+    EXPECT_TRUE(gGame->IsDebug());
+    EXPECT_FALSE(gEngine->IsToolMode());
+    EXPECT_NE(gEngine->GetInputDevice(), nullptr);
+    EXPECT_EQ(play.Stop(), 0);
 }
 
 // The ground lays its terrain layers under what is drawn and reads them back from the frame's

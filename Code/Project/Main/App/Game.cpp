@@ -5,10 +5,12 @@
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Engine/Scene/WorldCamera.h"
+#include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Utility/Platform/Device.h"
+#include "Utility/Strings/Paths.h"
 #include "Utility/Strings/Strings.h"
 #include "Utility/Threads/OperatingSystem.h"
 #include "Utility/Time/Clocks.h"
@@ -29,6 +31,9 @@ Game* gGame = nullptr;
 namespace {
 
 FrameLoopStarter gFrameLoopStarter = nullptr;
+/// The engine and the game GameMain made, which gEngine and gGame name.
+std::unique_ptr<Engine> gEngineOwner;
+std::unique_ptr<Game> gGameOwner;
 
 constexpr const char* kLogos = "Videos/OVLogos.ogv";
 constexpr const char* kCinematic = "Videos/OVCinematic.ogv";
@@ -102,6 +107,14 @@ std::string Game::GetSaveDataFolder() const {
 
 bool Game::IsQuitRequested() const {
     return window_ != nullptr && window_->IsCloseRequested();
+}
+
+void Game::CreateSaveFolders() {
+    CreateDirectories(GetUserFolder().c_str());
+    CreateDirectories(GetSaveDataFolder().c_str());
+    CreateDirectories(GetSettingsFolder().c_str());
+    // TODO(wiring): Player: given a character, also its character folder and, with a map, its
+    // map and quest folders.
 }
 
 void Game::LoadTextureReduction() {
@@ -299,8 +312,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.ParseCommandLine(argc, argv);
 
     const std::string optionsPath = game.GetSettingsFolder() + "options.txt";
-    std::error_code ignored;
-    std::filesystem::create_directories(game.GetSettingsFolder(), ignored);
+    CreateDirectories(game.GetSettingsFolder().c_str());
     options.SetInt(OptionInt::kNbLaunch, options.GetInt(OptionInt::kNbLaunch) + 1);
     options.Save(optionsPath, true);
 
@@ -312,7 +324,9 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     }
     game.window_->SetEventHandler(&game);
 
-    if (!gEngine->Initialize(game.window_->GetSDLWindow(), settings, game.debug_, 0, &game.fileSystem_)) {
+    // The engine's third argument is its tool mode, which drops the input device; /debug is the
+    // console's switch, so the game always starts the engine with tool mode off.
+    if (!gEngine->Initialize(game.window_->GetSDLWindow(), settings, false, 0, &game.fileSystem_)) {
         game.startupError_ = "the engine could not be started";
         return false;
     }
@@ -356,9 +370,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
 void GameRun(Game& game) {
     game.frameCounter_ = 0;
     game.cursorRestore_ = false;
-    std::error_code ignored;
-    std::filesystem::create_directories(game.GetSaveDataFolder() + "Main/", ignored);
-    std::filesystem::create_directories(game.GetSaveDataFolder() + "User/", ignored);
+    game.CreateSaveFolders();
     if (gFrameLoopStarter != nullptr) {
         gFrameLoopStarter(&GameFrameCallback);
     }
@@ -375,6 +387,9 @@ bool GameFrame(Game& game) {
     window.PollAppEvents();
 
     if (game.returnToMenusCountdown_ > 0) {
+        // Clocks, music and sound keep running while the world is emptied.
+        UpdateClocks();
+        Jukebox::Get().Update();
         if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
             sound->Update();
         }
@@ -444,11 +459,13 @@ int GameMain(int argc, const char* const* argv) {
     SDL_Log("Geometry hacks: %s", "enabled");
     SDL_Log("Point lights hack: %s", "enabled");
 
-    gEngine = new Engine();
-    gGame = new Game();
+    gEngineOwner = std::make_unique<Engine>();
+    gEngine = gEngineOwner.get();
+    gGameOwner = std::make_unique<Game>();
+    gGame = gGameOwner.get();
     const std::string user = gGame->GetUserFolder();
-    std::error_code ignored;
-    std::filesystem::create_directories(user, ignored);
+    // The log file opens in the user folder before the save folders are made.
+    CreateDirectories(user.c_str());
     gEngine->SetUserFolder(user);
     gEngine->SetLogFileName(user + "log.html");
     gEngine->SetDumpFileName(user + "main.dmp");
@@ -476,9 +493,9 @@ void GameShutdown() {
         }
     }
     // The engine goes first: it still draws through the window's context while it shuts down.
-    delete gEngine;
+    gEngineOwner.reset();
     gEngine = nullptr;
-    delete gGame;
+    gGameOwner.reset();
     gGame = nullptr;
     SDL_Quit();
 }

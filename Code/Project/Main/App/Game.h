@@ -52,6 +52,8 @@ public:
     void ReleaseResources() override {}
     void RestoreResources() override;
 
+    /// Makes the user, save and settings folders (and every folder above them).
+    void CreateSaveFolders();
     /// Mounts the database, the two settings folders and the resource folder as plain folders.
     void MountDataFolders();
     /// Hands each path prefix of "textureReduction.txt" with its level to the graphics engine.
