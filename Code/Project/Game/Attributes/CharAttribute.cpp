@@ -4,6 +4,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeValues.h"
 #include "Utility/Assert.h"
+#include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
 #include <array>
@@ -148,6 +149,15 @@ float ListValue(const std::vector<float>& values, uint32_t level) {
 
 } // namespace
 
+float JitterWhole(RandomUniform& random, float value, float factor) {
+    auto bound = static_cast<int32_t>(std::trunc(factor * value));
+    if (bound == 0) {
+        bound = 1;
+    }
+    const float moved = value + static_cast<float>(random.RandomInt(-bound, bound));
+    return std::fabs(moved) >= 1.0f ? moved : value;
+}
+
 bool CharAttributeKindRow::IsModifier() const {
     return IsModifierGroup(group);
 }
@@ -189,7 +199,7 @@ float CharAttribute::LoadAffixValue(const LoadTable& record, const std::string& 
     if (random == nullptr || value == 0.0f) {
         return value;
     }
-    return JitterValue(*random, value, record.GetFloat("lootRandomizerJitter", 0.0f));
+    return JitterWhole(*random, value, record.GetFloat("lootRandomizerJitter", 0.0f) * 0.01f);
 }
 
 void CharAttribute::LoadPrefix(const LoadTable& record, RandomUniform* random) {
@@ -269,10 +279,10 @@ void CharAttribute::JitterValues(RandomUniform* random, float percent) {
     if (IsFixedSpeed() || random == nullptr || !(percent > 0.0f)) {
         return;
     }
-    const float capped = std::min(percent, kMaxJitterPercent);
+    const float factor = std::min(percent, kMaxJitterPercent) * 0.01f;
     for (float& value : values_) {
         if (value != 0.0f) {
-            value = JitterValue(*random, value, capped);
+            value = JitterWhole(*random, value, factor);
         }
     }
 }
@@ -281,11 +291,13 @@ void CharAttribute::ScaleValues(float percent) {
     if (IsFixedSpeed() || percent == 0.0f) {
         return;
     }
+    const float factor = percent * 0.01f;
+    const auto scale = [factor](float value) { return value + std::trunc(value * factor); };
     for (float& value : values_) {
-        value = ScaleValue(value, percent);
+        value = scale(value);
     }
-    prefixValue_ = ScaleValue(prefixValue_, percent);
-    suffixValue_ = ScaleValue(suffixValue_, percent);
+    prefixValue_ = scale(prefixValue_);
+    suffixValue_ = scale(suffixValue_);
 }
 
 void CharAttribute::AddCost(CostInfo_CharAttributes& cost) const {

@@ -80,6 +80,13 @@ struct CostInfo_CharAttributes {
     int32_t charOtherSpeedModCount = 0;
 };
 
+/// Loot jitter of character and skill attributes: value moved by a whole draw RandomInt(-b, b)
+/// with b = factor x value cut toward zero (0 made 1), kept only when the result is at least 1 in
+/// size. The factor is worked out first (a percentage x 0.01), and the product taken in that
+/// order: saved items are rebuilt from their seeds, so the single-precision rounding is part of
+/// the format.
+float JitterWhole(RandomUniform& random, float value, float factor);
+
 class CharAttribute {
 public:
     explicit CharAttribute(const CharAttributeKindRow& kind) : kind_(&kind) {}

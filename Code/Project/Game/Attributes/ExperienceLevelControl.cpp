@@ -9,6 +9,7 @@
 #include "Engine/Records/TableDepot.h"
 #include "Game/Attributes/GameDifficulty.h"
 #include "Game/Combat/SharedEquation.h"
+#include "Game/Rules/GameEngine.h"
 
 #include <algorithm>
 #include <string>
@@ -90,7 +91,9 @@ bool ExperienceLevelControl::AddExperience(uint32_t amount) {
             event.characterId = owner_ != nullptr ? owner_->GetObjectId() : 0;
             EventManager::Instance()->SendEvent(event, "GameEvent_PlayerSkillUp");
         }
-        // TODO(wiring): GameEngine: GameEngine::SavePlayer after every level gained.
+        if (gGameEngine != nullptr) {
+            gGameEngine->SavePlayer();
+        }
         gained = true;
     }
     if (level_ >= maxPlayerLevel_) {

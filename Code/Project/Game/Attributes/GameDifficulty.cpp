@@ -1,11 +1,12 @@
 #include "Game/Attributes/GameDifficulty.h"
 
+#include "Game/Rules/GameEngine.h"
+
 namespace GAME {
 
 uint32_t CurrentGameDifficulty() {
-    // TODO(wiring): GameEngine: GameEngine::GetDifficulty; until the game rules exist every
-    // character plays at Normal.
-    return 0;
+    const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    return difficulty > 0 ? static_cast<uint32_t>(difficulty) : 0u;
 }
 
 } // namespace GAME

@@ -1,5 +1,6 @@
 // The game difficulty (0 Normal, 1 Epic, 2 Legendary) that characters read their own records
-// at: their level list entry and the level of their own attributes.
+// at: their level list entry and the level of their own attributes. Normal while no game rules
+// exist (tools and tests).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeValues.h"
+#include "Game/Attributes/CharAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ void SkillAttribute::Load(const LoadTable& record) {
 void SkillAttribute::LoadPrefix(const LoadTable& record, RandomUniform* random) {
     prefixValue_ = record.GetFloat(kind_->recordKey, 0.0f);
     if (random != nullptr && prefixValue_ != 0.0f) {
-        prefixValue_ = JitterValue(*random, prefixValue_, record.GetFloat("lootRandomizerJitter", 0.0f));
+        prefixValue_ = JitterWhole(*random, prefixValue_, record.GetFloat("lootRandomizerJitter", 0.0f) * 0.01f);
     }
     prefixChance_ = record.GetFloat(kind_->chanceKey, 0.0f);
 }
@@ -83,7 +84,7 @@ void SkillAttribute::LoadPrefix(const LoadTable& record, RandomUniform* random) 
 void SkillAttribute::LoadSuffix(const LoadTable& record, RandomUniform* random) {
     suffixValue_ = record.GetFloat(kind_->recordKey, 0.0f);
     if (random != nullptr && suffixValue_ != 0.0f) {
-        suffixValue_ = JitterValue(*random, suffixValue_, record.GetFloat("lootRandomizerJitter", 0.0f));
+        suffixValue_ = JitterWhole(*random, suffixValue_, record.GetFloat("lootRandomizerJitter", 0.0f) * 0.01f);
     }
     suffixChance_ = record.GetFloat(kind_->chanceKey, 0.0f);
 }
@@ -155,10 +156,10 @@ void SkillAttribute::JitterValues(RandomUniform* random, float percent) {
     if (random == nullptr || !(percent > 0.0f)) {
         return;
     }
-    const float capped = std::min(percent, kMaxJitterPercent);
+    const float factor = std::min(percent, kMaxJitterPercent) * 0.01f;
     for (float& value : values_) {
         if (value != 0.0f) {
-            value = JitterValue(*random, value, capped);
+            value = JitterWhole(*random, value, factor);
         }
     }
 }
@@ -167,11 +168,13 @@ void SkillAttribute::ScaleValues(float percent) {
     if (percent == 0.0f) {
         return;
     }
+    // Skill values scale as v x percentage x 0.01, in that order.
+    const auto scale = [percent](float value) { return value + std::trunc(value * percent * 0.01f); };
     for (float& value : values_) {
-        value = ScaleValue(value, percent);
+        value = scale(value);
     }
-    prefixValue_ = ScaleValue(prefixValue_, percent);
-    suffixValue_ = ScaleValue(suffixValue_, percent);
+    prefixValue_ = scale(prefixValue_);
+    suffixValue_ = scale(suffixValue_);
 }
 
 void SkillAttribute::AddCost(CostInfo_SkillAttributes& cost) const {

@@ -3,7 +3,10 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeValues.h"
+#include "Game/Rules/DescriptionLine.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -83,6 +86,46 @@ bool RacialBonus::AddDefenseBonus(const std::vector<std::string>& attackerRaces,
     sum.percent += GetPercentDefense(level);
     sum.absolute += GetAbsoluteDefense(level);
     return true;
+}
+
+namespace {
+
+/// The four lists with their text tags, in description order.
+struct DescribedList {
+    const std::vector<float>* values;
+    const char* tag;
+};
+
+} // namespace
+
+void RacialBonus::AppendDescriptionChange(uint32_t firstLevel, uint32_t secondLevel, int32_t textStyle,
+                                          std::vector<DescriptionLine>& lines) const {
+    const DescribedList lists[] = {
+        {&percentDamage_, "RacialBonusPercentDamage"},
+        {&absoluteDamage_, "RacialBonusAbsoluteDamage"},
+        {&percentDefense_, "RacialBonusPercentDefense"},
+        {&absoluteDefense_, "RacialBonusAbsoluteDefense"},
+    };
+    LocalizationManager& texts = LocalizationManager::Instance();
+    for (const DescribedList& list : lists) {
+        const float value = LevelValue(*list.values, secondLevel);
+        if (value == LevelValue(*list.values, firstLevel)) {
+            continue;
+        }
+        for (const std::string& race : races_) {
+            // The race's name tag is a narrow argument, which the format looks up as a tag.
+            lines.emplace_back(textStyle,
+                               texts.Format(list.tag, static_cast<double>(value), GameEngine::GetRaceTag(race)), false);
+        }
+    }
+}
+
+void RacialBonus::AppendDescription(uint32_t level, int32_t textStyle, std::vector<DescriptionLine>& lines) const {
+    // Level 0 describes nothing: every value there is 0, the same as "no level" below it.
+    if (level == 0) {
+        return;
+    }
+    AppendDescriptionChange(0, level, textStyle, lines);
 }
 
 } // namespace GAME
