@@ -1,5 +1,7 @@
 #include "Game/Combat/CombatAttribute.h"
 
+#include "Game/Characters/Character.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,17 @@ float Modified(float value, float percent) {
 
 float ReducedByPercent(float value, float percent) {
     return value - value * 0.01f * percent;
+}
+
+/// A defender with a cap (players) holds no defence value above it.
+void ApplyDefenseCap(const Character* defender, float& value) {
+    if (defender == nullptr) {
+        return;
+    }
+    const float cap = defender->GetDefenseCap();
+    if (cap > 0.0f) {
+        value = std::min(value, cap);
+    }
 }
 
 template <class T>
@@ -153,7 +166,7 @@ void CombatAttributeInfluenceDamage_Convert::Compute(Character* character, float
                                                      float percentReduction, float flatReduction) {
     CombatAttributeAbsDamage::Compute(character, scale, reduction, percentReduction, flatReduction);
     if (character != nullptr) {
-        // TODO(wiring): Character: converter id = the attacker's Object::GetObjectId.
+        converterId_ = character->GetObjectId();
     }
 }
 
@@ -374,10 +387,7 @@ void CombatAttributeAbsDefense::ComputeDefense(Character* character, float scale
         value_ = value_ - std::abs(value_) * 0.01f * percentReduction - flatReduction;
     }
     modifier_ = 0.0f;
-    if (character != nullptr) {
-        // TODO(wiring): Character: cap = Character::GetDefenseCap of the defender; when above 0,
-        // value = min(value, cap).
-    }
+    ApplyDefenseCap(character, value_);
 }
 
 void CombatAttributeAbsDefense::Compute(Character* character, float scale, float /*reduction*/, float percentReduction,
@@ -428,10 +438,7 @@ void CombatAttributeDurDefense::Compute(Character* character, float scale, float
     }
     value_ = std::max(value_, 0.0f);
     modifier_ = 0.0f;
-    if (character != nullptr) {
-        // TODO(wiring): Character: cap = Character::GetDefenseCap of the defender; when above 0,
-        // value = min(value, cap).
-    }
+    ApplyDefenseCap(character, value_);
 }
 
 void CombatAttributeDurDefense::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {

@@ -1,6 +1,7 @@
 #include "Game/Combat/DurationDamageManager.h"
 
 #include "Game/Attributes/CombatTypes.h"
+#include "Game/Characters/Character.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
@@ -197,11 +198,7 @@ bool ReadFixedDurationBlock(MemoryReader& reader, DurationDamageBlock& block) {
 // ---- manager
 
 bool DurationDamageManager::IsOwnerInvincible() const {
-    if (owner_ == nullptr) {
-        return false;
-    }
-    // TODO(wiring): Character: true when Character::IsInvincible of the owner is exactly 1.
-    return false;
+    return owner_ != nullptr && owner_->IsInvincible();
 }
 
 void DurationDamageManager::RegisterKind(int32_t kind) {
