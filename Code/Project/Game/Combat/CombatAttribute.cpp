@@ -131,7 +131,7 @@ std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Taunt::Clone() c
 
 float CombatAttributeInfluenceDamage_Taunt::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: Character::Taunt (value) of the defender.
+        defender->ApplyTaunt(value_);
     }
     return 0.0f;
 }
@@ -142,7 +142,7 @@ std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Fear::Clone() co
 
 float CombatAttributeInfluenceDamage_Fear::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: Character::Fear (value x 1000 ms) of the defender.
+        defender->ApplyFear(static_cast<int32_t>(value_ * 1000.0f));
     }
     return 0.0f;
 }
@@ -203,7 +203,7 @@ std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_Disruption::Clone() co
 
 float CombatAttributeAbsDamage_Disruption::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: Character::Disrupt (value x 1000 ms) of the defender.
+        defender->ApplyDisruption(static_cast<int32_t>(value_ * 1000.0f));
     }
     return 0.0f;
 }
