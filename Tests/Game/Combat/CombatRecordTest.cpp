@@ -147,6 +147,12 @@ TEST(CombatRecordTest, HandDamageAndEquationsWithoutARecord) {
     EXPECT_FLOAT_EQ(unarmed.ApplyRunSpeedSlow(2.0f), 2.0f);
 }
 
+TEST(CombatRecordTest, ACharacterNamesItsCombatRecord) {
+    EXPECT_EQ(CombatRecord::CombatRecordName(*Record("combatManagerRecord,records/combat/brute.dbr,\n")),
+              "records/combat/brute.dbr");
+    EXPECT_EQ(CombatRecord::CombatRecordName(*Record("")), ""); // no game rules: no default
+}
+
 TEST(CombatRecordTest, BrokenEquationsAreLoggedAndEquationsAreParsedOncePerText) {
     Testing::LogCapture log;
     CombatRecord combat;

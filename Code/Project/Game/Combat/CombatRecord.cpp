@@ -8,6 +8,7 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Combat/SharedEquation.h"
+#include "Game/Rules/GameEngine.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -108,6 +109,14 @@ void CombatRecord::LoadFromCharacterRecord(const LoadTable& record) {
     // TODO(wiring): CombatManager: the embedded EquipManager loads from the same record first.
     handHitDamageMin_ = record.GetFloat("handHitDamageMin", 0.0f);
     handHitDamageMax_ = record.GetFloat("handHitDamageMax", 0.0f);
+}
+
+std::string CombatRecord::CombatRecordName(const LoadTable& characterRecord) {
+    std::string name = characterRecord.GetString("combatManagerRecord", "");
+    if (name.empty() && gGameEngine != nullptr) {
+        name = gGameEngine->GetGameEngineTable().GetString("defaultCombatManagerRecord", "");
+    }
+    return name;
 }
 
 void CombatRecord::SetOwner(const CharacterBio* bio, const ExperienceLevelControl* experience,

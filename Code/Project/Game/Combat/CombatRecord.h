@@ -70,6 +70,9 @@ public:
     void Load(const LoadTable& record);
     /// The unarmed damage of the character's own record.
     void LoadFromCharacterRecord(const LoadTable& record);
+    /// The combat record a character names: its "combatManagerRecord", or when that is empty the
+    /// game record's "defaultCombatManagerRecord" (empty without game rules).
+    static std::string CombatRecordName(const LoadTable& characterRecord);
 
     /// Where the owner variables and the slows are read; any may be null (their values are 0).
     void SetOwner(const CharacterBio* bio, const ExperienceLevelControl* experience,
