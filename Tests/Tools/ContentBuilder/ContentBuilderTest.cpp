@@ -226,9 +226,14 @@ TEST_F(ContentBuilderTest, TextLinesAreRefusedByLine) {
 }
 
 TEST_F(ContentBuilderTest, SettingsShipDefaultsOnly) {
-    Write("Settings/options.txt", "fullscreen = true\n");
-    Build();
-    EXPECT_THAT(Problems(), HasSubstr("Settings/options.txt: the game ships defaults.txt only"));
+    // The settings are shipped in lower case, so every spelling of the player's file is refused.
+    for (const char* name : {"Settings/options.txt", "Settings/Options.TXT"}) {
+        SCOPED_TRACE(name);
+        ContentTree tree;
+        tree.Write(name, "fullscreen = true\n");
+        EXPECT_TRUE(tree.Build().empty());
+        EXPECT_THAT(tree.Problems(), HasSubstr(std::string(name) + ": the game ships defaults.txt only"));
+    }
 }
 
 // The game's own content builds, gives the same bytes on every run and ships the settings the

@@ -21,7 +21,8 @@ void LooseFolderKind::Build(ContentBuild& build) {
 void SettingsKind::Build(ContentBuild& build) {
     for (const SourceFile* source : build.SourcesBelow(kFolder)) {
         const std::string name = source->path.substr(source->path.find_last_of('/') + 1);
-        if (name == "options.txt") {
+        // Any spelling: the folder is shipped in lower case, so "Options.txt" would land there too.
+        if (IsSamePath(name, "options.txt")) {
             build.AddProblem(source->path, 0, "the game ships defaults.txt only: options.txt would hide the player's");
             return;
         }
