@@ -1,6 +1,8 @@
 // The program started on the smallest data folder: it opens its window, runs frames, saves what
 // focus loss saves and ends cleanly when asked to quit.
+#include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Input/SDLInputDevice.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/LogCapture.h"
@@ -72,6 +74,51 @@ TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     EXPECT_TRUE(std::filesystem::is_directory(play.UserFolder() / "SaveData"));
     EXPECT_TRUE(log.Contains("Game Initialized."));
     EXPECT_EQ(ErrorLines(log), "");
+}
+
+/// Keeps every pointer event the engine hands to the widgets, passing each on.
+class PointerRecorder : public DisplayWidget {
+public:
+    void Render(GraphicsCanvas& /*canvas*/, const ScreenScale& /*scale*/) override {}
+    bool HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& /*scale*/) override {
+        if (event.kind != PointerKind::kMouseState) {
+            events.push_back(event);
+        }
+        return false;
+    }
+    std::vector<InputDevice::PointerEvent> events;
+};
+
+// The mouse reaches the game as the phone's finger would: a left click shorter than a frame is a
+// press and then a release where the pointer was.
+TEST(PlayStart, ALeftClickWithinOneFrameIsAFingerPressAndRelease) {
+    PlayHarness play;
+    ASSERT_EQ(play.Start(), 0);
+    PointerRecorder recorder;
+    gEngine->AddDisplayWidget(&recorder);
+    // A release within 300 ms of the last one is a double tap; the input device counts from its
+    // start.
+    SDL_Delay(SDLInputDevice::kDoubleTapMs + 50);
+    ASSERT_TRUE(play.RunFrames(1));
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 256;
+        click.button.y = 576;
+        play.Push(click);
+    }
+    ASSERT_TRUE(play.RunFrames(2));
+    gEngine->RemoveDisplayWidget(&recorder);
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0].kind, PointerKind::kPress);
+    EXPECT_EQ(recorder.events[1].kind, PointerKind::kRelease);
+    for (const InputDevice::PointerEvent& event : recorder.events) {
+        EXPECT_NEAR(event.x, 256.0f, 1.0f);
+        EXPECT_NEAR(event.y, 576.0f, 1.0f);
+    }
+    EXPECT_EQ(play.Stop(), 0);
 }
 
 // /debug is the console's switch: the engine still starts as a game, with its input device.
