@@ -4,10 +4,13 @@
 // storage is warm. With shadows the sun casts too: the boxes are gathered as its casters and the
 // directional map is fitted to them (they are no entities, so the map itself stays empty); the
 // region's entity query behind the fit keeps its lists warm as well, so that frame makes none.
+// With world the boxes are entities of the region's level instead, and the frame gathers them
+// through the region and its level as the world view does; that path keeps its lists warm too.
 #include "AllocationCounter.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "OpenGLES/OpenGLESDevice.h"
@@ -52,6 +55,10 @@ struct SceneData {
                 *engine->GetRenderDevice(), shader, Vec3{0.3f, 0.3f, 0.3f}, std::array<float, 4>{1, 1, 1, 1});
             box->record = false;
             box->SetPosition({static_cast<float>(i % 40) - 20.0f, 0.3f, static_cast<float>(i / 40) * 1.2f});
+            auto entity = std::make_unique<Testing::SceneBoxEntity>();
+            entity->box = box.get();
+            region->PeekLevel()->AddEntity(entity.get(), Coords::FromTranslation(box->GetPosition()));
+            entities.push_back(std::move(entity));
             boxes.push_back(std::move(box));
         }
         camera.SetTransform(Coords::LookAt({0, 12, -12}, {0, 0, 12}, {0, 1, 0}));
@@ -66,19 +73,29 @@ struct SceneData {
         lamp.SetCoordinateFrame(WorldCoords(region.get(), Coords::FromTranslation({0, 1, 10})));
     }
 
-    void Frame(bool shadows) {
+    ~SceneData() {
+        for (auto& entity : entities) {
+            region->PeekLevel()->RemoveEntity(entity.get());
+        }
+    }
+
+    void Frame(bool shadows, bool world) {
         sun.SetCastsShadows(shadows);
         GraphicsCanvas& canvas = *engine->GetCanvas();
         const IntRect viewport{0, 0, kSize, kSize};
         GraphicsNormalRenderer renderer;
         renderer.SetCamera(region.get(), camera, viewport, planes);
-        renderer.SetRegionTransform(region.get(), Coords::Identity());
         renderer.SetSkyAmbientColor({0.2f, 0.2f, 0.25f, 1.0f});
         renderer.SetGroundAmbientColor({0.1f, 0.1f, 0.1f, 1.0f});
         renderer.AddLight(sun);
         renderer.AddLight(lamp);
-        for (const auto& box : boxes) {
-            renderer.AddRenderable(box.get(), region.get());
+        if (world) {
+            renderer.AddRegion(region.get(), Coords::Identity());
+        } else {
+            renderer.SetRegionTransform(region.get(), Coords::Identity());
+            for (const auto& box : boxes) {
+                renderer.AddRenderable(box.get(), region.get());
+            }
         }
         renderer.Render(canvas, nullptr);
     }
@@ -90,6 +107,8 @@ struct SceneData {
     GraphicsShader2* shader = nullptr;
     std::unique_ptr<Region> region;
     std::vector<std::unique_ptr<Testing::BoxRenderable>> boxes;
+    /// The boxes again as entities of the region's level, for the frames through the world.
+    std::vector<std::unique_ptr<Testing::SceneBoxEntity>> entities;
     Camera camera;
     std::vector<Plane> planes;
     LightDescription sun;
@@ -105,8 +124,9 @@ void SceneSubmit(benchmark::State& state) {
     }
     RenderDevice& device = *data.engine->GetRenderDevice();
     const bool shadows = state.range(0) != 0;
+    const bool world = state.range(1) != 0;
     for (int warm = 0; warm < 3; ++warm) {
-        data.Frame(shadows);
+        data.Frame(shadows, world);
         data.engine->GetCanvas()->Flush(true);
     }
     uint64_t draws = 0;
@@ -115,7 +135,7 @@ void SceneSubmit(benchmark::State& state) {
     for (auto _ : state) {
         const uint64_t passesBefore = GraphicsSceneRenderer::GetShaderPassChanges();
         const uint64_t allocationsBefore = Bench::AllocationCount();
-        data.Frame(shadows);
+        data.Frame(shadows, world);
         allocations += Bench::AllocationCount() - allocationsBefore;
         passes += GraphicsSceneRenderer::GetShaderPassChanges() - passesBefore;
         draws += device.GetDrawCount();
@@ -126,6 +146,12 @@ void SceneSubmit(benchmark::State& state) {
     state.counters["shader_pass_changes"] = static_cast<double>(passes) / frames;
     state.counters["allocations"] = static_cast<double>(allocations) / frames;
 }
-BENCHMARK(SceneSubmit)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneSubmit)
+    ->ArgNames({"shadows", "world"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

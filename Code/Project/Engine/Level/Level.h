@@ -164,6 +164,12 @@ private:
     bool ready_ = false;
     SectorMap sectorMap_;
     std::vector<Entity*> updateList_;
+    // What CollectRenderables works from: the transparency planes in this region and the entities
+    // it hands on, kept from frame to frame so that a warm frame allocates nothing. A collection
+    // that re-enters the same level takes lists of its own.
+    ConvexVolume renderPlanes_;
+    std::vector<Entity*> renderList_;
+    bool collectingRenderables_ = false;
     std::vector<Entity*> networkUpdateList_;
     uint32_t lastNetworkTick_ = 0;
     bool postLoadStarted_ = false;

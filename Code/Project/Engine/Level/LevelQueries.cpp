@@ -79,7 +79,15 @@ void Level::CollectInVolumes(std::vector<Entity*>& out, const ConvexVolume* volu
 }
 
 void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& planes, const WorldFrustum* frustum) {
-    ConvexVolume regionPlanes;
+    // Entities may change the level's lists while they add themselves, so they are handed on from
+    // a copy of the update list.
+    const bool nested = collectingRenderables_;
+    ConvexVolume ownPlanes;
+    std::vector<Entity*> ownList;
+    ConvexVolume& regionPlanes = nested ? ownPlanes : renderPlanes_;
+    std::vector<Entity*>& list = nested ? ownList : renderList_;
+    collectingRenderables_ = true;
+    regionPlanes.SetPlaneCount(0);
     if (frustum != nullptr) {
         frustum->GetPlanesInRegion(region_, regionPlanes);
     }
@@ -88,7 +96,7 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
         updateList_.reserve(updateList_.size() + 200);
         SpaceNode<Entity>::CollectInVolume(space_->GetRoot(), updateList_, planes, false);
     }
-    const std::vector<Entity*> list = updateList_;
+    list.assign(updateList_.begin(), updateList_.end());
     for (Entity* e : list) {
         // TODO(wiring): the engine's render filter skips the entities it rejects.
         if (frustum != nullptr) {
@@ -96,6 +104,8 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
         }
         e->CollectRenderables(scene, planes);
     }
+    list.clear();
+    collectingRenderables_ = nested;
     updateList_.clear();
     if (terrain_) {
         terrain_->CollectRenderables(scene, planes);
