@@ -27,7 +27,6 @@
 namespace GAME {
 
 class AttackInfo;
-class CharFxPak;
 class CharacterStats;
 class CombatManager;
 class IOStream;
@@ -256,7 +255,7 @@ private:
     std::list<std::pair<uint32_t, std::string>> weaponEnchantments_;       ///< newest first
     std::list<std::pair<uint32_t, std::vector<std::string>>> charFxLists_; ///< newest first
     uint32_t shownCharFxSkillId_ = 0;
-    std::vector<std::unique_ptr<CharFxPak>> shownCharFxPaks_;
+    // TODO(wiring): CharFxPak: shownCharFxPaks_, the owned effect packs currently shown.
 };
 
 } // namespace GAME

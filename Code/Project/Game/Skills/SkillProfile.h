@@ -110,7 +110,7 @@ public:
     const CharAttributeStore_SkillPenalty& GetCharAttributePenaltyStore() const { return *charAttributePenalties_; }
     const SkillAttributeStore_Skill& GetSkillAttributeStore() const { return *skillAttributes_; }
     const DamageAttributeStore_Skill& GetDamageAttributeStore() const { return *damageAttributes_; }
-    const RetaliationAttributeStore_Skill* GetRetaliationAttributeStore() const { return retaliationAttributes_.get(); }
+    const RetaliationAttributeStore_Skill& GetRetaliationAttributeStore() const { return *retaliationAttributes_; }
     const DefenseAttributeStore_Skill& GetDefenseAttributeStore() const { return *defenseAttributes_; }
     const RacialBonus& GetRacialBonus() const { return *racialBonus_; }
 

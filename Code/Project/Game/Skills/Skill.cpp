@@ -1,0 +1,647 @@
+#include "Game/Skills/Skill.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Effects/FxPak.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManagerBase.h"
+#include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillProfileModifiers.h"
+#include "Game/Skills/SkillServices.h"
+#include "Game/Skills/Skill_Modifier.h"
+#include "Utility/Strings/Paths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Skill, Object);
+
+namespace {
+
+/// What a skill reads while the game has no rules object (tools, tests): never loaded.
+const SkillProfile& FallbackProfile() {
+    static const SkillProfile profile;
+    return profile;
+}
+
+constexpr const char* kDistanceProfileNames[] = {"Melee", "Short", "Moderate", "Long", "Maximum"};
+
+void DestroyById(uint32_t& id) {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Object* object = objects.GetObject(id); object != nullptr) {
+        objects.DestroyObject(object, __FILE__, __LINE__);
+    }
+    id = 0;
+}
+
+void PlaySoundById(uint32_t id, const WorldVec3& position) {
+    if (SoundPak* sound = ObjectManager::Instance().GetObject<SoundPak>(id); sound != nullptr) {
+        sound->Play3D(position, false, true);
+    }
+}
+
+/// Creates the record's object and keeps it only when it is a T; answers its id or 0.
+template <class T>
+uint32_t CreateOwned(const std::string& recordName) {
+    if (recordName.empty()) {
+        return 0;
+    }
+    T* object = ObjectManager::Instance().CreateObjectFromFile<T>(recordName);
+    return object != nullptr ? object->GetObjectId() : 0;
+}
+
+/// Spawns an effect pack at a position with no rotation; nothing for an empty name.
+void SpawnFxPak(const std::string& recordName, const WorldVec3& position) {
+    if (recordName.empty()) {
+        return;
+    }
+    FxPak* fx = ObjectManager::Instance().CreateObjectFromFile<FxPak>(recordName);
+    if (fx == nullptr) {
+        return;
+    }
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr || !world->AddEntity(fx, WorldCoords(position), true)) {
+        ObjectManager::Instance().DestroyObject(fx, __FILE__, __LINE__);
+    }
+}
+
+template <class Call>
+void ForEachModifier(const std::vector<uint32_t>& ids, Call call) {
+    for (uint32_t id : ids) {
+        if (Skill_Modifier* modifier = ObjectManager::Instance().GetObject<Skill_Modifier>(id)) {
+            call(*modifier);
+        }
+    }
+}
+
+} // namespace
+
+Skill::Skill() = default;
+
+Skill::~Skill() {
+    for (uint32_t* sound : {&warmUpSound_, &swipeSound_, &hitSound_, &activatedSound_, &deactivatedSound_, &castSound_,
+                            &unCastSound_, &sound1_, &sound2_}) {
+        DestroyById(*sound);
+    }
+    // Templates are cancelled with a manager that still holds the skill.
+    for (uint32_t* spawn : {&spawnTemplate_, &nextSpawnTemplate_}) {
+        if (skillManager_ != nullptr) {
+            skillManager_->CancelTemplateLoad(ObjectManager::Instance().GetObject<Entity>(*spawn));
+        }
+        DestroyById(*spawn);
+    }
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+void Skill::Load(const LoadTable& record) {
+    std::string name = GetObjectNameString();
+    NormalizePath(name);
+    nameHash_ = HashName(name);
+    Initialize(record);
+}
+
+void Skill::Initialize(const LoadTable& record) {
+    profile_ = gGameEngine != nullptr ? gGameEngine->GetOrCreateSkillProfile(nameHash_, record) : nullptr;
+    selectTarget_ = record.GetBool("selectTarget", false);
+    const std::string distance = record.GetString("distanceProfile", "");
+    for (size_t i = 0; i < std::size(kDistanceProfileNames); ++i) {
+        if (distance == kDistanceProfileNames[i]) {
+            distanceProfile_ = static_cast<SkillDistanceProfile>(i);
+        }
+    }
+    const SkillProfile& profile = GetProfile();
+    warmUpSound_ = CreateOwned<SoundPak>(profile.GetWarmUpSoundName());
+    swipeSound_ = CreateOwned<SoundPak>(profile.GetSwipeSoundName());
+    hitSound_ = CreateOwned<SoundPak>(profile.GetHitSoundName());
+    activatedSound_ = CreateOwned<SoundPak>(profile.GetActivatedSoundName());
+    deactivatedSound_ = CreateOwned<SoundPak>(profile.GetDeactivatedSoundName());
+    castSound_ = CreateOwned<SoundPak>(profile.GetCastSoundName());
+    unCastSound_ = CreateOwned<SoundPak>(profile.GetUnCastSoundName());
+    sound1_ = CreateOwned<SoundPak>(profile.GetSound1Name());
+    sound2_ = CreateOwned<SoundPak>(profile.GetSound2Name());
+    // TODO(wiring): Prop: prop1_ and prop2_ = CreateOwned<Prop> of "propName1" and "propName2".
+}
+
+void Skill::EnsureProfileLoaded(const LoadTable& record) {
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    std::string name = GetObjectNameString();
+    NormalizePath(name);
+    gGameEngine->GetOrCreateSkillProfile(HashName(name), record);
+}
+
+void Skill::RequestResourceLoad(bool flag) {
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : {warmUpSound_, swipeSound_, hitSound_, activatedSound_, deactivatedSound_, castSound_,
+                        unCastSound_, sound1_, sound2_}) {
+        if (const SoundPak* sound = objects.GetObject<SoundPak>(id); sound != nullptr) {
+            sound->RequestLoad(0);
+        }
+    }
+    // TODO(wiring): Prop: each existing prop queues its resources (Entity::RequestResourceLoad).
+}
+
+void Skill::DestroyProps() {
+    for (uint32_t* prop : {&prop1_, &prop2_}) {
+        if (Entity* entity = ObjectManager::Instance().GetObject<Entity>(*prop); entity != nullptr) {
+            if (Entity* parent = entity->GetParent(); parent != nullptr) {
+                parent->DetachEntity(entity);
+            }
+        }
+        DestroyById(*prop);
+    }
+}
+
+Prop* Skill::GetProp1() const {
+    // TODO(wiring): Prop: ObjectManager::GetObject<Prop> (prop1_).
+    return nullptr;
+}
+
+Prop* Skill::GetProp2() const {
+    // TODO(wiring): Prop: ObjectManager::GetObject<Prop> (prop2_).
+    return nullptr;
+}
+
+// ---- Owner -------------------------------------------------------------------------------------
+
+void Skill::AttachToOwner(Character& owner) {}
+
+void Skill::DetachFromOwner(Character& owner) {
+    if (skillManager_ != nullptr) {
+        skillManager_->PopWeaponEnchantment(GetObjectId());
+        skillManager_->PopCharFxPaks(GetObjectId());
+    }
+}
+
+bool Skill::HasSkillServices() const {
+    return skillManager_ != nullptr && skillManager_->GetSkillServices() != nullptr;
+}
+
+void Skill::ReportState() {
+    if (HasSkillServices()) {
+        skillManager_->GetSkillServices()->SendSkillState(GetObjectId(), state_);
+    }
+}
+
+void Skill::EnterActiveList() {
+    if (skillManager_ != nullptr) {
+        skillManager_->AddActiveSkill(*this);
+    }
+}
+
+void Skill::LeaveActiveList() {
+    if (skillManager_ != nullptr) {
+        skillManager_->RemoveActiveSkill(*this);
+    }
+}
+
+// ---- Levels ------------------------------------------------------------------------------------
+
+void Skill::SetLevel(int32_t level) {
+    state_.skillLevel = level;
+    if (level >= 1 && !excludedFromActiveList_) {
+        EnterActiveList();
+    }
+    if (skillManager_ != nullptr && skillManager_->IsMonsterOwner()) {
+        state_.skillEnabled = true;
+    }
+    OnLevelChanged();
+}
+
+void Skill::AddLevels(int32_t delta) {
+    const int64_t wanted = int64_t(state_.skillLevel) + delta;
+    const auto level = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, GetMaxLevel()));
+    if (level != state_.skillLevel) {
+        SetLevel(level);
+        ReportState();
+    }
+}
+
+bool Skill::RemoveLevel() {
+    if (state_.skillLevel < 1) {
+        return false;
+    }
+    SetLevel(state_.skillLevel - 1);
+    ReportState();
+    if (state_.skillLevel == 0) {
+        LeaveActiveList();
+    }
+    return true;
+}
+
+void Skill::AddBonusLevels(uint32_t count) {
+    bonusLevels_ += count;
+}
+
+void Skill::RemoveBonusLevels(uint32_t count) {
+    bonusLevels_ = bonusLevels_ > count ? bonusLevels_ - count : 0;
+}
+
+int32_t Skill::GetSkillLevel() const {
+    if (state_.skillLevel == 0) {
+        return 0;
+    }
+    const int64_t level = int64_t(state_.skillLevel) + bonusLevels_;
+    return static_cast<int32_t>(std::min<int64_t>(level, GetUltimateLevel()));
+}
+
+int32_t Skill::GetPoolAttackWeight(bool force) const {
+    return 0;
+}
+
+// ---- Profile queries ---------------------------------------------------------------------------
+
+const SkillProfile& Skill::GetProfile() const {
+    if (profile_ != nullptr) {
+        return *profile_;
+    }
+    if (gGameEngine != nullptr && gGameEngine->GetDefaultSkillProfile() != nullptr) {
+        return *gGameEngine->GetDefaultSkillProfile();
+    }
+    return FallbackProfile();
+}
+
+const std::string& Skill::GetDisplayNameTag() const {
+    return GetProfile().GetDisplayName();
+}
+
+int32_t Skill::GetMaxLevel() const {
+    return GetProfile().GetMaxLevel();
+}
+
+int32_t Skill::GetUltimateLevel() const {
+    return GetProfile().GetUltimateLevel();
+}
+
+int32_t Skill::GetRequiredMasteryLevel() const {
+    return gGameEngine != nullptr ? gGameEngine->GetMasteryTierLevel(GetProfile().GetTier()) : 0;
+}
+
+const std::vector<std::string>& Skill::GetDependencies() const {
+    return GetProfile().GetDependencies();
+}
+
+bool Skill::IsPetDisplayable() const {
+    return GetProfile().IsPetDisplayable();
+}
+
+bool Skill::IsDualWieldOnly() const {
+    return GetSkillLevel() > 0 && GetProfile().IsDualWieldOnly();
+}
+
+bool Skill::HasRequiredWeapon() const {
+    const std::vector<int32_t>& kinds = GetProfile().GetRequiredWeaponKinds();
+    if (kinds.empty()) {
+        return true;
+    }
+    int32_t mainKind = 1;
+    int32_t offhandKind = 1;
+    if (skillManager_ != nullptr) {
+        skillManager_->GetWeaponKinds(mainKind, offhandKind);
+    }
+    return std::find(kinds.begin(), kinds.end(), mainKind) != kinds.end() ||
+           std::find(kinds.begin(), kinds.end(), offhandKind) != kinds.end();
+}
+
+float Skill::GetDistanceProfileRange() const {
+    if (gGameEngine == nullptr) {
+        return 1.0f;
+    }
+    switch (GetDistanceProfile()) {
+    case SkillDistanceProfile::Melee:
+        return gGameEngine->GetMeleeRange();
+    case SkillDistanceProfile::Short:
+        return gGameEngine->GetShortRange();
+    case SkillDistanceProfile::Moderate:
+        return gGameEngine->GetModerateRange();
+    case SkillDistanceProfile::Long:
+        return gGameEngine->GetLongRange();
+    case SkillDistanceProfile::Maximum:
+        return gGameEngine->GetMaximumRange();
+    }
+    return 1.0f;
+}
+
+// ---- Mastery, modifiers and dependencies ---------------------------------------------------------
+
+void Skill::SetMasteryId(uint32_t id) {
+    if (id != 0) {
+        masteryId_ = id;
+    }
+}
+
+int32_t Skill::GetMasteryLevel() const {
+    const Skill* mastery = ObjectManager::Instance().GetObject<Skill>(masteryId_);
+    return mastery != nullptr ? mastery->GetLevel() : 0;
+}
+
+void Skill::AddModifierSkillId(uint32_t id) {
+    if (id != 0) {
+        modifierSkillIds_.push_back(id);
+    }
+}
+
+void Skill::AddSecondarySkillId(uint32_t id) {
+    if (id != 0) {
+        secondarySkillIds_.push_back(id);
+    }
+}
+
+void Skill::AddRequiredSkillId(uint32_t id) {
+    if (id != 0) {
+        requiredSkillIds_.push_back(id);
+    }
+}
+
+bool Skill::AreDependenciesMet() const {
+    if (requiredSkillIds_.empty()) {
+        return true;
+    }
+    for (uint32_t id : requiredSkillIds_) {
+        const Skill* required = ObjectManager::Instance().GetObject<Skill>(id);
+        if (required != nullptr && required->GetSkillLevel() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Skill::GetRequiredSkillName() const {
+    if (requiredSkillIds_.empty()) {
+        return {};
+    }
+    const Skill* required = ObjectManager::Instance().GetObject<Skill>(requiredSkillIds_.front());
+    return required != nullptr ? required->GetDisplayNameTag() : std::string();
+}
+
+bool Skill::GetModifierSkillInfo(size_t index, std::string& name, int32_t& level) const {
+    if (index >= modifierSkillIds_.size()) {
+        return false;
+    }
+    const Skill* modifier = ObjectManager::Instance().GetObject<Skill>(modifierSkillIds_[index]);
+    if (modifier == nullptr) {
+        return false;
+    }
+    name = modifier->GetObjectNameString();
+    level = modifier->GetSkillLevel();
+    return true;
+}
+
+// ---- Cooldown, mana and usability ----------------------------------------------------------------
+
+int32_t Skill::ReduceCooldown(int32_t ms) {
+    cooldownRemaining_ = ms >= 1 ? std::max(cooldownRemaining_ - ms, 0) : 0;
+    return cooldownRemaining_;
+}
+
+void Skill::StartCooldown(float ms) {
+    if (!(ms > 0.0f) || !(static_cast<float>(cooldownRemaining_) < ms)) {
+        return;
+    }
+    const auto whole = static_cast<int32_t>(std::min(ms, 2147483520.0f));
+    cooldownRemaining_ = whole;
+    cooldownTotal_ = whole;
+}
+
+void Skill::TriggerCooldown(float ms) {
+    if (startsCooldown_) {
+        StartCooldown(ms);
+    }
+}
+
+float Skill::GetManaCost() const {
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    const float reduction = GetSkillAttributeTotal(SkillAttributeKind::ManaCostReduction);
+    return std::max(modifiers.manaCost * (1.0f - 0.01f * reduction), 0.0f);
+}
+
+void Skill::ConsumeManaCost() {
+    if (skillManager_ != nullptr) {
+        skillManager_->ConsumeMana(GetManaCost());
+    }
+}
+
+std::pair<float, float> Skill::GetCooldownDuration() const {
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    const float unreduced = modifiers.cooldownTime * 1000.0f;
+    const float reduction = GetSkillAttributeTotal(SkillAttributeKind::CooldownReduction);
+    return {unreduced * (1.0f - 0.01f * reduction), unreduced};
+}
+
+void Skill::StartCooldownFromProfile() {
+    const float cooldown = GetCooldownDuration().first;
+    if (cooldown > 0.1f) {
+        StartCooldown(cooldown);
+    }
+}
+
+bool Skill::CheckUsable(uint8_t flags, bool ignoreCooldown) {
+    const float mana = skillManager_ != nullptr ? skillManager_->GetMana() : 0.0f;
+    notEnoughMana_ = GetManaCost() > mana;
+    recharging_ = cooldownRemaining_ > 0;
+    wrongWeapon_ = !HasRequiredWeapon();
+    const int32_t style = skillManager_ != nullptr ? skillManager_->GetAnimationStyle() : 0;
+    needsDualWield_ = GetProfile().IsDualWieldOnly() && style != 2;
+    if ((flags & kUseCheckIgnoreMana) == 0 && notEnoughMana_) {
+        useFailure_ = SkillUseFailure::NotEnoughMana;
+    } else if (!ignoreCooldown && recharging_) {
+        useFailure_ = SkillUseFailure::Recharging;
+    } else if (wrongWeapon_ || needsDualWield_) {
+        useFailure_ = SkillUseFailure::WrongWeapon;
+    } else if (GetSkillLevel() == 0) {
+        useFailure_ = SkillUseFailure::NotLearned;
+    } else {
+        useFailure_ = SkillUseFailure::Usable;
+    }
+    return useFailure_ == SkillUseFailure::Usable;
+}
+
+bool Skill::NeedsFallbackAttack() const {
+    return wrongWeapon_ || needsDualWield_ || (notEnoughMana_ && fallBackWhenOutOfMana_) ||
+           (recharging_ && fallBackWhileRecharging_);
+}
+
+float Skill::GetCooldownFraction() const {
+    if (cooldownTotal_ <= 0) {
+        return 1.0f;
+    }
+    return 1.0f - static_cast<float>(cooldownRemaining_) / static_cast<float>(cooldownTotal_);
+}
+
+void Skill::Update(Character& owner, int32_t elapsedMs) {
+    if (cooldownRemaining_ >= 1) {
+        cooldownRemaining_ -= elapsedMs;
+    }
+    if (HasSkillServices()) {
+        const bool usable = CheckUsable(useCheckFlags_, false);
+        if (usable != state_.skillEnabled) {
+            state_.skillEnabled = usable;
+            ReportState();
+        }
+    }
+}
+
+// ---- States ------------------------------------------------------------------------------------
+
+void Skill::RestoreState(const SkillState& state, bool force) {
+    if (HasSkillServices() && !force) {
+        return;
+    }
+    const int32_t previous = state_.skillLevel;
+    state_.skillEnabled = state.skillEnabled;
+    state_.skillLevel = state.skillLevel;
+    if (state_.skillLevel >= 1 && !excludedFromActiveList_) {
+        EnterActiveList();
+    } else {
+        LeaveActiveList();
+    }
+    if (state_.skillLevel != previous) {
+        OnLevelChanged();
+    }
+}
+
+void Skill::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
+    activeState_ = activeState;
+}
+
+// ---- Attributes and modifiers ------------------------------------------------------------------
+
+float Skill::GetSkillAttributeTotal(SkillAttributeKind kind) const {
+    // TODO(wiring): SkillAttributeAccumulator: an accumulator seeded with GenerateRandomSeed, filled
+    // by the profile's skill store at the effective level and ForwardSkillAttributes, answers the
+    // kind's value once its body is built; the owner's total is added below.
+    float total = 0.0f;
+    if (skillManager_ != nullptr) {
+        total += skillManager_->GetSkillAttributeTotal(static_cast<int32_t>(kind)).first;
+    }
+    return total;
+}
+
+void Skill::FillModifiers(SkillProfile_Modifiers& modifiers) const {
+    const int32_t level = GetSkillLevel();
+    if (level <= 0) {
+        return;
+    }
+    modifiers.Add(GetProfile().GetModifiers(level));
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.FillModifiers(modifiers); });
+}
+
+void Skill::ApplyProjectileModifiers(ProjectileBase& projectile) const {
+    // TODO(wiring): ProjectileBase: build the projectile modification from the filled modifiers
+    // and the level's projectile modifiers, hand it to the projectile, then let each
+    // Skill_ProjectileModifier apply its own.
+}
+
+void Skill::AddDamageAttributesToAttack(CombatAttributeAccumulator& attack) const {
+    GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
+    ForwardDamageAttributes(attack);
+}
+
+void Skill::AddDamageModifiersToAttack(CombatAttributeAccumulator& attack) const {
+    GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
+    ForwardDamageModifiers(attack);
+}
+
+void Skill::AddRacialBonusToAttack(const std::vector<std::string>& races, RacialBonusSum& values) const {
+    GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
+    ForwardRacialBonusDamage(races, values);
+}
+
+void Skill::ForwardCharAttributes(CharacterStats& stats) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyCharAttributes(stats); });
+}
+
+void Skill::ForwardSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifySkillAttributes(accumulator); });
+}
+
+void Skill::ForwardDamageAttributes(CombatAttributeAccumulator& attack) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyDamageAttributes(attack); });
+}
+
+void Skill::ForwardDamageModifiers(CombatAttributeAccumulator& attack) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyDamageModifiers(attack); });
+}
+
+void Skill::ForwardRetaliation(CombatAttributeAccumulator& target) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyRetaliation(target); });
+}
+
+void Skill::ForwardDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyDefenseAttributes(accumulator); });
+}
+
+void Skill::ForwardRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyRacialBonusDamage(races, values); });
+}
+
+void Skill::ForwardRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyRacialBonusDefense(races, values); });
+}
+
+// ---- Sounds and world effects ------------------------------------------------------------------
+
+void Skill::PlayWarmUpSound(const WorldVec3& position) {
+    PlaySoundById(warmUpSound_, position);
+}
+
+void Skill::PlaySwipeSound(const WorldVec3& position) {
+    PlaySoundById(swipeSound_, position);
+}
+
+void Skill::PlayHitSound(const WorldVec3& position) {
+    PlaySoundById(hitSound_, position);
+}
+
+void Skill::PlaySound1(const WorldVec3& position) {
+    PlaySoundById(sound1_, position);
+}
+
+void Skill::PlaySound2(const WorldVec3& position) {
+    PlaySoundById(sound2_, position);
+}
+
+void Skill::PlayActivatedSound(const WorldVec3& position) {
+    PlaySoundById(activatedSound_, position);
+}
+
+void Skill::PlayDeactivatedSound(const WorldVec3& position) {
+    PlaySoundById(deactivatedSound_, position);
+}
+
+void Skill::PlayActivationSound(const WorldVec3& position, bool on) {
+    PlaySoundById(on ? activatedSound_ : deactivatedSound_, position);
+}
+
+void Skill::PlayCastSound(const WorldVec3& position, bool on) {
+    PlaySoundById(on ? castSound_ : unCastSound_, position);
+}
+
+void Skill::SpawnTargetFx(const WorldVec3& position) {
+    SpawnFxPak(GetProfile().GetTargetFxPakName(GetSkillLevel()), position);
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.SpawnTargetFx(position); });
+}
+
+void Skill::SpawnPendingFx(const WorldVec3& position) {
+    SpawnFxPak(pendingFxRecord_, position);
+    pendingFxRecord_.clear();
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.SpawnPendingFx(position); });
+}
+
+void Skill::SpawnEndBuffSelfFx(const WorldVec3& position) {
+    SpawnFxPak(GetProfile().GetEndBuffSelfName(GetSkillLevel()), position);
+    ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.SpawnEndBuffSelfFx(position); });
+}
+
+} // namespace GAME

@@ -1,0 +1,95 @@
+#include "Game/Skills/Skill_Passive.h"
+
+#include "Engine/Records/LoadTable.h"
+#include "Game/Skills/SkillProfile.h"
+
+#include <array>
+#include <string_view>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Skill_Passive, Skill);
+GAME_REGISTER_CLASS(Skill_Mastery, Skill_Passive);
+
+Skill_Passive::Skill_Passive() {
+    kindLabel_ = "^bPassive Skill";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = false;
+    SetUseCheckFlags(kUseCheckIgnoreMana);
+}
+
+void Skill_Passive::ContributeCharAttributes(CharacterStats& stats) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
+        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
+        ForwardCharAttributes(stats);
+    }
+}
+
+void Skill_Passive::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
+        ForwardSkillAttributes(accumulator);
+    }
+}
+
+void Skill_Passive::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
+        ForwardDamageAttributes(attack);
+    }
+}
+
+void Skill_Passive::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
+        ForwardDamageModifiers(attack);
+    }
+}
+
+void Skill_Passive::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplyRetaliation(target, GetSkillLevel());
+        ForwardRetaliation(target);
+    }
+}
+
+void Skill_Passive::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
+        ForwardDefenseAttributes(accumulator);
+    }
+}
+
+void Skill_Passive::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
+        ForwardRacialBonusDamage(races, values);
+    }
+}
+
+void Skill_Passive::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
+    if (IsEnabledAndLearned()) {
+        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
+        ForwardRacialBonusDefense(races, values);
+    }
+}
+
+Skill_Mastery::Skill_Mastery() {
+    kindLabel_ = "^bSkill Mastery";
+}
+
+void Skill_Mastery::Load(const LoadTable& record) {
+    Skill::Load(record);
+    constexpr std::array<std::string_view, 8> kNames = {"MasterySpirit",  "MasteryNature", "MasteryStealth",
+                                                        "MasteryHunting", "MasteryStorm",  "MasteryEarth",
+                                                        "MasteryDefense", "MasteryWarfare"};
+    const std::string_view name = record.GetString("MasteryEnumeration", "");
+    for (size_t i = 0; i < kNames.size(); ++i) {
+        if (name == kNames[i]) {
+            masteryKind_ = static_cast<MasteryKind>(i);
+        }
+    }
+}
+
+} // namespace GAME
