@@ -150,6 +150,22 @@ TEST_F(SkillManagerTest, LevelsClampToTheMaximumAndBonusLevelsToTheUltimate) {
     EXPECT_FALSE(bolt->RemoveLevel());
 }
 
+TEST_F(SkillManagerTest, SkillsOfOneRecordShareAProfileAndWorkWithoutAManager) {
+    ObjectManager& objects = ObjectManager::Instance();
+    Skill* loose = objects.CreateObjectFromFile<Skill>("Records/Skills/Storm/Bolt.dbr");
+    Skill* owned = Create("records/skills/storm/BOLT.dbr", 1);
+    ASSERT_TRUE(loose && owned);
+    EXPECT_EQ(&loose->GetProfile(), &owned->GetProfile());
+    EXPECT_EQ(loose->GetNameHash(), HashName("records\\skills\\storm\\bolt.dbr"));
+    // A skill no manager holds still takes levels and checks itself.
+    loose->AddLevels(4);
+    EXPECT_EQ(loose->GetLevel(), 4);
+    EXPECT_TRUE(loose->RemoveLevel());
+    loose->CheckUsable(kUseCheckIgnoreMana, false);
+    EXPECT_EQ(loose->GetUseFailure(), SkillUseFailure::Usable);
+    objects.DestroyObject(loose);
+}
+
 TEST_F(SkillManagerTest, CooldownsNeverShortenAndReduceToZero) {
     Skill* bolt = Create("Records/Skills/Storm/Bolt.dbr", 1);
     bolt->StartCooldown(2500.7f);

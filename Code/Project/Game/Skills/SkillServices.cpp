@@ -47,9 +47,31 @@ void SkillServices_Character::SendSpawnObject(uint32_t skillId, const WorldCoord
 
 void SkillServices_Character::SendCreateSkillBuff(const SkillBuffRequest& request,
                                                   const std::vector<int32_t>& weaponKinds, bool dualWieldOnly) {
-    // TODO(wiring): Character: the carrier must be alive, hold a listed weapon kind when the list is
-    // not empty and dual-wield when asked; then the request is judged against buffRecords_ and a
-    // CreateRemoveSkillBuffConfigCmd submitted for a new, changed or stronger request.
+    // TODO(wiring): Character: nothing unless the carrier is alive, holds a weapon of a listed kind
+    // (main hand first) when the list is not empty, and dual-wields when dualWieldOnly is set.
+    const auto found = std::find_if(buffRecords_.begin(), buffRecords_.end(), [&](const SkillBuffRequest& record) {
+        return IsSamePath(record.buffName, request.buffName);
+    });
+    if (found == buffRecords_.end()) {
+        buffRecords_.push_back(request);
+        SubmitBuff(request);
+        return;
+    }
+    if (found->IsSameAs(request)) {
+        // TODO(wiring): SkillBuff: the carried buff of the name restarts its time on this machine
+        // (SetDuration with the request's duration); nothing is sent.
+        return;
+    }
+    // Another caster replaces the buff only with a stronger request; equal strength keeps the older.
+    if (found->casterId == request.casterId || request.GetStrength() > found->GetStrength()) {
+        *found = request;
+        SubmitBuff(request);
+    }
+}
+
+void SkillServices_Character::SubmitBuff(const SkillBuffRequest& request) {
+    // TODO(wiring): CreateRemoveSkillBuffConfigCmd: submit the request's eight fields through the
+    // owner, so that every machine runs SkillManager::CreateOrRemoveBuff.
 }
 
 void SkillServices_Character::SendRemoveSkillBuff(const std::string& buffName) {

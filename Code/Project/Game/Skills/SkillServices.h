@@ -94,6 +94,9 @@ public:
     const std::vector<SkillBuffRequest>& GetBuffRecords() const { return buffRecords_; }
 
 private:
+    /// The create-or-remove-buff command of the request.
+    void SubmitBuff(const SkillBuffRequest& request);
+
     Character* character_ = nullptr;            ///< the owner, not owned
     std::vector<SkillBuffRequest> buffRecords_; ///< in order of first acceptance, one per name
 };
