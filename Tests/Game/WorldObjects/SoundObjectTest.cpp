@@ -2,6 +2,7 @@
 
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/Region.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Engine/Sound/SoundRecordsFixture.h"
 
 namespace GAME {
@@ -11,6 +12,7 @@ class SoundObjectTest : public Testing::SoundRecordsTest {
 protected:
     void SetUp() override {
         SoundRecordsTest::SetUp();
+        CreateGameEngine();
         Testing::WriteTone(folder(), "river.wav", 441.0, 0.2);
         Record("river.dbr", "Class,SoundPak,\nsoundName1,river.wav,\nvolume,1,\nfallOff,4,\n");
         Record("persistent.dbr", "Class,SoundObject,\nambientSound,river.dbr,\nstartOnLoad,1,\n");
@@ -21,6 +23,7 @@ protected:
         for (SoundObject* object : made_) {
             ObjectManager::Instance().DestroyObject(object);
         }
+        DestroyGameEngine();
         SoundRecordsTest::TearDown();
     }
     SoundObject* Place(const std::string& record) {

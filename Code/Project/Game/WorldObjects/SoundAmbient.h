@@ -56,8 +56,8 @@ public:
     /// Creates the pack named by "periodicSound" and reads the period keys.
     void Load(const LoadTable& record);
     void RequestLoad() const;
-    /// With a pack: enabled, and the first period drawn from the game's shared generator.
-    // TODO(wiring): GameEngine: the holders pass GameEngine::GetRandom; the components draw from it.
+    /// With a pack: enabled, and the first period drawn from the generator, which the holders take
+    /// from the game rules (GameEngine::GetRandom).
     void Enable(RandomUniform& random);
     /// Plays the pack at the origin when its period has run out and it is silent.
     void Update(const WorldCoords& coords, int32_t ms, RandomUniform& random);

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -14,7 +15,7 @@ void SoundObject::Load(const LoadTable& record) {
     startOnLoad_ = record.GetBool("startOnLoad", false);
     if (startOnLoad_) {
         ambient_.Enable(true);
-        periodic_.Enable(random_);
+        periodic_.Enable(gGameEngine->GetRandom());
         // Records are read before the object is placed; a sound started now would be left at a
         // position without a region, so the components run only once there is one.
         UpdateComponents(1);
@@ -30,7 +31,7 @@ void SoundObject::PreloadResources(bool withTextures) {
 void SoundObject::InitialUpdate() {
     if (!startOnLoad_) {
         ambient_.Enable(false);
-        periodic_.Enable(random_);
+        periodic_.Enable(gGameEngine->GetRandom());
     }
     // TODO(wiring): EditorFilter: in the editing mode the object stays visible and joins the
     // editor filter with filter type 2.
@@ -51,7 +52,7 @@ void SoundObject::UpdateComponents(int32_t ms) {
         return;
     }
     ambient_.Update(coords.GetOrigin(), ms);
-    periodic_.Update(coords, ms, random_);
+    periodic_.Update(coords, ms, gGameEngine->GetRandom());
 }
 
 } // namespace GAME

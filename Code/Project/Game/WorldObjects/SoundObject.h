@@ -2,14 +2,14 @@
 // component and one periodic component read from its record ("ambientSound", "periodicSound" and
 // the period keys) and "startOnLoad", which makes the ambient sound persistent (heard at any
 // distance and restarted whenever it stops) and enables both components as soon as the record is
-// read. Sounds start only once the object is placed in a region. Nothing collides with it.
+// read. Sounds start only once the object is placed in a region, and their periods are drawn from
+// the game rules' shared random source. Nothing collides with it.
 // Owned by the ObjectManager; records load on the level-loading thread, the rest runs on the
 // main thread.
 #pragma once
 
 #include "Engine/Entities/Actor.h"
 #include "Game/WorldObjects/SoundAmbient.h"
-#include "Utility/Random/RandomUniform.h"
 
 namespace GAME {
 
@@ -38,8 +38,6 @@ private:
     // Destroyed in reverse order: the periodic component goes before the ambient one.
     SoundAmbient ambient_;
     SoundPeriodic periodic_;
-    // TODO(wiring): GameEngine: the periods are drawn from GameEngine::GetRandom.
-    RandomUniform random_;
 };
 
 } // namespace GAME

@@ -16,6 +16,7 @@
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/SoundObject.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Support/GLContext.h"
@@ -90,6 +91,7 @@ protected:
         settings.height = context_.Height();
         ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, false, 0, &files_));
         gEngine = engine_.get();
+        CreateGameEngine();
         ASSERT_TRUE(engine_->GetWorld()->LoadMap(kMapFile, true));
     }
     void TearDown() override {
@@ -98,6 +100,7 @@ protected:
                 engine_->GetWorld()->Clear();
             }
             PathFinder::Destroy();
+            DestroyGameEngine();
             gEngine = nullptr;
             engine_.reset();
         }
