@@ -9,6 +9,7 @@
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Rules/GameEngine.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Strings/Strings.h"
@@ -67,7 +68,9 @@ void InstallMessageCallbacks() {
     if (gEngine != nullptr) {
         gEngine->SetMessageCallback(&ForwardModuleMessage, 0, 0);
     }
-    // TODO(wiring): GameEngine: the rules module gets the same forwarder.
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetMessageCallback(&ForwardModuleMessage, 0, 0);
+    }
 }
 
 } // namespace
@@ -77,7 +80,7 @@ void SetFrameLoopStarter(FrameLoopStarter starter) {
 }
 
 Game::Game() {
-    // TODO(wiring): GameEngine: the five game-event handlers (EndGame, ExitGame, CameraShake,
+    // TODO(wiring): CrowdSeparator: the five game-event handlers (EndGame, ExitGame, CameraShake,
     // ScreenFade, TeleportPlayer) are registered here, then the CrowdSeparator is made.
     // TODO(video): the video player.
     videoNames_ = {kLogos, kCinematic, kLegal};
@@ -238,7 +241,7 @@ void Game::OnFocusGained() {
 void Game::SaveForFocusLoss() {
     // TODO(wiring): QuestRepository: stop deferring and carry out the queued trigger actions and
     // quest messages.
-    // TODO(wiring): GameEngine: Game::SaveCharacter (with its backup) and Game::SaveQuests.
+    // TODO(wiring): Player: Game::SaveCharacter (with its backup) and Game::SaveQuests.
     if (World* world = gEngine->GetWorld(); world != nullptr) {
         world->SaveAllFogOfWar();
     }
@@ -246,7 +249,8 @@ void Game::SaveForFocusLoss() {
 }
 
 void Game::RestoreResources() {
-    // TODO(wiring): GameEngine: with a player in play, restart the region loading around it.
+    // TODO(wiring): GameActivityList: with a player in play, restart the region loading around it
+    // (the loading activity over GameEngine::ComputeViewFrustum at the player).
 }
 
 void Game::UpdateGridRegionView(int /*elapsedMs*/) {
@@ -351,8 +355,9 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
 
     gEngine->GetGameInfo().SetLevelName(game.levelName_.empty() ? Game::kDefaultLevel : game.levelName_);
 
-    // TODO(wiring): GameEngine: created here as a global singleton, then Game::InitializeNetwork
-    // with a default GameInfo (single play).
+    CreateGameEngine();
+    // TODO(wiring): NetworkController: Game::InitializeNetwork with a default GameInfo (single
+    // play: the stub controller and GameEngine::SetSinglePlayerMode).
     // TODO(wiring): MenuManager, Console and the pointer-cursor widget join the display widgets;
     // the console runs "autorun.txt" and the /exec file.
     // TODO(achievements): Engine::InitAchievements with the window.
@@ -432,8 +437,8 @@ bool GameFrame(Game& game) {
         game.quitCountdown_ = 10;
         window.RequestClose();
     } else {
-        // TODO(wiring): GameEngine: the network controller, the game camera's input,
-        // GameEngine::Update, the grid-region view and the crowd separator.
+        // TODO(wiring): NetworkController: the network controller's update comes first.
+        // TODO(wiring): GameCamera: the game camera's input, and the frustum at the player.
         WorldFrustum view;
         const WorldFrustum* frustum = nullptr;
         if (game.viewCamera_ != nullptr && game.viewCamera_->GetRegion() != nullptr) {
@@ -442,7 +447,11 @@ bool GameFrame(Game& game) {
             frustum = &view;
         }
         gEngine->Update(frustum, true);
+        if (gGameEngine != nullptr) {
+            gGameEngine->Update(gEngine->GetFrameTime());
+        }
         game.UpdateGridRegionView(gEngine->GetFrameTime());
+        // TODO(wiring): CrowdSeparator: the crowd separator's update.
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
         }
@@ -492,7 +501,9 @@ void GameShutdown() {
             gGame->SaveForFocusLoss();
         }
     }
-    // The engine goes first: it still draws through the window's context while it shuts down.
+    // The rules go before the engine, whose object manager holds the objects they own; the engine
+    // goes before the window: it still draws through the window's context while it shuts down.
+    DestroyGameEngine();
     gEngineOwner.reset();
     gEngine = nullptr;
     gGameOwner.reset();

@@ -99,8 +99,8 @@ public:
     /// screen) to the engine's update, then runs the camera's motion, view and listener steps.
     /// Borrowed; null (the default) streams around the first region as the engine does without a
     /// view.
-    // TODO(wiring): GameEngine: the frustum at the player (GameEngine::ComputeViewFrustum) and the
-    // game camera (GameEngine::GetCamera) take this place once the rules exist.
+    // TODO(wiring): GameCamera: the frustum at the player (GameEngine::ComputeViewFrustum) and the
+    // game camera (GameEngine::GetCamera) take this place.
     void SetViewCamera(WorldCamera* camera) { viewCamera_ = camera; }
     WorldCamera* GetViewCamera() const { return viewCamera_; }
 
@@ -120,7 +120,7 @@ private:
     void RecordScreenRect();
     bool PlayVideo(const char* fileName, bool skippable);
     /// After the frame's update: the camera's motion and placement, and the sound listener at it.
-    // TODO(wiring): GameEngine: with the player in a region whose level holds a grid region, the
+    // TODO(wiring): Player: with the player in a region whose level holds a grid region, the
     // see-through state between camera and player and the current floor at the player's height.
     void UpdateGridRegionView(int elapsedMs);
 
