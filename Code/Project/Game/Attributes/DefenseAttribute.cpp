@@ -4,6 +4,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeCost.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
+#include "Game/Rules/GameEngine.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
@@ -120,8 +121,10 @@ void DefenseAttribute_Typical::AddCost(CostInfo_DefenseAttributes& cost) const {
 // Armour protection and absorption.
 
 bool DefenseAttribute_BaseProtectionAbsorption::Load(const LoadTable& record, bool /*keepEmpty*/) {
-    // TODO(wiring): GameEngine: absorption_ = GameEngine::GetArmorDefensiveAbsorption() when the
-    // game engine exists; without one it stays 0 and the armour adds no protection entry.
+    // Without the game rules the absorption stays 0 and the armour adds no protection entry.
+    if (gGameEngine != nullptr) {
+        absorption_ = gGameEngine->GetArmorDefensiveAbsorption();
+    }
     record.GetFloatArray("defensiveProtection", protection_);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Rules/GameEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,9 +137,7 @@ bool Character::IsWithinReach(uint32_t targetId, float reach) {
 }
 
 float Character::GetPathSlowdownLength() const {
-    // TODO(wiring): GameEngine: the game constant "pathSlowdownLength"
-    // (GameEngine::GetPathSlowdownLength).
-    return 0.0f;
+    return gGameEngine != nullptr ? gGameEngine->GetPathSlowdownLength() : 0.0f;
 }
 
 int32_t Character::GetPathingSizeIndex() const {

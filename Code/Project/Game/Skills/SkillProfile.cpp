@@ -6,6 +6,7 @@
 #include "Game/Attributes/DefenseAttributeStore.h"
 #include "Game/Attributes/SkillAttribute.h"
 #include "Game/Combat/RacialBonus.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillProfileModifiers.h"
 
 #include <algorithm>
@@ -91,9 +92,7 @@ void SkillProfile::LoadFromRecord(const LoadTable& record) {
     displayName_ = record.GetString("skillDisplayName", "");
     baseDescription_ = record.GetString("skillBaseDescription", "");
     tier_ = record.GetInt("skillTier", 0);
-    // TODO(wiring): GameEngine: requiredMasteryLevel_ = the per-level rule over the game's
-    // "skillMasteryTierLevel" list with the tier as level.
-    requiredMasteryLevel_ = 0;
+    requiredMasteryLevel_ = gGameEngine != nullptr ? gGameEngine->GetMasteryTierLevel(tier_) : 0;
     petDisplayable_ = record.GetBool("isPetDisplayable", false);
     // A negative level counts as 0: the ultimate level sizes the per-level records below.
     maxLevel_ = std::max(record.GetInt("skillMaxLevel", 0), 0);
