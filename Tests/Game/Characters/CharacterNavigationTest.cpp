@@ -126,5 +126,32 @@ TEST_F(CharacterNavigationTest, ASlotInsideADynamicObstacleIsNeverGiven) {
     obstacle.Remove();
 }
 
+TEST_F(CharacterNavigationTest, RespawnMovesTheBodyFreesItAndMarksItRespawning) {
+    Character* character = Place(world_.InA(5, 10));
+    character->StartTrap();
+    character->SetLifeState(LifeState::Dead);
+    character->Respawn(WorldCoords(world_.InA(20, 30)));
+    EXPECT_EQ(character->GetLifeState(), LifeState::Respawning);
+    EXPECT_FALSE(character->IsTrapped());
+    EXPECT_FALSE(character->CanAct());
+    const Vec3 at = character->GetCoords().GetOrigin().GetRegionPosition();
+    EXPECT_FLOAT_EQ(at.x, 20.0f);
+    EXPECT_FLOAT_EQ(at.z, 30.0f);
+    EXPECT_EQ(character->GetPosition(), character->GetCoords().GetOrigin());
+    character->SetAlive();
+    EXPECT_TRUE(character->CanAct());
+}
+
+TEST_F(CharacterNavigationTest, WarpingARunningCharacterStopsItsMove) {
+    Character* character = Place(world_.InA(5, 10));
+    bool there = false;
+    ASSERT_TRUE(character->GetPathFollower().PlanPath(character->GetPosition(), world_.InA(25, 10), there));
+    character->SetActionState(ActionState::Running);
+    character->Warp(WorldCoords(world_.InA(6, 30)));
+    EXPECT_EQ(character->GetActionState(), ActionState::Stopped);
+    EXPECT_EQ(character->GetPath(), nullptr);
+    EXPECT_FLOAT_EQ(character->GetPosition().GetRegionPosition().z, 30.0f);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -515,6 +515,7 @@ public:
     bool PlayAnimationSound(Entity* entity, const Md5Digest& event);
     bool PlayDeathSound();
     SoundPak* GetSoundPak(CharacterSound slot) const;
+    int32_t GetRunningSoundFadeTime() const { return runningSoundFadeMs_; }
 
     // --- Equipment, items and item sets (CharacterItems.cpp) ---
 

@@ -1,8 +1,10 @@
 // Footsteps, body falls, the running sound, net sounds, and the routing of animation events.
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/AnimationSound.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Utility/Log.h"
@@ -36,14 +38,72 @@ void Character::OnAnimationEvent(Entity* source, const Md5Digest& event) {
 }
 
 void Character::OnCollision(const Contact& contact) {
-    // TODO(ragdoll): a body-fall contact plays PlayBodyFallSound with its surface kind.
+    // TODO(ragdoll): a body-fall contact of the rag doll plays PlayBodyFallSound with the
+    // contact's surface kind.
     (void)contact;
 }
 
+namespace {
+
+constexpr int32_t kWaterSurface = 7;
+constexpr float kFootstepRay = 100.0f;
+
+} // namespace
+
 void Character::PlayFootstep(bool left) {
-    // TODO(wiring): World::CastRay surface kinds: pick the pack of the ground's surface kind (1
-    // grass to 7 water) and play it at "Bone_L_Foot" or "Bone_R_Foot".
-    (void)left;
+    if (gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+        return;
+    }
+    OrientedBox box;
+    const float halfHeight = GetOrientedBox(box) ? box.half.y : 0.0f;
+    WorldVec3 from = GetCoords().GetOrigin();
+    from.TranslateLocal(Vec3{0.0f, 2.0f * halfHeight, 0.0f});
+    WorldRayHit hit;
+    gEngine->GetWorld()->CastRay({from, {0.0f, -1.0f, 0.0f}}, hit, 0, true);
+    // Only ground at the feet makes a step.
+    if (hit.distance > kFootstepRay || hit.distance >= 2.0f * halfHeight + 0.25f) {
+        return;
+    }
+    const auto surface = static_cast<int32_t>(hit.detail);
+    if (surface < 1 || surface > kWaterSurface) {
+        return;
+    }
+    SoundPak* pack = GetSoundPak(static_cast<CharacterSound>(surface - 1));
+    if (pack == nullptr) {
+        return;
+    }
+    const WorldCoords foot = GetAttachPointCoordsOrOrigin(HashName(left ? "Bone_L_Foot" : "Bone_R_Foot"));
+    pack->Play3D(foot.GetOrigin(), false, false);
+    pack->AttachPlayingToEntity(GetObjectId());
+}
+
+void Character::PlayBodyFallSound(int32_t surfaceKind) {
+    const WorldCoords at = GetAttachPointCoordsOrOrigin(HashName("Target"));
+    if (surfaceKind == kWaterSurface) {
+        SoundPak* splash = GetSoundPak(CharacterSound::Splash);
+        if (splash != nullptr && GetMeshInstance() != nullptr) {
+            splash->Play3D(at.GetOrigin(), false, false);
+        }
+        return;
+    }
+    const WorldVec3 position = at.GetOrigin();
+    animationSounds_->PlayForEvent(*this, HashName("bodyFallSound"), &position);
+}
+
+void Character::StartRunSound() {
+    SoundPak* pack = GetSoundPak(CharacterSound::LoopingRunning);
+    if (pack == nullptr || pack->IsPlaying()) {
+        return;
+    }
+    pack->Play3D(GetPosition(), true, false);
+    pack->AttachPlayingToEntity(GetObjectId());
+}
+
+void Character::StopRunSound() {
+    SoundPak* pack = GetSoundPak(CharacterSound::LoopingRunning);
+    if (pack != nullptr && pack->IsPlaying()) {
+        pack->FadeOut(runningSoundFadeMs_);
+    }
 }
 
 void Character::PlayAttackSound() {
