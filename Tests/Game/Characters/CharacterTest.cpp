@@ -11,6 +11,8 @@
 #include "Game/Characters/PathFollower.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
+#include "Tests/Support/ManualClock.h"
+#include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +233,28 @@ TEST_F(CharacterTest, TheSpineTwistIsCappedAndReachesItsTargetWithoutOvershoot) 
     character->SetSpineTwist(-0.1f);
     character->Update(64); // a step of 0.2 snaps
     EXPECT_EQ(character->GetSpineTwist(), -0.1f);
+}
+
+TEST_F(CharacterTest, TheFrameTimeOfAnUpdateStaysReadableUntilTheNextOne) {
+    ManualClock clock;
+    InitializeClocks();
+    Character* character = MakeAt("records/clock.dbr", {0, 0, 0});
+    EXPECT_EQ(character->GetFrameTime(), 0u);
+    clock.Advance(16);
+    UpdateClocks();
+    character->Update(16);
+    // Controller, bio and skills run at the start of the next update and read this delta.
+    EXPECT_EQ(character->GetFrameTime(), 16u);
+    clock.Advance(33);
+    UpdateClocks();
+    character->Update(33);
+    EXPECT_EQ(character->GetFrameTime(), 33u);
+    character->Update(0); // a pause: the timer restarts and nothing elapsed
+    EXPECT_EQ(character->GetFrameTime(), 0u);
+    clock.Advance(20);
+    UpdateClocks();
+    character->Update(20);
+    EXPECT_EQ(character->GetFrameTime(), 20u);
 }
 
 TEST_F(CharacterTest, GoldIsSummedWideAndKeptBetweenZeroAndTheCap) {
