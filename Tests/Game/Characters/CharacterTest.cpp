@@ -257,6 +257,59 @@ TEST_F(CharacterTest, TheFrameTimeOfAnUpdateStaysReadableUntilTheNextOne) {
     EXPECT_EQ(character->GetFrameTime(), 20u);
 }
 
+TEST_F(CharacterTest, TheLowHealthWarningFiresOncePerDropBelowTheTrigger) {
+    Character* character =
+        Make("records/low.dbr", "characterLife,200,\nlowHealthTriggerLevel,25,\nlowHealthResetLevel,50,\n");
+    character->RecalculateBio();
+    ASSERT_EQ(character->GetMaxLife(), 200.0f);
+    const struct {
+        float life;
+        bool latched;
+    } steps[] = {{60, false}, {50, true}, {40, true}, {90, true}, {110, false}, {50, true}};
+    for (const auto& step : steps) {
+        character->CheckLowHealth(step.life);
+        EXPECT_EQ(character->IsLowHealthLatched(), step.latched) << step.life;
+    }
+}
+
+TEST_F(CharacterTest, LifeDamageSparesTheInvincibleAndTheImmune) {
+    Character* character = Make("records/hurt.dbr", "characterLife,100,\n");
+    character->GetBio().RequestRefill();
+    character->GetBio().Update(character, 0);
+    ASSERT_EQ(character->GetLife(), 100.0f);
+    character->ApplyLifeDamage(6, 30.0f);
+    EXPECT_EQ(character->GetLife(), 70.0f);
+    character->ApplyLifeDamage(6, -10.0f); // a negative amount heals nobody
+    EXPECT_EQ(character->GetLife(), 70.0f);
+    character->SetInvincible(true);
+    character->ApplyLifeDamage(6, 30.0f);
+    EXPECT_EQ(character->GetLife(), 70.0f);
+    character->SetInvincible(false);
+    character->SetDamageImmune(true);
+    character->ApplyLifeDamage(6, 30.0f);
+    EXPECT_EQ(character->GetLife(), 70.0f);
+    character->SetDamageImmune(false);
+    character->ApplyLifeDamage(6, 69.5f);
+    EXPECT_EQ(character->GetLifeForDisplay(), 1); // half a point of life still shows as 1
+
+    FatalHit hit;
+    hit.reaction.kind = 1;
+    character->RecordFatalHit(hit, false); // still alive: nothing
+    EXPECT_EQ(character->GetFatalHit().reaction.kind, 2);
+    character->ApplyLifeDamage(6, 5.0f);
+    character->RecordFatalHit(hit, false);
+    EXPECT_EQ(character->GetFatalHit().reaction.kind, 1);
+}
+
+TEST_F(CharacterTest, ARecordCanOverrideTheFatalHitsReactionAndSpeed) {
+    Character* character = Make("records/ragdoll.dbr", "overrideRagdollBehavior,Crumple,\noverrideRagdollSpeed,7.5,\n");
+    FatalHit hit;
+    hit.reaction.kind = 1;
+    character->RecordFatalHit(hit, true); // forced while alive
+    EXPECT_EQ(character->GetFatalHit().reaction.kind, 0);
+    EXPECT_EQ(character->GetFatalHit().reaction.speed, 7.5f);
+}
+
 TEST_F(CharacterTest, GoldIsSummedWideAndKeptBetweenZeroAndTheCap) {
     Character* character = Make("records/gold.dbr");
     character->AddMoney(30);

@@ -84,8 +84,9 @@ Character::Character()
       animationSounds_(std::make_unique<AnimationSound>()), attackerRing_(std::make_unique<AttackerRing>(*this)),
       defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
-    // TODO(wiring): CombatManager, PFxManager, SkillManager, ExperienceLevelControl: give each this
-    // character as owner; fill the buff-kind map with the fire and poison buff packs (CharFxPak).
+    experience_.SetOwner(this);
+    // TODO(wiring): CombatManager, PFxManager, SkillManager: give each this character as owner; fill the buff-kind map
+    // with the fire and poison buff packs (CharFxPak).
     gameplayTimer_.Reset();
     gameplayTimer_.Update(false);
     frameTimeMs_ = 0;
@@ -147,7 +148,7 @@ void Character::Load(const LoadTable& record) {
     Actor::Load(record);
     // TODO(wiring): SkillManager: read the skill constants ("masteryIncrementLevel",
     // "reclamationPointTiers", "reclamationPointCosts").
-    // TODO(wiring): CharacterBio: read the bio's keys.
+    bio_.LoadFromRecord(record);
     turnRate_ = record.GetFloat("turnRate", 0.0f);
     avoidForce_ = record.GetFloat("avoidForce", 0.0f);
     pathMass_ = record.GetFloat("pathMass", pathMass_);
@@ -155,7 +156,7 @@ void Character::Load(const LoadTable& record) {
     rotateWhenChatting_ = record.GetBool("rotateWhenChatting", true);
     deathBlendTimeMs_ = record.GetFloat("deathAnimBlendTime", 250.0f);
     ignoreWhenPathing_ = record.GetBool("dbIgnoreWhenPathing", false);
-    // TODO(wiring): ExperienceLevelControl: read the experience keys.
+    experience_.LoadFromRecord(record);
     causesAnger_ = record.GetBool("causesAnger", true);
     angerMultiplier_ = record.GetFloat("angerMultiplier", 1.0f);
     weaponScale_ = record.GetFloat("weaponScale", 0.0f);
@@ -260,7 +261,7 @@ void Character::InitialUpdate() {
     ComposeDeathManager();
     // TODO(wiring): CombatManager: SetWeaponStyle with CombatManager::GetAnimationStyle.
     SetWeaponStyle(static_cast<int32_t>(WeaponStyle::Unarmed));
-    // TODO(wiring): CharacterBio: run the bio's start-up step (CharacterBio::InitialUpdate).
+    bio_.Initialize(this);
 
     GameEvent_CreatureSpawn spawn;
     spawn.objectId = GetObjectId();
@@ -395,10 +396,16 @@ void Character::Update(int elapsedMs) {
 
 void Character::PreAnimationUpdate(int elapsedMs) {
     Actor::PreAnimationUpdate(elapsedMs);
-    // TODO(wiring): CharacterBio, SkillManager, Controller, ControllerCombat: while Dead, update
-    // bio, skills and ControllerCombat::UpdateDead only when the combat controller wants a dead
-    // update; otherwise update bio and skills, then the controller, each with GetFrameTime(),
-    // which here still holds the previous update's delta.
+    // The frame time still holds the previous update's delta here: this update's is measured
+    // only after the animation step, and a 0 would keep bio, skills and controller standing still.
+    if (lifeState_ == LifeState::Dead) {
+        // TODO(wiring): ControllerCombat, SkillManager: when the combat controller answers
+        // WantsDeadUpdate, update the bio and skills and call ControllerCombat::UpdateDead.
+        return;
+    }
+    bio_.Update(this, static_cast<int32_t>(frameTimeMs_));
+    // TODO(wiring): SkillManager, Controller: update the skills, then the controller, with the
+    // frame time.
 }
 
 void Character::DrawDebugPath() {

@@ -19,6 +19,8 @@
 #include "Engine/Entities/Actor.h"
 #include "Engine/Physics/RagDollReaction.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Attributes/CharacterBio.h"
+#include "Game/Attributes/ExperienceLevelControl.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Characters/Team.h"
 #include "Utility/Hash/MD5.h"
@@ -41,7 +43,6 @@ class AttackInfo;
 class AuraManager;
 class Bonus;
 class CharacterActionHandler;
-class CharacterBio;
 class CharacterStats;
 class CharFxPak;
 class CombatAttributeAccumulator;
@@ -53,7 +54,6 @@ class ControllerCombat;
 class DeathManager;
 class DurationDamageManager;
 class EquipManager;
-class ExperienceLevelControl;
 class GarmentManager;
 class Resource;
 class Inventory;
@@ -346,6 +346,7 @@ public:
     void SetInvincible(bool on) { invincible_ = on; }
     void SetDamageImmune(bool on) { damageImmune_ = on; }
     bool IsDamageImmune() const { return damageImmune_; }
+    bool IsLowHealthLatched() const { return lowHealthLatched_; }
     /// The combat manager's damage step; answers the amount left.
     float ApplyDamage(int32_t kind, float amount);
     /// Takes the amount from life unless invincible or damage immune.
@@ -684,9 +685,9 @@ public:
 
     SkillManager& GetSkillManager();
     CombatManager& GetCombatManager();
-    CharacterBio& GetBio();
-    const CharacterBio& GetBio() const;
-    ExperienceLevelControl& GetExperienceControl();
+    CharacterBio& GetBio() { return bio_; }
+    const CharacterBio& GetBio() const { return bio_; }
+    ExperienceLevelControl& GetExperienceControl() { return experience_; }
     Inventory& GetInventory();
     PlayStats& GetPlayStats();
     AuraManager& GetAuraManager();
@@ -713,13 +714,13 @@ private:
 
     std::unique_ptr<PathFollower> pathFollower_;
     // TODO(wiring): CombatManager, SkillManager, AuraManager, GarmentManager, Inventory, PFxManager,
-    // CharacterBio, ExperienceLevelControl, PlayStats, PlayerLevelStats, DeathManager, CharFxPak:
-    // the owned parts of a character, added here as their classes land, in this order:
+    // PlayStats, PlayerLevelStats, DeathManager, CharFxPak: the owned parts of a character that
+    // join the bio and the experience control below as their classes land, in this order:
     //   combatManager_ (owner this), skillManager_ (with the combat manager and this), auras_,
     //   garments_, inventory_ (owner id and gender profile set by the record load), effects_
-    //   (owner this), bio_, experience_ (owner this), playStats_, playerLevelStats_,
-    //   deathManager_ (created by the initial update), the sixteen damage effect packs of
-    //   DamageFx, the fire and poison buff packs, and the buff-kind map {1: fire, 2: poison}.
+    //   (owner this), playStats_, playerLevelStats_, deathManager_ (created by the initial
+    //   update), the sixteen damage effect packs of DamageFx, the fire and poison buff packs, and
+    //   the buff-kind map {1: fire, 2: poison}.
     // The accessors above that return them are declared for the code written against them.
 
     WorldCoords spawnCoords_;
@@ -732,10 +733,12 @@ private:
     float maxSpineTwist_ = kMaxSpineTwist;
     bool tweakSpineOnTurn_ = false;
     int32_t pathGenerationStyle_ = 0;
+    CharacterBio bio_;
     uint32_t controllerId_ = 0;
     int32_t gold_ = 0;
     int32_t genderProfile_ = 0;
     std::vector<std::string> racialProfiles_;
+    ExperienceLevelControl experience_;
     Team team_;
     float chestFlatten_ = 0.0f;
     bool invincible_ = false;

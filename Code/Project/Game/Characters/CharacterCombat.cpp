@@ -24,10 +24,29 @@ SoundPak* Character::GetCriticalHitSound() const {
 }
 
 void Character::CheckLowHealth(float currentLife) {
-    // TODO(wiring): CharacterBio: M := maximum life (bio value 4) × 0.01; a raised latch drops once
-    // life is back at M × the reset level; a lowered one rises at or below M × the trigger level,
-    // plays the low-health sound and tells the controller (Controller::OnLowHealth).
-    (void)currentLife;
+    const float onePercent = GetMaxLife() * 0.01f;
+    if (lowHealthLatched_) {
+        if (onePercent * lowHealthResetLevel_ <= currentLife) {
+            lowHealthLatched_ = false;
+        }
+        return;
+    }
+    if (currentLife <= onePercent * lowHealthTriggerLevel_) {
+        lowHealthLatched_ = true;
+        if (SoundPak* pack = GetSoundPak(CharacterSound::LowHealth)) {
+            pack->Play3D(GetCoords().GetOrigin(), false, false);
+        }
+        // TODO(wiring): Controller: Controller::OnLowHealth.
+    }
+}
+
+void Character::ApplyLifeDamage(int32_t kind, float amount) {
+    if (invincible_ || damageImmune_) {
+        return;
+    }
+    bio_.TakeDamage(amount);
+    // TODO(wiring): PlayStats: PlayStats::AddDamageOfKind (kind, amount).
+    (void)kind;
 }
 
 void Character::StartStun() {

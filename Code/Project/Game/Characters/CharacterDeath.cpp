@@ -121,7 +121,7 @@ void Character::FinishDying() {
 
 void Character::Respawn(const WorldCoords& coords) {
     Warp(coords);
-    // TODO(wiring): CharacterBio: CharacterBio::MarkDirty refills life and mana at the next update.
+    bio_.RequestRefill();
     trapped_ = false;
     // TODO(wiring): DeathManager: DeathManager::Reset.
     lifeState_ = LifeState::Respawning;
@@ -166,9 +166,7 @@ void Character::PlaySpawnEffect() {
 }
 
 void Character::RecordFatalHit(const FatalHit& hit, bool force) {
-    // TODO(wiring): CharacterBio: without force the hit is kept once CharacterBio::GetCurrentLife
-    // is no longer above 0; until the bio exists only a forced hit is kept.
-    if (!force) {
+    if (!force && GetLife() > 0.0f) {
         return;
     }
     fatalHit_ = hit;

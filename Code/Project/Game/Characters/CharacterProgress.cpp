@@ -1,8 +1,12 @@
 // Speeds, experience, points and gold, and the rewards handed out by potions, shrines, quests and
 // skills.
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Game/Attributes/CharacterStats.h"
 #include "Game/Characters/Character.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace GAME {
 
@@ -26,6 +30,163 @@ void Character::AddMoney(int64_t amount) {
 
 void Character::RemoveMoney(int64_t amount) {
     gold_ = AddGold(gold_, -std::max<int64_t>(amount, 0));
+}
+
+int32_t Character::GetLevel() const {
+    return static_cast<int32_t>(experience_.GetLevel());
+}
+uint32_t Character::GetExperience() const {
+    return experience_.GetExperience();
+}
+uint32_t Character::GetNextLevelExperience() const {
+    return const_cast<ExperienceLevelControl&>(experience_).GetNextLevelExperience();
+}
+uint32_t Character::GetLevelStartExperience() const {
+    return const_cast<ExperienceLevelControl&>(experience_).GetLevelStartExperience();
+}
+bool Character::IsAtMaximumLevel() const {
+    return experience_.IsMaxLevel();
+}
+int32_t Character::GetAttributePoints() const {
+    return experience_.GetAttributePoints();
+}
+int32_t Character::GetSkillPoints() const {
+    return experience_.GetSkillPoints();
+}
+void Character::AddAttributePoints(int32_t n) {
+    experience_.AddAttributePoints(n);
+}
+void Character::AddSkillPoints(int32_t n) {
+    experience_.AddSkillPoints(n);
+}
+void Character::SpendSkillPoint() {
+    experience_.UseSkillPoint();
+}
+
+float Character::GetAttribute(int32_t index) const {
+    return bio_.GetStat(index);
+}
+float Character::GetAttributeModifier(int32_t index) const {
+    return bio_.GetStatPercent(index);
+}
+float Character::GetLife() const {
+    return bio_.GetCurrentLife();
+}
+float Character::GetMana() const {
+    return bio_.GetCurrentMana();
+}
+float Character::GetMaxLife() const {
+    return bio_.GetMaxLife();
+}
+float Character::GetMaxMana() const {
+    return bio_.GetMaxMana();
+}
+
+int32_t Character::GetLifeForDisplay() const {
+    const float life = GetLife();
+    if (life > 0.0f && life <= 1.0f) {
+        return 1;
+    }
+    return static_cast<int32_t>(life);
+}
+
+void Character::StepBaseAttribute(int32_t code, bool up, float amount, bool spendPoint) {
+    float step = amount;
+    if (spendPoint) {
+        ExperienceLevelControl& e = experience_;
+        switch (static_cast<CharacterStat>(code)) {
+        case CharacterStat::Strength:
+            step = static_cast<float>(up ? e.SpendStrengthPoint() : e.RefundStrengthPoint());
+            break;
+        case CharacterStat::Dexterity:
+            step = static_cast<float>(up ? e.SpendDexterityPoint() : e.RefundDexterityPoint());
+            break;
+        case CharacterStat::Intelligence:
+            step = static_cast<float>(up ? e.SpendIntelligencePoint() : e.RefundIntelligencePoint());
+            break;
+        case CharacterStat::Life:
+            step = static_cast<float>(up ? e.SpendLifePoint() : e.RefundLifePoint());
+            break;
+        case CharacterStat::Mana:
+            step = static_cast<float>(up ? e.SpendManaPoint() : e.RefundManaPoint());
+            break;
+        default:
+            return;
+        }
+    }
+    if (up) {
+        bio_.IncreaseBaseStat(code, this, step);
+    } else {
+        bio_.DecreaseBaseStat(code, this, step);
+    }
+}
+
+void Character::IncrementBaseStrength() {
+    StepBaseAttribute(1, true, 0.0f, true);
+}
+void Character::IncrementBaseDexterity() {
+    StepBaseAttribute(2, true, 0.0f, true);
+}
+void Character::IncrementBaseIntelligence() {
+    StepBaseAttribute(3, true, 0.0f, true);
+}
+void Character::IncrementBaseLife() {
+    StepBaseAttribute(4, true, 0.0f, true);
+}
+void Character::IncrementBaseMana() {
+    StepBaseAttribute(5, true, 0.0f, true);
+}
+void Character::DecrementBaseStrength() {
+    StepBaseAttribute(1, false, 0.0f, true);
+}
+void Character::DecrementBaseDexterity() {
+    StepBaseAttribute(2, false, 0.0f, true);
+}
+void Character::DecrementBaseIntelligence() {
+    StepBaseAttribute(3, false, 0.0f, true);
+}
+void Character::DecrementBaseLife() {
+    StepBaseAttribute(4, false, 0.0f, true);
+}
+void Character::DecrementBaseMana() {
+    StepBaseAttribute(5, false, 0.0f, true);
+}
+void Character::IncrementBaseLife(float amount) {
+    StepBaseAttribute(4, true, amount, false);
+}
+void Character::IncrementBaseMana(float amount) {
+    StepBaseAttribute(5, true, amount, false);
+}
+void Character::DecrementBaseLife(float amount) {
+    StepBaseAttribute(4, false, amount, false);
+}
+void Character::DecrementBaseMana(float amount) {
+    StepBaseAttribute(5, false, amount, false);
+}
+
+void Character::AddExperience(uint32_t amount, bool quiet) {
+    const float bonus = GetAttribute(46);
+    if (bonus != 0.0f) {
+        amount += static_cast<uint32_t>(static_cast<float>(amount) * 0.01f * bonus + 0.5f);
+    }
+    if (amount == 0) {
+        return;
+    }
+    // TODO(wiring): GameEngine: show "IncreaseExperienceFormat" with the amount as a floating text
+    // in the style of the game constant "IncreaseExperienceStyle".
+    if (experience_.AddExperience(amount)) {
+        bio_.RequestRefill();
+        // TODO(wiring): SkillManager: SkillManager::CheckMasteryUnlock with the new level.
+        GameEvent_PlayerLevelUp levelUp;
+        levelUp.characterId = GetObjectId();
+        EventManager::Instance()->SendEvent(levelUp, "GameEvent_PlayerLevelUp");
+        if (!quiet) {
+            // TODO(wiring): GameEngine, PFxManager: the level-up sound for the local player and
+            // the "levelUpFx" effect.
+        }
+        // TODO(wiring): PlayStats: PlayStats::OnLevelUp.
+    }
+    // TODO(wiring): PlayStats: add the amount to the experience total.
 }
 
 void Character::ApplyReward(const Bonus& bonus, uint32_t sourceId, int32_t count) {

@@ -13,6 +13,10 @@ void Character::SetTeam(const Team& team) {
     // TODO(wiring): ControllerAI: tell the AI controller (ControllerAI::OnTeamChanged).
 }
 
+void Character::RecalculateBio() {
+    bio_.Initialize(this);
+}
+
 void Character::DumpPlayStats() const {
     // TODO(wiring): PlayStats: log every entry at level 0 (PlayStats::Dump).
 }
