@@ -89,5 +89,22 @@ TEST(SkillAttributeStoreTest, StoresKeepPresentKindsAndAccumulate) {
     EXPECT_EQ(store.GetAttributes()[0]->GetValues(), std::vector<float>{10.0f});
 }
 
+TEST(SkillAttributeStoreTest, AnItemsSkillAttributesDrawInStoreOrder) {
+    // 30 x 0.01 x 10 is 2.9999998 in single precision, so the prefix's bound is 2; the store's
+    // 20 percent jitter gives the bounds 1 (1.9999999) and 1 (0 made 1). Seed 5 draws 1, then 1
+    // and 0.
+    RandomUniform random;
+    random.Seed(5);
+    SkillAttributeStore_Equipment store;
+    store.SetRandom(&random);
+    store.Load(*Record("skillCooldownReduction,10,\nskillManaCostReduction,5,\n"),
+               Record("skillCooldownReduction,10,\nlootRandomizerJitter,30,\n").get(), nullptr);
+    store.JitterValues(20.0f);
+    ASSERT_EQ(store.GetAttributes().size(), 2u);
+    EXPECT_FLOAT_EQ(store.GetAttributes()[0]->GetPrefixValue(), 11.0f);
+    EXPECT_EQ(store.GetAttributes()[0]->GetValues(), std::vector<float>{11.0f});
+    EXPECT_EQ(store.GetAttributes()[1]->GetValues(), std::vector<float>{5.0f});
+}
+
 } // namespace
 } // namespace GAME
