@@ -50,7 +50,7 @@ struct ItemCostInfo {
     void Dump() const;
 };
 
-/// A cost from an equation value: e + e x percent / 100, plus 0.5, truncated. Clamped to
+/// A cost from an equation value: e + e x 0.01 x percent, plus 0.5, truncated. Clamped to
 /// 0..2147483647 first, so a negative or huge value cannot wrap; not-a-number gives 0.
 uint32_t RoundItemCost(float equationValue, float percent);
 /// value + 0.5 truncated, clamped the same way.
