@@ -23,6 +23,10 @@ public:
     /// Writes a file at a path below the folder; the file system looks paths up in lower case.
     void Write(std::string_view path, std::string_view bytes) const { WriteFile(dir_.path() / path, bytes); }
     const std::filesystem::path& path() const { return dir_.path(); }
+    /// Serves a further folder after this one; with archives, the ".arc" files in it instead.
+    bool AddSource(const std::filesystem::path& folder, bool archives) {
+        return files_.AddSource(0, folder.string(), archives, false);
+    }
 
 private:
     TempDir dir_;

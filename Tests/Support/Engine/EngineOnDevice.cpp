@@ -7,12 +7,15 @@
 
 namespace GAME::Testing {
 
-void EngineOnDevice::SetUp() {
-    ASSERT_TRUE(context_.IsValid()) << context_.Error();
-    // The device reads its built-in programs from the shader sources of the tree.
+std::string EngineOnDevice::ResourcesFolder() const {
     const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
     const char* source = fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR;
-    setenv("OSKAVARDEN_RESOURCES", (std::string(source) + "/Content/").c_str(), 1);
+    return std::string(source) + "/Content/";
+}
+
+void EngineOnDevice::SetUp() {
+    ASSERT_TRUE(context_.IsValid()) << context_.Error();
+    setenv("OSKAVARDEN_RESOURCES", ResourcesFolder().c_str(), 1);
     WriteStartFiles();
     if (HasFatalFailure()) {
         return;

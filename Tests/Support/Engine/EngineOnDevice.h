@@ -25,6 +25,9 @@ protected:
     /// Files the engine reads while it starts go into the folder here; a fatal failure in it
     /// ends the set-up before the engine is made.
     virtual void WriteStartFiles() {}
+    /// The folder the device reads its programs' GLSL below (its Shaders/), ending in "/": the
+    /// content of the source tree, unless a fixture draws from a built data folder.
+    virtual std::string ResourcesFolder() const;
 
     /// Starts the engine on the window, begins its frame and clears the whole canvas to black.
     void SetUp() override;

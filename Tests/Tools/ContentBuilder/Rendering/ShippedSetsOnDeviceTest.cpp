@@ -10,7 +10,6 @@
 #include "Engine/Effects/Lightning.h"
 #include "Engine/Effects/WeaponTrail.h"
 #include "Engine/Entities/Actor.h"
-#include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsShader2.h"
@@ -25,9 +24,9 @@
 #include "Engine/Terrain/TerrainRenderInterface.h"
 #include "Engine/World/LightDescription.h"
 #include "Engine/World/Region.h"
-#include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Engine/Effects/EffectTestSupport.h"
 #include "Tests/Engine/Terrain/TerrainFixture.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
@@ -65,8 +64,10 @@ struct Rgb {
     int b = 0;
 };
 
-class ShippedSetsOnDevice : public ::testing::Test {
+class ShippedSetsOnDevice : public Testing::EngineOnDevice {
 protected:
+    ShippedSetsOnDevice() : EngineOnDevice(kSize) {}
+
     static void SetUpTestSuite() {
         data_ = std::make_unique<Testing::TempDir>();
         ContentBuilder builder;
@@ -78,29 +79,24 @@ protected:
     }
     static void TearDownTestSuite() { data_.reset(); }
 
-    void SetUp() override {
+    // The device reads the GLSL loose from the data folder, the game everything else from its
+    // archives and database.
+    std::string ResourcesFolder() const override { return data_->path().string() + "/"; }
+    void WriteStartFiles() override {
         ASSERT_TRUE(problems_.empty()) << problems_;
-        ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        // The device reads the GLSL loose from the data folder, the game everything else from its
-        // archives and database.
-        setenv("OSKAVARDEN_RESOURCES", (data_->path().string() + "/").c_str(), 1);
-        ASSERT_TRUE(files_.AddSource(0, (data_->path() / "Resource").string(), true, false));
-        previousFiles_ = GetFileSystem();
-        SetFileSystem(&files_);
+        ASSERT_TRUE(folder_.AddSource(data_->path() / "Resource", true));
         std::ifstream database(data_->path() / "Database/database.arz", std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(database)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(archive_.Load(bytes, false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+    }
 
-        SetRenderDeviceFactory(&CreateOpenGLESDevice);
-        RenderSettings settings;
-        settings.width = kSize;
-        settings.height = kSize;
-        engine_ = std::make_unique<GraphicsEngine>();
-        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
-        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
+    void SetUp() override {
+        EngineOnDevice::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         SetEffectResourceManager(&effects_);
-        canvas_ = engine_->GetCanvas();
         camera_.SetTransform(Coords::LookAt({16.0f, 13.0f, -3.0f}, {16.0f, 2.0f, 13.0f}, {0, 1, 0}));
         camera_.SetNearDistance(0.5f);
         camera_.SetFarDistance(200.0f);
@@ -122,12 +118,8 @@ protected:
             canvas_->SetRenderTarget(nullptr);
             engine_->GetRenderDevice()->DestroySurface(target_);
         }
-        engine_.reset();
-        SetRenderDeviceFactory(nullptr);
+        EngineOnDevice::TearDown();
         ObjectManager::DeleteInstance();
-        if (previousFiles_ != nullptr) {
-            SetFileSystem(previousFiles_);
-        }
     }
 
     /// Loads what the frame draws at once, as the loader thread would before it is shown.
@@ -252,15 +244,9 @@ protected:
     static std::unique_ptr<Testing::TempDir> data_;
     static std::string problems_;
 
-    Testing::GLContext context_{kSize, kSize};
-    FileSystem files_;
-    FileSystem* previousFiles_ = nullptr;
     DatabaseArchive archive_;
     Testing::GameClock clock_;
-    ResourceLoader loader_;
     EffectResourceManager effects_{&loader_};
-    std::unique_ptr<GraphicsEngine> engine_;
-    GraphicsCanvas* canvas_ = nullptr;
     std::unique_ptr<RenderSurface> target_;
     Region region_{AABB{{16, 0, 16}, {16, 50, 16}}};
     Camera camera_;

@@ -8,7 +8,6 @@
 
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Light.h"
-#include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
@@ -16,11 +15,10 @@
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
-#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/World/LightDescription.h"
 #include "Engine/World/Region.h"
-#include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -57,29 +55,25 @@ constexpr const char* kGround = "material grass colour 0.5 0.62 0.42\nbox grass 
 constexpr const char* kPane = "shader Shaders/MaterialAlpha.ssh\nmaterial glass colour 0.2 0.45 1 0.5\n"
                               "box glass centre 0 0 0 size 2.4 3 0.1\n";
 
-class ShippedShadersOnDevice : public ::testing::Test {
+class ShippedShadersOnDevice : public Testing::EngineOnDevice {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        ASSERT_TRUE(problems_.empty()) << problems_;
-        // The programs' GLSL comes loose from the data folder, everything else from its archives.
-        setenv("OSKAVARDEN_RESOURCES", (data_->path().string() + "/").c_str(), 1);
-        Testing::WriteFile(scenery_.path() / "meshes/ground.msh", MeshFile(kGround));
-        Testing::WriteFile(scenery_.path() / "meshes/pane.msh", MeshFile(kPane));
-        files_.AddSource(0, (data_->path() / "Resource").string(), true, false);
-        files_.AddSource(0, scenery_.path().string(), false, false);
-        previousFiles_ = GetFileSystem();
-        SetFileSystem(&files_);
+    ShippedShadersOnDevice() : EngineOnDevice(kSize) {}
 
-        SetRenderDeviceFactory(&CreateOpenGLESDevice);
-        RenderSettings settings;
-        settings.width = kSize;
-        settings.height = kSize;
-        engine_ = std::make_unique<GraphicsEngine>();
-        ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
-        ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
-        engine_->BeginFrame();
-        canvas_ = engine_->GetCanvas();
+    // The programs' GLSL comes loose from the data folder, everything else from its archives and
+    // the scenery from the test's folder.
+    std::string ResourcesFolder() const override { return data_->path().string() + "/"; }
+    void WriteStartFiles() override {
+        ASSERT_TRUE(problems_.empty()) << problems_;
+        folder_.Write("meshes/ground.msh", MeshFile(kGround));
+        folder_.Write("meshes/pane.msh", MeshFile(kPane));
+        ASSERT_TRUE(folder_.AddSource(data_->path() / "Resource", true));
+    }
+
+    void SetUp() override {
+        EngineOnDevice::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ObjectManager::DeleteInstance();
         region_ = std::make_unique<Region>(AABB{{0, 0, 0}, {50, 20, 50}});
         camera_.SetTransform(Coords::LookAt({2.0f, 5.0f, -9.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}));
@@ -107,11 +101,7 @@ protected:
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
         region_.reset();
-        engine_.reset();
-        SetRenderDeviceFactory(nullptr);
-        if (previousFiles_ != nullptr) {
-            SetFileSystem(previousFiles_);
-        }
+        EngineOnDevice::TearDown();
     }
 
     Actor* PlaceActor(const std::string& mesh, Vec3 position) {
@@ -185,17 +175,8 @@ protected:
         return count;
     }
 
-    void Save(const std::string& name) const { Testing::SaveScreenshot(name, kSize, kSize, context_.ReadAll()); }
-
-    Testing::GLContext context_{kSize, kSize};
     static inline std::unique_ptr<Testing::TempDir> data_;
     static inline std::string problems_;
-    Testing::TempDir scenery_;
-    FileSystem files_;
-    FileSystem* previousFiles_ = nullptr;
-    ResourceLoader loader_;
-    std::unique_ptr<GraphicsEngine> engine_;
-    GraphicsCanvas* canvas_ = nullptr;
     std::unique_ptr<Region> region_;
     Camera camera_;
     std::vector<Entity*> placed_;
@@ -228,7 +209,7 @@ TEST_F(ShippedShadersOnDevice, LitStaticAndSkinnedMeshesWithShadows) {
     ::testing::internal::CaptureStdout();
     Render({0.6f, 1.0f, -0.3f});
     const std::string printed = ::testing::internal::GetCapturedStdout();
-    Save("shipped_shaders_lit_meshes");
+    Screenshot("shipped_shaders_lit_meshes");
     EXPECT_EQ(printed.find("compile error"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("LINK FAILED"), std::string::npos) << printed;
 
@@ -255,7 +236,7 @@ TEST_F(ShippedShadersOnDevice, TransparentMeshBlendsOverWhatLiesBehind) {
     PlaceActor("Creatures/Walker/Walker.msh", {0, 0, 0});
     PlaceActor("meshes/pane.msh", {0.8f, 1.5f, -1.5f});
     Render({0.6f, 1.0f, -0.3f});
-    Save("shipped_shaders_transparent");
+    Screenshot("shipped_shaders_transparent");
 
     // Ground seen through the glass is bluer than the ground beside it, and still shows its green.
     const Rgba glassGround = PixelAt({1.2f, 0.0f, -1.4f});
@@ -288,7 +269,7 @@ TEST_F(ShippedShadersOnDevice, DissolvingMeshesLoseTheirSurfaceAtTheNoise) {
     EXPECT_EQ(walker->GetMeshInstance()->GetShader(0, HashName("ambientLightStyle")), dissolve);
     engine_->UnloadShader(dissolve);
     Render({0.6f, 1.0f, -0.3f});
-    Save("shipped_shaders_dissolve");
+    Screenshot("shipped_shaders_dissolve");
     const int halfTunic = CountPixels({-0.3f, 1.1f, 0.0f}, {0.3f, 1.8f, 0.0f}, isRed);
     EXPECT_LT(halfTunic, wholeTunic * 3 / 4);
     EXPECT_GT(halfTunic, wholeTunic / 10);
@@ -331,7 +312,7 @@ TEST_F(ShippedShadersOnDevice, ReflectionStyleLightsMeshesWithoutShadows) {
     const LightDescription sun = Sun(towardsSun);
     renderer.RenderStyle(*canvas_, &sun, HashName("reflectionStyle"), ClearFlags::kColor | ClearFlags::kDepth);
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
-    Save("shipped_shaders_reflection_style");
+    Screenshot("shipped_shaders_reflection_style");
     const Rgba open = PixelAt(inTheOpen);
     for (size_t c = 0; c < 3; ++c) {
         EXPECT_NEAR(open[c], openInFrame[c], 4) << c;
@@ -352,13 +333,13 @@ TEST_F(ShippedShadersOnDevice, BlurryShadowsHaveSofterEdges) {
                            [&](Rgba p) { return p[1] > shadowed + 12 && p[1] < lit - 12; });
     };
     Render(towardsSun);
-    Save("shipped_shaders_hard_shadow");
+    Screenshot("shipped_shaders_hard_shadow");
     const int shadowed = PixelAt({-1.2f, 0.0f, 0.6f})[1];
     const int lit = PixelAt({-3.0f, 0.0f, -1.0f})[1];
     ASSERT_GT(lit, shadowed + 60);
     const int hard = inBetween(shadowed, lit);
     Render(towardsSun, 6.0f);
-    Save("shipped_shaders_soft_shadow");
+    Screenshot("shipped_shaders_soft_shadow");
     const int soft = inBetween(shadowed, lit);
     EXPECT_GT(soft, hard + hard / 3);
     // The open ground is as lit as before: the wider looks do not shadow the ground itself.
