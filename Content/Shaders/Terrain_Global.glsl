@@ -1,7 +1,6 @@
 // Shared by the terrain's programs: the tiling of the ground textures (one repeat every four
-// units), the fixed key light of the unlit layer programs, and the light, shadow and fog terms of
-// the lit ground and grass. Scene positions and normals are in the camera region's coordinates.
-#define TERRAIN_LIGHT normalize(vec3(0.4, 0.8, 0.3))
+// units) and the light, shadow and fog terms of the lit ground and grass. Scene positions and
+// normals are in the camera region's coordinates.
 #define TERRAIN_TILING 0.25
 
 // Fog parameters are (start, 1 / (end - start), unused); a zero scale means no fog.

@@ -1,22 +1,27 @@
-// A hilly terrain of three layers with grass, drawn off screen through the real device.
+// A hilly terrain of three layers with grass, drawn off screen through the real device with the
+// ground and grass sets the game ships, packed from their descriptions by the content builder.
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
-#include "Engine/Scene/GraphicsSceneRenderer.h"
+#include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainBlock.h"
 #include "Engine/Terrain/TerrainRenderInterface.h"
 #include "Engine/Terrain/TerrainType.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/Terrain/TerrainFixture.h"
-#include "Tests/Engine/Terrain/TerrainShaderSets.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
 #include "Tests/Support/GLContext.h"
+#include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+#include "Tools/ContentBuilder/Builder/ShaderSetConverter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Strings/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 namespace GAME {
 namespace {
@@ -56,19 +61,37 @@ float Hill(int x, int z) {
            2.0f;
 }
 
-/// Draws nothing of its own: the terrain sets every shader value it needs.
-class PlainRenderer : public GraphicsSceneRenderer {
-public:
-    void BeginShader(GraphicsCanvas&, GraphicsShader2&) override {}
-};
+/// A shader set of Content/Resource as the content builder packs it.
+std::string ShippedShaderSet(const std::string& path) {
+    const std::filesystem::path content = std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content";
+    ContentBuild build(content);
+    const SourceFile source{path, content / path};
+    const std::optional<std::string> description = source.Read();
+    EXPECT_TRUE(description.has_value()) << path;
+    const std::optional<std::string> packed = MakeShaderSetConverter().convert(source, description.value_or(""), build);
+    for (const BuildProblem& problem : build.GetProblems()) {
+        ADD_FAILURE() << problem.ToString();
+    }
+    return packed.value_or("");
+}
 
 class TerrainOnDevice : public Testing::EngineOnDevice {
 protected:
-    TerrainOnDevice() : EngineOnDevice(kSize) {}
+    TerrainOnDevice() : EngineOnDevice(kSize) {
+        // A white sky and ground light leave every layer and blade its own colour, which the
+        // tests tell the layers apart by.
+        renderer_.SetSkyAmbientColor({1.0f, 1.0f, 1.0f, 1.0f});
+        renderer_.SetGroundAmbientColor({1.0f, 1.0f, 1.0f, 1.0f});
+    }
     void WriteStartFiles() override {
-        folder_.Write("shaders/terrain/terrainstandard.ssh", Testing::GroundShaderSet());
-        folder_.Write("shaders/terrain/terrainlowquality.ssh", Testing::GroundShaderSet());
-        folder_.Write("shaders/grass.ssh", Testing::GrassShaderSet());
+        for (const char* set :
+             {"Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh", "Shaders/Grass.ssh"}) {
+            const std::string packed = ShippedShaderSet(std::string("Resource/") + set + ".toml");
+            ASSERT_FALSE(packed.empty()) << set;
+            std::string file;
+            ToLowerCopy(set, file);
+            folder_.Write(file, packed);
+        }
         folder_.Write("textures/grass.dds", SolidDds(60, 140, 40));
         folder_.Write("textures/rock.dds", SolidDds(120, 110, 100));
         folder_.Write("textures/snow.dds", SolidDds(240, 240, 250));
@@ -171,7 +194,7 @@ protected:
     Testing::Bytes chunk_;
     std::unique_ptr<Terrain> terrain_;
     Camera camera_;
-    PlainRenderer renderer_;
+    GraphicsNormalRenderer renderer_;
 };
 
 TEST_F(TerrainOnDevice, HillsOfThreeLayersWithGrassAreDrawnWithoutCracks) {
