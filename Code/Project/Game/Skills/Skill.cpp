@@ -283,7 +283,7 @@ int32_t Skill::GetUltimateLevel() const {
 }
 
 int32_t Skill::GetRequiredMasteryLevel() const {
-    return gGameEngine != nullptr ? gGameEngine->GetMasteryTierLevel(GetProfile().GetTier()) : 0;
+    return GetProfile().GetRequiredMasteryLevel();
 }
 
 const std::vector<std::string>& Skill::GetDependencies() const {
