@@ -1,0 +1,151 @@
+#include "Game/AI/ControllerBaseCharacter.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Utility/Format.h"
+#include "Utility/Log.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(ControllerBaseCharacter, Controller);
+
+ControllerBaseCharacter::ControllerBaseCharacter() = default;
+
+ControllerBaseCharacter::~ControllerBaseCharacter() = default;
+
+void ControllerBaseCharacter::Initialize() {
+    autoIdle_ = true;
+}
+
+void ControllerBaseCharacter::Update(int elapsedMs) {
+    if (firstUpdate_) {
+        Initialize();
+        firstUpdate_ = false;
+    }
+    frameTimer_.Update(false);
+    OnActionFinished();
+    // The controller debug display is never switched on in this game, so the lines gathered by
+    // CollectDebugInfo are only drawn when a caller asks for them.
+}
+
+void ControllerBaseCharacter::CollectDebugInfo() {
+    AddDebugLine(Format("Object Id: %u", GetParentId()));
+    Character* character = GetCharacter();
+    if (character == nullptr) {
+        return;
+    }
+    const WorldVec3 position = character->GetPosition();
+    Vec3 world = position.GetRegionPosition();
+    if (const Region* region = position.GetRegion(); region != nullptr) {
+        const IntVec3& offset = region->GetOffset();
+        world = Vec3(world.x + static_cast<float>(offset.x), world.y + static_cast<float>(offset.y),
+                     world.z + static_cast<float>(offset.z));
+    }
+    AddDebugLine(Format("Position: %d, %d, %d", static_cast<int>(world.x), static_cast<int>(world.y),
+                        static_cast<int>(world.z)));
+}
+
+void ControllerBaseCharacter::Respawn() {
+    Character* character = GetCharacter();
+    if (character == nullptr) {
+        return;
+    }
+    character->SetLifeState(LifeState::Respawning);
+    // TODO(wiring): RespawnAction: request a RespawnAction to character->GetSpawnCoords().
+}
+
+ActionFilter ControllerBaseCharacter::FilterAction(int32_t actionType) {
+    Character* character = GetCharacter();
+    // TODO(wiring): Player: a parent that is a Player is judged by the action filter table alone,
+    // as ControllerPlayer::FilterAction does.
+    if (character == nullptr) {
+        return ActionFilter::Reject;
+    }
+    const LifeState life = character->GetLifeState();
+    // A dying monster still uses its death skill through an attack.
+    if (actionType == static_cast<int32_t>(CharacterActionType::Attack) && life == LifeState::Dying) {
+        return ActionFilter::RunNow;
+    }
+    const bool respawn = actionType == static_cast<int32_t>(CharacterActionType::Respawn);
+    if (life == LifeState::Dead && !respawn) {
+        return ActionFilter::Reject;
+    }
+    if (character->GetActionState() == ActionState::Dying && !respawn) {
+        return ActionFilter::Reject;
+    }
+    return ActionFilter::RunNow;
+}
+
+Character* ControllerBaseCharacter::GetCharacter() const {
+    return ObjectManager::Instance().GetObject<Character>(GetParentId());
+}
+
+void ControllerBaseCharacter::StartWithApproach(Character& character, std::unique_ptr<CharacterAction> action) {
+    std::unique_ptr<CharacterAction> approach = action->CreateApproachMoveAction();
+    if (approach != nullptr) {
+        followUpAction_ = std::move(action);
+        character.GetActionHandler().Execute(std::move(approach));
+    } else {
+        character.GetActionHandler().Execute(std::move(action));
+    }
+}
+
+void ControllerBaseCharacter::ExecuteAction(std::unique_ptr<CharacterAction> action) {
+    if (action == nullptr) {
+        return;
+    }
+    Character* character = GetCharacter();
+    if (character == nullptr) {
+        Log(LogLevel::Error, "ControllerBaseCharacter: Can't execute action because parent does not exist.");
+        return;
+    }
+    switch (FilterAction(action->GetActionType())) {
+    case ActionFilter::Reject:
+        return;
+    case ActionFilter::HoldPending:
+        pendingAction_ = std::move(action);
+        return;
+    case ActionFilter::RunNow:
+        break;
+    }
+    if (followUpAction_ != nullptr) {
+        std::unique_ptr<CharacterAction> dropped = std::move(followUpAction_);
+        dropped->Cancel();
+    }
+    pendingAction_.reset();
+    StartWithApproach(*character, std::move(action));
+}
+
+void ControllerBaseCharacter::RequestAction(std::unique_ptr<CharacterAction> action) {
+    if (action == nullptr) {
+        return;
+    }
+    if (gEngine != nullptr && gEngine->IsNetworkGame() && action->IsReplicated()) {
+        // TODO(multiplayer): hand the action to the engine's network shim once it sends
+        // character actions.
+    }
+    ExecuteAction(std::move(action));
+}
+
+void ControllerBaseCharacter::OnActionFinished() {
+    Character* character = GetCharacter();
+    if (character == nullptr || character->GetActionHandler().IsActionActive()) {
+        return;
+    }
+    if (followUpAction_ != nullptr) {
+        character->GetActionHandler().Execute(std::move(followUpAction_));
+    } else if (pendingAction_ != nullptr) {
+        StartWithApproach(*character, std::move(pendingAction_));
+    } else if (autoIdle_) {
+        // TODO(wiring): IdleAction: give the handler a new IdleAction for the character.
+    }
+}
+
+void ControllerBaseCharacter::AddDebugLine(std::string line) {
+    debugLines_.push_back(std::move(line));
+}
+
+} // namespace GAME

@@ -1,0 +1,89 @@
+#include "Game/AI/ControllerCharacter.h"
+
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Utility/Log.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(ControllerCharacter, ControllerBaseCharacter);
+
+ControllerCharacter::ControllerCharacter() = default;
+
+ControllerCharacter::~ControllerCharacter() = default;
+
+void ControllerCharacter::Initialize() {
+    ControllerBaseCharacter::Initialize();
+}
+
+void ControllerCharacter::Update(int elapsedMs) {
+    ControllerBaseCharacter::Update(elapsedMs);
+    equipmentRefreshCountdownMs_ -= elapsedMs;
+    if (equipmentRefreshCountdownMs_ <= 0) {
+        equipmentRefreshCountdownMs_ = equipmentRefreshPeriodMs_;
+        // TODO(wiring): EquipmentCtrl: re-apply the slots and both weapon sets (Refresh).
+    }
+}
+
+void ControllerCharacter::PickUpItem(uint32_t itemId) {
+    if (GetCharacter() == nullptr) {
+        return;
+    }
+    // TODO(wiring): ActorConfigCommand: submit a CharPickUpConfigCmd for the item.
+}
+
+void ControllerCharacter::WarpTo(const WorldCoords& coords) {
+    // TODO(multiplayer): send an UpdatePositionPacket (local id, parent id, the frame) through the
+    // current connection manager.
+    Character* character = GetCharacter();
+    if (character == nullptr) {
+        return;
+    }
+    WorldVec3 position = coords.GetOrigin();
+    if (!position.TranslateOnGround(Vec3())) {
+        Log(LogLevel::Detail, "Could Not Translate To Floor");
+    }
+    character->SetPosition(position);
+}
+
+uint32_t ControllerCharacter::GiveItemFromRecord(std::string_view recordName) {
+    if (GetCharacter() == nullptr) {
+        return 0;
+    }
+    Object* object = ObjectManager::Instance().CreateObjectFromFile(recordName);
+    if (object == nullptr) {
+        return 0;
+    }
+    // TODO(wiring): Item, Inventory: an Item goes into Character::GetInventory (AddItem with 1)
+    // and its id is answered; until items exist every object made here is destroyed again.
+    ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
+    return 0;
+}
+
+void ControllerCharacter::SetEquipmentMode(int32_t mode) {}
+void ControllerCharacter::SelectWeaponSet(int32_t index) {}
+void ControllerCharacter::SetWeaponSetsFlag(bool flag) {}
+void ControllerCharacter::SetIgnoreRequirements(bool flag) {}
+void ControllerCharacter::SetUseAlternate(bool flag) {}
+void ControllerCharacter::SetDualWield(bool flag) {}
+
+// TODO(wiring): ActorConfigCommand: each request below makes its command (AttachItemConfigCmd,
+// DetachItemConfigCmd, DropItemConfigCmd with the offset (1.25 cos t, 1.25 sin t) for
+// t = 2 pi rand() / 2^31, RemoveInventoryItemConfigCmd, Increment/DecrementBase...ConfigCmd) for
+// the character's id and hands it to Actor::SubmitConfigCommand.
+void ControllerCharacter::AttachItem(uint32_t itemId, int32_t slot) {}
+void ControllerCharacter::DetachItem(uint32_t itemId) {}
+void ControllerCharacter::DropItem(uint32_t itemId) {}
+void ControllerCharacter::RemoveItem(uint32_t itemId) {}
+void ControllerCharacter::IncrementBaseStrength() {}
+void ControllerCharacter::IncrementBaseDexterity() {}
+void ControllerCharacter::IncrementBaseIntelligence() {}
+void ControllerCharacter::IncrementBaseLife() {}
+void ControllerCharacter::IncrementBaseMana() {}
+void ControllerCharacter::DecrementBaseStrength() {}
+void ControllerCharacter::DecrementBaseDexterity() {}
+void ControllerCharacter::DecrementBaseIntelligence() {}
+void ControllerCharacter::DecrementBaseLife() {}
+void ControllerCharacter::DecrementBaseMana() {}
+
+} // namespace GAME
