@@ -191,14 +191,31 @@ void ControllerAI::OnRequestAllyMove(uint32_t requesterId, const WorldVec3& loca
 // ---- State tables and switching ----
 
 void ControllerAI::AddState(const std::string& name, std::unique_ptr<ControllerAIState> state) {
+    if (const auto found = mainStates_.find(name); found != mainStates_.end()) {
+        Replace(found->second.get(), state.get());
+    }
     mainStates_.insert_or_assign(name, std::move(state));
 }
 
 void ControllerAI::AddTemporaryState(const std::string& name, std::unique_ptr<ControllerAIState> state) {
-    if (temporaryStates_.contains(name)) {
+    if (const auto found = temporaryStates_.find(name); found != temporaryStates_.end()) {
         Log(LogLevel::Information, "State %s is being overwritten.", name);
+        Replace(found->second.get(), state.get());
     }
     temporaryStates_.insert_or_assign(name, std::move(state));
+}
+
+// A state replaced while it is current or queued hands its place to the new one, so that the
+// machine never points at a destroyed state.
+void ControllerAI::Replace(const ControllerAIState* old, ControllerAIState* replacement) {
+    if (currentState_ == old) {
+        currentState_ = replacement;
+    }
+    for (QueuedState& entry : temporaryQueue_) {
+        if (entry.state == old) {
+            entry.state = replacement;
+        }
+    }
 }
 
 ControllerAIState* ControllerAI::FindState(std::string_view name) const {
@@ -444,30 +461,15 @@ Character* ControllerAI::ChooseClosest(const std::vector<Character*>& candidates
     return best;
 }
 
+// TODO(wiring): Character: ChooseHighestLife keeps the first candidate with the most
+// Character::GetLife; ChooseLowestLifeRatio the first with the smallest GetLife / GetMaxLife below
+// 1.0 (null when all are at full life). Until the life accessors land neither can choose.
 Character* ControllerAI::ChooseHighestLife(const std::vector<Character*>& candidates) const {
-    Character* best = nullptr;
-    for (Character* candidate : candidates) {
-        if (candidate != nullptr && (best == nullptr || candidate->GetLife() > best->GetLife())) {
-            best = candidate;
-        }
-    }
-    return best;
+    return nullptr;
 }
 
 Character* ControllerAI::ChooseLowestLifeRatio(const std::vector<Character*>& candidates) const {
-    Character* best = nullptr;
-    float bestRatio = 1.0f;
-    for (Character* candidate : candidates) {
-        if (candidate == nullptr || candidate->GetMaxLife() <= 0.0f) {
-            continue;
-        }
-        const float ratio = candidate->GetLife() / candidate->GetMaxLife();
-        if (ratio < bestRatio) {
-            best = candidate;
-            bestRatio = ratio;
-        }
-    }
-    return best;
+    return nullptr;
 }
 
 } // namespace GAME

@@ -171,6 +171,7 @@ private:
         AIStateParams params;
     };
 
+    void Replace(const ControllerAIState* old, ControllerAIState* replacement);
     /// Runs the state's OnExit unless it is already exiting; false when it was.
     bool ExitState(ControllerAIState& state);
     /// The character of the id releases this character's place in its ring of attack places.

@@ -14,11 +14,8 @@ void ControllerCombat::Update(int elapsedMs) {
     if (character == nullptr || !character->CanAct() || character->IsInvincible()) {
         return;
     }
-    const float life = character->GetLife();
-    character->CheckLowHealth(life);
-    if (life <= 0.0f) {
-        OnStartDeath();
-    }
+    // TODO(wiring): Character: hand Character::GetLife to CheckLowHealth, then call OnStartDeath
+    // once it is 0 or less; the life accessors land with the character's bio.
 }
 
 void ControllerCombat::OnStartDeath() {
