@@ -33,7 +33,6 @@ public:
 
     explicit ControllerPlayerState(ControllerPlayer& controller) : ControllerAIStateT(controller) {}
 
-    bool CloseEnoughToUseSkill(uint32_t targetId, uint32_t skillId) override;
     bool HandlePrimary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) override;
     bool HandleSecondary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) override;
     bool HandlePendingSkill(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) override;

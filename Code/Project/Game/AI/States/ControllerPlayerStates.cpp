@@ -1,0 +1,516 @@
+#include "Game/AI/States/ControllerPlayerStates.h"
+
+#include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace GAME {
+
+namespace {
+
+const Md5Digest& EndEvent() {
+    static const Md5Digest kEnd = HashName("End");
+    return kEnd;
+}
+
+/// The parameters of a switch that acts on an object: the player states keep the object in the
+/// second field and repeat it in the first for skills.
+AIStateParams ActOn(uint32_t targetId, const WorldVec3& location = {}) {
+    AIStateParams params;
+    params.otherId = targetId;
+    params.location = location;
+    return params;
+}
+
+/// The horizontal unit direction from one point to another; zero when they are level neighbours.
+Vec3 HorizontalDirection(const WorldVec3& from, const WorldVec3& to) {
+    Vec3 d = to - from;
+    d.y = 0.0f;
+    const float length = d.Length();
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        return {};
+    }
+    return Vec3(d.x / length, 0.0f, d.z / length);
+}
+
+} // namespace
+
+// ---- Shared command resolution ----
+
+bool ControllerPlayerState::HandlePrimary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
+    // TODO(wiring): Npc, Item, FixedItem, StrategicMovementBase: a target of one of these kinds
+    // (looked up in that order) goes to OnNpc, OnItem (with the position), OnFixedItem or
+    // OnStrategicMovement and answers false.
+    // TODO(wiring): PlayerHotSlotCtrl, SkillManager: unless the bar is blocked, with a target or
+    // force, UseSkill with the primary option's skill, then with the default weapon attack; the
+    // first taken answers false.
+    MoveTo(position);
+    return true;
+}
+
+bool ControllerPlayerState::HandleSecondary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
+    // TODO(wiring): PlayerHotSlotCtrl, SkillManager: UseSkill with the secondary option's skill,
+    // the default weapon attack when that skill is blocked, or the option's own activation.
+    return false;
+}
+
+bool ControllerPlayerState::HandlePendingSkill(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
+    // TODO(wiring): PlayerHotSlotCtrl: take a ready pending option and answer whether UseSkill
+    // took its skill.
+    return false;
+}
+
+// TODO(wiring): ActorConfigCommand: the three uses submit UseItemConfigCmd, ReleasePetConfigCmd and
+// UseRelicConfigCmd for the player and answer true; until they can, nothing is taken.
+bool ControllerPlayerState::UseItem(uint32_t itemId, bool consume) {
+    return false;
+}
+
+bool ControllerPlayerState::ReleasePet(uint32_t petId) {
+    return false;
+}
+
+bool ControllerPlayerState::UseRelic(uint32_t relicId, uint32_t targetItemId) {
+    return false;
+}
+
+void ControllerPlayerState::OnStunEffectBegin() {
+    GetController().SetState("Stunned");
+}
+
+void ControllerPlayerState::OnImmobilizeBegin() {
+    GetController().SetState("Immobilized");
+}
+
+void ControllerPlayerState::OnTrapBegin() {
+    GetController().SetState("Trapped");
+}
+
+bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& position, uint32_t& targetId,
+                                     bool continuous) {
+    // TODO(wiring): Skill, SkillManager, Player: resolve the target by the skill's target kind,
+    // play the refusal sounds, let the skill choose its target, then "UseSkill" within reach or
+    // "MoveToUseSkill" to the approach point, and remember the command target.
+    return false;
+}
+
+// TODO(wiring): Npc, Item, QuestItem, FixedItem, StrategicMovementBase: the talk, pick-up, use and
+// strategic-movement rules need those classes' positions, radii and usability tests.
+void ControllerPlayerState::OnNpc(uint32_t npcId) {}
+void ControllerPlayerState::OnItem(const WorldVec3& position, uint32_t itemId) {}
+void ControllerPlayerState::OnFixedItem(uint32_t objectId) {}
+void ControllerPlayerState::OnStrategicMovement(uint32_t objectId) {}
+
+void ControllerPlayerState::MoveTo(const WorldVec3& position) {
+    Character* character = GetCharacter();
+    if (character == nullptr || position.GetRegion() == nullptr) {
+        return;
+    }
+    if ((position - character->GetPosition()).Length() < kMinMoveDistance) {
+        return;
+    }
+    if (character->IsReachable(position, kPathTolerance)) {
+        GetController().SetState("MoveTo", ActOn(0, position));
+    }
+    // TODO(wiring): Character: otherwise move to Character::GetNearestReachablePoint when it has a
+    // region and a path reaches it.
+}
+
+// ---- Startup, idles and moves ----
+
+void ControllerPlayerStateStartup::OnEnter() {
+    GetController().SetState("LongIdle");
+}
+
+void ControllerPlayerStateIdle::OnEnter() {
+    GetController().RequestIdle();
+    idleTimerMs_ = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(kMinIdleMs, kMaxIdleMs) : kMaxIdleMs;
+}
+
+void ControllerPlayerStateIdle::Update(int elapsedMs) {
+    // TODO(wiring): CombatManager: while Character::IsInCombat, draw idleTimerMs_ again from
+    // 8000 to 12000 instead of counting down.
+    idleTimerMs_ -= elapsedMs;
+    if (idleTimerMs_ < 0) {
+        GetController().SetState("LongIdle");
+    }
+}
+
+void ControllerPlayerStateLongIdle::OnEnter() {
+    GetController().RequestLongIdle();
+}
+
+void ControllerPlayerStateLongIdle::OnAttacked(uint32_t attackerId) {
+    GetController().SetState("Idle");
+}
+
+void ControllerPlayerStateMoveTo::OnEnter() {
+    ControllerPlayer& controller = GetController();
+    const WorldVec3 destination = controller.GetStateLocation();
+    controller.RequestMoveTo(destination, 0, 0);
+    heading_ = {};
+    if (Character* character = GetCharacter()) {
+        heading_ = HorizontalDirection(character->GetPosition(), destination);
+    }
+    pendingDestination_ = WorldVec3();
+}
+
+void ControllerPlayerStateMoveTo::Update(int elapsedMs) {
+    Character* character = GetCharacter();
+    if (character == nullptr) {
+        return;
+    }
+    if (character->GetPath() == nullptr) {
+        GetController().SetState("Idle");
+        return;
+    }
+    // What is left of the path is measured as the straight distance to its end.
+    const float remaining = (GetController().GetStateLocation() - character->GetPosition()).Length();
+    if (pendingDestination_.GetRegion() != nullptr && remaining < kReplanRemaining) {
+        const WorldVec3 next = pendingDestination_;
+        pendingDestination_ = WorldVec3();
+        ControllerPlayerState::MoveTo(next);
+    }
+}
+
+void ControllerPlayerStateMoveTo::OnMoveEnded() {
+    GetController().SetState("Idle");
+}
+
+void ControllerPlayerStateMoveTo::MoveTo(const WorldVec3& position) {
+    Character* character = GetCharacter();
+    if (character == nullptr) {
+        return;
+    }
+    const Vec3 direction = HorizontalDirection(character->GetPosition(), position);
+    static const float kCosine = std::cos(kSameHeadingDegrees * 3.14159265f / 180.0f);
+    if (Dot(direction, heading_) > kCosine) {
+        pendingDestination_ = position;
+        return;
+    }
+    ControllerPlayerState::MoveTo(position);
+}
+
+void ControllerPlayerStateApproach::OnEnter() {
+    ControllerPlayer& controller = GetController();
+    controller.RequestMoveTo(controller.GetStateLocation(), controller.GetOtherId(),
+                             static_cast<uint32_t>(controller.GetSkillId()));
+}
+
+// ---- Approaches and their actions ----
+// TODO(wiring): Npc, Item, FixedItem, StrategicMovementBase: each approach state switches to "Idle"
+// on the update in which its target is no longer of its kind.
+
+void ControllerPlayerStateMoveToNpc::Update(int elapsedMs) {}
+
+void ControllerPlayerStateMoveToNpc::OnMoveEnded() {
+    GetController().SetState("TalkToNpc", ActOn(GetController().GetOtherId()));
+}
+
+void ControllerPlayerStateMoveToNpc::OnNpc(uint32_t npcId) {
+    if (npcId != GetController().GetOtherId()) {
+        ControllerPlayerState::OnNpc(npcId);
+    }
+}
+
+void ControllerPlayerStateTalkToNpc::OnEnter() {
+    // TODO(wiring): EngageNpcAction: request one for (player, NPC, 0, 0).
+}
+
+void ControllerPlayerStateTalkToNpc::OnNpc(uint32_t npcId) {
+    if (npcId == GetController().GetOtherId() && GetController().IsHoldingCommand()) {
+        return;
+    }
+    ControllerPlayerState::OnNpc(npcId);
+}
+
+void ControllerPlayerStateMoveToItem::Update(int elapsedMs) {}
+
+void ControllerPlayerStateMoveToItem::OnMoveEnded() {
+    GetController().SetState("PickupItem", ActOn(GetController().GetOtherId()));
+}
+
+void ControllerPlayerStateMoveToItem::OnItem(const WorldVec3& position, uint32_t itemId) {
+    if (itemId != GetController().GetOtherId()) {
+        ControllerPlayerState::OnItem(position, itemId);
+    }
+}
+
+void ControllerPlayerStatePickupItem::OnEnter() {
+    // TODO(wiring): PickUpAction: request one for (player, item).
+}
+
+void ControllerPlayerStatePickupItem::OnAnimationEvent(const Md5Digest& event) {
+    if (event == EndEvent()) {
+        GetController().SetState("Idle");
+    }
+}
+
+void ControllerPlayerStatePickupItem::OnItem(const WorldVec3& position, uint32_t itemId) {
+    if (itemId != GetController().GetOtherId()) {
+        ControllerPlayerState::OnItem(position, itemId);
+    }
+}
+
+void ControllerPlayerStateMoveToFixedItem::Update(int elapsedMs) {}
+
+void ControllerPlayerStateMoveToFixedItem::OnMoveEnded() {
+    GetController().SetState("UseFixedItem", ActOn(GetController().GetOtherId()));
+}
+
+void ControllerPlayerStateMoveToFixedItem::OnFixedItem(uint32_t objectId) {
+    if (objectId != GetController().GetOtherId()) {
+        ControllerPlayerState::OnFixedItem(objectId);
+    }
+}
+
+void ControllerPlayerStateUseFixedItem::OnEnter() {
+    // TODO(wiring): UseAction: request one for (player, fixed item).
+}
+
+void ControllerPlayerStateUseFixedItem::OnAnimationEvent(const Md5Digest& event) {
+    if (event == EndEvent()) {
+        GetController().SetState("Idle");
+    }
+}
+
+void ControllerPlayerStateUseFixedItem::OnFixedItem(uint32_t objectId) {
+    if (objectId != GetController().GetOtherId()) {
+        ControllerPlayerState::OnFixedItem(objectId);
+    }
+}
+
+void ControllerPlayerStateMoveToStrategicMovement::Update(int elapsedMs) {}
+
+void ControllerPlayerStateMoveToStrategicMovement::OnMoveEnded() {
+    GetController().SetState("DoStrategicMovement", ActOn(GetController().GetOtherId()));
+}
+
+void ControllerPlayerStateMoveToStrategicMovement::OnStrategicMovement(uint32_t objectId) {
+    if (objectId != GetController().GetOtherId()) {
+        ControllerPlayerState::OnStrategicMovement(objectId);
+    }
+}
+
+void ControllerPlayerStateDoStrategicMovement::OnEnter() {
+    // TODO(wiring): UseAction: request one for (player, strategic-movement object).
+}
+
+void ControllerPlayerStateDoStrategicMovement::OnStrategicMovement(uint32_t objectId) {
+    if (objectId != GetController().GetOtherId()) {
+        ControllerPlayerState::OnStrategicMovement(objectId);
+    }
+}
+
+// ---- Skills ----
+
+void ControllerPlayerStateMoveToUseSkill::Update(int elapsedMs) {
+    const uint32_t targetId = GetController().GetOtherId();
+    if (targetId == 0) {
+        return;
+    }
+    auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
+    if (target == nullptr || !target->CanAct()) {
+        GetController().SetState("Idle");
+    }
+}
+
+void ControllerPlayerStateMoveToUseSkill::OnMoveEnded() {
+    ControllerPlayer& controller = GetController();
+    AIStateParams params;
+    params.targetId = controller.GetOtherId();
+    params.otherId = controller.GetOtherId();
+    params.value = controller.GetSkillId();
+    params.location = controller.GetSkillAimPoint();
+    controller.SetState("UseSkill", params);
+}
+
+bool ControllerPlayerStateMoveToUseSkill::UseSkill(bool force, uint32_t skillId, WorldVec3& position,
+                                                   uint32_t& targetId, bool continuous) {
+    ControllerPlayer& controller = GetController();
+    if (skillId == static_cast<uint32_t>(controller.GetSkillId()) && targetId == controller.GetOtherId()) {
+        return true;
+    }
+    // TODO(wiring): Skill: a current skill that may not be interrupted takes the command unchanged.
+    return ControllerPlayerState::UseSkill(force, skillId, position, targetId, continuous);
+}
+
+void ControllerPlayerStateUseSkill::OnEnter() {
+    ControllerPlayer& controller = GetController();
+    const uint32_t targetId = controller.GetOtherId();
+    WorldVec3 aim = controller.GetStateLocation();
+    if (targetId != 0) {
+        auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
+        if (target == nullptr) {
+            controller.SetState("Idle");
+            return;
+        }
+        aim = target->GetPosition();
+    }
+    // TODO(wiring): Character: the skill index is Character::GetSkillIndex of the state's skill.
+    controller.RequestAttack(targetId, aim, -1, std::rand(), 0.0f, 0.0f);
+    reuseTimerMs_ = kReuseMs;
+}
+
+void ControllerPlayerStateUseSkill::Update(int elapsedMs) {
+    if (reuseTimerMs_ > 0) {
+        reuseTimerMs_ -= elapsedMs;
+    }
+}
+
+void ControllerPlayerStateUseSkill::OnAnimationEvent(const Md5Digest& event) {
+    if (event != EndEvent()) {
+        return;
+    }
+    Character* character = GetCharacter();
+    if (character != nullptr && character->GetActionState() == ActionState::Attacking) {
+        return;
+    }
+    GetController().SetState("Idle");
+}
+
+void ControllerPlayerStateUseSkill::MoveTo(const WorldVec3& position) {
+    if (!GetController().IsHoldingCommand()) {
+        ControllerPlayerState::MoveTo(position);
+    }
+}
+
+float ControllerPlayerStateUseSkill::GetRangeTolerance(uint32_t targetId, float range) {
+    if (targetId == GetController().GetOtherId()) {
+        auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
+        if (target != nullptr && target->IsMoving()) {
+            return kMovingTargetTolerance;
+        }
+    }
+    return kStandingTargetTolerance;
+}
+
+bool ControllerPlayerStateUseSkill::UseSkill(bool force, uint32_t skillId, WorldVec3& position, uint32_t& targetId,
+                                             bool continuous) {
+    ControllerPlayer& controller = GetController();
+    // TODO(wiring): Skill: a current skill that may not be interrupted takes the command unchanged,
+    // and a held repeat of a skill that is gone or disabled is taken unchanged too.
+    const uint32_t stateTarget = controller.GetOtherId();
+    const bool repeat = (stateTarget == 0 || stateTarget == targetId) &&
+                        skillId == static_cast<uint32_t>(controller.GetSkillId()) &&
+                        (controller.GetTargetId() == 0 || controller.GetTargetId() == targetId);
+    if (repeat && controller.IsHoldingCommand() && reuseTimerMs_ > 0) {
+        return true;
+    }
+    if (!ControllerPlayerState::UseSkill(force, skillId, position, targetId, continuous)) {
+        return false;
+    }
+    reuseTimerMs_ = kReuseMs;
+    return true;
+}
+
+// ---- Held states ----
+
+void ControllerPlayerStateImmobilized::OnEnter() {
+    GetController().RequestImmobilize();
+}
+
+void ControllerPlayerStateImmobilized::OnExit() {
+    // TODO(wiring): ActorConfigCommand: submit ReleaseImmobilizeConfigCmd for the player.
+}
+
+void ControllerPlayerStateImmobilized::OnImmobilizeEnd() {
+    GetController().SetState("Idle");
+}
+
+void ControllerPlayerStateStunned::OnEnter() {
+    GetController().RequestTakeStun();
+}
+
+void ControllerPlayerStateStunned::OnExit() {
+    // TODO(wiring): ActorConfigCommand: submit ReleaseStunConfigCmd for the player.
+}
+
+void ControllerPlayerStateStunned::OnStunEffectEnd() {
+    GetController().SetState("Idle");
+}
+
+void ControllerPlayerStateTrapped::OnEnter() {
+    GetController().RequestTakeTrap();
+}
+
+void ControllerPlayerStateTrapped::OnExit() {
+    GetController().SubmitReleaseTrap();
+}
+
+void ControllerPlayerStateTrapped::OnTrapEnd() {
+    GetController().SetState("Idle");
+}
+
+// A trapped hero resolves its commands by the shared rules; the moves they lead to are ignored
+// here and skills go through the trapped skill rule.
+bool ControllerPlayerStateTrapped::HandlePrimary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
+    return ControllerPlayerState::HandlePrimary(force, position, targetId, continuous);
+}
+
+bool ControllerPlayerStateTrapped::HandleSecondary(bool force, WorldVec3& position, uint32_t& targetId,
+                                                   bool continuous) {
+    return ControllerPlayerState::HandleSecondary(force, position, targetId, continuous);
+}
+
+bool ControllerPlayerStateTrapped::HandlePendingSkill(bool force, WorldVec3& position, uint32_t& targetId,
+                                                      bool continuous) {
+    return ControllerPlayerState::HandlePendingSkill(force, position, targetId, continuous);
+}
+
+bool ControllerPlayerStateTrapped::UseSkill(bool force, uint32_t skillId, WorldVec3& position, uint32_t& targetId,
+                                            bool continuous) {
+    // TODO(wiring): Skill: the trapped rule (target by kind, search radius 1.5, in place with force
+    // or within reach plus the tolerance, to "UseSkillWhileTrapped").
+    return false;
+}
+
+void ControllerPlayerStateUseSkillWhileTrapped::OnEnter() {
+    ControllerPlayer& controller = GetController();
+    const uint32_t targetId = controller.GetOtherId();
+    WorldVec3 aim = controller.GetStateLocation();
+    if (targetId != 0) {
+        auto* target = ObjectManager::Instance().GetObject<Character>(targetId);
+        if (target == nullptr) {
+            controller.SetState("Trapped");
+            return;
+        }
+        aim = target->GetPosition();
+    }
+    // TODO(wiring): Character: the skill index is Character::GetSkillIndex of the state's skill.
+    controller.RequestAttack(targetId, aim, -1, std::rand(), 0.0f, 0.0f);
+}
+
+void ControllerPlayerStateUseSkillWhileTrapped::OnAnimationEvent(const Md5Digest& event) {
+    if (event == EndEvent()) {
+        GetController().SetState("Trapped");
+    }
+}
+
+void ControllerPlayerStateUseSkillWhileTrapped::OnTrapEnd() {
+    GetController().SubmitReleaseTrap();
+    GetController().SetState("Idle");
+}
+
+// ---- Respawning ----
+
+void ControllerPlayerStateRespawning::OnEnter() {
+    if (Character* character = GetCharacter()) {
+        character->SetLifeState(LifeState::Respawning);
+    }
+    // TODO(wiring): RespawnAction, Player: request a RespawnAction to Player::GetRespawnCoords.
+}
+
+void ControllerPlayerStateRespawning::OnAnimationEvent(const Md5Digest& event) {
+    if (event == EndEvent()) {
+        GetController().SetState("Idle");
+    }
+}
+
+void ControllerPlayerStateRespawning::OnDead() {
+    GetController().SetState("Idle");
+}
+
+} // namespace GAME
