@@ -4,6 +4,7 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Engine/Sound/SoundRecordsFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -84,6 +85,41 @@ TEST_F(CharacterSoundTest, NetSoundsPlayByTheirIndexAndReportWhatIsNotListed) {
     EXPECT_TRUE(log.Contains("noisy.dbr received config cmd to play an invalid Net Sound."));
     pack->GetSound(0).resource->GetData(true);
     character->PlayNetSound(pack);
+    Render(32);
+    EXPECT_TRUE(pack->IsPlaying());
+}
+
+TEST_F(CharacterSoundTest, AnAbsorbEffectSoundsOncePerAttackWhileEnabled) {
+    Record("records/game/gameengine.dbr", "Class,GameEngine,\nabsFireFxSound,run.dbr,\n");
+    CreateGameEngine();
+    Character* character = Place("absorber.dbr", "");
+    DestroyGameEngine();
+    ObjectManager& objects = ObjectManager::Instance();
+    SoundPak* pack = nullptr;
+    for (uint32_t id = 1; id < 200 && pack == nullptr; ++id) {
+        if (auto* candidate = objects.GetObject<SoundPak>(id);
+            candidate != nullptr && candidate->GetObjectNameString() == "run.dbr") {
+            pack = candidate;
+        }
+    }
+    ASSERT_NE(pack, nullptr);
+    pack->GetSound(0).resource->GetData(true);
+    character->PlayAbsorbFx(6); // outside an attack
+    Render(32);
+    EXPECT_FALSE(pack->IsPlaying());
+
+    character->EnableAbsorbFx();
+    character->PlayAbsorbFx(6);
+    Render(32);
+    EXPECT_TRUE(pack->IsPlaying());
+    pack->StopAll();
+    character->PlayAbsorbFx(6); // a second fire hit of the same attack
+    character->PlayAbsorbFx(7); // no poison absorb effect
+    Render(32);
+    EXPECT_FALSE(pack->IsPlaying());
+    character->DisableAbsorbFx();
+    character->EnableAbsorbFx(); // the next attack
+    character->PlayAbsorbFx(6);
     Render(32);
     EXPECT_TRUE(pack->IsPlaying());
 }

@@ -16,6 +16,7 @@
 #include "Game/Characters/AttackerRing.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/SoundObject.h"
 
 #include <algorithm>
@@ -75,6 +76,23 @@ constexpr std::array<AnimationSoundKey, 17> kAnimationSoundKeys{{
     {"voiceSound1", "voiceSound1Chance"},
     {"voiceSound2", "voiceSound2Chance"},
     {"voiceSound3", "voiceSound3Chance"},
+}};
+
+struct AbsorbKey {
+    int32_t kind;
+    const char* effectKey;
+    const char* soundKey;
+};
+
+constexpr std::array<AbsorbKey, 8> kAbsorbKeys{{
+    {5, "absColdFx", "absColdFxSound"},
+    {6, "absFireFx", "absFireFxSound"},
+    {7, "absPoisonFx", "absPoisonFxSound"},
+    {8, "absLightningFx", "absLightningFxSound"},
+    {9, "absLifeFx", "absLifeFxSound"},
+    {10, "absManaBurnFx", "absManaBurnFxSound"},
+    {11, "absDisruptionFx", "absDisruptionFxSound"},
+    {12, "absPercentCurrentLifeFx", "absPercentCurrentLifeFxSound"},
 }};
 
 } // namespace
@@ -249,10 +267,29 @@ void Character::Load(const LoadTable& record) {
 }
 
 void Character::LoadEffectPacks() {
-    // TODO(wiring): GameEngine, CharFxPak: load the sixteen damage packs and the two buff packs
-    // from the GameEngine record's arrays at GetPathingSizeIndex, store the absorb effects of
-    // kinds 5 to 12 with their sound packs, then give every pack this character as owner and
-    // attach it. Without a GameEngine they stay empty.
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    const LoadTable& constants = gGameEngine->GetGameEngineTable();
+    const auto size = static_cast<uint32_t>(GetPathingSizeIndex());
+    // TODO(wiring): CharFxPak: load the sixteen damage packs and the two buff packs from their
+    // arrays at the same index, then give every pack this character as owner and attach it.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (const AbsorbKey& entry : kAbsorbKeys) {
+        AbsorbEffect absorb;
+        absorb.effectName = constants.GetStringAt(entry.effectKey, size, "");
+        const std::string sound = constants.GetString(entry.soundKey, "");
+        if (!sound.empty()) {
+            if (Object* object = objects.CreateObjectFromFile(sound)) {
+                if (object->IsA<SoundPak>()) {
+                    absorb.soundId = object->GetObjectId();
+                } else {
+                    objects.DestroyObject(object, __FILE__, __LINE__);
+                }
+            }
+        }
+        absorbEffects_[entry.kind] = std::move(absorb);
+    }
 }
 
 void Character::InitialUpdate() {
