@@ -150,15 +150,15 @@ protected:
     float GetReductionPercent(Character* character, int32_t which) const;
     /// Appends the store lists that Armor and Weapon order.
     struct StoreLines {
-        std::vector<DescriptionLine> damage[3];
-        std::vector<DescriptionLine> retaliation[3];
-        std::vector<DescriptionLine> defense[2];
-        std::vector<DescriptionLine> character[2];
-        std::vector<DescriptionLine> skill;
+        DescriptionLines damage[3];
+        DescriptionLines retaliation[3];
+        DescriptionLines defense[2];
+        DescriptionLines character[2];
+        DescriptionLines skill;
     };
     void DescribeStores(StoreLines& out) const;
     /// Adds the lines with the text style.
-    static void AppendStyled(const std::vector<DescriptionLine>& from, int32_t style, std::vector<DescriptionLine>& to);
+    static void AppendStyled(const DescriptionLines& from, int32_t style, std::vector<DescriptionLine>& to);
     static void AppendBlankLine(std::vector<DescriptionLine>& lines);
     /// Removes a last line of text style 0.
     static void DropTrailingBlank(std::vector<DescriptionLine>& lines);

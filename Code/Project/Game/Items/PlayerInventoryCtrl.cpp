@@ -1,0 +1,289 @@
+#include "Game/Items/PlayerInventoryCtrl.h"
+
+#include "Engine/Files/IOStream.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+int32_t ToCell(float position) {
+    return static_cast<int32_t>(std::floor(position / InventorySack::kCellSize + 0.5f));
+}
+
+} // namespace
+
+PlayerInventoryCtrl::PlayerInventoryCtrl() {
+    AddSack();
+    focusedSack_ = 0;
+}
+
+PlayerInventoryCtrl::~PlayerInventoryCtrl() = default;
+
+void PlayerInventoryCtrl::SetOwner(uint32_t ownerId, ControllerPlayer* controller) {
+    ownerId_ = ownerId;
+    controller_ = controller;
+}
+
+void PlayerInventoryCtrl::GetSackPixelSize(size_t index, int32_t& width, int32_t& height) {
+    // Without game rules, or when the record gives no size, a sack is 0 by 0 and takes nothing.
+    width = 0;
+    height = 0;
+    if (gGameEngine != nullptr) {
+        const std::array<float, 2>& size = gGameEngine->GetSackDimensions(index != 0);
+        width = static_cast<int32_t>(size[0]);
+        height = static_cast<int32_t>(size[1]);
+    }
+}
+
+bool PlayerInventoryCtrl::AddSack() {
+    if (sacks_.size() >= kMaxSacks) {
+        return false;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    GetSackPixelSize(sacks_.size(), width, height);
+    auto sack = std::make_unique<InventorySack>();
+    sack->SetSize(width, height, SackPlacement::ColumnByColumn);
+    sacks_.push_back(std::move(sack));
+    if (sacks_.size() == 2) {
+        selectedSack_ = 1;
+    }
+    return true;
+}
+
+int32_t PlayerInventoryCtrl::ClampSackIndex(int32_t index) const {
+    const auto count = static_cast<uint32_t>(sacks_.size());
+    return static_cast<uint32_t>(index) < count ? index : static_cast<int32_t>(count) - 1;
+}
+
+void PlayerInventoryCtrl::SetFocusedSack(int32_t index) {
+    focusedSack_ = ClampSackIndex(index);
+}
+
+void PlayerInventoryCtrl::SetSelectedSack(int32_t index) {
+    selectedSack_ = ClampSackIndex(index);
+}
+
+InventorySack* PlayerInventoryCtrl::GetSack(int32_t sackIndex) {
+    const int32_t index = sackIndex == -1 ? focusedSack_ : sackIndex;
+    return index >= 0 && static_cast<size_t>(index) < sacks_.size() ? sacks_[static_cast<size_t>(index)].get()
+                                                                    : nullptr;
+}
+
+const InventorySack* PlayerInventoryCtrl::GetSack(int32_t sackIndex) const {
+    return const_cast<PlayerInventoryCtrl*>(this)->GetSack(sackIndex);
+}
+
+bool PlayerInventoryCtrl::TryAddToSack(size_t index, Item& item) {
+    if (!sacks_[index]->AddItem(item, true)) {
+        return false;
+    }
+    // TODO(wiring): PotionGroup: a potion joins or founds its potion group here.
+    return true;
+}
+
+bool PlayerInventoryCtrl::AddItem(uint32_t itemId, bool anySack) {
+    // TODO(wiring): OneShot: sacks, gold and instant rewards are used at once through
+    // ControllerPlayer::UseItem (a sack item beyond the fourth sack is removed through
+    // ControllerCharacter::RemoveItem), and a potion is first offered to the stacks of its group.
+    Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    if (item == nullptr) {
+        return false;
+    }
+    if (TryAddToSack(0, *item)) {
+        selectedSack_ = 0;
+        return true;
+    }
+    if (!anySack) {
+        return false;
+    }
+    const auto selected = static_cast<size_t>(selectedSack_);
+    if (selected < sacks_.size() && TryAddToSack(selected, *item)) {
+        return true;
+    }
+    for (size_t index = 0; index < sacks_.size(); ++index) {
+        if (index != selected && TryAddToSack(index, *item)) {
+            selectedSack_ = static_cast<int32_t>(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayerInventoryCtrl::AddItemAt(const Vec2& scale, uint32_t itemId, int32_t sackIndex, float x, float y) {
+    Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    InventorySack* sack = GetSack(sackIndex);
+    if (item == nullptr || sack == nullptr) {
+        return false;
+    }
+    // TODO(wiring): PotionGroup: a potion joins or founds its potion group first.
+    return sack->AddItemAt({x, y}, scale, *item, false);
+}
+
+bool PlayerInventoryCtrl::AddItemAtWithStack(const Vec2& scale, uint32_t itemId,
+                                             const std::vector<uint32_t>& stackedIds, int32_t sackIndex, float x,
+                                             float y) {
+    // TODO(wiring): PotionStack: when the item is a potion, each stacked id is pushed onto the
+    // stack it heads.
+    return AddItemAt(scale, itemId, sackIndex, x, y);
+}
+
+bool PlayerInventoryCtrl::RemoveItem(uint32_t itemId, std::vector<uint32_t>& stackedIds) {
+    for (const std::unique_ptr<InventorySack>& sack : sacks_) {
+        if (sack->RemoveItem(itemId)) {
+            // TODO(wiring): PotionGroup: a potion's stack leaves its group and the ids stacked
+            // on it are appended to stackedIds.
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayerInventoryCtrl::CanFit(Item& item) const {
+    for (const std::unique_ptr<InventorySack>& sack : sacks_) {
+        if (sack->CanFit(item)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayerInventoryCtrl::CanFitAnywhere(uint32_t itemId) const {
+    Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    return item != nullptr && CanFit(*item);
+}
+
+uint32_t PlayerInventoryCtrl::FindItemAt(int32_t sackIndex, float x, float y, float scaleX, float scaleY) const {
+    const InventorySack* sack = GetSack(sackIndex);
+    return sack != nullptr ? sack->FindItemAt(x, y, scaleX, scaleY) : 0;
+}
+
+bool PlayerInventoryCtrl::GetDropOverlaps(const Vec2& scale, uint32_t itemId, std::vector<uint32_t>& overlaps,
+                                          SackRect& out, int32_t sackIndex, float x, float y) const {
+    Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    const InventorySack* sack = GetSack(sackIndex);
+    if (item == nullptr || sack == nullptr) {
+        return true;
+    }
+    sack->GetDropRectangle({x, y}, scale, *item, overlaps, out);
+    return !overlaps.empty();
+}
+
+std::pair<float, float> PlayerInventoryCtrl::SnapDropPosition(const Vec2& scale, Item& item, int32_t sackIndex, float x,
+                                                              float y) const {
+    const InventorySack* sack = GetSack(sackIndex);
+    return sack != nullptr ? sack->SnapDropPosition({x, y}, scale, item) : std::make_pair(0.0f, 0.0f);
+}
+
+const std::map<uint32_t, SackRect>* PlayerInventoryCtrl::GetSackPlacements(int32_t sackIndex) const {
+    const InventorySack* sack = GetSack(sackIndex);
+    return sack != nullptr ? &sack->GetPlacements() : nullptr;
+}
+
+bool PlayerInventoryCtrl::GetSackMarker(int32_t sackIndex) const {
+    const InventorySack* sack = GetSack(sackIndex);
+    return sack != nullptr && sack->GetMarker();
+}
+
+void PlayerInventoryCtrl::SetSackMarker(bool value, int32_t sackIndex) {
+    if (InventorySack* sack = GetSack(sackIndex)) {
+        sack->SetMarker(value);
+    }
+}
+
+void PlayerInventoryCtrl::UseItem(uint32_t itemId) {
+    std::vector<uint32_t> stacked;
+    RemoveItem(itemId, stacked);
+    // TODO(wiring): ControllerPlayer: a potion is used through PlayerInventoryCtrl::UsePotionGroup
+    // with its record name; any other item through ControllerPlayer::UseItem (id, 1).
+}
+
+void PlayerInventoryCtrl::Stream(IOStream& stream) {
+    stream.BeginBlock();
+    bool gridCoordinates = stream.IsReading() ? false : true;
+    stream.StreamBool("itemPositionsSavedAsGridCoords", gridCoordinates);
+    auto sackCount = static_cast<uint32_t>(sacks_.size());
+    stream.StreamUInt32("numberOfSacks", sackCount);
+    if (stream.IsReading()) {
+        // A save may name more sacks than a player can have; the blocks beyond the fourth are
+        // passed over below.
+        while (sacks_.size() < sackCount && AddSack()) {
+        }
+    }
+    auto focused = static_cast<uint32_t>(focusedSack_);
+    auto selected = static_cast<uint32_t>(selectedSack_);
+    stream.StreamUInt32("currentlyFocusedSackNumber", focused);
+    stream.StreamUInt32("currentlySelectedSackNumber", selected);
+    if (stream.IsReading()) {
+        SetFocusedSack(static_cast<int32_t>(focused));
+        SetSelectedSack(static_cast<int32_t>(selected));
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t index = 0; index < sackCount; ++index) {
+        InventorySack* sack = index < sacks_.size() ? sacks_[index].get() : nullptr;
+        stream.BeginBlock();
+        bool marker = sack != nullptr && sack->GetMarker();
+        stream.StreamBool("tempBool", marker);
+        if (!stream.IsReading()) {
+            auto size = static_cast<uint32_t>(sack->GetPlacements().size());
+            stream.StreamUInt32("size", size);
+            for (const auto& [id, rect] : sack->GetPlacements()) {
+                Item* item = objects.GetObject<Item>(id);
+                ItemReplicaInfo info;
+                if (item != nullptr) {
+                    item->GetReplicaInfo(info);
+                }
+                // Positions go out as whole cells.
+                int32_t pointX = rect.IsPlaced() ? ToCell(rect.x) : -1;
+                int32_t pointY = rect.IsPlaced() ? ToCell(rect.y) : -1;
+                stream.BeginBlock();
+                info.Stream(stream);
+                stream.StreamInt32("pointX", pointX);
+                stream.StreamInt32("pointY", pointY);
+                stream.EndBlock();
+                // TODO(wiring): PotionStack: the potions stacked on a potion follow it at once,
+                // each at (-1, -1), and are counted in "size".
+            }
+        } else {
+            uint32_t size = 0;
+            stream.StreamUInt32("size", size);
+            if (sack != nullptr) {
+                sack->SetMarker(marker);
+            }
+            for (uint32_t record = 0; sack != nullptr && record < size; ++record) {
+                ItemReplicaInfo info;
+                int32_t pointX = 0;
+                int32_t pointY = 0;
+                stream.BeginBlock();
+                info.Stream(stream);
+                stream.StreamInt32("pointX", pointX);
+                stream.StreamInt32("pointY", pointY);
+                stream.EndBlock();
+                Item* item = Item::CreateFromReplicaInfo(info);
+                if (item == nullptr) {
+                    continue;
+                }
+                // TODO(wiring): Character: the item's id goes to the owner's Inventory with flag 1
+                // (Character::GetInventory of the owner id).
+                if (pointX == -1 || pointY == -1) {
+                    // TODO(wiring): PotionStack: pushed onto the stack of the last potion placed
+                    // in this block.
+                    continue;
+                }
+                const Vec2 position = gridCoordinates ? Vec2{static_cast<float>(pointX) * InventorySack::kCellSize,
+                                                             static_cast<float>(pointY) * InventorySack::kCellSize}
+                                                      : Vec2{static_cast<float>(pointX), static_cast<float>(pointY)};
+                sack->AddItemAt(position, {1.0f, 1.0f}, *item, true);
+            }
+        }
+        stream.EndBlock();
+    }
+    stream.EndBlock();
+}
+
+} // namespace GAME
