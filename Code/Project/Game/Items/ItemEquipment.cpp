@@ -490,13 +490,10 @@ void ItemEquipment::DropTrailingBlank(std::vector<DescriptionLine>& lines) {
 }
 
 std::wstring ItemEquipment::FormatName(const char* magicalFormat, const char* commonFormat) const {
-    LocalizationManager& texts = LocalizationManager::Instance();
-    const auto text = [&](const std::string& tag) {
-        return tag.empty() ? std::wstring() : texts.Format("SimpleStringFormat", tag);
-    };
+    // The tags go in as they are; the format looks each one up (an empty tag shows nothing).
     const bool magical = !prefixNameTag_.empty() || !suffixNameTag_.empty();
-    return texts.Format(magical ? magicalFormat : commonFormat, text(itemNameTag_), text(itemQualityTag_),
-                        text(itemStyleTag_), text(prefixNameTag_), text(suffixNameTag_));
+    return LocalizationManager::Instance().Format(magical ? magicalFormat : commonFormat, itemNameTag_, itemQualityTag_,
+                                                  itemStyleTag_, prefixNameTag_, suffixNameTag_);
 }
 
 } // namespace GAME
