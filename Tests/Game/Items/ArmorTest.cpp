@@ -45,7 +45,7 @@ protected:
         info.baseName = record;
         info.suffixName = suffix;
         info.seed = 3;
-        Item* item = Item::CreateFromReplicaInfo(info);
+        Item* item = Track(Item::CreateFromReplicaInfo(info));
         return item != nullptr && item->IsA<T>() ? static_cast<T*>(item) : nullptr;
     }
 };

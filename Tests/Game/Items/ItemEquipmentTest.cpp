@@ -38,7 +38,7 @@ protected:
         info.baseName = "Records\\Item\\Band.dbr";
         info.prefixName = prefix;
         info.seed = seed;
-        Item* item = Item::CreateFromReplicaInfo(info);
+        Item* item = Track(Item::CreateFromReplicaInfo(info));
         return item != nullptr && item->IsA<ItemEquipment>() ? static_cast<ItemEquipment*>(item) : nullptr;
     }
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace GAME::Testing {
 
@@ -36,8 +37,14 @@ protected:
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
     }
 
+    /// Objects still registered at the end are destroyed, since the manager leaves them alone.
     void TearDown() override {
         ObjectManager& manager = ObjectManager::Instance();
+        for (uint32_t id : made_) {
+            if (Object* object = manager.GetObject(id)) {
+                manager.DestroyObject(object);
+            }
+        }
         manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
         manager.GetTableDepot().SetArchive(nullptr);
         ObjectManager::DeleteInstance();
@@ -50,6 +57,15 @@ protected:
             .Entry(kString, arz.Str("mesh"), {arz.Str("meshes/none.msh")});
     }
 
+    /// Destroyed at the end of the test unless gone before.
+    template <class T>
+    T* Track(T* object) {
+        if (object != nullptr) {
+            made_.push_back(object->GetObjectId());
+        }
+        return object;
+    }
+
     static void Define(std::initializer_list<const char*> lines) {
         for (const char* line : lines) {
             LocalizationManager::Instance().ParseLine(line, "test", LocalizationManager::Table::Main);
@@ -60,6 +76,7 @@ protected:
     ResourceLoader loader_;
     GraphicsEngine engine_;
     DatabaseArchive archive_;
+    std::vector<uint32_t> made_;
 };
 
 } // namespace GAME::Testing

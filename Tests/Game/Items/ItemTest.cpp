@@ -40,7 +40,7 @@ protected:
         info.prefixName = "Records/Item/Prefix.dbr";
         info.seed = 321;
         info.var1 = 4;
-        return Item::CreateFromReplicaInfo(info);
+        return Track(Item::CreateFromReplicaInfo(info));
     }
 };
 
@@ -101,7 +101,7 @@ TEST_F(ItemTest, ReplicaRecordKeepsTheItemsOwnIdAndName) {
 }
 
 TEST_F(ItemTest, AnItemMadeWithoutRecordGetsASeedOnce) {
-    Object* object = ObjectManager::Instance().CreateObjectFromFile("Records\\Item\\Pebble.dbr", 0, true);
+    Object* object = Track(ObjectManager::Instance().CreateObjectFromFile("Records\\Item\\Pebble.dbr", 0, true));
     ASSERT_NE(object, nullptr);
     auto* pebble = static_cast<Item*>(object);
     EXPECT_FALSE(pebble->IsReplicaInfoApplied());
