@@ -89,6 +89,42 @@ TEST(DesignerEquation, AlgebraRefusals) {
     }
 }
 
+// The float form has no identity operator, so a level holding a single operand is refused: a
+// formula wholly in brackets is such a level, however deep, while brackets beside an operator
+// are read. There are no functions: a name followed by a bracket is a name and then a lone level.
+TEST(DesignerEquation, ParenthesisedAlgebraForms) {
+    AlgebraContext context({{"x", 4.0f}, {"defensiveAbilityDV", 10.0f}});
+    const std::pair<const char*, float> accepted[] = {
+        {"(defensiveAbilityDV+40)*1", 50.0f},
+        {"0+(defensiveAbilityDV+40)", 50.0f},
+        {"(x+1)*(2+3)", 25.0f},
+        {"((x+1)*(x-1))+0", 15.0f},
+        {"(((x+1)*2)-1)*3", 27.0f},
+        {"x^(1/2)", 2.0f},
+        {"(x^0.5)*(x/8)", 1.0f},
+    };
+    for (const auto& [text, expected] : accepted) {
+        DesignerEquation_Algebra equation;
+        ASSERT_TRUE(equation.Parse(text, &context)) << text;
+        EXPECT_FLOAT_EQ(equation.Evaluate(), expected) << text;
+    }
+    const char* refused[] = {
+        "(defensiveAbilityDV+40)",
+        "((defensiveAbilityDV+40))",
+        "[x+40]",
+        "(x)+1",
+        "((x))",
+        "[(x+1)]*2",
+        "sqrt(x)",
+        "max(x,40)",
+        "x*sqrt(x)",
+    };
+    for (const char* text : refused) {
+        DesignerEquation_Algebra equation;
+        EXPECT_FALSE(equation.Parse(text, &context)) << text;
+    }
+}
+
 TEST(DesignerEquation, NumbersFitTheirBuffer) {
     AlgebraContext context({});
     DesignerEquation_Algebra equation;

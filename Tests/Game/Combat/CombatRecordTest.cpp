@@ -47,6 +47,21 @@ TEST(CombatRecordTest, AbilitiesAreSlowedButNeverNegative) {
     EXPECT_FLOAT_EQ(combat.GetOffensiveAbility(15.0f), 12.0f);
 }
 
+// A formula wholly in brackets is no formula to the parser; the record says so in the log and
+// the ability falls back to having no equation, while the same sum beside an operator is read.
+TEST(CombatRecordTest, AWhollyBracketedEquationIsReportedAndLeftAbsent) {
+    Testing::LogCapture log;
+    CombatRecord combat;
+    combat.Load(*Record("defensiveAbilityEquation,(defensiveAbilityDV+40),\n"
+                        "offensiveAbilityEquation,(offensiveAbilityDV+40)*1,\n"));
+    DurationDamageManager durations;
+    combat.SetOwner(nullptr, nullptr, &durations);
+    EXPECT_TRUE(log.Contains("-=- Combat Manager Equation load failure : defensiveAbilityEquation"));
+    EXPECT_FALSE(log.Contains("-=- Combat Manager Equation load failure : offensiveAbilityEquation"));
+    EXPECT_FLOAT_EQ(combat.GetDefensiveAbility(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(combat.GetOffensiveAbility(2.0f), 40.0f);
+}
+
 TEST(CombatRecordTest, VariablesReadTheOwnerAndUnknownNamesAreLeftAlone) {
     ExperienceLevelControl experience;
     experience.LoadFromRecord(*Record("charLevel,12,\n"));
