@@ -29,20 +29,22 @@ void AttributePak::ApplySkillAttributes(SkillAttributeAccumulator& accumulator, 
     skillAttributes_.Apply(accumulator, level);
 }
 
-void AttributePak::ApplyDamage(CombatAttributeAccumulator& /*accumulator*/, uint32_t /*level*/) const {
-    // TODO(wiring): DamageAttributeStore: the damage store's Apply (accumulator, level).
+void AttributePak::ApplyDamage(CombatAttributeAccumulator& accumulator, uint32_t level) const {
+    damageAttributes_.Apply(accumulator, level);
 }
 
-void AttributePak::ApplyDamageModifiers(CombatAttributeAccumulator& /*accumulator*/, uint32_t /*level*/) const {
-    // TODO(wiring): DamageAttributeStore: the damage store's ApplyModifier (accumulator, level).
+void AttributePak::ApplyDamageModifiers(CombatAttributeAccumulator& accumulator, uint32_t level) const {
+    damageAttributes_.ApplyModifier(accumulator, level);
 }
 
-void AttributePak::ApplyRetaliation(CombatAttributeAccumulator& /*accumulator*/, uint32_t /*level*/) const {
-    // TODO(wiring): DamageAttributeStore: the retaliation store's Apply, then its ApplyModifier.
+void AttributePak::ApplyRetaliation(CombatAttributeAccumulator& accumulator, uint32_t level) const {
+    // The retaliation's modifiers act only on the retaliation gathered in the same accumulator.
+    retaliationAttributes_.Apply(accumulator, level);
+    retaliationAttributes_.ApplyModifier(accumulator, level);
 }
 
-void AttributePak::ApplyDefense(CombatAttributeAccumulator& /*accumulator*/, uint32_t /*level*/) const {
-    // TODO(wiring): DefenseAttributeStore: the defence store's Apply (accumulator, level).
+void AttributePak::ApplyDefense(CombatAttributeAccumulator& accumulator, uint32_t level) const {
+    defenseAttributes_.Apply(accumulator, level);
 }
 
 void AttributePak::AddDescription(uint32_t level, int32_t textStyle, std::vector<DescriptionLine>& lines) const {

@@ -315,9 +315,8 @@ void CharacterBio::ApplyBioAttributes(CharacterStats& stats) const {
     bioStore_.Apply(stats, BioLevel());
 }
 
-void CharacterBio::ApplyDefenseAttributes(CombatAttributeAccumulator& /*accumulator*/) const {
-    // TODO(wiring): DefenseAttributeStore: Apply (accumulator, difficulty + 1) of the character's
-    // base resistances, once the defence stores roll into an attack.
+void CharacterBio::ApplyDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    defenseStore_.Apply(accumulator, BioLevel());
 }
 
 } // namespace GAME

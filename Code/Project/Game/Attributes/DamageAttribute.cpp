@@ -4,6 +4,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeCost.h"
 #include "Game/Attributes/DamageAttributeStore.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -142,6 +143,104 @@ void DamageAttribute::AddComparison(DescriptionLines& baseLines, DescriptionLine
     AppendTo(lines, std::move(text));
 }
 
+bool DamageAttribute::PassesChance(CombatAttributeAccumulator& accumulator, uint32_t level, bool chanceRolled,
+                                   float& chance) const {
+    chance = GetChance(level);
+    return chanceRolled || accumulator.RollChance(chance);
+}
+
+namespace {
+
+std::unique_ptr<CombatAttribute> MakeCombatAttribute(CombatAttributeClass made, int32_t type, float amount,
+                                                     float duration, float ratio) {
+    using C = CombatAttributeClass;
+    switch (made) {
+    case C::AbsDamage:
+        return std::make_unique<CombatAttributeAbsDamage>(type, amount);
+    case C::AbsDamageElemental:
+        return std::make_unique<CombatAttributeAbsDamageElemental>(type, amount);
+    case C::ReflexDamage:
+        return std::make_unique<CombatAttributeReflexDamage>(type, amount);
+    case C::DurDamage:
+        return std::make_unique<CombatAttributeDurDamage>(type, amount, duration);
+    case C::DurDamageElemental:
+        return std::make_unique<CombatAttributeDurDamageElemental>(type, amount, duration);
+    case C::DurFixedDamage:
+        return std::make_unique<CombatAttributeDurFixedDamage>(type, amount, duration);
+    case C::AbsDamageMod:
+        return std::make_unique<CombatAttributeAbsDamageMod>(type, amount);
+    case C::DurDamageMod:
+        return std::make_unique<CombatAttributeDurDamageMod>(type, amount, duration);
+    case C::AbsDamage_Disruption:
+        return std::make_unique<CombatAttributeAbsDamage_Disruption>(type, amount);
+    case C::AbsDamage_PercentLife:
+        return std::make_unique<CombatAttributeAbsDamage_PercentLife>(type, amount);
+    case C::AbsDamage_LifeLeech:
+        return std::make_unique<CombatAttributeAbsDamage_LifeLeech>(type, amount);
+    case C::AbsDamage_ManaBurn:
+        return std::make_unique<CombatAttributeAbsDamage_ManaBurn>(type, amount, ratio);
+    case C::InfluenceDamage_Taunt:
+        return std::make_unique<CombatAttributeInfluenceDamage_Taunt>(type, amount);
+    case C::InfluenceDamage_Convert:
+        return std::make_unique<CombatAttributeInfluenceDamage_Convert>(type, amount);
+    case C::InfluenceDamage_Fear:
+        return std::make_unique<CombatAttributeInfluenceDamage_Fear>(type, amount);
+    case C::InfluenceDamage_Confusion:
+        return std::make_unique<CombatAttributeInfluenceDamage_Confusion>(type, amount);
+    case C::Damage_BasePhysical:
+        return std::make_unique<CombatAttributeDamage_BasePhysical>(type, false, amount, ratio);
+    case C::Damage_BonusPhysical:
+        return std::make_unique<CombatAttributeDamage_BonusPhysical>(type, amount);
+    }
+    return nullptr;
+}
+
+// The nearest single-precision value to a third: elemental damage is shared out in three.
+constexpr float kOneThird = 0.33333334f;
+
+} // namespace
+
+void DamageAttribute::AddMade(CombatAttributeAccumulator& accumulator, float value, float factor, float duration,
+                              float ratio) const {
+    const float amount = factor * value;
+    const DamageKindRow& kind = GetKind();
+    const bool modifier =
+        kind.makes == CombatAttributeClass::AbsDamageMod || kind.makes == CombatAttributeClass::DurDamageMod;
+    auto add = [&](int32_t type, float value) {
+        auto made = MakeCombatAttribute(kind.makes, type, value, duration, ratio);
+        if (modifier) {
+            accumulator.AddModifier(std::move(made));
+        } else {
+            accumulator.AddAttribute(std::move(made));
+        }
+    };
+    constexpr int32_t kElements[] = {static_cast<int32_t>(CombatType::Cold), static_cast<int32_t>(CombatType::Fire),
+                                     static_cast<int32_t>(CombatType::Lightning)};
+    constexpr int32_t kSpeeds[] = {static_cast<int32_t>(CombatType::AttackSpeed),
+                                   static_cast<int32_t>(CombatType::SpellCastSpeed),
+                                   static_cast<int32_t>(CombatType::RunSpeed)};
+    switch (kind.fanOut) {
+    case CombatFanOut::None:
+        add(static_cast<int32_t>(kind.type), amount);
+        break;
+    case CombatFanOut::ElementalThird:
+        for (const int32_t type : kElements) {
+            add(type, value * kOneThird * factor);
+        }
+        break;
+    case CombatFanOut::Elemental:
+        for (const int32_t type : kElements) {
+            add(type, amount);
+        }
+        break;
+    case CombatFanOut::Speeds:
+        for (const int32_t type : kSpeeds) {
+            add(type, amount);
+        }
+        break;
+    }
+}
+
 std::unique_ptr<DamageAttribute> CreateDamageAttribute(const DamageKindRow& kind) {
     switch (kind.Family()) {
     case DamageFamily::Abs:
@@ -189,6 +288,16 @@ bool DamageAttributeAbs::Load(const LoadTable& record) {
     }
     ChooseGroup(record);
     return true;
+}
+
+void DamageAttributeAbs::Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+                               bool chanceRolled) const {
+    float chance = 0.0f;
+    if (!PassesChance(accumulator, level, chanceRolled, chance)) {
+        return;
+    }
+    const float value = random.RandomFloat(GetMin(level), GetMax(level));
+    AddMade(accumulator, value, accumulator.ChanceFactor(chance));
 }
 
 void DamageAttributeAbs::AppendNumbers(std::wstring& text, float min, float max) const {
@@ -248,6 +357,16 @@ bool DamageAttributeAbs_ManaBurn::Load(const LoadTable& record) {
     return DamageAttributeAbs::Load(record);
 }
 
+void DamageAttributeAbs_ManaBurn::Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+                                        bool chanceRolled) const {
+    float chance = 0.0f;
+    if (!PassesChance(accumulator, level, chanceRolled, chance)) {
+        return;
+    }
+    const float value = random.RandomFloat(GetMin(level), GetMax(level));
+    AddMade(accumulator, value, accumulator.ChanceFactor(chance), 0.0f, GetDamageRatio(level));
+}
+
 void DamageAttributeAbs_ManaBurn::Describe(std::wstring& text, uint32_t level) const {
     DamageAttributeAbs::Describe(text, level);
     const float ratio = GetDamageRatio(level);
@@ -273,6 +392,15 @@ bool DamageAttributeAbsMod::Load(const LoadTable& record) {
     }
     ChooseGroup(record);
     return true;
+}
+
+void DamageAttributeAbsMod::ApplyModifier(CombatAttributeAccumulator& accumulator, uint32_t level,
+                                          RandomUniform& /*random*/, bool chanceRolled) const {
+    float chance = 0.0f;
+    if (!PassesChance(accumulator, level, chanceRolled, chance)) {
+        return;
+    }
+    AddMade(accumulator, GetModifier(level), accumulator.ChanceFactor(chance));
 }
 
 void DamageAttributeAbsMod::Describe(std::wstring& text, uint32_t level) const {
@@ -322,6 +450,16 @@ bool DamageAttributeDurMod::Load(const LoadTable& record) {
     }
     ChooseGroup(record);
     return true;
+}
+
+void DamageAttributeDurMod::ApplyModifier(CombatAttributeAccumulator& accumulator, uint32_t level,
+                                          RandomUniform& /*random*/, bool chanceRolled) const {
+    float chance = 0.0f;
+    if (!PassesChance(accumulator, level, chanceRolled, chance)) {
+        return;
+    }
+    // The duration modifier is not weighted by the chance.
+    AddMade(accumulator, GetModifier(level), accumulator.ChanceFactor(chance), GetDurationModifier(level));
 }
 
 void DamageAttributeDurMod::Describe(std::wstring& text, uint32_t level) const {
@@ -389,6 +527,19 @@ bool DamageAttributeDur::Load(const LoadTable& record) {
     }
     ChooseGroup(record);
     return true;
+}
+
+void DamageAttributeDur::Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+                               bool chanceRolled) const {
+    float chance = 0.0f;
+    if (!PassesChance(accumulator, level, chanceRolled, chance)) {
+        return;
+    }
+    const float value = random.RandomFloat(GetMin(level), GetMax(level));
+    const float factor = accumulator.ChanceFactor(chance);
+    // One duration draw, whatever the fan-out; the duration is not weighted by the chance.
+    const float duration = random.RandomFloat(GetDurationMin(level), GetDurationMax(level));
+    AddMade(accumulator, value, factor, duration);
 }
 
 void DamageAttributeDur::BuildLine(std::wstring& text, uint32_t level) const {
@@ -473,6 +624,14 @@ bool DamageAttribute_BasePhysical::Load(const LoadTable& record) {
     return true;
 }
 
+void DamageAttribute_BasePhysical::Apply(CombatAttributeAccumulator& accumulator, uint32_t /*level*/,
+                                         RandomUniform& random, bool /*chanceRolled*/) const {
+    // A weapon's base damage has no chance and no level.
+    const float value = random.RandomFloat(GetMin(), GetMax());
+    accumulator.AddAttribute(std::make_unique<CombatAttributeDamage_BasePhysical>(static_cast<int32_t>(GetType()), true,
+                                                                                  value, GetPierceRatio()));
+}
+
 void DamageAttribute_BasePhysical::Describe(std::wstring& text, uint32_t /*level*/) const {
     if (!(min_ > 0.0f || range_ > 0.0f)) {
         return;
@@ -523,6 +682,16 @@ bool DamageAttribute_Physical::Load(const LoadTable& record) {
     }
     ChooseGroup(record);
     return true;
+}
+
+void DamageAttribute_Physical::Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+                                     bool chanceRolled) const {
+    float chance = 0.0f;
+    if (!PassesChance(accumulator, level, chanceRolled, chance)) {
+        return;
+    }
+    const float value = random.RandomFloat(GetMin(level), GetMax(level));
+    AddMade(accumulator, value, accumulator.ChanceFactor(chance), 0.0f, GetPierceRatio(level));
 }
 
 float DamageAttribute_Physical::GetMax(uint32_t level) const {

@@ -17,6 +17,7 @@
 
 namespace GAME {
 
+class CombatAttributeAccumulator;
 class DamageAttributeStore;
 class LoadTable;
 class RandomUniform;
@@ -63,10 +64,15 @@ public:
     /// The line of the other level appended to `text`, or nothing when no shown value differs.
     virtual void DescribeComparison(std::wstring& text, uint32_t level, uint32_t otherLevel) const = 0;
 
-    // TODO(wiring): CombatAttributeAccumulator: Apply (accumulator, level, random, chance rolled)
-    // and ApplyModifier (the same) roll the chance with the accumulator's RollChance unless a
-    // group rolled it, draw the value between GetMin and GetMax, multiply by ChanceFactor and add
-    // the row's `makes` class (fanned out as `fanOut` says) with AddAttribute or AddModifier.
+    /// The damage pass of one attack: unless a group rolled the chance already, the accumulator
+    /// rolls it; on success the value is drawn from `random`, weighted by the accumulator's
+    /// ChanceFactor, and the kind's combat attribute (fanned out as its row says) is added with
+    /// AddAttribute. The modifier families add nothing here.
+    virtual void Apply(CombatAttributeAccumulator& /*accumulator*/, uint32_t /*level*/, RandomUniform& /*random*/,
+                       bool /*chanceRolled*/) const {}
+    /// The modifier pass: only the modifier families add anything, with AddModifier.
+    virtual void ApplyModifier(CombatAttributeAccumulator& /*accumulator*/, uint32_t /*level*/,
+                               RandomUniform& /*random*/, bool /*chanceRolled*/) const {}
 
     /// Raises the family's values by a percentage (negative lowers them); 0 changes nothing.
     virtual void ScaleValues(float percent) = 0;
@@ -90,6 +96,13 @@ protected:
     void AppendPrefix(std::wstring& text, float chance) const;
     /// c * 0.01 when the level-1 chance c is above 0, else 1: worth is weighted by the chance.
     float CostWeight() const;
+    /// The chance step of Apply: false when the chance was not rolled yet and the roll fails;
+    /// otherwise the chance at the level is written out for ChanceFactor.
+    bool PassesChance(CombatAttributeAccumulator& accumulator, uint32_t level, bool chanceRolled, float& chance) const;
+    /// Adds the combat attribute (or attributes) the kind's row makes of a drawn value weighted
+    /// by the chance factor; the duration and the ratio go to the classes that take them.
+    void AddMade(CombatAttributeAccumulator& accumulator, float value, float factor, float duration = 0.0f,
+                 float ratio = 0.0f) const;
     /// Percent capped for jitter, or 0 when nothing is to be jittered.
     static float JitterPercent(const RandomUniform* random, float percent);
 
@@ -108,6 +121,8 @@ public:
     explicit DamageAttributeAbs(const DamageKindRow& kind);
 
     bool Load(const LoadTable& record) override;
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+               bool chanceRolled) const override;
     void Describe(std::wstring& text, uint32_t level) const override;
     void DescribeComparison(std::wstring& text, uint32_t level, uint32_t otherLevel) const override;
     void ScaleValues(float percent) override;
@@ -136,6 +151,8 @@ public:
     using DamageAttributeAbs::DamageAttributeAbs;
 
     bool Load(const LoadTable& record) override;
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+               bool chanceRolled) const override;
     void Describe(std::wstring& text, uint32_t level) const override;
     void DescribeComparison(std::wstring& text, uint32_t level, uint32_t otherLevel) const override;
 
@@ -152,6 +169,8 @@ public:
     using DamageAttribute::DamageAttribute;
 
     bool Load(const LoadTable& record) override;
+    void ApplyModifier(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+                       bool chanceRolled) const override;
     void Describe(std::wstring& text, uint32_t level) const override;
     void DescribeComparison(std::wstring& text, uint32_t level, uint32_t otherLevel) const override;
     void ScaleValues(float percent) override;
@@ -171,6 +190,8 @@ public:
     using DamageAttribute::DamageAttribute;
 
     bool Load(const LoadTable& record) override;
+    void ApplyModifier(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+                       bool chanceRolled) const override;
     void Describe(std::wstring& text, uint32_t level) const override;
     void DescribeComparison(std::wstring& text, uint32_t level, uint32_t otherLevel) const override;
     void ScaleValues(float percent) override;
@@ -195,6 +216,8 @@ public:
     using DamageAttribute::DamageAttribute;
 
     bool Load(const LoadTable& record) override;
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+               bool chanceRolled) const override;
     void Describe(std::wstring& text, uint32_t level) const override;
     void DescribeComparison(std::wstring& text, uint32_t level, uint32_t otherLevel) const override;
     void ScaleValues(float percent) override;
@@ -228,6 +251,8 @@ public:
 
     float GetChance(uint32_t /*level*/) const override { return 0.0f; }
     bool Load(const LoadTable& record) override;
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+               bool chanceRolled) const override;
     void AddDescription(DescriptionLines& baseLines, DescriptionLines& modifierLines, DescriptionLines& bonusLines,
                         uint32_t level) const override;
     void AddComparison(DescriptionLines& /*baseLines*/, DescriptionLines& /*modifierLines*/,
@@ -254,6 +279,8 @@ public:
     using DamageAttribute::DamageAttribute;
 
     bool Load(const LoadTable& record) override;
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+               bool chanceRolled) const override;
     void AddDescription(DescriptionLines& baseLines, DescriptionLines& modifierLines, DescriptionLines& bonusLines,
                         uint32_t level) const override;
     void AddComparison(DescriptionLines& baseLines, DescriptionLines& modifierLines, DescriptionLines& bonusLines,

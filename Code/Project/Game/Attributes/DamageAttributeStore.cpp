@@ -4,6 +4,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeCost.h"
 #include "Game/Attributes/DamageKinds.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
 
 namespace GAME {
 
@@ -86,6 +87,49 @@ const DamageAttribute* DamageAttributeStore::PickGlobalOne(uint32_t level, float
         }
     }
     return nullptr;
+}
+
+void DamageAttributeStore::RunPass(CombatAttributeAccumulator& accumulator, uint32_t level, bool modifierPass) const {
+    RandomUniform& random = accumulator.GetRandom();
+    auto pass = [&](const DamageAttribute& attribute, bool chanceRolled) {
+        if (modifierPass) {
+            attribute.ApplyModifier(accumulator, level, random, chanceRolled);
+        } else {
+            attribute.Apply(accumulator, level, random, chanceRolled);
+        }
+    };
+    for (const auto& attribute : alwaysList_) {
+        pass(*attribute, false);
+    }
+    if (level == 0) {
+        return;
+    }
+    const float chance = GetGroupChance(level);
+    if (!(chance > 0.0f)) {
+        return;
+    }
+    const float roll = random.RandomFloat(0.0f, 100.0f);
+    if (chance < roll) {
+        return;
+    }
+    for (const auto& attribute : globalAllList_) {
+        pass(*attribute, true);
+    }
+    if (globalOneList_.empty()) {
+        return;
+    }
+    const float pick = random.RandomFloat(0.0f, GlobalOneTotal(level));
+    if (const DamageAttribute* chosen = PickGlobalOne(level, pick)) {
+        pass(*chosen, true);
+    }
+}
+
+void DamageAttributeStore::Apply(CombatAttributeAccumulator& accumulator, uint32_t level) const {
+    RunPass(accumulator, level, false);
+}
+
+void DamageAttributeStore::ApplyModifier(CombatAttributeAccumulator& accumulator, uint32_t level) const {
+    RunPass(accumulator, level, true);
 }
 
 void DamageAttributeStore::DescribeGroup(const AttributeList& group, const char* plainTag, const char* percentTag,

@@ -16,6 +16,7 @@
 
 namespace GAME {
 
+class CombatAttributeAccumulator;
 class LoadTable;
 class RandomUniform;
 struct CostInfo_DamageAttributes;
@@ -45,11 +46,13 @@ public:
     /// Files an attribute in the list its Load chose.
     void Add(std::unique_ptr<DamageAttribute> attribute);
 
-    // TODO(wiring): CombatAttributeAccumulator: Apply (accumulator, level), the damage pass, and
-    // ApplyModifier (accumulator, level), the modifier pass: the always list rolls its own
-    // chances; from level 1 on, a draw RandomFloat(0, 100) of the accumulator's generator not
-    // above GetGroupChance fires the global-all group with the chance rolled, then the member of
-    // the global-one group that PickGlobalOne names for a draw RandomFloat(0, total chance).
+    /// The damage pass of one attack: the always list rolls its own chances; from level 1 on, a
+    /// draw RandomFloat(0, 100) of the accumulator's generator not above the group chance fires
+    /// the whole global-all group, then the member of the global-one group that a draw
+    /// RandomFloat(0, total chance) picks, both with their chances taken as rolled.
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level) const;
+    /// The modifier pass: the same walk with the attributes' ApplyModifier and draws of its own.
+    void ApplyModifier(CombatAttributeAccumulator& accumulator, uint32_t level) const;
 
     /// Raises every attribute's values by the percentage.
     void ScaleValues(float percent);
@@ -91,6 +94,8 @@ protected:
     void LoadKind(const DamageKindRow& kind, const LoadTable& record, float jitterPercent);
 
 private:
+    /// One pass of Apply or ApplyModifier.
+    void RunPass(CombatAttributeAccumulator& accumulator, uint32_t level, bool modifierPass) const;
     void DescribeGroup(const AttributeList& group, const char* plainTag, const char* percentTag, float chance,
                        DescriptionLines& modifierLines, uint32_t level, uint32_t otherLevel, bool comparison) const;
 

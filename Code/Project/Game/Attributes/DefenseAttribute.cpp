@@ -4,6 +4,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/AttributeCost.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -39,6 +40,43 @@ bool DefenseAttribute_Typical::Load(const LoadTable& record, bool keepEmpty) {
         values_.push_back(0.0f);
     }
     return true;
+}
+
+void DefenseAttribute_Typical::Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& /*random*/,
+                                     bool chanceRolled) const {
+    const float chance = GetChance(level);
+    if (!chanceRolled && !accumulator.RollChance(chance)) {
+        return;
+    }
+    const float amount = accumulator.ChanceFactor(chance) * GetValue(level);
+    const int32_t type = static_cast<int32_t>(GetType());
+    if (kind_->special == DefenseSpecial::ElementalResistance) {
+        // The full amount each; there is no elemental group entry.
+        for (const CombatType element : {CombatType::Cold, CombatType::Fire, CombatType::Lightning}) {
+            accumulator.AddDefense(std::make_unique<CombatAttributeAbsDefense>(static_cast<int32_t>(element), amount));
+        }
+        return;
+    }
+    switch (kind_->variant) {
+    case DefenseVariant::Abs:
+        accumulator.AddDefense(std::make_unique<CombatAttributeAbsDefense>(type, amount));
+        break;
+    case DefenseVariant::AbsRestricted:
+        accumulator.AddDefense(std::make_unique<CombatAttributeAbsDefenseRestricted>(type, amount));
+        break;
+    case DefenseVariant::Dur:
+        accumulator.AddDefense(std::make_unique<CombatAttributeDurDefense>(type, amount));
+        break;
+    case DefenseVariant::AbsMod:
+        accumulator.AddDefenseModifier(std::make_unique<CombatAttributeAbsDefenseMod>(type, amount));
+        break;
+    case DefenseVariant::DurMod:
+        accumulator.AddDefenseModifier(std::make_unique<CombatAttributeDurDefenseMod>(type, amount));
+        break;
+    case DefenseVariant::Misc:
+        accumulator.AddDefense(std::make_unique<CombatAttributeDefenseMisc>(type, amount));
+        break;
+    }
 }
 
 std::wstring DefenseAttribute_Typical::BuildLine(float chance, float value) const {
@@ -127,6 +165,15 @@ bool DefenseAttribute_BaseProtectionAbsorption::Load(const LoadTable& record, bo
     }
     record.GetFloatArray("defensiveProtection", protection_);
     return true;
+}
+
+void DefenseAttribute_BaseProtectionAbsorption::Apply(CombatAttributeAccumulator& accumulator, uint32_t level,
+                                                      RandomUniform& /*random*/, bool /*chanceRolled*/) const {
+    const float total = GetTotalProtection(level);
+    if (total > 0.0f && absorption_ > 0.0f) {
+        accumulator.AddDefense(
+            std::make_unique<CombatAttributeDefense_AbsorptionProtection>(region_, absorption_, total));
+    }
 }
 
 bool DefenseAttribute_BaseProtectionAbsorption::LoadWithBonuses(const LoadTable& record, const LoadTable* prefixRecord,

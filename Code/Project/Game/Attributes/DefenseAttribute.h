@@ -16,6 +16,7 @@
 
 namespace GAME {
 
+class CombatAttributeAccumulator;
 class DefenseAttributeStore;
 class LoadTable;
 class RandomUniform;
@@ -36,12 +37,10 @@ public:
     virtual void AddComparison(uint32_t level, uint32_t otherLevel, DescriptionLines& baseLines,
                                DescriptionLines& bonusLines) const = 0;
 
-    // TODO(wiring): CombatAttributeAccumulator: Apply (accumulator, level, random, chance rolled)
-    // rolls the chance with RollChance, multiplies the level's value by ChanceFactor and adds the
-    // variant's combat attribute with AddDefense or AddDefenseModifier (Abs: the absolute defence,
-    // AbsRestricted: the restricted one, Dur: the duration defence, AbsMod and DurMod: the defence
-    // modifiers, Misc: the unmerged defence entry, ElementalResistance: three absolute defences of
-    // cold, fire and lightning with the full amount each).
+    /// Adds the attribute's defence at a level to an attack's accumulator. Defences draw nothing
+    /// from `random`; the stores always pass the chance as not rolled yet.
+    virtual void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+                       bool chanceRolled) const = 0;
 
     virtual void ScaleValues(float percent) = 0;
     virtual void JitterValues(RandomUniform* random, float percent) = 0;
@@ -63,6 +62,10 @@ public:
     void AddDescription(uint32_t level, DescriptionLines& baseLines, DescriptionLines& bonusLines) const override;
     void AddComparison(uint32_t level, uint32_t otherLevel, DescriptionLines& baseLines,
                        DescriptionLines& bonusLines) const override;
+    /// Rolls the chance unless it was rolled; the level's value weighted by the chance factor
+    /// becomes the variant's combat attribute, of amount 0 as well.
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+               bool chanceRolled) const override;
     void ScaleValues(float percent) override;
     void JitterValues(RandomUniform* random, float percent) override;
     void AddCost(CostInfo_DefenseAttributes& cost) const override;
@@ -94,6 +97,10 @@ public:
     void AddDescription(uint32_t level, DescriptionLines& baseLines, DescriptionLines& bonusLines) const override;
     void AddComparison(uint32_t /*level*/, uint32_t /*otherLevel*/, DescriptionLines& /*baseLines*/,
                        DescriptionLines& /*bonusLines*/) const override {}
+    /// One protection entry of the region when the total protection and the absorption are
+    /// both above 0; no chance, no factor.
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level, RandomUniform& random,
+               bool chanceRolled) const override;
     /// Scales the protection list only.
     void ScaleValues(float percent) override;
     /// Jitters the prefix and suffix protections only.

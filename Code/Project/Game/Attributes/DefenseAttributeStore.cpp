@@ -3,6 +3,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/AttributeCost.h"
 #include "Game/Attributes/DefenseKinds.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
 
 namespace GAME {
 
@@ -30,6 +31,13 @@ void DefenseAttributeStore::AddComparison(DescriptionLines& baseLines, Descripti
                                           uint32_t otherLevel) const {
     for (const auto& attribute : attributes_) {
         attribute->AddComparison(level, otherLevel, baseLines, bonusLines);
+    }
+}
+
+void DefenseAttributeStore::Apply(CombatAttributeAccumulator& accumulator, uint32_t level) const {
+    RandomUniform& random = accumulator.GetRandom();
+    for (const auto& attribute : attributes_) {
+        attribute->Apply(accumulator, level, random, false);
     }
 }
 

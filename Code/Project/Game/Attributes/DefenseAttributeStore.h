@@ -14,6 +14,7 @@
 
 namespace GAME {
 
+class CombatAttributeAccumulator;
 class LoadTable;
 class RandomUniform;
 struct CostInfo_DefenseAttributes;
@@ -33,8 +34,9 @@ public:
     /// Takes ownership; null is ignored.
     void Add(std::unique_ptr<DefenseAttribute> attribute);
 
-    // TODO(wiring): CombatAttributeAccumulator: Apply (accumulator, level) applies every attribute
-    // in order with the accumulator's generator and the chance not yet rolled.
+    /// Applies every attribute in order with the accumulator's generator, the chance not yet
+    /// rolled.
+    void Apply(CombatAttributeAccumulator& accumulator, uint32_t level) const;
 
     void ScaleValues(float percent);
     void AddCost(CostInfo_DefenseAttributes& cost) const;
