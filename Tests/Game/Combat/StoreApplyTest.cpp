@@ -1,4 +1,5 @@
 #include "Game/Attributes/AttributePak.h"
+#include "Game/Attributes/CharacterBio.h"
 #include "Game/Attributes/DamageAttributeStore.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
@@ -219,6 +220,20 @@ TEST_F(ArmourApply, ArmourWithoutProtectionOrAbsorptionAddsNoEntry) {
     CombatAttributeAccumulator accumulator;
     bare.Apply(accumulator, 1);
     EXPECT_EQ(Sorted(accumulator.GetDefenses()), Sorted({"Resist 6 1"}));
+}
+
+// A character's base resistances apply at the difficulty plus 1: without game rules that is the
+// first value, and the resistances the record leaves out are there with 0.
+TEST(StoreApply, ACharactersBaseResistancesApplyAtTheFirstDifficulty) {
+    CharacterBio bio;
+    bio.LoadFromRecord(*Record("defensiveFire,5;10;15,\ndefensiveStun,20;30;40,\n"));
+    CombatAttributeAccumulator accumulator;
+    bio.ApplyDefenseAttributes(accumulator);
+    const auto defenses = Sorted(accumulator.GetDefenses());
+    EXPECT_EQ(defenses.size(), 12u);
+    EXPECT_EQ(std::count(defenses.begin(), defenses.end(), "Resist 6 5"), 1);
+    EXPECT_EQ(std::count(defenses.begin(), defenses.end(), "Restricted 34 20"), 1);
+    EXPECT_EQ(std::count(defenses.begin(), defenses.end(), "Resist 5 0"), 1);
 }
 
 } // namespace
