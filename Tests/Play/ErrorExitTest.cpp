@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 namespace GAME::Testing {
@@ -64,6 +65,8 @@ TEST(ErrorExit, WithoutADisplayOrContextTheProgramSaysSoAndFails) {
         {"no OpenGL ES 3", "SDL_VIDEODRIVER=offscreen MESA_GLES_VERSION_OVERRIDE=2.0", "no OpenGL ES 3.0 context"},
     };
     PlayHarness play; // a data folder the program could start on
+    // The player's own options are read first, so the launches count on from theirs.
+    WriteFile(play.UserFolder() / "Settings" / "options.txt", "nbLaunch = 10\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // As below, the leak check is left out: a GL driver loaded and let go again leaves blocks
@@ -74,6 +77,9 @@ TEST(ErrorExit, WithoutADisplayOrContextTheProgramSaysSoAndFails) {
         EXPECT_NE(outcome.status, 0);
         EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << outcome.errors;
     }
+    // Each launch was counted and written before the window was opened.
+    const std::string options = ReadFile(play.UserFolder() / "Settings" / "options.txt");
+    EXPECT_TRUE(std::regex_search(options, std::regex("nbLaunch *= *13\n"))) << options;
 }
 
 class SignalExit : public ::testing::TestWithParam<const char*> {};

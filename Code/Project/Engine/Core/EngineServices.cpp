@@ -189,7 +189,9 @@ GameOptions& Engine::GetOptions() {
     if (options_ == nullptr) {
         options_ = std::make_unique<GameOptions>(fileSystem_);
         options_->Load(defaultsFileName_);
-        options_->ReadFile(optionsFileName_, false);
+        // The options file is found by its name through the file system, which mounts the user's
+        // settings folder; a full path is no name the file system can look up.
+        options_->LoadOptionsFile(optionsFileName_);
     }
     return *options_;
 }
