@@ -55,6 +55,13 @@ Window::Window() {
 Window::~Window() {
     Window* self = this;
     gWindow.compare_exchange_strong(self, nullptr);
+    if (window_ != nullptr) {
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
+    DestroyWindow();
+}
+
+void Window::DestroyWindow() {
     for (void*& context : contexts_) {
         if (context != nullptr) {
             SDL_GL_DeleteContext(context);
@@ -62,7 +69,6 @@ Window::~Window() {
         }
     }
     if (window_ != nullptr) {
-        SDL_SetEventFilter(nullptr, nullptr);
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
@@ -73,10 +79,7 @@ void Window::SetEventTranslator(EventTranslator translator) {
 }
 
 bool Window::Open(const std::string& title, int width, int height, const std::string& /*iconName*/, int mode) {
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    DestroyWindow();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) !=
         0) {
         // Without video there is no display to open a window on.

@@ -4,6 +4,7 @@
 // Main thread, except the event filter, which SDL runs on the thread that pushes an event.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <string>
 
@@ -61,6 +62,9 @@ public:
     static int AppEventFilter(void* userData, SDL_Event* event);
 
 private:
+    /// The contexts and then the window, when they exist.
+    void DestroyWindow();
+
     std::atomic<bool> focus_{true};
     SDL_Window* window_ = nullptr;
     WindowEventHandler* handler_ = nullptr;
@@ -68,7 +72,7 @@ private:
     int height_ = 0;
     int mode_ = kModeWindowed;
     std::atomic<bool> closeRequested_{false};
-    void* contexts_[2] = {nullptr, nullptr};
+    std::array<void*, 2> contexts_{nullptr, nullptr};
     std::string error_;
 };
 
