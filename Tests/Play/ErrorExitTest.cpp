@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 namespace GAME::Testing {
@@ -79,7 +78,9 @@ TEST(ErrorExit, WithoutADisplayOrContextTheProgramSaysSoAndFails) {
     }
     // Each launch was counted and written before the window was opened.
     const std::string options = ReadFile(play.UserFolder() / "Settings" / "options.txt");
-    EXPECT_TRUE(std::regex_search(options, std::regex("nbLaunch *= *13\n"))) << options;
+    const size_t launches = options.find("nbLaunch");
+    ASSERT_NE(launches, std::string::npos) << options;
+    EXPECT_EQ(std::atoi(options.c_str() + options.find('=', launches) + 1), 13) << options;
 }
 
 class SignalExit : public ::testing::TestWithParam<const char*> {};
