@@ -166,6 +166,35 @@ TEST_F(SkillManagerTest, SkillsOfOneRecordShareAProfileAndWorkWithoutAManager) {
     objects.DestroyObject(loose);
 }
 
+TEST_F(SkillManagerTest, OnlyTheDrivingMachineDecidesWhetherASkillIsEnabled) {
+    Skill* bolt = Create("Records/Skills/Storm/Bolt.dbr", 2);
+    ASSERT_FALSE(bolt->GetState().skillEnabled);
+    manager_->Update(16);
+    EXPECT_FALSE(bolt->GetState().skillEnabled) << "without services the received state stands";
+    bolt->RestoreState(SkillState{4, true}, false);
+    EXPECT_EQ(bolt->GetLevel(), 4);
+    EXPECT_TRUE(bolt->IsEnabledAndLearned());
+
+    manager_->CreateSkillServices();
+    ASSERT_NE(manager_->GetSkillServices(), nullptr);
+    bolt->RestoreState(SkillState{1, false}, false);
+    EXPECT_EQ(bolt->GetLevel(), 4) << "with services a received state is ignored unless forced";
+    bolt->StartCooldown(100.0f);
+    manager_->Update(16);
+    EXPECT_FALSE(bolt->GetState().skillEnabled) << "recharging";
+    manager_->Update(100);
+    EXPECT_TRUE(bolt->GetState().skillEnabled);
+    bolt->RestoreState(SkillState{0, false}, true);
+    EXPECT_EQ(bolt->GetLevel(), 0);
+    EXPECT_TRUE(manager_->GetLearnedSkillIds().empty());
+
+    // The death step runs with and without services.
+    manager_->OnOwnerDeath();
+    SkillManager undriven;
+    undriven.Bind(nullptr, &owner_);
+    undriven.OnOwnerDeath();
+}
+
 TEST_F(SkillManagerTest, CooldownsNeverShortenAndReduceToZero) {
     Skill* bolt = Create("Records/Skills/Storm/Bolt.dbr", 1);
     bolt->StartCooldown(2500.7f);
