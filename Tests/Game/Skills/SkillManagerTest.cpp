@@ -54,6 +54,20 @@ protected:
             {{"Class", std::string("Skill_Passive")}, {"skillMaxLevel", 8}, {"distanceProfile", std::string("melee")}});
         Add(arz, "records\\skills\\default\\defaultweaponattack.dbr",
             {{"Class", std::string("Skill")}, {"skillMaxLevel", 1}});
+        Add(arz, "records\\skills\\storm\\nova.dbr",
+            {{"Class", std::string("Skill")},
+             {"skillMaxLevel", 3},
+             {"skillManaCost", 10.0f},
+             {"skillCooldownTime", 2.0f},
+             {"skillCooldownReduction", 25.0f},
+             {"skillManaCostReduction", 50.0f}});
+        Add(arz, "records\\skills\\storm\\calm.dbr",
+            {{"Class", std::string("Skill")},
+             {"skillMaxLevel", 3},
+             {"skillCooldownTime", 2.0f},
+             {"skillCooldownReduction", 100.0f}});
+        Add(arz, "records\\skills\\storm\\blink.dbr",
+            {{"Class", std::string("Skill")}, {"skillMaxLevel", 3}, {"skillCooldownTime", 0.00005f}});
         Add(arz, "records\\items\\ring.dbr", {{"Class", std::string("Object")}});
         Add(arz, "records\\skills\\storm\\tree.dbr",
             {{"skillName1", std::string("Records/Skills/Storm/Mastery.dbr")},
@@ -215,6 +229,24 @@ TEST_F(SkillManagerTest, CooldownsNeverShortenAndReduceToZero) {
     EXPECT_EQ(bolt->GetUseFailure(), SkillUseFailure::Recharging);
     bolt->CheckUsable(kUseCheckIgnoreMana, true);
     EXPECT_EQ(bolt->GetUseFailure(), SkillUseFailure::Usable);
+}
+
+TEST_F(SkillManagerTest, SkillAttributesReduceTheCostAndTheCooldown) {
+    Skill* nova = Create("Records/Skills/Storm/Nova.dbr", 1);
+    ASSERT_NE(nova, nullptr);
+    EXPECT_FLOAT_EQ(nova->GetManaCost(), 5.0f);
+    EXPECT_FLOAT_EQ(nova->GetCooldownDuration().first, 1500.0f);
+    EXPECT_FLOAT_EQ(nova->GetCooldownDuration().second, 2000.0f);
+    nova->StartCooldownFromProfile();
+    EXPECT_EQ(nova->GetCooldownTotal(), 1500);
+
+    // A reduction of 100 percent, or a cooldown of 0.05 ms, starts nothing.
+    for (const char* name : {"Records/Skills/Storm/Calm.dbr", "Records/Skills/Storm/Blink.dbr"}) {
+        Skill* skill = Create(name, 1);
+        ASSERT_NE(skill, nullptr);
+        skill->StartCooldownFromProfile();
+        EXPECT_EQ(skill->GetCooldownTotal(), 0) << name;
+    }
 }
 
 TEST_F(SkillManagerTest, DistanceProfilesMatchTheirNamesExactly) {

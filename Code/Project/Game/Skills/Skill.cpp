@@ -8,6 +8,7 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Attributes/SkillAttribute.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
@@ -518,10 +519,12 @@ void Skill::SetActiveState(Character& owner, const SkillActiveState& activeState
 // ---- Attributes and modifiers ------------------------------------------------------------------
 
 float Skill::GetSkillAttributeTotal(SkillAttributeKind kind) const {
-    // TODO(wiring): SkillAttributeAccumulator: an accumulator seeded with GenerateRandomSeed, filled
-    // by the profile's skill store at the effective level and ForwardSkillAttributes, answers the
-    // kind's value once its body is built; the owner's total is added below.
-    float total = 0.0f;
+    // A fresh seed each time: attributes that apply by chance roll anew on every call.
+    SkillAttributeAccumulator accumulator;
+    accumulator.Seed(gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1);
+    GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
+    ForwardSkillAttributes(accumulator);
+    float total = accumulator.GetValue(static_cast<int32_t>(kind));
     if (skillManager_ != nullptr) {
         total += skillManager_->GetSkillAttributeTotal(static_cast<int32_t>(kind)).first;
     }

@@ -272,8 +272,8 @@ void SkillManager::Update(int32_t elapsedMs) {
     if (elapsedMs < 1) {
         return;
     }
-    // TODO(wiring): SkillAttributeAccumulator: clear skillAttributes_ and refill it through
-    // ContributeSkillAttributes once the accumulator's body is built.
+    skillAttributes_->Clear();
+    ContributeSkillAttributes(*skillAttributes_);
     // TODO(wiring): Weapon: the kinds of the main-hand and off-hand weapons.
     mainWeaponKind_ = 1;
     offhandWeaponKind_ = 1;
@@ -777,9 +777,10 @@ uint32_t SkillManager::GetOffhandWeaponId() const {
 }
 
 std::pair<float, float> SkillManager::GetSkillAttributeTotal(int32_t kind) const {
-    // TODO(wiring): SkillAttributeAccumulator: the value and percent part of the kind in
-    // skillAttributes_, once the accumulator's body is built.
-    return {0.0f, 0.0f};
+    if (kind < 0 || kind >= kSkillStatCount) {
+        return {0.0f, 0.0f};
+    }
+    return {skillAttributes_->GetValue(kind), 0.0f};
 }
 
 float SkillManager::ComputeAttackValue(float value) {

@@ -40,7 +40,7 @@ public:
     virtual float GetMana() const = 0;
     virtual uint32_t GetMainWeaponId() const = 0;
     virtual uint32_t GetOffhandWeaponId() const = 0;
-    /// The owner's totals of one skill-attribute kind: (value, percent part).
+    /// The owner's total of one skill-attribute kind, its percent part applied, and 0.
     virtual std::pair<float, float> GetSkillAttributeTotal(int32_t kind) const = 0;
     /// The owner's items, then every skill's contribution, then the weapon's or the unarmed damage.
     virtual void AddDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& attack) = 0;

@@ -202,9 +202,9 @@ void SkillProfile::LoadFromRecord(const LoadTable& record) {
     ragDollElevation_ = record.GetString("ragDollElevation", "");
     record.GetFloatArray("ragDollAmplification", ragDollAmplification_);
 
-    // TODO(wiring): CharAttributeStore_Skill, CharAttributeStore_SkillPenalty and
-    // SkillAttributeStore_Skill: Load (record) on the character, penalty and skill stores here, in
-    // that order, before the damage store, once their bodies are built.
+    charAttributes_->Load(record);
+    charAttributePenalties_->Load(record);
+    skillAttributes_->Load(record);
     damageAttributes_->Load(record);
     retaliationAttributes_->Load(record);
     defenseAttributes_->Load(record);
@@ -262,15 +262,15 @@ int32_t SkillProfile::GetContagionInterval(int32_t level) const {
 
 // The stores answer for a level once the accumulators they apply to exist.
 void SkillProfile::ApplyCharAttributes(CharacterStats& stats, int32_t level) const {
-    // TODO(wiring): CharAttributeStore_Skill: Apply (stats, level) once the store's body is built.
+    charAttributes_->Apply(stats, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplyCharAttributePenalties(CharacterStats& stats, int32_t level) const {
-    // TODO(wiring): CharAttributeStore_SkillPenalty: Apply (stats, level) once its body is built.
+    charAttributePenalties_->Apply(stats, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplySkillAttributes(SkillAttributeAccumulator& accumulator, int32_t level) const {
-    // TODO(wiring): SkillAttributeStore_Skill: Apply (accumulator, level) once its body is built.
+    skillAttributes_->Apply(accumulator, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplyDamageAttributes(CombatAttributeAccumulator& attack, int32_t level) const {

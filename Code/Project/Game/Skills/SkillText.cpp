@@ -1,7 +1,10 @@
 // The texts a skill gives about itself for the skill pane, the hot slots and item rollovers.
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Attributes/DamageAttributeStore.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
+#include "Game/Attributes/SkillAttribute.h"
+#include "Game/Combat/RacialBonus.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
@@ -40,10 +43,21 @@ void AddStoreLines(const SkillProfile& profile, uint32_t level, int32_t style, S
     AppendAll(lines, base, style);
     AppendAll(lines, modifiers, style);
     AppendAll(lines, bonus, style);
-    // TODO(wiring): CharAttributeStore_Skill, CharAttributeStore_SkillPenalty: their two lists
-    // each here, then (in the pane only) the SkillAttributeStore_Skill list, once the stores'
-    // description bodies are built.
-    (void)which;
+    DescriptionLines charBase;
+    DescriptionLines charLines;
+    profile.GetCharAttributeStore().AddDescription(charBase, charLines, level);
+    AppendAll(lines, charBase, style);
+    AppendAll(lines, charLines, style);
+    DescriptionLines penaltyBase;
+    DescriptionLines penaltyLines;
+    profile.GetCharAttributePenaltyStore().AddDescription(penaltyBase, penaltyLines, level);
+    AppendAll(lines, penaltyBase, style);
+    AppendAll(lines, penaltyLines, style);
+    if (which == StoreLines::Pane) {
+        DescriptionLines skillLines;
+        profile.GetSkillAttributeStore().AddDescription(skillLines, level);
+        AppendAll(lines, skillLines, style);
+    }
     DescriptionLines retaliationBase;
     DescriptionLines retaliationModifiers;
     DescriptionLines retaliationBonus;
@@ -57,7 +71,7 @@ void AddStoreLines(const SkillProfile& profile, uint32_t level, int32_t style, S
     profile.GetDefenseAttributeStore().AddDescription(defenseBase, defenseBonus, level);
     AppendAll(lines, defenseBase, style);
     AppendAll(lines, defenseBonus, style);
-    // TODO(wiring): RacialBonus: AppendDescription (level, style, lines) once its body is built.
+    profile.GetRacialBonus().AppendDescription(level, style, lines);
 }
 
 void AddStoreDifferenceLines(const SkillProfile& profile, uint32_t level, uint32_t next, DescriptionLineList& lines) {
@@ -69,8 +83,19 @@ void AddStoreDifferenceLines(const SkillProfile& profile, uint32_t level, uint32
     AppendAll(lines, base, style);
     AppendAll(lines, modifiers, style);
     AppendAll(lines, bonus, style);
-    // TODO(wiring): CharAttributeStore_Skill, CharAttributeStore_SkillPenalty,
-    // SkillAttributeStore_Skill: their comparison lists here, once their bodies are built.
+    DescriptionLines charBase;
+    DescriptionLines charLines;
+    profile.GetCharAttributeStore().AddComparison(charBase, charLines, level, next);
+    AppendAll(lines, charBase, style);
+    AppendAll(lines, charLines, style);
+    DescriptionLines penaltyBase;
+    DescriptionLines penaltyLines;
+    profile.GetCharAttributePenaltyStore().AddComparison(penaltyBase, penaltyLines, level, next);
+    AppendAll(lines, penaltyBase, style);
+    AppendAll(lines, penaltyLines, style);
+    DescriptionLines skillLines;
+    profile.GetSkillAttributeStore().AddComparison(skillLines, level, next);
+    AppendAll(lines, skillLines, style);
     DescriptionLines retaliationBase;
     DescriptionLines retaliationModifiers;
     DescriptionLines retaliationBonus;
@@ -84,7 +109,7 @@ void AddStoreDifferenceLines(const SkillProfile& profile, uint32_t level, uint32
     profile.GetDefenseAttributeStore().AddComparison(defenseBase, defenseBonus, level, next);
     AppendAll(lines, defenseBase, style);
     AppendAll(lines, defenseBonus, style);
-    // TODO(wiring): RacialBonus: AppendDescriptionChange (level, next, style, lines) once built.
+    profile.GetRacialBonus().AppendDescriptionChange(level, next, style, lines);
 }
 
 uint32_t Unsigned(int32_t level) {
