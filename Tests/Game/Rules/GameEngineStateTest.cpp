@@ -1,5 +1,6 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Game/Characters/Team.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -42,6 +43,8 @@ TEST_F(GameEngineTest, CreationMakesOneEngineInSinglePlayerMode) {
     EXPECT_EQ(rules.GetLocalPlayerId(), 0u);
     EXPECT_EQ(rules.GetLocalPlayer(), nullptr);
     EXPECT_TRUE(rules.IsPlayerInputBlocked());
+    ASSERT_NE(rules.GetTeamTable(), nullptr);
+    EXPECT_FALSE(rules.GetTeamTable()->IsAlly(TeamRelation::HumanTeam(), TeamRelation::MonsterTeam()));
     DestroyGameEngine();
     EXPECT_EQ(gGameEngine, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Characters/Team.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Utility/Unicode.h"
 
@@ -29,7 +30,8 @@ GameEngine::GameEngine() : defaultSkillProfile_(std::make_unique<SkillProfile>()
     // TODO(wiring): GameEngineNetworkInterface: create the outbound and inbound interfaces, then
     // the base server module, the full server module and the client module, each given the
     // address of the current-interface pointer.
-    // TODO(wiring): TeamRelation: created here, then the PartyManager and the TradeManager.
+    teamTable_ = std::make_unique<TeamRelation>();
+    // TODO(wiring): PartyManager: created here, then the TradeManager.
     SetSinglePlayerMode();
     creatureDeathHandler_.SetOwner(this);
     // The class-name tags, race tags and action filter are constant tables (GameConstants.cpp).
@@ -261,8 +263,7 @@ TradeManager* GameEngine::GetTradeManager() const {
 }
 
 TeamRelation* GameEngine::GetTeamTable() const {
-    // TODO(wiring): TeamRelation: the owned team table.
-    return nullptr;
+    return teamTable_.get();
 }
 
 const LoadTable& GameEngine::GetGameEngineTable() const {

@@ -490,6 +490,8 @@ private:
     void SendPortal(const WorldCoords& position, uint32_t ownerId, uint32_t portalId, const std::string& mapName,
                     uint32_t recipientId);
     void PlaySound(uint32_t soundId);
+    /// The search sphere of an actor query, while debug spheres are on.
+    void DrawQuerySphere(const WorldVec3& position, float radius) const;
     static uint32_t ToUnsignedRounded(float value);
 
     GameNetworkMode mode_ = GameNetworkMode::SinglePlayer;
@@ -547,7 +549,7 @@ private:
     // services modules and the current-interface pointer they read are owned here.
     // TODO(wiring): PartyManager: owned here, created by the constructor after the team table.
     // TODO(wiring): TradeManager: owned here, created last of the service objects.
-    // TODO(wiring): TeamRelation: owned here, created before the party manager.
+    std::unique_ptr<TeamRelation> teamTable_;
 
     std::vector<uint32_t> joinedMonsters_;
     std::array<bool, 4> worldNotReady_{};

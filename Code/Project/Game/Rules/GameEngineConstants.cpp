@@ -30,14 +30,14 @@ uint32_t CreateSound(const std::string& recordName) {
     return object->GetObjectId();
 }
 
-std::unique_ptr<DesignerEquation_Algebra> ParseEquation(const std::string& text, const char* key,
+std::unique_ptr<DesignerEquation_Algebra> ParseEquation(const std::string& text, const char* failure,
                                                         EquationInterface_Algebra* variables) {
     if (text.empty()) {
         return nullptr;
     }
     auto equation = std::make_unique<DesignerEquation_Algebra>();
     if (!equation->Parse(text, variables)) {
-        Engine::Log(Engine::kLogError, "-=- GameEngine Equation load failure : %s ", key);
+        Engine::Log(Engine::kLogError, "%s", failure);
         return nullptr;
     }
     return equation;
@@ -59,8 +59,10 @@ void GameEngine::ReadConstants(std::string_view recordName) {
     purchaseSoundId_ = CreateSound(constants_.marketPurchaseSound);
     saleSoundId_ = CreateSound(constants_.marketSaleSound);
 
-    experienceEquation_ = ParseEquation(constants_.experienceEquation, "experienceEquation", this);
-    deathPenaltyEquation_ = ParseEquation(constants_.deathPenaltyEquation, "deathPenaltyEquation", this);
+    experienceEquation_ = ParseEquation(constants_.experienceEquation,
+                                        "-=- GameEngine Equation load failure : experienceEquation ", this);
+    deathPenaltyEquation_ = ParseEquation(constants_.deathPenaltyEquation,
+                                          "-=- GameEngine Equation load failure : deathPenaltyEquation ", this);
 
     // TODO(wiring): GameCamera: default and current distance from "CameraDistanceDefault", default
     // pitch in degrees and current pitch in radians from "CameraPitchDefault", then the limits.

@@ -5,10 +5,16 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/EntityGroup.h"
+#include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/Team.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Utility/Format.h"
+#include "Utility/Math/Geometry.h"
+#include "Utility/Math/Scalar.h"
 
 #include <algorithm>
 
@@ -131,25 +137,106 @@ bool GameEngine::IsUniqueCreaturePlaced(const std::string& recordName) const {
 
 // ---- Actor queries -----------------------------------------------------------------------------
 
-// TODO(wiring): Character: the five actor queries keep the world's candidates that are living,
-// targetable characters past their initial update, no non-player characters, allied (no barriers)
-// or hostile to the team, and draw the debug sphere when asked.
-void GameEngine::GetActorsInRadius(const Team& /*team*/, const WorldVec3& /*position*/, std::vector<uint32_t>& /*out*/,
-                                   uint32_t /*excludedId*/, bool /*allies*/, float /*radius*/) {}
+namespace {
 
-void GameEngine::GetActorsInRadiusAnySide(const Team& /*team*/, const WorldVec3& /*position*/,
-                                          std::vector<uint32_t>& /*out*/, uint32_t /*excludedId*/, float /*radius*/) {}
+/// The world's candidate kept by the queries: a living, targetable character past its initial
+/// update that is allied to the team (and no barrier) or hostile to it.
+Character* KeptCharacter(Entity* entity, const Team& team, bool allies, const TeamRelation& relation) {
+    if (entity == nullptr || !entity->IsA<Character>()) {
+        return nullptr;
+    }
+    auto* character = static_cast<Character*>(entity);
+    // TODO(wiring): Npc: non-player characters are left out as well.
+    if (!character->IsInitialUpdateDone() || !character->CanAct() || character->IsUntargetable()) {
+        return nullptr;
+    }
+    if (allies) {
+        // TODO(wiring): DynamicBarrier: barriers are left out of the allies.
+        return relation.IsAlly(character->GetTeam(), team) ? character : nullptr;
+    }
+    return relation.IsEnemy(character->GetTeam(), team) ? character : nullptr;
+}
 
-void GameEngine::GetActorsInRadiusByDistance(const Team& /*team*/, const WorldVec3& /*position*/,
-                                             std::vector<uint32_t>& /*out*/, uint32_t /*excludedId*/, bool /*allies*/,
-                                             float /*radius*/) {}
+void AppendKept(const std::vector<Entity*>& candidates, const Team& team, bool allies, uint32_t excludedId,
+                const TeamRelation& relation, std::vector<uint32_t>& out) {
+    for (Entity* entity : candidates) {
+        if (KeptCharacter(entity, team, allies, relation) != nullptr && entity->GetObjectId() != excludedId) {
+            out.push_back(entity->GetObjectId());
+        }
+    }
+}
 
-void GameEngine::GetActorsOnRay(const Team& /*team*/, const WorldRay& /*ray*/, std::vector<uint32_t>& /*out*/,
-                                uint32_t /*excludedId*/, bool /*allies*/, float /*length*/) {}
+std::vector<Entity*> EntitiesInRadius(const WorldVec3& position, float radius) {
+    std::vector<Entity*> candidates;
+    if (gEngine != nullptr && gEngine->GetWorld() != nullptr && position.GetRegion() != nullptr) {
+        gEngine->GetWorld()->GetEntitiesInRadius(candidates, position.GetRegion(), position.GetRegionPosition(), radius,
+                                                 true, 2);
+    }
+    return candidates;
+}
 
-void GameEngine::GetActorsInCone(const Team& /*team*/, const WorldVec3& /*position*/, const Vec3& /*direction*/,
-                                 std::vector<uint32_t>& /*out*/, uint32_t /*excludedId*/, bool /*allies*/,
-                                 float /*angleDegrees*/, float /*length*/) {}
+} // namespace
+
+void GameEngine::DrawQuerySphere(const WorldVec3& position, float radius) const {
+    if (debugSpheres_) {
+        DebugRenderManager::Instance().AddSphere(position.GetRegion(), Sphere{position.GetRegionPosition(), radius},
+                                                 DebugColor{1.0f, 0.3f, 0.3f, 1.0f});
+    }
+}
+
+void GameEngine::GetActorsInRadius(const Team& team, const WorldVec3& position, std::vector<uint32_t>& out,
+                                   uint32_t excludedId, bool allies, float radius) {
+    AppendKept(EntitiesInRadius(position, radius), team, allies, excludedId, *teamTable_, out);
+    DrawQuerySphere(position, radius);
+}
+
+void GameEngine::GetActorsInRadiusAnySide(const Team& team, const WorldVec3& position, std::vector<uint32_t>& out,
+                                          uint32_t excludedId, float radius) {
+    const std::vector<Entity*> candidates = EntitiesInRadius(position, radius);
+    AppendKept(candidates, team, true, excludedId, *teamTable_, out);
+    AppendKept(candidates, team, false, excludedId, *teamTable_, out);
+    DrawQuerySphere(position, radius);
+}
+
+void GameEngine::GetActorsInRadiusByDistance(const Team& team, const WorldVec3& position, std::vector<uint32_t>& out,
+                                             uint32_t excludedId, bool allies, float radius) {
+    // Distances across regions count the regions' offsets, so a neighbour region's characters sort
+    // where they stand.
+    std::vector<std::pair<float, uint32_t>> kept;
+    for (Entity* entity : EntitiesInRadius(position, radius)) {
+        Character* character = KeptCharacter(entity, team, allies, *teamTable_);
+        if (character == nullptr || character->GetObjectId() == excludedId) {
+            continue;
+        }
+        const Vec3 offset = character->GetPosition() - position;
+        kept.emplace_back(offset.LengthSquared(), character->GetObjectId());
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const auto& [distance, id] : kept) {
+        out.push_back(id);
+    }
+    DrawQuerySphere(position, radius);
+}
+
+void GameEngine::GetActorsOnRay(const Team& team, const WorldRay& ray, std::vector<uint32_t>& out, uint32_t excludedId,
+                                bool allies, float length) {
+    std::vector<Entity*> candidates;
+    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        gEngine->GetWorld()->GetEntitiesOnRay(ray, candidates, 2, length);
+    }
+    AppendKept(candidates, team, allies, excludedId, *teamTable_, out);
+}
+
+void GameEngine::GetActorsInCone(const Team& team, const WorldVec3& position, const Vec3& direction,
+                                 std::vector<uint32_t>& out, uint32_t excludedId, bool allies, float angleDegrees,
+                                 float length) {
+    std::vector<Entity*> candidates;
+    if (gEngine != nullptr && gEngine->GetWorld() != nullptr && position.GetRegion() != nullptr) {
+        gEngine->GetWorld()->GetEntitiesInCone(candidates, position, direction, true, 2, DegreesToRadians(angleDegrees),
+                                               length);
+    }
+    AppendKept(candidates, team, allies, excludedId, *teamTable_, out);
+}
 
 void GameEngine::CollectMapMarkers(std::vector<MapMarker>& /*out*/, const WorldFrustum& /*frustum*/) {
     // TODO(wiring): PlayerManagerClient: the entities in the frustum add their markers, then one
