@@ -1,5 +1,6 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Game/Characters/Character.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -95,6 +96,38 @@ TEST_F(GameEngineTest, ABalanceLevelChangeIsStoredAndAnnounced) {
     EXPECT_EQ(rules.GetBalanceLevel(), -2);
     EXPECT_EQ(first.levels, (std::vector<int32_t>{8, -2}));
     EXPECT_EQ(second.levels, first.levels);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+class DeathPenaltyTest : public Testing::GameEngineTest {
+protected:
+    void TearDown() override {
+        for (Character* character : made_) {
+            ObjectManager::Instance().DestroyObject(character);
+        }
+        GameEngineTest::TearDown();
+    }
+    Character& MakeCharacter() {
+        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
+        made_.push_back(character);
+        return *character;
+    }
+    std::vector<Character*> made_;
+};
+
+TEST_F(DeathPenaltyTest, TheMaximumWinsWhenTheBoundsCross) {
+    GameEngine& rules = Make("deathPenaltyEquation,500,\ndeathPenaltyMin,10,\ndeathPenaltyMax,5,\n");
+    EXPECT_EQ(rules.ComputeDeathPenalty(MakeCharacter(), 0), 5);
+}
+
+TEST_F(DeathPenaltyTest, WithoutAnEquationOnlyTheBoundsCount) {
+    GameEngine& rules = Make("deathPenaltyMin,25,\ndeathPenaltyMax,1000,\n");
+    EXPECT_EQ(rules.ComputeDeathPenalty(MakeCharacter(), 12345), 25);
 }
 
 } // namespace

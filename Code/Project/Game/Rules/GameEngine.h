@@ -49,6 +49,7 @@ class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
+class InventorySack;
 class ItemSet;
 class Jukebox;
 class LoadTable;
@@ -311,8 +312,8 @@ public:
     /// equation over the player's party level, or the monster's experience without an equation.
     uint32_t ComputeKillExperience(uint32_t monsterLevel, uint32_t playerId, uint32_t monsterExperience);
     /// The experience the dying player loses, bounded by "deathPenaltyMin" and then
-    /// "deathPenaltyMax".
-    int32_t ComputeDeathPenalty(const Player& player, uint32_t killerId);
+    /// "deathPenaltyMax". A killer that is a character gives the monster level and experience.
+    int32_t ComputeDeathPenalty(const Character& player, uint32_t killerId);
     /// The equations' variables ("averagePlayerLevel" ... "currentPlayerLevel"); 0 and false for
     /// any other name.
     bool GetVariable(const std::string& name, float& value) override;
@@ -459,6 +460,21 @@ public:
     void OpenSkillReclaim(uint32_t npcId);
     MarketClient* GetOrCreateMarketClient(int32_t merchantId);
     void RemoveMarketClient(int32_t merchantId);
+    // The market forwarders: each passes its arguments to the merchant's market client, and
+    // answers 0 or does nothing when the merchant has none.
+    int32_t GetMarketItemState(int32_t merchantId, uint32_t itemId);
+    /// Pages 1 to 4; any other page gives the default sack.
+    InventorySack* GetMarketSack(int32_t merchantId, int32_t page);
+    bool CanAffordMarketItem(int32_t merchantId, uint32_t itemId);
+    void SetMarketSackView(int32_t merchantId, int32_t& page);
+    void ClearMarketMarks(int32_t merchantId);
+    void DescribeMarketSellValue(int32_t merchantId, uint32_t itemId, std::vector<DescriptionLine>& lines);
+    void DescribeMarketBuyCost(int32_t merchantId, uint32_t itemId, std::vector<DescriptionLine>& lines);
+    bool BuyFromMarket(int32_t merchantId, uint32_t itemId);
+    bool BuyFromMarketAt(int32_t merchantId, uint32_t itemId, const std::array<int32_t, 2>& sackPosition,
+                         InventorySack* sack);
+    bool BuyFromMarketInto(int32_t merchantId, uint32_t itemId, int32_t equipPlace);
+    bool SellToMarket(int32_t merchantId, uint32_t itemId, bool quiet);
     void StartTeleport(uint32_t playerId, float x, float y, float z);
     void TeleportLocalPlayer(float x, float y, float z);
     void SendTeleportToOthers(uint32_t playerId, float x, float y, float z);

@@ -184,11 +184,12 @@ uint32_t GameEngine::ComputeKillExperience(uint32_t monsterLevel, uint32_t /*pla
     return ToUnsignedRounded(experienceEquation_->Evaluate());
 }
 
-int32_t GameEngine::ComputeDeathPenalty(const Player& /*player*/, uint32_t /*killerId*/) {
+int32_t GameEngine::ComputeDeathPenalty(const Character& /*player*/, uint32_t /*killerId*/) {
     monsterLevel_ = 0;
     monsterExperience_ = 0;
-    // TODO(wiring): Character: a killer that is a character gives its level and experience
-    // points; the dying player's level becomes the current player level.
+    // TODO(wiring): ExperienceLevelControl: a killer that is a character gives its level and
+    // experience points (Character::GetLevel, Character::GetExperience), and the dying player's
+    // level becomes the current player level.
     GetPlayerLevelStats(levelStats_);
     int64_t value = 0;
     if (deathPenaltyEquation_ != nullptr) {

@@ -516,6 +516,37 @@ void GameEngine::RemoveMarketClient(int32_t /*merchantId*/) {
     // TODO(wiring): GameEngineClientServicesModule: GameEngineClientServicesModule::RemoveMarketClient.
 }
 
+// TODO(wiring): MarketClient: the market forwarders reach the merchant's market client of the
+// current client services module (GameEngineClientServicesModule::GetMarketClient).
+int32_t GameEngine::GetMarketItemState(int32_t /*merchantId*/, uint32_t /*itemId*/) {
+    return 0;
+}
+InventorySack* GameEngine::GetMarketSack(int32_t /*merchantId*/, int32_t /*page*/) {
+    return nullptr;
+}
+bool GameEngine::CanAffordMarketItem(int32_t /*merchantId*/, uint32_t /*itemId*/) {
+    return false;
+}
+void GameEngine::SetMarketSackView(int32_t /*merchantId*/, int32_t& /*page*/) {}
+void GameEngine::ClearMarketMarks(int32_t /*merchantId*/) {}
+void GameEngine::DescribeMarketSellValue(int32_t /*merchantId*/, uint32_t /*itemId*/,
+                                         std::vector<DescriptionLine>& /*lines*/) {}
+void GameEngine::DescribeMarketBuyCost(int32_t /*merchantId*/, uint32_t /*itemId*/,
+                                       std::vector<DescriptionLine>& /*lines*/) {}
+bool GameEngine::BuyFromMarket(int32_t /*merchantId*/, uint32_t /*itemId*/) {
+    return false;
+}
+bool GameEngine::BuyFromMarketAt(int32_t /*merchantId*/, uint32_t /*itemId*/,
+                                 const std::array<int32_t, 2>& /*sackPosition*/, InventorySack* /*sack*/) {
+    return false;
+}
+bool GameEngine::BuyFromMarketInto(int32_t /*merchantId*/, uint32_t /*itemId*/, int32_t /*equipPlace*/) {
+    return false;
+}
+bool GameEngine::SellToMarket(int32_t /*merchantId*/, uint32_t /*itemId*/, bool /*quiet*/) {
+    return false;
+}
+
 void GameEngine::StartTeleport(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {
     // TODO(teleports): the teleport activity of the machine's kind, started and added to the list.
 }
