@@ -1,4 +1,5 @@
 #include "Game/Rules/GameConstants.h"
+#include "Game/Attributes/AttributePak.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -75,6 +76,16 @@ TEST_F(GameEngineTest, ReadsTheConstantsRecord) {
     rules.GetChestLootModifiers(3, untouched);
     rules.GetCreatureLootModifiers(4, untouched);
     EXPECT_EQ(untouched, (LootRandomizerModifiers{1, 2, 3, 4, 5}));
+}
+
+TEST_F(GameEngineTest, TheAttributePacksLoadTheRecordsTheConstantsName) {
+    folder_.Write("records/game/playerbonus.dbr", "characterStrength,5,\n");
+    GameEngine& rules = Make("playerAttributePak,records/game/playerbonus.dbr,\n");
+    ASSERT_NE(rules.GetPlayerAttributePak(), nullptr);
+    EXPECT_EQ(rules.GetPlayerAttributePak()->GetRecordName(), "records/game/playerbonus.dbr");
+    ASSERT_NE(rules.GetMonsterAttributePak(), nullptr);
+    EXPECT_EQ(rules.GetMonsterAttributePak()->GetRecordName(), "");
+    ASSERT_NE(rules.GetPetAttributePak(), nullptr);
 }
 
 TEST_F(GameEngineTest, AMissingRecordLeavesEveryConstantAtItsDefault) {

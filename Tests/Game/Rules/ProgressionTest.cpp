@@ -125,6 +125,24 @@ TEST_F(DeathPenaltyTest, TheMaximumWinsWhenTheBoundsCross) {
     EXPECT_EQ(rules.ComputeDeathPenalty(MakeCharacter(), 0), 5);
 }
 
+TEST_F(DeathPenaltyTest, ThePenaltyReadsTheKillerAndTheDyingPlayer) {
+    GameEngine& rules = Make("deathPenaltyEquation,(currentPlayerLevel*100)+monsterLevel,\ndeathPenaltyMin,0,\n"
+                             "deathPenaltyMax,100000,\n");
+    Character& player = MakeCharacter();
+    Character& killer = MakeCharacter();
+    EXPECT_EQ(rules.ComputeDeathPenalty(player, killer.GetObjectId()), player.GetLevel() * 100 + killer.GetLevel());
+    float value = -1.0f;
+    ASSERT_TRUE(rules.GetVariable("monsterExperience", value));
+    EXPECT_EQ(value, static_cast<float>(killer.GetExperience()));
+    ASSERT_TRUE(rules.GetVariable("currentPlayerLevel", value));
+    EXPECT_EQ(value, static_cast<float>(player.GetLevel()));
+
+    // A killer that is gone leaves the monster values at 0.
+    EXPECT_EQ(rules.ComputeDeathPenalty(player, 0x0FFFFFFFu), player.GetLevel() * 100);
+    ASSERT_TRUE(rules.GetVariable("monsterLevel", value));
+    EXPECT_EQ(value, 0.0f);
+}
+
 TEST_F(DeathPenaltyTest, WithoutAnEquationOnlyTheBoundsCount) {
     GameEngine& rules = Make("deathPenaltyMin,25,\ndeathPenaltyMax,1000,\n");
     EXPECT_EQ(rules.ComputeDeathPenalty(MakeCharacter(), 12345), 25);

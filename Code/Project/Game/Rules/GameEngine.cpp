@@ -8,6 +8,7 @@
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/Team.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Utility/Unicode.h"
@@ -22,6 +23,9 @@ GameEngine* gGameEngine = nullptr;
 GameEngine::GameEngine() : defaultSkillProfile_(std::make_unique<SkillProfile>()) {
     // The members above are built empty in declaration order; what follows depends on them.
     creatureDeathHandler_.SetOwner(nullptr);
+    monsterAttributePak_ = std::make_unique<AttributePak>();
+    playerAttributePak_ = std::make_unique<AttributePak>();
+    petAttributePak_ = std::make_unique<AttributePak>();
     random_.Seed(static_cast<uint32_t>(std::time(nullptr)));
     ResetTutorialState();
     ReadConstants(kRecordName);

@@ -538,8 +538,10 @@ private:
     /// Keyed by the first 32-bit word of the record name's digest; guarded by skillProfileLock_.
     std::unordered_map<uint32_t, std::unique_ptr<SkillProfile>> skillProfiles_;
     // TODO(wiring): ItemSet: the item sets, a map from the set's record name to an owned ItemSet.
-    // TODO(wiring): AttributePak: the monster, player and pet packs, owned, loaded from the
-    // records the constants name.
+    /// The bonuses of monsters, players and pets, loaded from the records the constants name.
+    std::unique_ptr<AttributePak> monsterAttributePak_;
+    std::unique_ptr<AttributePak> playerAttributePak_;
+    std::unique_ptr<AttributePak> petAttributePak_;
     // TODO(wiring): GameCamera: the game camera, owned, set up from the constants' camera keys.
     GameUIInterface* ui_ = nullptr;
 

@@ -5,6 +5,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Game/Attributes/AttributePak.h"
+#include "Game/Characters/Character.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +68,16 @@ void GameEngine::ReadConstants(std::string_view recordName) {
 
     // TODO(wiring): GameCamera: default and current distance from "CameraDistanceDefault", default
     // pitch in degrees and current pitch in radians from "CameraPitchDefault", then the limits.
-    // TODO(wiring): AttributePak: the monster, player and pet packs load the records named.
+    const std::pair<const std::string*, AttributePak*> paks[] = {
+        {&constants_.monsterAttributePak, monsterAttributePak_.get()},
+        {&constants_.playerAttributePak, playerAttributePak_.get()},
+        {&constants_.petAttributePak, petAttributePak_.get()},
+    };
+    for (const auto& [name, pak] : paks) {
+        if (!name->empty()) {
+            pak->Load(*name);
+        }
+    }
 }
 
 void GameEngine::PlaySound(uint32_t soundId) {
@@ -108,18 +119,15 @@ void GameEngine::GetChestLootModifiers(int32_t classification, LootRandomizerMod
 }
 
 AttributePak* GameEngine::GetMonsterAttributePak() const {
-    // TODO(wiring): AttributePak: the owned monster pack.
-    return nullptr;
+    return monsterAttributePak_.get();
 }
 
 AttributePak* GameEngine::GetPlayerAttributePak() const {
-    // TODO(wiring): AttributePak: the owned player pack.
-    return nullptr;
+    return playerAttributePak_.get();
 }
 
 AttributePak* GameEngine::GetPetAttributePak() const {
-    // TODO(wiring): AttributePak: the owned pet pack.
-    return nullptr;
+    return petAttributePak_.get();
 }
 
 // ---- Balance level and progression -------------------------------------------------------------
@@ -184,12 +192,14 @@ uint32_t GameEngine::ComputeKillExperience(uint32_t monsterLevel, uint32_t /*pla
     return ToUnsignedRounded(experienceEquation_->Evaluate());
 }
 
-int32_t GameEngine::ComputeDeathPenalty(const Character& /*player*/, uint32_t /*killerId*/) {
+int32_t GameEngine::ComputeDeathPenalty(const Character& player, uint32_t killerId) {
     monsterLevel_ = 0;
     monsterExperience_ = 0;
-    // TODO(wiring): ExperienceLevelControl: a killer that is a character gives its level and
-    // experience points (Character::GetLevel, Character::GetExperience), and the dying player's
-    // level becomes the current player level.
+    if (const Character* killer = ObjectManager::Instance().GetObject<Character>(killerId); killer != nullptr) {
+        monsterLevel_ = static_cast<uint32_t>(std::max(killer->GetLevel(), 0));
+        monsterExperience_ = killer->GetExperience();
+    }
+    currentPlayerLevel_ = static_cast<uint32_t>(std::max(player.GetLevel(), 0));
     GetPlayerLevelStats(levelStats_);
     int64_t value = 0;
     if (deathPenaltyEquation_ != nullptr) {
