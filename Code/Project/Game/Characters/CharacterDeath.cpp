@@ -9,6 +9,7 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/World.h"
+#include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
@@ -32,9 +33,9 @@ bool Character::IsMoving() const {
 }
 
 void Character::OnDistressCall(uint32_t callerId, uint32_t attackerId) {
-    // TODO(wiring): ControllerCombat: hand both ids to ControllerCombat::OnDistressCall.
-    (void)callerId;
-    (void)attackerId;
+    if (ControllerCombat* controller = GetControllerCombat()) {
+        controller->OnAllyAttacked(callerId, attackerId);
+    }
 }
 
 bool Character::CanDistressCall() const {
@@ -42,7 +43,9 @@ bool Character::CanDistressCall() const {
 }
 
 void Character::OnAttackedBy(uint32_t attackerId) {
-    // TODO(wiring): ControllerCombat: tell it first (ControllerCombat::OnAttacked).
+    if (ControllerCombat* controller = GetControllerCombat()) {
+        controller->OnAttacked(attackerId);
+    }
     if (CanDistressCall()) {
         DistressCall(attackerId);
         --distressCallsLeft_;
@@ -85,7 +88,9 @@ void Character::StartDying() {
     // TODO(wiring): CombatManager, SkillManager: end every duration damage
     // (CombatManager::EndDurationDamage) and tell the skills (SkillManager::OnOwnerDying).
     // TODO(wiring): AuraManager: remove every aura (AuraManager::RemoveAll).
-    // TODO(wiring): ControllerCombat: ControllerCombat::OnDying.
+    if (ControllerCombat* controller = GetControllerCombat()) {
+        controller->OnDying();
+    }
     if (!dyingFxPak_.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
         if (Object* object = objects.CreateObjectFromFile(dyingFxPak_)) {
@@ -115,7 +120,9 @@ void Character::FinishDying() {
     if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
         gEngine->GetPhysicsEngine()->RemoveEntity(this);
     }
-    // TODO(wiring): ControllerCombat: ControllerCombat::OnDead.
+    if (ControllerCombat* controller = GetControllerCombat()) {
+        controller->OnDead();
+    }
     OnDeathFinished();
 }
 
@@ -134,7 +141,9 @@ void Character::StopMoveAndTell() {
         pathFollower_->Stop();
         actionState_ = ActionState::Stopped;
     }
-    // TODO(wiring): Controller: tell it the move ended (Controller::OnMoveEnded).
+    if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
+        controller->OnMoveEnded();
+    }
 }
 
 void Character::Warp(const WorldCoords& coords) {

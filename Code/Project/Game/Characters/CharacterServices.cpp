@@ -1,6 +1,8 @@
 // Team access, controller and skill forwards, and the small events a character sends.
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/AI/ControllerAI.h"
 #include "Game/Characters/Character.h"
 
 namespace GAME {
@@ -11,6 +13,22 @@ void Character::SetTeam(const Team& team) {
     }
     team_ = team;
     // TODO(wiring): ControllerAI: tell the AI controller (ControllerAI::OnTeamChanged).
+}
+
+Controller* Character::GetController() const {
+    return ObjectManager::Instance().GetObject<Controller>(controllerId_);
+}
+
+ControllerCharacter* Character::GetControllerCharacter() const {
+    return ObjectManager::Instance().GetObject<ControllerCharacter>(controllerId_);
+}
+
+ControllerCombat* Character::GetControllerCombat() const {
+    return ObjectManager::Instance().GetObject<ControllerCombat>(controllerId_);
+}
+
+ControllerAI* Character::GetControllerAI() const {
+    return ObjectManager::Instance().GetObject<ControllerAI>(controllerId_);
 }
 
 void Character::RecalculateBio() {
