@@ -1,5 +1,9 @@
 #include "Game/AI/ControllerBaseCharacter.h"
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Game/AI/ControllerCombat.h"
+
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
@@ -160,6 +164,35 @@ TEST_F(ControllerBaseCharacterTest, TheFirstUpdateInitializesAndDebugLinesGiveId
     controller_.CollectDebugInfo();
     EXPECT_EQ(controller_.GetDebugLines(),
               (Lines{"Object Id: " + std::to_string(character_->GetObjectId()), "Position: 3, -1, 8"}));
+}
+
+/// Counts the start-of-death events and keeps the last creature's id.
+struct DeathWatch {
+    DeathWatch() { handler.SetOwner(this); }
+    void OnCreatureStartDeath(const GameEvent_CreatureStartDeath& event) {
+        ++count;
+        creatureId = event.creatureId;
+    }
+    CreatureStartDeathHandler<DeathWatch> handler;
+    int count = 0;
+    uint32_t creatureId = 0;
+};
+
+TEST_F(ControllerBaseCharacterTest, ACombatControllerStartsTheDeathOfALivingCharacterOnce) {
+    ControllerCombat combat;
+    combat.StoreParentId(character_->GetObjectId());
+    DeathWatch watch;
+    combat.OnStartDeath();
+    EXPECT_EQ(character_->GetLifeState(), LifeState::Dying);
+    EXPECT_EQ(watch.count, 1);
+    EXPECT_EQ(watch.creatureId, character_->GetObjectId());
+
+    // A dying or dead character is never killed twice.
+    combat.OnStartDeath();
+    character_->SetLifeState(LifeState::Dead);
+    combat.OnStartDeath();
+    EXPECT_EQ(watch.count, 1);
+    EXPECT_EQ(character_->GetLifeState(), LifeState::Dead);
 }
 
 } // namespace

@@ -55,6 +55,12 @@ TEST_F(ControllerPlayerTest, RegistersTheTwentyOneStatesAndPassesFromStartupToLo
     EXPECT_EQ(State(), "LongIdle");
 }
 
+TEST_F(ControllerPlayerTest, AStunWithADurationStopsALivingHero) {
+    controller_.OnStun(1.5f);
+    EXPECT_EQ(State(), "Stunned");
+    EXPECT_EQ(controller_.GetStunTime(), 1.0f);
+}
+
 TEST_F(ControllerPlayerTest, IdleAndLongIdleAlternate) {
     controller_.OnAttacked(5);
     EXPECT_EQ(State(), "Idle");
@@ -95,7 +101,11 @@ TEST_F(ControllerPlayerTest, ADyingHeroIgnoresHoldEffectsDeathNoticesAndItemUses
     controller_.OnStunEffectBegin();
     controller_.OnTrapBegin();
     controller_.OnDead();
+    controller_.OnStun(3.0f);
     EXPECT_EQ(State(), "Dying");
+    controller_.SetState("Dead");
+    controller_.OnStun(3.0f);
+    EXPECT_EQ(State(), "Dead");
     EXPECT_FALSE(controller_.UseItem(9, true));
     EXPECT_FALSE(controller_.ReleasePet(9));
     EXPECT_FALSE(controller_.UseRelic(9, 10));
@@ -103,6 +113,7 @@ TEST_F(ControllerPlayerTest, ADyingHeroIgnoresHoldEffectsDeathNoticesAndItemUses
 
 TEST_F(ControllerPlayerTest, RespawningEndsOnItsAnimationOrTheDeadNotice) {
     Go("Respawning");
+    controller_.OnStun(2.0f);
     controller_.OnAnimationEvent(HashName("Start"));
     EXPECT_EQ(State(), "Respawning");
     controller_.OnAnimationEvent(HashName("End"));

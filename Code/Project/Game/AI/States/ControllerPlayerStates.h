@@ -265,11 +265,12 @@ public:
     void OnTrapEnd() override;
 };
 
-/// "Dying" and "Dead": nothing happens and every command, hold effect and death notice is
-/// ignored.
+/// "Dying" and "Dead": nothing happens and every command, hold effect, stun and death notice is
+/// ignored, so that a body never returns to a living state.
 class ControllerPlayerStateDying final : public ControllerPlayerStateHeld {
 public:
     using ControllerPlayerStateHeld::ControllerPlayerStateHeld;
+    void OnStun(float) override {}
     bool UseItem(uint32_t, bool) override { return false; }
     bool ReleasePet(uint32_t) override { return false; }
     bool UseRelic(uint32_t, uint32_t) override { return false; }
@@ -277,10 +278,12 @@ public:
     void OnDead() override {}
 };
 
-/// Brings the hero back at its respawn place; "End" or the dead notice return to "Idle".
+/// Brings the hero back at its respawn place; "End" or the dead notice return to "Idle". A stun
+/// waits until the hero stands again.
 class ControllerPlayerStateRespawning final : public ControllerPlayerStateHeld {
 public:
     using ControllerPlayerStateHeld::ControllerPlayerStateHeld;
+    void OnStun(float) override {}
     void OnEnter() override;
     void OnAnimationEvent(const Md5Digest& event) override;
     void OnDying() override {}
