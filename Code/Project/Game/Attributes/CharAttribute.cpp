@@ -18,7 +18,7 @@ namespace {
 using G = CharAttributeGroup;
 using S = CharacterStat;
 
-struct KindSpec {
+struct KindSource {
     std::string_view name;
     S stat;
     G group;
@@ -27,7 +27,7 @@ struct KindSpec {
 
 // The stem is the statistic's name as record keys spell it: the key is "character" + stem (plus
 // "Modifier" for modifier kinds).
-constexpr KindSpec kKinds[] = {
+constexpr KindSource kKinds[] = {
     {"CharAttributeVal_Strength", S::Strength, G::ValPri, "Strength"},
     {"CharAttributeVal_Dexterity", S::Dexterity, G::ValPri, "Dexterity"},
     {"CharAttributeVal_Intelligence", S::Intelligence, G::ValPri, "Intelligence"},
@@ -119,17 +119,17 @@ bool IsModifierGroup(G group) {
 std::vector<CharAttributeKindRow> BuildRows() {
     std::vector<CharAttributeKindRow> rows;
     rows.reserve(std::size(kKinds));
-    for (const KindSpec& spec : kKinds) {
+    for (const KindSource& source : kKinds) {
         CharAttributeKindRow row;
-        row.name = spec.name;
-        row.stat = spec.stat;
-        row.group = spec.group;
-        row.recordKey = "character" + std::string(spec.stem) + (IsModifierGroup(spec.group) ? "Modifier" : "");
+        row.name = source.name;
+        row.stat = source.stat;
+        row.group = source.group;
+        row.recordKey = "character" + std::string(source.stem) + (IsModifierGroup(source.group) ? "Modifier" : "");
         row.textTag = row.recordKey;
         row.textTag[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(row.textTag[0])));
-        if (spec.stat == S::GlobalReqReduction) {
+        if (source.stat == S::GlobalReqReduction) {
             row.textTag = "CharcterItemGlobalReduction";
-        } else if (spec.stat == S::DeflectProjectile) {
+        } else if (source.stat == S::DeflectProjectile) {
             row.textTag = "CharacterDeflectProjectiles";
         }
         rows.push_back(std::move(row));

@@ -13,13 +13,13 @@ namespace GAME {
 namespace {
 
 std::vector<SkillAttributeKindRow> BuildRows() {
-    struct Spec {
+    struct KindSource {
         std::string_view name;
         SkillStat stat;
         bool isModifier;
         const char* key;
     };
-    constexpr Spec specs[] = {
+    constexpr KindSource kSources[] = {
         {"SkillAttributeVal_CooldownReduction", SkillStat::CooldownReduction, false, "skillCooldownReduction"},
         {"SkillAttributeVal_ManaCostReduction", SkillStat::ManaCostReduction, false, "skillManaCostReduction"},
         {"SkillAttributeVal_ProjectileSpeedModifier", SkillStat::ProjectileSpeedModifier, false,
@@ -28,12 +28,12 @@ std::vector<SkillAttributeKindRow> BuildRows() {
         {"SkillAttributeMod_ManaCostReduction", SkillStat::ManaCostReduction, true, "skillManaCostReductionModifier"},
     };
     std::vector<SkillAttributeKindRow> rows;
-    for (const Spec& spec : specs) {
+    for (const KindSource& source : kSources) {
         SkillAttributeKindRow row;
-        row.name = spec.name;
-        row.stat = spec.stat;
-        row.isModifier = spec.isModifier;
-        row.recordKey = spec.key;
+        row.name = source.name;
+        row.stat = source.stat;
+        row.isModifier = source.isModifier;
+        row.recordKey = source.key;
         row.chanceKey = row.recordKey + "Chance";
         row.textTag = row.recordKey;
         row.textTag[0] = 'S';
