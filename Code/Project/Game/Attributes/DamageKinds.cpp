@@ -24,21 +24,29 @@ struct Entry {
     int skill = 0;
 };
 
-// The key rule of the value-range and over-time families: prefix, stem, suffix.
-DamageKindRow Ranged(std::string_view name, V variant, T type, M makes, const std::string& prefix,
-                     const std::string& stem, const std::string& tagPrefix, CombatFanOut fanOut = CombatFanOut::None) {
+// What every family's row shares: its identity, the exclusive and global keys of its stem and
+// its text tag.
+DamageKindRow StemRow(std::string_view name, V variant, T type, M makes, const std::string& prefix,
+                      const std::string& stem, const std::string& tagPrefix, CombatFanOut fanOut) {
     DamageKindRow row;
     row.name = name;
     row.variant = variant;
     row.type = type;
     row.makes = makes;
     row.fanOut = fanOut;
-    row.chanceKey = prefix + stem + "Chance";
     row.xorKey = prefix + stem + "XOR";
     row.globalKey = prefix + stem + "Global";
+    row.textTag = tagPrefix + stem;
+    return row;
+}
+
+// The key rule of the value-range and over-time families: prefix, stem, suffix.
+DamageKindRow Ranged(std::string_view name, V variant, T type, M makes, const std::string& prefix,
+                     const std::string& stem, const std::string& tagPrefix, CombatFanOut fanOut = CombatFanOut::None) {
+    DamageKindRow row = StemRow(name, variant, type, makes, prefix, stem, tagPrefix, fanOut);
+    row.chanceKey = prefix + stem + "Chance";
     row.minKey = prefix + stem + "Min";
     row.maxKey = prefix + stem + "Max";
-    row.textTag = tagPrefix + stem;
     return row;
 }
 
@@ -55,17 +63,9 @@ DamageKindRow Timed(std::string_view name, V variant, T type, M makes, const std
 DamageKindRow Modifier(std::string_view name, V variant, T type, M makes, const std::string& prefix,
                        const std::string& stem, const std::string& tagPrefix,
                        CombatFanOut fanOut = CombatFanOut::None) {
-    DamageKindRow row;
-    row.name = name;
-    row.variant = variant;
-    row.type = type;
-    row.makes = makes;
-    row.fanOut = fanOut;
+    DamageKindRow row = StemRow(name, variant, type, makes, prefix, stem, tagPrefix, fanOut);
     row.chanceKey = prefix + stem + "ModifierChance";
-    row.xorKey = prefix + stem + "XOR";
-    row.globalKey = prefix + stem + "Global";
     row.modifierKey = prefix + stem + "Modifier";
-    row.textTag = tagPrefix + stem;
     return row;
 }
 
