@@ -16,7 +16,9 @@
 #include "Game/Characters/AttackerRing.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/SoundObject.h"
 
 #include <algorithm>
@@ -98,13 +100,16 @@ constexpr std::array<AbsorbKey, 8> kAbsorbKeys{{
 } // namespace
 
 Character::Character()
-    : pathFollower_(std::make_unique<PathFollower>(*this)), actionHandler_(std::make_unique<CharacterActionHandler>()),
+    : skillManager_(std::make_unique<SkillManager>()), inventory_(std::make_unique<Inventory>()),
+      pathFollower_(std::make_unique<PathFollower>(*this)), actionHandler_(std::make_unique<CharacterActionHandler>()),
       animationSounds_(std::make_unique<AnimationSound>()), attackerRing_(std::make_unique<AttackerRing>(*this)),
       defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
     experience_.SetOwner(this);
-    // TODO(wiring): CombatManager, PFxManager, SkillManager: give each this character as owner; fill the buff-kind map
-    // with the fire and poison buff packs (CharFxPak).
+    // TODO(wiring): CombatManager: hand the combat manager to the skill manager as well.
+    skillManager_->Bind(nullptr, this);
+    // TODO(wiring): CombatManager, PFxManager: give each this character as owner; fill the
+    // buff-kind map with the fire and poison buff packs (CharFxPak).
     gameplayTimer_.Reset();
     gameplayTimer_.Update(false);
     frameTimeMs_ = 0;
@@ -164,8 +169,7 @@ void Character::LoadSoundPak(const LoadTable& record, CharacterSound slot, const
 
 void Character::Load(const LoadTable& record) {
     Actor::Load(record);
-    // TODO(wiring): SkillManager: read the skill constants ("masteryIncrementLevel",
-    // "reclamationPointTiers", "reclamationPointCosts").
+    skillManager_->LoadConstants(record);
     bio_.LoadFromRecord(record);
     turnRate_ = record.GetFloat("turnRate", 0.0f);
     avoidForce_ = record.GetFloat("avoidForce", 0.0f);
@@ -228,7 +232,8 @@ void Character::Load(const LoadTable& record) {
     if (!teamMajor.empty() || !teamMinor.empty()) {
         team_.SetFromNames(teamMajor, teamMinor);
     }
-    // TODO(wiring): Inventory: give it this character's object id as owner and its gender profile.
+    inventory_->SetOwnerId(GetObjectId());
+    inventory_->SetOwnerBodyType(genderProfile_);
     attackerRing_->SetSlotCount(record.GetInt("numAttackSlots", 4));
     defenderRing_->SetSlotCount(record.GetInt("numDefenseSlots", 4));
     tweakSpineOnTurn_ = record.GetBool("tweakSpineOnTurn", false);

@@ -23,6 +23,7 @@
 #include "Game/Attributes/ExperienceLevelControl.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Characters/Team.h"
+#include "Game/Rules/PlayerLevelStats.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Time/Timer.h"
 
@@ -63,7 +64,6 @@ class Path;
 class PathFollower;
 class PathRequest;
 class PFxManager;
-class PlayerLevelStats;
 class PlayStats;
 class ProjectileLaunchInfo;
 class RandomUniform;
@@ -695,7 +695,7 @@ public:
     PFxManager& GetEffectManager();
     CharacterActionHandler& GetActionHandler() { return *actionHandler_; }
     DurationDamageManager& GetDurationDamageManager();
-    PlayerLevelStats& GetPlayerLevelStats();
+    PlayerLevelStats& GetPlayerLevelStats() { return playerLevelStats_; }
 
 protected:
     void SetGroupName(const std::string& name) { groupName_ = name; }
@@ -712,16 +712,17 @@ private:
     int DamageFxIndex(int32_t kind) const;
     void StepBaseAttribute(int32_t code, bool up, float amount, bool spendPoint);
 
+    // TODO(wiring): CombatManager: the combat manager (owner this) joins here, before the skill
+    // manager, once its class lands.
+    std::unique_ptr<SkillManager> skillManager_;
+    // TODO(wiring): AuraManager, GarmentManager: the aura list and the garment meshes.
+    std::unique_ptr<Inventory> inventory_;
     std::unique_ptr<PathFollower> pathFollower_;
-    // TODO(wiring): CombatManager, SkillManager, AuraManager, GarmentManager, Inventory, PFxManager,
-    // PlayStats, PlayerLevelStats, DeathManager, CharFxPak: the owned parts of a character that
-    // join the bio and the experience control below as their classes land, in this order:
-    //   combatManager_ (owner this), skillManager_ (with the combat manager and this), auras_,
-    //   garments_, inventory_ (owner id and gender profile set by the record load), effects_
-    //   (owner this), playStats_, playerLevelStats_, deathManager_ (created by the initial
-    //   update), the sixteen damage effect packs of DamageFx, the fire and poison buff packs, and
-    //   the buff-kind map {1: fire, 2: poison}.
-    // The accessors above that return them are declared for the code written against them.
+    // TODO(wiring): PFxManager, PlayStats, DeathManager, CharFxPak: the effect manager (owner
+    // this), the play statistics, the death manager (created by the initial update), the sixteen
+    // damage effect packs of DamageFx, the fire and poison buff packs and the buff-kind map
+    // {1: fire, 2: poison}.
+    PlayerLevelStats playerLevelStats_;
 
     WorldCoords spawnCoords_;
     float turnRate_ = 0.0f;

@@ -4,6 +4,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
@@ -45,6 +47,31 @@ void Character::ActivateSkillBuffs() {
 
 void Character::DeactivateSkillBuffs() {
     // TODO(wiring): SkillManager: the skill manager's pet and buff hook.
+}
+
+SkillManager& Character::GetSkillManager() {
+    return *skillManager_;
+}
+
+Inventory& Character::GetInventory() {
+    return *inventory_;
+}
+
+int32_t Character::GetSkillIndex(uint32_t skillId) const {
+    return skillManager_->GetSkillIndex(skillId);
+}
+
+const std::vector<uint32_t>& Character::GetSkillIdList() const {
+    return skillManager_->GetSkillIds();
+}
+
+const std::vector<uint32_t>& Character::GetAffectingSkillIdList() const {
+    return skillManager_->GetBuffIds();
+}
+
+bool Character::IsInCombat() const {
+    // TODO(wiring): CombatManager: the combat manager's in-combat timer is running.
+    return false;
 }
 
 void Character::SendMoveCompleted() const {
