@@ -336,6 +336,15 @@ TEST_F(SDLInputDeviceTest, ReleasesWithin300MsAreDoubleTaps) {
     }
 }
 
+TEST_F(SDLInputDeviceTest, TheFirstTapAfterStartIsAPlainRelease) {
+    // No release came before it, however soon after start-up it ends.
+    Finger(SDL_FINGERDOWN, 1, 0.5f, 0.1f);
+    Poll(20);
+    Finger(SDL_FINGERUP, 1, 0.5f, 0.1f);
+    Poll(20);
+    EXPECT_EQ(Touches().at(0).kind, PointerKind::kRelease);
+}
+
 TEST_F(SDLInputDeviceTest, StickTouchesAndTheirDeadZone) {
     // A third of the width, or the exact vertical middle, is not the stick.
     Finger(SDL_FINGERDOWN, 1, 1.0f / 3.0f, 0.9f);

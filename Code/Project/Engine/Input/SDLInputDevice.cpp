@@ -83,6 +83,7 @@ bool SDLInputDevice::Initialize(SDL_Window* window, int, int) {
         SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
     }
     releaseTimer_.Reset();
+    released_ = false;
     return true;
 }
 
@@ -364,8 +365,11 @@ void SDLInputDevice::WalkTouches() {
             pointer.middle = middle_;
             pointerEvents_.push_back(pointer);
         } else if (touch.state == kTouchUp) {
-            pointer.kind = releaseTimer_.GetElapsed() < kDoubleTapMs ? PointerKind::kDoubleTap : PointerKind::kRelease;
+            // The first release since start-up has no previous one to pair with.
+            const bool doubleTap = released_ && releaseTimer_.GetElapsed() < kDoubleTapMs;
+            pointer.kind = doubleTap ? PointerKind::kDoubleTap : PointerKind::kRelease;
             releaseTimer_.Reset();
+            released_ = true;
             primary_ = 0;
             pointer.duration = touch.timer.GetElapsed();
             pointer.primary = primary_;

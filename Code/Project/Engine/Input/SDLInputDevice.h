@@ -125,7 +125,8 @@ private:
     bool swapButtons_ = false;
     Modifiers modifiers_;
 
-    SystemTimer releaseTimer_;
+    SystemTimer releaseTimer_; ///< time since the previous release
+    bool released_ = false;    ///< a release has happened, so the timer means something
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     float lastStickX_ = 0;

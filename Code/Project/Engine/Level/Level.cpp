@@ -272,16 +272,17 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
         return;
     }
     const float margin = gEngine != nullptr ? gEngine->GetEntityActivityDistance() : Engine::kEntityActivityDistance;
-    std::vector<ConvexVolume> widened(static_cast<size_t>(count));
+    widenedVolumes_.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        volumes[i].CopyInflated(widened[static_cast<size_t>(i)], margin);
+        volumes[i].CopyInflated(widenedVolumes_[static_cast<size_t>(i)], margin);
     }
     updateList_.clear();
-    space_->CollectInVolumes(updateList_, widened.data(), count, false, false, nullptr, true);
+    space_->CollectInVolumes(updateList_, widenedVolumes_.data(), count, false, false, nullptr, true);
     const bool client = IsClient();
-    // Updates may move entities between levels; work from a copy of the list.
-    const std::vector<Entity*> list = updateList_;
-    for (Entity* e : list) {
+    // Updates may move entities between levels and collect again; walk a list of our own, whose
+    // storage is kept from frame to frame.
+    walkList_.swap(updateList_);
+    for (Entity* e : walkList_) {
         if (!e->IsInWorld()) {
             continue;
         }
@@ -292,8 +293,8 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
         }
     }
     if (client) {
-        const std::vector<Entity*> network = networkUpdateList_;
-        for (Entity* e : network) {
+        networkWalkList_.assign(networkUpdateList_.begin(), networkUpdateList_.end());
+        for (Entity* e : networkWalkList_) {
             if (e->IsUpdateActive()) {
                 UpdateEntity(e, elapsed);
             }
@@ -301,6 +302,8 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
         // TODO(multiplayer): read the network controller's tick and clear the update-active flag
         // of network-list entities that are not among the replicated entities just collected.
     }
+    walkList_.clear();
+    networkWalkList_.clear();
     updateList_.clear();
 }
 
@@ -312,12 +315,12 @@ void Level::QueueResourceLoads(const ConvexVolume* volumes, int count, bool all)
         return;
     }
     updateList_.clear();
-    std::vector<bool> first;
-    space_->CollectInVolumes(updateList_, volumes, count, false, false, &first, true);
-    const std::vector<Entity*> list = updateList_;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Entity* e = list[i];
-        const bool inFirst = i < first.size() && first[i];
+    inFirstVolume_.clear();
+    space_->CollectInVolumes(updateList_, volumes, count, false, false, &inFirstVolume_, true);
+    walkList_.swap(updateList_);
+    for (size_t i = 0; i < walkList_.size(); ++i) {
+        Entity* e = walkList_[i];
+        const bool inFirst = i < inFirstVolume_.size() && inFirstVolume_[i];
         if (inFirst) {
             e->MarkInView();
         }
@@ -328,6 +331,7 @@ void Level::QueueResourceLoads(const ConvexVolume* volumes, int count, bool all)
     if (!all) {
         resourceSlice_ = (resourceSlice_ + 1) % 10;
     }
+    walkList_.clear();
     updateList_.clear();
 }
 

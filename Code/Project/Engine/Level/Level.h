@@ -164,6 +164,11 @@ private:
     bool ready_ = false;
     SectorMap sectorMap_;
     std::vector<Entity*> updateList_;
+    // Scratch of the per-frame walks, kept so that a frame allocates nothing once they have grown.
+    std::vector<Entity*> walkList_;
+    std::vector<Entity*> networkWalkList_;
+    std::vector<ConvexVolume> widenedVolumes_;
+    std::vector<bool> inFirstVolume_;
     // What CollectRenderables works from: the transparency planes in this region and the entities
     // it hands on, kept from frame to frame so that a warm frame allocates nothing. A collection
     // that re-enters the same level takes lists of its own.
