@@ -16,6 +16,7 @@
 #include "Game/Characters/AttackerRing.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
@@ -100,16 +101,17 @@ constexpr std::array<AbsorbKey, 8> kAbsorbKeys{{
 } // namespace
 
 Character::Character()
-    : skillManager_(std::make_unique<SkillManager>()), inventory_(std::make_unique<Inventory>()),
+    : combatManager_(std::make_unique<CombatManager>()), skillManager_(std::make_unique<SkillManager>()),
+      inventory_(std::make_unique<Inventory>()),
       pathFollower_(std::make_unique<PathFollower>(*this)), actionHandler_(std::make_unique<CharacterActionHandler>()),
       animationSounds_(std::make_unique<AnimationSound>()), attackerRing_(std::make_unique<AttackerRing>(*this)),
       defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
     experience_.SetOwner(this);
-    // TODO(wiring): CombatManager: hand the combat manager to the skill manager as well.
-    skillManager_->Bind(nullptr, this);
-    // TODO(wiring): CombatManager, PFxManager: give each this character as owner; fill the
-    // buff-kind map with the fire and poison buff packs (CharFxPak).
+    combatManager_->SetOwner(this);
+    skillManager_->Bind(combatManager_.get(), this);
+    // TODO(wiring): PFxManager: give it this character as owner; fill the buff-kind map with the
+    // fire and poison buff packs (CharFxPak).
     gameplayTimer_.Reset();
     gameplayTimer_.Update(false);
     frameTimeMs_ = 0;
@@ -182,8 +184,8 @@ void Character::Load(const LoadTable& record) {
     causesAnger_ = record.GetBool("causesAnger", true);
     angerMultiplier_ = record.GetFloat("angerMultiplier", 1.0f);
     weaponScale_ = record.GetFloat("weaponScale", 0.0f);
-    // TODO(wiring): CombatManager: read the combat keys, then load "combatManagerRecord" (or the
-    // GameEngine record's "defaultCombatManagerRecord" when empty) into the combat manager.
+    combatManager_->LoadFromCharacterRecord(record);
+    combatManager_->LoadCombatRecord(CombatRecord::CombatRecordName(record));
     genderProfile_ = GenderProfileFromString(record.GetString("characterGenderProfile", ""));
 
     if (UsesLightweightSetup()) {
@@ -414,7 +416,8 @@ void Character::Update(int elapsedMs) {
                 TurnTowards(elapsedMs, targetPoint - here, here);
             }
         }
-        // TODO(wiring): CombatManager, AuraManager: advance both by the frame time.
+        combatManager_->Update(elapsedMs);
+        // TODO(wiring): AuraManager: advance it by the frame time.
         if (CanAct()) {
             UpdateMovement(elapsedMs);
         }

@@ -712,8 +712,7 @@ private:
     int DamageFxIndex(int32_t kind) const;
     void StepBaseAttribute(int32_t code, bool up, float amount, bool spendPoint);
 
-    // TODO(wiring): CombatManager: the combat manager (owner this) joins here, before the skill
-    // manager, once its class lands.
+    std::unique_ptr<CombatManager> combatManager_;
     std::unique_ptr<SkillManager> skillManager_;
     // TODO(wiring): AuraManager, GarmentManager: the aura list and the garment meshes.
     std::unique_ptr<Inventory> inventory_;

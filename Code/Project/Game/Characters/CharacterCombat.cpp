@@ -4,6 +4,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Combat/CombatManager.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -95,11 +97,11 @@ void Character::EndTrap() {
 }
 
 bool Character::ReceiveAttack(AttackInfo& attack) {
-    // TODO(wiring): CharacterBio, PlayStats, CombatManager: mark the bio dirty when pending, count
-    // the hit, add the attack's aura (not permanent, its duration) and answer
-    // CombatManager::ResolveAttack with the attack, the skill manager and the bio.
-    (void)attack;
-    return false;
+    // TODO(wiring): CharacterBio, PlayStats: mark the bio dirty when pending and count the hit.
+    if (!attack.auraRecord.empty()) {
+        AddAura(attack.auraRecord, false, static_cast<float>(attack.auraDurationSeconds));
+    }
+    return combatManager_->ReceiveAttack(attack, skillManager_.get());
 }
 
 void Character::ApplyFear(int32_t durationMs) {
@@ -118,9 +120,24 @@ void Character::ApplyDisruption(int32_t durationMs) {
 }
 
 float Character::AddLifeLeech(float amount) {
-    // TODO(wiring): CombatManager: answer CombatManager::AddLifeLeech.
-    (void)amount;
-    return 0.0f;
+    combatManager_->AddLifeLeechPercent(amount);
+    return combatManager_->GetLifeLeechPercent();
+}
+
+float Character::ApplyDamage(int32_t kind, float amount) {
+    return combatManager_->ApplyDamage(DamageStatKey{1, kind}, kind, amount);
+}
+
+CombatManager& Character::GetCombatManager() {
+    return *combatManager_;
+}
+
+DurationDamageManager& Character::GetDurationDamageManager() {
+    return combatManager_->GetDurationDamageManager();
+}
+
+bool Character::IsInCombat() const {
+    return combatManager_->IsInCombat();
 }
 
 } // namespace GAME

@@ -69,11 +69,6 @@ const std::vector<uint32_t>& Character::GetAffectingSkillIdList() const {
     return skillManager_->GetBuffIds();
 }
 
-bool Character::IsInCombat() const {
-    // TODO(wiring): CombatManager: the combat manager's in-combat timer is running.
-    return false;
-}
-
 void Character::SendMoveCompleted() const {
     GameEvent_MoveCompleted event;
     event.recordName = GetObjectNameString();
