@@ -1,6 +1,9 @@
 #include "Game/Combat/CombatAttribute.h"
 
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Attributes/CharacterStats.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,12 @@ void ApplyDefenseCap(const Character* defender, float& value) {
     if (cap > 0.0f) {
         value = std::min(value, cap);
     }
+}
+
+/// What the defender's shield leaves of a blocked value.
+float ShieldBlocked(Character& defender, float value, float blockValue, float blockAbsorption) {
+    // TODO(wiring): PlayStats: the character counts what the shield removed (category 5).
+    return std::max(defender.GetCombatManager().ApplyShieldBlock(value, blockValue, blockAbsorption), 0.0f);
 }
 
 template <class T>
@@ -64,9 +73,7 @@ float CombatAttributeAbsDamage::Apply(Character* defender, float /*runningTotal*
     if (defender == nullptr) {
         return 0.0f;
     }
-    // TODO(wiring): Character: return CombatManager::ApplyDamage ((1, type), type, value) of the
-    // defender's combat manager.
-    return 0.0f;
+    return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(), value_);
 }
 
 void CombatAttributeAbsDamage::GetTotals(float& absolute, float& /*overTime*/) const {
@@ -86,12 +93,11 @@ void CombatAttributeAbsDamage::ReduceByPercent(int32_t type, float percent) {
     value_ = std::max(value_, 0.0f);
 }
 
-void CombatAttributeAbsDamage::ShieldBlock(Character* defender, float /*blockValue*/, float /*blockAbsorption*/) {
+void CombatAttributeAbsDamage::ShieldBlock(Character* defender, float blockValue, float blockAbsorption) {
     if (defender == nullptr) {
         return;
     }
-    // TODO(wiring): Character: value = max(Character::ApplyShieldBlock (value, block value, block
-    // absorption), 0) of the defender.
+    value_ = ShieldBlocked(*defender, value_, blockValue, blockAbsorption);
 }
 
 void CombatAttributeAbsDamage::ScaleToPercent(float percent) {
@@ -108,7 +114,7 @@ void CombatAttributeAbsDamageElemental::Compute(Character* character, float scal
                                                 float percentReduction, float flatReduction) {
     ApplyModifierAndScale(scale);
     if (value_ > 0.0f && character != nullptr) {
-        // TODO(wiring): Character: value = Character::EvaluateElementalDamage (value) of the attacker.
+        value_ = character->GetCombatManager().EvaluateElementalDamage(value_);
     }
     ApplyReductions(percentReduction, flatReduction);
 }
@@ -119,8 +125,8 @@ std::unique_ptr<CombatAttribute> CombatAttributeReflexDamage::Clone() const {
 
 float CombatAttributeReflexDamage::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: the defender's DurationDamageManager::AddFixedDurationDamage
-        // (type, 1.0, value): the value is the effect's duration in seconds.
+        // The value is the effect's duration in seconds.
+        defender->GetDurationDamageManager().AddFixedDurationDamage(GetType(), 1.0f, value_);
     }
     return 0.0f;
 }
@@ -153,7 +159,7 @@ std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Confusion::Clone
 
 float CombatAttributeInfluenceDamage_Confusion::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: Character::Confuse (value x 1000 ms) of the defender.
+        defender->OnConfused(value_);
     }
     return 0.0f;
 }
@@ -172,8 +178,12 @@ void CombatAttributeInfluenceDamage_Convert::Compute(Character* character, float
 
 float CombatAttributeInfluenceDamage_Convert::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: look the converter id up as a Character; when CanConvert (its
-        // level, the defender's level), the defender's JoinMe (converter id, value x 1000 ms).
+        const auto* converter = ObjectManager::Instance().GetObject<Character>(converterId_);
+        if (converter != nullptr &&
+            CanConvert(static_cast<uint32_t>(converter->GetLevel()), static_cast<uint32_t>(defender->GetLevel()))) {
+            // TODO(wiring): Monster: the conversion lasts value x 1000 ms once JoinMe takes a time.
+            defender->JoinMe(converterId_);
+        }
     }
     return 0.0f;
 }
@@ -184,8 +194,8 @@ std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_PercentLife::Clone() c
 
 float CombatAttributeAbsDamage_PercentLife::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: CombatManager::ApplyDamage ((1, type), type, value x 0.01 x the
-        // defender's current life) and return its result.
+        return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(),
+                                                        value_ * 0.01f * defender->GetLife());
     }
     return 0.0f;
 }
@@ -214,7 +224,7 @@ std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_LifeLeech::Clone() con
 
 float CombatAttributeAbsDamage_LifeLeech::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: Character::AddLifeLeechPercent (value) of the defender.
+        defender->AddLifeLeech(value_);
     }
     return 0.0f;
 }
@@ -231,9 +241,14 @@ void CombatAttributeAbsDamage_ManaBurn::Burn(float value, float damageRatio, flo
 
 float CombatAttributeAbsDamage_ManaBurn::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        // TODO(wiring): Character: Burn (value, ratio, current mana, statistic 5 of the defender);
-        // Character::AddDamage (burned); when the damage is above 0, CombatManager::ApplyDamage
-        // ((1, type), type, damage).
+        float burned = 0.0f;
+        float damage = 0.0f;
+        Burn(value_, damageRatio_, defender->GetMana(),
+             defender->GetAttribute(static_cast<int32_t>(CharacterStat::Mana)), burned, damage);
+        // TODO(wiring): Character: Character::AddDamage (burned) drains the burned mana.
+        if (damage > 0.0f) {
+            return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(), damage);
+        }
     }
     return 0.0f;
 }
@@ -266,8 +281,7 @@ void CombatAttributeDurDamage::ComputeValue(float scale, float percentReduction,
         value_ = scale * 0.01f * value_;
     }
     if (value_ > 0.0f && elementalCharacter != nullptr) {
-        // TODO(wiring): Character: value = Character::EvaluateElementalDurationDamage (value) of the
-        // attacker.
+        value_ = elementalCharacter->GetCombatManager().EvaluateElementalDurationDamage(value_);
     }
     value_ = std::max(value_ - std::abs(value_) * 0.01f * percentReduction - flatReduction, 0.0f);
 }
@@ -286,8 +300,7 @@ void CombatAttributeDurDamage::Compute(Character* /*character*/, float scale, fl
 
 float CombatAttributeDurDamage::Apply(Character* defender, float /*runningTotal*/) {
     if (defender != nullptr) {
-        // TODO(wiring): Character: the defender's DurationDamageManager::AddDurationDamage (type,
-        // value, duration).
+        defender->GetDurationDamageManager().AddDurationDamage(GetType(), value_, duration_);
     }
     return 0.0f;
 }
@@ -310,12 +323,11 @@ void CombatAttributeDurDamage::ReduceByPercent(int32_t type, float percent) {
     value_ = std::max(value_, 0.0f);
 }
 
-void CombatAttributeDurDamage::ShieldBlock(Character* defender, float /*blockValue*/, float /*blockAbsorption*/) {
+void CombatAttributeDurDamage::ShieldBlock(Character* defender, float blockValue, float blockAbsorption) {
     if (defender == nullptr) {
         return;
     }
-    // TODO(wiring): Character: value = max(Character::ApplyShieldBlock (value, block value, block
-    // absorption), 0) of the defender.
+    value_ = ShieldBlocked(*defender, value_, blockValue, blockAbsorption);
 }
 
 void CombatAttributeDurDamage::ReduceDurationByPercent(int32_t type, float percent) {
@@ -347,8 +359,7 @@ std::unique_ptr<CombatAttribute> CombatAttributeDurFixedDamage::Clone() const {
 
 float CombatAttributeDurFixedDamage::Apply(Character* defender, float /*runningTotal*/) {
     if (defender != nullptr) {
-        // TODO(wiring): Character: the defender's DurationDamageManager::AddFixedDurationDamage
-        // (type, value, duration).
+        defender->GetDurationDamageManager().AddFixedDurationDamage(GetType(), value_, duration_);
     }
     return 0.0f;
 }
@@ -514,8 +525,7 @@ void CombatAttributeDamage_BasePhysical::Compute(Character* character, float sca
     const float p = Modified(physical_, physicalModifier_);
     physical_ = std::max(p, 0.0f);
     if (p > 0.0f && isBase_ && character != nullptr) {
-        // TODO(wiring): Character: physical = Character::EvaluatePhysicalDamage (physical) of the
-        // attacker.
+        physical_ = character->GetCombatManager().EvaluatePhysicalDamage(physical_);
     }
     pierceRatio_ = std::min(std::max(Modified(pierceRatio_, pierceRatioModifier_), 0.0f), 100.0f);
     pierce_ = physical_ * 0.01f * pierceRatio_;
@@ -523,8 +533,7 @@ void CombatAttributeDamage_BasePhysical::Compute(Character* character, float sca
     const float q = Modified(pierce_, pierceModifier_);
     pierce_ = std::max(q, 0.0f);
     if (q > 0.0f && isBase_ && character != nullptr) {
-        // TODO(wiring): Character: pierce = max(Character::EvaluatePierceDamage (pierce), 0) of the
-        // attacker.
+        pierce_ = std::max(character->GetCombatManager().EvaluatePierceDamage(pierce_), 0.0f);
     }
     if (scale != 0.0f) {
         physical_ *= scale * 0.01f;
@@ -549,10 +558,21 @@ float CombatAttributeDamage_BasePhysical::Apply(Character* defender, float /*run
     if (defender == nullptr) {
         return 0.0f;
     }
-    // TODO(wiring): Character: when physical > 0, physical = Character::ApplyProtection (physical,
-    // protection sum, protection-absorption sum, bonus) of the defender; then physical above 0 as
-    // kind 2 and pierce above 0 as kind 4 through CombatManager::ApplyDamage; return the sum.
-    return 0.0f;
+    CombatManager& combat = defender->GetCombatManager();
+    if (physical_ > 0.0f) {
+        // Pierce damage goes past the armour.
+        // TODO(wiring): PlayStats: the character counts what the armour removed (category 0).
+        physical_ = combat.ApplyProtection(physical_, protectionSum_, protectionAbsorptionSum_, bonus_);
+    }
+    float dealt = 0.0f;
+    if (physical_ > 0.0f) {
+        dealt +=
+            combat.ApplyDamage(DamageStatKey{1, TypeOf(CombatType::Physical)}, TypeOf(CombatType::Physical), physical_);
+    }
+    if (pierce_ > 0.0f) {
+        dealt += combat.ApplyDamage(DamageStatKey{1, TypeOf(CombatType::Pierce)}, TypeOf(CombatType::Pierce), pierce_);
+    }
+    return dealt;
 }
 
 void CombatAttributeDamage_BasePhysical::GetTotals(float& absolute, float& /*overTime*/) const {
@@ -584,13 +604,12 @@ void CombatAttributeDamage_BasePhysical::ReduceByPercent(int32_t type, float per
     }
 }
 
-void CombatAttributeDamage_BasePhysical::ShieldBlock(Character* defender, float /*blockValue*/,
-                                                     float /*blockAbsorption*/) {
+void CombatAttributeDamage_BasePhysical::ShieldBlock(Character* defender, float blockValue, float blockAbsorption) {
     if (defender == nullptr) {
         return;
     }
-    // TODO(wiring): Character: physical and pierce each become max(Character::ApplyShieldBlock
-    // (value, block value, block absorption), 0) of the defender.
+    physical_ = ShieldBlocked(*defender, physical_, blockValue, blockAbsorption);
+    pierce_ = ShieldBlocked(*defender, pierce_, blockValue, blockAbsorption);
 }
 
 void CombatAttributeDamage_BasePhysical::ScaleToPercent(float percent) {
@@ -608,9 +627,7 @@ float CombatAttributeDamage_BonusPhysical::Apply(Character* defender, float /*ru
     if (defender == nullptr) {
         return 0.0f;
     }
-    // TODO(wiring): Character: return CombatManager::ApplyDamage ((1, type), type, value) of the
-    // defender's combat manager.
-    return 0.0f;
+    return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(), value_);
 }
 
 void CombatAttributeDamage_BonusPhysical::GetTotals(float& absolute, float& /*overTime*/) const {
@@ -624,13 +641,11 @@ void CombatAttributeDamage_BonusPhysical::ReduceByPercent(int32_t type, float pe
     value_ = std::max(value_, 0.0f);
 }
 
-void CombatAttributeDamage_BonusPhysical::ShieldBlock(Character* defender, float /*blockValue*/,
-                                                      float /*blockAbsorption*/) {
+void CombatAttributeDamage_BonusPhysical::ShieldBlock(Character* defender, float blockValue, float blockAbsorption) {
     if (defender == nullptr) {
         return;
     }
-    // TODO(wiring): Character: value = max(Character::ApplyShieldBlock (value, block value, block
-    // absorption), 0) of the defender.
+    value_ = ShieldBlocked(*defender, value_, blockValue, blockAbsorption);
 }
 
 void CombatAttributeDamage_BonusPhysical::ScaleToPercent(float percent) {

@@ -2,6 +2,7 @@
 
 #include "Game/Attributes/CombatTypes.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
@@ -203,7 +204,7 @@ bool DurationDamageManager::IsOwnerInvincible() const {
 
 void DurationDamageManager::RegisterKind(int32_t kind) {
     if (activeKinds_.emplace(kind, false).second && owner_ != nullptr) {
-        // TODO(wiring): Character: Character::OnEffectStart (kind) of the owner.
+        owner_->StartDamageFx(kind);
     }
 }
 
@@ -284,7 +285,8 @@ void DurationDamageManager::UpdateActiveKinds() {
     }
     if (reflex != reflexState_) {
         if (owner_ != nullptr) {
-            // TODO(wiring): Character: Character::EndReflexState (old) then StartReflexState (new).
+            // TODO(wiring): Character: Character::OnControlEffectEnd (old) then
+            // Character::OnControlEffectStart (new) once their bodies land.
         }
         reflexState_ = reflex;
     }
@@ -295,7 +297,7 @@ void DurationDamageManager::UpdateActiveKinds() {
         auto [it, inserted] = activeKinds_.emplace(kind, false);
         if (inserted) {
             if (owner_ != nullptr) {
-                // TODO(wiring): Character: Character::OnEffectStart (kind) of the owner.
+                owner_->StartDamageFx(kind);
             }
         } else {
             it->second = false;
@@ -310,7 +312,7 @@ void DurationDamageManager::UpdateActiveKinds() {
     for (auto it = activeKinds_.begin(); it != activeKinds_.end();) {
         if (it->second) {
             if (owner_ != nullptr) {
-                // TODO(wiring): Character: Character::OnEffectEnd (kind) of the owner.
+                owner_->StopDamageFx(it->first);
             }
             it = activeKinds_.erase(it);
         } else {
@@ -321,8 +323,10 @@ void DurationDamageManager::UpdateActiveKinds() {
 
 void DurationDamageManager::ApplyDueDamage() {
     if (owner_ != nullptr) {
-        // TODO(wiring): Character: Character::RecordFatalHit with a reaction of kind 0, so that a
-        // death by damage over time does not show the reaction of an earlier blow.
+        // A death by damage over time does not show the reaction of an earlier blow.
+        FatalHit neutral;
+        neutral.reaction.kind = 0;
+        owner_->RecordFatalHit(neutral, false);
     }
     UpdateActiveKinds();
     for (const DurationDamageGroup& group : damageGroups_) {
@@ -331,18 +335,24 @@ void DurationDamageManager::ApplyDueDamage() {
             continue;
         }
         switch (group.GetKind()) {
-        case kManaLeechKind:
-            // TODO(wiring): Character: e = Character::GetMana; Character::AddDamage (value); the
-            // group's attacker receives min(value, e) mana through CombatManager::RestoreToObject.
+        case kManaLeechKind: {
+            const float available = owner_->GetMana();
+            // TODO(wiring): Character: Character::AddDamage (value) drains the owner's mana.
+            combatManager_->RestoreToObject(CombatRestore{0.0f, std::min(value, available)}, group.GetAttacker());
             break;
-        case kLifeLeechKind:
-            // TODO(wiring): CombatManager: e = Character::GetLife; last attacker = the group's; d =
-            // CombatManager::ApplyDamage ((1, 18), 18, value); when d > 0 the attacker receives
-            // min(value, e) life.
+        }
+        case kLifeLeechKind: {
+            const float available = owner_->GetLife();
+            combatManager_->SetLastAttacker(group.GetAttacker());
+            const float dealt = combatManager_->ApplyDamage(DamageStatKey{1, kLifeLeechKind}, kLifeLeechKind, value);
+            if (dealt > 0.0f) {
+                combatManager_->RestoreToObject(CombatRestore{std::min(value, available), 0.0f}, group.GetAttacker());
+            }
             break;
+        }
         default:
-            // TODO(wiring): CombatManager: last attacker = the group's attacker;
-            // CombatManager::ApplyDamage ((1, kind), kind, value).
+            combatManager_->SetLastAttacker(group.GetAttacker());
+            combatManager_->ApplyDamage(DamageStatKey{1, group.GetKind()}, group.GetKind(), value);
             break;
         }
     }
