@@ -102,10 +102,9 @@ constexpr std::array<AbsorbKey, 8> kAbsorbKeys{{
 
 Character::Character()
     : combatManager_(std::make_unique<CombatManager>()), skillManager_(std::make_unique<SkillManager>()),
-      inventory_(std::make_unique<Inventory>()),
-      pathFollower_(std::make_unique<PathFollower>(*this)), actionHandler_(std::make_unique<CharacterActionHandler>()),
-      animationSounds_(std::make_unique<AnimationSound>()), attackerRing_(std::make_unique<AttackerRing>(*this)),
-      defenderRing_(std::make_unique<AttackerRing>(*this)) {
+      inventory_(std::make_unique<Inventory>()), pathFollower_(std::make_unique<PathFollower>(*this)),
+      actionHandler_(std::make_unique<CharacterActionHandler>()), animationSounds_(std::make_unique<AnimationSound>()),
+      attackerRing_(std::make_unique<AttackerRing>(*this)), defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
     experience_.SetOwner(this);
     combatManager_->SetOwner(this);
