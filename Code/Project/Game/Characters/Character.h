@@ -652,9 +652,14 @@ public:
     void FillBioValues(CharacterStats& stats);
     std::array<float, 3> EvaluateLifeRegen(float value, float modifier, float factor);
     std::array<float, 3> EvaluateManaRegen(float value, float modifier, float factor);
-    uint32_t StartSkill(uint32_t skillId);
-    void OnSkillAnimationEvent(uint32_t skillId, const Md5Digest& event);
-    void EndSkill(uint32_t skillId);
+    /// Refreshes the bio, then starts the skill of the index on the target; false when it did not
+    /// start.
+    bool StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed);
+    /// Advances the skill of the index on an animation event; true when its attack is complete.
+    bool OnSkillAnimationEvent(int32_t skillIndex, const Md5Digest& event, uint32_t targetId,
+                               const WorldVec3& targetPosition);
+    /// Runs the end hooks of the skill of the index.
+    void EndSkill(int32_t skillIndex);
     uint32_t FindSkillId(const std::string& recordName) const;
     int32_t GetSkillIndex(uint32_t skillId) const;
     int32_t GetMasteryCount() const;

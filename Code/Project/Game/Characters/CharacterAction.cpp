@@ -1,11 +1,27 @@
 #include "Game/Characters/CharacterAction.h"
 
 #include "Engine/Network/NetPacket.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActions.h"
 
 namespace GAME {
 
 std::unique_ptr<NetPacket> CharacterActionBase::CreatePacket() const {
+    // TODO(multiplayer): the action packets (types 63 to 78) with the values of each action.
     return nullptr;
+}
+
+std::unique_ptr<CharacterAction> CharacterActionBase::CreateApproachMoveAction() const {
+    if (!hasApproachMove_) {
+        return nullptr;
+    }
+    auto* character = ObjectManager::Instance().GetObject<Character>(characterId_);
+    if (character == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<MoveToAction>(characterId_, character->GetPosition(), approach_.target, approach_.targetId,
+                                          approach_.skillIndex, approach_.value);
 }
 
 void CharacterActionBase::SetApproachMove(const ApproachMove& move) {

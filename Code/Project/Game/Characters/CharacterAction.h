@@ -86,8 +86,7 @@ public:
     bool WriteApproachMove(ApproachMove& out) const override;
     bool IsReplicated() const final { return replicate_; }
     int32_t GetActionType() const final { return type_; }
-    // TODO(wiring): MoveToAction: build the approach move action once the concrete actions exist.
-    std::unique_ptr<CharacterAction> CreateApproachMoveAction() const override { return nullptr; }
+    std::unique_ptr<CharacterAction> CreateApproachMoveAction() const override;
     float GetRange() const final { return range_; }
     uint32_t GetCharacterId() const final { return characterId_; }
     std::string GetName() const override { return "(unset value)"; }

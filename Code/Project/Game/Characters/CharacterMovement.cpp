@@ -5,11 +5,13 @@
 #include "Engine/Navigation/Path.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/AttackerRing.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +56,9 @@ bool Character::WalkTo(const WorldVec3& point) {
         return false;
     }
     if (alreadyThere) {
-        // TODO(wiring): Controller: tell it the move ended (Controller::OnMoveEnded).
+        if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
+            controller->OnMoveEnded();
+        }
     }
     if (actionState_ == ActionState::Walking) {
         return true;
@@ -208,9 +212,8 @@ void Character::TurnTowards(int elapsedMs, const Vec3& direction, const WorldVec
 void Character::SetTarget(uint32_t targetId, const WorldVec3& position, int32_t skillIndex) {
     moveTarget_.targetId = targetId;
     moveTarget_.position = position;
-    // TODO(wiring): SkillManager: the skill id is the object id of the skill at that index.
-    (void)skillIndex;
-    moveTarget_.skillId = -1;
+    const uint32_t skillId = skillManager_->GetSkillIdByIndex(skillIndex);
+    moveTarget_.skillId = skillId != 0 ? static_cast<int32_t>(skillId) : -1;
 }
 
 WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, const WorldVec3& fallback) {

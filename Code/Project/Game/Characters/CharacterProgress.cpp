@@ -1,9 +1,13 @@
 // Speeds, experience, points and gold, and the rewards handed out by potions, shrines, quests and
 // skills.
+#include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +24,61 @@ int32_t AddGold(int32_t gold, int64_t amount) {
 }
 
 } // namespace
+
+float Character::GetRunSpeed() const {
+    // TODO(wiring): CombatManager: reduce by the run slow (CombatManager::ApplyRunSlow).
+    const float speed = GetAttribute(11);
+    if (!movementSkill_) {
+        return CapRunSpeed(speed);
+    }
+    if (gGameEngine != nullptr) {
+        const LoadTable& constants = gGameEngine->GetGameEngineTable();
+        const auto difficulty = static_cast<uint32_t>(gGameEngine->GetDifficulty());
+        const float capMin = constants.GetFloatAt("absoluteRunSpeedCapMin", difficulty, 0.0f);
+        const float capMax = constants.GetFloatAt("absoluteRunSpeedCapMax", difficulty, 0.0f);
+        if (capMin > 0.0f && capMax > 0.0f) {
+            const float base = bio_.GetStats().GetBase(11);
+            return std::clamp(speed, capMin * 0.01f * base, capMax * 0.01f * base);
+        }
+    }
+    return speed;
+}
+
+float Character::GetAttackSpeed() const {
+    // TODO(wiring): CombatManager: halve the base for animation style 2 and reduce by the attack
+    // slow (CombatManager::GetAnimationStyle, CombatManager::ApplyAttackSlow).
+    const float speed = GetAttribute(12) + GetAttribute(14);
+    return CapAttackSpeed(speed);
+}
+
+float Character::GetSpellCastSpeed() const {
+    // TODO(wiring): CombatManager: reduce by the cast slow (CombatManager::ApplyCastSlow).
+    return CapSpellCastSpeed(GetAttribute(13));
+}
+
+void Character::UpdateAnimationSpeed() {
+    bio_.Update(this, 0);
+    if (currentAnimationSet_ == nullptr) {
+        return;
+    }
+    if (actionState_ == ActionState::Attacking) {
+        currentAnimationSet_->SetSpeed(*this, GetAttackSpeed());
+    } else if (actionState_ == ActionState::Running) {
+        currentAnimationSet_->SetSpeed(*this, GetRunSpeed());
+    }
+}
+
+void Character::SetMovementSkill(int32_t skillIndex, bool ending) {
+    const bool answer = skillManager_->SetWarmUp(skillIndex, ending);
+    if (!ending && answer) {
+        movementSkill_ = true;
+    } else if (ending && movementSkill_) {
+        movementSkill_ = false;
+    } else {
+        return;
+    }
+    UpdateAnimationSpeed();
+}
 
 void Character::AddMoney(int64_t amount) {
     gold_ = AddGold(gold_, amount);
@@ -176,7 +235,7 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
     // in the style of the game constant "IncreaseExperienceStyle".
     if (experience_.AddExperience(amount)) {
         bio_.RequestRefill();
-        // TODO(wiring): SkillManager: SkillManager::CheckMasteryUnlock with the new level.
+        skillManager_->CheckMasteryUnlock(GetLevel());
         GameEvent_PlayerLevelUp levelUp;
         levelUp.characterId = GetObjectId();
         EventManager::Instance()->SendEvent(levelUp, "GameEvent_PlayerLevelUp");

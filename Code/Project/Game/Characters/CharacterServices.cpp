@@ -5,6 +5,7 @@
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Inventory.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 
 namespace GAME {
@@ -59,6 +60,83 @@ Inventory& Character::GetInventory() {
 
 int32_t Character::GetSkillIndex(uint32_t skillId) const {
     return skillManager_->GetSkillIndex(skillId);
+}
+
+bool Character::StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed) {
+    bio_.Update(this, 0);
+    // TODO(wiring): SkillAimData: forward to SkillManager::StartSkill with the action's aim data
+    // (zeros from every creator) once the aim data lands with the activated skills.
+    (void)skillIndex;
+    (void)targetId;
+    (void)targetPosition;
+    (void)seed;
+    return false;
+}
+
+bool Character::OnSkillAnimationEvent(int32_t skillIndex, const Md5Digest& event, uint32_t targetId,
+                                      const WorldVec3& targetPosition) {
+    (void)targetPosition;
+    return skillManager_->OnAnimationEvent(skillIndex, event, static_cast<int32_t>(targetId), 0);
+}
+
+void Character::EndSkill(int32_t skillIndex) {
+    skillManager_->CancelSkillEffects(skillIndex);
+}
+
+uint32_t Character::FindSkillId(const std::string& recordName) const {
+    return skillManager_->GetSkillIdByName(recordName);
+}
+
+int32_t Character::GetMasteryCount() const {
+    return skillManager_->CountMasteries();
+}
+
+std::vector<int32_t> Character::GetMasteryIndices() const {
+    std::vector<int32_t> indices;
+    skillManager_->GetLearnedMasteryKinds(indices);
+    return indices;
+}
+
+int32_t Character::GetMasteriesAllowed() const {
+    return static_cast<int32_t>(skillManager_->GetMasteriesAllowed());
+}
+
+void Character::AddSkillBonusLevels(const std::string& skillName, int32_t levels) {
+    skillManager_->AddBonusLevelsToSkill(skillName, levels);
+}
+
+void Character::RemoveSkillBonusLevels(const std::string& skillName, int32_t levels) {
+    skillManager_->RemoveBonusLevelsFromSkill(skillName, levels);
+}
+
+void Character::AddSkillLevels(const std::string& skillName, int32_t levels) {
+    if (const uint32_t id = skillManager_->GetSkillIdByName(skillName); id != 0) {
+        skillManager_->AddSkillLevels(id, levels);
+    }
+}
+
+void Character::RemoveSkillLevels(const std::string& skillName, int32_t levels) {
+    if (const uint32_t id = skillManager_->GetSkillIdByName(skillName); id != 0) {
+        skillManager_->AddSkillLevels(id, -levels);
+    }
+}
+
+bool Character::HasSkillBuff(const std::string& skillName) const {
+    return skillManager_->HasBuff(skillName);
+}
+
+void Character::GetActiveSkillNames(std::vector<std::string>& names) const {
+    ObjectManager& objects = ObjectManager::Instance();
+    for (const std::vector<uint32_t>* list : {&skillManager_->GetSkillIds(), &skillManager_->GetBuffIds()}) {
+        for (uint32_t id : *list) {
+            auto* skill = objects.GetObject<Skill>(id);
+            // TODO(wiring): Skill: a toggled or radius buff that is switched on (Skill::IsRunning)
+            // counts as well.
+            if (skill != nullptr && skill->IsBuff()) {
+                names.push_back(skill->GetObjectNameString());
+            }
+        }
+    }
 }
 
 const std::vector<uint32_t>& Character::GetSkillIdList() const {
