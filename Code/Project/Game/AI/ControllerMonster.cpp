@@ -281,7 +281,8 @@ void ControllerMonster::RunHealCheck() {
     }
     ObjectManager& objects = ObjectManager::Instance();
     if (auto* leader = objects.GetObject<Character>(GetLeaderId())) {
-        if (leader->GetLife() < leader->GetMaxLife() * static_cast<float>(behavior_.healLeaderHealthPercentage) * 0.01f) {
+        if (leader->GetLife() <
+            leader->GetMaxLife() * static_cast<float>(behavior_.healLeaderHealthPercentage) * 0.01f) {
             AIStateParams params;
             params.otherId = leader->GetObjectId();
             params.value = static_cast<int32_t>(healSkill_);
@@ -358,7 +359,8 @@ void ControllerMonster::UpdateThreat(int elapsedMs) {
     GatherCharacters(enemies, self->GetPosition(), behavior_.viewDistance, true);
     for (Character* enemy : enemies) {
         if (enemy->GetCausesAnger()) {
-            threat_.Add(enemy->GetObjectId(), GetSightAngerGain(*enemy, kPerceptionPeriodMs) * static_cast<float>(ticks));
+            threat_.Add(enemy->GetObjectId(),
+                        GetSightAngerGain(*enemy, kPerceptionPeriodMs) * static_cast<float>(ticks));
         }
     }
     threat_.Decay(ticks * kPerceptionPeriodMs, self, behavior_.forgiveRate);
@@ -384,12 +386,11 @@ void ControllerMonster::UpdatePerception(int elapsedMs) {
             }
         }
         state = GetCurrentState();
-        const bool flee = WantsToFlee() ||
-                          (behavior_.enemyTooClose > 0.0f && state != nullptr &&
-                           state->CanEngageEnemy(behavior_.enemyTooClose) &&
-                           behavior_.fleeBehavior == FleeBehavior::WhenEnemyClose &&
-                           fleeCount_ < behavior_.maxFleeCount && fleeDelayMs_ < 1 &&
-                           CRand() % 100 < behavior_.fleeChance);
+        const bool flee =
+            WantsToFlee() ||
+            (behavior_.enemyTooClose > 0.0f && state != nullptr && state->CanEngageEnemy(behavior_.enemyTooClose) &&
+             behavior_.fleeBehavior == FleeBehavior::WhenEnemyClose && fleeCount_ < behavior_.maxFleeCount &&
+             fleeDelayMs_ < 1 && CRand() % 100 < behavior_.fleeChance);
         if (!flee) {
             continue;
         }

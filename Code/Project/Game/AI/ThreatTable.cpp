@@ -73,8 +73,7 @@ void ThreatTable::Decay(int elapsedMs, const Character* owner, float forgiveRate
         }
         if (owner != nullptr) {
             auto* character = ObjectManager::Instance().GetObject<Character>(entry->first);
-            const float squared =
-                (character->GetCoords().GetOrigin() - owner->GetCoords().GetOrigin()).LengthSquared();
+            const float squared = (character->GetCoords().GetOrigin() - owner->GetCoords().GetOrigin()).LengthSquared();
             if (squared < closestSquared) {
                 closestSquared = squared;
                 closestId_ = entry->first;

@@ -218,8 +218,8 @@ void ControllerMonsterStatePursue::Update(int elapsedMs) {
     }
     if (Entity* barrier = FindBarrierInLineOfAttack(target); barrier != nullptr && barrier->GetObjectId() != target) {
         controller.SetThreatTarget(barrier->GetObjectId());
-        controller.SetState("Pursue", Target(barrier->GetObjectId(),
-                                             controller.ChooseBestSkill(barrier->GetObjectId(), false)));
+        controller.SetState("Pursue",
+                            Target(barrier->GetObjectId(), controller.ChooseBestSkill(barrier->GetObjectId(), false)));
         return;
     }
     if (CloseEnoughToUseSkill(target, skill)) {

@@ -15,8 +15,8 @@ const Md5Digest& EndEvent() {
 }
 
 /// A quest state reacts to the world only while its command allows it.
-constexpr uint32_t kQuestRouting = (MonsterRoute::Alert & ~(MonsterRoute::Scared | MonsterRoute::RoamRequest)) |
-                                   MonsterRoute::QuestGated;
+constexpr uint32_t kQuestRouting =
+    (MonsterRoute::Alert & ~(MonsterRoute::Scared | MonsterRoute::RoamRequest)) | MonsterRoute::QuestGated;
 
 } // namespace
 
