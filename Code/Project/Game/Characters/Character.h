@@ -479,6 +479,10 @@ public:
     /// Whole life, 1 for any life in (0, 1].
     int32_t GetLifeForDisplay() const;
     float GetMana() const;
+    /// Adds to the pending mana loss that the next stat update takes from the current mana.
+    void SpendMana(float amount);
+    /// Lowers the current life unless the character is invincible.
+    void LoseLife(const std::string& statisticsKey, float amount);
     float GetMaxLife() const;
     float GetMaxMana() const;
     float AddToReserve(float amount);

@@ -134,6 +134,20 @@ float Character::GetLife() const {
 float Character::GetMana() const {
     return bio_.GetCurrentMana();
 }
+void Character::SpendMana(float amount) {
+    // TODO(wiring): PlayStats: add the amount to the mana-spent total.
+    bio_.AddManaDrain(amount);
+}
+
+void Character::LoseLife(const std::string& statisticsKey, float amount) {
+    if (invincible_) {
+        return;
+    }
+    // TODO(wiring): PlayStats: count the amount under the statistics key, and the debug
+    // invulnerability flag also protects.
+    bio_.TakeDamage(amount);
+}
+
 float Character::GetMaxLife() const {
     return bio_.GetMaxLife();
 }

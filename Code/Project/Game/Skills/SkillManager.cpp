@@ -6,12 +6,15 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/SkillAttribute.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_Modifier.h"
 #include "Game/Skills/Skill_Passive.h"
+#include "Game/Skills/Skill_WeaponPool.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Strings/Paths.h"
@@ -79,10 +82,20 @@ void SkillManager::CreateSkillServices() {
 // ---- Creating skills ---------------------------------------------------------------------------
 
 uint32_t SkillManager::CreateDefaultSkills() {
-    // TODO(wiring): Skill_WPAttack: the basic attack "Records/Skills/Default/DefaultWPBasicAttack.dbr"
-    // (kBasicAttackRecord) is kept only as a Skill_WPAttack: manager set, basicAttackId_, listed in
-    // skills_ and skillIds_, SetLevel (1), then basicAttackWeight_ = GetPoolAttackWeight (true).
-    Skill* attack = Objects().CreateObjectFromFile<Skill>(kDefaultWeaponAttackRecord);
+    ObjectManager& objects = Objects();
+    if (Skill* basic = objects.CreateObjectFromFile<Skill>(kBasicAttackRecord); basic != nullptr) {
+        if (basic->IsA<Skill_WPAttack>()) {
+            basic->SetSkillManager(this);
+            basicAttackId_ = basic->GetObjectId();
+            skills_.push_back(basicAttackId_);
+            skillIds_.push_back(basicAttackId_);
+            basic->SetLevel(1);
+            basicAttackWeight_ = basic->GetPoolAttackWeight(true);
+        } else {
+            objects.DestroyObject(basic, __FILE__, __LINE__);
+        }
+    }
+    Skill* attack = objects.CreateObjectFromFile<Skill>(kDefaultWeaponAttackRecord);
     if (attack == nullptr) {
         return 0;
     }
@@ -155,7 +168,9 @@ void SkillManager::CreateSkill(const std::string& recordName, int32_t level, uin
     }
     // TODO(wiring): SkillSecondary: a secondary skill gets the mastery, requires the parent, is added
     // with AddSecondarySkillId to the parent, and becomes the parent of what follows.
-    // TODO(wiring): Skill_WPAttack: a pool attack is appended to poolAttacks_ here.
+    if (skill->IsA<Skill_WPAttack>()) {
+        poolAttacks_.push_back(id);
+    }
     skill->SetMasteryId(masteryId);
     parentId = id;
     // TODO(wiring): SkillOnDeath: an on-death skill is appended to onDeathSkills_ here.
@@ -488,7 +503,13 @@ void SkillManager::Dispel() {
     if (character_ == nullptr) {
         return;
     }
-    // TODO(wiring): SkillBuff: OnDispel (owner) on every carried buff, over a copy of the map.
+    // A buff may ask for its removal while the map is walked: walk a copy.
+    const auto carried = buffs_;
+    for (const auto& [name, entry] : carried) {
+        if (auto* buff = Objects().GetObject<SkillBuff>(entry.buff)) {
+            buff->OnDispel(*character_);
+        }
+    }
     for (Skill* skill : Resolve(learnedSkills_)) {
         skill->Dispel(*character_);
     }
@@ -498,7 +519,15 @@ void SkillManager::Dispel() {
 }
 
 void SkillManager::Cleanse() {
-    // TODO(wiring): SkillBuff: OnCleanse (owner) on every carried buff, over a copy of the map.
+    if (character_ == nullptr) {
+        return;
+    }
+    const auto carried = buffs_;
+    for (const auto& [name, entry] : carried) {
+        if (auto* buff = Objects().GetObject<SkillBuff>(entry.buff)) {
+            buff->OnCleanse(*character_);
+        }
+    }
 }
 
 bool SkillManager::TakeStatRefreshRequest() {
@@ -744,7 +773,7 @@ bool SkillManager::ChargeReclamation(int32_t count) {
 // ---- SkillManagerBase --------------------------------------------------------------------------
 
 int32_t SkillManager::GetAnimationStyle() const {
-    // TODO(wiring): CombatManager: GetAnimationStyle of the owner's combat manager.
+    // TODO(wiring): EquipManager: CombatManager::GetAnimationStyle of the owner's combat manager.
     return 0;
 }
 
@@ -754,25 +783,28 @@ void SkillManager::GetWeaponKinds(int32_t& mainKind, int32_t& offhandKind) const
 }
 
 void SkillManager::ConsumeMana(float amount) {
-    // TODO(wiring): Character: SpendMana (amount).
+    if (character_ != nullptr) {
+        character_->SpendMana(amount);
+    }
 }
 
 void SkillManager::ConsumeLife(const std::string& statisticsKey, float amount) {
-    // TODO(wiring): Character: LoseLife (statisticsKey, amount).
+    if (character_ != nullptr) {
+        character_->LoseLife(statisticsKey, amount);
+    }
 }
 
 float SkillManager::GetMana() const {
-    // TODO(wiring): Character: GetMana once its body is built.
-    return 0.0f;
+    return character_ != nullptr ? character_->GetMana() : 0.0f;
 }
 
 uint32_t SkillManager::GetMainWeaponId() const {
-    // TODO(wiring): CombatManager: the main-hand weapon id, 0 without combat manager or weapon.
+    // TODO(wiring): EquipManager: CombatManager::GetRightHandWeaponId, 0 without combat manager.
     return 0;
 }
 
 uint32_t SkillManager::GetOffhandWeaponId() const {
-    // TODO(wiring): CombatManager: the off-hand weapon id, 0 likewise.
+    // TODO(wiring): EquipManager: CombatManager::GetLeftHandWeaponId, 0 without combat manager.
     return 0;
 }
 

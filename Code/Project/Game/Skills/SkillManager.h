@@ -31,6 +31,7 @@ class CharacterStats;
 class CombatManager;
 class IOStream;
 class LoadTable;
+class SkillActivated;
 class SkillAttributeAccumulator;
 class WorldCoords;
 class WorldVec3;
@@ -213,6 +214,8 @@ private:
         uint32_t modifier2 = 0;
     };
 
+    /// The activated skill of an index, or null.
+    SkillActivated* GetActivatedSkill(int32_t skillIndex) const;
     /// The cost of one point at a used count, by the tiers.
     int32_t ReclamationCostAt(int32_t used) const;
     void TearDownBuff(const BuffEntry& entry);

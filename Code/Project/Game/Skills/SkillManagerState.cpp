@@ -3,11 +3,17 @@
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_Modifier.h"
+#include "Utility/Log.h"
 #include "Utility/Strings/Paths.h"
+
+#include <algorithm>
+#include <array>
 
 namespace GAME {
 
@@ -21,27 +27,167 @@ Skill* FindSkill(uint32_t id) {
 
 // ---- Using skills and the replicated commands ----------------------------------------------------
 
-bool SkillManager::StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
-                              const SkillAimData& aim) {
-    // TODO(wiring): SkillActivated: look the skill up as a SkillActivated, refuse one that is not
-    // enabled and learned, Start it, then reset the hit counter and count the use in the owner's
-    // PlayStats; a refusal logs "Animation failed to start in SkillManager::StartSkill - %s %s".
-    return false;
+SkillActivated* SkillManager::GetActivatedSkill(int32_t skillIndex) const {
+    Skill* skill = GetSkillByIndex(skillIndex);
+    return skill != nullptr && skill->IsA<SkillActivated>() ? static_cast<SkillActivated*>(skill) : nullptr;
 }
 
+bool SkillManager::StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+                              const SkillAimData& aim) {
+    SkillActivated* skill = GetActivatedSkill(skillIndex);
+    if (skill == nullptr || character_ == nullptr || !skill->IsEnabledAndLearned()) {
+        return false;
+    }
+    if (!skill->Start(*character_, targetId, targetPosition, seed, aim)) {
+        Log(LogLevel::Detail, "Animation failed to start in SkillManager::StartSkill - %s %s",
+            character_->GetObjectNameString(), skill->GetObjectNameString());
+        return false;
+    }
+    if (skillServices_ != nullptr) {
+        skillServices_->ResetHitCounter();
+    }
+    // TODO(wiring): PlayStats: add 1 to the use count of the skill's record name.
+    return true;
+}
+
+namespace {
+
+/// The names of the animation events a skill answers, digested once.
+struct SkillEventNames {
+    Md5Digest end = HashName("End");
+    std::array<Md5Digest, 4> swipes = {HashName("Swipe"), HashName("SwipeRight"), HashName("SwipeLeft"),
+                                       HashName("SwipeBoth")};
+    Md5Digest sound1 = HashName("SkillSound1");
+    Md5Digest sound2 = HashName("SkillSound2");
+    std::array<Md5Digest, 2> prop1Add = {HashName("SkillPropAdd"), HashName("SkillProp1Add")};
+    std::array<Md5Digest, 2> prop1Hide = {HashName("SkillPropHide"), HashName("SkillProp1Hide")};
+    std::array<Md5Digest, 2> prop1Remove = {HashName("SkillPropRemove"), HashName("SkillProp1Remove")};
+    Md5Digest prop2Add = HashName("SkillProp2Add");
+    Md5Digest prop2Hide = HashName("SkillProp2Hide");
+    Md5Digest prop2Remove = HashName("SkillProp2Remove");
+    Md5Digest ps1Start = HashName("PS1Start");
+    Md5Digest ps1End = HashName("PS1End");
+    Md5Digest ps2Start = HashName("PS2Start");
+    Md5Digest ps2End = HashName("PS2End");
+    Md5Digest ps3Start = HashName("PS3Start");
+    Md5Digest ps3End = HashName("PS3End");
+    std::array<Md5Digest, 8> hits = {HashName("RightHandHit"), HashName("LeftHandHit"),  HashName("FootHit"),
+                                     HashName("SpecialHit01"), HashName("SpecialHit02"), HashName("SpecialHit03"),
+                                     HashName("SpecialHit04"), HashName("Hit")};
+};
+
+const SkillEventNames& EventNames() {
+    static const SkillEventNames names;
+    return names;
+}
+
+template <size_t N>
+bool IsOneOf(const Md5Digest& event, const std::array<Md5Digest, N>& names) {
+    return std::find(names.begin(), names.end(), event) != names.end();
+}
+
+void ShowProp(Character& owner, Prop* prop) {
+    // TODO(wiring): Prop: the owner attaches the prop to its hand through its equipment.
+    static_cast<void>(owner);
+    static_cast<void>(prop);
+}
+
+void HideProp(Prop* prop) {
+    // TODO(wiring): Prop: the prop is made invisible (Entity::SetVisible (false)).
+    static_cast<void>(prop);
+}
+
+void RemoveProp(Character& owner, Prop* prop) {
+    // TODO(wiring): Prop: the owner detaches the prop by its id and the prop is shown again.
+    static_cast<void>(owner);
+    static_cast<void>(prop);
+}
+
+} // namespace
+
 bool SkillManager::OnAnimationEvent(int32_t skillIndex, const Md5Digest& event, int32_t argument1, int32_t argument2) {
-    // TODO(wiring): SkillActivated: route "End", the swipes, sounds, props, particle effects and the
-    // eight hit names to the activated skill of the index.
+    SkillActivated* skill = GetActivatedSkill(skillIndex);
+    if (skill == nullptr || character_ == nullptr) {
+        return false;
+    }
+    Character& owner = *character_;
+    const SkillEventNames& names = EventNames();
+    // The event arguments carry the target id and no position.
+    const auto targetId = static_cast<uint32_t>(argument1);
+    const WorldVec3 noPosition;
+    if (event == names.end) {
+        return skill->OnEnd(owner);
+    }
+    if (IsOneOf(event, names.swipes)) {
+        skill->OnSwipe(owner, event, targetId, noPosition);
+    } else if (event == names.sound1) {
+        skill->PlaySound1(owner.GetCoords().GetOrigin());
+    } else if (event == names.sound2) {
+        skill->PlaySound2(owner.GetCoords().GetOrigin());
+    } else if (IsOneOf(event, names.prop1Add)) {
+        if (Prop* prop = skill->GetProp1()) {
+            ShowProp(owner, prop);
+        }
+    } else if (IsOneOf(event, names.prop1Hide)) {
+        if (Prop* prop = skill->GetProp1()) {
+            HideProp(prop);
+        }
+    } else if (IsOneOf(event, names.prop1Remove)) {
+        if (Prop* prop = skill->GetProp1()) {
+            RemoveProp(owner, prop);
+        }
+    } else if (event == names.prop2Add) {
+        if (Prop* prop = skill->GetProp2()) {
+            ShowProp(owner, prop);
+        }
+    } else if (event == names.prop2Hide) {
+        if (Prop* prop = skill->GetProp2()) {
+            HideProp(prop);
+        }
+    } else if (event == names.prop2Remove) {
+        if (Prop* prop = skill->GetProp2()) {
+            RemoveProp(owner, prop);
+        }
+    } else if (event == names.ps1Start || event == names.ps1End) {
+        skill->ShowParticleEffect1(owner, event == names.ps1Start);
+    } else if (event == names.ps2Start || event == names.ps2End) {
+        skill->ShowParticleEffect2(owner, event == names.ps2Start);
+    } else if (event == names.ps3Start || event == names.ps3End) {
+        skill->ShowParticleEffect3(owner, event == names.ps3Start);
+    } else if (IsOneOf(event, names.hits)) {
+        if (skillServices_ != nullptr) {
+            skillServices_->IncrementHitCounter();
+        }
+        skill->OnHit(owner, event, targetId, noPosition);
+    }
     return false;
 }
 
 void SkillManager::CancelSkillEffects(int32_t skillIndex) {
-    // TODO(wiring): SkillActivated: switch the three particle effects off, detach the props and
-    // stop the weapon trails of the activated skill of the index.
+    SkillActivated* skill = GetActivatedSkill(skillIndex);
+    if (skill == nullptr || character_ == nullptr) {
+        return;
+    }
+    skill->ShowParticleEffect1(*character_, false);
+    skill->ShowParticleEffect2(*character_, false);
+    skill->ShowParticleEffect3(*character_, false);
+    for (Prop* prop : {skill->GetProp1(), skill->GetProp2()}) {
+        if (prop != nullptr) {
+            RemoveProp(*character_, prop);
+        }
+    }
+    skill->StopWeaponTrails(*character_);
 }
 
 bool SkillManager::SetWarmUp(int32_t skillIndex, bool stop) {
-    // TODO(wiring): SkillActivated: StartWarmUp or StopWarmUp of the activated skill of the index.
+    SkillActivated* skill = GetActivatedSkill(skillIndex);
+    if (skill == nullptr || character_ == nullptr) {
+        return false;
+    }
+    if (!stop) {
+        return skill->StartWarmUp(*character_);
+    }
+    skill->StopWarmUp(*character_);
     return false;
 }
 
@@ -179,8 +325,31 @@ void SkillManager::ApplySkillStates(const std::vector<SkillStateEntry>& entries)
 }
 
 void SkillManager::WriteBuffs(std::vector<BuffCreationRecord>& entries) const {
-    // TODO(wiring): SkillBuff: one record per carried buff that is a SkillBuff, with the modifiers'
-    // names and states, the caster id and the remaining time (at least 1 ms, 0 when unlimited).
+    ObjectManager& objects = ObjectManager::Instance();
+    for (const auto& [name, entry] : buffs_) {
+        const auto* buff = objects.GetObject<SkillBuff>(entry.buff);
+        if (buff == nullptr) {
+            continue;
+        }
+        BuffCreationRecord record;
+        record.buffName = buff->GetObjectNameString();
+        record.buffState = buff->GetState();
+        record.buffActiveState = buff->GetActiveState();
+        if (const Skill* modifier = FindSkill(entry.modifier1)) {
+            record.modifierName1 = modifier->GetObjectNameString();
+            record.modifierState1 = modifier->GetState();
+            record.modifierActiveState1 = modifier->GetActiveState();
+        }
+        if (const Skill* modifier = FindSkill(entry.modifier2)) {
+            record.modifierName2 = modifier->GetObjectNameString();
+            record.modifierState2 = modifier->GetState();
+            record.modifierActiveState2 = modifier->GetActiveState();
+        }
+        // The receiver applies the duration: the time left, never 0 for a buff that runs out.
+        record.durationMs = buff->GetDurationMs() == 0 ? 0 : std::max(buff->GetRemainingMs(), 1);
+        record.casterId = buff->GetCasterId();
+        entries.push_back(std::move(record));
+    }
 }
 
 void SkillManager::ApplyBuffs(const std::vector<BuffCreationRecord>& entries) {
@@ -213,8 +382,7 @@ void SkillManager::CreateOrRemoveBuff(const std::string& buffName, int32_t level
         buffs_.erase(found);
         TearDownBuff(carried);
     }
-    // TODO(wiring): Character: create only while the carrier IsAlive.
-    if (level != 0 && character_ != nullptr) {
+    if (level != 0 && character_ != nullptr && character_->GetLifeState() == LifeState::Alive) {
         BuffCreationRecord record;
         record.buffName = key;
         record.buffState = {level, true};
@@ -233,10 +401,54 @@ void SkillManager::CreateOrRemoveBuff(const std::string& buffName, int32_t level
 }
 
 Skill* SkillManager::CreateBuff(const BuffCreationRecord& record, bool restoring) {
-    // TODO(wiring): SkillBuff: create the buff from buffName kept only as a SkillBuff, restore its
-    // states, set its caster, add its Skill_Modifier skills with their states, set its duration,
-    // enter it into buffs_ under the normalised name and attach it to the carrier.
-    return nullptr;
+    if (character_ == nullptr || record.buffName.empty()) {
+        return nullptr;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    auto* buff = objects.CreateObjectFromFile<Skill>(record.buffName);
+    if (buff == nullptr) {
+        return nullptr;
+    }
+    if (!buff->IsA<SkillBuff>()) {
+        objects.DestroyObject(buff, __FILE__, __LINE__);
+        return nullptr;
+    }
+    auto* carried = static_cast<SkillBuff*>(buff);
+    carried->SetSkillManager(this);
+    carried->SetExcludedFromActiveList(true);
+    carried->RestoreState(record.buffState, true);
+    carried->SetActiveState(*character_, record.buffActiveState, restoring);
+    carried->SetCasterId(record.casterId);
+    BuffEntry entry;
+    entry.buff = carried->GetObjectId();
+    const auto addModifier = [&](const std::string& name, const SkillState& state,
+                                 const SkillActiveState& activeState) -> uint32_t {
+        if (name.empty()) {
+            return 0;
+        }
+        Skill* modifier = objects.CreateObjectFromFile<Skill>(name);
+        if (modifier == nullptr) {
+            return 0;
+        }
+        if (!modifier->IsA<Skill_Modifier>()) {
+            objects.DestroyObject(modifier, __FILE__, __LINE__);
+            return 0;
+        }
+        modifier->SetSkillManager(this);
+        modifier->SetExcludedFromActiveList(true);
+        modifier->RestoreState(state, true);
+        modifier->SetActiveState(*character_, activeState, restoring);
+        carried->AddModifierSkillId(modifier->GetObjectId());
+        return modifier->GetObjectId();
+    };
+    entry.modifier1 = addModifier(record.modifierName1, record.modifierState1, record.modifierActiveState1);
+    entry.modifier2 = addModifier(record.modifierName2, record.modifierState2, record.modifierActiveState2);
+    carried->SetDuration(record.durationMs);
+    std::string key = record.buffName;
+    NormalizePath(key);
+    buffs_[key] = entry;
+    carried->AttachToOwner(*character_);
+    return carried;
 }
 
 void SkillManager::TearDownBuff(const BuffEntry& entry) {

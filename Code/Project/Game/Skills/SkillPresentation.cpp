@@ -1,13 +1,26 @@
 // What a skill shows and plays on its owner and in the world, its target searches and the
 // rag-doll words of its blows.
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/RagDollReaction.h"
 #include "Engine/World/WorldCoords.h"
+#include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Combat/RacialBonus.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/Skill_Modifier.h"
+#include "Utility/Log.h"
+
+#include <algorithm>
+#include <array>
 
 namespace GAME {
 
@@ -36,7 +49,11 @@ void Skill::ShowWarmUpEffect(Character& character, bool on) {
 }
 
 void Skill::StopWeaponTrails(Character& owner) {
-    // TODO(wiring): Weapon: EndSwing on the main-hand and off-hand weapons the manager names.
+    if (skillManager_ == nullptr) {
+        return;
+    }
+    EndWeaponSwing(skillManager_->GetMainWeaponId());
+    EndWeaponSwing(skillManager_->GetOffhandWeaponId());
 }
 
 bool Skill::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
@@ -46,17 +63,50 @@ bool Skill::ChooseTarget(Character& character, uint32_t& targetId, const WorldVe
 }
 
 bool Skill::IsTargetInRange(Character& character, uint32_t targetId, float range) const {
-    // TODO(wiring): Character: the distance between the character's and the target actor's
-    // coordinates less both radii is at most the range.
-    return false;
+    const Actor* target = ObjectManager::Instance().GetObject<Actor>(targetId);
+    if (target == nullptr) {
+        return false;
+    }
+    const float distance = (target->GetCoords().GetOrigin() - character.GetCoords().GetOrigin()).Length();
+    return distance - character.GetRadius() - target->GetRadius() <= range;
 }
 
 void Skill::FillAttackParameters(Character& attacker, Character* target, int32_t attackKind, bool useWeapon,
                                  uint32_t weaponId, AttackInfo& attack, float damagePercent) const {
-    // TODO(wiring): Character: the racial step against the target's races, the attacker id and
-    // kind, the damage parts through AddDamageModifiersToAttack, the manager and
-    // AddDamageAttributesToAttack, the weapon factor, the combat manager's totals and attack value,
-    // and the effective mana cost (GetManaCost) in the attack record.
+    float percent = damagePercent;
+    if (target != nullptr) {
+        const std::vector<std::string>& races = target->GetRacialProfiles();
+        RacialBonusSum values;
+        AddRacialBonusToAttack(races, values);
+        if (GetProfile().AllowsRacialDamage()) {
+            // TODO(wiring): Character: the attacker's equipped items and the given weapon add their
+            // racial damage bonuses too.
+            attacker.GetSkillManager().ContributeRacialBonusDamage(races, values);
+        }
+        attack.racialBonusDamage = values.absolute;
+        if (values.percent > 0.0f) {
+            percent = (percent == 0.0f ? 100.0f : percent) + values.percent;
+            Log(LogLevel::Information, "^bRacial Bonus Damage Percent %f", percent);
+        }
+        if (values.absolute > 0.0f) {
+            Log(LogLevel::Information, "^bRacial Bonus Damage Absolute %f", values.absolute);
+        }
+    }
+    attack.attackerId = attacker.GetObjectId();
+    attack.attackType = attackKind;
+    AddDamageModifiersToAttack(attack.accumulator);
+    if (skillManager_ != nullptr) {
+        skillManager_->AddDamageModifiers(attack.accumulator);
+    }
+    AddDamageAttributesToAttack(attack.accumulator);
+    if (useWeapon && skillManager_ != nullptr) {
+        skillManager_->AddDamageAttributes(weaponId, attack.accumulator);
+    }
+    // TODO(wiring): CombatManager: the weapon damage factor and the attacker's two further damage
+    // factors join the damage percent in the totals; the attack value and mana cost fields of the
+    // attack record.
+    attack.accumulator.ResolveDamage(&attacker, percent, 0.0f, 0.0f, 0.0f);
+    attack.offensiveAbility = attacker.GetCombatManager().GetOffensiveAbility(0.0f);
 }
 
 void Skill::GetRagDollParameters(RagDollReaction& out, const WorldCoords& first, const WorldVec3& second) const {
@@ -128,9 +178,22 @@ void Skill::ApplyBuffFx(Character& character, bool on) {
 }
 
 WorldCoords Skill::GetHitCoords(Character& character, const Md5Digest& event) const {
-    // TODO(wiring): Character: the attachment point the hit event names, else the character's own
-    // coordinates.
-    return WorldCoords();
+    static const Md5Digest rightHandHit = HashName("RightHandHit");
+    static const Md5Digest leftHandHit = HashName("LeftHandHit");
+    static const Md5Digest rightHand = HashName("R Hand");
+    static const Md5Digest leftHand = HashName("L Hand");
+    static const std::array<Md5Digest, 4> specialHits = {HashName("SpecialHit01"), HashName("SpecialHit02"),
+                                                         HashName("SpecialHit03"), HashName("SpecialHit04")};
+    if (event == rightHandHit) {
+        return character.GetAttachPointCoords(rightHand);
+    }
+    if (event == leftHandHit) {
+        return character.GetAttachPointCoords(leftHand);
+    }
+    if (std::find(specialHits.begin(), specialHits.end(), event) != specialHits.end()) {
+        return character.GetAttachPointCoords(event);
+    }
+    return character.GetCoords();
 }
 
 bool Skill::PlaySpecialAnimation(Character& character, float speed) {
@@ -141,30 +204,90 @@ bool Skill::PlaySpecialAnimation(Character& character, float speed) {
 }
 
 bool Skill::PlayAnimationOfKind(Character& character, int32_t kind, const Md5Digest& nameHash, float speed) {
-    // TODO(wiring): Character: play the kind through the character's animation set and copy the
-    // started animation's four rag-doll words into the overrides.
-    return false;
+    AnimationSet* set = character.GetAnimationSet();
+    if (set == nullptr) {
+        return false;
+    }
+    // A named kind plays that entry only; an unnamed one falls back to the set's default entry.
+    const bool named = kind == 17;
+    const bool started = named ? set->TryPlayAnimation(character, kind, nameHash, false, 0, speed)
+                               : set->PlayAnimation(character, kind, nameHash, false, 0, speed);
+    // TODO(wiring): AnimationSet: copy the started animation's four rag-doll words into the
+    // rag-doll overrides.
+    return started;
 }
+
+namespace {
+
+bool IsEnemyOf(const Character& character, uint32_t targetId) {
+    const Character* target = ObjectManager::Instance().GetObject<Character>(targetId);
+    return target != nullptr && character.GetTeam().IsEnemy(target->GetTeam());
+}
+
+bool IsAllyOf(const Character& character, uint32_t targetId) {
+    const Character* target = ObjectManager::Instance().GetObject<Character>(targetId);
+    return target != nullptr && character.GetTeam().IsAlly(target->GetTeam());
+}
+
+} // namespace
 
 bool Skill::ChooseEnemyNear(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
                             bool requireTarget, float radius) {
-    // TODO(wiring): Character: keep a given enemy, else the first enemy of the game's radius query.
-    targetId = 0;
-    return false;
+    if (targetId != 0 || requireTarget) {
+        if (IsEnemyOf(character, targetId)) {
+            return true;
+        }
+        targetId = 0;
+        return false;
+    }
+    const WorldVec3 centre = useOwnPosition ? character.GetCoords().GetOrigin() : position;
+    std::vector<uint32_t> found;
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetActorsInRadius(character.GetTeam(), centre, found, character.GetObjectId(), false, radius);
+    }
+    targetId = found.empty() ? 0 : found.front();
+    return true;
 }
 
 bool Skill::ChooseEnemyAround(Character& character, uint32_t& targetId, const WorldVec3& position, float radius) {
-    // TODO(wiring): Character: keep a given enemy, else the nearest enemy around the position.
-    targetId = 0;
-    return false;
+    if (targetId != 0) {
+        if (IsEnemyOf(character, targetId)) {
+            return true;
+        }
+        targetId = 0;
+        return false;
+    }
+    std::vector<uint32_t> found;
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetActorsInRadiusByDistance(character.GetTeam(), position, found, character.GetObjectId(), false,
+                                                 radius);
+    }
+    targetId = found.empty() ? 0 : found.front();
+    return true;
 }
 
 bool Skill::ChooseAllyNear(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
                            float radius) {
-    // TODO(wiring): Character: keep a given ally, else the first ally other than the character,
-    // else the character itself.
-    targetId = 0;
-    return false;
+    if (targetId != 0) {
+        if (IsAllyOf(character, targetId)) {
+            return true;
+        }
+        targetId = 0;
+        return false;
+    }
+    const WorldVec3 centre = useOwnPosition ? character.GetCoords().GetOrigin() : position;
+    std::vector<uint32_t> found;
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetActorsInRadius(character.GetTeam(), centre, found, 0, true, radius);
+    }
+    if (found.empty()) {
+        targetId = 0;
+        return false;
+    }
+    const uint32_t self = character.GetObjectId();
+    std::erase(found, self);
+    targetId = found.empty() ? self : found.front();
+    return true;
 }
 
 void Skill::NotifySecondariesActivated(Character& character, uint32_t targetId, const std::vector<uint32_t>& targetIds,

@@ -1,0 +1,685 @@
+// The activation path shared by every activated skill: starting the use animation, the swipes and
+// hits of the animation, the target builders that send commands through the owner's skill
+// services, and the attacks every machine applies when the commands come back.
+#include "Game/Skills/SkillActivated.h"
+
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillManagerBase.h"
+#include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillProfileModifiers.h"
+#include "Game/Skills/SkillServices.h"
+#include "Game/Skills/Skill_WeaponPool.h"
+#include "Utility/Math/Scalar.h"
+#include "Utility/Random/RandomUniform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(SkillActivated, Skill);
+GAME_REGISTER_CLASS(SkillActivatedWeaponPool, SkillActivated);
+
+namespace {
+
+const Md5Digest kSwipeRight = HashName("SwipeRight");
+const Md5Digest kSwipeLeft = HashName("SwipeLeft");
+const Md5Digest kSwipeBoth = HashName("SwipeBoth");
+
+} // namespace
+
+// The held weapons a skill reaches by id: swings, hit sounds and the projectiles they shoot.
+void BeginWeaponSwing(uint32_t weaponId) {
+    // TODO(wiring): Weapon: BeginSwingEffects of the Weapon of the id.
+    static_cast<void>(weaponId);
+}
+
+void EndWeaponSwing(uint32_t weaponId) {
+    // TODO(wiring): Weapon: EndSwingEffects of the Weapon of the id.
+    static_cast<void>(weaponId);
+}
+
+bool PlayWeaponHitSound(uint32_t weaponId, const WorldCoords& at) {
+    // TODO(wiring): Weapon: PlayHitSound of the Weapon of the id; false when the id names none.
+    static_cast<void>(weaponId);
+    static_cast<void>(at);
+    return false;
+}
+
+bool GetWeaponShot(uint32_t weaponId, WeaponShot& shot) {
+    // TODO(wiring): Weapon: the Weapon's projectile record, record name, piercing chance, and its
+    // "Shoot" attach point while it hangs on a parent; false when the id names none.
+    static_cast<void>(weaponId);
+    static_cast<void>(shot);
+    return false;
+}
+
+namespace {
+
+uint32_t NewSeed() {
+    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
+}
+
+/// The C library's generator as a fraction of 2^31: [0, 1).
+float RandFraction() {
+    return static_cast<float>(std::rand()) / 2147483648.0f;
+}
+
+} // namespace
+
+// ---- SkillActivated ------------------------------------------------------------------------------
+
+SkillActivated::SkillActivated() {
+    kindLabel_ = "^bActivated Skill";
+    startsCooldown_ = true;
+}
+
+void SkillActivated::Initialize(const LoadTable& record) {
+    Skill::Initialize(record);
+    cameraShakeDuration_ = record.GetFloat("cameraShakeDurationSecs", 0.0f);
+    cameraShakeAmplitude_ = record.GetFloat("cameraShakeAmplitude", 0.0f);
+}
+
+SkillServicesBase* SkillActivated::GetServices() const {
+    return skillManager_ != nullptr ? skillManager_->GetSkillServices() : nullptr;
+}
+
+bool SkillActivated::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+                           const SkillAimData& aim) {
+    return false;
+}
+
+void SkillActivated::SendCameraShake() {
+    if (cameraShakeDuration_ > 0.0001f) {
+        GameEvent_CameraShake event;
+        event.duration = cameraShakeDuration_ * 1000.0f;
+        event.intensity = cameraShakeAmplitude_;
+        EventManager::Instance()->SendEvent(event, GameEvent_CameraShake::kName);
+    }
+}
+
+bool SkillActivated::PlayUseAnimation(Character& character, int32_t kind, float speed) {
+    if (PlaySpecialAnimation(character, speed)) {
+        return true;
+    }
+    return PlayAnimationOfKind(character, kind, Md5Digest{}, speed);
+}
+
+WorldCoords SkillActivated::GetHitLaunchCoords(Character& character, const Md5Digest& event) const {
+    WorldCoords launch = character.GetCoords();
+    launch.SetOrigin(GetHitCoords(character, event).GetOrigin());
+    return launch;
+}
+
+std::string SkillActivated::GetProjectileName() const {
+    return GetProfile().GetProjectileName(GetSkillLevel());
+}
+
+bool SkillActivated::LaunchProjectiles(Character& character, const WorldCoords& launchCoords, uint32_t targetId,
+                                       const WorldVec3& targetPosition, uint32_t weaponId) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return false;
+    }
+    const int32_t count = GetProfile().GetProjectileNumber();
+    std::vector<uint32_t> targets;
+    if (count > 1 && gGameEngine != nullptr) {
+        gGameEngine->GetActorsInRadius(character.GetTeam(), targetPosition, targets, targetId, false, 1.0f);
+        if (targets.size() > static_cast<size_t>(count - 1)) {
+            targets.resize(static_cast<size_t>(count - 1));
+        }
+    }
+    targets.push_back(targetId);
+
+    WorldVec3 aimPoint = targetPosition;
+    const float squaredDistance = (targetPosition - character.GetCoords().GetOrigin()).LengthSquared();
+    const float halfWidth = std::min(0.01f * squaredDistance, 2.0f);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        if (!targets.empty()) {
+            id = targets.front();
+            targets.erase(targets.begin());
+        }
+        if (const Character* target = ObjectManager::Instance().GetObject<Character>(id)) {
+            aimPoint = target->GetCoords().GetOrigin();
+        } else if (i > 0) {
+            const float x = RandFraction() * 2.0f * halfWidth - halfWidth;
+            const float y = RandFraction() * 0.8f - 0.8f;
+            const float z = RandFraction() * 2.0f * halfWidth - halfWidth;
+            aimPoint.Translate(Vec3{x, y, z}, true);
+        }
+        if (i > 0) {
+            services->ResetHitCounter();
+        }
+        services->SendCreateProjectile(GetObjectId(), launchCoords, id, aimPoint, NewSeed(), weaponId);
+    }
+    return true;
+}
+
+bool SkillActivated::StrikeMeleeTargets(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
+                                        uint32_t weaponId) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return false;
+    }
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    uint32_t main = targetId;
+    if (!IsTargetInRange(character, main, 2.5f)) {
+        main = 0;
+    }
+    const WorldCoords coords = character.GetCoords();
+    const Vec3 facing = coords.GetRow(2);
+    std::vector<uint32_t> list;
+    if (modifiers.targetAngle == 0.0f) {
+        if (main != 0) {
+            list.push_back(main);
+        } else if (gGameEngine != nullptr) {
+            gGameEngine->GetActorsInCone(character.GetTeam(), coords.GetOrigin(), facing, list, 0, false, 10.0f, 2.5f);
+            if (list.size() > 1) {
+                list.resize(1);
+            }
+        }
+    } else if (modifiers.targetNumber == 1 && main != 0) {
+        list.push_back(main);
+    } else {
+        if (gGameEngine != nullptr) {
+            gGameEngine->GetActorsInCone(character.GetTeam(), coords.GetOrigin(), facing, list, main, false,
+                                         modifiers.targetAngle, 3.0f);
+        }
+        const auto number = static_cast<size_t>(std::max(modifiers.targetNumber, 0));
+        if (number != 0 && list.size() >= number) {
+            if (main != 0) {
+                list.resize(number - 1);
+                list.push_back(main);
+            } else {
+                list.resize(number);
+            }
+        } else if (main != 0) {
+            list.push_back(main);
+        }
+    }
+    if (list.empty()) {
+        return false;
+    }
+    services->SendSkillTargetResult(GetObjectId(), list, coords.GetOrigin(), NewSeed(), weaponId, true);
+    return true;
+}
+
+bool SkillActivated::StrikeRadiusTargets(Character& character, uint32_t targetId, const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return false;
+    }
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    uint32_t main = targetId;
+    if (!IsTargetInRange(character, main, 20.0f)) {
+        main = 0;
+    }
+    const WorldVec3 origin = character.GetCoords().GetOrigin();
+    std::vector<uint32_t> list;
+    if (modifiers.targetRadius > 0.0f && (targetPosition - origin).LengthSquared() < 400.0f && gGameEngine != nullptr) {
+        gGameEngine->GetActorsInRadius(character.GetTeam(), targetPosition, list, main, false, modifiers.targetRadius);
+    }
+    if (main != 0) {
+        list.push_back(main);
+    }
+    if (list.empty()) {
+        return false;
+    }
+    services->SendSkillTargetResult(GetObjectId(), list, origin, NewSeed(), 0, false);
+    return true;
+}
+
+void SkillActivated::ApplyAttacks(Character& character, const std::vector<uint32_t>& targetIds,
+                                  const WorldVec3& position, uint32_t seed, int32_t attackKind, bool useWeapon,
+                                  uint32_t weaponId, bool splitDamage, bool playMeleeHitSound) {
+    RandomUniform random;
+    random.Seed(seed);
+    float percent = 100.0f;
+    if (splitDamage) {
+        percent = targetIds.size() >= 2 ? 100.0f / static_cast<float>(targetIds.size()) : 0.0f;
+    }
+    bool hitSoundPlayed = false;
+    for (uint32_t id : targetIds) {
+        Character* target = ObjectManager::Instance().GetObject<Character>(id);
+        if (target == nullptr) {
+            continue;
+        }
+        AttackInfo attack(random);
+        FillAttackParameters(character, target, attackKind, useWeapon, weaponId, attack, percent);
+        const WorldVec3 targetPosition = target->GetCoords().GetOrigin();
+        GetRagDollParameters(attack.hitReaction, WorldCoords(position), targetPosition);
+        SpawnTargetFx(targetPosition);
+        const bool hit = target->ReceiveAttack(attack);
+        if (playMeleeHitSound && hit && !hitSoundPlayed) {
+            hitSoundPlayed = true;
+            if (!PlayWeaponHitSound(weaponId, character.GetCoords())) {
+                // TODO(wiring): Character: the character's own unarmed hit sound.
+            }
+        }
+    }
+}
+
+void SkillActivated::ApplyAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
+                                          const WorldVec3& position, uint32_t seed, uint32_t weaponId) {
+    ApplyAttacks(character, targetIds, position, seed, 2, true, weaponId, false, false);
+}
+
+void SkillActivated::ApplyMeleeAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
+                                               const WorldVec3& position, uint32_t seed, uint32_t weaponId) {
+    ApplyAttacks(character, targetIds, position, seed, 1, true, weaponId, false, true);
+}
+
+void SkillActivated::ApplySplitAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
+                                               const WorldVec3& position, uint32_t seed) {
+    ApplyAttacks(character, targetIds, position, seed, 1, false, 0, true, false);
+}
+
+void SkillActivated::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
+                                      const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId,
+                                      uint32_t seed, uint32_t hitCounter) {
+    WeaponShot shot;
+    shot.launch = launchCoords;
+    if (GetWeaponShot(weaponId, shot)) {
+        PlayWeaponHitSound(weaponId, owner.GetCoords());
+    }
+    PlayHitSound(owner.GetCoords().GetOrigin());
+    // TODO(wiring): ProjectileBase: create the projectile from projectileName with projectileId, fill
+    // its launch info (target, weapon, team, piercing = level + weaponPiercing, speed bonus), seed it,
+    // apply the projectile modifiers, play its launch sound and reset it to the launch position;
+    // "Failed to spawn ranged projectile (%s) (%s)" at level 1 when the record makes none.
+    static_cast<void>(shot);
+}
+
+void SkillActivated::ApplyBuffToTarget(Character& character, Character& target, const std::string& buffRecordName,
+                                       int32_t durationMs) {
+    SkillServicesBase* services = target.GetSkillManager().GetSkillServices();
+    if (services == nullptr) {
+        return;
+    }
+    SkillBuffRequest request;
+    request.buffName = buffRecordName;
+    request.buffLevel = GetSkillLevel();
+    GetModifierSkillInfo(0, request.modifierName1, request.modifierLevel1);
+    GetModifierSkillInfo(1, request.modifierName2, request.modifierLevel2);
+    request.durationMs = durationMs;
+    request.casterId = character.GetObjectId();
+    services->SendCreateSkillBuff(request, GetProfile().GetRequiredWeaponKinds(), GetProfile().IsDualWieldOnly());
+}
+
+// ---- SkillActivatedWeapon ------------------------------------------------------------------------
+
+SkillActivatedWeapon::SkillActivatedWeapon() {
+    activationKind_ = SkillActivationKind::Attack;
+}
+
+float SkillActivatedWeapon::GetSpeedAcceleration() const {
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    return modifiers.speedAcceleration;
+}
+
+bool SkillActivatedWeapon::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
+                                 uint32_t seed, const SkillAimData& aim) {
+    if (!IsEnabledAndLearned()) {
+        return false;
+    }
+    const float speed = skillManager_ != nullptr ? skillManager_->GetAttackSpeed() : 1.0f;
+    if (PlaySpecialAnimation(character, speed)) {
+        return true;
+    }
+    int32_t kind = SkillAnimationKind::kAttack;
+    // TODO(wiring): Player: a player turning to a target 45 degrees or more to the side plays
+    // the turning attack (24 right, 25 left) with free turning off.
+    return PlayAnimationOfKind(character, kind, Md5Digest{}, speed);
+}
+
+void SkillActivatedWeapon::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                                   const WorldVec3& targetPosition) {
+    Skill::OnAnimationEvent(character, event);
+    PlaySwipeSound(character.GetCoords().GetOrigin());
+    if (skillManager_ == nullptr) {
+        return;
+    }
+    if (event == kSwipeRight || event == kSwipeBoth) {
+        BeginWeaponSwing(skillManager_->GetMainWeaponId());
+    }
+    if (event == kSwipeLeft || event == kSwipeBoth) {
+        BeginWeaponSwing(skillManager_->GetOffhandWeaponId());
+    }
+}
+
+void SkillActivatedWeapon::OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+                                 const WorldVec3& targetPosition) {
+    ActivateSkill(character, event, targetId, targetPosition);
+}
+
+bool SkillActivatedWeapon::OnEnd(Character& character) {
+    if (skillManager_ != nullptr) {
+        EndWeaponSwing(skillManager_->GetMainWeaponId());
+        EndWeaponSwing(skillManager_->GetOffhandWeaponId());
+    }
+    return true;
+}
+
+void SkillActivatedWeapon::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    usesRangedWeapon_ = skillManager_ != nullptr && skillManager_->IsRangedWeaponEquipped();
+    distanceProfile_ = usesRangedWeapon_ ? static_cast<SkillDistanceProfile>(skillManager_->GetWeaponDistanceProfile())
+                                         : SkillDistanceProfile::Melee;
+}
+
+void SkillActivatedWeapon::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                                        const std::vector<uint32_t>& targetIds) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr || ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) == nullptr) {
+        return;
+    }
+    services->ResetHitCounter();
+    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
+                                    launchInfo.weaponId, false);
+}
+
+bool SkillActivatedWeapon::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
+                                        bool useOwnPosition, float range) {
+    if (usesRangedWeapon_) {
+        ChooseEnemyAround(character, targetId, position, 2.0f * range);
+        return true;
+    }
+    ChooseEnemyNear(character, targetId, position, useOwnPosition, GetProfile().AllowsWarmUp(), range);
+    return true;
+}
+
+// ---- SkillActivatedSpell -------------------------------------------------------------------------
+
+SkillActivatedSpell::SkillActivatedSpell() {
+    activationKind_ = SkillActivationKind::Attack;
+}
+
+SkillActivatedSpell::~SkillActivatedSpell() {
+    DestroyProjectileTemplate();
+}
+
+void SkillActivatedSpell::DestroyProjectileTemplate() {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Object* projectile = objects.GetObject(projectileTemplate_); projectile != nullptr) {
+        objects.DestroyObject(projectile, __FILE__, __LINE__);
+    }
+    projectileTemplate_ = 0;
+}
+
+bool SkillActivatedSpell::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+                                const SkillAimData& aim) {
+    if (!IsEnabledAndLearned()) {
+        return false;
+    }
+    aim_ = aim;
+    const float speed = skillManager_ != nullptr ? skillManager_->GetSpellCastSpeed() : 1.0f;
+    return PlayUseAnimation(character, SkillAnimationKind::kSpellAttack, speed);
+}
+
+void SkillActivatedSpell::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                                  const WorldVec3& targetPosition) {
+    PlaySwipeSound(character.GetCoords().GetOrigin());
+}
+
+void SkillActivatedSpell::OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+                                const WorldVec3& targetPosition) {
+    // TODO(wiring): GameEngine: with aim_.leadTarget, ComputeLeadPosition (aim_, 0.7); a predicted
+    // position inside a region replaces the target by that position.
+    ActivateSkill(character, event, targetId, targetPosition);
+}
+
+void SkillActivatedSpell::RequestResourceLoad(bool flag) {
+    Skill::RequestResourceLoad(flag);
+    if (Entity* projectile = ObjectManager::Instance().GetObject<Entity>(projectileTemplate_)) {
+        projectile->PreloadResources(flag);
+    }
+}
+
+void SkillActivatedSpell::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                                       const std::vector<uint32_t>& targetIds) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr || ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) == nullptr) {
+        return;
+    }
+    services->ResetHitCounter();
+    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
+                                    launchInfo.weaponId, false);
+}
+
+void SkillActivatedSpell::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
+                                        const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
+    const bool allDamage = GetProfile().DoesProjectileUseAllDamage();
+    // With all damage and no weapon the skill's own id stands in: no weapon is found under it, so
+    // only the user's own damage contributions count.
+    const uint32_t weapon = weaponId == 0 && allDamage ? GetObjectId() : weaponId;
+    ApplyAttacks(owner, targetIds, position, seed, 2, allDamage, weapon, false, false);
+    NotifySecondariesHit(owner, 0, targetIds, position);
+}
+
+bool SkillActivatedSpell::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
+                                       bool useOwnPosition, float range) {
+    if (GetProfile().IsProjectileTargetGroundOnly() || targetMode_ == 1) {
+        targetId = 0;
+        return true;
+    }
+    return ChooseEnemyAround(character, targetId, position, 2.0f * range);
+}
+
+void SkillActivatedSpell::OnLevelChanged() {
+    DestroyProjectileTemplate();
+    const std::string name = GetProjectileName();
+    if (name.empty()) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Object* created = objects.CreateObjectFromFile(name); created != nullptr) {
+        // TODO(wiring): ProjectileBase: keep the template only when it is a projectile.
+        objects.DestroyObject(created, __FILE__, __LINE__);
+    }
+}
+
+// ---- SkillActivatedBuffSelf ----------------------------------------------------------------------
+
+SkillActivatedBuffSelf::SkillActivatedBuffSelf() {
+    activationKind_ = SkillActivationKind::BuffSelf;
+    targetMode_ = 1;
+}
+
+bool SkillActivatedBuffSelf::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
+                                   uint32_t seed, const SkillAimData& aim) {
+    if (!IsEnabledAndLearned()) {
+        return false;
+    }
+    const float speed = skillManager_ != nullptr ? skillManager_->GetSpellCastSpeed() : 1.0f;
+    return PlayUseAnimation(character, SkillAnimationKind::kBuffSelf, speed);
+}
+
+void SkillActivatedBuffSelf::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                                     const WorldVec3& targetPosition) {
+    PlaySwipeSound(character.GetCoords().GetOrigin());
+}
+
+void SkillActivatedBuffSelf::OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+                                   const WorldVec3& targetPosition) {
+    ActivateSkill(character, event, targetId, targetPosition);
+}
+
+void SkillActivatedBuffSelf::Dispel(Character& character) {
+    if (!GetProfile().IsNotDispelable()) {
+        Deactivate(character);
+    }
+}
+
+bool SkillActivatedBuffSelf::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
+                                          bool useOwnPosition, float range) {
+    targetId = character.GetObjectId();
+    return true;
+}
+
+void SkillActivatedBuffSelf::PayActivationCosts(bool activating) {
+    if (activating) {
+        ConsumeManaCost();
+        if (!cooldownOnDeactivate_) {
+            StartCooldownFromProfile();
+        }
+    } else if (cooldownOnDeactivate_) {
+        StartCooldownFromProfile();
+    }
+}
+
+void SkillActivatedBuffSelf::DrainActiveCosts(Character& character, int32_t elapsedMs) {
+    if (skillManager_ == nullptr) {
+        return;
+    }
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    const float seconds = static_cast<float>(elapsedMs) * 0.001f;
+    if (modifiers.activeLifeCost != 0.0f) {
+        const float lifeLoss = seconds * modifiers.activeLifeCost;
+        const float life = character.GetLife();
+        if (lifeLoss < life && life > 1.0f) {
+            skillManager_->ConsumeLife("6", lifeLoss);
+        }
+    }
+    if (modifiers.activeManaCost != 0.0f) {
+        skillManager_->ConsumeMana(seconds * modifiers.activeManaCost);
+        if (skillManager_->GetMana() <= 0.0f) {
+            Deactivate(character);
+        }
+    }
+}
+
+// ---- SkillActivatedBuffOther ---------------------------------------------------------------------
+
+SkillActivatedBuffOther::SkillActivatedBuffOther() {
+    activationKind_ = SkillActivationKind::BuffOther;
+}
+
+bool SkillActivatedBuffOther::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
+                                    uint32_t seed, const SkillAimData& aim) {
+    if (!IsEnabledAndLearned()) {
+        return false;
+    }
+    const float speed = skillManager_ != nullptr ? skillManager_->GetSpellCastSpeed() : 1.0f;
+    return PlayUseAnimation(character, SkillAnimationKind::kBuffOther, speed);
+}
+
+void SkillActivatedBuffOther::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                                      const WorldVec3& targetPosition) {
+    PlaySwipeSound(character.GetCoords().GetOrigin());
+}
+
+void SkillActivatedBuffOther::OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+                                    const WorldVec3& targetPosition) {
+    ActivateSkill(character, event, targetId, targetPosition);
+}
+
+bool SkillActivatedBuffOther::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
+                                           bool useOwnPosition, float range) {
+    return ChooseAllyNear(character, targetId, position, useOwnPosition, range);
+}
+
+// ---- SkillActivatedWeaponPool --------------------------------------------------------------------
+
+SkillActivatedWeaponPool::SkillActivatedWeaponPool() {
+    activationKind_ = SkillActivationKind::Attack;
+}
+
+Skill_WPAttack* SkillActivatedWeaponPool::GetCurrentPoolAttack() const {
+    return ObjectManager::Instance().GetObject<Skill_WPAttack>(currentPoolAttackId_);
+}
+
+bool SkillActivatedWeaponPool::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
+                                     uint32_t seed, const SkillAimData& aim) {
+    RandomUniform random;
+    random.Seed(seed);
+    currentPoolAttackId_ = skillManager_ != nullptr ? skillManager_->PickWeaponPoolAttack(random) : 0;
+    Skill_WPAttack* attack = GetCurrentPoolAttack();
+    if (attack == nullptr) {
+        return false;
+    }
+    aim_ = aim;
+    attack->SetPoolSkillId(GetObjectId());
+    return attack->Start(character, targetId, targetPosition, seed, aim);
+}
+
+void SkillActivatedWeaponPool::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                                       const WorldVec3& targetPosition) {
+    if (Skill_WPAttack* attack = GetCurrentPoolAttack()) {
+        attack->OnSwipe(character, event, targetId, targetPosition);
+    }
+}
+
+void SkillActivatedWeaponPool::OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+                                     const WorldVec3& targetPosition) {
+    // TODO(wiring): GameEngine: with aim_.leadTarget, ComputeLeadPosition (aim_, 0.7) replaces the
+    // target by the predicted position when it lies in a region.
+    if (Skill_WPAttack* attack = GetCurrentPoolAttack()) {
+        attack->OnHit(character, event, targetId, targetPosition);
+    }
+}
+
+bool SkillActivatedWeaponPool::OnEnd(Character& character) {
+    Skill_WPAttack* attack = GetCurrentPoolAttack();
+    return attack != nullptr ? attack->OnEnd(character) : true;
+}
+
+void SkillActivatedWeaponPool::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    usesRangedWeapon_ = skillManager_ != nullptr && skillManager_->IsRangedWeaponEquipped();
+    distanceProfile_ = usesRangedWeapon_ ? static_cast<SkillDistanceProfile>(skillManager_->GetWeaponDistanceProfile())
+                                         : SkillDistanceProfile::Melee;
+}
+
+void SkillActivatedWeaponPool::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                                            const std::vector<uint32_t>& targetIds) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr || ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) == nullptr) {
+        return;
+    }
+    services->ResetHitCounter();
+    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
+                                    launchInfo.weaponId, false);
+}
+
+bool SkillActivatedWeaponPool::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
+                                            bool useOwnPosition, float range) {
+    if (usesRangedWeapon_) {
+        ChooseEnemyAround(character, targetId, position, 3.0f * range);
+        return true;
+    }
+    ChooseEnemyNear(character, targetId, position, useOwnPosition, false, range);
+    return true;
+}
+
+void SkillActivatedWeaponPool::PlaySound1(const WorldVec3& position) {
+    if (Skill_WPAttack* attack = GetCurrentPoolAttack()) {
+        attack->PlaySound1(position);
+    } else {
+        Skill::PlaySound1(position);
+    }
+}
+
+void SkillActivatedWeaponPool::PlaySound2(const WorldVec3& position) {
+    if (Skill_WPAttack* attack = GetCurrentPoolAttack()) {
+        attack->PlaySound2(position);
+    } else {
+        Skill::PlaySound2(position);
+    }
+}
+
+} // namespace GAME

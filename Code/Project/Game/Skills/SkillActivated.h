@@ -1,0 +1,290 @@
+// The skills a character uses actively: weapon attacks, spells, buffs on the user or on another
+// character, and weapon pools. A use plays an animation; its hit events come back through the
+// owner's SkillManager, and the skill then chooses targets and hands them, with a fresh seed, to
+// the owner's skill services, which turn them into commands every machine executes. The received
+// commands call back into the skill (ExecuteAttack, CreateProjectile, SpawnObjects), so damage
+// rolls, projectiles and summoned objects agree everywhere.
+//
+// Owned by the ObjectManager like every skill; main thread only.
+#pragma once
+
+#include "Engine/World/WorldCoords.h"
+#include "Game/Characters/Team.h"
+#include "Game/Skills/Skill.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class Character;
+class ProjectileBase;
+class RandomUniform;
+class SkillServicesBase;
+
+/// How an attack action aims a skill: lead the target, and who shoots at whom. Copied whole.
+struct SkillAimData {
+    bool leadTarget = false;
+    uint32_t shooterId = 0;
+    uint32_t targetId = 0;
+};
+
+/// What a skill tells a projectile it creates; the projectile keeps it and hands it back on a hit.
+struct ProjectileLaunchInfo {
+    uint32_t skillId = 0;
+    uint32_t attackerId = 0;
+    WorldCoords launchCoords;
+    uint32_t weaponId = 0;
+    uint32_t targetId = 0;
+    WorldVec3 targetPosition;
+    Team attackerTeam;
+    float piercingChance = 0.0f;
+    /// Whole seconds an area effect lives; 0 unless a kind sets it.
+    int32_t areaDurationSeconds = 0;
+    /// Percent, the projectile speed skill attribute.
+    float speedBonus = 0.0f;
+    /// The hit test picks the allies of the attacker's team instead of its enemies.
+    bool hitsAllies = false;
+};
+
+/// What a held weapon gives the projectile it shoots.
+struct WeaponShot {
+    std::string projectileName;
+    std::string weaponName;
+    float piercingChance = 0.0f;
+    WorldCoords launch;
+};
+
+void BeginWeaponSwing(uint32_t weaponId);
+void EndWeaponSwing(uint32_t weaponId);
+/// False when the id names no weapon.
+bool PlayWeaponHitSound(uint32_t weaponId, const WorldCoords& at);
+/// Fills the shot of the weapon of the id; false when the id names none.
+bool GetWeaponShot(uint32_t weaponId, WeaponShot& shot);
+
+/// How a skill is used; set by each constructor of the family and never changed.
+enum class SkillActivationKind : int32_t { Plain = 0, BuffSelf = 1, Attack = 2, BuffOther = 3 };
+
+/// The animation kinds of the animation set that skills play.
+namespace SkillAnimationKind {
+constexpr int32_t kBuffSelf = 13;
+constexpr int32_t kBuffOther = 14;
+constexpr int32_t kSpellAttack = 15;
+constexpr int32_t kAttack = 16;
+constexpr int32_t kSpecial = 17;
+constexpr int32_t kAttackTurnRight = 24;
+constexpr int32_t kAttackTurnLeft = 25;
+} // namespace SkillAnimationKind
+
+class SkillActivated : public Skill {
+    GAME_DECLARE_CLASS(SkillActivated)
+
+public:
+    SkillActivated();
+
+    /// The skill load, then the camera shake keys.
+    void Initialize(const LoadTable& record) override;
+    /// Creates a weapon projectile: what a received projectile command runs.
+    void CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
+                          const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId, uint32_t seed,
+                          uint32_t hitCounter) override;
+
+    virtual float GetSpeedAcceleration() const { return 0.0f; }
+    /// Plays the use animation; answers whether it started.
+    virtual bool Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+                       const SkillAimData& aim);
+    virtual void OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                         const WorldVec3& targetPosition) {}
+    virtual void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+                       const WorldVec3& targetPosition) {}
+    /// True ends the action that runs the animation.
+    virtual bool OnEnd(Character& character) { return true; }
+    virtual bool StartWarmUp(Character& character) { return false; }
+    virtual void StopWarmUp(Character& character) {}
+    /// "GameEvent_CameraShake" with the duration in milliseconds and the amplitude.
+    virtual void SendCameraShake();
+    virtual SkillActivationKind GetActivationKind() const { return activationKind_; }
+    /// Where each kind performs its effect.
+    virtual void ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                               const WorldVec3& targetPosition) {}
+    /// Sends one projectile command per "skillProjectileNumber"; false without services.
+    virtual bool LaunchProjectiles(Character& character, const WorldCoords& launchCoords, uint32_t targetId,
+                                   const WorldVec3& targetPosition, uint32_t weaponId);
+    /// Sends the melee targets in front of the user; false when nothing was sent.
+    virtual bool StrikeMeleeTargets(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
+                                    uint32_t weaponId);
+    /// Sends the targets around the aimed point; false when nothing was sent.
+    virtual bool StrikeRadiusTargets(Character& character, uint32_t targetId, const WorldVec3& targetPosition);
+    virtual void ApplyAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
+                                      const WorldVec3& position, uint32_t seed, uint32_t weaponId);
+    virtual void ApplyMeleeAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
+                                           const WorldVec3& position, uint32_t seed, uint32_t weaponId);
+    virtual void ApplySplitAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
+                                           const WorldVec3& position, uint32_t seed);
+    /// The effective level's "skillProjectileName"; empty at level 0.
+    virtual std::string GetProjectileName() const;
+
+    /// Asks the target's own skill services to give it the buff; a target driven elsewhere is
+    /// skipped, its own machine decides.
+    void ApplyBuffToTarget(Character& character, Character& target, const std::string& buffRecordName,
+                           int32_t durationMs);
+
+    float GetCameraShakeDuration() const { return cameraShakeDuration_; }
+    float GetCameraShakeAmplitude() const { return cameraShakeAmplitude_; }
+
+protected:
+    /// The owner's skill services, or null.
+    SkillServicesBase* GetServices() const;
+    /// Plays the special animation, else the kind (with fallback); copies the rag-doll words.
+    bool PlayUseAnimation(Character& character, int32_t kind, float speed);
+    /// The attack loop shared by the three Apply operations.
+    void ApplyAttacks(Character& character, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
+                      uint32_t seed, int32_t attackKind, bool useWeapon, uint32_t weaponId, bool splitDamage,
+                      bool playMeleeHitSound);
+    /// The user's coordinates moved to where the hit event strikes.
+    WorldCoords GetHitLaunchCoords(Character& character, const Md5Digest& event) const;
+
+    SkillActivationKind activationKind_ = SkillActivationKind::Plain;
+    float cameraShakeDuration_ = 0.0f;
+    float cameraShakeAmplitude_ = 0.0f;
+};
+
+/// The weapon attacks: attack animation at the attack speed, swing trails and sounds.
+class SkillActivatedWeapon : public SkillActivated {
+public:
+    SkillActivatedWeapon();
+
+    float GetSpeedAcceleration() const override;
+    bool Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+               const SkillAimData& aim) override;
+    void OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                 const WorldVec3& targetPosition) override;
+    void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+               const WorldVec3& targetPosition) override;
+    bool OnEnd(Character& character) override;
+    /// Follows the equipped weapon: ranged or melee distance profile.
+    void Update(Character& owner, int32_t elapsedMs) override;
+    void OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                      const std::vector<uint32_t>& targetIds) override;
+    bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
+                      float range) override;
+
+    bool UsesRangedWeapon() const { return usesRangedWeapon_; }
+
+protected:
+    bool usesRangedWeapon_ = false;
+};
+
+/// The spells: cast animation at the cast speed, a projectile template of the level, lead aim.
+class SkillActivatedSpell : public SkillActivated {
+public:
+    SkillActivatedSpell();
+    ~SkillActivatedSpell() override;
+
+    bool Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+               const SkillAimData& aim) override;
+    void OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                 const WorldVec3& targetPosition) override;
+    /// Leads the target first when the aim asks for it.
+    void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+               const WorldVec3& targetPosition) override;
+    void RequestResourceLoad(bool flag = true) override;
+    void OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                      const std::vector<uint32_t>& targetIds) override;
+    void ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
+                       uint32_t seed, uint32_t weaponId, bool melee) override;
+    bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
+                      float range) override;
+    /// Remakes the projectile template of the new level.
+    void OnLevelChanged() override;
+
+    const SkillAimData& GetAim() const { return aim_; }
+    uint32_t GetProjectileTemplateId() const { return projectileTemplate_; }
+
+protected:
+    void DestroyProjectileTemplate();
+
+    uint32_t projectileTemplate_ = 0; ///< object id of the owned template projectile
+    SkillAimData aim_;
+};
+
+/// Buffs the user casts on itself; the target is always the user.
+class SkillActivatedBuffSelf : public SkillActivated {
+public:
+    SkillActivatedBuffSelf();
+
+    bool Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+               const SkillAimData& aim) override;
+    void OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                 const WorldVec3& targetPosition) override;
+    void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+               const WorldVec3& targetPosition) override;
+    /// Deactivates unless the profile is "notDispelable".
+    void Dispel(Character& character) override;
+    bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
+                      float range) override;
+
+    /// Switching on takes the mana cost; the cooldown starts on or off by `cooldownOnDeactivate`.
+    void PayActivationCosts(bool activating);
+    /// Charges "skillActiveLifeCost" and "skillActiveManaCost" per second; out of mana switches off.
+    void DrainActiveCosts(Character& character, int32_t elapsedMs);
+
+protected:
+    bool cooldownOnDeactivate_ = true;
+};
+
+/// Buffs cast on an ally.
+class SkillActivatedBuffOther : public SkillActivated {
+public:
+    SkillActivatedBuffOther();
+
+    bool Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+               const SkillAimData& aim) override;
+    void OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                 const WorldVec3& targetPosition) override;
+    void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+               const WorldVec3& targetPosition) override;
+    bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
+                      float range) override;
+};
+
+class Skill_WPAttack;
+
+/// A weapon pool: each use picks one of the owner's pool attacks by weight and runs it.
+class SkillActivatedWeaponPool : public SkillActivated {
+    GAME_DECLARE_CLASS(SkillActivatedWeaponPool)
+
+public:
+    SkillActivatedWeaponPool();
+
+    bool Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+               const SkillAimData& aim) override;
+    void OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
+                 const WorldVec3& targetPosition) override;
+    void OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
+               const WorldVec3& targetPosition) override;
+    bool OnEnd(Character& character) override;
+    void Update(Character& owner, int32_t elapsedMs) override;
+    void OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                      const std::vector<uint32_t>& targetIds) override;
+    bool ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position, bool useOwnPosition,
+                      float range) override;
+    void PlaySound1(const WorldVec3& position) override;
+    void PlaySound2(const WorldVec3& position) override;
+
+    /// A pool attack of this pool hit a non-empty target list; the pool kinds act on it.
+    virtual void OnPoolAttackHit(Character& character, const std::vector<uint32_t>& targetIds) {}
+
+    uint32_t GetCurrentPoolAttackId() const { return currentPoolAttackId_; }
+
+protected:
+    /// The pool attack the last Start picked, while it exists.
+    Skill_WPAttack* GetCurrentPoolAttack() const;
+
+    uint32_t currentPoolAttackId_ = 0;
+    bool usesRangedWeapon_ = false;
+    SkillAimData aim_;
+};
+
+} // namespace GAME
