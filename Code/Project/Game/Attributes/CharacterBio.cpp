@@ -5,7 +5,9 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
 #include "Game/Attributes/GameDifficulty.h"
+#include "Game/Characters/Character.h"
 #include "Game/Combat/SharedEquation.h"
+#include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
@@ -125,9 +127,10 @@ void CharacterBio::RebuildStats(Character* character) {
     stats_.Clear();
     bioStore_.Apply(stats_, BioLevel());
     if (character != nullptr) {
-        // TODO(wiring): Character: each equipped item's contribution, the skills', the item sets'
-        // at the number of pieces worn, and the character's own final step (the game's monster or
-        // player attribute pack).
+        // TODO(wiring): Character: each equipped item's contribution comes before the skills'; the
+        // item sets' at the number of pieces worn and the character's own final step (the game's
+        // monster or player attribute pack) follow them.
+        character->GetSkillManager().ContributeCharAttributes(stats_);
     }
     if (stats_.GetPercent(kLife) != lastLifePercent_) {
         lastLifePercent_ = stats_.GetPercent(kLife);

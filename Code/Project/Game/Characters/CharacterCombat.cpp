@@ -136,6 +136,10 @@ DurationDamageManager& Character::GetDurationDamageManager() {
     return combatManager_->GetDurationDamageManager();
 }
 
+uint32_t Character::GetLastAttackerId() const {
+    return combatManager_->GetLastAttacker();
+}
+
 bool Character::IsInCombat() const {
     return combatManager_->IsInCombat();
 }

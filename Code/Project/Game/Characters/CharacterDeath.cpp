@@ -13,6 +13,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Combat/CombatManager.h"
 
 namespace GAME {
 
@@ -85,8 +86,8 @@ void Character::DistressCall(uint32_t attackerId) {
 }
 
 void Character::StartDying() {
-    // TODO(wiring): CombatManager, SkillManager: end every duration damage
-    // (CombatManager::EndDurationDamage) and tell the skills (SkillManager::OnOwnerDying).
+    GetCombatManager().ResetCombatState();
+    // TODO(wiring): SkillManager: tell the skills (SkillManager::OnOwnerDying).
     // TODO(wiring): AuraManager: remove every aura (AuraManager::RemoveAll).
     if (ControllerCombat* controller = GetControllerCombat()) {
         controller->OnDying();
@@ -105,13 +106,11 @@ void Character::StartDying() {
 
 void Character::Die() {
     if (distressWhenDying_) {
-        // TODO(wiring): CombatManager: the attacker is CombatManager::GetLastAttackerId.
-        DistressCall(0);
+        DistressCall(GetLastAttackerId());
     }
     GameEvent_CreatureDeath death;
     death.recordName = GetObjectNameString();
-    // TODO(wiring): CombatManager: the killer is CombatManager::GetLastAttackerId.
-    death.killerId = 0;
+    death.killerId = GetLastAttackerId();
     death.deadId = GetObjectId();
     EventManager::Instance()->SendEvent(death, "GameEvent_CreatureDeath");
 }

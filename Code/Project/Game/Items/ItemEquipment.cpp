@@ -410,20 +410,24 @@ void ItemEquipment::AddSkillAttributes(SkillAttributeAccumulator& accumulator, u
 }
 
 void ItemEquipment::AddDamageAttributes(CombatAttributeAccumulator& accumulator, uint32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: the damage store's Apply, then the relic's hook.
+    damageStore_.Apply(accumulator, 1);
+    // TODO(wiring): ItemRelic: then the relic's hook.
 }
 
 void ItemEquipment::AddDamageModifiers(CombatAttributeAccumulator& accumulator, uint32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: the damage store's ApplyModifier, then the relic's.
+    damageStore_.ApplyModifier(accumulator, 1);
+    // TODO(wiring): ItemRelic: then the relic's hook.
 }
 
 void ItemEquipment::AddRetaliationAttributes(CombatAttributeAccumulator& accumulator, uint32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: the retaliation store's Apply and ApplyModifier,
-    // then the relic's hook.
+    retaliationStore_.Apply(accumulator, 1);
+    retaliationStore_.ApplyModifier(accumulator, 1);
+    // TODO(wiring): ItemRelic: then the relic's hook.
 }
 
 void ItemEquipment::AddDefenseAttributes(CombatAttributeAccumulator& accumulator, uint32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: the defence store's Apply, then the relic's hook.
+    defenseStore_.Apply(accumulator, 1);
+    // TODO(wiring): ItemRelic: then the relic's hook.
 }
 
 void ItemEquipment::AddRacialDamageBonus(const std::vector<std::string>& races, RacialBonusSum& sum) const {

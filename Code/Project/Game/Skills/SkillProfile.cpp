@@ -274,19 +274,20 @@ void SkillProfile::ApplySkillAttributes(SkillAttributeAccumulator& accumulator, 
 }
 
 void SkillProfile::ApplyDamageAttributes(CombatAttributeAccumulator& attack, int32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: the damage store's attribute pass at the level.
+    damageAttributes_->Apply(attack, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplyDamageModifiers(CombatAttributeAccumulator& attack, int32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: the damage store's modifier pass at the level.
+    damageAttributes_->ApplyModifier(attack, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplyRetaliation(CombatAttributeAccumulator& target, int32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: both passes of the retaliation store at the level.
+    retaliationAttributes_->Apply(target, static_cast<uint32_t>(std::max(level, 0)));
+    retaliationAttributes_->ApplyModifier(target, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplyDefenseAttributes(CombatAttributeAccumulator& accumulator, int32_t level) const {
-    // TODO(wiring): CombatAttributeAccumulator: the defence store at the level.
+    defenseAttributes_->Apply(accumulator, static_cast<uint32_t>(std::max(level, 0)));
 }
 
 void SkillProfile::ApplyRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values,

@@ -1,0 +1,339 @@
+#include "Game/Combat/CombatManager.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttribute.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Tests/Support/GameFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Utility/Random/RandomUniform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+namespace {
+
+// Combat records. "hit" never misses (a PTH of 99) and gives normal hits of multiplier 1;
+// "critical" has the same PTH above the first threshold and no other threshold within reach, so
+// every hit is critical with the first modifier, 1.5. Both send every blow to the torso.
+constexpr const char* kHitRecord = "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
+                                   "pthThreshold1,200,\nnormalPTHEquation,probabilityToHitDV/99,\n";
+constexpr const char* kCriticalRecord = "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
+                                        "pthThreshold1,50,\npthDamageModifier1,1.5,\n"
+                                        "pthThreshold2,1000,\npthThreshold3,1000,\npthThreshold4,1000,\n"
+                                        "pthThreshold5,1000,\npthThreshold6,1000,\n";
+
+/// Two real characters made from text records, with the game rules running so that damage is
+/// recorded, and an attack built the way an attacking skill builds it.
+class CombatManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ObjectManager::DeleteInstance();
+        ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        folder_.Write("records/combat/hit.dbr", kHitRecord);
+        folder_.Write("records/combat/critical.dbr", kCriticalRecord);
+        folder_.Write("records/combat/never.dbr", "combatRegionTorsoChance,100,\n");
+        CreateGameEngine();
+    }
+    void TearDown() override {
+        for (Character* character : made_) {
+            ObjectManager::Instance().DestroyObject(character);
+        }
+        DestroyGameEngine();
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::DeleteInstance();
+    }
+
+    /// A character with 1000 life (unless the lines say otherwise) using a combat record.
+    Character* Make(const std::string& name, const std::string& combat, const std::string& lines = "") {
+        folder_.Write(name, "Class,Character,\ncharacterLife,1000,\ncombatManagerRecord," + combat + ",\n" + lines);
+        auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(name);
+        EXPECT_NE(character, nullptr);
+        if (character != nullptr) {
+            made_.push_back(character);
+            character->GetBio().Initialize(character);
+            character->GetBio().Update(character, 0);
+        }
+        return character;
+    }
+
+    /// Teaches the character one passive skill of the record's lines and rebuilds its statistics.
+    void GiveSkill(Character& owner, const std::string& name, const std::string& lines) {
+        folder_.Write(name, "Class,Skill_Passive,\nskillMaxLevel,1,\n" + lines);
+        uint32_t mastery = 0;
+        uint32_t parent = 0;
+        SkillManager& skills = owner.GetSkillManager();
+        skills.CreateSkill(name, 1, mastery, parent);
+        // The machine that drives the character enables the skills it can use.
+        skills.CreateSkillServices();
+        skills.Update(1);
+        owner.GetBio().Update(&owner, 0);
+    }
+
+    /// An attack of the attacker, its damage resolved as a skill resolves it (scale 0, nothing
+    /// reduced).
+    std::unique_ptr<AttackInfo> Attack(Character& attacker, AttackType type,
+                                       std::vector<std::unique_ptr<CombatAttribute>> damage) {
+        RandomUniform source;
+        source.Seed(20240601);
+        auto attack = std::make_unique<AttackInfo>(source);
+        attack->attackerId = attacker.GetObjectId();
+        attack->attackType = static_cast<int32_t>(type);
+        for (auto& attribute : damage) {
+            attack->accumulator.AddAttribute(std::move(attribute));
+        }
+        attack->accumulator.ResolveDamage(&attacker, 0.0f, 0.0f, 0.0f, 0.0f);
+        return attack;
+    }
+
+    static std::vector<std::unique_ptr<CombatAttribute>> Damage(std::unique_ptr<CombatAttribute> a,
+                                                                std::unique_ptr<CombatAttribute> b = nullptr,
+                                                                std::unique_ptr<CombatAttribute> c = nullptr) {
+        std::vector<std::unique_ptr<CombatAttribute>> list;
+        for (auto* attribute : {&a, &b, &c}) {
+            if (*attribute) {
+                list.push_back(std::move(*attribute));
+            }
+        }
+        return list;
+    }
+    static std::unique_ptr<CombatAttribute> Weapon(float physical, float pierceRatio) {
+        return std::make_unique<CombatAttributeDamage_BasePhysical>(TypeOf(CombatType::BasePhysical), true, physical,
+                                                                    pierceRatio);
+    }
+    static std::unique_ptr<CombatAttribute> Fire(float value) {
+        return std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), value);
+    }
+
+    Testing::GameFolder folder_;
+    ResourceLoader loader_;
+    GraphicsEngine graphics_;
+    std::vector<Character*> made_;
+};
+
+// 100 physical with a pierce ratio of 20 splits into 80 physical and 30 pierce; the critical
+// multiplier 1.5 raises both (120 and 30) and leaves the 40 fire alone, which the defender's 50 %
+// fire resistance halves to 20. 170 is dealt, recorded against the attacker, and the hit reaction
+// is 170 x 3 / 1000.
+TEST_F(CombatManagerTest, ACriticalHitMultipliesPhysicalDamageAndResistancesCutTheirKind) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/critical.dbr", "defensiveFire,50,\n");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    auto attack = Attack(*attacker, AttackType::Probability, Damage(Weapon(100.0f, 20.0f), Fire(40.0f)));
+
+    EXPECT_TRUE(defender->ReceiveAttack(*attack));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 830.0f);
+    EXPECT_EQ(attack->accumulator.GetHitRegion(), static_cast<int32_t>(HitRegion::Torso));
+    EXPECT_FLOAT_EQ(attack->hitReaction.speed, 0.51f);
+    EXPECT_TRUE(attack->accumulator.IsEmpty());
+    EXPECT_FLOAT_EQ(gGameEngine->GetDamageDealt(attacker->GetObjectId(), defender->GetObjectId()), 170.0f);
+    CombatManager& combat = defender->GetCombatManager();
+    EXPECT_TRUE(combat.IsInCombat());
+    EXPECT_EQ(combat.GetLastAttacker(), attacker->GetObjectId());
+    combat.Update(499);
+    EXPECT_TRUE(defender->IsInCombat());
+    combat.Update(1);
+    EXPECT_FALSE(defender->IsInCombat());
+}
+
+// The same blow as a normal hit: multiplier 1 leaves 80 + 20 + 20.
+TEST_F(CombatManagerTest, ANormalHitDealsTheResolvedDamage) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr", "defensiveFire,50,\n");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    auto attack = Attack(*attacker, AttackType::Probability, Damage(Weapon(100.0f, 20.0f), Fire(40.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*attack));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 880.0f);
+}
+
+// Misses of every kind deal nothing and answer false, yet the defender is in combat, knows its
+// attacker, and its defences stay in the attack: an attack is never reused for another target.
+TEST_F(CombatManagerTest, MissesDealNothingButStillCollectTheDefences) {
+    struct Case {
+        const char* name;
+        const char* combat;
+        const char* skill;
+        AttackType type;
+        float fumble;
+    };
+    const Case cases[] = {
+        {"dodged", "records/combat/hit.dbr", "characterDodgePercent,100,\n", AttackType::Probability, 0.0f},
+        {"fumbled", "records/combat/hit.dbr", "", AttackType::Probability, 100.0f},
+        {"no chance to hit", "records/combat/never.dbr", "", AttackType::Probability, 0.0f},
+        {"deflected", "records/combat/hit.dbr", "characterDeflectProjectile,100,\n", AttackType::Projectile, 0.0f},
+    };
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    ASSERT_NE(attacker, nullptr);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "records/defender" + std::to_string(index++) + ".dbr";
+        Character* defender = Make(name, c.combat, "defensiveFire,10,\n");
+        ASSERT_NE(defender, nullptr);
+        if (*c.skill != 0) {
+            GiveSkill(*defender, "records/skills/evade" + std::to_string(index) + ".dbr", c.skill);
+        }
+        auto attack = Attack(*attacker, c.type, Damage(Weapon(100.0f, 0.0f)));
+        attack->fumbleChance = c.fumble;
+        EXPECT_FALSE(defender->ReceiveAttack(*attack));
+        EXPECT_FLOAT_EQ(defender->GetLife(), 1000.0f);
+        EXPECT_TRUE(defender->IsInCombat());
+        EXPECT_EQ(defender->GetCombatManager().GetLastAttacker(), attacker->GetObjectId());
+        EXPECT_FALSE(attack->accumulator.GetDefenses().empty());
+    }
+}
+
+// Dodge and fumble are drawn in that order from the defender's source, seeded with the attack's
+// third number, and the fumble is drawn even for a dodged blow; the hit roll comes after both.
+// With chances of 50 the outcome is what those first two draws say.
+TEST_F(CombatManagerTest, DodgeThenFumbleAreDrawnFromTheDefendersSeed) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    GiveSkill(*defender, "records/skills/evade.dbr", "characterDodgePercent,50,\n");
+    int hits = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        RandomUniform source;
+        source.Seed(seed);
+        AttackInfo attack(source);
+        attack.attackerId = attacker->GetObjectId();
+        attack.attackType = static_cast<int32_t>(AttackType::Probability);
+        attack.fumbleChance = 50.0f;
+        attack.accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), 1.0f));
+
+        RandomUniform defenderSource;
+        defenderSource.Seed(attack.randoms.DefenderSeed());
+        const float dodgeDraw = defenderSource.RandomFloat(0.0f, 100.0f);
+        const float fumbleDraw = defenderSource.RandomFloat(0.0f, 100.0f);
+        const bool expectHit = !(50.0f > dodgeDraw) && !(50.0f > fumbleDraw);
+
+        const float before = defender->GetLife();
+        EXPECT_EQ(defender->ReceiveAttack(attack), expectHit) << "seed " << seed;
+        EXPECT_FLOAT_EQ(defender->GetLife(), before - (expectHit ? 1.0f : 0.0f));
+        hits += expectHit ? 1 : 0;
+    }
+    EXPECT_GT(hits, 0);
+    EXPECT_LT(hits, 12);
+}
+
+// Poison of 10 a second for 2 seconds deals nothing at once and then 1 per 100 ms slot.
+TEST_F(CombatManagerTest, DamageOverTimeIsDealtAsTheSlotsPass) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    auto attack = Attack(*attacker, AttackType::Direct,
+                         Damage(std::make_unique<CombatAttributeDurDamage>(TypeOf(CombatType::Poison), 10.0f, 2.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*attack));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 1000.0f);
+    CombatManager& combat = defender->GetCombatManager();
+    combat.Update(1000);
+    EXPECT_FLOAT_EQ(defender->GetLife(), 990.0f);
+    combat.Update(1500);
+    EXPECT_FLOAT_EQ(defender->GetLife(), 980.0f);
+    EXPECT_TRUE(combat.GetDurationDamageManager().GetDamageGroups().empty());
+    EXPECT_FLOAT_EQ(gGameEngine->GetDamageDealt(attacker->GetObjectId(), defender->GetObjectId()), 20.0f);
+}
+
+// The death clears damage over time 250 ms later and takes the defender out of combat at once.
+TEST_F(CombatManagerTest, ResettingTheCombatStateEndsDamageOverTimeShortlyAfter) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    auto attack = Attack(*attacker, AttackType::Direct,
+                         Damage(std::make_unique<CombatAttributeDurDamage>(TypeOf(CombatType::Poison), 10.0f, 5.0f)));
+    defender->ReceiveAttack(*attack);
+    CombatManager& combat = defender->GetCombatManager();
+    combat.ResetCombatState();
+    EXPECT_FALSE(combat.IsInCombat());
+    combat.Update(200);
+    EXPECT_FALSE(combat.GetDurationDamageManager().GetDamageGroups().empty());
+    combat.Update(50);
+    EXPECT_TRUE(combat.GetDurationDamageManager().GetDamageGroups().empty());
+    EXPECT_FLOAT_EQ(defender->GetLife(), 998.0f);
+}
+
+// A life leech of 40 % on a blow of 100 returns 40 life to the wounded attacker.
+TEST_F(CombatManagerTest, LifeLeechReturnsItsShareOfTheLifeTaken) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    attacker->GetBio().TakeDamage(500.0f);
+    auto attack = Attack(*attacker, AttackType::Direct,
+                         Damage(Weapon(100.0f, 0.0f),
+                                std::make_unique<CombatAttributeAbsDamage_LifeLeech>(TypeOf(CombatType::LifeLeech),
+                                                                                     40.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*attack));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 900.0f);
+    EXPECT_FLOAT_EQ(attacker->GetLife(), 540.0f);
+}
+
+// A passive skill of the defender retaliates 25 fire against a melee blow; the answer is not
+// answered in turn, although the attacker retaliates as well.
+TEST_F(CombatManagerTest, RetaliationAnswersMeleeBlowsOnce) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    GiveSkill(*defender, "records/skills/thorns.dbr", "retaliationFireMin,25,\nretaliationFireMax,25,\n");
+
+    auto melee = Attack(*attacker, AttackType::Probability, Damage(Weapon(10.0f, 0.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*melee));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 990.0f);
+    EXPECT_FLOAT_EQ(attacker->GetLife(), 975.0f);
+    EXPECT_EQ(attacker->GetCombatManager().GetLastAttacker(), defender->GetObjectId());
+
+    auto direct = Attack(*attacker, AttackType::Direct, Damage(Weapon(10.0f, 0.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*direct));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 980.0f);
+    EXPECT_FLOAT_EQ(attacker->GetLife(), 975.0f);
+}
+
+// A reflection of 50 % sends half of the blow as the attacker resolved it back to the attacker,
+// before the defender's resistance, and the reflected blow is never reflected again.
+TEST_F(CombatManagerTest, ReflectionSendsBackItsShareOfTheBlowAsSent) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr", "defensiveFire,50,\n");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    GiveSkill(*defender, "records/skills/mirror.dbr", "defensiveReflect,50,\n");
+    auto attack = Attack(*attacker, AttackType::Direct, Damage(Fire(40.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*attack));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 980.0f);
+    EXPECT_FLOAT_EQ(attacker->GetLife(), 980.0f);
+}
+
+// A defender that is not alive is left untouched.
+TEST_F(CombatManagerTest, ADefenderThatIsNotAliveIsNotAttacked) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    defender->SetLifeState(LifeState::Dead);
+    auto attack = Attack(*attacker, AttackType::Direct, Damage(Fire(40.0f)));
+    EXPECT_FALSE(defender->ReceiveAttack(*attack));
+    EXPECT_FALSE(defender->IsInCombat());
+    EXPECT_FALSE(attack->accumulator.IsEmpty());
+}
+
+// The combat log names the steps while someone listens.
+TEST_F(CombatManagerTest, TheCombatLogNamesTheStepsToAListener) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    GiveSkill(*defender, "records/skills/evade.dbr", "characterDodgePercent,100,\n");
+    Testing::LogCapture log;
+    auto attack = Attack(*attacker, AttackType::Probability, Damage(Fire(40.0f)));
+    defender->ReceiveAttack(*attack);
+    EXPECT_TRUE(log.Contains("    combatType = Probability Attack\n"));
+    EXPECT_TRUE(log.Contains("caused a miss"));
+    EXPECT_TRUE(log.Contains("    Miss occured\n"));
+}
+
+} // namespace
+} // namespace GAME
