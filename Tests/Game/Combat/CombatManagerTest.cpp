@@ -26,10 +26,11 @@ namespace {
 // every hit is critical with the first modifier, 1.5. Both send every blow to the torso.
 constexpr const char* kHitRecord = "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
                                    "pthThreshold1,200,\nnormalPTHEquation,probabilityToHitDV/99,\n";
-constexpr const char* kCriticalRecord = "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
-                                        "pthThreshold1,50,\npthDamageModifier1,1.5,\n"
-                                        "pthThreshold2,1000,\npthThreshold3,1000,\npthThreshold4,1000,\n"
-                                        "pthThreshold5,1000,\npthThreshold6,1000,\n";
+constexpr const char* kCriticalRecord =
+    "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
+    "pthThreshold1,50,\npthDamageModifier1,1.5,\n"
+    "pthThreshold2,1000,\npthThreshold3,1000,\npthThreshold4,1000,\n"
+    "pthThreshold5,1000,\npthThreshold6,1000,\n";
 
 /// Two real characters made from text records, with the game rules running so that damage is
 /// recorded, and an attack built the way an attacking skill builds it.
@@ -267,10 +268,10 @@ TEST_F(CombatManagerTest, LifeLeechReturnsItsShareOfTheLifeTaken) {
     Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
     ASSERT_TRUE(attacker != nullptr && defender != nullptr);
     attacker->GetBio().TakeDamage(500.0f);
-    auto attack = Attack(*attacker, AttackType::Direct,
-                         Damage(Weapon(100.0f, 0.0f),
-                                std::make_unique<CombatAttributeAbsDamage_LifeLeech>(TypeOf(CombatType::LifeLeech),
-                                                                                     40.0f)));
+    auto attack =
+        Attack(*attacker, AttackType::Direct,
+               Damage(Weapon(100.0f, 0.0f),
+                      std::make_unique<CombatAttributeAbsDamage_LifeLeech>(TypeOf(CombatType::LifeLeech), 40.0f)));
     EXPECT_TRUE(defender->ReceiveAttack(*attack));
     EXPECT_FLOAT_EQ(defender->GetLife(), 900.0f);
     EXPECT_FLOAT_EQ(attacker->GetLife(), 540.0f);
