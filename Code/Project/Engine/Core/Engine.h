@@ -192,6 +192,9 @@ public:
     bool IsClient() const;
     bool IsServer() const;
     bool IsNetworkGame() const { return networkGame_; }
+    /// Set while a respawn or teleport moves the local player between places of the world.
+    void SetInTransition(bool on) { inTransition_ = on; }
+    bool IsInTransition() const { return inTransition_; }
     /// A new packet from the packet creator, or null when none is set.
     [[nodiscard]] std::unique_ptr<NetPacket> CreatePacket(uint32_t typeId);
     /// Stops the client, the server and the stub manager, then selects single play.
@@ -337,6 +340,7 @@ private:
     std::unique_ptr<ServerNetworkShim> serverShim_;
     std::unique_ptr<StubNetworkShim> stubShim_;
     bool networkGame_ = false;
+    bool inTransition_ = false;
     NetworkController* networkController_ = nullptr;
     NetworkPacketCreator* packetCreator_ = nullptr;
     CriticalSection forcedEntitiesLock_;

@@ -24,6 +24,8 @@ class GraphicsMeshInstance;
 class PhysicsMesh;
 class SkeletonPose;
 
+class ActorConfigCommand;
+
 class Actor : public Entity {
     GAME_DECLARE_CLASS(Actor)
 
@@ -43,9 +45,11 @@ public:
     virtual void AdjustPose() {}
     /// The "SimpleStringFormat" text filled with the description.
     virtual std::wstring GetDisplayName(bool flag) const;
-    // TODO(wiring): ActorConfigCommand: SubmitConfigCommand hands a replicated command to the
-    // network shim in a network game and otherwise runs ExecuteConfigCommand, which executes the
-    // command on its actor and deletes it.
+    /// Takes the command: a network game hands a replicated one to the engine's network shim;
+    /// otherwise it executes here and now, inside the caller's call.
+    void SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command);
+    /// Executes the command and frees it.
+    void ExecuteConfigCommand(std::unique_ptr<ActorConfigCommand> command);
     /// Copies the instance's pose into the caller's (the bone table only when there is one).
     virtual void CopyPose(SkeletonPose& pose) const;
     /// Takes the pose, runs AdjustPose and recomputes the skinning matrices.

@@ -1,5 +1,9 @@
 #include "Engine/Network/NetworkShim.h"
 
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/ActorConfigCommand.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/NetPacket.h"
 #include "Engine/Objects/ObjectManager.h"
 
 namespace GAME {
@@ -21,6 +25,25 @@ void NetworkShim::RecordPacket(uint32_t objectId, uint32_t type, const std::stri
     stats->count = 1;
     perObject.emplace(type, std::move(stats));
 }
+
+void NetworkShim::SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command) {
+    if (command == nullptr || !command->IsReplicated()) {
+        return;
+    }
+    std::unique_ptr<NetPacket> packet = command->CreatePacket();
+    if (packet == nullptr) {
+        return;
+    }
+    if (gEngine != nullptr && gEngine->GetConnectionManager() != nullptr) {
+        gEngine->GetConnectionManager()->SendToServer(*packet);
+    }
+    if (statisticsEnabled_) {
+        const auto type = static_cast<uint32_t>(command->GetType());
+        RecordPacket(command->GetActorId(), type, std::to_string(type));
+    }
+}
+
+void StubNetworkShim::SubmitConfigCommand(std::unique_ptr<ActorConfigCommand>) {}
 
 const ShimPacketStats* NetworkShim::FindStats(uint32_t objectId, uint32_t type) const {
     auto object = statistics_.find(objectId);

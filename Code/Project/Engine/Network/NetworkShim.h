@@ -12,6 +12,8 @@
 
 namespace GAME {
 
+class ActorConfigCommand;
+
 /// Send rates of one packet type for one object.
 struct ShimPacketStats {
     std::string objectName;
@@ -28,8 +30,9 @@ public:
     NetworkShim& operator=(const NetworkShim&) = delete;
 
     // TODO(wiring): CharacterAction: ReplicateAction sends the action's packet to the host.
-    // TODO(wiring): ActorConfigCommand: SubmitConfigCommand sends a replicated command's packet;
-    // the server and client shims then delete the command.
+    /// Hands a replicated command's packet to the current connection manager for the host; the
+    /// command itself does not run on this machine and is freed. The stub does nothing.
+    virtual void SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command);
 
     /// Counts one packet of the type sent for the object.
     void RecordPacket(uint32_t objectId, uint32_t type, const std::string& typeName);
@@ -42,7 +45,10 @@ private:
 };
 
 /// Single play: nothing reaches the network.
-class StubNetworkShim : public NetworkShim {};
+class StubNetworkShim : public NetworkShim {
+public:
+    void SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command) override;
+};
 /// The host's and a client's shim: the base's sending; a submitted command is deleted afterwards.
 class ServerNetworkShim : public NetworkShim {};
 class ClientNetworkShim : public NetworkShim {};

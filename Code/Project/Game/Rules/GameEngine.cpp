@@ -10,6 +10,12 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/Team.h"
+#include "Game/Rules/Activities/GameActivity.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
+#include "Game/Rules/GameEngineOutboundInterface.h"
+#include "Game/Rules/GameUIInterface.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Utility/Unicode.h"
 
@@ -31,9 +37,14 @@ GameEngine::GameEngine() : defaultSkillProfile_(std::make_unique<SkillProfile>()
     ReadConstants(kRecordName);
     overlayColour_ = {1.0f, 1.0f, 1.0f, 0.0f};
     ClearWorldNotReady();
-    // TODO(wiring): GameEngineNetworkInterface: create the outbound and inbound interfaces, then
-    // the base server module, the full server module and the client module, each given the
-    // address of the current-interface pointer.
+    outbound_ = std::make_unique<GameEngineOutboundInterface>();
+    inbound_ = std::make_unique<GameEngineInboundInterface>();
+    serverModuleBase_ = std::make_unique<GameEngineServerServicesModuleBase>();
+    serverModule_ = std::make_unique<GameEngineServerServicesModule>();
+    clientModule_ = std::make_unique<GameEngineClientServicesModule>();
+    serverModuleBase_->SetNetworkInterface(&currentInterface_);
+    serverModule_->SetNetworkInterface(&currentInterface_);
+    clientModule_->SetNetworkInterface(&currentInterface_);
     teamTable_ = std::make_unique<TeamRelation>();
     // TODO(wiring): PartyManager: created here, then the TradeManager.
     SetSinglePlayerMode();
@@ -59,57 +70,54 @@ GameEngine::~GameEngine() {
 
 void GameEngine::SetSinglePlayerMode() {
     mode_ = GameNetworkMode::SinglePlayer;
-    // TODO(wiring): GameEngineNetworkInterface: current interface = inbound interface; client
-    // module; full server module.
+    currentInterface_ = inbound_.get();
+    currentClientModule_ = clientModule_.get();
+    currentServerModule_ = serverModule_.get();
 }
 
 void GameEngine::SetServerMode() {
     mode_ = GameNetworkMode::Server;
-    // TODO(wiring): GameEngineNetworkInterface: current interface = outbound interface; client
-    // module; full server module.
+    currentInterface_ = outbound_.get();
+    currentClientModule_ = clientModule_.get();
+    currentServerModule_ = serverModule_.get();
 }
 
 void GameEngine::SetClientMode() {
     mode_ = GameNetworkMode::Client;
-    // TODO(wiring): GameEngineNetworkInterface: current interface = outbound interface; client
-    // module; server module base.
+    currentInterface_ = outbound_.get();
+    currentClientModule_ = clientModule_.get();
+    currentServerModule_ = serverModuleBase_.get();
 }
 
 GameEngineNetworkInterface* GameEngine::GetNetworkInterface() const {
-    // TODO(wiring): GameEngineNetworkInterface: the current interface.
-    return nullptr;
+    return currentInterface_;
 }
 
 GameEngineInboundInterface* GameEngine::GetInboundInterface() const {
-    // TODO(wiring): GameEngineInboundInterface: the owned inbound interface.
-    return nullptr;
+    return inbound_.get();
 }
 
 GameEngineClientServicesModule* GameEngine::GetClientServicesModule() const {
-    // TODO(wiring): GameEngineClientServicesModule: the current client module.
-    return nullptr;
+    return currentClientModule_;
 }
 
 GameEngineServerServicesModuleBase* GameEngine::GetServerServicesModule() const {
-    // TODO(wiring): GameEngineServerServicesModule: the current server module.
-    return nullptr;
+    return currentServerModule_;
 }
 
 PlayerManagerClient* GameEngine::GetPlayerManagerClient() const {
-    // TODO(wiring): PlayerManagerClient: the current client module's player manager.
-    return nullptr;
+    return currentClientModule_ != nullptr ? currentClientModule_->GetPlayerManager() : nullptr;
 }
 
 bool GameEngine::IsServerAuthority() const {
     // The full server module, the one with a player manager, is current in single player and on
     // a host.
-    // TODO(wiring): GameEngineServerServicesModule: ask the current module for its player manager.
-    return mode_ != GameNetworkMode::Client;
+    return currentServerModule_ != nullptr && currentServerModule_->GetPlayerManager() != nullptr;
 }
 
 uint32_t GameEngine::GetLocalPlayerId() const {
-    // TODO(wiring): PlayerManagerClient: its local player id.
-    return 0;
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    return players != nullptr ? players->GetLocalPlayerId() : 0;
 }
 
 Player* GameEngine::GetLocalPlayer() const {
@@ -132,14 +140,18 @@ void GameEngine::Update(int32_t elapsedMs) {
     // The shared source moves on every frame, so that draws depend on when they happen.
     (void)random_.RandomInt(0, 100);
     UpdatePendingBan();
-    // TODO(wiring): GameActivityList: GameActivityList::Update with the elapsed time.
+    GameActivityList::Get().Update(elapsedMs);
     // TODO(wiring): Player: with a local player, its coordinates to the sector environment
     // (SetViewerPosition, then the update for the position), the view frustum there, and its
     // level into the game description.
     // TODO(wiring): TradeManager: TradeManager::Update.
     // TODO(wiring): QuestRepository: QuestRepository::Update with the elapsed time.
-    // TODO(wiring): GameEngineServerServicesModule: the current server module's update, then the
-    // current client module's.
+    if (currentServerModule_ != nullptr) {
+        currentServerModule_->Update(elapsedMs);
+    }
+    if (currentClientModule_ != nullptr) {
+        currentClientModule_->Update(elapsedMs);
+    }
 }
 
 void GameEngine::UpdatePendingPortal() {
@@ -171,7 +183,12 @@ void GameEngine::UpdateMusicWatch() {
 }
 
 void GameEngine::ClearGame() {
-    // TODO(wiring): PlayerManagerServer: PlayerManagerServer::Clear, then PlayerManagerClient::Clear.
+    if (currentServerModule_ != nullptr && currentServerModule_->GetPlayerManager() != nullptr) {
+        currentServerModule_->GetPlayerManager()->Clear();
+    }
+    if (PlayerManagerClient* players = GetPlayerManagerClient(); players != nullptr) {
+        players->Clear();
+    }
     joinedMonsters_.clear();
     if (gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
         gEngine->GetEnvironmentManager()->Reset();
@@ -184,7 +201,7 @@ void GameEngine::ClearGame() {
     pendingBanTarget_ = 0;
     messages_.RemoveType(kPortalQuestionType);
     messages_.RemoveType(kBanQuestionType);
-    // TODO(wiring): GameActivityList: GameActivityList::Clear.
+    GameActivityList::Get().Clear();
     // TODO(wiring): GameCamera: GameCamera::Reset with 1.
 }
 
@@ -278,22 +295,18 @@ bool GameEngine::SavePlayer() {
     if (!savingEnabled_) {
         return true;
     }
-    // TODO(wiring): GameUIInterface: GameUIInterface::SavePlayer of the registered interface.
-    return false;
+    return ui_ != nullptr && ui_->SavePlayer();
 }
 
-bool GameEngine::SaveQuests(int32_t /*value*/) {
+bool GameEngine::SaveQuests(int32_t value) {
     if (!savingEnabled_) {
         return true;
     }
-    // TODO(wiring): GameUIInterface: GameUIInterface::SaveQuests of the registered interface.
-    return false;
+    return ui_ != nullptr && ui_->SaveQuests(value);
 }
 
-bool GameEngine::SavePlayerForDifficulty(int32_t /*difficulty*/) {
-    // TODO(wiring): GameUIInterface: GameUIInterface::SavePlayerForDifficulty of the registered
-    // interface.
-    return false;
+bool GameEngine::SavePlayerForDifficulty(int32_t difficulty) {
+    return ui_ != nullptr && ui_->SavePlayerForDifficulty(difficulty);
 }
 
 void GameEngine::SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {
@@ -343,6 +356,8 @@ GameEngine* CreateGameEngine() {
 }
 
 void DestroyGameEngine() {
+    // Activities read the rules while they are deleted.
+    GameActivityList::Get().Clear();
     delete gGameEngine;
     gGameEngine = nullptr;
 }

@@ -70,7 +70,6 @@ struct Bonus;
 struct DescriptionLine;
 struct ItemReplicaInfo;
 struct MapMarker;
-struct RespawnPoint;
 
 /// Which side of a network game this machine plays.
 enum class GameNetworkMode : int32_t {
@@ -481,11 +480,12 @@ public:
     void SendTeleportToAll(uint32_t playerId, float x, float y, float z);
     void SendTeleportToHost(uint32_t playerId, float x, float y, float z);
     /// The id of the local respawn activity, which runs from this frame on.
-    int32_t StartLocalRespawn(const RespawnPoint& point);
-    void StartRespawnForPlayer(uint32_t playerId, const RespawnPoint& point);
+    int32_t StartLocalRespawn(const WorldVec3& position);
+    void StartRespawnForPlayer(uint32_t playerId, const WorldVec3& position);
     void RegisterRegionLoader(uint32_t regionId, NetworkRegionLoaderBase* loader);
     void UnregisterRegionLoader(NetworkRegionLoaderBase* loader);
-    void DispatchRegionLoaderPacket(uint32_t regionId, const std::vector<uint8_t>& data);
+    /// The other side's loader state goes to the first loader registered under the id.
+    void DispatchRegionLoaderPacket(uint32_t loaderId, int32_t state);
     void SendLoaderStateToHost(int32_t first, int32_t second);
     void SendLoaderStateToAll(int32_t first, int32_t second);
 
@@ -563,8 +563,15 @@ private:
 
     CreatureDeathHandler<GameEngine> creatureDeathHandler_;
 
-    // TODO(wiring): GameEngineNetworkInterface: the outbound and inbound interfaces, the three
-    // services modules and the current-interface pointer they read are owned here.
+    std::unique_ptr<GameEngineOutboundInterface> outbound_;
+    std::unique_ptr<GameEngineInboundInterface> inbound_;
+    std::unique_ptr<GameEngineServerServicesModuleBase> serverModuleBase_;
+    std::unique_ptr<GameEngineServerServicesModule> serverModule_;
+    std::unique_ptr<GameEngineClientServicesModule> clientModule_;
+    /// Read by the services modules at every use, so that a mode switch takes effect at once.
+    GameEngineNetworkInterface* currentInterface_ = nullptr;
+    GameEngineClientServicesModule* currentClientModule_ = nullptr;
+    GameEngineServerServicesModuleBase* currentServerModule_ = nullptr;
     // TODO(wiring): PartyManager: owned here, created by the constructor after the team table.
     // TODO(wiring): TradeManager: owned here, created last of the service objects.
     std::unique_ptr<TeamRelation> teamTable_;

@@ -11,6 +11,13 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
+#include "Game/Rules/Activities/GameActivity.h"
+#include "Game/Rules/Activities/NetworkRegionLoader.h"
+#include "Game/Rules/Activities/RespawnActivity.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/GameUIInterface.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Utility/Format.h"
 #include "Utility/Math/Geometry.h"
@@ -335,8 +342,10 @@ void GameEngine::RemovePlayerPortal(uint32_t ownerId) {
     std::erase_if(portals_, [ownerId](const PlayerPortal& portal) { return portal.ownerId == ownerId; });
 }
 
-void GameEngine::ClosePortal(uint32_t /*id*/) {
-    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::RemovePortal.
+void GameEngine::ClosePortal(uint32_t id) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->DestroyItemTeleport(id);
+    }
 }
 
 void GameEngine::SendPlayerPortals(uint32_t recipientId) {
@@ -345,9 +354,12 @@ void GameEngine::SendPlayerPortals(uint32_t recipientId) {
     }
 }
 
-void GameEngine::SendPortal(const WorldCoords& /*position*/, uint32_t /*ownerId*/, uint32_t /*portalId*/,
-                            const std::string& /*mapName*/, uint32_t /*recipientId*/) {
-    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::AddPortal.
+void GameEngine::SendPortal(const WorldCoords& position, uint32_t ownerId, uint32_t portalId,
+                            const std::string& mapName, uint32_t /*recipientId*/) {
+    // TODO(multiplayer): a portal sent to one new player reaches only that player's machine.
+    if (currentInterface_ != nullptr) {
+        currentInterface_->CreateItemTeleport(position, ownerId, portalId, mapName);
+    }
 }
 
 bool GameEngine::HasLocalPortal() const {
@@ -440,8 +452,10 @@ void GameEngine::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
     damageRecord_.erase(event.deadId);
 }
 
-void GameEngine::ShareBonus(const Bonus& /*award*/, const WorldVec3& /*position*/, uint32_t /*earnerId*/) {
-    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::ShareBonus.
+void GameEngine::ShareBonus(const Bonus& award, const WorldVec3& position, uint32_t earnerId) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->SendBonusToServer(award, position, earnerId);
+    }
 }
 
 void GameEngine::ApplySharedBonus(const Bonus& /*award*/, const WorldVec3& /*position*/, uint32_t /*earnerId*/) {
@@ -450,70 +464,140 @@ void GameEngine::ApplySharedBonus(const Bonus& /*award*/, const WorldVec3& /*pos
 
 // ---- Network forwarding, teleports and respawns ------------------------------------------------
 
-// TODO(wiring): GameEngineNetworkInterface: each forwarder passes its arguments to the current
-// interface's operation of the same role (CreateItem with owner 0 and flag 0 for the world form;
-// SendQuestMessage with the local player as sender; SendChat with a copy of the recipients).
-void GameEngine::CreateItemInWorld(const WorldCoords& /*position*/, const ItemReplicaInfo& /*item*/) {}
-void GameEngine::CreateItem(uint32_t /*ownerId*/, const WorldCoords& /*position*/, const ItemReplicaInfo& /*item*/,
-                            bool /*flag*/) {}
+void GameEngine::CreateItemInWorld(const WorldCoords& position, const ItemReplicaInfo& item) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->CreateItem(0, position, item, nullptr);
+    }
+}
 
-void GameEngine::SpawnObject(const std::string& /*recordName*/, const WorldCoords& /*position*/, uint32_t objectId) {
+void GameEngine::CreateItem(uint32_t ownerId, const WorldCoords& position, const ItemReplicaInfo& item, bool /*flag*/) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->CreateItem(ownerId, position, item, nullptr);
+    }
+}
+
+void GameEngine::SpawnObject(const std::string& recordName, const WorldCoords& position, uint32_t objectId) {
     if (objectId == 0) {
         objectId = ObjectManager::Instance().NewObjectId();
     }
-    // TODO(wiring): GameEngineNetworkInterface: GameEngineNetworkInterface::SpawnObject with the id.
+    if (currentInterface_ != nullptr) {
+        currentInterface_->CreateEntity(position, recordName, objectId);
+    }
 }
 
-void GameEngine::SendQuestMessage(bool /*conditionSet*/, const std::vector<uint32_t>& /*data*/,
-                                  uint32_t /*receiverId*/) {}
-void GameEngine::SetPartyId(uint32_t /*playerId*/, uint32_t /*partyId*/) {}
-void GameEngine::SendPlayerMessage(uint32_t /*recipientId*/, uint32_t /*subjectPlayerId*/, bool /*chat*/,
-                                   const std::string& /*textTag*/) {}
-void GameEngine::SendPlayerText(uint32_t /*recipientId*/, int32_t /*kind*/, const std::wstring& /*text*/) {}
-void GameEngine::SendChatMessage(const std::wstring& /*sender*/, const std::wstring& /*text*/, uint32_t /*channel*/,
-                                 const std::vector<uint32_t>& /*recipients*/) {}
-void GameEngine::SendTaskToLocation(uint32_t /*creatureId*/, int32_t /*value*/, const WorldCoords& /*position*/,
-                                    bool /*flag*/) {}
-void GameEngine::SendPlayAnimation(uint32_t /*creatureId*/, int32_t /*value*/, bool /*flag1*/, bool /*flag2*/) {}
-void GameEngine::SendFireSkill(uint32_t /*creatureId*/, const std::string& /*skillRecord*/, uint32_t /*targetId*/,
-                               bool /*flag*/) {}
-void GameEngine::SendLockFixedItem(uint32_t /*fixedItemId*/, bool /*locked*/) {}
+void GameEngine::SendQuestMessage(bool conditionSet, const std::vector<uint32_t>& data, uint32_t receiverId) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->SendQuestMessage(GetLocalPlayerId(), conditionSet, data, receiverId);
+    }
+}
 
-void GameEngine::InviteToParty(uint32_t /*targetId*/, uint32_t /*inviterId*/) {
+void GameEngine::SetPartyId(uint32_t playerId, uint32_t partyId) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->JoinParty(playerId, partyId);
+    }
+}
+
+void GameEngine::SendPlayerMessage(uint32_t recipientId, uint32_t subjectPlayerId, bool chat,
+                                   const std::string& textTag) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->SendRemoteMessage(recipientId, subjectPlayerId, chat, textTag);
+    }
+}
+
+void GameEngine::SendPlayerText(uint32_t recipientId, int32_t kind, const std::wstring& text) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->SendRemoteWMessage(recipientId, kind != 0, text);
+    }
+}
+
+void GameEngine::SendChatMessage(const std::wstring& sender, const std::wstring& text, uint32_t channel,
+                                 const std::vector<uint32_t>& recipients) {
+    if (currentInterface_ != nullptr) {
+        const std::vector<uint32_t> copy = recipients;
+        currentInterface_->SendChat(sender, text, channel, copy);
+    }
+}
+
+void GameEngine::SendTaskToLocation(uint32_t creatureId, int32_t value, const WorldCoords& position, bool flag) {
+    if (currentInterface_ == nullptr) {
+        return;
+    }
+    // The flag asks for a walk rather than a run.
+    if (flag) {
+        currentInterface_->QuestCommandWalk(creatureId, 0, position.GetOrigin(), value);
+    } else {
+        currentInterface_->QuestCommandMove(creatureId, 0, position.GetOrigin(), value);
+    }
+}
+
+void GameEngine::SendPlayAnimation(uint32_t creatureId, int32_t value, bool flag1, bool flag2) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->QuestCommandPlayAnimation(creatureId, value, flag1, flag2);
+    }
+}
+
+void GameEngine::SendFireSkill(uint32_t creatureId, const std::string& skillRecord, uint32_t targetId, bool flag) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->QuestCommandUseSkill(creatureId, skillRecord, targetId, flag);
+    }
+}
+
+void GameEngine::SendLockFixedItem(uint32_t fixedItemId, bool locked) {
+    if (currentInterface_ != nullptr) {
+        currentInterface_->QuestCommandLockFixedItem(fixedItemId, locked);
+    }
+}
+
+void GameEngine::InviteToParty(uint32_t targetId, uint32_t inviterId) {
     // TODO(wiring): PartyManager: "tagInviteSend" to the local player of a one-member party, else
-    // PartyManager::NotifyInviteSent; then the invitation through the network interface.
+    // PartyManager::NotifyInviteSent.
+    if (currentInterface_ != nullptr) {
+        currentInterface_->InviteParty(targetId, inviterId);
+    }
 }
 
-std::wstring GameEngine::GetPlayerName(uint32_t /*playerId*/) const {
-    // TODO(wiring): PlayerManagerClient: the listed player's name.
-    return {};
+std::wstring GameEngine::GetPlayerName(uint32_t playerId) const {
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    return players != nullptr && players->HasPlayerInfo(playerId) ? players->GetPlayerName(playerId) : std::wstring();
 }
 
-Player* GameEngine::GetPlayerOfSlot(int32_t /*networkSlot*/) const {
-    // TODO(wiring): PlayerManagerClient: the first listed player of the slot, looked up as a Player.
+Player* GameEngine::GetPlayerOfSlot(int32_t networkSlot) const {
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    const uint32_t id = players != nullptr ? players->GetPlayerIdOfSlot(networkSlot) : 0;
+    if (id == 0) {
+        return nullptr;
+    }
+    // TODO(wiring): Player: the object manager's lookup of the id as a Player.
     return nullptr;
 }
 
-void GameEngine::RemovePlayersOfSlot(int32_t /*networkSlot*/) {
-    // TODO(wiring): PlayerManagerServer: the slot's players leave the server list, then the client
-    // list.
+void GameEngine::RemovePlayersOfSlot(int32_t networkSlot) {
+    if (currentServerModule_ != nullptr && currentServerModule_->GetPlayerManager() != nullptr) {
+        currentServerModule_->GetPlayerManager()->RemovePlayersOfSlot(networkSlot);
+    }
+    if (PlayerManagerClient* players = GetPlayerManagerClient(); players != nullptr) {
+        players->RemovePlayersOfSlot(networkSlot);
+    }
 }
 
 void GameEngine::SendPartyResponse(uint32_t /*inviteeId*/, uint32_t /*inviterId*/, bool /*accepted*/) {
     // TODO(multiplayer): a PartyRequestResponsePacket to the host.
 }
 
-void GameEngine::OpenSkillReclaim(uint32_t /*npcId*/) {
-    // TODO(wiring): GameUIInterface: GameUIInterface::OpenSkillReclaim of the registered interface.
+void GameEngine::OpenSkillReclaim(uint32_t npcId) {
+    if (ui_ != nullptr) {
+        ui_->OpenSkillReclaim(npcId);
+    }
 }
 
-MarketClient* GameEngine::GetOrCreateMarketClient(int32_t /*merchantId*/) {
-    // TODO(wiring): GameEngineClientServicesModule: its market client of the merchant.
-    return nullptr;
+MarketClient* GameEngine::GetOrCreateMarketClient(int32_t merchantId) {
+    return currentClientModule_ != nullptr ? currentClientModule_->GetOrCreateMarketClient(merchantId) : nullptr;
 }
 
-void GameEngine::RemoveMarketClient(int32_t /*merchantId*/) {
-    // TODO(wiring): GameEngineClientServicesModule: GameEngineClientServicesModule::RemoveMarketClient.
+void GameEngine::RemoveMarketClient(int32_t merchantId) {
+    if (currentClientModule_ != nullptr) {
+        currentClientModule_->RemoveMarketClient(merchantId);
+    }
 }
 
 // TODO(wiring): MarketClient: the market forwarders reach the merchant's market client of the
@@ -561,14 +645,22 @@ void GameEngine::SendTeleportToOthers(uint32_t /*playerId*/, float /*x*/, float 
 void GameEngine::SendTeleportToAll(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
 void GameEngine::SendTeleportToHost(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
 
-int32_t GameEngine::StartLocalRespawn(const RespawnPoint& /*point*/) {
-    // TODO(wiring): RespawnLocalServerActivity: the local respawn activity of the machine's kind,
-    // started and added to the running list at once; its id is answered.
-    return 0;
+int32_t GameEngine::StartLocalRespawn(const WorldVec3& position) {
+    std::unique_ptr<RespawnActivityBase> activity;
+    if (IsServerAuthority()) {
+        activity = std::make_unique<RespawnLocalServerActivity>();
+    } else {
+        activity = std::make_unique<RespawnLocalClientActivity>();
+        // TODO(multiplayer): a StartServerRespawnPacket (local player id, position) to the host.
+    }
+    activity->Start(position, GetLocalPlayerId());
+    return GameActivityList::Get().AddActivityNow(std::move(activity));
 }
 
-void GameEngine::StartRespawnForPlayer(uint32_t /*playerId*/, const RespawnPoint& /*point*/) {
-    // TODO(multiplayer): a RespawnNonLocalServerActivity for the client's player.
+void GameEngine::StartRespawnForPlayer(uint32_t playerId, const WorldVec3& position) {
+    auto activity = std::make_unique<RespawnNonLocalServerActivity>();
+    activity->Start(position, playerId);
+    GameActivityList::Get().AddActivity(std::move(activity));
 }
 
 void GameEngine::RegisterRegionLoader(uint32_t regionId, NetworkRegionLoaderBase* loader) {
@@ -579,8 +671,12 @@ void GameEngine::UnregisterRegionLoader(NetworkRegionLoaderBase* loader) {
     std::erase_if(regionLoaders_, [loader](const auto& entry) { return entry.first == loader; });
 }
 
-void GameEngine::DispatchRegionLoaderPacket(uint32_t /*regionId*/, const std::vector<uint8_t>& /*data*/) {
-    // TODO(wiring): NetworkRegionLoaderBase: the first registered loader of the region takes the data.
+void GameEngine::DispatchRegionLoaderPacket(uint32_t loaderId, int32_t state) {
+    const auto it = std::find_if(regionLoaders_.begin(), regionLoaders_.end(),
+                                 [loaderId](const auto& entry) { return entry.second == loaderId; });
+    if (it != regionLoaders_.end()) {
+        it->first->SetRemoteState(state);
+    }
 }
 
 void GameEngine::SendLoaderStateToHost(int32_t /*first*/, int32_t /*second*/) {}

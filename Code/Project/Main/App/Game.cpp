@@ -10,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Network/StubNetworkController.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Strings/Strings.h"
@@ -356,8 +357,11 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     gEngine->GetGameInfo().SetLevelName(game.levelName_.empty() ? Game::kDefaultLevel : game.levelName_);
 
     CreateGameEngine();
-    // TODO(wiring): NetworkController: Game::InitializeNetwork with a default GameInfo (single
-    // play: the stub controller and GameEngine::SetSinglePlayerMode).
+    // Single play: the stub controller, and every networked change of the rules applied at once.
+    // TODO(multiplayer): the host's and the client's controllers, chosen from the game description.
+    game.networkController_ = std::make_unique<StubNetworkController>();
+    gEngine->SetNetworkController(game.networkController_.get());
+    gGameEngine->SetSinglePlayerMode();
     // TODO(wiring): MenuManager, Console and the pointer-cursor widget join the display widgets;
     // the console runs "autorun.txt" and the /exec file.
     // TODO(achievements): Engine::InitAchievements with the window.
@@ -437,7 +441,9 @@ bool GameFrame(Game& game) {
         game.quitCountdown_ = 10;
         window.RequestClose();
     } else {
-        // TODO(wiring): NetworkController: the network controller's update comes first.
+        if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
+            network->Update();
+        }
         // TODO(wiring): GameCamera: the game camera's input, and the frustum at the player.
         WorldFrustum view;
         const WorldFrustum* frustum = nullptr;
@@ -504,6 +510,9 @@ void GameShutdown() {
     // The rules go before the engine, whose object manager holds the objects they own; the engine
     // goes before the window: it still draws through the window's context while it shuts down.
     DestroyGameEngine();
+    if (gEngine != nullptr) {
+        gEngine->SetNetworkController(nullptr);
+    }
     gEngineOwner.reset();
     gEngine = nullptr;
     gGameOwner.reset();

@@ -17,6 +17,7 @@ struct SDL_Window;
 namespace GAME {
 
 class Engine;
+class NetworkController;
 class WorldCamera;
 struct RenderSettings;
 
@@ -127,6 +128,7 @@ private:
     FileSystem fileSystem_;
     SettingsTable configuration_;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<NetworkController> networkController_;
     std::string playerRecord_ = kDefaultPlayerRecord;
     std::string levelName_;
     std::string execFile_;

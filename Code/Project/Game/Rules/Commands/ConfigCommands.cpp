@@ -1,0 +1,316 @@
+#include "Game/Rules/Commands/ConfigCommands.h"
+
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/AI/ControllerCombat.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+
+namespace GAME {
+
+namespace {
+
+template <class T>
+T* Find(uint32_t id) {
+    return ObjectManager::Instance().GetObject<T>(id);
+}
+
+} // namespace
+
+void AttachItemConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->EquipItem(itemId_, equipLocation_);
+    }
+}
+
+void DetachItemConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->UnequipItem(itemId_);
+    }
+}
+
+void ReleasePetConfigCmd::Execute() {
+    Character* owner = Find<Character>(GetActorId());
+    Character* pet = Find<Character>(petId_);
+    if (owner == nullptr || pet == nullptr || pet->GetControllerCombat() == nullptr) {
+        return;
+    }
+    // Only a creature of the actor's own side may be released: a joined monster, or (once
+    // monsters know their master) a pet whose master is the actor. Anything else, a boss included,
+    // is left alone.
+    // TODO(wiring): Monster: a Monster whose master id is the actor is released too.
+    const bool ownCreature = gGameEngine != nullptr && gGameEngine->IsJoinedMonster(petId_);
+    if (!ownCreature) {
+        return;
+    }
+    // TODO(wiring): ControllerCombat::Die runs the controller's death routine.
+}
+
+void DropItemConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    Item* item = Find<Item>(itemId_);
+    if (character == nullptr || item == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character::DropItem places the item beside the character at the offsets.
+}
+
+void DropItemFromEquipLocationConfigCmd::Execute() {
+    if (Find<Character>(GetActorId()) == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character::DropItemFromEquipLocation places the item where the location holds
+    // it (tossed as a physics object with a push, or placed), then it leaves the inventory.
+}
+
+void UseItemConfigCmd::Execute() {
+    // TODO(wiring): Character::UseItem with the item and the consume flag.
+}
+
+void UseRelicConfigCmd::Execute() {
+    // TODO(wiring): Character::UseRelic with the relic and the target item.
+}
+
+void CharPickUpConfigCmd::Execute() {
+    Item* item = Find<Item>(itemId_);
+    if (item == nullptr) {
+        return;
+    }
+    // TODO(wiring): Player: a Player that does not already hold an item of the record marked
+    // "cannotPickUpMultiple" takes the item out of the world (World::RemoveEntity, then
+    // Character::PickUpItem); in every case the item's pick-up-available flag is set again.
+}
+
+void CreateRemoveSkillBuffConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    character->GetBio().MarkTracked();
+    // TODO(wiring): Character::GetSkillManager: SkillManager::CreateOrRemoveBuff with the eight fields.
+}
+
+void SkillTargetResultConfigCmd::Execute() {
+    // TODO(wiring): Character::GetSkillManager: SkillManager::ExecuteAttack with the fields.
+}
+
+void IncrementBaseStrengthConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->IncrementBaseStrength();
+    }
+}
+
+void IncrementBaseDexterityConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->IncrementBaseDexterity();
+    }
+}
+
+void IncrementBaseIntelligenceConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->IncrementBaseIntelligence();
+    }
+}
+
+void IncrementBaseLifeConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    if (amount_ == 0) {
+        character->IncrementBaseLife();
+    } else {
+        character->IncrementBaseLife(static_cast<float>(amount_));
+    }
+}
+
+void IncrementBaseManaConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    if (amount_ == 0) {
+        character->IncrementBaseMana();
+    } else {
+        character->IncrementBaseMana(static_cast<float>(amount_));
+    }
+}
+
+void ReleaseTrapConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->EndTrap();
+    }
+}
+
+void ReleaseStunConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->EndStun();
+    }
+}
+
+void ReleaseImmobilizeConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->EndImmobilize();
+    }
+}
+
+void CreateProjectileConfigCmd::Execute() {
+    // TODO(wiring): Character::GetSkillManager: SkillManager::CreateProjectile with the fields.
+}
+
+void SpawnObjectConfigCmd::Execute() {
+    // TODO(wiring): Character::GetSkillManager: SkillManager::SpawnObjects with the fields.
+}
+
+void SkillStateUpdateConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character::GetSkillManager: SkillManager::RestoreSkillState first, and the
+    // skill manager's update with 0 after the bio's.
+    character->GetBio().Update(character, 0);
+}
+
+void SkillActiveStateUpdateConfigCmd::Execute() {
+    // TODO(wiring): Character::GetSkillManager: SkillManager::SetSkillActiveState with the fields.
+}
+
+void RemoveInventoryItemConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    // TODO(wiring): Character::RemoveItem takes the item out of the inventory first.
+    if (Object* item = ObjectManager::Instance().GetObject(itemId_); item != nullptr) {
+        ObjectManager::Instance().DestroyObject(item, __FILE__, __LINE__);
+    }
+}
+
+// TODO(wiring): FixedItem: the three fixed-item kinds run FixedItem::ChangeState (state, object id,
+// 0, value), FixedItem::SetTargets and FixedItem::SetSkillTargets on the FixedItem of the actor id.
+void FixedItemStateChangeConfigCmd::Execute() {}
+void FixedItemTargetConfigCmd::Execute() {}
+void FixedItemSkillTargetConfigCmd::Execute() {}
+
+void StrategicMovementTargetConfigCmd::Execute() {
+    // TODO(wiring): StrategicMovementBase: StrategicMovementBase::SetTargets on the actor.
+}
+
+void PlaySoundConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->PlayNetSoundByIndex(soundIndex_);
+    }
+}
+
+void RequestAllyAttackConfigCmd::Execute() {
+    // TODO(wiring): Character::RequestAllyAttack with the target and the value.
+}
+
+void RequestAllyMoveConfigCmd::Execute() {
+    // TODO(wiring): Character::RequestAllyMove with the value and the position.
+}
+
+void ShowCharacterConfigCmd::Execute() {
+    if (Actor* actor = Find<Actor>(GetActorId()); actor != nullptr) {
+        actor->SetVisible(visible_);
+    }
+}
+
+void StartStopDamageEffectConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    if (start_) {
+        character->StartDamageFx(damageKind_);
+    } else {
+        character->StopDamageFx(damageKind_);
+    }
+}
+
+void ActivateSkillConfigCmd::Execute() {
+    if (Find<Character>(GetActorId()) == nullptr) {
+        return;
+    }
+    // TODO(wiring): SkillActivated: the skill at the index, when activated, runs Activate with the
+    // character, the digest of "End", the target and the position.
+}
+
+void QuestMoveCompletedConfigCmd::Execute() {
+    if (const Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->SendMoveCompleted();
+    }
+}
+
+void QuestAnimationCompletedConfigCmd::Execute() {
+    if (const Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->SendAnimationCompleted();
+    }
+}
+
+void DisableRodoviSkillEffectsConfigCmd::Execute() {
+    // TODO(bosses): the boss of the actor id switches its skill effects off.
+}
+
+void SetCausesAngerConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->SetCausesAnger(on_);
+    }
+}
+
+void SetInvincibleConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->SetInvincible(on_);
+    }
+}
+
+void SetTeamConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->SetTeam(team_);
+    }
+}
+
+void DecrementBaseStrengthConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->DecrementBaseStrength();
+    }
+}
+
+void DecrementBaseDexterityConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->DecrementBaseDexterity();
+    }
+}
+
+void DecrementBaseIntelligenceConfigCmd::Execute() {
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->DecrementBaseIntelligence();
+    }
+}
+
+void DecrementBaseLifeConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    if (amount_ == 0) {
+        character->DecrementBaseLife();
+    } else {
+        character->DecrementBaseLife(static_cast<float>(amount_));
+    }
+}
+
+void DecrementBaseManaConfigCmd::Execute() {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
+        return;
+    }
+    if (amount_ == 0) {
+        character->DecrementBaseMana();
+    } else {
+        character->DecrementBaseMana(static_cast<float>(amount_));
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,363 @@
+#include "Game/Rules/GameEngineInboundInterface.h"
+
+#include "Engine/Animation/SkeletonPose.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Entity.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerAI.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/PlayerNetInfo.h"
+#include "Game/Rules/ServicesModules.h"
+#include "Utility/Log.h"
+#include "Utility/Random/RandomUniform.h"
+
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+
+PlayerManagerClient* ClientPlayers() {
+    return gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+}
+
+PlayerManagerServer* ServerPlayers() {
+    if (gGameEngine == nullptr || gGameEngine->GetServerServicesModule() == nullptr) {
+        return nullptr;
+    }
+    return gGameEngine->GetServerServicesModule()->GetPlayerManager();
+}
+
+ControllerAI* ScriptedController(uint32_t characterId) {
+    Character* character = ObjectManager::Instance().GetObject<Character>(characterId);
+    return character != nullptr ? character->GetControllerAI() : nullptr;
+}
+
+void DestroyItem(Item& item) {
+    ObjectManager::Instance().DestroyObject(&item, __FILE__, __LINE__);
+}
+
+} // namespace
+
+// ---- Trade -------------------------------------------------------------------------------------
+
+// TODO(wiring): TradeManager: the trade manager receives the invitation, cancels, finalises, and
+// while trading with the player clears both acceptances and changes the partner side's sack or gold.
+void GameEngineInboundInterface::TradeInitiate(uint32_t, uint32_t) {}
+void GameEngineInboundInterface::TradeCancel(uint32_t, uint32_t) {}
+void GameEngineInboundInterface::TradeFinalize(uint32_t, uint32_t) {}
+void GameEngineInboundInterface::TradeAddItem(uint32_t, uint32_t, const std::array<float, 2>&, const ItemReplicaInfo&) {
+}
+void GameEngineInboundInterface::TradeRemoveItem(uint32_t, uint32_t, uint32_t) {}
+void GameEngineInboundInterface::TradeSetGold(uint32_t, uint32_t, int32_t) {}
+
+// ---- Gold, items and entities ------------------------------------------------------------------
+
+void GameEngineInboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
+    // TODO(wiring): Player: looked up as a Player once the class exists.
+    Character* player = ObjectManager::Instance().GetObject<Character>(playerId);
+    if (player == nullptr || amount == 0) {
+        return;
+    }
+    if (amount > 0) {
+        player->AddMoney(amount);
+    } else {
+        player->RemoveMoney(-static_cast<int64_t>(amount));
+    }
+}
+
+Item* GameEngineInboundInterface::CreateForCharacter(uint32_t /*characterId*/, const ItemReplicaInfo& info,
+                                                     std::wstring* displayName) {
+    Item* item = Item::CreateFromReplicaInfo(info);
+    if (item == nullptr) {
+        return nullptr;
+    }
+    if (displayName != nullptr) {
+        *displayName = item->GetDisplayName(false);
+    }
+    return item;
+}
+
+void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords,
+                                            const ItemReplicaInfo& info, std::wstring* displayName) {
+    Item* item = CreateForCharacter(characterId, info, displayName);
+    if (item == nullptr) {
+        return;
+    }
+    if (characterId == 0) {
+        DropItemIntoWorld(*item, coords, info.seed);
+        return;
+    }
+    Character* character = ObjectManager::Instance().GetObject<Character>(characterId);
+    if (character == nullptr) {
+        Log(LogLevel::Error, "GameEngine: Unable to resolve character (%d) to give item (%d)",
+            static_cast<int32_t>(characterId), static_cast<int32_t>(info.objectId));
+        DestroyItem(*item);
+        return;
+    }
+    // TODO(wiring): Character::ReceiveItem: the character takes the item (a player into its
+    // inventory). Until it can, the item is not left registered with no place.
+    DestroyItem(*item);
+}
+
+void GameEngineInboundInterface::CreateItemInInventory(uint32_t characterId, const WorldCoords& coords,
+                                                       const std::array<float, 2>& /*gridPosition*/,
+                                                       const std::array<float, 2>& /*cells*/,
+                                                       const ItemReplicaInfo& info) {
+    CreateItemAtLocation(characterId, coords, 0, info);
+}
+
+void GameEngineInboundInterface::CreateItemAtLocation(uint32_t characterId, const WorldCoords& coords,
+                                                      int32_t /*location*/, const ItemReplicaInfo& info) {
+    Item* item = CreateForCharacter(characterId, info, nullptr);
+    if (item == nullptr) {
+        return;
+    }
+    if (characterId == 0) {
+        DropItemIntoWorld(*item, coords, info.seed);
+        return;
+    }
+    // TODO(wiring): Player, PlayerInventoryCtrl: a player with a controller puts the item at the
+    // grid position of its current sack, or at the location of its equipment and inventory. A
+    // created item that no controller takes is destroyed rather than left with no place.
+    if (ObjectManager::Instance().GetObject<Character>(characterId) == nullptr) {
+        Log(LogLevel::Error, "GameEngine: Unable to resolve character (%d) to give item (%d)",
+            static_cast<int32_t>(characterId), static_cast<int32_t>(info.objectId));
+    }
+    DestroyItem(*item);
+}
+
+void GameEngineInboundInterface::DropItemIntoWorld(Item& item, const WorldCoords& coords, uint32_t seed) {
+    RandomUniform random;
+    random.Seed(seed);
+    const float a = random.RandomFloat(0.0f, kTwoPi);
+    const float b = random.RandomFloat(0.0f, kTwoPi);
+    WorldCoords placement(coords.GetOrigin());
+    placement = placement.RotateAround(coords.GetOrigin(), Vec3{0.0f, 1.0f, 0.0f}, b);
+    placement.Translate(Vec3{0.5f * std::cos(a), 1.0f, 0.5f * std::sin(a)});
+
+    item.ApplyPose(SkeletonPose());
+    item.SetPhysicsType(PhysicsType::RigidBody);
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr || !world->AddEntity(&item, placement, false)) {
+        // A refused item would stay registered with no place in the world.
+        DestroyItem(item);
+        return;
+    }
+    Vec3 linear = coords.GetRow(2);
+    linear.y += 4.0f;
+    const float spinX = random.RandomFloat(-8.0f, 8.0f);
+    const float spinY = random.RandomFloat(-8.0f, 8.0f);
+    const float spinZ = random.RandomFloat(-8.0f, 8.0f);
+    if (PhysicsEngine* physics = gEngine->GetPhysicsEngine(); physics != nullptr) {
+        physics->SetLinearVelocity(&item, linear);
+        physics->SetAngularVelocity(&item, Vec3{spinX, spinY, spinZ});
+        physics->SetKillHeight(&item, -25.0f);
+    }
+    // TODO(wiring): Item::SetDropped marks the item as dropped.
+}
+
+void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const std::string& recordName,
+                                              uint32_t objectId) {
+    if (recordName.empty()) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    const uint32_t id = objectId != 0 ? objectId : objects.NewObjectId();
+    Object* object = objects.CreateObjectFromFile(recordName, id, true);
+    if (object == nullptr) {
+        return;
+    }
+    if (!object->IsA<Entity>()) {
+        objects.DestroyObject(object, __FILE__, __LINE__);
+        return;
+    }
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr || !world->AddEntity(static_cast<Entity*>(object), coords, false)) {
+        objects.DestroyObject(object, __FILE__, __LINE__);
+    }
+}
+
+void GameEngineInboundInterface::CreateItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t teleportId,
+                                                    const std::string& mapName) {
+    if (gGameEngine != nullptr) {
+        gGameEngine->AddPortal(coords, ownerId, teleportId, mapName);
+    }
+}
+
+void GameEngineInboundInterface::DestroyItemTeleport(uint32_t id) {
+    if (gGameEngine != nullptr) {
+        gGameEngine->RemovePortal(id);
+    }
+}
+
+// ---- Players -----------------------------------------------------------------------------------
+
+void GameEngineInboundInterface::UpdateAllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& heartbeats) {
+    if (PlayerManagerClient* players = ClientPlayers(); players != nullptr) {
+        players->UpdatePlayerInfos(heartbeats);
+    }
+}
+
+void GameEngineInboundInterface::UpdateSinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& heartbeat) {
+    if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
+        players->UpdatePlayerInfo(heartbeat);
+    }
+}
+
+void GameEngineInboundInterface::UpdateAllPlayersBasicInfo(const std::vector<PlayerNetBasicInfo>& list) {
+    if (PlayerManagerClient* players = ClientPlayers(); players != nullptr) {
+        players->SetPlayerList(list);
+    }
+}
+
+void GameEngineInboundInterface::UpdateSinglePlayerBasicInfo(const PlayerNetBasicInfo& player) {
+    if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
+        players->AddPlayer(player);
+    }
+}
+
+void GameEngineInboundInterface::SendBonusToClient(const Bonus& /*bonus*/) {
+    // TODO(wiring): Player: unless the local player originated the bonus, the recipient Player
+    // applies it.
+}
+
+void GameEngineInboundInterface::SendBonusToServer(const Bonus& award, const WorldVec3& position,
+                                                   uint32_t activatingPlayerId) {
+    if (ServerPlayers() != nullptr && gGameEngine != nullptr) {
+        gGameEngine->ApplySharedBonus(award, position, activatingPlayerId);
+    }
+}
+
+void GameEngineInboundInterface::SendQuestMessage(uint32_t, bool, const std::vector<uint32_t>&, uint32_t) {
+    // TODO(wiring): QuestRepository: the words become condition states when the flag is set, else
+    // a quest network message.
+}
+
+void GameEngineInboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) {
+    if (PlayerManagerClient* players = ClientPlayers(); players != nullptr) {
+        players->SetPartyId(playerId, static_cast<int32_t>(partyId));
+    }
+    if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
+        players->SetPartyId(playerId, static_cast<int32_t>(partyId));
+    }
+    // TODO(wiring): PartyManager: the local player who led his own party and joins another has
+    // the party manager refresh its party.
+}
+
+void GameEngineInboundInterface::InviteParty(uint32_t, uint32_t) {
+    // TODO(wiring): PartyManager: PartyManager::ReceiveInvite of the player to the party.
+}
+
+void GameEngineInboundInterface::UpdateGameBalance(int32_t level) {
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetBalanceLevel(level);
+    }
+}
+
+// ---- Markets -----------------------------------------------------------------------------------
+
+// TODO(wiring): MarketClient, MarketServer: the merchant's market client replaces its stock, marks
+// slots sold or denied (the local buyer pays and receives the item through the current interface's
+// item creation), and the rules machine's market server decides purchases, sale backs and sends
+// its stock.
+void GameEngineInboundInterface::MarketStockUpdate(int32_t, const std::string&, int32_t, int32_t,
+                                                   const std::vector<ItemReplicaInfo>&) {}
+void GameEngineInboundInterface::MarketPurchaseConfirmed(int32_t, int32_t, uint32_t) {}
+void GameEngineInboundInterface::MarketPurchaseConfirmedToInventory(int32_t, int32_t, uint32_t, int32_t,
+                                                                    const std::array<int32_t, 2>&) {}
+void GameEngineInboundInterface::MarketPurchaseConfirmedToLocation(int32_t, int32_t, uint32_t, int32_t) {}
+void GameEngineInboundInterface::MarketPurchaseDenied(int32_t, int32_t, uint32_t, int32_t) {}
+void GameEngineInboundInterface::MarketStatusUpdate(int32_t, int32_t, int32_t) {}
+void GameEngineInboundInterface::MarketPurchaseRequest(const std::array<uint32_t, 5>&) {}
+void GameEngineInboundInterface::MarketPurchaseRequestToInventory(const std::array<uint32_t, 5>&, int32_t,
+                                                                  const std::array<int32_t, 2>&) {}
+void GameEngineInboundInterface::MarketPurchaseRequestToLocation(const std::array<uint32_t, 5>&, int32_t) {}
+void GameEngineInboundInterface::MarketSellBack(const std::array<uint32_t, 5>&) {}
+void GameEngineInboundInterface::MarketUpdateRequest(int32_t) {}
+
+// ---- Messages and chat -------------------------------------------------------------------------
+
+void GameEngineInboundInterface::ShowRemoteText(const std::wstring& text, bool asBubble) {
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    if (asBubble) {
+        gGameEngine->AddNotification(6, text, false);
+    } else {
+        gGameEngine->GetMessageQueue().AddMessage(MessageButtons::Confirm, 0, 12, text, true, true);
+    }
+}
+
+void GameEngineInboundInterface::SendRemoteMessage(uint32_t /*receiverId*/, uint32_t insertedPlayerId, bool asBubble,
+                                                   const std::string& textTag) {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    // The arguments are typed and counted: a placeholder without an argument stays empty.
+    std::wstring text;
+    if (insertedPlayerId != 0) {
+        const PlayerManagerClient* players = ClientPlayers();
+        const std::wstring name = players != nullptr ? players->GetPlayerName(insertedPlayerId) : std::wstring();
+        text = texts.Format(textTag, name);
+    } else {
+        text = texts.Format("SimpleStringFormat", textTag);
+    }
+    ShowRemoteText(text, asBubble);
+}
+
+void GameEngineInboundInterface::SendRemoteWMessage(uint32_t /*receiverId*/, bool asBubble, const std::wstring& text) {
+    ShowRemoteText(text, asBubble);
+}
+
+void GameEngineInboundInterface::SendChat(const std::wstring& playerName, const std::wstring& message,
+                                          uint32_t messageType, const std::vector<uint32_t>& /*recipients*/) {
+    if (gGameEngine != nullptr) {
+        gGameEngine->AddChatLine(playerName, message, messageType);
+    }
+}
+
+// ---- Scripted quest moves ----------------------------------------------------------------------
+
+void GameEngineInboundInterface::QuestCommandMove(uint32_t characterId, uint32_t targetId, const WorldVec3& destination,
+                                                  int32_t value) {
+    if (ControllerAI* controller = ScriptedController(characterId); controller != nullptr) {
+        controller->QuestMove(targetId, destination, value != 0);
+    }
+}
+
+void GameEngineInboundInterface::QuestCommandWalk(uint32_t characterId, uint32_t targetId, const WorldVec3& destination,
+                                                  int32_t value) {
+    Character* character = ObjectManager::Instance().GetObject<Character>(characterId);
+    if (character == nullptr || !character->CanWalk()) {
+        return;
+    }
+    if (ControllerAI* controller = character->GetControllerAI(); controller != nullptr) {
+        controller->QuestWalk(targetId, destination, value != 0);
+    }
+}
+
+void GameEngineInboundInterface::QuestCommandPlayAnimation(uint32_t characterId, int32_t animation, bool first,
+                                                           bool second) {
+    if (ControllerAI* controller = ScriptedController(characterId); controller != nullptr) {
+        controller->QuestPlayAnimation(animation, first, second);
+    }
+}
+
+void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {
+    // TODO(wiring): Character::FindSkillId: the character's skill of the record goes to its
+    // controller's QuestUseSkill with the target and the flag.
+}
+
+void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t, bool) {
+    // TODO(wiring): FixedItem: the fixed item of the id takes the lock flag.
+}
+
+} // namespace GAME

@@ -1,0 +1,72 @@
+// The GameEngineNetworkInterface that turns each call into its packet for the host, which applies
+// it through its own inbound interface and relays what concerns every machine. Current on the host
+// and on a joined client. Owned by the GameEngine; main thread only.
+#pragma once
+
+#include "Game/Rules/GameEngineNetworkInterface.h"
+
+namespace GAME {
+
+class GameEngineOutboundInterface : public GameEngineNetworkInterface {
+public:
+    void TradeInitiate(uint32_t initiatorId, uint32_t invitedId) override;
+    void TradeCancel(uint32_t playerId, uint32_t partnerId) override;
+    void TradeFinalize(uint32_t playerId, uint32_t partnerId) override;
+    void TradeAddItem(uint32_t playerId, uint32_t partnerId, const std::array<float, 2>& gridPosition,
+                      const ItemReplicaInfo& item) override;
+    void TradeRemoveItem(uint32_t playerId, uint32_t partnerId, uint32_t itemId) override;
+    void TradeSetGold(uint32_t playerId, uint32_t partnerId, int32_t amount) override;
+    void GiveGold(uint32_t playerId, int32_t amount) override;
+    void CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item,
+                    std::wstring* displayName) override;
+    void CreateItemInInventory(uint32_t characterId, const WorldCoords& coords,
+                               const std::array<float, 2>& gridPosition, const std::array<float, 2>& cells,
+                               const ItemReplicaInfo& item) override;
+    void CreateItemAtLocation(uint32_t characterId, const WorldCoords& coords, int32_t location,
+                              const ItemReplicaInfo& item) override;
+    void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) override;
+    void CreateItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t teleportId,
+                            const std::string& mapName) override;
+    void DestroyItemTeleport(uint32_t id) override;
+    void UpdateAllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& heartbeats) override;
+    void UpdateSinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& heartbeat) override;
+    void UpdateAllPlayersBasicInfo(const std::vector<PlayerNetBasicInfo>& players) override;
+    void UpdateSinglePlayerBasicInfo(const PlayerNetBasicInfo& player) override;
+    void SendBonusToClient(const Bonus& bonus) override;
+    void SendBonusToServer(const Bonus& bonus, const WorldVec3& position, uint32_t activatingPlayerId) override;
+    void SendQuestMessage(uint32_t senderId, bool conditionSet, const std::vector<uint32_t>& words,
+                          uint32_t receiverId) override;
+    void JoinParty(uint32_t playerId, uint32_t partyId) override;
+    void InviteParty(uint32_t playerId, uint32_t partyId) override;
+    void UpdateGameBalance(int32_t level) override;
+    void MarketStockUpdate(int32_t merchantId, const std::string& merchantRecord, int32_t first, int32_t second,
+                           const std::vector<ItemReplicaInfo>& stock) override;
+    void MarketPurchaseConfirmed(int32_t merchantId, int32_t slot, uint32_t buyerId) override;
+    void MarketPurchaseConfirmedToInventory(int32_t merchantId, int32_t slot, uint32_t buyerId, int32_t sack,
+                                            const std::array<int32_t, 2>& place) override;
+    void MarketPurchaseConfirmedToLocation(int32_t merchantId, int32_t slot, uint32_t buyerId,
+                                           int32_t location) override;
+    void MarketPurchaseDenied(int32_t merchantId, int32_t slot, uint32_t buyerId, int32_t state) override;
+    void MarketStatusUpdate(int32_t merchantId, int32_t slot, int32_t state) override;
+    void MarketPurchaseRequest(const std::array<uint32_t, 5>& request) override;
+    void MarketPurchaseRequestToInventory(const std::array<uint32_t, 5>& request, int32_t sack,
+                                          const std::array<int32_t, 2>& place) override;
+    void MarketPurchaseRequestToLocation(const std::array<uint32_t, 5>& request, int32_t location) override;
+    void MarketSellBack(const std::array<uint32_t, 5>& request) override;
+    void MarketUpdateRequest(int32_t merchantId) override;
+    void SendRemoteMessage(uint32_t receiverId, uint32_t insertedPlayerId, bool asBubble,
+                           const std::string& textTag) override;
+    void SendRemoteWMessage(uint32_t receiverId, bool asBubble, const std::wstring& text) override;
+    void SendChat(const std::wstring& playerName, const std::wstring& message, uint32_t messageType,
+                  const std::vector<uint32_t>& recipients) override;
+    void QuestCommandMove(uint32_t characterId, uint32_t targetId, const WorldVec3& destination,
+                          int32_t value) override;
+    void QuestCommandWalk(uint32_t characterId, uint32_t targetId, const WorldVec3& destination,
+                          int32_t value) override;
+    void QuestCommandPlayAnimation(uint32_t characterId, int32_t animation, bool first, bool second) override;
+    void QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord, uint32_t targetId,
+                              bool flag) override;
+    void QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) override;
+};
+
+} // namespace GAME

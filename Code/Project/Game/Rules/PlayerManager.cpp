@@ -1,0 +1,399 @@
+#include "Game/Rules/PlayerManager.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Network/GameInfo.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/ServicesModules.h"
+#include "Utility/Format.h"
+#include "Utility/Log.h"
+#include "Utility/Unicode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+
+namespace GAME {
+
+namespace {
+
+GameEngineNetworkInterface* CurrentInterface() {
+    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+}
+
+bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+           });
+}
+
+/// The player character of the id, when it exists.
+Character* FindPlayerCharacter(uint32_t id) {
+    // TODO(wiring): Player: looked up as a Player once the class exists.
+    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
+}
+
+} // namespace
+
+// ---- PlayerManagerClient -----------------------------------------------------------------------
+
+void PlayerManagerClient::SetLocalPlayer(uint32_t playerId) {
+    PlayerNetBasicInfo added;
+    bool addedEntry = false;
+    {
+        CriticalSectionLock guard(lock_);
+        localPlayerId_ = playerId;
+        if (FindEntry(playerId) != nullptr) {
+            return;
+        }
+        if (!IsPlayer(playerId)) {
+            playerIds_.push_back(playerId);
+        }
+        if (FindPlayerCharacter(playerId) != nullptr) {
+            added.objectId = playerId;
+            // TODO(wiring): Player: Player::FillNetBasicInfo fills the summary.
+            players_.push_back(added);
+            addedEntry = true;
+        }
+    }
+    if (addedEntry && gGameEngine != nullptr && gGameEngine->IsServerAuthority()) {
+        if (PlayerManagerServer* server = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+            server != nullptr) {
+            server->AddPlayer(added);
+        }
+    }
+}
+
+void PlayerManagerClient::Update(int32_t elapsedMs) {
+    heartbeatTimerMs_ += elapsedMs;
+    RefreshLocalEntry();
+    if (heartbeatTimerMs_ > kHeartbeatIntervalMs) {
+        SendHeartbeat();
+        heartbeatTimerMs_ = 0;
+    }
+}
+
+void PlayerManagerClient::RefreshLocalEntry() {
+    const uint32_t local = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : localPlayerId_;
+    if (FindPlayerCharacter(local) == nullptr) {
+        return;
+    }
+    // TODO(wiring): Player: every entry of the local player is refreshed by Player::FillNetBasicInfo.
+}
+
+void PlayerManagerClient::SendHeartbeat() {
+    if (FindPlayerCharacter(localPlayerId_) == nullptr) {
+        return;
+    }
+    PlayerNetHeartbeatInfo heartbeat;
+    heartbeat.objectId = localPlayerId_;
+    // TODO(wiring): Player: Player::FillNetHeartbeatInfo fills the summary.
+    if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
+        network->UpdateSinglePlayerHeartbeat(heartbeat);
+    }
+}
+
+void PlayerManagerClient::SetPlayerList(const std::vector<PlayerNetBasicInfo>& players) {
+    {
+        CriticalSectionLock guard(lock_);
+        playerIds_.clear();
+        for (const PlayerNetBasicInfo& player : players) {
+            if (!IsPlayer(player.objectId)) {
+                playerIds_.push_back(player.objectId);
+            }
+        }
+        players_ = players;
+    }
+    RefreshLocalEntry();
+    PublishPlayerNames();
+}
+
+void PlayerManagerClient::PublishPlayerNames() {
+    if (gEngine == nullptr) {
+        return;
+    }
+    GameInfo& info = gEngine->GetGameInfo();
+    info.ClearPlayerNames();
+    CriticalSectionLock guard(lock_);
+    for (const PlayerNetBasicInfo& player : players_) {
+        info.AddPlayerName(player.name);
+    }
+    info.SetNumPlayers(static_cast<uint32_t>(players_.size()));
+}
+
+void PlayerManagerClient::UpdatePlayerInfos(const std::vector<PlayerNetHeartbeatInfo>& heartbeats) {
+    CriticalSectionLock guard(lock_);
+    for (const PlayerNetHeartbeatInfo& heartbeat : heartbeats) {
+        if (heartbeat.objectId == localPlayerId_) {
+            continue;
+        }
+        if (PlayerNetBasicInfo* entry = FindEntry(heartbeat.objectId); entry != nullptr) {
+            entry->SetHeartbeat(heartbeat);
+        }
+    }
+}
+
+void PlayerManagerClient::RemovePlayersOfSlot(int32_t networkSlot) {
+    std::vector<uint32_t> removed;
+    {
+        CriticalSectionLock guard(lock_);
+        for (uint32_t id : playerIds_) {
+            if (NetworkSlotOf(id) == networkSlot) {
+                removed.push_back(id);
+            }
+        }
+        // Ids and entries are removed each by id: an id can be listed before its entry arrives.
+        std::erase_if(playerIds_, [networkSlot](uint32_t id) { return NetworkSlotOf(id) == networkSlot; });
+        std::erase_if(players_, [networkSlot](const PlayerNetBasicInfo& player) {
+            return NetworkSlotOf(player.objectId) == networkSlot;
+        });
+    }
+    if (gGameEngine != nullptr) {
+        for (uint32_t id : removed) {
+            gGameEngine->RemovePlayerPortal(id);
+        }
+    }
+}
+
+void PlayerManagerClient::SetPartyId(uint32_t playerId, int32_t partyId) {
+    CriticalSectionLock guard(lock_);
+    if (PlayerNetBasicInfo* entry = FindEntry(playerId); entry != nullptr) {
+        entry->partyId = partyId;
+    }
+}
+
+void PlayerManagerClient::Clear() {
+    CriticalSectionLock guard(lock_);
+    playerIds_.clear();
+    players_.clear();
+    localPlayerId_ = 0;
+}
+
+bool PlayerManagerClient::IsPlayer(uint32_t id) const {
+    return std::find(playerIds_.begin(), playerIds_.end(), id) != playerIds_.end();
+}
+
+bool PlayerManagerClient::HasPlayerInfo(uint32_t id) const {
+    return FindEntry(id) != nullptr;
+}
+
+uint32_t PlayerManagerClient::GetPlayerIdOfSlot(int32_t networkSlot) const {
+    const auto it = std::find_if(playerIds_.begin(), playerIds_.end(),
+                                 [networkSlot](uint32_t id) { return NetworkSlotOf(id) == networkSlot; });
+    return it != playerIds_.end() ? *it : 0;
+}
+
+PlayerNetBasicInfo PlayerManagerClient::GetPlayerInfo(uint32_t id) const {
+    const PlayerNetBasicInfo* entry = FindEntry(id);
+    return entry != nullptr ? *entry : PlayerNetBasicInfo();
+}
+
+std::wstring PlayerManagerClient::GetPlayerName(uint32_t id) const {
+    const PlayerNetBasicInfo* entry = FindEntry(id);
+    return entry != nullptr ? entry->name : std::wstring(L"ErrorName");
+}
+
+std::string PlayerManagerClient::GetPlayerClassName(uint32_t id) const {
+    const PlayerNetBasicInfo* entry = FindEntry(id);
+    return entry != nullptr ? entry->className : std::string();
+}
+
+WorldVec3 PlayerManagerClient::GetPlayerPosition(uint32_t id) const {
+    const PlayerNetBasicInfo* entry = FindEntry(id);
+    return entry != nullptr ? entry->position : WorldVec3();
+}
+
+std::wstring PlayerManagerClient::GetPlayerLevelText(uint32_t id) const {
+    const PlayerNetBasicInfo* entry = FindEntry(id);
+    return entry != nullptr ? Utf8ToWide(Format("%d", static_cast<int32_t>(entry->level))) : std::wstring();
+}
+
+uint32_t PlayerManagerClient::FindPlayerIdByName(const std::wstring& name) const {
+    std::wstring_view wanted = name;
+    if (!wanted.empty() && wanted.front() == L'"') {
+        if (wanted.size() < 3) {
+            return 0;
+        }
+        wanted = wanted.substr(1, wanted.size() - 2);
+    }
+    for (const PlayerNetBasicInfo& player : players_) {
+        if (SameNameIgnoringCase(player.name, wanted)) {
+            return player.objectId;
+        }
+    }
+    return 0;
+}
+
+void PlayerManagerClient::GetLevelStats(PlayerLevelStats& out) const {
+    CriticalSectionLock guard(lock_);
+    uint32_t sum = 0;
+    uint32_t count = 0;
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    for (uint32_t id : playerIds_) {
+        const Character* player = FindPlayerCharacter(id);
+        if (player == nullptr) {
+            continue;
+        }
+        const auto level = static_cast<uint32_t>(std::max(0, player->GetLevel()));
+        lowest = count == 0 ? level : std::min(lowest, level);
+        highest = count == 0 ? level : std::max(highest, level);
+        sum += level;
+        ++count;
+    }
+    out.numberOfPlayers = count;
+    out.minPlayerLevel = lowest;
+    out.maxPlayerLevel = highest;
+    out.averagePlayerLevel =
+        count == 0 ? 0 : static_cast<uint32_t>(static_cast<float>(sum) / static_cast<float>(count) + 0.5f);
+}
+
+uint32_t PlayerManagerClient::GetPartyLevel(uint32_t playerId) const {
+    const PlayerNetBasicInfo* self = FindEntry(playerId);
+    // TODO(wiring): PartyManager: the player's party id comes from PartyManager::GetPartyId.
+    const int32_t partyId = self != nullptr ? self->partyId : 0;
+    uint64_t sum = 0;
+    uint32_t count = 0;
+    for (const PlayerNetBasicInfo& player : players_) {
+        if (player.partyId == partyId) {
+            sum += player.level;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return 0;
+    }
+    return static_cast<uint32_t>(std::ceil(static_cast<double>(sum) / static_cast<double>(count)));
+}
+
+void PlayerManagerClient::BanPlayer(const std::wstring& name) {
+    for (const PlayerNetBasicInfo& player : players_) {
+        if (player.name != name || FindPlayerCharacter(player.objectId) == nullptr) {
+            continue;
+        }
+        const int32_t slot = NetworkSlotOf(player.objectId);
+        // TODO(multiplayer): ConnectionManager::BanHost with the slot and the reason "ban".
+        Log(LogLevel::Information, "Banning Host %d (%s)", slot, WideToUtf8(player.name));
+    }
+}
+
+const PlayerNetBasicInfo* PlayerManagerClient::FindEntry(uint32_t id) const {
+    const auto it = std::find_if(players_.begin(), players_.end(),
+                                 [id](const PlayerNetBasicInfo& player) { return player.objectId == id; });
+    return it != players_.end() ? &*it : nullptr;
+}
+
+PlayerNetBasicInfo* PlayerManagerClient::FindEntry(uint32_t id) {
+    const auto it = std::find_if(players_.begin(), players_.end(),
+                                 [id](const PlayerNetBasicInfo& player) { return player.objectId == id; });
+    return it != players_.end() ? &*it : nullptr;
+}
+
+// ---- PlayerManagerServer -----------------------------------------------------------------------
+
+void PlayerManagerServer::AddPlayer(const PlayerNetBasicInfo& player) {
+    if (IsPlayer(player.objectId)) {
+        return;
+    }
+    playerIds_.push_back(player.objectId);
+    players_.push_back(player);
+    GameEngineNetworkInterface* network = CurrentInterface();
+    if (network != nullptr) {
+        network->UpdateAllPlayersBasicInfo(players_);
+    }
+    if (gGameEngine != nullptr) {
+        gGameEngine->SendPlayerPortals(player.objectId);
+    }
+    for (uint32_t id : playerIds_) {
+        if (id != player.objectId && network != nullptr) {
+            network->SendRemoteMessage(id, player.objectId, true, "tagMessageGameJoin");
+        }
+    }
+}
+
+void PlayerManagerServer::RemovePlayersOfSlot(int32_t networkSlot) {
+    uint32_t departing = 0;
+    for (uint32_t id : playerIds_) {
+        if (NetworkSlotOf(id) == networkSlot) {
+            departing = id;
+        }
+    }
+    const PlayerManagerClient* client = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    const std::wstring name = client != nullptr ? client->GetPlayerName(departing) : std::wstring(L"ErrorName");
+    const std::wstring text = LocalizationManager::Instance().Format("tagMessageGameLeave", name);
+    if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
+        for (uint32_t id : playerIds_) {
+            if (id != departing) {
+                network->SendRemoteWMessage(id, true, text);
+            }
+        }
+    }
+    std::erase_if(playerIds_, [networkSlot](uint32_t id) { return NetworkSlotOf(id) == networkSlot; });
+    std::erase_if(players_, [networkSlot](const PlayerNetBasicInfo& player) {
+        return NetworkSlotOf(player.objectId) == networkSlot;
+    });
+    if (departing != 0) {
+        // TODO(wiring): PartyManager: PartyManager::PassLeadership for the departed player's party.
+    }
+}
+
+void PlayerManagerServer::UpdatePlayerInfo(const PlayerNetHeartbeatInfo& heartbeat) {
+    for (PlayerNetBasicInfo& player : players_) {
+        if (player.objectId == heartbeat.objectId) {
+            player.SetHeartbeat(heartbeat);
+            return;
+        }
+    }
+}
+
+void PlayerManagerServer::SetPartyId(uint32_t playerId, int32_t partyId) {
+    for (PlayerNetBasicInfo& player : players_) {
+        if (player.objectId == playerId) {
+            player.partyId = partyId;
+            return;
+        }
+    }
+}
+
+void PlayerManagerServer::Update(int32_t elapsedMs) {
+    broadcastTimerMs_ += elapsedMs;
+    if (broadcastTimerMs_ < kBroadcastIntervalMs) {
+        return;
+    }
+    if (broadcastCount_ < 4) {
+        BroadcastHeartbeats();
+        ++broadcastCount_;
+    } else {
+        if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
+            network->UpdateAllPlayersBasicInfo(players_);
+        }
+        broadcastCount_ = 1;
+    }
+    broadcastTimerMs_ = 0;
+}
+
+void PlayerManagerServer::BroadcastHeartbeats() {
+    std::vector<PlayerNetHeartbeatInfo> heartbeats(players_.begin(), players_.end());
+    if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
+        network->UpdateAllPlayersHeartbeat(heartbeats);
+    }
+}
+
+bool PlayerManagerServer::IsPlayer(uint32_t id) const {
+    return std::find(playerIds_.begin(), playerIds_.end(), id) != playerIds_.end();
+}
+
+void PlayerManagerServer::Clear() {
+    playerIds_.clear();
+    players_.clear();
+}
+
+bool PlayerManagerServer::GetVariable(const std::string& /*name*/, float& /*value*/) {
+    // TODO(wiring): PartyBonus: the bonus equations' variables.
+    return false;
+}
+
+} // namespace GAME
