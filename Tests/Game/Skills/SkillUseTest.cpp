@@ -185,12 +185,11 @@ TEST_F(SkillUseTest, TheDefaultPoolIsAlwaysUsableAndAPoolAttackIgnoresManaAndCoo
 TEST_F(SkillUseTest, APooledHitReportsToItsPool) {
     Character* user = Make("records/user.dbr");
     Character* foe = Make("records/foe.dbr", "TeamMajor_Monster");
-    auto* pool = Learn<Skill_WeaponPool_ChargedLinear>(*user, "records/skills/linear.dbr",
-                                                       "Skill_WeaponPool_ChargedLinear", 1,
-                                                       "skillChargeLevel,3,\nskillChargeDuration,5;4;3,\n"
-                                                       "skillCooldownTime,1,\n");
-    auto* attack = Learn<Skill_WPAttack>(*user, "records/skills/pooled.dbr", "Skill_WPAttack_BasicAttack", 1,
-                                         kFire40);
+    auto* pool =
+        Learn<Skill_WeaponPool_ChargedLinear>(*user, "records/skills/linear.dbr", "Skill_WeaponPool_ChargedLinear", 1,
+                                              "skillChargeLevel,3,\nskillChargeDuration,5;4;3,\n"
+                                              "skillCooldownTime,1,\n");
+    auto* attack = Learn<Skill_WPAttack>(*user, "records/skills/pooled.dbr", "Skill_WPAttack_BasicAttack", 1, kFire40);
     ASSERT_TRUE(pool != nullptr && attack != nullptr);
     attack->SetPoolSkillId(pool->GetObjectId());
     SkillManager& skills = user->GetSkillManager();

@@ -24,8 +24,9 @@
 namespace GAME::Testing {
 
 /// A combat record whose hits always land, normal hits only, every blow on the torso.
-inline constexpr const char* kSureHitRecord = "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
-                                               "pthThreshold1,200,\nnormalPTHEquation,probabilityToHitDV/99,\n";
+inline constexpr const char* kSureHitRecord =
+    "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
+    "pthThreshold1,200,\nnormalPTHEquation,probabilityToHitDV/99,\n";
 
 class SkillWorld : public ::testing::Test {
 protected:
