@@ -13,11 +13,15 @@
 #include "Engine/Sound/AnimationSound.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/Region.h"
+#include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/AttackerRing.h"
+#include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/PFxManager.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/SoundObject.h"
@@ -81,6 +85,26 @@ constexpr std::array<AnimationSoundKey, 17> kAnimationSoundKeys{{
     {"voiceSound3", "voiceSound3Chance"},
 }};
 
+// Effect-pack keys of the game constants record, in the order of DamageFx.
+constexpr std::array<const char*, static_cast<size_t>(DamageFx::Count)> kDamageFxKeys{{
+    "coldDamageFxPak",
+    "lightningDamageFxPak",
+    "fireDamageFxPak",
+    "poisonDamageFxPak",
+    "lifeDamageFxPak",
+    "bleedingDamageFxPak",
+    "attackSpeedDamageFxPak",
+    "spellCastSpeedDamageFxPak",
+    "runSpeedDamageFxPak",
+    "offensiveAbilityDamageFxPak",
+    "defensiveAbilityDamageFxPak",
+    "offensiveReductionDamageFxPak",
+    "defensiveReductionDamageFxPak",
+    "lifeLeachDamageFxPak",
+    "manaLeachDamageFxPak",
+    "fumbleDamageFxPak",
+}};
+
 struct AbsorbKey {
     int32_t kind;
     const char* effectKey;
@@ -103,14 +127,20 @@ constexpr std::array<AbsorbKey, 8> kAbsorbKeys{{
 Character::Character()
     : combatManager_(std::make_unique<CombatManager>()), skillManager_(std::make_unique<SkillManager>()),
       inventory_(std::make_unique<Inventory>()), pathFollower_(std::make_unique<PathFollower>(*this)),
-      actionHandler_(std::make_unique<CharacterActionHandler>()), animationSounds_(std::make_unique<AnimationSound>()),
-      attackerRing_(std::make_unique<AttackerRing>(*this)), defenderRing_(std::make_unique<AttackerRing>(*this)) {
+      effects_(std::make_unique<PFxManager>()), fireBuffFx_(std::make_unique<CharFxPak>()),
+      poisonBuffFx_(std::make_unique<CharFxPak>()), actionHandler_(std::make_unique<CharacterActionHandler>()),
+      animationSounds_(std::make_unique<AnimationSound>()), attackerRing_(std::make_unique<AttackerRing>(*this)),
+      defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
     experience_.SetOwner(this);
     combatManager_->SetOwner(this);
     skillManager_->Bind(combatManager_.get(), this);
-    // TODO(wiring): PFxManager: give it this character as owner; fill the buff-kind map with the
-    // fire and poison buff packs (CharFxPak).
+    effects_->SetOwner(this);
+    for (auto& pack : damageFx_) {
+        pack = std::make_unique<CharFxPak>();
+    }
+    buffFx_[1] = fireBuffFx_.get();
+    buffFx_[2] = poisonBuffFx_.get();
     gameplayTimer_.Reset();
     gameplayTimer_.Update(false);
     frameTimeMs_ = 0;
@@ -118,9 +148,16 @@ Character::Character()
 
 Character::~Character() {
     actionHandler_.reset();
-    // TODO(wiring): CharFxPak: every damage and buff effect pack loses its owner.
+    // The packs outlive the character's own parts only as far as their sounds go.
+    for (auto& pack : damageFx_) {
+        pack->SetOwner(0);
+    }
+    fireBuffFx_->SetOwner(0);
+    poisonBuffFx_->SetOwner(0);
     ObjectManager& objects = ObjectManager::Instance();
-    // TODO(wiring): Controller: destroy the controller looked up by its id.
+    if (Object* controller = objects.GetObject(controllerId_)) {
+        objects.DestroyObject(controller, __FILE__, __LINE__);
+    }
     for (uint32_t& id : soundPaks_) {
         if (Object* pack = objects.GetObject(id)) {
             objects.DestroyObject(pack, __FILE__, __LINE__);
@@ -278,8 +315,11 @@ void Character::LoadEffectPacks() {
     }
     const LoadTable& constants = gGameEngine->GetGameEngineTable();
     const auto size = static_cast<uint32_t>(GetPathingSizeIndex());
-    // TODO(wiring): CharFxPak: load the sixteen damage packs and the two buff packs from their
-    // arrays at the same index, then give every pack this character as owner and attach it.
+    for (size_t i = 0; i < kDamageFxKeys.size(); ++i) {
+        damageFx_[i]->Load(constants.GetStringAt(kDamageFxKeys[i], size, ""));
+    }
+    fireBuffFx_->Load(constants.GetStringAt("fireBuffFxPak", size, ""));
+    poisonBuffFx_->Load(constants.GetStringAt("poisonBuffFxPak", size, ""));
     ObjectManager& objects = ObjectManager::Instance();
     for (const AbsorbKey& entry : kAbsorbKeys) {
         AbsorbEffect absorb;
@@ -296,13 +336,28 @@ void Character::LoadEffectPacks() {
         }
         absorbEffects_[entry.kind] = std::move(absorb);
     }
+    for (CharFxPak* pack : AllEffectPacks()) {
+        pack->SetOwner(GetObjectId());
+        pack->Attach();
+    }
+}
+
+std::vector<CharFxPak*> Character::AllEffectPacks() const {
+    std::vector<CharFxPak*> packs;
+    for (const auto& pack : damageFx_) {
+        packs.push_back(pack.get());
+    }
+    packs.push_back(fireBuffFx_.get());
+    packs.push_back(poisonBuffFx_.get());
+    return packs;
 }
 
 void Character::InitialUpdate() {
     Actor::InitialUpdate();
     spawnCoords_ = GetCoords();
     ComposeDeathManager();
-    // TODO(wiring): CombatManager: SetWeaponStyle with CombatManager::GetAnimationStyle.
+    // TODO(wiring): EquipManager: the style is CombatManager::GetAnimationStyle, which asks the
+    // equipment for it; until the equipment answers the character fights unarmed.
     SetWeaponStyle(static_cast<int32_t>(WeaponStyle::Unarmed));
     bio_.Initialize(this);
 
@@ -349,7 +404,12 @@ void Character::PreloadResources(bool withTextures) {
             pack->RequestLoad(0);
         }
     }
-    // TODO(wiring): CharFxPak, SkillManager, CombatManager, DeathManager: queue their resources.
+    for (CharFxPak* pack : AllEffectPacks()) {
+        pack->RequestLoad();
+    }
+    skillManager_->RequestResourceLoad(withTextures);
+    // TODO(wiring): EquipManager: queue the equipment (CombatManager::PreloadEquipment).
+    // TODO(wiring): DeathManager: queue its resources (DeathManager::RequestLoad).
     if (forcedUpdates_ && !forcedUpdateRegistered_ && gEngine != nullptr) {
         gEngine->AddForcedEntity(GetObjectId());
         forcedUpdateRegistered_ = true;
@@ -358,12 +418,12 @@ void Character::PreloadResources(bool withTextures) {
 
 void Character::OnDestroy() {
     Entity::OnDestroy();
-    // TODO(wiring): Inventory, SkillManager: run their destroy steps.
+    inventory_->DestroyAllItems();
+    skillManager_->DestroySkillProps();
 }
 
 bool Character::CanCollideWith(const Entity& other) const {
-    // TODO(wiring): Item: items do not collide with characters either.
-    return !other.IsA<Character>() && !other.IsA<SoundObject>();
+    return !other.IsA<Item>() && !other.IsA<Character>() && !other.IsA<SoundObject>();
 }
 
 float Character::GetRadius() const {
@@ -398,7 +458,7 @@ void Character::Update(int elapsedMs) {
     if (distressCoolDownMs_ > 0) {
         distressCoolDownMs_ -= elapsedMs;
     }
-    // TODO(wiring): PFxManager: advance the character's effects.
+    effects_->Update(elapsedMs);
     if (lifeState_ != LifeState::Dead) {
         if (actionState_ == ActionState::Attacking && rotateToTarget_) {
             WorldVec3 targetPoint;
@@ -442,14 +502,21 @@ void Character::PreAnimationUpdate(int elapsedMs) {
     Actor::PreAnimationUpdate(elapsedMs);
     // The frame time still holds the previous update's delta here: this update's is measured
     // only after the animation step, and a 0 would keep bio, skills and controller standing still.
+    const auto frameTime = static_cast<int32_t>(frameTimeMs_);
     if (lifeState_ == LifeState::Dead) {
-        // TODO(wiring): ControllerCombat, SkillManager: when the combat controller answers
-        // WantsDeadUpdate, update the bio and skills and call ControllerCombat::UpdateDead.
+        ControllerCombat* combat = GetControllerCombat();
+        if (combat != nullptr && combat->UpdatesWhileDead()) {
+            bio_.Update(this, frameTime);
+            skillManager_->Update(frameTime);
+            combat->UpdateWhileDead(frameTime);
+        }
         return;
     }
-    bio_.Update(this, static_cast<int32_t>(frameTimeMs_));
-    // TODO(wiring): SkillManager, Controller: update the skills, then the controller, with the
-    // frame time.
+    bio_.Update(this, frameTime);
+    skillManager_->Update(frameTime);
+    if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
+        controller->Update(frameTime);
+    }
 }
 
 void Character::DrawDebugPath() {

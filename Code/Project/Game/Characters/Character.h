@@ -701,7 +701,7 @@ public:
     PlayStats& GetPlayStats();
     AuraManager& GetAuraManager();
     GarmentManager& GetGarmentManager();
-    PFxManager& GetEffectManager();
+    PFxManager& GetEffectManager() { return *effects_; }
     CharacterActionHandler& GetActionHandler() { return *actionHandler_; }
     DurationDamageManager& GetDurationDamageManager();
     PlayerLevelStats& GetPlayerLevelStats() { return playerLevelStats_; }
@@ -715,6 +715,8 @@ private:
     static int SetIndexOfStyle(int32_t style);
     void ReadStyleAnimations(const LoadTable& record, int32_t style, const std::string& prefix);
     void LoadEffectPacks();
+    /// The sixteen damage packs, then the fire and poison buff packs.
+    std::vector<CharFxPak*> AllEffectPacks() const;
     void ComposeDeathManager();
     void StopMoveAndTell();
     /// Looks up the damage-kind pack; null for kinds without one.
@@ -726,11 +728,14 @@ private:
     // TODO(wiring): AuraManager, GarmentManager: the aura list and the garment meshes.
     std::unique_ptr<Inventory> inventory_;
     std::unique_ptr<PathFollower> pathFollower_;
-    // TODO(wiring): PFxManager, PlayStats, DeathManager, CharFxPak: the effect manager (owner
-    // this), the play statistics, the death manager (created by the initial update), the sixteen
-    // damage effect packs of DamageFx, the fire and poison buff packs and the buff-kind map
-    // {1: fire, 2: poison}.
+    std::unique_ptr<PFxManager> effects_;
+    // TODO(wiring): PlayStats, DeathManager: the play statistics and the death manager (created
+    // by the initial update).
     PlayerLevelStats playerLevelStats_;
+    std::array<std::unique_ptr<CharFxPak>, static_cast<size_t>(DamageFx::Count)> damageFx_;
+    std::unique_ptr<CharFxPak> fireBuffFx_;
+    std::unique_ptr<CharFxPak> poisonBuffFx_;
+    std::map<int32_t, CharFxPak*> buffFx_;
 
     WorldCoords spawnCoords_;
     float turnRate_ = 0.0f;

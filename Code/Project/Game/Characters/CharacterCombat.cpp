@@ -3,9 +3,11 @@
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Skills/SkillManager.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -38,7 +40,9 @@ void Character::CheckLowHealth(float currentLife) {
         if (SoundPak* pack = GetSoundPak(CharacterSound::LowHealth)) {
             pack->Play3D(GetCoords().GetOrigin(), false, false);
         }
-        // TODO(wiring): Controller: Controller::OnLowHealth.
+        if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
+            controller->OnLowHealth();
+        }
     }
 }
 
@@ -105,18 +109,65 @@ bool Character::ReceiveAttack(AttackInfo& attack) {
 }
 
 void Character::ApplyFear(int32_t durationMs) {
-    // TODO(wiring): ControllerCombat: ControllerCombat::OnFeared with the last attacker id.
-    (void)durationMs;
+    if (ControllerCombat* controller = GetControllerCombat()) {
+        controller->OnFear(GetLastAttackerId(), durationMs);
+    }
 }
 
 void Character::ApplyTaunt(float value) {
-    // TODO(wiring): ControllerCombat: ControllerCombat::OnTaunted with the last attacker id.
-    (void)value;
+    if (ControllerCombat* controller = GetControllerCombat()) {
+        controller->AddThreat(GetLastAttackerId(), value);
+    }
 }
 
 void Character::ApplyDisruption(int32_t durationMs) {
-    // TODO(wiring): SkillManager: SkillManager::DisruptSkills for that time.
-    (void)durationMs;
+    skillManager_->TriggerAllCooldowns(durationMs);
+}
+
+float Character::AddDamage(float amount) {
+    // TODO(wiring): CharacterBio, PlayStats: add the amount to the bio's pending damage and to the
+    // damage taken (PlayStats::AddDamageTaken), answering the new total.
+    return amount;
+}
+
+float Character::ReduceByArmor(float damage, float absorption, float protection) {
+    const float left = combatManager_->ApplyProtection(damage, protection, absorption, 0.0f);
+    // TODO(wiring): PlayStats: record damage - left as reduced under kind 0.
+    return left;
+}
+
+float Character::ReduceByShield(float damage, float blockChance, float blockAmount) {
+    const float left = combatManager_->ApplyShieldBlock(damage, blockChance, blockAmount);
+    // TODO(wiring): PlayStats: record damage - left as reduced under kind 5.
+    return left;
+}
+
+void Character::OnControlEffectStart(int32_t kind) {
+    ControllerCombat* controller = GetControllerCombat();
+    if (controller == nullptr) {
+        return;
+    }
+    if (kind == 34) {
+        controller->OnStunEffectBegin();
+    } else if (kind == 35) {
+        controller->OnTrapBegin();
+    } else if (kind >= 36 && kind <= 38) {
+        controller->OnImmobilizeBegin();
+    }
+}
+
+void Character::OnControlEffectEnd(int32_t kind) {
+    ControllerCombat* controller = GetControllerCombat();
+    if (controller == nullptr) {
+        return;
+    }
+    if (kind == 34) {
+        controller->OnStunEffectEnd();
+    } else if (kind == 35) {
+        controller->OnTrapEnd();
+    } else if (kind >= 36 && kind <= 38) {
+        controller->OnImmobilizeEnd();
+    }
 }
 
 float Character::AddLifeLeech(float amount) {

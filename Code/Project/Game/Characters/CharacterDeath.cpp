@@ -14,6 +14,7 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
@@ -87,7 +88,7 @@ void Character::DistressCall(uint32_t attackerId) {
 
 void Character::StartDying() {
     GetCombatManager().ResetCombatState();
-    // TODO(wiring): SkillManager: tell the skills (SkillManager::OnOwnerDying).
+    skillManager_->OnOwnerDeath();
     // TODO(wiring): AuraManager: remove every aura (AuraManager::RemoveAll).
     if (ControllerCombat* controller = GetControllerCombat()) {
         controller->OnDying();

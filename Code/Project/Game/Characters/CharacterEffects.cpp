@@ -6,7 +6,9 @@
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/PFxManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,43 +34,91 @@ bool Character::HasAura(const std::string& recordName) const {
     return false;
 }
 
-// TODO(wiring): PFxManager: the effect forwards below hand their calls to the character's effect
-// manager.
 uint32_t Character::StartEffect(const std::string& effectName, const std::string& attachPoint) {
-    (void)effectName;
-    (void)attachPoint;
-    return 0;
+    return effects_->AddParticleEffect(effectName, attachPoint);
 }
 void Character::ActivateEffect(uint32_t id) {
-    (void)id;
+    effects_->ActivateParticleEffect(id);
 }
 void Character::DeactivateEffect(uint32_t id) {
-    (void)id;
+    effects_->DeactivateParticleEffect(id);
 }
 void Character::RemoveEffect(uint32_t& id) {
-    id = 0;
+    effects_->RemoveParticleEffect(id);
 }
 uint32_t Character::StartMeshEffect(const std::string& name) {
-    (void)name;
-    return 0;
+    return effects_->AddMeshEffect(name);
 }
 void Character::ActivateMeshEffect(uint32_t id) {
-    (void)id;
+    effects_->ActivateMeshEffect(id);
 }
 void Character::DeactivateMeshEffect(uint32_t id) {
-    (void)id;
+    effects_->DeactivateMeshEffect(id);
 }
 void Character::RemoveMeshEffect(uint32_t& id) {
-    id = 0;
+    effects_->RemoveMeshEffect(id);
 }
 
-// TODO(wiring): CharFxPak: the damage-kind packs (kinds 5 to 24 with a pack) are switched with
-// CharFxPak::SetActive.
+int Character::DamageFxIndex(int32_t kind) const {
+    switch (kind) {
+    case 5:
+        return static_cast<int>(DamageFx::Cold);
+    case 6:
+        return static_cast<int>(DamageFx::Fire);
+    case 7:
+        return static_cast<int>(DamageFx::Poison);
+    case 8:
+        return static_cast<int>(DamageFx::Lightning);
+    case 9:
+        return static_cast<int>(DamageFx::Life);
+    case 13:
+        return static_cast<int>(DamageFx::Bleeding);
+    case 15:
+        return static_cast<int>(DamageFx::AttackSpeed);
+    case 16:
+        return static_cast<int>(DamageFx::SpellCastSpeed);
+    case 17:
+        return static_cast<int>(DamageFx::RunSpeed);
+    case 18:
+        return static_cast<int>(DamageFx::LifeLeech);
+    case 19:
+        return static_cast<int>(DamageFx::ManaLeech);
+    case 20:
+        return static_cast<int>(DamageFx::OffensiveAbility);
+    case 21:
+        return static_cast<int>(DamageFx::DefensiveAbility);
+    case 22:
+        return static_cast<int>(DamageFx::OffensiveReduction);
+    case 23:
+        return static_cast<int>(DamageFx::DefensiveReduction);
+    case 24:
+        return static_cast<int>(DamageFx::Fumble);
+    default:
+        return -1;
+    }
+}
+
+CharFxPak* Character::GetDamageFxPak(int32_t kind) const {
+    const int index = DamageFxIndex(kind);
+    return index < 0 ? nullptr : damageFx_[static_cast<size_t>(index)].get();
+}
+
 void Character::StopDamageFx(int32_t kind) {
-    (void)kind;
+    if (CharFxPak* pack = GetDamageFxPak(kind)) {
+        pack->SetActive(false);
+    }
 }
 void Character::StartDamageFx(int32_t kind) {
-    (void)kind;
+    if (CharFxPak* pack = GetDamageFxPak(kind)) {
+        pack->SetActive(true);
+    }
+}
+
+void Character::SetBuffFx(int32_t kind, bool on) {
+    const auto it = buffFx_.find(kind);
+    if (it != buffFx_.end()) {
+        it->second->SetActive(on);
+    }
 }
 
 void Character::PlayAbsorbFx(int32_t kind) {

@@ -84,9 +84,9 @@ void Character::MoveTo(const WorldVec3& point) {
         return;
     }
     actionState_ = ActionState::Running;
-    // TODO(wiring): CharacterBio, CombatManager: the run animation plays at GetRunSpeed.
     if (currentAnimationSet_ == nullptr ||
-        !currentAnimationSet_->PlayAnimation(*this, static_cast<int>(AnimationKind::Run), Md5Digest{}, true, 0, 1.0f)) {
+        !currentAnimationSet_->PlayAnimation(*this, static_cast<int>(AnimationKind::Run), Md5Digest{}, true, 0,
+                                             GetRunSpeed())) {
         pathFollower_->StopAndResync();
         actionState_ = ActionState::Stopped;
     }

@@ -6,6 +6,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 
@@ -26,8 +27,7 @@ int32_t AddGold(int32_t gold, int64_t amount) {
 } // namespace
 
 float Character::GetRunSpeed() const {
-    // TODO(wiring): CombatManager: reduce by the run slow (CombatManager::ApplyRunSlow).
-    const float speed = GetAttribute(11);
+    const float speed = combatManager_->ApplyRunSpeedSlow(GetAttribute(11));
     if (!movementSkill_) {
         return CapRunSpeed(speed);
     }
@@ -45,15 +45,13 @@ float Character::GetRunSpeed() const {
 }
 
 float Character::GetAttackSpeed() const {
-    // TODO(wiring): CombatManager: halve the base for animation style 2 and reduce by the attack
-    // slow (CombatManager::GetAnimationStyle, CombatManager::ApplyAttackSlow).
-    const float speed = GetAttribute(12) + GetAttribute(14);
-    return CapAttackSpeed(speed);
+    // TODO(wiring): EquipManager: halve the base while CombatManager::GetAnimationStyle is 2.
+    const float base = GetAttribute(14);
+    return CapAttackSpeed(combatManager_->ApplyAttackSpeedSlow(GetAttribute(12) + base));
 }
 
 float Character::GetSpellCastSpeed() const {
-    // TODO(wiring): CombatManager: reduce by the cast slow (CombatManager::ApplyCastSlow).
-    return CapSpellCastSpeed(GetAttribute(13));
+    return CapSpellCastSpeed(combatManager_->ApplySpellCastSpeedSlow(GetAttribute(13)));
 }
 
 void Character::UpdateAnimationSpeed() {

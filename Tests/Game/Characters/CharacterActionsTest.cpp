@@ -1,0 +1,332 @@
+// The concrete character actions on real characters made from records, run through the
+// character's own action handler; and the effect registry every character carries.
+#include "Game/Characters/CharacterActions.h"
+
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Effects/EffectEntity.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Engine/World/Region.h"
+#include "Game/Characters/CharFxPak.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/PFxManager.h"
+#include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+std::string AnimFile(uint32_t frames) {
+    Bytes b;
+    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(frames).U32(10).Str("root");
+    for (uint32_t i = 0; i < frames; ++i) {
+        for (float f : {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
+            b.F32(f);
+        }
+    }
+    return b.AsString();
+}
+
+const Md5Digest& End() {
+    static const Md5Digest digest = HashName("End");
+    return digest;
+}
+
+class CharacterActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ObjectManager::DeleteInstance();
+        ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
+        folder_.Write("anims/a.anm", AnimFile(10));
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+    }
+    void TearDown() override {
+        for (Character* character : made_) {
+            ObjectManager::Instance().DestroyObject(character);
+        }
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::DeleteInstance();
+    }
+    /// A character whose unarmed set has the listed animation keys, all playing the same file.
+    Character* Make(const std::string& name, std::initializer_list<const char*> animations) {
+        std::string lines = "Class,Character,\n";
+        for (const char* key : animations) {
+            lines += std::string("unarmed") + key + ",anims/a.anm,\n";
+        }
+        folder_.Write(name, lines);
+        auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(name);
+        EXPECT_NE(character, nullptr);
+        if (character != nullptr) {
+            character->SetCoords(WorldCoords(WorldVec3(&region_, {0, 0, 0})));
+            made_.push_back(character);
+        }
+        return character;
+    }
+    static CharacterAction* Run(Character& character, std::unique_ptr<CharacterAction> action) {
+        character.GetActionHandler().Execute(std::move(action));
+        return character.GetActionHandler().GetCurrentAction();
+    }
+
+    GameFolder folder_;
+    ResourceLoader loader_;
+    GraphicsEngine graphics_;
+    Region region_{AABB{{-500, -500, -500}, {500, 500, 500}}};
+    std::vector<Character*> made_;
+};
+
+using Factory = std::function<std::unique_ptr<CharacterAction>(uint32_t)>;
+
+struct ActionCase {
+    const char* name;
+    int32_t type;
+    Factory make;
+    bool activeWithoutCharacter; // after Start, for an id that names nothing
+    bool activeWhenUnableToAct;  // after Start, for a dead character
+};
+
+std::vector<ActionCase> Cases() {
+    const WorldVec3 nowhere;
+    return {
+        {"IdleAction", 1, [](uint32_t id) { return std::make_unique<IdleAction>(id); }, false, false},
+        {"LongIdleAction", 3, [](uint32_t id) { return std::make_unique<LongIdleAction>(id); }, false, false},
+        {"MoveToAction", 4,
+         [nowhere](uint32_t id) { return std::make_unique<MoveToAction>(id, nowhere, nowhere, 0, -1, 1.0f); }, false,
+         false},
+        {"WalkAction", 5, [nowhere](uint32_t id) { return std::make_unique<WalkAction>(id, nowhere, nowhere, 0); },
+         false, false},
+        {"PickUpAction", 6, [](uint32_t id) { return std::make_unique<PickUpAction>(id, 0); }, false, false},
+        {"UseAction", 7, [](uint32_t id) { return std::make_unique<UseAction>(id, 0); }, false, false},
+        {"AttackAction", 8, [nowhere](uint32_t id) { return std::make_unique<AttackAction>(id, 0, nowhere, 0, 7); },
+         false, false},
+        {"TakeStunAction", 9, [](uint32_t id) { return std::make_unique<TakeStunAction>(id); }, false, false},
+        {"ImobilizeAction", 10, [](uint32_t id) { return std::make_unique<ImmobilizeAction>(id); }, false, false},
+        {"TakeTrapAction", 11, [](uint32_t id) { return std::make_unique<TakeTrapAction>(id); }, false, false},
+        {"DieAction", 12, [](uint32_t id) { return std::make_unique<DieAction>(id, std::vector<uint32_t>{}); }, true,
+         true},
+        {"ChatAction", 13, [](uint32_t id) { return std::make_unique<ChatAction>(id, 0); }, false, false},
+        {"PlayAnimationAction", 14,
+         [](uint32_t id) {
+             return std::make_unique<PlayAnimationAction>(id, static_cast<int32_t>(AnimationKind::AttackIdle),
+                                                          Md5Digest{}, false, 0, 1.0f);
+         },
+         false, true},
+        {"SpawnAction", 15, [](uint32_t id) { return std::make_unique<SpawnAction>(id); }, false, true},
+        {"RespawnAction", 16,
+         [](uint32_t id) { return std::make_unique<RespawnAction>(id, WorldCoords()); }, false, false},
+        {"EngageNpcAction", 19, [](uint32_t id) { return std::make_unique<EngageNpcAction>(id, 0, 0, 0); }, false,
+         false},
+    };
+}
+
+TEST_F(CharacterActionsTest, EveryActionNamesItselfAndEndsWhenItsCharacterIsMissingOrCannotAct) {
+    Character* dead = Make("records/dead.dbr", {"AttackIdleAnim"});
+    for (const ActionCase& c : Cases()) {
+        std::unique_ptr<CharacterAction> missing = c.make(0x0FFFFFF0u);
+        EXPECT_EQ(missing->GetName(), c.name);
+        EXPECT_EQ(missing->GetActionType(), c.type) << c.name;
+        EXPECT_TRUE(missing->IsReplicated()) << c.name;
+        EXPECT_FLOAT_EQ(missing->GetRange(), c.type == 8 ? 100.0f : 250.0f) << c.name;
+        missing->Start();
+        EXPECT_EQ(missing->IsActive(), c.activeWithoutCharacter) << c.name;
+
+        dead->GetActionHandler().Stop(); // ending a respawn brings the character back
+        dead->SetLifeState(LifeState::Dead);
+        CharacterAction* current = Run(*dead, c.make(dead->GetObjectId()));
+        EXPECT_EQ(current->IsActive(), c.activeWhenUnableToAct) << c.name;
+    }
+}
+
+TEST_F(CharacterActionsTest, IdleAndStunSetTheirStatesAndATrapEndsAtOnceWhileTheCharacterStaysTrapped) {
+    Character* character = Make("records/idle.dbr", {"AttackIdleAnim", "StunAnim"});
+    const uint32_t id = character->GetObjectId();
+    CharacterAction* idle = Run(*character, std::make_unique<IdleAction>(id));
+    EXPECT_TRUE(idle->IsActive());
+    EXPECT_EQ(character->GetActionState(), ActionState::Idle);
+    idle->OnAnimationEvent(End()); // plays the next cycle and stays
+    EXPECT_TRUE(idle->IsActive());
+
+    CharacterAction* stun = Run(*character, std::make_unique<TakeStunAction>(id));
+    EXPECT_TRUE(stun->IsActive());
+    EXPECT_EQ(character->GetActionState(), ActionState::Stunned);
+
+    CharacterAction* trap = Run(*character, std::make_unique<TakeTrapAction>(id));
+    EXPECT_FALSE(trap->IsActive());
+    EXPECT_TRUE(character->IsTrapped());
+    EXPECT_EQ(character->GetActionState(), ActionState::Trapped);
+    // A trapped character neither runs nor walks.
+    const WorldVec3 there(&region_, {5, 0, 5});
+    EXPECT_FALSE(Run(*character, std::make_unique<MoveToAction>(id, there, there, 0, -1, 1.0f))->IsActive());
+    EXPECT_FALSE(Run(*character, std::make_unique<WalkAction>(id, there, there, 0))->IsActive());
+
+    CharacterAction* frozen = Run(*character, std::make_unique<ImmobilizeAction>(id));
+    EXPECT_TRUE(frozen->IsActive());
+    EXPECT_TRUE(character->IsImmobilized());
+}
+
+TEST_F(CharacterActionsTest, DyingEndsDeadEvenWhenEndedTwiceAndARespawnBringsTheCharacterBack) {
+    Character* character = Make("records/dies.dbr", {"AttackIdleAnim", "RespawnAnim"});
+    const uint32_t id = character->GetObjectId();
+    CharacterAction* die = Run(*character, std::make_unique<DieAction>(id, std::vector<uint32_t>{}));
+    EXPECT_TRUE(die->IsActive());
+    EXPECT_EQ(character->GetLifeState(), LifeState::Dying);
+    EXPECT_EQ(character->GetActionState(), ActionState::Dying);
+    die->End();
+    die->End();
+    EXPECT_EQ(character->GetLifeState(), LifeState::Dead);
+
+    // An attack by the dead does not start; a respawn of a living character ends at once.
+    EXPECT_FALSE(Run(*character, std::make_unique<AttackAction>(id, 0, WorldVec3(), 0, 1))->IsActive());
+
+    CharacterAction* respawn = Run(*character, std::make_unique<RespawnAction>(id, character->GetCoords()));
+    EXPECT_TRUE(respawn->IsActive());
+    EXPECT_EQ(character->GetLifeState(), LifeState::Respawning);
+    respawn->OnAnimationEvent(End());
+    EXPECT_FALSE(respawn->IsActive());
+    EXPECT_EQ(character->GetLifeState(), LifeState::Alive);
+    EXPECT_FALSE(Run(*character, std::make_unique<RespawnAction>(id, character->GetCoords()))->IsActive());
+}
+
+TEST_F(CharacterActionsTest, AnAttackOnAFallenTargetEndsWithoutTouchingTheAttackersTarget) {
+    Character* attacker = Make("records/attacker.dbr", {"AttackIdleAnim"});
+    Character* victim = Make("records/victim.dbr", {"AttackIdleAnim"});
+    victim->SetLifeState(LifeState::Dead);
+    CharacterAction* attack = Run(*attacker, std::make_unique<AttackAction>(
+                                                 attacker->GetObjectId(), victim->GetObjectId(), WorldVec3(), 0, 3));
+    EXPECT_FALSE(attack->IsActive());
+    EXPECT_EQ(attacker->GetMoveTarget().targetId, 0u);
+    EXPECT_EQ(attacker->GetMoveTarget().skillId, -1);
+    EXPECT_FALSE(attacker->GetRotateToTarget());
+}
+
+TEST_F(CharacterActionsTest, TheLongIdleWaitsInItsLoopAndFallsBackWhenThereIsNoTransition) {
+    Character* character = Make("records/long.dbr", {"AttackIdleAnim", "LongIdleAnim", "FidgetAnim"});
+    auto owned = std::make_unique<LongIdleAction>(character->GetObjectId());
+    LongIdleAction* action = owned.get();
+    Run(*character, std::move(owned));
+    EXPECT_EQ(character->GetActionState(), ActionState::LongIdle);
+    EXPECT_EQ(action->GetPhase(), LongIdleAction::Phase::Looping); // no transition animation
+    EXPECT_GE(action->GetWait(), LongIdleAction::kMinWaitMs);
+    EXPECT_LE(action->GetWait(), LongIdleAction::kMaxWaitMs);
+    action->OnAnimationEvent(End()); // the wait has not passed
+    EXPECT_EQ(action->GetPhase(), LongIdleAction::Phase::Looping);
+
+    Character* plain = Make("records/plain.dbr", {"AttackIdleAnim"});
+    EXPECT_FALSE(Run(*plain, std::make_unique<LongIdleAction>(plain->GetObjectId()))->IsActive());
+}
+
+TEST_F(CharacterActionsTest, AnApproachMoveBecomesARunToItsTargetFromWhereTheCharacterStands) {
+    Character* character = Make("records/approach.dbr", {"AttackIdleAnim"});
+    AttackAction attack(character->GetObjectId(), 9, WorldVec3(), 2, 5);
+    EXPECT_EQ(attack.CreateApproachMoveAction(), nullptr);
+    const WorldVec3 target(&region_, {3, 0, 4});
+    attack.SetApproachMove(ApproachMove{target, 9, 2, 1.0f});
+    std::unique_ptr<CharacterAction> move = attack.CreateApproachMoveAction();
+    ASSERT_NE(move, nullptr);
+    auto* run = dynamic_cast<MoveToAction*>(move.get());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetTo(), target);
+    EXPECT_EQ(run->GetFrom(), character->GetPosition());
+    EXPECT_EQ(run->GetTargetId(), 9u);
+    EXPECT_EQ(run->GetSkillIndex(), 2);
+
+    AttackAction orphan(0x0FFFFFF0u, 9, WorldVec3(), 2, 5);
+    orphan.SetApproachMove(ApproachMove{target, 9, 2, 1.0f});
+    EXPECT_EQ(orphan.CreateApproachMoveAction(), nullptr);
+}
+
+TEST_F(CharacterActionsTest, ParticleEffectsStayOnUntilTheirParticlesDieAndRemovedOnesGoOnTheNextUpdate) {
+    Character* character = Make("records/fx.dbr", {"AttackIdleAnim"});
+    folder_.Write("records/fx/puff.dbr", "Class,EffectEntity,\n");
+    ObjectManager& objects = ObjectManager::Instance();
+    PFxManager& effects = character->GetEffectManager();
+
+    EXPECT_EQ(character->StartEffect("", ""), 0u);
+    folder_.Write("records/dead.dbr", "Class,Character,\n");
+    EXPECT_EQ(character->StartEffect("records/dead.dbr", ""), 0u); // not an effect entity
+
+    uint32_t id = character->StartEffect("records/fx/puff.dbr", "Target");
+    ASSERT_NE(id, 0u);
+    auto* effect = objects.GetObject<EffectEntity>(id);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetParent(), nullptr); // registered, not yet attached
+    character->ActivateEffect(id);
+    character->ActivateEffect(id); // a restart attaches once
+    EXPECT_EQ(effect->GetParent(), character);
+    EXPECT_TRUE(effects.GetParticleEffects().at(id).active);
+
+    character->DeactivateEffect(id);
+    EXPECT_EQ(effect->GetParent(), character);
+    effects.Update(16); // no particles live: it comes off
+    EXPECT_EQ(effect->GetParent(), nullptr);
+
+    const uint32_t kept = id;
+    character->RemoveEffect(id);
+    EXPECT_EQ(id, 0u);
+    EXPECT_TRUE(effects.GetParticleEffects().at(kept).removed);
+    character->ActivateEffect(kept); // removed effects never restart
+    EXPECT_FALSE(effects.GetParticleEffects().at(kept).active);
+    effects.Update(16);
+    EXPECT_EQ(effects.GetParticleEffects().count(kept), 0u);
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(objects.GetObject<EffectEntity>(kept), nullptr);
+
+    // An id whose effect went elsewhere changes nothing.
+    uint32_t gone = character->StartEffect("records/fx/puff.dbr", "");
+    objects.DestroyObject(objects.GetObject(gone));
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    character->ActivateEffect(gone);
+    EXPECT_FALSE(effects.GetParticleEffects().at(gone).attached);
+}
+
+TEST_F(CharacterActionsTest, AnEffectPackAttachesOnceAndSwitchesItsEffectsAndTintTogether) {
+    Character* character = Make("records/pack.dbr", {"AttackIdleAnim"});
+    folder_.Write("records/fx/puff.dbr", "Class,EffectEntity,\n");
+    folder_.Write("records/fx/pack.dbr", "Class,CharFxPak,\nparticleEffectNames,records/fx/puff.dbr;records/fx/puff.dbr,\n"
+                                         "particleEffectAttachPoints,Target,\nuseTintColor,1,\ncolorRed,0.5,\n");
+    CharFxPak pack;
+    pack.Load("records/fx/pack.dbr");
+    pack.SetOwner(character->GetObjectId());
+    pack.Attach();
+    ASSERT_EQ(pack.GetParticleEffectIds().size(), 2u);
+    const PFxManager& effects = character->GetEffectManager();
+    EXPECT_EQ(effects.GetParticleEffects().at(pack.GetParticleEffectIds()[0]).attachPoint, "Target");
+    EXPECT_EQ(effects.GetParticleEffects().at(pack.GetParticleEffectIds()[1]).attachPoint, "");
+
+    pack.SetActive(true);
+    EXPECT_TRUE(pack.IsActive());
+    EXPECT_FLOAT_EQ(character->GetColor()[0], 0.5f);
+    EXPECT_FLOAT_EQ(character->GetColor()[1], 0.0f);
+    pack.SetActive(false);
+    EXPECT_FLOAT_EQ(character->GetColor()[1], 1.0f); // the saved colour comes back
+
+    pack.Attach(); // the names were used up: the second attach removes the effects and adds none
+    EXPECT_TRUE(pack.GetParticleEffectIds().empty());
+
+    pack.SetOwner(0x0FFFFFF0u);
+    pack.SetActive(true); // without its owner the pack does nothing
+    EXPECT_FALSE(pack.IsActive());
+}
+
+TEST_F(CharacterActionsTest, DamageKindsWithoutAPackShowNothing) {
+    Character* character = Make("records/kinds.dbr", {"AttackIdleAnim"});
+    for (int32_t kind : {4, 10, 11, 12, 14, 25}) {
+        EXPECT_EQ(character->GetDamageFxPak(kind), nullptr) << kind;
+        character->StartDamageFx(kind);
+    }
+    for (int32_t kind : {5, 6, 7, 8, 9, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}) {
+        EXPECT_NE(character->GetDamageFxPak(kind), nullptr) << kind;
+    }
+    EXPECT_NE(character->GetDamageFxPak(5), character->GetDamageFxPak(6));
+}
+
+} // namespace
+} // namespace GAME::Testing
