@@ -120,8 +120,8 @@ std::vector<ActionCase> Cases() {
          },
          false, true},
         {"SpawnAction", 15, [](uint32_t id) { return std::make_unique<SpawnAction>(id); }, false, true},
-        {"RespawnAction", 16,
-         [](uint32_t id) { return std::make_unique<RespawnAction>(id, WorldCoords()); }, false, false},
+        {"RespawnAction", 16, [](uint32_t id) { return std::make_unique<RespawnAction>(id, WorldCoords()); }, false,
+         false},
         {"EngageNpcAction", 19, [](uint32_t id) { return std::make_unique<EngageNpcAction>(id, 0, 0, 0); }, false,
          false},
     };
@@ -199,8 +199,8 @@ TEST_F(CharacterActionsTest, AnAttackOnAFallenTargetEndsWithoutTouchingTheAttack
     Character* attacker = Make("records/attacker.dbr", {"AttackIdleAnim"});
     Character* victim = Make("records/victim.dbr", {"AttackIdleAnim"});
     victim->SetLifeState(LifeState::Dead);
-    CharacterAction* attack = Run(*attacker, std::make_unique<AttackAction>(
-                                                 attacker->GetObjectId(), victim->GetObjectId(), WorldVec3(), 0, 3));
+    CharacterAction* attack = Run(
+        *attacker, std::make_unique<AttackAction>(attacker->GetObjectId(), victim->GetObjectId(), WorldVec3(), 0, 3));
     EXPECT_FALSE(attack->IsActive());
     EXPECT_EQ(attacker->GetMoveTarget().targetId, 0u);
     EXPECT_EQ(attacker->GetMoveTarget().skillId, -1);
@@ -290,8 +290,9 @@ TEST_F(CharacterActionsTest, ParticleEffectsStayOnUntilTheirParticlesDieAndRemov
 TEST_F(CharacterActionsTest, AnEffectPackAttachesOnceAndSwitchesItsEffectsAndTintTogether) {
     Character* character = Make("records/pack.dbr", {"AttackIdleAnim"});
     folder_.Write("records/fx/puff.dbr", "Class,EffectEntity,\n");
-    folder_.Write("records/fx/pack.dbr", "Class,CharFxPak,\nparticleEffectNames,records/fx/puff.dbr;records/fx/puff.dbr,\n"
-                                         "particleEffectAttachPoints,Target,\nuseTintColor,1,\ncolorRed,0.5,\n");
+    folder_.Write("records/fx/pack.dbr",
+                  "Class,CharFxPak,\nparticleEffectNames,records/fx/puff.dbr;records/fx/puff.dbr,\n"
+                  "particleEffectAttachPoints,Target,\nuseTintColor,1,\ncolorRed,0.5,\n");
     CharFxPak pack;
     pack.Load("records/fx/pack.dbr");
     pack.SetOwner(character->GetObjectId());

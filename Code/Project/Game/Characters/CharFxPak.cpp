@@ -63,8 +63,8 @@ void CharFxPak::Load(const std::string& recordName) {
     record.GetStringArray("particleEffectAttachPoints", particleAttachPoints_);
     record.GetStringArray("meshEffectNames", meshNames_);
     useTint_ = record.GetBool("useTintColor", false);
-    tint_ = {record.GetFloat("colorRed", 0.0f), record.GetFloat("colorGreen", 0.0f),
-             record.GetFloat("colorBlue", 0.0f), 1.0f};
+    tint_ = {record.GetFloat("colorRed", 0.0f), record.GetFloat("colorGreen", 0.0f), record.GetFloat("colorBlue", 0.0f),
+             1.0f};
     ReleaseSounds();
     startSoundId_ = LoadSound(record, "startSound");
     stopSoundId_ = LoadSound(record, "stopSound");

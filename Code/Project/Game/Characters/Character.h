@@ -73,6 +73,7 @@ class SkillManager;
 class SoundPak;
 struct EquipmentEntry;
 struct RandomGearSeed;
+struct SkillAimData;
 
 /// Sound packs a character creates from its record, in record-load order.
 enum class CharacterSound : int32_t {
@@ -658,7 +659,8 @@ public:
     std::array<float, 3> EvaluateManaRegen(float value, float modifier, float factor);
     /// Refreshes the bio, then starts the skill of the index on the target; false when it did not
     /// start.
-    bool StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed);
+    bool StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+                    const SkillAimData& aim);
     /// Advances the skill of the index on an animation event; true when its attack is complete.
     bool OnSkillAnimationEvent(int32_t skillIndex, const Md5Digest& event, uint32_t targetId,
                                const WorldVec3& targetPosition);

@@ -267,9 +267,9 @@ void UseAction::Start() {
 // --- AttackAction ---
 
 AttackAction::AttackAction(uint32_t characterId, uint32_t targetId, const WorldVec3& targetPosition, int32_t skillIndex,
-                           uint16_t seed)
+                           uint16_t seed, const SkillAimData& extras)
     : CharacterActionBase(characterId, CharacterActionType::Attack, true, kRange), targetId_(targetId),
-      targetPosition_(targetPosition), skillIndex_(skillIndex), seed_(seed) {}
+      targetPosition_(targetPosition), skillIndex_(skillIndex), seed_(seed), extras_(extras) {}
 
 void AttackAction::Start() {
     Character* character = FindCharacter(GetCharacterId());
@@ -277,7 +277,7 @@ void AttackAction::Start() {
         Character* target = FindCharacter(targetId_);
         if (target == nullptr || target->CanAct()) {
             character->SetRotateToTarget(true);
-            if (character->StartSkill(skillIndex_, targetId_, targetPosition_, seed_)) {
+            if (character->StartSkill(skillIndex_, targetId_, targetPosition_, seed_, extras_)) {
                 character->SetActionState(ActionState::Attacking);
                 character->SetTarget(targetId_, targetPosition_, skillIndex_);
                 return;

@@ -8,6 +8,7 @@
 
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/CharacterAction.h"
+#include "Game/Skills/SkillActivated.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Time/Timer.h"
 
@@ -124,7 +125,7 @@ public:
     static constexpr float kRange = 100.0f;
 
     AttackAction(uint32_t characterId, uint32_t targetId, const WorldVec3& targetPosition, int32_t skillIndex,
-                 uint16_t seed);
+                 uint16_t seed, const SkillAimData& extras = {});
     void Start() override;
     void OnAnimationEvent(const Md5Digest& event) override;
     void End() override;
@@ -135,14 +136,15 @@ public:
     const WorldVec3& GetTargetPosition() const { return targetPosition_; }
     int32_t GetSkillIndex() const { return skillIndex_; }
     uint16_t GetSeed() const { return seed_; }
+    const SkillAimData& GetExtras() const { return extras_; }
 
 private:
     uint32_t targetId_;
     WorldVec3 targetPosition_;
     int32_t skillIndex_;
     uint16_t seed_;
-    // TODO(wiring): SkillAimData: the skill extras handed to the skill unchanged (zeros from every
-    // creator) join here once the aim data lands with the activated skills.
+    /// Handed to the skill unchanged; every creator passes zeros.
+    SkillAimData extras_;
 };
 
 /// Stunned until something replaces it.

@@ -6,6 +6,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
 
 namespace GAME {
@@ -62,15 +63,10 @@ int32_t Character::GetSkillIndex(uint32_t skillId) const {
     return skillManager_->GetSkillIndex(skillId);
 }
 
-bool Character::StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed) {
+bool Character::StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+                           const SkillAimData& aim) {
     bio_.Update(this, 0);
-    // TODO(wiring): SkillAimData: forward to SkillManager::StartSkill with the action's aim data
-    // (zeros from every creator) once the aim data lands with the activated skills.
-    (void)skillIndex;
-    (void)targetId;
-    (void)targetPosition;
-    (void)seed;
-    return false;
+    return skillManager_->StartSkill(skillIndex, targetId, targetPosition, seed, aim);
 }
 
 bool Character::OnSkillAnimationEvent(int32_t skillIndex, const Md5Digest& event, uint32_t targetId,
