@@ -8,6 +8,7 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
 #include "Game/Items/ItemCost.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
@@ -192,8 +193,7 @@ bool Item::MeetsReducedRequirement(float value, float requirement, float percent
 }
 
 bool Item::MeetsRequirements(Character* character, uint32_t strength, uint32_t dexterity, uint32_t intelligence) const {
-    // TODO(wiring): Character: the level is Character::GetLevel of the character, 0 without one.
-    const uint32_t level = 0;
+    const auto level = character != nullptr ? static_cast<uint32_t>(std::max(0, character->GetLevel())) : 0u;
     if (strength >= GetStrengthRequirement() && dexterity >= GetDexterityRequirement() &&
         intelligence >= GetIntelligenceRequirement() && level >= GetLevelRequirement()) {
         return true;
@@ -202,10 +202,8 @@ bool Item::MeetsRequirements(Character* character, uint32_t strength, uint32_t d
 }
 
 bool Item::MeetsReducedRequirements(Character* character) const {
-    // TODO(wiring): Character: the value is Character::GetLevel and the percentage its attribute
-    // 45 ("characterLevelReqReduction"); both are 0 without a character.
-    const float level = 0.0f;
-    const float percent = 0.0f;
+    const float level = character != nullptr ? static_cast<float>(character->GetLevel()) : 0.0f;
+    const float percent = character != nullptr ? character->GetAttribute(kLevelReqReductionAttribute) : 0.0f;
     return MeetsReducedRequirement(level, static_cast<float>(GetLevelRequirement()), percent);
 }
 
@@ -230,8 +228,9 @@ void Item::AppendRequirementLine(const char* name, float value, float requiremen
 }
 
 void Item::AppendRequirementLines(Character* character, std::vector<DescriptionLine>& lines) const {
-    // TODO(wiring): Character: the value is Character::GetLevel and the percentage attribute 45.
-    AppendRequirementLine("LevelRequirement", 0.0f, static_cast<float>(GetLevelRequirement()), 0.0f, lines);
+    const float level = character != nullptr ? static_cast<float>(character->GetLevel()) : 0.0f;
+    const float percent = character != nullptr ? character->GetAttribute(kLevelReqReductionAttribute) : 0.0f;
+    AppendRequirementLine("LevelRequirement", level, static_cast<float>(GetLevelRequirement()), percent, lines);
 }
 
 uint32_t Item::GetCost() const {
@@ -273,8 +272,7 @@ void Item::DetachFrom(Actor& actor) {
 }
 
 Character* Item::GetHolderCharacter() const {
-    // TODO(wiring): Character: ObjectManager::GetObject<Character> of the holder id.
-    return nullptr;
+    return holderId_ != 0 ? ObjectManager::Instance().GetObject<Character>(holderId_) : nullptr;
 }
 
 void Item::AddMapMarkers(std::vector<MapMarker>& markers) {

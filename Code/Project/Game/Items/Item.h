@@ -65,6 +65,9 @@ public:
     static constexpr int32_t kWaterSurface = 7;
     static constexpr int32_t kSparkleMinimumMs = 3000;
     static constexpr int32_t kSparkleSpanMs = 2000;
+    /// The character attributes "characterGlobalReqReduction" and "characterLevelReqReduction".
+    static constexpr int32_t kGlobalReqReductionAttribute = 44;
+    static constexpr int32_t kLevelReqReductionAttribute = 45;
     /// The world-label kind of quest items.
     static constexpr int32_t kQuestItemLabel = 8;
 
@@ -179,6 +182,9 @@ public:
     static void AppendRequirementLine(const char* name, float value, float requirement, float percent,
                                       std::vector<DescriptionLine>& lines);
 
+    /// A sound pack of the record's key, 0 when the name is empty or makes none.
+    static uint32_t CreateSound(const LoadTable& record, const char* key, const char* defaultName);
+
     // --- State ---
 
     /// The character the item is attached to, or null.
@@ -239,9 +245,6 @@ protected:
     int32_t sparkleCountdownMs_ = 0;
     float sparkleIntervalMin_ = 3.0f;
     float sparkleIntervalMax_ = 5.0f;
-
-private:
-    uint32_t CreateSound(const LoadTable& record, const char* key, const char* defaultName);
 };
 
 } // namespace GAME

@@ -6,7 +6,10 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
 #include "Game/Combat/RacialBonus.h"
+#include "Game/Items/ItemRelic.h"
+#include "Game/Items/ItemSet.h"
 #include "Game/Items/ItemSkillAugment.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
@@ -109,7 +112,9 @@ ItemEquipment::~ItemEquipment() {
             }
         }
     }
-    // TODO(wiring): ItemRelic: destroy the relic set into the item (deferred).
+    if (ItemRelic* relic = GetRelic()) {
+        ObjectManager::Instance().DestroyObject(relic, __FILE__, __LINE__);
+    }
 }
 
 void ItemEquipment::Load(const LoadTable& record) {
@@ -275,22 +280,54 @@ void ItemEquipment::OnReplicaInfoSet() {
 }
 
 void ItemEquipment::SetRelic(const std::string& relicName, const std::string& relicBonus, uint32_t var1) {
-    // TODO(wiring): ItemRelic: take the old relic's skill increments from the holder and destroy
-    // it; create the new one through CreateFromReplicaInfo (base name the relic name, its relic
-    // bonus and var1), keep it when it is an ItemRelic, and give its increments to the holder.
+    Character* holder = GetHolderCharacter();
+    ObjectManager& objects = ObjectManager::Instance();
+    if (ItemRelic* old = GetRelic()) {
+        if (holder != nullptr) {
+            old->GetSkillAugment().RemoveFrom(*holder);
+        }
+        objects.DestroyObject(old, __FILE__, __LINE__);
+    }
+    relicId_ = 0;
+    if (!relicName.empty()) {
+        ItemReplicaInfo info;
+        info.baseName = relicName;
+        info.relicBonus = relicBonus;
+        info.var1 = var1;
+        if (Item* made = Item::CreateFromReplicaInfo(info)) {
+            if (made->IsA<ItemRelic>()) {
+                relicId_ = made->GetObjectId();
+            } else {
+                objects.DestroyObject(made, __FILE__, __LINE__);
+            }
+        }
+    }
     replica_.relicName = relicName;
     replica_.relicBonus = relicBonus;
     replica_.var1 = var1;
+    ItemRelic* relic = GetRelic();
+    if (holder != nullptr && relic != nullptr) {
+        relic->GetSkillAugment().ApplyTo(*holder);
+    }
 }
 
 ItemRelic* ItemEquipment::GetRelic() const {
-    // TODO(wiring): ItemRelic: ObjectManager::GetObject<ItemRelic> of the relic id.
-    return nullptr;
+    return relicId_ != 0 ? ObjectManager::Instance().GetObject<ItemRelic>(relicId_) : nullptr;
 }
 
 void ItemEquipment::RefreshRelicInfo() {
-    // TODO(wiring): ItemRelic: copy the relic's base name, relic bonus and var1 into the current
-    // record and give the holder its increments afresh.
+    ItemRelic* relic = GetRelic();
+    if (relic == nullptr) {
+        return;
+    }
+    const ItemReplicaInfo& info = relic->GetCurrentReplicaInfo();
+    replica_.relicName = info.baseName;
+    replica_.relicBonus = info.relicBonus;
+    replica_.var1 = info.var1;
+    if (Character* holder = GetHolderCharacter()) {
+        relic->GetSkillAugment().RemoveFrom(*holder);
+        relic->GetSkillAugment().ApplyTo(*holder);
+    }
 }
 
 GraphicsTexture* ItemEquipment::GetBitmap() {
@@ -305,19 +342,28 @@ GraphicsTexture* ItemEquipment::GetBitmap() {
 }
 
 GraphicsTexture* ItemEquipment::GetRelicBitmap() {
-    // TODO(wiring): ItemRelic: the relic's relic picture.
-    return nullptr;
+    ItemRelic* relic = GetRelic();
+    return relic != nullptr ? relic->GetOverlayBitmap() : nullptr;
 }
 
 float ItemEquipment::GetReductionPercent(Character* character, int32_t which) const {
-    // TODO(wiring): Character: the kind attribute kind_->kindReduction[which], plus the category
-    // attribute when its number is not 0, plus attribute 44 when above 0 (Character::GetAttribute).
-    return 0.0f;
+    if (character == nullptr) {
+        return 0.0f;
+    }
+    const auto index = static_cast<size_t>(which);
+    float percent = character->GetAttribute(kind_->kindReduction[index]);
+    if (kind_->categoryReduction[index] != 0) {
+        percent += character->GetAttribute(kind_->categoryReduction[index]);
+    }
+    const float global = character->GetAttribute(kGlobalReqReductionAttribute);
+    if (global > 0.0f) {
+        percent += global;
+    }
+    return percent;
 }
 
 bool ItemEquipment::MeetsReducedRequirements(Character* character) const {
-    // TODO(wiring): Character: the values are the character's attributes 1, 2 and 3.
-    const float values[3] = {0.0f, 0.0f, 0.0f};
+    const std::array<float, 3> values = CharacterAbilities(character);
     const uint32_t requirements[3] = {GetStrengthRequirement(), GetDexterityRequirement(),
                                       GetIntelligenceRequirement()};
     bool met = Item::MeetsReducedRequirements(character);
@@ -331,40 +377,60 @@ bool ItemEquipment::MeetsReducedRequirements(Character* character) const {
 
 void ItemEquipment::AppendRequirementLines(Character* character, std::vector<DescriptionLine>& lines) const {
     Item::AppendRequirementLines(character, lines);
-    // TODO(wiring): Character: the values are the character's attributes 1, 2 and 3.
+    const std::array<float, 3> values = CharacterAbilities(character);
     const char* names[3] = {"Strength", "Dexterity", "Intelligence"};
     const uint32_t requirements[3] = {GetStrengthRequirement(), GetDexterityRequirement(),
                                       GetIntelligenceRequirement()};
     for (int32_t which = 0; which < 3; ++which) {
-        AppendRequirementLine(names[which], 0.0f, static_cast<float>(requirements[which]),
+        AppendRequirementLine(names[which], values[static_cast<size_t>(which)], static_cast<float>(requirements[which]),
                               GetReductionPercent(character, which), lines);
     }
 }
 
+namespace {
+
+/// The larger of the item's requirement and the relic's, compared as floats.
+uint32_t WithRelic(uint32_t own, const ItemRelic* relic, uint32_t (Item::*getter)() const) {
+    if (relic == nullptr) {
+        return own;
+    }
+    const uint32_t other = (relic->*getter)();
+    return static_cast<float>(other) > static_cast<float>(own) ? other : own;
+}
+
+} // namespace
+
+std::array<float, 3> ItemEquipment::CharacterAbilities(Character* character) {
+    if (character == nullptr) {
+        return {0.0f, 0.0f, 0.0f};
+    }
+    return {character->GetAttribute(1), character->GetAttribute(2), character->GetAttribute(3)};
+}
+
 uint32_t ItemEquipment::GetLevelRequirement() const {
-    return levelRequirement_;
+    return WithRelic(levelRequirement_, GetRelic(), &Item::GetLevelRequirement);
 }
 
 uint32_t ItemEquipment::GetStrengthRequirement() const {
-    return strengthRequirement_;
+    return WithRelic(strengthRequirement_, GetRelic(), &Item::GetStrengthRequirement);
 }
 
 uint32_t ItemEquipment::GetDexterityRequirement() const {
-    return dexterityRequirement_;
+    return WithRelic(dexterityRequirement_, GetRelic(), &Item::GetDexterityRequirement);
 }
 
 uint32_t ItemEquipment::GetIntelligenceRequirement() const {
-    return intelligenceRequirement_;
+    return WithRelic(intelligenceRequirement_, GetRelic(), &Item::GetIntelligenceRequirement);
 }
 
 uint32_t ItemEquipment::GetCost() const {
-    // TODO(wiring): ItemRelic: plus the relic's cost.
-    return static_cast<uint32_t>(std::max(0, cost_));
+    const ItemRelic* relic = GetRelic();
+    return static_cast<uint32_t>(std::max(0, cost_)) + (relic != nullptr ? relic->GetCost() : 0u);
 }
 
 int32_t ItemEquipment::GetClassification() const {
-    // TODO(wiring): ItemRelic: the relic's classification while one is set.
-    return classification_;
+    const ItemRelic* relic = GetRelic();
+    return relic != nullptr ? relic->GetClassification() : classification_;
 }
 
 float ItemEquipment::GetTotalAttributeCount() const {
@@ -401,59 +467,93 @@ void ItemEquipment::DumpInfo() const {
 
 void ItemEquipment::AddCharAttributes(CharacterStats& stats, uint32_t level) const {
     charStore_.Apply(stats, 1);
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddCharAttributes(stats, level);
+    }
 }
 
 void ItemEquipment::AddSkillAttributes(SkillAttributeAccumulator& accumulator, uint32_t level) const {
     skillStore_.Apply(accumulator, 1);
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddSkillAttributes(accumulator, level);
+    }
 }
 
 void ItemEquipment::AddDamageAttributes(CombatAttributeAccumulator& accumulator, uint32_t level) const {
     damageStore_.Apply(accumulator, 1);
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddDamageAttributes(accumulator, level);
+    }
 }
 
 void ItemEquipment::AddDamageModifiers(CombatAttributeAccumulator& accumulator, uint32_t level) const {
     damageStore_.ApplyModifier(accumulator, 1);
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddDamageModifiers(accumulator, level);
+    }
 }
 
 void ItemEquipment::AddRetaliationAttributes(CombatAttributeAccumulator& accumulator, uint32_t level) const {
     retaliationStore_.Apply(accumulator, 1);
     retaliationStore_.ApplyModifier(accumulator, 1);
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddRetaliationAttributes(accumulator, level);
+    }
 }
 
 void ItemEquipment::AddDefenseAttributes(CombatAttributeAccumulator& accumulator, uint32_t level) const {
     defenseStore_.Apply(accumulator, 1);
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddDefenseAttributes(accumulator, level);
+    }
 }
 
 void ItemEquipment::AddRacialDamageBonus(const std::vector<std::string>& races, RacialBonusSum& sum) const {
     for (const std::unique_ptr<RacialBonus>& bonus : racialBonuses_) {
         bonus->AddDamageBonus(races, sum, 1);
     }
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddRacialDamageBonus(races, sum);
+    }
 }
 
 void ItemEquipment::AddRacialDefenseBonus(const std::vector<std::string>& races, RacialBonusSum& sum) const {
     for (const std::unique_ptr<RacialBonus>& bonus : racialBonuses_) {
         bonus->AddDefenseBonus(races, sum, 1);
     }
-    // TODO(wiring): ItemRelic: then the relic's hook.
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->AddRacialDefenseBonus(races, sum);
+    }
 }
 
 void ItemEquipment::AttachTo(Actor& actor, const char* pointName) {
     Item::AttachTo(actor, pointName);
-    // TODO(wiring): Character: give the actor the skill augment, the item set member
-    // (Character::AddItemSetMember) and the relic's increments.
+    if (!actor.IsA<Character>()) {
+        return;
+    }
+    auto& character = static_cast<Character&>(actor);
+    skillAugment_->ApplyTo(character);
+    if (!itemSetName_.empty()) {
+        character.AddItemSetMember(itemSetName_, GetObjectNameString());
+    }
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->GetSkillAugment().ApplyTo(character);
+    }
 }
 
 void ItemEquipment::DetachFrom(Actor& actor) {
     Item::DetachFrom(actor);
-    // TODO(wiring): Character: take back the skill augment, the item set member
-    // (Character::RemoveItemSetMember) and the relic's increments, in that order.
+    if (!actor.IsA<Character>()) {
+        return;
+    }
+    auto& character = static_cast<Character&>(actor);
+    skillAugment_->RemoveFrom(character);
+    if (!itemSetName_.empty()) {
+        character.RemoveItemSetMember(itemSetName_, GetObjectNameString());
+    }
+    if (const ItemRelic* relic = GetRelic()) {
+        relic->GetSkillAugment().RemoveFrom(character);
+    }
 }
 
 void ItemEquipment::AppendDescription(Character* character, std::vector<DescriptionLine>& lines) {
@@ -463,8 +563,17 @@ void ItemEquipment::AppendDescription(Character* character, std::vector<Descript
         bonus->AppendDescription(1, 13, lines);
     }
     skillAugment_->AppendDescription(13, lines);
-    // TODO(wiring): ItemSet: a blank line and the set's lines for the character's worn members
-    // when the game rules know the set; ItemRelic: a blank line and the relic's description.
+    ItemSet* set = !itemSetName_.empty() && gGameEngine != nullptr ? gGameEngine->GetItemSet(itemSetName_) : nullptr;
+    if (set != nullptr) {
+        AppendBlankLine(lines);
+        const std::vector<std::string> worn =
+            character != nullptr ? character->GetItemSetMembers(itemSetName_) : std::vector<std::string>();
+        set->AppendDescription(worn, lines);
+    }
+    if (const ItemRelic* relic = GetRelic()) {
+        AppendBlankLine(lines);
+        relic->AppendShortDescription(lines);
+    }
     AppendBlankLine(lines);
     AppendRequirementLines(character, lines);
 }

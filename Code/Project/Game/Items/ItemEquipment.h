@@ -148,6 +148,8 @@ protected:
     /// The reduction percentage of strength (0), dexterity (1) or intelligence (2): the kind
     /// attribute, the category attribute when the class has one, and attribute 44 when above 0.
     float GetReductionPercent(Character* character, int32_t which) const;
+    /// Strength, dexterity and intelligence of the character; zeros without one.
+    static std::array<float, 3> CharacterAbilities(Character* character);
     /// Appends the store lists that Armor and Weapon order.
     struct StoreLines {
         DescriptionLines damage[3];

@@ -10,6 +10,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/Team.h"
+#include "Game/Items/ItemSet.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/GameEngineOutboundInterface.h"

@@ -537,7 +537,10 @@ private:
     std::unique_ptr<SkillProfile> defaultSkillProfile_;
     /// Keyed by the first 32-bit word of the record name's digest; guarded by skillProfileLock_.
     std::unordered_map<uint32_t, std::unique_ptr<SkillProfile>> skillProfiles_;
-    // TODO(wiring): ItemSet: the item sets, a map from the set's record name to an owned ItemSet.
+    /// The item sets by normalised record name, made when their first member is rebuilt, which
+    /// may be on a level-loading thread; guarded by itemSetLock_.
+    mutable CriticalSection itemSetLock_;
+    std::map<std::string, std::unique_ptr<ItemSet>> itemSets_;
     /// The bonuses of monsters, players and pets, loaded from the records the constants name.
     std::unique_ptr<AttributePak> monsterAttributePak_;
     std::unique_ptr<AttributePak> playerAttributePak_;

@@ -11,6 +11,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
+#include "Game/Items/ItemSet.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
@@ -22,6 +23,7 @@
 #include "Utility/Format.h"
 #include "Utility/Math/Geometry.h"
 #include "Utility/Math/Scalar.h"
+#include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 
@@ -296,13 +298,21 @@ int32_t GameEngine::GetMasteryTierLevel(int32_t tier) const {
     return tiers[index];
 }
 
-void GameEngine::RegisterItemSet(const std::string& /*recordName*/) {
-    // TODO(wiring): ItemSet: a set not yet known is created, loaded from its record and kept.
+void GameEngine::RegisterItemSet(const std::string& recordName) {
+    const std::string key = GetNormalizedPath(recordName);
+    CriticalSectionLock lock(itemSetLock_);
+    if (itemSets_.contains(key)) {
+        return;
+    }
+    auto set = std::make_unique<ItemSet>();
+    set->Load(recordName);
+    itemSets_.emplace(key, std::move(set));
 }
 
-ItemSet* GameEngine::GetItemSet(const std::string& /*recordName*/) const {
-    // TODO(wiring): ItemSet: the kept set of the record.
-    return nullptr;
+ItemSet* GameEngine::GetItemSet(const std::string& recordName) const {
+    CriticalSectionLock lock(itemSetLock_);
+    const auto it = itemSets_.find(GetNormalizedPath(recordName));
+    return it != itemSets_.end() ? it->second.get() : nullptr;
 }
 
 void GameEngine::BuildSkillButtonText(const Skill* /*skill*/, std::vector<DescriptionLine>& /*lines*/,

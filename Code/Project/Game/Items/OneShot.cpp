@@ -1,0 +1,236 @@
+#include "Game/Items/OneShot.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Effects/EffectEntity.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Rules/DescriptionLine.h"
+#include "Game/Rules/GameEngine.h"
+#include "Utility/Strings/Strings.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(OneShot, Item);
+GAME_REGISTER_CLASS(OneShot_Potion, OneShot);
+GAME_REGISTER_CLASS(OneShot_PotionHealth, OneShot_Potion);
+GAME_REGISTER_CLASS(OneShot_PotionMana, OneShot_Potion);
+GAME_REGISTER_CLASS(OneShot_Gold, OneShot);
+GAME_REGISTER_CLASS(OneShot_Sack, OneShot);
+GAME_REGISTER_CLASS(OneShot_Dye, OneShot);
+GAME_REGISTER_CLASS(OneShot_InstantReward, OneShot);
+
+namespace {
+
+/// The classification of gold, sacks, dyes and rewards: no name, the default text style.
+constexpr int32_t kUnnamedClassification = 7;
+
+bool IsLocalPlayer(const Character& character) {
+    return gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == character.GetObjectId();
+}
+
+} // namespace
+
+OneShot::OneShot() = default;
+
+OneShot::~OneShot() {
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : {useSoundId_, trailEffectId_}) {
+        if (Object* object = id != 0 ? objects.GetObject(id) : nullptr) {
+            objects.DestroyObject(object, __FILE__, __LINE__);
+        }
+    }
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (graphics != nullptr && bitmap_ != nullptr) {
+        graphics->UnloadTexture(bitmap_);
+    }
+}
+
+void OneShot::Load(const LoadTable& record) {
+    Item::Load(record);
+    bitmapName_ = record.GetString("bitmap", "");
+    upButtonName_ = record.GetString("bitmapButtonUp", "");
+    downButtonName_ = record.GetString("bitmapButtonDown", "");
+    // TODO(wiring): Bonus: Bonus::LoadFromRecord of this record into the item's bonus.
+    useDelayMs_ = static_cast<int32_t>(record.GetFloat("useDelayTime", 0.0f) * 1000.0f);
+    useSoundId_ = CreateSound(record, "useSound", "");
+    const std::string trail = record.GetString("trailEffect", "");
+    if (!trail.empty()) {
+        ObjectManager& objects = ObjectManager::Instance();
+        Object* object = objects.CreateObjectFromFile(trail, 0, true);
+        if (object != nullptr && object->IsA<EffectEntity>()) {
+            auto* effect = static_cast<EffectEntity*>(object);
+            effect->StopEffect();
+            AttachEntity(effect, Coords(), "");
+            trailEffectId_ = effect->GetObjectId();
+        } else if (object != nullptr) {
+            objects.DestroyObject(object, __FILE__, __LINE__);
+        }
+    }
+}
+
+void OneShot::Update(int elapsedMs) {
+    Item::Update(elapsedMs);
+    auto* trail = trailEffectId_ != 0 ? ObjectManager::Instance().GetObject<EffectEntity>(trailEffectId_) : nullptr;
+    if (HasPhysicsObject() && !trailRunning_) {
+        trailRunning_ = true;
+        if (trail != nullptr) {
+            trail->StartEffect();
+        }
+    } else if (!HasPhysicsObject() && trailRunning_) {
+        trailRunning_ = false;
+        if (trail != nullptr) {
+            trail->StopEffect();
+        }
+    }
+}
+
+GraphicsTexture* OneShot::GetBitmap() {
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (bitmap_ == nullptr && graphics != nullptr && !bitmapName_.empty()) {
+        bitmap_ = graphics->LoadTexture(bitmapName_);
+    }
+    return bitmap_;
+}
+
+void OneShot::PlayUseSound(Character& character) const {
+    if (SoundPak* sound = useSoundId_ != 0 ? ObjectManager::Instance().GetObject<SoundPak>(useSoundId_) : nullptr) {
+        sound->Play3D(character.GetCoords().GetOrigin(), false, true);
+    }
+}
+
+void OneShot::Use(Character& character) {
+    PlayUseSound(character);
+}
+
+// ---- Potions -------------------------------------------------------------------------------
+
+OneShot_Potion::OneShot_Potion() {
+    classification_ = static_cast<int32_t>(ItemClassification::Potion);
+}
+
+OneShot_PotionHealth::OneShot_PotionHealth() {
+    statisticsKind_ = 1;
+}
+
+OneShot_PotionMana::OneShot_PotionMana() {
+    statisticsKind_ = 1;
+}
+
+int32_t OneShot_Potion::GetStackLimit() const {
+    return gGameEngine != nullptr ? gGameEngine->GetGameEngineTable().GetInt("potionStackLimit", stackLimit_)
+                                  : stackLimit_;
+}
+
+uint32_t OneShot_Potion::GetStackCost() const {
+    return Item::GetCost() * static_cast<uint32_t>(stackedCount_ + 1);
+}
+
+void OneShot_Potion::AppendIconText(std::wstring& text) const {
+    if (stackedCount_ > 0) {
+        text += LocalizationManager::Instance().Format("IntFormat", stackedCount_ + 1);
+    }
+}
+
+void OneShot_Potion::Use(Character& character) {
+    if (IsLocalPlayer(character) && gGameEngine != nullptr) {
+        gGameEngine->GetHintState().potionUsed = true;
+    }
+    PlayUseSound(character);
+    stackedCount_ = std::max(0, stackedCount_ - 1);
+    // TODO(wiring): Bonus: Character::ApplyBonus (the item's bonus, 1, its statistics kind).
+}
+
+// ---- Gold ----------------------------------------------------------------------------------
+
+OneShot_Gold::OneShot_Gold() {
+    classification_ = kUnnamedClassification;
+}
+
+void OneShot_Gold::SetAmount(float amount) {
+    replica_.var1 = static_cast<uint32_t>(amount);
+    // TODO(wiring): Bonus: the bonus's gold points become the amount as well.
+}
+
+uint32_t OneShot_Gold::GetAmount() const {
+    return replica_.var1;
+}
+
+void OneShot_Gold::OnReplicaInfoSet() {
+    OneShot::OnReplicaInfoSet();
+    SetAmount(static_cast<float>(replica_.var1));
+}
+
+void OneShot_Gold::Use(Character& character) {
+    PlayUseSound(character);
+    if (!IsLocalPlayer(character)) {
+        return;
+    }
+    // TODO(wiring): Bonus: hand the bonus with its gold points, the character's coordinates and
+    // its id to GameEngine::GrantBonus.
+}
+
+std::wstring OneShot_Gold::FormatGold() const {
+    return LocalizationManager::Instance().Format("tagGoldFormat", static_cast<int32_t>(GetAmount()),
+                                                  GetLocalizedDescription());
+}
+
+std::wstring OneShot_Gold::GetDisplayName(bool flag) const {
+    std::wstring name = gGameEngine != nullptr ? gGameEngine->GetRarityColor(GetClassification()) : std::wstring();
+    name += FormatGold();
+    return TrimWideSpaces(StripLineBreakCodes(name));
+}
+
+void OneShot_Gold::AppendNameLine(std::vector<DescriptionLine>& lines) const {
+    const int32_t style = gGameEngine != nullptr ? gGameEngine->GetRarityTextStyle(GetClassification()) : 2;
+    lines.emplace_back(style, TrimWideSpaces(FormatGold()), false);
+}
+
+// ---- Sacks, dyes and rewards ---------------------------------------------------------------
+
+OneShot_Sack::OneShot_Sack() {
+    classification_ = kUnnamedClassification;
+}
+
+void OneShot_Sack::Use(Character& character) {
+    PlayUseSound(character);
+    // TODO(wiring): Bonus: Character::ApplyBonus (the item's bonus, 1, 0).
+}
+
+OneShot_InstantReward::OneShot_InstantReward() {
+    classification_ = kUnnamedClassification;
+}
+
+void OneShot_InstantReward::Use(Character& character) {
+    PlayUseSound(character);
+    // TODO(wiring): Bonus: Character::ApplyBonus (the item's bonus, 1, 0).
+}
+
+OneShot_Dye::OneShot_Dye() {
+    classification_ = kUnnamedClassification;
+}
+
+void OneShot_Dye::Load(const LoadTable& record) {
+    OneShot::Load(record);
+    maleTexture_ = record.GetString("maleTexture", "");
+    femaleTexture_ = record.GetString("femaleTexture", "");
+}
+
+void OneShot_Dye::Use(Character& character) {
+    PlayUseSound(character);
+    // TODO(wiring): Player: for a Player, body type 2 takes the female texture and 1 the male one;
+    // a texture that is not empty goes to Player::SetPlayerTexture.
+}
+
+void OneShot_Dye::AppendDescription(Character* character, std::vector<DescriptionLine>& lines) {
+    OneShot::AppendDescription(character, lines);
+    if (!IsMarketDisplay()) {
+        lines.emplace_back(0, L" ", false);
+        lines.emplace_back(25, LocalizationManager::Instance().Format("SimpleStringFormat", "tagDyeDirections"), false);
+    }
+}
+
+} // namespace GAME
