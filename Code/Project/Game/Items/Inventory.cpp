@@ -2,6 +2,8 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemRelic.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Strings/Paths.h"
 
@@ -23,9 +25,14 @@ void Inventory::AddItem(uint32_t itemId, uint8_t flag) {
     if (gGameEngine != nullptr &&
         (gGameEngine->GetLocalPlayerId() == 0 || gGameEngine->GetLocalPlayerId() == ownerId_)) {
         ++gGameEngine->GetHintState().itemsPickedUp;
-        // TODO(wiring): OneShot_Potion: a health or mana potion sets the potion-picked-up hint and
-        // unlocks tutorial page 13; else an OneShot_Sack unlocks page 24; else an ItemRelic (charms
-        // included) unlocks page 18.
+        if (item != nullptr && (item->IsA<OneShot_PotionHealth>() || item->IsA<OneShot_PotionMana>())) {
+            gGameEngine->GetHintState().potionPickedUp = true;
+            gGameEngine->UnlockTutorial(kPotionTutorialPage, true);
+        } else if (item != nullptr && item->IsA<OneShot_Sack>()) {
+            gGameEngine->UnlockTutorial(kSackTutorialPage, true);
+        } else if (item != nullptr && item->IsA<ItemRelic>()) {
+            gGameEngine->UnlockTutorial(kRelicTutorialPage, true);
+        }
     }
     if (item != nullptr) {
         item->SetOwnerBodyType(ownerBodyType_);

@@ -17,6 +17,11 @@ namespace GAME {
 
 class Inventory {
 public:
+    /// The tutorial pages of the first potion, sack and relic picked up.
+    static constexpr uint32_t kPotionTutorialPage = 13;
+    static constexpr uint32_t kSackTutorialPage = 24;
+    static constexpr uint32_t kRelicTutorialPage = 18;
+
     Inventory();
     virtual ~Inventory();
     Inventory(const Inventory&) = delete;

@@ -2,7 +2,11 @@
 
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Rules/GameEngine.h"
 
 #include <cmath>
@@ -79,19 +83,48 @@ const InventorySack* PlayerInventoryCtrl::GetSack(int32_t sackIndex) const {
     return const_cast<PlayerInventoryCtrl*>(this)->GetSack(sackIndex);
 }
 
+void PlayerInventoryCtrl::JoinPotionGroup(Item& item) {
+    if (item.IsA<OneShot_Potion>()) {
+        AddPotion(PotionKey(item), static_cast<OneShot_Potion&>(item));
+    }
+}
+
 bool PlayerInventoryCtrl::TryAddToSack(size_t index, Item& item) {
     if (!sacks_[index]->AddItem(item, true)) {
         return false;
     }
-    // TODO(wiring): PotionGroup: a potion joins or founds its potion group here.
+    JoinPotionGroup(item);
     return true;
 }
 
 bool PlayerInventoryCtrl::AddItem(uint32_t itemId, bool anySack) {
-    // TODO(wiring): OneShot: sacks, gold and instant rewards are used at once through
-    // ControllerPlayer::UseItem (a sack item beyond the fourth sack is removed through
-    // ControllerCharacter::RemoveItem), and a potion is first offered to the stacks of its group.
-    Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    ObjectManager& objects = ObjectManager::Instance();
+    if (auto* oneShot = objects.GetObject<OneShot>(itemId)) {
+        if (oneShot->IsA<OneShot_Sack>()) {
+            if (!AddSack()) {
+                if (controller_ != nullptr) {
+                    controller_->RemoveItem(itemId);
+                }
+            } else if (controller_ != nullptr) {
+                controller_->UseItem(itemId, true);
+            }
+            return true;
+        }
+        if (oneShot->IsA<OneShot_Gold>() || oneShot->IsA<OneShot_InstantReward>()) {
+            if (controller_ != nullptr) {
+                controller_->UseItem(itemId, true);
+            }
+            return true;
+        }
+        if (oneShot->IsA<OneShot_Potion>()) {
+            auto* potion = static_cast<OneShot_Potion*>(oneShot);
+            potion->SetStackedCount(0);
+            if (StackPotion(*potion)) {
+                return true;
+            }
+        }
+    }
+    Item* item = objects.GetObject<Item>(itemId);
     if (item == nullptr) {
         return false;
     }
@@ -121,23 +154,34 @@ bool PlayerInventoryCtrl::AddItemAt(const Vec2& scale, uint32_t itemId, int32_t 
     if (item == nullptr || sack == nullptr) {
         return false;
     }
-    // TODO(wiring): PotionGroup: a potion joins or founds its potion group first.
+    JoinPotionGroup(*item);
     return sack->AddItemAt({x, y}, scale, *item, false);
 }
 
 bool PlayerInventoryCtrl::AddItemAtWithStack(const Vec2& scale, uint32_t itemId,
                                              const std::vector<uint32_t>& stackedIds, int32_t sackIndex, float x,
                                              float y) {
-    // TODO(wiring): PotionStack: when the item is a potion, each stacked id is pushed onto the
-    // stack it heads.
-    return AddItemAt(scale, itemId, sackIndex, x, y);
+    if (!AddItemAt(scale, itemId, sackIndex, x, y)) {
+        return false;
+    }
+    const Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    if (item != nullptr && item->IsA<OneShot_Potion>()) {
+        const std::string key = PotionKey(*item);
+        for (uint32_t id : stackedIds) {
+            PushOntoStack(key, itemId, id);
+        }
+    }
+    return true;
 }
 
 bool PlayerInventoryCtrl::RemoveItem(uint32_t itemId, std::vector<uint32_t>& stackedIds) {
     for (const std::unique_ptr<InventorySack>& sack : sacks_) {
         if (sack->RemoveItem(itemId)) {
-            // TODO(wiring): PotionGroup: a potion's stack leaves its group and the ids stacked
-            // on it are appended to stackedIds.
+            auto* potion = ObjectManager::Instance().GetObject<OneShot_Potion>(itemId);
+            if (potion != nullptr) {
+                potion->SetStackedCount(0);
+                RemoveStackFromGroup(PotionKey(*potion), *potion, stackedIds);
+            }
             return true;
         }
     }
@@ -197,10 +241,16 @@ void PlayerInventoryCtrl::SetSackMarker(bool value, int32_t sackIndex) {
 }
 
 void PlayerInventoryCtrl::UseItem(uint32_t itemId) {
+    const Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    if (item != nullptr && item->IsA<OneShot_Potion>()) {
+        UsePotionGroup(PotionKey(*item));
+        return;
+    }
     std::vector<uint32_t> stacked;
     RemoveItem(itemId, stacked);
-    // TODO(wiring): ControllerPlayer: a potion is used through PlayerInventoryCtrl::UsePotionGroup
-    // with its record name; any other item through ControllerPlayer::UseItem (id, 1).
+    if (controller_ != nullptr) {
+        controller_->UseItem(itemId, true);
+    }
 }
 
 void PlayerInventoryCtrl::Stream(IOStream& stream) {
@@ -230,24 +280,37 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
         bool marker = sack != nullptr && sack->GetMarker();
         stream.StreamBool("tempBool", marker);
         if (!stream.IsReading()) {
-            auto size = static_cast<uint32_t>(sack->GetPlacements().size());
-            stream.StreamUInt32("size", size);
+            // Each placed item, and after a potion the potions stacked on it at (-1, -1).
+            struct Record {
+                uint32_t id;
+                int32_t x;
+                int32_t y;
+            };
+            std::vector<Record> records;
             for (const auto& [id, rect] : sack->GetPlacements()) {
-                Item* item = objects.GetObject<Item>(id);
+                // Positions go out as whole cells.
+                records.push_back({id, rect.IsPlaced() ? ToCell(rect.x) : -1, rect.IsPlaced() ? ToCell(rect.y) : -1});
+                const Item* item = objects.GetObject<Item>(id);
+                if (item != nullptr && item->IsA<OneShot_Potion>()) {
+                    std::vector<uint32_t> stacked;
+                    CollectStackIds(PotionKey(*item), id, stacked);
+                    for (uint32_t stackedId : stacked) {
+                        records.push_back({stackedId, -1, -1});
+                    }
+                }
+            }
+            auto size = static_cast<uint32_t>(records.size());
+            stream.StreamUInt32("size", size);
+            for (Record& record : records) {
                 ItemReplicaInfo info;
-                if (item != nullptr) {
+                if (const Item* item = objects.GetObject<Item>(record.id)) {
                     item->GetReplicaInfo(info);
                 }
-                // Positions go out as whole cells.
-                int32_t pointX = rect.IsPlaced() ? ToCell(rect.x) : -1;
-                int32_t pointY = rect.IsPlaced() ? ToCell(rect.y) : -1;
                 stream.BeginBlock();
                 info.Stream(stream);
-                stream.StreamInt32("pointX", pointX);
-                stream.StreamInt32("pointY", pointY);
+                stream.StreamInt32("pointX", record.x);
+                stream.StreamInt32("pointY", record.y);
                 stream.EndBlock();
-                // TODO(wiring): PotionStack: the potions stacked on a potion follow it at once,
-                // each at (-1, -1), and are counted in "size".
             }
         } else {
             uint32_t size = 0;
@@ -255,6 +318,9 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
             if (sack != nullptr) {
                 sack->SetMarker(marker);
             }
+            Character* owner = ownerId_ != 0 ? objects.GetObject<Character>(ownerId_) : nullptr;
+            uint32_t stackHead = 0;
+            std::string stackKey;
             for (uint32_t record = 0; sack != nullptr && record < size; ++record) {
                 ItemReplicaInfo info;
                 int32_t pointX = 0;
@@ -268,17 +334,25 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
                 if (item == nullptr) {
                     continue;
                 }
-                // TODO(wiring): Character: the item's id goes to the owner's Inventory with flag 1
-                // (Character::GetInventory of the owner id).
+                if (owner != nullptr) {
+                    owner->GetInventory().AddItem(item->GetObjectId(), 1);
+                }
                 if (pointX == -1 || pointY == -1) {
-                    // TODO(wiring): PotionStack: pushed onto the stack of the last potion placed
-                    // in this block.
+                    // A stacked potion joins the last potion placed in this block.
+                    if (stackHead != 0) {
+                        PushOntoStack(stackKey, stackHead, item->GetObjectId());
+                    }
                     continue;
                 }
                 const Vec2 position = gridCoordinates ? Vec2{static_cast<float>(pointX) * InventorySack::kCellSize,
                                                              static_cast<float>(pointY) * InventorySack::kCellSize}
                                                       : Vec2{static_cast<float>(pointX), static_cast<float>(pointY)};
                 sack->AddItemAt(position, {1.0f, 1.0f}, *item, true);
+                if (item->IsA<OneShot_Potion>()) {
+                    stackHead = item->GetObjectId();
+                    stackKey = PotionKey(*item);
+                    JoinPotionGroup(*item);
+                }
             }
         }
         stream.EndBlock();

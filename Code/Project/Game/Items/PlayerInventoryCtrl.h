@@ -8,9 +8,12 @@
 #pragma once
 
 #include "Game/Items/InventorySack.h"
+#include "Game/Items/PotionStack.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace GAME {
@@ -18,6 +21,7 @@ namespace GAME {
 class ControllerPlayer;
 class IOStream;
 class Item;
+class OneShot_Potion;
 
 class PlayerInventoryCtrl {
 public:
@@ -70,19 +74,52 @@ public:
     /// sacks at four and passes over further sack blocks.
     void Stream(IOStream& stream);
 
+    // --- Potion groups ---
+
+    /// A placed potion heads a new stack of its group; true when the group was founded.
+    bool AddPotion(const std::string& name, OneShot_Potion& potion);
+    /// Fills a group from the potion, with one stack headed by it unless withoutStack; an existing
+    /// name keeps its group.
+    void CreatePotionGroup(const std::string& name, OneShot_Potion& potion, bool withoutStack);
+    /// A picked-up potion joins the first stack of its group that is not full.
+    bool StackPotion(OneShot_Potion& potion);
+    void PushOntoStack(const std::string& name, uint32_t headId, uint32_t itemId);
+    /// The head's stacked ids, oldest first.
+    void CollectStackIds(const std::string& name, uint32_t headId, std::vector<uint32_t>& out) const;
+    /// The stack headed by the potion leaves its group; its stacked ids are appended.
+    void RemoveStackFromGroup(const std::string& name, const OneShot_Potion& potion, std::vector<uint32_t>& out);
+    /// Potions of a kind (0 health, 1 mana) in all stacks of all groups.
+    uint32_t CountPotions(int32_t kind) const;
+    int32_t GetPotionCooldownTotal(int32_t kind) const;
+    int32_t GetPotionCooldownRemaining(int32_t kind) const;
+    void UpdateCooldowns(int32_t elapsedMs);
+    /// The best potion of the kind for the missing life or mana between low and high times the
+    /// maximum; false when none is drunk.
+    bool ChoosePotion(int32_t kind, float low, float high);
+    /// Drinks one potion of the group; false while the kind cools down or when it has none.
+    bool UsePotionGroup(const std::string& name);
+    /// The newest potion of the first stack not full (or of the last stack); null when none.
+    OneShot_Potion* TakePotionFromGroup(PotionGroup& group, bool& wasHead);
+    const std::map<std::string, PotionGroup>& GetPotionGroups() const { return potionGroups_; }
+    /// The group key of a potion: its record name, normalised.
+    static std::string PotionKey(const Item& potion);
+
 private:
     int32_t ClampSackIndex(int32_t index) const;
     /// The main-sack or extra-sack size from the game rules, in pixels.
     static void GetSackPixelSize(size_t index, int32_t& width, int32_t& height);
     bool TryAddToSack(size_t index, Item& item);
+    /// A potion placed on a sack cell joins or founds its group.
+    void JoinPotionGroup(Item& item);
+    /// The group a kind's cooldown is read from: the first in key order whose value is not 0.
+    const PotionGroup* CooldownGroup(int32_t kind, bool remaining) const;
 
     uint32_t ownerId_ = 0;
     ControllerPlayer* controller_ = nullptr;
     int32_t focusedSack_ = 0;
     int32_t selectedSack_ = 0;
     std::vector<std::unique_ptr<InventorySack>> sacks_;
-    // TODO(wiring): PotionGroup: the potion groups, an ordered map from the normalised potion
-    // record name to its group, joined by AddItem, AddItemAt and the sack loading.
+    std::map<std::string, PotionGroup> potionGroups_;
 };
 
 } // namespace GAME

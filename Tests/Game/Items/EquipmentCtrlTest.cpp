@@ -1,0 +1,189 @@
+#include "Game/Items/EquipmentCtrl.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/IOStreamWrite.h"
+#include "Game/Items/Item.h"
+#include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace GAME {
+namespace {
+
+class EquipmentCtrlTest : public Testing::GameEngineTest {
+protected:
+    void SetUp() override {
+        GameEngineTest::SetUp();
+        Make();
+        for (const auto& [name, cls] : std::vector<std::pair<std::string, std::string>>{
+                 {"sword", "WeaponMelee_Sword"},
+                 {"axe", "WeaponMelee_Axe"},
+                 {"bow", "WeaponHunting_Bow"},
+                 {"spear", "WeaponHunting_Spear"},
+                 {"staff", "WeaponMagical_Staff"},
+                 {"shield", "WeaponArmor_Shield"},
+                 {"helm", "ArmorProtective_Head"},
+                 {"ring", "ArmorJewelry_Ring"},
+                 {"bracelet", "ArmorJewelry_Bracelet"},
+                 {"robe", "ArmorMisc_Vestment"},
+             }) {
+            folder_.Write("records/item/" + name + ".dbr", "Class," + cls + ",\n");
+        }
+    }
+    void TearDown() override {
+        ObjectManager& objects = ObjectManager::Instance();
+        for (uint32_t id : made_) {
+            if (Object* object = objects.GetObject(id)) {
+                objects.DestroyObject(object);
+            }
+        }
+        GameEngineTest::TearDown();
+    }
+    uint32_t Item(const std::string& name) {
+        ItemReplicaInfo info;
+        info.baseName = "records/item/" + name + ".dbr";
+        info.seed = 3;
+        GAME::Item* item = GAME::Item::CreateFromReplicaInfo(info);
+        EXPECT_NE(item, nullptr) << name;
+        made_.push_back(item != nullptr ? item->GetObjectId() : 0);
+        return made_.back();
+    }
+    using GameEngineTest::Make;
+
+    std::vector<uint32_t> made_;
+};
+
+TEST_F(EquipmentCtrlTest, HandRules) {
+    EquipmentHand hand(false);
+    const uint32_t sword = Item("sword");
+    const uint32_t axe = Item("axe");
+    const uint32_t shield = Item("shield");
+    const uint32_t bow = Item("bow");
+    const uint32_t spear = Item("spear");
+
+    // Without dual wield a melee weapon never goes into the left hand.
+    EXPECT_FALSE(hand.CanEquipLeft(sword, true));
+    hand.SetDualWield(true);
+    EXPECT_TRUE(hand.CanEquipLeft(sword, true));
+    hand.SetDualWield(false);
+
+    uint32_t id = sword;
+    hand.EquipRight(id, true);
+    EXPECT_EQ(id, 0u);
+    EXPECT_TRUE(hand.IsAttached(sword));
+    EXPECT_TRUE(hand.CanEquipLeft(shield, true));
+    id = shield;
+    hand.EquipLeft(id, true);
+    // A bow beside a sword and a shield is refused; beside the sword alone it takes both hands.
+    EXPECT_FALSE(hand.CanEquipLeft(bow, false));
+    id = 0;
+    hand.EquipLeft(id, true);
+    EXPECT_EQ(id, shield);
+    EXPECT_TRUE(hand.CanEquipLeft(bow, false));
+    id = bow;
+    hand.EquipLeft(id, true);
+    EXPECT_EQ(id, sword);
+    EXPECT_EQ(hand.GetRight().itemId, 0u);
+    EXPECT_EQ(hand.GetRightOccupant(0), bow);
+    EXPECT_FALSE(hand.CanEquipRight(axe, true));
+
+    // A spear in the right hand takes only a shield beside it; a shield takes melee or a spear.
+    EquipmentHand spearHand(false);
+    id = spear;
+    spearHand.EquipRight(id, true);
+    EXPECT_TRUE(spearHand.CanEquipLeft(shield, true));
+    spearHand.SetDualWield(true);
+    EXPECT_FALSE(spearHand.CanEquipLeft(axe, true));
+
+    // The inactive set keeps its items off the body.
+    EquipmentHand inactive(true);
+    id = axe;
+    inactive.EquipRight(id, true);
+    EXPECT_EQ(inactive.GetRight().itemId, axe);
+    EXPECT_FALSE(inactive.IsAttached(axe));
+    inactive.SetAlternate(false);
+    EXPECT_TRUE(inactive.IsAttached(axe));
+}
+
+TEST_F(EquipmentCtrlTest, AutomaticEquipFillsPlacesInOrderAndTheSaveRestoresThem) {
+    EquipmentCtrl equipment;
+    const uint32_t helm = Item("helm");
+    const uint32_t ring1 = Item("ring");
+    const uint32_t ring2 = Item("ring");
+    const uint32_t ring3 = Item("ring");
+    const uint32_t robe = Item("robe");
+    const uint32_t bracelet = Item("bracelet");
+    const uint32_t staff = Item("staff");
+    const uint32_t sword = Item("sword");
+    for (uint32_t id : {helm, ring1, ring2, robe, bracelet, staff}) {
+        EXPECT_TRUE(equipment.EquipItem(id)) << id;
+    }
+    EXPECT_FALSE(equipment.CanEquipItem(ring3));
+    EXPECT_FALSE(equipment.EquipItem(ring3));
+    EXPECT_FALSE(equipment.EquipItem(sword)); // the staff holds both hands
+    EXPECT_EQ(equipment.GetItemInPlace(1, 0), helm);
+    EXPECT_EQ(equipment.GetItemInPlace(3, 0), robe);
+    EXPECT_EQ(equipment.GetItemInPlace(5, 0), ring1);
+    EXPECT_EQ(equipment.GetItemInPlace(6, 0), ring2);
+    EXPECT_EQ(equipment.GetItemInPlace(7, 0), bracelet);
+    EXPECT_EQ(equipment.GetItemInPlace(8, 0), staff); // the staff stands in both hands
+    EXPECT_EQ(equipment.GetItemInPlace(9, 0), staff);
+    EXPECT_TRUE(equipment.IsAttached(ring2));
+
+    // Switching sets takes set A off the body without emptying it.
+    equipment.SetUseAlternate(true);
+    EXPECT_FALSE(equipment.IsAttached(staff));
+    EXPECT_EQ(equipment.GetItemInPlace(8, 0), 0u);
+    EXPECT_TRUE(equipment.EquipItem(sword));
+    EXPECT_EQ(equipment.GetItemInPlace(8, 0), sword);
+
+    Testing::TempDir folder;
+    const std::string path = folder / "equipment.bin";
+    {
+        IOStreamWrite writer(path, 1, false, 0);
+        equipment.Stream(writer);
+        ASSERT_TRUE(writer.Close());
+    }
+    EquipmentCtrl loaded;
+    {
+        IOStreamRead reader(path, 1, false, 0);
+        ASSERT_TRUE(reader.IsOpen());
+        loaded.Stream(reader);
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    const auto recordOf = [&objects](uint32_t id) {
+        const GAME::Item* item = objects.GetObject<GAME::Item>(id);
+        return item != nullptr ? item->GetObjectNameString() : std::string();
+    };
+    EXPECT_TRUE(loaded.GetUseAlternate());
+    for (int32_t place = 1; place <= 9; ++place) {
+        EXPECT_EQ(recordOf(loaded.GetItemInPlace(place, 0)), recordOf(equipment.GetItemInPlace(place, 0))) << place;
+        made_.push_back(loaded.GetItemInPlace(place, 0));
+    }
+    EXPECT_EQ(recordOf(loaded.GetSetA().GetLeft().itemId), "records/item/staff.dbr");
+    made_.push_back(loaded.GetSetA().GetLeft().itemId);
+    EXPECT_EQ(loaded.GetSetB().GetRight().itemId, loaded.GetItemInPlace(8, 0));
+}
+
+TEST_F(EquipmentCtrlTest, ASavedItemThatCannotBeMadeLeavesItsPlaceEmpty) {
+    EquipmentCtrl equipment;
+    const uint32_t helm = Item("helm");
+    ASSERT_TRUE(equipment.EquipItem(helm));
+    Testing::TempDir folder;
+    const std::string path = folder / "equipment.bin";
+    {
+        IOStreamWrite writer(path, 1, false, 0);
+        equipment.Stream(writer);
+        ASSERT_TRUE(writer.Close());
+    }
+    folder_.Write("records/item/helm.dbr", "Class,NoSuchClass,\n");
+    ObjectManager::Instance().ClearTables();
+    EquipmentCtrl loaded;
+    IOStreamRead reader(path, 1, false, 0);
+    loaded.Stream(reader);
+    EXPECT_EQ(loaded.GetItemInPlace(1, 0), 0u);
+    EXPECT_FALSE(loaded.GetBodyPlace(0).attached);
+}
+
+} // namespace
+} // namespace GAME
