@@ -2,6 +2,8 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
 #include "Utility/Log.h"
 
 namespace GAME {
@@ -12,6 +14,11 @@ ControllerCharacter::ControllerCharacter() = default;
 
 ControllerCharacter::~ControllerCharacter() = default;
 
+void ControllerCharacter::OnParentSet() {
+    ControllerBaseCharacter::OnParentSet();
+    equipment_.SetOwner(GetParentId(), this);
+}
+
 void ControllerCharacter::Initialize() {
     ControllerBaseCharacter::Initialize();
 }
@@ -21,7 +28,7 @@ void ControllerCharacter::Update(int elapsedMs) {
     equipmentRefreshCountdownMs_ -= elapsedMs;
     if (equipmentRefreshCountdownMs_ <= 0) {
         equipmentRefreshCountdownMs_ = equipmentRefreshPeriodMs_;
-        // TODO(wiring): EquipmentCtrl: re-apply the slots and both weapon sets (Refresh).
+        equipment_.RefreshAll();
     }
 }
 
@@ -54,18 +61,26 @@ uint32_t ControllerCharacter::GiveItemFromRecord(std::string_view recordName) {
     if (object == nullptr) {
         return 0;
     }
-    // TODO(wiring): Item, Inventory: an Item goes into Character::GetInventory (AddItem with 1)
-    // and its id is answered; until items exist every object made here is destroyed again.
-    ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
-    return 0;
+    if (!object->IsA<Item>()) {
+        ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
+        return 0;
+    }
+    GetCharacter()->GetInventory().AddItem(object->GetObjectId(), 1);
+    return object->GetObjectId();
 }
 
 void ControllerCharacter::SetEquipmentMode(int32_t mode) {}
 void ControllerCharacter::SelectWeaponSet(int32_t index) {}
 void ControllerCharacter::SetWeaponSetsFlag(bool flag) {}
-void ControllerCharacter::SetIgnoreRequirements(bool flag) {}
-void ControllerCharacter::SetUseAlternate(bool flag) {}
-void ControllerCharacter::SetDualWield(bool flag) {}
+void ControllerCharacter::SetIgnoreRequirements(bool flag) {
+    equipment_.SetIgnoreRequirements(flag);
+}
+void ControllerCharacter::SetUseAlternate(bool flag) {
+    equipment_.SetUseAlternate(flag);
+}
+void ControllerCharacter::SetDualWield(bool flag) {
+    equipment_.SetDualWield(flag);
+}
 
 // TODO(wiring): ActorConfigCommand: each request below makes its command (AttachItemConfigCmd,
 // DetachItemConfigCmd, DropItemConfigCmd with the offset (1.25 cos t, 1.25 sin t) for

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Game/AI/ControllerBaseCharacter.h"
+#include "Game/Items/EquipmentCtrl.h"
 
 #include <cstdint>
 #include <string_view>
@@ -36,8 +37,11 @@ public:
     /// answered, anything else is destroyed again and 0 is answered.
     virtual uint32_t GiveItemFromRecord(std::string_view recordName);
 
-    // TODO(wiring): EquipmentCtrl: GetEquipmentCtrl answers the owned EquipmentCtrl member; the
-    // mode, weapon-set, requirement, alternate and dual-wield settings below forward to it.
+    EquipmentCtrl& GetEquipmentCtrl() { return equipment_; }
+    const EquipmentCtrl& GetEquipmentCtrl() const { return equipment_; }
+    /// Gives the equipment its character.
+    void OnParentSet() override;
+    // The mode, weapon-set, requirement, alternate and dual-wield settings forward to it.
     void SetEquipmentMode(int32_t mode);
     void SelectWeaponSet(int32_t index);
     void SetWeaponSetsFlag(bool flag);
@@ -66,6 +70,7 @@ public:
     int32_t GetEquipmentRefreshCountdown() const { return equipmentRefreshCountdownMs_; }
 
 private:
+    EquipmentCtrl equipment_;
     int32_t equipmentRefreshPeriodMs_ = kEquipmentRefreshPeriodMs;
     int32_t equipmentRefreshCountdownMs_ = 0;
 };

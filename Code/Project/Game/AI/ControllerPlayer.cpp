@@ -9,8 +9,6 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(ControllerPlayer, ControllerAI);
 
-// TODO(wiring): EquipmentCtrl, PlayerInventoryCtrl: build the inventory controller and point it
-// and the character controller's EquipmentCtrl back at this controller.
 ControllerPlayer::ControllerPlayer() = default;
 
 ControllerPlayer::~ControllerPlayer() = default;
@@ -21,12 +19,13 @@ void ControllerPlayer::Load(const LoadTable& record) {
 }
 
 void ControllerPlayer::OnParentSet() {
-    // TODO(wiring): EquipmentCtrl, PlayerInventoryCtrl: tell both which Player they serve.
+    ControllerAI::OnParentSet();
+    inventory_.SetOwner(GetParentId(), this);
 }
 
 void ControllerPlayer::Update(int elapsedMs) {
     ControllerAI::Update(elapsedMs);
-    // TODO(wiring): PlayerInventoryCtrl: advance its potion cool-downs by elapsedMs.
+    inventory_.UpdateCooldowns(elapsedMs);
 }
 
 void ControllerPlayer::Respawn() {
@@ -259,9 +258,7 @@ bool ControllerPlayer::TakeItem(uint32_t itemId) {
     if (itemId == 0) {
         return false;
     }
-    // TODO(wiring): EquipmentCtrl, PlayerInventoryCtrl: true when EquipmentCtrl::EquipItem takes
-    // the item in a free slot, else when PlayerInventoryCtrl::AddItem (any sack) places it.
-    return false;
+    return GetEquipmentCtrl().EquipItem(itemId) || inventory_.AddItem(itemId, true);
 }
 
 void ControllerPlayer::AddTriggerToken(const std::string& token) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Game/AI/ControllerAI.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
 
 #include <cstdint>
 #include <deque>
@@ -96,7 +97,8 @@ public:
 
     /// Equips the item in a free slot that takes it, else puts it in a sack; false when neither.
     bool TakeItem(uint32_t itemId);
-    // TODO(wiring): PlayerInventoryCtrl: GetInventoryCtrl answers the owned inventory controller.
+    PlayerInventoryCtrl& GetInventoryCtrl() { return inventory_; }
+    const PlayerInventoryCtrl& GetInventoryCtrl() const { return inventory_; }
     void AddTriggerToken(const std::string& token);
     void RemoveTriggerToken(const std::string& token);
 
@@ -119,6 +121,7 @@ protected:
     void SetInitialState() override;
 
 private:
+    PlayerInventoryCtrl inventory_;
     /// The common first steps of the three Handle operations; false when the command ends there.
     bool BeginCommand(bool hold, WorldVec3& position, uint32_t& targetId);
     /// The current state as a player state; null before the machine has started.

@@ -4,6 +4,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Strings/Strings.h"
@@ -110,8 +111,7 @@ void Armor::SetLook(const std::string& mesh, const std::string& baseTexture, con
 }
 
 void Armor::ApplyBodyMesh(Character& character) {
-    // TODO(wiring): Character: the body type is Character::GetBodyType of the wearer.
-    const int32_t bodyType = 0;
+    const int32_t bodyType = character.GetGenderProfile();
     const ArmorLook& look = GetBodyLook(bodyType);
     SetLook(look.mesh, look.baseTexture, look.bumpTexture);
 }
@@ -156,12 +156,16 @@ void Armor::AppendAttributeLines(std::vector<DescriptionLine>& lines) const {
 }
 
 void Armor::AttachTo(Actor& actor, const char* pointName) {
-    // TODO(wiring): Character: ApplyBodyMesh with the actor when it is a Character.
+    if (actor.IsA<Character>()) {
+        ApplyBodyMesh(static_cast<Character&>(actor));
+    }
     ItemEquipment::AttachTo(actor, pointName);
 }
 
 void Armor::DetachFrom(Actor& actor) {
-    // TODO(wiring): Character: ResetBodyMesh with the actor when it is a Character.
+    if (actor.IsA<Character>()) {
+        ResetBodyMesh(static_cast<Character&>(actor));
+    }
     ItemEquipment::DetachFrom(actor);
 }
 
@@ -180,12 +184,12 @@ ArmorMisc_Clothing::ArmorMisc_Clothing() : ArmorMisc(Kind("ArmorMisc_Clothing"))
 
 void ArmorProtective_UpperBody::ApplyBodyMesh(Character& character) {
     Armor::ApplyBodyMesh(character);
-    // TODO(wiring): Character: SetUpperBodyArmorBlend (1).
+    character.SetChestFlatten(1.0f);
 }
 
 void ArmorProtective_UpperBody::ResetBodyMesh(Character& character) {
     Armor::ResetBodyMesh(character);
-    // TODO(wiring): Character: SetUpperBodyArmorBlend (0).
+    character.SetChestFlatten(0.0f);
 }
 
 const ArmorLook& ArmorMisc::GetGarment(int32_t bodyType) const {
@@ -204,13 +208,18 @@ void ArmorMisc::LoadGarments(const LoadTable& record, std::string_view prefix) {
 }
 
 void ArmorMisc::AttachGarment(Actor& actor, const char* pointName) {
-    // TODO(wiring): Character: ApplyGarment with the wearer's garment (GetGarment of its body
-    // type) when the actor is a Character.
+    if (actor.IsA<Character>()) {
+        auto& character = static_cast<Character&>(actor);
+        const ArmorLook& look = GetGarment(character.GetGenderProfile());
+        ApplyGarment(character, look.mesh, look.baseTexture, look.bumpTexture);
+    }
     Armor::AttachTo(actor, pointName);
 }
 
 void ArmorMisc::DetachGarment(Actor& actor) {
-    // TODO(wiring): Character: ApplyGarment with three empty names when the actor is a Character.
+    if (actor.IsA<Character>()) {
+        ApplyGarment(static_cast<Character&>(actor), "", "", "");
+    }
     Armor::DetachFrom(actor);
 }
 

@@ -1,4 +1,6 @@
 #include "Game/Items/ItemSkillAugment.h"
+#include "Game/Characters/Character.h"
+#include "Game/Skills/SkillManager.h"
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -86,20 +88,45 @@ void ItemSkillAugment::CreateGrantedSkills() {
             objects.DestroyObject(object, __FILE__, __LINE__);
             continue;
         }
-        // TODO(wiring): Skill: mark the skill as granted by an item.
+        static_cast<Skill*>(object)->SetItemSkill(true);
         skill.skillId = object->GetObjectId();
     }
 }
 
 void ItemSkillAugment::ApplyTo(Character& character) const {
-    // TODO(wiring): Character: AddSkillLevelBonus for each skill increment, AddMasteryLevelBonus
-    // for each mastery increment, AddAllSkillsLevelBonus (level, "") when the all-skills level is
-    // not 0, and GrantItemSkill for each granted skill with an object and a level other than 0.
+    SkillManager& skills = character.GetSkillManager();
+    for (const Increment& skill : skills_) {
+        skills.AddBonusLevelsToSkill(skill.recordName, skill.level);
+    }
+    for (const Increment& mastery : masteries_) {
+        skills.AddBonusLevelsToSkillOrMastery(mastery.recordName, mastery.level);
+    }
+    if (allSkillsLevel_ != 0) {
+        skills.AddBonusLevelsToAllExcept(static_cast<int32_t>(allSkillsLevel_), "");
+    }
+    for (const GrantedSkill& skill : granted_) {
+        if (skill.skillId != 0 && skill.level != 0) {
+            skills.AddItemSkill(skill.skillId, skill.level);
+        }
+    }
 }
 
 void ItemSkillAugment::RemoveFrom(Character& character) const {
-    // TODO(wiring): Character: the matching remove operations in the same order, and
-    // RevokeItemSkill for every granted skill with an object.
+    SkillManager& skills = character.GetSkillManager();
+    for (const Increment& skill : skills_) {
+        skills.RemoveBonusLevelsFromSkill(skill.recordName, skill.level);
+    }
+    for (const Increment& mastery : masteries_) {
+        skills.RemoveBonusLevelsFromSkillOrMastery(mastery.recordName, mastery.level);
+    }
+    if (allSkillsLevel_ != 0) {
+        skills.RemoveBonusLevelsFromAllExcept(static_cast<int32_t>(allSkillsLevel_), "");
+    }
+    for (const GrantedSkill& skill : granted_) {
+        if (skill.skillId != 0) {
+            skills.RemoveItemSkill(skill.skillId);
+        }
+    }
 }
 
 void ItemSkillAugment::AppendDescription(int32_t textStyle, std::vector<DescriptionLine>& lines) const {
@@ -126,8 +153,12 @@ void ItemSkillAugment::AppendDescription(int32_t textStyle, std::vector<Descript
     if (!granted_.empty()) {
         lines.emplace_back(0, L" ", false);
         lines.emplace_back(26, texts.Format("SimpleStringFormat", "tagItemGrantSkill"), false);
-        // TODO(wiring): Skill: each granted skill with an object appends its own description in
-        // text style 27.
+        ObjectManager& objects = ObjectManager::Instance();
+        for (const GrantedSkill& skill : granted_) {
+            if (const Skill* object = skill.skillId != 0 ? objects.GetObject<Skill>(skill.skillId) : nullptr) {
+                object->AddItemSkillLines(27, lines);
+            }
+        }
     }
 }
 

@@ -28,6 +28,8 @@ public:
 
     /// Takes the merchant's market record and reads the restock settings.
     void Init();
+    /// The market record in use; reads its restock settings.
+    void SetMerchantRecord(const std::string& record);
     void LoadSettings();
     /// Restocks when the countdown runs out or a restock was requested.
     void Update(int32_t elapsedMs);
@@ -55,10 +57,13 @@ public:
     const std::vector<uint32_t>& GetStates() const { return states_; }
     /// The 1-based table index of a level value.
     uint32_t LevelIndexOf(uint32_t value) const;
+    /// The stock indices whose state is not available, ascending.
+    std::vector<uint32_t> GetUnavailableIndices() const;
 
 private:
     void Restock();
     uint32_t DrawSeed();
+    bool IsMerchantInConversation() const;
 
     int32_t indexLimit_ = kIndexLimit;
     uint32_t merchantId_;

@@ -1,4 +1,7 @@
 #include "Game/Rules/GameEngineInboundInterface.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
+#include "Game/Rules/ServicesModules.h"
 
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
@@ -266,24 +269,103 @@ void GameEngineInboundInterface::UpdateGameBalance(int32_t level) {
 
 // ---- Markets -----------------------------------------------------------------------------------
 
-// TODO(wiring): MarketClient, MarketServer: the merchant's market client replaces its stock, marks
-// slots sold or denied (the local buyer pays and receives the item through the current interface's
-// item creation), and the rules machine's market server decides purchases, sale backs and sends
-// its stock.
-void GameEngineInboundInterface::MarketStockUpdate(int32_t, const std::string&, int32_t, int32_t,
-                                                   const std::vector<ItemReplicaInfo>&) {}
-void GameEngineInboundInterface::MarketPurchaseConfirmed(int32_t, int32_t, uint32_t) {}
-void GameEngineInboundInterface::MarketPurchaseConfirmedToInventory(int32_t, int32_t, uint32_t, int32_t,
-                                                                    const std::array<int32_t, 2>&) {}
-void GameEngineInboundInterface::MarketPurchaseConfirmedToLocation(int32_t, int32_t, uint32_t, int32_t) {}
-void GameEngineInboundInterface::MarketPurchaseDenied(int32_t, int32_t, uint32_t, int32_t) {}
-void GameEngineInboundInterface::MarketStatusUpdate(int32_t, int32_t, int32_t) {}
-void GameEngineInboundInterface::MarketPurchaseRequest(const std::array<uint32_t, 5>&) {}
-void GameEngineInboundInterface::MarketPurchaseRequestToInventory(const std::array<uint32_t, 5>&, int32_t,
-                                                                  const std::array<int32_t, 2>&) {}
-void GameEngineInboundInterface::MarketPurchaseRequestToLocation(const std::array<uint32_t, 5>&, int32_t) {}
-void GameEngineInboundInterface::MarketSellBack(const std::array<uint32_t, 5>&) {}
-void GameEngineInboundInterface::MarketUpdateRequest(int32_t) {}
+namespace {
+
+MarketClient* FindMarketClient(int32_t merchantId) {
+    GameEngineClientServicesModule* module = gGameEngine != nullptr ? gGameEngine->GetClientServicesModule() : nullptr;
+    return module != nullptr ? module->GetMarketClient(merchantId) : nullptr;
+}
+
+MarketServer* FindMarketServer(int32_t merchantId) {
+    GameEngineServerServicesModuleBase* module =
+        gGameEngine != nullptr ? gGameEngine->GetServerServicesModule() : nullptr;
+    return module != nullptr ? module->GetMarketServer(merchantId) : nullptr;
+}
+
+/// The player a purchase request comes from. Here it is the machine's own player.
+uint32_t RequestSender() {
+    // TODO(multiplayer): a request received from a client names the sending connection's player.
+    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+}
+
+void HandlePurchase(const std::array<uint32_t, 5>& request, const MarketDelivery& delivery) {
+    if (MarketServer* server = FindMarketServer(static_cast<int32_t>(request[0]))) {
+        server->HandlePurchase(request[1], request[2], request[3], request[4], RequestSender(), delivery);
+    }
+}
+
+void ConfirmPurchase(int32_t merchantId, int32_t slot, uint32_t buyerId, const MarketDelivery& delivery) {
+    if (MarketClient* client = FindMarketClient(merchantId)) {
+        client->OnPurchaseConfirmed(static_cast<uint32_t>(slot), buyerId, delivery);
+    }
+}
+
+} // namespace
+
+void GameEngineInboundInterface::MarketStockUpdate(int32_t merchantId, const std::string& merchantRecord, int32_t level,
+                                                   int32_t seed, const std::vector<uint32_t>& soldIndices) {
+    if (MarketClient* client = FindMarketClient(merchantId)) {
+        client->OnMarketUpdate(merchantRecord, static_cast<uint32_t>(level), static_cast<uint32_t>(seed), soldIndices);
+    }
+}
+void GameEngineInboundInterface::MarketPurchaseConfirmed(int32_t merchantId, int32_t slot, uint32_t buyerId) {
+    ConfirmPurchase(merchantId, slot, buyerId, MarketDelivery{});
+}
+void GameEngineInboundInterface::MarketPurchaseConfirmedToInventory(int32_t merchantId, int32_t slot, uint32_t buyerId,
+                                                                    int32_t sack, const std::array<int32_t, 2>& place) {
+    MarketDelivery delivery;
+    delivery.kind = MarketDelivery::Kind::SackPosition;
+    delivery.sack = sack;
+    delivery.sackPosition = place;
+    ConfirmPurchase(merchantId, slot, buyerId, delivery);
+}
+void GameEngineInboundInterface::MarketPurchaseConfirmedToLocation(int32_t merchantId, int32_t slot, uint32_t buyerId,
+                                                                   int32_t location) {
+    MarketDelivery delivery;
+    delivery.kind = MarketDelivery::Kind::EquipPlace;
+    delivery.equipPlace = location;
+    ConfirmPurchase(merchantId, slot, buyerId, delivery);
+}
+void GameEngineInboundInterface::MarketPurchaseDenied(int32_t merchantId, int32_t slot, uint32_t buyerId,
+                                                      int32_t state) {
+    if (MarketClient* client = FindMarketClient(merchantId)) {
+        client->OnPurchaseDenied(static_cast<uint32_t>(slot), buyerId, static_cast<uint32_t>(state));
+    }
+}
+void GameEngineInboundInterface::MarketStatusUpdate(int32_t merchantId, int32_t slot, int32_t state) {
+    if (MarketClient* client = FindMarketClient(merchantId)) {
+        client->OnStatusUpdate(static_cast<uint32_t>(slot), static_cast<uint32_t>(state));
+    }
+}
+void GameEngineInboundInterface::MarketPurchaseRequest(const std::array<uint32_t, 5>& request) {
+    HandlePurchase(request, MarketDelivery{});
+}
+void GameEngineInboundInterface::MarketPurchaseRequestToInventory(const std::array<uint32_t, 5>& request, int32_t sack,
+                                                                  const std::array<int32_t, 2>& place) {
+    MarketDelivery delivery;
+    delivery.kind = MarketDelivery::Kind::SackPosition;
+    delivery.sack = sack;
+    delivery.sackPosition = place;
+    HandlePurchase(request, delivery);
+}
+void GameEngineInboundInterface::MarketPurchaseRequestToLocation(const std::array<uint32_t, 5>& request,
+                                                                 int32_t location) {
+    MarketDelivery delivery;
+    delivery.kind = MarketDelivery::Kind::EquipPlace;
+    delivery.equipPlace = location;
+    HandlePurchase(request, delivery);
+}
+void GameEngineInboundInterface::MarketSellBack(const std::array<uint32_t, 5>& request) {
+    if (MarketServer* server = FindMarketServer(static_cast<int32_t>(request[0]))) {
+        // The seller is the machine's own player, like the buyer of a purchase request.
+        server->HandleSellBack(request[1], request[2], request[3], RequestSender());
+    }
+}
+void GameEngineInboundInterface::MarketUpdateRequest(int32_t merchantId) {
+    if (MarketServer* server = FindMarketServer(merchantId)) {
+        server->SendUpdateIfReady();
+    }
+}
 
 // ---- Messages and chat -------------------------------------------------------------------------
 

@@ -60,7 +60,7 @@ public:
     virtual void InviteParty(uint32_t playerId, uint32_t partyId) = 0;
     virtual void UpdateGameBalance(int32_t level) = 0;
     virtual void MarketStockUpdate(int32_t merchantId, const std::string& merchantRecord, int32_t first, int32_t second,
-                                   const std::vector<ItemReplicaInfo>& stock) = 0;
+                                   const std::vector<uint32_t>& soldIndices) = 0;
     virtual void MarketPurchaseConfirmed(int32_t merchantId, int32_t slot, uint32_t buyerId) = 0;
     virtual void MarketPurchaseConfirmedToInventory(int32_t merchantId, int32_t slot, uint32_t buyerId, int32_t sack,
                                                     const std::array<int32_t, 2>& place) = 0;

@@ -103,7 +103,7 @@ void GameEngineOutboundInterface::UpdateGameBalance(int32_t) {
 }
 
 void GameEngineOutboundInterface::MarketStockUpdate(int32_t, const std::string&, int32_t, int32_t,
-                                                    const std::vector<ItemReplicaInfo>&) {
+                                                    const std::vector<uint32_t>&) {
     // TODO(multiplayer): send a MarketS2CUpdatePacket (type 55) with these fields.
 }
 

@@ -40,7 +40,7 @@ public:
     void InviteParty(uint32_t playerId, uint32_t partyId) override;
     void UpdateGameBalance(int32_t level) override;
     void MarketStockUpdate(int32_t merchantId, const std::string& merchantRecord, int32_t first, int32_t second,
-                           const std::vector<ItemReplicaInfo>& stock) override;
+                           const std::vector<uint32_t>& soldIndices) override;
     void MarketPurchaseConfirmed(int32_t merchantId, int32_t slot, uint32_t buyerId) override;
     void MarketPurchaseConfirmedToInventory(int32_t merchantId, int32_t slot, uint32_t buyerId, int32_t sack,
                                             const std::array<int32_t, 2>& place) override;

@@ -12,6 +12,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
+#include "Game/Items/MarketClient.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
@@ -610,35 +611,64 @@ void GameEngine::RemoveMarketClient(int32_t merchantId) {
     }
 }
 
-// TODO(wiring): MarketClient: the market forwarders reach the merchant's market client of the
-// current client services module (GameEngineClientServicesModule::GetMarketClient).
-int32_t GameEngine::GetMarketItemState(int32_t /*merchantId*/, uint32_t /*itemId*/) {
-    return 0;
+// The market forwarders reach the merchant's market client of the current client services module.
+namespace {
+
+MarketClient* MarketOf(GameEngineClientServicesModule* module, int32_t merchantId) {
+    return module != nullptr ? module->GetMarketClient(merchantId) : nullptr;
 }
-InventorySack* GameEngine::GetMarketSack(int32_t /*merchantId*/, int32_t /*page*/) {
-    return nullptr;
+
+} // namespace
+
+int32_t GameEngine::GetMarketItemState(int32_t merchantId, uint32_t itemId) {
+    MarketClient* market = MarketOf(currentClientModule_, merchantId);
+    return market != nullptr ? static_cast<int32_t>(market->GetItemState(itemId)) : 0;
 }
-bool GameEngine::CanAffordMarketItem(int32_t /*merchantId*/, uint32_t /*itemId*/) {
-    return false;
+InventorySack* GameEngine::GetMarketSack(int32_t merchantId, int32_t page) {
+    MarketClient* market = MarketOf(currentClientModule_, merchantId);
+    return market != nullptr ? &market->GetSack(page) : nullptr;
 }
-void GameEngine::SetMarketSackView(int32_t /*merchantId*/, int32_t& /*page*/) {}
-void GameEngine::ClearMarketMarks(int32_t /*merchantId*/) {}
-void GameEngine::DescribeMarketSellValue(int32_t /*merchantId*/, uint32_t /*itemId*/,
-                                         std::vector<DescriptionLine>& /*lines*/) {}
-void GameEngine::DescribeMarketBuyCost(int32_t /*merchantId*/, uint32_t /*itemId*/,
-                                       std::vector<DescriptionLine>& /*lines*/) {}
-bool GameEngine::BuyFromMarket(int32_t /*merchantId*/, uint32_t /*itemId*/) {
-    return false;
+bool GameEngine::CanAffordMarketItem(int32_t merchantId, uint32_t itemId) {
+    MarketClient* market = MarketOf(currentClientModule_, merchantId);
+    return market != nullptr && market->CanAfford(itemId);
 }
-bool GameEngine::BuyFromMarketAt(int32_t /*merchantId*/, uint32_t /*itemId*/,
-                                 const std::array<int32_t, 2>& /*sackPosition*/, InventorySack* /*sack*/) {
-    return false;
+void GameEngine::SetMarketSackView(int32_t merchantId, int32_t& page) {
+    if (MarketClient* market = MarketOf(currentClientModule_, merchantId)) {
+        page = market->SelectTab(page);
+    }
 }
-bool GameEngine::BuyFromMarketInto(int32_t /*merchantId*/, uint32_t /*itemId*/, int32_t /*equipPlace*/) {
-    return false;
+void GameEngine::ClearMarketMarks(int32_t merchantId) {
+    if (MarketClient* market = MarketOf(currentClientModule_, merchantId)) {
+        market->OnPaneClosed();
+    }
 }
-bool GameEngine::SellToMarket(int32_t /*merchantId*/, uint32_t /*itemId*/, bool /*quiet*/) {
-    return false;
+void GameEngine::DescribeMarketSellValue(int32_t merchantId, uint32_t itemId, std::vector<DescriptionLine>& lines) {
+    if (MarketClient* market = MarketOf(currentClientModule_, merchantId)) {
+        market->GetValueText(itemId, lines);
+    }
+}
+void GameEngine::DescribeMarketBuyCost(int32_t merchantId, uint32_t itemId, std::vector<DescriptionLine>& lines) {
+    if (MarketClient* market = MarketOf(currentClientModule_, merchantId)) {
+        market->GetCostText(itemId, lines);
+    }
+}
+bool GameEngine::BuyFromMarket(int32_t merchantId, uint32_t itemId) {
+    MarketClient* market = MarketOf(currentClientModule_, merchantId);
+    return market != nullptr && market->Buy(itemId);
+}
+bool GameEngine::BuyFromMarketAt(int32_t merchantId, uint32_t itemId, const std::array<int32_t, 2>& sackPosition,
+                                 InventorySack* /*sack*/) {
+    // The item goes to the sack the inventory grid shows.
+    MarketClient* market = MarketOf(currentClientModule_, merchantId);
+    return market != nullptr && market->BuyAtPosition(itemId, sackPosition, -1);
+}
+bool GameEngine::BuyFromMarketInto(int32_t merchantId, uint32_t itemId, int32_t equipPlace) {
+    MarketClient* market = MarketOf(currentClientModule_, merchantId);
+    return market != nullptr && market->BuyIntoSlot(itemId, equipPlace);
+}
+bool GameEngine::SellToMarket(int32_t merchantId, uint32_t itemId, bool quiet) {
+    MarketClient* market = MarketOf(currentClientModule_, merchantId);
+    return market != nullptr && market->Sell(itemId, quiet);
 }
 
 void GameEngine::StartTeleport(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {

@@ -1,5 +1,8 @@
 #include "Game/Rules/ServicesModules.h"
 
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
+
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/PlayerManager.h"
@@ -12,22 +15,27 @@ GameEngineClientServicesModule::GameEngineClientServicesModule()
 GameEngineClientServicesModule::~GameEngineClientServicesModule() = default;
 
 void GameEngineClientServicesModule::Update(int32_t elapsedMs) {
-    // TODO(wiring): MarketClient: MarketClient::Update on every market client, ascending merchant id.
+    for (auto& [merchantId, client] : marketClients_) {
+        client->Update();
+    }
     playerManager_->Update(elapsedMs);
 }
 
-MarketClient* GameEngineClientServicesModule::GetMarketClient(int32_t /*merchantId*/) const {
-    // TODO(wiring): MarketClient: the merchant's market client.
-    return nullptr;
+MarketClient* GameEngineClientServicesModule::GetMarketClient(int32_t merchantId) const {
+    const auto it = marketClients_.find(merchantId);
+    return it != marketClients_.end() ? it->second.get() : nullptr;
 }
 
-MarketClient* GameEngineClientServicesModule::GetOrCreateMarketClient(int32_t /*merchantId*/) {
-    // TODO(wiring): MarketClient: the existing one, or a new one made with this module and the id.
-    return nullptr;
+MarketClient* GameEngineClientServicesModule::GetOrCreateMarketClient(int32_t merchantId) {
+    std::unique_ptr<MarketClient>& client = marketClients_[merchantId];
+    if (client == nullptr) {
+        client = std::make_unique<MarketClient>(static_cast<uint32_t>(merchantId));
+    }
+    return client.get();
 }
 
-void GameEngineClientServicesModule::RemoveMarketClient(int32_t /*merchantId*/) {
-    // TODO(wiring): MarketClient: deletes the merchant's market client when there is one.
+void GameEngineClientServicesModule::RemoveMarketClient(int32_t merchantId) {
+    marketClients_.erase(merchantId);
 }
 
 GameEngineServerServicesModule::GameEngineServerServicesModule()
@@ -45,16 +53,26 @@ void GameEngineServerServicesModule::Update(int32_t elapsedMs) {
             network->UpdateGameBalance(level);
         }
     }
-    // TODO(wiring): MarketServer: MarketServer::Update on every market server, ascending merchant id.
+    for (auto& [merchantId, server] : marketServers_) {
+        server->Update(elapsedMs);
+    }
 }
 
-MarketServer* GameEngineServerServicesModule::GetMarketServer(int32_t /*merchantId*/) {
-    // TODO(wiring): MarketServer: created on first request and initialised from the merchant's record.
-    return nullptr;
+MarketServer* GameEngineServerServicesModule::GetMarketServer(int32_t merchantId) {
+    std::unique_ptr<MarketServer>& server = marketServers_[merchantId];
+    if (server == nullptr) {
+        server = std::make_unique<MarketServer>(static_cast<uint32_t>(merchantId));
+        server->Init();
+    }
+    return server.get();
 }
 
-void GameEngineServerServicesModule::ResetMarkets(int32_t /*merchantId*/) {
-    // TODO(wiring): MarketServer: RequestRestock on the merchant's market server, or on all for 0.
+void GameEngineServerServicesModule::ResetMarkets(int32_t merchantId) {
+    for (auto& [id, server] : marketServers_) {
+        if (merchantId == 0 || id == merchantId) {
+            server->RequestRestock();
+        }
+    }
 }
 
 } // namespace GAME

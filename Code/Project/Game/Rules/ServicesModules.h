@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace GAME {
@@ -39,9 +40,9 @@ public:
 
 private:
     GameEngineNetworkInterface* const* interface_ = nullptr;
-    // TODO(wiring): MarketClient: the market clients, an ordered map from merchant id to an owned
-    // MarketClient, updated before the player list and deleted before it.
     std::unique_ptr<PlayerManagerClient> playerManager_;
+    /// Declared after the player list so that they are deleted before it.
+    std::map<int32_t, std::unique_ptr<MarketClient>> marketClients_;
 };
 
 /// A joined client's server module: no player list, no markets, nothing to update.
@@ -78,8 +79,8 @@ public:
 
 private:
     std::unique_ptr<PlayerManagerServer> playerManager_;
-    // TODO(wiring): MarketServer: the market servers, an ordered map from merchant id to an owned
-    // MarketServer created and initialised from the merchant's record on first request.
+    /// Made and initialised from the merchant's record on the first request.
+    std::map<int32_t, std::unique_ptr<MarketServer>> marketServers_;
     int32_t lastBalanceLevel_ = 0;
 };
 
