@@ -79,6 +79,12 @@ public:
     /// Life (not below 0) and mana as whole numbers, the tracking byte, then the base values of
     /// life, mana, strength, dexterity and intelligence.
     void WriteReplication(BinaryWriter& writer) const;
+    /// Takes a peer's current life and mana (whole numbers) and its regeneration flag.
+    void SetReplicatedState(uint32_t life, uint32_t mana, bool regenerating) {
+        life_ = static_cast<float>(life);
+        mana_ = static_cast<float>(mana);
+        tracking_ = regenerating;
+    }
     /// False when the record is cut short; nothing is changed then.
     bool ReadReplication(MemoryReader& reader, bool withBaseValues);
     /// Five "temp" values in one block: strength, dexterity, intelligence, life, mana.

@@ -191,6 +191,7 @@ void GameEngine::ClearGame() {
         players->Clear();
     }
     joinedMonsters_.clear();
+    playerPets_.clear();
     if (gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
         gEngine->GetEnvironmentManager()->Reset();
     }
@@ -322,6 +323,16 @@ void GameEngine::AddJoinedMonster(uint32_t id) {
 
 void GameEngine::RemoveJoinedMonster(uint32_t id) {
     std::erase(joinedMonsters_, id);
+}
+
+void GameEngine::AddPlayerPet(uint32_t id) {
+    if (std::find(playerPets_.begin(), playerPets_.end(), id) == playerPets_.end()) {
+        playerPets_.push_back(id);
+    }
+}
+
+void GameEngine::RemovePlayerPet(uint32_t id) {
+    std::erase(playerPets_, id);
 }
 
 bool GameEngine::IsJoinedMonster(uint32_t id) const {

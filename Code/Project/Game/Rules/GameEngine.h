@@ -240,6 +240,10 @@ public:
     void RemoveJoinedMonster(uint32_t id);
     bool IsJoinedMonster(uint32_t id) const;
     const std::vector<uint32_t>& GetJoinedMonsters() const { return joinedMonsters_; }
+    /// The pets shown in the local player's status widgets; an id is listed once.
+    void AddPlayerPet(uint32_t id);
+    void RemovePlayerPet(uint32_t id);
+    const std::vector<uint32_t>& GetPlayerPets() const { return playerPets_; }
     /// "map ~ level" from the game description, or the default map's text without a map.
     std::wstring GetGameTitle() const;
 
@@ -580,6 +584,7 @@ private:
     std::unique_ptr<TeamRelation> teamTable_;
 
     std::vector<uint32_t> joinedMonsters_;
+    std::vector<uint32_t> playerPets_;
     std::array<bool, 4> worldNotReady_{};
     int32_t pendingTransfers_ = 0;
     bool transferActive_ = false;

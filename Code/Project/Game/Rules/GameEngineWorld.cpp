@@ -95,6 +95,8 @@ bool GameEngine::IsChosenGroupMember(Actor& actor) {
         return false;
     }
     const std::string key = GroupKey(*group);
+    // Proxies ask from their record load, which may run on the level-loading thread.
+    CriticalSectionLock guard(groupPickLock_);
     if (const auto it = chosenMembers_.find(key); it != chosenMembers_.end()) {
         return it->second == actor.GetUniqueId();
     }
@@ -134,14 +136,17 @@ void GameEngine::SetGroupChoice(Actor& actor, int32_t value) {
 }
 
 void GameEngine::AddPlacedUniqueCreature(const std::string& recordName) {
+    CriticalSectionLock guard(groupPickLock_);
     placedUniqueCreatures_.insert(recordName);
 }
 
 void GameEngine::RemovePlacedUniqueCreature(const std::string& recordName) {
+    CriticalSectionLock guard(groupPickLock_);
     placedUniqueCreatures_.erase(recordName);
 }
 
 bool GameEngine::IsUniqueCreaturePlaced(const std::string& recordName) const {
+    CriticalSectionLock guard(groupPickLock_);
     return placedUniqueCreatures_.contains(recordName);
 }
 
