@@ -1,0 +1,665 @@
+#include "Game/Characters/Monster.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/AI/Controller.h"
+#include "Game/AI/ControllerBaseCharacter.h"
+#include "Game/AI/ControllerCombat.h"
+#include "Game/Attributes/AttributePak.h"
+#include "Game/Attributes/CharAttributeStore.h"
+#include "Game/Rules/DescriptionLine.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Utility/Log.h"
+#include "Utility/Math/Scalar.h"
+#include "Utility/Strings/Paths.h"
+#include "Utility/Strings/Strings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Monster, Character);
+
+namespace {
+
+constexpr SpeedCapKeys kMonsterCapKeys{
+    "monsterRunSpeedCapMin",         "monsterRunSpeedCapMax",     "monsterSpellCastSpeedCapMin",
+    "monsterSpellCastSpeedCapMax",   "monsterAttackSpeedCapMin",  "monsterAttackSpeedCapMax",
+};
+constexpr SpeedCapKeys kBossCapKeys{
+    "bossRunSpeedCapMin",       "bossRunSpeedCapMax",       "bossSpellCastSpeedCapMin",
+    "bossSpellCastSpeedCapMax", "bossAttackSpeedCapMin",    "bossAttackSpeedCapMax",
+};
+
+// The base attributes the speed caps are percentages of.
+constexpr int32_t kRunSpeedAttribute = 11;
+constexpr int32_t kAttackSpeedAttribute = 12;
+constexpr int32_t kCastSpeedAttribute = 13;
+constexpr int32_t kMaxLifeAttribute = 4;
+constexpr int32_t kMaxManaAttribute = 5;
+constexpr int32_t kConfusionKind = 42;
+
+struct BossKill {
+    std::string_view record;
+    std::string_view achievement;
+};
+
+constexpr BossKill kBossKills[] = {
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_DragonLiche_57.dbr", "killdragon"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_DragonLiche_60.dbr", "killdragon"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_DragonLiche_63.dbr", "killdragon"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Hydra_60.dbr", "killhydra"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Hydra_63.dbr", "killhydra"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Hydra_66.dbr", "killhydra"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Manticore_50.dbr", "killmanticore"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Manticore_53.dbr", "killmanticore"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Manticore_56.dbr", "killmanticore"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Talos_44.dbr", "killtalos"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Talos_47.dbr", "killtalos"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Talos_50.dbr", "killtalos"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_GreekDarivoz_Megalesios_21.dbr", "killfirstdarivoz"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_EgyptDarivoz_Aktaios_27.dbr", "killseconddarivoz"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_ChinaDarivoz_Ormenos_38.dbr", "killthirddarivoz"},
+    {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Oskavarden_Rodovi_42.dbr", "killoskavarden"},
+};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ToLowerAscii(x) == ToLowerAscii(y);
+           });
+}
+
+/// The C library generator's share of the span between the two times, as the ambient timer draws it.
+float DrawBetween(float minimum, float maximum) {
+    const auto r = static_cast<float>(std::rand());
+    return minimum + (maximum - minimum) * r / 2147483648.0f;
+}
+
+const char* kSpecialNames[Monster::kSpecialAttacks] = {"specialAttack", "specialAttack2", "specialAttack3",
+                                                       "specialAttack4", "specialAttack5"};
+
+} // namespace
+
+int32_t RangeBandFromString(const std::string& text) {
+    if (text == "ShortRange") {
+        return 1;
+    }
+    if (text == "MediumRange") {
+        return 2;
+    }
+    if (text == "LongRange") {
+        return 3;
+    }
+    return 0;
+}
+
+int32_t ChainBehaviorFromString(const std::string& text) {
+    if (text == "UseOnLeader") {
+        return 1;
+    }
+    if (text == "UseOnSelf") {
+        return 2;
+    }
+    return 0;
+}
+
+std::string BossKillAchievement(const std::string& recordName) {
+    for (const BossKill& kill : kBossKills) {
+        if (EqualsIgnoringCase(recordName, kill.record)) {
+            return std::string(kill.achievement);
+        }
+    }
+    return {};
+}
+
+Monster::Monster() : speedCapKeys_(&kMonsterCapKeys) {
+    balanceHandler_.SetOwner(this);
+}
+
+Monster::~Monster() {
+    // TODO(wiring): CharFxPak: detach the confusion effect pack and clear its owner.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t* id : {&alertSoundId_, &rallySoundId_, &rampageSoundId_, &ambientSoundId_, &fleeSoundId_,
+                         &petAttackSoundId_, &petAcknowledgeSoundId_, &aliveSoundId_}) {
+        if (Object* pack = objects.GetObject(*id)) {
+            objects.DestroyObject(pack, __FILE__, __LINE__);
+        }
+        *id = 0;
+    }
+    // The attached marker goes with the attached entities; a banner that is not attached is ours.
+    for (uint32_t* id : {&petBannerId_, &selectionBannerId_}) {
+        if (*id != 0 && *id != attachedMarkerId_) {
+            if (Object* banner = objects.GetObject(*id)) {
+                objects.DestroyObject(banner, __FILE__, __LINE__);
+            }
+        }
+        *id = 0;
+    }
+}
+
+// --- Record load ---
+
+void Monster::LoadMonsterSound(const LoadTable& record, const char* key, uint32_t& id) {
+    id = 0;
+    const std::string name = record.GetString(key, "");
+    if (name.empty()) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* object = objects.CreateObjectFromFile(name);
+    if (object == nullptr) {
+        return;
+    }
+    if (!object->IsA<SoundPak>()) {
+        objects.DestroyObject(object, __FILE__, __LINE__);
+        return;
+    }
+    id = object->GetObjectId();
+}
+
+void Monster::Load(const LoadTable& record) {
+    classification_ = ParseMonsterClassification(record.GetString("monsterClassification", ""));
+    if (classification_ == MonsterClassification::Hero || classification_ == MonsterClassification::Boss) {
+        SetHero(true);
+    }
+    speedCapKeys_ = classification_ == MonsterClassification::Boss ? &kBossCapKeys : &kMonsterCapKeys;
+    // TODO(wiring): Character: copy the classification's loot settings
+    // (GameEngine::GetCreatureLootModifiers) into the character's loot settings for its gear roll.
+
+    Character::Load(record);
+
+    LoadMonsterSound(record, "ambientSound", ambientSoundId_);
+    LoadMonsterSound(record, "alertSound", alertSoundId_);
+    LoadMonsterSound(record, "rallySound", rallySoundId_);
+    LoadMonsterSound(record, "rampageSound", rampageSoundId_);
+    LoadMonsterSound(record, "fleeSound", fleeSoundId_);
+    LoadMonsterSound(record, "petAttackSound", petAttackSoundId_);
+    LoadMonsterSound(record, "petAcknowledgeSound", petAcknowledgeSoundId_);
+    LoadMonsterSound(record, "aliveSound", aliveSoundId_);
+    alertSoundChance_ = record.GetFloat("alertSoundChance", 0.0f);
+    rallySoundChance_ = record.GetFloat("rallySoundChance", 0.0f);
+    rampageSoundChance_ = record.GetFloat("rampageSoundChance", 0.0f);
+    rampageDelayMs_ = SaturatingCast<int32_t>(record.GetFloat("rampageSoundDelay", 0.0f) * 1000.0f);
+    ambientPeriodMinMs_ = record.GetFloat("ambientPeriodMin", 0.0f) * 1000.0f;
+    ambientPeriodMaxMs_ = record.GetFloat("ambientPeriodMax", 0.0f) * 1000.0f;
+
+    monsterMusic_ = record.GetString("MonsterMusic", "");
+    const float musicRadius = record.GetFloat("MonsterMusicRadius", 0.0f);
+    musicRadiusSquared_ = musicRadius * musicRadius;
+    showStatusWidgetWhenPet_ = record.GetBool("showStatusWidgetWhenPet", false);
+    statusIcon_ = record.GetString("StatusIcon", "");
+    statusIconRed_ = record.GetString("StatusIconRed", "");
+
+    if (!GetTeam().IsSet()) {
+        SetTeam(TeamRelation::MonsterTeam());
+    }
+    deathFromEnemyRange_ = record.GetFloat("deathFromEnemyRange", 0.0f);
+
+    ObjectManager& objects = ObjectManager::Instance();
+    const bool client = gEngine != nullptr && gEngine->IsClient();
+    if (Object* old = objects.GetObject(GetControllerId())) {
+        objects.DestroyObject(old, __FILE__, __LINE__);
+    }
+    SetControllerId(0);
+    Object* controller = nullptr;
+    if (client) {
+        controller = objects.CreateObjectFromFile(kStubController);
+        if (controller != nullptr && !controller->IsA<ControllerBaseCharacter>()) {
+            objects.DestroyObject(controller, __FILE__, __LINE__);
+            controller = nullptr;
+        }
+        SetLocallyControlled(false);
+    } else {
+        controller = objects.CreateObjectFromFile(record.GetString("controller", kDefaultController));
+        // A record that names something other than a controller leaves the monster without one.
+        if (controller != nullptr && !controller->IsA<Controller>()) {
+            objects.DestroyObject(controller, __FILE__, __LINE__);
+            controller = nullptr;
+        }
+        GetSkillManager().CreateSkillServices();
+        SetLocallyControlled(true);
+    }
+    if (controller != nullptr) {
+        SetControllerId(controller->GetObjectId());
+    }
+
+    // TODO(wiring): SkillManager: SkillManager::SetMonsterOwned before the skills load.
+    SkillManager& skills = GetSkillManager();
+    skills.LoadSkillsFromRecord(record, kMonsterSkillSlots);
+    const uint32_t defaultAttackSkill = skills.CreateDefaultSkills();
+    ConfigureController(record, defaultAttackSkill);
+
+    bossVolumesName_ = record.GetString("bossBoundingVolumes", "");
+    RestartAmbientTimer();
+    if (gGameEngine != nullptr) {
+        confusionFxPakName_ = gGameEngine->GetGameEngineTable().GetStringAt(
+            "confusionDamageFxPak", static_cast<uint32_t>(GetPathingSizeIndex()), "");
+        // TODO(wiring): CharFxPak: load the confusion effect pack from confusionFxPakName_.
+    }
+    record.GetStringArray("monsterMesh", meshVariants_);
+    record.GetStringArray("monsterBaseTexture", baseTextureVariants_);
+    record.GetStringArray("monsterBumpTexture", bumpTextureVariants_);
+    perPartyMemberDropName_ = record.GetString("perPartyMemberDropItemName", "");
+    const int32_t lifeTime = record.GetInt("lifeTime", 0);
+    if (lifeTime != 0) {
+        SetTimeToLive(lifeTime);
+    }
+    treasureProxyName_ = record.GetString("treasureProxyName", "");
+}
+
+void Monster::ConfigureController(const LoadTable& record, uint32_t defaultAttackSkill) {
+    ControllerMonster* controller = GetControllerMonster();
+    if (controller == nullptr) {
+        return;
+    }
+    // TODO(wiring): ControllerMonster, SkillManager: each skill name below is looked up with
+    // SkillManager::GetSkillIdByName; an empty or unknown name leaves its slot alone. In order:
+    // SetDefaultAttackSkill (defaultAttackSkill), SetAttackSkill ("attackSkillName"),
+    // SetSpecialAttack for slots 1 to 5 (kSpecialNames + "SkillName", "Timeout" and "Delay" in
+    // whole ms, "Chance" truncated, RangeBandFromString of "Range"), SetBuffSelfSkill 1 to 3,
+    // SetBuffOtherSkill 1 to 3, SetHealSkill ("healSkillName", "healSkillDelay" default 3.0 s),
+    // SetBerserkSkill, SetDyingSkill, SetInitialSkill, SetRangeBands (short 0-4, medium 4-8, long
+    // 8-16 by default), SetChainInitialSkill, SetChainNextSkill, and SetChainBehavior with
+    // ChainBehaviorFromString of "chainBehavior" when that key is present.
+    (void)record;
+    (void)defaultAttackSkill;
+    (void)kSpecialNames;
+}
+
+void Monster::RestartAmbientTimer() {
+    ambientTimerMs_ = DrawBetween(ambientPeriodMinMs_, ambientPeriodMaxMs_);
+}
+
+void Monster::PreloadResources(bool withTextures) {
+    Character::PreloadResources(withTextures);
+    for (uint32_t id : {ambientSoundId_, alertSoundId_, rallySoundId_, rampageSoundId_}) {
+        if (SoundPak* pack = Pak(id)) {
+            pack->RequestLoad(0);
+        }
+    }
+    // TODO(wiring): CharFxPak: CharFxPak::RequestLoad of the confusion effect pack.
+}
+
+// --- Initial and per-frame update ---
+
+void Monster::InitialUpdate() {
+    if (Controller* controller = GetController()) {
+        controller->SetParentId(GetObjectId());
+    }
+    Character::InitialUpdate();
+    // TODO(wiring): CharFxPak: the confusion pack's owner becomes this monster.
+    if (!bossVolumesName_.empty()) {
+        ObjectManager& objects = ObjectManager::Instance();
+        if (Object* volume = objects.CreateObjectFromFile(bossVolumesName_)) {
+            // TODO(wiring): BoundingVolumeBossMonster: attach it, SetBoss with this monster's id
+            // and AttachVolumes with this monster as carrier; until that class exists nothing
+            // else qualifies.
+            objects.DestroyObject(volume, __FILE__, __LINE__);
+        }
+    }
+    for (uint32_t id : {alertSoundId_, rallySoundId_, rampageSoundId_, fleeSoundId_}) {
+        if (id != 0) {
+            AddNetSound(id);
+        }
+    }
+    // TODO(wiring): CharFxPak: attach the confusion effect pack to this monster.
+    ApplyAppearanceVariant();
+    savedTeam_ = TeamRelation::MonsterTeam();
+    StartPendingAction();
+    if (GetLifeState() != LifeState::Dead) {
+        alive_ = true;
+        PlayAliveSound();
+    }
+    if (GetControllerMonster() != nullptr) {
+        // TODO(wiring): ControllerMonster: SetTreasureProxy (treasureProxyName_, no replace).
+    }
+    if (gGameEngine != nullptr) {
+        balanceLevel_ = gGameEngine->GetBalanceLevel();
+    }
+    // The bio rebuilds its statistics with the balance packs on its next update.
+}
+
+void Monster::ApplyAppearanceVariant() {
+    const uint32_t n = GetObjectId();
+    if (!meshVariants_.empty()) {
+        const size_t i = n % meshVariants_.size();
+        SetMesh(meshVariants_[i]);
+        if (i < baseTextureVariants_.size()) {
+            SetBaseTexture(baseTextureVariants_[i]);
+        }
+        if (i < bumpTextureVariants_.size()) {
+            SetBumpTexture(bumpTextureVariants_[i]);
+        }
+    } else if (!baseTextureVariants_.empty()) {
+        const size_t i = n % baseTextureVariants_.size();
+        SetBaseTexture(baseTextureVariants_[i]);
+        if (i < bumpTextureVariants_.size()) {
+            SetBumpTexture(bumpTextureVariants_[i]);
+        }
+    } else if (!bumpTextureVariants_.empty()) {
+        SetBumpTexture(bumpTextureVariants_[n % bumpTextureVariants_.size()]);
+    }
+}
+
+void Monster::PlayAliveSound() {
+    SoundPak* alive = Pak(aliveSoundId_);
+    if (alive == nullptr || !IsInWorld()) {
+        return;
+    }
+    alive->Play3D(GetCoords().GetOrigin(), true, false);
+    alive->AttachPlayingToEntity(GetObjectId());
+}
+
+void Monster::Update(int elapsedMs) {
+    Character::Update(elapsedMs);
+    if (GetSpawnCoords().GetRegion() == nullptr) {
+        SetSpawnCoords(GetCoords());
+    }
+    if (!CanAct()) {
+        return;
+    }
+    if (alive_) {
+        SoundPak* alive = Pak(aliveSoundId_);
+        if (alive != nullptr && IsInWorld() && !alive->IsPlaying()) {
+            PlayAliveSound();
+        }
+    }
+    if (ambientTimerMs_ > 0.0f) {
+        ambientTimerMs_ -= static_cast<float>(elapsedMs);
+        if (ambientTimerMs_ <= 0.0f) {
+            PlayAmbientSound();
+            RestartAmbientTimer();
+        }
+    }
+    if (leaderId_ != 0) {
+        UpdateLeader(elapsedMs);
+    }
+    UpdateMonsterMusic();
+}
+
+void Monster::UpdateMonsterMusic() {
+    if (monsterMusic_.empty() || gGameEngine == nullptr || gGameEngine->GetLocalPlayerId() == 0) {
+        return;
+    }
+    auto* player = ObjectManager::Instance().GetObject<Character>(gGameEngine->GetLocalPlayerId());
+    if (player == nullptr) {
+        return;
+    }
+    const Vec3 d = player->GetCoords().GetOrigin() - GetCoords().GetOrigin();
+    if (d.LengthSquared() < musicRadiusSquared_) {
+        // TODO(wiring): Player: Player::RequestMonsterMusic (this monster's id, monsterMusic_).
+    }
+}
+
+void Monster::PlayAmbientSound() {
+    if (SoundPak* ambient = Pak(ambientSoundId_)) {
+        ambient->Play3D(GetCoords().GetOrigin(), false, false);
+    }
+}
+
+void Monster::OnGameBalanceLevel(const GameEvent_GameBalanceLevel& event) {
+    // Proxies load monsters on the level-loading thread; the initial update reads the level anyway.
+    if (!IsInitialUpdateDone()) {
+        return;
+    }
+    balanceLevel_ = event.balanceLevel;
+    GetBio().Update(this, 0);
+}
+
+// --- Sounds ---
+
+SoundPak* Monster::Pak(uint32_t id) {
+    return id == 0 ? nullptr : ObjectManager::Instance().GetObject<SoundPak>(id);
+}
+
+SoundPak* Monster::GetAlertSound() const {
+    return Pak(alertSoundId_);
+}
+SoundPak* Monster::GetRallySound() const {
+    return Pak(rallySoundId_);
+}
+SoundPak* Monster::GetRampageSound() const {
+    return Pak(rampageSoundId_);
+}
+SoundPak* Monster::GetFleeSound() const {
+    return Pak(fleeSoundId_);
+}
+SoundPak* Monster::GetPetAttackSound() const {
+    return Pak(petAttackSoundId_);
+}
+SoundPak* Monster::GetPetAcknowledgeSound() const {
+    return Pak(petAcknowledgeSoundId_);
+}
+SoundPak* Monster::GetAliveSound() const {
+    return Pak(aliveSoundId_);
+}
+
+// --- Death ---
+
+void Monster::StartDying() {
+    Character::StartDying();
+    const std::string achievement = BossKillAchievement(GetObjectNameString());
+    if (!achievement.empty() && gEngine != nullptr) {
+        // TODO(achievements): the platform's prefix of achievement ids.
+        gEngine->ReportAchievementProgress("com.morvic.oskavarden." + achievement, 100.0f);
+    }
+}
+
+void Monster::Die() {
+    Character::Die();
+    // TODO(wiring): Actor: clear the "DisplayAsQuestItem" flag.
+    if (gGameEngine != nullptr) {
+        gGameEngine->RemovePlayerPet(GetObjectId());
+    }
+    // TODO(wiring): Character: unequip and drop each random-gear item with physics
+    // (Character::DropEquippedItem) in the slot order 2, 1, 5, 6, 7, 7, 3, 4, 8.
+    alive_ = false;
+    if (SoundPak* alive = Pak(aliveSoundId_)) {
+        alive->StopAndDetach();
+        alive->FadeOut(250);
+    }
+    if (gEngine != nullptr) {
+        gEngine->RemoveForcedEntity(GetObjectId());
+    }
+    RemoveAllBanners();
+}
+
+void Monster::OnDeathFinished() {
+    // TODO(wiring): CombatManager, Player: when the last attacker is a Player, it records the
+    // kill (Player::RecordMonsterKill).
+}
+
+void Monster::OnConfused(float value) {
+    if (GetControllerMonster() != nullptr) {
+        // TODO(wiring): ControllerMonster: hand the duration to the current state's confusion hook.
+    }
+}
+
+void Monster::StopDamageFx(int32_t kind) {
+    Character::StopDamageFx(kind);
+    if (kind == kConfusionKind) {
+        // TODO(wiring): CharFxPak: deactivate the confusion effect pack.
+    }
+}
+
+void Monster::StartDamageFx(int32_t kind) {
+    Character::StartDamageFx(kind);
+    if (kind == kConfusionKind) {
+        // TODO(wiring): CharFxPak: activate the confusion effect pack.
+    }
+}
+
+bool Monster::UsesLightweightSetup() const {
+    return !(gEngine != nullptr && gEngine->IsClient()) && !IsRestoredFromLevelState();
+}
+
+int32_t Monster::ComputeKnockdownTime(float a, float b, float c, float d) {
+    const float f = 1.0f - 0.01f * c;
+    if ((a / b) * 100.0f * f <= d + 5.0f) {
+        return 0;
+    }
+    return SaturatingCast<int32_t>((1000.0f + 3.0f * a / b) * f);
+}
+
+// --- Caps and balance ---
+
+float Monster::GetDefenseCap() const {
+    if (gGameEngine == nullptr) {
+        return 0.0f;
+    }
+    return gGameEngine->GetGameEngineTable().GetFloatAt("monsterDefenseCap",
+                                                        static_cast<uint32_t>(gGameEngine->GetDifficulty()), 0.0f);
+}
+
+float Monster::CapSpeed(float value, const char* minKey, const char* maxKey, int32_t attribute) const {
+    if (gGameEngine == nullptr) {
+        return value;
+    }
+    const LoadTable& table = gGameEngine->GetGameEngineTable();
+    const auto difficulty = static_cast<uint32_t>(gGameEngine->GetDifficulty());
+    const float minimum = table.GetFloatAt(minKey, difficulty, 0.0f);
+    const float maximum = table.GetFloatAt(maxKey, difficulty, 0.0f);
+    if (!(minimum > 0.0f) || !(maximum > 0.0f)) {
+        return value;
+    }
+    const float base = GetBio().GetBioStore().GetBaseValue(attribute);
+    return std::min(std::max(value, minimum * 0.01f * base), maximum * 0.01f * base);
+}
+
+float Monster::CapRunSpeed(float speed) const {
+    return CapSpeed(speed, speedCapKeys_->runMin, speedCapKeys_->runMax, kRunSpeedAttribute);
+}
+
+float Monster::CapSpellCastSpeed(float speed) const {
+    return CapSpeed(speed, speedCapKeys_->castMin, speedCapKeys_->castMax, kCastSpeedAttribute);
+}
+
+float Monster::CapAttackSpeed(float speed) const {
+    return CapSpeed(speed, speedCapKeys_->attackMin, speedCapKeys_->attackMax, kAttackSpeedAttribute);
+}
+
+AttributePak* Monster::GetBalancePak() const {
+    return gGameEngine != nullptr ? gGameEngine->GetMonsterAttributePak() : nullptr;
+}
+
+void Monster::ApplyBalanceCharAttributes(CharacterStats& stats) {
+    if (AttributePak* pak = GetBalancePak()) {
+        pak->ApplyCharAttributes(stats, static_cast<uint32_t>(balanceLevel_));
+    }
+}
+
+void Monster::ApplyBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) {
+    if (AttributePak* pak = GetBalancePak()) {
+        pak->ApplySkillAttributes(accumulator, static_cast<uint32_t>(balanceLevel_));
+    }
+}
+
+void Monster::ApplyBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) {
+    if (AttributePak* pak = GetBalancePak()) {
+        pak->ApplyDefense(accumulator, static_cast<uint32_t>(balanceLevel_));
+    }
+}
+
+void Monster::ApplyBalanceDamageAttributes(CombatAttributeAccumulator& accumulator) {
+    if (AttributePak* pak = GetBalancePak()) {
+        pak->ApplyDamage(accumulator, static_cast<uint32_t>(balanceLevel_));
+    }
+}
+
+void Monster::ApplyBalanceModifierAttributes(CombatAttributeAccumulator& accumulator) {
+    if (AttributePak* pak = GetBalancePak()) {
+        pak->ApplyDamageModifiers(accumulator, static_cast<uint32_t>(balanceLevel_));
+    }
+}
+
+void Monster::ApplyBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator) {
+    if (AttributePak* pak = GetBalancePak()) {
+        pak->ApplyRetaliation(accumulator, static_cast<uint32_t>(balanceLevel_));
+    }
+}
+
+// --- Texts ---
+
+std::wstring Monster::GetDisplayName(bool flag) const {
+    std::wstring name;
+    if (gGameEngine != nullptr) {
+        name = gGameEngine->GetMonsterClassColor(static_cast<int32_t>(classification_));
+    }
+    name += LocalizationManager::Instance().Format("SimpleStringFormat", GetDescription());
+    return TrimWideSpaces(StripLineBreakCodes(name));
+}
+
+void Monster::AppendRolloverText(int32_t style, std::vector<DescriptionLine>& lines) const {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    lines.emplace_back(style, texts.Format("SkillPetDescriptionHealth", GetAttribute(kMaxLifeAttribute)), false);
+    const float mana = GetAttribute(kMaxManaAttribute);
+    if (mana > 0.0f) {
+        lines.emplace_back(style, texts.Format("SkillPetDescriptionMana", mana), false);
+    }
+    lines.emplace_back(0, L" ", false);
+    // TODO(wiring): SkillManager, CombatManager: each skill of the skill list whose level is not 0
+    // and whose profile has "isPetDisplayable" appends its rollover lines and a blank line; only
+    // when none did, the weapon damage range gives "SkillPetDescriptionDamageMinOnly" (equal ends)
+    // or "SkillPetDescriptionDamageMinMax", then a blank line.
+}
+
+// --- Controller services ---
+
+ControllerMonster* Monster::GetControllerMonster() const {
+    // TODO(wiring): ControllerMonster: the controller looked up as a ControllerMonster.
+    return nullptr;
+}
+
+void Monster::SetTimeToLive(int32_t ms) {
+    if (GetControllerMonster() != nullptr) {
+        // TODO(wiring): ControllerMonster: ControllerMonster::SetLifeTime (ms).
+    }
+}
+
+void Monster::SetTreasureProxyName(const std::string& recordName, bool replace) {
+    if (GetControllerMonster() != nullptr) {
+        // TODO(wiring): ControllerMonster: ControllerMonster::SetTreasureProxy (recordName, replace).
+    }
+}
+
+void Monster::CopyThreatFrom(const Monster& other) {
+    if (GetControllerMonster() != nullptr && other.GetControllerMonster() != nullptr) {
+        // TODO(wiring): ControllerMonster: ControllerMonster::CopyThreatFrom.
+    }
+}
+
+void Monster::ClearThreat() {
+    if (GetControllerMonster() != nullptr) {
+        // TODO(wiring): ControllerMonster: ControllerMonster::ClearThreat.
+    }
+}
+
+uint32_t Monster::ReplaceControllerWithStub() {
+    if (GetControllerMonster() == nullptr) {
+        return 0;
+    }
+    const uint32_t old = GetControllerId();
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* stub = objects.CreateObjectFromFile(kStubController);
+    if (stub != nullptr && !stub->IsA<ControllerBaseCharacter>()) {
+        objects.DestroyObject(stub, __FILE__, __LINE__);
+        stub = nullptr;
+    }
+    SetControllerId(stub != nullptr ? stub->GetObjectId() : 0);
+    return old;
+}
+
+void Monster::SetController(uint32_t controllerId) {
+    SetControllerId(controllerId);
+    if (auto* controller = ObjectManager::Instance().GetObject<Controller>(controllerId)) {
+        controller->SetParentId(GetObjectId());
+    }
+}
+
+} // namespace GAME
