@@ -100,8 +100,8 @@ TEST_F(MonsterTest, ClassificationChoosesSpeedCapKeysAndGearMode) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        Monster* monster =
-            Make("records/class" + std::to_string(n++) + ".dbr", std::string("monsterClassification,") + c.name + ",\n");
+        Monster* monster = Make("records/class" + std::to_string(n++) + ".dbr",
+                                std::string("monsterClassification,") + c.name + ",\n");
         ASSERT_NE(monster, nullptr);
         EXPECT_EQ(monster->GetClassification(), c.classification) << c.name;
         EXPECT_STREQ(monster->GetSpeedCapKeys().runMin, c.runMinKey) << c.name;

@@ -29,12 +29,12 @@ GAME_REGISTER_CLASS(Monster, Character);
 namespace {
 
 constexpr SpeedCapKeys kMonsterCapKeys{
-    "monsterRunSpeedCapMin",         "monsterRunSpeedCapMax",     "monsterSpellCastSpeedCapMin",
-    "monsterSpellCastSpeedCapMax",   "monsterAttackSpeedCapMin",  "monsterAttackSpeedCapMax",
+    "monsterRunSpeedCapMin",       "monsterRunSpeedCapMax",    "monsterSpellCastSpeedCapMin",
+    "monsterSpellCastSpeedCapMax", "monsterAttackSpeedCapMin", "monsterAttackSpeedCapMax",
 };
 constexpr SpeedCapKeys kBossCapKeys{
-    "bossRunSpeedCapMin",       "bossRunSpeedCapMax",       "bossSpellCastSpeedCapMin",
-    "bossSpellCastSpeedCapMax", "bossAttackSpeedCapMin",    "bossAttackSpeedCapMax",
+    "bossRunSpeedCapMin",       "bossRunSpeedCapMax",    "bossSpellCastSpeedCapMin",
+    "bossSpellCastSpeedCapMax", "bossAttackSpeedCapMin", "bossAttackSpeedCapMax",
 };
 
 // The base attributes the speed caps are percentages of.
@@ -70,9 +70,8 @@ constexpr BossKill kBossKills[] = {
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ToLowerAscii(x) == ToLowerAscii(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
 }
 
 /// The C library generator's share of the span between the two times, as the ambient timer draws it.

@@ -50,8 +50,8 @@ void Monster::JoinMe(uint32_t leaderId, int32_t durationMs, bool showBanner) {
     ClearThreat();
     if (showBanner && gGameEngine != nullptr) {
         const bool human = GetTeam().GetMajor() == static_cast<int32_t>(TeamMajor::Human);
-        ShowPetBanner(gGameEngine->GetGameEngineTable().GetString(
-            human ? "playerPetBannerName" : "monsterPetBannerName", ""));
+        ShowPetBanner(
+            gGameEngine->GetGameEngineTable().GetString(human ? "playerPetBannerName" : "monsterPetBannerName", ""));
     }
 }
 

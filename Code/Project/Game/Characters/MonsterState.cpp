@@ -92,8 +92,8 @@ void WriteSkill(NetPacketWriter& writer, const MonsterSkillEntry& skill) {
     writer.WriteRecordName(skill.skillName);
     writer.WriteInt32(skill.stateValue);
     writer.WriteInt32(skill.activeValue);
-    writer.WriteUInt8(static_cast<uint8_t>((skill.stateFlag ? 1 : 0) | (skill.activeFlag1 ? 2 : 0) |
-                                           (skill.activeFlag2 ? 4 : 0)));
+    writer.WriteUInt8(
+        static_cast<uint8_t>((skill.stateFlag ? 1 : 0) | (skill.activeFlag1 ? 2 : 0) | (skill.activeFlag2 ? 4 : 0)));
 }
 
 bool ReadSkill(NetPacketReader& reader, MonsterSkillEntry& skill) {
@@ -398,8 +398,7 @@ void Monster::LoadState(MemoryReader& reader) {
     const uint32_t nameLength = reader.ReadUInt32();
     if (reader.Failed() || nameLength > kMaxSavedNameLength || nameLength > reader.GetRemaining()) {
         // The fields after the name cannot be found any more.
-        Log(LogLevel::Error, "Monster::LoadState: damaged spawn proxy name in the state of %s.",
-            GetObjectNameString());
+        Log(LogLevel::Error, "Monster::LoadState: damaged spawn proxy name in the state of %s.", GetObjectNameString());
         return;
     }
     spawnProxyName_ = reader.ReadString(nameLength);
