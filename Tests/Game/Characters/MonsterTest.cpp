@@ -10,6 +10,7 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
+#include "Game/AI/ControllerMonster.h"
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
@@ -472,6 +473,35 @@ TEST_F(MonsterTest, LevelStateKeepsLifeStateProxyAndHiddenFlag) {
     EXPECT_EQ(damaged->GetSpawnProxyName(), "");
     EXPECT_FALSE(damaged->IsHidden());
     EXPECT_TRUE(log.Contains("damaged spawn proxy name"));
+}
+
+} // namespace
+} // namespace GAME::Testing
+
+namespace GAME::Testing {
+namespace {
+
+TEST_F(MonsterTest, AMonsterControllerIsConfiguredFromTheRecord) {
+    folder_.Write("records/controllers/brute.dbr", "Class,ControllerMonster,\n");
+    Monster* brute = Make("records/brute.dbr", "controller,records/controllers/brute.dbr,\nlifeTime,4000,\n"
+                                               "chainBehavior,UseOnSelf,\nattackSkillName,records/skills/none.dbr,\n");
+    ControllerMonster* controller = brute->GetControllerMonster();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetLifetime(), 4000);
+    EXPECT_EQ(controller->GetChainBehavior(), ChainBehavior::OnSelf);
+    EXPECT_EQ(controller->GetAttackSkill(), 0u) << "a skill the monster does not have leaves the slot alone";
+    brute->SetTimeToLive(250);
+    EXPECT_EQ(controller->GetLifetime(), 250);
+
+    Monster* plain = Make("records/quiet.dbr", "controller,records/controllers/brute.dbr,\n");
+    ASSERT_NE(plain->GetControllerMonster(), nullptr);
+    EXPECT_EQ(plain->GetControllerMonster()->GetChainBehavior(), ChainBehavior::OnTarget)
+        << "no chainBehavior key: the controller keeps its own";
+    const uint32_t parked = plain->GetControllerId();
+    EXPECT_EQ(plain->ReplaceControllerWithStub(), parked);
+    EXPECT_EQ(plain->GetControllerId(), 0u) << "without a stub record the monster is left without a controller";
+    plain->SetController(parked);
+    EXPECT_EQ(plain->GetControllerMonster()->GetParentId(), plain->GetObjectId());
 }
 
 } // namespace

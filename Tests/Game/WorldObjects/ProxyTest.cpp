@@ -51,7 +51,8 @@ protected:
 TEST_F(ProxyTest, ProxiesSpawnWithinTheirDifficultyBudgetAroundThemselves) {
     world_.StartGame();
     // Six draws are allowed, but each wolf costs 3 of the 10 points: three fit.
-    world_.Record(kWolfPack, "ProxyPool", "spawnMax,6,\nname1," + std::string(kWolf) + ",\nweight1,1,\ndifficulty1,3,\n");
+    world_.Record(kWolfPack, "ProxyPool",
+                  "spawnMax,6,\nname1," + std::string(kWolf) + ",\nweight1,1,\ndifficulty1,3,\n");
     Camp(kWolfPack);
     Build();
     Proxy* proxy = OnlyProxy();
@@ -83,7 +84,8 @@ TEST_F(ProxyTest, ProxiesSpawnWithinTheirDifficultyBudgetAroundThemselves) {
 
 TEST_F(ProxyTest, NeitherProxyNorItsMonstersComeBackAfterTheRegionReloads) {
     world_.StartGame();
-    world_.Record(kWolfPack, "ProxyPool", "spawnMax,2,\nname1," + std::string(kWolf) + ",\nweight1,1,\ndifficulty1,1,\n");
+    world_.Record(kWolfPack, "ProxyPool",
+                  "spawnMax,2,\nname1," + std::string(kWolf) + ",\nweight1,1,\ndifficulty1,1,\n");
     Camp(kWolfPack);
     Build();
     world_.UpdateA(16);
@@ -154,7 +156,8 @@ TEST_F(ProxyTest, TheChanceToRunIsAPercentage) {
     std::vector<PlacedRecord> placed;
     for (const Case& c : cases) {
         const std::string name = "records/proxies/chance" + std::to_string(n) + ".dbr";
-        world_.Record(name, "Proxy", "pool1," + std::string(kWolfPack) + ",\nweight1,1,\nchanceToRun," + c.chance + ",\n");
+        world_.Record(name, "Proxy",
+                      "pool1," + std::string(kWolfPack) + ",\nweight1,1,\nchanceToRun," + c.chance + ",\n");
         placed.push_back({name, {4.0f + 10.0f * static_cast<float>(n), 0, 30}, UniqueId(5, 5, 5, uint32_t(n + 1))});
         ++n;
     }
@@ -221,8 +224,9 @@ TEST_F(ProxyTest, DifficultyModifierAndLimitsShapeTheGroup) {
     world_.Record("records/proxies/limits.dbr", "ProxyLimits",
                   "minPlayerLevelEquationNormal,7+0,\nmaxPlayerLevelEquationNormal,9+,\n");
     world_.Record("records/proxies/levelled.dbr", "ProxyEquations", "difficultyEquation,averagePlayerLevel+3,\n");
-    world_.Record(kCamp, "Proxy",
-                  "difficultyEquationFile,records/proxies/levelled.dbr,\ndifficultyLimitsFile,records/proxies/limits.dbr,\n");
+    world_.Record(
+        kCamp, "Proxy",
+        "difficultyEquationFile,records/proxies/levelled.dbr,\ndifficultyLimitsFile,records/proxies/limits.dbr,\n");
     LogCapture log;
     Build();
     Proxy* proxy = OnlyProxy();

@@ -6,8 +6,10 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/AI/Controller.h"
+#include "Game/AI/ControllerAIState.h"
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/AI/ControllerCombat.h"
+#include "Game/AI/ControllerMonster.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Rules/DescriptionLine.h"
@@ -257,18 +259,67 @@ void Monster::ConfigureController(const LoadTable& record, uint32_t defaultAttac
     if (controller == nullptr) {
         return;
     }
-    // TODO(wiring): ControllerMonster, SkillManager: each skill name below is looked up with
-    // SkillManager::GetSkillIdByName; an empty or unknown name leaves its slot alone. In order:
-    // SetDefaultAttackSkill (defaultAttackSkill), SetAttackSkill ("attackSkillName"),
-    // SetSpecialAttack for slots 1 to 5 (kSpecialNames + "SkillName", "Timeout" and "Delay" in
-    // whole ms, "Chance" truncated, RangeBandFromString of "Range"), SetBuffSelfSkill 1 to 3,
-    // SetBuffOtherSkill 1 to 3, SetHealSkill ("healSkillName", "healSkillDelay" default 3.0 s),
-    // SetBerserkSkill, SetDyingSkill, SetInitialSkill, SetRangeBands (short 0-4, medium 4-8, long
-    // 8-16 by default), SetChainInitialSkill, SetChainNextSkill, and SetChainBehavior with
-    // ChainBehaviorFromString of "chainBehavior" when that key is present.
-    (void)record;
-    (void)defaultAttackSkill;
-    (void)kSpecialNames;
+    const SkillManager& skills = GetSkillManager();
+    // An empty name, or one the monster has no skill of, leaves the slot as it was.
+    auto skillOf = [&record, &skills](const std::string& key) -> uint32_t {
+        const std::string name = record.GetString(key, "");
+        return name.empty() ? 0 : skills.GetSkillIdByName(name);
+    };
+    if (defaultAttackSkill != 0) {
+        controller->SetDefaultAttackSkill(defaultAttackSkill);
+    }
+    if (const uint32_t id = skillOf("attackSkillName")) {
+        controller->SetAttackSkill(id);
+    }
+    for (int i = 0; i < kSpecialAttacks; ++i) {
+        const std::string stem = kSpecialNames[i];
+        const uint32_t id = skillOf(stem + "SkillName");
+        if (id == 0) {
+            continue;
+        }
+        const auto timeoutMs = SaturatingCast<int32_t>(record.GetFloat(stem + "Timeout", 0.0f) * 1000.0f);
+        const auto delayMs = SaturatingCast<int32_t>(record.GetFloat(stem + "Delay", 0.0f) * 1000.0f);
+        const auto chance = static_cast<int32_t>(SaturatingCast<uint32_t>(record.GetFloat(stem + "Chance", 0.0f)));
+        controller->SetSpecialAttack(i, id, timeoutMs, delayMs, chance,
+                                     RangeBandFromString(record.GetString(stem + "Range", "")));
+    }
+    const char* buffSelf[] = {"buffSelfSkillName", "buffSelf2SkillName", "buffSelf3SkillName"};
+    const char* buffOther[] = {"buffOtherSkillName", "buffOther2SkillName", "buffOther3SkillName"};
+    for (int i = 0; i < 3; ++i) {
+        if (const uint32_t id = skillOf(buffSelf[i])) {
+            controller->SetBuffSelfSkill(i, id);
+        }
+        if (const uint32_t id = skillOf(buffOther[i])) {
+            controller->SetBuffOtherSkill(i, id);
+        }
+    }
+    if (const uint32_t id = skillOf("healSkillName")) {
+        controller->SetHealSkill(id, SaturatingCast<int32_t>(record.GetFloat("healSkillDelay", 3.0f) * 1000.0f));
+    }
+    if (const uint32_t id = skillOf("berserkSkillName")) {
+        controller->SetBerserkSkill(id);
+    }
+    if (const uint32_t id = skillOf("dyingSkillName")) {
+        controller->SetDyingSkill(id);
+    }
+    if (const uint32_t id = skillOf("initialSkillName")) {
+        controller->SetInitialSkill(id);
+    }
+    MonsterRangeBands bands;
+    bands.shortMin = record.GetFloat("shortRangeMin", 0.0f);
+    bands.shortMax = record.GetFloat("shortRangeMax", 4.0f);
+    bands.mediumMin = record.GetFloat("mediumRangeMin", 4.0f);
+    bands.mediumMax = record.GetFloat("mediumRangeMax", 8.0f);
+    bands.longMin = record.GetFloat("longRangeMin", 8.0f);
+    bands.longMax = record.GetFloat("longRangeMax", 16.0f);
+    controller->SetRangeBands(bands);
+    const uint32_t chainInitial = skillOf("chainInitialSkill");
+    const uint32_t chainNext = skillOf("chainNextSkill");
+    const char* chainText = record.GetString("chainBehavior", nullptr);
+    const ChainBehavior behavior = chainText != nullptr ? static_cast<ChainBehavior>(ChainBehaviorFromString(chainText))
+                                                        : controller->GetChainBehavior();
+    controller->SetChainSkills(chainInitial != 0 ? chainInitial : controller->GetChainInitialSkill(),
+                               chainNext != 0 ? chainNext : controller->GetChainNextSkill(), behavior);
 }
 
 void Monster::RestartAmbientTimer() {
@@ -315,8 +366,8 @@ void Monster::InitialUpdate() {
         alive_ = true;
         PlayAliveSound();
     }
-    if (GetControllerMonster() != nullptr) {
-        // TODO(wiring): ControllerMonster: SetTreasureProxy (treasureProxyName_, no replace).
+    if (ControllerMonster* controller = GetControllerMonster()) {
+        controller->SetTreasureProxy(treasureProxyName_, false);
     }
     if (gGameEngine != nullptr) {
         balanceLevel_ = gGameEngine->GetBalanceLevel();
@@ -475,8 +526,10 @@ void Monster::OnDeathFinished() {
 }
 
 void Monster::OnConfused(float value) {
-    if (GetControllerMonster() != nullptr) {
-        // TODO(wiring): ControllerMonster: hand the duration to the current state's confusion hook.
+    if (ControllerMonster* controller = GetControllerMonster()) {
+        if (ControllerAIState* state = controller->GetCurrentState()) {
+            state->OnConfuse(SaturatingCast<int32_t>(value));
+        }
     }
 }
 
@@ -611,31 +664,28 @@ void Monster::AppendRolloverText(int32_t style, std::vector<DescriptionLine>& li
 // --- Controller services ---
 
 ControllerMonster* Monster::GetControllerMonster() const {
-    // TODO(wiring): ControllerMonster: the controller looked up as a ControllerMonster.
-    return nullptr;
+    return ObjectManager::Instance().GetObject<ControllerMonster>(GetControllerId());
 }
 
 void Monster::SetTimeToLive(int32_t ms) {
-    if (GetControllerMonster() != nullptr) {
-        // TODO(wiring): ControllerMonster: ControllerMonster::SetLifeTime (ms).
+    if (ControllerMonster* controller = GetControllerMonster()) {
+        controller->SetLifetime(ms);
     }
 }
 
 void Monster::SetTreasureProxyName(const std::string& recordName, bool replace) {
-    if (GetControllerMonster() != nullptr) {
-        // TODO(wiring): ControllerMonster: ControllerMonster::SetTreasureProxy (recordName, replace).
+    if (ControllerMonster* controller = GetControllerMonster()) {
+        controller->SetTreasureProxy(recordName, replace);
     }
 }
 
-void Monster::CopyThreatFrom(const Monster& other) {
-    if (GetControllerMonster() != nullptr && other.GetControllerMonster() != nullptr) {
-        // TODO(wiring): ControllerMonster: ControllerMonster::CopyThreatFrom.
-    }
+void Monster::CopyThreatFrom(Monster& other) {
+    ControllerMonster::CopyThreatFrom(other, *this);
 }
 
 void Monster::ClearThreat() {
-    if (GetControllerMonster() != nullptr) {
-        // TODO(wiring): ControllerMonster: ControllerMonster::ClearThreat.
+    if (ControllerMonster* controller = GetControllerMonster()) {
+        controller->ClearThreat();
     }
 }
 

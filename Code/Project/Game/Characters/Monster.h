@@ -201,7 +201,7 @@ public:
     ControllerMonster* GetControllerMonster() const;
     void SetTimeToLive(int32_t ms);
     void SetTreasureProxyName(const std::string& recordName, bool replace);
-    void CopyThreatFrom(const Monster& other);
+    void CopyThreatFrom(Monster& other);
     void ClearThreat();
     /// Parks the AI controller for a death that may rise again: a stub controller takes its place
     /// and its id is answered (0 when the controller is no ControllerMonster).

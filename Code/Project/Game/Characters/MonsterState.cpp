@@ -7,6 +7,7 @@
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Combat/DurationDamageManager.h"
 #include "Game/Skills/BuffCreationRecord.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -208,10 +209,19 @@ void Monster::WriteReplicationData(NetPacketWriter& writer) const {
     record.actionState = static_cast<int32_t>(GetActionState());
     record.life = GetLife();
     record.mana = GetMana();
-    // TODO(wiring): DurationDamageManager: the damage and fixed damage groups of the character's
-    // duration damage manager.
-    // The skill manager answers only through a mutable character; reading it changes nothing.
-    SkillManager& skills = const_cast<Monster*>(this)->GetSkillManager();
+    // The managers answer only through a mutable character; reading them changes nothing.
+    auto& self = const_cast<Monster&>(*this);
+    std::vector<DurationDamageBlock> blocks;
+    self.GetDurationDamageManager().GetDamageGroupBlocks(blocks);
+    for (const DurationDamageBlock& block : blocks) {
+        record.damageGroups.push_back({static_cast<uint32_t>(block.kind), block.attacker, block.runs});
+    }
+    blocks.clear();
+    self.GetDurationDamageManager().GetFixedGroupBlocks(blocks);
+    for (const DurationDamageBlock& block : blocks) {
+        record.fixedDamageGroups.push_back({static_cast<uint32_t>(block.kind), 0, block.runs});
+    }
+    SkillManager& skills = self.GetSkillManager();
     std::vector<SkillStateEntry> states;
     skills.WriteSkillStates(states);
     for (const SkillStateEntry& entry : states) {
@@ -309,7 +319,17 @@ void Monster::ApplyReplicationData() {
     UpdateForcedUpdate(record.leaderId);
     leaderId_ = record.leaderId;
     SetVisible(record.visible);
-    // TODO(wiring): DurationDamageManager: hand the damage groups and fixed groups over.
+    for (const auto* list : {&record.damageGroups, &record.fixedDamageGroups}) {
+        std::vector<DurationDamageBlock> blocks;
+        for (const MonsterDamageGroupEntry& group : *list) {
+            blocks.push_back({static_cast<int32_t>(group.kind), group.attacker, group.runs});
+        }
+        if (list == &record.damageGroups) {
+            GetDurationDamageManager().RestoreDamageGroups(blocks);
+        } else {
+            GetDurationDamageManager().RestoreFixedGroups(blocks);
+        }
+    }
     std::vector<SkillStateEntry> states;
     for (const MonsterSkillEntry& skill : record.skills) {
         states.push_back(FromEntry(skill));

@@ -6,15 +6,16 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
+#include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/ProxyAccessoryPool.h"
 #include "Game/WorldObjects/ProxyPool.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
-#include "Utility/Format.h"
 
 #include <algorithm>
 
@@ -253,7 +254,8 @@ bool Proxy::GetVariable(const std::string& name, float& value) {
 }
 
 int32_t Proxy::GetEntryDifficulty(const LoadTable& monsterRecord, int32_t entryDifficulty) {
-    characterLevel_ = static_cast<uint32_t>(monsterRecord.GetIntAt("charLevel", static_cast<uint32_t>(Difficulty()), 0));
+    characterLevel_ =
+        static_cast<uint32_t>(monsterRecord.GetIntAt("charLevel", static_cast<uint32_t>(Difficulty()), 0));
     entryDifficulty_ = static_cast<uint32_t>(entryDifficulty);
     if (characterDifficultyEquation_ == nullptr) {
         return entryDifficulty;
@@ -365,8 +367,9 @@ void PlaceAll(std::vector<uint32_t>& pending, const std::vector<WorldCoords>& pl
             continue;
         }
         if (proxyId != nullptr && entity->IsA<Monster>()) {
-            // TODO(wiring): ControllerMonster: a Monster whose controller is a ControllerMonster
-            // is given the proxy's UniqueId.
+            if (ControllerMonster* controller = static_cast<Monster*>(entity)->GetControllerMonster()) {
+                controller->SetSpawningProxy(*proxyId);
+            }
         }
         entity->SetTransient(true);
         if (world != nullptr) {

@@ -118,7 +118,8 @@ void ProxyPool::AdjustCounts() {
     // A count equation that comes out negative makes nothing, rather than billions of draws.
     auto run = [this](const std::string& text, uint32_t& count) {
         if (!text.empty() && owner_ != nullptr) {
-            count = NotNegative(owner_->RunPoolEquation(text, static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX))));
+            count =
+                NotNegative(owner_->RunPoolEquation(text, static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX))));
         }
     };
     run(spawnMinEquation_, spawnMin_);
@@ -133,8 +134,8 @@ void ProxyPool::Populate(uint32_t value) {
     RandomUniform* random = gGameEngine != nullptr ? &gGameEngine->GetRandom() : nullptr;
 
     int64_t commonBudget = value;
-    const bool championsGo = !(championChance_ > 0.0f && random != nullptr &&
-                               random->RandomFloat(0.0f, 100.0f) > championChance_);
+    const bool championsGo =
+        !(championChance_ > 0.0f && random != nullptr && random->RandomFloat(0.0f, 100.0f) > championChance_);
     if (championsGo) {
         int64_t championBudget =
             owner_ != nullptr ? owner_->GetChampionBudget(static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX)))
@@ -185,9 +186,10 @@ void ProxyPool::Draw(std::vector<ProxyPoolEntry>& entries, int64_t& budget) {
     if (eligible.empty()) {
         return;
     }
-    const int32_t r = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(
-                                                   0, static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)))
-                                             : 0;
+    const int32_t r =
+        gGameEngine != nullptr
+            ? gGameEngine->GetRandom().RandomInt(0, static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)))
+            : 0;
     int64_t running = 0;
     for (ProxyPoolEntry* entry : eligible) {
         running += entry->weight;
