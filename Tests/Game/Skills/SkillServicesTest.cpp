@@ -1,5 +1,7 @@
 #include "Game/Skills/SkillServices.h"
 #include "Engine/Objects/Object.h"
+#include "Game/Skills/Buffs/SkillBuff.h"
+#include "Tests/Game/Skills/SkillWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +19,41 @@ SkillBuffRequest Request(const char* name, int32_t level, int32_t modifierLevel,
     return request;
 }
 
-TEST(SkillServicesTest, BuffRequestsKeepTheLastAcceptedPerName) {
-    SkillServices_Character services;
+class SkillServicesTest : public Testing::SkillWorld {
+protected:
+    /// The carried buff of the name, or null.
+    SkillBuff* Carried(Character& carrier, const char* name) {
+        return ObjectManager::Instance().GetObject<SkillBuff>(carrier.GetSkillManager().GetSkillIdByName(name));
+    }
+};
+
+// The carrier's services keep one request per buff name and send what they accept as the
+// create-or-remove command, which a game without peers executes at once.
+TEST_F(SkillServicesTest, BuffRequestsKeepTheLastAcceptedPerName) {
+    Character* carrier = Make("records/carrier.dbr");
+    Drive(*carrier);
+    folder_.Write("records/skills/ward.dbr", "Class,SkillBuff,\nskillMaxLevel,5,\n");
+    folder_.Write("records/skills/haste.dbr", "Class,SkillBuff,\nskillMaxLevel,5,\n");
+    folder_.Write("records/skills/mod.dbr", "Class,Skill_Modifier,\nskillMaxLevel,5,\n");
+    auto& services = static_cast<SkillServices_Character&>(*carrier->GetSkillManager().GetSkillServices());
     services.SendCreateSkillBuff(Request("Records/Skills/Ward.dbr", 3, 0, 7), {}, false);
     ASSERT_EQ(services.GetBuffRecords().size(), 1u);
+    ASSERT_NE(Carried(*carrier, "records/skills/ward.dbr"), nullptr);
+    EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr")->GetSkillLevel(), 3);
 
     // Another letter case and slash form names the same buff; the same caster replaces even lower.
     services.SendCreateSkillBuff(Request("records\\skills\\WARD.dbr", 1, 0, 7), {}, false);
     ASSERT_EQ(services.GetBuffRecords().size(), 1u);
     EXPECT_EQ(services.GetBuffRecords()[0].buffLevel, 1);
+    EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr")->GetSkillLevel(), 1);
+
+    // The same request again only restarts the time of the buff carried.
+    SkillBuff* ward = Carried(*carrier, "records/skills/ward.dbr");
+    carrier->GetSkillManager().Update(2000);
+    EXPECT_EQ(ward->GetRemainingMs(), 3000);
+    services.SendCreateSkillBuff(Request("records\\skills\\WARD.dbr", 1, 0, 7), {}, false);
+    EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr"), ward);
+    EXPECT_EQ(ward->GetRemainingMs(), 5000);
 
     // Another caster: equal strength keeps the older, a stronger one replaces it.
     services.SendCreateSkillBuff(Request("Records/Skills/Ward.dbr", 1, 0, 9), {}, false);
@@ -33,19 +61,51 @@ TEST(SkillServicesTest, BuffRequestsKeepTheLastAcceptedPerName) {
     services.SendCreateSkillBuff(Request("Records/Skills/Ward.dbr", 1, 1, 9), {}, false);
     EXPECT_EQ(services.GetBuffRecords()[0].casterId, 9u);
     EXPECT_EQ(services.GetBuffRecords()[0].GetStrength(), 2u);
+    EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr")->GetCasterId(), 9u);
 
     services.SendCreateSkillBuff(Request("Records/Skills/Haste.dbr", 2, 0, 9), {}, false);
     EXPECT_EQ(services.GetBuffRecords().size(), 2u);
     services.SendRemoveSkillBuff("RECORDS/skills/ward.dbr");
     ASSERT_EQ(services.GetBuffRecords().size(), 1u);
     EXPECT_EQ(services.GetBuffRecords()[0].buffName, "Records/Skills/Haste.dbr");
+    EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr"), nullptr);
     services.SendRemoveSkillBuff("Records/Skills/Unknown.dbr");
     EXPECT_EQ(services.GetBuffRecords().size(), 1u);
     services.ClearBuffRecords();
     EXPECT_TRUE(services.GetBuffRecords().empty());
 }
 
-TEST(SkillServicesTest, HitCounterAndANonCharacterOwner) {
+TEST_F(SkillServicesTest, ACarrierThatIsNotAliveTakesNoBuff) {
+    Character* carrier = Make("records/carrier.dbr");
+    Drive(*carrier);
+    folder_.Write("records/skills/ward.dbr", "Class,SkillBuff,\nskillMaxLevel,5,\n");
+    carrier->SetLifeState(LifeState::Dying);
+    carrier->GetSkillManager().GetSkillServices()->SendCreateSkillBuff(Request("Records/Skills/Ward.dbr", 3, 0, 7), {},
+                                                                       false);
+    EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr"), nullptr);
+}
+
+// A buff that has run out asks its carrier's services to remove it, on the first update in which
+// its time is below 0.
+TEST_F(SkillServicesTest, ABuffIsRemovedWhenItsTimeIsBelowZero) {
+    Character* carrier = Make("records/carrier.dbr");
+    Drive(*carrier);
+    folder_.Write("records/skills/ward.dbr", "Class,SkillBuff,\nskillMaxLevel,5,\n");
+    folder_.Write("records/skills/lasting.dbr", "Class,SkillBuff,\nskillMaxLevel,5,\n");
+    SkillServicesBase& services = *carrier->GetSkillManager().GetSkillServices();
+    services.SendCreateSkillBuff(Request("Records/Skills/Ward.dbr", 1, 0, 7), {}, false);
+    SkillBuffRequest lasting = Request("Records/Skills/Lasting.dbr", 1, 0, 7);
+    lasting.durationMs = 0;
+    services.SendCreateSkillBuff(lasting, {}, false);
+    carrier->GetSkillManager().Update(5000);
+    EXPECT_NE(Carried(*carrier, "records/skills/ward.dbr"), nullptr) << "at 0 it still lasts";
+    carrier->GetSkillManager().Update(1);
+    EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr"), nullptr);
+    carrier->GetSkillManager().Update(100000);
+    EXPECT_NE(Carried(*carrier, "records/skills/lasting.dbr"), nullptr) << "no duration never runs out";
+}
+
+TEST_F(SkillServicesTest, HitCounterAndANonCharacterOwner) {
     SkillServices_Character services;
     Object notACharacter;
     services.SetCharacter(&notACharacter);

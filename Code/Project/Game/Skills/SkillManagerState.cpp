@@ -1,5 +1,6 @@
 // The skill manager's received commands, its save block, the replication of its skill states and
 // carried buffs, and the carried buffs themselves.
+#include "Engine/Entities/Entity.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
@@ -112,14 +113,20 @@ bool SkillManager::OnAnimationEvent(int32_t skillIndex, const Md5Digest& event, 
     }
     Character& owner = *character_;
     const SkillEventNames& names = EventNames();
-    // The event arguments carry the target id and no position.
+    // The first event argument carries the action's target; the point aimed at is the target's
+    // position while it exists.
     const auto targetId = static_cast<uint32_t>(argument1);
-    const WorldVec3 noPosition;
+    WorldVec3 targetPosition;
+    if (const Entity* target = ObjectManager::Instance().GetObject<Entity>(targetId)) {
+        targetPosition = target->GetCoords().GetOrigin();
+    }
+    // TODO(wiring): Character: the action's target position as the second argument, for skills
+    // aimed at a point of the ground.
     if (event == names.end) {
         return skill->OnEnd(owner);
     }
     if (IsOneOf(event, names.swipes)) {
-        skill->OnSwipe(owner, event, targetId, noPosition);
+        skill->OnSwipe(owner, event, targetId, targetPosition);
     } else if (event == names.sound1) {
         skill->PlaySound1(owner.GetCoords().GetOrigin());
     } else if (event == names.sound2) {
@@ -158,7 +165,7 @@ bool SkillManager::OnAnimationEvent(int32_t skillIndex, const Md5Digest& event, 
         if (skillServices_ != nullptr) {
             skillServices_->IncrementHitCounter();
         }
-        skill->OnHit(owner, event, targetId, noPosition);
+        skill->OnHit(owner, event, targetId, targetPosition);
     }
     return false;
 }

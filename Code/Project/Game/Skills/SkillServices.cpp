@@ -1,6 +1,10 @@
 #include "Game/Skills/SkillServices.h"
 
+#include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
+#include "Game/Skills/Buffs/SkillBuff.h"
+#include "Game/Skills/SkillManager.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -18,37 +22,62 @@ void SkillServices_Character::SetCharacter(Object* object) {
     character_ = object != nullptr && object->IsA<Character>() ? static_cast<Character*>(object) : nullptr;
 }
 
+int32_t SkillServices_Character::IndexOf(uint32_t skillId) const {
+    return character_ != nullptr ? character_->GetSkillManager().GetSkillIndex(skillId) : -1;
+}
+
 void SkillServices_Character::SendSkillTargetResult(uint32_t skillId, const std::vector<uint32_t>& targetIds,
                                                     const WorldVec3& position, uint32_t seed, uint32_t weaponId,
                                                     bool melee) {
-    // TODO(wiring): SkillTargetResultConfigCmd: submit (owner id, skill index, targets, position,
-    // seed, weapon id, melee flag, hit counter) through the owner.
+    if (character_ != nullptr) {
+        character_->SubmitConfigCommand(std::make_unique<SkillTargetResultConfigCmd>(
+            character_->GetObjectId(), IndexOf(skillId), targetIds, position, seed, weaponId, melee, hitCounter_));
+    }
 }
 
 void SkillServices_Character::SendSkillState(uint32_t skillId, const SkillState& state) {
-    // TODO(wiring): SkillStateUpdateConfigCmd: submit (owner id, skill index, state) through the owner.
+    if (character_ != nullptr) {
+        character_->SubmitConfigCommand(
+            std::make_unique<SkillStateUpdateConfigCmd>(character_->GetObjectId(), IndexOf(skillId), state));
+    }
 }
 
 void SkillServices_Character::SendSkillActiveState(uint32_t skillId, const SkillActiveState& state) {
-    // TODO(wiring): SkillActiveStateUpdateConfigCmd: submit (owner id, skill index, active state).
+    if (character_ != nullptr) {
+        character_->SubmitConfigCommand(
+            std::make_unique<SkillActiveStateUpdateConfigCmd>(character_->GetObjectId(), IndexOf(skillId), state));
+    }
 }
 
 void SkillServices_Character::SendCreateProjectile(uint32_t skillId, const WorldCoords& launchCoords, uint32_t targetId,
                                                    const WorldVec3& targetPosition, uint32_t seed, uint32_t weaponId) {
-    // TODO(wiring): CreateProjectileConfigCmd: reserve a new object id and submit the command with
-    // the hit counter in the high word and the seed's low 16 bits in the low word.
+    if (character_ == nullptr) {
+        return;
+    }
+    // The sender reserves the projectile's id so that every machine makes the same object; only
+    // the seed's low 16 bits travel.
+    const uint32_t projectileId = ObjectManager::Instance().NewObjectId();
+    character_->SubmitConfigCommand(std::make_unique<CreateProjectileConfigCmd>(
+        character_->GetObjectId(), IndexOf(skillId), weaponId, launchCoords, targetId, targetPosition, projectileId,
+        seed & 0xFFFFu, hitCounter_));
 }
 
 void SkillServices_Character::SendSpawnObject(uint32_t skillId, const WorldCoords& coords, uint32_t targetId,
                                               const std::vector<WorldCoords>& placements,
                                               const std::vector<uint32_t>& ids, uint32_t seed) {
-    // TODO(wiring): SpawnObjectConfigCmd: submit (owner id, skill index and the arguments).
+    if (character_ != nullptr) {
+        character_->SubmitConfigCommand(std::make_unique<SpawnObjectConfigCmd>(
+            character_->GetObjectId(), IndexOf(skillId), coords, targetId, placements, ids, seed));
+    }
 }
 
 void SkillServices_Character::SendCreateSkillBuff(const SkillBuffRequest& request,
                                                   const std::vector<int32_t>& weaponKinds, bool dualWieldOnly) {
-    // TODO(wiring): Character: nothing unless the carrier is alive, holds a weapon of a listed kind
-    // (main hand first) when the list is not empty, and dual-wields when dualWieldOnly is set.
+    if (character_ == nullptr || character_->GetLifeState() != LifeState::Alive) {
+        return;
+    }
+    // TODO(wiring): EquipManager: nothing unless the carrier holds a weapon of a listed kind (main
+    // hand first) when the list is not empty, and dual-wields when dualWieldOnly is set.
     const auto found = std::find_if(buffRecords_.begin(), buffRecords_.end(), [&](const SkillBuffRequest& record) {
         return IsSamePath(record.buffName, request.buffName);
     });
@@ -58,8 +87,11 @@ void SkillServices_Character::SendCreateSkillBuff(const SkillBuffRequest& reques
         return;
     }
     if (found->IsSameAs(request)) {
-        // TODO(wiring): SkillBuff: the carried buff of the name restarts its time on this machine
-        // (SetDuration with the request's duration); nothing is sent.
+        // The same request again only restarts the carried buff's time, on this machine alone.
+        SkillManager& skills = character_->GetSkillManager();
+        if (auto* buff = ObjectManager::Instance().GetObject<SkillBuff>(skills.GetSkillIdByName(request.buffName))) {
+            buff->SetDuration(found->durationMs);
+        }
         return;
     }
     // Another caster replaces the buff only with a stronger request; equal strength keeps the older.
@@ -70,16 +102,28 @@ void SkillServices_Character::SendCreateSkillBuff(const SkillBuffRequest& reques
 }
 
 void SkillServices_Character::SubmitBuff(const SkillBuffRequest& request) {
-    // TODO(wiring): CreateRemoveSkillBuffConfigCmd: submit the request's eight fields through the
-    // owner, so that every machine runs SkillManager::CreateOrRemoveBuff.
+    if (character_ != nullptr) {
+        character_->SubmitConfigCommand(std::make_unique<CreateRemoveSkillBuffConfigCmd>(
+            character_->GetObjectId(), request.buffName, request.buffLevel, request.modifierName1,
+            request.modifierLevel1, request.modifierName2, request.modifierLevel2, request.durationMs,
+            request.casterId));
+    }
 }
 
 void SkillServices_Character::SendRemoveSkillBuff(const std::string& buffName) {
-    // TODO(wiring): CreateRemoveSkillBuffConfigCmd: one removal command for each removed record.
-    buffRecords_.erase(
-        std::remove_if(buffRecords_.begin(), buffRecords_.end(),
-                       [&](const SkillBuffRequest& record) { return IsSamePath(record.buffName, buffName); }),
-        buffRecords_.end());
+    std::vector<SkillBuffRequest> removed;
+    for (auto it = buffRecords_.begin(); it != buffRecords_.end();) {
+        if (IsSamePath(it->buffName, buffName)) {
+            removed.push_back(*it);
+            it = buffRecords_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (SkillBuffRequest& request : removed) {
+        request.buffLevel = 0;
+        SubmitBuff(request);
+    }
 }
 
 } // namespace GAME

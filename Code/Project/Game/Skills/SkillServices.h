@@ -96,6 +96,8 @@ public:
 private:
     /// The create-or-remove-buff command of the request.
     void SubmitBuff(const SkillBuffRequest& request);
+    /// The owner's skill index of the skill, -1 without owner.
+    int32_t IndexOf(uint32_t skillId) const;
 
     Character* character_ = nullptr;            ///< the owner, not owned
     std::vector<SkillBuffRequest> buffRecords_; ///< in order of first acceptance, one per name

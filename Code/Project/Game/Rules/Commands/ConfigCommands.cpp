@@ -5,6 +5,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 
 namespace GAME {
 
@@ -87,11 +88,15 @@ void CreateRemoveSkillBuffConfigCmd::Execute() {
         return;
     }
     character->GetBio().MarkTracked();
-    // TODO(wiring): Character::GetSkillManager: SkillManager::CreateOrRemoveBuff with the eight fields.
+    character->GetSkillManager().CreateOrRemoveBuff(buffName_, buffLevel_, modifierName1_, modifierLevel1_,
+                                                    modifierName2_, modifierLevel2_, durationMs_, casterId_);
 }
 
 void SkillTargetResultConfigCmd::Execute() {
-    // TODO(wiring): Character::GetSkillManager: SkillManager::ExecuteAttack with the fields.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->GetSkillManager().ExecuteAttack(skillIndex_, targetIds_, position_, seed_, weaponId_, melee_,
+                                                   hitCounter_);
+    }
 }
 
 void IncrementBaseStrengthConfigCmd::Execute() {
@@ -155,11 +160,16 @@ void ReleaseImmobilizeConfigCmd::Execute() {
 }
 
 void CreateProjectileConfigCmd::Execute() {
-    // TODO(wiring): Character::GetSkillManager: SkillManager::CreateProjectile with the fields.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->GetSkillManager().CreateProjectile(skillIndex_, weaponId_, launchCoords_, targetId_, targetPosition_,
+                                                      projectileId_, seed_, hitCounter_);
+    }
 }
 
 void SpawnObjectConfigCmd::Execute() {
-    // TODO(wiring): Character::GetSkillManager: SkillManager::SpawnObjects with the fields.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->GetSkillManager().SpawnObjects(skillIndex_, coords_, targetId_, placements_, ids_, seed_);
+    }
 }
 
 void SkillStateUpdateConfigCmd::Execute() {
@@ -167,13 +177,15 @@ void SkillStateUpdateConfigCmd::Execute() {
     if (character == nullptr) {
         return;
     }
-    // TODO(wiring): Character::GetSkillManager: SkillManager::RestoreSkillState first, and the
-    // skill manager's update with 0 after the bio's.
+    // The manager restores the state and runs its update with 0 for the change to show.
+    character->GetSkillManager().RestoreSkillState(skillIndex_, state_);
     character->GetBio().Update(character, 0);
 }
 
 void SkillActiveStateUpdateConfigCmd::Execute() {
-    // TODO(wiring): Character::GetSkillManager: SkillManager::SetSkillActiveState with the fields.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->GetSkillManager().SetSkillActiveState(skillIndex_, state_);
+    }
 }
 
 void RemoveInventoryItemConfigCmd::Execute() {

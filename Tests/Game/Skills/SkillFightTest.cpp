@@ -1,0 +1,216 @@
+// Skills used by characters standing in a small world: the hit events of a use choose their
+// targets where the characters stand, and the commands they send strike, pay and buff.
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Buffs/SkillBuff.h"
+#include "Game/Skills/Buffs/Skill_BuffSelf.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillServices.h"
+#include "Game/Skills/Skill_AttackSpell.h"
+#include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Game/Skills/SkillWorld.h"
+#include "Tests/Support/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace GAME::Testing {
+namespace {
+
+class SkillFightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world_.Ok());
+        folder_ = std::make_unique<GameFolder>();
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        folder_->Write("records/combat/hit.dbr", kSureHitRecord);
+        CreateGameEngine();
+    }
+    void TearDown() override {
+        for (uint32_t id : made_) {
+            if (auto* character = ObjectManager::Instance().GetObject<Character>(id)) {
+                gEngine->GetWorld()->RemoveEntity(character);
+                ObjectManager::Instance().DestroyObject(character);
+            }
+        }
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        DestroyGameEngine();
+        folder_.reset();
+    }
+
+    /// A character of 1000 life and 100 mana placed in region A, facing +z, with small bounds.
+    Character* Place(const std::string& name, float x, float z, const std::string& team) {
+        folder_->Write(name, "Class,Character,\ncharacterLife,1000,\ncharacterMana,100,\n"
+                             "unloadedBoundingBoxExtents,0.3,\n"
+                             "combatManagerRecord,records/combat/hit.dbr,\ndefaultTeamMajor," +
+                                 team + ",\n");
+        auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(name);
+        EXPECT_NE(character, nullptr);
+        if (character == nullptr) {
+            return nullptr;
+        }
+        made_.push_back(character->GetObjectId());
+        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(character, WorldCoords(world_.InA(x, z)), true));
+        character->SetLifeState(LifeState::Alive);
+        character->GetBio().Initialize(character);
+        character->GetBio().Update(character, 0);
+        return character;
+    }
+
+    Skill* Learn(Character& owner, const std::string& name, const std::string& className, const std::string& lines) {
+        folder_->Write(name, "Class," + className + ",\nskillMaxLevel,5,\n" + lines);
+        uint32_t mastery = 0;
+        uint32_t parent = 0;
+        SkillManager& skills = owner.GetSkillManager();
+        skills.CreateSkill(name, 1, mastery, parent);
+        skills.CreateSkillServices();
+        skills.Update(1);
+        return ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName(name));
+    }
+
+    static int32_t IndexOf(Character& owner, const Skill& skill) {
+        return owner.GetSkillManager().GetSkillIndex(skill.GetObjectId());
+    }
+
+    /// One hit event of a use that has just started: the counter starts again at 0.
+    static void Hit(Character& owner, const Skill& skill, uint32_t targetId, const char* event = "RightHandHit") {
+        owner.GetSkillManager().GetSkillServices()->ResetHitCounter();
+        owner.GetSkillManager().OnAnimationEvent(IndexOf(owner, skill), HashName(event),
+                                                 static_cast<int32_t>(targetId), 0);
+    }
+
+    NavigationWorld world_;
+    std::unique_ptr<GameFolder> folder_;
+    std::vector<uint32_t> made_;
+};
+
+TEST_F(SkillFightTest, ASwingStrikesTheEnemiesInFrontAndPaysOnTheFirstHitOnly) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+    Character* side = Place("records/side.dbr", 11.2f, 11.2f, "TeamMajor_Monster");
+    Character* behind = Place("records/behind.dbr", 10.0f, 8.5f, "TeamMajor_Monster");
+    Character* ally = Place("records/ally.dbr", 9.5f, 11.0f, "TeamMajor_Human");
+    Skill* swing = Learn(*hero, "records/skills/swing.dbr", "Skill_AttackWeapon",
+                         "offensiveFireMin,40,\noffensiveFireMax,40,\nskillManaCost,10,\nskillCooldownTime,2,\n"
+                         "skillTargetangle,60,\n");
+    ASSERT_NE(swing, nullptr);
+    Hit(*hero, *swing, front->GetObjectId());
+    EXPECT_NEAR(front->GetLife(), 960.0f, 0.01f);
+    EXPECT_NEAR(side->GetLife(), 960.0f, 0.01f);
+    EXPECT_FLOAT_EQ(behind->GetLife(), 1000.0f);
+    EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
+    EXPECT_EQ(swing->GetCooldownRemaining(), 2000);
+
+    // A second hit event of the same use strikes again and costs nothing more.
+    hero->GetSkillManager().OnAnimationEvent(IndexOf(*hero, *swing), HashName("LeftHandHit"),
+                                             static_cast<int32_t>(front->GetObjectId()), 0);
+    EXPECT_NEAR(front->GetLife(), 920.0f, 0.01f);
+    hero->GetBio().Update(hero, 10000);
+    EXPECT_FLOAT_EQ(hero->GetMana(), 90.0f);
+
+    // The cooldown keeps the skill from being used until it has passed.
+    hero->GetSkillManager().Update(16);
+    EXPECT_FALSE(swing->IsEnabledAndLearned());
+    EXPECT_EQ(swing->GetUseFailure(), SkillUseFailure::Recharging);
+    hero->GetSkillManager().Update(2000);
+    EXPECT_TRUE(swing->IsEnabledAndLearned());
+}
+
+TEST_F(SkillFightTest, AStrikeLimitedToOneTargetTakesTheMainTargetOnly) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* main = Place("records/main.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+    Character* other = Place("records/other.dbr", 10.5f, 11.0f, "TeamMajor_Monster");
+    Skill* swing = Learn(*hero, "records/skills/swing.dbr", "Skill_AttackWeapon",
+                         "offensiveFireMin,40,\noffensiveFireMax,40,\nskillTargetangle,60,\nskillTargetNumber,1,\n");
+    Hit(*hero, *swing, main->GetObjectId());
+    EXPECT_NEAR(main->GetLife(), 960.0f, 0.01f);
+    EXPECT_FLOAT_EQ(other->GetLife(), 1000.0f);
+}
+
+TEST_F(SkillFightTest, ASkillWithoutManaCannotBeUsedAndASwingAtNobodyCostsNothing) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Skill* costly = Learn(*hero, "records/skills/costly.dbr", "Skill_AttackWeapon", "skillManaCost,500,\n");
+    EXPECT_FALSE(costly->IsEnabledAndLearned());
+    EXPECT_EQ(costly->GetUseFailure(), SkillUseFailure::NotEnoughMana);
+
+    Skill* swing = Learn(*hero, "records/skills/swing.dbr", "Skill_AttackWeapon",
+                         "skillManaCost,10,\nskillCooldownTime,2,\n");
+    Hit(*hero, *swing, 0);
+    EXPECT_EQ(swing->GetCooldownRemaining(), 0);
+}
+
+TEST_F(SkillFightTest, ASpellStrikesItsTargetWithinRangeAndABuffAttackCursesIt) {
+    Character* mage = Place("records/mage.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* near = Place("records/near.dbr", 14.0f, 10.0f, "TeamMajor_Monster");
+    Character* far = Place("records/far.dbr", 10.0f, 35.0f, "TeamMajor_Monster");
+    Skill* bolt = Learn(*mage, "records/skills/bolt.dbr", "Skill_AttackSpell",
+                        "offensiveColdMin,25,\noffensiveColdMax,25,\nskillManaCost,5,\n");
+    Hit(*mage, *bolt, near->GetObjectId(), "Hit");
+    EXPECT_NEAR(near->GetLife(), 975.0f, 0.01f);
+    Hit(*mage, *bolt, far->GetObjectId(), "Hit");
+    EXPECT_FLOAT_EQ(far->GetLife(), 1000.0f) << "beyond 20 the spell is not cast";
+
+    folder_->Write("records/skills/weakness.dbr", "Class,SkillBuff_Debuf,\nskillMaxLevel,5,\n"
+                                                  "skillActiveDuration,4,\n");
+    folder_->Write("records/skills/curse.dbr", "Class,Skill_AttackBuff,\n"
+                                               "buffSkillName,records/skills/weakness.dbr,\n");
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    mage->GetSkillManager().CreateSkill("records/skills/curse.dbr", 1, mastery, parent);
+    Skill* curse = ObjectManager::Instance().GetObject<Skill>(
+        mage->GetSkillManager().GetSkillIdByName("records/skills/curse.dbr"));
+    ASSERT_NE(curse, nullptr);
+    // The target's own machine judges the curse: here the monster is driven too.
+    near->GetSkillManager().CreateSkillServices();
+    Hit(*mage, *curse, near->GetObjectId(), "Hit");
+    ASSERT_TRUE(near->GetSkillManager().HasBuff("records/skills/weakness.dbr"));
+    auto* weakness = ObjectManager::Instance().GetObject<SkillBuff>(
+        near->GetSkillManager().GetSkillIdByName("records/skills/weakness.dbr"));
+    ASSERT_NE(weakness, nullptr);
+    EXPECT_EQ(weakness->GetCasterId(), mage->GetObjectId());
+    EXPECT_EQ(weakness->GetDurationMs(), 4000);
+    near->GetSkillManager().Update(4001);
+    EXPECT_FALSE(near->GetSkillManager().HasBuff("records/skills/weakness.dbr")) << "the curse ends by itself";
+}
+
+TEST_F(SkillFightTest, ADurationBuffStartsOnTheHitAndEndsWhenItsTimeIsUp) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    auto* haste = static_cast<Skill_BuffSelfDuration*>(
+        Learn(*hero, "records/skills/haste.dbr", "Skill_BuffSelfDuration",
+              "skillActiveDuration,3,\nskillManaCost,20,\nskillCooldownTime,10,\n"));
+    ASSERT_NE(haste, nullptr);
+    Hit(*hero, *haste, 0, "Hit");
+    EXPECT_TRUE(haste->IsActive());
+    EXPECT_TRUE(haste->GetActiveState().skillActive);
+    EXPECT_EQ(haste->GetCooldownRemaining(), 10000);
+    hero->GetSkillManager().Update(2999);
+    EXPECT_TRUE(haste->GetActiveState().skillActive);
+    hero->GetSkillManager().Update(1);
+    EXPECT_FALSE(haste->GetActiveState().skillActive);
+    hero->GetBio().Update(hero, 10000);
+    EXPECT_FLOAT_EQ(hero->GetMana(), 80.0f);
+}
+
+TEST_F(SkillFightTest, AToggledBuffRunsOutOfManaAndSwitchesItselfOff) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    auto* stance = static_cast<Skill_BuffSelfToggled*>(
+        Learn(*hero, "records/skills/stance.dbr", "Skill_BuffSelfToggled",
+              "skillManaCost,75,\nskillActiveManaCost,10,\nskillCooldownTime,5,\n"));
+    ASSERT_NE(stance, nullptr);
+    Hit(*hero, *stance, 0, "Hit");
+    ASSERT_TRUE(stance->GetActiveState().skillActive);
+    EXPECT_EQ(stance->GetCooldownRemaining(), 0) << "a toggled buff's cooldown waits for its end";
+    hero->GetBio().Update(hero, 10);
+    // 25 mana are left, 10 drain each second.
+    for (int frame = 0; frame < 20 && stance->GetActiveState().skillActive; ++frame) {
+        hero->GetSkillManager().Update(250);
+        hero->GetBio().Update(hero, 250);
+    }
+    EXPECT_FALSE(stance->GetActiveState().skillActive);
+    EXPECT_GT(stance->GetCooldownRemaining(), 0);
+}
+
+} // namespace
+} // namespace GAME::Testing
