@@ -77,8 +77,8 @@ protected:
     /// One hit event of a use that has just started: the counter starts again at 0.
     static void Hit(Character& owner, const Skill& skill, uint32_t targetId, const char* event = "RightHandHit") {
         owner.GetSkillManager().GetSkillServices()->ResetHitCounter();
-        owner.GetSkillManager().OnAnimationEvent(IndexOf(owner, skill), HashName(event),
-                                                 static_cast<int32_t>(targetId), 0);
+        owner.GetSkillManager().OnAnimationEvent(IndexOf(owner, skill), HashName(event), static_cast<int32_t>(targetId),
+                                                 0);
     }
 
     NavigationWorld world_;
@@ -135,8 +135,8 @@ TEST_F(SkillFightTest, ASkillWithoutManaCannotBeUsedAndASwingAtNobodyCostsNothin
     EXPECT_FALSE(costly->IsEnabledAndLearned());
     EXPECT_EQ(costly->GetUseFailure(), SkillUseFailure::NotEnoughMana);
 
-    Skill* swing = Learn(*hero, "records/skills/swing.dbr", "Skill_AttackWeapon",
-                         "skillManaCost,10,\nskillCooldownTime,2,\n");
+    Skill* swing =
+        Learn(*hero, "records/skills/swing.dbr", "Skill_AttackWeapon", "skillManaCost,10,\nskillCooldownTime,2,\n");
     Hit(*hero, *swing, 0);
     EXPECT_EQ(swing->GetCooldownRemaining(), 0);
 }

@@ -14,6 +14,7 @@
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_Modifier.h"
 #include "Game/Skills/Skill_Passive.h"
+#include "Game/Skills/Skill_PassiveKinds.h"
 #include "Game/Skills/Skill_WeaponPool.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
@@ -173,7 +174,9 @@ void SkillManager::CreateSkill(const std::string& recordName, int32_t level, uin
     }
     skill->SetMasteryId(masteryId);
     parentId = id;
-    // TODO(wiring): SkillOnDeath: an on-death skill is appended to onDeathSkills_ here.
+    if (skill->IsA<SkillOnDeath>()) {
+        onDeathSkills_.push_back(id);
+    }
 }
 
 void SkillManager::LoadConstants(const LoadTable& record) {
@@ -481,9 +484,16 @@ void SkillManager::OnOwnerDeath() {
     for (const auto& [name, entry] : carried) {
         TearDownBuff(entry);
     }
-    // TODO(wiring): SkillOnDeath: OnOwnerDeath on every skill of onDeathSkills_ and every item copy.
+    for (Skill* skill : Resolve(onDeathSkills_)) {
+        if (skill->IsA<SkillOnDeath>()) {
+            static_cast<SkillOnDeath*>(skill)->OnOwnerDeath(*character_);
+        }
+    }
     for (Skill* copy : Resolve(itemSkills_)) {
         copy->Deactivate(*character_);
+        if (copy->IsA<SkillOnDeath>()) {
+            static_cast<SkillOnDeath*>(copy)->OnOwnerDeath(*character_);
+        }
     }
 }
 

@@ -200,8 +200,7 @@ void Skill_AttackRadius::Update(Character& owner, int32_t elapsedMs) {
         return;
     }
     elapsed_ += elapsedMs;
-    const float current =
-        msPerUnit_ < 1 ? waveRadius_ : static_cast<float>(elapsed_) / static_cast<float>(msPerUnit_);
+    const float current = msPerUnit_ < 1 ? waveRadius_ : static_cast<float>(elapsed_) / static_cast<float>(msPerUnit_);
     // TODO(wiring): GameEngine: with the debug-draw flag, a blue sphere of the current radius.
     std::vector<uint32_t> hit;
     std::vector<uint32_t> waiting;
@@ -646,8 +645,8 @@ void Skill_DefensiveWall::ActivateSkill(Character& character, const Md5Digest& e
             continue;
         }
         const float turn = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomFloat(0.0f, 360.0f) : 0.0f;
-        WorldCoords placement = WorldCoords(point.GetOrigin()).RotateAround(point.GetOrigin(), Vec3{0.0f, 1.0f, 0.0f},
-                                                                            DegreesToRadians(turn));
+        WorldCoords placement = WorldCoords(point.GetOrigin())
+                                    .RotateAround(point.GetOrigin(), Vec3{0.0f, 1.0f, 0.0f}, DegreesToRadians(turn));
         placement.GetOrigin().SnapToGround();
         placements.push_back(placement);
         ids.push_back(ObjectManager::Instance().NewObjectId());

@@ -8,6 +8,7 @@
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillServices.h"
+#include "Game/Skills/Skill_PassiveKinds.h"
 
 namespace GAME {
 
@@ -206,9 +207,13 @@ void Skill_AttackWeaponCharge::ActivateSkill(Character& character, const Md5Dige
     // clears the charge, and the melee modifiers would never fire in a single-player game.
     const bool charged = chargedAttack_;
     Skill_AttackWeapon::ActivateSkill(character, event, targetId, targetPosition);
-    if (charged) {
-        // TODO(wiring): Skill_MeleeModifier: OnChargedHit (user, target id, target position) on each
-        // modifier skill of that kind.
+    if (!charged) {
+        return;
+    }
+    for (uint32_t id : GetModifierSkillIds()) {
+        if (auto* modifier = ObjectManager::Instance().GetObject<Skill_MeleeModifier>(id)) {
+            modifier->OnChargedHit(character, targetId, targetPosition);
+        }
     }
 }
 
