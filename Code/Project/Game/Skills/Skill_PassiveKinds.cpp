@@ -103,8 +103,7 @@ Skill_ProjectileModifier::Skill_ProjectileModifier() {
     kindLabel_ = "^bSkill Projectile Modifier";
 }
 
-void Skill_ProjectileModifier::OnTargetsHit(const ProjectileLaunchInfo& launchInfo,
-                                            const WorldCoords& projectileCoords,
+void Skill_ProjectileModifier::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
                                             const std::vector<uint32_t>& targetIds) {
     SkillServicesBase* services = skillManager_ != nullptr ? skillManager_->GetSkillServices() : nullptr;
     if (ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) != nullptr && !targetIds.empty() &&
