@@ -2,6 +2,7 @@
 
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -408,25 +409,78 @@ void ControllerAI::StoreQuestAnimation(int32_t animationIndex, bool loop) {
 }
 
 // ---- Character actions ----
-// TODO(wiring): IdleAction, LongIdleAction, MoveToAction, WalkAction, AttackAction, TakeStunAction,
-// DieAction, ChatAction, PlayAnimationAction, ImmobilizeAction, TakeTrapAction: each request makes
-// its action for the controlled character (a MoveToAction with the skill's index from
-// Character::GetSkillIndex, -1 without, and speed factor 1.0; a DieAction with the death
-// manager's list) and hands it to RequestAction; without a character they do nothing.
 
-void ControllerAI::RequestIdle() {}
-void ControllerAI::RequestLongIdle() {}
-void ControllerAI::RequestMoveTo(const WorldVec3& location, uint32_t targetId, uint32_t skillId) {}
-void ControllerAI::RequestWalk(const WorldVec3& location, uint32_t targetId) {}
+namespace {
+
+/// The controlled character's id and position, or nothing when it is gone.
+template <class Make>
+void RequestFor(ControllerAI& controller, Make&& make) {
+    Character* character = controller.GetCharacter();
+    if (character == nullptr) {
+        return;
+    }
+    controller.RequestAction(make(*character));
+}
+
+} // namespace
+
+void ControllerAI::RequestIdle() {
+    RequestFor(*this, [](Character& c) { return std::make_unique<IdleAction>(c.GetObjectId()); });
+}
+
+void ControllerAI::RequestLongIdle() {
+    RequestFor(*this, [](Character& c) { return std::make_unique<LongIdleAction>(c.GetObjectId()); });
+}
+
+void ControllerAI::RequestMoveTo(const WorldVec3& location, uint32_t targetId, uint32_t skillId) {
+    RequestFor(*this, [&](Character& c) {
+        const int32_t index = skillId == 0 ? -1 : c.GetSkillIndex(skillId);
+        return std::make_unique<MoveToAction>(c.GetObjectId(), c.GetPosition(), location, targetId, index, 1.0f);
+    });
+}
+
+void ControllerAI::RequestWalk(const WorldVec3& location, uint32_t targetId) {
+    RequestFor(*this, [&](Character& c) {
+        return std::make_unique<WalkAction>(c.GetObjectId(), c.GetPosition(), location, targetId);
+    });
+}
+
+// The attack action carries a 16-bit seed; the lead values travel with the aim point alone.
 void ControllerAI::RequestAttack(uint32_t targetId, const WorldVec3& location, int32_t skillIndex, int32_t randomValue,
-                                 float extraA, float extraB) {}
-void ControllerAI::RequestTakeStun() {}
-void ControllerAI::RequestDie() {}
-void ControllerAI::RequestChat(uint32_t partnerId) {}
+                                 float extraA, float extraB) {
+    RequestFor(*this, [&](Character& c) {
+        return std::make_unique<AttackAction>(c.GetObjectId(), targetId, location, skillIndex,
+                                              static_cast<uint16_t>(randomValue));
+    });
+}
+
+void ControllerAI::RequestTakeStun() {
+    RequestFor(*this, [](Character& c) { return std::make_unique<TakeStunAction>(c.GetObjectId()); });
+}
+
+void ControllerAI::RequestDie() {
+    RequestFor(*this, [](Character& c) { return std::make_unique<DieAction>(c.GetObjectId(), DeathHandlerIds(c)); });
+}
+
+void ControllerAI::RequestChat(uint32_t partnerId) {
+    RequestFor(*this, [&](Character& c) { return std::make_unique<ChatAction>(c.GetObjectId(), partnerId); });
+}
+
 void ControllerAI::RequestPlayAnimation(int32_t animationIndex, const Md5Digest& animationKey, bool loop, bool flag,
-                                        float speed) {}
-void ControllerAI::RequestImmobilize() {}
-void ControllerAI::RequestTakeTrap() {}
+                                        float speed) {
+    RequestFor(*this, [&](Character& c) {
+        return std::make_unique<PlayAnimationAction>(c.GetObjectId(), animationIndex, animationKey, loop, flag ? 1 : 0,
+                                                     speed);
+    });
+}
+
+void ControllerAI::RequestImmobilize() {
+    RequestFor(*this, [](Character& c) { return std::make_unique<ImmobilizeAction>(c.GetObjectId()); });
+}
+
+void ControllerAI::RequestTakeTrap() {
+    RequestFor(*this, [](Character& c) { return std::make_unique<TakeTrapAction>(c.GetObjectId()); });
+}
 
 // ---- Configuration commands ----
 // TODO(wiring): ActorConfigCommand: ReleaseTrapConfigCmd, SetCausesAngerConfigCmd,
@@ -461,15 +515,30 @@ Character* ControllerAI::ChooseClosest(const std::vector<Character*>& candidates
     return best;
 }
 
-// TODO(wiring): Character: ChooseHighestLife keeps the first candidate with the most
-// Character::GetLife; ChooseLowestLifeRatio the first with the smallest GetLife / GetMaxLife below
-// 1.0 (null when all are at full life). Until the life accessors land neither can choose.
 Character* ControllerAI::ChooseHighestLife(const std::vector<Character*>& candidates) const {
-    return nullptr;
+    Character* best = nullptr;
+    for (Character* candidate : candidates) {
+        if (candidate != nullptr && (best == nullptr || candidate->GetLife() > best->GetLife())) {
+            best = candidate;
+        }
+    }
+    return best;
 }
 
 Character* ControllerAI::ChooseLowestLifeRatio(const std::vector<Character*>& candidates) const {
-    return nullptr;
+    Character* best = nullptr;
+    float bestRatio = 1.0f;
+    for (Character* candidate : candidates) {
+        if (candidate == nullptr || candidate->GetMaxLife() <= 0.0f) {
+            continue;
+        }
+        const float ratio = candidate->GetLife() / candidate->GetMaxLife();
+        if (ratio < bestRatio) {
+            best = candidate;
+            bestRatio = ratio;
+        }
+    }
+    return best;
 }
 
 } // namespace GAME

@@ -5,6 +5,7 @@
 #include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 
@@ -54,7 +55,7 @@ void ControllerBaseCharacter::Respawn() {
         return;
     }
     character->SetLifeState(LifeState::Respawning);
-    // TODO(wiring): RespawnAction: request a RespawnAction to character->GetSpawnCoords().
+    RequestAction(std::make_unique<RespawnAction>(character->GetObjectId(), character->GetSpawnCoords()));
 }
 
 ActionFilter ControllerBaseCharacter::FilterAction(int32_t actionType) {
@@ -140,7 +141,7 @@ void ControllerBaseCharacter::OnActionFinished() {
     } else if (pendingAction_ != nullptr) {
         StartWithApproach(*character, std::move(pendingAction_));
     } else if (autoIdle_) {
-        // TODO(wiring): IdleAction: give the handler a new IdleAction for the character.
+        character->GetActionHandler().Execute(std::make_unique<IdleAction>(character->GetObjectId()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActions.h"
 
 namespace GAME {
 
@@ -14,8 +15,11 @@ void ControllerCombat::Update(int elapsedMs) {
     if (character == nullptr || !character->CanAct() || character->IsInvincible()) {
         return;
     }
-    // TODO(wiring): Character: hand Character::GetLife to CheckLowHealth, then call OnStartDeath
-    // once it is 0 or less; the life accessors land with the character's bio.
+    const float life = character->GetLife();
+    character->CheckLowHealth(life);
+    if (life <= 0.0f) {
+        OnStartDeath();
+    }
 }
 
 void ControllerCombat::OnStartDeath() {
@@ -26,8 +30,7 @@ void ControllerCombat::OnStartDeath() {
     // TODO(wiring): Npc: a character that is an Npc never dies this way; stop here for one.
     DropGoldOnDeath(*character);
     character->SetLifeState(LifeState::Dying);
-    // TODO(wiring): DeathManager, DieAction: one new object id for each death handler that asks
-    // for one, in handler order, then RequestAction of a DieAction carrying that list.
+    RequestAction(std::make_unique<DieAction>(character->GetObjectId(), DeathHandlerIds(*character)));
     GameEvent_CreatureStartDeath event;
     event.creatureId = GetParentId();
     EventManager::Instance()->SendEvent(event, "GameEvent_CreatureStartDeath");
@@ -44,6 +47,13 @@ void ControllerCombat::OnAnimationEvent(const Md5Digest& event) {
     }
     // TODO(wiring): ActorConfigCommand: submit a ShowCharacterConfigCmd with the character id and
     // event == kShow, which sets the character visible or hidden on every machine.
+}
+
+std::vector<uint32_t> DeathHandlerIds(Character& character) {
+    // TODO(wiring): DeathManager: one new object id (ObjectManager::NewObjectId) for each of the
+    // character's death handlers that asks for one, in handler order.
+    (void)character;
+    return {};
 }
 
 void DropGoldOnDeath(Character& character) {

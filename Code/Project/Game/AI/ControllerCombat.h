@@ -11,6 +11,7 @@
 #include "Game/AI/ControllerCharacter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace GAME {
 
@@ -57,6 +58,9 @@ public:
 };
 
 class Character;
+
+/// The new object ids the character's death handlers ask for, in handler order.
+std::vector<uint32_t> DeathHandlerIds(Character& character);
 
 /// Drops the gold the character's "goldGenerator" record gives by its "goldGeneratorChance", at
 /// the character's coordinates, rolled for the killer's level.

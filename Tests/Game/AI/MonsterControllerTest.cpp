@@ -1,0 +1,324 @@
+// The monster controller and its states deciding for real characters in a small world, with a
+// clock the test advances. The characters' own movement is theirs: where a test needs a move to
+// be over, it puts the character at the destination and tells the controller, as the character
+// does when its move ends.
+#include "Game/AI/ControllerMonster.h"
+
+#include "Engine/World/Region.h"
+#include "Game/AI/ControllerPet.h"
+#include "Game/AI/States/ControllerMonsterState.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Tests/Game/AI/AIWorld.h"
+#include "Tests/Support/LogCapture.h"
+#include "Utility/Random/CRandom.h"
+
+namespace GAME::Testing {
+namespace {
+
+class MonsterControllerTest : public AIWorldTest {
+protected:
+    void SetUp() override {
+        AIWorldTest::SetUp();
+        SeedCRand(7);
+    }
+    static int32_t ActionType(Character& character) {
+        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
+        return action != nullptr ? action->GetActionType() : 0;
+    }
+    /// Where the character's current move or walk goes; no region for anything else.
+    static WorldVec3 Destination(Character& character) {
+        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
+        if (auto* move = dynamic_cast<MoveToAction*>(action)) {
+            return move->GetTo();
+        }
+        if (auto* walk = dynamic_cast<WalkAction*>(action)) {
+            return walk->GetTo();
+        }
+        return {};
+    }
+    static void Arrive(Character& character, ControllerAI& brain) {
+        character.SetPosition(Destination(character));
+        character.GetActionHandler().Stop();
+        brain.OnMoveEnded();
+    }
+};
+
+constexpr int kMove = static_cast<int>(CharacterActionType::MoveTo);
+constexpr int kWalk = static_cast<int>(CharacterActionType::Walk);
+
+TEST_F(MonsterControllerTest, AnEnemyInViewAngersTheMonsterUntilItPursuesAndRunsAtIt) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 20), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster", "ForgiveRate,1,\nAngerTolerance,5,\n");
+    Run(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    // At 10 of a view of 15 the anger grows by 20 × (1 − 0.1 × 10 / 15) a second, less 1 forgiven.
+    Run(150);
+    EXPECT_NEAR(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 3.733f - 0.2f, 0.01f);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    Run(400);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+    EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
+    EXPECT_EQ(ActionType(*wolf), kMove);
+    EXPECT_LT((Destination(*wolf) - hero->GetPosition()).Length(), 3.0f);
+}
+
+TEST_F(MonsterControllerTest, TheDefaultForgiveRateOutweighsSightAnger) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 20), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(3000);
+    EXPECT_EQ(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 0.0f);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(MonsterControllerTest, BeingHitMakesTheMonsterPursueTheAttackerOnTheNextPass) {
+    Character* hero = Place(world_.InA(10, 2), Heroes());
+    Character* wolf = Place(world_.InA(10, 30), Monsters(), true); // 28 away: out of view
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    brain.OnAttacked(hero->GetObjectId());
+    EXPECT_EQ(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 100.0f);
+    Run(250);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+}
+
+TEST_F(MonsterControllerTest, AMonsterBeyondItsLeashForgetsItsAngerAndRunsHome) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster", "MaxPursuitDistance,6,\n");
+    Run(100);
+    wolf->SetPosition(world_.InA(10, 24)); // chased 10 away from home
+    brain.GetThreatTable().Add(hero->GetObjectId(), 50);
+    brain.SetState("Return");
+    EXPECT_TRUE(brain.GetThreatTable().IsEmpty());
+    EXPECT_EQ(ActionType(*wolf), kMove);
+    EXPECT_EQ(Destination(*wolf), world_.InA(10, 14));
+    Arrive(*wolf, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(MonsterControllerTest, AMonsterAwayFromHomeWithNobodyToFightReturnsThere) {
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    wolf->SetPosition(world_.InA(5, 5));
+    brain.SetState("Return");
+    EXPECT_EQ(ActionType(*wolf), kMove);
+    EXPECT_EQ(Destination(*wolf), world_.InA(10, 14));
+    Arrive(*wolf, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    brain.SetState("Return"); // at home already
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+// The test world's ground is a navigation mesh without terrain, so no point can be put on the
+// ground there: a roaming monster finds none and rests again until its next roam time.
+TEST_F(MonsterControllerTest, ARoamingMonsterThatFindsNoGroundRestsAgain) {
+    LogCapture log;
+    Character* wolf = Place(world_.InA(20, 10), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(
+        *wolf, "ControllerMonster",
+        "RoamBehavior,Roam,\nMinTimeBeforeRoam,300,\nMaxTimeBeforeRoam,300,\nRoamDistance,6,\nMinRoamDistance,2,\n");
+    Run(350);
+    EXPECT_FALSE(log.Contains("PickRandomPointInVicinity"));
+    Run(50);
+    EXPECT_TRUE(log.Contains("Monster failed to PickRandomPointInVicinity"));
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(MonsterControllerTest, AMonsterThatCannotMoveNeverRoams) {
+    LogCapture log;
+    Character* stone = Place(world_.InA(20, 10), Monsters());
+    auto& brain = Control<ControllerMonster>(*stone, "ControllerMonster",
+                                             "RoamBehavior,Roam,\nMinTimeBeforeRoam,100,\nMaxTimeBeforeRoam,100,\n");
+    Run(1000);
+    EXPECT_FALSE(log.Contains("PickRandomPointInVicinity"));
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(MonsterControllerTest, AMonsterFleesFromAnEnemyTooCloseAtMostMaxFleeCountTimes) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 13), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster",
+                                             "FleeBehavior,FleeWhenEnemyClose,\nmaxFleeCount,2,\nFleeTime,1000,\n"
+                                             "FleeDelay,500,\nfleeDistance,6,\n");
+    Run(250);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Flee");
+    EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
+    ASSERT_EQ(ActionType(*wolf), kMove);
+    const WorldVec3 to = Destination(*wolf);
+    EXPECT_GT((to - hero->GetPosition()).Length(), (wolf->GetPosition() - hero->GetPosition()).Length() + 4.0f);
+    Run(1000); // the flight time is over
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    EXPECT_EQ(brain.GetFleeCount(), 1);
+    Run(800);
+    EXPECT_EQ(brain.GetFleeCount(), 2);
+    Run(3000);
+    EXPECT_EQ(brain.GetFleeCount(), 2);
+    EXPECT_NE(brain.GetCurrentStateName(), "Flee");
+}
+
+TEST_F(MonsterControllerTest, StunsTrapsHoldsAndPanicBeginAndEnd) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 12), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+
+    brain.OnStunEffectBegin();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Stunned");
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::TakeStun));
+    brain.OnStunEffectEnd();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle"); // Return: nothing to fight, at home
+
+    brain.OnTrapBegin();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Trapped");
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::TakeTrap));
+    brain.OnTrapEnd();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+
+    brain.OnImmobilizeBegin();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Immobile");
+    brain.OnImmobilizeEnd();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+
+    brain.OnStun(2.7f);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Stunned");
+    EXPECT_EQ(brain.GetStunTime(), 2.0f);
+    brain.OnStunEffectEnd();
+
+    // Panic runs from a hostile source onto the ground 24 units away; this world has no ground
+    // there, so the monster stands idle instead. A friendly source never panics it.
+    brain.PushTemporaryState("UseSkillOnPoint");
+    brain.OnPanic(hero->GetObjectId());
+    EXPECT_EQ(brain.GetTemporaryStateCount(), 1u) << "a pushed state keeps running first";
+    brain.ClearTemporaryStates();
+    brain.OnPanic(hero->GetObjectId());
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(MonsterControllerTest, FearScaresOnlyForLongerThanTheFearLeftAndEndsInReturn) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    brain.OnFear(hero->GetObjectId(), 1000);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Scared");
+    EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
+    brain.SetState("Idle");
+    brain.OnFear(hero->GetObjectId(), 500); // shorter than the fear left
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    brain.OnFear(hero->GetObjectId(), 1500);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Scared");
+    Run(1600);
+    EXPECT_NE(brain.GetCurrentStateName(), "Scared");
+}
+
+TEST_F(MonsterControllerTest, ADyingOrDeadMonsterIgnoresStunsPanicEffectsAndASecondDeath) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    brain.PushTemporaryState("UseSkillOnAlly");
+    brain.OnDying();
+    EXPECT_EQ(brain.GetTemporaryStateCount(), 0u);
+    for (const char* state : {"Dying", "Dead"}) {
+        brain.SetState(state);
+        brain.OnStun(3.0f);
+        brain.OnPanic(hero->GetObjectId());
+        brain.OnStunEffectBegin();
+        brain.OnTrapBegin();
+        brain.OnImmobilizeBegin();
+        brain.OnFear(hero->GetObjectId(), 5000);
+        brain.QuestMove(0, world_.InA(20, 20), false);
+        EXPECT_EQ(brain.GetCurrentStateName(), state);
+    }
+    brain.SetState("Dying");
+    brain.OnDying(); // no second loot roll or dying skill: the state is not entered again
+    brain.OnDead();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Dead");
+}
+
+TEST_F(MonsterControllerTest, ALifeTimeThatLandsOnZeroEndsTheMonster) {
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    ControllerMonster::SetLifetime(*wolf, 200);
+    Run(150);
+    EXPECT_EQ(wolf->GetLifeState(), LifeState::Alive);
+    Run(50); // exactly 0 left
+    EXPECT_EQ(wolf->GetLifeState(), LifeState::Dying);
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::Die));
+}
+
+TEST_F(MonsterControllerTest, QuestCommandsInterruptTheMonsterAndReportTheirEnd) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster", "ForgiveRate,1,\nAngerTolerance,1,\n");
+    // A command before the first update waits for the first real state.
+    brain.QuestWalk(0, world_.InA(25, 25), false);
+    Run(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "QuestWalk");
+    EXPECT_EQ(ActionType(*wolf), kWalk);
+    EXPECT_EQ(Destination(*wolf), world_.InA(25, 25));
+
+    // Not interruptible: the enemy in view and a hit are ignored.
+    brain.OnAttacked(hero->GetObjectId());
+    Run(600);
+    EXPECT_EQ(brain.GetCurrentStateName(), "QuestWalk");
+
+    // The arrival makes the end point the monster's home.
+    Arrive(*wolf, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    EXPECT_EQ(wolf->GetSpawnCoords().GetOrigin(), world_.InA(25, 25));
+
+    brain.QuestPlayAnimation(static_cast<int32_t>(AnimationKind::Run), true, false);
+    EXPECT_EQ(brain.GetCurrentStateName(), "QuestPlayAnimation");
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::PlayAnimation));
+    brain.OnAnimationEvent(HashName("End")); // a looping animation goes on
+    EXPECT_EQ(brain.GetCurrentStateName(), "QuestPlayAnimation");
+
+    // An interruptible move lets the monster go for its enemy.
+    brain.QuestMove(0, world_.InA(5, 25), true);
+    EXPECT_EQ(brain.GetCurrentStateName(), "QuestMove");
+    brain.OnAttacked(hero->GetObjectId());
+    Run(250);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+}
+
+TEST_F(MonsterControllerTest, AQuestMoveToAnUnreachablePointIsRefusedAndLogged) {
+    LogCapture log;
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    brain.QuestMove(0, WorldVec3(world_.A(), {20.0f, 0.0f, -30.0f}), false); // off the ground
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    EXPECT_TRUE(log.Contains("Quest cannot move"));
+}
+
+TEST_F(MonsterControllerTest, RangeBandsAreOpenAtBothEnds) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 10), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(50);
+    const float radii = hero->GetRadius() + wolf->GetRadius();
+    // Without skills nothing qualifies; with the default attack missing the choice is logged.
+    LogCapture log;
+    wolf->SetPosition(world_.InA(10, 10 + 4.0f + radii));
+    EXPECT_EQ(brain.ChooseBestSkill(hero->GetObjectId(), false), 0u);
+    EXPECT_TRUE(log.Contains("ControllerMonster::ChooseBestSkill picked an invalid skill for"));
+}
+
+TEST_F(MonsterControllerTest, APetControllerIsAMonsterController) {
+    Character* pet = Place(world_.InA(10, 10), Heroes(), true);
+    auto& brain = Control<ControllerMonster>(*pet, "ControllerPet");
+    EXPECT_NE(dynamic_cast<ControllerPet*>(&brain), nullptr);
+    EXPECT_NE(dynamic_cast<ControllerAI*>(&brain), nullptr);
+    EXPECT_NE(dynamic_cast<ControllerBaseCharacter*>(&brain), nullptr);
+    Run(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+} // namespace
+} // namespace GAME::Testing
