@@ -5,6 +5,7 @@
 #include "Game/AI/ControllerMonster.h"
 
 #include "Engine/World/Region.h"
+#include "Game/AI/ControllerMonsterVariants.h"
 #include "Game/AI/ControllerPet.h"
 #include "Game/AI/States/ControllerMonsterState.h"
 #include "Game/Characters/CharacterActionHandler.h"
@@ -318,6 +319,33 @@ TEST_F(MonsterControllerTest, APetControllerIsAMonsterController) {
     EXPECT_NE(dynamic_cast<ControllerBaseCharacter*>(&brain), nullptr);
     Run(50);
     EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(MonsterControllerTest, AHiddenMonsterAppearsForTheFirstEnemyInsideItsAppearDistance) {
+    Character* hero = Place(world_.InA(10, 5), Heroes());
+    Character* lurker = Place(world_.InA(10, 10), Monsters(), true);
+    auto& brain = Control<ControllerMonsterHidden>(*lurker, "ControllerMonsterHidden",
+                                                   "appearDistance,4,\nViewDistance,50,\nAngerTolerance,1,\n");
+    EXPECT_EQ(brain.GetBehavior().viewDistance, 20.0f) << "only the appear distance is read";
+    EXPECT_EQ(brain.GetBehavior().angerTolerance, 10.0f);
+    Run(500);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Startup");
+    const int playAnimation = static_cast<int>(CharacterActionType::PlayAnimation);
+    EXPECT_NE(ActionType(*lurker), playAnimation);
+
+    hero->SetPosition(world_.InA(10, 6)); // exactly the appear distance: still hidden
+    Run(100);
+    EXPECT_NE(ActionType(*lurker), playAnimation);
+    hero->SetPosition(world_.InA(10, 6.5f));
+    Run(50);
+    EXPECT_EQ(ActionType(*lurker), playAnimation);
+    Character* other = Place(world_.InA(10, 9), Heroes()); // a closer one later changes nothing
+    Run(50);
+    brain.OnAnimationEvent(HashName("End"));
+    EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+    EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
+    EXPECT_NE(brain.GetTargetId(), other->GetObjectId());
+    EXPECT_GE(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 100.0f - 1.0f);
 }
 
 } // namespace

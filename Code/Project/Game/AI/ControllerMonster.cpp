@@ -724,7 +724,7 @@ bool ControllerMonster::ShouldFlee() const {
     return fleeCount_ < behavior_.maxFleeCount && fleeDelayMs_ <= 0 && CRand() % 100 < behavior_.fleeChance;
 }
 
-bool ControllerMonster::ConsumeAlertSound() {
+bool ControllerMonster::TakeFirstAlert() {
     const bool pending = alertPending_;
     alertPending_ = false;
     return pending;

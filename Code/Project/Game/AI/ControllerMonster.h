@@ -232,7 +232,7 @@ public:
     void StartFleeCooldown() { fleeDelayMs_ = behavior_.fleeDelayMs; }
     int32_t GetFleeCount() const { return fleeCount_; }
     /// True once, while the first alert is still pending.
-    bool ConsumeAlertSound();
+    bool TakeFirstAlert();
     /// The monster's leader, 0 for none.
     uint32_t GetLeaderId() const;
     /// The monster starts following the leader (0 for none).

@@ -194,6 +194,15 @@ void ControllerMonsterStatePursue::Update(int elapsedMs) {
     ControllerMonster& controller = GetController();
     const uint32_t target = controller.GetTargetId();
     const auto skill = static_cast<uint32_t>(controller.GetSkillId());
+    if (Character* self = GetCharacter(); self != nullptr && (gEngine == nullptr || !gEngine->IsNetworkGame())) {
+        // The move carries the index of the skill it was started for.
+        const int32_t controllerSkill = self->GetSkillIndex(skill);
+        const int32_t characterSkill = self->GetMoveTarget().skillId;
+        if (self->IsMoving() && controllerSkill != characterSkill) {
+            Log(LogLevel::Detail, "Pursue - controller skill (%d) doesn't match character skill (%d) in monster %s",
+                controllerSkill, characterSkill, self->GetObjectName());
+        }
+    }
     if (Behavior().pursuitTimeMs != 0) {
         pursuitCountdownMs_ -= elapsedMs;
         if (pursuitCountdownMs_ < 0) {

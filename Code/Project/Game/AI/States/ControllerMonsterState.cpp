@@ -375,7 +375,7 @@ void ControllerMonsterState<C, E>::HandleEnemySeen(uint32_t enemyId) {
         }
     }
     TryBuffAlly();
-    // TODO(wiring): Monster: when rand() % 100 <= "alertSoundChance" and ConsumeAlertSound
+    // TODO(wiring): Monster: when rand() % 100 <= "alertSoundChance" and TakeFirstAlert
     // answers true, play the monster's "alertSound".
     if (Behavior().leaderBehavior == LeaderBehavior::WhenEnemyIsSeen) {
         RecruitFollowers();

@@ -1,0 +1,104 @@
+#include "Game/AI/ControllerMonsterVariants.h"
+
+#include "Engine/Animation/AnimationSet.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActions.h"
+
+#include <limits>
+#include <vector>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(ControllerMonsterHidden, ControllerMonster);
+GAME_REGISTER_CLASS(ControllerAktaios, ControllerMonster);
+GAME_REGISTER_CLASS(ControllerAlly, ControllerMonster);
+GAME_REGISTER_CLASS(ControllerStooge, ControllerCombat);
+
+// ---- Hidden ----
+
+void ControllerMonsterHidden::Load(const LoadTable& record) {
+    appearDistance_ = record.GetFloat("appearDistance", kDefaultAppearDistance);
+}
+
+void ControllerMonsterHidden::CreateStates() {
+    ControllerMonster::CreateStates();
+    AddState("Startup", std::make_unique<ControllerMonsterStateHidden>(*this));
+}
+
+ControllerMonsterStateHidden::ControllerMonsterStateHidden(ControllerMonsterHidden& controller)
+    : MonsterStateBase(controller, MonsterRoute::Scared), hidden_(controller) {}
+
+void ControllerMonsterStateHidden::OnEnter() {
+    // TODO(wiring): Monster: the appeared flag is the Monster's (Monster::IsAppeared), kept in
+    // its saved state; a monster that appeared before goes straight to "Idle".
+    if (appeared_) {
+        GetController().SetState("Idle");
+        return;
+    }
+    wokenBy_ = 0;
+    GetController().RequestLongIdle();
+}
+
+void ControllerMonsterStateHidden::Update(int elapsedMs) {
+    Character* self = GetCharacter();
+    if (wokenBy_ != 0 || self == nullptr) {
+        return;
+    }
+    std::vector<Character*> enemies;
+    GetController().GatherCharacters(enemies, self->GetSpawnCoords().GetOrigin(), Behavior().viewDistance, true);
+    Character* closest = nullptr;
+    float closestDistance = std::numeric_limits<float>::infinity();
+    const WorldVec3 here = self->GetCoords().GetOrigin();
+    for (Character* enemy : enemies) {
+        const float distance = (enemy->GetCoords().GetOrigin() - here).Length();
+        if (distance < closestDistance) {
+            closest = enemy;
+            closestDistance = distance;
+        }
+    }
+    if (closest == nullptr || !(closestDistance < hidden_.GetAppearDistance())) {
+        return;
+    }
+    wokenBy_ = closest->GetObjectId();
+    PlayAnimation(static_cast<int>(AnimationKind::Spawn), nullptr, false);
+    appeared_ = true;
+}
+
+void ControllerMonsterStateHidden::OnAnimationEvent(const Md5Digest& event) {
+    static const Md5Digest kEnd = HashName("End");
+    if (wokenBy_ == 0 || event != kEnd) {
+        return;
+    }
+    ControllerMonster& controller = GetController();
+    controller.AddThreat(wokenBy_, 100.0f);
+    AIStateParams params;
+    params.targetId = wokenBy_;
+    params.value = static_cast<int32_t>(controller.ChooseBestSkill(wokenBy_, false));
+    controller.SetState("Pursue", params);
+}
+
+// ---- Stooge ----
+
+void ControllerStooge::Initialize() {
+    ControllerCombat::Initialize();
+    Character* character = GetCharacter();
+    if (character != nullptr && character->HasAnimation(static_cast<int>(AnimationKind::Spawn))) {
+        RequestAction(std::make_unique<PlayAnimationAction>(
+            character->GetObjectId(), static_cast<int32_t>(AnimationKind::Spawn), Md5Digest{}, false, 0, 1.0f));
+    }
+}
+
+void ControllerStooge::OnAttacked(uint32_t attackerId) {
+    // TODO(wiring): AmbientCharacter: a critter requests an AttackAction on itself, at its own
+    // coordinates, with the skill its record names in "skill1" and GameEngine::GenerateRandomSeed.
+}
+
+void ControllerStooge::OnDead() {
+    // TODO(wiring): LootLoader: roll "chanceToEquipMisc<n>" for n = 1 to 3 and generate each
+    // slot from LoadNamedTables of "lootMisc<n>Item" and "chanceToEquipMisc<n>Item" (six each),
+    // creating the items at the critter's coordinates.
+}
+
+} // namespace GAME
