@@ -244,5 +244,42 @@ TEST_F(MarketTest, StockBuySellAndBuyBackThroughTheSinglePlayerInterface) {
     ObjectManager::Instance().DestroyObject(hero);
 }
 
+// Requests still waiting for the host count against the gold, and a confirmation pays only for a
+// request this machine made.
+TEST_F(MarketTest, PendingRequestsSpendTheGoldOnce) {
+    GraphicsEngine graphics;
+    ResourceLoader loader;
+    ASSERT_TRUE(graphics.Initialize(nullptr, RenderSettings{}, &loader));
+    folder_.Write("records/hero.dbr", "Class,Character,\n");
+    auto* hero = ObjectManager::Instance().CreateObjectFromFile<Character>("records/hero.dbr");
+    ASSERT_NE(hero, nullptr);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero->GetObjectId());
+    // A client the host does not answer: its requests stay pending.
+    MarketClient client(8);
+    client.OnMarketUpdate("records/market/smith.dbr", 1, 1234, {});
+    Fill(client);
+    ASSERT_GE(client.GetStockList().size(), 2u);
+    const MarketEntry a = client.GetStockList()[0];
+    const MarketEntry b = client.GetStockList()[1];
+    hero->AddMoney(std::max(a.price, b.price) + std::min(a.price, b.price) - 1);
+
+    ASSERT_TRUE(client.BuyIntoSlot(a.itemId, 8));
+    EXPECT_EQ(client.GetStockList()[0].state, 2u);
+    EXPECT_FALSE(client.CanAfford(b.itemId));
+    EXPECT_FALSE(client.BuyIntoSlot(b.itemId, 8));
+
+    // A confirmation for an index nobody here asked for takes no gold.
+    const int32_t gold = hero->GetMoney();
+    client.OnPurchaseConfirmed(1, hero->GetObjectId(), MarketDelivery{});
+    EXPECT_EQ(hero->GetMoney(), gold);
+    EXPECT_EQ(client.GetStockList()[1].state, 3u);
+    // The awaited one pays once, however often it is confirmed.
+    client.OnPurchaseConfirmed(0, hero->GetObjectId(), MarketDelivery{});
+    client.OnPurchaseConfirmed(0, hero->GetObjectId(), MarketDelivery{});
+    EXPECT_EQ(hero->GetMoney(), gold - static_cast<int32_t>(a.price));
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
+    ObjectManager::Instance().DestroyObject(hero);
+}
+
 } // namespace
 } // namespace GAME

@@ -144,6 +144,13 @@ TEST_F(RelicTest, RelicsGoIntoAcceptedEquipment) {
     EXPECT_EQ(sword->GetRelic()->GetShardCount(), 2);
     EXPECT_EQ(sword->GetCurrentReplicaInfo().var1, 2u);
 
+    // A complete relic goes only into an empty item, never into the shards set in this one.
+    ItemRelic* complete = Make<ItemRelic>("records/relics/eye.dbr", 3);
+    ASSERT_TRUE(complete->IsComplete());
+    EXPECT_FALSE(complete->CanCombine(sword, intoEmpty));
+    EXPECT_FALSE(complete->CombineInto(sword, false));
+    EXPECT_EQ(complete->GetShardCount(), 3);
+
     // Rebuilding the sword from its record rebuilds its relic.
     ItemReplicaInfo info = sword->GetCurrentReplicaInfo();
     info.objectId = 0;

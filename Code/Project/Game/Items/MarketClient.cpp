@@ -265,9 +265,14 @@ const MarketEntry* MarketClient::FindEntry(uint32_t itemId) const {
     return nullptr;
 }
 
-uint32_t MarketClient::GetItemState(uint32_t itemId) const {
+uint32_t MarketClient::GetEntryState(uint32_t itemId) const {
     const MarketEntry* entry = FindEntry(itemId);
     return entry != nullptr ? entry->state : 0;
+}
+
+uint32_t MarketClient::GetPrice(uint32_t itemId) const {
+    const MarketEntry* entry = FindEntry(itemId);
+    return entry != nullptr ? entry->price : 0;
 }
 
 uint32_t MarketClient::PendingPrice() const {

@@ -102,7 +102,9 @@ public:
 
     /// The entry showing the item in any list, or null.
     const MarketEntry* FindEntry(uint32_t itemId) const;
-    uint32_t GetItemState(uint32_t itemId) const;
+    uint32_t GetEntryState(uint32_t itemId) const;
+    /// The buying price of an offered item, 0 when it is not offered.
+    uint32_t GetPrice(uint32_t itemId) const;
     bool CanAfford(uint32_t itemId) const;
 
     uint32_t GetMerchantId() const { return merchantId_; }

@@ -627,7 +627,7 @@ MarketClient* MarketOf(GameEngineClientServicesModule* module, int32_t merchantI
 
 int32_t GameEngine::GetMarketItemState(int32_t merchantId, uint32_t itemId) {
     MarketClient* market = MarketOf(currentClientModule_, merchantId);
-    return market != nullptr ? static_cast<int32_t>(market->GetItemState(itemId)) : 0;
+    return market != nullptr ? static_cast<int32_t>(market->GetEntryState(itemId)) : 0;
 }
 InventorySack* GameEngine::GetMarketSack(int32_t merchantId, int32_t page) {
     MarketClient* market = MarketOf(currentClientModule_, merchantId);
