@@ -4,6 +4,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Utility/Log.h"
 
 namespace GAME {
@@ -86,10 +87,24 @@ void ControllerCharacter::SetDualWield(bool flag) {
 // DetachItemConfigCmd, DropItemConfigCmd with the offset (1.25 cos t, 1.25 sin t) for
 // t = 2 pi rand() / 2^31, RemoveInventoryItemConfigCmd, Increment/DecrementBase...ConfigCmd) for
 // the character's id and hands it to Actor::SubmitConfigCommand.
-void ControllerCharacter::AttachItem(uint32_t itemId, int32_t slot) {}
-void ControllerCharacter::DetachItem(uint32_t itemId) {}
+void ControllerCharacter::AttachItem(uint32_t itemId, int32_t slot) {
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(std::make_unique<AttachItemConfigCmd>(character->GetObjectId(), itemId, slot));
+    }
+}
+void ControllerCharacter::DetachItem(uint32_t itemId) {
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(std::make_unique<DetachItemConfigCmd>(character->GetObjectId(), itemId));
+    }
+}
 void ControllerCharacter::DropItem(uint32_t itemId) {}
-void ControllerCharacter::RemoveItem(uint32_t itemId) {}
+void ControllerCharacter::RemoveItem(uint32_t itemId) {
+    Character* character = GetCharacter();
+    if (character != nullptr && itemId != 0) {
+        character->SubmitConfigCommand(
+            std::make_unique<RemoveInventoryItemConfigCmd>(character->GetObjectId(), itemId));
+    }
+}
 void ControllerCharacter::IncrementBaseStrength() {}
 void ControllerCharacter::IncrementBaseDexterity() {}
 void ControllerCharacter::IncrementBaseIntelligence() {}

@@ -65,11 +65,15 @@ void DropItemFromEquipLocationConfigCmd::Execute() {
 }
 
 void UseItemConfigCmd::Execute() {
-    // TODO(wiring): Character::UseItem with the item and the consume flag.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->UseItem(itemId_, consume_);
+    }
 }
 
 void UseRelicConfigCmd::Execute() {
-    // TODO(wiring): Character::UseRelic with the relic and the target item.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->UseRelic(relicId_, targetItemId_);
+    }
 }
 
 void CharPickUpConfigCmd::Execute() {
@@ -193,7 +197,7 @@ void RemoveInventoryItemConfigCmd::Execute() {
     if (character == nullptr) {
         return;
     }
-    // TODO(wiring): Character::RemoveItem takes the item out of the inventory first.
+    character->RemoveItem(itemId_);
     if (Object* item = ObjectManager::Instance().GetObject(itemId_); item != nullptr) {
         ObjectManager::Instance().DestroyObject(item, __FILE__, __LINE__);
     }
