@@ -22,7 +22,10 @@ void NetworkRegionLoaderBase::Start(const WorldVec3& target, uint32_t loaderId) 
 
 // ---- Client and solo ---------------------------------------------------------------------------
 
+ClientNetworkRegionLoader::ClientNetworkRegionLoader() = default;
 ClientNetworkRegionLoader::~ClientNetworkRegionLoader() = default;
+SoloNetworkRegionLoader::~SoloNetworkRegionLoader() = default;
+ServerNetworkRegionLoader::~ServerNetworkRegionLoader() = default;
 
 void ClientNetworkRegionLoader::StartLoading() {
     if (target_.GetRegion() == nullptr || gGameEngine == nullptr) {

@@ -57,6 +57,7 @@ protected:
 
 class ClientNetworkRegionLoader : public NetworkRegionLoaderBase {
 public:
+    ClientNetworkRegionLoader();
     ~ClientNetworkRegionLoader() override;
 
     void Update() override;
@@ -77,6 +78,7 @@ protected:
 
 class SoloNetworkRegionLoader : public ClientNetworkRegionLoader {
 public:
+    ~SoloNetworkRegionLoader() override;
     bool IsFinished() const override { return localState_ == kDone; }
     /// Reports to every client; in single play nothing leaves the machine.
     void SendState(uint32_t loaderId, int32_t state) override;
@@ -84,6 +86,7 @@ public:
 
 class ServerNetworkRegionLoader : public ClientNetworkRegionLoader {
 public:
+    ~ServerNetworkRegionLoader() override;
     void Update() override;
     void SendState(uint32_t loaderId, int32_t state) override;
     void AddListener(NRLoaderListener* listener) { listeners_.push_back(listener); }

@@ -1,0 +1,310 @@
+#include "Game/Rules/Activities/GameActivity.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/WorldFrustum.h"
+#include "Game/Characters/Character.h"
+#include "Game/Rules/Activities/LoadingProgressWheel.h"
+#include "Game/Rules/Activities/NetworkRegionLoader.h"
+#include "Game/Rules/Activities/RespawnActivity.h"
+#include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Utility/Time/Clocks.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace GAME {
+namespace {
+
+/// Counts its updates and finishes when told to.
+class CountingActivity : public GameActivity {
+public:
+    CountingActivity(int& updates, int& deleted, bool finished = false)
+        : updates_(updates), deleted_(deleted), finished_(finished) {}
+    ~CountingActivity() override { ++deleted_; }
+    void Update(int32_t) override { ++updates_; }
+    void Render(GraphicsCanvas&, const Vec2&) override {}
+    bool IsFinished() const override { return finished_; }
+    void Finish() { finished_ = true; }
+
+private:
+    int& updates_;
+    int& deleted_;
+    bool finished_;
+};
+
+class GameActivityTest : public Testing::GameEngineTest {
+protected:
+    void SetUp() override {
+        GameEngineTest::SetUp();
+        rules_ = &Make();
+        GameActivityList::Get().Clear();
+    }
+    void TearDown() override {
+        GameActivityList::Get().Clear();
+        GameEngineTest::TearDown();
+    }
+    GameEngine* rules_ = nullptr;
+    GameActivityList& list_ = GameActivityList::Get();
+};
+
+TEST_F(GameActivityTest, ActivitiesAreNumberedAndPendingOnesStartAtTheNextUpdate) {
+    int updates = 0;
+    int deleted = 0;
+    auto first = std::make_unique<CountingActivity>(updates, deleted);
+    GameActivity* firstPtr = first.get();
+    list_.AddActivity(std::move(first));
+    const int32_t second = list_.AddActivityNow(std::make_unique<CountingActivity>(updates, deleted));
+    list_.AddActivity(nullptr);
+    EXPECT_EQ(firstPtr->GetId() + 1, second);
+    EXPECT_EQ(list_.Find(firstPtr->GetId()), nullptr);
+    EXPECT_NE(list_.Find(second), nullptr);
+
+    list_.Update(16);
+    EXPECT_EQ(list_.Find(firstPtr->GetId()), firstPtr);
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(GameActivityTest, AFinishedActivityIsUpdatedOnceThenDeletedAndItsNeighboursRun) {
+    int updates = 0;
+    int deleted = 0;
+    auto a = std::make_unique<CountingActivity>(updates, deleted, true);
+    auto b = std::make_unique<CountingActivity>(updates, deleted);
+    auto c = std::make_unique<CountingActivity>(updates, deleted, true);
+    const int32_t idB = list_.AddActivityNow(std::move(b));
+    list_.AddActivityNow(std::move(a));
+    list_.AddActivityNow(std::move(c));
+    list_.Update(16);
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(list_.GetRunningCount(), 1u);
+    EXPECT_NE(list_.Find(idB), nullptr);
+}
+
+TEST_F(GameActivityTest, ClearingTheGameDeletesPendingActivitiesToo) {
+    int updates = 0;
+    int deleted = 0;
+    list_.AddActivity(std::make_unique<CountingActivity>(updates, deleted));
+    list_.AddActivityNow(std::make_unique<CountingActivity>(updates, deleted));
+    rules_->ClearGame();
+    EXPECT_EQ(deleted, 2);
+    list_.Update(16);
+    EXPECT_EQ(updates, 0);
+}
+
+TEST_F(GameActivityTest, TheLoadingActivityCountsAStalledFrameAsFiftyMilliseconds) {
+    Testing::ManualClock clock;
+    UpdateClocks();
+    auto loading = std::make_unique<LoadingActivity>();
+    LoadingActivity* activity = loading.get();
+    bool done = false;
+    activity->SetOnDone([&done] { done = true; });
+    list_.AddActivityNow(std::move(loading));
+    activity->Start(WorldFrustum());
+    EXPECT_FALSE(rules_->IsWorldReady());
+    clock.Advance(400);
+    UpdateClocks();
+    list_.Update(400);
+    EXPECT_EQ(activity->GetState(), LoadingActivity::State::FadingOut);
+    EXPECT_EQ(activity->GetElapsed(), 50);
+
+    // Nothing to load: the fade to black, one loading update, the fade back.
+    for (int i = 0; i < 21; ++i) {
+        clock.Advance(50);
+        UpdateClocks();
+        list_.Update(50);
+    }
+    EXPECT_EQ(activity->GetState(), LoadingActivity::State::FadingIn);
+    EXPECT_TRUE(rules_->IsWorldReady());
+    for (int i = 0; i < 22 && !done; ++i) {
+        clock.Advance(50);
+        UpdateClocks();
+        list_.Update(50);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(list_.GetRunningCount(), 0u);
+}
+
+TEST_F(GameActivityTest, TheWheelFadesAndTogglesItsSpokesClockwise) {
+    LoadingProgressWheel wheel(LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt);
+    // No art here: no spokes, and only the overall opacity moves.
+    EXPECT_TRUE(wheel.GetSpokes().empty());
+    wheel.Show();
+    wheel.Update(250);
+    EXPECT_FLOAT_EQ(wheel.GetOpacity(), 0.1f);
+    EXPECT_EQ(wheel.GetToggleTimer(), 34);
+    EXPECT_EQ(wheel.GetNextSpoke(), 0);
+    for (int i = 0; i < 9; ++i) {
+        wheel.Update(100);
+    }
+    EXPECT_FLOAT_EQ(wheel.GetOpacity(), 1.0f);
+
+    const std::vector<LoadingProgressWheel::Spoke> spokes = LoadingProgressWheel::BuildSpokes(100.0f);
+    ASSERT_EQ(spokes.size(), 30u);
+    const float reach = 50.0f * std::sqrt(2.0f);
+    EXPECT_NEAR(spokes[0].x, 0.0f, 1e-4f);
+    EXPECT_NEAR(spokes[0].y, -reach, 1e-4f);
+    EXPECT_NEAR(spokes[15].y, reach, 1e-3f);
+    // A quarter turn later the spoke points right: clockwise on a screen whose y points down.
+    EXPECT_GT(spokes[7].x, 0.0f);
+    EXPECT_LT(spokes[22].x, 0.0f);
+    EXPECT_FLOAT_EQ(spokes[0].u, 0.5f);
+    EXPECT_NEAR(spokes[0].v, 0.5f - 0.5f * std::sqrt(2.0f), 1e-5f);
+}
+
+class RespawnTest : public GameActivityTest {
+protected:
+    void SetUp() override {
+        GameActivityTest::SetUp();
+        player_ = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
+        ASSERT_NE(player_, nullptr);
+    }
+    void TearDown() override {
+        if (player_ != nullptr) {
+            ObjectManager::Instance().DestroyObject(player_);
+        }
+        GameActivityTest::TearDown();
+    }
+    void Run(int32_t ms) {
+        for (int32_t i = 0; i < ms / 100; ++i) {
+            list_.Update(100);
+        }
+    }
+    /// A local respawn for the character at a place without a region (nothing to load).
+    RespawnActivityBase* StartLocal() {
+        auto activity = std::make_unique<RespawnLocalServerActivity>();
+        RespawnActivityBase* raw = activity.get();
+        raw->Start(WorldVec3(), player_->GetObjectId());
+        list_.AddActivityNow(std::move(activity));
+        return raw;
+    }
+    Character* player_ = nullptr;
+};
+
+TEST_F(RespawnTest, ALocalRespawnHoldsTheWorldForASecondOfLoadingThenFadesBack) {
+    RespawnActivityBase* respawn = StartLocal();
+    EXPECT_TRUE(rules_->IsTransferActive());
+    Run(1000);
+    EXPECT_EQ(respawn->GetState(), RespawnActivityBase::State::FadingOut);
+    Run(100);
+    EXPECT_EQ(respawn->GetState(), RespawnActivityBase::State::Loading);
+    EXPECT_FALSE(rules_->IsWorldReady());
+    EXPECT_TRUE(rules_->HasPendingTransfers());
+    EXPECT_FLOAT_EQ(respawn->GetOpacity(), 1.0f);
+    Run(900);
+    EXPECT_EQ(respawn->GetState(), RespawnActivityBase::State::Loading);
+    Run(100);
+    EXPECT_EQ(respawn->GetState(), RespawnActivityBase::State::FadingIn);
+    EXPECT_TRUE(respawn->IsReadyToRespawn());
+    EXPECT_TRUE(rules_->IsWorldReady());
+    // One update of delay, then the fade falls by the elapsed time.
+    list_.Update(100);
+    EXPECT_FLOAT_EQ(respawn->GetOpacity(), 1.0f);
+    list_.Update(100);
+    EXPECT_NEAR(respawn->GetOpacity(), 0.9f, 1e-5f);
+    Run(1000);
+    EXPECT_EQ(list_.GetRunningCount(), 0u);
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+    EXPECT_FALSE(rules_->IsTransferActive());
+}
+
+TEST_F(RespawnTest, AVanishedPlayerEndsTheRespawnWithItsFadeBack) {
+    StartLocal();
+    Run(1200);
+    ObjectManager::Instance().DestroyObject(player_);
+    player_ = nullptr;
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    Run(1500);
+    EXPECT_EQ(list_.GetRunningCount(), 0u);
+    EXPECT_TRUE(rules_->IsWorldReady());
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+TEST_F(RespawnTest, ARespawnDeletedEarlyUndoesOnlyWhatItDid) {
+    StartLocal();
+    rules_->AddPendingTransfer();
+    list_.Clear(); // in state 0: it added no pending transfer
+    EXPECT_TRUE(rules_->HasPendingTransfers());
+    rules_->RemovePendingTransfer();
+
+    StartLocal();
+    Run(1200); // in state 1: the world is held not ready
+    EXPECT_FALSE(rules_->IsWorldReady());
+    list_.Clear();
+    EXPECT_TRUE(rules_->IsWorldReady());
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+    EXPECT_FALSE(rules_->IsTransferActive());
+}
+
+TEST_F(RespawnTest, TheRulesStartTheLocalKindAndTheControllerFindsItAtOnce) {
+    const int32_t id = rules_->StartLocalRespawn(WorldVec3());
+    ASSERT_NE(list_.Find(id), nullptr);
+    EXPECT_NE(dynamic_cast<RespawnLocalServerActivity*>(list_.Find(id)), nullptr);
+    rules_->StartRespawnForPlayer(player_->GetObjectId(), WorldVec3());
+    EXPECT_EQ(list_.GetRunningCount(), 1u);
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+TEST_F(RespawnTest, AClientsRespawnOnTheHostLeavesThePendingTransfersAlone) {
+    auto activity = std::make_unique<RespawnNonLocalServerActivity>();
+    activity->Start(WorldVec3(), player_->GetObjectId());
+    list_.AddActivity(std::move(activity));
+    for (int i = 0; i < 30; ++i) {
+        list_.Update(100);
+        EXPECT_FALSE(rules_->HasPendingTransfers());
+        EXPECT_TRUE(rules_->IsWorldReady());
+    }
+}
+
+/// Notes when both sides are loaded.
+struct Listener : NRLoaderListener {
+    void OnRegionsLoaded() override { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(GameActivityTest, RegionLoadersAgreeWithTheOtherSide) {
+    SoloNetworkRegionLoader solo;
+    solo.Start(WorldVec3(), 11);
+    solo.Update();
+    EXPECT_EQ(solo.GetLocalState(), NetworkRegionLoaderBase::kLoading);
+    solo.Update();
+    EXPECT_TRUE(solo.IsFinished());
+
+    ClientNetworkRegionLoader client;
+    client.Start(WorldVec3(), 12);
+    client.Update();
+    client.Update();
+    EXPECT_EQ(client.GetLocalState(), NetworkRegionLoaderBase::kDone);
+    EXPECT_FALSE(client.IsFinished());
+    rules_->DispatchRegionLoaderPacket(12, NetworkRegionLoaderBase::kDone);
+    EXPECT_TRUE(client.IsFinished());
+
+    ServerNetworkRegionLoader server;
+    Listener listener;
+    server.AddListener(&listener);
+    server.Hold();
+    server.Start(WorldVec3(), 13);
+    server.Update();
+    rules_->DispatchRegionLoaderPacket(13, NetworkRegionLoaderBase::kDone);
+    server.Update();
+    server.Update();
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(server.GetLocalState(), NetworkRegionLoaderBase::kLoading);
+    server.Release();
+    server.Update();
+    EXPECT_TRUE(server.IsFinished());
+    EXPECT_EQ(listener.calls, 1);
+}
+
+TEST_F(GameActivityTest, AStatePacketReachesOnlyTheFirstLoaderOfItsId) {
+    ClientNetworkRegionLoader first;
+    ClientNetworkRegionLoader second;
+    first.Start(WorldVec3(), 20);
+    second.Start(WorldVec3(), 20);
+    rules_->DispatchRegionLoaderPacket(20, NetworkRegionLoaderBase::kDone);
+    EXPECT_EQ(first.GetRemoteState(), NetworkRegionLoaderBase::kDone);
+    EXPECT_EQ(second.GetRemoteState(), NetworkRegionLoaderBase::kNotStarted);
+    rules_->DispatchRegionLoaderPacket(99, NetworkRegionLoaderBase::kDone);
+}
+
+} // namespace
+} // namespace GAME

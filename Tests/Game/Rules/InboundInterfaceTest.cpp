@@ -1,0 +1,85 @@
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Tests/Game/Rules/GameEngineFixture.h"
+
+namespace GAME {
+namespace {
+
+class InboundInterfaceTest : public Testing::GameEngineTest {
+protected:
+    void SetUp() override {
+        GameEngineTest::SetUp();
+        rules_ = &Make();
+        inbound_ = rules_->GetInboundInterface();
+    }
+    void TearDown() override {
+        LocalizationManager::DestroyInstance();
+        GameEngineTest::TearDown();
+    }
+    GameEngine* rules_ = nullptr;
+    GameEngineInboundInterface* inbound_ = nullptr;
+};
+
+TEST_F(InboundInterfaceTest, GoldIsGivenAndTakenButNeverBelowZero) {
+    auto* player = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
+    ASSERT_NE(player, nullptr);
+    player->AddMoney(30);
+    inbound_->GiveGold(player->GetObjectId(), 0);
+    EXPECT_EQ(player->GetMoney(), 30);
+    inbound_->GiveGold(player->GetObjectId(), 20);
+    EXPECT_EQ(player->GetMoney(), 50);
+    inbound_->GiveGold(player->GetObjectId(), -80);
+    EXPECT_EQ(player->GetMoney(), 0);
+    inbound_->GiveGold(player->GetObjectId() + 77, 10);
+    ObjectManager::Instance().DestroyObject(player);
+}
+
+TEST_F(InboundInterfaceTest, ARemoteMessageFillsOnlyThePlaceholdersItHasArgumentsFor) {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    texts.ParseLine("tagTwoNames=%t0 met %t1.", "test.txt", LocalizationManager::Table::Main);
+    rules_->GetPlayerManagerClient()->SetPlayerList({});
+    PlayerNetBasicInfo astrid;
+    astrid.objectId = 4;
+    astrid.name = L"Astrid";
+    rules_->GetPlayerManagerClient()->SetPlayerList({astrid});
+
+    inbound_->SendRemoteMessage(1, 4, true, "tagTwoNames");
+    ASSERT_EQ(rules_->GetNotificationCount(), 1u);
+    const Notification shown = rules_->TakeFirstNotification();
+    EXPECT_EQ(shown.lines, (std::vector<std::wstring>{L"Astrid met ."}));
+
+    inbound_->SendRemoteWMessage(1, false, L"plain");
+    EXPECT_EQ(rules_->GetNotificationCount(), 0u);
+}
+
+TEST_F(InboundInterfaceTest, ChatLinesReachTheInbox) {
+    inbound_->SendChat(L"Bo", L"hej", 2, {});
+    std::vector<ChatLine> lines;
+    rules_->TakeChatLines(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].line, L"hej");
+}
+
+TEST_F(InboundInterfaceTest, AnEntityWithoutARecordOrOfAnotherClassLeavesNothing) {
+    const size_t before = ObjectManager::Instance().GetObjectCount();
+    inbound_->CreateEntity(WorldCoords(), "", 0);
+    folder_.Write("records/misc/notanentity.dbr", "Class,GameEngineTestNothing,\n");
+    inbound_->CreateEntity(WorldCoords(), "records/misc/notanentity.dbr", 0);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetObjectCount(), before);
+}
+
+TEST_F(InboundInterfaceTest, TheBalanceLevelAndPortalsApplyHere) {
+    inbound_->UpdateGameBalance(7);
+    EXPECT_EQ(rules_->GetBalanceLevel(), 7);
+    inbound_->CreateItemTeleport(WorldCoords(), 3, 40, "Valley");
+    EXPECT_TRUE(rules_->IsPortal(40));
+    inbound_->DestroyItemTeleport(3);
+    EXPECT_FALSE(rules_->IsPortal(40));
+}
+
+} // namespace
+} // namespace GAME
