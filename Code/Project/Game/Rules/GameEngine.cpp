@@ -5,6 +5,7 @@
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Scene/GameCamera.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldFrustum.h"
@@ -27,7 +28,8 @@ namespace GAME {
 
 GameEngine* gGameEngine = nullptr;
 
-GameEngine::GameEngine() : defaultSkillProfile_(std::make_unique<SkillProfile>()) {
+GameEngine::GameEngine()
+    : defaultSkillProfile_(std::make_unique<SkillProfile>()), camera_(std::make_unique<GameCamera>()) {
     // The members above are built empty in declaration order; what follows depends on them.
     creatureDeathHandler_.SetOwner(nullptr);
     monsterAttributePak_ = std::make_unique<AttributePak>();
@@ -204,11 +206,11 @@ void GameEngine::ClearGame() {
     messages_.RemoveType(kPortalQuestionType);
     messages_.RemoveType(kBanQuestionType);
     GameActivityList::Get().Clear();
-    // TODO(wiring): GameCamera: GameCamera::Reset with 1.
+    camera_->ResetView(true);
 }
 
 void GameEngine::ResetWorld() {
-    // TODO(wiring): GameCamera: placed at the origin of no region first.
+    camera_->PlaceAt(WorldCoords());
     if (gEngine != nullptr) {
         gEngine->ResetWorld();
     }
@@ -257,18 +259,18 @@ void GameEngine::SetDifficulty(int32_t difficulty) {
 }
 
 GameCamera* GameEngine::GetCamera() const {
-    // TODO(wiring): GameCamera: the owned camera.
-    return nullptr;
+    return camera_.get();
 }
 
-void GameEngine::SetCameraTarget(Entity* /*entity*/) {
-    // TODO(wiring): GameCamera: GameCamera::SetFollowedEntity.
+void GameEngine::SetCameraTarget(Entity* entity) {
+    camera_->SetFollowedEntity(entity);
 }
 
-WorldFrustum GameEngine::ComputeViewFrustum(const WorldCoords& /*coords*/) const {
-    // TODO(wiring): GameCamera: a temporary camera placed at the coordinates, updated once, gives
-    // the frustum of a 1024 by 768 view at (0, 0).
-    return WorldFrustum();
+WorldFrustum GameEngine::ComputeViewFrustum(const WorldCoords& coords) const {
+    GameCamera camera;
+    camera.SetTargetPosition(coords.GetOrigin());
+    camera.UpdateView();
+    return camera.GetWorldFrustum(IntRect{0, 0, 1024, 768});
 }
 
 Jukebox& GameEngine::GetJukebox() const {

@@ -549,7 +549,8 @@ private:
     std::unique_ptr<AttributePak> monsterAttributePak_;
     std::unique_ptr<AttributePak> playerAttributePak_;
     std::unique_ptr<AttributePak> petAttributePak_;
-    // TODO(wiring): GameCamera: the game camera, owned, set up from the constants' camera keys.
+    /// The game's camera, set up from the constants' camera keys.
+    std::unique_ptr<GameCamera> camera_;
     GameUIInterface* ui_ = nullptr;
 
     mutable CriticalSection groupPickLock_;

@@ -1,6 +1,9 @@
 // The game constants and the progression equations of the GameEngine.
 #include "Game/Rules/GameEngine.h"
 
+#include "Engine/Scene/GameCamera.h"
+#include "Utility/Math/Scalar.h"
+
 #include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -66,8 +69,14 @@ void GameEngine::ReadConstants(std::string_view recordName) {
     deathPenaltyEquation_ = ParseEquation(constants_.deathPenaltyEquation,
                                           "-=- GameEngine Equation load failure : deathPenaltyEquation ", this);
 
-    // TODO(wiring): GameCamera: default and current distance from "CameraDistanceDefault", default
-    // pitch in degrees and current pitch in radians from "CameraPitchDefault", then the limits.
+    if (camera_ != nullptr) {
+        const GameConstants::Camera& view = constants_.camera;
+        camera_->SetDefaultDistance(view.distanceDefault);
+        camera_->SetDistance(view.distanceDefault);
+        camera_->SetDefaultPitch(view.pitchDefault);
+        camera_->SetPitch(DegreesToRadians(view.pitchDefault));
+        camera_->SetLimits(view.distanceMin, view.distanceMax, view.pitchMin, view.pitchMax);
+    }
     const std::pair<const std::string*, AttributePak*> paks[] = {
         {&constants_.monsterAttributePak, monsterAttributePak_.get()},
         {&constants_.playerAttributePak, playerAttributePak_.get()},

@@ -2,13 +2,18 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Options/SettingsTable.h"
+#include "Engine/Scene/GameCamera.h"
 #include "Engine/Scene/WorldCamera.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Characters/Character.h"
+#include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Utility/Platform/Device.h"
@@ -80,17 +85,79 @@ void SetFrameLoopStarter(FrameLoopStarter starter) {
     gFrameLoopStarter = starter;
 }
 
-Game::Game() {
-    // TODO(wiring): CrowdSeparator: the five game-event handlers (EndGame, ExitGame, CameraShake,
-    // ScreenFade, TeleportPlayer) are registered here, then the CrowdSeparator is made.
+Game::Game() : crowdSeparator_(std::make_unique<CrowdSeparator>()) {
+    endGameHandler_.SetOwner(this);
+    exitGameHandler_.SetOwner(this);
+    cameraShakeHandler_.SetOwner(this);
+    screenFadeHandler_.SetOwner(this);
+    teleportPlayerHandler_.SetOwner(this);
     // TODO(video): the video player.
     videoNames_ = {kLogos, kCinematic, kLegal};
 }
 
 Game::~Game() {
+    endGameHandler_.SetOwner(nullptr);
+    exitGameHandler_.SetOwner(nullptr);
+    cameraShakeHandler_.SetOwner(nullptr);
+    screenFadeHandler_.SetOwner(nullptr);
+    teleportPlayerHandler_.SetOwner(nullptr);
     if (gGame == this) {
         gGame = nullptr;
     }
+}
+
+void Game::SwitchToSinglePlayer() {
+    if (networkController_ == nullptr) {
+        networkController_ = std::make_unique<StubNetworkController>();
+    }
+    if (gEngine != nullptr) {
+        gEngine->SetNetworkController(networkController_.get());
+        gEngine->SetSinglePlayerMode();
+    }
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetSinglePlayerMode();
+    }
+}
+
+void Game::OnEndGame(const GameEvent& /*event*/) {
+    SwitchToSinglePlayer();
+    PauseGameTime();
+    PauseGameplayTime();
+}
+
+void Game::OnExitGame(const GameEvent_ExitGame& /*event*/) {
+    // TODO(frontend): Game::RequestExitToMenu with the event's message tag.
+}
+
+void Game::OnCameraShake(const GameEvent_CameraShake& event) {
+    if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
+        gGameEngine->GetCamera()->StartShake(static_cast<int32_t>(event.duration), event.intensity);
+    }
+}
+
+void Game::OnScreenFade(const GameEvent_ScreenFade& /*event*/) {
+    // TODO(frontend): the in-game interface starts the fade with both times and the colour unless
+    // one is running.
+}
+
+void Game::TeleportPlayer(const GameEvent_TeleportPlayer& event) {
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    Region* region = world != nullptr ? world->GetRegion(event.region) : nullptr;
+    if (region == nullptr) {
+        // A script naming a region that does not exist must not send the player nowhere.
+        Engine::Log(Engine::kLogError, "TeleportPlayer: no region %d.", event.region);
+        return;
+    }
+    // TODO(wiring): Player: the local player looked up as a Player.
+    const uint32_t playerId = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    Character* player = ObjectManager::Instance().GetObject<Character>(playerId);
+    if (player == nullptr) {
+        return;
+    }
+    if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine(); graphics != nullptr) {
+        graphics->ReloadResources(true);
+    }
+    player->Warp(WorldCoords(WorldVec3(region, Vec3{event.x, event.y, event.z})));
 }
 
 SDL_Window* Game::GetSDLWindow() const {
@@ -457,7 +524,11 @@ bool GameFrame(Game& game) {
             gGameEngine->Update(gEngine->GetFrameTime());
         }
         game.UpdateGridRegionView(gEngine->GetFrameTime());
-        // TODO(wiring): CrowdSeparator: the crowd separator's update.
+        if (gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() != 0 && gGameEngine->GetCamera() != nullptr &&
+            gGameEngine->GetCamera()->GetRegion() != nullptr) {
+            const std::array<int, 4>& screen = game.screenRect_;
+            game.crowdSeparator_->Update(*gGameEngine->GetCamera(), IntRect{0, 0, screen[2], screen[3]});
+        }
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
         }

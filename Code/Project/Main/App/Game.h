@@ -3,6 +3,7 @@
 // One Game exists, created by GameMain. Main thread only.
 #pragma once
 
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Main/App/Window.h"
@@ -17,6 +18,7 @@ struct SDL_Window;
 namespace GAME {
 
 class Engine;
+class CrowdSeparator;
 class NetworkController;
 class WorldCamera;
 struct RenderSettings;
@@ -88,6 +90,20 @@ public:
     bool IsDebug() const { return debug_; }
     bool IsPerformanceLogOn() const { return logPerformance_; }
     const std::string& GetPerformanceLogFile() const { return performanceLogFile_; }
+
+    /// Single play from now on: the stub controller current, engine and rules in single-player
+    /// mode.
+    void SwitchToSinglePlayer();
+    /// Warps the local player to the position in the region of the event's index; an index that
+    /// names no region is logged and ignored.
+    void TeleportPlayer(const GameEvent_TeleportPlayer& event);
+
+    // The named events the game listens to.
+    void OnEndGame(const GameEvent& event);
+    void OnExitGame(const GameEvent_ExitGame& event);
+    void OnCameraShake(const GameEvent_CameraShake& event);
+    void OnScreenFade(const GameEvent_ScreenFade& event);
+    void OnTeleportPlayer(const GameEvent_TeleportPlayer& event) { TeleportPlayer(event); }
     bool IsPvp() const { return pvp_; }
     bool IsFullscreen() const { return fullscreen_; }
     bool HasFocusFlag() const { return focus_; }
@@ -148,6 +164,12 @@ private:
     bool cursorRestore_ = false;
     std::string startupError_;
     WorldCamera* viewCamera_ = nullptr;
+    EndGameHandler<Game> endGameHandler_;
+    ExitGameHandler<Game> exitGameHandler_;
+    CameraShakeHandler<Game> cameraShakeHandler_;
+    ScreenFadeHandler<Game> screenFadeHandler_;
+    TeleportPlayerHandler<Game> teleportPlayerHandler_;
+    std::unique_ptr<CrowdSeparator> crowdSeparator_;
 };
 
 /// The one Game, set by GameMain.
