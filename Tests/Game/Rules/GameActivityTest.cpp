@@ -93,7 +93,7 @@ TEST_F(GameActivityTest, ClearingTheGameDeletesPendingActivitiesToo) {
 
 TEST_F(GameActivityTest, TheLoadingActivityCountsAStalledFrameAsFiftyMilliseconds) {
     Testing::ManualClock clock;
-    UpdateClocks();
+    InitializeClocks();
     auto loading = std::make_unique<LoadingActivity>();
     LoadingActivity* activity = loading.get();
     bool done = false;

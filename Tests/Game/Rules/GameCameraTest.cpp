@@ -18,10 +18,13 @@ protected:
         camera.CallUpdate();
     }
     void SetUp() override {
-        UpdateClocks();
+        InitializeClocks();
+        ResumeGameTime();
         camera_.SetLimits(10.0f, 90.0f, 20.0f, 80.0f);
         camera_.GetTimer().Reset();
     }
+
+    void TearDown() override { PauseGameTime(); }
 
     Testing::ManualClock clock_;
     GameCamera camera_;

@@ -2,6 +2,7 @@
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace GAME {
 namespace {
@@ -156,6 +157,21 @@ TEST_F(PlayerManagerTest, ClearingTheGameEmptiesBothLists) {
     EXPECT_EQ(server_->GetPlayerCount(), 0u);
     EXPECT_TRUE(client_->GetPlayerIds().empty());
     EXPECT_EQ(rules_->GetLocalPlayerId(), 0u);
+}
+
+TEST_F(PlayerManagerTest, AConfirmedBanTellsTheOthersAndTakesOnlyTheAskedPlayersSlot) {
+    client_->SetPlayerList(
+        {Entry(IdOfSlot(0, 1), L"Host"), Entry(IdOfSlot(2, 4), L"Twin"), Entry(IdOfSlot(3, 8), L"Twin")});
+    Testing::LogCapture log;
+    rules_->AskBanPlayer(IdOfSlot(3, 8), false);
+    // Each other listed player hears of it; one of them shares the banned player's name.
+    EXPECT_EQ(rules_->GetNotificationCount(), 1u); // equal notices in a row are kept once
+    EXPECT_TRUE(log.Contains("Banning Host 3 (Twin)"));
+    EXPECT_FALSE(log.Contains("Banning Host 2"));
+
+    log.Clear();
+    rules_->AskBanPlayer(IdOfSlot(0, 1), false);
+    EXPECT_FALSE(log.Contains("Banning Host"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Attributes/AttributePak.h"
+#include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Rules/Activities/GameActivity.h"
@@ -144,9 +145,16 @@ void GameEngine::Update(int32_t elapsedMs) {
     (void)random_.RandomInt(0, 100);
     UpdatePendingBan();
     GameActivityList::Get().Update(elapsedMs);
-    // TODO(wiring): Player: with a local player, its coordinates to the sector environment
-    // (SetViewerPosition, then the update for the position), the view frustum there, and its
-    // level into the game description.
+    if (const Character* player = ObjectManager::Instance().GetObject<Character>(GetLocalPlayerId());
+        player != nullptr && gEngine != nullptr) {
+        const WorldCoords coords = player->GetCoords();
+        if (SectorEnvironmentManager* environment = gEngine->GetEnvironmentManager(); environment != nullptr) {
+            environment->SetViewerPosition(coords.GetOrigin());
+            environment->SampleAt(coords.GetOrigin());
+            environment->SampleVisiblePortals(ComputeViewFrustum(coords));
+        }
+        // TODO(multiplayer): the player's level goes into the game description for the browser.
+    }
     // TODO(wiring): TradeManager: TradeManager::Update.
     // TODO(wiring): QuestRepository: QuestRepository::Update with the elapsed time.
     if (currentServerModule_ != nullptr) {
@@ -233,13 +241,12 @@ bool GameEngine::IsWorldReady() const {
 }
 
 bool GameEngine::IsPlayerInputBlocked() const {
-    const Player* player = GetLocalPlayer();
-    if (player == nullptr || loadingScreenShown_) {
+    // The local player is a Player; its life and teleporting flag are a Character's.
+    const Character* player = ObjectManager::Instance().GetObject<Character>(GetLocalPlayerId());
+    if (player == nullptr || loadingScreenShown_ || player->GetLifeState() != LifeState::Alive) {
         return true;
     }
-    // TODO(wiring): Player: blocked unless its life state is Alive (2); otherwise its teleporting
-    // flag.
-    return true;
+    return player->IsTeleporting();
 }
 
 // ---- Services and objects ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The game constants and the progression equations of the GameEngine.
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
 
 #include "Engine/Scene/GameCamera.h"
 #include "Utility/Math/Scalar.h"
@@ -162,12 +163,13 @@ std::string_view GameEngine::GetDifficultyName(int32_t difficulty) {
 }
 
 void GameEngine::GetPlayerLevelStats(PlayerLevelStats& out) const {
-    // TODO(wiring): PlayerManagerClient: PlayerManagerClient::GetLevelStats fills the average,
-    // lowest, highest and count over the listed players.
     out.averagePlayerLevel = 0;
     out.minPlayerLevel = 0;
     out.maxPlayerLevel = 0;
     out.numberOfPlayers = 0;
+    if (const PlayerManagerClient* players = GetPlayerManagerClient(); players != nullptr) {
+        players->GetLevelStats(out);
+    }
     out.difficulty = static_cast<uint32_t>(GetDifficulty());
 }
 
@@ -189,9 +191,9 @@ void GameEngine::SetEquationValues(uint32_t monsterLevel, uint32_t averagePartyL
     currentPlayerLevel_ = currentPlayerLevel;
 }
 
-uint32_t GameEngine::ComputeKillExperience(uint32_t monsterLevel, uint32_t /*playerId*/, uint32_t monsterExperience) {
-    // TODO(wiring): PlayerManagerClient: the average party level is GetPartyLevel of the player.
-    averagePartyLevel_ = 0;
+uint32_t GameEngine::ComputeKillExperience(uint32_t monsterLevel, uint32_t playerId, uint32_t monsterExperience) {
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    averagePartyLevel_ = players != nullptr ? players->GetPartyLevel(playerId) : 0;
     monsterLevel_ = monsterLevel;
     monsterExperience_ = monsterExperience;
     GetPlayerLevelStats(levelStats_);

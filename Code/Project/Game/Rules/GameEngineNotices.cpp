@@ -1,6 +1,13 @@
 // Tutorial unlocks and hint timers, the ban question and the player inboxes of the GameEngine.
 #include "Game/Rules/GameEngine.h"
 
+#include "Engine/Core/Engine.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/PlayerNetInfo.h"
+#include "Utility/Unicode.h"
+
 #include "Engine/Core/EventManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Utility/Time/Clocks.h"
@@ -103,9 +110,23 @@ void GameEngine::AskBanPlayer(uint32_t playerId, bool ask) {
     }
     // The ban is carried out on the network slot of the player asked about, never by name (two
     // players may share one) and never on the host's own slot.
-    // TODO(wiring): PlayerManagerClient: "tagMessageBan" with the name goes through
-    // SendPlayerText to every other listed player (kind 1); then the slot of the id, unless it is
-    // this machine's, is handed to ConnectionManager::BanHost with the reason "ban".
+    const std::wstring message = texts.Format("tagMessageBan", name);
+    if (const PlayerManagerClient* players = GetPlayerManagerClient();
+        players != nullptr && currentInterface_ != nullptr) {
+        for (uint32_t id : players->GetPlayerIds()) {
+            if (id != playerId) {
+                currentInterface_->SendRemoteWMessage(id, true, message);
+            }
+        }
+    }
+    const int32_t slot = NetworkSlotOf(playerId);
+    const ConnectionManager* connection = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    const int32_t ownSlot = connection != nullptr ? connection->GetHostId() : 0;
+    if (playerId == 0 || slot == ownSlot) {
+        return;
+    }
+    // TODO(multiplayer): ConnectionManager::BanHost with the slot and the reason "ban".
+    Engine::Log(Engine::kLogInfo, "Banning Host %d (%s)", slot, WideToUtf8(name));
 }
 
 // ---- Notifications, chat and party notices -----------------------------------------------------

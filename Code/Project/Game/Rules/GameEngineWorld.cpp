@@ -5,10 +5,12 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/EntityGroup.h"
+#include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
@@ -253,9 +255,34 @@ void GameEngine::GetActorsInCone(const Team& team, const WorldVec3& position, co
     AppendKept(candidates, team, allies, excludedId, *teamTable_, out);
 }
 
-void GameEngine::CollectMapMarkers(std::vector<MapMarker>& /*out*/, const WorldFrustum& /*frustum*/) {
-    // TODO(wiring): PlayerManagerClient: the entities in the frustum add their markers, then one
-    // marker per listed player, flagged as a party mate when it shares the local player's party.
+void GameEngine::CollectMapMarkers(std::vector<MapMarker>& out, const WorldFrustum& frustum) {
+    if (frustum.GetRegion() != nullptr && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+        std::vector<Entity*> entities;
+        gEngine->GetWorld()->GetEntitiesInFrustum(entities, frustum, false, 2, false);
+        for (Entity* entity : entities) {
+            entity->AddMapMarkers(out);
+        }
+    }
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    if (players == nullptr) {
+        return;
+    }
+    const uint32_t local = players->GetLocalPlayerId();
+    const int32_t localParty = players->GetPlayerInfo(local).partyId;
+    for (const PlayerNetBasicInfo& player : players->GetPlayers()) {
+        MapMarker marker;
+        const bool mate = player.objectId != local && localParty != 0 && player.partyId == localParty;
+        marker.kind = mate ? MapMarkerKind::PartyMember : MapMarkerKind::Player;
+        marker.name = player.name;
+        marker.position = player.position;
+        // TODO(wiring): Player: a player whose object is in the world here gives its display name
+        // and current position instead.
+        if (const Character* character = ObjectManager::Instance().GetObject<Character>(player.objectId);
+            character != nullptr && character->IsInWorld()) {
+            marker.position = character->GetCoords().GetOrigin();
+        }
+        out.push_back(marker);
+    }
 }
 
 uint32_t GameEngine::PickRandomTarget(const std::vector<uint32_t>& candidates, const std::vector<uint32_t>& excluded) {

@@ -34,7 +34,11 @@ void SetRespawnWorldReady(bool ready) {
 void RespawnActivityBase::Start(const WorldVec3& position, uint32_t playerId) {
     position_ = position;
     playerId_ = playerId;
-    regionLoader_ = CreateRegionLoader();
+    BeginLoading();
+}
+
+void RespawnActivityBase::BeginLoader(std::unique_ptr<NetworkRegionLoaderBase> loader) {
+    regionLoader_ = std::move(loader);
     regionLoader_->Start(position_, playerId_);
 }
 
@@ -93,7 +97,7 @@ void RespawnActivityBase::Render(GraphicsCanvas& canvas, const Vec2& scale) {
     canvas.FillRect(Rect{0.0f, 0.0f, width, height}, CanvasColor{0.0f, 0.0f, 0.0f, opacity_});
     if (state_ == State::Loading) {
         wheel_.Render(canvas, Vec2{width - 100.0f * scale.x, height - 100.0f * scale.y}, scale);
-        // TODO(frontend): the hint page at the centre with the opacity.
+        hintPage_.Render(canvas, scale.x, scale.y, opacity_);
     }
 }
 
@@ -170,8 +174,8 @@ void RespawnLocalClientActivity::Update(int32_t elapsedMs) {
     }
 }
 
-std::unique_ptr<NetworkRegionLoaderBase> RespawnLocalClientActivity::CreateRegionLoader() {
-    return std::make_unique<ClientNetworkRegionLoader>();
+void RespawnLocalClientActivity::BeginLoading() {
+    BeginLoader(std::make_unique<ClientNetworkRegionLoader>());
 }
 
 void RespawnLocalClientActivity::PrintStatistics() {
@@ -180,8 +184,8 @@ void RespawnLocalClientActivity::PrintStatistics() {
     }
 }
 
-std::unique_ptr<NetworkRegionLoaderBase> RespawnLocalServerActivity::CreateRegionLoader() {
-    return std::make_unique<SoloNetworkRegionLoader>();
+void RespawnLocalServerActivity::BeginLoading() {
+    BeginLoader(std::make_unique<SoloNetworkRegionLoader>());
 }
 
 void RespawnLocalServerActivity::PrintStatistics() {
@@ -219,8 +223,8 @@ void RespawnNonLocalServerActivity::Update(int32_t elapsedMs) {
     }
 }
 
-std::unique_ptr<NetworkRegionLoaderBase> RespawnNonLocalServerActivity::CreateRegionLoader() {
-    return std::make_unique<ServerNetworkRegionLoader>();
+void RespawnNonLocalServerActivity::BeginLoading() {
+    BeginLoader(std::make_unique<ServerNetworkRegionLoader>());
 }
 
 void RespawnNonLocalServerActivity::PrintStatistics() {

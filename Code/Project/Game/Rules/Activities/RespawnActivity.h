@@ -7,6 +7,7 @@
 
 #include "Engine/World/WorldCoords.h"
 #include "Game/Rules/Activities/GameActivity.h"
+#include "Game/Rules/Activities/LoadingHintPage.h"
 #include "Game/Rules/Activities/LoadingProgressWheel.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 
@@ -36,7 +37,9 @@ public:
     const NetworkRegionLoaderBase* GetRegionLoader() const { return regionLoader_.get(); }
 
 protected:
-    virtual std::unique_ptr<NetworkRegionLoaderBase> CreateRegionLoader() = 0;
+    /// Makes the kind's region loader and begins it at the respawn position for the player.
+    virtual void BeginLoading() = 0;
+    void BeginLoader(std::unique_ptr<NetworkRegionLoaderBase> loader);
     /// The elapsed time, the loader, the wheel and the opacity: the part every kind shares.
     void UpdateCommon(int32_t elapsedMs);
     /// In state 1: waits for the regions, then for the next whole second; true when it is time to
@@ -57,7 +60,7 @@ protected:
     bool readyToRespawn_ = false;
     int32_t delayUpdates_ = 0;
     LoadingProgressWheel wheel_{LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt};
-    // TODO(frontend): the loading hint page drawn over the black screen while loading.
+    LoadingHintPage hintPage_;
 };
 
 /// A joined client's own player; also the base of the kind that runs where the rules are decided.
@@ -73,7 +76,7 @@ public:
     void PrintStatistics() override;
 
 protected:
-    std::unique_ptr<NetworkRegionLoaderBase> CreateRegionLoader() override;
+    void BeginLoading() override;
 
 private:
     void EndTransition();
@@ -88,7 +91,7 @@ public:
     void PrintStatistics() override;
 
 protected:
-    std::unique_ptr<NetworkRegionLoaderBase> CreateRegionLoader() override;
+    void BeginLoading() override;
 };
 
 /// A client's player, on the host: darkens the host's screen too, but touches no flag of the
@@ -99,7 +102,7 @@ public:
     void PrintStatistics() override;
 
 protected:
-    std::unique_ptr<NetworkRegionLoaderBase> CreateRegionLoader() override;
+    void BeginLoading() override;
 };
 
 } // namespace GAME

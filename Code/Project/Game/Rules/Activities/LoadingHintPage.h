@@ -1,0 +1,56 @@
+// The page of hints shown in the middle of the black screen while a teleport or a respawn loads:
+// short texts and pictures (nuggets) stacked top to bottom. The pages and their nuggets are
+// records; one page is picked at random when the activity is made. A text may name a key-binding
+// action, and then shows the key the player has bound to it. The page is kept here as laid-out
+// data; the interface draws it. Embedded in its activity; main thread only.
+#pragma once
+
+#include "Engine/Options/KeyBindings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class GraphicsCanvas;
+
+class LoadingHintPage {
+public:
+    static constexpr const char* kRecordName = "Records/InGameUI/Loading/LoadingScreen.dbr";
+
+    /// One laid-out nugget. A text is either already localised (`text`) or left as its tag.
+    struct Nugget {
+        int32_t top = 0;
+        std::wstring text;
+        std::string textTag;
+        std::string textStyle;
+        bool centred = false;
+        std::string image;
+        float imageX = 0.0f;
+    };
+
+    /// Loads the key bindings and the screen record and builds a page picked by rand().
+    LoadingHintPage();
+
+    /// Nothing when the index is not below the number of pages.
+    void BuildPage(uint32_t pageIndex);
+    /// At the centre of the canvas, scaled by the smaller scale factor, at the opacity.
+    void Render(GraphicsCanvas& canvas, float scaleX, float scaleY, float opacity);
+
+    uint32_t GetPageIndex() const { return pageIndex_; }
+    int32_t GetPageWidth() const { return pageWidth_; }
+    const std::vector<std::string>& GetPages() const { return pages_; }
+    const std::vector<Nugget>& GetNuggets() const { return nuggets_; }
+    const std::string& GetWindowRecord() const { return windowRecord_; }
+
+private:
+    std::string windowRecord_;
+    int32_t pageWidth_ = 0;
+    std::vector<std::string> pages_;
+    std::vector<Nugget> nuggets_;
+    KeyBindings keyBindings_;
+    uint32_t pageIndex_ = 0;
+};
+
+} // namespace GAME
