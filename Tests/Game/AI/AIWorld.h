@@ -69,8 +69,8 @@ protected:
     }
 
     /// A character of the team at the place; with `moves` it can walk and run.
-    Character* Place(const WorldVec3& at, const Team& team, bool moves = false) {
-        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
+    Character* Place(const WorldVec3& at, const Team& team, bool moves = false, const char* className = "Character") {
+        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName(className));
         EXPECT_NE(character, nullptr);
         made_.push_back(character);
         character->SetTeam(team);

@@ -8,8 +8,10 @@
 #include "Game/AI/ControllerMonsterVariants.h"
 #include "Game/AI/ControllerPet.h"
 #include "Game/AI/States/ControllerMonsterState.h"
+#include "Game/Characters/AttackerRing.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Monster.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
@@ -319,6 +321,72 @@ TEST_F(MonsterControllerTest, APetControllerIsAMonsterController) {
     EXPECT_NE(dynamic_cast<ControllerBaseCharacter*>(&brain), nullptr);
     Run(50);
     EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(MonsterControllerTest, AFollowerGuardsItsLeaderAndFollowsWhenItMovesAway) {
+    Character* chief = Place(world_.InA(10, 10), Monsters(), true, "Monster");
+    Character* follower = Place(world_.InA(12, 10), Monsters(), true, "Monster");
+    chief->GetDefenderRing().SetSlotCount(4); // made by class name, so no record gave it places
+    Control<ControllerMonster>(*chief, "ControllerMonster");
+    auto& brain = Control<ControllerMonster>(*follower, "ControllerMonster", "TeleportToLeaderDistance,15,\n");
+    static_cast<Monster*>(follower)->JoinMe(chief->GetObjectId(), -1, false);
+    ASSERT_EQ(brain.GetLeaderId(), chief->GetObjectId());
+    Run(100);
+    EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader");
+    EXPECT_EQ(brain.GetOtherId(), chief->GetObjectId());
+
+    chief->SetPosition(world_.InA(10, 20)); // the leader walks off
+    Run(800);                               // the leader check comes every 300 to 699 ms
+    EXPECT_EQ(brain.GetCurrentStateName(), "FollowLeader");
+    ASSERT_EQ(ActionType(*follower), kMove);
+    EXPECT_LT((Destination(*follower) - chief->GetPosition()).Length(), 3.5f); // a place of its guard ring
+    Arrive(*follower, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader");
+
+    chief->SetPosition(world_.InB(5, 20)); // beyond the warp distance: the follower is put beside it
+    Run(100);
+    EXPECT_LT(Distance(*chief, *follower), 5.0f);
+
+    chief->SetLifeState(LifeState::Dead);
+    Run(100);
+    EXPECT_NE(brain.GetCurrentStateName(), "DefendLeader");
+    EXPECT_NE(brain.GetCurrentStateName(), "FollowLeader");
+}
+
+TEST_F(MonsterControllerTest, APetObeysItsOwnersOrdersAndNobodyElses) {
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true, "Monster");
+    Character* wolf = Place(world_.InA(10, 20), Monsters());
+    Character* pet = Place(world_.InA(12, 10), Heroes(), true, "Monster");
+    auto& brain = Control<ControllerMonster>(*pet, "ControllerPet");
+    static_cast<Monster*>(pet)->JoinMe(hero->GetObjectId(), -1, false);
+    Run(100);
+    brain.OnRequestAllyAttack(wolf->GetObjectId(), wolf->GetObjectId()); // not its leader
+    EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader");
+    brain.OnRequestAllyAttack(hero->GetObjectId(), wolf->GetObjectId());
+    EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+    EXPECT_EQ(brain.GetTargetId(), wolf->GetObjectId());
+    EXPECT_EQ(brain.GetThreatTable().GetFocus(), wolf->GetObjectId());
+
+    brain.OnRequestAllyMove(hero->GetObjectId(), world_.InA(20, 5));
+    EXPECT_EQ(brain.GetCurrentStateName(), "Move");
+    EXPECT_TRUE(brain.GetThreatTable().IsEmpty());
+    ASSERT_EQ(ActionType(*pet), kMove);
+    EXPECT_EQ(Destination(*pet), world_.InA(20, 5));
+    Arrive(*pet, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader"); // Idle hands a follower to its leader
+}
+
+TEST_F(MonsterControllerTest, ALeaderRecruitsOnlyMonstersAsFollowers) {
+    Character* hero = Place(world_.InA(10, 2), Heroes());
+    Character* chief = Place(world_.InA(10, 10), Monsters(), true, "Monster");
+    Character* wolf = Place(world_.InA(11, 10), Monsters(), true, "Monster");
+    Character* plain = Place(world_.InA(9, 10), Monsters(), true); // an ally that is no monster
+    auto& brain = Control<ControllerMonster>(*chief, "ControllerMonster", "LeaderBehavior,LeadOnDamage,\n");
+    Run(100);
+    brain.OnAttacked(hero->GetObjectId());
+    EXPECT_EQ(static_cast<Monster*>(wolf)->GetLeaderId(), chief->GetObjectId());
+    EXPECT_EQ(brain.GetFollowerCount(), 1);
+    (void)plain;
 }
 
 TEST_F(MonsterControllerTest, AHiddenMonsterAppearsForTheFirstEnemyInsideItsAppearDistance) {

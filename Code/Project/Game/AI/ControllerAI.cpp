@@ -3,6 +3,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -483,14 +484,31 @@ void ControllerAI::RequestTakeTrap() {
 }
 
 // ---- Configuration commands ----
-// TODO(wiring): ActorConfigCommand: ReleaseTrapConfigCmd, SetCausesAngerConfigCmd,
-// SetInvincibleConfigCmd and SetTeamConfigCmd for the character's id, through
-// Actor::SubmitConfigCommand; nothing without a character.
 
-void ControllerAI::SubmitReleaseTrap() {}
-void ControllerAI::SubmitSetCausesAnger(bool causesAnger) {}
-void ControllerAI::SubmitSetInvincible(bool invincible) {}
-void ControllerAI::SubmitSetTeam(const Team& team) {}
+void ControllerAI::SubmitReleaseTrap() {
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(std::make_unique<ReleaseTrapConfigCmd>(character->GetObjectId()));
+    }
+}
+
+void ControllerAI::SubmitSetCausesAnger(bool causesAnger) {
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(
+            std::make_unique<SetCausesAngerConfigCmd>(character->GetObjectId(), causesAnger));
+    }
+}
+
+void ControllerAI::SubmitSetInvincible(bool invincible) {
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(std::make_unique<SetInvincibleConfigCmd>(character->GetObjectId(), invincible));
+    }
+}
+
+void ControllerAI::SubmitSetTeam(const Team& team) {
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(std::make_unique<SetTeamConfigCmd>(character->GetObjectId(), team));
+    }
+}
 
 // ---- Choosers ----
 

@@ -4,6 +4,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 
 namespace GAME {
 
@@ -42,11 +43,10 @@ void ControllerCombat::OnAnimationEvent(const Md5Digest& event) {
     if (event != kShow && event != kHide) {
         return;
     }
-    if (GetCharacter() == nullptr) {
-        return;
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(
+            std::make_unique<ShowCharacterConfigCmd>(character->GetObjectId(), event == kShow));
     }
-    // TODO(wiring): ActorConfigCommand: submit a ShowCharacterConfigCmd with the character id and
-    // event == kShow, which sets the character visible or hidden on every machine.
 }
 
 std::vector<uint32_t> DeathHandlerIds(Character& character) {

@@ -8,9 +8,11 @@
 #include "Engine/World/World.h"
 #include "Game/AI/States/ControllerMonsterStates.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Team.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
+#include "Game/WorldObjects/Proxy.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -338,10 +340,20 @@ void ControllerMonster::UpdateRandomAnger(int elapsedMs) {
 }
 
 void ControllerMonster::UpdateDeathRange(int elapsedMs) {
-    // TODO(wiring): Monster: with a "deathFromEnemyRange" above 0, count deathRangeCountdownMs_
-    // down and every 200 ms start the death (OnStartDeath) at the first hostile character
-    // within that range of the monster.
-    (void)elapsedMs;
+    Monster* monster = ObjectManager::Instance().GetObject<Monster>(GetParentId());
+    if (monster == nullptr || monster->GetDeathFromEnemyRange() == 0.0f) {
+        return;
+    }
+    deathRangeCountdownMs_ -= elapsedMs;
+    if (deathRangeCountdownMs_ >= 0) {
+        return;
+    }
+    deathRangeCountdownMs_ = kDeathRangePeriodMs;
+    std::vector<Character*> enemies;
+    GatherCharacters(enemies, monster->GetPosition(), monster->GetDeathFromEnemyRange(), true);
+    if (!enemies.empty()) {
+        OnStartDeath();
+    }
 }
 
 void ControllerMonster::UpdateThreat(int elapsedMs) {
@@ -731,14 +743,13 @@ bool ControllerMonster::TakeFirstAlert() {
 }
 
 uint32_t ControllerMonster::GetLeaderId() const {
-    // TODO(wiring): Monster: the leader id the Monster holds (0 for none).
-    return 0;
+    const Monster* monster = ObjectManager::Instance().GetObject<Monster>(GetParentId());
+    return monster != nullptr ? monster->GetLeaderId() : 0;
 }
 
 void ControllerMonster::JoinLeader(uint32_t leaderId) {
-    if (Character* self = GetCharacter()) {
-        // TODO(wiring): Monster: Monster::JoinMe (leaderId, -1, false) sets the leader.
-        self->JoinMe(leaderId);
+    if (Monster* monster = ObjectManager::Instance().GetObject<Monster>(GetParentId())) {
+        monster->JoinMe(leaderId, -1, false);
     }
 }
 
@@ -810,10 +821,8 @@ void ControllerMonster::SetTreasureProxy(const std::string& recordName, bool rep
         }
         treasureProxyId_ = 0;
     }
-    // TODO(wiring): Proxy: keep the object made from the record only when it is a Proxy.
-    Object* made = objects.CreateObjectFromFile(recordName);
-    if (made != nullptr) {
-        objects.DestroyObject(made);
+    if (Proxy* proxy = objects.CreateObjectFromFile<Proxy>(recordName)) {
+        treasureProxyId_ = proxy->GetObjectId();
     }
 }
 

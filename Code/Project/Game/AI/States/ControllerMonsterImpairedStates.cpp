@@ -5,6 +5,7 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/States/ControllerMonsterStates.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Skills/Skill.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
@@ -120,8 +121,8 @@ void ControllerMonsterStateConfused::ConfusedWander() {
 
 void ControllerMonsterStateConfused::OnEnter() {
     if (Character* self = GetCharacter()) {
-        // TODO(wiring): ActorConfigCommand: submit StartStopDamageEffectConfigCmd (start, 42).
-        self->StartDamageFx(kConfusionEffect);
+        self->SubmitConfigCommand(
+            std::make_unique<StartStopDamageEffectConfigCmd>(self->GetObjectId(), true, kConfusionEffect));
     }
     ConfusedWander();
     wanderCountdownMs_ = 1000 + CRand() % 2000;
@@ -152,8 +153,8 @@ void ControllerMonsterStateConfused::Update(int elapsedMs) {
 
 void ControllerMonsterStateConfused::OnExit() {
     if (Character* self = GetCharacter()) {
-        // TODO(wiring): ActorConfigCommand: submit StartStopDamageEffectConfigCmd (stop, 42).
-        self->StopDamageFx(kConfusionEffect);
+        self->SubmitConfigCommand(
+            std::make_unique<StartStopDamageEffectConfigCmd>(self->GetObjectId(), false, kConfusionEffect));
     }
 }
 
@@ -273,7 +274,7 @@ void ControllerMonsterStateScared::OnEnter() {
     standCountdownMs_ = 0;
     WorldVec3 point;
     if (ChooseScaredPoint(point)) {
-        // TODO(wiring): Monster: play the monster's "fleeSound".
+        PlayFleeSound();
         GetController().RequestMoveTo(point, 0, 0);
     } else {
         StandStill();
@@ -319,8 +320,8 @@ void ControllerMonsterStateDying::OnEnter() {
     const Skill* skill = skillId == 0 ? nullptr : ObjectManager::Instance().GetObject<Skill>(skillId);
     if (self != nullptr && skill != nullptr && skill->GetUseFailure() == SkillUseFailure::Usable) {
         Attack(0, self->GetPosition(), skillId);
-        // TODO(wiring): ActorConfigCommand: submit ActivateSkillConfigCmd (monster id, skill index,
-        // the monster as target, its position).
+        self->SubmitConfigCommand(std::make_unique<ActivateSkillConfigCmd>(
+            self->GetObjectId(), self->GetSkillIndex(skillId), self->GetObjectId(), self->GetPosition()));
     }
 }
 

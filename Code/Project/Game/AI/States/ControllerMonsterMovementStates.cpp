@@ -3,6 +3,7 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/States/ControllerMonsterStates.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -45,7 +46,7 @@ void ControllerMonsterStateFlee::OnEnter() {
     controller.CountFlight();
     WorldVec3 point;
     if (ChooseFleePoint(point)) {
-        // TODO(wiring): Monster: play the monster's "fleeSound".
+        PlayFleeSound();
         controller.RequestMoveTo(point, 0, 0);
         fleeCountdownMs_ = Behavior().fleeTimeMs;
         fled_ = true;
@@ -73,7 +74,9 @@ bool ControllerMonsterStateFlee::ChooseFleePoint(WorldVec3& point) {
         std::vector<Character*> allies;
         controller.CollectAllies(allies, controller.GetOrigin(), b.roamDistance);
         for (Character* ally : allies) {
-            // TODO(wiring): Monster: only Monster allies give cover.
+            if (ObjectManager::Instance().GetObject<Monster>(ally->GetObjectId()) == nullptr) {
+                continue;
+            }
             const Vec3 toAlly = ally->GetPosition() - here;
             const float length = toAlly.Length();
             if (!(Dot(toAlly, away) > 0.0f) || !(length > 3.0f)) {
@@ -501,7 +504,11 @@ void ControllerMonsterStateMove::OnEnter() {
     Character* self = GetCharacter();
     const WorldVec3 point = controller.GetQuestDestination();
     if (self != nullptr && self->IsReachable(point, 0.5f)) {
-        // TODO(wiring): Monster: play the monster's "petAcknowledgeSound".
+        if (Monster* monster = GetOwner()) {
+            if (SoundPak* sound = monster->GetPetAcknowledgeSound()) {
+                monster->PlayNetSound(sound);
+            }
+        }
         controller.RequestMoveTo(point, 0, 0);
     } else {
         controller.SetState("Idle");

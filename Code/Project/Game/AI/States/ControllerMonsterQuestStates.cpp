@@ -2,6 +2,7 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/States/ControllerMonsterStates.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Skills/Skill.h"
 #include "Utility/Log.h"
 
@@ -42,9 +43,7 @@ void ControllerMonsterStateQuestMove::OnExit() {
     ControllerMonster& controller = GetController();
     controller.ReleaseDestination();
     if (Character* self = GetCharacter()) {
-        // TODO(wiring): ActorConfigCommand: submit QuestMoveCompletedConfigCmd, whose execution
-        // tells the script on every machine.
-        self->SendMoveCompleted();
+        self->SubmitConfigCommand(std::make_unique<QuestMoveCompletedConfigCmd>(self->GetObjectId()));
         self->SetSpawnCoords(self->GetCoords());
     }
 }
@@ -58,8 +57,7 @@ void ControllerMonsterStateQuestMove::OnMoveEnded() {
 
 void ControllerMonsterStateQuestMove::ReportAnimationCompleted() {
     if (Character* self = GetCharacter()) {
-        // TODO(wiring): ActorConfigCommand: submit QuestAnimationCompletedConfigCmd.
-        self->SendAnimationCompleted();
+        self->SubmitConfigCommand(std::make_unique<QuestAnimationCompletedConfigCmd>(self->GetObjectId()));
     }
 }
 

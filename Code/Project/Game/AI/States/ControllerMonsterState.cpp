@@ -10,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Skills/Skill.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
@@ -375,8 +376,13 @@ void ControllerMonsterState<C, E>::HandleEnemySeen(uint32_t enemyId) {
         }
     }
     TryBuffAlly();
-    // TODO(wiring): Monster: when rand() % 100 <= "alertSoundChance" and TakeFirstAlert
-    // answers true, play the monster's "alertSound".
+    if (Monster* monster = this->GetOwner(); monster != nullptr &&
+                                             static_cast<float>(CRand() % 100) <= monster->GetAlertSoundChance() &&
+                                             controller.TakeFirstAlert()) {
+        if (SoundPak* sound = monster->GetAlertSound()) {
+            monster->PlayNetSound(sound);
+        }
+    }
     if (Behavior().leaderBehavior == LeaderBehavior::WhenEnemyIsSeen) {
         RecruitFollowers();
     }
@@ -511,8 +517,7 @@ template <class C, class E>
 bool ControllerMonsterState<C, E>::HandleRoamRequest(uint32_t characterId) {
     C& controller = this->GetController();
     Character* self = this->GetCharacter();
-    Character* other = FindCharacter(characterId);
-    // TODO(wiring): Monster: only a Monster may ask; any character is taken until it exists.
+    Character* other = Objects().GetObject<Monster>(characterId);
     if (self == nullptr || other == nullptr || self->GetTeam().IsEnemy(other->GetTeam())) {
         return false;
     }
@@ -688,11 +693,11 @@ void ControllerMonsterState<C, E>::RecruitFollowers() {
             break;
         }
         // Allies may be heroes or townsfolk: only monsters follow a leader.
-        auto* allyController = dynamic_cast<ControllerMonster*>(ally->GetControllerAI());
-        if (allyController == nullptr) {
+        auto* monster = Objects().GetObject<Monster>(ally->GetObjectId());
+        if (monster == nullptr) {
             continue;
         }
-        allyController->JoinLeader(self->GetObjectId());
+        monster->JoinMe(self->GetObjectId(), -1, false);
         ++followers;
     }
 }
@@ -704,6 +709,15 @@ void ControllerMonsterState<C, E>::Attack(uint32_t targetId, const WorldVec3& lo
     const int32_t index = self != nullptr ? self->GetSkillIndex(skillId) : -1;
     controller.RequestAttack(targetId, location, index, CRand(), 0.0f, 0.0f);
     this->OnSkillUsed(skillId);
+}
+
+template <class C, class E>
+void ControllerMonsterState<C, E>::PlayFleeSound() {
+    if (Monster* monster = this->GetOwner()) {
+        if (SoundPak* sound = monster->GetFleeSound()) {
+            monster->PlayNetSound(sound);
+        }
+    }
 }
 
 template <class C, class E>

@@ -136,6 +136,8 @@ protected:
     void Attack(uint32_t targetId, const WorldVec3& location, uint32_t skillId);
     /// Requests a play of the animation kind of the character's set, or of a named special one.
     void PlayAnimation(int32_t kind, const char* name, bool loop);
+    /// The monster's "fleeSound".
+    void PlayFleeSound();
     /// The monster's behaviour settings.
     const auto& Behavior() const { return this->GetController().GetBehavior(); }
 

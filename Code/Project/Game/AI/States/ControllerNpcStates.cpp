@@ -6,6 +6,7 @@
 #include "Game/AI/ControllerNpc.h"
 #include "Game/AI/States/ControllerMonsterState.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Utility/Random/CRandom.h"
 
 #include <limits>
@@ -280,8 +281,7 @@ void ControllerNpcStateQuestMove::OnEnter() {
 
 void ControllerNpcStateQuestMove::OnExit() {
     if (Character* self = GetCharacter()) {
-        // TODO(wiring): ActorConfigCommand: submit QuestMoveCompletedConfigCmd.
-        self->SendMoveCompleted();
+        self->SubmitConfigCommand(std::make_unique<QuestMoveCompletedConfigCmd>(self->GetObjectId()));
     }
 }
 
@@ -299,8 +299,7 @@ void ControllerNpcStateQuestPlayAnimation::OnEnter() {
 
 void ControllerNpcStateQuestPlayAnimation::OnExit() {
     if (Character* self = GetCharacter()) {
-        // TODO(wiring): ActorConfigCommand: submit QuestAnimationCompletedConfigCmd.
-        self->SendAnimationCompleted();
+        self->SubmitConfigCommand(std::make_unique<QuestAnimationCompletedConfigCmd>(self->GetObjectId()));
     }
 }
 
