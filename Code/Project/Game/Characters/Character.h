@@ -216,7 +216,7 @@ public:
     virtual void OnItemPickedUp(Actor& item) {}
     virtual void OnItemRemoved(uint32_t itemId) {}
     virtual void AppendRolloverText(std::wstring& text) const {}
-    virtual bool AddDialogCounter() { return false; }
+    virtual bool AddDialogCounter(uint32_t id) { return false; }
     virtual bool IsDialogPending() const { return false; }
     /// Monsters and non-player characters answer true outside a network client: their record
     /// load rolls random gear.
