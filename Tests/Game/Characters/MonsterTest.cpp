@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -464,8 +465,10 @@ TEST_F(MonsterTest, LevelStateKeepsLifeStateProxyAndHiddenFlag) {
 
     // A name length beyond the data stops the load before the fields it would hide.
     std::vector<uint8_t> bytes(writer.GetData(), writer.GetData() + writer.GetSize());
-    const size_t nameAt = bytes.size() - 4 - 4 - std::string("records/proxies/camp.dbr").size() - 4;
-    bytes[nameAt + 3] = 0x7F;
+    const std::string name = "records/proxies/camp.dbr";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    *(at - 1) = 0x7F; // the high byte of the name's length
     Monster* damaged = Make("records/kept.dbr");
     LogCapture log;
     MemoryReader bad(bytes.data(), bytes.size());

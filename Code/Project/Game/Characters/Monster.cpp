@@ -12,8 +12,10 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/CharAttributeStore.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
@@ -246,7 +248,7 @@ void Monster::Load(const LoadTable& record) {
     record.GetStringArray("monsterMesh", meshVariants_);
     record.GetStringArray("monsterBaseTexture", baseTextureVariants_);
     record.GetStringArray("monsterBumpTexture", bumpTextureVariants_);
-    perPartyMemberDropName_ = record.GetString("perPartyMemberDropItemName", "");
+    perPartyMemberDrop_.baseName = record.GetString("perPartyMemberDropItemName", "");
     const int32_t lifeTime = record.GetInt("lifeTime", 0);
     if (lifeTime != 0) {
         SetTimeToLive(lifeTime);
@@ -655,10 +657,34 @@ void Monster::AppendRolloverText(int32_t style, std::vector<DescriptionLine>& li
         lines.emplace_back(style, texts.Format("SkillPetDescriptionMana", mana), false);
     }
     lines.emplace_back(0, L" ", false);
-    // TODO(wiring): SkillManager, CombatManager: each skill of the skill list whose level is not 0
-    // and whose profile has "isPetDisplayable" appends its rollover lines and a blank line; only
-    // when none did, the weapon damage range gives "SkillPetDescriptionDamageMinOnly" (equal ends)
-    // or "SkillPetDescriptionDamageMinMax", then a blank line.
+    bool anySkill = false;
+    // The skill and combat managers answer only through a mutable character; reading them changes
+    // nothing.
+    auto& self = const_cast<Monster&>(*this);
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : self.GetSkillManager().GetSkillIds()) {
+        const auto* skill = objects.GetObject<Skill>(id);
+        if (skill == nullptr || skill->GetSkillLevel() == 0 || !skill->IsPetDisplayable()) {
+            continue;
+        }
+        skill->AddItemSkillLines(style, lines);
+        lines.emplace_back(0, L" ", false);
+        anySkill = true;
+    }
+    if (anySkill) {
+        return;
+    }
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    self.GetCombatManager().GetHandDamageRange(minimum, maximum);
+    if (minimum > 0.0f || maximum > 0.0f) {
+        if (minimum == maximum) {
+            lines.emplace_back(style, texts.Format("SkillPetDescriptionDamageMinOnly", minimum), false);
+        } else {
+            lines.emplace_back(style, texts.Format("SkillPetDescriptionDamageMinMax", minimum, maximum), false);
+        }
+        lines.emplace_back(0, L" ", false);
+    }
 }
 
 // --- Controller services ---

@@ -17,6 +17,7 @@
 
 #include "Engine/Core/GameEvents.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/GameConstants.h"
 
 #include <array>
@@ -188,8 +189,9 @@ public:
     int32_t GetSpawnGroupSize() const { return spawnGroupSize_; }
     void SetHidden(bool hidden) { hidden_ = hidden; }
     bool IsHidden() const { return hidden_; }
-    /// The record name of the item made for each member of the killer's party.
-    const std::string& GetPerPartyMemberDropName() const { return perPartyMemberDropName_; }
+    /// The item made for each member of the killer's party; the controller fills in an id and a
+    /// seed for each one it creates.
+    ItemReplicaInfo GetPerPartyMemberDrop() const { return perPartyMemberDrop_; }
     const std::string& GetTreasureProxyName() const { return treasureProxyName_; }
     const std::string& GetMonsterMusic() const { return monsterMusic_; }
     const std::string& GetBossVolumesName() const { return bossVolumesName_; }
@@ -295,9 +297,7 @@ private:
     std::string monsterMusic_;
     float musicRadiusSquared_ = 0.0f;
     uint32_t healthDisplaySource_ = 0;
-    std::string perPartyMemberDropName_;
-    // TODO(wiring): ItemReplicaInfo: the per-party-member drop as a whole item description, saved
-    // with the level state through ItemReplicaInfo::SaveState and LoadState.
+    ItemReplicaInfo perPartyMemberDrop_;
     uint32_t attachedMarkerId_ = 0;
     uint32_t petBannerId_ = 0;
     uint32_t selectionBannerId_ = 0;

@@ -390,7 +390,7 @@ void Monster::SaveState(BinaryWriter& writer) const {
     writer.WriteUInt32(leaderId_);
     writer.WriteString(spawnProxyName_);
     writer.WriteInt32(spawnGroupSize_);
-    // TODO(wiring): ItemReplicaInfo: the per-party-member drop's level-state form.
+    perPartyMemberDrop_.WriteBinary(writer);
     writer.WriteUInt32(hidden_ ? 1 : 0);
 }
 
@@ -423,6 +423,8 @@ void Monster::LoadState(MemoryReader& reader) {
     }
     spawnProxyName_ = reader.ReadString(nameLength);
     spawnGroupSize_ = reader.ReadInt32();
+    // The record name stays the one the record load gave.
+    perPartyMemberDrop_.ReadBinary(reader);
     const uint32_t hidden = reader.ReadUInt32();
     if (reader.Ok()) {
         hidden_ = hidden != 0;

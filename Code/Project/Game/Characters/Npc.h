@@ -68,7 +68,8 @@ public:
     // --- Character ---
 
     bool CanBeLooted() const override;
-    bool AddDialogCounter() override;
+    /// Appends the id to the partners, duplicates allowed.
+    bool AddDialogCounter(uint32_t id) override;
     bool UsesLightweightSetup() const override;
 
     // --- Npc operations ---

@@ -1,0 +1,478 @@
+#include "Game/Characters/Npc.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Entities/MapMarker.h"
+#include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/AI/Controller.h"
+#include "Game/AI/ControllerBaseCharacter.h"
+#include "Game/Characters/NpcHerdManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Log.h"
+#include "Utility/Strings/Paths.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Npc, Character);
+
+namespace {
+
+bool IsClientMachine() {
+    return gEngine != nullptr && gEngine->IsClient();
+}
+
+Character* LocalPlayer() {
+    if (gGameEngine == nullptr || gGameEngine->GetLocalPlayerId() == 0) {
+        return nullptr;
+    }
+    return ObjectManager::Instance().GetObject<Character>(gGameEngine->GetLocalPlayerId());
+}
+
+// The local player's memory of the NPCs it met, kept under each NPC's normalised record name.
+// TODO(wiring): Player: these answer from Player::HasBoatPassage, Player::AddBoatPassage,
+// Player::SetNpcIlluminationLink, Player::HasNpcIlluminationLink, Player::SetNpcDialogLink and
+// Player::HasNpcDialogLink of the local player.
+bool HasBoatPassage(Character& player, const std::string& npcName) {
+    return false;
+}
+bool HasIlluminationLink(Character& player, const std::string& npcName) {
+    return false;
+}
+bool HasDialogLink(Character& player, const std::string& npcName) {
+    return false;
+}
+void SetIlluminationLink(Character& player, const std::string& npcName, int32_t actionId) {}
+void SetDialogLink(Character& player, const std::string& npcName, int32_t actionId) {}
+void AddPassage(Character& player, const std::string& npcName, const std::string& tag, int32_t x, int32_t y,
+                int32_t z) {}
+
+uint32_t LocalPlayerId() {
+    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+}
+
+} // namespace
+
+Npc::Npc() {
+    // Townsfolk give way less readily than monsters when paths cross.
+    SetPathMass(5.0f);
+}
+
+Npc::~Npc() {
+    // TODO(wiring): NpcDialogPak, GameUIInterface: a pack the conversation window shows is handed
+    // to the window, which closes; otherwise the pack is deleted.
+    // TODO(wiring): GraphicsEngine: release the alert animation resource.
+}
+
+// --- Record load and set-up ---
+
+void Npc::Load(const LoadTable& record) {
+    Character::Load(record);
+    messageFileName_ = record.GetString("messageFileName", "NoFile");
+    messageScrollRate_ = record.GetFloat("messageScrollRate", 1.0f);
+    messageDialogTag_ = record.GetString("messageDialogTag", "");
+    aiType_ = record.GetString("AIType", "");
+    alertAnimation_ = GetGraphicsResource(record.GetString("alertAnim", "?DefaultAnim"));
+    alertAnimSpeed_ = record.GetFloat("alertAnimSpeed", 1.0f);
+    availableForConversations_ = record.GetBool("isAvailableForConversations", true);
+    includeInMap_ = record.GetBool("IncludeInMap", false);
+    isInHerd_ = record.GetBool("isInHerd", false);
+    herderFor_ = record.GetString("isHerderFor", "");
+    isNpcAttractor_ = record.GetBool("isNpcAttractor", false);
+    attractionTimeMin_ = isNpcAttractor_ ? record.GetInt("attractionTimeMin", 3) : 0;
+    attractionTimeMax_ = isNpcAttractor_ ? record.GetInt("attractionTimeMax", 4) : 0;
+    canBeAttracted_ = record.GetBool("canBeAttracted", true);
+    dialogPakName_ = record.GetString("dialogPak", "");
+    tertiaryEffectRecord_ = NpcMarkers::kTertiaryEffect;
+    if (IsClientMachine()) {
+        controllerRecord_ = kStubController;
+        SetLocallyControlled(false);
+    } else {
+        controllerRecord_ = kNpcController;
+        SetLocallyControlled(true);
+    }
+    CreateController();
+}
+
+void Npc::CreateController() {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Object* controller = objects.CreateObjectFromFile(controllerRecord_)) {
+        if (controller->IsA<Controller>()) {
+            SetControllerId(controller->GetObjectId());
+        } else {
+            objects.DestroyObject(controller, __FILE__, __LINE__);
+        }
+    }
+    controllerRecord_.clear();
+}
+
+void Npc::SetController(const std::string& recordName) {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (auto* old = objects.GetObject<ControllerBaseCharacter>(GetControllerId())) {
+        objects.DestroyObject(old, __FILE__, __LINE__);
+    }
+    SetControllerId(0);
+    if (auto* controller = objects.CreateObjectFromFile<ControllerBaseCharacter>(recordName)) {
+        SetControllerId(controller->GetObjectId());
+        // A controller swapped in after the initial update learns its character here.
+        if (IsInitialUpdateDone()) {
+            controller->SetParentId(GetObjectId());
+        }
+    }
+    GetSkillManager().CreateSkillServices();
+}
+
+void Npc::InitialUpdate() {
+    if (!dialogPakName_.empty()) {
+        // The record's pack goes in without touching the player's remembered dialog link, which
+        // the restore below applies again.
+        // TODO(wiring): NpcDialogPak: make the pack of dialogPakName_ and install it.
+    }
+    if (Controller* controller = GetController()) {
+        controller->SetParentId(GetObjectId());
+    }
+    RestorePlayerLinks();
+    Character::InitialUpdate();
+    if (isInHerd_) {
+        NpcHerdManager::Get().AddAnimal(GetObjectNameString(), GetObjectId());
+    } else if (!herderFor_.empty()) {
+        NpcHerdManager::Get().SetHerder(herderFor_, GetObjectId());
+    }
+}
+
+void Npc::RestorePlayerLinks() {
+    Character* player = LocalPlayer();
+    if (player == nullptr) {
+        return;
+    }
+    const std::string name = GetNormalizedPath(GetObjectNameString());
+    if (HasIlluminationLink(*player, name)) {
+        // TODO(wiring): QuestRepository, TriggerAction: the linked action (none for -1) becomes the
+        // illumination action and is executed at once.
+        illuminationAction_ = nullptr;
+    }
+    if (HasDialogLink(*player, name)) {
+        // TODO(wiring): QuestRepository, TriggerAction: the linked action becomes the dialog action
+        // and is executed at once.
+        dialogAction_ = nullptr;
+    }
+    if (HasBoatPassage(*player, name)) {
+        SetMarker(NpcMarkers::kAnchor);
+    }
+}
+
+// --- Markers ---
+
+void Npc::SetMarker(const std::string& recordName) {
+    if (recordName.empty() || recordName == markerEffectRecord_) {
+        return;
+    }
+    RemoveMarker();
+    markerEffectRecord_ = recordName;
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* marker = objects.CreateObjectFromFile(recordName);
+    if (marker == nullptr) {
+        return;
+    }
+    // TODO(wiring): Decoration: only a Decoration is kept as the marker.
+    if (!marker->IsA<Entity>()) {
+        objects.DestroyObject(marker, __FILE__, __LINE__);
+        return;
+    }
+    const Coords placement = Coords::LookAlong({0.0f, kMarkerHeight, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
+    AttachEntity(static_cast<Entity*>(marker), placement, "Head");
+    markerEffectId_ = marker->GetObjectId();
+}
+
+void Npc::RemoveMarker() {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (auto* marker = objects.GetObject<Entity>(markerEffectId_)) {
+        DetachEntity(marker);
+        objects.DestroyObject(marker, __FILE__, __LINE__);
+    }
+    markerEffectId_ = 0;
+    markerEffectRecord_.clear();
+}
+
+void Npc::ShowTertiaryEffect() {
+    if (tertiaryEffectId_ != 0 && ObjectManager::Instance().GetObject(tertiaryEffectId_) != nullptr) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* effect = objects.CreateObjectFromFile(tertiaryEffectRecord_);
+    if (effect == nullptr) {
+        return;
+    }
+    // TODO(wiring): EffectEntity: only an EffectEntity is kept, and it is started
+    // (EffectEntity::StartEffect) once attached.
+    if (!effect->IsA<Entity>()) {
+        objects.DestroyObject(effect, __FILE__, __LINE__);
+        return;
+    }
+    AttachEntity(static_cast<Entity*>(effect), Coords::Identity(), "");
+    tertiaryEffectId_ = effect->GetObjectId();
+}
+
+void Npc::RemoveTertiaryEffect() {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (auto* effect = objects.GetObject<Entity>(tertiaryEffectId_)) {
+        DetachEntity(effect);
+        objects.DestroyObject(effect, __FILE__, __LINE__);
+    }
+    tertiaryEffectId_ = 0;
+}
+
+void Npc::ShowDeluminatedMarker() {
+    switch (static_cast<NpcIllumination>(illuminationType_)) {
+    case NpcIllumination::Primary:
+        SetMarker(NpcMarkers::kExclamationDone);
+        break;
+    case NpcIllumination::Secondary:
+    case NpcIllumination::None:
+        SetMarker(NpcMarkers::kQuestionDone);
+        break;
+    case NpcIllumination::Tertiary:
+        RemoveTertiaryEffect();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Quest illumination and conversation ---
+
+void Npc::Illuminate(TriggerAction* action) {
+    const std::string name = GetNormalizedPath(GetObjectNameString());
+    if (action == nullptr) {
+        // No action: the link is forgotten and nothing of an action is read.
+        if (Character* player = LocalPlayer()) {
+            SetIlluminationLink(*player, name, -1);
+        }
+        return;
+    }
+    // TODO(wiring): TriggerAction: store the action's id as the player's illumination link; a
+    // deluminated action deluminates the NPC; otherwise the NPC's state changes, the action is
+    // remembered, the marker removed and its type shows "Exclaimation02.dbr" (1),
+    // "Question01.dbr" (2) or the tertiary effect (3).
+}
+
+void Npc::Deluminate() {
+    stateChanged_ = true;
+    ShowDeluminatedMarker();
+    if (illuminationAction_ != nullptr) {
+        // TODO(wiring): TriggerAction: mark the illumination action deluminated.
+        illuminationAction_ = nullptr;
+    }
+}
+
+void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
+    Character* player = LocalPlayer();
+    const std::string name = GetNormalizedPath(GetObjectNameString());
+    if (player != nullptr && HasBoatPassage(*player, name)) {
+        return;
+    }
+    if (player != nullptr) {
+        // TODO(wiring): TriggerAction: the action's own id; -1 stands for no action.
+        SetDialogLink(*player, name, -1);
+    }
+    stateChanged_ = true;
+    // TODO(wiring): NpcDialogPak, GameUIInterface: make the pack of the record (none when it does
+    // not exist), hand the old one to a conversation window that shows it or delete it; with a new
+    // pack the marker becomes "Question01.dbr" for type 4, else "Exclaimation03.dbr" when no
+    // illumination action is linked or noPrimaryDialog is set, and noPrimaryDialog marks its
+    // current line played.
+    dialogPakName_ = recordName;
+    RemoveMarker();
+    dialogAction_ = action;
+}
+
+void Npc::StartConversation(uint32_t characterId) {
+    const bool local = characterId != 0 && characterId == LocalPlayerId();
+    Character* player = local ? LocalPlayer() : nullptr;
+    if (player != nullptr && HasBoatPassage(*player, GetNormalizedPath(GetObjectNameString()))) {
+        // TODO(teleports): the boat activity of the passage's tag and position.
+        return;
+    }
+    if (!availableForConversations_ || conversationCooldownMs_ > 0) {
+        return;
+    }
+    conversationCooldownMs_ = kConversationCooldownMs;
+    GameEvent_ConversationBegin begin;
+    begin.npcRecordName = GetObjectNameString();
+    begin.characterId = characterId;
+    EventManager::Instance()->SendEvent(begin, "GameEvent_ConversationBegin");
+    // TODO(wiring): NpcDialogPak, GameUIInterface, QuestRepository: for the local player with a
+    // pack, the conversation window opens for this NPC, the NPC deluminates, the short-greeting
+    // countdown starts and the dialog action's noPrimaryDialog flag is set, with the quest
+    // repository's conversation flag raised around the event.
+}
+
+void Npc::Engage(uint32_t characterId, bool flag1, bool flag2) {
+    StartConversation(characterId);
+    const std::string& item = pendingItems_[characterId];
+    Character* player = LocalPlayer();
+    if (item.empty() || player == nullptr || player->GetInventory().HasItemWithRecord(item)) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* object = objects.CreateObjectFromFile(item);
+    if (object == nullptr) {
+        return;
+    }
+    if (!object->IsA<Item>()) {
+        objects.DestroyObject(object, __FILE__, __LINE__);
+        return;
+    }
+    ThrowItemFromHand(*static_cast<Item*>(object));
+}
+
+void Npc::AddBoatPassage(const std::string& tag, int32_t x, int32_t y, int32_t z) {
+    Character* player = LocalPlayer();
+    if (player == nullptr) {
+        return;
+    }
+    AddPassage(*player, GetNormalizedPath(GetObjectNameString()), tag, x, y, z);
+}
+
+void Npc::AddPendingItem(uint32_t characterId, const std::string& itemRecord) {
+    pendingItems_[characterId] = itemRecord;
+}
+
+void Npc::AddPartner(uint32_t id) {
+    if (std::find(partners_.begin(), partners_.end(), id) == partners_.end()) {
+        partners_.push_back(id);
+    }
+}
+
+void Npc::RemovePartner(uint32_t id) {
+    const auto it = std::find(partners_.begin(), partners_.end(), id);
+    if (it != partners_.end()) {
+        partners_.erase(it);
+    }
+}
+
+bool Npc::AddDialogCounter(uint32_t id) {
+    partners_.push_back(id);
+    return true;
+}
+
+bool Npc::CanBeLooted() const {
+    // TODO(wiring): NpcDialogPak: an NPC with a conversation pack can be talked to as well.
+    Character* player = LocalPlayer();
+    return player != nullptr && HasBoatPassage(*player, GetNormalizedPath(GetObjectNameString()));
+}
+
+bool Npc::UsesLightweightSetup() const {
+    return !IsClientMachine();
+}
+
+float Npc::GetDistanceToLocalPlayer() const {
+    const Character* player = LocalPlayer();
+    if (player == nullptr) {
+        return 0.0f;
+    }
+    return (player->GetCoords().GetOrigin() - GetCoords().GetOrigin()).Length();
+}
+
+int32_t Npc::RollAttractionTime() const {
+    if (!isNpcAttractor_) {
+        return 0;
+    }
+    const int32_t low = attractionTimeMin_ * 1000;
+    const int32_t span = attractionTimeMax_ * 1000 - low;
+    if (span <= 0) {
+        return low;
+    }
+    return low + std::rand() % (span + 1);
+}
+
+// --- Frame ---
+
+void Npc::UpdateOutOfView(int elapsedMs) {
+    UpdateHierarchy(elapsedMs);
+}
+
+void Npc::Update(int elapsedMs) {
+    Character::Update(elapsedMs);
+    if (dialogCountdownMs_ > 0) {
+        dialogCountdownMs_ -= elapsedMs;
+        if (dialogCountdownMs_ <= 0) {
+            dialogCountdownMs_ = 0;
+            // TODO(wiring): NpcDialogPak: with a pack, type 4 shows "Question01.dbr" again and the
+            // pack's irritation is reset.
+        }
+    }
+    // TODO(wiring): NpcDialogPak: an irritated pack calms down once the local player is beyond
+    // its reset distance.
+    if (conversationCooldownMs_ > 0) {
+        conversationCooldownMs_ = std::max(0, conversationCooldownMs_ - elapsedMs);
+    }
+    // TODO(wiring): GameCamera: the marker turns about the vertical axis to face the camera.
+}
+
+void Npc::AddMapMarkers(std::vector<MapMarker>& markers) {
+    if (!includeInMap_ || !IsVisible()) {
+        return;
+    }
+    const WorldCoords coords = GetCoords();
+    markers.push_back({MapMarkerKind::Npc, GetDisplayName(false), coords.GetOrigin(), coords.GetRow(2)});
+}
+
+// --- Replication and level state ---
+
+void Npc::WriteReplicationData(NetPacketWriter& writer) const {
+    Character::WriteReplicationData(writer);
+    writer.WriteUInt16(GetRandomGearSeed());
+    for (uint32_t id : GetRandomGearIds()) {
+        writer.WriteUInt32(id);
+    }
+}
+
+void Npc::ReadReplicationData(NetPacketReader& reader) {
+    Character::ReadReplicationData(reader);
+    replicatedSeed_ = static_cast<uint16_t>(reader.ReadUInt16());
+    for (uint32_t& id : replicatedGear_) {
+        id = reader.ReadUInt32();
+    }
+}
+
+void Npc::ApplyReplicationData() {
+    Character::ApplyReplicationData();
+    // TODO(wiring): Character: copy the replicated roll into the equipment roll, roll the
+    // equipment again and rebuild the animation sets and table.
+}
+
+void Npc::SaveState(BinaryWriter& writer) const {
+    Character::SaveState(writer);
+    writer.WriteUInt32(stateChanged_ ? 1 : 0);
+    writer.WriteInt32(illuminationType_);
+    writer.WriteUInt32(static_cast<uint32_t>(dialogCountdownMs_));
+}
+
+void Npc::LoadState(MemoryReader& reader) {
+    Character::LoadState(reader);
+    const uint32_t changed = reader.ReadUInt32();
+    const int32_t type = reader.ReadInt32();
+    if (reader.Failed()) {
+        Log(LogLevel::Error, "Npc::LoadState: damaged state of %s.", GetObjectNameString());
+        return;
+    }
+    stateChanged_ = changed != 0;
+    illuminationType_ = type;
+    RestorePlayerLinks();
+    const uint32_t countdown = reader.ReadUInt32();
+    if (reader.Ok()) {
+        dialogCountdownMs_ = static_cast<int32_t>(countdown);
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,165 @@
+#include "Game/Characters/NpcMerchant.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Entities/MapMarker.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Rules/GameEngine.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(NpcMerchant, Npc);
+GAME_REGISTER_CLASS(NpcSkillReallocator, Npc);
+
+MerchantType MerchantTypeFromString(const std::string& text) {
+    if (text == "Mage") {
+        return MerchantType::Mage;
+    }
+    if (text == "Melee") {
+        return MerchantType::Melee;
+    }
+    return MerchantType::Generic;
+}
+
+NpcMerchant::NpcMerchant() {
+    SetIlluminationType(static_cast<int32_t>(NpcIllumination::Service));
+}
+
+NpcMerchant::~NpcMerchant() = default;
+
+void NpcMerchant::Load(const LoadTable& record) {
+    const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    marketFileName_ = record.GetStringAt("marketFileName", static_cast<uint32_t>(difficulty), "");
+    merchantType_ = MerchantTypeFromString(record.GetString("merchantType", ""));
+    merchantTypeTag_ = record.GetString("merchantTypeTag", "");
+    Npc::Load(record);
+    switch (merchantType_) {
+    case MerchantType::Mage:
+        SetMarker(kMageShield);
+        break;
+    case MerchantType::Melee:
+        SetMarker(kMeleeShield);
+        break;
+    default:
+        SetMarker(kGeneralShield);
+        break;
+    }
+    playsGreeting_ = LocalizationManager::Instance().IsMerchantGreetingEnabled();
+}
+
+void NpcMerchant::OnAddedToLevel(Level& level) {
+    Npc::OnAddedToLevel(level);
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetOrCreateMarketClient(static_cast<int32_t>(GetObjectId()));
+    }
+}
+
+void NpcMerchant::OnRemovedFromLevel(Level& level) {
+    Npc::OnRemovedFromLevel(level);
+    if (gGameEngine != nullptr) {
+        gGameEngine->RemoveMarketClient(static_cast<int32_t>(GetObjectId()));
+    }
+}
+
+void NpcMerchant::Update(int elapsedMs) {
+    Npc::Update(elapsedMs);
+    // TODO(wiring): MerchantDialogPak: the pack's group follows the countdown: above 0 the short
+    // greeting, exactly 0 the long one, below 0 unchanged.
+}
+
+void NpcMerchant::Engage(uint32_t characterId, bool flag1, bool flag2) {
+    StartConversation(characterId);
+    AppendPartner(characterId);
+    GameEvent_ActivateNPCMarket market;
+    market.merchantId = GetObjectId();
+    market.characterId = characterId;
+    EventManager::Instance()->SendEvent(market, "GameEvent_ActivateNPCMarket");
+}
+
+void NpcMerchant::StartConversation(uint32_t characterId) {
+    if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId()) {
+        return;
+    }
+    // TODO(wiring): MerchantDialogPak: only with a pack: a line of the selected group when
+    // greetings play, then the countdown of its "shortGreetingTimerTime".
+}
+
+void NpcMerchant::PlayDialogSound(const SoundDescriptor& sound) {
+    if (gEngine != nullptr && gEngine->GetSoundManager() != nullptr) {
+        gEngine->GetSoundManager()->Play(sound, true);
+    }
+}
+
+void NpcMerchant::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
+    SetStateChanged();
+    // TODO(wiring): MerchantDialogPak: the old pack goes as in every NPC and one is made from the
+    // record when it exists.
+    SetDialogAction(action);
+}
+
+void NpcMerchant::AddMapMarkers(std::vector<MapMarker>& markers) {
+    const WorldCoords coords = GetCoords();
+    markers.push_back({MapMarkerKind::Merchant, GetDisplayName(false), coords.GetOrigin(), coords.GetRow(2)});
+}
+
+void NpcMerchant::AppendMerchantTypeText(std::wstring& text) const {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    text += texts.Format("SimpleStringFormat", texts.LookupTag(merchantTypeTag_));
+}
+
+std::wstring NpcMerchant::GetTitle() const {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    std::wstring title = texts.Format("SimpleStringFormat", GetDescription());
+    title += L" - ";
+    AppendMerchantTypeText(title);
+    return title;
+}
+
+void NpcMerchant::SelectLongGreeting() {
+    // TODO(wiring): MerchantDialogPak: select group 1 when a pack exists.
+}
+
+void NpcMerchant::SelectGoodbye() {
+    // TODO(wiring): MerchantDialogPak: select group 3 when a pack exists.
+}
+
+// --- Skill reallocator ---
+
+NpcSkillReallocator::NpcSkillReallocator() {
+    SetIlluminationType(static_cast<int32_t>(NpcIllumination::Service));
+}
+
+NpcSkillReallocator::~NpcSkillReallocator() = default;
+
+void NpcSkillReallocator::Load(const LoadTable& record) {
+    Npc::Load(record);
+    SetMarker(kMarker);
+}
+
+void NpcSkillReallocator::AddMapMarkers(std::vector<MapMarker>& markers) {
+    const WorldCoords coords = GetCoords();
+    markers.push_back({MapMarkerKind::SkillReallocator, GetDisplayName(false), coords.GetOrigin(), coords.GetRow(2)});
+}
+
+void NpcSkillReallocator::Engage(uint32_t characterId, bool flag1, bool flag2) {
+    if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId()) {
+        return;
+    }
+    // TODO(wiring): GameUIInterface, MerchantDialogPak: the HUD opens the skill reallocation for
+    // this NPC (GameUIInterface::OpenSkillReallocation, which shows "tagReclaimNoPoints" when
+    // nothing can be taken back); when it opened, the pack selects group 2 and plays a line.
+}
+
+void NpcSkillReallocator::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
+    // TODO(wiring): MerchantDialogPak: the old pack goes and one is made from the record when it
+    // exists; nothing else changes.
+}
+
+void NpcSkillReallocator::SayGoodbye() {
+    // TODO(wiring): MerchantDialogPak: with a pack, group 3 plays a line.
+}
+
+} // namespace GAME
