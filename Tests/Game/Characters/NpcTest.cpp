@@ -59,9 +59,9 @@ protected:
         folder_.Write("records/controllers/npc/npc2controller.dbr", "Class,ControllerNpc2,\n");
         folder_.Write("records/controllers/npc/npcherdanimalcontroller.dbr", "Class,ControllerNpcHerdAnimal,\n");
         folder_.Write("records/controllers/npc/npcherdercontroller.dbr", "Class,ControllerNpcHerder,\n");
-        for (const char* marker : {"records/effects/objecteffects/shieldgeneral01.dbr",
-                                   "records/effects/objecteffects/shieldmage01.dbr",
-                                   "records/effects/objecteffects/reallocation01.dbr", "records/marker.dbr"}) {
+        for (const char* marker :
+             {"records/effects/objecteffects/shieldgeneral01.dbr", "records/effects/objecteffects/shieldmage01.dbr",
+              "records/effects/objecteffects/reallocation01.dbr", "records/marker.dbr"}) {
             folder_.Write(marker, "Class,Actor,\n");
         }
         folder_.Write("records/game/gameengine.dbr", "Class,GameEngine,\n");
@@ -118,9 +118,10 @@ TEST_F(NpcTest, RecordKeysDefaultsAndController) {
     EXPECT_EQ(plain->GetControllerRecord(), "") << "emptied once the controller exists";
     EXPECT_EQ(plain->GetEffectivePathMass(), 10.0f) << "5.0 for townsfolk, doubled while standing";
 
-    Npc* set = Make("records/npc/baker.dbr", "messageFileName,note.txt,\nAIType,Baker,\nisNpcAttractor,1,\n"
-                                             "attractionTimeMin,2,\nattractionTimeMax,2,\nisAvailableForConversations,0,\n"
-                                             "canBeAttracted,0,\nalertAnimSpeed,1.5,\n");
+    Npc* set =
+        Make("records/npc/baker.dbr", "messageFileName,note.txt,\nAIType,Baker,\nisNpcAttractor,1,\n"
+                                      "attractionTimeMin,2,\nattractionTimeMax,2,\nisAvailableForConversations,0,\n"
+                                      "canBeAttracted,0,\nalertAnimSpeed,1.5,\n");
     EXPECT_EQ(set->GetMessageFileName(), "note.txt");
     EXPECT_EQ(set->GetAIType(), "Baker");
     EXPECT_EQ(set->RollAttractionTime(), 2000) << "minimum and maximum equal";
