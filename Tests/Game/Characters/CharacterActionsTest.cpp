@@ -13,8 +13,10 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PFxManager.h"
+#include "Game/Skills/AuraManager.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +329,46 @@ TEST_F(CharacterActionsTest, DamageKindsWithoutAPackShowNothing) {
         EXPECT_NE(character->GetDamageFxPak(kind), nullptr) << kind;
     }
     EXPECT_NE(character->GetDamageFxPak(5), character->GetDamageFxPak(6));
+}
+
+TEST_F(CharacterActionsTest, AurasHangOnTheCharacterForTheirTimeAndAllGoWhenItStartsDying) {
+    Character* character = Make("records/aura.dbr", {"AttackIdleAnim"});
+    folder_.Write("records/fx/glow.dbr", "Class,EffectEntity,\n");
+    folder_.Write("records/fx/notentity.dbr", "Class,Controller,\n");
+    ObjectManager& objects = ObjectManager::Instance();
+    AuraManager& auras = character->GetAuraManager();
+
+    const uint32_t timed = character->AddAura("records/fx/glow.dbr", false, 2.0f);
+    ASSERT_NE(timed, 0u);
+    EXPECT_EQ(objects.GetObject<Entity>(timed)->GetParent(), character);
+    for (int step = 1; step <= 3; ++step) {
+        auras.Update(*character, 500);
+        EXPECT_TRUE(character->HasAura("records/fx/glow.dbr")) << step;
+    }
+    auras.Update(*character, 500); // 0 left is not above 0
+    EXPECT_FALSE(character->HasAura("records/fx/glow.dbr"));
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(objects.GetObject(timed), nullptr);
+
+    const uint32_t lasting = character->AddAura("records/fx/glow.dbr", true, 0.0f);
+    auras.Update(*character, 100000);
+    EXPECT_TRUE(character->HasAura("records/fx/glow.dbr"));
+    character->ExpireAura(0x0FFFFFF0u); // not listed: nothing
+    character->ExpireAura(lasting);
+    EXPECT_TRUE(character->HasAura("records/fx/glow.dbr")) << "it goes at the next update, not at once";
+    auras.Update(*character, 0);
+    EXPECT_FALSE(character->HasAura("records/fx/glow.dbr"));
+
+    LogCapture log;
+    EXPECT_EQ(character->AddAura("records/fx/notentity.dbr", true, 1.0f), 0u);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().back().text, "Aura was not an Entity (records/fx/notentity.dbr)");
+    EXPECT_EQ(character->AddAura("", true, 1.0f), 0u);
+
+    character->AddAura("records/fx/glow.dbr", true, 0.0f);
+    character->AddAura("records/fx/glow.dbr", false, 9.0f);
+    character->StartDying();
+    EXPECT_TRUE(auras.GetAuras().empty());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/AuraManager.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/SoundObject.h"
 
@@ -126,11 +127,11 @@ constexpr std::array<AbsorbKey, 8> kAbsorbKeys{{
 
 Character::Character()
     : combatManager_(std::make_unique<CombatManager>()), skillManager_(std::make_unique<SkillManager>()),
-      inventory_(std::make_unique<Inventory>()), pathFollower_(std::make_unique<PathFollower>(*this)),
-      effects_(std::make_unique<PFxManager>()), fireBuffFx_(std::make_unique<CharFxPak>()),
-      poisonBuffFx_(std::make_unique<CharFxPak>()), actionHandler_(std::make_unique<CharacterActionHandler>()),
-      animationSounds_(std::make_unique<AnimationSound>()), attackerRing_(std::make_unique<AttackerRing>(*this)),
-      defenderRing_(std::make_unique<AttackerRing>(*this)) {
+      auras_(std::make_unique<AuraManager>()), inventory_(std::make_unique<Inventory>()),
+      pathFollower_(std::make_unique<PathFollower>(*this)), effects_(std::make_unique<PFxManager>()),
+      fireBuffFx_(std::make_unique<CharFxPak>()), poisonBuffFx_(std::make_unique<CharFxPak>()),
+      actionHandler_(std::make_unique<CharacterActionHandler>()), animationSounds_(std::make_unique<AnimationSound>()),
+      attackerRing_(std::make_unique<AttackerRing>(*this)), defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
     experience_.SetOwner(this);
     combatManager_->SetOwner(this);
@@ -476,7 +477,7 @@ void Character::Update(int elapsedMs) {
             }
         }
         combatManager_->Update(elapsedMs);
-        // TODO(wiring): AuraManager: advance it by the frame time.
+        auras_->Update(*this, static_cast<int32_t>(frameTimeMs_));
         if (CanAct()) {
             UpdateMovement(elapsedMs);
         }

@@ -701,7 +701,7 @@ public:
     ExperienceLevelControl& GetExperienceControl() { return experience_; }
     Inventory& GetInventory();
     PlayStats& GetPlayStats();
-    AuraManager& GetAuraManager();
+    AuraManager& GetAuraManager() { return *auras_; }
     GarmentManager& GetGarmentManager();
     PFxManager& GetEffectManager() { return *effects_; }
     CharacterActionHandler& GetActionHandler() { return *actionHandler_; }
@@ -727,7 +727,8 @@ private:
 
     std::unique_ptr<CombatManager> combatManager_;
     std::unique_ptr<SkillManager> skillManager_;
-    // TODO(wiring): AuraManager, GarmentManager: the aura list and the garment meshes.
+    std::unique_ptr<AuraManager> auras_;
+    // TODO(wiring): GarmentManager: the garment meshes.
     std::unique_ptr<Inventory> inventory_;
     std::unique_ptr<PathFollower> pathFollower_;
     std::unique_ptr<PFxManager> effects_;

@@ -7,6 +7,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
@@ -51,7 +52,7 @@ void Character::ApplyLifeDamage(int32_t kind, float amount) {
         return;
     }
     bio_.TakeDamage(amount);
-    // TODO(wiring): PlayStats: PlayStats::AddDamageOfKind (kind, amount).
+    // TODO(wiring): PlayStats: the damage taken of the kind (PlayStats::OnDamageReceived).
     (void)kind;
 }
 
@@ -101,7 +102,8 @@ void Character::EndTrap() {
 }
 
 bool Character::ReceiveAttack(AttackInfo& attack) {
-    // TODO(wiring): CharacterBio, PlayStats: mark the bio dirty when pending and count the hit.
+    // TODO(wiring): CharacterBio: mark the bio for recalculation when its update flag is set.
+    // TODO(wiring): PlayStats: count one hit taken (PlayStats::OnHitReceived).
     if (!attack.auraRecord.empty()) {
         AddAura(attack.auraRecord, false, static_cast<float>(attack.auraDurationSeconds));
     }

@@ -14,6 +14,7 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Skills/AuraManager.h"
 #include "Game/Skills/SkillManager.h"
 
 namespace GAME {
@@ -89,7 +90,7 @@ void Character::DistressCall(uint32_t attackerId) {
 void Character::StartDying() {
     GetCombatManager().ResetCombatState();
     skillManager_->OnOwnerDeath();
-    // TODO(wiring): AuraManager: remove every aura (AuraManager::RemoveAll).
+    auras_->RemoveAll(*this);
     if (ControllerCombat* controller = GetControllerCombat()) {
         controller->OnDying();
     }

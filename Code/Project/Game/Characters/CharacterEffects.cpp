@@ -9,6 +9,7 @@
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/PFxManager.h"
+#include "Game/Skills/AuraManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +17,15 @@
 namespace GAME {
 
 uint32_t Character::AddAura(const std::string& recordName, bool permanent, float seconds) {
-    // TODO(wiring): AuraManager: AuraManager::AddAura creates, attaches and keeps the aura.
-    (void)recordName;
-    (void)permanent;
-    (void)seconds;
-    return 0;
+    return auras_->AddAura(*this, recordName, permanent, static_cast<int32_t>(seconds));
 }
 
 void Character::ExpireAura(uint32_t entityId) {
-    // TODO(wiring): AuraManager: the entries of that id lose their permanent flag and time.
-    (void)entityId;
+    auras_->StopAura(entityId);
 }
 
 bool Character::HasAura(const std::string& recordName) const {
-    // TODO(wiring): AuraManager: whether an aura of that record runs.
-    (void)recordName;
-    return false;
+    return auras_->HasAura(recordName);
 }
 
 uint32_t Character::StartEffect(const std::string& effectName, const std::string& attachPoint) {

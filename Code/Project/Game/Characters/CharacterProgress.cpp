@@ -1,13 +1,18 @@
 // Speeds, experience, points and gold, and the rewards handed out by potions, shrines, quests and
 // skills.
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/PFxManager.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 
 #include <algorithm>
@@ -80,9 +85,19 @@ void Character::SetMovementSkill(int32_t skillIndex, bool ending) {
 
 void Character::AddMoney(int64_t amount) {
     gold_ = AddGold(gold_, amount);
-    // TODO(wiring): GameEngine: report "1000000golds", "100000golds" and "10000golds" above
-    // 1,000,000, 100,000 and 10,000 gold under the game's achievement prefix
-    // (Engine::ReportAchievementProgress with 100).
+    if (gEngine == nullptr) {
+        return;
+    }
+    const std::string prefix = std::string(PlayStats::kAchievementPrefix) + ".";
+    if (gold_ >= 1000001) {
+        gEngine->ReportAchievementProgress(prefix + "1000000golds", 100.0f);
+    }
+    if (gold_ >= 100001) {
+        gEngine->ReportAchievementProgress(prefix + "100000golds", 100.0f);
+    }
+    if (gold_ >= 10001) {
+        gEngine->ReportAchievementProgress(prefix + "10000golds", 100.0f);
+    }
 }
 
 void Character::RemoveMoney(int64_t amount) {
@@ -243,8 +258,14 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
     if (amount == 0) {
         return;
     }
-    // TODO(wiring): GameEngine: show "IncreaseExperienceFormat" with the amount as a floating text
-    // in the style of the game constant "IncreaseExperienceStyle".
+    GameEvent_FloatingText gain;
+    gain.text = LocalizationManager::Instance().Format("IncreaseExperienceFormat", amount);
+    gain.position = GetCoords().GetOrigin();
+    gain.objectId = GetObjectId();
+    if (gGameEngine != nullptr) {
+        gain.styleName = gGameEngine->GetGameEngineTable().GetString("IncreaseExperienceStyle", "");
+    }
+    EventManager::Instance()->SendEvent(gain, "GameEvent_FloatingText");
     if (experience_.AddExperience(amount)) {
         bio_.RequestRefill();
         skillManager_->CheckMasteryUnlock(GetLevel());
@@ -252,10 +273,16 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
         levelUp.characterId = GetObjectId();
         EventManager::Instance()->SendEvent(levelUp, "GameEvent_PlayerLevelUp");
         if (!quiet) {
-            // TODO(wiring): GameEngine, PFxManager: the level-up sound for the local player and
-            // the "levelUpFx" effect.
+            SoundPak* sound = GetSoundPak(CharacterSound::LevelUp);
+            if (sound != nullptr && gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == GetObjectId()) {
+                // TODO(wiring): SoundPak: play it without a position (SoundPak::Play2D).
+                sound->Play3D(GetCoords().GetOrigin(), false, false);
+            }
+            if (!levelUpFx_.empty()) {
+                effects_->PlayParticleEffect(levelUpFx_, "");
+            }
         }
-        // TODO(wiring): PlayStats: PlayStats::OnLevelUp.
+        // TODO(wiring): PlayStats: count the level-up (PlayStats::OnLevelUp).
     }
     // TODO(wiring): PlayStats: add the amount to the experience total.
 }

@@ -5,6 +5,7 @@
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Inventory.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
@@ -40,7 +41,7 @@ void Character::RecalculateBio() {
 }
 
 void Character::DumpPlayStats() const {
-    // TODO(wiring): PlayStats: log every entry at level 0 (PlayStats::Dump).
+    // TODO(wiring): PlayStats: log every entry at level 0 (PlayStats::LogReport).
 }
 
 void Character::ActivateSkillBuffs() {

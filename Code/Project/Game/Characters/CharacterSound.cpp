@@ -5,6 +5,7 @@
 #include "Engine/Sound/AnimationSound.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/World.h"
+#include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Utility/Log.h"
@@ -14,7 +15,9 @@
 namespace GAME {
 
 void Character::OnAnimationEvent(Entity* source, const Md5Digest& event) {
-    if (source != nullptr) {
+    // The animation channel names the character itself as the source of its own mesh's events;
+    // only an event of another entity takes the short way.
+    if (source != nullptr && source != this) {
         Actor::OnAnimationEvent(source, event);
         return;
     }
@@ -33,7 +36,9 @@ void Character::OnAnimationEvent(Entity* source, const Md5Digest& event) {
             actionHandler_->OnAnimationEvent(event);
         }
     }
-    // TODO(wiring): Controller: hand the event to the controller (Controller::OnAnimationEvent).
+    if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
+        controller->OnAnimationEvent(event);
+    }
     Actor::OnAnimationEvent(source, event);
 }
 

@@ -844,13 +844,11 @@ void SkillManager::ReduceAllCooldowns(int32_t ms) {
 }
 
 float SkillManager::GetAttackSpeed() const {
-    // TODO(wiring): Character: GetAttackSpeed once its body is built.
-    return 0.0f;
+    return character_ != nullptr ? character_->GetAttackSpeed() : 0.0f;
 }
 
 float SkillManager::GetSpellCastSpeed() const {
-    // TODO(wiring): Character: GetSpellCastSpeed once its body is built.
-    return 0.0f;
+    return character_ != nullptr ? character_->GetSpellCastSpeed() : 0.0f;
 }
 
 void SkillManager::AddActiveSkill(Skill& skill) {
