@@ -13,6 +13,9 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PFxManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
 #include "Game/Skills/AuraManager.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
@@ -369,6 +372,66 @@ TEST_F(CharacterActionsTest, AurasHangOnTheCharacterForTheirTimeAndAllGoWhenItSt
     character->AddAura("records/fx/glow.dbr", false, 9.0f);
     character->StartDying();
     EXPECT_TRUE(auras.GetAuras().empty());
+}
+
+TEST_F(CharacterActionsTest, APendingMoveStartsAsAWalkOrARunAndAnyOtherKindOnlyIdles) {
+    Character* character = Make("records/pending.dbr", {"AttackIdleAnim", "WalkAnim", "RunAnim"});
+    const WorldVec3 there(&region_, {4, 0, 3});
+    const struct {
+        int32_t kind;
+        int32_t type; // of the action then current, 0 for none
+    } cases[] = {{6, 5}, {5, 4}, {3, 0}};
+    for (const auto& c : cases) {
+        character->GetActionHandler().Stop();
+        character->SetPendingAction(PendingAction{c.kind, there, 0, 1.0f});
+        character->StartPendingAction();
+        EXPECT_EQ(character->GetPendingAction().kind, 0) << c.kind;
+        CharacterAction* current = character->GetActionHandler().GetCurrentAction();
+        EXPECT_EQ(current != nullptr ? current->GetActionType() : 0, c.type) << c.kind;
+    }
+
+    // A body that arrives dead only settles: nothing starts and the move stays stored.
+    character->GetActionHandler().Stop();
+    character->SetLifeState(LifeState::Dead);
+    character->SetPendingAction(PendingAction{6, there, 0, 1.0f});
+    character->StartPendingAction();
+    EXPECT_EQ(character->GetPendingAction().kind, 6);
+    EXPECT_EQ(character->GetActionHandler().GetCurrentAction(), nullptr);
+}
+
+TEST_F(CharacterActionsTest, EquippingMovesAnItemBetweenInventoryAndBodyAndADropTheWorldRefusesKeepsIt) {
+    Character* character = Make("records/wearer.dbr", {"AttackIdleAnim"});
+    folder_.Write("records/item/helm.dbr", "Class,ArmorProtective_Head,\n");
+    ObjectManager& objects = ObjectManager::Instance();
+    auto* helm = objects.CreateObjectFromFile<Item>("records/item/helm.dbr");
+    ASSERT_NE(helm, nullptr);
+    const uint32_t id = helm->GetObjectId();
+    Inventory& inventory = character->GetInventory();
+    inventory.AddItem(id, 0);
+
+    character->SetActionState(ActionState::Attacking);
+    character->EquipItem(id, 5);
+    EXPECT_FALSE(inventory.HasItem(id));
+    EXPECT_EQ(character->GetEquipmentSlots(), std::vector<uint32_t>{id});
+    EXPECT_TRUE(character->HasItem("RECORDS\\item\\Helm.dbr")) << "names compare as paths";
+    EXPECT_EQ(character->GetActionState(), ActionState::Stopped) << "a change of gear ends the attack";
+
+    character->UnequipItem(0x0FFFFFF0u); // not worn: nothing
+    character->UnequipItem(id);
+    EXPECT_TRUE(inventory.HasItem(id));
+    EXPECT_TRUE(character->GetEquipmentSlots().empty());
+
+    // Nothing takes the item here: it stays carried instead of being lost from both places.
+    EquipSlotEntry entry;
+    entry.itemId = id;
+    character->DropEquippedItem(entry, 5, true);
+    EXPECT_EQ(entry.itemId, 0u);
+    EXPECT_TRUE(inventory.HasItem(id));
+
+    character->EquipItem(id, 5);
+    character->RemoveItemsByName("records/item/HELM.dbr"); // also ends the item itself
+    EXPECT_FALSE(character->HasItem("records/item/helm.dbr"));
+    EXPECT_FALSE(inventory.HasItem(id));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // from its record, placed in the world, it walks a found path on its stride's root motion, turns
 // toward what it attacks, swings, reels when stunned, dies through its death handlers and gets
 // back up where it is told. Pictures of each step go to the screenshot folder.
-#include "Engine/Core/Engine.h"
 #include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"

@@ -357,9 +357,7 @@ void Character::InitialUpdate() {
     Actor::InitialUpdate();
     spawnCoords_ = GetCoords();
     ComposeDeathManager();
-    // TODO(wiring): EquipManager: the style is CombatManager::GetAnimationStyle, which asks the
-    // equipment for it; until the equipment answers the character fights unarmed.
-    SetWeaponStyle(static_cast<int32_t>(WeaponStyle::Unarmed));
+    SetWeaponStyle(combatManager_->GetAnimationStyle());
     bio_.Initialize(this);
 
     GameEvent_CreatureSpawn spawn;
@@ -409,7 +407,7 @@ void Character::PreloadResources(bool withTextures) {
         pack->RequestLoad();
     }
     skillManager_->RequestResourceLoad(withTextures);
-    // TODO(wiring): EquipManager: queue the equipment (CombatManager::PreloadEquipment).
+    combatManager_->PreloadEquipment(withTextures);
     // TODO(wiring): DeathManager: queue its resources (DeathManager::RequestLoad).
     if (forcedUpdates_ && !forcedUpdateRegistered_ && gEngine != nullptr) {
         gEngine->AddForcedEntity(GetObjectId());

@@ -71,7 +71,7 @@ class Skill;
 class SkillAttributeAccumulator;
 class SkillManager;
 class SoundPak;
-struct EquipmentEntry;
+struct EquipSlotEntry;
 struct RandomGearSeed;
 struct SkillAimData;
 
@@ -535,7 +535,7 @@ public:
     bool HasItem(const std::string& recordName) const;
     /// Places an equipped item in the world where it was held; it leaves the inventory only when
     /// the world took it.
-    void DropEquippedItem(EquipmentEntry& entry, int32_t slot, bool withPhysics);
+    void DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withPhysics);
     void UseItem(uint32_t itemId, bool consume);
     void UseRelic(uint32_t relicId, uint32_t targetItemId);
     void SetRandomGear(const RandomGearSeed& seed);

@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
 
 #include <array>
 
@@ -103,9 +104,7 @@ void Character::CreateAnimationSets() {
         currentAnimationSet_ = animationSets_[0].get();
         return;
     }
-    // TODO(wiring): CombatManager: the style is CombatManager::GetAnimationStyle of the equipped
-    // weapons; until then every character is unarmed.
-    const int32_t style = static_cast<int32_t>(WeaponStyle::Unarmed);
+    const int32_t style = combatManager_->GetAnimationStyle();
     if (style < 0 || style >= kWeaponStyleCount) {
         return;
     }

@@ -1,5 +1,6 @@
 // Life and action states, the death sequence on the character's side, respawn and warp, distress
 // calls and the fatal hit.
+#include "Engine/Animation/AnimationSet.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
@@ -9,9 +10,11 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/World.h"
+#include "Game/AI/ControllerCharacter.h"
 #include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Skills/AuraManager.h"
@@ -148,8 +151,10 @@ void Character::StopMoveAndTell() {
 }
 
 void Character::Warp(const WorldCoords& coords) {
-    // TODO(wiring): ControllerCharacter: a character controller moves the character itself
-    // (ControllerCharacter::Warp) and nothing below runs.
+    if (auto* controller = ObjectManager::Instance().GetObject<ControllerCharacter>(controllerId_)) {
+        controller->WarpTo(coords);
+        return;
+    }
     StopMoveAndTell();
     WorldCoords target = coords;
     target.GetOrigin().SnapToGround();
@@ -204,9 +209,17 @@ void Character::StartPendingAction() {
         // TODO(ragdoll): mark the mesh as set up, so that a later mesh set-up keeps the body's pose.
         return;
     }
-    // TODO(wiring): WalkAction, MoveToAction: kind 6 executes a WalkAction and kind 5 a replicated
-    // MoveToAction from the character's coordinates to the stored target; any other kind plays
-    // the attack idle (kind 1, looping).
+    const WorldVec3 here = GetCoords().GetOrigin();
+    if (pendingAction_.kind == 6) {
+        actionHandler_->Execute(std::make_unique<WalkAction>(GetObjectId(), here, pendingAction_.target, 0));
+    } else if (pendingAction_.kind == 5) {
+        const int32_t index = GetSkillIndex(static_cast<uint32_t>(pendingAction_.skillId));
+        actionHandler_->Execute(
+            std::make_unique<MoveToAction>(GetObjectId(), here, pendingAction_.target, 0, index, pendingAction_.value));
+    } else if (currentAnimationSet_ != nullptr) {
+        currentAnimationSet_->PlayAnimation(*this, static_cast<int>(AnimationKind::AttackIdle), Md5Digest{}, true, 0,
+                                            1.0f);
+    }
     pendingAction_.kind = 0;
 }
 

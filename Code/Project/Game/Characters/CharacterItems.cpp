@@ -1,6 +1,10 @@
 // Equipping, dropping and using items, random gear, item sets and the collection of attribute
 // contributions.
+#include "Engine/Animation/SkeletonPose.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
@@ -9,17 +13,51 @@
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Rules/GameEngine.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace GAME {
 
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+/// A uniform value in [-limit, limit) from the C library's generator.
+float Spread(float limit) {
+    return static_cast<float>(static_cast<double>(CRand()) * 2.0 * limit / 2147483648.0) - limit;
+}
+
+void Launch(Entity& item, float spin) {
+    if (gEngine == nullptr || gEngine->GetPhysicsEngine() == nullptr) {
+        return;
+    }
+    PhysicsEngine& physics = *gEngine->GetPhysicsEngine();
+    physics.SetLinearVelocity(&item, Vec3{0.0f, 4.0f, 0.0f});
+    physics.SetAngularVelocity(&item, Vec3{Spread(spin), Spread(spin), Spread(spin)});
+    physics.SetKillHeight(&item, -25.0f);
+}
+
+} // namespace
+
 void Character::ThrowItemFromHand(Actor& item) {
-    // TODO(wiring): Item, Inventory: toss the item from "L Hand" with a random yaw, an empty pose
-    // and rigid-body physics; only when the world takes it do the velocities, Item::OnDropped,
-    // Item::ClearDropFlag and the removal from the inventory follow.
-    (void)item;
+    const float yaw = static_cast<float>(static_cast<double>(CRand()) * kTwoPi / 2147483648.0);
+    WorldCoords at = GetAttachPointCoordsOrOrigin(HashName("L Hand"));
+    at = WorldCoords::MakeLookAtLevel(at.GetOrigin(), [&] {
+        WorldVec3 ahead = at.GetOrigin();
+        ahead.TranslateLocal(Vec3{std::sin(yaw), 0.0f, std::cos(yaw)});
+        return ahead;
+    }(), Vec3{0.0f, 1.0f, 0.0f});
+    item.ApplyPose(SkeletonPose());
+    item.SetPhysicsType(PhysicsType::RigidBody);
+    if (gEngine == nullptr || gEngine->GetWorld() == nullptr || !gEngine->GetWorld()->AddEntity(&item, at, true)) {
+        return;
+    }
+    Launch(item, 8.0f);
+    // TODO(wiring): Item: the item's own drop step (Item::OnDropped) and Item::ClearDropFlag.
+    inventory_->RemoveItem(item.GetObjectId());
 }
 
 void Character::EquipItem(uint32_t itemId, int32_t slot) {
@@ -98,6 +136,37 @@ void Character::UseRelic(uint32_t relicId, uint32_t targetItemId) {
         OnItemRemoved(relicId);
         objects.DestroyObject(relic, __FILE__, __LINE__);
     }
+}
+
+void Character::DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withPhysics) {
+    auto* item = ObjectManager::Instance().GetObject<Item>(entry.itemId);
+    if (item != nullptr) {
+        const WorldCoords at = combatManager_->GetEquipManager().GetSlotCoords(slot);
+        SkeletonPose pose;
+        CopyPose(pose);
+        item->ApplyPose(pose);
+        item->SetPhysicsType(withPhysics ? PhysicsType::RigidBody : PhysicsType::None);
+        World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+        // An item the world refuses stays carried rather than being lost from both places.
+        if (world != nullptr && world->AddEntity(item, at, true)) {
+            if (withPhysics) {
+                Launch(*item, 4.0f);
+            }
+            // TODO(wiring): Item: the item's own drop step (Item::OnDropped).
+            inventory_->RemoveItem(entry.itemId);
+        }
+    }
+    entry.itemId = 0;
+}
+
+std::vector<uint32_t> Character::GetEquipmentSlots() const {
+    std::vector<uint32_t> ids;
+    combatManager_->GetEquipManager().AppendItemIds(ids);
+    return ids;
+}
+
+bool Character::HasWeaponStyleZero() const {
+    return combatManager_->GetAnimationStyle() == 0;
 }
 
 void Character::AddItemSetMember(const std::string& setName, const std::string& itemName) {

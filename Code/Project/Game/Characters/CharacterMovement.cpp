@@ -11,6 +11,7 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 
 #include <algorithm>
@@ -217,15 +218,15 @@ void Character::SetTarget(uint32_t targetId, const WorldVec3& position, int32_t 
 }
 
 WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, const WorldVec3& fallback) {
-    // TODO(wiring): Skill, FixedItem, StrategicMovementBase: the skill's range and melee flag and
-    // the use positions of fixed items and movement tiles; until then there is no skill range.
-    (void)skillId;
-    const float skillRange = 0.0f;
+    // TODO(wiring): FixedItem, StrategicMovementBase: fixed items and movement tiles answer with
+    // their use positions (FixedItem::GetUsePosition, StrategicMovementBase::GetUsePosition).
+    ObjectManager& objects = ObjectManager::Instance();
+    const auto* skill = objects.GetObject<Skill>(static_cast<uint32_t>(skillId));
+    const float skillRange = skill != nullptr ? skill->GetDistanceProfileRange() : 0.0f;
     const WorldVec3 here = GetPosition();
     if (targetId == GetObjectId()) {
         return here;
     }
-    ObjectManager& objects = ObjectManager::Instance();
     WorldVec3 point;
     float distance = 0.0f;
     auto* target = objects.GetObject<Character>(targetId);
@@ -253,6 +254,13 @@ WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, con
         WorldVec3 slot;
         target->GetDefenderRing().TakeSlot(slot, GetObjectId(), false, target->GetRadius() + 2.0f + GetRadius());
         return slot;
+    } else if (skill != nullptr && skill->IsMelee() && !UsesAllWeaponStyles()) {
+        // Melee attackers other than the player stand in the target's ring of attack places (the
+        // player alone builds every weapon style's set).
+        WorldVec3 slot;
+        target->GetAttackerRing().TakeSlot(slot, GetObjectId(), false,
+                                           GetAttackDistance(targetId, GetObjectId(), skillId));
+        return slot;
     } else {
         point = target->GetPosition();
         distance = GetRadius() + target->GetRadius() + skillRange;
@@ -270,23 +278,24 @@ WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, con
 }
 
 float Character::GetAttackDistance(uint32_t targetId, uint32_t attackerId, int32_t skillId) const {
-    // TODO(wiring): Skill: 0 when the skill id names no skill; the skill's range is added.
-    (void)skillId;
     ObjectManager& objects = ObjectManager::Instance();
     auto* target = objects.GetObject<Character>(targetId);
-    if (target == nullptr) {
+    const auto* skill = objects.GetObject<Skill>(static_cast<uint32_t>(skillId));
+    if (target == nullptr || skill == nullptr) {
         return 0.0f;
     }
+    const float range = skill->GetDistanceProfileRange();
     if (auto* attacker = objects.GetObject<Character>(attackerId)) {
-        return target->GetRadius() + attacker->GetRadius();
+        return target->GetRadius() + attacker->GetRadius() + range;
     }
-    return target->GetRadius();
+    return target->GetRadius() + range;
 }
 
 void Character::TakeAttackerSlot(WorldVec3& out, uint32_t otherId, bool distanceOnly) {
     out = WorldVec3();
     if (ObjectManager::Instance().GetObject<Character>(otherId) != nullptr) {
-        attackerRing_->TakeSlot(out, otherId, distanceOnly, GetAttackDistance(GetObjectId(), otherId, -1));
+        auto* other = ObjectManager::Instance().GetObject<Character>(otherId);
+        attackerRing_->TakeSlot(out, otherId, distanceOnly, GetRadius() + other->GetRadius());
     }
 }
 

@@ -50,8 +50,10 @@ float Character::GetRunSpeed() const {
 }
 
 float Character::GetAttackSpeed() const {
-    // TODO(wiring): EquipManager: halve the base while CombatManager::GetAnimationStyle is 2.
-    const float base = GetAttribute(14);
+    float base = GetAttribute(14);
+    if (combatManager_->GetAnimationStyle() == static_cast<int32_t>(WeaponStyle::DualHanded)) {
+        base *= 0.5f;
+    }
     return CapAttackSpeed(combatManager_->ApplyAttackSpeedSlow(GetAttribute(12) + base));
 }
 

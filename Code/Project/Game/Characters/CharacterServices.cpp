@@ -17,7 +17,9 @@ void Character::SetTeam(const Team& team) {
         return;
     }
     team_ = team;
-    // TODO(wiring): ControllerAI: tell the AI controller (ControllerAI::OnTeamChanged).
+    if (ControllerAI* controller = GetControllerAI()) {
+        controller->OnTeamChanged();
+    }
 }
 
 Controller* Character::GetController() const {
@@ -34,6 +36,18 @@ ControllerCombat* Character::GetControllerCombat() const {
 
 ControllerAI* Character::GetControllerAI() const {
     return ObjectManager::Instance().GetObject<ControllerAI>(controllerId_);
+}
+
+void Character::ResetControllerToIdle() {
+    if (ControllerAI* controller = GetControllerAI()) {
+        controller->SetState("Idle");
+    }
+}
+
+void Character::NotifyProjectileIncoming(uint32_t projectileId) {
+    if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
+        controller->OnProjectileIncoming(projectileId);
+    }
 }
 
 void Character::RecalculateBio() {
