@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -432,6 +433,28 @@ TEST_F(CharacterActionsTest, EquippingMovesAnItemBetweenInventoryAndBodyAndADrop
     character->RemoveItemsByName("records/item/HELM.dbr"); // also ends the item itself
     EXPECT_FALSE(character->HasItem("records/item/helm.dbr"));
     EXPECT_FALSE(inventory.HasItem(id));
+}
+
+TEST_F(CharacterActionsTest, RandomGearReservesNineIdsAndRollsNothingWithoutAChance) {
+    Character* character = Make("records/gearless.dbr", {"AttackIdleAnim"});
+    character->CreateEquipment(7, 3);
+    EXPECT_EQ(character->GetRandomGearSeed(), 7);
+    EXPECT_EQ(character->GetRandomGearLevel(), 3);
+    std::vector<uint32_t> ids(character->GetRandomGearIds().begin(), character->GetRandomGearIds().end());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "nine different ids";
+    EXPECT_NE(ids.front(), 0u);
+    EXPECT_TRUE(character->GetEquipmentSlots().empty()) << "a missing chance never rolls (the draw is at least 0.1)";
+    ASSERT_NE(character->GetAnimationSet(), nullptr) << "the sets are built again";
+
+    // A peer's seed and ids are taken as they come.
+    RandomGearSeed seed{11, 4, {}};
+    for (uint32_t i = 0; i < seed.ids.size(); ++i) {
+        seed.ids[i] = 0x0FF00000u + i;
+    }
+    character->SetRandomGear(seed);
+    EXPECT_EQ(character->GetRandomGearIds(), seed.ids);
+    EXPECT_EQ(character->GetRandomGearSeed(), 11);
 }
 
 } // namespace

@@ -225,11 +225,11 @@ void Character::Load(const LoadTable& record) {
     combatManager_->LoadCombatRecord(CombatRecord::CombatRecordName(record));
     genderProfile_ = GenderProfileFromString(record.GetString("characterGenderProfile", ""));
 
-    if (UsesLightweightSetup()) {
-        // TODO(wiring): GameEngine: seed from GameEngine::GenerateRandomSeed and the first value of
-        // GameEngine::GetPlayerLevelStats, then CreateEquipment rolls the gear.
-        CreateAnimationSets();
-        LoadAnimationSets();
+    if (UsesLightweightSetup() && gGameEngine != nullptr) {
+        PlayerLevelStats levels;
+        gGameEngine->GetPlayerLevelStats(levels);
+        CreateEquipment(static_cast<uint16_t>(gGameEngine->GenerateRandomSeed()),
+                        static_cast<uint16_t>(levels.averagePlayerLevel));
     } else {
         CreateAnimationSets();
         LoadAnimationSets();

@@ -724,6 +724,9 @@ private:
     /// Looks up the damage-kind pack; null for kinds without one.
     int DamageFxIndex(int32_t kind) const;
     void StepBaseAttribute(int32_t code, bool up, float amount, bool spendPoint);
+    /// Calls back with every item set that has equipped members, and their count.
+    template <typename Apply>
+    void ForEachItemSet(Apply&& apply) const;
 
     std::unique_ptr<CombatManager> combatManager_;
     std::unique_ptr<SkillManager> skillManager_;

@@ -4,6 +4,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
@@ -11,9 +12,15 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/ItemEquipment.h"
 #include "Game/Items/ItemRelic.h"
+#include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Items/ItemSet.h"
+#include "Game/Items/LootLoader.h"
 #include "Game/Items/OneShot.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -45,11 +52,14 @@ void Launch(Entity& item, float spin) {
 void Character::ThrowItemFromHand(Actor& item) {
     const float yaw = static_cast<float>(static_cast<double>(CRand()) * kTwoPi / 2147483648.0);
     WorldCoords at = GetAttachPointCoordsOrOrigin(HashName("L Hand"));
-    at = WorldCoords::MakeLookAtLevel(at.GetOrigin(), [&] {
-        WorldVec3 ahead = at.GetOrigin();
-        ahead.TranslateLocal(Vec3{std::sin(yaw), 0.0f, std::cos(yaw)});
-        return ahead;
-    }(), Vec3{0.0f, 1.0f, 0.0f});
+    at = WorldCoords::MakeLookAtLevel(
+        at.GetOrigin(),
+        [&] {
+            WorldVec3 ahead = at.GetOrigin();
+            ahead.TranslateLocal(Vec3{std::sin(yaw), 0.0f, std::cos(yaw)});
+            return ahead;
+        }(),
+        Vec3{0.0f, 1.0f, 0.0f});
     item.ApplyPose(SkeletonPose());
     item.SetPhysicsType(PhysicsType::RigidBody);
     if (gEngine == nullptr || gEngine->GetWorld() == nullptr || !gEngine->GetWorld()->AddEntity(&item, at, true)) {
@@ -157,6 +167,185 @@ void Character::DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withP
         }
     }
     entry.itemId = 0;
+}
+
+namespace {
+
+/// The random-gear rolls in order: the chance key, the loot slot and the equipment slot.
+struct GearRow {
+    const char* chanceKey;
+    int32_t lootSlot;
+    int32_t equipSlot;
+};
+
+constexpr std::array<GearRow, Character::kRandomGearSlots> kGearRows{{
+    {"chanceToEquipHead", 0, 5},
+    {"chanceToEquipNeck", 1, 6},
+    {"chanceToEquipTorso", 2, 3},
+    {"chanceToEquipLowerBody", 3, 4},
+    {"chanceToEquipForearm", 4, 8},
+    {"chanceToEquipLeftHand", 5, 2},
+    {"chanceToEquipRightHand", 6, 1},
+    {"chanceToEquipFinger1", 7, 7},
+    {"chanceToEquipFinger2", 8, 7},
+}};
+
+constexpr size_t kLeftHandRow = 5;
+constexpr size_t kRightHandRow = 6;
+
+} // namespace
+
+void Character::CreateEquipment(uint16_t seed, uint16_t levelFigure) {
+    randomGearSeed_ = seed;
+    randomGearLevel_ = levelFigure;
+    for (uint32_t& id : randomGearIds_) {
+        id = ObjectManager::Instance().NewObjectId();
+    }
+    EquipRandomGear();
+    CreateAnimationSets();
+    LoadAnimationSets();
+}
+
+void Character::SetRandomGear(const RandomGearSeed& seed) {
+    randomGearSeed_ = seed.seed;
+    randomGearLevel_ = seed.level;
+    randomGearIds_ = seed.ids;
+    EquipRandomGear();
+    CreateAnimationSets();
+    LoadAnimationSets();
+}
+
+void Character::EquipRandomGear() {
+    ObjectManager& objects = ObjectManager::Instance();
+    const LoadTable& record = objects.GetLoadTable(GetObjectNameString());
+    RandomUniform random;
+    random.Seed(randomGearSeed_);
+    for (size_t row = 0; row < kGearRows.size(); ++row) {
+        if (row == kRightHandRow) {
+            // A two-handed weapon in the left hand leaves no hand for a second roll.
+            const auto* left = objects.GetObject<Weapon>(randomGearIds_[kLeftHandRow]);
+            if (left != nullptr && (left->GetWeaponKind() == 6 || left->GetWeaponKind() == 7)) {
+                continue;
+            }
+        }
+        uint32_t& id = randomGearIds_[row];
+        RollRandomGearSlot(record, kGearRows[row].chanceKey, kGearRows[row].lootSlot, id, random);
+        if (objects.GetObject<Item>(id) != nullptr) {
+            EquipItem(id, kGearRows[row].equipSlot);
+        }
+    }
+}
+
+void Character::RollRandomGearSlot(const LoadTable& record, const std::string& key, int32_t lootSlot, uint32_t& id,
+                                   RandomUniform& random) {
+    const float chance = record.GetFloat(key, 0.0f);
+    if (chance < random.RandomFloat(0.1f, 100.0f)) {
+        return;
+    }
+    LootLoader loader;
+    loader.SetLevelInfo(static_cast<uint32_t>(GetLevel()), randomGearLevel_);
+    // TODO(wiring): Monster: the character's loot settings of its classification.
+    const auto difficulty = gGameEngine != nullptr ? static_cast<uint32_t>(gGameEngine->GetDifficulty()) : 0u;
+    loader.LoadEquipSlotTables(record, lootSlot, LootLoader::kMaxSlotTables, difficulty);
+    std::string base;
+    std::string prefix;
+    std::string suffix;
+    loader.GenerateLoot(base, prefix, suffix, random);
+    if (base.empty()) {
+        return;
+    }
+    ItemReplicaInfo replica;
+    replica.objectId = id;
+    replica.baseName = base;
+    replica.prefixName = prefix;
+    replica.suffixName = suffix;
+    replica.seed = static_cast<uint32_t>(random.RandomInt(0, 10000));
+    if (Item* item = Item::CreateFromReplicaInfo(replica)) {
+        id = item->GetObjectId();
+    }
+}
+
+namespace {
+
+/// The equipped items, weapons left out when asked.
+std::vector<Item*> EquippedItems(const EquipManager& equipment, bool withWeapons) {
+    std::vector<uint32_t> ids;
+    equipment.AppendItemIds(ids);
+    std::vector<Item*> items;
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : ids) {
+        auto* item = objects.GetObject<Item>(id);
+        if (item != nullptr && (withWeapons || !item->IsA<Weapon>())) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+template <typename Apply>
+void Character::ForEachItemSet(Apply&& apply) const {
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    for (const auto& [setName, members] : itemSets_) {
+        if (members.empty()) {
+            continue;
+        }
+        if (const ItemSet* set = gGameEngine->GetItemSet(setName)) {
+            apply(*set, static_cast<uint32_t>(members.size()));
+        }
+    }
+}
+
+void Character::CollectCharAttributes(CharacterStats& stats) {
+    for (const Item* item : EquippedItems(combatManager_->GetEquipManager(), true)) {
+        item->AddCharAttributes(stats, 1);
+    }
+    ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplyCharAttributes(stats, count); });
+}
+
+void Character::CollectSkillCharAttributes(CharacterStats& stats) {
+    skillManager_->ContributeCharAttributes(stats);
+}
+
+void Character::CollectSkillAttributes(SkillAttributeAccumulator& accumulator) {
+    for (const Item* item : EquippedItems(combatManager_->GetEquipManager(), true)) {
+        item->AddSkillAttributes(accumulator, 1);
+    }
+    ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplySkillAttributes(accumulator, count); });
+}
+
+void Character::CollectDamageAttributes(CombatAttributeAccumulator& accumulator) {
+    for (const Item* item : EquippedItems(combatManager_->GetEquipManager(), false)) {
+        item->AddDamageAttributes(accumulator, 1);
+    }
+    ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplyDamage(accumulator, count); });
+}
+
+void Character::CollectModifierAttributes(CombatAttributeAccumulator& accumulator) {
+    for (const Item* item : EquippedItems(combatManager_->GetEquipManager(), true)) {
+        item->AddDamageModifiers(accumulator, 1);
+    }
+    ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplyDamageModifiers(accumulator, count); });
+}
+
+void Character::CollectRetaliationAttributes(CombatAttributeAccumulator& accumulator) {
+    for (const Item* item : EquippedItems(combatManager_->GetEquipManager(), true)) {
+        item->AddRetaliationAttributes(accumulator, 1);
+    }
+    ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplyRetaliation(accumulator, count); });
+}
+
+void Character::CollectAttributeBonuses(CombatAttributeAccumulator& accumulator) {
+    for (const Item* item : EquippedItems(combatManager_->GetEquipManager(), true)) {
+        item->AddDefenseAttributes(accumulator, 1);
+    }
+    skillManager_->ContributeDefenseAttributes(accumulator);
+    bio_.ApplyDefenseAttributes(accumulator);
+    ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplyDefense(accumulator, count); });
+    ApplyBalanceDefenseAttributes(accumulator);
 }
 
 std::vector<uint32_t> Character::GetEquipmentSlots() const {

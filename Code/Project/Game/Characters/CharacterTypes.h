@@ -6,6 +6,7 @@
 
 #include "Engine/World/WorldCoords.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -68,6 +69,14 @@ struct PendingAction {
     WorldVec3 target;
     int32_t skillId = 0;
     float value = 0.0f;
+};
+
+/// What makes a character's random gear the same on every machine: the seed, the player level
+/// figure handed to the loot roll and the object ids reserved for the nine rolls.
+struct RandomGearSeed {
+    uint16_t seed = 0;
+    uint16_t level = 0;
+    std::array<uint32_t, 9> ids{};
 };
 
 /// Where a character is heading: the target's id (0 none), the aimed point when the target is no

@@ -364,8 +364,7 @@ void Monster::ApplyReplicationData() {
     pending.value = static_cast<float>(record.moveValue1);
     SetPendingAction(pending);
     if (record.canAct) {
-        // TODO(wiring): Character: SetRandomGear with the seed, level figure and the nine ids,
-        // which re-creates the host's gear under the same ids.
+        SetRandomGear(RandomGearSeed{record.gearSeed, record.gearLevel, record.gearIds});
     }
     pendingReplication_.reset();
 }
@@ -406,10 +405,7 @@ void Monster::LoadState(MemoryReader& reader) {
     const uint16_t seed = reader.ReadUInt16();
     const uint16_t level = reader.ReadUInt16();
     if (reader.Ok() && GetLifeState() != LifeState::Dead) {
-        // TODO(wiring): Character: CreateEquipment (seed, level) rolls the same gear with nine
-        // newly reserved ids.
-        (void)seed;
-        (void)level;
+        CreateEquipment(seed, level);
     }
     const uint32_t leader = reader.ReadUInt32();
     if (reader.Ok() && leader != 0 && CanAct()) {
