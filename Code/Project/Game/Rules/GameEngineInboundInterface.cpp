@@ -433,9 +433,16 @@ void GameEngineInboundInterface::QuestCommandPlayAnimation(uint32_t characterId,
     }
 }
 
-void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {
-    // TODO(wiring): Character::FindSkillId: the character's skill of the record goes to its
-    // controller's QuestUseSkill with the target and the flag.
+void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord,
+                                                      uint32_t targetId, bool flag) {
+    Character* character = ObjectManager::Instance().GetObject<Character>(characterId);
+    if (character == nullptr) {
+        return;
+    }
+    const uint32_t skillId = character->FindSkillId(skillRecord);
+    if (ControllerAI* controller = character->GetControllerAI(); controller != nullptr && skillId != 0) {
+        controller->QuestUseSkill(skillId, targetId, flag);
+    }
 }
 
 void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t, bool) {

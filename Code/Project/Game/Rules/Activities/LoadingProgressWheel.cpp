@@ -101,7 +101,7 @@ void LoadingProgressWheel::Render(GraphicsCanvas& canvas, const Vec2& centre, co
     const auto vertex = [&](float x, float y, float u, float v, float alpha) {
         drawer.SetColor(1.0f, 1.0f, 1.0f, alpha * opacity_);
         drawer.SetTexCoord(u, v);
-        drawer.AddVertex(centre.x + x * size, centre.y + y * size, 0.0f);
+        drawer.AddVertex2D(centre.x + x * size, centre.y + y * size);
     };
     for (size_t i = 0; i < spokes_.size(); ++i) {
         const Spoke& a = spokes_[i];

@@ -3,6 +3,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
@@ -36,11 +37,11 @@ void ReleasePetConfigCmd::Execute() {
     if (owner == nullptr || pet == nullptr || pet->GetControllerCombat() == nullptr) {
         return;
     }
-    // Only a creature of the actor's own side may be released: a joined monster, or (once
-    // monsters know their master) a pet whose master is the actor. Anything else, a boss included,
-    // is left alone.
-    // TODO(wiring): Monster: a Monster whose master id is the actor is released too.
-    const bool ownCreature = gGameEngine != nullptr && gGameEngine->IsJoinedMonster(petId_);
+    // Only a creature of the actor's own may be released: a joined monster, or a monster that
+    // follows the actor as its leader. Anything else, a boss included, is left alone.
+    const auto* monster = pet->IsA<Monster>() ? static_cast<const Monster*>(pet) : nullptr;
+    const bool ownCreature = (gGameEngine != nullptr && gGameEngine->IsJoinedMonster(petId_)) ||
+                             (monster != nullptr && monster->GetLeaderId() == GetActorId());
     if (!ownCreature) {
         return;
     }
