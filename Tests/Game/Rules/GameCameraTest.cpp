@@ -19,6 +19,8 @@ protected:
     }
     void SetUp() override {
         InitializeClocks();
+        // No engine here to resynchronise its frame timer on resuming.
+        SetFrameTimerResync(nullptr);
         ResumeGameTime();
         camera_.SetLimits(10.0f, 90.0f, 20.0f, 80.0f);
         camera_.GetTimer().Reset();

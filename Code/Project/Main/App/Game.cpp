@@ -532,6 +532,8 @@ bool GameFrame(Game& game) {
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
         }
+        // TODO(frontend): the in-game interface draws the game activities (GameActivityList::Render)
+        // over the HUD in its render pass.
         gEngine->RenderAndPresent();
     }
     ++game.frameCounter_;
