@@ -16,9 +16,7 @@ bool ControllerAIState::CloseEnoughToUseSkill(uint32_t targetId, uint32_t skillI
     Character* self = GetCharacter();
     const char* name = self != nullptr ? self->GetObjectName() : "";
     ObjectManager& objects = ObjectManager::Instance();
-    // TODO(wiring): Skill: look the skill up with ObjectManager::GetObject<Skill> once skills
-    // register their class; until then no id names a skill.
-    Skill* skill = nullptr;
+    Skill* skill = skillId == 0 ? nullptr : objects.GetObject<Skill>(skillId);
     if (skill == nullptr) {
         Log(LogLevel::Detail,
             "ControllerAIState::CloseEnoughToUseSkill() - invalid skill used by %s.  This is most likely a "

@@ -2,9 +2,13 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Items/GoldGenerator.h"
+#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -57,13 +61,23 @@ std::vector<uint32_t> DeathHandlerIds(Character& character) {
 }
 
 void DropGoldOnDeath(Character& character) {
-    if (character.GetGoldGeneratorChance() <= 0.0f || character.GetGoldGenerator().empty()) {
+    if (character.GetGoldGeneratorChance() <= 0.0f || character.GetGoldGenerator().empty() || gGameEngine == nullptr) {
         return;
     }
-    // TODO(wiring): GoldGenerator: load it from the record, give it the chance, the dying
-    // character's level and the killer's level (GetLastAttackerId; 0 when gone), generate, and
-    // create each replica with a new object id at the character's coordinates through
-    // GameEngine::CreateItemInWorld, in the generator's order.
+    ObjectManager& objects = ObjectManager::Instance();
+    const auto* killer = objects.GetObject<Character>(character.GetLastAttackerId());
+    GoldGenerator generator;
+    generator.Load(character.GetGoldGenerator());
+    generator.SetChance(character.GetGoldGeneratorChance());
+    generator.SetGeneratorLevel(static_cast<float>(character.GetLevel()));
+    generator.SetCurrentPlayerLevel(killer != nullptr ? static_cast<float>(killer->GetLevel()) : 0.0f);
+    std::vector<ItemReplicaInfo> drops;
+    generator.Generate(drops);
+    const WorldCoords at = character.GetCoords();
+    for (ItemReplicaInfo& drop : drops) {
+        drop.objectId = objects.NewObjectId();
+        gGameEngine->CreateItemInWorld(at, drop);
+    }
 }
 
 } // namespace GAME

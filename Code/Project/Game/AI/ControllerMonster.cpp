@@ -10,7 +10,11 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Team.h"
+#include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Items/LootLoader.h"
+#include "Game/Items/LootRandomizerModifiers.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerLevelStats.h"
 #include "Game/Skills/Skill.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Utility/Log.h"
@@ -802,12 +806,43 @@ void ControllerMonster::ReleaseDestination() {
 // ---- Death drops ----
 
 void ControllerMonster::DropLoot() {
-    // TODO(wiring): LootLoader, Monster: roll Misc1 to Misc3 by "chanceToEquipMisc1" to
-    // "chanceToEquipMisc3" against GameEngine::GetRandom (0.1 to 100), generate each through the
-    // loot loader with the monster's level, the average player level and the classification's
-    // randomiser modifiers (no broken affixes above Common), and create every item with a new id
-    // and seed at the monster's coordinates; then drop the carried item once per player of the
-    // killer's party.
+    Monster* monster = ObjectManager::Instance().GetObject<Monster>(GetParentId());
+    if (monster == nullptr || gGameEngine == nullptr) {
+        return;
+    }
+    const WorldCoords at = monster->GetCoords();
+    PlayerLevelStats players;
+    gGameEngine->GetPlayerLevelStats(players);
+    LootLoader loader;
+    loader.SetLevelInfo(static_cast<uint32_t>(std::max(0, monster->GetLevel())), players.averagePlayerLevel);
+    LootRandomizerModifiers modifiers;
+    const auto classification = static_cast<int32_t>(monster->GetClassification());
+    gGameEngine->GetCreatureLootModifiers(classification, modifiers);
+    loader.SetRandomizerModifiers(modifiers);
+    if (monster->GetClassification() != MonsterClassification::Common) {
+        loader.SetNoBroken();
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    const LoadTable& record = objects.LoadTable(monster->GetObjectNameString());
+    RandomUniform& random = gGameEngine->GetRandom();
+    constexpr int32_t kFirstMiscSlot = 9;
+    for (int32_t n = 1; n <= 3; ++n) {
+        const float chance = record.GetFloat("chanceToEquipMisc" + std::to_string(n), 0.0f);
+        if (random.RandomFloat(0.1f, 100.0f) > chance) {
+            continue;
+        }
+        loader.LoadEquipSlotTables(record, kFirstMiscSlot + n - 1, 6, static_cast<uint32_t>(players.difficulty));
+        ItemReplicaInfo item;
+        loader.GenerateLoot(item.baseName, item.prefixName, item.suffixName, random);
+        if (item.baseName.empty()) {
+            continue;
+        }
+        item.objectId = objects.NewObjectId();
+        item.seed = gGameEngine->GenerateRandomSeed();
+        gGameEngine->CreateItemInWorld(at, item);
+    }
+    // TODO(wiring): Monster: the carried item (a replica the Monster holds) drops once per player
+    // of the killer's party, each copy with a new id and seed.
 }
 
 void ControllerMonster::SetTreasureProxy(const std::string& recordName, bool replace) {
