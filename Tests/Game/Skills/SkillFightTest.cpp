@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace GAME::Testing {
 namespace {
 
@@ -210,6 +212,62 @@ TEST_F(SkillFightTest, AToggledBuffRunsOutOfManaAndSwitchesItselfOff) {
     }
     EXPECT_FALSE(stance->GetActiveState().skillActive);
     EXPECT_GT(stance->GetCooldownRemaining(), 0);
+}
+
+// A chain that always jumps strikes further enemies near the hit one, each once, never the
+// parent's own target again and never an ally; a fork strikes from the hit point at once.
+TEST_F(SkillFightTest, ChainAndForkLightningJumpToFurtherEnemies) {
+    struct Case {
+        const char* className;
+        int32_t maxNumber;
+        int32_t struckBeyond;
+    };
+    const Case cases[] = {
+        {"SkillSecondary_ChainLightning", 2, 2},
+        {"SkillSecondary_ChainLightning", 1, 1},
+        {"SkillSecondary_ForkLightning", 4, 3},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        // Each case stands apart from the others, 12 further along x.
+        const float x = 4.0f + 12.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* hero = Place("records/hero" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        Character* front = Place("records/front" + tag + ".dbr", x, 11.5f, "TeamMajor_Monster");
+        std::vector<Character*> others = {Place("records/o1" + tag + ".dbr", x + 2.0f, 12.5f, "TeamMajor_Monster"),
+                                          Place("records/o2" + tag + ".dbr", x + 3.0f, 14.0f, "TeamMajor_Monster"),
+                                          Place("records/o3" + tag + ".dbr", x - 2.0f, 13.0f, "TeamMajor_Monster")};
+        Character* ally = Place("records/ally" + tag + ".dbr", x, 13.0f, "TeamMajor_Human");
+        folder_->Write("records/skills/swing" + tag + ".dbr",
+                       "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\noffensiveFireMin,40,\noffensiveFireMax,40,\n");
+        folder_->Write("records/skills/spark" + tag + ".dbr",
+                       std::string("Class,") + c.className +
+                           ",\nskillMaxLevel,5,\nsparkChance,101,\nsparkGap,6,\nsparkMaxNumber," +
+                           std::to_string(c.maxNumber) + ",\noffensiveLightningMin,15,\noffensiveLightningMax,15,\n");
+        SkillManager& skills = hero->GetSkillManager();
+        uint32_t mastery = 0;
+        uint32_t parent = 0;
+        skills.CreateSkill("records/skills/swing" + tag + ".dbr", 1, mastery, parent);
+        skills.CreateSkill("records/skills/spark" + tag + ".dbr", 1, mastery, parent);
+        skills.CreateSkillServices();
+        skills.Update(1);
+        Skill* swing =
+            ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/swing" + tag + ".dbr"));
+        ASSERT_NE(swing, nullptr);
+        ASSERT_EQ(swing->GetSecondarySkillIds().size(), 1u);
+        Hit(*hero, *swing, front->GetObjectId());
+        skills.Update(16);
+        EXPECT_NEAR(front->GetLife(), 960.0f, 0.01f) << "the chain never comes back to the parent's target";
+        int32_t struck = 0;
+        for (Character* other : others) {
+            const float lost = 1000.0f - other->GetLife();
+            EXPECT_TRUE(lost == 0.0f || std::abs(lost - 15.0f) < 0.01f) << lost;
+            struck += lost > 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ(struck, c.struckBeyond);
+        EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
+    }
 }
 
 } // namespace

@@ -30,6 +30,15 @@ namespace GAME {
 GAME_REGISTER_CLASS(SkillActivated, Skill);
 GAME_REGISTER_CLASS(SkillActivatedWeaponPool, SkillActivated);
 
+void ApplySkillBonus(Character& target, float life, float mana, const std::string& effectName) {
+    // TODO(wiring): Bonus: a bonus of the life, mana and effect that the character applies
+    // (Character::ApplyReward (bonus, 0, 0)).
+    static_cast<void>(target);
+    static_cast<void>(life);
+    static_cast<void>(mana);
+    static_cast<void>(effectName);
+}
+
 namespace {
 
 const Md5Digest kSwipeRight = HashName("SwipeRight");

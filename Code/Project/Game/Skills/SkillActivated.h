@@ -63,6 +63,9 @@ bool PlayWeaponHitSound(uint32_t weaponId, const WorldCoords& at);
 /// Fills the shot of the weapon of the id; false when the id names none.
 bool GetWeaponShot(uint32_t weaponId, WeaponShot& shot);
 
+/// Gives the character a bonus of life and mana with its effect.
+void ApplySkillBonus(Character& target, float life, float mana, const std::string& effectName);
+
 /// How a skill is used; set by each constructor of the family and never changed.
 enum class SkillActivationKind : int32_t { Plain = 0, BuffSelf = 1, Attack = 2, BuffOther = 3 };
 

@@ -15,6 +15,7 @@
 #include "Game/Skills/Skill_Modifier.h"
 #include "Game/Skills/Skill_Passive.h"
 #include "Game/Skills/Skill_PassiveKinds.h"
+#include "Game/Skills/Skill_Secondary.h"
 #include "Game/Skills/Skill_WeaponPool.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
@@ -167,8 +168,15 @@ void SkillManager::CreateSkill(const std::string& recordName, int32_t level, uin
         }
         return;
     }
-    // TODO(wiring): SkillSecondary: a secondary skill gets the mastery, requires the parent, is added
-    // with AddSecondarySkillId to the parent, and becomes the parent of what follows.
+    if (skill->IsA<SkillSecondary>()) {
+        skill->SetMasteryId(masteryId);
+        skill->AddRequiredSkillId(parentId);
+        if (Skill* parent = FindSkill(parentId); parent != nullptr) {
+            parent->AddSecondarySkillId(id);
+        }
+        parentId = id;
+        return;
+    }
     if (skill->IsA<Skill_WPAttack>()) {
         poolAttacks_.push_back(id);
     }

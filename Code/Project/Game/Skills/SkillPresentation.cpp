@@ -17,6 +17,7 @@
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/Skill_Modifier.h"
+#include "Game/Skills/Skill_Secondary.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -292,16 +293,28 @@ bool Skill::ChooseAllyNear(Character& character, uint32_t& targetId, const World
 
 void Skill::NotifySecondariesActivated(Character& character, uint32_t targetId, const std::vector<uint32_t>& targetIds,
                                        const WorldVec3& position) {
-    // TODO(wiring): SkillSecondary: OnParentActivated on each secondary skill that still exists.
+    for (uint32_t id : std::vector<uint32_t>(secondarySkillIds_)) {
+        if (auto* secondary = ObjectManager::Instance().GetObject<SkillSecondary>(id)) {
+            secondary->OnParentActivated(character, targetId, targetIds, position);
+        }
+    }
 }
 
 void Skill::NotifySecondariesHit(Character& character, uint32_t targetId, const std::vector<uint32_t>& targetIds,
                                  const WorldVec3& position) {
-    // TODO(wiring): SkillSecondary: OnParentHit on each secondary skill that still exists.
+    for (uint32_t id : std::vector<uint32_t>(secondarySkillIds_)) {
+        if (auto* secondary = ObjectManager::Instance().GetObject<SkillSecondary>(id)) {
+            secondary->OnParentHit(character, targetId, targetIds, position);
+        }
+    }
 }
 
 void Skill::NotifySecondariesDeactivated(Character& character) {
-    // TODO(wiring): SkillSecondary: OnParentDeactivated on each secondary skill that still exists.
+    for (uint32_t id : std::vector<uint32_t>(secondarySkillIds_)) {
+        if (auto* secondary = ObjectManager::Instance().GetObject<SkillSecondary>(id)) {
+            secondary->OnParentDeactivated(character);
+        }
+    }
 }
 
 } // namespace GAME

@@ -103,8 +103,9 @@ void Skill_BuffSelfToggled::SetActiveState(Character& owner, const SkillActiveSt
         PlayActivationSound(owner.GetCoords().GetOrigin(), activeState.skillActive);
         if (activeState.skillActive) {
             SpawnTargetFx(owner.GetCoords().GetOrigin());
-            // TODO(wiring): Bonus: a bonus of "skillLifeBonus", "skillManaBonus" and
-            // "skillBonusEffectName" that the owner applies.
+            const int32_t level = GetSkillLevel();
+            ApplySkillBonus(owner, GetProfile().GetLifeBonus(level), GetProfile().GetManaBonus(level),
+                            GetProfile().GetBonusEffectName());
             NotifySecondariesHit(owner, 0, {owner.GetObjectId()}, owner.GetCoords().GetOrigin());
         }
     }
