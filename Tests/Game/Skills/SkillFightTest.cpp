@@ -3,6 +3,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Buffs/Skill_BuffSelf.h"
@@ -10,6 +11,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_AttackSpell.h"
+#include "Game/Skills/Skill_SpawnPet.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Game/Skills/SkillWorld.h"
 #include "Tests/Support/GameFolder.h"
@@ -268,6 +270,38 @@ TEST_F(SkillFightTest, ChainAndForkLightningJumpToFurtherEnemies) {
         EXPECT_EQ(struck, c.struckBeyond);
         EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
     }
+}
+
+// A summon places its pets round its owner; beyond the limit the oldest goes, and a pet whose
+// object is gone no longer counts.
+TEST_F(SkillFightTest, ASummonKeepsItsPetsWithinTheLimit) {
+    ASSERT_TRUE(world_.LoadMesh());
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    folder_->Write("records/wolf.dbr", "Class,Monster,\ncharacterLife,100,\nunloadedBoundingBoxExtents,0.3,\n");
+    auto* summon = static_cast<Skill_SpawnPet*>(Learn(*hero, "records/skills/summon.dbr", "Skill_SpawnPet",
+                                                      "spawnObjects,records/wolf.dbr,\npetBurstSpawn,3,\n"
+                                                      "petLimit,2,\nskillManaCost,30,\nskillCooldownTime,8,\n"));
+    ASSERT_NE(summon, nullptr);
+    Hit(*hero, *summon, 0, "Hit");
+    ASSERT_EQ(summon->GetPetIds().size(), 2u) << "three came, the oldest was released";
+    for (uint32_t id : summon->GetPetIds()) {
+        made_.push_back(id);
+        auto* pet = ObjectManager::Instance().GetObject<Monster>(id);
+        ASSERT_NE(pet, nullptr);
+        EXPECT_NE(pet->GetRegion(), nullptr) << "the pet stands in the world";
+        EXPECT_EQ(pet->GetLeaderId(), hero->GetObjectId());
+    }
+    EXPECT_EQ(summon->GetCooldownRemaining(), 8000);
+    hero->GetBio().Update(hero, 10000);
+    EXPECT_FLOAT_EQ(hero->GetMana(), 70.0f);
+
+    const uint32_t gone = summon->GetPetIds().front();
+    auto* pet = ObjectManager::Instance().GetObject<Monster>(gone);
+    gEngine->GetWorld()->RemoveEntity(pet);
+    ObjectManager::Instance().DestroyObject(pet);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    hero->GetSkillManager().Update(16);
+    EXPECT_EQ(summon->GetPetIds().size(), 1u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillManagerBase.h"
@@ -48,29 +49,49 @@ const Md5Digest kSwipeBoth = HashName("SwipeBoth");
 } // namespace
 
 // The held weapons a skill reaches by id: swings, hit sounds and the projectiles they shoot.
+namespace {
+
+Weapon* FindWeapon(uint32_t id) {
+    return id != 0 ? ObjectManager::Instance().GetObject<Weapon>(id) : nullptr;
+}
+
+} // namespace
+
 void BeginWeaponSwing(uint32_t weaponId) {
-    // TODO(wiring): Weapon: BeginSwingEffects of the Weapon of the id.
-    static_cast<void>(weaponId);
+    if (Weapon* weapon = FindWeapon(weaponId)) {
+        weapon->BeginSwingEffects();
+    }
 }
 
 void EndWeaponSwing(uint32_t weaponId) {
-    // TODO(wiring): Weapon: EndSwingEffects of the Weapon of the id.
-    static_cast<void>(weaponId);
+    if (Weapon* weapon = FindWeapon(weaponId)) {
+        weapon->EndSwingEffects();
+    }
 }
 
 bool PlayWeaponHitSound(uint32_t weaponId, const WorldCoords& at) {
-    // TODO(wiring): Weapon: PlayHitSound of the Weapon of the id; false when the id names none.
-    static_cast<void>(weaponId);
-    static_cast<void>(at);
-    return false;
+    Weapon* weapon = FindWeapon(weaponId);
+    if (weapon == nullptr) {
+        return false;
+    }
+    weapon->PlayHitSound(at);
+    return true;
 }
 
 bool GetWeaponShot(uint32_t weaponId, WeaponShot& shot) {
-    // TODO(wiring): Weapon: the Weapon's projectile record, record name, piercing chance, and its
-    // "Shoot" attach point while it hangs on a parent; false when the id names none.
-    static_cast<void>(weaponId);
-    static_cast<void>(shot);
-    return false;
+    Weapon* weapon = FindWeapon(weaponId);
+    if (weapon == nullptr) {
+        return false;
+    }
+    // TODO(wiring): Weapon: an enchantment's projectile record goes before the weapon's own.
+    shot.projectileName = weapon->GetBasicProjectileName();
+    shot.weaponName = weapon->GetObjectNameString();
+    shot.piercingChance = weapon->GetPiercingProjectile();
+    if (weapon->GetParent() != nullptr) {
+        static const Md5Digest shoot = HashName("Shoot");
+        shot.launch = weapon->GetAttachPointCoords(shoot);
+    }
+    return true;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Game/Attributes/SkillAttribute.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Skill.h"
@@ -300,9 +301,14 @@ void SkillManager::Update(int32_t elapsedMs) {
     }
     skillAttributes_->Clear();
     ContributeSkillAttributes(*skillAttributes_);
-    // TODO(wiring): Weapon: the kinds of the main-hand and off-hand weapons.
     mainWeaponKind_ = 1;
     offhandWeaponKind_ = 1;
+    if (const Weapon* weapon = Objects().GetObject<Weapon>(GetMainWeaponId())) {
+        mainWeaponKind_ = weapon->GetWeaponKind();
+    }
+    if (const Weapon* weapon = Objects().GetObject<Weapon>(GetOffhandWeaponId())) {
+        offhandWeaponKind_ = weapon->GetWeaponKind();
+    }
     const int32_t style = GetAnimationStyle();
     rangedWeaponEquipped_ = style == 3 || style == 5;
     weaponDistanceProfile_ = rangedWeaponEquipped_ ? 3 : 0;
@@ -791,8 +797,7 @@ bool SkillManager::ChargeReclamation(int32_t count) {
 // ---- SkillManagerBase --------------------------------------------------------------------------
 
 int32_t SkillManager::GetAnimationStyle() const {
-    // TODO(wiring): EquipManager: CombatManager::GetAnimationStyle of the owner's combat manager.
-    return 0;
+    return combatManager_ != nullptr ? combatManager_->GetAnimationStyle() : 0;
 }
 
 void SkillManager::GetWeaponKinds(int32_t& mainKind, int32_t& offhandKind) const {
@@ -817,13 +822,11 @@ float SkillManager::GetMana() const {
 }
 
 uint32_t SkillManager::GetMainWeaponId() const {
-    // TODO(wiring): EquipManager: CombatManager::GetRightHandWeaponId, 0 without combat manager.
-    return 0;
+    return combatManager_ != nullptr ? combatManager_->GetRightHandWeaponId() : 0;
 }
 
 uint32_t SkillManager::GetOffhandWeaponId() const {
-    // TODO(wiring): EquipManager: CombatManager::GetLeftHandWeaponId, 0 without combat manager.
-    return 0;
+    return combatManager_ != nullptr ? combatManager_->GetLeftHandWeaponId() : 0;
 }
 
 std::pair<float, float> SkillManager::GetSkillAttributeTotal(int32_t kind) const {

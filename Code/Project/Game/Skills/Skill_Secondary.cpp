@@ -119,8 +119,8 @@ void SkillSecondary::OnParentActivated(Character& character, uint32_t primaryTar
     NotifySecondariesActivated(character, primaryTargetId, targetIds, position);
 }
 
-void SkillSecondary::OnParentHit(Character& character, uint32_t primaryTargetId,
-                                 const std::vector<uint32_t>& targetIds, const WorldVec3& position) {
+void SkillSecondary::OnParentHit(Character& character, uint32_t primaryTargetId, const std::vector<uint32_t>& targetIds,
+                                 const WorldVec3& position) {
     // TODO(wiring): GameUIInterface: ShowSkillStatus (skill id) adds or refreshes the status icon.
 }
 
@@ -418,8 +418,7 @@ void SkillSecondary_BuffRadius::Update(Character& owner, int32_t elapsedMs) {
 }
 
 void SkillSecondary_BuffRadius::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
-                                              const WorldVec3& position, uint32_t seed, uint32_t weaponId,
-                                              bool melee) {
+                                              const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
     if (targetIds.empty()) {
         return;
     }
@@ -469,8 +468,7 @@ void SkillSecondary_BuffRadius::Deactivate(Character& owner) {
     SwitchOff();
 }
 
-void SkillSecondary_BuffRadius::SetActiveState(Character& owner, const SkillActiveState& activeState,
-                                               bool restoring) {
+void SkillSecondary_BuffRadius::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
     Skill::SetActiveState(owner, activeState, restoring);
     const WorldVec3 at = owner.GetCoords().GetOrigin();
     if (!restoring) {
