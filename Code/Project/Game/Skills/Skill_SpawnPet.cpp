@@ -250,8 +250,8 @@ void Skill_OnDeathSpawnActor::OnOwnerDeath(Character& owner) {
 }
 
 void Skill_OnDeathSpawnActor::SpawnObjects(Character& owner, const WorldCoords& coords, uint32_t targetId,
-                                           const std::vector<WorldCoords>& placements,
-                                           const std::vector<uint32_t>& ids, uint32_t seed) {
+                                           const std::vector<WorldCoords>& placements, const std::vector<uint32_t>& ids,
+                                           uint32_t seed) {
     if (!ids.empty()) {
         PlayHitSound(coords.GetOrigin());
     }
@@ -307,8 +307,8 @@ void Skill_MonsterGenerator::Update(Character& owner, int32_t elapsedMs) {
 }
 
 void Skill_MonsterGenerator::SpawnObjects(Character& owner, const WorldCoords& coords, uint32_t targetId,
-                                          const std::vector<WorldCoords>& placements,
-                                          const std::vector<uint32_t>& ids, uint32_t seed) {
+                                          const std::vector<WorldCoords>& placements, const std::vector<uint32_t>& ids,
+                                          uint32_t seed) {
     spawnPending_ = false;
     const int32_t count = static_cast<int32_t>(GetProfile().GetSpawnObjectCount());
     const int32_t index = std::clamp(static_cast<int32_t>(targetId), 1, std::max(count, 1));

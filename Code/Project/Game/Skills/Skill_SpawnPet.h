@@ -37,8 +37,7 @@ public:
     /// Takes the owner's own place out of the found positions and answers the owner's coordinates.
     virtual WorldCoords ChooseSpawnCoords(Character& character, std::vector<WorldVec3>& found);
     virtual void OnSpawnObjectsCommand(Character& character, const WorldCoords& coords, uint32_t targetId,
-                                       const std::vector<WorldCoords>& placements,
-                                       const std::vector<uint32_t>& ids) {}
+                                       const std::vector<WorldCoords>& placements, const std::vector<uint32_t>& ids) {}
     virtual float GetSpawnDistanceFactor() const { return 1.5f; }
     virtual bool UsesEqualSpacing() const { return false; }
     virtual bool JoinsOwner() const { return true; }
