@@ -4,6 +4,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Team.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Buffs/Skill_BuffSelf.h"
@@ -11,6 +12,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_AttackSpell.h"
+#include "Game/Skills/Skill_BuffOthers.h"
 #include "Game/Skills/Skill_SpawnPet.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Game/Skills/SkillWorld.h"
@@ -56,6 +58,10 @@ protected:
             return nullptr;
         }
         made_.push_back(character->GetObjectId());
+        if (team == "TeamMajor_Human") {
+            // People of one party: humans are allies only within their minor team.
+            character->SetTeam(TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), 1));
+        }
         EXPECT_TRUE(gEngine->GetWorld()->AddEntity(character, WorldCoords(world_.InA(x, z)), true));
         character->SetLifeState(LifeState::Alive);
         character->GetBio().Initialize(character);
@@ -302,6 +308,89 @@ TEST_F(SkillFightTest, ASummonKeepsItsPetsWithinTheLimit) {
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     hero->GetSkillManager().Update(16);
     EXPECT_EQ(summon->GetPetIds().size(), 1u);
+}
+
+// An aura hands its short buff to the allies in reach each second, never to enemies.
+TEST_F(SkillFightTest, ARadiusBuffKeepsItsBuffOnTheAlliesInReach) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* ally = Place("records/ally.dbr", 12.0f, 10.0f, "TeamMajor_Human");
+    Character* far = Place("records/far.dbr", 30.0f, 30.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 12.0f, "TeamMajor_Monster");
+    for (Character* other : {ally, far, foe}) {
+        other->GetSkillManager().CreateSkillServices();
+    }
+    folder_->Write("records/skills/ward.dbr", "Class,SkillBuff_Passive,\nskillMaxLevel,5,\nskillTargetRadius,5,\n"
+                                              "skillActiveDuration,10,\nskillManaCost,10,\n");
+    Skill* aura =
+        Learn(*hero, "records/skills/aura.dbr", "Skill_BuffRadius", "buffSkillName,records/skills/ward.dbr,\n");
+    ASSERT_NE(aura, nullptr);
+    EXPECT_EQ(aura->GetNameHash(), HashName("records\\skills\\ward.dbr")) << "the aura is known by its buff";
+    Hit(*hero, *aura, 0, "Hit");
+    EXPECT_TRUE(aura->IsActive());
+    EXPECT_TRUE(aura->GetActiveState().skillActive);
+    hero->GetSkillManager().Update(1000);
+    EXPECT_TRUE(ally->GetSkillManager().HasBuff("records/skills/ward.dbr"));
+    EXPECT_TRUE(hero->GetSkillManager().HasBuff("records/skills/ward.dbr")) << "the user is its own ally";
+    EXPECT_FALSE(far->GetSkillManager().HasBuff("records/skills/ward.dbr"));
+    EXPECT_FALSE(foe->GetSkillManager().HasBuff("records/skills/ward.dbr"));
+    auto* ward = ObjectManager::Instance().GetObject<SkillBuff>(
+        ally->GetSkillManager().GetSkillIdByName("records/skills/ward.dbr"));
+    ASSERT_NE(ward, nullptr);
+    ally->GetSkillManager().Update(900);
+    hero->GetSkillManager().Update(1000);
+    EXPECT_EQ(ObjectManager::Instance().GetObject<SkillBuff>(
+                  ally->GetSkillManager().GetSkillIdByName("records/skills/ward.dbr")),
+              ward)
+        << "the same request only restarts the buff";
+    EXPECT_EQ(ward->GetRemainingMs(), 1500);
+    hero->GetSkillManager().Update(9000);
+    EXPECT_FALSE(aura->GetActiveState().skillActive) << "the run ends after its duration";
+}
+
+TEST_F(SkillFightTest, ADispelTakesBlessingsOffEnemiesAndCursesOffAllies) {
+    Character* mage = Place("records/mage.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 12.0f, 10.0f, "TeamMajor_Monster");
+    Character* friendly = Place("records/friend.dbr", 8.0f, 10.0f, "TeamMajor_Human");
+    folder_->Write("records/skills/bless.dbr", "Class,SkillBuff_Passive,\nskillMaxLevel,1,\n");
+    folder_->Write("records/skills/curse.dbr", "Class,SkillBuff_Debuf,\nskillMaxLevel,1,\n");
+    for (Character* target : {foe, friendly}) {
+        SkillManager& skills = target->GetSkillManager();
+        skills.CreateSkillServices();
+        for (const char* name : {"records/skills/bless.dbr", "records/skills/curse.dbr"}) {
+            SkillBuffRequest request;
+            request.buffName = name;
+            request.buffLevel = 1;
+            skills.GetSkillServices()->SendCreateSkillBuff(request, {}, false);
+        }
+        ASSERT_EQ(skills.GetBuffIds().size(), 2u);
+    }
+    Skill* dispel =
+        Learn(*mage, "records/skills/dispel.dbr", "Skill_DispelMagic", "offensiveFireMin,10,\noffensiveFireMax,10,\n");
+    Hit(*mage, *dispel, foe->GetObjectId(), "Hit");
+    EXPECT_FALSE(foe->GetSkillManager().HasBuff("records/skills/bless.dbr"));
+    EXPECT_TRUE(foe->GetSkillManager().HasBuff("records/skills/curse.dbr"));
+    EXPECT_NEAR(foe->GetLife(), 990.0f, 0.01f);
+    Hit(*mage, *dispel, friendly->GetObjectId(), "Hit");
+    EXPECT_TRUE(friendly->GetSkillManager().HasBuff("records/skills/bless.dbr"));
+    EXPECT_FALSE(friendly->GetSkillManager().HasBuff("records/skills/curse.dbr"));
+    EXPECT_FLOAT_EQ(friendly->GetLife(), 1000.0f) << "an ally is not attacked";
+}
+
+TEST_F(SkillFightTest, ARefreshShortensEveryCooldownButItsOwn) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Skill* slow = Learn(*hero, "records/skills/slow.dbr", "Skill_AttackWeapon", "");
+    Skill* quick = Learn(*hero, "records/skills/quick.dbr", "Skill_AttackWeapon", "");
+    Skill* refresh = Learn(*hero, "records/skills/refresh.dbr", "Skill_RefreshCooldown",
+                           "refreshTime,10;0,\nskillCooldownTime,30,\n");
+    Skill* other = Learn(*hero, "records/skills/other.dbr", "Skill_RefreshCooldown", "refreshTime,10,\n");
+    slow->StartCooldown(25000.0f);
+    quick->StartCooldown(4000.0f);
+    other->StartCooldown(20000.0f);
+    Hit(*hero, *refresh, 0, "Hit");
+    EXPECT_EQ(slow->GetCooldownRemaining(), 15000);
+    EXPECT_EQ(quick->GetCooldownRemaining(), 0);
+    EXPECT_EQ(other->GetCooldownRemaining(), 20000) << "refreshes never shorten each other";
+    EXPECT_EQ(refresh->GetCooldownRemaining(), 30000) << "the use pays and starts its own cooldown";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "Game/Skills/Skill_WeaponPool.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
+#include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,17 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(SkillActivated, Skill);
 GAME_REGISTER_CLASS(SkillActivatedWeaponPool, SkillActivated);
+
+const LoadTable& BorrowIdentity(Skill& skill, const std::string& recordName, Md5Digest& nameHash) {
+    std::string name = recordName;
+    NormalizePath(name);
+    nameHash = HashName(name);
+    ObjectManager& objects = ObjectManager::Instance();
+    const LoadTable& record = name.empty() ? objects.GetLoadTable("") : objects.LoadTable(recordName);
+    skill.Skill::Initialize(record);
+    skill.EnsureProfileLoaded(record);
+    return record;
+}
 
 void ApplySkillBonus(Character& target, float life, float mana, const std::string& effectName) {
     // TODO(wiring): Bonus: a bonus of the life, mana and effect that the character applies

@@ -66,6 +66,11 @@ bool GetWeaponShot(uint32_t weaponId, WeaponShot& shot);
 /// Gives the character a bonus of life and mana with its effect.
 void ApplySkillBonus(Character& target, float life, float mana, const std::string& effectName);
 
+/// Takes the identity, profile and sounds of the named record: its name digest becomes the
+/// skill's and the skill is initialised from it, the empty table standing in for a missing or
+/// unnamed record. Answers the record's table.
+const LoadTable& BorrowIdentity(Skill& skill, const std::string& recordName, Md5Digest& nameHash);
+
 /// How a skill is used; set by each constructor of the family and never changed.
 enum class SkillActivationKind : int32_t { Plain = 0, BuffSelf = 1, Attack = 2, BuffOther = 3 };
 

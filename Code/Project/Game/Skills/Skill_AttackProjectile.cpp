@@ -382,14 +382,7 @@ Skill_AttackProjectileDebuf::Skill_AttackProjectileDebuf() {
 void Skill_AttackProjectileDebuf::Load(const LoadTable& record) {
     record.GetStringArray("projectileNames", projectileNames_);
     buffSkillName_ = record.GetString("buffSkillName", "");
-    std::string buffName = buffSkillName_;
-    NormalizePath(buffName);
-    nameHash_ = HashName(buffName);
-    // A missing or unnamed buff record reads as the empty table.
-    ObjectManager& objects = ObjectManager::Instance();
-    const LoadTable& source = buffName.empty() ? objects.GetLoadTable("") : objects.LoadTable(buffSkillName_);
-    Skill::Initialize(source);
-    EnsureProfileLoaded(source);
+    BorrowIdentity(*this, buffSkillName_, nameHash_);
 }
 
 std::string Skill_AttackProjectileDebuf::GetProjectileName() const {

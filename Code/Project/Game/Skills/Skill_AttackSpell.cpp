@@ -63,18 +63,6 @@ void AddToWorld(Entity& entity, const WorldCoords& at, bool quiet) {
     }
 }
 
-/// Takes the profile, sounds and name digest of the named buff skill's record: a missing or
-/// unnamed record reads as the empty table.
-void LoadFromBuffRecord(Skill& skill, const std::string& buffSkillName, Md5Digest& nameHash) {
-    std::string name = buffSkillName;
-    NormalizePath(name);
-    nameHash = HashName(name);
-    ObjectManager& objects = ObjectManager::Instance();
-    const LoadTable& record = name.empty() ? objects.GetLoadTable("") : objects.LoadTable(buffSkillName);
-    skill.Skill::Initialize(record);
-    skill.EnsureProfileLoaded(record);
-}
-
 int32_t ActiveDurationMs(const Skill& skill) {
     SkillProfile_Modifiers modifiers;
     skill.FillModifiers(modifiers);
@@ -530,7 +518,7 @@ Skill_AttackBuff::Skill_AttackBuff() {
 
 void Skill_AttackBuff::Load(const LoadTable& record) {
     buffSkillName_ = record.GetString("buffSkillName", "");
-    LoadFromBuffRecord(*this, buffSkillName_, nameHash_);
+    BorrowIdentity(*this, buffSkillName_, nameHash_);
 }
 
 void Skill_AttackBuff::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,

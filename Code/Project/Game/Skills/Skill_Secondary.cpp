@@ -79,18 +79,6 @@ bool ArcDone(uint32_t arcId) {
     return arc == nullptr || arc->IsDone();
 }
 
-/// The stored normalised name, its digest as the skill's name, and the skill initialised from
-/// that record (the empty table for a missing or unnamed one).
-void InitializeFrom(Skill& skill, const std::string& recordName, Md5Digest& nameHash) {
-    std::string name = recordName;
-    NormalizePath(name);
-    nameHash = HashName(name);
-    ObjectManager& objects = ObjectManager::Instance();
-    const LoadTable& record = name.empty() ? objects.GetLoadTable("") : objects.LoadTable(recordName);
-    skill.Skill::Initialize(record);
-    skill.EnsureProfileLoaded(record);
-}
-
 /// One attack of the skill on the target, seeded with the seed, from the start point.
 void StrikeWith(Skill& skill, Character& owner, Character& target, uint32_t seed, const WorldVec3& from) {
     RandomUniform random;
@@ -369,7 +357,7 @@ SkillSecondary_BuffRadius::SkillSecondary_BuffRadius() {
 void SkillSecondary_BuffRadius::Load(const LoadTable& record) {
     buffSkillName_ = record.GetString("buffSkillName", "");
     NormalizePath(buffSkillName_);
-    InitializeFrom(*this, buffSkillName_, nameHash_);
+    BorrowIdentity(*this, buffSkillName_, nameHash_);
 }
 
 std::vector<uint32_t> SkillSecondary_BuffRadius::AlliesAround(Character& owner, const WorldVec3& point) const {
@@ -495,7 +483,7 @@ void SkillSecondary_PetModifier::Load(const LoadTable& record) {
     ObjectManager& objects = ObjectManager::Instance();
     const LoadTable& petRecord = petSkillName_.empty() ? objects.GetLoadTable("") : objects.LoadTable(petSkillName_);
     const std::string buffName = petRecord.GetString("buffSkillName", "");
-    InitializeFrom(*this, buffName.empty() ? petSkillName_ : buffName, nameHash_);
+    BorrowIdentity(*this, buffName.empty() ? petSkillName_ : buffName, nameHash_);
 }
 
 void SkillSecondary_PetModifier::OnParentHit(Character& character, uint32_t primaryTargetId,

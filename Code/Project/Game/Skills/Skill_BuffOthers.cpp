@@ -1,0 +1,500 @@
+#include "Game/Skills/Skill_BuffOthers.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillManagerBase.h"
+#include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillProfileModifiers.h"
+#include "Game/Skills/SkillServices.h"
+#include "Utility/Random/RandomUniform.h"
+#include "Utility/Strings/Paths.h"
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Skill_BuffRadius, SkillActivated);
+GAME_REGISTER_CLASS(Skill_BuffRadiusToggled, Skill_BuffRadius);
+GAME_REGISTER_CLASS(Skill_BuffAttackRadiusToggled, SkillActivated);
+GAME_REGISTER_CLASS(Skill_BuffAttackRadiusDuration, Skill_BuffAttackRadiusToggled);
+GAME_REGISTER_CLASS(Skill_BuffOther, SkillActivated);
+GAME_REGISTER_CLASS(Skill_GiveBonus, SkillActivated);
+
+namespace {
+
+uint32_t NewSeed() {
+    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
+}
+
+Character* FindCharacter(uint32_t id) {
+    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
+}
+
+/// The characters of one side within the level's target radius of the user, nobody excluded.
+std::vector<uint32_t> AroundUser(const Skill& skill, Character& user, bool allies) {
+    std::vector<uint32_t> found;
+    if (gGameEngine != nullptr) {
+        SkillProfile_Modifiers modifiers;
+        skill.FillModifiers(modifiers);
+        gGameEngine->GetActorsInRadius(user.GetTeam(), user.GetCoords().GetOrigin(), found, 0, allies,
+                                       modifiers.targetRadius);
+    }
+    return found;
+}
+
+int32_t ActiveDurationMs(const Skill& skill) {
+    SkillProfile_Modifiers modifiers;
+    skill.FillModifiers(modifiers);
+    return static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
+}
+
+void GiveLevelBonus(const Skill& skill, Character& target) {
+    const int32_t level = skill.GetSkillLevel();
+    const SkillProfile& profile = skill.GetProfile();
+    ApplySkillBonus(target, profile.GetLifeBonus(level), profile.GetManaBonus(level), profile.GetBonusEffectName());
+}
+
+} // namespace
+
+// ---- Skill_BuffRadius ----------------------------------------------------------------------------
+
+Skill_BuffRadius::Skill_BuffRadius() {
+    kindLabel_ = "^bBuff Other in Radius";
+    cooldownOnDeactivate_ = false;
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+}
+
+void Skill_BuffRadius::Load(const LoadTable& record) {
+    buffName_ = record.GetString("buffSkillName", "");
+    NormalizePath(buffName_);
+    isDebuff_ = BorrowIdentity(*this, buffName_, nameHash_).GetBool("debufSkill", false);
+}
+
+std::vector<uint32_t> Skill_BuffRadius::AffectedAround(Character& owner) const {
+    return AroundUser(*this, owner, !isDebuff_);
+}
+
+void Skill_BuffRadius::ReportSwitch(bool active) {
+    if (SkillServicesBase* services = GetServices()) {
+        SkillActiveState state;
+        state.Set(0, active, false);
+        services->SendSkillActiveState(GetObjectId(), state);
+    }
+}
+
+void Skill_BuffRadius::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                     const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    auraActive_ = true;
+    remainingMs_ = durationTotalMs_ = ActiveDurationMs(*this);
+    refreshCountdownMs_ = refreshIntervalMs_;
+    ReportSwitch(true);
+    const std::vector<uint32_t> targets = AffectedAround(character);
+    if (!targets.empty()) {
+        services->ResetHitCounter();
+        services->SendSkillTargetResult(GetObjectId(), targets, character.GetCoords().GetOrigin(), NewSeed(), 0, true);
+    }
+    NotifySecondariesActivated(character, targetId, targets, targetPosition);
+}
+
+void Skill_BuffRadius::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
+                                     const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
+    for (uint32_t id : targetIds) {
+        Character* target = FindCharacter(id);
+        if (target == nullptr) {
+            continue;
+        }
+        if (melee) {
+            if (!isDebuff_) {
+                GiveLevelBonus(*this, *target);
+            }
+        } else {
+            ApplyBuffToTarget(owner, *target, buffName_, buffDurationMs_);
+        }
+    }
+    if (melee) {
+        NotifySecondariesHit(owner, 0, targetIds, position);
+    }
+}
+
+void Skill_BuffRadius::CheckExpiry(SkillServicesBase& services, int32_t elapsedMs) {
+    if (!auraActive_) {
+        return;
+    }
+    remainingMs_ -= elapsedMs;
+    if (remainingMs_ > 0 && HasRequiredWeapon()) {
+        return;
+    }
+    auraActive_ = false;
+    ReportSwitch(false);
+}
+
+void Skill_BuffRadius::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    if (SkillServicesBase* services = GetServices()) {
+        CheckExpiry(*services, elapsedMs);
+        if (auraActive_) {
+            refreshCountdownMs_ -= elapsedMs;
+            if (refreshCountdownMs_ <= 0) {
+                refreshCountdownMs_ = refreshIntervalMs_;
+                if (const std::vector<uint32_t> targets = AffectedAround(owner); !targets.empty()) {
+                    services->ResetHitCounter();
+                    services->SendSkillTargetResult(GetObjectId(), targets, owner.GetCoords().GetOrigin(), NewSeed(), 0,
+                                                    false);
+                }
+            }
+        }
+    }
+    if (activeState_.skillActive) {
+        DrainActiveCosts(owner, elapsedMs);
+    }
+}
+
+void Skill_BuffRadius::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
+    Skill::SetActiveState(owner, activeState, restoring);
+    if (!restoring) {
+        PayActivationCosts(activeState.skillActive);
+        PlayActivationSound(owner.GetCoords().GetOrigin(), activeState.skillActive);
+        if (activeState.skillActive) {
+            SpawnTargetFx(owner.GetCoords().GetOrigin());
+        }
+    }
+    ToggleActivatedAura(owner, activeState.skillActive);
+    if (skillManager_ != nullptr) {
+        skillManager_->RequestStatRefresh();
+    }
+}
+
+void Skill_BuffRadius::ContributeCharAttributes(CharacterStats& stats) const {
+    // The user pays the aura's penalty; the allies get the buff's attributes from their buffs.
+    if (activeState_.skillActive) {
+        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
+    }
+}
+
+void Skill_BuffRadius::Deactivate(Character& owner) {
+    if (GetServices() != nullptr && auraActive_) {
+        auraActive_ = false;
+        ReportSwitch(false);
+    }
+}
+
+Skill_BuffRadiusToggled::Skill_BuffRadiusToggled() {
+    kindLabel_ = "^bBuff Other in Radius - Toggled";
+    cooldownOnDeactivate_ = true;
+}
+
+void Skill_BuffRadiusToggled::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                            const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    refreshCountdownMs_ = refreshIntervalMs_;
+    if (auraActive_) {
+        auraActive_ = false;
+        ReportSwitch(false);
+        return;
+    }
+    auraActive_ = true;
+    ReportSwitch(true);
+    if (const std::vector<uint32_t> targets = AffectedAround(character); !targets.empty()) {
+        services->ResetHitCounter();
+        services->SendSkillTargetResult(GetObjectId(), targets, character.GetCoords().GetOrigin(), NewSeed(), 0, true);
+    }
+}
+
+void Skill_BuffRadiusToggled::CheckExpiry(SkillServicesBase& services, int32_t elapsedMs) {
+    if (auraActive_ && !HasRequiredWeapon()) {
+        auraActive_ = false;
+        ReportSwitch(false);
+    }
+}
+
+// ---- Attack auras --------------------------------------------------------------------------------
+
+Skill_BuffAttackRadiusToggled::Skill_BuffAttackRadiusToggled() {
+    kindLabel_ = "^bBuff Attack Radius - Toggled";
+    cooldownOnDeactivate_ = true;
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+}
+
+void Skill_BuffAttackRadiusToggled::ReportSwitch(bool active) {
+    if (SkillServicesBase* services = GetServices()) {
+        SkillActiveState state;
+        state.Set(0, active, false);
+        services->SendSkillActiveState(GetObjectId(), state);
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                                  const WorldVec3& targetPosition) {
+    if (GetServices() == nullptr) {
+        return;
+    }
+    switchedOn_ = !switchedOn_;
+    ReportSwitch(switchedOn_);
+    SetUseCheckFlags(switchedOn_ ? kUseCheckIgnoreMana : 0);
+}
+
+void Skill_BuffAttackRadiusToggled::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    if (activeState_.skillActive) {
+        DrainActiveCosts(owner, elapsedMs);
+    }
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr || !switchedOn_) {
+        return;
+    }
+    pulseCountdownMs_ -= elapsedMs;
+    if (pulseCountdownMs_ > 0) {
+        return;
+    }
+    pulseCountdownMs_ = pulseIntervalMs_;
+    if (const std::vector<uint32_t> targets = AroundUser(*this, owner, false); !targets.empty()) {
+        services->ResetHitCounter();
+        services->SendSkillTargetResult(GetObjectId(), targets, owner.GetCoords().GetOrigin(), NewSeed(), 0, false);
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
+                                                  const WorldVec3& position, uint32_t seed, uint32_t weaponId,
+                                                  bool melee) {
+    if (targetIds.empty()) {
+        return;
+    }
+    RandomUniform random;
+    random.Seed(seed);
+    for (uint32_t id : targetIds) {
+        Character* target = FindCharacter(id);
+        if (target == nullptr) {
+            continue;
+        }
+        AttackInfo attack(random);
+        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        GetRagDollParameters(attack.hitReaction, WorldCoords(position), target->GetCoords().GetOrigin());
+        SpawnTargetFx(target->GetCoords().GetOrigin());
+        target->ReceiveAttack(attack);
+    }
+    NotifySecondariesHit(owner, 0, targetIds, position);
+}
+
+void Skill_BuffAttackRadiusToggled::SetActiveState(Character& owner, const SkillActiveState& activeState,
+                                                   bool restoring) {
+    Skill::SetActiveState(owner, activeState, restoring);
+    if (!restoring) {
+        PayActivationCosts(activeState.skillActive);
+        PlayActivationSound(owner.GetCoords().GetOrigin(), activeState.skillActive);
+    }
+    ToggleActivatedAura(owner, activeState.skillActive);
+    if (skillManager_ != nullptr) {
+        skillManager_->RequestStatRefresh();
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::Deactivate(Character& owner) {
+    if (GetServices() != nullptr && switchedOn_) {
+        switchedOn_ = false;
+        ReportSwitch(false);
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::ContributeCharAttributes(CharacterStats& stats) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
+        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
+        ForwardCharAttributes(stats);
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
+        ForwardSkillAttributes(accumulator);
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyRetaliation(target, GetSkillLevel());
+        ForwardRetaliation(target);
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
+        ForwardDefenseAttributes(accumulator);
+    }
+}
+
+void Skill_BuffAttackRadiusToggled::ContributeRacialBonusDefense(const std::vector<std::string>& races,
+                                                                 RacialBonusSum& values) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
+        ForwardRacialBonusDefense(races, values);
+    }
+}
+
+Skill_BuffAttackRadiusDuration::Skill_BuffAttackRadiusDuration() {
+    cooldownOnDeactivate_ = false;
+}
+
+void Skill_BuffAttackRadiusDuration::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                                   const WorldVec3& targetPosition) {
+    if (GetServices() == nullptr) {
+        return;
+    }
+    switchedOn_ = true;
+    remainingMs_ = durationTotalMs_ = ActiveDurationMs(*this);
+    ReportSwitch(true);
+}
+
+void Skill_BuffAttackRadiusDuration::Update(Character& owner, int32_t elapsedMs) {
+    Skill_BuffAttackRadiusToggled::Update(owner, elapsedMs);
+    if (GetServices() == nullptr || !switchedOn_) {
+        return;
+    }
+    remainingMs_ -= elapsedMs;
+    if (remainingMs_ <= 0) {
+        switchedOn_ = false;
+        ReportSwitch(false);
+    }
+}
+
+// ---- Skill_BuffOther -----------------------------------------------------------------------------
+
+Skill_BuffOther::Skill_BuffOther() {
+    kindLabel_ = "^bBuff Other - Duration";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+}
+
+void Skill_BuffOther::Load(const LoadTable& record) {
+    buffName_ = record.GetString("buffSkillName", "");
+    NormalizePath(buffName_);
+    BorrowIdentity(*this, buffName_, nameHash_);
+}
+
+void Skill_BuffOther::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                    const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    std::vector<uint32_t> targets;
+    if (modifiers.targetRadius > 0.0f) {
+        targets = AroundUser(*this, character, true);
+    } else if (targetId != 0) {
+        targets.push_back(targetId);
+    }
+    if (!targets.empty()) {
+        // The counter is kept: the first result of the use pays.
+        services->SendSkillTargetResult(GetObjectId(), targets, character.GetCoords().GetOrigin(), NewSeed(), 0, false);
+    }
+}
+
+void Skill_BuffOther::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
+                                    uint32_t seed, uint32_t weaponId, bool melee) {
+    if (targetIds.empty()) {
+        return;
+    }
+    PlayActivatedSound(owner.GetCoords().GetOrigin());
+    const int32_t durationMs = ActiveDurationMs(*this);
+    for (uint32_t id : targetIds) {
+        if (Character* target = FindCharacter(id)) {
+            SpawnTargetFx(target->GetCoords().GetOrigin());
+            ApplyBuffToTarget(owner, *target, buffName_, durationMs);
+            GiveLevelBonus(*this, *target);
+        }
+    }
+    NotifySecondariesHit(owner, 0, targetIds, position);
+}
+
+bool Skill_BuffOther::CanTarget(uint32_t targetId) const {
+    Character* target = FindCharacter(targetId);
+    return target != nullptr && !target->GetSkillManager().HasBuff(buffName_);
+}
+
+// ---- Skill_GiveBonus -----------------------------------------------------------------------------
+
+Skill_GiveBonus::Skill_GiveBonus() {
+    kindLabel_ = "^bGive Instant Bonus";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+}
+
+void Skill_GiveBonus::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                    const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    if (!GetProjectileName().empty()) {
+        services->SendCreateProjectile(GetObjectId(), GetHitLaunchCoords(character, event), targetId, targetPosition,
+                                       NewSeed(), 0);
+        return;
+    }
+    if (FindCharacter(targetId) != nullptr && IsTargetInRange(character, targetId, 20.0f)) {
+        services->SendSkillTargetResult(GetObjectId(), {targetId}, character.GetCoords().GetOrigin(), NewSeed(), 0,
+                                        false);
+    }
+}
+
+void Skill_GiveBonus::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
+                                       const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId,
+                                       uint32_t seed, uint32_t hitCounter) {
+    // TODO(wiring): ProjectileBase: the spell projectile of GetProjectileName () with projectileId,
+    // its launch info with hitsAllies set and the level's active duration in whole seconds;
+    // "Failed to spawn projectile (%s) (%s)" at level 1 when the record makes none.
+}
+
+void Skill_GiveBonus::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                                   const std::vector<uint32_t>& targetIds) {
+    SkillServicesBase* services = GetServices();
+    if (FindCharacter(launchInfo.attackerId) == nullptr || targetIds.empty() || services == nullptr) {
+        return;
+    }
+    services->ResetHitCounter();
+    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
+                                    launchInfo.weaponId, false);
+}
+
+void Skill_GiveBonus::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
+                                    uint32_t seed, uint32_t weaponId, bool melee) {
+    if (targetIds.empty()) {
+        return;
+    }
+    PlayHitSound(owner.GetCoords().GetOrigin());
+    for (uint32_t id : targetIds) {
+        if (Character* target = FindCharacter(id)) {
+            SpawnTargetFx(target->GetCoords().GetOrigin());
+            GiveLevelBonus(*this, *target);
+        }
+    }
+    NotifySecondariesHit(owner, 0, targetIds, position);
+}
+
+bool Skill_GiveBonus::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
+                                   bool useOwnPosition, float range) {
+    if (!GetProjectileName().empty() || FindCharacter(targetId) != nullptr) {
+        return true;
+    }
+    return ChooseAllyNear(character, targetId, position, useOwnPosition, range);
+}
+
+} // namespace GAME

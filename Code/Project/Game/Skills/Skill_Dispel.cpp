@@ -1,0 +1,195 @@
+#include "Game/Skills/Skill_Dispel.h"
+
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Rules/DescriptionLine.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillManagerBase.h"
+#include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillServices.h"
+#include "Utility/Random/RandomUniform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Skill_DispelMagic, SkillActivated);
+GAME_REGISTER_CLASS(Skill_RefreshCooldown, SkillActivated);
+
+namespace {
+
+uint32_t NewSeed() {
+    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
+}
+
+Character* FindCharacter(uint32_t id) {
+    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
+}
+
+} // namespace
+
+// ---- Skill_DispelMagic ---------------------------------------------------------------------------
+
+Skill_DispelMagic::Skill_DispelMagic() {
+    kindLabel_ = "^bDispel Magic";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+    activationKind_ = kEnemyOrAlly;
+}
+
+void Skill_DispelMagic::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                      const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    if (!GetProjectileName().empty()) {
+        services->SendCreateProjectile(GetObjectId(), GetHitLaunchCoords(character, event), targetId, targetPosition,
+                                       NewSeed(), 0);
+        return;
+    }
+    if (IsTargetInRange(character, targetId, 20.0f)) {
+        // The counter is kept: the first result of the use pays.
+        services->SendSkillTargetResult(GetObjectId(), {targetId}, character.GetCoords().GetOrigin(), NewSeed(), 0,
+                                        false);
+    }
+}
+
+void Skill_DispelMagic::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
+                                         const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId,
+                                         uint32_t seed, uint32_t hitCounter) {
+    // TODO(wiring): ProjectileBase: the spell projectile of GetProjectileName () with projectileId,
+    // its launch info with the level's active duration in whole seconds; "Failed to spawn
+    // projectile (%s) (%s)" at level 1 when the record makes none.
+}
+
+void Skill_DispelMagic::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                                     const std::vector<uint32_t>& targetIds) {
+    SkillServicesBase* services = GetServices();
+    if (FindCharacter(launchInfo.attackerId) == nullptr || targetIds.empty() || services == nullptr) {
+        return;
+    }
+    services->ResetHitCounter();
+    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
+                                    launchInfo.weaponId, false);
+}
+
+void Skill_DispelMagic::OnPositionHit(const ProjectileLaunchInfo& launchInfo, const WorldVec3& position,
+                                      const std::vector<uint32_t>& targetIds) {
+    OnTargetsHit(launchInfo, WorldCoords(position), std::vector<uint32_t>(targetIds));
+}
+
+void Skill_DispelMagic::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
+                                      const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
+    if (targetIds.empty()) {
+        return;
+    }
+    RandomUniform random;
+    random.Seed(seed);
+    const int32_t level = GetSkillLevel();
+    for (uint32_t id : targetIds) {
+        Character* target = FindCharacter(id);
+        if (target == nullptr) {
+            continue;
+        }
+        const WorldVec3 at = target->GetCoords().GetOrigin();
+        if (owner.GetTeam().IsAlly(target->GetTeam())) {
+            target->GetSkillManager().Cleanse();
+            SpawnTargetFx(at);
+            continue;
+        }
+        // Neither allied nor hostile counts as an enemy.
+        target->GetSkillManager().Dispel();
+        AttackInfo attack(random);
+        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        GetRagDollParameters(attack.hitReaction, WorldCoords(position), at);
+        SpawnTargetFx(at);
+        target->ReceiveAttack(attack);
+        PlayHitSound(at);
+        if (const std::string& aura = GetProfile().GetSpellAuraName(); !aura.empty()) {
+            const float seconds = level < 1 ? 1.0f : std::trunc(GetProfile().GetSpellAuraDuration(level));
+            target->AddAura(aura, false, seconds);
+        }
+    }
+    NotifySecondariesHit(owner, 0, targetIds, position);
+}
+
+bool Skill_DispelMagic::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
+                                     bool useOwnPosition, float range) {
+    if (!GetProjectileName().empty()) {
+        ChooseEnemyAround(character, targetId, position, 2.0f * range);
+        if (targetId != 0) {
+            return true;
+        }
+        return ChooseAllyNear(character, targetId, position, useOwnPosition, 2.0f * range);
+    }
+    if (FindCharacter(targetId) != nullptr) {
+        return true;
+    }
+    return ChooseAllyNear(character, targetId, position, useOwnPosition, range);
+}
+
+// ---- Skill_RefreshCooldown -----------------------------------------------------------------------
+
+Skill_RefreshCooldown::Skill_RefreshCooldown() {
+    kindLabel_ = "^bRefresh Cooldown of Skills";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+}
+
+void Skill_RefreshCooldown::Initialize(const LoadTable& record) {
+    SkillActivatedBuffSelf::Initialize(record);
+    record.GetFloatArray("refreshTime", refreshTimes_);
+}
+
+int32_t Skill_RefreshCooldown::GetRefreshMs(int32_t level) const {
+    if (level < 1 || refreshTimes_.empty()) {
+        return 0;
+    }
+    const float seconds = refreshTimes_[std::min(static_cast<size_t>(level - 1), refreshTimes_.size() - 1)];
+    return static_cast<int32_t>(std::max(seconds * 1000.0f, 0.0f));
+}
+
+void Skill_RefreshCooldown::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                          const WorldVec3& targetPosition) {
+    const WorldVec3 at = character.GetCoords().GetOrigin();
+    PlayHitSound(at);
+    SpawnTargetFx(at);
+    if (skillManager_ != nullptr) {
+        skillManager_->ReduceAllCooldowns(GetRefreshMs(GetSkillLevel()));
+    }
+    if (SkillServicesBase* services = GetServices()) {
+        services->SendSkillTargetResult(GetObjectId(), {character.GetObjectId()}, at, NewSeed(), 0, false);
+    }
+}
+
+void Skill_RefreshCooldown::AddRefreshLine(int32_t style, int32_t refreshMs, DescriptionLineList& lines) const {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    std::wstring text = refreshMs < 1 ? texts.Format("SimpleStringFormat", std::string("tagSkillRefreshTimeInfinate"))
+                                      : texts.Format("tagSkillRefreshTime", static_cast<double>(refreshMs) * 0.001);
+    lines.emplace_back(style, std::move(text), false);
+}
+
+void Skill_RefreshCooldown::AddLevelValueLines(int32_t style, DescriptionLineList& lines) const {
+    if (const int32_t level = GetSkillLevel(); level != 0) {
+        AddRefreshLine(style, GetRefreshMs(level), lines);
+    }
+    Skill::AddLevelValueLines(style, lines);
+}
+
+void Skill_RefreshCooldown::AddNextLevelValueLines(DescriptionLineList& lines) const {
+    const int32_t level = GetSkillLevel();
+    if (GetUltimateLevel() >= level + 1 && GetRefreshMs(level) != GetRefreshMs(level + 1)) {
+        AddRefreshLine(SkillTextStyle::kNextLevel, GetRefreshMs(level + 1), lines);
+    }
+    Skill::AddNextLevelValueLines(lines);
+}
+
+} // namespace GAME
