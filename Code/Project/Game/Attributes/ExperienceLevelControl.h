@@ -39,6 +39,11 @@ public:
     bool IsMaxLevel() const { return level_ >= maxPlayerLevel_; }
     uint32_t GetLevel() const { return level_; }
     uint32_t GetExperience() const { return experience_; }
+    /// What a replicated character reports; no level-up steps run.
+    void SetLevelAndExperience(uint32_t level, uint32_t experience) {
+        level_ = level;
+        experience_ = experience;
+    }
     int32_t GetAttributePoints() const { return attributePoints_; }
     int32_t GetSkillPoints() const { return skillPoints_; }
     uint32_t GetMaxPlayerLevel() const { return maxPlayerLevel_; }

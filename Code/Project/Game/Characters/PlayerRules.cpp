@@ -1,0 +1,378 @@
+// The rules that make the player play differently from other characters: automatic potions,
+// refusal sounds with their repeat limits, item hooks, the death penalty, kill statistics, the
+// per-difficulty caps, balance attributes, knockdown, the detour limit and boss music.
+#include "Game/Characters/Player.h"
+
+#include "Engine/Animation/SkeletonPose.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Game/AI/ControllerCharacter.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Attributes/AttributePak.h"
+#include "Game/Characters/PathFollower.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+
+#include <algorithm>
+
+namespace GAME {
+
+namespace {
+
+constexpr float kLowPoolFraction = 0.15f;
+constexpr float kPotionFitLow = 0.8f;
+constexpr float kPotionFitHigh = 1.2f;
+constexpr uint32_t kTutorialInventoryFull = 33;
+constexpr uint32_t kTutorialDeath = 23;
+/// The player shrugs off a knockdown 15 points more readily than a monster (5).
+constexpr float kKnockdownThreshold = 15.0f;
+/// Bio attribute codes of the base speeds.
+constexpr int32_t kBaseRunSpeed = 11;
+constexpr int32_t kBaseAttackSpeed = 12;
+constexpr int32_t kBaseCastSpeed = 13;
+/// Bio attribute codes of the two maximum pools.
+constexpr int32_t kMaxLifeCode = 4;
+constexpr int32_t kMaxManaCode = 5;
+
+} // namespace
+
+// --- Automatic potions ---
+
+int32_t Player::GetPotionState(int32_t kind) const {
+    auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr) {
+        return 0;
+    }
+    // TODO(wiring): PlayerInventoryCtrl: 4 without a potion of the kind (CountPotions below 1);
+    // 2 while its cooldown runs (1 - remaining / total above 0 with total not 0); else 1.
+    return 4;
+}
+
+void Player::UseAutomaticPotion(int32_t kind) {
+    const float current = kind == 0 ? GetLife() : GetMana();
+    const float maximum = GetAttribute(kind == 0 ? kMaxLifeCode : kMaxManaCode);
+    if (maximum > 0.0f && current / maximum >= kLowPoolFraction) {
+        return;
+    }
+    if (GetPotionState(kind) != 1) {
+        return;
+    }
+    if (gEngine == nullptr || !gEngine->GetOptions().GetBool(OptionBool::kAutoPotion)) {
+        return;
+    }
+    if (ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId()) == nullptr || !CanAct()) {
+        return;
+    }
+    // TODO(wiring): PlayerInventoryCtrl: ChoosePotion (kind, kPotionFitLow, kPotionFitHigh) of the
+    // controller's inventory drinks the best-fitting potion.
+    static_cast<void>(kPotionFitLow);
+    static_cast<void>(kPotionFitHigh);
+}
+
+// --- Refusal sounds ---
+
+int32_t Player::GetRefusalCountdown(PlayerSound sound) const {
+    switch (sound) {
+    case PlayerSound::LockedChest:
+        return lockedChestCountdownMs_;
+    case PlayerSound::LockedShrine:
+        return lockedShrineCountdownMs_;
+    case PlayerSound::LockedDoor:
+        return lockedDoorCountdownMs_;
+    case PlayerSound::LockedQuestObject:
+        return lockedQuestObjectCountdownMs_;
+    default:
+        return 0;
+    }
+}
+
+void Player::PlayLockedSound(PlayerSound sound, int32_t& countdownMs) {
+    if (!IsLocallyControlled()) {
+        return;
+    }
+    SoundPak* pack = GetPlayerSound(sound);
+    if (pack == nullptr || countdownMs >= 1) {
+        return;
+    }
+    pack->Play(false, nullptr, 1.0f);
+    countdownMs = lockedObjectIntervalMs_;
+}
+
+void Player::PlayLockedChestSound() {
+    PlayLockedSound(PlayerSound::LockedChest, lockedChestCountdownMs_);
+}
+
+void Player::PlayLockedShrineSound() {
+    PlayLockedSound(PlayerSound::LockedShrine, lockedShrineCountdownMs_);
+}
+
+void Player::PlayLockedDoorSound() {
+    PlayLockedSound(PlayerSound::LockedDoor, lockedDoorCountdownMs_);
+}
+
+bool Player::PlaySkillRefusal(PlayerSound sound, uint32_t skillId, uint32_t& lastSkillId) {
+    if (!IsLocallyControlled()) {
+        return false;
+    }
+    SoundPak* pack = GetPlayerSound(sound);
+    if (pack == nullptr || anyRefusalCountdownMs_ > 0 || (sameSkillCountdownMs_ > 0 && skillId == lastSkillId)) {
+        return false;
+    }
+    pack->Play(false, nullptr, 1.0f);
+    sameSkillCountdownMs_ = sameSkillIntervalMs_;
+    anyRefusalCountdownMs_ = anyRefusalIntervalMs_;
+    lastSkillId = skillId;
+    return true;
+}
+
+void Player::PlayNotEnoughManaSound(uint32_t skillId) {
+    PlaySkillRefusal(PlayerSound::NotEnoughMana, skillId, lastManaRefusedSkill_);
+}
+
+void Player::PlaySkillCooldownSound(uint32_t skillId) {
+    PlaySkillRefusal(PlayerSound::SkillCooldown, skillId, lastCooldownRefusedSkill_);
+}
+
+void Player::PlayInventoryFullSound() {
+    if (!IsLocallyControlled()) {
+        return;
+    }
+    if (SoundPak* pack = GetPlayerSound(PlayerSound::InventoryFull)) {
+        pack->Play(false, nullptr, 1.0f);
+    }
+}
+
+void Player::ResetRefusalSounds() {
+    sameSkillCountdownMs_ = 0;
+    lastManaRefusedSkill_ = 0;
+    lastCooldownRefusedSkill_ = 0;
+}
+
+// --- Items ---
+
+void Player::ThrowItemFromHand(Actor& item) {
+    Character::ThrowItemFromHand(item);
+    if (item.IsA<Item>()) {
+        static_cast<Item&>(item).PlayDropSound();
+    }
+    savePending_ = true;
+}
+
+void Player::OnItemPickedUp(Actor& item) {
+    GetInventory().AddItem(item.GetObjectId(), 0);
+    // An empty pose copies no bones: only the item's pose adjustment and skinning are redone.
+    item.ApplyPose(SkeletonPose{});
+    item.SetPhysicsType(PhysicsType::RigidBody);
+    auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr) {
+        return;
+    }
+    if (controller->TakeItem(item.GetObjectId())) {
+        if (IsLocallyControlled()) {
+            if (SoundPak* pack = GetPlayerSound(PlayerSound::PickUp)) {
+                pack->Play(false, nullptr, 1.0f);
+            }
+        }
+        savePending_ = true;
+        return;
+    }
+    if (gGameEngine != nullptr) {
+        gGameEngine->UnlockTutorial(kTutorialInventoryFull, true);
+    }
+    controller->DropItem(item.GetObjectId());
+    PlayInventoryFullSound();
+}
+
+void Player::OnItemRemoved(uint32_t itemId) {
+    if (ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId()) == nullptr) {
+        return;
+    }
+    // TODO(wiring): EquipmentCtrl, PlayerInventoryCtrl: UnequipItem and RemoveItem of the
+    // controller's equipment and sacks.
+    savePending_ = true;
+}
+
+// --- Death and kills ---
+
+void Player::Die() {
+    Character::Die();
+    if (gGameEngine != nullptr) {
+        const int32_t penalty = gGameEngine->ComputeDeathPenalty(*this, GetCombatManager().GetLastAttacker());
+        if (penalty != 0) {
+            GetExperienceControl().LoseExperience(static_cast<uint32_t>(penalty));
+            // TODO(wiring): PlayStats: SubtractExperience (penalty) of the running counter.
+        }
+        if (IsLocalPlayer()) {
+            gGameEngine->UnlockTutorial(kTutorialDeath, true);
+            ++gGameEngine->GetHintState().deaths;
+        }
+    }
+}
+
+void Player::RecordMonsterKill(uint32_t monsterId) {
+    // TODO(wiring): Monster, PlayStats: when the id names a Monster, RecordKill with
+    // ComputeKillExperience (its level, this id, its experience value) and its "numHitsReceived".
+    static_cast<void>(monsterId);
+}
+
+void Player::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
+    if (event.killerId == 0 || event.killerId != GetObjectId()) {
+        return;
+    }
+    auto* creature = ObjectManager::Instance().GetObject<Character>(event.deadId);
+    if (creature == nullptr) {
+        return;
+    }
+    // TODO(wiring): PlayStats: compare strength x level (strength = the creature's maximum life +
+    // maximum mana) with the greatest monster of the difficulty and store name, level and strength.
+}
+
+// --- Caps and balance ---
+
+float Player::GetDefenseCap() const {
+    if (gGameEngine == nullptr) {
+        return 0.0f;
+    }
+    return gGameEngine->GetGameEngineTable().GetFloatAt("playerDefenseCap", static_cast<uint32_t>(CurrentDifficulty()),
+                                                        0.0f);
+}
+
+float Player::CapSpeed(float value, const char* minKey, const char* maxKey, int32_t baseStat) const {
+    if (gGameEngine == nullptr) {
+        return value;
+    }
+    const LoadTable& table = gGameEngine->GetGameEngineTable();
+    const auto difficulty = static_cast<uint32_t>(CurrentDifficulty());
+    const float low = table.GetFloatAt(minKey, difficulty, 0.0f);
+    const float high = table.GetFloatAt(maxKey, difficulty, 0.0f);
+    if (!(low > 0.0f) || !(high > 0.0f)) {
+        return value;
+    }
+    const float base = GetBio().GetBioStore().GetBaseValue(baseStat);
+    return std::min(std::max(value, low * 0.01f * base), high * 0.01f * base);
+}
+
+float Player::CapRunSpeed(float speed) const {
+    return CapSpeed(speed, "playerRunSpeedCapMin", "playerRunSpeedCapMax", kBaseRunSpeed);
+}
+
+float Player::CapSpellCastSpeed(float speed) const {
+    return CapSpeed(speed, "playerSpellCastSpeedCapMin", "playerSpellCastSpeedCapMax", kBaseCastSpeed);
+}
+
+float Player::CapAttackSpeed(float speed) const {
+    return CapSpeed(speed, "playerAttackSpeedCapMin", "playerAttackSpeedCapMax", kBaseAttackSpeed);
+}
+
+namespace {
+
+const AttributePak* PlayerBalance(uint32_t& level) {
+    if (gGameEngine == nullptr) {
+        return nullptr;
+    }
+    level = static_cast<uint32_t>(std::max(0, gGameEngine->GetBalanceLevel()));
+    return gGameEngine->GetPlayerAttributePak();
+}
+
+} // namespace
+
+void Player::ApplyBalanceCharAttributes(CharacterStats& stats) {
+    uint32_t level = 0;
+    if (const AttributePak* pak = PlayerBalance(level)) {
+        pak->ApplyCharAttributes(stats, level);
+    }
+}
+
+void Player::ApplyBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) {
+    uint32_t level = 0;
+    if (const AttributePak* pak = PlayerBalance(level)) {
+        pak->ApplySkillAttributes(accumulator, level);
+    }
+}
+
+void Player::ApplyBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) {
+    uint32_t level = 0;
+    if (const AttributePak* pak = PlayerBalance(level)) {
+        pak->ApplyDefense(accumulator, level);
+    }
+}
+
+void Player::ApplyBalanceDamageAttributes(CombatAttributeAccumulator& accumulator) {
+    uint32_t level = 0;
+    if (const AttributePak* pak = PlayerBalance(level)) {
+        pak->ApplyDamage(accumulator, level);
+    }
+}
+
+void Player::ApplyBalanceModifierAttributes(CombatAttributeAccumulator& accumulator) {
+    uint32_t level = 0;
+    if (const AttributePak* pak = PlayerBalance(level)) {
+        pak->ApplyDamageModifiers(accumulator, level);
+    }
+}
+
+void Player::ApplyBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator) {
+    uint32_t level = 0;
+    if (const AttributePak* pak = PlayerBalance(level)) {
+        pak->ApplyRetaliation(accumulator, level);
+    }
+}
+
+int32_t Player::ComputeKnockdownTime(float a, float b, float c, float d) {
+    const float ratio = a / b;
+    const float factor = 1.0f - 0.01f * c;
+    if (d + kKnockdownThreshold >= ratio * 100.0f * factor) {
+        return 0;
+    }
+    return SaturatingCast<int32_t>((ratio * 3.0f + 1000.0f) * factor);
+}
+
+bool Player::IsReachable(const WorldVec3& point, float tolerance) {
+    return GetPathFollower().PrecomputePath(GetPosition(), point, maxMoveRatio_);
+}
+
+// --- Boss music ---
+
+void Player::RequestMonsterMusic(uint32_t monsterId, const std::string& musicRecord) {
+    requestedBossMusic_ = musicRecord;
+    if (musicRecord == lastBossMusic_) {
+        return;
+    }
+    requestedMusicMonsterId_ = monsterId;
+    // TODO(wiring): Jukebox: tell it the monster and the player of the boss fight
+    // (SetBossFightMonster, SetBossFightPlayer).
+}
+
+void Player::UpdateMonsterMusic() {
+    if (!Jukebox::Exists()) {
+        lastBossMusic_ = requestedBossMusic_;
+        requestedBossMusic_.clear();
+        return;
+    }
+    Jukebox& jukebox = Jukebox::Get();
+    // TODO(wiring): SectorEnvironmentManager: whether the current sector holds boss sector data
+    // (IsInBossSector); until it answers, the player is outside every boss sector.
+    const bool inBossSector = false;
+    if (inBossSector) {
+        if (!jukebox.HasBossMusic() && !requestedBossMusic_.empty()) {
+            jukebox.ReleaseMusicSessions();
+            jukebox.PlayBossMusic(requestedBossMusic_);
+        }
+    } else if (jukebox.HasBossMusic()) {
+        if (requestedBossMusic_.empty()) {
+            jukebox.LeaveBossMusic();
+        } else {
+            jukebox.PlayBossMusic(requestedBossMusic_);
+        }
+    }
+    lastBossMusic_ = requestedBossMusic_;
+    requestedBossMusic_.clear();
+}
+
+} // namespace GAME

@@ -1,0 +1,230 @@
+// The blocks the player streams into the character file and the quest-token file. One operation
+// serves both directions: the stream says whether it reads, and a key that is not next in a
+// stream being read leaves its field at the constructor's default.
+//
+// Counts read from a file are never trusted: every list loop ends at the first element that is
+// not found, so a damaged count cannot make the reader spin or fill memory with empty entries.
+#include "Game/Characters/Player.h"
+
+#include "Engine/Files/IOStream.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+
+namespace GAME {
+
+namespace {
+
+/// The strategic-movement lists and the respawn point are always written in this layout.
+constexpr int32_t kStrategicVersion = 1;
+constexpr int32_t kTriggerTokenVersion = 1;
+constexpr uint32_t kMainQuestVersion = 4;
+constexpr uint32_t kHasBeenInGameVersion = 3;
+constexpr uint32_t kUnlockedDifficultyVersion = 2;
+
+} // namespace
+
+void SelectionBlock::SetDefaults(SelectionBlock& block) {
+    block.equipmentSelection = false;
+    block.skillWindowSelection = 0;
+    block.skillSettingValid = false;
+    for (SkillPair& pair : block.skills) {
+        pair = SkillPair{};
+    }
+    block.skills[0].active = true;
+}
+
+void Player::StreamStrategicList(IOStream& stream, const char* versionKey, const char* sizeKey, const char* idKey,
+                                 std::array<std::vector<UniqueId>, kDifficultyCount>& lists) {
+    int32_t version = kStrategicVersion;
+    stream.StreamInt32(versionKey, version);
+    if (version != kStrategicVersion) {
+        return;
+    }
+    for (std::vector<UniqueId>& list : lists) {
+        auto count = static_cast<uint32_t>(list.size());
+        stream.StreamUInt32(sizeKey, count);
+        if (stream.IsReading()) {
+            for (uint32_t i = 0; i < count; ++i) {
+                UniqueId id;
+                if (!stream.StreamUniqueId(idKey, id)) {
+                    break;
+                }
+                list.push_back(id);
+            }
+        } else {
+            for (UniqueId& id : list) {
+                stream.StreamUniqueId(idKey, id);
+            }
+        }
+    }
+}
+
+void Player::StreamCharacterBlock(IOStream& stream) {
+    const bool reading = stream.IsReading();
+    uint32_t version = kPlayerVersion;
+    stream.StreamUInt32("playerVersion", version);
+    stream.BeginBlock();
+    stream.StreamInt32("mySaveId", saveId_);
+    stream.StreamWString("myPlayerName", playerName_);
+    if (!reading || version > kMainQuestVersion) {
+        stream.StreamBool("isInMainQuest", inMainQuest_);
+    }
+
+    bool popupsOff = gGameEngine != nullptr && gGameEngine->GetTutorialPopupsOff();
+    if (reading && gGameEngine != nullptr) {
+        gGameEngine->ResetTutorialState();
+    }
+    if (stream.StreamBool("disableAutoPopV2", popupsOff) && reading && gGameEngine != nullptr) {
+        gGameEngine->SetTutorialPopupsOff(popupsOff);
+    }
+    uint32_t pageCount = GameEngine::kTutorialPageCount;
+    stream.StreamUInt32("numTutorialPagesV2", pageCount);
+    if (reading) {
+        std::vector<int32_t> pages;
+        for (uint32_t i = 0; i < pageCount; ++i) {
+            int32_t page = -1;
+            if (!stream.StreamInt32("currentPageV2", page)) {
+                break;
+            }
+            pages.push_back(page);
+        }
+        if (pageCount == GameEngine::kTutorialPageCount && gGameEngine != nullptr) {
+            for (int32_t page : pages) {
+                if (page != -1) {
+                    gGameEngine->UnlockTutorial(static_cast<uint32_t>(page), false);
+                }
+            }
+        }
+    } else {
+        static const std::vector<int32_t> kNoOrder;
+        const std::vector<int32_t>& order = gGameEngine != nullptr ? gGameEngine->GetTutorialUnlockOrder() : kNoOrder;
+        for (uint32_t i = 0; i < pageCount; ++i) {
+            int32_t page = i < order.size() ? order[i] : -1;
+            stream.StreamInt32("currentPageV2", page);
+        }
+    }
+
+    StreamStrategicList(stream, "versionCheckTeleportInfo", "teleportUIDsSize", "teleportUID", teleportPoints_);
+    StreamStrategicList(stream, "versionCheckMovementInfo", "markerUIDsSize", "markerUID", markers_);
+    StreamStrategicList(stream, "versionCheckRespawnInfo", "respawnUIDsSize", "respawnUID", respawnPoints_);
+    int32_t respawnVersion = kStrategicVersion;
+    stream.StreamInt32("versionRespawnPoint", respawnVersion);
+    if (respawnVersion == kStrategicVersion) {
+        for (UniqueId& point : currentRespawnPoints_) {
+            stream.StreamUniqueId("strategicMovementRespawnPoint[i]", point);
+        }
+    }
+
+    auto money = static_cast<uint32_t>(GetMoney());
+    if (stream.StreamUInt32("money", money) && reading) {
+        AddMoney(static_cast<int64_t>(money) - GetMoney());
+    }
+    stream.StreamInt32("compassState", compassState_);
+    stream.StreamBool("skillWindowShowHelp", skillWindowShowHelp_);
+    bool alternate = activeWeaponSet_ != 0;
+    if (stream.StreamBool("alternateConfig", alternate) && reading) {
+        activeWeaponSet_ = alternate ? 1 : 0;
+    }
+    stream.StreamBool("alternateConfigEnabled", secondWeaponSetEnabled_);
+    stream.StreamString("playerTexture", playerTexture_);
+    if (!reading || version > kUnlockedDifficultyVersion) {
+        stream.StreamInt32("temp", unlockedDifficulty_);
+    }
+    if (!reading || version > kHasBeenInGameVersion) {
+        stream.StreamBool("hasBeenInGame", hasBeenInGame_);
+    }
+    stream.EndBlock();
+
+    GetSkillManager().StreamSkills(stream);
+    StreamSelectionBlock(stream);
+    GetExperienceControl().Transfer(stream);
+    GetBio().Transfer(stream);
+    // TODO(wiring): PlayStats: the character's play statistics block goes here, between the bio
+    // and the controller block.
+    StreamControllerBlock(stream);
+    hotSlots_.Stream(stream);
+}
+
+bool Player::StreamSelections(IOStream& stream, SelectionBlock& block) {
+    stream.BeginBlock();
+    stream.StreamBool("equipmentSelection", block.equipmentSelection);
+    stream.StreamUInt32("skillWindowSelection", block.skillWindowSelection);
+    stream.StreamBool("skillSettingValid", block.skillSettingValid);
+    for (size_t i = 0; i < block.skills.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        SelectionBlock::SkillPair& pair = block.skills[i];
+        stream.StreamString("primarySkill" + n, pair.primary);
+        stream.StreamString("secondarySkill" + n, pair.secondary);
+        stream.StreamBool("skillActive" + n, pair.active);
+    }
+    stream.EndBlock();
+    return true;
+}
+
+void Player::StreamSelectionBlock(IOStream& stream) {
+    // Every save carries the default record; the interface's present choices are not kept.
+    SelectionBlock selections;
+    stream.BeginBlock();
+    StreamSelections(stream, selections);
+    stream.EndBlock();
+    if (stream.IsReading() && selectionListener_ != nullptr) {
+        selectionListener_->RestoreSelections(selections);
+    }
+}
+
+void Player::StreamControllerBlock(IOStream& stream) {
+    auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    bool streamed = controller != nullptr;
+    if (!stream.StreamBool("controllerStreamed", streamed) && stream.IsReading()) {
+        return;
+    }
+    if (!streamed) {
+        return;
+    }
+    if (controller == nullptr) {
+        // Only a damaged file gets here: the game gives the player its controller before reading.
+        // The three blocks are passed over whole.
+        for (int i = 0; i < 3; ++i) {
+            stream.BeginBlock();
+            stream.EndBlock();
+        }
+        return;
+    }
+    // TODO(wiring): PlayerInventoryCtrl: the controller's inventory block (GetInventoryCtrl's
+    // Stream) in place of this empty one.
+    stream.BeginBlock();
+    stream.EndBlock();
+    stream.BeginBlock();
+    stream.EndBlock();
+    // TODO(wiring): EquipmentCtrl: the controller's equipment block (GetEquipmentCtrl's Stream) in
+    // place of this empty one.
+    stream.BeginBlock();
+    stream.EndBlock();
+}
+
+bool Player::StreamTriggerTokens(IOStream& stream) {
+    int32_t version = kTriggerTokenVersion;
+    stream.StreamInt32("versionNumber", version);
+    stream.BeginBlock();
+    auto count = static_cast<int32_t>(ownedTokens_.size());
+    stream.StreamInt32("numberOfTriggerTokens", count);
+    if (stream.IsReading()) {
+        for (int32_t i = 0; i < count; ++i) {
+            TriggerToken token;
+            if (!token.Stream(stream)) {
+                break;
+            }
+            ownedTokens_.push_back(std::move(token));
+        }
+    } else {
+        for (TriggerToken& token : ownedTokens_) {
+            token.Stream(stream);
+        }
+    }
+    stream.EndBlock();
+    return true;
+}
+
+} // namespace GAME
