@@ -33,7 +33,7 @@ namespace {
 
 /// The record keys of the refusal-sound packs, in the order of PlayerSound.
 constexpr std::array<const char*, static_cast<size_t>(PlayerSound::Count)> kSoundKeys = {
-    "inventoryFullSound", "pickUpSoundName",     "lockedChestSound",      "lockedShrineSound",  "lockedDoorSound",
+    "inventoryFullSound",     "pickUpSoundName",    "lockedChestSound",      "lockedShrineSound",  "lockedDoorSound",
     "lockedQuestObjectSound", "notEnoughManaSound", "invalidEquipmentSound", "skillCooldownSound",
 };
 

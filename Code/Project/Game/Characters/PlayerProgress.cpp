@@ -178,8 +178,8 @@ void Player::SetLink(std::vector<NpcLink>& list, const std::string& npcName, int
 }
 
 void Player::RemoveLink(std::vector<NpcLink>& list, const std::string& npcName) {
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const NpcLink& entry) { return IsSamePath(entry.npcName, npcName); });
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const NpcLink& entry) { return IsSamePath(entry.npcName, npcName); });
     if (found != list.end()) {
         list.erase(found);
     }
