@@ -1,0 +1,219 @@
+#include "Engine/Core/EventManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/AI/ControllerCharacter.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Bonus.h"
+#include "Tests/Game/Characters/PlayerFixture.h"
+
+namespace GAME::Testing {
+namespace {
+
+UniqueId Id(uint32_t n) {
+    return UniqueId(n, 0, 0, 1);
+}
+
+/// Collects the "GameEvent_GotToken" announcements and, once, grants a further token from inside
+/// the announcement, as a quest trigger may.
+class TokenListener {
+public:
+    explicit TokenListener(Player& player) : player_(player) { handler_.SetOwner(this); }
+    void OnGotToken(const GameEvent_GotToken& event) {
+        names.push_back(event.tokenName);
+        if (grantInside) {
+            grantInside = false;
+            player_.AddTriggerToken(TriggerToken("GrantedInside"));
+        }
+    }
+    std::vector<std::string> names;
+    bool grantInside = false;
+
+private:
+    Player& player_;
+    GotTokenHandler<TokenListener> handler_;
+};
+
+TEST_F(PlayerTest, NewPlayerIsAStubControlledHalvorin) {
+    Player* hero = Make();
+    EXPECT_EQ(hero->GetPlayerName(), L"Halvorin");
+    EXPECT_EQ(hero->GetLightId(), 0u);
+    EXPECT_EQ(hero->GetTeam().GetMajor(), 2);
+    EXPECT_TRUE(hero->UsesAllWeaponStyles());
+    auto* stub = ObjectManager::Instance().GetObject<ControllerCharacter>(hero->GetControllerId());
+    ASSERT_NE(stub, nullptr);
+    EXPECT_FALSE(stub->IsA<ControllerPlayer>());
+    EXPECT_EQ(stub->GetParentId(), hero->GetObjectId());
+}
+
+TEST_F(PlayerTest, LocalControlSwapsTheController) {
+    Player* hero = Make();
+    const uint32_t stubId = hero->GetControllerId();
+    hero->SetLocallyControlled(true);
+    EXPECT_TRUE(hero->IsLocallyControlled());
+    EXPECT_NE(ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId()), nullptr);
+    hero->SetLocallyControlled(false);
+    EXPECT_EQ(ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId()), nullptr);
+    EXPECT_NE(ObjectManager::Instance().GetObject<ControllerCharacter>(hero->GetControllerId()), nullptr);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetObject(stubId), nullptr);
+}
+
+TEST_F(PlayerTest, PendingTokensAreOwnedAndAnnouncedOnce) {
+    Player* hero = Make();
+    TokenListener listener(*hero);
+    hero->AddTriggerToken(TriggerToken("Gate"));
+    hero->AddTriggerToken(TriggerToken("Gate"));
+    EXPECT_FALSE(hero->HasTriggerToken("Gate"));
+    listener.grantInside = true;
+    hero->Update(0);
+    EXPECT_TRUE(hero->HasTriggerToken("Gate"));
+    EXPECT_FALSE(hero->HasTriggerToken("gate"));
+    EXPECT_EQ(listener.names, std::vector<std::string>{"Gate"});
+    // The token granted during the announcement waits for the next update.
+    EXPECT_FALSE(hero->HasTriggerToken("GrantedInside"));
+    ASSERT_EQ(hero->GetPendingTriggerTokens().size(), 1u);
+    hero->AddTriggerToken(TriggerToken("Gate"));
+    hero->Update(0);
+    EXPECT_TRUE(hero->HasTriggerToken("GrantedInside"));
+    EXPECT_EQ(listener.names, (std::vector<std::string>{"Gate", "GrantedInside"}));
+
+    hero->RemoveTriggerToken(TriggerToken("Gate"));
+    EXPECT_FALSE(hero->HasTriggerToken("Gate"));
+    hero->RemoveTriggerToken(TriggerToken("NeverHad"));
+    EXPECT_EQ(hero->GetTriggerTokens().size(), 1u);
+}
+
+TEST_F(PlayerTest, StrategicPointsAreListedOnceAndRaiseTheSave) {
+    Player* hero = Make();
+    hero->AddTeleportPoint(Id(1));
+    hero->AddTeleportPoint(Id(1));
+    EXPECT_EQ(hero->GetTeleportPoints().size(), 1u);
+    EXPECT_TRUE(hero->HasTeleportPoint(Id(1)));
+    EXPECT_FALSE(hero->HasMarker(Id(1)));
+
+    int saves = 0;
+    const auto choose = [&](const UniqueId& id) {
+        hero->Update(0); // clears the pending save
+        hero->SetRespawnPoint(id);
+        saves += hero->IsSavePending() ? 1 : 0;
+    };
+    choose(Id(7));
+    choose(Id(8));
+    choose(Id(7));
+    EXPECT_EQ(hero->GetRespawnPoints(0), (std::vector<UniqueId>{Id(7), Id(8)}));
+    EXPECT_TRUE(hero->IsCurrentRespawnPoint(Id(7)));
+    EXPECT_EQ(saves, 3);
+    // Choosing the current one again changes nothing.
+    hero->Update(0);
+    hero->SetRespawnPoint(Id(7));
+    EXPECT_FALSE(hero->IsSavePending());
+    // Without any group listing the shrine, respawning happens at the spawn coordinates.
+    EXPECT_EQ(hero->GetRespawnCoords().GetOrigin(), hero->GetSpawnCoords().GetOrigin());
+}
+
+TEST_F(PlayerTest, NpcMemoryKeysIgnoreCaseAndSlashes) {
+    Player* hero = Make();
+    hero->SetNpcDialogLink("Records\\Creature\\NPC\\Smith.dbr", 5);
+    hero->SetNpcDialogLink("records/creature/npc/smith.dbr", 9);
+    std::vector<NpcLink> links;
+    hero->GetNpcDialogLink("RECORDS/CREATURE/NPC/SMITH.DBR", links);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].actionId, 9);
+    EXPECT_EQ(links[0].npcName, "records/creature/npc/smith.dbr");
+    EXPECT_FALSE(hero->HasNpcIlluminationLink("records/creature/npc/smith.dbr"));
+    hero->RemoveNpcDialogLink("records\\creature\\npc\\smith.dbr");
+    EXPECT_FALSE(hero->HasNpcDialogLink("records/creature/npc/smith.dbr"));
+
+    hero->AddBoatPassage(BoatPassage{"records/npc/ferry.dbr", "tagFerry", 1, 2, 3});
+    hero->AddBoatPassage(BoatPassage{"Records\\NPC\\Ferry.dbr", "tagOther", 4, 5, 6});
+    std::vector<BoatPassage> passages;
+    hero->GetBoatPassage("records/npc/ferry.dbr", passages);
+    ASSERT_EQ(passages.size(), 1u);
+    EXPECT_EQ(passages[0].textTag, "tagFerry");
+}
+
+TEST_F(PlayerTest, ArchetypesAndUnlockedDifficulty) {
+    Player* hero = Make();
+    for (const auto& [text, index] : std::vector<std::pair<std::string, int32_t>>{
+             {"Warrior", 0}, {"Archer", 1}, {"Sorceress", 2}, {"warrior", -1}, {"", -1}}) {
+        hero->SetArchetype(text);
+        EXPECT_EQ(hero->GetArchetypeIndex(), index) << text;
+    }
+    EXPECT_EQ(hero->GetUnlockedDifficulty(), 0);
+    hero->SetUnlockedDifficulty(3);
+    EXPECT_EQ(hero->GetUnlockedDifficulty(), 0);
+    hero->SetUnlockedDifficulty(1);
+    EXPECT_EQ(hero->GetUnlockedDifficulty(), 1);
+}
+
+TEST_F(PlayerTest, RefusalSoundsKeepTheirDistance) {
+    folder_.Write("records/sounds/refuse.dbr", "Class,SoundPak,\nsoundName1,refuse.wav,\nvolume,1,\n");
+    Player* hero = Make("notEnoughManaSound,records/sounds/refuse.dbr,\nskillCooldownSound,records/sounds/refuse.dbr,\n"
+                        "lockedDoorSound,records/sounds/refuse.dbr,\n");
+    // Only the local player hears them.
+    hero->PlayNotEnoughManaSound(1);
+    EXPECT_EQ(hero->GetAnyRefusalCountdown(), 0);
+    hero->SetLocallyControlled(true);
+
+    // A sound played is seen by the any-refusal countdown starting at 3000.
+    const auto played = [&](auto play) {
+        const int32_t before = hero->GetAnyRefusalCountdown();
+        play();
+        return hero->GetAnyRefusalCountdown() == 3000 && before != 3000;
+    };
+    const auto wait = [&](int ms) { hero->Update(ms); };
+
+    EXPECT_TRUE(played([&] { hero->PlayNotEnoughManaSound(1); }));
+    wait(4000);
+    EXPECT_FALSE(played([&] { hero->PlayNotEnoughManaSound(1); })) << "the same skill within 8 s";
+    EXPECT_TRUE(played([&] { hero->PlayNotEnoughManaSound(2); })) << "another skill 4 s later";
+    wait(2000);
+    EXPECT_FALSE(played([&] { hero->PlaySkillCooldownSound(3); })) << "any refusal within 3 s";
+    hero->ResetRefusalSounds();
+    wait(1500);
+    EXPECT_TRUE(played([&] { hero->PlayNotEnoughManaSound(2); })) << "after the reset";
+
+    hero->PlayLockedDoorSound();
+    EXPECT_EQ(hero->GetRefusalCountdown(PlayerSound::LockedDoor), 8000);
+    wait(1000);
+    hero->PlayLockedDoorSound();
+    EXPECT_EQ(hero->GetRefusalCountdown(PlayerSound::LockedDoor), 7000);
+    // A missing pack silences its refusal and starts nothing.
+    hero->PlayLockedChestSound();
+    EXPECT_EQ(hero->GetRefusalCountdown(PlayerSound::LockedChest), 0);
+}
+
+TEST_F(PlayerTest, KnockdownTimeFollowsTheRatio) {
+    Player* hero = Make();
+    struct Case {
+        float a, b, c, d;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{10, 100, 0, 0, 0}, Case{100, 100, 0, 50, 1003}, Case{100, 100, 50, 30, 501},
+                          Case{100, 100, 50, 35, 0}}) {
+        EXPECT_EQ(hero->ComputeKnockdownTime(c.a, c.b, c.c, c.d), c.expected) << c.a << " " << c.c << " " << c.d;
+    }
+}
+
+TEST_F(PlayerTest, BonusReadsItsKeysAndCopiesNumbersOnly) {
+    folder_.Write("records/gift.dbr", "Class,OneShot,\nbonusGoldPoints,50,\n");
+    Bonus gift;
+    gift.Load(ObjectManager::Instance().LoadTable("records/gift.dbr"));
+    EXPECT_EQ(gift.gold, 50);
+    EXPECT_EQ(gift.lifePoints, 0.0f);
+    EXPECT_EQ(gift.experience, 0u);
+    EXPECT_TRUE(gift.effectName.empty());
+
+    Bonus source;
+    source.gold = -20;
+    source.firstWord = 7;
+    source.effectName = "records/fx/sparkle.dbr";
+    Bonus target;
+    target.effectName = "mine";
+    target.CopyValues(source);
+    EXPECT_EQ(target.gold, -20);
+    EXPECT_EQ(target.firstWord, 7u);
+    EXPECT_EQ(target.effectName, "mine");
+}
+
+} // namespace
+} // namespace GAME::Testing
