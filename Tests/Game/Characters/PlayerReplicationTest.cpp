@@ -3,6 +3,7 @@
 #include "Engine/Network/PacketHeader.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Items/Item.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/LogCapture.h"
@@ -184,6 +185,39 @@ TEST_F(PlayerTest, PreviewCopyIsAFreshPlayerInItsOwnRegion) {
     hero->SetPlayerTextureName("records/creature/pc/skins/red.dbr");
     EXPECT_EQ(second->GetPlayerTextureName(), "records/creature/pc/skins/red.dbr");
     EXPECT_TRUE(second->IsSavePending());
+}
+
+TEST_F(PlayerTest, PreviewCopyWearsCopiesOfWhatThePlayerPutsOn) {
+    folder_.Write("records/items/helm.dbr", "Class,ArmorProtective_Head,\n");
+    Player* hero = Make();
+    hero->RebuildPreview();
+    Player* copy = hero->GetPreviewActor();
+    ASSERT_NE(copy, nullptr);
+    made_.push_back(copy->GetObjectId());
+    auto* helm = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/helm.dbr");
+    ASSERT_NE(helm, nullptr);
+    made_.push_back(helm->GetObjectId());
+
+    hero->EquipItem(helm->GetObjectId(), 1);
+    const auto mapped = hero->GetPreviewItemMap().find(helm->GetObjectId());
+    ASSERT_NE(mapped, hero->GetPreviewItemMap().end());
+    const uint32_t copyId = mapped->second;
+    EXPECT_NE(copyId, helm->GetObjectId());
+    auto* helmCopy = ObjectManager::Instance().GetObject<Item>(copyId);
+    ASSERT_NE(helmCopy, nullptr);
+    EXPECT_EQ(helmCopy->GetObjectNameString(), helm->GetObjectNameString());
+    // TODO(wiring): Character: once the character's equip step places items in their slots, the
+    // copy's equipment shows the helm copy in slot 1 as well.
+
+    hero->UnequipItem(helm->GetObjectId());
+    EXPECT_TRUE(hero->GetPreviewItemMap().empty());
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetObject(copyId), nullptr);
+    EXPECT_NE(ObjectManager::Instance().GetObject(helm->GetObjectId()), nullptr);
+
+    // An item never mirrored changes only the player.
+    hero->UnequipItem(helm->GetObjectId());
+    EXPECT_TRUE(hero->GetPreviewItemMap().empty());
 }
 
 } // namespace
