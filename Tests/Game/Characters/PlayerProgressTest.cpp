@@ -3,6 +3,7 @@
 #include "Game/AI/ControllerCharacter.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Bonus.h"
+#include "Game/Characters/PlayerSpawnPoint.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
 
 namespace GAME::Testing {
@@ -213,6 +214,20 @@ TEST_F(PlayerTest, BonusReadsItsKeysAndCopiesNumbersOnly) {
     EXPECT_EQ(target.gold, -20);
     EXPECT_EQ(target.firstWord, 7u);
     EXPECT_EQ(target.effectName, "mine");
+}
+
+TEST_F(PlayerTest, SpawnPointIsInertAndHidden) {
+    folder_.Write("records/markers/entry.dbr", "Class,PlayerSpawnPoint,\n");
+    auto* point = ObjectManager::Instance().CreateObjectFromFile<PlayerSpawnPoint>("records/markers/entry.dbr");
+    ASSERT_NE(point, nullptr);
+    made_.push_back(point->GetObjectId());
+    Player* hero = Make();
+    EXPECT_FALSE(point->IsSolid());
+    EXPECT_FALSE(point->CanCollideWith(*hero));
+    EXPECT_FALSE(point->BlocksPathing());
+    EXPECT_FALSE(point->IsReplicated());
+    point->InitialUpdate();
+    EXPECT_FALSE(point->IsVisible());
 }
 
 } // namespace
