@@ -5,6 +5,7 @@
 
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Records/LoadTable.h"
@@ -356,9 +357,8 @@ void Player::UpdateMonsterMusic() {
         return;
     }
     Jukebox& jukebox = Jukebox::Get();
-    // TODO(wiring): SectorEnvironmentManager: whether the current sector holds boss sector data
-    // (IsInBossSector); until it answers, the player is outside every boss sector.
-    const bool inBossSector = false;
+    const SectorEnvironmentManager* environment = gEngine != nullptr ? gEngine->GetEnvironmentManager() : nullptr;
+    const bool inBossSector = environment != nullptr && environment->IsInBossArea();
     if (inBossSector) {
         if (!jukebox.HasBossMusic() && !requestedBossMusic_.empty()) {
             jukebox.ReleaseMusicSessions();
