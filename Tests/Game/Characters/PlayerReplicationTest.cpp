@@ -3,6 +3,8 @@
 #include "Engine/Network/PacketHeader.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/CharacterAction.h"
+#include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Items/Item.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
 #include "Tests/Support/ByteBuilder.h"
@@ -168,8 +170,10 @@ TEST_F(PlayerTest, PreviewCopyIsAFreshPlayerInItsOwnRegion) {
     EXPECT_EQ(copy->GetLightId(), 0u);
     EXPECT_EQ(copy->GetRegion(), hero->GetPreviewRegion());
     EXPECT_EQ(ObjectManager::Instance().GetObject<ControllerPlayer>(copy->GetControllerId()), nullptr);
-    // The player keeps its light.
+    // The player keeps its light; the figure idles.
     EXPECT_NE(hero->GetLightId(), 0u);
+    ASSERT_NE(copy->GetActionHandler().GetCurrentAction(), nullptr);
+    EXPECT_EQ(copy->GetActionHandler().GetCurrentAction()->GetName(), "LongIdleAction");
 
     const uint32_t firstCopy = copy->GetObjectId();
     hero->RebuildPreview();

@@ -9,6 +9,8 @@
 #include "Engine/Network/PacketHeader.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
@@ -131,8 +133,7 @@ void Player::RebuildPreview() {
     }
 
     previewRegion_->AddEntity(copy, WorldCoords(WorldVec3(previewRegion_.get(), Vec3())), true);
-    // TODO(wiring): LongIdleAction: start one on the copy's action handler so that the figure
-    // idles.
+    copy->GetActionHandler().Execute(std::make_unique<LongIdleAction>(copy->GetObjectId()));
     copy->RemoveLight();
 }
 
