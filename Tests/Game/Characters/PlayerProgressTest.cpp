@@ -216,6 +216,37 @@ TEST_F(PlayerTest, BonusReadsItsKeysAndCopiesNumbersOnly) {
     EXPECT_EQ(target.effectName, "mine");
 }
 
+TEST_F(PlayerTest, UpdateRunsTheSaveClocksAndLongIdle) {
+    Player* hero = Make("longIdleTriggerTime,1000,\n");
+    hero->InitialUpdate();
+    EXPECT_EQ(hero->GetLongIdleThreshold(), 1000.0f);
+
+    hero->Update(59000);
+    EXPECT_EQ(hero->GetAutosaveCountdown(), 1000);
+    hero->Update(2000);
+    EXPECT_EQ(hero->GetAutosaveCountdown(), 60000);
+    EXPECT_FALSE(hero->IsSavePending());
+
+    GameEvent_QuestUpdate update;
+    update.flag = 1;
+    EventManager::Instance()->SendEvent(update, "GameEvent_QuestUpdate");
+    EXPECT_TRUE(hero->IsQuestSaveRequested());
+    hero->Update(0);
+    EXPECT_FALSE(hero->IsQuestSaveRequested());
+    EventManager::Instance()->SendEvent(GameEvent_QuestComplete{}, "GameEvent_QuestComplete");
+    EXPECT_TRUE(hero->IsQuestSaveRequested());
+    // The flag of the last update stays for the completion's save.
+    EXPECT_TRUE(hero->GetQuestSaveFlag());
+
+    // Idle long enough: the next threshold is drawn between 0.8 and 1.5 times the trigger time.
+    for (int i = 0; i < 5; ++i) {
+        hero->SetActionState(ActionState::Idle);
+        hero->Update(static_cast<int>(hero->GetLongIdleThreshold()) + 1);
+        EXPECT_GE(hero->GetLongIdleThreshold(), 800.0f);
+        EXPECT_LT(hero->GetLongIdleThreshold(), 1500.0f);
+    }
+}
+
 TEST_F(PlayerTest, SpawnPointIsInertAndHidden) {
     folder_.Write("records/markers/entry.dbr", "Class,PlayerSpawnPoint,\n");
     auto* point = ObjectManager::Instance().CreateObjectFromFile<PlayerSpawnPoint>("records/markers/entry.dbr");
