@@ -175,10 +175,8 @@ void Player::OnItemPickedUp(Actor& item) {
         return;
     }
     if (controller->TakeItem(item.GetObjectId())) {
-        if (IsLocallyControlled()) {
-            if (SoundPak* pack = GetPlayerSound(PlayerSound::PickUp)) {
-                pack->Play(false, nullptr, 1.0f);
-            }
+        if (SoundPak* pack = GetPlayerSound(PlayerSound::PickUp)) {
+            pack->Play(false, nullptr, 1.0f);
         }
         savePending_ = true;
         return;
