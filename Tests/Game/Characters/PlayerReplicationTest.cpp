@@ -154,6 +154,8 @@ TEST_F(PlayerTest, PreviewCopyIsAFreshPlayerInItsOwnRegion) {
     folder_.Write("records/lights/torch.dbr", "Class,Light,\n");
     Player* hero = Make("playerLight,records/lights/torch.dbr,\n");
     ASSERT_NE(hero->GetLightId(), 0u);
+    // The light outlives the player: the world it stands in cleans it up.
+    made_.push_back(hero->GetLightId());
     hero->SetPlayerName(L"Ylva");
     hero->AddMoney(50);
     hero->SetLocallyControlled(true);
