@@ -146,7 +146,7 @@ TEST_F(PlayerTest, SummaryNamesThePlayer) {
     hero->FillNetBasicInfo(info);
     EXPECT_EQ(info.objectId, hero->GetObjectId());
     EXPECT_EQ(info.name, L"Ylva");
-    EXPECT_EQ(info.level, hero->GetLevel());
+    EXPECT_EQ(info.level, static_cast<uint32_t>(hero->GetLevel()));
     EXPECT_FALSE(info.male);
 }
 

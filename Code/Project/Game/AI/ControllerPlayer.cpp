@@ -1,9 +1,11 @@
 #include "Game/AI/ControllerPlayer.h"
 
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/AI/States/ControllerPlayerStates.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/Player.h"
 
 namespace GAME {
 
@@ -123,8 +125,7 @@ bool ControllerPlayer::UseRelic(uint32_t relicId, uint32_t targetItemId) {
 }
 
 Player* ControllerPlayer::GetPlayer() const {
-    // TODO(wiring): Player: ObjectManager::GetObject<Player> of the parent id.
-    return nullptr;
+    return ObjectManager::Instance().GetObject<Player>(GetParentId());
 }
 
 void ControllerPlayer::CreateStates() {
@@ -262,11 +263,15 @@ bool ControllerPlayer::TakeItem(uint32_t itemId) {
 }
 
 void ControllerPlayer::AddTriggerToken(const std::string& token) {
-    // TODO(wiring): Player: Player::QueueTriggerToken; nothing without the player.
+    if (Player* player = GetPlayer()) {
+        player->AddTriggerToken(TriggerToken(token));
+    }
 }
 
 void ControllerPlayer::RemoveTriggerToken(const std::string& token) {
-    // TODO(wiring): Player: Player::RemoveTriggerToken; nothing without the player.
+    if (Player* player = GetPlayer()) {
+        player->RemoveTriggerToken(TriggerToken(token));
+    }
 }
 
 // ---- HUD messages ----

@@ -19,6 +19,7 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PFxManager.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Characters/Player.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
@@ -362,8 +363,7 @@ void Character::InitialUpdate() {
 
     GameEvent_CreatureSpawn spawn;
     spawn.objectId = GetObjectId();
-    // TODO(wiring): Player: raise isPlayer when this character is a Player.
-    spawn.isPlayer = false;
+    spawn.isPlayer = IsA<Player>();
     spawn.recordName = GetObjectNameString();
     EventManager::Instance()->SendEvent(spawn, "GameEvent_CreatureSpawn");
 

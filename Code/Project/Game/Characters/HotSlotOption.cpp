@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Character.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr size_t kDisplayTextLimit = 127;
 /// The rollover style of a potion's name.
 constexpr int32_t kPotionRolloverStyle = 8;
+/// The two factors of the potion choice: how far below and above the missing pool a potion may
+/// restore.
+constexpr float kPotionFitLow = 0.8f;
+constexpr float kPotionFitHigh = 1.2f;
 
 } // namespace
 
@@ -183,18 +188,23 @@ bool HotSlotOptionPotion::Use(bool& needsTarget, bool& started, bool allowTarget
     if (FindPlayerController() == nullptr || !GetOwner()->CanAct() || potionKind_ == kNoPotion) {
         return false;
     }
-    // TODO(wiring): PlayerInventoryCtrl: ChoosePotion (kind, 0.8, 1.2) of the controller's
-    // inventory drinks the best-fitting potion; started and true when it drank one.
-    return false;
+    if (!FindPlayerController()->GetInventoryCtrl().ChoosePotion(potionKind_, kPotionFitLow, kPotionFitHigh)) {
+        return false;
+    }
+    started = true;
+    return true;
 }
 
 float HotSlotOptionPotion::GetRechargeFraction() const {
     if (FindPlayerController() == nullptr || potionKind_ == kNoPotion) {
         return 1.0f;
     }
-    // TODO(wiring): PlayerInventoryCtrl: 1 - remaining / total of the kind's potion cooldown
-    // (GetPotionCooldownTotal, GetPotionCooldownRemaining); 0 when total is 0.
-    return 0.0f;
+    const PlayerInventoryCtrl& inventory = FindPlayerController()->GetInventoryCtrl();
+    const int32_t total = inventory.GetPotionCooldownTotal(potionKind_);
+    if (total == 0) {
+        return 0.0f;
+    }
+    return 1.0f - static_cast<float>(inventory.GetPotionCooldownRemaining(potionKind_)) / static_cast<float>(total);
 }
 
 int32_t HotSlotOptionPotion::GetState() const {
@@ -222,8 +232,7 @@ int32_t HotSlotOptionPotion::GetCount() const {
     if (FindPlayerController() == nullptr || potionKind_ == kNoPotion) {
         return 0;
     }
-    // TODO(wiring): PlayerInventoryCtrl: CountPotions (kind) of the controller's inventory.
-    return 0;
+    return static_cast<int32_t>(FindPlayerController()->GetInventoryCtrl().CountPotions(potionKind_));
 }
 
 void HotSlotOptionPotion::AddRolloverLines(std::vector<DescriptionLine>& lines) const {

@@ -17,6 +17,7 @@
 #include "Game/Characters/PlayerReplicationRecord.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/InventorySack.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
@@ -291,8 +292,7 @@ void Player::SetActiveWeaponSet(int32_t set) {
     if (gGameEngine != nullptr) {
         gGameEngine->UnlockTutorial(kTutorialWeaponSet, true);
     }
-    // TODO(wiring): EquipmentCtrl: switch the controller's EquipmentCtrl to the set
-    // (SetUseAlternate) once the controller answers it.
+    controller->GetEquipmentCtrl().SetUseAlternate(set == 1);
 }
 
 uint32_t Player::GetPartyId() const {
@@ -334,15 +334,23 @@ void Player::StopControllerAction() {
 }
 
 bool Player::HasItemInSacks(uint32_t itemId) const {
-    // TODO(wiring): PlayerInventoryCtrl: whether some sack of the controller's inventory holds the
-    // item (ControllerPlayer::GetInventoryCtrl).
+    const auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr) {
+        return false;
+    }
+    const PlayerInventoryCtrl& inventory = controller->GetInventoryCtrl();
+    for (size_t i = 0; i < inventory.GetSackCount(); ++i) {
+        const InventorySack* sack = inventory.GetSack(static_cast<int32_t>(i));
+        if (sack != nullptr && sack->Contains(itemId)) {
+            return true;
+        }
+    }
     return false;
 }
 
 bool Player::CanEquipItem(uint32_t itemId) const {
-    // TODO(wiring): EquipmentCtrl: the controller's CanEquipItem (ControllerCharacter's
-    // GetEquipmentCtrl).
-    return false;
+    const auto* controller = ObjectManager::Instance().GetObject<ControllerCharacter>(GetControllerId());
+    return controller != nullptr && controller->GetEquipmentCtrl().CanEquipItem(itemId);
 }
 
 // --- Texts ---

@@ -20,6 +20,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Quests/TriggerToken.h"
+#include "Game/Rules/PlayerNetInfo.h"
 #include "Utility/Math/UniqueId.h"
 
 #include <array>
@@ -76,28 +77,6 @@ struct BoatPassage {
 struct NpcLink {
     std::string npcName;
     int32_t actionId = -1;
-};
-
-/// The per-player summary fields that the player manager shares with the network summary.
-struct PlayerNetHeartbeatInfo {
-    uint32_t objectId = 0;
-    uint32_t life = 0;
-    uint32_t maxLife = 0;
-    uint32_t mana = 0;
-    uint32_t maxMana = 0;
-    int32_t level = 0;
-    uint32_t party = 0;
-    int32_t regionIndex = -1;
-    Vec3 position;
-    std::string classTag;
-    std::vector<std::string> skillsInEffect;
-};
-
-/// The short per-player summary of party windows and player lists.
-struct PlayerNetBasicInfo : PlayerNetHeartbeatInfo {
-    virtual ~PlayerNetBasicInfo() = default;
-    std::wstring name;
-    bool male = false;
 };
 
 /// A received replication record, kept from ReadReplicationData to ApplyReplicationData.

@@ -391,19 +391,16 @@ void Player::ApplyReplicationData() {
 
 void Player::FillNetBasicInfoCommon(PlayerNetHeartbeatInfo& info) const {
     info.objectId = GetObjectId();
-    info.life = ToWhole(GetBio().GetCurrentLife());
-    info.maxLife = ToWhole(GetBio().GetStat(4));
-    info.mana = ToWhole(GetBio().GetCurrentMana());
-    info.maxMana = ToWhole(GetBio().GetStat(5));
-    info.level = GetLevel();
-    info.party = GetPartyId();
-    info.classTag = GetClassTag();
-    const WorldCoords coords = GetCoords();
-    const Region* region = coords.GetOrigin().GetRegion();
-    info.regionIndex = region != nullptr ? static_cast<int32_t>(region->GetIndex()) : -1;
-    info.position = coords.GetOrigin().GetRegionPosition();
-    info.skillsInEffect.clear();
-    // TODO(wiring): Character: the record names of the skills in effect (GetActiveSkillNames).
+    info.life = GetBio().GetCurrentLife();
+    info.maxLife = GetBio().GetStat(4);
+    info.mana = GetBio().GetCurrentMana();
+    info.maxMana = GetBio().GetStat(5);
+    info.level = static_cast<uint32_t>(GetLevel());
+    info.partyId = static_cast<int32_t>(GetPartyId());
+    info.position = GetCoords().GetOrigin();
+    info.className = GetClassTag();
+    info.effects.clear();
+    GetActiveSkillNames(info.effects);
 }
 
 void Player::FillNetBasicInfo(PlayerNetBasicInfo& info) const {

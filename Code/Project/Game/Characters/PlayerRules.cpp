@@ -16,8 +16,10 @@
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
 
 #include <algorithm>
@@ -50,9 +52,16 @@ int32_t Player::GetPotionState(int32_t kind) const {
     if (controller == nullptr) {
         return 0;
     }
-    // TODO(wiring): PlayerInventoryCtrl: 4 without a potion of the kind (CountPotions below 1);
-    // 2 while its cooldown runs (1 - remaining / total above 0 with total not 0); else 1.
-    return 4;
+    const PlayerInventoryCtrl& inventory = controller->GetInventoryCtrl();
+    if (inventory.CountPotions(kind) < 1) {
+        return 4;
+    }
+    const int32_t total = inventory.GetPotionCooldownTotal(kind);
+    const int32_t remaining = inventory.GetPotionCooldownRemaining(kind);
+    if (total != 0 && 1.0f - static_cast<float>(remaining) / static_cast<float>(total) > 0.0f) {
+        return 2;
+    }
+    return 1;
 }
 
 void Player::UseAutomaticPotion(int32_t kind) {
@@ -67,13 +76,11 @@ void Player::UseAutomaticPotion(int32_t kind) {
     if (gEngine == nullptr || !gEngine->GetOptions().GetBool(OptionBool::kAutoPotion)) {
         return;
     }
-    if (ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId()) == nullptr || !CanAct()) {
+    auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr || !CanAct()) {
         return;
     }
-    // TODO(wiring): PlayerInventoryCtrl: ChoosePotion (kind, kPotionFitLow, kPotionFitHigh) of the
-    // controller's inventory drinks the best-fitting potion.
-    static_cast<void>(kPotionFitLow);
-    static_cast<void>(kPotionFitHigh);
+    controller->GetInventoryCtrl().ChoosePotion(kind, kPotionFitLow, kPotionFitHigh);
 }
 
 // --- Refusal sounds ---
@@ -189,11 +196,13 @@ void Player::OnItemPickedUp(Actor& item) {
 }
 
 void Player::OnItemRemoved(uint32_t itemId) {
-    if (ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId()) == nullptr) {
+    auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr) {
         return;
     }
-    // TODO(wiring): EquipmentCtrl, PlayerInventoryCtrl: UnequipItem and RemoveItem of the
-    // controller's equipment and sacks.
+    controller->GetEquipmentCtrl().UnequipItem(itemId);
+    std::vector<uint32_t> stacked;
+    controller->GetInventoryCtrl().RemoveItem(itemId, stacked);
     savePending_ = true;
 }
 

@@ -9,6 +9,8 @@
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 
@@ -192,16 +194,10 @@ void Player::StreamControllerBlock(IOStream& stream) {
         }
         return;
     }
-    // TODO(wiring): PlayerInventoryCtrl: the controller's inventory block (GetInventoryCtrl's
-    // Stream) in place of this empty one.
+    controller->GetInventoryCtrl().Stream(stream);
     stream.BeginBlock();
     stream.EndBlock();
-    stream.BeginBlock();
-    stream.EndBlock();
-    // TODO(wiring): EquipmentCtrl: the controller's equipment block (GetEquipmentCtrl's Stream) in
-    // place of this empty one.
-    stream.BeginBlock();
-    stream.EndBlock();
+    controller->GetEquipmentCtrl().Stream(stream);
 }
 
 bool Player::StreamTriggerTokens(IOStream& stream) {

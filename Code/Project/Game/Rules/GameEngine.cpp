@@ -11,6 +11,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Rules/Activities/GameActivity.h"
@@ -129,8 +130,7 @@ Player* GameEngine::GetLocalPlayer() const {
     if (id == 0) {
         return nullptr;
     }
-    // TODO(wiring): Player: the object manager's lookup of the id as a Player.
-    return nullptr;
+    return ObjectManager::Instance().GetObject<Player>(id);
 }
 
 // ---- Frame and game ----------------------------------------------------------------------------
