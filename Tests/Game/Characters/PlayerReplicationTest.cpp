@@ -5,6 +5,9 @@
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
 #include "Tests/Support/ByteBuilder.h"
@@ -204,7 +207,9 @@ TEST_F(PlayerTest, PreviewCopyWearsCopiesOfWhatThePlayerPutsOn) {
     ASSERT_NE(helm, nullptr);
     made_.push_back(helm->GetObjectId());
 
+    hero->GetInventory().AddItem(helm->GetObjectId(), 0);
     hero->EquipItem(helm->GetObjectId(), 1);
+    EXPECT_EQ(hero->GetCombatManager().GetEquipManager().GetItemInSlot(1), helm->GetObjectId());
     const auto mapped = hero->GetPreviewItemMap().find(helm->GetObjectId());
     ASSERT_NE(mapped, hero->GetPreviewItemMap().end());
     const uint32_t copyId = mapped->second;
@@ -212,11 +217,12 @@ TEST_F(PlayerTest, PreviewCopyWearsCopiesOfWhatThePlayerPutsOn) {
     auto* helmCopy = ObjectManager::Instance().GetObject<Item>(copyId);
     ASSERT_NE(helmCopy, nullptr);
     EXPECT_EQ(helmCopy->GetObjectNameString(), helm->GetObjectNameString());
-    // TODO(wiring): Character: once the character's equip step places items in their slots, the
-    // copy's equipment shows the helm copy in slot 1 as well.
+    EXPECT_EQ(copy->GetCombatManager().GetEquipManager().GetItemInSlot(1), copyId);
 
     hero->UnequipItem(helm->GetObjectId());
     EXPECT_TRUE(hero->GetPreviewItemMap().empty());
+    EXPECT_EQ(copy->GetCombatManager().GetEquipManager().GetItemInSlot(1), 0u);
+    EXPECT_FALSE(copy->GetInventory().HasItem(copyId));
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     EXPECT_EQ(ObjectManager::Instance().GetObject(copyId), nullptr);
     EXPECT_NE(ObjectManager::Instance().GetObject(helm->GetObjectId()), nullptr);
