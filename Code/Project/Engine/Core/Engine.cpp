@@ -54,6 +54,8 @@ uint32_t EngineFrameNumber() {
 Engine::Engine() = default;
 
 Engine::~Engine() {
+    // The clocks outlive the engine: they must not call back into it once it is gone.
+    SetFrameTimerResync(nullptr);
     environmentManager_.reset();
     if (resourceLoader_ != nullptr) {
         resourceLoader_->Stop();

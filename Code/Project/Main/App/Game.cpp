@@ -13,6 +13,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Network/StubNetworkController.h"
@@ -317,17 +318,39 @@ void Game::SaveForFocusLoss() {
 }
 
 void Game::RestoreResources() {
-    // TODO(wiring): GameActivityList: with a player in play, restart the region loading around it
-    // (the loading activity over GameEngine::ComputeViewFrustum at the player).
+    if (gGameEngine == nullptr || gGameEngine->IsPlayerInputBlocked()) {
+        return;
+    }
+    const Character* player = ObjectManager::Instance().GetObject<Character>(gGameEngine->GetLocalPlayerId());
+    if (player == nullptr) {
+        return;
+    }
+    const WorldFrustum frustum = gGameEngine->ComputeViewFrustum(player->GetCoords());
+    if (loadingActivity_ == nullptr) {
+        auto activity = std::make_unique<LoadingActivity>();
+        activity->SetOnDone([this] { loadingActivity_ = nullptr; });
+        loadingActivity_ = activity.get();
+        GameActivityList::Get().AddActivity(std::move(activity));
+    }
+    loadingActivity_->Start(frustum);
+}
+
+WorldCamera* Game::GetActiveCamera() const {
+    WorldCamera* camera = viewCamera_;
+    if (camera == nullptr && gGameEngine != nullptr) {
+        camera = gGameEngine->GetCamera();
+    }
+    return camera != nullptr && camera->GetRegion() != nullptr ? camera : nullptr;
 }
 
 void Game::UpdateGridRegionView(int /*elapsedMs*/) {
-    if (viewCamera_ == nullptr || gEngine->GetWorld() == nullptr || viewCamera_->GetRegion() == nullptr) {
+    WorldCamera* camera = GetActiveCamera();
+    if (camera == nullptr || gEngine->GetWorld() == nullptr) {
         return;
     }
-    viewCamera_->CallUpdate();
-    viewCamera_->UpdateView();
-    viewCamera_->UpdateSoundListener();
+    camera->CallUpdate();
+    camera->UpdateView();
+    camera->UpdateSoundListener();
 }
 
 void Game::QueueVideo(const char* fileName, bool skippable) {
@@ -511,12 +534,11 @@ bool GameFrame(Game& game) {
         if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
             network->Update();
         }
-        // TODO(wiring): GameCamera: the game camera's input, and the frustum at the player.
         WorldFrustum view;
         const WorldFrustum* frustum = nullptr;
-        if (game.viewCamera_ != nullptr && game.viewCamera_->GetRegion() != nullptr) {
+        if (WorldCamera* camera = game.GetActiveCamera(); camera != nullptr) {
             const std::array<int, 4>& screen = game.screenRect_;
-            view = game.viewCamera_->GetWorldFrustum(IntRect{screen[0], screen[1], screen[2], screen[3]});
+            view = camera->GetWorldFrustum(IntRect{screen[0], screen[1], screen[2], screen[3]});
             frustum = &view;
         }
         gEngine->Update(frustum, true);

@@ -19,6 +19,7 @@ namespace GAME {
 
 class Engine;
 class CrowdSeparator;
+class LoadingActivity;
 class NetworkController;
 class WorldCamera;
 struct RenderSettings;
@@ -116,10 +117,11 @@ public:
     /// screen) to the engine's update, then runs the camera's motion, view and listener steps.
     /// Borrowed; null (the default) streams around the first region as the engine does without a
     /// view.
-    // TODO(wiring): GameCamera: the frustum at the player (GameEngine::ComputeViewFrustum) and the
-    // game camera (GameEngine::GetCamera) take this place.
+    /// Without one, the rules' game camera takes its place once it looks at a place in a region.
     void SetViewCamera(WorldCamera* camera) { viewCamera_ = camera; }
     WorldCamera* GetViewCamera() const { return viewCamera_; }
+    /// The borrowed view camera, else the rules' game camera; null when neither looks at a region.
+    WorldCamera* GetActiveCamera() const;
 
     /// The reason start-up failed, for the platform to print.
     const std::string& GetStartupError() const { return startupError_; }
@@ -164,6 +166,9 @@ private:
     bool cursorRestore_ = false;
     std::string startupError_;
     WorldCamera* viewCamera_ = nullptr;
+    /// The loading activity this game made; the activity list owns it and it clears this when it
+    /// finishes or is deleted.
+    LoadingActivity* loadingActivity_ = nullptr;
     EndGameHandler<Game> endGameHandler_;
     ExitGameHandler<Game> exitGameHandler_;
     CameraShakeHandler<Game> cameraShakeHandler_;
