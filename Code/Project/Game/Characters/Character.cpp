@@ -24,6 +24,7 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/AuraManager.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/SoundObject.h"
@@ -134,6 +135,7 @@ Character::Character()
       actionHandler_(std::make_unique<CharacterActionHandler>()), animationSounds_(std::make_unique<AnimationSound>()),
       attackerRing_(std::make_unique<AttackerRing>(*this)), defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
+    playStats_ = std::make_unique<PlayStats>();
     experience_.SetOwner(this);
     combatManager_->SetOwner(this);
     skillManager_->Bind(combatManager_.get(), this);
@@ -494,7 +496,7 @@ void Character::Update(int elapsedMs) {
             spineTwist_ = spineTwistTarget_;
         }
     }
-    // TODO(wiring): PlayStats: add elapsedMs to the play time.
+    playStats_->AddPlayTime(elapsedMs);
 }
 
 void Character::PreAnimationUpdate(int elapsedMs) {

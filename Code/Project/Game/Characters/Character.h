@@ -759,6 +759,7 @@ private:
     int32_t genderProfile_ = 0;
     std::vector<std::string> racialProfiles_;
     ExperienceLevelControl experience_;
+    std::unique_ptr<PlayStats> playStats_;
     Team team_;
     float chestFlatten_ = 0.0f;
     bool invincible_ = false;

@@ -52,8 +52,7 @@ void Character::ApplyLifeDamage(int32_t kind, float amount) {
         return;
     }
     bio_.TakeDamage(amount);
-    // TODO(wiring): PlayStats: the damage taken of the kind (PlayStats::OnDamageReceived).
-    (void)kind;
+    playStats_->OnDamageReceived(DamageKey{DamageKey::kCombatType, kind}, amount);
 }
 
 void Character::StartStun() {
@@ -103,7 +102,7 @@ void Character::EndTrap() {
 
 bool Character::ReceiveAttack(AttackInfo& attack) {
     // TODO(wiring): CharacterBio: mark the bio for recalculation when its update flag is set.
-    // TODO(wiring): PlayStats: count one hit taken (PlayStats::OnHitReceived).
+    playStats_->OnHitReceived();
     if (!attack.auraRecord.empty()) {
         AddAura(attack.auraRecord, false, static_cast<float>(attack.auraDurationSeconds));
     }
@@ -134,13 +133,13 @@ float Character::AddDamage(float amount) {
 
 float Character::ReduceByArmor(float damage, float absorption, float protection) {
     const float left = combatManager_->ApplyProtection(damage, protection, absorption, 0.0f);
-    // TODO(wiring): PlayStats: record damage - left as reduced under kind 0.
+    playStats_->OnDamageReduced(0, damage - left);
     return left;
 }
 
 float Character::ReduceByShield(float damage, float blockChance, float blockAmount) {
     const float left = combatManager_->ApplyShieldBlock(damage, blockChance, blockAmount);
-    // TODO(wiring): PlayStats: record damage - left as reduced under kind 5.
+    playStats_->OnDamageReduced(5, damage - left);
     return left;
 }
 

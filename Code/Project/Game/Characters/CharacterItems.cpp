@@ -18,6 +18,7 @@
 #include "Game/Items/OneShot.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Random/CRandom.h"
 #include "Utility/Random/RandomUniform.h"
@@ -123,7 +124,7 @@ void Character::UseItem(uint32_t itemId, bool consume) {
         return;
     }
     oneShot->Use(*this);
-    // TODO(wiring): PlayStats: count drunk health and mana potions (PlayStats::OnItemUsed).
+    playStats_->OnItemUsed(*oneShot);
     if (consume) {
         GetInventory().RemoveItem(itemId);
         objects.DestroyObject(oneShot, __FILE__, __LINE__);

@@ -150,7 +150,7 @@ float Character::GetMana() const {
     return bio_.GetCurrentMana();
 }
 void Character::SpendMana(float amount) {
-    // TODO(wiring): PlayStats: add the amount to the mana-spent total.
+    playStats_->OnManaUsed(amount);
     bio_.AddManaDrain(amount);
 }
 
@@ -284,9 +284,9 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
                 effects_->PlayParticleEffect(levelUpFx_, "");
             }
         }
-        // TODO(wiring): PlayStats: count the level-up (PlayStats::OnLevelUp).
+        playStats_->OnLevelUp();
     }
-    // TODO(wiring): PlayStats: add the amount to the experience total.
+    playStats_->OnExperienceGained(static_cast<int32_t>(amount));
 }
 
 void Character::ApplyReward(const Bonus& bonus, uint32_t sourceId, int32_t count) {

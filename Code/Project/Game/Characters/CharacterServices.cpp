@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/Skill.h"
@@ -50,12 +51,56 @@ void Character::NotifyProjectileIncoming(uint32_t projectileId) {
     }
 }
 
+float Character::GetOffensiveReduction() const {
+    return combatManager_->GetOffensiveReduction();
+}
+
+float Character::GetFumble() const {
+    return combatManager_->GetFumbleChance();
+}
+
+float Character::GetProjectileFumble() const {
+    return combatManager_->GetProjectileFumbleChance();
+}
+
+float Character::GetTotalDamageReductionPercent() const {
+    return combatManager_->GetTotalDamageReductionPercent();
+}
+
+float Character::GetTotalDamageReductionAbsolute() const {
+    return combatManager_->GetTotalDamageReductionAbsolute();
+}
+
+float Character::ComputeOffensiveAbility(float value) const {
+    return combatManager_->GetOffensiveAbility(value);
+}
+
+float Character::ComputeDefensiveAbility(float value) const {
+    return combatManager_->GetDefensiveAbility(value);
+}
+
+void Character::FillBioValues(CharacterStats& stats) {
+    bio_.ApplyBioAttributes(stats);
+}
+
+std::array<float, 3> Character::EvaluateLifeRegen(float value, float modifier, float factor) {
+    return {bio_.EvaluateLifeRegen(value, modifier, factor), modifier, factor};
+}
+
+std::array<float, 3> Character::EvaluateManaRegen(float value, float modifier, float factor) {
+    return {bio_.EvaluateManaRegen(value, modifier, factor), modifier, factor};
+}
+
 void Character::RecalculateBio() {
     bio_.Initialize(this);
 }
 
 void Character::DumpPlayStats() const {
-    // TODO(wiring): PlayStats: log every entry at level 0 (PlayStats::LogReport).
+    playStats_->LogReport();
+}
+
+PlayStats& Character::GetPlayStats() {
+    return *playStats_;
 }
 
 void Character::ActivateSkillBuffs() {
