@@ -1,6 +1,8 @@
 #include "Game/AI/States/ControllerPlayerStates.h"
 
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 
 #include <cmath>
@@ -62,18 +64,31 @@ bool ControllerPlayerState::HandlePendingSkill(bool force, WorldVec3& position, 
     return false;
 }
 
-// TODO(wiring): ActorConfigCommand: the three uses submit UseItemConfigCmd, ReleasePetConfigCmd and
-// UseRelicConfigCmd for the player and answer true; until they can, nothing is taken.
 bool ControllerPlayerState::UseItem(uint32_t itemId, bool consume) {
-    return false;
+    Character* player = GetCharacter();
+    if (player == nullptr || itemId == 0) {
+        return false;
+    }
+    player->SubmitConfigCommand(std::make_unique<UseItemConfigCmd>(player->GetObjectId(), itemId, consume));
+    return true;
 }
 
 bool ControllerPlayerState::ReleasePet(uint32_t petId) {
-    return false;
+    Character* player = GetCharacter();
+    if (player == nullptr) {
+        return false;
+    }
+    player->SubmitConfigCommand(std::make_unique<ReleasePetConfigCmd>(player->GetObjectId(), petId));
+    return true;
 }
 
 bool ControllerPlayerState::UseRelic(uint32_t relicId, uint32_t targetItemId) {
-    return false;
+    Character* player = GetCharacter();
+    if (player == nullptr || relicId == 0 || targetItemId == 0) {
+        return false;
+    }
+    player->SubmitConfigCommand(std::make_unique<UseRelicConfigCmd>(player->GetObjectId(), relicId, targetItemId));
+    return true;
 }
 
 void ControllerPlayerState::OnStunEffectBegin() {
@@ -130,8 +145,10 @@ void ControllerPlayerStateIdle::OnEnter() {
 }
 
 void ControllerPlayerStateIdle::Update(int elapsedMs) {
-    // TODO(wiring): CombatManager: while Character::IsInCombat, draw idleTimerMs_ again from
-    // 8000 to 12000 instead of counting down.
+    if (Character* player = GetCharacter(); player != nullptr && player->IsInCombat()) {
+        idleTimerMs_ = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(kMinIdleMs, kMaxIdleMs) : kMaxIdleMs;
+        return;
+    }
     idleTimerMs_ -= elapsedMs;
     if (idleTimerMs_ < 0) {
         GetController().SetState("LongIdle");
@@ -216,7 +233,10 @@ void ControllerPlayerStateMoveToNpc::OnNpc(uint32_t npcId) {
 }
 
 void ControllerPlayerStateTalkToNpc::OnEnter() {
-    // TODO(wiring): EngageNpcAction: request one for (player, NPC, 0, 0).
+    if (Character* player = GetCharacter()) {
+        GetController().RequestAction(
+            std::make_unique<EngageNpcAction>(player->GetObjectId(), GetController().GetOtherId(), 0, 0));
+    }
 }
 
 void ControllerPlayerStateTalkToNpc::OnNpc(uint32_t npcId) {
@@ -239,7 +259,10 @@ void ControllerPlayerStateMoveToItem::OnItem(const WorldVec3& position, uint32_t
 }
 
 void ControllerPlayerStatePickupItem::OnEnter() {
-    // TODO(wiring): PickUpAction: request one for (player, item).
+    if (Character* player = GetCharacter()) {
+        GetController().RequestAction(
+            std::make_unique<PickUpAction>(player->GetObjectId(), GetController().GetOtherId()));
+    }
 }
 
 void ControllerPlayerStatePickupItem::OnAnimationEvent(const Md5Digest& event) {
@@ -267,7 +290,9 @@ void ControllerPlayerStateMoveToFixedItem::OnFixedItem(uint32_t objectId) {
 }
 
 void ControllerPlayerStateUseFixedItem::OnEnter() {
-    // TODO(wiring): UseAction: request one for (player, fixed item).
+    if (Character* player = GetCharacter()) {
+        GetController().RequestAction(std::make_unique<UseAction>(player->GetObjectId(), GetController().GetOtherId()));
+    }
 }
 
 void ControllerPlayerStateUseFixedItem::OnAnimationEvent(const Md5Digest& event) {
@@ -295,7 +320,9 @@ void ControllerPlayerStateMoveToStrategicMovement::OnStrategicMovement(uint32_t 
 }
 
 void ControllerPlayerStateDoStrategicMovement::OnEnter() {
-    // TODO(wiring): UseAction: request one for (player, strategic-movement object).
+    if (Character* player = GetCharacter()) {
+        GetController().RequestAction(std::make_unique<UseAction>(player->GetObjectId(), GetController().GetOtherId()));
+    }
 }
 
 void ControllerPlayerStateDoStrategicMovement::OnStrategicMovement(uint32_t objectId) {
@@ -349,8 +376,10 @@ void ControllerPlayerStateUseSkill::OnEnter() {
         }
         aim = target->GetPosition();
     }
-    // TODO(wiring): Character: the skill index is Character::GetSkillIndex of the state's skill.
-    controller.RequestAttack(targetId, aim, -1, std::rand(), 0.0f, 0.0f);
+    Character* player = GetCharacter();
+    const int32_t index =
+        player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
+    controller.RequestAttack(targetId, aim, index, std::rand(), 0.0f, 0.0f);
     reuseTimerMs_ = kReuseMs;
 }
 
@@ -413,7 +442,9 @@ void ControllerPlayerStateImmobilized::OnEnter() {
 }
 
 void ControllerPlayerStateImmobilized::OnExit() {
-    // TODO(wiring): ActorConfigCommand: submit ReleaseImmobilizeConfigCmd for the player.
+    if (Character* player = GetCharacter()) {
+        player->SubmitConfigCommand(std::make_unique<ReleaseImmobilizeConfigCmd>(player->GetObjectId()));
+    }
 }
 
 void ControllerPlayerStateImmobilized::OnImmobilizeEnd() {
@@ -425,7 +456,9 @@ void ControllerPlayerStateStunned::OnEnter() {
 }
 
 void ControllerPlayerStateStunned::OnExit() {
-    // TODO(wiring): ActorConfigCommand: submit ReleaseStunConfigCmd for the player.
+    if (Character* player = GetCharacter()) {
+        player->SubmitConfigCommand(std::make_unique<ReleaseStunConfigCmd>(player->GetObjectId()));
+    }
 }
 
 void ControllerPlayerStateStunned::OnStunEffectEnd() {
@@ -479,8 +512,10 @@ void ControllerPlayerStateUseSkillWhileTrapped::OnEnter() {
         }
         aim = target->GetPosition();
     }
-    // TODO(wiring): Character: the skill index is Character::GetSkillIndex of the state's skill.
-    controller.RequestAttack(targetId, aim, -1, std::rand(), 0.0f, 0.0f);
+    Character* player = GetCharacter();
+    const int32_t index =
+        player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
+    controller.RequestAttack(targetId, aim, index, std::rand(), 0.0f, 0.0f);
 }
 
 void ControllerPlayerStateUseSkillWhileTrapped::OnAnimationEvent(const Md5Digest& event) {
