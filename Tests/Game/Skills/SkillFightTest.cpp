@@ -13,6 +13,7 @@
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_AttackSpell.h"
 #include "Game/Skills/Skill_BuffOthers.h"
+#include "Game/Skills/Skill_OnHit.h"
 #include "Game/Skills/Skill_SpawnPet.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Game/Skills/SkillWorld.h"
@@ -391,6 +392,52 @@ TEST_F(SkillFightTest, ARefreshShortensEveryCooldownButItsOwn) {
     EXPECT_EQ(quick->GetCooldownRemaining(), 0);
     EXPECT_EQ(other->GetCooldownRemaining(), 20000) << "refreshes never shorten each other";
     EXPECT_EQ(refresh->GetCooldownRemaining(), 30000) << "the use pays and starts its own cooldown";
+}
+
+// An on-hit buff switched on triggers on the first hit with a sure chance, not again until its
+// buff has run out and one cooldown has passed.
+TEST_F(SkillFightTest, AnOnHitBuffTriggersOnAHitAndRearmsAfterItsCooldown) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 12.0f, "TeamMajor_Monster");
+    auto* rage = static_cast<Skill_OnHitBuffSelf*>(
+        Learn(*hero, "records/skills/rage.dbr", "Skill_OnHitBuffSelf",
+              "onHitActivationChance,100,\nskillActiveDuration,2,\nskillCooldownTime,3,\n"));
+    ASSERT_NE(rage, nullptr);
+    LifeLostTo(*foe, *hero, 10.0f);
+    EXPECT_FALSE(rage->GetActiveState().skillTransition) << "not armed before it is switched on";
+    Hit(*hero, *rage, 0, "Hit");
+    ASSERT_TRUE(rage->IsOnHitArmed());
+    LifeLostTo(*foe, *hero, 10.0f);
+    EXPECT_TRUE(rage->GetActiveState().skillTransition);
+    EXPECT_EQ(rage->GetBuffRemainingMs(), 2000);
+    hero->GetSkillManager().Update(2000);
+    EXPECT_FALSE(rage->GetActiveState().skillTransition) << "the buff ends, the skill stays on";
+    EXPECT_TRUE(rage->GetActiveState().skillActive);
+    LifeLostTo(*foe, *hero, 10.0f);
+    EXPECT_FALSE(rage->GetActiveState().skillTransition) << "re-arming";
+    hero->GetSkillManager().Update(3000);
+    LifeLostTo(*foe, *hero, 10.0f);
+    EXPECT_TRUE(rage->GetActiveState().skillTransition);
+}
+
+// A life buff starts when life falls to its threshold, shields while it runs, and its time only
+// runs once life has risen above the threshold again.
+TEST_F(SkillFightTest, AnOnLifeBuffShieldsFromTheThresholdOn) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 12.0f, "TeamMajor_Monster");
+    auto* guard = static_cast<Skill_PassiveOnLifeBuffSelf*>(
+        Learn(*hero, "records/skills/guard.dbr", "Skill_PassiveOnLifeBuffSelf",
+              "lifeMonitorPercent,30,\nskillActiveDuration,2,\ndamageAbsorption,25,\n"));
+    ASSERT_NE(guard, nullptr);
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *hero, 690.0f), 690.0f);
+    hero->GetSkillManager().Update(16);
+    EXPECT_FALSE(guard->IsTriggered()) << "31 percent is above the threshold";
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *hero, 10.0f), 10.0f);
+    hero->GetSkillManager().Update(16);
+    ASSERT_TRUE(guard->IsTriggered());
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *hero, 30.0f), 5.0f) << "25 of the hit is absorbed";
+    hero->GetSkillManager().Update(5000);
+    EXPECT_TRUE(guard->IsTriggered()) << "held while life stays low";
 }
 
 } // namespace

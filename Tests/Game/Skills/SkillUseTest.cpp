@@ -14,6 +14,8 @@
 namespace GAME {
 namespace {
 
+using Testing::LifeLostTo;
+
 constexpr const char* kFire40 = "offensiveFireMin,40,\noffensiveFireMax,40,\n";
 
 class SkillUseTest : public Testing::SkillWorld {};

@@ -28,6 +28,26 @@ inline constexpr const char* kSureHitRecord =
     "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
     "pthThreshold1,200,\nnormalPTHEquation,probabilityToHitDV/99,\n";
 
+/// An attack of plain fire damage from the attacker, resolved as a skill resolves it.
+inline std::unique_ptr<AttackInfo> FireAttack(Character& attacker, float fire) {
+    RandomUniform source;
+    source.Seed(77);
+    auto attack = std::make_unique<AttackInfo>(source);
+    attack->attackerId = attacker.GetObjectId();
+    attack->attackType = 1;
+    attack->accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), fire));
+    attack->accumulator.ResolveDamage(&attacker, 0.0f, 0.0f, 0.0f, 0.0f);
+    return attack;
+}
+
+/// The life the defender loses to one fire hit.
+inline float LifeLostTo(Character& attacker, Character& defender, float fire) {
+    const float before = defender.GetLife();
+    auto attack = FireAttack(attacker, fire);
+    defender.ReceiveAttack(*attack);
+    return before - defender.GetLife();
+}
+
 class SkillWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,26 +101,6 @@ protected:
     static void Drive(Character& owner) {
         owner.GetSkillManager().CreateSkillServices();
         owner.GetSkillManager().Update(0);
-    }
-
-    /// An attack of plain fire damage from the attacker, resolved as a skill resolves it.
-    static std::unique_ptr<AttackInfo> FireAttack(Character& attacker, float fire) {
-        RandomUniform source;
-        source.Seed(77);
-        auto attack = std::make_unique<AttackInfo>(source);
-        attack->attackerId = attacker.GetObjectId();
-        attack->attackType = 1;
-        attack->accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), fire));
-        attack->accumulator.ResolveDamage(&attacker, 0.0f, 0.0f, 0.0f, 0.0f);
-        return attack;
-    }
-
-    /// The life the defender loses to one fire hit.
-    static float LifeLostTo(Character& attacker, Character& defender, float fire) {
-        const float before = defender.GetLife();
-        auto attack = FireAttack(attacker, fire);
-        defender.ReceiveAttack(*attack);
-        return before - defender.GetLife();
     }
 
     static int32_t IndexOf(Character& owner, const Skill& skill) {

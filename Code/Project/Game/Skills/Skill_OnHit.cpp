@@ -1,0 +1,609 @@
+#include "Game/Skills/Skill_OnHit.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Effects/FxPak.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Buffs/SkillBuff.h"
+#include "Game/Skills/SkillManagerBase.h"
+#include "Game/Skills/SkillProfile.h"
+#include "Game/Skills/SkillProfileModifiers.h"
+#include "Game/Skills/SkillServices.h"
+#include "Utility/Random/RandomUniform.h"
+
+#include <limits>
+
+namespace GAME {
+
+GAME_REGISTER_CLASS(Skill_OnHitBuffSelf, SkillActivated);
+GAME_REGISTER_CLASS(Skill_OnHitAttackRadius, SkillActivated);
+GAME_REGISTER_CLASS(Skill_PassiveOnHitBuffSelf, Skill);
+GAME_REGISTER_CLASS(Skill_PassiveOnLifeBuffSelf, Skill);
+
+namespace {
+
+uint32_t NewSeed() {
+    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
+}
+
+int32_t ActiveDurationMs(const Skill& skill) {
+    SkillProfile_Modifiers modifiers;
+    skill.FillModifiers(modifiers);
+    return static_cast<int32_t>(modifiers.activeDuration * 1000.0f);
+}
+
+/// The activated kinds' roll: a float in [0.1, 100] not above the chance, none while re-arming.
+bool ActivatedRoll(const Skill& skill, int32_t rearmMs) {
+    if (gGameEngine == nullptr) {
+        return false;
+    }
+    const float threshold = rearmMs <= 0 ? skill.GetProfile().GetOnHitActivationChance(skill.GetSkillLevel()) : 0.0f;
+    return !(gGameEngine->GetRandom().RandomFloat(0.1f, 100.0f) > threshold);
+}
+
+void SendState(Skill& skill, SkillServicesBase* services, bool active, bool transition) {
+    if (services != nullptr) {
+        SkillActiveState state;
+        state.Set(0, active, transition);
+        services->SendSkillActiveState(skill.GetObjectId(), state);
+    }
+}
+
+} // namespace
+
+// ---- Skill_OnHitBuffSelf -------------------------------------------------------------------------
+
+Skill_OnHitBuffSelf::Skill_OnHitBuffSelf() {
+    kindLabel_ = "^bBuff Self - Activated On Hit";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+    cooldownOnDeactivate_ = true;
+}
+
+float Skill_OnHitBuffSelf::GetProgressValue() const {
+    return buffRemainingMs_ > 0 ? static_cast<float>(buffRemainingMs_) : 1.0f;
+}
+
+float Skill_OnHitBuffSelf::GetProgressMax() const {
+    return buffRemainingMs_ > 0 ? static_cast<float>(buffTotalMs_) : 1.0f;
+}
+
+void Skill_OnHitBuffSelf::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                        const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    switchedOn_ = !switchedOn_;
+    SendState(*this, services, switchedOn_, false);
+    SetUseCheckFlags(switchedOn_ ? kUseCheckIgnoreMana : 0);
+}
+
+void Skill_OnHitBuffSelf::OnOwnerAttacked(Character& owner, AttackInfo& attack) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr || !switchedOn_ || buffRemainingMs_ > 0 || !ActivatedRoll(*this, rearmMs_)) {
+        return;
+    }
+    SendState(*this, services, true, true);
+    buffRemainingMs_ = buffTotalMs_ = ActiveDurationMs(*this);
+}
+
+void Skill_OnHitBuffSelf::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    if (SkillServicesBase* services = GetServices()) {
+        if (rearmMs_ >= 1) {
+            rearmMs_ -= elapsedMs;
+        }
+        if (switchedOn_ && buffRemainingMs_ >= 1) {
+            buffRemainingMs_ -= elapsedMs;
+            if (buffRemainingMs_ <= 0) {
+                rearmMs_ = static_cast<int32_t>(GetCooldownDuration().first);
+                SendState(*this, services, true, false);
+            }
+        }
+    }
+    if (activeState_.skillActive) {
+        DrainActiveCosts(owner, elapsedMs);
+    }
+}
+
+void Skill_OnHitBuffSelf::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
+    Skill::SetActiveState(owner, activeState, restoring);
+    const WorldVec3 at = owner.GetCoords().GetOrigin();
+    if (!restoring) {
+        if (activeState.skillTransition) {
+            PayActivationCosts(true);
+            SpawnTargetFx(at);
+            PlayHitSound(at);
+        } else {
+            PlayActivationSound(at, activeState.skillActive);
+        }
+    }
+    ToggleActivatedAura(owner, activeState.skillActive);
+    if (skillManager_ != nullptr) {
+        skillManager_->RequestStatRefresh();
+    }
+}
+
+void Skill_OnHitBuffSelf::Deactivate(Character& owner) {
+    if (SkillServicesBase* services = GetServices(); services != nullptr && switchedOn_) {
+        switchedOn_ = false;
+        SendState(*this, services, false, false);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeCharAttributes(CharacterStats& stats) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
+    }
+    if (BuffRuns()) {
+        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
+        ForwardCharAttributes(stats);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    if (BuffRuns()) {
+        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
+        ForwardSkillAttributes(accumulator);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
+    if (BuffRuns()) {
+        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
+        ForwardDamageAttributes(attack);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
+    if (BuffRuns()) {
+        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
+        ForwardDamageModifiers(attack);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
+    if (BuffRuns()) {
+        GetProfile().ApplyRetaliation(target, GetSkillLevel());
+        ForwardRetaliation(target);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (BuffRuns()) {
+        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
+        ForwardDefenseAttributes(accumulator);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeRacialBonusDamage(const std::vector<std::string>& races,
+                                                      RacialBonusSum& values) const {
+    if (BuffRuns()) {
+        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
+        ForwardRacialBonusDamage(races, values);
+    }
+}
+
+void Skill_OnHitBuffSelf::ContributeRacialBonusDefense(const std::vector<std::string>& races,
+                                                       RacialBonusSum& values) const {
+    if (BuffRuns()) {
+        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
+        ForwardRacialBonusDefense(races, values);
+    }
+}
+
+// ---- Skill_OnHitAttackRadius ---------------------------------------------------------------------
+
+Skill_OnHitAttackRadius::Skill_OnHitAttackRadius() {
+    kindLabel_ = "^bAttack Radius - Activated On Hit";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = true;
+    displayEnabled_ = false;
+    cooldownOnDeactivate_ = true;
+}
+
+void Skill_OnHitAttackRadius::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
+                                            const WorldVec3& targetPosition) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    switchedOn_ = !switchedOn_;
+    SendState(*this, services, switchedOn_, false);
+    SetUseCheckFlags(switchedOn_ ? kUseCheckIgnoreMana : 0);
+}
+
+void Skill_OnHitAttackRadius::OnOwnerAttacked(Character& owner, AttackInfo& attack) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr || !switchedOn_ || !pendingTargets_.empty() || !ActivatedRoll(*this, rearmMs_)) {
+        return;
+    }
+    elapsedMs_ = 0;
+    expansionMs_ = static_cast<int32_t>(GetProfile().GetExpansionTime(GetSkillLevel()));
+    waveOrigin_ = owner.GetCoords().GetOrigin();
+    rearmMs_ = static_cast<int32_t>(GetCooldownDuration().first);
+    if (gGameEngine != nullptr) {
+        SkillProfile_Modifiers modifiers;
+        FillModifiers(modifiers);
+        gGameEngine->GetActorsInRadius(owner.GetTeam(), waveOrigin_, pendingTargets_, 0, false, modifiers.targetRadius);
+    }
+    SendState(*this, services, true, true);
+}
+
+void Skill_OnHitAttackRadius::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
+    Skill::SetActiveState(owner, activeState, restoring);
+    const WorldVec3 at = owner.GetCoords().GetOrigin();
+    if (activeState.skillTransition) {
+        if (!restoring) {
+            PlayHitSound(at);
+        }
+        SkillProfile_Modifiers modifiers;
+        FillModifiers(modifiers);
+        SpawnWaveEffects(at, static_cast<int32_t>(GetProfile().GetExpansionTime(GetSkillLevel())),
+                         modifiers.targetRadius);
+        return;
+    }
+    if (!restoring) {
+        PayActivationCosts(activeState.skillActive);
+        PlayActivationSound(at, activeState.skillActive);
+    }
+    ToggleActivatedAura(owner, activeState.skillActive);
+}
+
+void Skill_OnHitAttackRadius::SpawnWaveEffects(const WorldVec3& position, int32_t expansionMs, float radius) {
+    if (!GetProfile().GetRadiusMagicName().empty()) {
+        // TODO(wiring): RadiusMagic: a RadiusMagic of "radiusMagicName" set up with the radius and
+        // the expansion time, placed at the position without physics and added to the world.
+    }
+    const std::string& name = GetProfile().GetRadiusEffectName();
+    if (name.empty()) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* created = objects.CreateObjectFromFile(name);
+    if (created == nullptr) {
+        return;
+    }
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (!created->IsA<FxPak>() || world == nullptr ||
+        !world->AddEntity(static_cast<FxPak*>(created), WorldCoords(position), true)) {
+        objects.DestroyObject(created, __FILE__, __LINE__);
+    }
+}
+
+void Skill_OnHitAttackRadius::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    if (SkillServicesBase* services = GetServices()) {
+        if (rearmMs_ >= 1) {
+            rearmMs_ -= elapsedMs;
+        }
+        if (!pendingTargets_.empty()) {
+            elapsedMs_ += elapsedMs;
+            // An expansion time of 0 reaches everything at once.
+            const float reach = expansionMs_ > 0 ? static_cast<float>(elapsedMs_) / static_cast<float>(expansionMs_)
+                                                 : std::numeric_limits<float>::infinity();
+            std::vector<uint32_t> hit;
+            std::erase_if(pendingTargets_, [&](uint32_t id) {
+                const Character* target = ObjectManager::Instance().GetObject<Character>(id);
+                if (target == nullptr) {
+                    return true;
+                }
+                if ((target->GetCoords().GetOrigin() - waveOrigin_).Length() <= reach) {
+                    hit.push_back(id);
+                    return true;
+                }
+                return false;
+            });
+            if (!hit.empty()) {
+                services->ResetHitCounter();
+                services->SendSkillTargetResult(GetObjectId(), hit, waveOrigin_, NewSeed(), 0, false);
+            }
+        }
+    }
+    if (activeState_.skillActive) {
+        DrainActiveCosts(owner, elapsedMs);
+    }
+}
+
+void Skill_OnHitAttackRadius::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
+                                            const WorldVec3& position, uint32_t seed, uint32_t weaponId, bool melee) {
+    RandomUniform random;
+    random.Seed(seed);
+    for (uint32_t id : targetIds) {
+        Character* target = ObjectManager::Instance().GetObject<Character>(id);
+        if (target == nullptr) {
+            continue;
+        }
+        AttackInfo attack(random);
+        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        GetRagDollParameters(attack.hitReaction, WorldCoords(position), target->GetCoords().GetOrigin());
+        SpawnTargetFx(target->GetCoords().GetOrigin());
+        target->ReceiveAttack(attack);
+    }
+    NotifySecondariesHit(owner, 0, targetIds, position);
+}
+
+void Skill_OnHitAttackRadius::Deactivate(Character& owner) {
+    if (SkillServicesBase* services = GetServices(); services != nullptr && switchedOn_) {
+        switchedOn_ = false;
+        SendState(*this, services, false, false);
+    }
+}
+
+void Skill_OnHitAttackRadius::ContributeCharAttributes(CharacterStats& stats) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
+        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
+        ForwardCharAttributes(stats);
+    }
+}
+
+void Skill_OnHitAttackRadius::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
+        ForwardSkillAttributes(accumulator);
+    }
+}
+
+void Skill_OnHitAttackRadius::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyRetaliation(target, GetSkillLevel());
+        ForwardRetaliation(target);
+    }
+}
+
+void Skill_OnHitAttackRadius::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
+        ForwardDefenseAttributes(accumulator);
+    }
+}
+
+void Skill_OnHitAttackRadius::ContributeRacialBonusDefense(const std::vector<std::string>& races,
+                                                           RacialBonusSum& values) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
+        ForwardRacialBonusDefense(races, values);
+    }
+}
+
+// ---- Skill_PassiveOnHitBuffSelf ------------------------------------------------------------------
+
+Skill_PassiveOnHitBuffSelf::Skill_PassiveOnHitBuffSelf() {
+    kindLabel_ = "^bPassive On-Hit Buff Self";
+    canBePrimaryAttack_ = false;
+    canBeOnSkillButton_ = false;
+    displayEnabled_ = false;
+}
+
+Skill_PassiveOnHitBuffSelf::~Skill_PassiveOnHitBuffSelf() {
+    if (filterRegistered_ && skillManager_ != nullptr) {
+        if (Character* owner = skillManager_->GetCharacter()) {
+            owner->GetCombatManager().RemoveCombatFilter(this);
+        }
+    }
+}
+
+float Skill_PassiveOnHitBuffSelf::GetProgressValue() const {
+    return buffRemainingMs_ > 0 ? static_cast<float>(buffRemainingMs_) : 1.0f;
+}
+
+float Skill_PassiveOnHitBuffSelf::GetProgressMax() const {
+    return buffRemainingMs_ > 0 ? static_cast<float>(buffTotalMs_) : 1.0f;
+}
+
+void Skill_PassiveOnHitBuffSelf::Report(bool active) {
+    SkillServicesBase* services = skillManager_ != nullptr ? skillManager_->GetSkillServices() : nullptr;
+    SendState(*this, services, active, false);
+}
+
+void Skill_PassiveOnHitBuffSelf::OnOwnerAttacked(Character& owner, AttackInfo& attack) {
+    if (!HasSkillServices() || !IsEnabledAndLearned() || GetSkillLevel() <= 0 || buffRemainingMs_ >= 1 ||
+        gGameEngine == nullptr) {
+        return;
+    }
+    const auto roll = static_cast<float>(gGameEngine->GetRandom().RandomInt(0, 100));
+    if (roll > GetProfile().GetOnHitActivationChance(GetSkillLevel())) {
+        return;
+    }
+    Report(true);
+    buffRemainingMs_ = buffTotalMs_ = ActiveDurationMs(*this);
+}
+
+void Skill_PassiveOnHitBuffSelf::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    if (HasSkillServices() && buffRemainingMs_ > 0) {
+        buffRemainingMs_ -= elapsedMs;
+        if (buffRemainingMs_ < 1) {
+            Report(false);
+        }
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::SwitchShield(Character& owner, bool on, bool restoring) {
+    CombatManager& combat = owner.GetCombatManager();
+    const int32_t level = GetSkillLevel();
+    if (on) {
+        if (!restoring) {
+            ApplySkillBonus(owner, GetProfile().GetLifeBonus(level), GetProfile().GetManaBonus(level),
+                            GetProfile().GetBonusEffectName());
+        }
+        absorption_ = GetProfile().GetDamageAbsorption(level);
+        reductionPercent_ = GetProfile().GetDamageAbsorptionPercent(level);
+        combat.AddCombatFilter(this);
+        filterRegistered_ = true;
+    } else {
+        if (!restoring) {
+            StartCooldownFromProfile();
+        }
+        absorption_ = 0.0f;
+        reductionPercent_ = 0.0f;
+        combat.RemoveCombatFilter(this);
+        filterRegistered_ = false;
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
+    Skill::SetActiveState(owner, activeState, restoring);
+    SwitchShield(owner, activeState.skillActive, restoring);
+    if (!restoring) {
+        PlayActivationSound(owner.GetCoords().GetOrigin(), activeState.skillActive);
+    }
+    ToggleActivatedAura(owner, activeState.skillActive);
+}
+
+void Skill_PassiveOnHitBuffSelf::DetachFromOwner(Character& owner) {
+    owner.GetCombatManager().RemoveCombatFilter(this);
+    filterRegistered_ = false;
+    Skill::DetachFromOwner(owner);
+}
+
+void Skill_PassiveOnHitBuffSelf::Deactivate(Character& owner) {
+    if (HasSkillServices() && buffRemainingMs_ >= 1) {
+        buffRemainingMs_ = 0;
+        Report(false);
+    }
+}
+
+float Skill_PassiveOnHitBuffSelf::FilterDamage(int32_t kind, float amount) {
+    if (!activeState_.skillActive) {
+        return amount;
+    }
+    float cap = absorption_;
+    return FilterShieldDamage(GetProfile(), kind, amount, reductionPercent_, cap, false);
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeCharAttributes(CharacterStats& stats) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
+        ForwardCharAttributes(stats);
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
+        ForwardSkillAttributes(accumulator);
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
+        ForwardDamageAttributes(attack);
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
+        ForwardDamageModifiers(attack);
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyRetaliation(target, GetSkillLevel());
+        ForwardRetaliation(target);
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
+        ForwardDefenseAttributes(accumulator);
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeRacialBonusDamage(const std::vector<std::string>& races,
+                                                             RacialBonusSum& values) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
+        ForwardRacialBonusDamage(races, values);
+    }
+}
+
+void Skill_PassiveOnHitBuffSelf::ContributeRacialBonusDefense(const std::vector<std::string>& races,
+                                                              RacialBonusSum& values) const {
+    if (activeState_.skillActive) {
+        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
+        ForwardRacialBonusDefense(races, values);
+    }
+}
+
+// ---- Skill_PassiveOnLifeBuffSelf -----------------------------------------------------------------
+
+Skill_PassiveOnLifeBuffSelf::Skill_PassiveOnLifeBuffSelf() {
+    kindLabel_ = "^bPassive On-Life Buff Self";
+}
+
+float Skill_PassiveOnLifeBuffSelf::GetProgressValue() const {
+    return lifeRecovered_ ? static_cast<float>(buffRemainingMs_) : 1.0f;
+}
+
+float Skill_PassiveOnLifeBuffSelf::GetProgressMax() const {
+    return lifeRecovered_ ? static_cast<float>(buffTotalMs_) : 1.0f;
+}
+
+void Skill_PassiveOnLifeBuffSelf::Update(Character& owner, int32_t elapsedMs) {
+    Skill::Update(owner, elapsedMs);
+    if (!HasSkillServices()) {
+        return;
+    }
+    const float threshold = GetProfile().GetLifeMonitorPercent(GetSkillLevel());
+    const float maxLife = owner.GetMaxLife();
+    // Multiplied first, so that a life of exactly the threshold reads as the threshold.
+    const float lifePercent = maxLife > 0.0f ? owner.GetLife() * 100.0f / maxLife : 0.0f;
+    if (triggered_) {
+        if (lifePercent > threshold) {
+            lifeRecovered_ = true;
+        } else if (!lifeRecovered_) {
+            return;
+        }
+        buffRemainingMs_ -= elapsedMs;
+        if (buffRemainingMs_ <= 0) {
+            triggered_ = false;
+            Report(false);
+        }
+        return;
+    }
+    if (lifePercent <= threshold && IsEnabledAndLearned()) {
+        triggered_ = true;
+        lifeRecovered_ = false;
+        Report(true);
+        buffRemainingMs_ = buffTotalMs_ = ActiveDurationMs(*this);
+    }
+}
+
+void Skill_PassiveOnLifeBuffSelf::SetActiveState(Character& owner, const SkillActiveState& activeState,
+                                                 bool restoring) {
+    Skill::SetActiveState(owner, activeState, restoring);
+    if (!restoring && activeState.skillActive) {
+        SpawnTargetFx(owner.GetCoords().GetOrigin());
+    }
+    SwitchShield(owner, activeState.skillActive, restoring);
+    if (!restoring) {
+        PlayActivationSound(owner.GetCoords().GetOrigin(), activeState.skillActive);
+    }
+    ToggleActivatedAura(owner, activeState.skillActive);
+    if (skillManager_ != nullptr) {
+        skillManager_->RequestStatRefresh();
+    }
+}
+
+void Skill_PassiveOnLifeBuffSelf::Deactivate(Character& owner) {
+    if (HasSkillServices() && triggered_) {
+        triggered_ = false;
+        lifeRecovered_ = false;
+        buffRemainingMs_ = 0;
+        Report(false);
+    }
+}
+
+} // namespace GAME
