@@ -8,6 +8,7 @@
 #include "Game/Items/GoldGenerator.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
+#include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -54,10 +55,8 @@ void ControllerCombat::OnAnimationEvent(const Md5Digest& event) {
 }
 
 std::vector<uint32_t> DeathHandlerIds(Character& character) {
-    // TODO(wiring): DeathManager: one new object id (ObjectManager::NewObjectId) for each of the
-    // character's death handlers that asks for one, in handler order.
-    (void)character;
-    return {};
+    DeathManager* death = character.GetDeathManager();
+    return death != nullptr ? death->ReserveSpawnIds() : std::vector<uint32_t>{};
 }
 
 void DropGoldOnDeath(Character& character) {

@@ -165,7 +165,7 @@ void CharacterBio::Update(Character* character, int32_t elapsedMs) {
     manaTotal_ = GetMaxMana();
     intelligence_ = stats_.GetTotal(kIntelligence);
     if (character != nullptr) {
-        // TODO(wiring): Character: charLevel = Character::GetLevel.
+        charLevel_ = static_cast<uint32_t>(std::max(character->GetLevel(), 0));
     }
     if (!tracking_ || refillRequested_) {
         refillRequested_ = false;

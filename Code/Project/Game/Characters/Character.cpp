@@ -23,6 +23,7 @@
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/AuraManager.h"
@@ -376,11 +377,11 @@ void Character::InitialUpdate() {
 }
 
 void Character::ComposeDeathManager() {
-    // TODO(wiring): DeathManager: create it with a DefaultDeathHandler, then by "deleteBehavior"
-    // ("Delete", "Dissolve", "DissolveOnCallback": DissolveActorDeathHandler; "Fade":
-    // FadeActorDeathHandler; "PlaySound": PlaySoundDeathHandler), a SpawnActorDeathHandler for
-    // "actorToSpawnOnDeath", a SpawnMyBonesDeathHandler for "actorToSpawnForMyBones" and a
-    // PlayEffectDeathHandler for "deathEffect".
+    deathManager_ = DeathManager::Compose(*this);
+}
+
+DeathManager* Character::GetDeathManager() const {
+    return deathManager_.get();
 }
 
 void Character::PreloadResources(bool withTextures) {
@@ -410,7 +411,9 @@ void Character::PreloadResources(bool withTextures) {
     }
     skillManager_->RequestResourceLoad(withTextures);
     combatManager_->PreloadEquipment(withTextures);
-    // TODO(wiring): DeathManager: queue its resources (DeathManager::RequestLoad).
+    if (deathManager_) {
+        deathManager_->PreloadResources();
+    }
     if (forcedUpdates_ && !forcedUpdateRegistered_ && gEngine != nullptr) {
         gEngine->AddForcedEntity(GetObjectId());
         forcedUpdateRegistered_ = true;
@@ -484,8 +487,14 @@ void Character::Update(int elapsedMs) {
         if (PathFinder::Get().IsDebugDrawEnabled()) {
             DrawDebugPath();
         }
-        // TODO(wiring): DeathManager: advance it by the frame time; once done, stop the current
-        // action (which ends the DieAction and so sets Dead) and finish it.
+        if (deathManager_) {
+            deathManager_->Update(elapsedMs);
+            if (deathManager_->IsDone()) {
+                // Stopping the die action sets the life state to Dead.
+                actionHandler_->Stop();
+                deathManager_->Finish();
+            }
+        }
         float step = static_cast<float>(elapsedMs) * 0.001f * spineTwistRate_;
         if (spineTwist_ >= spineTwistTarget_) {
             step = -step;

@@ -735,8 +735,8 @@ private:
     std::unique_ptr<Inventory> inventory_;
     std::unique_ptr<PathFollower> pathFollower_;
     std::unique_ptr<PFxManager> effects_;
-    // TODO(wiring): PlayStats, DeathManager: the play statistics and the death manager (created
-    // by the initial update).
+    std::unique_ptr<DeathManager> deathManager_;
+    // TODO(wiring): PlayStats: the play statistics.
     PlayerLevelStats playerLevelStats_;
     std::array<std::unique_ptr<CharFxPak>, static_cast<size_t>(DamageFx::Count)> damageFx_;
     std::unique_ptr<CharFxPak> fireBuffFx_;

@@ -7,6 +7,7 @@
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
@@ -368,18 +369,21 @@ void DieAction::Start() {
     }
     character->SetLifeState(LifeState::Dying);
     character->SetActionState(ActionState::Dying);
-    // TODO(wiring): DeathManager, PlayStats: when the character has a death manager, hand it the
-    // reserved ids (DeathManager::AssignReservedIds) and begin the death (DeathManager::Begin);
-    // then count one death in the character's play statistics.
+    if (DeathManager* death = character->GetDeathManager()) {
+        death->AssignSpawnIds(reservedIds_);
+        death->Begin();
+    }
+    // TODO(wiring): PlayStats: count one death in the character's play statistics.
 }
 
 void DieAction::OnAnimationEvent(const Md5Digest& event) {
     if (!IsActive()) {
         return;
     }
-    if (FindCharacter(GetCharacterId()) != nullptr) {
-        // TODO(wiring): DeathManager: pass the event on (DeathManager::OnAnimationEvent).
-        (void)event;
+    if (Character* character = FindCharacter(GetCharacterId())) {
+        if (DeathManager* death = character->GetDeathManager()) {
+            death->OnAnimationEvent(event);
+        }
     }
 }
 

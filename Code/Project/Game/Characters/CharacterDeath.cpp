@@ -17,6 +17,7 @@
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Rules/DeathManager.h"
 #include "Game/Skills/AuraManager.h"
 #include "Game/Skills/SkillManager.h"
 
@@ -134,7 +135,9 @@ void Character::Respawn(const WorldCoords& coords) {
     Warp(coords);
     bio_.RequestRefill();
     trapped_ = false;
-    // TODO(wiring): DeathManager: DeathManager::Reset.
+    if (deathManager_) {
+        deathManager_->Reset();
+    }
     lifeState_ = LifeState::Respawning;
     PlaySpawnEffect();
 }
