@@ -277,6 +277,20 @@ TEST_F(CombatManagerTest, LifeLeechReturnsItsShareOfTheLifeTaken) {
     EXPECT_FLOAT_EQ(attacker->GetLife(), 540.0f);
 }
 
+// A mana burn of 10 % against a defender with 200 mana burns 20, which drains over the bio's next
+// updates, and deals half of it (ratio 50) as damage.
+TEST_F(CombatManagerTest, AManaBurnDrainsManaAndDealsItsRatio) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr", "characterMana,200,\n");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    auto attack =
+        Attack(*attacker, AttackType::Direct,
+               Damage(std::make_unique<CombatAttributeAbsDamage_ManaBurn>(TypeOf(CombatType::ManaBurn), 10.0f, 50.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*attack));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 990.0f);
+    EXPECT_FLOAT_EQ(defender->GetBio().GetManaDrain(), 20.0f);
+}
+
 // A passive skill of the defender retaliates 25 fire against a melee blow; the answer is not
 // answered in turn, although the attacker retaliates as well.
 TEST_F(CombatManagerTest, RetaliationAnswersMeleeBlowsOnce) {

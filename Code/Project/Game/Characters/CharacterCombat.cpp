@@ -126,9 +126,12 @@ void Character::ApplyDisruption(int32_t durationMs) {
 }
 
 float Character::AddDamage(float amount) {
-    // TODO(wiring): CharacterBio, PlayStats: add the amount to the bio's pending damage and to the
-    // damage taken (PlayStats::AddDamageTaken), answering the new total.
-    return amount;
+    // Burned and leeched mana drains over the bio's next updates.
+    if (!damageSuppressed_) {
+        bio_.AddManaDrain(amount);
+        // TODO(wiring): PlayStats: PlayStats::AddDamageTaken with the amount.
+    }
+    return bio_.GetManaDrain();
 }
 
 float Character::ReduceByArmor(float damage, float absorption, float protection) {

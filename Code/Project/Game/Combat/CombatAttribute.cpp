@@ -245,7 +245,7 @@ float CombatAttributeAbsDamage_ManaBurn::Apply(Character* defender, float /*runn
         float damage = 0.0f;
         Burn(value_, damageRatio_, defender->GetMana(),
              defender->GetAttribute(static_cast<int32_t>(CharacterStat::Mana)), burned, damage);
-        // TODO(wiring): Character: Character::AddDamage (burned) drains the burned mana.
+        defender->AddDamage(burned);
         if (damage > 0.0f) {
             return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(), damage);
         }

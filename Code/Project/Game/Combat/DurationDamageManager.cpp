@@ -3,6 +3,7 @@
 #include "Game/Attributes/CombatTypes.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
@@ -285,8 +286,8 @@ void DurationDamageManager::UpdateActiveKinds() {
     }
     if (reflex != reflexState_) {
         if (owner_ != nullptr) {
-            // TODO(wiring): Character: Character::OnControlEffectEnd (old) then
-            // Character::OnControlEffectStart (new) once their bodies land.
+            owner_->OnControlEffectEnd(reflexState_);
+            owner_->OnControlEffectStart(reflex);
         }
         reflexState_ = reflex;
     }
@@ -337,7 +338,7 @@ void DurationDamageManager::ApplyDueDamage() {
         switch (group.GetKind()) {
         case kManaLeechKind: {
             const float available = owner_->GetMana();
-            // TODO(wiring): Character: Character::AddDamage (value) drains the owner's mana.
+            owner_->AddDamage(value);
             combatManager_->RestoreToObject(CombatRestore{0.0f, std::min(value, available)}, group.GetAttacker());
             break;
         }
@@ -356,9 +357,12 @@ void DurationDamageManager::ApplyDueDamage() {
             break;
         }
     }
-    if (owner_ != nullptr && (attackSpeedChanged_ || runSpeedChanged_)) {
-        // TODO(wiring): Character: Character::UpdateActionSpeeds of the owner; also when the
-        // owner's skill manager reports (and clears) its own speed-changed flag.
+    if (owner_ != nullptr) {
+        // The skills' request is taken (and so cleared) whether or not a speed changed.
+        const bool skillsAsked = owner_->GetSkillManager().TakeStatRefreshRequest();
+        if (attackSpeedChanged_ || runSpeedChanged_ || skillsAsked) {
+            owner_->UpdateAnimationSpeed();
+        }
     }
 }
 
