@@ -251,8 +251,8 @@ TEST_F(MonsterControllerTest, ALifeTimeThatLandsOnZeroEndsTheMonster) {
     Run(150);
     EXPECT_EQ(wolf->GetLifeState(), LifeState::Alive);
     Run(50); // exactly 0 left
-    EXPECT_EQ(wolf->GetLifeState(), LifeState::Dying);
-    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::Die));
+    // The wolf has no die animation, so its death runs out in the frame it begins.
+    EXPECT_EQ(wolf->GetLifeState(), LifeState::Dead);
 }
 
 TEST_F(MonsterControllerTest, QuestCommandsInterruptTheMonsterAndReportTheirEnd) {

@@ -6,6 +6,8 @@
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttribute.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Support/GameFolder.h"
@@ -43,6 +45,10 @@ protected:
         folder_.Write("records/combat/hit.dbr", kHitRecord);
         folder_.Write("records/combat/critical.dbr", kCriticalRecord);
         folder_.Write("records/combat/never.dbr", "combatRegionTorsoChance,100,\n");
+        folder_.Write("records/combat/block.dbr",
+                      std::string(kHitRecord) + "meleeBlockEquation,blockChanceDV+blockChanceModifierDV,\n"
+                                                "shieldDamageReductionEquationDGB,damageDV-shieldDefenseDV,\n"
+                                                "shieldDamageReductionEquationDLEB,damageDV*shieldAbsorptionDV,\n");
         CreateGameEngine();
     }
     void TearDown() override {
@@ -289,6 +295,38 @@ TEST_F(CombatManagerTest, AManaBurnDrainsManaAndDealsItsRatio) {
     EXPECT_TRUE(defender->ReceiveAttack(*attack));
     EXPECT_FLOAT_EQ(defender->GetLife(), 990.0f);
     EXPECT_FLOAT_EQ(defender->GetBio().GetManaDrain(), 20.0f);
+}
+
+// A shield of block chance 100 always blocks a melee blow: 40 fire above its block value of 10
+// loses 10. Its recovery of 1.5 s shortened by 20 % gives 1200 ms without a block roll, so a blow
+// 100 ms later comes through whole, and one after the cooldown is blocked again.
+TEST_F(CombatManagerTest, AShieldBlocksAndThenRecovers) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/block.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    GiveSkill(*defender, "records/skills/guard.dbr", "characterDefensiveBlockRecoveryReduction,20,\n");
+    folder_.Write("records/shield.dbr", "Class,WeaponArmor_Shield,\ndefensiveBlockChance,100,\ndefensiveBlock,10,\n"
+                                        "blockAbsorption,0.5,\nblockRecoveryTime,1.5,\n");
+    auto* shield = ObjectManager::Instance().CreateObjectFromFile<Item>("records/shield.dbr");
+    ASSERT_NE(shield, nullptr);
+    CombatManager& combat = defender->GetCombatManager();
+    combat.AttachItem(shield->GetObjectId(), static_cast<int32_t>(AttachSlot::LeftHand));
+    ASSERT_EQ(combat.GetEquipManager().GetShieldId(), shield->GetObjectId());
+
+    auto first = Attack(*attacker, AttackType::Probability, Damage(Fire(40.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*first));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 970.0f);
+    EXPECT_EQ(combat.GetBlockCooldown(), 1200);
+    combat.Update(100);
+    auto second = Attack(*attacker, AttackType::Probability, Damage(Fire(40.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*second));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 930.0f);
+    combat.Update(1100);
+    auto third = Attack(*attacker, AttackType::Probability, Damage(Fire(8.0f)));
+    EXPECT_TRUE(defender->ReceiveAttack(*third));
+    EXPECT_FLOAT_EQ(defender->GetLife(), 926.0f); // 8 at or below the block value: 8 x 0.5
+    combat.DetachItem(shield->GetObjectId());
+    ObjectManager::Instance().DestroyObject(shield);
 }
 
 // A passive skill of the defender retaliates 25 fire against a melee blow; the answer is not

@@ -6,6 +6,7 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Rules/DeathHandlers.h"
 #include "Tests/Support/GameFolder.h"
 
@@ -34,7 +35,7 @@ protected:
         ObjectManager::DeleteInstance();
         ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
         ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
-        folder_.Write("records/bones.dbr", "Class,Character,\n");
+        folder_.Write("records/bones.dbr", "Class,Monster,\n");
     }
     void TearDown() override {
         ObjectManager& objects = ObjectManager::Instance();
@@ -186,7 +187,7 @@ TEST_F(DeathManagerTest, BonesThatNeverCameOutGoWithTheirHandler) {
     manager->Begin();
     const auto& bones = static_cast<const SpawnMyBonesDeathHandler&>(*manager->GetHandlers()[1]);
     const uint32_t held = bones.GetHeldId();
-    ASSERT_NE(ObjectManager::Instance().GetObject<Character>(held), nullptr);
+    ASSERT_NE(ObjectManager::Instance().GetObject<Monster>(held), nullptr);
     manager.reset();
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     EXPECT_EQ(ObjectManager::Instance().GetObject(held), nullptr);

@@ -180,7 +180,7 @@ float Character::AddLifeLeech(float amount) {
 }
 
 float Character::ApplyDamage(int32_t kind, float amount) {
-    return combatManager_->ApplyDamage(DamageStatKey{1, kind}, kind, amount);
+    return combatManager_->ApplyDamage(DamageKey{DamageKey::kCombatType, kind}, kind, amount);
 }
 
 CombatManager& Character::GetCombatManager() {

@@ -3,7 +3,9 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Rules/PlayStats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +75,7 @@ float CombatAttributeAbsDamage::Apply(Character* defender, float /*runningTotal*
     if (defender == nullptr) {
         return 0.0f;
     }
-    return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(), value_);
+    return defender->GetCombatManager().ApplyDamage(DamageKey{DamageKey::kCombatType, GetType()}, GetType(), value_);
 }
 
 void CombatAttributeAbsDamage::GetTotals(float& absolute, float& /*overTime*/) const {
@@ -181,8 +183,11 @@ float CombatAttributeInfluenceDamage_Convert::Apply(Character* defender, float /
         const auto* converter = ObjectManager::Instance().GetObject<Character>(converterId_);
         if (converter != nullptr &&
             CanConvert(static_cast<uint32_t>(converter->GetLevel()), static_cast<uint32_t>(defender->GetLevel()))) {
-            // TODO(wiring): Monster: the conversion lasts value x 1000 ms once JoinMe takes a time.
-            defender->JoinMe(converterId_);
+            if (defender->IsA<Monster>()) {
+                static_cast<Monster*>(defender)->JoinMe(converterId_, static_cast<int32_t>(value_ * 1000.0f), true);
+            } else {
+                defender->JoinMe(converterId_);
+            }
         }
     }
     return 0.0f;
@@ -194,7 +199,7 @@ std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_PercentLife::Clone() c
 
 float CombatAttributeAbsDamage_PercentLife::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
-        return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(),
+        return defender->GetCombatManager().ApplyDamage(DamageKey{DamageKey::kCombatType, GetType()}, GetType(),
                                                         value_ * 0.01f * defender->GetLife());
     }
     return 0.0f;
@@ -247,7 +252,8 @@ float CombatAttributeAbsDamage_ManaBurn::Apply(Character* defender, float /*runn
              defender->GetAttribute(static_cast<int32_t>(CharacterStat::Mana)), burned, damage);
         defender->AddDamage(burned);
         if (damage > 0.0f) {
-            return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(), damage);
+            return defender->GetCombatManager().ApplyDamage(DamageKey{DamageKey::kCombatType, GetType()}, GetType(),
+                                                            damage);
         }
     }
     return 0.0f;
@@ -566,11 +572,12 @@ float CombatAttributeDamage_BasePhysical::Apply(Character* defender, float /*run
     }
     float dealt = 0.0f;
     if (physical_ > 0.0f) {
-        dealt +=
-            combat.ApplyDamage(DamageStatKey{1, TypeOf(CombatType::Physical)}, TypeOf(CombatType::Physical), physical_);
+        dealt += combat.ApplyDamage(DamageKey{DamageKey::kCombatType, TypeOf(CombatType::Physical)},
+                                    TypeOf(CombatType::Physical), physical_);
     }
     if (pierce_ > 0.0f) {
-        dealt += combat.ApplyDamage(DamageStatKey{1, TypeOf(CombatType::Pierce)}, TypeOf(CombatType::Pierce), pierce_);
+        dealt += combat.ApplyDamage(DamageKey{DamageKey::kCombatType, TypeOf(CombatType::Pierce)},
+                                    TypeOf(CombatType::Pierce), pierce_);
     }
     return dealt;
 }
@@ -627,7 +634,7 @@ float CombatAttributeDamage_BonusPhysical::Apply(Character* defender, float /*ru
     if (defender == nullptr) {
         return 0.0f;
     }
-    return defender->GetCombatManager().ApplyDamage(DamageStatKey{1, GetType()}, GetType(), value_);
+    return defender->GetCombatManager().ApplyDamage(DamageKey{DamageKey::kCombatType, GetType()}, GetType(), value_);
 }
 
 void CombatAttributeDamage_BonusPhysical::GetTotals(float& absolute, float& /*overTime*/) const {

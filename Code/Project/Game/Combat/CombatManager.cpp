@@ -1,4 +1,5 @@
 #include "Game/Combat/CombatManager.h"
+#include "Game/Rules/PlayStats.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
@@ -11,6 +12,8 @@
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/RacialBonus.h"
+#include "Game/Items/Armor.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Log.h"
@@ -61,7 +64,7 @@ void CombatManager::LoadCombatRecord(std::string_view recordName) {
 }
 
 void CombatManager::LoadFromCharacterRecord(const LoadTable& record) {
-    // TODO(wiring): EquipManager: EquipManager::LoadFromRecord (record) of equipment_ comes first.
+    equipment_.LoadFromRecord(record);
     record_.LoadFromCharacterRecord(record);
 }
 
@@ -82,7 +85,7 @@ void CombatManager::ResetCombatState() {
     remainingCombatMs_ = 0;
 }
 
-float CombatManager::ApplyDamage(DamageStatKey key, int32_t kind, float amount) {
+float CombatManager::ApplyDamage(const DamageKey& key, int32_t kind, float amount) {
     if (amount <= 0.0f) {
         return amount;
     }
@@ -122,17 +125,11 @@ void CombatManager::TryShieldBlock(AttackInfo& attack, float pth, RandomUniform&
     if (blockCooldownMs_ >= 1) {
         return;
     }
-    // TODO(wiring): EquipManager, WeaponArmor_Shield: the shield is the WeaponArmor_Shield of
-    // EquipManager::GetShieldId; without one nothing is rolled. Its chance, value, absorption,
-    // recovery time and block sound feed the steps below.
-    const bool haveShield = false;
-    const float shieldChance = 0.0f;
-    const float shieldValue = 0.0f;
-    const float shieldAbsorption = 0.0f;
-    const int32_t shieldRecoveryMs = 0;
-    if (!haveShield) {
+    auto* shield = ObjectManager::Instance().GetObject<WeaponArmor_Shield>(equipment_.GetShieldId());
+    if (shield == nullptr) {
         return;
     }
+    const float shieldChance = shield->GetBlockChance();
     const float modifiers = attack.accumulator.SumAttribute(kBlockChanceModifierType);
     bool blocked = false;
     if (attack.attackType == static_cast<int32_t>(AttackType::Projectile)) {
@@ -143,8 +140,10 @@ void CombatManager::TryShieldBlock(AttackInfo& attack, float pth, RandomUniform&
     if (!blocked) {
         return;
     }
-    attack.accumulator.ApplyShieldBlock(owner_, shieldValue, shieldAbsorption);
-    blockCooldownMs_ = BlockCooldownMs(shieldRecoveryMs, owner_->GetAttribute(kBlockRecoveryReductionStat));
+    attack.accumulator.ApplyShieldBlock(owner_, shield->GetBlockValue(), shield->GetBlockAbsorption());
+    shield->PlayBlockSound(owner_->GetCoords());
+    blockCooldownMs_ = BlockCooldownMs(static_cast<int32_t>(shield->GetBlockRecoveryTime()),
+                                       owner_->GetAttribute(kBlockRecoveryReductionStat));
 }
 
 void CombatManager::RaiseFloatingNumber(float dealt, float hitMultiplier) const {
@@ -284,7 +283,7 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
 
         const float dealt = combat.ApplyAll(owner_);
         Log(LogLevel::Information, "    ^bRacial Bonus Damage:  (%f)", attack.racialBonusDamage);
-        const float racialDealt = ApplyDamage(DamageStatKey{4, 0}, 0, attack.racialBonusDamage);
+        const float racialDealt = ApplyDamage(DamageKey{DamageKey::kRacialBonus, 0}, 0, attack.racialBonusDamage);
 
         // TODO(wiring): Player, PlayStats: when the attacker is a Player, every kind's non-zero
         // absolute and over-time totals (GetTotalsOfType for kinds 0 to kDamageKindCount - 1) go to
@@ -297,8 +296,9 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
 
         if (attack.attackType == static_cast<int32_t>(AttackType::Probability)) {
             owner_->PlayImpactSound();
-            // TODO(wiring): EquipManager, Armor: the Armor of EquipManager::GetUpperBodyItem plays
-            // its hit sound (Armor::PlayImpactSound) at the owner's position.
+            if (auto* armor = ObjectManager::Instance().GetObject<Armor>(equipment_.GetUpperBodyItem())) {
+                armor->PlayImpactSound(owner_->GetCoords());
+            }
         }
         if (hitMultiplier > 1.0f) {
             if (SoundPak* critical = owner_->GetCriticalHitSound()) {

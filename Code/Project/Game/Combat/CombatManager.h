@@ -27,16 +27,10 @@ namespace GAME {
 class AttackInfo;
 class Character;
 class CombatAttributeAccumulator;
+struct DamageKey;
 class LoadTable;
 class RandomUniform;
 class SkillManager;
-
-/// Where a dealt amount is counted in the play statistics: category 1 is damage by kind, 2
-/// retaliation dealt, 3 reflection dealt, 4 racial bonus damage (kind 0).
-struct DamageStatKey {
-    int32_t category = 1;
-    int32_t kind = 0;
-};
 
 /// Life or mana handed back to a character by a leech.
 struct CombatRestore {
@@ -107,7 +101,7 @@ public:
     }
     /// Deals damage to the owner after the racial defence pool and the combat filters; the amount
     /// actually taken (0 when nothing remains). An amount of 0 or less is returned as it is.
-    float ApplyDamage(DamageStatKey key, int32_t kind, float amount);
+    float ApplyDamage(const DamageKey& key, int32_t kind, float amount);
     /// Sends the owner's retaliation back to the attacker of the received attack.
     void Retaliate(const AttackInfo& received, SkillManager* skills);
     /// Sends a copy of an attack, already cut to the reflected share, to the character of the id.

@@ -106,7 +106,6 @@ void CombatRecord::Load(const LoadTable& record) {
 }
 
 void CombatRecord::LoadFromCharacterRecord(const LoadTable& record) {
-    // TODO(wiring): CombatManager: the embedded EquipManager loads from the same record first.
     handHitDamageMin_ = record.GetFloat("handHitDamageMin", 0.0f);
     handHitDamageMax_ = record.GetFloat("handHitDamageMax", 0.0f);
 }

@@ -3,6 +3,7 @@
 #include "Game/Attributes/CombatTypes.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -345,7 +346,8 @@ void DurationDamageManager::ApplyDueDamage() {
         case kLifeLeechKind: {
             const float available = owner_->GetLife();
             combatManager_->SetLastAttacker(group.GetAttacker());
-            const float dealt = combatManager_->ApplyDamage(DamageStatKey{1, kLifeLeechKind}, kLifeLeechKind, value);
+            const float dealt =
+                combatManager_->ApplyDamage(DamageKey{DamageKey::kCombatType, kLifeLeechKind}, kLifeLeechKind, value);
             if (dealt > 0.0f) {
                 combatManager_->RestoreToObject(CombatRestore{std::min(value, available), 0.0f}, group.GetAttacker());
             }
@@ -353,7 +355,7 @@ void DurationDamageManager::ApplyDueDamage() {
         }
         default:
             combatManager_->SetLastAttacker(group.GetAttacker());
-            combatManager_->ApplyDamage(DamageStatKey{1, group.GetKind()}, group.GetKind(), value);
+            combatManager_->ApplyDamage(DamageKey{DamageKey::kCombatType, group.GetKind()}, group.GetKind(), value);
             break;
         }
     }

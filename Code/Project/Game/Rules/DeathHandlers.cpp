@@ -8,6 +8,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 
 #include <algorithm>
 #include <string>
@@ -299,21 +300,21 @@ void SpawnMyBonesDeathHandler::Begin() {
     const uint32_t id = spawnId_;
     spawnId_ = 0;
     Character& dying = GetCharacter();
-    // TODO(wiring): Monster: only a Monster is held; it waits on a stub controller
-    // (Monster::ReplaceControllerWithStub), whose answer is kept in heldControllerId_.
-    Character* held = CreateAs<Character>(dying.GetActorToSpawnForMyBones(), id);
+    Monster* held = CreateAs<Monster>(dying.GetActorToSpawnForMyBones(), id);
     if (held == nullptr) {
         return;
     }
     heldId_ = held->GetObjectId();
+    // It waits on a stub controller; its own is parked until it steps out.
+    heldControllerId_ = held->ReplaceControllerWithStub();
     dying.AttachEntity(held, Coords::Identity(), "");
 }
 
 void SpawnMyBonesDeathHandler::Release() {
     Character& dying = GetCharacter();
-    if (auto* held = ObjectManager::Instance().GetObject<Character>(heldId_)) {
+    if (auto* held = ObjectManager::Instance().GetObject<Monster>(heldId_)) {
         dying.DetachEntity(held);
-        // TODO(wiring): Monster: Monster::SetController gives it back heldControllerId_.
+        held->SetController(heldControllerId_);
         held->SetScale(dying.GetScale());
         PlaceInWorld(*held, dying);
     }
@@ -336,7 +337,7 @@ void SpawnMyBonesDeathHandler::OnPhysicsEvent(const Md5Digest& event) {
 }
 
 void SpawnMyBonesDeathHandler::PreloadResources() {
-    if (auto* held = ObjectManager::Instance().GetObject<Character>(heldId_)) {
+    if (auto* held = ObjectManager::Instance().GetObject<Monster>(heldId_)) {
         held->PreloadResources(true);
     }
 }
