@@ -8,6 +8,7 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Support/GameFolder.h"
@@ -45,6 +46,8 @@ protected:
         folder_.Write("records/combat/hit.dbr", kHitRecord);
         folder_.Write("records/combat/critical.dbr", kCriticalRecord);
         folder_.Write("records/combat/never.dbr", "combatRegionTorsoChance,100,\n");
+        // Armour absorbs half of the damage its protection meets.
+        folder_.Write("records/game/gameengine.dbr", "armorDefensiveAbsorption,50,\n");
         folder_.Write("records/combat/block.dbr",
                       std::string(kHitRecord) + "meleeBlockEquation,blockChanceDV+blockChanceModifierDV,\n"
                                                 "shieldDamageReductionEquationDGB,damageDV-shieldDefenseDV,\n"
@@ -327,6 +330,40 @@ TEST_F(CombatManagerTest, AShieldBlocksAndThenRecovers) {
     EXPECT_FLOAT_EQ(defender->GetLife(), 926.0f); // 8 at or below the block value: 8 x 0.5
     combat.DetachItem(shield->GetObjectId());
     ObjectManager::Instance().DestroyObject(shield);
+}
+
+// Armour covers its own region: a head piece of protection 20 takes 20 off the physical part of
+// a blow to the head and nothing off a blow to the torso; the fire part passes either way.
+TEST_F(CombatManagerTest, ArmourProtectsTheRegionItCovers) {
+    const std::string rolls = "probabilityToHitEquation,offensiveAbilityDV+99,\npthThreshold1,200,\n"
+                              "normalPTHEquation,probabilityToHitDV/99,\n"
+                              "physicalDamageDefenseEquationDGP,physicalDamageDV-sumProtectionDV,\n";
+    folder_.Write("records/combat/head.dbr", "combatRegionHeadChance,100,\n" + rolls);
+    folder_.Write("records/combat/torso.dbr", "combatRegionTorsoChance,100,\n" + rolls);
+    folder_.Write("records/helm.dbr", "Class,ArmorProtective_Head,\ndefensiveProtection,20,\n");
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    ASSERT_NE(attacker, nullptr);
+    struct Case {
+        const char* combat;
+        float life;
+    };
+    int index = 0;
+    for (const Case& c : {Case{"records/combat/head.dbr", 890.0f}, Case{"records/combat/torso.dbr", 870.0f}}) {
+        SCOPED_TRACE(c.combat);
+        Character* defender = Make("records/defender" + std::to_string(index++) + ".dbr", c.combat);
+        ASSERT_NE(defender, nullptr);
+        ItemReplicaInfo helmInfo;
+        helmInfo.baseName = "records/helm.dbr";
+        helmInfo.seed = 3;
+        Item* helm = Item::CreateFromReplicaInfo(helmInfo);
+        ASSERT_NE(helm, nullptr);
+        defender->GetCombatManager().AttachItem(helm->GetObjectId(), static_cast<int32_t>(AttachSlot::Head));
+        auto attack = Attack(*attacker, AttackType::Probability, Damage(Weapon(100.0f, 0.0f), Fire(30.0f)));
+        EXPECT_TRUE(defender->ReceiveAttack(*attack));
+        EXPECT_FLOAT_EQ(defender->GetLife(), c.life);
+        defender->GetCombatManager().DetachItem(helm->GetObjectId());
+        ObjectManager::Instance().DestroyObject(helm);
+    }
 }
 
 // A passive skill of the defender retaliates 25 fire against a melee blow; the answer is not

@@ -13,6 +13,7 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/RacialBonus.h"
 #include "Game/Items/Armor.h"
+#include "Game/Items/Item.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
@@ -196,8 +197,13 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
     if (Character* attacker = FindCharacter(attack.attackerId)) {
         attackerRaces = attacker->GetRacialProfiles();
         RacialBonusSum sum;
-        // TODO(wiring): Character: the equipped items' racial defence comes first
-        // (Character::CollectRacialDefense); the skills' part follows.
+        // The equipped items' racial defence, then the skills'.
+        ObjectManager& objects = ObjectManager::Instance();
+        for (const EquipSlotEntry& entry : equipment_.GetSlots()) {
+            if (const auto* item = objects.GetObject<Item>(entry.itemId)) {
+                item->AddRacialDefenseBonus(attackerRaces, sum);
+            }
+        }
         if (skills != nullptr) {
             skills->ContributeRacialBonusDefense(attackerRaces, sum);
         }
@@ -243,13 +249,7 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
         Log(LogLevel::Information, "    ^ySkill provided Invulerability\n");
     }
 
-    // TODO(wiring): Character: Character::CollectAttributeBonuses (equipped items, skills, item
-    // sets, class pack) adds the defences; until its body lands the bio's and the skills' parts are
-    // added here in its order.
-    owner_->GetBio().ApplyDefenseAttributes(attack.accumulator);
-    if (skills != nullptr) {
-        skills->ContributeDefenseAttributes(attack.accumulator);
-    }
+    owner_->CollectAttributeBonuses(attack.accumulator);
     const float reflectPercent = attack.accumulator.SumAttribute(kReflectPercentType);
 
     bool result = false;
@@ -352,8 +352,7 @@ void CombatManager::Retaliate(const AttackInfo& received, SkillManager* skills) 
     RandomUniform random;
     random.Seed(received.randoms.RetaliationSeed());
     AttackInfo answer(random);
-    // TODO(wiring): Character: Character::CollectRetaliation (equipped items, item sets, the
-    // owner's own retaliation) adds its part before the skills'.
+    owner_->CollectRetaliationAttributes(answer.accumulator);
     if (skills != nullptr) {
         skills->ContributeRetaliationAttributes(answer.accumulator);
     }
