@@ -22,11 +22,8 @@ void Push(Character& character, const Vec3& offset) {
     if (!position.TranslateOnGround(offset)) {
         return;
     }
-    if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-        WorldCoords target = character.GetCoords();
-        target.SetOrigin(position);
-        gEngine->GetWorld()->MoveEntity(&character, target);
-    }
+    // Through the world, and the path follower with it, so that its next position is the new one.
+    character.SetPosition(position);
 }
 
 } // namespace
