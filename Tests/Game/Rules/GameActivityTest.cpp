@@ -45,15 +45,16 @@ protected:
     }
     GameEngine* rules_ = nullptr;
     GameActivityList& list_ = GameActivityList::Get();
+    // The counting activities write here, also when TearDown deletes those still running.
+    int updates_ = 0;
+    int deleted_ = 0;
 };
 
 TEST_F(GameActivityTest, ActivitiesAreNumberedAndPendingOnesStartAtTheNextUpdate) {
-    int updates = 0;
-    int deleted = 0;
-    auto first = std::make_unique<CountingActivity>(updates, deleted);
+    auto first = std::make_unique<CountingActivity>(updates_, deleted_);
     GameActivity* firstPtr = first.get();
     list_.AddActivity(std::move(first));
-    const int32_t second = list_.AddActivityNow(std::make_unique<CountingActivity>(updates, deleted));
+    const int32_t second = list_.AddActivityNow(std::make_unique<CountingActivity>(updates_, deleted_));
     list_.AddActivity(nullptr);
     EXPECT_EQ(firstPtr->GetId() + 1, second);
     EXPECT_EQ(list_.Find(firstPtr->GetId()), nullptr);
@@ -61,34 +62,30 @@ TEST_F(GameActivityTest, ActivitiesAreNumberedAndPendingOnesStartAtTheNextUpdate
 
     list_.Update(16);
     EXPECT_EQ(list_.Find(firstPtr->GetId()), firstPtr);
-    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(updates_, 2);
 }
 
 TEST_F(GameActivityTest, AFinishedActivityIsUpdatedOnceThenDeletedAndItsNeighboursRun) {
-    int updates = 0;
-    int deleted = 0;
-    auto a = std::make_unique<CountingActivity>(updates, deleted, true);
-    auto b = std::make_unique<CountingActivity>(updates, deleted);
-    auto c = std::make_unique<CountingActivity>(updates, deleted, true);
+    auto a = std::make_unique<CountingActivity>(updates_, deleted_, true);
+    auto b = std::make_unique<CountingActivity>(updates_, deleted_);
+    auto c = std::make_unique<CountingActivity>(updates_, deleted_, true);
     const int32_t idB = list_.AddActivityNow(std::move(b));
     list_.AddActivityNow(std::move(a));
     list_.AddActivityNow(std::move(c));
     list_.Update(16);
-    EXPECT_EQ(updates, 3);
-    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(updates_, 3);
+    EXPECT_EQ(deleted_, 2);
     EXPECT_EQ(list_.GetRunningCount(), 1u);
     EXPECT_NE(list_.Find(idB), nullptr);
 }
 
 TEST_F(GameActivityTest, ClearingTheGameDeletesPendingActivitiesToo) {
-    int updates = 0;
-    int deleted = 0;
-    list_.AddActivity(std::make_unique<CountingActivity>(updates, deleted));
-    list_.AddActivityNow(std::make_unique<CountingActivity>(updates, deleted));
+    list_.AddActivity(std::make_unique<CountingActivity>(updates_, deleted_));
+    list_.AddActivityNow(std::make_unique<CountingActivity>(updates_, deleted_));
     rules_->ClearGame();
-    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(deleted_, 2);
     list_.Update(16);
-    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(updates_, 0);
 }
 
 TEST_F(GameActivityTest, TheLoadingActivityCountsAStalledFrameAsFiftyMilliseconds) {
