@@ -440,5 +440,27 @@ TEST_F(SkillFightTest, AnOnLifeBuffShieldsFromTheThresholdOn) {
     EXPECT_TRUE(guard->IsTriggered()) << "held while life stays low";
 }
 
+// A creature whose summon makes creatures of its own record gets one template, not an endless
+// chain of them.
+TEST_F(SkillFightTest, ASummonOfItsOwnKindMakesNoEndlessTemplates) {
+    folder_->Write("records/golem.dbr", "Class,Monster,\ncharacterLife,100,\n"
+                                        "skillName1,records/skills/split.dbr,\nskillLevel1,1,\n");
+    folder_->Write("records/skills/split.dbr", "Class,Skill_SpawnPet,\nskillMaxLevel,3,\n"
+                                               "spawnObjects,records/golem.dbr,\n");
+    auto* golem = ObjectManager::Instance().CreateObjectFromFile<Monster>("records/golem.dbr");
+    ASSERT_NE(golem, nullptr);
+    made_.push_back(golem->GetObjectId());
+    Skill* split = ObjectManager::Instance().GetObject<Skill>(
+        golem->GetSkillManager().GetSkillIdByName("records/skills/split.dbr"));
+    ASSERT_NE(split, nullptr);
+    Character* spawn = split->GetSpawnTemplate();
+    ASSERT_NE(spawn, nullptr);
+    Skill* inner = ObjectManager::Instance().GetObject<Skill>(
+        spawn->GetSkillManager().GetSkillIdByName("records/skills/split.dbr"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetSpawnTemplate(), nullptr) << "the record is already being made further up";
+    EXPECT_FLOAT_EQ(split->GetSpawnTemplateRadius(), spawn->GetRadius() + 2.0f);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -19,9 +19,12 @@
 #include "Game/Skills/Skill_Modifier.h"
 #include "Game/Skills/Skill_Secondary.h"
 #include "Utility/Log.h"
+#include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace GAME {
 
@@ -129,21 +132,63 @@ void Skill::GetRagDollParameters(RagDollReaction& out, const WorldCoords& first,
     out.amplification = profile.GetRagDollAmplification(GetSkillLevel());
 }
 
+namespace {
+
+/// The records whose spawn templates are being made on this thread, outermost first: a creature
+/// that summons its own kind, directly or in a cycle, must not make templates without end.
+thread_local std::vector<std::string> gTemplatesInLoad;
+
+/// A template character of the record, queued for its resources; 0 for none.
+uint32_t MakeSpawnTemplate(SkillManagerBase* manager, const std::string& recordName) {
+    if (recordName.empty()) {
+        return 0;
+    }
+    std::string key = recordName;
+    NormalizePath(key);
+    if (std::find(gTemplatesInLoad.begin(), gTemplatesInLoad.end(), key) != gTemplatesInLoad.end()) {
+        return 0;
+    }
+    gTemplatesInLoad.push_back(key);
+    Character* spawn = ObjectManager::Instance().CreateObjectFromFile<Character>(recordName);
+    gTemplatesInLoad.pop_back();
+    if (spawn == nullptr) {
+        return 0;
+    }
+    if (manager != nullptr) {
+        manager->QueueTemplateLoad(spawn);
+    }
+    return spawn->GetObjectId();
+}
+
+void DropSpawnTemplate(SkillManagerBase* manager, uint32_t& id) {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Entity* spawn = objects.GetObject<Entity>(id)) {
+        if (manager != nullptr) {
+            manager->CancelTemplateLoad(spawn);
+        }
+        objects.DestroyObject(spawn, __FILE__, __LINE__);
+    }
+    id = 0;
+}
+
+} // namespace
+
 void Skill::UpdateSpawnTemplates() {
-    // TODO(wiring): Character: remake spawnTemplate_ from "spawnObjects" of the effective level and
-    // nextSpawnTemplate_ from the next level (a name equal to this level's counts as empty), each
-    // kept only as a Character, queued with QueueTemplateLoad, the old ones cancelled and
-    // destroyed; no template for a record already being loaded further up the chain.
+    const int32_t level = GetSkillLevel();
+    const std::string& name = GetProfile().GetSpawnObjectName(level);
+    DropSpawnTemplate(skillManager_, spawnTemplate_);
+    spawnTemplate_ = MakeSpawnTemplate(skillManager_, name);
+    const std::string& next = GetProfile().GetSpawnObjectName(level + 1);
+    DropSpawnTemplate(skillManager_, nextSpawnTemplate_);
+    nextSpawnTemplate_ = next == name ? 0 : MakeSpawnTemplate(skillManager_, next);
 }
 
 Character* Skill::GetSpawnTemplate() const {
-    // TODO(wiring): Character: ObjectManager::GetObject<Character> (spawnTemplate_).
-    return nullptr;
+    return ObjectManager::Instance().GetObject<Character>(spawnTemplate_);
 }
 
 Character* Skill::GetNextSpawnTemplate() const {
-    // TODO(wiring): Character: ObjectManager::GetObject<Character> (nextSpawnTemplate_).
-    return nullptr;
+    return ObjectManager::Instance().GetObject<Character>(nextSpawnTemplate_);
 }
 
 float Skill::GetSpawnTemplateRadius() const {
