@@ -6,6 +6,9 @@
 #include "Game/Items/Item.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Utility/Log.h"
+#include "Utility/Random/CRandom.h"
+
+#include <cmath>
 
 namespace GAME {
 
@@ -34,10 +37,9 @@ void ControllerCharacter::Update(int elapsedMs) {
 }
 
 void ControllerCharacter::PickUpItem(uint32_t itemId) {
-    if (GetCharacter() == nullptr) {
-        return;
+    if (Character* character = GetCharacter()) {
+        character->SubmitConfigCommand(std::make_unique<CharPickUpConfigCmd>(character->GetObjectId(), itemId));
     }
-    // TODO(wiring): ActorConfigCommand: submit a CharPickUpConfigCmd for the item.
 }
 
 void ControllerCharacter::WarpTo(const WorldCoords& coords) {
@@ -83,10 +85,20 @@ void ControllerCharacter::SetDualWield(bool flag) {
     equipment_.SetDualWield(flag);
 }
 
-// TODO(wiring): ActorConfigCommand: each request below makes its command (AttachItemConfigCmd,
-// DetachItemConfigCmd, DropItemConfigCmd with the offset (1.25 cos t, 1.25 sin t) for
-// t = 2 pi rand() / 2^31, RemoveInventoryItemConfigCmd, Increment/DecrementBase...ConfigCmd) for
-// the character's id and hands it to Actor::SubmitConfigCommand.
+namespace {
+
+template <class Command, class... Args>
+void SubmitFor(Character* character, Args... args) {
+    if (character != nullptr) {
+        character->SubmitConfigCommand(std::make_unique<Command>(character->GetObjectId(), args...));
+    }
+}
+
+/// Life and mana steps carry an amount; 0 spends one attribute point as a button press does.
+constexpr int32_t kSpendPoint = 0;
+
+} // namespace
+
 void ControllerCharacter::AttachItem(uint32_t itemId, int32_t slot) {
     if (Character* character = GetCharacter()) {
         character->SubmitConfigCommand(std::make_unique<AttachItemConfigCmd>(character->GetObjectId(), itemId, slot));
@@ -97,7 +109,15 @@ void ControllerCharacter::DetachItem(uint32_t itemId) {
         character->SubmitConfigCommand(std::make_unique<DetachItemConfigCmd>(character->GetObjectId(), itemId));
     }
 }
-void ControllerCharacter::DropItem(uint32_t itemId) {}
+void ControllerCharacter::DropItem(uint32_t itemId) {
+    Character* character = GetCharacter();
+    if (character == nullptr || itemId == 0) {
+        return;
+    }
+    const float angle = 2.0f * 3.14159265f * static_cast<float>(CRand()) / 2147483648.0f;
+    character->SubmitConfigCommand(std::make_unique<DropItemConfigCmd>(
+        character->GetObjectId(), itemId, kDropDistance * std::cos(angle), kDropDistance * std::sin(angle)));
+}
 void ControllerCharacter::RemoveItem(uint32_t itemId) {
     Character* character = GetCharacter();
     if (character != nullptr && itemId != 0) {
@@ -105,15 +125,35 @@ void ControllerCharacter::RemoveItem(uint32_t itemId) {
             std::make_unique<RemoveInventoryItemConfigCmd>(character->GetObjectId(), itemId));
     }
 }
-void ControllerCharacter::IncrementBaseStrength() {}
-void ControllerCharacter::IncrementBaseDexterity() {}
-void ControllerCharacter::IncrementBaseIntelligence() {}
-void ControllerCharacter::IncrementBaseLife() {}
-void ControllerCharacter::IncrementBaseMana() {}
-void ControllerCharacter::DecrementBaseStrength() {}
-void ControllerCharacter::DecrementBaseDexterity() {}
-void ControllerCharacter::DecrementBaseIntelligence() {}
-void ControllerCharacter::DecrementBaseLife() {}
-void ControllerCharacter::DecrementBaseMana() {}
+void ControllerCharacter::IncrementBaseStrength() {
+    SubmitFor<IncrementBaseStrengthConfigCmd>(GetCharacter());
+}
+void ControllerCharacter::IncrementBaseDexterity() {
+    SubmitFor<IncrementBaseDexterityConfigCmd>(GetCharacter());
+}
+void ControllerCharacter::IncrementBaseIntelligence() {
+    SubmitFor<IncrementBaseIntelligenceConfigCmd>(GetCharacter());
+}
+void ControllerCharacter::IncrementBaseLife() {
+    SubmitFor<IncrementBaseLifeConfigCmd>(GetCharacter(), kSpendPoint);
+}
+void ControllerCharacter::IncrementBaseMana() {
+    SubmitFor<IncrementBaseManaConfigCmd>(GetCharacter(), kSpendPoint);
+}
+void ControllerCharacter::DecrementBaseStrength() {
+    SubmitFor<DecrementBaseStrengthConfigCmd>(GetCharacter());
+}
+void ControllerCharacter::DecrementBaseDexterity() {
+    SubmitFor<DecrementBaseDexterityConfigCmd>(GetCharacter());
+}
+void ControllerCharacter::DecrementBaseIntelligence() {
+    SubmitFor<DecrementBaseIntelligenceConfigCmd>(GetCharacter());
+}
+void ControllerCharacter::DecrementBaseLife() {
+    SubmitFor<DecrementBaseLifeConfigCmd>(GetCharacter(), kSpendPoint);
+}
+void ControllerCharacter::DecrementBaseMana() {
+    SubmitFor<DecrementBaseManaConfigCmd>(GetCharacter(), kSpendPoint);
+}
 
 } // namespace GAME
