@@ -8,6 +8,7 @@
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
 
 namespace GAME {
 
@@ -148,9 +149,12 @@ void NpcSkillReallocator::Engage(uint32_t characterId, bool flag1, bool flag2) {
     if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId()) {
         return;
     }
-    // TODO(wiring): GameUIInterface, MerchantDialogPak: the HUD opens the skill reallocation for
-    // this NPC (GameUIInterface::OpenSkillReallocation, which shows "tagReclaimNoPoints" when
-    // nothing can be taken back); when it opened, the pack selects group 2 and plays a line.
+    if (GameUIInterface* ui = gGameEngine->GetGameUIInterface()) {
+        ui->OpenSkillReclaim(GetObjectId());
+    }
+    // TODO(wiring): GameUIInterface, MerchantDialogPak: the HUD answers whether the window opened
+    // (it shows "tagReclaimNoPoints" when nothing can be taken back); when it did, the pack
+    // selects group 2 and plays a line.
 }
 
 void NpcSkillReallocator::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
