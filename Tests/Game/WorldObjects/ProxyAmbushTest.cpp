@@ -2,8 +2,8 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
-#include "Game/Characters/Monster.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Game/WorldObjects/ProxyTestWorld.h"
@@ -28,8 +28,7 @@ protected:
         world_.StartGame();
         world_.Record(kWolf, "Monster");
         world_.Record("records/hero.dbr", "Character");
-        world_.Record(kPack, "ProxyPool",
-                      "spawnMin,3,\nspawnMax,3,\nname1," + std::string(kWolf) + ",\nweight1,1,\n");
+        world_.Record(kPack, "ProxyPool", "spawnMin,3,\nspawnMax,3,\nname1," + std::string(kWolf) + ",\nweight1,1,\n");
         world_.Record(kAmbush, "ProxyAmbush", "pool1," + std::string(kPack) + ",\nweight1,1,\n" + ambushLines);
         ASSERT_TRUE(world_.Build({{kAmbush, {10, 0, 10}, UniqueId(7, 7, 7, 7)}}));
         ASSERT_TRUE(world_.LoadA());
