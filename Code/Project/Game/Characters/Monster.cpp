@@ -13,6 +13,7 @@
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
@@ -509,8 +510,24 @@ void Monster::Die() {
     if (gGameEngine != nullptr) {
         gGameEngine->RemovePlayerPet(GetObjectId());
     }
-    // TODO(wiring): Character: unequip and drop each random-gear item with physics
-    // (Character::DropEquippedItem) in the slot order 2, 1, 5, 6, 7, 7, 3, 4, 8.
+    // The gear falls hands first: left hand, right hand, head, neck, both fingers, torso, lower body
+    // and forearm. The rows are those of the gear roll, the codes those of the equipment slots.
+    struct GearDrop {
+        size_t row;
+        int32_t slot;
+    };
+    constexpr GearDrop kDrops[] = {{5, 2}, {6, 1}, {0, 5}, {1, 6}, {7, 7}, {8, 7}, {2, 3}, {3, 4}, {4, 8}};
+    const auto gear = GetRandomGearIds();
+    for (const GearDrop& drop : kDrops) {
+        const uint32_t id = gear[drop.row];
+        if (id == 0 || ObjectManager::Instance().GetObject(id) == nullptr) {
+            continue;
+        }
+        UnequipItem(id);
+        EquipSlotEntry entry;
+        entry.itemId = id;
+        DropEquippedItem(entry, drop.slot, true);
+    }
     alive_ = false;
     if (SoundPak* alive = Pak(aliveSoundId_)) {
         alive->StopAndDetach();
