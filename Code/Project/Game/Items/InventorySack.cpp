@@ -1,5 +1,7 @@
 #include "Game/Items/InventorySack.h"
 
+#include "Game/AI/ControllerCharacter.h"
+
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Items/Item.h"
@@ -142,8 +144,14 @@ void InventorySack::DestroyAllItems() {
 }
 
 void InventorySack::RemoveAllThroughController(ControllerCharacter& controller) {
-    // TODO(wiring): ControllerCharacter: submit ControllerCharacter::RemoveItem for every listed
-    // item id before the sack is cleared.
+    // The ids first: a removal may reach back into this sack.
+    std::vector<uint32_t> ids;
+    for (const auto& [id, rect] : placements_) {
+        ids.push_back(id);
+    }
+    for (uint32_t id : ids) {
+        controller.RemoveItem(id);
+    }
     Clear();
 }
 
