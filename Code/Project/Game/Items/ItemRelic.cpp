@@ -249,8 +249,7 @@ void ItemRelic::AppendShardLines(std::vector<DescriptionLine>& lines, bool withB
     if (IsComplete()) {
         lines.emplace_back(21, texts.Format(tags.complete), false);
     } else {
-        lines.emplace_back(21, texts.Format(tags.ratio, texts.Format(tags.shard), shardCount_, completedRelicLevel_),
-                           false);
+        lines.emplace_back(21, texts.Format(tags.ratio, tags.shard, shardCount_, completedRelicLevel_), false);
     }
     if (withBlankLines) {
         const std::string& itemText = GetItemTextTag();
