@@ -5,6 +5,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
@@ -326,7 +327,9 @@ bool MarketClient::BuyEntry(uint32_t itemId, const MarketDelivery& delivery) {
         return false;
     }
     if (delivery.kind == MarketDelivery::Kind::Anywhere && !LocalPlayerHasRoom(itemId, true)) {
-        // TODO(wiring): Player: Player::PlayInventoryFullSound of the local player.
+        if (Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr) {
+            player->PlayInventoryFullSound();
+        }
         ShowNotice("tagMarketError02");
         return false;
     }

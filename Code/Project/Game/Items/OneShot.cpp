@@ -8,6 +8,7 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Strings/Strings.h"
@@ -54,7 +55,7 @@ void OneShot::Load(const LoadTable& record) {
     bitmapName_ = record.GetString("bitmap", "");
     upButtonName_ = record.GetString("bitmapButtonUp", "");
     downButtonName_ = record.GetString("bitmapButtonDown", "");
-    // TODO(wiring): Bonus: Bonus::LoadFromRecord of this record into the item's bonus.
+    bonus_.Load(record);
     useDelayMs_ = static_cast<int32_t>(record.GetFloat("useDelayTime", 0.0f) * 1000.0f);
     useSoundId_ = CreateSound(record, "useSound", "");
     const std::string trail = record.GetString("trailEffect", "");
@@ -141,7 +142,7 @@ void OneShot_Potion::Use(Character& character) {
     }
     PlayUseSound(character);
     stackedCount_ = std::max(0, stackedCount_ - 1);
-    // TODO(wiring): Bonus: Character::ApplyBonus (the item's bonus, 1, its statistics kind).
+    // TODO(wiring): Character: Character::ApplyBonus (the item's bonus, 1, its statistics kind).
 }
 
 // ---- Gold ----------------------------------------------------------------------------------
@@ -152,7 +153,7 @@ OneShot_Gold::OneShot_Gold() {
 
 void OneShot_Gold::SetAmount(float amount) {
     replica_.var1 = static_cast<uint32_t>(amount);
-    // TODO(wiring): Bonus: the bonus's gold points become the amount as well.
+    bonus_.gold = static_cast<int32_t>(replica_.var1);
 }
 
 uint32_t OneShot_Gold::GetAmount() const {
@@ -166,11 +167,10 @@ void OneShot_Gold::OnReplicaInfoSet() {
 
 void OneShot_Gold::Use(Character& character) {
     PlayUseSound(character);
-    if (!IsLocalPlayer(character)) {
+    if (!IsLocalPlayer(character) || gGameEngine == nullptr) {
         return;
     }
-    // TODO(wiring): Bonus: hand the bonus with its gold points, the character's coordinates and
-    // its id to GameEngine::GrantBonus.
+    gGameEngine->ShareBonus(bonus_, character.GetCoords().GetOrigin(), character.GetObjectId());
 }
 
 std::wstring OneShot_Gold::FormatGold() const {
@@ -197,7 +197,7 @@ OneShot_Sack::OneShot_Sack() {
 
 void OneShot_Sack::Use(Character& character) {
     PlayUseSound(character);
-    // TODO(wiring): Bonus: Character::ApplyBonus (the item's bonus, 1, 0).
+    // TODO(wiring): Character: Character::ApplyBonus (the item's bonus, 1, 0).
 }
 
 OneShot_InstantReward::OneShot_InstantReward() {
@@ -206,7 +206,7 @@ OneShot_InstantReward::OneShot_InstantReward() {
 
 void OneShot_InstantReward::Use(Character& character) {
     PlayUseSound(character);
-    // TODO(wiring): Bonus: Character::ApplyBonus (the item's bonus, 1, 0).
+    // TODO(wiring): Character: Character::ApplyBonus (the item's bonus, 1, 0).
 }
 
 OneShot_Dye::OneShot_Dye() {
@@ -221,8 +221,14 @@ void OneShot_Dye::Load(const LoadTable& record) {
 
 void OneShot_Dye::Use(Character& character) {
     PlayUseSound(character);
-    // TODO(wiring): Player: for a Player, body type 2 takes the female texture and 1 the male one;
-    // a texture that is not empty goes to Player::SetPlayerTexture.
+    if (!character.IsA<Player>()) {
+        return;
+    }
+    const int32_t bodyType = character.GetGenderProfile();
+    const std::string& texture = bodyType == 2 ? femaleTexture_ : bodyType == 1 ? maleTexture_ : std::string();
+    if (!texture.empty()) {
+        static_cast<Player&>(character).SetPlayerTextureName(texture);
+    }
 }
 
 void OneShot_Dye::AppendDescription(Character* character, std::vector<DescriptionLine>& lines) {

@@ -9,6 +9,7 @@
 // and destroyed with the item. Main thread only, but for record loading.
 #pragma once
 
+#include "Game/Characters/Bonus.h"
 #include "Game/Items/Item.h"
 
 #include <string>
@@ -36,7 +37,8 @@ public:
     const std::string& GetBitmapName() const { return bitmapName_; }
     const std::string& GetUpButtonBitmap() const { return upButtonName_; }
     const std::string& GetDownButtonBitmap() const { return downButtonName_; }
-    // TODO(wiring): Bonus: GetBonus answers the bonus record read from the item's own keys.
+    /// The bonus record read from the item's own keys.
+    const Bonus& GetBonus() const { return bonus_; }
     int32_t GetStatisticsKind() const { return statisticsKind_; }
     bool IsTrailRunning() const { return trailRunning_; }
 
@@ -44,6 +46,7 @@ protected:
     void PlayUseSound(Character& character) const;
 
     int32_t statisticsKind_ = 0;
+    Bonus bonus_;
 
 private:
     GraphicsTexture* bitmap_ = nullptr; ///< referenced through the graphics engine, released on destruction

@@ -32,7 +32,8 @@ void PlayerInventoryCtrl::CreatePotionGroup(const std::string& name, OneShot_Pot
     group.upButtonBitmap = potion.GetUpButtonBitmap();
     group.downButtonBitmap = potion.GetDownButtonBitmap();
     group.displayName = potion.GetDisplayName(false);
-    group.bonus.Read(ObjectManager::Instance().GetLoadTable(potion.GetObjectNameString()));
+    group.bonus.CopyValues(potion.GetBonus());
+    group.bonus.effectName = potion.GetBonus().effectName;
     group.health = potion.IsA<OneShot_PotionHealth>();
     if (!withoutStack) {
         group.stacks.emplace_back(potion.GetObjectId());

@@ -1,7 +1,6 @@
 #include "Game/Items/PotionStack.h"
 
 #include "Engine/Objects/ObjectManager.h"
-#include "Engine/Records/LoadTable.h"
 #include "Game/Items/OneShot.h"
 
 namespace GAME {
@@ -43,18 +42,6 @@ bool PotionStack::IsFull() const {
 void PotionStack::CollectIds(uint32_t& head, std::vector<uint32_t>& out) const {
     head = headId_;
     out.insert(out.end(), stacked_.begin(), stacked_.end());
-}
-
-void PotionBonus::Read(const LoadTable& record) {
-    lifePoints = record.GetFloat("bonusLifePoints", 0.0f);
-    lifePercent = record.GetFloat("bonusLifePercent", 0.0f);
-    manaPoints = record.GetFloat("bonusManaPoints", 0.0f);
-    manaPercent = record.GetFloat("bonusManaPercent", 0.0f);
-    goldPoints = record.GetInt("bonusGoldPoints", 0);
-    skillPoints = record.GetInt("bonusSkillPoints", 0);
-    attributePoints = record.GetInt("bonusAttributePoints", 0);
-    experiencePoints = record.GetInt("bonusExperiencePoints", 0);
-    effectName = record.GetString("bonusEffectName", "");
 }
 
 } // namespace GAME

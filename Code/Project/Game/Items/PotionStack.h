@@ -4,13 +4,13 @@
 // which potion to drink. Value types held by the inventory controller; main thread only.
 #pragma once
 
+#include "Game/Characters/Bonus.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace GAME {
-
-class LoadTable;
 
 /// The potion kinds of the interfaces; any other value matches no group.
 enum class PotionKind : int32_t { Health = 0, Mana = 1 };
@@ -41,22 +41,6 @@ private:
     std::vector<uint32_t> stacked_;
 };
 
-/// The numbers of a potion's bonus that a group keeps, read from the keys of the potion's record
-/// that its bonus is read from.
-struct PotionBonus {
-    void Read(const LoadTable& record);
-
-    float lifePoints = 0.0f;
-    float lifePercent = 0.0f;
-    float manaPoints = 0.0f;
-    float manaPercent = 0.0f;
-    int32_t goldPoints = 0;
-    int32_t skillPoints = 0;
-    int32_t attributePoints = 0;
-    int32_t experiencePoints = 0;
-    std::string effectName;
-};
-
 /// All stacks of one potion record; kept when its last stack leaves.
 struct PotionGroup {
     int32_t remainingCooldownMs = 0;
@@ -64,7 +48,7 @@ struct PotionGroup {
     std::string upButtonBitmap;
     std::string downButtonBitmap;
     std::wstring displayName;
-    PotionBonus bonus;
+    Bonus bonus;         ///< the founding potion's numbers and effect name
     bool health = false; ///< a group that is not health counts as mana
     std::vector<PotionStack> stacks;
 
