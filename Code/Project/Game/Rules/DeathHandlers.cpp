@@ -9,6 +9,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 
 #include <algorithm>
 #include <string>
@@ -96,8 +97,8 @@ void DefaultDeathHandler::Begin() {
         character.SetPhysicsType(PhysicsType::RagDoll);
         character.PlayDeathSound();
     }
-    // TODO(wiring): Player: a dying Player stays visible out of view.
-    if (!character.IsInViewThisFrame()) {
+    // Bodies out of view are hidden at once; a dying hero stays visible.
+    if (!character.IsInViewThisFrame() && !character.IsA<Player>()) {
         character.SetVisible(false);
     }
 }
