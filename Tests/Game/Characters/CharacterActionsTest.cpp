@@ -16,6 +16,7 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/AuraManager.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
@@ -185,6 +186,7 @@ TEST_F(CharacterActionsTest, DyingEndsDeadEvenWhenEndedTwiceAndARespawnBringsThe
     EXPECT_TRUE(die->IsActive());
     EXPECT_EQ(character->GetLifeState(), LifeState::Dying);
     EXPECT_EQ(character->GetActionState(), ActionState::Dying);
+    EXPECT_EQ(character->GetPlayStats().GetNumberOfDeaths(), 1u) << "counted once, as its statistics save it";
     die->End();
     die->End();
     EXPECT_EQ(character->GetLifeState(), LifeState::Dead);

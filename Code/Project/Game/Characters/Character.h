@@ -736,7 +736,6 @@ private:
     std::unique_ptr<PathFollower> pathFollower_;
     std::unique_ptr<PFxManager> effects_;
     std::unique_ptr<DeathManager> deathManager_;
-    // TODO(wiring): PlayStats: the play statistics.
     PlayerLevelStats playerLevelStats_;
     std::array<std::unique_ptr<CharFxPak>, static_cast<size_t>(DamageFx::Count)> damageFx_;
     std::unique_ptr<CharFxPak> fireBuffFx_;

@@ -9,6 +9,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 
 namespace GAME {
 
@@ -373,7 +374,7 @@ void DieAction::Start() {
         death->AssignSpawnIds(reservedIds_);
         death->Begin();
     }
-    // TODO(wiring): PlayStats: count one death in the character's play statistics.
+    character->GetPlayStats().OnDeath();
 }
 
 void DieAction::OnAnimationEvent(const Md5Digest& event) {
