@@ -78,7 +78,9 @@ TEST_F(ProxyTest, ProxiesSpawnWithinTheirDifficultyBudgetAroundThemselves) {
         EXPECT_EQ(wolf->GetSpawnGroupSize(), 3);
         EXPECT_EQ(wolf->GetCoords().GetRegion(), world_.A());
         const Vec3 offset = wolf->GetCoords().GetOrigin() - world_.InA(8, 10);
-        EXPECT_LT(offset.Length(), 10.0f) << "placed on free ground near the proxy";
+        // A spawn point is a random point of a navigation polygon that reaches into the clearance
+        // circle, so it may lie well past the circle, though never past the spawn search extent.
+        EXPECT_LT(offset.Length(), 17.0f) << "placed on free ground near the proxy";
     }
 }
 
