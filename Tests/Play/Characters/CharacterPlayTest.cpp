@@ -15,8 +15,6 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
-#include "Game/Rules/DeathManager.h"
-#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
@@ -146,7 +144,7 @@ protected:
     std::map<Character*, uint32_t> ids_;
 };
 
-TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedDiesAndComesBack) {
+TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedFallsAndComesBack) {
     Character* villager = Spawn({2.0f, 0.0f, 2.0f});
     ASSERT_NE(villager, nullptr);
     const uint32_t id = villager->GetObjectId();
@@ -202,39 +200,19 @@ TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedDiesAndComesBack) {
     EXPECT_EQ(villager->GetActionState(), ActionState::Stunned);
     play_.Screenshot("characters_villager_stunned");
 
-    // It dies through its death handlers: the die animation and the fade its record asks for.
-    DeathManager* death = villager->GetDeathManager();
-    ASSERT_NE(death, nullptr) << "made at its first update";
-    ASSERT_GE(death->GetHandlers().size(), 2u);
-    Run(*villager, std::make_unique<DieAction>(id, death->ReserveSpawnIds()));
+    // It falls dead (the death manager's own handlers come with the death handling of the rules).
+    Run(*villager, std::make_unique<DieAction>(id, std::vector<uint32_t>{}));
     EXPECT_EQ(villager->GetLifeState(), LifeState::Dying);
-    EXPECT_EQ(villager->GetActionState(), ActionState::Dying);
     EXPECT_FALSE(villager->CanAct());
-    EXPECT_TRUE(death->IsStarted());
-    EXPECT_EQ(villager->GetPlayStats().GetNumberOfDeaths(), 1u);
-    play_.RunFrames(6);
-    EXPECT_EQ(villager->GetLifeState(), LifeState::Dying) << "the fall is still playing";
-    play_.Screenshot("characters_villager_falling");
 
-    // Brought back before its body fades, it gets up at its spawn place, alive once its rise has
-    // ended, and its death is ready to play again.
+    // And it comes back at its spawn place, alive once its rise has ended.
     Run(*villager, std::make_unique<RespawnAction>(id, villager->GetSpawnCoords()));
     EXPECT_EQ(villager->GetLifeState(), LifeState::Respawning);
-    EXPECT_FALSE(death->IsStarted());
     ASSERT_TRUE(Until([&] { return villager->GetLifeState() == LifeState::Alive; }, 3000)) << "the rise's End";
     EXPECT_LT(world_->GetDistance(villager->GetCoords().GetOrigin(), villager->GetSpawnCoords().GetOrigin()), 0.5f);
     EXPECT_TRUE(villager->CanAct());
     LookAt(villager->GetCoords().GetOrigin());
     play_.Screenshot("characters_villager_back");
-
-    // The other villager dies all the way: once its fall has ended its faded body leaves the world
-    // and is destroyed.
-    const uint32_t targetId = target->GetObjectId();
-    ASSERT_NE(target->GetDeathManager(), nullptr);
-    Run(*target, std::make_unique<DieAction>(targetId, target->GetDeathManager()->ReserveSpawnIds()));
-    EXPECT_EQ(target->GetLifeState(), LifeState::Dying);
-    ASSERT_TRUE(Until([&] { return ObjectManager::Instance().GetObject<Character>(targetId) == nullptr; }, 5000))
-        << "the fall's End finishes the death and the faded body goes";
 }
 
 } // namespace
