@@ -11,6 +11,8 @@
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillProfileModifiers.h"
 #include "Game/Skills/SkillServices.h"
+#include "Game/Skills/Skill_SpawnPet.h"
+#include "Utility/Log.h"
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Strings/Paths.h"
@@ -339,10 +341,14 @@ void Skill_AttackProjectileSpawnPet::SpawnObjects(Character& owner, const WorldC
 
 void Skill_AttackProjectileSpawnPet::SpawnPet(Character& character, const WorldCoords& coords, uint32_t objectId) {
     SpawnTargetFx(coords.GetOrigin());
-    // TODO(wiring): Monster: create the level's "spawnObjects" record with objectId as a Monster
-    // ("Failed to spawn pet object (%s)" otherwise), JoinMe (owner, -1, 0), give its controller the
-    // "spawnObjectsTimeToLive" lifetime and the user's controller as leader, mark it transient, add
-    // it to the world at the coordinates and append its id to petIds_.
+    const std::string& name = GetProfile().GetSpawnObjectName(GetSkillLevel());
+    const int32_t lifetime = GetProfile().GetSpawnObjectsTimeToLive(GetSkillLevel());
+    if (Character* pet = SpawnSummonedMonster(character, name, objectId, coords, true, lifetime)) {
+        // TODO(wiring): ControllerMonster: a monster user's controller becomes the pet's leader.
+        petIds_.push_back(pet->GetObjectId());
+    } else {
+        Log(LogLevel::Error, "Failed to spawn pet object (%s)", name);
+    }
     const int32_t limit = GetProfile().GetPetLimit(GetSkillLevel());
     if (limit > 0 && petIds_.size() > static_cast<size_t>(limit)) {
         ReleaseOldestPet();
@@ -353,7 +359,7 @@ void Skill_AttackProjectileSpawnPet::ReleaseOldestPet() {
     if (petIds_.empty()) {
         return;
     }
-    // TODO(wiring): Monster: the oldest pet, while it exists, dies through its controller.
+    ReleasePet(petIds_.front());
     petIds_.erase(petIds_.begin());
 }
 

@@ -10,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManagerBase.h"
@@ -679,7 +680,10 @@ void Skill_DefensiveWall::SpawnWallObject(Character& character, const WorldCoord
     }
     auto* piece = static_cast<Character*>(created);
     piece->SetTeam(character.GetTeam());
-    // TODO(wiring): Monster: a piece that is a Monster joins the user (JoinMe (owner id, -1, 0)).
+    // Only a monster can join; another character still takes the team and is placed.
+    if (piece->IsA<Monster>()) {
+        static_cast<Monster*>(piece)->JoinMe(character.GetObjectId(), -1, false);
+    }
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     if (world == nullptr || !world->AddEntity(piece, placement, false)) {
         objects.DestroyObject(piece, __FILE__, __LINE__);
