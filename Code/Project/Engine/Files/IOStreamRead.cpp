@@ -80,6 +80,10 @@ bool IOStreamRead::Close() {
     return true;
 }
 
+bool IOStreamRead::AtEnd() const {
+    return reader_ == nullptr || reader_->AtEnd();
+}
+
 bool IOStreamRead::Damaged(std::string_view key, uint32_t itemStart) {
     if (!damageLogged_) {
         damageLogged_ = true;

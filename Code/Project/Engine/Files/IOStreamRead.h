@@ -46,6 +46,10 @@ public:
     void Rewind() override;
 
     uint32_t GetSize() const { return size_; }
+    /// True once an item was found running past the end of the stream.
+    bool IsDamaged() const { return damageLogged_; }
+    /// True when every byte has been read (or skipped by a block's end).
+    bool AtEnd() const;
     const uint8_t* GetData() const { return data_; }
 
 private:

@@ -14,6 +14,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/GameEngineOutboundInterface.h"
@@ -156,7 +157,7 @@ void GameEngine::Update(int32_t elapsedMs) {
         // TODO(multiplayer): the player's level goes into the game description for the browser.
     }
     // TODO(wiring): TradeManager: TradeManager::Update.
-    // TODO(wiring): QuestRepository: QuestRepository::Update with the elapsed time.
+    QuestRepository::Get().Update(elapsedMs);
     if (currentServerModule_ != nullptr) {
         currentServerModule_->Update(elapsedMs);
     }
@@ -226,8 +227,10 @@ void GameEngine::ResetWorld() {
 }
 
 void GameEngine::ResumeQuests() {
-    // TODO(wiring): QuestRepository: ApplyStoredTriggerStates, SendQueuedRewards and
-    // CompleteStartedAnimations, in that order.
+    QuestRepository& quests = QuestRepository::Get();
+    quests.ReplayFiredTriggers();
+    quests.ReplayRewards();
+    quests.CompleteAnimationConditions();
 }
 
 void GameEngine::SetWorldReady(bool ready, int32_t kind) {

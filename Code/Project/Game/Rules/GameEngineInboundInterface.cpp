@@ -14,6 +14,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/PlayerNetInfo.h"
@@ -241,9 +242,13 @@ void GameEngineInboundInterface::SendBonusToServer(const Bonus& award, const Wor
     }
 }
 
-void GameEngineInboundInterface::SendQuestMessage(uint32_t, bool, const std::vector<uint32_t>&, uint32_t) {
-    // TODO(wiring): QuestRepository: the words become condition states when the flag is set, else
-    // a quest network message.
+void GameEngineInboundInterface::SendQuestMessage(uint32_t senderId, bool conditionSet,
+                                                  const std::vector<uint32_t>& words, uint32_t) {
+    if (conditionSet) {
+        QuestRepository::Get().ReceiveSatisfiedConditions(words, senderId);
+    } else {
+        QuestRepository::Get().ReceiveQuestNetMsg(words, senderId);
+    }
 }
 
 void GameEngineInboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) {

@@ -13,6 +13,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
@@ -308,8 +309,8 @@ void Game::OnFocusGained() {
 }
 
 void Game::SaveForFocusLoss() {
-    // TODO(wiring): QuestRepository: stop deferring and carry out the queued trigger actions and
-    // quest messages.
+    // Rewards held back by an open conversation are not saved themselves: carry them out first.
+    QuestRepository::Get().EndConversation();
     // TODO(wiring): Player: Game::SaveCharacter (with its backup) and Game::SaveQuests.
     if (World* world = gEngine->GetWorld(); world != nullptr) {
         world->SaveAllFogOfWar();

@@ -1,0 +1,210 @@
+#include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestListeners.h"
+#include "Game/Quests/QuestParty.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/TriggerConditions.h"
+#include "Game/Rules/GameEngine.h"
+#include "Utility/Strings/Paths.h"
+
+namespace GAME {
+
+namespace {
+
+/// Kinds only the machine that runs the game rules decides.
+bool IsHostKind(int32_t type) {
+    return type == QuestNetMsg::kConditionSatisfied || type == QuestNetMsg::kKillCreature ||
+           type == QuestNetMsg::kKillAllCreaturesFromProxy || type == QuestNetMsg::kKillCreatureHerd ||
+           type == QuestNetMsg::kProxySpawn;
+}
+
+/// Whether the sender may speak for the host. The host itself hears only its own messages.
+bool IsFromHost(uint32_t sender) {
+    if (gGameEngine == nullptr) {
+        return false;
+    }
+    if (gGameEngine->IsServerAuthority()) {
+        return sender == gGameEngine->GetLocalPlayerId();
+    }
+    // TODO(multiplayer): compare with the host's player id once the connection names it.
+    return true;
+}
+
+} // namespace
+
+void QuestRepository::SendQuestNetMsg(const QuestNetMsg& message, uint32_t recipient) {
+    if (message.GetType() == QuestNetMsg::kConditionSatisfied) {
+        satisfiedConditions_.insert(message.GetConditionId());
+    }
+    std::vector<uint32_t> list;
+    message.Write(list);
+    if (gGameEngine != nullptr) {
+        gGameEngine->SendQuestMessage(false, list, recipient);
+    }
+}
+
+void QuestRepository::DeferQuestNetMsg(const QuestNetMsg& message, uint32_t recipient) {
+    deferredMessages_.emplace_back(
+        std::make_unique<QuestNetMsg>(message.GetType(), message.GetConditionId(), message.GetSubject()), recipient);
+}
+
+void QuestRepository::ReceiveQuestNetMsg(const std::vector<uint32_t>& list, uint32_t sender) {
+    std::unique_ptr<QuestNetMsg> message = QuestNetMsg::FromList(list);
+    if (message == nullptr) {
+        return;
+    }
+    // A peer speaks only for itself, and kills and spawns only the host judges.
+    if (IsHostKind(message->GetType()) ? !IsFromHost(sender) : message->GetSubject() != sender) {
+        return;
+    }
+    HandleNetMessage(*message);
+}
+
+void QuestRepository::HandleNetMessage(const QuestNetMsg& message) {
+    const uint32_t local = QuestLocalPlayerId();
+    const uint32_t subject = message.GetSubject();
+    const bool known = IsKnownPlayer(subject);
+    const bool partyMember = known && AreInSameParty(local, subject);
+    const bool outsider = known && !partyMember;
+    TriggerCondition* condition = GetConditionById(message.GetConditionId());
+    Quest* quest = condition != nullptr ? FindQuestOf(*condition) : nullptr;
+
+    switch (message.GetType()) {
+    case QuestNetMsg::kConditionSatisfied:
+        if (subject == local || partyMember || condition == nullptr) {
+            return;
+        }
+        satisfiedConditions_.insert(message.GetConditionId());
+        CheckCriticalConditions(false);
+        return;
+    case QuestNetMsg::kKillCreature:
+    case QuestNetMsg::kKillCreatureHerd: {
+        const auto& kill = static_cast<const QuestNetMsg_Kill&>(message);
+        if (condition == nullptr) {
+            return;
+        }
+        if (outsider) {
+            if (kill.IsCritical() && quest != nullptr) {
+                quest->MarkUnsolvable();
+            }
+            return;
+        }
+        bool result = true;
+        condition->Evaluate(result);
+        if (result) {
+            return;
+        }
+        // A message naming a condition of another kind is ignored.
+        if (message.GetType() == QuestNetMsg::kKillCreature) {
+            if (auto* kind = dynamic_cast<Condition_KillCreature*>(condition)) {
+                kind->SatisfyFromKill(kill.GetKiller(), kill.GetCreatureId(), false);
+            }
+        } else if (auto* kind = dynamic_cast<Condition_KillCreatureHerd*>(condition)) {
+            kind->CountKill(kill.GetKiller(), kill.GetCreatureId(), false);
+        }
+        return;
+    }
+    case QuestNetMsg::kKillAllCreaturesFromProxy: {
+        const auto& kill = static_cast<const QuestNetMsg_KillAllCreaturesFromProxy&>(message);
+        if (condition == nullptr) {
+            return;
+        }
+        if (outsider) {
+            if (kill.IsCritical() && quest != nullptr) {
+                quest->MarkUnsolvable();
+            }
+            return;
+        }
+        bool result = true;
+        condition->Evaluate(result);
+        if (!result) {
+            if (auto* kind = dynamic_cast<Condition_KillAllCreaturesFromProxy*>(condition)) {
+                kind->CountKill(kill.GetPoolSize(), false);
+            }
+        }
+        return;
+    }
+    case QuestNetMsg::kConversationStart:
+        if (subject == local || outsider) {
+            return;
+        }
+        if (auto* kind = dynamic_cast<Condition_ConversationStart*>(condition)) {
+            kind->SatisfyFromPeer(local, true);
+        }
+        return;
+    case QuestNetMsg::kProxySpawn:
+        if (subject != local) {
+            HandleProxySpawn(static_cast<const QuestNetMsg_ProxySpawn&>(message));
+        }
+        return;
+    case QuestNetMsg::kRequestClientData:
+        if (gGameEngine != nullptr && gGameEngine->IsServerAuthority() && subject != local) {
+            SendSatisfiedConditions(subject);
+            for (const auto& spawn : proxySpawnMessages_) {
+                SendQuestNetMsg(*spawn, subject);
+            }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+Quest* QuestRepository::FindQuestOf(const TriggerCondition& condition) const {
+    return GetQuest(static_cast<int>(condition.GetId() >> 24));
+}
+
+void QuestRepository::CheckCriticalConditions(bool stateSync) {
+    for (uint32_t id : satisfiedConditions_) {
+        TriggerCondition* condition = GetConditionById(id);
+        if (condition == nullptr) {
+            continue;
+        }
+        Quest* quest = FindQuestOf(*condition);
+        if (quest == nullptr || !condition->IsQuestCritical() || quest->IsUnsolvable()) {
+            continue;
+        }
+        const bool metHere = condition->IsSatisfied() || (stateSync && condition->IsResettable());
+        if (!metHere) {
+            quest->MarkUnsolvable();
+        }
+    }
+}
+
+void QuestRepository::SendSatisfiedConditions(uint32_t player) {
+    const std::vector<uint32_t> list(satisfiedConditions_.begin(), satisfiedConditions_.end());
+    if (gGameEngine != nullptr) {
+        gGameEngine->SendQuestMessage(true, list, player);
+    }
+}
+
+void QuestRepository::ReceiveSatisfiedConditions(const std::vector<uint32_t>& list, uint32_t sender) {
+    if (!IsFromHost(sender) || sender == QuestLocalPlayerId()) {
+        return;
+    }
+    MergeSatisfiedConditions(std::set<uint32_t>(list.begin(), list.end()));
+}
+
+void QuestRepository::MergeSatisfiedConditions(const std::set<uint32_t>& conditions) {
+    satisfiedConditions_.insert(conditions.begin(), conditions.end());
+    CheckCriticalConditions(true);
+}
+
+void QuestRepository::HandleProxySpawn(const QuestNetMsg_ProxySpawn& message) {
+    const std::string name = GetNormalizedPath(IndexToRecordName(static_cast<uint32_t>(message.GetRecordIndex())));
+    auto found = genericEntityInitialUpdateListeners_.find(name);
+    if (found == genericEntityInitialUpdateListeners_.end()) {
+        return;
+    }
+    const auto listeners = found->second;
+    for (GenericEntityInitialUpdateListener* listener : listeners) {
+        listener->OnProxySpawn(message);
+    }
+}
+
+void QuestRepository::RequestClientData() {
+    SendQuestNetMsg(QuestNetMsg_RequestClientData(QuestLocalPlayerId()), 0);
+}
+
+} // namespace GAME
