@@ -214,6 +214,9 @@ public:
     // --- Subclass hooks with empty or constant bodies ---
 
     virtual void OnItemPickedUp(Actor& item) {}
+    /// An item the game rules made for this character. Only a player takes one; false leaves
+    /// the item to the caller, which destroys it rather than keep it with no place.
+    virtual bool ReceiveItem(Actor& item) { return false; }
     virtual void OnItemRemoved(uint32_t itemId) {}
     virtual void AppendRolloverText(std::wstring& text) const {}
     virtual bool AddDialogCounter(uint32_t id) { return false; }
@@ -528,6 +531,10 @@ public:
     /// Tosses the item from the left hand into the world; it stays in the inventory when the
     /// world refuses it.
     virtual void ThrowItemFromHand(Actor& item);
+    /// As ThrowItemFromHand, the landing point moved by the offsets on the ground plane.
+    void DropItem(Item& item, float offsetX, float offsetZ);
+    /// The shared toss of ThrowItemFromHand and DropItem.
+    void TossFromHand(Actor& item, float offsetX, float offsetZ);
     virtual void EquipItem(uint32_t itemId, int32_t slot);
     virtual void UnequipItem(uint32_t itemId);
     void RemoveItem(uint32_t itemId);

@@ -51,23 +51,30 @@ void Launch(Entity& item, float spin) {
 } // namespace
 
 void Character::ThrowItemFromHand(Actor& item) {
+    TossFromHand(item, 0.0f, 0.0f);
+}
+
+void Character::DropItem(Item& item, float offsetX, float offsetZ) {
+    TossFromHand(item, offsetX, offsetZ);
+}
+
+void Character::TossFromHand(Actor& item, float offsetX, float offsetZ) {
     const float yaw = static_cast<float>(static_cast<double>(CRand()) * kTwoPi / 2147483648.0);
     WorldCoords at = GetAttachPointCoordsOrOrigin(HashName("L Hand"));
-    at = WorldCoords::MakeLookAtLevel(
-        at.GetOrigin(),
-        [&] {
-            WorldVec3 ahead = at.GetOrigin();
-            ahead.TranslateLocal(Vec3{std::sin(yaw), 0.0f, std::cos(yaw)});
-            return ahead;
-        }(),
-        Vec3{0.0f, 1.0f, 0.0f});
+    WorldVec3 origin = at.GetOrigin();
+    origin.TranslateLocal(Vec3{offsetX, 0.0f, offsetZ});
+    WorldVec3 ahead = origin;
+    ahead.TranslateLocal(Vec3{std::sin(yaw), 0.0f, std::cos(yaw)});
+    at = WorldCoords::MakeLookAtLevel(origin, ahead, Vec3{0.0f, 1.0f, 0.0f});
     item.ApplyPose(SkeletonPose());
     item.SetPhysicsType(PhysicsType::RigidBody);
     if (gEngine == nullptr || gEngine->GetWorld() == nullptr || !gEngine->GetWorld()->AddEntity(&item, at, true)) {
         return;
     }
     Launch(item, 8.0f);
-    // TODO(wiring): Item: the item's own drop step (Item::OnDropped) and Item::ClearDropFlag.
+    if (item.IsA<Item>()) {
+        static_cast<Item&>(item).ArmLandingSound();
+    }
     inventory_->RemoveItem(item.GetObjectId());
 }
 
@@ -163,7 +170,7 @@ void Character::DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withP
             if (withPhysics) {
                 Launch(*item, 4.0f);
             }
-            // TODO(wiring): Item: the item's own drop step (Item::OnDropped).
+            item->ArmLandingSound();
             inventory_->RemoveItem(entry.itemId);
         }
     }

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 
 namespace GAME {
 
+class ControllerPlayer;
 class IOStream;
 class Region;
 
@@ -136,6 +138,13 @@ public:
     bool IsReachable(const WorldVec3& point, float tolerance) override;
     void ThrowItemFromHand(Actor& item) override;
     void OnItemPickedUp(Actor& item) override;
+    /// Into the carried list and, with a controller, onto the body or into a sack; beside the
+    /// player when neither has room.
+    bool ReceiveItem(Actor& item) override;
+    /// As ReceiveItem, trying a position of the focused sack first.
+    bool ReceiveItemInSack(Actor& item, float x, float y);
+    /// As ReceiveItem, trying equipment place 1..9 first.
+    bool ReceiveItemInPlace(Actor& item, int32_t place);
     void OnItemRemoved(uint32_t itemId) override;
     float GetDefenseCap() const override;
     float CapRunSpeed(float speed) const override;
@@ -325,6 +334,9 @@ public:
     void OnCreatureDeath(const GameEvent_CreatureDeath& event);
 
 private:
+    /// The shared steps of the three ReceiveItem forms; place is tried before the usual order.
+    bool ReceiveItemWith(Actor& item, const std::function<bool(ControllerPlayer&)>& place);
+
     SoundPak* GetPlayerSound(PlayerSound sound) const;
     void PlayLockedSound(PlayerSound sound, int32_t& countdownMs);
     bool PlaySkillRefusal(PlayerSound sound, uint32_t skillId, uint32_t& lastSkillId);

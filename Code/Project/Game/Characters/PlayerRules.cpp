@@ -195,6 +195,45 @@ void Player::OnItemPickedUp(Actor& item) {
     PlayInventoryFullSound();
 }
 
+bool Player::ReceiveItem(Actor& item) {
+    return ReceiveItemWith(item, nullptr);
+}
+
+bool Player::ReceiveItemInSack(Actor& item, float x, float y) {
+    return ReceiveItemWith(item, [&](ControllerPlayer& controller) {
+        return controller.GetInventoryCtrl().AddItemAt(Vec2{1.0f, 1.0f}, item.GetObjectId(), -1, x, y);
+    });
+}
+
+bool Player::ReceiveItemInPlace(Actor& item, int32_t place) {
+    return ReceiveItemWith(item, [&](ControllerPlayer& controller) {
+        return controller.GetEquipmentCtrl().PlaceItem(place, item.GetObjectId());
+    });
+}
+
+bool Player::ReceiveItemWith(Actor& item, const std::function<bool(ControllerPlayer&)>& place) {
+    if (!item.IsA<Item>()) {
+        return false;
+    }
+    item.ApplyPose(SkeletonPose{});
+    item.SetPhysicsType(PhysicsType::RigidBody);
+    const uint32_t id = item.GetObjectId();
+    GetInventory().AddItem(id, 0);
+    auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
+    if (controller == nullptr) {
+        // A hero driven from another machine carries it; its own machine places it.
+        return true;
+    }
+    savePending_ = true;
+    if ((place && place(*controller)) || controller->TakeItem(id)) {
+        return true;
+    }
+    // With no room anywhere the item lands beside the hero instead of vanishing.
+    controller->DropItem(id);
+    PlayInventoryFullSound();
+    return true;
+}
+
 void Player::OnItemRemoved(uint32_t itemId) {
     auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(GetControllerId());
     if (controller == nullptr) {

@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerCharacter.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Items/Armor.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
@@ -384,7 +385,9 @@ bool EquipmentCtrl::CanEquipHand(uint32_t itemId, bool right, bool strict, bool 
 }
 
 void EquipmentCtrl::MarkAlternateUsed() {
-    // TODO(wiring): Player: set the player's "alternateConfigEnabled" when the owner is a Player.
+    if (Player* player = ownerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(ownerId_) : nullptr) {
+        player->SetSecondWeaponSetEnabled(true);
+    }
 }
 
 void EquipmentCtrl::EquipPlaceDirect(int32_t placeIndex, uint32_t& itemId, bool quiet) {
@@ -487,6 +490,17 @@ bool EquipmentCtrl::UnequipItem(uint32_t itemId) {
         }
     }
     return false;
+}
+
+bool EquipmentCtrl::PlaceItem(int32_t place, uint32_t itemId) {
+    if (FindItem(itemId) == nullptr || place < static_cast<int32_t>(EquipPlace::Head) ||
+        place > static_cast<int32_t>(EquipPlace::LeftHand) || GetItemInPlace(place, itemId) != 0 ||
+        !CanEquipInPlace(place, itemId) || !MeetsRequirements(itemId)) {
+        return false;
+    }
+    uint32_t id = itemId;
+    EquipInPlace(place, id);
+    return true;
 }
 
 uint32_t EquipmentCtrl::GetItemInPlace(int32_t place, uint32_t itemId) const {

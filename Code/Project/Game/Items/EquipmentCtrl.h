@@ -139,6 +139,9 @@ public:
     void EquipHand(bool right, uint32_t& itemId, bool otherSet, bool quiet);
     /// Into the first free place that takes it.
     bool EquipItem(uint32_t itemId);
+    /// Into equipment place 1..9 when that place is free and takes the item; false otherwise,
+    /// and the caller finds the item another home.
+    bool PlaceItem(int32_t place, uint32_t itemId);
     bool UnequipItem(uint32_t itemId);
     uint32_t GetItemInPlace(int32_t place, uint32_t itemId) const;
     uint32_t GetRightHandItem(uint32_t itemId) const;

@@ -12,6 +12,7 @@
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Quests/QuestRepository.h"
@@ -108,20 +109,30 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
         DestroyItem(*item);
         return;
     }
-    // TODO(wiring): Character::ReceiveItem: the character takes the item (a player into its
-    // inventory). Until it can, the item is not left registered with no place.
-    DestroyItem(*item);
+    // Only a player takes an item; one nobody takes is not left registered with no place.
+    if (!character->ReceiveItem(*item)) {
+        DestroyItem(*item);
+    }
 }
 
 void GameEngineInboundInterface::CreateItemInInventory(uint32_t characterId, const WorldCoords& coords,
-                                                       const std::array<float, 2>& /*gridPosition*/,
+                                                       const std::array<float, 2>& gridPosition,
                                                        const std::array<float, 2>& /*cells*/,
                                                        const ItemReplicaInfo& info) {
-    CreateItemAtLocation(characterId, coords, 0, info);
+    GiveToPlayer(characterId, coords, info, [&](Player& player, Item& item) {
+        return player.ReceiveItemInSack(item, gridPosition[0], gridPosition[1]);
+    });
 }
 
-void GameEngineInboundInterface::CreateItemAtLocation(uint32_t characterId, const WorldCoords& coords,
-                                                      int32_t /*location*/, const ItemReplicaInfo& info) {
+void GameEngineInboundInterface::CreateItemAtLocation(uint32_t characterId, const WorldCoords& coords, int32_t location,
+                                                      const ItemReplicaInfo& info) {
+    GiveToPlayer(characterId, coords, info,
+                 [&](Player& player, Item& item) { return player.ReceiveItemInPlace(item, location); });
+}
+
+void GameEngineInboundInterface::GiveToPlayer(uint32_t characterId, const WorldCoords& coords,
+                                              const ItemReplicaInfo& info,
+                                              const std::function<bool(Player&, Item&)>& receive) {
     Item* item = CreateForCharacter(characterId, info, nullptr);
     if (item == nullptr) {
         return;
@@ -130,14 +141,16 @@ void GameEngineInboundInterface::CreateItemAtLocation(uint32_t characterId, cons
         DropItemIntoWorld(*item, coords, info.seed);
         return;
     }
-    // TODO(wiring): Player, PlayerInventoryCtrl: a player with a controller puts the item at the
-    // grid position of its current sack, or at the location of its equipment and inventory. A
-    // created item that no controller takes is destroyed rather than left with no place.
-    if (ObjectManager::Instance().GetObject<Character>(characterId) == nullptr) {
+    Player* player = ObjectManager::Instance().GetObject<Player>(characterId);
+    if (player == nullptr) {
         Log(LogLevel::Error, "GameEngine: Unable to resolve character (%d) to give item (%d)",
             static_cast<int32_t>(characterId), static_cast<int32_t>(info.objectId));
+        DestroyItem(*item);
+        return;
     }
-    DestroyItem(*item);
+    if (!receive(*player, *item)) {
+        DestroyItem(*item);
+    }
 }
 
 void GameEngineInboundInterface::DropItemIntoWorld(Item& item, const WorldCoords& coords, uint32_t seed) {

@@ -8,9 +8,12 @@
 
 #include "Game/Rules/GameEngineNetworkInterface.h"
 
+#include <functional>
+
 namespace GAME {
 
 class Item;
+class Player;
 
 class GameEngineInboundInterface : public GameEngineNetworkInterface {
 public:
@@ -78,6 +81,10 @@ private:
     static void DropItemIntoWorld(Item& item, const WorldCoords& coords, uint32_t seed);
     /// The created item, or null after logging when the character id names no character.
     static Item* CreateForCharacter(uint32_t characterId, const ItemReplicaInfo& item, std::wstring* displayName);
+    /// Creates the item for a player, who takes it through receive; dropped into the world for
+    /// id 0, destroyed when no player takes it.
+    static void GiveToPlayer(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& info,
+                             const std::function<bool(Player&, Item&)>& receive);
     static void ShowRemoteText(const std::wstring& text, bool asBubble);
 };
 

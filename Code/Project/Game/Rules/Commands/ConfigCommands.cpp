@@ -54,7 +54,7 @@ void DropItemConfigCmd::Execute() {
     if (character == nullptr || item == nullptr) {
         return;
     }
-    // TODO(wiring): Character::DropItem places the item beside the character at the offsets.
+    character->DropItem(*item, offsetX_, offsetZ_);
 }
 
 void DropItemFromEquipLocationConfigCmd::Execute() {

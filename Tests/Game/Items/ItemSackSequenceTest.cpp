@@ -1,0 +1,485 @@
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/IOStreamWrite.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
+#include "Game/Items/OneShot.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
+#include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Support/GLContext.h"
+#include "Tests/Support/TempDir.h"
+#include "Utility/Random/RandomUniform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace GAME {
+namespace {
+
+/// Rounds of the random sequence: OSKAVARDEN_ITEM_ROUNDS, or a short run by default.
+int Rounds() {
+    const char* text = std::getenv("OSKAVARDEN_ITEM_ROUNDS");
+    return text != nullptr ? std::max(1, std::atoi(text)) : 600;
+}
+
+void PutU32(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+}
+
+/// An uncompressed 32-bit DDS picture of one grey, one level: an item's inventory bitmap.
+std::string PictureDds(uint32_t width, uint32_t height) {
+    std::string s = "DDS ";
+    PutU32(s, 124);
+    PutU32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8);
+    PutU32(s, height);
+    PutU32(s, width);
+    PutU32(s, width * 4);
+    PutU32(s, 0);
+    PutU32(s, 0);
+    for (int i = 0; i < 11; ++i) {
+        PutU32(s, 0);
+    }
+    PutU32(s, 32);
+    PutU32(s, 0x41);
+    PutU32(s, 0);
+    PutU32(s, 32);
+    PutU32(s, 0x00ff0000);
+    PutU32(s, 0x0000ff00);
+    PutU32(s, 0x000000ff);
+    PutU32(s, 0xff000000);
+    PutU32(s, 0x1000);
+    for (int i = 0; i < 4; ++i) {
+        PutU32(s, 0);
+    }
+    s.append(static_cast<size_t>(width) * height * 4, static_cast<char>(0x80));
+    return s;
+}
+
+std::string KeyOf(const Item& item) {
+    const ItemReplicaInfo& info = item.GetCurrentReplicaInfo();
+    return info.baseName + "|" + std::to_string(info.seed);
+}
+
+// A long random sequence of the hero's dealings with items, with real sacks that are small enough
+// to be full most of the time: picking up (potions stack), dropping, equipping and taking off,
+// switching weapon sets, buying from a merchant through the single-player network interface,
+// selling, and saving and loading the whole character. After every step each item is in exactly
+// one place (the ground, a sack, a potion stack, an equipment place, or gone by a sale), and the
+// gold is what the purchases and sales say.
+class ItemSackSequenceTest : public Testing::GameEngineTest {
+protected:
+    void SetUp() override {
+        GameEngineTest::SetUp();
+        ASSERT_TRUE(context_.IsValid()) << context_.Error();
+        const char* source = std::getenv("OSKAVARDEN_SOURCE_DIR");
+        setenv("OSKAVARDEN_RESOURCES", (std::string(source != nullptr ? source : OSKA_TEST_SOURCE_DIR) + "/Content/").c_str(),
+               1);
+        SetRenderDeviceFactory(&CreateOpenGLESDevice);
+        RenderSettings settings;
+        settings.rendererName = "OpenGLES";
+        settings.width = 64;
+        settings.height = 64;
+        engine_ = std::make_unique<Engine>();
+        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, true, 0, GetFileSystem()));
+        gEngine = engine_.get();
+
+        // A main sack of four by three cells and extra sacks of two by three.
+        Make("UICharWindowInventorySack0DimsX,160,\nUICharWindowInventorySack0DimsY,120,\n"
+             "UICharWindowInventorySack1DimsX,80,\nUICharWindowInventorySack1DimsY,120,\npotionStackLimit,3,\n");
+        folder_.Write("records/game/itemcost.dbr", "weaponCostEquation,itemBaseCost+0,\n"
+                                                   "armorCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
+        folder_.Write("records/creature/pc/hero.dbr", "Class,Player,\n");
+        folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
+        folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
+        struct Kind {
+            const char* name;
+            const char* className;
+            uint32_t width;
+            uint32_t height;
+        };
+        const Kind kinds[] = {
+            {"sword", "WeaponMelee_Sword", 32, 96},        {"axe", "WeaponMelee_Axe", 64, 96},
+            {"shield", "WeaponArmor_Shield", 64, 64},      {"bow", "WeaponHunting_Bow", 32, 96},
+            {"ring", "ArmorJewelry_Ring", 32, 32},         {"helm", "ArmorProtective_Head", 64, 64},
+            {"mail", "ArmorProtective_UpperBody", 64, 96}, {"potion", "OneShot_PotionHealth", 32, 32},
+        };
+        for (size_t i = 0; i < std::size(kinds); ++i) {
+            const std::string picture = std::string("items/") + kinds[i].name + ".dds";
+            folder_.Write(picture, PictureDds(kinds[i].width, kinds[i].height));
+            folder_.Write(std::string("records/item/") + kinds[i].name + ".dbr",
+                          std::string("Class,") + kinds[i].className + ",\nitemCost," + std::to_string(10 * (i + 1)) +
+                              ",\nbitmap," + picture + ",\n");
+            names_.push_back(std::string("records/item/") + kinds[i].name + ".dbr");
+        }
+        folder_.Write("records/loot/wares.dbr", "Class,LootItemTable_FixedWeight,\n"
+                                                "lootName1,records/item/ring.dbr,\nlootWeight1,1,\n"
+                                                "lootName2,records/item/helm.dbr,\nlootWeight2,1,\n");
+        folder_.Write("records/market/shop.dbr", "marketNumRingMin,6,\nmarketNumRingMax,6,\n"
+                                                 "marketRingTable1,records/loot/wares.dbr,\n"
+                                                 "marketHealthPotion,records/item/potion.dbr,\n"
+                                                 "marketDepreciation,50,\nmarketRefreshTimeMin,100,\n"
+                                                 "marketRefreshTimeMax,100,\n");
+        NewHero();
+        ASSERT_NE(hero_, nullptr);
+        ASSERT_NE(Controller(), nullptr);
+        ASSERT_TRUE(Controller()->GetInventoryCtrl().AddSack());
+
+        market_ = gGameEngine->GetOrCreateMarketClient(3);
+        MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(3);
+        ASSERT_NE(server, nullptr);
+        server->SetMerchantRecord("records/market/shop.dbr");
+        market_->Update();
+        server->Update(0);
+        for (int frame = 0; frame < 50; ++frame) {
+            market_->Update();
+        }
+        ASSERT_FALSE(market_->GetStockList().empty());
+        ASSERT_EQ(market_->GetStaticList().size(), 1u);
+    }
+
+    void TearDown() override {
+        gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
+        ObjectManager& objects = ObjectManager::Instance();
+        for (uint32_t id : ground_) {
+            if (Object* object = objects.GetObject(id)) {
+                objects.DestroyObject(object);
+            }
+        }
+        if (hero_ != nullptr) {
+            objects.DestroyObject(hero_);
+        }
+        GameEngineTest::TearDown();
+        gEngine = nullptr;
+        engine_.reset();
+        SetRenderDeviceFactory(nullptr);
+    }
+
+    void NewHero() {
+        hero_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+        if (hero_ != nullptr) {
+            hero_->SetLocallyControlled(true);
+            gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero_->GetObjectId());
+        }
+    }
+    ControllerPlayer* Controller() const {
+        return ObjectManager::Instance().GetObject<ControllerPlayer>(hero_->GetControllerId());
+    }
+    PlayerInventoryCtrl& Sacks() const { return Controller()->GetInventoryCtrl(); }
+    EquipmentCtrl& Equipment() const { return Controller()->GetEquipmentCtrl(); }
+
+    /// Every id an equipment place or hand of either weapon set holds.
+    std::vector<uint32_t> HeldInPlaces() const {
+        std::vector<uint32_t> held;
+        for (int32_t i = 0; i < EquipmentCtrl::kBodyPlaceCount; ++i) {
+            held.push_back(Equipment().GetBodyPlace(i).itemId);
+        }
+        for (const EquipmentHand* set : {&Equipment().GetSetA(), &Equipment().GetSetB()}) {
+            held.push_back(set->GetRight().itemId);
+            held.push_back(set->GetLeft().itemId);
+        }
+        std::erase(held, 0u);
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        return held;
+    }
+    /// The ids on sack cells, and those stacked under a potion on a cell.
+    std::vector<uint32_t> OnCells() const {
+        std::vector<uint32_t> ids;
+        for (size_t sack = 0; sack < Sacks().GetSackCount(); ++sack) {
+            for (const auto& [id, rect] : *Sacks().GetSackPlacements(static_cast<int32_t>(sack))) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+    std::vector<uint32_t> Stacked() const {
+        std::vector<uint32_t> ids;
+        for (uint32_t id : OnCells()) {
+            if (const Item* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr && item->IsA<OneShot_Potion>()) {
+                Sacks().CollectStackIds(PlayerInventoryCtrl::PotionKey(*item), id, ids);
+            }
+        }
+        return ids;
+    }
+    /// A sack item with nothing stacked on it, or 0.
+    uint32_t AnyOnCell(RandomUniform& random, bool potionsToo) const {
+        std::vector<uint32_t> ids;
+        for (uint32_t id : OnCells()) {
+            const Item* item = ObjectManager::Instance().GetObject<Item>(id);
+            std::vector<uint32_t> stacked;
+            if (item != nullptr && item->IsA<OneShot_Potion>()) {
+                Sacks().CollectStackIds(PlayerInventoryCtrl::PotionKey(*item), id, stacked);
+                if (!potionsToo) {
+                    continue;
+                }
+            }
+            if (stacked.empty()) {
+                ids.push_back(id);
+            }
+        }
+        return ids.empty() ? 0 : ids[static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(ids.size()) - 1))];
+    }
+    /// Off the body into a sack, or onto the ground when no sack has room.
+    void Stow(uint32_t id) {
+        if (!Sacks().AddItem(id, true)) {
+            hero_->GetInventory().RemoveItem(id);
+            ground_.push_back(id);
+        }
+    }
+
+    /// The census of every item the hero carries or wears, or that lies on the ground, after
+    /// checking that each carried id has exactly one place.
+    std::map<std::string, int> Census() {
+        std::vector<uint32_t> carried = hero_->GetInventory().GetItems();
+        std::vector<uint32_t> worn;
+        hero_->GetCombatManager().GetEquipManager().AppendItemIds(worn);
+        std::vector<uint32_t> places = OnCells();
+        const std::vector<uint32_t> stacked = Stacked();
+        places.insert(places.end(), stacked.begin(), stacked.end());
+        for (uint32_t id : HeldInPlaces()) {
+            if (std::find(worn.begin(), worn.end(), id) == worn.end()) {
+                places.push_back(id); // the other weapon set's items are carried, not worn
+            }
+        }
+        std::sort(carried.begin(), carried.end());
+        std::sort(places.begin(), places.end());
+        EXPECT_EQ(carried, places) << "every carried item on a cell, a stack or the other weapon set, once";
+
+        std::vector<uint32_t> ids = carried;
+        ids.insert(ids.end(), worn.begin(), worn.end());
+        ids.insert(ids.end(), ground_.begin(), ground_.end());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an item in two places";
+        std::map<std::string, int> census;
+        for (uint32_t id : ids) {
+            const Item* item = ObjectManager::Instance().GetObject<Item>(id);
+            EXPECT_NE(item, nullptr) << "an id that names no item";
+            if (item != nullptr) {
+                ++census[KeyOf(*item)];
+            }
+        }
+        return census;
+    }
+
+    Testing::GLContext context_{64, 64};
+    std::unique_ptr<Engine> engine_;
+    Player* hero_ = nullptr;
+    MarketClient* market_ = nullptr;
+    std::vector<std::string> names_;
+    std::vector<uint32_t> ground_;
+};
+
+TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
+    RandomUniform random;
+    random.Seed(77);
+    std::map<std::string, int> expected;
+    int64_t gold = 0;
+    hero_->AddMoney(300);
+    gold = 300;
+    // What the sequence got to do, so that a run that never filled a sack cannot pass.
+    int refused = 0;
+    int bought = 0;
+    int placedPurchases = 0;
+    int sold = 0;
+    int saved = 0;
+    size_t tallestStack = 0;
+    size_t mostWorn = 0;
+
+    for (int round = 0, rounds = Rounds(); round < rounds; ++round) {
+        switch (random.RandomInt(0, 9)) {
+        case 0:
+        case 1: { // something falls to the ground
+            ItemReplicaInfo info;
+            info.baseName = names_[static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(names_.size()) - 1))];
+            info.seed = static_cast<uint32_t>(random.RandomInt(1, 20));
+            Item* item = Item::CreateFromReplicaInfo(info);
+            ASSERT_NE(item, nullptr);
+            ground_.push_back(item->GetObjectId());
+            ++expected[KeyOf(*item)];
+            break;
+        }
+        case 2:
+        case 3: { // pick one up: the body first, then the sacks, potions onto their stacks
+            if (ground_.empty()) {
+                break;
+            }
+            const size_t at = static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(ground_.size()) - 1));
+            const uint32_t id = ground_[at];
+            ground_.erase(ground_.begin() + static_cast<std::ptrdiff_t>(at));
+            const bool room = Equipment().CanEquipItem(id) || Sacks().CanFitAnywhere(id);
+            hero_->OnItemPickedUp(*ObjectManager::Instance().GetObject<Item>(id));
+            const std::vector<uint32_t> places = OnCells();
+            const std::vector<uint32_t> stacked = Stacked();
+            const std::vector<uint32_t> held = HeldInPlaces();
+            const bool placed = std::find(places.begin(), places.end(), id) != places.end() ||
+                                std::find(stacked.begin(), stacked.end(), id) != stacked.end() ||
+                                std::find(held.begin(), held.end(), id) != held.end();
+            if (!placed) {
+                // Refused for want of room. The drop beside the hero needs a world to land in,
+                // which this test has not: it goes back to the ground here.
+                ASSERT_FALSE(room) << "refused although there was room, round " << round;
+                ASSERT_TRUE(hero_->GetInventory().HasItem(id));
+                hero_->GetInventory().RemoveItem(id);
+                ground_.push_back(id);
+                ++refused;
+            }
+            break;
+        }
+        case 4: { // drop a sack item, with whatever is stacked on it
+            const uint32_t id = AnyOnCell(random, true);
+            if (id == 0) {
+                break;
+            }
+            std::vector<uint32_t> stacked;
+            ASSERT_TRUE(Sacks().RemoveItem(id, stacked));
+            stacked.push_back(id);
+            for (uint32_t each : stacked) {
+                hero_->GetInventory().RemoveItem(each);
+                ground_.push_back(each);
+            }
+            break;
+        }
+        case 5: { // put a sack item on, or take one off
+            const int32_t place = random.RandomInt(1, 9);
+            const uint32_t id = AnyOnCell(random, false);
+            if (id != 0 && Equipment().CanEquipInPlace(place, id) && Equipment().MeetsRequirements(id)) {
+                std::vector<uint32_t> stacked;
+                ASSERT_TRUE(Sacks().RemoveItem(id, stacked));
+                uint32_t displaced = id;
+                Equipment().EquipInPlace(place, displaced);
+                if (displaced != 0) {
+                    Stow(displaced);
+                }
+            } else if (const uint32_t worn = Equipment().GetItemInPlace(place, 0); worn != 0) {
+                Item* item = ObjectManager::Instance().GetObject<Item>(worn);
+                if (item != nullptr && Sacks().CanFit(*item)) {
+                    ASSERT_TRUE(Equipment().UnequipItem(worn));
+                    Stow(worn);
+                }
+            }
+            break;
+        }
+        case 6: { // switch weapon sets
+            Equipment().SetUseAlternate(random.RandomInt(0, 1) == 1);
+            break;
+        }
+        case 7: { // buy from the shelf, the potion counter or the buy-back page
+            std::vector<const MarketEntry*> offers;
+            for (const auto* list : {&market_->GetStockList(), &market_->GetStaticList(), &market_->GetBuyBackList()}) {
+                for (const MarketEntry& entry : *list) {
+                    offers.push_back(&entry);
+                }
+            }
+            const MarketEntry offer = *offers[static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(offers.size()) - 1))];
+            const Item* shown = ObjectManager::Instance().GetObject<Item>(offer.itemId);
+            ASSERT_NE(shown, nullptr);
+            const std::string key = KeyOf(*shown);
+            const int32_t before = hero_->GetMoney();
+            // Dropped on a free equipment place that takes it, as the window tests first; else
+            // anywhere it fits.
+            const int32_t place = random.RandomInt(1, 9);
+            const bool intoPlace = Equipment().GetItemInPlace(place, offer.itemId) == 0 &&
+                                   Equipment().CanEquipInPlace(place, offer.itemId);
+            if (!(intoPlace ? market_->BuyIntoSlot(offer.itemId, place) : market_->Buy(offer.itemId))) {
+                EXPECT_EQ(hero_->GetMoney(), before) << "a refused purchase costs nothing";
+                break;
+            }
+            gold -= offer.price;
+            ++expected[key];
+            ++bought;
+            placedPurchases += intoPlace ? 1 : 0;
+            break;
+        }
+        case 8: { // sell a sack item to the merchant
+            const uint32_t id = AnyOnCell(random, true);
+            if (id == 0) {
+                break;
+            }
+            Item* item = ObjectManager::Instance().GetObject<Item>(id);
+            const std::string key = KeyOf(*item);
+            const uint32_t value = market_->GetSellValue(id);
+            if (!market_->Sell(id, true)) {
+                break;
+            }
+            hero_->RemoveItem(id);
+            ObjectManager::Instance().DestroyObject(item);
+            gold += value;
+            --expected[key];
+            ++sold;
+            break;
+        }
+        case 9: { // save the whole character and load it into a fresh hero
+            if (random.RandomInt(0, 3) != 0) {
+                break;
+            }
+            Testing::TempDir folder;
+            const std::string path = folder / "hero.chr";
+            {
+                IOStreamWrite writer(path, 1, false, 0);
+                hero_->StreamCharacterBlock(writer);
+                ASSERT_TRUE(writer.Close());
+            }
+            ObjectManager& objects = ObjectManager::Instance();
+            // The old hero's items go with it, and their ids are free again before the load.
+            std::vector<uint32_t> owned = hero_->GetInventory().GetItems();
+            hero_->GetCombatManager().GetEquipManager().AppendItemIds(owned);
+            for (uint32_t id : HeldInPlaces()) {
+                owned.push_back(id);
+            }
+            objects.DestroyObject(hero_);
+            for (uint32_t id : owned) {
+                if (Object* object = objects.GetObject(id)) {
+                    objects.DestroyObject(object);
+                }
+            }
+            objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+            NewHero();
+            ASSERT_NE(hero_, nullptr);
+            IOStreamRead reader(path, 1, false, 0);
+            ASSERT_TRUE(reader.IsOpen());
+            hero_->StreamCharacterBlock(reader);
+            ++saved;
+            break;
+        }
+        }
+        std::map<std::string, int> owned;
+        for (const auto& [key, n] : expected) {
+            if (n != 0) {
+                owned[key] = n;
+            }
+        }
+        ASSERT_EQ(Census(), owned) << "round " << round;
+        ASSERT_EQ(static_cast<int64_t>(hero_->GetMoney()), gold) << "round " << round;
+        tallestStack = std::max(tallestStack, Stacked().size());
+        std::vector<uint32_t> worn;
+        hero_->GetCombatManager().GetEquipManager().AppendItemIds(worn);
+        mostWorn = std::max(mostWorn, worn.size());
+    }
+    EXPECT_GT(refused, 10) << "the sacks were seldom full";
+    EXPECT_GT(bought, 0);
+    EXPECT_GT(placedPurchases, 0);
+    EXPECT_GT(sold, 0);
+    EXPECT_GT(saved, 0);
+    EXPECT_GT(tallestStack, 0u) << "no potion was ever stacked";
+    EXPECT_GE(mostWorn, 3u);
+}
+
+} // namespace
+} // namespace GAME
