@@ -89,8 +89,8 @@ protected:
         GameEngineTest::SetUp();
         ASSERT_TRUE(context_.IsValid()) << context_.Error();
         const char* source = std::getenv("OSKAVARDEN_SOURCE_DIR");
-        setenv("OSKAVARDEN_RESOURCES", (std::string(source != nullptr ? source : OSKA_TEST_SOURCE_DIR) + "/Content/").c_str(),
-               1);
+        setenv("OSKAVARDEN_RESOURCES",
+               (std::string(source != nullptr ? source : OSKA_TEST_SOURCE_DIR) + "/Content/").c_str(), 1);
         SetRenderDeviceFactory(&CreateOpenGLESDevice);
         RenderSettings settings;
         settings.rendererName = "OpenGLES";
@@ -103,8 +103,9 @@ protected:
         // A main sack of four by three cells and extra sacks of two by three.
         Make("UICharWindowInventorySack0DimsX,160,\nUICharWindowInventorySack0DimsY,120,\n"
              "UICharWindowInventorySack1DimsX,80,\nUICharWindowInventorySack1DimsY,120,\npotionStackLimit,3,\n");
-        folder_.Write("records/game/itemcost.dbr", "weaponCostEquation,itemBaseCost+0,\n"
-                                                   "armorCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
+        folder_.Write("records/game/itemcost.dbr",
+                      "weaponCostEquation,itemBaseCost+0,\n"
+                      "armorCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
         folder_.Write("records/creature/pc/hero.dbr", "Class,Player,\n");
         folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
         folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
@@ -212,7 +213,8 @@ protected:
     std::vector<uint32_t> Stacked() const {
         std::vector<uint32_t> ids;
         for (uint32_t id : OnCells()) {
-            if (const Item* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr && item->IsA<OneShot_Potion>()) {
+            if (const Item* item = ObjectManager::Instance().GetObject<Item>(id);
+                item != nullptr && item->IsA<OneShot_Potion>()) {
                 Sacks().CollectStackIds(PlayerInventoryCtrl::PotionKey(*item), id, ids);
             }
         }
@@ -387,7 +389,8 @@ TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
                     offers.push_back(&entry);
                 }
             }
-            const MarketEntry offer = *offers[static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(offers.size()) - 1))];
+            const MarketEntry offer =
+                *offers[static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(offers.size()) - 1))];
             const Item* shown = ObjectManager::Instance().GetObject<Item>(offer.itemId);
             ASSERT_NE(shown, nullptr);
             const std::string key = KeyOf(*shown);
