@@ -1,6 +1,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/NpcMerchant.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/MarketServer.h"
@@ -177,11 +178,17 @@ TEST_F(MarketTest, StockBuySellAndBuyBackThroughTheSinglePlayerInterface) {
     gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero->GetObjectId());
     hero->AddMoney(1000);
 
-    MarketClient* client = gGameEngine->GetOrCreateMarketClient(7);
-    MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(7);
+    // The host's server takes its market record from the merchant character.
+    folder_.Write("records/npc/smith.dbr", "Class,NpcMerchant,\nmarketFileName,records/market/smith.dbr,\n");
+    auto* merchant = ObjectManager::Instance().CreateObjectFromFile<NpcMerchant>("records/npc/smith.dbr");
+    ASSERT_NE(merchant, nullptr);
+    const auto merchantId = static_cast<int32_t>(merchant->GetObjectId());
+    MarketClient* client = gGameEngine->GetOrCreateMarketClient(merchantId);
+    MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(merchantId);
     ASSERT_NE(client, nullptr);
     ASSERT_NE(server, nullptr);
-    server->SetMerchantRecord("records/market/smith.dbr");
+    EXPECT_EQ(server->GetMerchantRecord(), "records/market/smith.dbr");
+    EXPECT_EQ(server->GetRefreshMin(), 60000);
     client->Update(); // asks for the shelf; the pending restock will send it
     EXPECT_TRUE(client->GetStockList().empty());
     server->Update(0);
@@ -232,7 +239,16 @@ TEST_F(MarketTest, StockBuySellAndBuyBackThroughTheSinglePlayerInterface) {
     EXPECT_TRUE(client->BuyIntoSlot(potion.itemId, 8));
     EXPECT_EQ(hero->GetMoney(), gold - 2 * static_cast<int32_t>(potion.price));
 
-    // A restock brings a new shelf to the client with nothing sold.
+    // While somebody talks to the merchant the shelf stays; afterwards the countdown restocks it.
+    const uint32_t talkedSeed = client->GetSeed();
+    merchant->AddPartner(hero->GetObjectId());
+    server->Update(server->GetRefreshMax());
+    EXPECT_EQ(server->GetSeed(), talkedSeed);
+    merchant->RemovePartner(hero->GetObjectId());
+    server->Update(server->GetCountdown());
+    EXPECT_NE(server->GetSeed(), talkedSeed);
+
+    // A requested restock brings a new shelf to the client with nothing sold.
     server->RequestRestock();
     server->Update(0);
     Fill(*client);
@@ -242,6 +258,7 @@ TEST_F(MarketTest, StockBuySellAndBuyBackThroughTheSinglePlayerInterface) {
     }
     gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
     ObjectManager::Instance().DestroyObject(hero);
+    ObjectManager::Instance().DestroyObject(merchant);
 }
 
 // Requests still waiting for the host count against the gold, and a confirmation pays only for a

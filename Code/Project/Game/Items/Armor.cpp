@@ -1,5 +1,7 @@
 #include "Game/Items/Armor.h"
 
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
@@ -107,7 +109,10 @@ void Armor::SetLook(const std::string& mesh, const std::string& baseTexture, con
         SetBaseTexture("");
         SetBumpTexture("");
     }
-    // TODO(wiring): GraphicsMeshInstance: touch the mesh resource so that the loader takes it now.
+    // The wearer shows the piece at once, so its mesh loads now if the loader has not taken it.
+    if (GraphicsMeshInstance* instance = GetMeshInstance(); instance != nullptr && instance->GetMesh() != nullptr) {
+        instance->GetMesh()->Touch();
+    }
 }
 
 void Armor::ApplyBodyMesh(Character& character) {

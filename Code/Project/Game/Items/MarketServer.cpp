@@ -2,6 +2,7 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Characters/NpcMerchant.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Utility/Log.h"
@@ -26,9 +27,14 @@ MarketServer::MarketServer(uint32_t merchantId) : merchantId_(merchantId) {}
 
 MarketServer::~MarketServer() = default;
 
+NpcMerchant* MarketServer::FindMerchant() const {
+    return ObjectManager::Instance().GetObject<NpcMerchant>(merchantId_);
+}
+
 void MarketServer::Init() {
-    // TODO(wiring): NpcMerchant: with the merchant of merchantId_ (nothing without one), take its
-    // market record and read the settings (SetMerchantRecord).
+    if (const NpcMerchant* merchant = FindMerchant()) {
+        SetMerchantRecord(merchant->GetMarketFileName());
+    }
 }
 
 void MarketServer::SetMerchantRecord(const std::string& record) {
@@ -136,8 +142,8 @@ void MarketServer::Update(int32_t elapsedMs) {
 }
 
 bool MarketServer::IsMerchantInConversation() const {
-    // TODO(wiring): NpcMerchant: the merchant of merchantId_ has conversation partners (Npc::HasPartners).
-    return false;
+    const NpcMerchant* merchant = FindMerchant();
+    return merchant != nullptr && merchant->HasPartners();
 }
 
 void MarketServer::HandlePurchase(uint32_t level, uint32_t seed, uint32_t index, uint32_t buyerId, uint32_t senderId,

@@ -17,6 +17,8 @@
 
 namespace GAME {
 
+class NpcMerchant;
+
 class MarketServer : public EquationInterface_Algebra {
 public:
     static constexpr int32_t kIndexLimit = 600;
@@ -63,6 +65,8 @@ public:
 private:
     void Restock();
     uint32_t DrawSeed();
+    /// The merchant character of merchantId_, null once it is gone.
+    NpcMerchant* FindMerchant() const;
     bool IsMerchantInConversation() const;
 
     int32_t indexLimit_ = kIndexLimit;
