@@ -15,9 +15,12 @@
 #include "Game/Skills/Skill_BuffOthers.h"
 #include "Game/Skills/Skill_OnHit.h"
 #include "Game/Skills/Skill_SpawnPet.h"
+#include "Game/WorldObjects/ProjectileBase.h"
+#include "Game/WorldObjects/ProjectileKinds.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Game/Skills/SkillWorld.h"
 #include "Tests/Support/GameFolder.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +40,11 @@ protected:
     }
     void TearDown() override {
         for (uint32_t id : made_) {
-            if (auto* character = ObjectManager::Instance().GetObject<Character>(id)) {
-                gEngine->GetWorld()->RemoveEntity(character);
-                ObjectManager::Instance().DestroyObject(character);
+            if (auto* entity = ObjectManager::Instance().GetObject<Entity>(id)) {
+                if (entity->IsInWorld()) {
+                    gEngine->GetWorld()->RemoveEntity(entity);
+                }
+                ObjectManager::Instance().DestroyObject(entity);
             }
         }
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
@@ -83,6 +88,26 @@ protected:
 
     static int32_t IndexOf(Character& owner, const Skill& skill) {
         return owner.GetSkillManager().GetSkillIndex(skill.GetObjectId());
+    }
+
+    /// The projectiles made since the id was reserved, in the order of their ids.
+    std::vector<ProjectileBase*> ProjectilesAfter(uint32_t reserved) {
+        std::vector<ProjectileBase*> found;
+        for (uint32_t id = reserved + 1; id < reserved + 200; ++id) {
+            if (auto* projectile = ObjectManager::Instance().GetObject<ProjectileBase>(id)) {
+                made_.push_back(id);
+                found.push_back(projectile);
+            }
+        }
+        return found;
+    }
+
+    /// Moves the projectile along its facing and lets it sweep the stretch.
+    static void Fly(ProjectileBase& projectile, float distance) {
+        WorldCoords coords = projectile.GetCoords();
+        coords.GetOrigin().TranslateLocal(coords.GetRow(2) * distance);
+        gEngine->GetWorld()->MoveEntity(&projectile, coords);
+        projectile.Update(16);
     }
 
     /// One hit event of a use that has just started: the counter starts again at 0.
@@ -460,6 +485,87 @@ TEST_F(SkillFightTest, ASummonOfItsOwnKindMakesNoEndlessTemplates) {
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetSpawnTemplate(), nullptr) << "the record is already being made further up";
     EXPECT_FLOAT_EQ(split->GetSpawnTemplateRadius(), spawn->GetRadius() + 2.0f);
+}
+
+// The projectile spells make real projectiles under the reserved ids: each carries the launch
+// record and the skill's own modification, flies into the world and strikes what it reaches.
+TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach) {
+    struct Case {
+        const char* className;
+        const char* lines;
+        size_t projectiles;
+        int32_t areaSeconds;
+    };
+    const Case cases[] = {
+        {"Skill_AttackProjectile", "", 1, 0},
+        {"Skill_AttackProjectileAreaEffect", "skillActiveDuration,2.7,\n", 1, 2},
+        {"Skill_AttackProjectileRing", "projectileLaunchRotation,360,\nprojectileLaunchNumber,4,\n", 4, 0},
+    };
+    folder_->Write("records/fx/bolt.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,20,\n");
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const float x = 5.0f + 10.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* mage = Place("records/mage" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        Character* foe = Place("records/foe" + tag + ".dbr", x, 14.0f, "TeamMajor_Monster");
+        Character* ally = Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human");
+        Skill* spell = Learn(*mage, "records/skills/spell" + tag + ".dbr", c.className,
+                             std::string("skillProjectileName,records/fx/bolt.dbr,\noffensiveFireMin,30,\n"
+                                         "offensiveFireMax,30,\nskillManaCost,10,\nprojectilePiercing,15,\n"
+                                         "projectileExplosionRadius,1.5,\n") +
+                                 c.lines);
+        ASSERT_NE(spell, nullptr);
+        const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+        Hit(*mage, *spell, foe->GetObjectId(), "Hit");
+        const std::vector<ProjectileBase*> projectiles = ProjectilesAfter(reserved);
+        ASSERT_EQ(projectiles.size(), c.projectiles);
+        for (ProjectileBase* projectile : projectiles) {
+            EXPECT_TRUE(projectile->IsA<ProjectileFireballLike>());
+            EXPECT_TRUE(projectile->IsInWorld());
+            const ProjectileLaunchInfo& info = projectile->GetLaunchInfo();
+            EXPECT_EQ(info.skillId, spell->GetObjectId());
+            EXPECT_EQ(info.attackerId, mage->GetObjectId());
+            EXPECT_EQ(info.attackerTeam, mage->GetTeam());
+            EXPECT_FLOAT_EQ(info.piercingChance, 15.0f);
+            EXPECT_EQ(info.areaDurationSeconds, c.areaSeconds);
+            ASSERT_EQ(projectile->GetModifierValues().size(), 1u);
+            EXPECT_EQ(projectile->GetModifierValues()[0].skillId, spell->GetObjectId());
+            EXPECT_FLOAT_EQ(projectile->GetModifierValues()[0].explosionRadius, 1.5f);
+        }
+        mage->GetBio().Update(mage, 10);
+        EXPECT_FLOAT_EQ(mage->GetMana(), 90.0f) << "the cast pays once";
+
+        // Where the projectile aimed ahead bursts, the skill's explosion radius takes the foe and
+        // spares the ally beside it. (Direct hits test the bodies' meshes, which these have none of.)
+        ProjectileBase* ahead = projectiles.front();
+        for (ProjectileBase* projectile : projectiles) {
+            if (projectile->GetCoords().GetRow(2).z > 0.9f) {
+                ahead = projectile;
+            }
+        }
+        Fly(*ahead, 3.5f);
+        EXPECT_TRUE(ahead->Explode(false, ahead->GetCoords()));
+        EXPECT_NEAR(foe->GetLife(), 970.0f, 0.01f);
+        EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
+    }
+}
+
+// A record that makes no projectile is named in the log, and the cast still pays.
+TEST_F(SkillFightTest, AProjectileRecordOfAnotherClassIsLoggedAndDestroyed) {
+    folder_->Write("records/fx/rock.dbr", "Class,Character,\n");
+    Character* mage = Place("records/mage.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 14.0f, "TeamMajor_Monster");
+    Skill* spell = Learn(*mage, "records/skills/spell.dbr", "Skill_AttackProjectile",
+                         "skillProjectileName,records/fx/rock.dbr,\nskillManaCost,10,\n");
+    ASSERT_NE(spell, nullptr);
+    LogCapture log;
+    const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+    Hit(*mage, *spell, foe->GetObjectId(), "Hit");
+    EXPECT_TRUE(ProjectilesAfter(reserved).empty());
+    EXPECT_TRUE(log.Contains("Failed to spawn projectile (records/fx/rock.dbr) (records/skills/spell.dbr)"));
+    mage->GetBio().Update(mage, 10);
+    EXPECT_FLOAT_EQ(mage->GetMana(), 90.0f);
 }
 
 } // namespace

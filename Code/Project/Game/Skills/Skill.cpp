@@ -15,6 +15,8 @@
 #include "Game/Skills/SkillProfileModifiers.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_Modifier.h"
+#include "Game/Skills/Skill_PassiveKinds.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -541,9 +543,27 @@ void Skill::FillModifiers(SkillProfile_Modifiers& modifiers) const {
 }
 
 void Skill::ApplyProjectileModifiers(ProjectileBase& projectile) const {
-    // TODO(wiring): ProjectileBase: build the projectile modification from the filled modifiers
-    // and the level's projectile modifiers, hand it to the projectile, then let each
-    // Skill_ProjectileModifier apply its own.
+    const int32_t level = GetSkillLevel();
+    if (level <= 0) {
+        return;
+    }
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    const SkillProfile_ProjectileModifiers& own = GetProfile().GetProjectileModifiers(level);
+    ProjectileModifier modification;
+    modification.skillId = GetObjectId();
+    modification.explosionRadius = modifiers.explosionRadius + own.projectileExplosionRadius;
+    modification.fragmentsName = own.fragmentsName;
+    modification.fragmentsMin = own.fragmentsLaunchNumberMin;
+    modification.fragmentsMax = own.fragmentsLaunchNumberMax;
+    modification.piercingChance = modifiers.piercing + own.piercingChance;
+    projectile.AddProjectileModifier(modification);
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : modifierSkillIds_) {
+        if (const auto* modifier = objects.GetObject<Skill_ProjectileModifier>(id)) {
+            modifier->ApplyProjectileModifiers(projectile);
+        }
+    }
 }
 
 void Skill::AddDamageAttributesToAttack(CombatAttributeAccumulator& attack) const {

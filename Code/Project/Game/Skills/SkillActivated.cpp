@@ -19,6 +19,8 @@
 #include "Game/Skills/SkillProfileModifiers.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_WeaponPool.h"
+#include "Game/WorldObjects/ProjectileBase.h"
+#include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
@@ -338,11 +340,67 @@ void SkillActivated::CreateProjectile(Character& owner, const WorldCoords& launc
         PlayWeaponHitSound(weaponId, owner.GetCoords());
     }
     PlayHitSound(owner.GetCoords().GetOrigin());
-    // TODO(wiring): ProjectileBase: create the projectile from projectileName with projectileId, fill
-    // its launch info (target, weapon, team, piercing = level + weaponPiercing, speed bonus), seed it,
-    // apply the projectile modifiers, play its launch sound and reset it to the launch position;
-    // "Failed to spawn ranged projectile (%s) (%s)" at level 1 when the record makes none.
-    static_cast<void>(shot);
+    ProjectileLaunchInfo info = MakeSpellLaunchInfo(owner, shot.launch, targetId, targetPosition);
+    info.weaponId = weaponId;
+    info.piercingChance += shot.piercingChance;
+    if (ProjectileBase* projectile =
+            SpawnProjectile(owner, shot.projectileName, projectileId, info, seed,
+                            "Failed to spawn ranged projectile (%s) (%s)", shot.weaponName, true)) {
+        projectile->Launch();
+    }
+}
+
+void SkillActivated::LaunchSpellProjectile(Character& owner, const std::string& recordName, uint32_t projectileId,
+                                           const ProjectileLaunchInfo& info, uint32_t seed) {
+    if (ProjectileBase* projectile =
+            SpawnProjectile(owner, recordName, projectileId, info, seed, "Failed to spawn projectile (%s) (%s)",
+                            GetObjectNameString(), true)) {
+        projectile->Launch();
+    }
+}
+
+ProjectileLaunchInfo SkillActivated::MakeSpellLaunchInfo(Character& owner, const WorldCoords& launchCoords,
+                                                         uint32_t targetId, const WorldVec3& targetPosition) const {
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    ProjectileLaunchInfo info;
+    info.skillId = GetObjectId();
+    info.attackerId = owner.GetObjectId();
+    info.launchCoords = launchCoords;
+    info.targetId = targetId;
+    info.targetPosition = targetPosition;
+    info.attackerTeam = owner.GetTeam();
+    info.piercingChance = modifiers.piercing;
+    info.speedBonus = GetSkillAttributeTotal(static_cast<SkillAttributeKind>(3));
+    return info;
+}
+
+int32_t SkillActivated::GetAreaDurationSeconds() const {
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    return static_cast<int32_t>(modifiers.activeDuration);
+}
+
+ProjectileBase* SkillActivated::SpawnProjectile(Character& owner, const std::string& recordName, uint32_t projectileId,
+                                                const ProjectileLaunchInfo& info, uint32_t seed,
+                                                const char* failureText, const std::string& otherName,
+                                                bool playLaunchSound) {
+    ObjectManager& objects = ObjectManager::Instance();
+    Object* created = recordName.empty() ? nullptr : objects.CreateObjectFromFile(recordName, projectileId, true);
+    if (created == nullptr || !created->IsA<ProjectileBase>()) {
+        if (created != nullptr) {
+            objects.DestroyObject(created, __FILE__, __LINE__);
+        }
+        Log(LogLevel::Error, failureText, recordName, otherName);
+        return nullptr;
+    }
+    auto* projectile = static_cast<ProjectileBase*>(created);
+    projectile->SetLaunchInfo(info, seed);
+    ApplyProjectileModifiers(*projectile);
+    if (playLaunchSound) {
+        projectile->PlaySwipeSound(owner.GetCoords());
+    }
+    return projectile;
 }
 
 void SkillActivated::ApplyBuffToTarget(Character& character, Character& target, const std::string& buffRecordName,
@@ -529,8 +587,11 @@ void SkillActivatedSpell::OnLevelChanged() {
     }
     ObjectManager& objects = ObjectManager::Instance();
     if (Object* created = objects.CreateObjectFromFile(name); created != nullptr) {
-        // TODO(wiring): ProjectileBase: keep the template only when it is a projectile.
-        objects.DestroyObject(created, __FILE__, __LINE__);
+        if (created->IsA<ProjectileBase>()) {
+            projectileTemplate_ = created->GetObjectId();
+        } else {
+            objects.DestroyObject(created, __FILE__, __LINE__);
+        }
     }
 }
 

@@ -152,6 +152,23 @@ protected:
                       bool playMeleeHitSound);
     /// The user's coordinates moved to where the hit event strikes.
     WorldCoords GetHitLaunchCoords(Character& character, const Md5Digest& event) const;
+    /// The launch record of a spell projectile: this skill and its user, the aim, the user's team,
+    /// the piercing of the level's modifiers and the projectile speed bonus; no weapon.
+    ProjectileLaunchInfo MakeSpellLaunchInfo(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
+                                             const WorldVec3& targetPosition) const;
+    /// The level's "skillActiveDuration" total in whole seconds, the life of an area projectile.
+    int32_t GetAreaDurationSeconds() const;
+    /// Creates the projectile of the record under the reserved id and readies it for launch: the
+    /// launch record and seed, this skill's projectile modifiers and, when asked, its launch sound
+    /// at the user. A record that makes no projectile logs `failureText` with the record and
+    /// `otherName` and answers null; the caller launches what it gets.
+    ProjectileBase* SpawnProjectile(Character& owner, const std::string& recordName, uint32_t projectileId,
+                                    const ProjectileLaunchInfo& info, uint32_t seed, const char* failureText,
+                                    const std::string& otherName, bool playLaunchSound);
+    /// A spell projectile of the record under the id, launched with its sound; a record that makes
+    /// no projectile is logged with this skill's record and skipped.
+    void LaunchSpellProjectile(Character& owner, const std::string& recordName, uint32_t projectileId,
+                               const ProjectileLaunchInfo& info, uint32_t seed);
 
     SkillActivationKind activationKind_ = SkillActivationKind::Plain;
     float cameraShakeDuration_ = 0.0f;

@@ -12,6 +12,7 @@
 #include "Game/Skills/SkillProfileModifiers.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_SpawnPet.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Matrix.h"
 #include "Utility/Math/Scalar.h"
@@ -48,32 +49,6 @@ Skill_AttackProjectile::Skill_AttackProjectile() {
     canBeOnSkillButton_ = true;
 }
 
-ProjectileLaunchInfo Skill_AttackProjectile::MakeLaunchInfo(Character& owner, const WorldCoords& launchCoords,
-                                                            uint32_t targetId, const WorldVec3& targetPosition) const {
-    SkillProfile_Modifiers modifiers;
-    FillModifiers(modifiers);
-    ProjectileLaunchInfo info;
-    info.skillId = GetObjectId();
-    info.attackerId = owner.GetObjectId();
-    info.launchCoords = launchCoords;
-    info.targetId = targetId;
-    info.targetPosition = targetPosition;
-    info.attackerTeam = owner.GetTeam();
-    info.piercingChance = modifiers.piercing;
-    info.speedBonus = GetSkillAttributeTotal(static_cast<SkillAttributeKind>(3));
-    return info;
-}
-
-ProjectileBase* Skill_AttackProjectile::MakeProjectile(Character& owner, const std::string& recordName,
-                                                       uint32_t projectileId, ProjectileLaunchInfo& info, uint32_t seed,
-                                                       bool playLaunchSound, bool resetToLaunch) {
-    // TODO(wiring): ProjectileBase: create the record's object with projectileId, keep it only as a
-    // projectile ("Failed to spawn projectile (%s) (%s)" with the record and the skill's record at
-    // level 1 otherwise), SetLaunchInfo (info, seed), ApplyProjectileModifiers, PlayLaunchSound at
-    // the user's coordinates when asked, and ResetToLaunchPosition when asked.
-    return nullptr;
-}
-
 void Skill_AttackProjectile::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                                            const WorldVec3& targetPosition) {
     if (GetServices() == nullptr) {
@@ -86,8 +61,8 @@ void Skill_AttackProjectile::CreateProjectile(Character& owner, const WorldCoord
                                               const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId,
                                               uint32_t seed, uint32_t hitCounter) {
     PlayHitSound(launchCoords.GetOrigin());
-    ProjectileLaunchInfo info = MakeLaunchInfo(owner, launchCoords, targetId, targetPosition);
-    MakeProjectile(owner, GetProjectileName(), projectileId, info, seed, true, true);
+    LaunchSpellProjectile(owner, GetProjectileName(), projectileId,
+                          MakeSpellLaunchInfo(owner, launchCoords, targetId, targetPosition), seed);
 }
 
 // ---- Skill_AttackProjectileAreaEffect ------------------------------------------------------------
@@ -129,21 +104,15 @@ void Skill_AttackProjectileAreaEffect::CreateProjectile(Character& owner, const 
     if (name.empty()) {
         name = GetProjectileName();
     }
-    SkillProfile_Modifiers modifiers;
-    FillModifiers(modifiers);
-    ProjectileLaunchInfo info;
-    info.skillId = GetObjectId();
-    info.attackerId = owner.GetObjectId();
-    info.launchCoords = launchCoords;
-    info.targetId = targetId;
-    info.targetPosition = targetPosition;
-    info.attackerTeam = owner.GetTeam();
-    info.piercingChance = modifiers.piercing;
-    info.speedBonus = GetSkillAttributeTotal(static_cast<SkillAttributeKind>(3));
-    info.areaDurationSeconds = static_cast<int32_t>(modifiers.activeDuration);
-    // TODO(wiring): ProjectileBase: create the projectile of the name with projectileId, launch it
-    // with the info and seed, and ResetToLaunchPosition unless OnProjectileCreated placed it.
-    static_cast<void>(info);
+    ProjectileLaunchInfo info = MakeSpellLaunchInfo(owner, launchCoords, targetId, targetPosition);
+    info.areaDurationSeconds = GetAreaDurationSeconds();
+    if (ProjectileBase* projectile =
+            SpawnProjectile(owner, name, projectileId, info, seed, "Failed to spawn projectile (%s) (%s)",
+                            GetObjectNameString(), true)) {
+        if (!OnProjectileCreated(owner, *projectile)) {
+            projectile->Launch();
+        }
+    }
 }
 
 // ---- Skill_AttackProjectileRing and _Fan ---------------------------------------------------------
@@ -196,9 +165,18 @@ void Skill_AttackProjectileRing::SpawnObjects(Character& owner, const WorldCoord
     ConsumeManaCost();
     StartCooldownFromProfile();
     PlayHitSound(coords.GetOrigin());
-    // TODO(wiring): ProjectileBase: one projectile of GetProjectileName () per id, launched from the
-    // next placement (coords once they run out) at the placement's own position, the launch sound
-    // only for the first one made.
+    const std::string name = GetProjectileName();
+    bool first = true;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const WorldCoords& placement = i < placements.size() ? placements[i] : coords;
+        ProjectileLaunchInfo info = MakeSpellLaunchInfo(owner, placement, targetId, placement.GetOrigin());
+        if (ProjectileBase* projectile =
+                SpawnProjectile(owner, name, ids[i], info, seed, "Failed to spawn projectile (%s) (%s)",
+                                GetObjectNameString(), first)) {
+            first = false;
+            projectile->Launch();
+        }
+    }
 }
 
 bool Skill_AttackProjectileRing::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
@@ -276,7 +254,8 @@ void Skill_AttackProjectileBurst::Deactivate(Character& owner) {
 void Skill_AttackProjectileBurst::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
                                                    const WorldVec3& targetPosition, uint32_t weaponId,
                                                    uint32_t projectileId, uint32_t seed, uint32_t hitCounter) {
-    // TODO(wiring): ProjectileBase: as the projectile attack's creation, without the hit sound.
+    LaunchSpellProjectile(owner, GetProjectileName(), projectileId,
+                          MakeSpellLaunchInfo(owner, launchCoords, targetId, targetPosition), seed);
 }
 
 // ---- Skill_AttackProjectileSpawnPet --------------------------------------------------------------

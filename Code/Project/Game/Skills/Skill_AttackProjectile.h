@@ -21,15 +21,6 @@ public:
                           uint32_t hitCounter) override;
     void ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                        const WorldVec3& targetPosition) override;
-
-protected:
-    /// Makes one projectile of the record with the id and launches it; null when the record does
-    /// not make a projectile (logged).
-    ProjectileBase* MakeProjectile(Character& owner, const std::string& recordName, uint32_t projectileId,
-                                   ProjectileLaunchInfo& info, uint32_t seed, bool playLaunchSound, bool resetToLaunch);
-    /// The launch record of the skill: user, team, piercing and speed bonus.
-    ProjectileLaunchInfo MakeLaunchInfo(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
-                                        const WorldVec3& targetPosition) const;
 };
 
 /// One or more area-effect projectiles per hit, each living the level's active duration.

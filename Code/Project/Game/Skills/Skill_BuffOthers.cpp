@@ -458,9 +458,10 @@ void Skill_GiveBonus::ActivateSkill(Character& character, const Md5Digest& event
 void Skill_GiveBonus::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
                                        const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId,
                                        uint32_t seed, uint32_t hitCounter) {
-    // TODO(wiring): ProjectileBase: the spell projectile of GetProjectileName () with projectileId,
-    // its launch info with hitsAllies set and the level's active duration in whole seconds;
-    // "Failed to spawn projectile (%s) (%s)" at level 1 when the record makes none.
+    ProjectileLaunchInfo info = MakeSpellLaunchInfo(owner, launchCoords, targetId, targetPosition);
+    info.areaDurationSeconds = GetAreaDurationSeconds();
+    info.hitsAllies = true;
+    LaunchSpellProjectile(owner, GetProjectileName(), projectileId, info, seed);
 }
 
 void Skill_GiveBonus::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,

@@ -64,9 +64,9 @@ void Skill_DispelMagic::ActivateSkill(Character& character, const Md5Digest& eve
 void Skill_DispelMagic::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
                                          const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId,
                                          uint32_t seed, uint32_t hitCounter) {
-    // TODO(wiring): ProjectileBase: the spell projectile of GetProjectileName () with projectileId,
-    // its launch info with the level's active duration in whole seconds; "Failed to spawn
-    // projectile (%s) (%s)" at level 1 when the record makes none.
+    ProjectileLaunchInfo info = MakeSpellLaunchInfo(owner, launchCoords, targetId, targetPosition);
+    info.areaDurationSeconds = GetAreaDurationSeconds();
+    LaunchSpellProjectile(owner, GetProjectileName(), projectileId, info, seed);
 }
 
 void Skill_DispelMagic::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
