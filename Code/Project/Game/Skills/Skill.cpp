@@ -9,6 +9,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Attributes/SkillAttribute.h"
+#include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
@@ -87,6 +88,14 @@ void ForEachModifier(const std::vector<uint32_t>& ids, Call call) {
 } // namespace
 
 Skill::Skill() = default;
+
+uint32_t Skill::NewSeed() {
+    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
+}
+
+Character* Skill::FindCharacter(uint32_t id) {
+    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
+}
 
 Skill::~Skill() {
     for (uint32_t* sound : {&warmUpSound_, &swipeSound_, &hitSound_, &activatedSound_, &deactivatedSound_, &castSound_,
@@ -195,6 +204,14 @@ void Skill::ReportState() {
     }
 }
 
+void Skill::ReportActiveState(bool active, bool transition) {
+    if (HasSkillServices()) {
+        SkillActiveState state;
+        state.Set(0, active, transition);
+        skillManager_->GetSkillServices()->SendSkillActiveState(GetObjectId(), state);
+    }
+}
+
 void Skill::EnterActiveList() {
     if (skillManager_ != nullptr) {
         skillManager_->AddActiveSkill(*this);
@@ -250,7 +267,9 @@ void Skill::RemoveBonusLevels(uint32_t count) {
 }
 
 int32_t Skill::GetSkillLevel() const {
-    if (state_.skillLevel == 0) {
+    // A level below 0 can only come from a damaged save or a peer: it counts as unlearned, so
+    // bonus levels cannot lift it into use.
+    if (state_.skillLevel <= 0) {
         return 0;
     }
     const int64_t level = int64_t(state_.skillLevel) + bonusLevels_;
@@ -524,8 +543,7 @@ float Skill::GetSkillAttributeTotal(SkillAttributeKind kind) const {
     // A fresh seed each time: attributes that apply by chance roll anew on every call.
     SkillAttributeAccumulator accumulator;
     accumulator.Seed(gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1);
-    GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-    ForwardSkillAttributes(accumulator);
+    AddLevelSkillAttributes(accumulator, GetSkillLevel());
     float total = accumulator.GetValue(static_cast<int32_t>(kind));
     if (skillManager_ != nullptr) {
         total += skillManager_->GetSkillAttributeTotal(static_cast<int32_t>(kind)).first;
@@ -567,18 +585,15 @@ void Skill::ApplyProjectileModifiers(ProjectileBase& projectile) const {
 }
 
 void Skill::AddDamageAttributesToAttack(CombatAttributeAccumulator& attack) const {
-    GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
-    ForwardDamageAttributes(attack);
+    AddLevelDamageAttributes(attack, GetSkillLevel());
 }
 
 void Skill::AddDamageModifiersToAttack(CombatAttributeAccumulator& attack) const {
-    GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
-    ForwardDamageModifiers(attack);
+    AddLevelDamageModifiers(attack, GetSkillLevel());
 }
 
 void Skill::AddRacialBonusToAttack(const std::vector<std::string>& races, RacialBonusSum& values) const {
-    GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
-    ForwardRacialBonusDamage(races, values);
+    AddLevelRacialBonusDamage(races, values, GetSkillLevel());
 }
 
 void Skill::ForwardCharAttributes(CharacterStats& stats) const {
@@ -611,6 +626,49 @@ void Skill::ForwardRacialBonusDamage(const std::vector<std::string>& races, Raci
 
 void Skill::ForwardRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
     ForEachModifier(modifierSkillIds_, [&](Skill_Modifier& m) { m.ModifyRacialBonusDefense(races, values); });
+}
+
+void Skill::AddLevelCharAttributes(CharacterStats& stats, int32_t level) const {
+    GetProfile().ApplyCharAttributes(stats, level);
+    GetProfile().ApplyCharAttributePenalties(stats, level);
+    ForwardCharAttributes(stats);
+}
+
+void Skill::AddLevelSkillAttributes(SkillAttributeAccumulator& accumulator, int32_t level) const {
+    GetProfile().ApplySkillAttributes(accumulator, level);
+    ForwardSkillAttributes(accumulator);
+}
+
+void Skill::AddLevelDamageAttributes(CombatAttributeAccumulator& attack, int32_t level) const {
+    GetProfile().ApplyDamageAttributes(attack, level);
+    ForwardDamageAttributes(attack);
+}
+
+void Skill::AddLevelDamageModifiers(CombatAttributeAccumulator& attack, int32_t level) const {
+    GetProfile().ApplyDamageModifiers(attack, level);
+    ForwardDamageModifiers(attack);
+}
+
+void Skill::AddLevelRetaliation(CombatAttributeAccumulator& target, int32_t level) const {
+    GetProfile().ApplyRetaliation(target, level);
+    ForwardRetaliation(target);
+}
+
+void Skill::AddLevelDefenseAttributes(CombatAttributeAccumulator& accumulator, int32_t level) const {
+    GetProfile().ApplyDefenseAttributes(accumulator, level);
+    ForwardDefenseAttributes(accumulator);
+}
+
+void Skill::AddLevelRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values,
+                                      int32_t level) const {
+    GetProfile().ApplyRacialBonusDamage(races, values, level);
+    ForwardRacialBonusDamage(races, values);
+}
+
+void Skill::AddLevelRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values,
+                                       int32_t level) const {
+    GetProfile().ApplyRacialBonusDefense(races, values, level);
+    ForwardRacialBonusDefense(races, values);
 }
 
 // ---- Sounds and world effects ------------------------------------------------------------------

@@ -85,6 +85,11 @@ public:
     Skill();
     ~Skill() override;
 
+    /// A fresh seed from the game's generator for a command of a use; 0 without the game rules.
+    static uint32_t NewSeed();
+    /// The character of the object id, or null for 0 or any other object.
+    static Character* FindCharacter(uint32_t id);
+
     /// Digests the normalised record name, then `Initialize`.
     void Load(const LoadTable& record) override;
     void LoadFromRecord(const LoadTable& record) { Load(record); }
@@ -365,9 +370,22 @@ public:
     void ForwardRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const;
     void ForwardRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const;
 
+    // What a contributing kind adds at a level: the profile's values of that level (with the
+    // character attribute penalties), then its modifier skills' own.
+    void AddLevelCharAttributes(CharacterStats& stats, int32_t level) const;
+    void AddLevelSkillAttributes(SkillAttributeAccumulator& accumulator, int32_t level) const;
+    void AddLevelDamageAttributes(CombatAttributeAccumulator& attack, int32_t level) const;
+    void AddLevelDamageModifiers(CombatAttributeAccumulator& attack, int32_t level) const;
+    void AddLevelRetaliation(CombatAttributeAccumulator& target, int32_t level) const;
+    void AddLevelDefenseAttributes(CombatAttributeAccumulator& accumulator, int32_t level) const;
+    void AddLevelRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
+    void AddLevelRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values, int32_t level) const;
+
 protected:
     /// The owner's driver exists on this machine: the skill is authoritative.
     bool HasSkillServices() const;
+    /// Sends the active state (sub-level 0) through the owner's skill services, when there are any.
+    void ReportActiveState(bool active, bool transition);
     /// Sends the SkillState through the owner's skill services, when it has them.
     void ReportState();
     /// Asks the manager to take the skill into, or out of, its learned list.

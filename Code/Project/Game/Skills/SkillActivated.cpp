@@ -110,10 +110,6 @@ bool GetWeaponShot(uint32_t weaponId, WeaponShot& shot) {
 
 namespace {
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
 /// The C library's generator as a fraction of 2^31: [0, 1).
 float RandFraction() {
     return static_cast<float>(std::rand()) / 2147483648.0f;
@@ -331,6 +327,45 @@ void SkillActivated::ApplySplitAttackToTargets(Character& character, const std::
     ApplyAttacks(character, targetIds, position, seed, 1, false, 0, true, false);
 }
 
+bool SkillActivated::PlayCastAnimation(Character& character, int32_t kind) {
+    return PlayUseAnimation(character, kind, skillManager_ != nullptr ? skillManager_->GetSpellCastSpeed() : 1.0f);
+}
+
+void SkillActivated::CastOnTarget(Character& character, const Md5Digest& event, uint32_t targetId,
+                                  const WorldVec3& targetPosition, bool charactersOnly) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr) {
+        return;
+    }
+    if (!GetProjectileName().empty()) {
+        services->SendCreateProjectile(GetObjectId(), GetHitLaunchCoords(character, event), targetId, targetPosition,
+                                       NewSeed(), 0);
+        return;
+    }
+    if ((!charactersOnly || FindCharacter(targetId) != nullptr) && IsTargetInRange(character, targetId, 20.0f)) {
+        // The counter is kept: the first result of the use pays.
+        services->SendSkillTargetResult(GetObjectId(), {targetId}, character.GetCoords().GetOrigin(), NewSeed(), 0,
+                                        false);
+    }
+}
+
+void SkillActivated::SendProjectileHit(const ProjectileLaunchInfo& launchInfo, const std::vector<uint32_t>& targetIds) {
+    SkillServicesBase* services = GetServices();
+    if (services == nullptr || ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) == nullptr) {
+        return;
+    }
+    services->ResetHitCounter();
+    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
+                                    launchInfo.weaponId, false);
+}
+
+bool SkillActivated::FollowEquippedWeapon() {
+    const bool ranged = skillManager_ != nullptr && skillManager_->IsRangedWeaponEquipped();
+    distanceProfile_ = ranged ? static_cast<SkillDistanceProfile>(skillManager_->GetWeaponDistanceProfile())
+                              : SkillDistanceProfile::Melee;
+    return ranged;
+}
+
 void SkillActivated::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
                                       const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId,
                                       uint32_t seed, uint32_t hitCounter) {
@@ -476,20 +511,12 @@ bool SkillActivatedWeapon::OnEnd(Character& character) {
 
 void SkillActivatedWeapon::Update(Character& owner, int32_t elapsedMs) {
     Skill::Update(owner, elapsedMs);
-    usesRangedWeapon_ = skillManager_ != nullptr && skillManager_->IsRangedWeaponEquipped();
-    distanceProfile_ = usesRangedWeapon_ ? static_cast<SkillDistanceProfile>(skillManager_->GetWeaponDistanceProfile())
-                                         : SkillDistanceProfile::Melee;
+    usesRangedWeapon_ = FollowEquippedWeapon();
 }
 
 void SkillActivatedWeapon::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
                                         const std::vector<uint32_t>& targetIds) {
-    SkillServicesBase* services = GetServices();
-    if (services == nullptr || ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) == nullptr) {
-        return;
-    }
-    services->ResetHitCounter();
-    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
-                                    launchInfo.weaponId, false);
+    SendProjectileHit(launchInfo, targetIds);
 }
 
 bool SkillActivatedWeapon::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,
@@ -526,8 +553,7 @@ bool SkillActivatedSpell::Start(Character& character, uint32_t targetId, const W
         return false;
     }
     aim_ = aim;
-    const float speed = skillManager_ != nullptr ? skillManager_->GetSpellCastSpeed() : 1.0f;
-    return PlayUseAnimation(character, SkillAnimationKind::kSpellAttack, speed);
+    return PlayCastAnimation(character, SkillAnimationKind::kSpellAttack);
 }
 
 void SkillActivatedSpell::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
@@ -551,13 +577,7 @@ void SkillActivatedSpell::RequestResourceLoad(bool flag) {
 
 void SkillActivatedSpell::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
                                        const std::vector<uint32_t>& targetIds) {
-    SkillServicesBase* services = GetServices();
-    if (services == nullptr || ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) == nullptr) {
-        return;
-    }
-    services->ResetHitCounter();
-    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
-                                    launchInfo.weaponId, false);
+    SendProjectileHit(launchInfo, targetIds);
 }
 
 void SkillActivatedSpell::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds,
@@ -604,11 +624,7 @@ SkillActivatedBuffSelf::SkillActivatedBuffSelf() {
 
 bool SkillActivatedBuffSelf::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
                                    uint32_t seed, const SkillAimData& aim) {
-    if (!IsEnabledAndLearned()) {
-        return false;
-    }
-    const float speed = skillManager_ != nullptr ? skillManager_->GetSpellCastSpeed() : 1.0f;
-    return PlayUseAnimation(character, SkillAnimationKind::kBuffSelf, speed);
+    return IsEnabledAndLearned() && PlayCastAnimation(character, SkillAnimationKind::kBuffSelf);
 }
 
 void SkillActivatedBuffSelf::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
@@ -674,11 +690,7 @@ SkillActivatedBuffOther::SkillActivatedBuffOther() {
 
 bool SkillActivatedBuffOther::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
                                     uint32_t seed, const SkillAimData& aim) {
-    if (!IsEnabledAndLearned()) {
-        return false;
-    }
-    const float speed = skillManager_ != nullptr ? skillManager_->GetSpellCastSpeed() : 1.0f;
-    return PlayUseAnimation(character, SkillAnimationKind::kBuffOther, speed);
+    return IsEnabledAndLearned() && PlayCastAnimation(character, SkillAnimationKind::kBuffOther);
 }
 
 void SkillActivatedBuffOther::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
@@ -743,20 +755,12 @@ bool SkillActivatedWeaponPool::OnEnd(Character& character) {
 
 void SkillActivatedWeaponPool::Update(Character& owner, int32_t elapsedMs) {
     Skill::Update(owner, elapsedMs);
-    usesRangedWeapon_ = skillManager_ != nullptr && skillManager_->IsRangedWeaponEquipped();
-    distanceProfile_ = usesRangedWeapon_ ? static_cast<SkillDistanceProfile>(skillManager_->GetWeaponDistanceProfile())
-                                         : SkillDistanceProfile::Melee;
+    usesRangedWeapon_ = FollowEquippedWeapon();
 }
 
 void SkillActivatedWeaponPool::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
                                             const std::vector<uint32_t>& targetIds) {
-    SkillServicesBase* services = GetServices();
-    if (services == nullptr || ObjectManager::Instance().GetObject<Character>(launchInfo.attackerId) == nullptr) {
-        return;
-    }
-    services->ResetHitCounter();
-    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
-                                    launchInfo.weaponId, false);
+    SendProjectileHit(launchInfo, targetIds);
 }
 
 bool SkillActivatedWeaponPool::ChooseTarget(Character& character, uint32_t& targetId, const WorldVec3& position,

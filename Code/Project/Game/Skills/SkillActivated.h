@@ -146,12 +146,24 @@ protected:
     SkillServicesBase* GetServices() const;
     /// Plays the special animation, else the kind (with fallback); copies the rag-doll words.
     bool PlayUseAnimation(Character& character, int32_t kind, float speed);
+    /// The use animation at the owner's spell cast speed.
+    bool PlayCastAnimation(Character& character, int32_t kind);
     /// The attack loop shared by the three Apply operations.
     void ApplyAttacks(Character& character, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
                       uint32_t seed, int32_t attackKind, bool useWeapon, uint32_t weaponId, bool splitDamage,
                       bool playMeleeHitSound);
     /// The user's coordinates moved to where the hit event strikes.
     WorldCoords GetHitLaunchCoords(Character& character, const Md5Digest& event) const;
+    /// Sends what a projectile of this skill struck as an unpaid target result from its launch
+    /// point; nothing when the user is gone or is not driven here.
+    void SendProjectileHit(const ProjectileLaunchInfo& launchInfo, const std::vector<uint32_t>& targetIds);
+    /// A cast on one target: the level's projectile from where the hit event strikes, or without
+    /// one the target alone, within 20 of the user, as the result the use pays for. With
+    /// `charactersOnly` a target that is no character is not cast on.
+    void CastOnTarget(Character& character, const Md5Digest& event, uint32_t targetId, const WorldVec3& targetPosition,
+                      bool charactersOnly);
+    /// Sets the distance profile from the equipped weapon; answers whether it shoots.
+    bool FollowEquippedWeapon();
     /// The launch record of a spell projectile: this skill and its user, the aim, the user's team,
     /// the piercing of the level's modifiers and the projectile speed bonus; no weapon.
     ProjectileLaunchInfo MakeSpellLaunchInfo(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,

@@ -30,10 +30,6 @@ GAME_REGISTER_CLASS(Skill_AttackProjectileDebuf, Skill_AttackProjectile);
 
 namespace {
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
 /// The coordinates turned about the vertical axis by the angle in degrees.
 WorldCoords TurnedAboutUp(const WorldCoords& base, float degrees) {
     return base * Coords::FromAxisAngle(Vec3{0.0f, 1.0f, 0.0f}, DegreesToRadians(degrees));

@@ -38,14 +38,6 @@ GAME_REGISTER_CLASS(Skill_DefensiveGround, Skill_DefensiveWall);
 
 namespace {
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
-Character* FindCharacter(uint32_t id) {
-    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
-}
-
 const Md5Digest& TargetPoint() {
     static const Md5Digest point = HashName("Target");
     return point;

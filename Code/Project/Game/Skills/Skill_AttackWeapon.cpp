@@ -24,10 +24,6 @@ namespace {
 const Md5Digest kRightHandHit = HashName("RightHandHit");
 const Md5Digest kLeftHandHit = HashName("LeftHandHit");
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
 } // namespace
 
 /// The weapon of the hand the hit event names: main for the right hand, off-hand for the left.
@@ -62,23 +58,20 @@ void Skill_AttackWeapon::ContributeCharAttributes(CharacterStats& stats) const {
 
 void Skill_AttackWeapon::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (warmUpActive_) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void Skill_AttackWeapon::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (warmUpActive_) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_AttackWeapon::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                       RacialBonusSum& values) const {
     if (warmUpActive_) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 

@@ -25,14 +25,6 @@ GAME_REGISTER_CLASS(Skill_GiveBonus, SkillActivated);
 
 namespace {
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
-Character* FindCharacter(uint32_t id) {
-    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
-}
-
 /// The characters of one side within the level's target radius of the user, nobody excluded.
 std::vector<uint32_t> AroundUser(const Skill& skill, Character& user, bool allies) {
     std::vector<uint32_t> found;
@@ -79,14 +71,6 @@ std::vector<uint32_t> Skill_BuffRadius::AffectedAround(Character& owner) const {
     return AroundUser(*this, owner, !isDebuff_);
 }
 
-void Skill_BuffRadius::ReportSwitch(bool active) {
-    if (SkillServicesBase* services = GetServices()) {
-        SkillActiveState state;
-        state.Set(0, active, false);
-        services->SendSkillActiveState(GetObjectId(), state);
-    }
-}
-
 void Skill_BuffRadius::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                                      const WorldVec3& targetPosition) {
     SkillServicesBase* services = GetServices();
@@ -96,7 +80,7 @@ void Skill_BuffRadius::ActivateSkill(Character& character, const Md5Digest& even
     auraActive_ = true;
     remainingMs_ = durationTotalMs_ = ActiveDurationMs(*this);
     refreshCountdownMs_ = refreshIntervalMs_;
-    ReportSwitch(true);
+    ReportActiveState(true, false);
     const std::vector<uint32_t> targets = AffectedAround(character);
     if (!targets.empty()) {
         services->ResetHitCounter();
@@ -134,7 +118,7 @@ void Skill_BuffRadius::CheckExpiry(SkillServicesBase& services, int32_t elapsedM
         return;
     }
     auraActive_ = false;
-    ReportSwitch(false);
+    ReportActiveState(false, false);
 }
 
 void Skill_BuffRadius::Update(Character& owner, int32_t elapsedMs) {
@@ -183,7 +167,7 @@ void Skill_BuffRadius::ContributeCharAttributes(CharacterStats& stats) const {
 void Skill_BuffRadius::Deactivate(Character& owner) {
     if (GetServices() != nullptr && auraActive_) {
         auraActive_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
     }
 }
 
@@ -201,11 +185,11 @@ void Skill_BuffRadiusToggled::ActivateSkill(Character& character, const Md5Diges
     refreshCountdownMs_ = refreshIntervalMs_;
     if (auraActive_) {
         auraActive_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
         return;
     }
     auraActive_ = true;
-    ReportSwitch(true);
+    ReportActiveState(true, false);
     if (const std::vector<uint32_t> targets = AffectedAround(character); !targets.empty()) {
         services->ResetHitCounter();
         services->SendSkillTargetResult(GetObjectId(), targets, character.GetCoords().GetOrigin(), NewSeed(), 0, true);
@@ -215,7 +199,7 @@ void Skill_BuffRadiusToggled::ActivateSkill(Character& character, const Md5Diges
 void Skill_BuffRadiusToggled::CheckExpiry(SkillServicesBase& services, int32_t elapsedMs) {
     if (auraActive_ && !HasRequiredWeapon()) {
         auraActive_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
     }
 }
 
@@ -229,21 +213,13 @@ Skill_BuffAttackRadiusToggled::Skill_BuffAttackRadiusToggled() {
     displayEnabled_ = false;
 }
 
-void Skill_BuffAttackRadiusToggled::ReportSwitch(bool active) {
-    if (SkillServicesBase* services = GetServices()) {
-        SkillActiveState state;
-        state.Set(0, active, false);
-        services->SendSkillActiveState(GetObjectId(), state);
-    }
-}
-
 void Skill_BuffAttackRadiusToggled::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                                                   const WorldVec3& targetPosition) {
     if (GetServices() == nullptr) {
         return;
     }
     switchedOn_ = !switchedOn_;
-    ReportSwitch(switchedOn_);
+    ReportActiveState(switchedOn_, false);
     SetUseCheckFlags(switchedOn_ ? kUseCheckIgnoreMana : 0);
 }
 
@@ -305,44 +281,38 @@ void Skill_BuffAttackRadiusToggled::SetActiveState(Character& owner, const Skill
 void Skill_BuffAttackRadiusToggled::Deactivate(Character& owner) {
     if (GetServices() != nullptr && switchedOn_) {
         switchedOn_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
     }
 }
 
 void Skill_BuffAttackRadiusToggled::ContributeCharAttributes(CharacterStats& stats) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
-        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
-        ForwardCharAttributes(stats);
+        AddLevelCharAttributes(stats, GetSkillLevel());
     }
 }
 
 void Skill_BuffAttackRadiusToggled::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_BuffAttackRadiusToggled::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void Skill_BuffAttackRadiusToggled::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_BuffAttackRadiusToggled::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                                  RacialBonusSum& values) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 
@@ -357,7 +327,7 @@ void Skill_BuffAttackRadiusDuration::ActivateSkill(Character& character, const M
     }
     switchedOn_ = true;
     remainingMs_ = durationTotalMs_ = ActiveDurationMs(*this);
-    ReportSwitch(true);
+    ReportActiveState(true, false);
 }
 
 void Skill_BuffAttackRadiusDuration::Update(Character& owner, int32_t elapsedMs) {
@@ -368,7 +338,7 @@ void Skill_BuffAttackRadiusDuration::Update(Character& owner, int32_t elapsedMs)
     remainingMs_ -= elapsedMs;
     if (remainingMs_ <= 0) {
         switchedOn_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
     }
 }
 
@@ -440,19 +410,7 @@ Skill_GiveBonus::Skill_GiveBonus() {
 
 void Skill_GiveBonus::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                                     const WorldVec3& targetPosition) {
-    SkillServicesBase* services = GetServices();
-    if (services == nullptr) {
-        return;
-    }
-    if (!GetProjectileName().empty()) {
-        services->SendCreateProjectile(GetObjectId(), GetHitLaunchCoords(character, event), targetId, targetPosition,
-                                       NewSeed(), 0);
-        return;
-    }
-    if (FindCharacter(targetId) != nullptr && IsTargetInRange(character, targetId, 20.0f)) {
-        services->SendSkillTargetResult(GetObjectId(), {targetId}, character.GetCoords().GetOrigin(), NewSeed(), 0,
-                                        false);
-    }
+    CastOnTarget(character, event, targetId, targetPosition, true);
 }
 
 void Skill_GiveBonus::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
@@ -466,13 +424,9 @@ void Skill_GiveBonus::CreateProjectile(Character& owner, const WorldCoords& laun
 
 void Skill_GiveBonus::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
                                    const std::vector<uint32_t>& targetIds) {
-    SkillServicesBase* services = GetServices();
-    if (FindCharacter(launchInfo.attackerId) == nullptr || targetIds.empty() || services == nullptr) {
-        return;
+    if (!targetIds.empty()) {
+        SendProjectileHit(launchInfo, targetIds);
     }
-    services->ResetHitCounter();
-    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
-                                    launchInfo.weaponId, false);
 }
 
 void Skill_GiveBonus::ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,

@@ -45,7 +45,6 @@ public:
 protected:
     /// Allies (enemies for a debuff aura) within the level's radius of the user.
     std::vector<uint32_t> AffectedAround(Character& owner) const;
-    void ReportSwitch(bool active);
 
     int32_t durationTotalMs_ = 0;
     int32_t refreshIntervalMs_ = 1000;
@@ -94,8 +93,6 @@ public:
                        const WorldVec3& targetPosition) override;
 
 protected:
-    void ReportSwitch(bool active);
-
     int32_t pulseIntervalMs_ = 1000;
     bool switchedOn_ = false;
     int32_t remainingMs_ = 0;

@@ -21,18 +21,6 @@ namespace GAME {
 GAME_REGISTER_CLASS(Skill_DispelMagic, SkillActivated);
 GAME_REGISTER_CLASS(Skill_RefreshCooldown, SkillActivated);
 
-namespace {
-
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
-Character* FindCharacter(uint32_t id) {
-    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
-}
-
-} // namespace
-
 // ---- Skill_DispelMagic ---------------------------------------------------------------------------
 
 Skill_DispelMagic::Skill_DispelMagic() {
@@ -45,20 +33,7 @@ Skill_DispelMagic::Skill_DispelMagic() {
 
 void Skill_DispelMagic::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                                       const WorldVec3& targetPosition) {
-    SkillServicesBase* services = GetServices();
-    if (services == nullptr) {
-        return;
-    }
-    if (!GetProjectileName().empty()) {
-        services->SendCreateProjectile(GetObjectId(), GetHitLaunchCoords(character, event), targetId, targetPosition,
-                                       NewSeed(), 0);
-        return;
-    }
-    if (IsTargetInRange(character, targetId, 20.0f)) {
-        // The counter is kept: the first result of the use pays.
-        services->SendSkillTargetResult(GetObjectId(), {targetId}, character.GetCoords().GetOrigin(), NewSeed(), 0,
-                                        false);
-    }
+    CastOnTarget(character, event, targetId, targetPosition, false);
 }
 
 void Skill_DispelMagic::CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
@@ -71,13 +46,9 @@ void Skill_DispelMagic::CreateProjectile(Character& owner, const WorldCoords& la
 
 void Skill_DispelMagic::OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
                                      const std::vector<uint32_t>& targetIds) {
-    SkillServicesBase* services = GetServices();
-    if (FindCharacter(launchInfo.attackerId) == nullptr || targetIds.empty() || services == nullptr) {
-        return;
+    if (!targetIds.empty()) {
+        SendProjectileHit(launchInfo, targetIds);
     }
-    services->ResetHitCounter();
-    services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(), NewSeed(),
-                                    launchInfo.weaponId, false);
 }
 
 void Skill_DispelMagic::OnPositionHit(const ProjectileLaunchInfo& launchInfo, const WorldVec3& position,

@@ -16,65 +16,56 @@ void Skill_Modifier::ModifyCharAttributes(CharacterStats& stats) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
-    GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
-    ForwardCharAttributes(stats);
+    AddLevelCharAttributes(stats, GetSkillLevel());
 }
 
 void Skill_Modifier::ModifySkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-    ForwardSkillAttributes(accumulator);
+    AddLevelSkillAttributes(accumulator, GetSkillLevel());
 }
 
 void Skill_Modifier::ModifyDamageAttributes(CombatAttributeAccumulator& attack) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
-    ForwardDamageAttributes(attack);
+    AddLevelDamageAttributes(attack, GetSkillLevel());
 }
 
 void Skill_Modifier::ModifyDamageModifiers(CombatAttributeAccumulator& attack) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
-    ForwardDamageModifiers(attack);
+    AddLevelDamageModifiers(attack, GetSkillLevel());
 }
 
 void Skill_Modifier::ModifyRetaliation(CombatAttributeAccumulator& target) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplyRetaliation(target, GetSkillLevel());
-    ForwardRetaliation(target);
+    AddLevelRetaliation(target, GetSkillLevel());
 }
 
 void Skill_Modifier::ModifyDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-    ForwardDefenseAttributes(accumulator);
+    AddLevelDefenseAttributes(accumulator, GetSkillLevel());
 }
 
 void Skill_Modifier::ModifyRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
-    ForwardRacialBonusDamage(races, values);
+    AddLevelRacialBonusDamage(races, values, GetSkillLevel());
 }
 
 void Skill_Modifier::ModifyRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
     if (!IsEnabledAndLearned()) {
         return;
     }
-    GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-    ForwardRacialBonusDefense(races, values);
+    AddLevelRacialBonusDefense(races, values, GetSkillLevel());
 }
 
 } // namespace GAME

@@ -26,10 +26,6 @@ GAME_REGISTER_CLASS(Skill_PassiveOnLifeBuffSelf, Skill);
 
 namespace {
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
 int32_t ActiveDurationMs(const Skill& skill) {
     SkillProfile_Modifiers modifiers;
     skill.FillModifiers(modifiers);
@@ -43,14 +39,6 @@ bool ActivatedRoll(const Skill& skill, int32_t rearmMs) {
     }
     const float threshold = rearmMs <= 0 ? skill.GetProfile().GetOnHitActivationChance(skill.GetSkillLevel()) : 0.0f;
     return !(gGameEngine->GetRandom().RandomFloat(0.1f, 100.0f) > threshold);
-}
-
-void SendState(Skill& skill, SkillServicesBase* services, bool active, bool transition) {
-    if (services != nullptr) {
-        SkillActiveState state;
-        state.Set(0, active, transition);
-        services->SendSkillActiveState(skill.GetObjectId(), state);
-    }
 }
 
 } // namespace
@@ -80,7 +68,7 @@ void Skill_OnHitBuffSelf::ActivateSkill(Character& character, const Md5Digest& e
         return;
     }
     switchedOn_ = !switchedOn_;
-    SendState(*this, services, switchedOn_, false);
+    ReportActiveState(switchedOn_, false);
     SetUseCheckFlags(switchedOn_ ? kUseCheckIgnoreMana : 0);
 }
 
@@ -89,13 +77,13 @@ void Skill_OnHitBuffSelf::OnOwnerAttacked(Character& owner, AttackInfo& attack) 
     if (services == nullptr || !switchedOn_ || buffRemainingMs_ > 0 || !ActivatedRoll(*this, rearmMs_)) {
         return;
     }
-    SendState(*this, services, true, true);
+    ReportActiveState(true, true);
     buffRemainingMs_ = buffTotalMs_ = ActiveDurationMs(*this);
 }
 
 void Skill_OnHitBuffSelf::Update(Character& owner, int32_t elapsedMs) {
     Skill::Update(owner, elapsedMs);
-    if (SkillServicesBase* services = GetServices()) {
+    if (GetServices() != nullptr) {
         if (rearmMs_ >= 1) {
             rearmMs_ -= elapsedMs;
         }
@@ -103,7 +91,7 @@ void Skill_OnHitBuffSelf::Update(Character& owner, int32_t elapsedMs) {
             buffRemainingMs_ -= elapsedMs;
             if (buffRemainingMs_ <= 0) {
                 rearmMs_ = static_cast<int32_t>(GetCooldownDuration().first);
-                SendState(*this, services, true, false);
+                ReportActiveState(true, false);
             }
         }
     }
@@ -133,7 +121,7 @@ void Skill_OnHitBuffSelf::SetActiveState(Character& owner, const SkillActiveStat
 void Skill_OnHitBuffSelf::Deactivate(Character& owner) {
     if (SkillServicesBase* services = GetServices(); services != nullptr && switchedOn_) {
         switchedOn_ = false;
-        SendState(*this, services, false, false);
+        ReportActiveState(false, false);
     }
 }
 
@@ -149,52 +137,45 @@ void Skill_OnHitBuffSelf::ContributeCharAttributes(CharacterStats& stats) const 
 
 void Skill_OnHitBuffSelf::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (BuffRuns()) {
-        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_OnHitBuffSelf::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
     if (BuffRuns()) {
-        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
-        ForwardDamageAttributes(attack);
+        AddLevelDamageAttributes(attack, GetSkillLevel());
     }
 }
 
 void Skill_OnHitBuffSelf::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
     if (BuffRuns()) {
-        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
-        ForwardDamageModifiers(attack);
+        AddLevelDamageModifiers(attack, GetSkillLevel());
     }
 }
 
 void Skill_OnHitBuffSelf::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (BuffRuns()) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void Skill_OnHitBuffSelf::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (BuffRuns()) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_OnHitBuffSelf::ContributeRacialBonusDamage(const std::vector<std::string>& races,
                                                       RacialBonusSum& values) const {
     if (BuffRuns()) {
-        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
-        ForwardRacialBonusDamage(races, values);
+        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
     }
 }
 
 void Skill_OnHitBuffSelf::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                        RacialBonusSum& values) const {
     if (BuffRuns()) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 
@@ -215,7 +196,7 @@ void Skill_OnHitAttackRadius::ActivateSkill(Character& character, const Md5Diges
         return;
     }
     switchedOn_ = !switchedOn_;
-    SendState(*this, services, switchedOn_, false);
+    ReportActiveState(switchedOn_, false);
     SetUseCheckFlags(switchedOn_ ? kUseCheckIgnoreMana : 0);
 }
 
@@ -233,7 +214,7 @@ void Skill_OnHitAttackRadius::OnOwnerAttacked(Character& owner, AttackInfo& atta
         FillModifiers(modifiers);
         gGameEngine->GetActorsInRadius(owner.GetTeam(), waveOrigin_, pendingTargets_, 0, false, modifiers.targetRadius);
     }
-    SendState(*this, services, true, true);
+    ReportActiveState(true, true);
 }
 
 void Skill_OnHitAttackRadius::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
@@ -332,44 +313,38 @@ void Skill_OnHitAttackRadius::ExecuteAttack(Character& owner, const std::vector<
 void Skill_OnHitAttackRadius::Deactivate(Character& owner) {
     if (SkillServicesBase* services = GetServices(); services != nullptr && switchedOn_) {
         switchedOn_ = false;
-        SendState(*this, services, false, false);
+        ReportActiveState(false, false);
     }
 }
 
 void Skill_OnHitAttackRadius::ContributeCharAttributes(CharacterStats& stats) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
-        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
-        ForwardCharAttributes(stats);
+        AddLevelCharAttributes(stats, GetSkillLevel());
     }
 }
 
 void Skill_OnHitAttackRadius::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_OnHitAttackRadius::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void Skill_OnHitAttackRadius::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_OnHitAttackRadius::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                            RacialBonusSum& values) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 
@@ -398,11 +373,6 @@ float Skill_PassiveOnHitBuffSelf::GetProgressMax() const {
     return buffRemainingMs_ > 0 ? static_cast<float>(buffTotalMs_) : 1.0f;
 }
 
-void Skill_PassiveOnHitBuffSelf::Report(bool active) {
-    SkillServicesBase* services = skillManager_ != nullptr ? skillManager_->GetSkillServices() : nullptr;
-    SendState(*this, services, active, false);
-}
-
 void Skill_PassiveOnHitBuffSelf::OnOwnerAttacked(Character& owner, AttackInfo& attack) {
     if (!HasSkillServices() || !IsEnabledAndLearned() || GetSkillLevel() <= 0 || buffRemainingMs_ >= 1 ||
         gGameEngine == nullptr) {
@@ -412,7 +382,7 @@ void Skill_PassiveOnHitBuffSelf::OnOwnerAttacked(Character& owner, AttackInfo& a
     if (roll > GetProfile().GetOnHitActivationChance(GetSkillLevel())) {
         return;
     }
-    Report(true);
+    ReportActiveState(true, false);
     buffRemainingMs_ = buffTotalMs_ = ActiveDurationMs(*this);
 }
 
@@ -421,7 +391,7 @@ void Skill_PassiveOnHitBuffSelf::Update(Character& owner, int32_t elapsedMs) {
     if (HasSkillServices() && buffRemainingMs_ > 0) {
         buffRemainingMs_ -= elapsedMs;
         if (buffRemainingMs_ < 1) {
-            Report(false);
+            ReportActiveState(false, false);
         }
     }
 }
@@ -467,7 +437,7 @@ void Skill_PassiveOnHitBuffSelf::DetachFromOwner(Character& owner) {
 void Skill_PassiveOnHitBuffSelf::Deactivate(Character& owner) {
     if (HasSkillServices() && buffRemainingMs_ >= 1) {
         buffRemainingMs_ = 0;
-        Report(false);
+        ReportActiveState(false, false);
     }
 }
 
@@ -488,52 +458,45 @@ void Skill_PassiveOnHitBuffSelf::ContributeCharAttributes(CharacterStats& stats)
 
 void Skill_PassiveOnHitBuffSelf::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_PassiveOnHitBuffSelf::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
-        ForwardDamageAttributes(attack);
+        AddLevelDamageAttributes(attack, GetSkillLevel());
     }
 }
 
 void Skill_PassiveOnHitBuffSelf::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
-        ForwardDamageModifiers(attack);
+        AddLevelDamageModifiers(attack, GetSkillLevel());
     }
 }
 
 void Skill_PassiveOnHitBuffSelf::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void Skill_PassiveOnHitBuffSelf::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_PassiveOnHitBuffSelf::ContributeRacialBonusDamage(const std::vector<std::string>& races,
                                                              RacialBonusSum& values) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
-        ForwardRacialBonusDamage(races, values);
+        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
     }
 }
 
 void Skill_PassiveOnHitBuffSelf::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                               RacialBonusSum& values) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 
@@ -569,14 +532,14 @@ void Skill_PassiveOnLifeBuffSelf::Update(Character& owner, int32_t elapsedMs) {
         buffRemainingMs_ -= elapsedMs;
         if (buffRemainingMs_ <= 0) {
             triggered_ = false;
-            Report(false);
+            ReportActiveState(false, false);
         }
         return;
     }
     if (lifePercent <= threshold && IsEnabledAndLearned()) {
         triggered_ = true;
         lifeRecovered_ = false;
-        Report(true);
+        ReportActiveState(true, false);
         buffRemainingMs_ = buffTotalMs_ = ActiveDurationMs(*this);
     }
 }
@@ -602,7 +565,7 @@ void Skill_PassiveOnLifeBuffSelf::Deactivate(Character& owner) {
         triggered_ = false;
         lifeRecovered_ = false;
         buffRemainingMs_ = 0;
-        Report(false);
+        ReportActiveState(false, false);
     }
 }
 

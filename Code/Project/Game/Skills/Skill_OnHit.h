@@ -128,7 +128,6 @@ public:
 protected:
     /// The buff starts or ends: bonus, shield values and the filter follow.
     void SwitchShield(Character& owner, bool on, bool restoring);
-    void Report(bool active);
 
     int32_t buffTotalMs_ = 0;
     int32_t buffRemainingMs_ = 0;

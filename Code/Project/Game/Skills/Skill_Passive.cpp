@@ -20,58 +20,49 @@ Skill_Passive::Skill_Passive() {
 
 void Skill_Passive::ContributeCharAttributes(CharacterStats& stats) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
-        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
-        ForwardCharAttributes(stats);
+        AddLevelCharAttributes(stats, GetSkillLevel());
     }
 }
 
 void Skill_Passive::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_Passive::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
-        ForwardDamageAttributes(attack);
+        AddLevelDamageAttributes(attack, GetSkillLevel());
     }
 }
 
 void Skill_Passive::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
-        ForwardDamageModifiers(attack);
+        AddLevelDamageModifiers(attack, GetSkillLevel());
     }
 }
 
 void Skill_Passive::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void Skill_Passive::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_Passive::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
-        ForwardRacialBonusDamage(races, values);
+        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
     }
 }
 
 void Skill_Passive::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
     if (IsEnabledAndLearned()) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 

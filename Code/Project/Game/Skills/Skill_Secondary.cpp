@@ -31,14 +31,6 @@ GAME_REGISTER_CLASS(SkillSecondary_PetModifier, SkillSecondary);
 
 namespace {
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
-Character* FindCharacter(uint32_t id) {
-    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
-}
-
 const Md5Digest& TargetPoint() {
     static const Md5Digest point = HashName("Target");
     return point;

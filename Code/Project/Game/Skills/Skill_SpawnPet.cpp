@@ -26,10 +26,6 @@ GAME_REGISTER_CLASS(Skill_MonsterGenerator, Skill);
 
 namespace {
 
-uint32_t NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
-}
-
 bool IsAlive(const Character& character) {
     return character.GetLifeState() == LifeState::Alive;
 }

@@ -255,60 +255,51 @@ void Skill_WeaponPool_ChargedLinear::Update(Character& owner, int32_t elapsedMs)
 
 void Skill_WeaponPool_ChargedLinear::ContributeCharAttributes(CharacterStats& stats) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplyCharAttributes(stats, charge);
-        GetProfile().ApplyCharAttributePenalties(stats, charge);
-        ForwardCharAttributes(stats);
+        AddLevelCharAttributes(stats, charge);
     }
 }
 
 void Skill_WeaponPool_ChargedLinear::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplySkillAttributes(accumulator, charge);
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, charge);
     }
 }
 
 void Skill_WeaponPool_ChargedLinear::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplyDamageAttributes(attack, charge);
-        ForwardDamageAttributes(attack);
+        AddLevelDamageAttributes(attack, charge);
     }
 }
 
 void Skill_WeaponPool_ChargedLinear::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplyDamageModifiers(attack, charge);
-        ForwardDamageModifiers(attack);
+        AddLevelDamageModifiers(attack, charge);
     }
 }
 
 void Skill_WeaponPool_ChargedLinear::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplyRetaliation(target, charge);
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, charge);
     }
 }
 
 void Skill_WeaponPool_ChargedLinear::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplyDefenseAttributes(accumulator, charge);
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, charge);
     }
 }
 
 void Skill_WeaponPool_ChargedLinear::ContributeRacialBonusDamage(const std::vector<std::string>& races,
                                                                  RacialBonusSum& values) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplyRacialBonusDamage(races, values, charge);
-        ForwardRacialBonusDamage(races, values);
+        AddLevelRacialBonusDamage(races, values, charge);
     }
 }
 
 void Skill_WeaponPool_ChargedLinear::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                                   RacialBonusSum& values) const {
     if (const int32_t charge = activeState_.skillSubLevel; charge >= 1) {
-        GetProfile().ApplyRacialBonusDefense(races, values, charge);
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, charge);
     }
 }
 

@@ -168,50 +168,43 @@ void SkillBuff::ContributeCharAttributes(CharacterStats& stats) const {
 
 void SkillBuff::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void SkillBuff::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
-        ForwardDamageAttributes(attack);
+        AddLevelDamageAttributes(attack, GetSkillLevel());
     }
 }
 
 void SkillBuff::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
-        ForwardDamageModifiers(attack);
+        AddLevelDamageModifiers(attack, GetSkillLevel());
     }
 }
 
 void SkillBuff::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void SkillBuff::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void SkillBuff::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
-        ForwardRacialBonusDamage(races, values);
+        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
     }
 }
 
 void SkillBuff::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) const {
     if (activeState_.skillActive) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 

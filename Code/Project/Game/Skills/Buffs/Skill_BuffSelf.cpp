@@ -78,21 +78,13 @@ bool Skill_BuffSelfToggled::ContributionsApply() const {
     return activeState_.skillActive && !attributesSuspended_;
 }
 
-void Skill_BuffSelfToggled::ReportSwitch(bool active) {
-    if (SkillServicesBase* services = GetServices()) {
-        SkillActiveState state;
-        state.Set(0, active, false);
-        services->SendSkillActiveState(GetObjectId(), state);
-    }
-}
-
 void Skill_BuffSelfToggled::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                                           const WorldVec3& targetPosition) {
     if (GetServices() == nullptr) {
         return;
     }
     switchedOn_ = !switchedOn_;
-    ReportSwitch(switchedOn_);
+    ReportActiveState(switchedOn_, false);
     SetUseCheckFlags(switchedOn_ ? kUseCheckIgnoreMana : 0);
 }
 
@@ -138,7 +130,7 @@ void Skill_BuffSelfToggled::Update(Character& owner, int32_t elapsedMs) {
 void Skill_BuffSelfToggled::Deactivate(Character& owner) {
     if (GetServices() != nullptr && switchedOn_) {
         switchedOn_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
         SetUseCheckFlags(0);
     }
     attributesSuspended_ = false;
@@ -151,60 +143,51 @@ float Skill_BuffSelfToggled::FilterDamage(int32_t kind, float amount) {
 
 void Skill_BuffSelfToggled::ContributeCharAttributes(CharacterStats& stats) const {
     if (ContributionsApply()) {
-        GetProfile().ApplyCharAttributes(stats, GetSkillLevel());
-        GetProfile().ApplyCharAttributePenalties(stats, GetSkillLevel());
-        ForwardCharAttributes(stats);
+        AddLevelCharAttributes(stats, GetSkillLevel());
     }
 }
 
 void Skill_BuffSelfToggled::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) const {
     if (ContributionsApply()) {
-        GetProfile().ApplySkillAttributes(accumulator, GetSkillLevel());
-        ForwardSkillAttributes(accumulator);
+        AddLevelSkillAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_BuffSelfToggled::ContributeDamageAttributes(CombatAttributeAccumulator& attack) const {
     if (ContributionsApply()) {
-        GetProfile().ApplyDamageAttributes(attack, GetSkillLevel());
-        ForwardDamageAttributes(attack);
+        AddLevelDamageAttributes(attack, GetSkillLevel());
     }
 }
 
 void Skill_BuffSelfToggled::ContributeDamageModifiers(CombatAttributeAccumulator& attack) const {
     if (ContributionsApply()) {
-        GetProfile().ApplyDamageModifiers(attack, GetSkillLevel());
-        ForwardDamageModifiers(attack);
+        AddLevelDamageModifiers(attack, GetSkillLevel());
     }
 }
 
 void Skill_BuffSelfToggled::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) const {
     if (ContributionsApply()) {
-        GetProfile().ApplyRetaliation(target, GetSkillLevel());
-        ForwardRetaliation(target);
+        AddLevelRetaliation(target, GetSkillLevel());
     }
 }
 
 void Skill_BuffSelfToggled::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
     if (ContributionsApply()) {
-        GetProfile().ApplyDefenseAttributes(accumulator, GetSkillLevel());
-        ForwardDefenseAttributes(accumulator);
+        AddLevelDefenseAttributes(accumulator, GetSkillLevel());
     }
 }
 
 void Skill_BuffSelfToggled::ContributeRacialBonusDamage(const std::vector<std::string>& races,
                                                         RacialBonusSum& values) const {
     if (ContributionsApply()) {
-        GetProfile().ApplyRacialBonusDamage(races, values, GetSkillLevel());
-        ForwardRacialBonusDamage(races, values);
+        AddLevelRacialBonusDamage(races, values, GetSkillLevel());
     }
 }
 
 void Skill_BuffSelfToggled::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                          RacialBonusSum& values) const {
     if (ContributionsApply()) {
-        GetProfile().ApplyRacialBonusDefense(races, values, GetSkillLevel());
-        ForwardRacialBonusDefense(races, values);
+        AddLevelRacialBonusDefense(races, values, GetSkillLevel());
     }
 }
 
@@ -223,7 +206,7 @@ void Skill_BuffSelfDuration::ActivateSkill(Character& character, const Md5Digest
     switchedOn_ = true;
     remainingMs_ = ActiveDurationMs(*this);
     durationTotalMs_ = remainingMs_;
-    ReportSwitch(true);
+    ReportActiveState(true, false);
 }
 
 void Skill_BuffSelfDuration::Update(Character& owner, int32_t elapsedMs) {
@@ -234,7 +217,7 @@ void Skill_BuffSelfDuration::Update(Character& owner, int32_t elapsedMs) {
     remainingMs_ -= elapsedMs;
     if (remainingMs_ <= 0) {
         switchedOn_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
     }
 }
 
@@ -370,7 +353,7 @@ void Skill_BuffSelfShield::ActivateSkill(Character& character, const Md5Digest& 
         return;
     }
     switchedOn_ = true;
-    ReportSwitch(true);
+    ReportActiveState(true, false);
 }
 
 float Skill_BuffSelfShield::FilterDamage(int32_t kind, float amount) {
@@ -381,7 +364,7 @@ void Skill_BuffSelfShield::Update(Character& owner, int32_t elapsedMs) {
     Skill_BuffSelfToggled::Update(owner, elapsedMs);
     if (GetServices() != nullptr && switchedOn_ && absorption_ <= 0.0f) {
         switchedOn_ = false;
-        ReportSwitch(false);
+        ReportActiveState(false, false);
     }
 }
 

@@ -63,7 +63,6 @@ protected:
     /// The contributions apply: active and not suspended.
     bool ContributionsApply() const;
     /// Reports sub-level 0 with the flags through the services.
-    void ReportSwitch(bool active);
     void UnregisterFilter(Character& owner);
 
     bool switchedOn_ = false;
