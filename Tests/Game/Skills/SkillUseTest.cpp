@@ -207,6 +207,22 @@ TEST_F(SkillUseTest, APooledHitReportsToItsPool) {
     EXPECT_EQ(pool->GetChargeCount(), 1);
 }
 
+// A charge state from a peer shows at most the record's highest charge, whatever number it carries.
+TEST_F(SkillUseTest, AReceivedChargeBeyondTheRecordMakesNoMoreEffectsThanItsCharges) {
+    Character* user = Make("records/user.dbr");
+    auto* pool =
+        Learn<Skill_WeaponPool_ChargedLinear>(*user, "records/skills/linear.dbr", "Skill_WeaponPool_ChargedLinear", 2,
+                                              "skillChargeLevel,2;3,\nskillChargeAura,a.dbr;b.dbr;c.dbr,\n");
+    ASSERT_NE(pool, nullptr);
+    SkillActiveState state;
+    state.Set(50000000, true, false);
+    pool->SetActiveState(*user, state, true);
+    EXPECT_EQ(pool->GetChargeEffectCount(), 3u);
+    state.Set(1, true, false);
+    pool->SetActiveState(*user, state, true);
+    EXPECT_EQ(pool->GetChargeEffectCount(), 3u);
+}
+
 // ---- Self buffs --------------------------------------------------------------------------------
 
 TEST_F(SkillUseTest, AToggledSelfBuffFiltersDamageOnlyWhileItIsOn) {

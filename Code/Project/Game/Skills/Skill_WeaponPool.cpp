@@ -314,7 +314,8 @@ void Skill_WeaponPool_ChargedLinear::SetActiveState(Character& owner, const Skil
         owner.DeactivateEffect(shownChargeAura_);
         shownChargeAura_ = 0;
     }
-    const int32_t charge = activeState.skillSubLevel;
+    // The sub-level may come from a peer: no more effects than the record has charges.
+    const int32_t charge = std::min(activeState.skillSubLevel, GetProfile().GetLargestChargeLevel());
     if (charge > 0) {
         while (chargeAuraHandles_.size() < static_cast<size_t>(charge)) {
             const auto next = static_cast<int32_t>(chargeAuraHandles_.size()) + 1;

@@ -85,6 +85,8 @@ public:
     void OnPoolAttackHit(Character& character, const std::vector<uint32_t>& targetIds) override;
 
     int32_t GetChargeCount() const { return chargeCount_; }
+    /// How many charge effects have been made, one per charge shown so far.
+    size_t GetChargeEffectCount() const { return chargeAuraHandles_.size(); }
 
 private:
     int32_t GetMaxCharge() const;

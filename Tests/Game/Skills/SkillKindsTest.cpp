@@ -1,0 +1,221 @@
+// Each attacking and cursing kind made from its record and used in the world: a user among foes
+// and allies, one hit event of a use, a few frames, and what the characters around show for it.
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Characters/Character.h"
+#include "Game/Skills/Buffs/SkillBuff.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillServices.h"
+#include "Tests/Game/Skills/SkillArena.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+class SkillKindsTest : public SkillArena {};
+
+// The user stands at (x, 10) facing +z with a foe 2 ahead of it, a second foe 4 to the side of
+// that one and an ally 1 behind the first foe. 40 fire per strike; every kind costs 10 mana.
+TEST_F(SkillKindsTest, AttackKindsStrikeTheFoesTheirShapeReaches) {
+    struct Case {
+        const char* className;
+        const char* lines;
+        const char* event;
+        float nearLost;  ///< life the foe ahead loses
+        float sideLost;  ///< life the foe to the side loses
+        int32_t frames;  ///< 100 ms frames run after the hit
+    };
+    const Case cases[] = {
+        {"Skill_AttackSpell", "", "Hit", 40.0f, 0.0f, 0},
+        // The wave starts at the user and reaches everybody hostile within its radius.
+        {"Skill_AttackRadius", "skillTargetRadius,5,\nexpansionTime,0.1,\n", "Hit", 40.0f, 40.0f, 6},
+        {"Skill_AttackRadius", "skillTargetRadius,3,\nexpansionTime,0,\n", "Hit", 40.0f, 0.0f, 1},
+        // The bolt strikes its main target once more for standing in its own radius.
+        {"Skill_AttackRadiusLightning", "skillTargetRadius,2,\n", "Hit", 80.0f, 0.0f, 1},
+        {"Skill_AttackRadiusLightning", "skillTargetRadius,5,\n", "Hit", 80.0f, 40.0f, 1},
+        {"Skill_AttackWeapon", "skillTargetangle,120,\n", "RightHandHit", 40.0f, 0.0f, 0},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " " + c.lines);
+        const float x = 4.0f + 10.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* user = Place("records/user" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        Character* near = Place("records/near" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster");
+        Character* side = Place("records/side" + tag + ".dbr", x + 4.0f, 12.0f, "TeamMajor_Monster");
+        Character* ally = Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human");
+        Skill* skill = Learn(*user, "records/skills/kind" + tag + ".dbr", c.className,
+                             std::string("offensiveFireMin,40,\noffensiveFireMax,40,\nskillManaCost,10,\n") + c.lines);
+        ASSERT_NE(skill, nullptr);
+        Hit(*user, *skill, near->GetObjectId(), c.event);
+        for (int frame = 0; frame < c.frames; ++frame) {
+            user->GetSkillManager().Update(100);
+        }
+        EXPECT_NEAR(1000.0f - near->GetLife(), c.nearLost, 0.01f);
+        EXPECT_NEAR(1000.0f - side->GetLife(), c.sideLost, 0.01f);
+        EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
+        user->GetBio().Update(user, 10);
+        EXPECT_FLOAT_EQ(user->GetMana(), 90.0f) << "one use pays once";
+    }
+}
+
+// The curse kinds put their buff on the foes they reach, for the buff's time, and on nobody else.
+TEST_F(SkillKindsTest, CurseKindsLayTheirBuffOnTheFoesTheyReach) {
+    struct Case {
+        const char* className;
+        const char* lines;
+        bool nearCursed;
+        bool sideCursed;
+    };
+    const Case cases[] = {
+        {"Skill_AttackBuff", "", true, false},
+        {"Skill_AttackBuffRadius", "skillTargetRadius,5,\n", true, true},
+        {"Skill_AttackBuffRadius", "skillTargetRadius,2,\n", true, false},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " " + c.lines);
+        const float x = 4.0f + 10.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* user = Place("records/user" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        Character* near = Place("records/near" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster");
+        Character* side = Place("records/side" + tag + ".dbr", x + 4.0f, 12.0f, "TeamMajor_Monster");
+        Character* ally = Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human");
+        for (Character* other : {near, side, ally}) {
+            other->GetSkillManager().CreateSkillServices();
+        }
+        // The curse takes its values from its buff's record, the radius too.
+        const std::string hex = "records/skills/hex" + tag + ".dbr";
+        folder_->Write(hex, std::string("Class,SkillBuff_Debuf,\nskillMaxLevel,5,\nskillActiveDuration,3,\n") + c.lines);
+        folder_->Write("records/skills/curse" + tag + ".dbr",
+                       std::string("Class,") + c.className + ",\nbuffSkillName," + hex + ",\n");
+        uint32_t mastery = 0;
+        uint32_t parent = 0;
+        user->GetSkillManager().CreateSkill("records/skills/curse" + tag + ".dbr", 1, mastery, parent);
+        user->GetSkillManager().CreateSkillServices();
+        user->GetSkillManager().Update(1);
+        Skill* curse = ObjectManager::Instance().GetObject<Skill>(
+            user->GetSkillManager().GetSkillIdByName("records/skills/curse" + tag + ".dbr"));
+        ASSERT_NE(curse, nullptr);
+        Hit(*user, *curse, near->GetObjectId(), "Hit");
+        EXPECT_EQ(near->GetSkillManager().HasBuff(hex), c.nearCursed);
+        EXPECT_EQ(side->GetSkillManager().HasBuff(hex), c.sideCursed);
+        EXPECT_FALSE(ally->GetSkillManager().HasBuff(hex));
+        near->GetSkillManager().Update(3001);
+        EXPECT_FALSE(near->GetSkillManager().HasBuff(hex)) << "the curse ends in time";
+    }
+}
+
+// A switched-on pulse strikes the foes around its user once a second until it is switched off
+// again or its time runs out.
+TEST_F(SkillKindsTest, PulseKindsStrikeAroundTheirUserEachSecondWhileOn) {
+    struct Case {
+        const char* className;
+        const char* lines;
+        float lostAfterThreeSeconds;
+    };
+    const Case cases[] = {
+        // Pulses at 0, 1 and 2 seconds, then the second use switches it off.
+        {"Skill_BuffAttackRadiusToggled", "", 120.0f},
+        // Pulses at 0 and 1 second, then its 1.5 seconds are over.
+        {"Skill_BuffAttackRadiusDuration", "skillActiveDuration,1.5,\n", 80.0f},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const float x = 4.0f + 10.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* user = Place("records/user" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        Character* near = Place("records/near" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster");
+        Character* far = Place("records/far" + tag + ".dbr", x + 6.0f, 12.0f, "TeamMajor_Monster");
+        Character* ally = Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human");
+        Skill* pulse = Learn(*user, "records/skills/pulse" + tag + ".dbr", c.className,
+                             std::string("offensiveFireMin,40,\noffensiveFireMax,40,\nskillTargetRadius,5,\n") +
+                                 c.lines);
+        ASSERT_NE(pulse, nullptr);
+        Hit(*user, *pulse, 0, "Hit");
+        ASSERT_TRUE(pulse->IsActive());
+        for (int frame = 0; frame < 25; ++frame) {
+            user->GetSkillManager().Update(100);
+        }
+        if (pulse->IsActive()) {
+            Hit(*user, *pulse, 0, "Hit");
+        }
+        EXPECT_FALSE(pulse->IsActive());
+        for (int frame = 0; frame < 5; ++frame) {
+            user->GetSkillManager().Update(100);
+        }
+        EXPECT_NEAR(1000.0f - near->GetLife(), c.lostAfterThreeSeconds, 0.01f);
+        EXPECT_FLOAT_EQ(far->GetLife(), 1000.0f);
+        EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
+    }
+}
+
+// Switched on, the on-hit wave answers a blow by striking every foe within its radius.
+TEST_F(SkillKindsTest, AnOnHitWaveAnswersABlowWithAStrikeAround) {
+    Character* user = Place("records/user.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* near = Place("records/near.dbr", 10.0f, 12.0f, "TeamMajor_Monster");
+    Character* side = Place("records/side.dbr", 14.0f, 12.0f, "TeamMajor_Monster");
+    Character* far = Place("records/far.dbr", 18.0f, 12.0f, "TeamMajor_Monster");
+    Skill* wave = Learn(*user, "records/skills/wave.dbr", "Skill_OnHitAttackRadius",
+                        "offensiveFireMin,40,\noffensiveFireMax,40,\nskillTargetRadius,5,\n"
+                        "onHitActivationChance,100,\nskillCooldownTime,4,\n");
+    ASSERT_NE(wave, nullptr);
+    LifeLostTo(*near, *user, 10.0f);
+    user->GetSkillManager().Update(100);
+    EXPECT_FLOAT_EQ(near->GetLife(), 1000.0f) << "not before it is switched on";
+    Hit(*user, *wave, 0, "Hit");
+    ASSERT_TRUE(wave->IsOnHitArmed());
+    LifeLostTo(*near, *user, 10.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        user->GetSkillManager().Update(100);
+    }
+    EXPECT_NEAR(near->GetLife(), 960.0f, 0.01f);
+    EXPECT_NEAR(side->GetLife(), 960.0f, 0.01f);
+    EXPECT_FLOAT_EQ(far->GetLife(), 1000.0f);
+}
+
+// Passives give their values while learned and enabled, whatever their owner's mana; a
+// passive shield buff absorbs per hit until its pool is spent and then ends.
+TEST_F(SkillKindsTest, PassivesGiveTheirValuesWhileLearnedAndAShieldBuffWearsOut) {
+    Character* owner = Place("records/owner.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 12.0f, "TeamMajor_Monster");
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 40.0f), 40.0f);
+    Skill* resist = Learn(*owner, "records/skills/resist.dbr", "Skill_Passive", "defensiveFire,50,\nskillManaCost,500,\n");
+    ASSERT_NE(resist, nullptr);
+    EXPECT_TRUE(resist->IsEnabledAndLearned()) << "a passive ignores its mana cost";
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 40.0f), 20.0f);
+    ASSERT_TRUE(resist->RemoveLevel());
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 40.0f), 40.0f) << "unlearned it gives nothing";
+
+    Skill* mastery = Learn(*owner, "records/skills/mastery.dbr", "Skill_Mastery", "");
+    ASSERT_NE(mastery, nullptr);
+    EXPECT_FALSE(mastery->RemoveLevel());
+    EXPECT_EQ(mastery->GetLevel(), 1);
+
+    Skill* twin = Learn(*owner, "records/skills/twin.dbr", "Skill_PassiveDualWieldWeapon", "dualWieldOnly,1,\n");
+    ASSERT_NE(twin, nullptr);
+    EXPECT_FALSE(twin->CheckUsable(0, false));
+    EXPECT_EQ(twin->GetUseFailure(), SkillUseFailure::WrongWeapon) << "one hand holds nothing";
+
+    folder_->Write("records/skills/aegis.dbr", "Class,SkillBuff_PassiveShield,\nskillMaxLevel,1,\n"
+                                               "damageAbsorption,100,\n");
+    SkillManager& skills = owner->GetSkillManager();
+    SkillBuffRequest request;
+    request.buffName = "records/skills/aegis.dbr";
+    request.buffLevel = 1;
+    request.durationMs = 60000;
+    skills.GetSkillServices()->SendCreateSkillBuff(request, {}, false);
+    ASSERT_TRUE(skills.HasBuff("records/skills/aegis.dbr"));
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 60.0f), 0.0f);
+    skills.Update(16);
+    EXPECT_TRUE(skills.HasBuff("records/skills/aegis.dbr")) << "40 of the pool are left";
+    EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 60.0f), 0.0f) << "the cap is per hit, not the pool";
+    skills.Update(16);
+    EXPECT_FALSE(skills.HasBuff("records/skills/aegis.dbr")) << "the spent pool ends the buff";
+}
+
+} // namespace
+} // namespace GAME::Testing
