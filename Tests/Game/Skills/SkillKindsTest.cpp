@@ -23,9 +23,9 @@ TEST_F(SkillKindsTest, AttackKindsStrikeTheFoesTheirShapeReaches) {
         const char* className;
         const char* lines;
         const char* event;
-        float nearLost;  ///< life the foe ahead loses
-        float sideLost;  ///< life the foe to the side loses
-        int32_t frames;  ///< 100 ms frames run after the hit
+        float nearLost; ///< life the foe ahead loses
+        float sideLost; ///< life the foe to the side loses
+        int32_t frames; ///< 100 ms frames run after the hit
     };
     const Case cases[] = {
         {"Skill_AttackSpell", "", "Hit", 40.0f, 0.0f, 0},
@@ -88,7 +88,8 @@ TEST_F(SkillKindsTest, CurseKindsLayTheirBuffOnTheFoesTheyReach) {
         }
         // The curse takes its values from its buff's record, the radius too.
         const std::string hex = "records/skills/hex" + tag + ".dbr";
-        folder_->Write(hex, std::string("Class,SkillBuff_Debuf,\nskillMaxLevel,5,\nskillActiveDuration,3,\n") + c.lines);
+        folder_->Write(hex,
+                       std::string("Class,SkillBuff_Debuf,\nskillMaxLevel,5,\nskillActiveDuration,3,\n") + c.lines);
         folder_->Write("records/skills/curse" + tag + ".dbr",
                        std::string("Class,") + c.className + ",\nbuffSkillName," + hex + ",\n");
         uint32_t mastery = 0;
@@ -131,9 +132,9 @@ TEST_F(SkillKindsTest, PulseKindsStrikeAroundTheirUserEachSecondWhileOn) {
         Character* near = Place("records/near" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster");
         Character* far = Place("records/far" + tag + ".dbr", x + 6.0f, 12.0f, "TeamMajor_Monster");
         Character* ally = Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human");
-        Skill* pulse = Learn(*user, "records/skills/pulse" + tag + ".dbr", c.className,
-                             std::string("offensiveFireMin,40,\noffensiveFireMax,40,\nskillTargetRadius,5,\n") +
-                                 c.lines);
+        Skill* pulse =
+            Learn(*user, "records/skills/pulse" + tag + ".dbr", c.className,
+                  std::string("offensiveFireMin,40,\noffensiveFireMax,40,\nskillTargetRadius,5,\n") + c.lines);
         ASSERT_NE(pulse, nullptr);
         Hit(*user, *pulse, 0, "Hit");
         ASSERT_TRUE(pulse->IsActive());
@@ -183,7 +184,8 @@ TEST_F(SkillKindsTest, PassivesGiveTheirValuesWhileLearnedAndAShieldBuffWearsOut
     Character* owner = Place("records/owner.dbr", 10.0f, 10.0f, "TeamMajor_Human");
     Character* foe = Place("records/foe.dbr", 10.0f, 12.0f, "TeamMajor_Monster");
     EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 40.0f), 40.0f);
-    Skill* resist = Learn(*owner, "records/skills/resist.dbr", "Skill_Passive", "defensiveFire,50,\nskillManaCost,500,\n");
+    Skill* resist =
+        Learn(*owner, "records/skills/resist.dbr", "Skill_Passive", "defensiveFire,50,\nskillManaCost,500,\n");
     ASSERT_NE(resist, nullptr);
     EXPECT_TRUE(resist->IsEnabledAndLearned()) << "a passive ignores its mana cost";
     EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 40.0f), 20.0f);
