@@ -2,12 +2,19 @@
 
 #include "Engine/Animation/Animation.h"
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/AttackerRing.h"
+#include "Game/Characters/Bonus.h"
+#include "Game/Characters/GarmentManager.h"
 #include "Game/Characters/PathFollower.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
@@ -327,6 +334,98 @@ TEST_F(CharacterTest, GoldIsSummedWideAndKeptBetweenZeroAndTheCap) {
     EXPECT_EQ(character->GetMoney(), 0);
 }
 
+class SkillUpWatcher {
+public:
+    SkillUpWatcher() { handler_.SetOwner(this); }
+    void OnPlayerSkillUp(const GameEvent_PlayerSkillUp& event) { ids.push_back(event.characterId); }
+    std::vector<uint32_t> ids;
+
+private:
+    PlayerSkillUpHandler<SkillUpWatcher> handler_;
+};
+
+TEST_F(CharacterTest, ARewardFillsThePoolsAndAddsItsPointsExperienceAndSignedGold) {
+    folder_.Write("records/levels.dbr", "experienceLevelEquation,50*(playerLevel*(playerLevel+1)),\n"
+                                        "maxPlayerLevel,4,\n");
+    Character* character = Make("records/rewarded.dbr", "characterLife,100,\ncharacterMana,50,\n"
+                                                        "levelFileName,records/levels.dbr,\n");
+    character->GetBio().RequestRefill();
+    character->GetBio().Update(character, 0);
+    character->ApplyLifeDamage(6, 60.0f);
+    character->SpendMana(40.0f);
+    character->GetBio().Update(character, 1);
+    ASSERT_EQ(character->GetLife(), 40.0f);
+    const float manaBefore = character->GetMana();
+    character->AddMoney(30);
+    SkillUpWatcher watcher;
+
+    Bonus bonus;
+    bonus.lifePoints = 10.0f;
+    bonus.lifePercent = 20.0f; // of 100
+    bonus.manaPoints = 5.0f;
+    bonus.gold = -50; // a signed loss never wraps into a fortune
+    bonus.skillPoints = 2;
+    bonus.attributePoints = 3;
+    bonus.experience = 25;
+    character->ApplyReward(bonus, 0, 0);
+    EXPECT_EQ(character->GetLife(), 70.0f);
+    EXPECT_EQ(character->GetMana(), std::min(manaBefore + 5.0f, 50.0f));
+    EXPECT_EQ(character->GetMoney(), 0);
+    EXPECT_EQ(character->GetSkillPoints(), 2);
+    EXPECT_EQ(character->GetAttributePoints(), 3);
+    EXPECT_EQ(character->GetExperience(), 25u);
+    EXPECT_EQ(watcher.ids, std::vector<uint32_t>{character->GetObjectId()});
+
+    // Life never climbs past the maximum; a reward without skill points announces nothing.
+    Bonus heal;
+    heal.lifePoints = 500.0f;
+    heal.gold = 20;
+    character->ApplyReward(heal, 0, 0);
+    EXPECT_EQ(character->GetLife(), 100.0f);
+    EXPECT_EQ(character->GetMoney(), 20);
+    EXPECT_EQ(watcher.ids.size(), 1u);
+}
+
+TEST_F(CharacterTest, ADoseOfARewardFeedsItsLifeInOverTime) {
+    folder_.Write("records/game/healthmanaregen.dbr", "healthOverStorageLimit,1.0,\nhealthFeedRate,2.0,\n");
+    Character* character = Make("records/drinker.dbr", "characterLife,100,\n");
+    character->GetBio().RequestRefill();
+    character->GetBio().Update(character, 0);
+    character->ApplyLifeDamage(6, 60.0f);
+    Bonus potion;
+    potion.lifePoints = 30.0f;
+    character->ApplyReward(potion, 0, 1);
+    EXPECT_EQ(character->GetLife(), 40.0f);
+    EXPECT_EQ(character->GetBio().GetLifeStorage(), 30.0f);
+    character->GetBio().Update(character, 200); // 100 life per 2 s: 10 in 200 ms
+    EXPECT_FLOAT_EQ(character->GetLife(), 50.0f);
+    character->GetBio().Update(character, 1000); // only the 20 left in store
+    EXPECT_FLOAT_EQ(character->GetLife(), 70.0f);
+}
+
+TEST_F(CharacterTest, TheVestmentWinsOverClothingAndAnEmptyTextureKeepsTheOneWorn) {
+    Character* character = Make("records/dressed.dbr", "mesh,meshes/own.msh,\nbaseTexture,tex/own.tex,\n"
+                                                       "bumpTexture,tex/ownbump.tex,\n");
+    GarmentManager& garments = character->GetGarmentManager();
+    const auto worn = [&] {
+        const GraphicsMeshInstance* instance = character->GetMeshInstance();
+        const auto name = [](const auto* resource) { return resource ? std::string(resource->GetFileName()) : ""; };
+        return std::vector<std::string>{name(instance->GetMesh()), name(instance->GetBaseTexture()),
+                                        name(instance->GetBumpTexture())};
+    };
+    using Look = std::vector<std::string>;
+    garments.Apply(*character);
+    EXPECT_EQ(worn(), (Look{"meshes/own.msh", "tex/own.tex", "tex/ownbump.tex"}));
+    garments.SetClothing(*character, "meshes/clothes.msh", "tex/clothes.tex", "");
+    EXPECT_EQ(worn(), (Look{"meshes/clothes.msh", "tex/clothes.tex", "tex/ownbump.tex"}));
+    garments.SetVestment(*character, "meshes/robe.msh", "tex/robe.tex", "tex/robebump.tex");
+    EXPECT_EQ(worn(), (Look{"meshes/robe.msh", "tex/robe.tex", "tex/robebump.tex"}));
+    garments.SetVestment(*character, "", "", "");
+    EXPECT_EQ(worn(), (Look{"meshes/clothes.msh", "tex/clothes.tex", "tex/robebump.tex"}));
+    garments.SetClothing(*character, "", "", "");
+    EXPECT_EQ(worn(), (Look{"meshes/own.msh", "tex/own.tex", "tex/ownbump.tex"}));
+}
+
 TEST_F(CharacterTest, ItemSetMembersAreNormalisedAndRemovedOneAtATime) {
     Character* character = Make("records/sets.dbr");
     character->AddItemSetMember("set.dbr", "Records/Items/Helm.DBR");
@@ -434,6 +533,13 @@ TEST_F(AttackerRingTest, NoSlotsOrNoRadiusGiveNoPlace) {
     EXPECT_EQ(out.GetRegion(), nullptr);
     ring_->SetSlotCount(0);
     ring_->TakeSlot(out, asker->GetObjectId(), true, 3.0f);
+    EXPECT_EQ(out.GetRegion(), nullptr);
+
+    // A damaged record with negative counts gives empty rings rather than a huge allocation.
+    Character* damaged = MakeAt("records/damaged.dbr", {0, 0, 0}, "numAttackSlots,-5,\nnumDefenseSlots,-2147483647,\n");
+    EXPECT_EQ(damaged->GetAttackerRing().GetSlotCount(), 0);
+    EXPECT_EQ(damaged->GetDefenderRing().GetSlotCount(), 0);
+    damaged->GetAttackerRing().TakeSlot(out, asker->GetObjectId(), true, 3.0f);
     EXPECT_EQ(out.GetRegion(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
 
 #include <algorithm>
@@ -114,8 +115,10 @@ void AttackerRing::TakeSlot(WorldVec3& out, uint32_t characterId, bool distanceO
             continue;
         }
         TakeSlotAt(candidate.slot, characterId, out);
-        // TODO(wiring): Controller: tell the asker's controller its standing place changed
-        // (Controller::OnApproachChanged).
+        // The former occupant is not told; it finds out the next time it asks.
+        if (auto* controller = objects.GetObject<ControllerBaseCharacter>(asker->GetControllerId())) {
+            controller->OnSurroundSlotReassigned();
+        }
         return;
     }
 }

@@ -22,6 +22,7 @@
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Attributes/ExperienceLevelControl.h"
 #include "Game/Characters/CharacterTypes.h"
+#include "Game/Characters/GarmentManager.h"
 #include "Game/Characters/Team.h"
 #include "Game/Rules/PlayerLevelStats.h"
 #include "Utility/Hash/MD5.h"
@@ -55,7 +56,6 @@ class ControllerCombat;
 class DeathManager;
 class DurationDamageManager;
 class EquipManager;
-class GarmentManager;
 class Resource;
 class Inventory;
 class Item;
@@ -355,7 +355,7 @@ public:
     float ApplyDamage(int32_t kind, float amount);
     /// Takes the amount from life unless invincible or damage immune.
     void ApplyLifeDamage(int32_t kind, float amount);
-    /// Adds to the bio's pending damage and the damage taken; answers the new total.
+    /// Adds to the bio's pending mana loss and to the mana counted as spent; answers that count.
     float AddDamage(float amount);
     float ReduceByArmor(float damage, float absorption, float protection);
     float ReduceByShield(float damage, float blockChance, float blockAmount);
@@ -437,8 +437,10 @@ public:
 
     // --- Speeds, experience and money (CharacterProgress.cpp) ---
 
-    /// Applies a reward's life, mana, attributes, gold, points, experience and effect.
-    virtual void ApplyReward(const Bonus& bonus, uint32_t sourceId, int32_t count);
+    /// Applies a reward's life, mana, gold, points, experience and effect. The restored life is
+    /// counted in the play statistics under the source (a statistics kind, 0 for none); a non-zero
+    /// count, a dose taken from a potion, feeds the life points in over time instead of at once.
+    virtual void ApplyReward(const Bonus& bonus, int32_t source, int32_t count);
     virtual float GetDefenseCap() const { return 0.0f; }
     virtual float CapRunSpeed(float speed) const { return speed; }
     virtual float CapSpellCastSpeed(float speed) const { return speed; }
@@ -709,7 +711,7 @@ public:
     Inventory& GetInventory();
     PlayStats& GetPlayStats();
     AuraManager& GetAuraManager() { return *auras_; }
-    GarmentManager& GetGarmentManager();
+    GarmentManager& GetGarmentManager() { return garments_; }
     PFxManager& GetEffectManager() { return *effects_; }
     CharacterActionHandler& GetActionHandler() { return *actionHandler_; }
     DurationDamageManager& GetDurationDamageManager();
@@ -738,7 +740,7 @@ private:
     std::unique_ptr<CombatManager> combatManager_;
     std::unique_ptr<SkillManager> skillManager_;
     std::unique_ptr<AuraManager> auras_;
-    // TODO(wiring): GarmentManager: the garment meshes.
+    GarmentManager garments_;
     std::unique_ptr<Inventory> inventory_;
     std::unique_ptr<PathFollower> pathFollower_;
     std::unique_ptr<PFxManager> effects_;
@@ -770,7 +772,6 @@ private:
     float chestFlatten_ = 0.0f;
     bool invincible_ = false;
     bool damageImmune_ = false;
-    bool damageSuppressed_ = false;
     float weaponScale_ = 0.0f;
     GameplayTimer gameplayTimer_;
     uint32_t frameTimeMs_ = 0;

@@ -101,7 +101,7 @@ void Character::EndTrap() {
 }
 
 bool Character::ReceiveAttack(AttackInfo& attack) {
-    // TODO(wiring): CharacterBio: mark the bio for recalculation when its update flag is set.
+    bio_.MarkTracked();
     playStats_->OnHitReceived();
     if (!attack.auraRecord.empty()) {
         AddAura(attack.auraRecord, false, static_cast<float>(attack.auraDurationSeconds));
@@ -126,12 +126,10 @@ void Character::ApplyDisruption(int32_t durationMs) {
 }
 
 float Character::AddDamage(float amount) {
-    // Burned and leeched mana drains over the bio's next updates.
-    if (!damageSuppressed_) {
-        bio_.AddManaDrain(amount);
-        // TODO(wiring): PlayStats: PlayStats::AddDamageTaken with the amount.
-    }
-    return bio_.GetManaDrain();
+    // Burned and leeched mana is the bio's pending loss, drained over its next updates; the
+    // statistics count it as mana spent.
+    bio_.AddManaDrain(amount);
+    return playStats_->OnManaUsed(amount);
 }
 
 float Character::ReduceByArmor(float damage, float absorption, float protection) {

@@ -8,6 +8,7 @@
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Attributes/CharacterStats.h"
+#include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/PFxManager.h"
 #include "Game/Combat/CombatManager.h"
@@ -289,14 +290,32 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
     playStats_->OnExperienceGained(static_cast<int32_t>(amount));
 }
 
-void Character::ApplyReward(const Bonus& bonus, uint32_t sourceId, int32_t count) {
-    // TODO(wiring): Bonus, CharacterBio, ExperienceLevelControl, PFxManager, PlayStats: update the
-    // bio and apply the bonus's life, mana and attributes; add its experience, its gold (signed,
-    // through AddMoney), attribute and skill points ("GameEvent_PlayerSkillUp"), start its effect
-    // and record the reward under the source.
-    (void)bonus;
-    (void)sourceId;
-    (void)count;
+void Character::ApplyReward(const Bonus& bonus, int32_t source, int32_t count) {
+    bio_.Update(this, 0);
+    const BioRestore restore{bonus.lifePoints, bonus.lifePercent, bonus.manaPoints, bonus.manaPercent};
+    const float healed = bio_.GetEffectiveHeal(restore);
+    bio_.ApplyRestore(restore, count != 0);
+    if (bonus.experience != 0) {
+        AddExperience(bonus.experience, false);
+    }
+    if (bonus.gold != 0) {
+        AddMoney(bonus.gold);
+    }
+    if (bonus.attributePoints != 0) {
+        AddAttributePoints(bonus.attributePoints);
+    }
+    if (bonus.skillPoints != 0) {
+        AddSkillPoints(bonus.skillPoints);
+        GameEvent_PlayerSkillUp skillUp;
+        skillUp.characterId = GetObjectId();
+        EventManager::Instance()->SendEvent(skillUp, "GameEvent_PlayerSkillUp");
+    }
+    if (!bonus.effectName.empty()) {
+        effects_->PlayParticleEffect(bonus.effectName, "");
+    }
+    if (healed > 0.0f) {
+        playStats_->OnHealed(source, healed);
+    }
 }
 
 } // namespace GAME

@@ -4,8 +4,11 @@
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathFinder.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
+#include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -218,8 +221,7 @@ void PathFollower::ApplyStep(int elapsedMs) {
         world.MoveEntity(&owner_, target);
     }
     if (elapsedMs > 0) {
-        // TODO(wiring): Player: the terrain press tells the world whether the owner is the player.
-        world.ApplyTerrainInfluence(target.GetOrigin(), 0, owner_.GetRadius(), 2.0f);
+        world.ApplyTerrainInfluence(target.GetOrigin(), owner_.IsA<Player>() ? 1 : 0, owner_.GetRadius(), 2.0f);
     }
 }
 
@@ -249,7 +251,9 @@ void PathFollower::SteerToward(const WorldVec3& reported) {
         return;
     }
     if (alreadyThere) {
-        // TODO(wiring): ControllerBaseCharacter: tell the owner's controller the move ended.
+        if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(owner_.GetControllerId())) {
+            controller->OnMoveEnded();
+        }
     }
 }
 

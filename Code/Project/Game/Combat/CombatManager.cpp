@@ -9,6 +9,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/RacialBonus.h"
@@ -114,12 +115,10 @@ void CombatManager::RestoreToObject(const CombatRestore& restore, uint32_t chara
     if (target == nullptr) {
         return;
     }
-    // TODO(wiring): Bonus: the restore travels as a Bonus through Character::ApplyReward, which
-    // also shows its effect; until then the bio takes the life and mana directly.
-    BioRestore bio;
-    bio.life = restore.life;
-    bio.mana = restore.mana;
-    target->GetBio().ApplyRestore(bio, false);
+    Bonus bonus;
+    bonus.lifePoints = restore.life;
+    bonus.manaPoints = restore.mana;
+    target->ApplyReward(bonus, 0, 0);
 }
 
 void CombatManager::TryShieldBlock(AttackInfo& attack, float pth, RandomUniform& defenderRandom) {

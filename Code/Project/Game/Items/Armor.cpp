@@ -243,8 +243,7 @@ void ArmorMisc_Vestment::DetachFrom(Actor& actor) {
 
 void ArmorMisc_Vestment::ApplyGarment(Character& character, const std::string& mesh, const std::string& baseTexture,
                                       const std::string& bumpTexture) {
-    // TODO(wiring): GarmentManager: SetVestment (mesh, base texture, bump texture) on the
-    // character's garment manager.
+    character.GetGarmentManager().SetVestment(character, mesh, baseTexture, bumpTexture);
 }
 
 void ArmorMisc_Clothing::Load(const LoadTable& record) {
@@ -262,8 +261,7 @@ void ArmorMisc_Clothing::DetachFrom(Actor& actor) {
 
 void ArmorMisc_Clothing::ApplyGarment(Character& character, const std::string& mesh, const std::string& baseTexture,
                                       const std::string& bumpTexture) {
-    // TODO(wiring): GarmentManager: SetClothing (mesh, base texture, bump texture) on the
-    // character's garment manager.
+    character.GetGarmentManager().SetClothing(character, mesh, baseTexture, bumpTexture);
 }
 
 } // namespace GAME

@@ -142,7 +142,7 @@ void OneShot_Potion::Use(Character& character) {
     }
     PlayUseSound(character);
     stackedCount_ = std::max(0, stackedCount_ - 1);
-    // TODO(wiring): Character: Character::ApplyBonus (the item's bonus, 1, its statistics kind).
+    character.ApplyReward(bonus_, statisticsKind_, 1);
 }
 
 // ---- Gold ----------------------------------------------------------------------------------
@@ -197,7 +197,7 @@ OneShot_Sack::OneShot_Sack() {
 
 void OneShot_Sack::Use(Character& character) {
     PlayUseSound(character);
-    // TODO(wiring): Character: Character::ApplyBonus (the item's bonus, 1, 0).
+    character.ApplyReward(bonus_, 0, 1);
 }
 
 OneShot_InstantReward::OneShot_InstantReward() {
@@ -206,7 +206,7 @@ OneShot_InstantReward::OneShot_InstantReward() {
 
 void OneShot_InstantReward::Use(Character& character) {
     PlayUseSound(character);
-    // TODO(wiring): Character: Character::ApplyBonus (the item's bonus, 1, 0).
+    character.ApplyReward(bonus_, 0, 1);
 }
 
 OneShot_Dye::OneShot_Dye() {

@@ -9,6 +9,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Items/Weapon.h"
@@ -46,12 +47,11 @@ const LoadTable& BorrowIdentity(Skill& skill, const std::string& recordName, Md5
 }
 
 void ApplySkillBonus(Character& target, float life, float mana, const std::string& effectName) {
-    // TODO(wiring): Bonus: a bonus of the life, mana and effect that the character applies
-    // (Character::ApplyReward (bonus, 0, 0)).
-    static_cast<void>(target);
-    static_cast<void>(life);
-    static_cast<void>(mana);
-    static_cast<void>(effectName);
+    Bonus bonus;
+    bonus.lifePoints = life;
+    bonus.manaPoints = mana;
+    bonus.effectName = effectName;
+    target.ApplyReward(bonus, 0, 0);
 }
 
 namespace {
