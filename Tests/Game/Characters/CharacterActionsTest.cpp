@@ -18,6 +18,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/AuraManager.h"
+#include "Game/Skills/SkillManager.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -323,6 +324,43 @@ TEST_F(CharacterActionsTest, AnEffectPackAttachesOnceAndSwitchesItsEffectsAndTin
     pack.SetOwner(0x0FFFFFF0u);
     pack.SetActive(true); // without its owner the pack does nothing
     EXPECT_FALSE(pack.IsActive());
+}
+
+TEST_F(CharacterActionsTest, TheNewestSkillsEffectPacksShowAndTheOlderOnesReturnWhenItsArePopped) {
+    Character* character = Make("records/buffed.dbr", {"AttackIdleAnim"});
+    folder_.Write("records/fx/puff.dbr", "Class,EffectEntity,\n");
+    folder_.Write("records/fx/glow.dbr", "Class,CharFxPak,\nparticleEffectNames,records/fx/puff.dbr,\n");
+    folder_.Write("records/fx/halo.dbr",
+                  "Class,CharFxPak,\nparticleEffectNames,records/fx/puff.dbr;records/fx/puff.dbr,\n");
+    SkillManager& skills = character->GetSkillManager();
+    const auto running = [&] {
+        int count = 0;
+        for (const auto& [id, record] : character->GetEffectManager().GetParticleEffects()) {
+            count += record.active ? 1 : 0;
+        }
+        return count;
+    };
+    const struct {
+        bool push;
+        uint32_t skillId;
+        std::vector<std::string> names;
+        uint32_t shown;
+        int running;
+    } steps[] = {
+        {true, 7, {"records/fx/glow.dbr", ""}, 7, 1},
+        {true, 8, {"records/fx/halo.dbr"}, 8, 2},
+        {false, 8, {}, 7, 1},
+        {true, 9, {""}, 0, 0}, // a list of empty names shows nothing
+    };
+    for (const auto& step : steps) {
+        if (step.push) {
+            skills.PushCharFxPaks(step.skillId, step.names);
+        } else {
+            skills.PopCharFxPaks(step.skillId);
+        }
+        EXPECT_EQ(skills.GetShownCharFxSkillId(), step.shown) << step.skillId;
+        EXPECT_EQ(running(), step.running) << step.skillId;
+    }
 }
 
 TEST_F(CharacterActionsTest, DamageKindsWithoutAPackShowNothing) {

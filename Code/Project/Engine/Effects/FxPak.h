@@ -12,9 +12,6 @@ namespace GAME {
 
 class SoundPak;
 
-// TODO(wiring): Character: CharFxPak, the character-bound pack that adds its effects at attach
-// points through the character's effect registry, tints the character and plays its start, stop
-// and active sounds, is built beside Character in the game layer.
 class FxPak : public Entity {
     GAME_DECLARE_CLASS(FxPak)
 

@@ -5,6 +5,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Attributes/SkillAttribute.h"
+#include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/Weapon.h"
@@ -67,7 +68,8 @@ SkillManager::~SkillManager() {
             DestroySkill(id);
         }
     }
-    // TODO(wiring): CharFxPak: detach and delete the shown effect packs.
+    // The owner is being torn down with this manager, so the packs are freed without detaching.
+    shownCharFxPaks_.clear();
 }
 
 void SkillManager::Bind(CombatManager* combatManager, Character* character) {
@@ -950,13 +952,27 @@ void SkillManager::PopCharFxPaks(uint32_t skillId) {
 
 void SkillManager::RebuildShownCharFxPaks() {
     shownCharFxSkillId_ = 0;
-    // TODO(wiring): CharFxPak: switch off, detach and delete the shown packs, then create, load,
-    // own, request, attach and switch on one pack per non-empty name of the newest list.
-    if (!charFxLists_.empty()) {
-        const auto& [skillId, names] = charFxLists_.front();
-        if (std::any_of(names.begin(), names.end(), [](const std::string& name) { return !name.empty(); })) {
-            shownCharFxSkillId_ = skillId;
+    for (const auto& pack : shownCharFxPaks_) {
+        pack->SetActive(false);
+        pack->Detach();
+    }
+    shownCharFxPaks_.clear();
+    if (charFxLists_.empty()) {
+        return;
+    }
+    const auto& [skillId, names] = charFxLists_.front();
+    for (const std::string& name : names) {
+        if (name.empty()) {
+            continue;
         }
+        auto pack = std::make_unique<CharFxPak>();
+        pack->Load(name);
+        pack->SetOwner(character_ != nullptr ? character_->GetObjectId() : 0);
+        pack->RequestLoad();
+        pack->Attach();
+        pack->SetActive(true);
+        shownCharFxPaks_.push_back(std::move(pack));
+        shownCharFxSkillId_ = skillId;
     }
 }
 

@@ -27,6 +27,7 @@
 namespace GAME {
 
 class AttackInfo;
+class CharFxPak;
 class CharacterStats;
 class CombatManager;
 class IOStream;
@@ -201,6 +202,8 @@ public:
     void CancelTemplateLoad(Entity* entity) override;
     void PushWeaponEnchantment(uint32_t skillId, const std::string& name) override;
     void PopWeaponEnchantment(uint32_t skillId) override;
+    /// The skill whose effect packs the character shows; 0 for none.
+    uint32_t GetShownCharFxSkillId() const { return shownCharFxSkillId_; }
     void PushCharFxPaks(uint32_t skillId, const std::vector<std::string>& names) override;
     void PopCharFxPaks(uint32_t skillId) override;
 
@@ -258,7 +261,7 @@ private:
     std::list<std::pair<uint32_t, std::string>> weaponEnchantments_;       ///< newest first
     std::list<std::pair<uint32_t, std::vector<std::string>>> charFxLists_; ///< newest first
     uint32_t shownCharFxSkillId_ = 0;
-    // TODO(wiring): CharFxPak: shownCharFxPaks_, the owned effect packs currently shown.
+    std::vector<std::unique_ptr<CharFxPak>> shownCharFxPaks_; ///< the effect packs of shownCharFxSkillId_
 };
 
 } // namespace GAME
