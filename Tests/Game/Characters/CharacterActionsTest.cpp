@@ -3,6 +3,8 @@
 #include "Game/Characters/CharacterActions.h"
 
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -12,6 +14,7 @@
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/Npc.h"
 #include "Game/Characters/PFxManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
@@ -361,6 +364,38 @@ TEST_F(CharacterActionsTest, TheNewestSkillsEffectPacksShowAndTheOlderOnesReturn
         EXPECT_EQ(skills.GetShownCharFxSkillId(), step.shown) << step.skillId;
         EXPECT_EQ(running(), step.running) << step.skillId;
     }
+}
+
+class ConversationWatcher {
+public:
+    ConversationWatcher() { handler_.SetOwner(this); }
+    void OnConversationBegin(const GameEvent_ConversationBegin& event) { characters.push_back(event.characterId); }
+    std::vector<uint32_t> characters;
+
+private:
+    ConversationBeginHandler<ConversationWatcher> handler_;
+};
+
+TEST_F(CharacterActionsTest, EngagingAnNpcTalksToItAndEndingAChatLeavesItsPartners) {
+    Character* visitor = Make("records/visitor.dbr", {"AttackIdleAnim"});
+    folder_.Write("records/elder.dbr", "Class,Npc,\n");
+    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>("records/elder.dbr");
+    ASSERT_NE(elder, nullptr);
+    elder->SetCoords(WorldCoords(WorldVec3(&region_, {2, 0, 0})));
+
+    ConversationWatcher watcher;
+    CharacterAction* engage =
+        Run(*visitor, std::make_unique<EngageNpcAction>(visitor->GetObjectId(), elder->GetObjectId(), 0, 0));
+    EXPECT_FALSE(engage->IsActive()) << "it completes within its start once the NPC exists";
+    EXPECT_EQ(watcher.characters, std::vector<uint32_t>{visitor->GetObjectId()});
+
+    elder->AddDialogCounter(visitor->GetObjectId());
+    elder->AddDialogCounter(visitor->GetObjectId());
+    Run(*visitor, std::make_unique<ChatAction>(visitor->GetObjectId(), elder->GetObjectId()));
+    EXPECT_EQ(visitor->GetActionState(), ActionState::Chatting);
+    visitor->GetActionHandler().Stop();
+    EXPECT_EQ(elder->GetPartners(), std::vector<uint32_t>{visitor->GetObjectId()}) << "one occurrence goes";
+    ObjectManager::Instance().DestroyObject(elder);
 }
 
 TEST_F(CharacterActionsTest, DamageKindsWithoutAPackShowNothing) {

@@ -5,8 +5,11 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerBaseCharacter.h"
+#include "Game/AI/ControllerCharacter.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Npc.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
@@ -243,11 +246,13 @@ void PickUpAction::OnAnimationEvent(const Md5Digest& event) {
         return;
     }
     static const Md5Digest kPickup = HashName("Pickup");
-    if (!(event == kPickup) || FindCharacter(GetCharacterId()) == nullptr) {
+    Character* character = FindCharacter(GetCharacterId());
+    if (!(event == kPickup) || character == nullptr) {
         return;
     }
-    // TODO(wiring): ControllerCharacter, CharPickUpConfigCmd: a character controller submits a
-    // CharPickUpConfigCmd with the character id and the target id to the character.
+    if (ObjectManager::Instance().GetObject<ControllerCharacter>(character->GetControllerId()) != nullptr) {
+        character->SubmitConfigCommand(std::make_unique<CharPickUpConfigCmd>(GetCharacterId(), targetId_));
+    }
 }
 
 // --- UseAction ---
@@ -425,8 +430,9 @@ void ChatAction::FaceTarget(uint32_t otherId) {
 
 void ChatAction::End() {
     CharacterActionBase::End();
-    // TODO(wiring): Npc: when the NPC id names an Npc, remove the character id from its partners
-    // (Npc::RemovePartner, one occurrence).
+    if (Npc* npc = ObjectManager::Instance().GetObject<Npc>(npcId_)) {
+        npc->RemovePartner(GetCharacterId());
+    }
 }
 
 // --- PlayAnimationAction ---
@@ -506,13 +512,12 @@ void EngageNpcAction::Start() {
         End();
         return;
     }
-    if (npcId_ == 0) {
+    Npc* npc = ObjectManager::Instance().GetObject<Npc>(npcId_);
+    if (npc == nullptr) {
         return;
     }
-    // TODO(wiring): Npc: when the id names an Npc, Npc::Engage with the character id and both
-    // flags, then End; until then no NPC exists and the action stays active.
-    (void)flagA_;
-    (void)flagB_;
+    npc->Engage(GetCharacterId(), flagA_ != 0, flagB_ != 0);
+    End();
 }
 
 } // namespace GAME
