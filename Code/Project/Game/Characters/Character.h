@@ -629,8 +629,10 @@ public:
     ControllerCombat* GetControllerCombat() const;
     ControllerAI* GetControllerAI() const;
     void ResetControllerToIdle();
-    void RequestAllyAttack(uint32_t targetId, float value);
-    void RequestAllyMove(float value, const WorldVec3& position);
+    /// A leader's order to attack a target or to move to a place, handed to the AI's current
+    /// state. The requester is the ordering character's id, kept whole (a float would round it).
+    void RequestAllyAttack(uint32_t targetId, uint32_t requesterId);
+    void RequestAllyMove(uint32_t requesterId, const WorldVec3& position);
     void RequestSkillOnTarget(uint32_t skillId, uint32_t targetId);
     void RequestSkillAtPosition(uint32_t skillId, const WorldVec3& position);
     void RequestSkillOnSelf(uint32_t skillId);

@@ -278,8 +278,7 @@ void Character::AddExperience(uint32_t amount, bool quiet) {
         if (!quiet) {
             SoundPak* sound = GetSoundPak(CharacterSound::LevelUp);
             if (sound != nullptr && gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() == GetObjectId()) {
-                // TODO(wiring): SoundPak: play it without a position (SoundPak::Play2D).
-                sound->Play3D(GetCoords().GetOrigin(), false, false);
+                sound->Play(true, nullptr, 1.0f);
             }
             if (!levelUpFx_.empty()) {
                 effects_->PlayParticleEffect(levelUpFx_, "");

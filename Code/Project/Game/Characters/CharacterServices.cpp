@@ -45,6 +45,18 @@ void Character::ResetControllerToIdle() {
     }
 }
 
+void Character::RequestAllyAttack(uint32_t targetId, uint32_t requesterId) {
+    if (ControllerAI* controller = GetControllerAI()) {
+        controller->OnRequestAllyAttack(requesterId, targetId);
+    }
+}
+
+void Character::RequestAllyMove(uint32_t requesterId, const WorldVec3& position) {
+    if (ControllerAI* controller = GetControllerAI()) {
+        controller->OnRequestAllyMove(requesterId, position);
+    }
+}
+
 void Character::NotifyProjectileIncoming(uint32_t projectileId) {
     if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
         controller->OnProjectileIncoming(projectileId);

@@ -8,6 +8,7 @@
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -150,9 +151,9 @@ void Character::PlayNetSound(SoundPak* pack) {
         Log(LogLevel::Detail, "%s attempted to play an invalid Net Sound.", GetObjectNameString());
         return;
     }
-    // TODO(wiring): PlaySoundConfigCmd: submit a command with this character's id and the index
-    // through SubmitConfigCommand, which plays it on every machine; single play runs it at once.
-    PlayNetSoundByIndex(static_cast<int32_t>(it - netSounds_.begin()));
+    // The command plays the sound on every machine; in single play it runs at once.
+    SubmitConfigCommand(
+        std::make_unique<PlaySoundConfigCmd>(GetObjectId(), static_cast<int32_t>(it - netSounds_.begin())));
 }
 
 void Character::PlayNetSoundByIndex(int32_t index) {
