@@ -479,8 +479,11 @@ void Character::Update(int elapsedMs) {
                 TurnTowards(elapsedMs, targetPoint - here, here);
             }
         }
-        combatManager_->Update(elapsedMs);
-        auras_->Update(*this, static_cast<int32_t>(frameTimeMs_));
+        // Combat timers, auras and the death run on the character's gameplay clock, so they halt
+        // while gameplay is paused and slow with it.
+        const auto frameMs = static_cast<int32_t>(frameTimeMs_);
+        combatManager_->Update(frameMs);
+        auras_->Update(*this, frameMs);
         if (CanAct()) {
             UpdateMovement(elapsedMs);
         }
@@ -488,7 +491,7 @@ void Character::Update(int elapsedMs) {
             DrawDebugPath();
         }
         if (deathManager_) {
-            deathManager_->Update(elapsedMs);
+            deathManager_->Update(frameMs);
             if (deathManager_->IsDone()) {
                 // Stopping the die action sets the life state to Dead.
                 actionHandler_->Stop();

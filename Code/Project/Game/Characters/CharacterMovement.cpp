@@ -10,6 +10,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
@@ -254,9 +255,8 @@ WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, con
         WorldVec3 slot;
         target->GetDefenderRing().TakeSlot(slot, GetObjectId(), false, target->GetRadius() + 2.0f + GetRadius());
         return slot;
-    } else if (skill != nullptr && skill->IsMelee() && !UsesAllWeaponStyles()) {
-        // Melee attackers other than the player stand in the target's ring of attack places (the
-        // player alone builds every weapon style's set).
+    } else if (skill != nullptr && skill->IsMelee() && !IsA<Player>()) {
+        // Melee attackers other than the player stand in the target's ring of attack places.
         WorldVec3 slot;
         target->GetAttackerRing().TakeSlot(slot, GetObjectId(), false,
                                            GetAttackDistance(targetId, GetObjectId(), skillId));
