@@ -5,6 +5,7 @@
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillServices.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Tests/Game/Skills/SkillArena.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,62 @@ TEST_F(SkillKindsTest, PassivesGiveTheirValuesWhileLearnedAndAShieldBuffWearsOut
     EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 60.0f), 0.0f) << "the cap is per hit, not the pool";
     skills.Update(16);
     EXPECT_FALSE(skills.HasBuff("records/skills/aegis.dbr")) << "the spent pool ends the buff";
+}
+
+// What a use leaves in the world outlives the characters it concerns: a wave whose pending
+// target is gone strikes the others, a projectile whose user is gone strikes nobody, and a
+// bolt whose main target is gone still falls on the rest.
+TEST_F(SkillKindsTest, AUseWhoseUserOrTargetIsDestroyedMidwayLeavesNothingDangling) {
+    const auto destroy = [&](Character* character) {
+        gEngine->GetWorld()->RemoveEntity(character);
+        ObjectManager::Instance().DestroyObject(character);
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    };
+    const std::string damage = "offensiveFireMin,40,\noffensiveFireMax,40,\n";
+
+    Character* mage = Place("records/mage.dbr", 4.0f, 10.0f, "TeamMajor_Human");
+    Character* gone = Place("records/gone.dbr", 4.0f, 12.0f, "TeamMajor_Monster");
+    Character* stays = Place("records/stays.dbr", 7.0f, 12.0f, "TeamMajor_Monster");
+    Skill* wave = Learn(*mage, "records/skills/wave.dbr", "Skill_AttackRadius",
+                        damage + "skillTargetRadius,5,\nexpansionTime,0.5,\n");
+    ASSERT_NE(wave, nullptr);
+    Hit(*mage, *wave, 0, "Hit");
+    destroy(gone);
+    for (int frame = 0; frame < 30; ++frame) {
+        mage->GetSkillManager().Update(100);
+    }
+    EXPECT_NEAR(stays->GetLife(), 960.0f, 0.01f);
+    EXPECT_TRUE(wave->CheckUsable(0, true)) << "the wave is over";
+
+    folder_->Write("records/fx/bolt.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,20,\n");
+    Character* archer = Place("records/archer.dbr", 14.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 14.0f, 13.0f, "TeamMajor_Monster");
+    Skill* shot = Learn(*archer, "records/skills/shot.dbr", "Skill_AttackProjectile",
+                        damage + "skillProjectileName,records/fx/bolt.dbr,\nprojectileExplosionRadius,2,\n");
+    ASSERT_NE(shot, nullptr);
+    const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+    Hit(*archer, *shot, foe->GetObjectId(), "Hit");
+    const std::vector<ProjectileBase*> flying = ProjectilesAfter(reserved);
+    ASSERT_EQ(flying.size(), 1u);
+    destroy(archer);
+    EXPECT_EQ(ObjectManager::Instance().GetObject<Skill>(flying.front()->GetLaunchInfo().skillId), nullptr);
+    Fly(*flying.front(), 3.0f);
+    flying.front()->Explode(false, foe->GetCoords());
+    EXPECT_FLOAT_EQ(foe->GetLife(), 1000.0f) << "a gone user's projectile strikes nobody";
+
+    Character* caster = Place("records/caster.dbr", 24.0f, 10.0f, "TeamMajor_Human");
+    Character* main = Place("records/main.dbr", 24.0f, 12.0f, "TeamMajor_Monster");
+    Character* beside = Place("records/beside.dbr", 25.0f, 12.0f, "TeamMajor_Monster");
+    folder_->Write("records/fx/spark.dbr", "Class,Lightning,\n");
+    Skill* storm = Learn(*caster, "records/skills/storm.dbr", "Skill_AttackRadiusLightning",
+                         damage + "skillTargetRadius,2,\nlightningName,records/fx/spark.dbr,\n");
+    ASSERT_NE(storm, nullptr);
+    Hit(*caster, *storm, main->GetObjectId(), "Hit");
+    destroy(main);
+    for (int frame = 0; frame < 60; ++frame) {
+        caster->GetSkillManager().Update(100);
+    }
+    EXPECT_NEAR(beside->GetLife(), 960.0f, 0.01f) << "the bolt falls when it is done, or at the latest after 5 s";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Game/Characters/PFxManager.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Buffs/Skill_BuffSelf.h"
 #include "Game/Skills/SkillActivated.h"
@@ -296,6 +297,71 @@ TEST_F(SkillUseTest, ASelfBuffThatLeavesTheLearnedListTakesItsFilterAlong) {
     ASSERT_TRUE(buff->RemoveLevel());
     EXPECT_FALSE(buff->GetActiveState().skillActive);
     EXPECT_FLOAT_EQ(LifeLostTo(*foe, *owner, 50.0f), 50.0f);
+}
+
+// The newest list of effect packs is the one shown: a later push hides the earlier packs, and
+// popping it shows them again.
+TEST_F(SkillUseTest, TheNewestEffectPacksShowAndThePreviousComeBackWhenTheyArePopped) {
+    Character* owner = Make("records/owner.dbr");
+    folder_.Write("records/fx/red.dbr", "Class,CharFxPak,\nuseTintColor,1,\ncolorRed,0.5,\n");
+    folder_.Write("records/fx/dim.dbr", "Class,CharFxPak,\nuseTintColor,1,\ncolorRed,0.25,\n");
+    SkillManager& skills = owner->GetSkillManager();
+    skills.PushCharFxPaks(7, {"", "records/fx/red.dbr"});
+    EXPECT_FLOAT_EQ(owner->GetColor()[0], 0.5f);
+    skills.PushCharFxPaks(8, {"records/fx/dim.dbr"});
+    EXPECT_FLOAT_EQ(owner->GetColor()[0], 0.25f);
+    skills.PopCharFxPaks(7);
+    EXPECT_FLOAT_EQ(owner->GetColor()[0], 0.25f) << "an older list changes nothing shown";
+    skills.PushCharFxPaks(7, {"records/fx/red.dbr"});
+    skills.PopCharFxPaks(7);
+    EXPECT_FLOAT_EQ(owner->GetColor()[0], 0.25f);
+    skills.PopCharFxPaks(8);
+    EXPECT_FLOAT_EQ(owner->GetColor()[0], 1.0f) << "nothing is left to show";
+}
+
+// A self buff shows its effect pack and its weapon enchantment while on, a carried buff its pack
+// for others while carried, and a use's particle events start and stop the skill's effect.
+TEST_F(SkillUseTest, BuffsShowTheirPacksAndEnchantmentWhileOnAndUsesTheirParticleEffects) {
+    Character* owner = Make("records/owner.dbr");
+    folder_.Write("records/fx/glow.dbr", "Class,CharFxPak,\nuseTintColor,1,\ncolorRed,0.5,\n");
+    folder_.Write("records/fx/sickly.dbr", "Class,CharFxPak,\nuseTintColor,1,\ncolorGreen,0.75,\n");
+    folder_.Write("records/fx/sparks.dbr", "Class,EffectEntity,\n");
+    auto* stance = Learn<Skill_BuffSelfToggled>(*owner, "records/skills/stance.dbr", "Skill_BuffSelfToggled", 1,
+                                                "charFxPakSelfNames,records/fx/glow.dbr,\n"
+                                                "weaponEnchantment,records/items/flame.dbr,\n"
+                                                "particleEffectName1,records/fx/sparks.dbr,\n"
+                                                "particleEffectAttachPoint1,R Hand,\n");
+    ASSERT_NE(stance, nullptr);
+    SkillManager& skills = owner->GetSkillManager();
+    SkillActiveState on;
+    on.Set(0, true, false);
+    stance->SetActiveState(*owner, on, true);
+    EXPECT_FLOAT_EQ(owner->GetColor()[0], 0.5f);
+    EXPECT_EQ(skills.GetWeaponEnchantment(), "records/items/flame.dbr");
+    stance->SetActiveState(*owner, SkillActiveState{}, true);
+    EXPECT_FLOAT_EQ(owner->GetColor()[0], 1.0f);
+    EXPECT_EQ(skills.GetWeaponEnchantment(), "");
+
+    folder_.Write("records/skills/plague.dbr", "Class,SkillBuff_Debuf,\nskillMaxLevel,1,\n"
+                                               "charFxPakOtherNames,records/fx/sickly.dbr,\n");
+    skills.CreateOrRemoveBuff("records/skills/plague.dbr", 1, "", 0, "", 0, 5000, 0);
+    EXPECT_FLOAT_EQ(owner->GetColor()[1], 0.75f);
+    skills.CreateOrRemoveBuff("records/skills/plague.dbr", 0, "", 0, "", 0, 0, 0);
+    EXPECT_FLOAT_EQ(owner->GetColor()[1], 1.0f);
+
+    const PFxManager& effects = owner->GetEffectManager();
+    const size_t before = effects.GetParticleEffects().size();
+    const int32_t index = IndexOf(*owner, *stance);
+    skills.OnAnimationEvent(index, HashName("PS1Start"), 0, 0);
+    ASSERT_EQ(effects.GetParticleEffects().size(), before + 1);
+    const auto& [id, record] = *effects.GetParticleEffects().rbegin();
+    EXPECT_EQ(record.attachPoint, "R Hand");
+    EXPECT_TRUE(record.active);
+    skills.OnAnimationEvent(index, HashName("PS1End"), 0, 0);
+    EXPECT_FALSE(effects.GetParticleEffects().at(id).active);
+    skills.OnAnimationEvent(index, HashName("PS1Start"), 0, 0);
+    EXPECT_EQ(effects.GetParticleEffects().size(), before + 1) << "the effect is made once";
+    EXPECT_TRUE(effects.GetParticleEffects().at(id).active);
 }
 
 // ---- Carried buffs -----------------------------------------------------------------------------

@@ -386,6 +386,9 @@ protected:
     bool HasSkillServices() const;
     /// Sends the active state (sub-level 0) through the owner's skill services, when there are any.
     void ReportActiveState(bool active, bool transition);
+    /// Pushes the skill's effect pack (with its modifiers' packs for other characters) and its
+    /// weapon enchantment onto the owner's stacks, or pops them.
+    void ShowBuffFx(Character& character, bool on, const std::string& ownPackName);
     /// Sends the SkillState through the owner's skill services, when it has them.
     void ReportState();
     /// Asks the manager to take the skill into, or out of, its learned list.

@@ -1,15 +1,18 @@
 // What a skill shows and plays on its owner and in the world, its target searches and the
 // rag-doll words of its blows.
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/RagDollReaction.h"
+#include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Combat/RacialBonus.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
@@ -30,26 +33,67 @@ namespace GAME {
 
 void Skill::OnOwnerAttacked(Character& owner, AttackInfo& attack) {}
 
+namespace {
+
+/// Makes the named effect on the character the first time it is switched on, then starts or
+/// stops it through its handle; an effect that could not be made stays off.
+void ShowCharacterEffect(Character& character, bool on, uint32_t& handle, const std::string& name,
+                         const std::string& attachPoint) {
+    if (!on) {
+        if (handle != 0) {
+            character.DeactivateEffect(handle);
+        }
+        return;
+    }
+    if (handle == 0) {
+        if (name.empty()) {
+            return;
+        }
+        handle = character.StartEffect(name, attachPoint);
+        if (handle == 0) {
+            return;
+        }
+    }
+    character.ActivateEffect(handle);
+}
+
+} // namespace
+
 void Skill::OnAnimationEvent(Character& character, const Md5Digest& event) {
-    // TODO(wiring): Character: "SwipeRight" and "SwipeLeft" play the swing sounds of the hand's
-    // Weapon at the character's coordinates, or the character's unarmed swing sound.
+    static const Md5Digest swipeRight = HashName("SwipeRight");
+    static const Md5Digest swipeLeft = HashName("SwipeLeft");
+    if (event != swipeRight && event != swipeLeft) {
+        return;
+    }
+    uint32_t weaponId = 0;
+    if (skillManager_ != nullptr) {
+        weaponId = event == swipeRight ? skillManager_->GetMainWeaponId() : skillManager_->GetOffhandWeaponId();
+    }
+    if (Weapon* weapon = ObjectManager::Instance().GetObject<Weapon>(weaponId)) {
+        weapon->PlaySwipeSound(character.GetCoords());
+    } else {
+        character.PlaySwipeSound();
+    }
 }
 
 void Skill::ShowParticleEffect1(Character& character, bool on) {
-    // TODO(wiring): Character: create (once) and start or stop the effect of "particleEffectName1"
-    // at "particleEffectAttachPoint1" through its handle effect1_.
+    ShowCharacterEffect(character, on, effect1_, GetProfile().GetParticleEffectName1(),
+                        GetProfile().GetParticleEffectAttachPoint1());
 }
 
 void Skill::ShowParticleEffect2(Character& character, bool on) {
-    // TODO(wiring): Character: as ShowParticleEffect1 with the second name, point and effect2_.
+    ShowCharacterEffect(character, on, effect2_, GetProfile().GetParticleEffectName2(),
+                        GetProfile().GetParticleEffectAttachPoint2());
 }
 
 void Skill::ShowParticleEffect3(Character& character, bool on) {
-    // TODO(wiring): Character: as ShowParticleEffect1 with the third name, point and effect3_.
+    ShowCharacterEffect(character, on, effect3_, GetProfile().GetParticleEffectName3(),
+                        GetProfile().GetParticleEffectAttachPoint3());
 }
 
 void Skill::ShowWarmUpEffect(Character& character, bool on) {
-    // TODO(wiring): Character: as ShowParticleEffect1 with the warm-up name, point and warmUpEffect_.
+    ShowCharacterEffect(character, on, warmUpEffect_, GetProfile().GetWarmUpEffectName(),
+                        GetProfile().GetWarmUpEffectAttachPoint());
 }
 
 void Skill::StopWeaponTrails(Character& owner) {
@@ -197,30 +241,123 @@ float Skill::GetSpawnTemplateRadius() const {
 }
 
 void Skill::ToggleRadiusAura(Character& character, bool on) {
-    // TODO(wiring): Character: place or remove the "skillActivatedAuraName" entity at the
-    // character's coordinates, keeping its id in auraEntityId_.
+    ObjectManager& objects = ObjectManager::Instance();
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    Entity* aura = objects.GetObject<Entity>(auraEntityId_);
+    if (!on) {
+        if (aura != nullptr) {
+            if (world != nullptr && aura->IsInWorld()) {
+                world->RemoveEntity(aura);
+            }
+            objects.DestroyObject(aura, __FILE__, __LINE__);
+        }
+        auraEntityId_ = 0;
+        return;
+    }
+    if (world == nullptr) {
+        return;
+    }
+    if (aura != nullptr) {
+        // Placed again where the character now stands.
+        if (aura->IsInWorld()) {
+            world->RemoveEntity(aura);
+        }
+        world->AddEntity(aura, character.GetCoords(), false);
+        return;
+    }
+    const std::string& name = GetProfile().GetActivatedAuraName();
+    if (name.empty()) {
+        return;
+    }
+    Object* created = objects.CreateObjectFromFile(name);
+    if (created == nullptr) {
+        return;
+    }
+    if (!created->IsA<Entity>() || !world->AddEntity(static_cast<Entity*>(created), character.GetCoords(), false)) {
+        objects.DestroyObject(created, __FILE__, __LINE__);
+        return;
+    }
+    auraEntityId_ = created->GetObjectId();
 }
 
 void Skill::ToggleCastAura(Character& character, bool on) {
-    // TODO(wiring): Character: start or release the "skillCastAuraName" effect through
-    // castAuraHandle_ and switch the profile's buff effect type.
+    if (on) {
+        if (castAuraHandle_ == 0 && !GetProfile().GetCastAuraName().empty()) {
+            castAuraHandle_ = character.StartEffect(GetProfile().GetCastAuraName(), std::string());
+        }
+        if (castAuraHandle_ != 0) {
+            character.ActivateEffect(castAuraHandle_);
+        }
+    } else if (castAuraHandle_ != 0) {
+        character.RemoveEffect(castAuraHandle_);
+        castAuraHandle_ = 0;
+    }
+    character.SetBuffFx(static_cast<int32_t>(GetProfile().GetCharBuffFxType()), on);
 }
 
 void Skill::ToggleActivatedAura(Character& character, bool on) {
-    // TODO(wiring): Character: replace the aura of activatedAuraHandle_ (Character::AddAura and
-    // RemoveAura), switch the buff effect type, then ApplySelfBuffFx for this skill and its
-    // modifiers.
+    if (activatedAuraHandle_ != 0) {
+        character.ExpireAura(activatedAuraHandle_);
+        activatedAuraHandle_ = 0;
+    }
+    if (on && !GetProfile().GetActivatedAuraName().empty()) {
+        activatedAuraHandle_ = character.AddAura(GetProfile().GetActivatedAuraName(), true, 0.0f);
+    }
+    character.SetBuffFx(static_cast<int32_t>(GetProfile().GetCharBuffFxType()), on);
+    ApplySelfBuffFx(character, on);
+    for (uint32_t id : modifierSkillIds_) {
+        if (Skill_Modifier* modifier = ObjectManager::Instance().GetObject<Skill_Modifier>(id)) {
+            modifier->ApplySelfBuffFx(character, on);
+        }
+    }
+}
+
+void Skill::ShowBuffFx(Character& character, bool on, const std::string& ownPackName) {
+    if (skillManager_ == nullptr) {
+        return;
+    }
+    if (!on) {
+        skillManager_->PopWeaponEnchantment(GetObjectId());
+        skillManager_->PopCharFxPaks(GetObjectId());
+        return;
+    }
+    std::vector<std::string> names;
+    if (!ownPackName.empty()) {
+        names.push_back(ownPackName);
+    }
+    for (uint32_t id : modifierSkillIds_) {
+        const Skill_Modifier* modifier = ObjectManager::Instance().GetObject<Skill_Modifier>(id);
+        if (modifier == nullptr) {
+            continue;
+        }
+        if (const std::string& name = modifier->GetProfile().GetCharFxPakOtherName(modifier->GetSkillLevel());
+            !name.empty()) {
+            names.push_back(name);
+        }
+    }
+    if (!names.empty()) {
+        skillManager_->PushCharFxPaks(GetObjectId(), names);
+    }
+    skillManager_->PopWeaponEnchantment(GetObjectId());
+    if (const std::string& enchantment = GetProfile().GetWeaponEnchantment(GetSkillLevel()); !enchantment.empty()) {
+        skillManager_->PushWeaponEnchantment(GetObjectId(), enchantment);
+    }
 }
 
 void Skill::ApplySelfBuffFx(Character& character, bool on) {
-    // TODO(wiring): Character: push or pop the level's "charFxPakSelfNames" (with the modifiers'
-    // "charFxPakOtherNames") and "weaponEnchantment" through the manager; off also spawns the end
-    // effect at the character's coordinates.
+    ShowBuffFx(character, on, GetProfile().GetCharFxPakSelfName(GetSkillLevel()));
+    if (!on) {
+        SpawnEndBuffSelfFx(character.GetCoords().GetOrigin());
+    }
 }
 
 void Skill::ApplyBuffFx(Character& character, bool on) {
-    // TODO(wiring): Character: as ApplySelfBuffFx with "charFxPakOtherNames", keeping
-    // "endBuffOtherNames" in pendingFxRecord_ and spawning it when switched off.
+    ShowBuffFx(character, on, GetProfile().GetCharFxPakOtherName(GetSkillLevel()));
+    if (on) {
+        pendingFxRecord_ = GetProfile().GetEndBuffOtherName(GetSkillLevel());
+    } else {
+        SpawnPendingFx(character.GetCoords().GetOrigin());
+    }
 }
 
 WorldCoords Skill::GetHitCoords(Character& character, const Md5Digest& event) const {
