@@ -4,6 +4,7 @@
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
@@ -47,7 +48,7 @@ bool SkillManager::StartSkill(int32_t skillIndex, uint32_t targetId, const World
     if (skillServices_ != nullptr) {
         skillServices_->ResetHitCounter();
     }
-    // TODO(wiring): PlayStats: add 1 to the use count of the skill's record name.
+    character_->GetPlayStats().OnSkillUsed(skill->GetObjectNameString());
     return true;
 }
 

@@ -319,7 +319,7 @@ void Skill_AttackProjectileSpawnPet::SpawnPet(Character& character, const WorldC
     const std::string& name = GetProfile().GetSpawnObjectName(GetSkillLevel());
     const int32_t lifetime = GetProfile().GetSpawnObjectsTimeToLive(GetSkillLevel());
     if (Character* pet = SpawnSummonedMonster(character, name, objectId, coords, true, lifetime)) {
-        // TODO(wiring): ControllerMonster: a monster user's controller becomes the pet's leader.
+        // Joining the user makes the pet its follower, a monster user's as well.
         petIds_.push_back(pet->GetObjectId());
     } else {
         Log(LogLevel::Error, "Failed to spawn pet object (%s)", name);

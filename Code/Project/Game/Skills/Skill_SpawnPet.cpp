@@ -9,6 +9,7 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
@@ -313,8 +314,8 @@ void Skill_MonsterGenerator::SpawnObjects(Character& owner, const WorldCoords& c
     for (size_t i = 0; i < ids.size(); ++i) {
         const WorldCoords& placement = i < placements.size() ? placements[i] : coords;
         SpawnTargetFx(placement.GetOrigin());
-        // TODO(wiring): Player: a minion joins its owner only when the owner is a Player.
-        if (SpawnSummonedMonster(owner, name, ids[i], placement, false, lifetime) == nullptr) {
+        // A minion joins a player that made it; a monster's minions only share its threat.
+        if (SpawnSummonedMonster(owner, name, ids[i], placement, owner.IsA<Player>(), lifetime) == nullptr) {
             Log(LogLevel::Error, "Failed to spawn pet object (%s)", name);
         }
     }
