@@ -2,14 +2,18 @@
 // and allies, one hit event of a use, a few frames, and what the characters around show for it.
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillServices.h"
+#include "Game/Skills/Skill_AttackSpell.h"
+#include "Game/Skills/Skill_AttackWeapon.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Tests/Game/Skills/SkillArena.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace GAME::Testing {
@@ -274,6 +278,150 @@ TEST_F(SkillKindsTest, AUseWhoseUserOrTargetIsDestroyedMidwayLeavesNothingDangli
         caster->GetSkillManager().Update(100);
     }
     EXPECT_NEAR(beside->GetLife(), 960.0f, 0.01f) << "the bolt falls when it is done, or at the latest after 5 s";
+}
+
+// The kinds cast on an ally: a buff on the ally aimed at (or on every ally around with a
+// radius) and an instant bonus of life; an enemy aimed at gets neither.
+TEST_F(SkillKindsTest, AllyKindsBuffAndHealTheAlliesTheyReach) {
+    Character* healer = Place("records/healer.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* friendly = Place("records/friend.dbr", 12.0f, 10.0f, "TeamMajor_Human");
+    Character* other = Place("records/other.dbr", 10.0f, 13.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 8.0f, 10.0f, "TeamMajor_Monster");
+    for (Character* character : {friendly, other, foe}) {
+        character->GetSkillManager().CreateSkillServices();
+        LifeLostTo(character == foe ? *healer : *foe, *character, 300.0f);
+    }
+    // The cast takes its values from the buff's record.
+    folder_->Write("records/skills/grace.dbr", "Class,SkillBuff_Passive,\nskillMaxLevel,1,\nskillActiveDuration,4,\n");
+    Skill* bless =
+        Learn(*healer, "records/skills/bless.dbr", "Skill_BuffOther", "buffSkillName,records/skills/grace.dbr,\n");
+    ASSERT_NE(bless, nullptr);
+    EXPECT_TRUE(bless->CanTarget(friendly->GetObjectId()));
+    Hit(*healer, *bless, friendly->GetObjectId(), "Hit");
+    EXPECT_TRUE(friendly->GetSkillManager().HasBuff("records/skills/grace.dbr"));
+    EXPECT_FALSE(other->GetSkillManager().HasBuff("records/skills/grace.dbr")) << "no radius: the one aimed at";
+    EXPECT_FALSE(bless->CanTarget(friendly->GetObjectId())) << "it carries the buff already";
+    friendly->GetSkillManager().Update(4001);
+    EXPECT_FALSE(friendly->GetSkillManager().HasBuff("records/skills/grace.dbr"));
+
+    Skill* mend = Learn(*healer, "records/skills/mend.dbr", "Skill_GiveBonus", "skillLifeBonus,120,\n");
+    ASSERT_NE(mend, nullptr);
+    Hit(*healer, *mend, friendly->GetObjectId(), "Hit");
+    EXPECT_NEAR(friendly->GetLife(), 820.0f, 0.01f);
+    Hit(*healer, *mend, other->GetObjectId(), "Hit");
+    EXPECT_NEAR(other->GetLife(), 820.0f, 0.01f);
+}
+
+// A switched-on item skill is switched off when its item comes off: its enchantment goes with it,
+// and equipped again it starts switched off.
+TEST_F(SkillKindsTest, AnItemSkillSwitchedOnIsSwitchedOffWhenItsItemComesOff) {
+    Character* owner = Place("records/owner.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    folder_->Write("records/skills/ward.dbr", "Class,Skill_BuffSelfToggled,\nskillMaxLevel,3,\n"
+                                              "weaponEnchantment,records/items/frost.dbr,\n");
+    ObjectManager& objects = ObjectManager::Instance();
+    Skill* source = objects.CreateObjectFromFile<Skill>("records/skills/ward.dbr");
+    ASSERT_NE(source, nullptr);
+    SkillManager& skills = owner->GetSkillManager();
+    skills.CreateSkillServices();
+    skills.AddItemSkill(source->GetObjectId(), 1);
+    auto* copy = objects.GetObject<Skill>(skills.GetItemSkillIdByName("records/skills/ward.dbr"));
+    ASSERT_NE(copy, nullptr);
+    skills.Update(1);
+    owner->GetSkillManager().OnAnimationEvent(skills.GetSkillIndex(copy->GetObjectId()), HashName("Hit"), 0, 0);
+    ASSERT_TRUE(copy->IsActive());
+    EXPECT_EQ(skills.GetWeaponEnchantment(), "records/items/frost.dbr");
+
+    skills.RemoveItemSkill(source->GetObjectId());
+    EXPECT_FALSE(copy->IsActive());
+    EXPECT_FALSE(copy->GetActiveState().skillActive);
+    EXPECT_EQ(skills.GetWeaponEnchantment(), "") << "the enchantment went with the item";
+    skills.AddItemSkill(source->GetObjectId(), 1);
+    EXPECT_FALSE(copy->IsActive());
+    objects.DestroyObject(source);
+}
+
+// A wall rings its user with the pieces of its record, each a follower of the user on its
+// side; no spacing angle places nothing, and a piece that is no monster still takes the side.
+TEST_F(SkillKindsTest, AWallRingsItsUserWithPiecesThatFightOnItsSide) {
+    ASSERT_TRUE(world_.LoadMesh());
+    folder_->Write("records/stone.dbr", "Class,Monster,\ncharacterLife,100,\nunloadedBoundingBoxExtents,0.3,\n");
+    folder_->Write("records/post.dbr", "Class,Character,\ncharacterLife,100,\nunloadedBoundingBoxExtents,0.3,\n");
+    struct Case {
+        const char* piece;
+        const char* angle;
+        size_t pieces;
+    };
+    const Case cases[] = {
+        {"records/stone.dbr", "90", 4},
+        {"records/stone.dbr", "0", 0},
+        {"records/post.dbr", "180", 2},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.piece) + " every " + c.angle + " degrees");
+        const float x = 8.0f + 12.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* mason = Place("records/mason" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        auto* wall = static_cast<Skill_DefensiveWall*>(
+            Learn(*mason, "records/skills/wall" + tag + ".dbr", "Skill_DefensiveWall",
+                  std::string("spawnObjects,") + c.piece +
+                      ",\nspawnObjectsNumberOfRings,1,\n"
+                      "spawnObjectsDistanceInnerCircle,2,\nspawnObjectsSpacingAngle," +
+                      c.angle + ",\nskillManaCost,10,\n"));
+        ASSERT_NE(wall, nullptr);
+        Hit(*mason, *wall, 0, "Hit");
+        ASSERT_EQ(wall->GetWallObjectIds().size(), c.pieces);
+        for (uint32_t id : wall->GetWallObjectIds()) {
+            made_.push_back(id);
+            auto* piece = ObjectManager::Instance().GetObject<Character>(id);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_NE(piece->GetRegion(), nullptr) << "the piece stands in the world";
+            EXPECT_EQ(piece->GetTeam(), mason->GetTeam());
+            if (piece->IsA<Monster>()) {
+                EXPECT_EQ(static_cast<Monster*>(piece)->GetLeaderId(), mason->GetObjectId());
+            }
+            const Vec3 offset = piece->GetCoords().GetOrigin() - mason->GetCoords().GetOrigin();
+            EXPECT_NEAR(std::sqrt(offset.x * offset.x + offset.z * offset.z), 2.0f * std::sqrt(2.0f), 0.05f);
+        }
+        mason->GetBio().Update(mason, 10);
+        EXPECT_FLOAT_EQ(mason->GetMana(), c.pieces > 0 ? 90.0f : 100.0f) << "only a wall that stands is paid";
+    }
+}
+
+// A charged swing lets its radius modifier strike every foe within 3 of the user, in a game
+// whose commands run at once too; an uncharged swing does not.
+TEST_F(SkillKindsTest, AChargedSwingSetsOffItsRadiusModifier) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+    Character* behind = Place("records/behind.dbr", 10.0f, 7.5f, "TeamMajor_Monster");
+    Character* far = Place("records/far.dbr", 10.0f, 5.0f, "TeamMajor_Monster");
+    folder_->Write("records/skills/charge.dbr", "Class,Skill_AttackWeaponCharge,\nskillMaxLevel,3,\n"
+                                                "skillAllowsWarmUp,1,\noffensiveFireMin,40,\noffensiveFireMax,40,\n"
+                                                "skillTargetangle,60,\n");
+    folder_->Write("records/skills/quake.dbr", "Class,Skill_MeleeModifierRadius,\nskillMaxLevel,3,\n"
+                                               "offensiveColdMin,15,\noffensiveColdMax,15,\n");
+    SkillManager& skills = hero->GetSkillManager();
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    skills.CreateSkill("records/skills/charge.dbr", 1, mastery, parent);
+    skills.CreateSkill("records/skills/quake.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    skills.Update(1);
+    auto* charge =
+        ObjectManager::Instance().GetObject<Skill_AttackWeapon>(skills.GetSkillIdByName("records/skills/charge.dbr"));
+    ASSERT_NE(charge, nullptr);
+    ASSERT_EQ(charge->GetModifierSkillIds().size(), 1u);
+
+    // The modifier's cold always rides on its parent's swing.
+    Hit(*hero, *charge, front->GetObjectId());
+    EXPECT_NEAR(front->GetLife(), 945.0f, 0.01f);
+    EXPECT_FLOAT_EQ(behind->GetLife(), 1000.0f) << "uncharged, the modifier keeps still";
+
+    ASSERT_TRUE(charge->StartWarmUp(*hero));
+    Hit(*hero, *charge, front->GetObjectId());
+    EXPECT_NEAR(front->GetLife(), 875.0f, 0.01f) << "the swing and the quake";
+    EXPECT_NEAR(behind->GetLife(), 985.0f, 0.01f);
+    EXPECT_FLOAT_EQ(far->GetLife(), 1000.0f);
 }
 
 } // namespace
