@@ -1,3 +1,4 @@
+#include "Game/Characters/Monster.h"
 #include "Game/Items/GoldGenerator.h"
 #include "Game/Items/LootLoader.h"
 #include "Game/Items/LootTables.h"
@@ -318,6 +319,33 @@ TEST_F(LootTest, GoldFollowsItsLimitsAndSplits) {
     none.Generate(piles);
     EXPECT_TRUE(piles.empty());
     EXPECT_TRUE(log.Contains("GoldGenerator:  Unable to resolve gold actor name"));
+}
+
+// A monster rolls its gear and its drops with the game's affix modifiers of its classification,
+// and only a common monster can roll broken items.
+TEST_F(LootTest, MonstersRollWithTheSettingsOfTheirClassification) {
+    Make("prefixOnlyModifierCommon,5,\nprefixOnlyModifierChampion,40,\nbrokenOnlyModifierChampion,7,\n");
+    Record("records/creature/rat.dbr", "Class,Monster,\n");
+    Record("records/creature/ratking.dbr", "Class,Monster,\nmonsterClassification,Champion,\n");
+    ObjectManager& objects = ObjectManager::Instance();
+    auto* rat = objects.CreateObjectFromFile<Monster>("records/creature/rat.dbr");
+    auto* king = objects.CreateObjectFromFile<Monster>("records/creature/ratking.dbr");
+    ASSERT_NE(rat, nullptr);
+    ASSERT_NE(king, nullptr);
+
+    LootLoader common;
+    common.SetMonsterSettings(*rat);
+    EXPECT_EQ(common.GetRandomizerModifiers().prefixOnly, 5u);
+    EXPECT_EQ(common.GetRandomizerModifiers().brokenOnly, 0u);
+    EXPECT_FALSE(common.IsNoBroken());
+
+    LootLoader champion;
+    champion.SetMonsterSettings(*king);
+    EXPECT_EQ(champion.GetRandomizerModifiers().prefixOnly, 40u);
+    EXPECT_EQ(champion.GetRandomizerModifiers().brokenOnly, 7u);
+    EXPECT_TRUE(champion.IsNoBroken());
+    objects.DestroyObject(rat);
+    objects.DestroyObject(king);
 }
 
 } // namespace

@@ -166,6 +166,23 @@ TEST_F(MarketTest, SellValues) {
     ObjectManager::Instance().DestroyObject(dear);
 }
 
+// A discount lowers the buying price; a depreciation beyond the whole cost leaves nothing to pay
+// instead of wrapping around to a fortune.
+TEST_F(MarketTest, PricesStayWithinZeroAndTheCost) {
+    folder_.Write("records/market/odd.dbr", "marketNumSwordMin,1,\nmarketNumSwordMax,1,\n"
+                                            "marketSwordTable1,records/loot/swords.dbr,\n"
+                                            "marketCostAdjustment,-30,\nmarketDepreciation,150,\n");
+    MarketClient client(7);
+    client.OnMarketUpdate("records/market/odd.dbr", 1, 99, {});
+    Fill(client);
+    ASSERT_EQ(client.GetStockList().size(), 1u);
+    const MarketEntry& entry = client.GetStockList()[0];
+    const Item* item = ObjectManager::Instance().GetObject<Item>(entry.itemId);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(entry.price, item->GetCost() * 7 / 10);
+    EXPECT_EQ(client.GetSellValue(entry.itemId), 0u);
+}
+
 // The whole round through the single-player interface: the host's server stocks the shelf, the
 // client buys, sells and buys back, and the gold adds up.
 TEST_F(MarketTest, StockBuySellAndBuyBackThroughTheSinglePlayerInterface) {

@@ -85,6 +85,21 @@ TEST_F(RelicTest, ShardsCombineUpToCompletionAndKeepTheLeftover) {
     EXPECT_EQ(target->AddShards(2, false), 0);
 }
 
+TEST_F(RelicTest, TheCostFollowsTheShardsAndNeverGoesBelowZero) {
+    folder_.Write("records/relics/dear.dbr", "Class,ItemRelic,\ncompletedRelicLevel,5,\nitemCost,10;20,\n"
+                                             "itemCostScalePercent,50,\n");
+    folder_.Write("records/relics/cursed.dbr", "Class,ItemRelic,\ncompletedRelicLevel,5,\nitemCost,10,\n"
+                                               "itemCostScalePercent,-250,\n");
+    ItemRelic* dear = Make<ItemRelic>("records/relics/dear.dbr", 1);
+    ItemRelic* cursed = Make<ItemRelic>("records/relics/cursed.dbr", 1);
+    ASSERT_NE(dear, nullptr);
+    ASSERT_NE(cursed, nullptr);
+    EXPECT_EQ(dear->GetCost(), 15u);
+    dear->SetShardCount(4); // past the end of the list: its last value
+    EXPECT_EQ(dear->GetCost(), 30u);
+    EXPECT_EQ(cursed->GetCost(), 0u);
+}
+
 TEST_F(RelicTest, TheSameSeedDrawsTheSameBonus) {
     std::set<std::string> bonuses;
     for (uint32_t seed : {5u, 5u, 900u, 17u, 2u, 31000u}) {

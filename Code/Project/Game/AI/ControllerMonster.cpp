@@ -815,13 +815,7 @@ void ControllerMonster::DropLoot() {
     gGameEngine->GetPlayerLevelStats(players);
     LootLoader loader;
     loader.SetLevelInfo(static_cast<uint32_t>(std::max(0, monster->GetLevel())), players.averagePlayerLevel);
-    LootRandomizerModifiers modifiers;
-    const auto classification = static_cast<int32_t>(monster->GetClassification());
-    gGameEngine->GetCreatureLootModifiers(classification, modifiers);
-    loader.SetRandomizerModifiers(modifiers);
-    if (monster->GetClassification() != MonsterClassification::Common) {
-        loader.SetNoBroken();
-    }
+    loader.SetMonsterSettings(*monster);
     ObjectManager& objects = ObjectManager::Instance();
     const LoadTable& record = objects.LoadTable(monster->GetObjectNameString());
     RandomUniform& random = gGameEngine->GetRandom();

@@ -7,6 +7,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
@@ -252,7 +253,9 @@ void Character::RollRandomGearSlot(const LoadTable& record, const std::string& k
     }
     LootLoader loader;
     loader.SetLevelInfo(static_cast<uint32_t>(GetLevel()), randomGearLevel_);
-    // TODO(wiring): Monster: the character's loot settings of its classification.
+    if (IsA<Monster>()) {
+        loader.SetMonsterSettings(static_cast<const Monster&>(*this));
+    }
     const auto difficulty = gGameEngine != nullptr ? static_cast<uint32_t>(gGameEngine->GetDifficulty()) : 0u;
     loader.LoadEquipSlotTables(record, lootSlot, LootLoader::kMaxSlotTables, difficulty);
     std::string base;

@@ -173,8 +173,6 @@ void Monster::Load(const LoadTable& record) {
         SetHero(true);
     }
     speedCapKeys_ = classification_ == MonsterClassification::Boss ? &kBossCapKeys : &kMonsterCapKeys;
-    // TODO(wiring): Character: copy the classification's loot settings
-    // (GameEngine::GetCreatureLootModifiers) into the character's loot settings for its gear roll.
 
     Character::Load(record);
 

@@ -4,6 +4,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Log.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
@@ -74,8 +75,8 @@ void GoldGenerator::Generate(std::vector<ItemReplicaInfo>& out) {
         return;
     }
     gGameEngine->GetPlayerLevelStats(levelStats_);
-    const int32_t a = amountEquation_ ? static_cast<int32_t>(amountEquation_->Evaluate() + 0.5f) : 0;
-    const int32_t b = amountEquation2_ ? static_cast<int32_t>(amountEquation2_->Evaluate() + 0.5f) : a;
+    const int32_t a = amountEquation_ ? SaturatingCast<int32_t>(amountEquation_->Evaluate() + 0.5f) : 0;
+    const int32_t b = amountEquation2_ ? SaturatingCast<int32_t>(amountEquation2_->Evaluate() + 0.5f) : a;
     const auto clamp = [this](int32_t v) { return std::min(std::max(v, goldValueMin_), goldValueMax_); };
     const int32_t c = clamp(a);
     const int32_t d = clamp(b);

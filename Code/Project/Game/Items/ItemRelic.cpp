@@ -13,6 +13,7 @@
 #include "Game/Items/LootTables.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/DescriptionLine.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
 
@@ -336,7 +337,8 @@ uint32_t ItemRelic::GetCost() const {
     }
     const size_t index = std::min(static_cast<size_t>(shardCount_), itemCost_.size()) - 1;
     const auto value = static_cast<float>(itemCost_[index]);
-    return static_cast<uint32_t>(value * (1.0f + costScalePercent_ / 100.0f));
+    // A scale below -100 percent would make the cost negative, which an unsigned price cannot hold.
+    return static_cast<uint32_t>(std::max(0, SaturatingCast<int32_t>(value * (1.0f + costScalePercent_ / 100.0f))));
 }
 
 void ItemRelic::AddCharAttributes(CharacterStats& stats, uint32_t /*level*/) const {

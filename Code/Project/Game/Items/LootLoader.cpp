@@ -2,7 +2,9 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Items/LootTables.h"
+#include "Game/Rules/GameEngine.h"
 #include "Utility/Log.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -31,6 +33,15 @@ std::string LootLoader::SlotWeightKey(int32_t slot) {
         return {};
     }
     return std::string("chanceToEquip") + kSlotWords[static_cast<size_t>(slot)] + "Item";
+}
+
+void LootLoader::SetMonsterSettings(const Monster& monster) {
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetCreatureLootModifiers(static_cast<int32_t>(monster.GetClassification()), modifiers_);
+    }
+    if (monster.GetClassification() != MonsterClassification::Common) {
+        SetNoBroken();
+    }
 }
 
 void LootLoader::LoadNamedTables(const LoadTable& record, const std::string& nameKey, const std::string& weightKey,

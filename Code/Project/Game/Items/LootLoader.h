@@ -14,6 +14,7 @@
 namespace GAME {
 
 class LoadTable;
+class Monster;
 class RandomUniform;
 
 class LootLoader {
@@ -44,6 +45,12 @@ public:
     }
     /// There is no way to clear it again.
     void SetNoBroken() { noBroken_ = true; }
+    /// The loot settings of a monster's classification: the game's affix modifiers for it, and
+    /// no broken items unless the monster is a common one.
+    void SetMonsterSettings(const Monster& monster);
+
+    const LootRandomizerModifiers& GetRandomizerModifiers() const { return modifiers_; }
+    bool IsNoBroken() const { return noBroken_; }
 
     /// The name and weight key stems of an equipment slot 0..11; empty outside.
     static std::string SlotNameKey(int32_t slot);

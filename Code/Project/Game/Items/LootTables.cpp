@@ -4,6 +4,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Log.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
@@ -248,7 +249,7 @@ bool LootItemTable_DynWeight::GetVariable(const std::string& name, float& value)
 }
 
 int32_t LootItemTable_DynWeight::Evaluate(const std::unique_ptr<DesignerEquation_Algebra>& equation) {
-    return equation ? static_cast<int32_t>(equation->Evaluate() + 0.5f) : 0;
+    return equation ? SaturatingCast<int32_t>(equation->Evaluate() + 0.5f) : 0;
 }
 
 void LootItemTable_DynWeight::Prepare() {

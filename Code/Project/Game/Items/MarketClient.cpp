@@ -10,10 +10,12 @@
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace GAME {
 
@@ -204,10 +206,17 @@ void MarketClient::GenerateStock(RandomUniform& random) {
     }
 }
 
+uint32_t MarketClient::AdjustedPrice(uint32_t cost, double change) {
+    // A discount below -100 percent or a depreciation above 100 percent would take the price
+    // below 0, which an unsigned price would wrap into a fortune.
+    const int64_t price = int64_t{cost} + SaturatingCast<int64_t>(change);
+    return static_cast<uint32_t>(std::clamp<int64_t>(price, 0, std::numeric_limits<int32_t>::max()));
+}
+
 uint32_t MarketClient::PriceOf(const Item& item) const {
     // In double precision, so that 50 percent of 40 is 20 and not a hair below it.
     const uint32_t cost = item.GetCost();
-    return cost + static_cast<uint32_t>(static_cast<double>(cost) * 0.01 * static_cast<double>(costAdjustment_));
+    return AdjustedPrice(cost, static_cast<double>(cost) * 0.01 * static_cast<double>(costAdjustment_));
 }
 
 void MarketClient::MaterializeStockItem() {
@@ -480,8 +489,7 @@ uint32_t MarketClient::GetSellValue(uint32_t itemId) const {
         return 0;
     }
     const uint32_t cost = item->GetCost();
-    uint32_t value =
-        cost - static_cast<uint32_t>(static_cast<double>(depreciation_) * 0.01 * static_cast<double>(cost));
+    uint32_t value = AdjustedPrice(cost, -(static_cast<double>(depreciation_) * 0.01 * static_cast<double>(cost)));
     if (maxPlayerPurchase_ != 0 && static_cast<int64_t>(value) > maxPlayerPurchase_) {
         value = static_cast<uint32_t>(maxPlayerPurchase_);
     }

@@ -137,6 +137,8 @@ private:
     static void ShowNotice(const char* tag);
     static Player* LocalPlayer();
     uint32_t PriceOf(const Item& item) const;
+    /// The cost with a signed change, kept within 0 and the largest signed 32-bit price.
+    static uint32_t AdjustedPrice(uint32_t cost, double change);
 
     uint32_t merchantId_;
     std::string merchantRecord_;

@@ -6,6 +6,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Utility/Log.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ void MarketServer::Restock() {
     countdownMs_ = random.RandomInt(refreshMinMs_, refreshMaxMs_);
     gGameEngine->GetPlayerLevelStats(levelStats_);
     const uint32_t value =
-        playerLevelEquation_ ? static_cast<uint32_t>(playerLevelEquation_->Evaluate()) : levelStats_.maxPlayerLevel;
+        playerLevelEquation_ ? SaturatingCast<uint32_t>(playerLevelEquation_->Evaluate()) : levelStats_.maxPlayerLevel;
     level_ = LevelIndexOf(value);
     states_.clear();
     buyers_.clear();

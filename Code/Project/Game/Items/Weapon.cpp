@@ -10,6 +10,7 @@
 #include "Game/Items/WeaponEnchantment.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Utility/Strings/Strings.h"
 
 namespace GAME {
@@ -107,8 +108,13 @@ void Weapon::Load(const LoadTable& record) {
     swipeSoundId_ = CreateSound(record, "swipeSound", "");
     weaponTrail_ = record.GetString("weaponTrail", "");
     basicProjectileName_ = record.GetString("basicProjectileName", "");
-    // TODO(wiring): ProjectileBase: keep an object made from the basic projectile name when it is a
-    // ProjectileBase (destroying anything else), so that its resources preload with the weapon.
+    // Kept only so that the projectile's resources preload with the weapon.
+    if (!basicProjectileName_.empty()) {
+        if (const auto* projectile =
+                ObjectManager::Instance().CreateObjectFromFile<ProjectileBase>(basicProjectileName_)) {
+            basicProjectileId_ = projectile->GetObjectId();
+        }
+    }
     piercingProjectile_ = record.GetFloat("piercingProjectile", 0.0f);
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Game/Items/Item.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 
 namespace GAME {
 
@@ -55,8 +56,13 @@ void WeaponEnchantment::Load(const std::string& recordName) {
         swipeSoundId_ = Item::CreateSound(record, "bowSwipeSound", "");
         hitSoundId_ = Item::CreateSound(record, "bowHitSound", "");
         projectileName_ = record.GetString("projectileName", "");
-        // TODO(wiring): ProjectileBase: keep an object made from the projectile name when it is a
-        // ProjectileBase, so that its resources preload with the enchantment.
+        // Kept only so that the projectile's resources preload with the enchantment.
+        if (!projectileName_.empty()) {
+            if (const auto* projectile =
+                    ObjectManager::Instance().CreateObjectFromFile<ProjectileBase>(projectileName_)) {
+                projectileId_ = projectile->GetObjectId();
+            }
+        }
         break;
     case EnchantmentKind::Melee:
         swipeSoundId_ = Item::CreateSound(record, "meleeSwipeSound", "");
