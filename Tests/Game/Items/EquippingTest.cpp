@@ -6,6 +6,7 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/ItemRelic.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,12 @@ protected:
         ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
         folder_.Write("records/hero.dbr", "Class,Character,\n");
         folder_.Write("records/controller.dbr", "Class,ControllerCharacter,\n");
-        folder_.Write("records/item/ring.dbr", "Class,ArmorJewelry_Ring,\nitemSetName,records/item/set.dbr,\n");
-        folder_.Write("records/item/set.dbr", "setName,tagSet,\nsetMembers,records/item/ring.dbr,\n");
+        folder_.Write("records/item/ring.dbr",
+                      "Class,ArmorJewelry_Ring,\nitemSetName,records/item/set.dbr,\ncharacterStrength,10,\n");
+        folder_.Write("records/item/set.dbr",
+                      "setName,tagSet,\nsetMembers,records/item/ring.dbr,\ncharacterDexterity,7,\n");
+        folder_.Write("records/item/eye.dbr",
+                      "Class,ItemRelic,\ncompletedRelicLevel,3,\nring,1,\ncharacterIntelligence,4;8;12,\n");
         folder_.Write("records/item/mail.dbr", "Class,ArmorProtective_UpperBody,\n");
         folder_.Write("records/item/sword.dbr", "Class,WeaponMelee_Sword,\n");
         folder_.Write("records/item/heavy.dbr", "Class,WeaponMelee_Axe,\nlevelRequirement,50,\n");
@@ -71,8 +76,18 @@ TEST_F(EquippingTest, WearingAndTakingOffRestoresTheCharacter) {
     EquipmentCtrl& equipment = controller_->GetEquipmentCtrl();
     const uint32_t ring = Pick("ring");
     const uint32_t mail = Pick("mail");
+    // A shard of a relic set into the ring adds its first level.
+    auto* eye = static_cast<ItemRelic*>(Find(Pick("eye")));
+    ASSERT_TRUE(eye->CombineInto(Find(ring), false));
+    hero_->RecalculateBio();
+    const std::array<float, 3> bare = {hero_->GetAttribute(1), hero_->GetAttribute(2), hero_->GetAttribute(3)};
     ASSERT_TRUE(equipment.EquipItem(ring));
     ASSERT_TRUE(equipment.EquipItem(mail));
+    // The ring's strength, the set's bonus for one piece worn and the relic's intelligence.
+    hero_->RecalculateBio();
+    EXPECT_EQ(hero_->GetAttribute(1), bare[0] + 10.0f);
+    EXPECT_EQ(hero_->GetAttribute(2), bare[1] + 7.0f);
+    EXPECT_EQ(hero_->GetAttribute(3), bare[2] + 4.0f);
     // On the body, out of the loose inventory, held by the character, counted in its set.
     EXPECT_TRUE(Body().HasItem(ring));
     EXPECT_FALSE(InInventory(ring));
@@ -84,6 +99,10 @@ TEST_F(EquippingTest, WearingAndTakingOffRestoresTheCharacter) {
 
     ASSERT_TRUE(equipment.UnequipItem(ring));
     ASSERT_TRUE(equipment.UnequipItem(mail));
+    hero_->RecalculateBio();
+    EXPECT_EQ(hero_->GetAttribute(1), bare[0]);
+    EXPECT_EQ(hero_->GetAttribute(2), bare[1]);
+    EXPECT_EQ(hero_->GetAttribute(3), bare[2]);
     EXPECT_FALSE(Body().HasItem(ring));
     EXPECT_TRUE(InInventory(ring));
     EXPECT_TRUE(InInventory(mail));

@@ -2,6 +2,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Combat/RacialBonus.h"
 #include "Game/Items/ItemSkillAugment.h"
+#include "Game/Rules/DescriptionLine.h"
 #include "Tests/Game/Items/ItemFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,15 @@ protected:
                         .Entry(kInt, arz.Str("augmentAllLevel"), {1})
                         .Entry(kString, arz.Str("racialBonusRace"), {arz.Str("Undead")})
                         .Entry(kFloat, arz.Str("racialBonusPercentDamage"), {f(5)}));
+            arz.Add("records\\game\\itemcost.dbr",
+                    Testing::RecordBytes().Entry(kString, arz.Str("weaponCostEquation"),
+                                                 {arz.Str("damageAvgBonus*10+itemPrefixCost")}));
+            arz.Add("records\\item\\blade.dbr", ItemRecord(arz, "WeaponMelee_Sword")
+                                                    .Entry(kString, arz.Str("itemNameTag"), {arz.Str("tagBlade")})
+                                                    .Entry(kFloat, arz.Str("offensiveColdMin"), {f(10)})
+                                                    .Entry(kFloat, arz.Str("offensiveColdMax"), {f(90)}));
         });
+        Define({"tagBlade=Blade", "tagBurning=Burning", "CommonWeaponFormat=%s0", "RandomMagicalWeaponFormat=%s3 %s0"});
     }
 
     ItemEquipment* Make(uint32_t seed, const char* prefix) {
@@ -100,6 +109,44 @@ TEST_F(ItemEquipmentTest, TheSeedDecidesTheAttributeValues) {
     EXPECT_FALSE(first->HasCostEquation());
     EXPECT_EQ(first->GetCost(), 0u);
     EXPECT_EQ(first->GetTotalAttributeCount(), 2.0f);
+}
+
+// Every machine rebuilds an item from its record, affixes and seed alone, so those three decide
+// its attributes, name, price and rollover.
+TEST_F(ItemEquipmentTest, TheSameRecordAffixesAndSeedGiveTheSameItem) {
+    struct Built {
+        std::wstring name;
+        uint32_t cost = 0;
+        std::vector<DescriptionLine> lines;
+    };
+    const auto build = [this](uint32_t seed, const char* prefix) {
+        ItemReplicaInfo info;
+        info.baseName = "Records\\Item\\Blade.dbr";
+        info.prefixName = prefix;
+        info.seed = seed;
+        Item* item = Track(Item::CreateFromReplicaInfo(info));
+        Built built;
+        EXPECT_NE(item, nullptr);
+        if (item != nullptr) {
+            built.name = item->GetDisplayName(false);
+            built.cost = item->GetCost();
+            item->AppendDescription(nullptr, built.lines);
+        }
+        return built;
+    };
+    const Built first = build(11, "Records/Affix/Burning.dbr");
+    const Built again = build(11, "Records/Affix/Burning.dbr");
+    EXPECT_EQ(first.name, L"Burning Blade");
+    EXPECT_EQ(first.name, again.name);
+    EXPECT_EQ(first.cost, again.cost);
+    EXPECT_EQ(first.lines, again.lines);
+    EXPECT_GE(first.cost, 40u + 100u); // ten times the cold damage, plus the prefix's cost
+
+    // Another seed rolls other damage, and so another price; no prefix, another name.
+    const Built other = build(12, "Records/Affix/Burning.dbr");
+    EXPECT_EQ(other.name, first.name);
+    EXPECT_NE(other.cost, first.cost);
+    EXPECT_EQ(build(11, "").name, L"Blade");
 }
 
 TEST(EquipmentKinds, TheClassTableAnswersPlacementTradeAndEquations) {

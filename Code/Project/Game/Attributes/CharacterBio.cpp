@@ -127,10 +127,10 @@ void CharacterBio::RebuildStats(Character* character) {
     stats_.Clear();
     bioStore_.Apply(stats_, BioLevel());
     if (character != nullptr) {
-        // TODO(wiring): Character: each equipped item's contribution comes before the skills'; the
-        // item sets' at the number of pieces worn and the character's own final step (the game's
-        // monster or player attribute pack) follow them.
-        character->GetSkillManager().ContributeCharAttributes(stats_);
+        // The equipped items, the skills and the item sets at the number of pieces worn, then the
+        // character's own final step (the game's monster or player attribute pack).
+        character->CollectCharAttributes(stats_);
+        character->ApplyBalanceCharAttributes(stats_);
     }
     if (stats_.GetPercent(kLife) != lastLifePercent_) {
         lastLifePercent_ = stats_.GetPercent(kLife);

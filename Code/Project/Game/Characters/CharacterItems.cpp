@@ -314,6 +314,7 @@ void Character::CollectCharAttributes(CharacterStats& stats) {
     for (const Item* item : EquippedItems(combatManager_->GetEquipManager(), true)) {
         item->AddCharAttributes(stats, 1);
     }
+    CollectSkillCharAttributes(stats);
     ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplyCharAttributes(stats, count); });
 }
 
