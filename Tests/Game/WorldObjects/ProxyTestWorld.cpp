@@ -129,6 +129,10 @@ void ProxyTestWorld::Record(const std::string& name, const std::string& classNam
     WriteFile(dir_.path() / name, "Class," + className + ",\n" + lines);
 }
 
+void ProxyTestWorld::File(const std::string& name, const std::string& bytes) {
+    WriteFile(dir_.path() / name, bytes);
+}
+
 void ProxyTestWorld::StartGame(const std::string& constants) {
     Record("records/game/gameengine.dbr", "GameEngine", constants);
     CreateGameEngine();

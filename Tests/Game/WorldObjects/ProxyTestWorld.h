@@ -35,6 +35,8 @@ public:
 
     /// Writes a text record ("key,value," lines after its class line) into the game folder.
     void Record(const std::string& name, const std::string& className, const std::string& lines = "");
+    /// Writes any file (a mesh, say) into the game folder.
+    void File(const std::string& name, const std::string& bytes);
     /// Makes the game rules from "records/game/gameengine.dbr" (written empty when absent).
     void StartGame(const std::string& constants = "");
     /// Writes the map with the level of region A and loads it, then the navigation mesh.
@@ -50,6 +52,9 @@ public:
     void UnloadA();
     /// Runs the hierarchy update of every entity of region A once.
     void UpdateA(int elapsedMs);
+
+    /// The baked ground's mesh; its tile cache takes obstacle changes at Update.
+    PathMeshRecast& Mesh() { return *mesh_; }
 
     template <class T>
     std::vector<T*> OfClass() const {

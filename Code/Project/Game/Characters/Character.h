@@ -70,6 +70,7 @@ class RandomUniform;
 class Skill;
 class SkillAttributeAccumulator;
 class SkillManager;
+struct SkillBuffRequest;
 class SoundPak;
 struct EquipSlotEntry;
 struct RandomGearSeed;
@@ -688,7 +689,8 @@ public:
     void RemoveSkillLevels(const std::string& skillName, int32_t levels);
     void AddSkillModifier(uint32_t skillId, uint32_t modifierId);
     void RemoveSkillModifier(uint32_t skillId, uint32_t modifierId);
-    void AddSkillBuff(const std::string& skillName, float seconds);
+    /// Gives the character the request's timed buff on this machine and applies it.
+    void AddSkillBuff(const SkillBuffRequest& request);
     void CreateRemoveSkillBuff(const std::string& skillName, bool create);
     bool HasSkillBuff(const std::string& skillName) const;
     void UseSkillAtIndex(int32_t index);

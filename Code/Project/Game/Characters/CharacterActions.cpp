@@ -13,6 +13,7 @@
 #include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
+#include "Game/WorldObjects/FixedItem.h"
 
 namespace GAME {
 
@@ -266,8 +267,11 @@ void UseAction::Start() {
         End();
         return;
     }
-    // TODO(wiring): FixedItem, StrategicMovementBase: a fixed item gets FixedItem::Use with the
-    // character id, else a strategic-movement point gets StrategicMovementBase::Use.
+    if (auto* item = ObjectManager::Instance().GetObject<FixedItem>(targetId_)) {
+        item->Use(GetCharacterId());
+    }
+    // TODO(wiring): StrategicMovementBase: a target that is no fixed item but a strategic-movement
+    // point gets StrategicMovementBase::Use with the character id.
     End();
 }
 

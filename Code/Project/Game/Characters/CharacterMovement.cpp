@@ -14,6 +14,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/FixedItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,9 +220,12 @@ void Character::SetTarget(uint32_t targetId, const WorldVec3& position, int32_t 
 }
 
 WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, const WorldVec3& fallback) {
-    // TODO(wiring): FixedItem, StrategicMovementBase: fixed items and movement tiles answer with
-    // their use positions (FixedItem::GetUsePosition, StrategicMovementBase::GetUsePosition).
     ObjectManager& objects = ObjectManager::Instance();
+    if (auto* item = objects.GetObject<FixedItem>(targetId)) {
+        return item->GetUsePosition(GetObjectId());
+    }
+    // TODO(wiring): StrategicMovementBase: movement tiles answer with their use positions
+    // (StrategicMovementBase::GetUsePosition).
     const auto* skill = objects.GetObject<Skill>(static_cast<uint32_t>(skillId));
     const float skillRange = skill != nullptr ? skill->GetDistanceProfileRange() : 0.0f;
     const WorldVec3 here = GetPosition();

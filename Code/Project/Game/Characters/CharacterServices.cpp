@@ -10,6 +10,7 @@
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/SkillServices.h"
 
 namespace GAME {
 
@@ -187,6 +188,12 @@ void Character::RemoveSkillLevels(const std::string& skillName, int32_t levels) 
     if (const uint32_t id = skillManager_->GetSkillIdByName(skillName); id != 0) {
         skillManager_->AddSkillLevels(id, -levels);
     }
+}
+
+void Character::AddSkillBuff(const SkillBuffRequest& request) {
+    skillManager_->CreateOrRemoveBuff(request.buffName, request.buffLevel, request.modifierName1,
+                                      request.modifierLevel1, request.modifierName2, request.modifierLevel2,
+                                      request.durationMs, request.casterId);
 }
 
 bool Character::HasSkillBuff(const std::string& skillName) const {

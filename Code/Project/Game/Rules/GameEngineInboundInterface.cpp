@@ -20,6 +20,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/PlayerNetInfo.h"
 #include "Game/Rules/ServicesModules.h"
+#include "Game/WorldObjects/FixedItem.h"
 #include "Utility/Log.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -463,8 +464,10 @@ void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t characterId, cons
     }
 }
 
-void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t, bool) {
-    // TODO(wiring): FixedItem: the fixed item of the id takes the lock flag.
+void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) {
+    if (auto* item = ObjectManager::Instance().GetObject<FixedItem>(fixedItemId)) {
+        item->SetLocked(locked);
+    }
 }
 
 } // namespace GAME

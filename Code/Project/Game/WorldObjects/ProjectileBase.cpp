@@ -15,6 +15,7 @@
 #include "Game/Combat/CombatManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
+#include "Game/WorldObjects/FixedItemDoor.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -161,8 +162,8 @@ void ProjectileBase::PreloadResources(bool withTextures) {
 }
 
 bool ProjectileBase::CanCollideWith(const Entity& other) const {
-    // TODO(wiring): Decoration, FixedItemDoor: both are collided with like tiles.
-    return other.IsA<Tile>();
+    // TODO(wiring): Decoration: collided with like tiles and doors.
+    return other.IsA<Tile>() || other.IsA<FixedItemDoorBase>();
 }
 
 void ProjectileBase::OnAnimationEvent(Entity* source, const Md5Digest& event) {

@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItem.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 
@@ -66,8 +67,9 @@ void ProxyAccessoryPool::Populate(int32_t value) {
     Object* object = objects.CreateObjectFromFile(*chosen);
     if (object != nullptr && object->IsA<Entity>()) {
         createdIds_.push_back(object->GetObjectId());
-        // TODO(wiring): FixedItem: a FixedItem takes the difficulty value as its proxy level
-        // (FixedItem::SetProxyLevel).
+        if (object->IsA<FixedItem>()) {
+            static_cast<FixedItem*>(object)->SetProxyLevel(static_cast<uint32_t>(difficultyValue_));
+        }
         return;
     }
     if (object != nullptr) {

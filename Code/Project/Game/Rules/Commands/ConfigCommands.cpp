@@ -7,6 +7,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/FixedItem.h"
 
 namespace GAME {
 
@@ -204,11 +205,25 @@ void RemoveInventoryItemConfigCmd::Execute() {
     }
 }
 
-// TODO(wiring): FixedItem: the three fixed-item kinds run FixedItem::ChangeState (state, object id,
-// 0, value), FixedItem::SetTargets and FixedItem::SetSkillTargets on the FixedItem of the actor id.
-void FixedItemStateChangeConfigCmd::Execute() {}
-void FixedItemTargetConfigCmd::Execute() {}
-void FixedItemSkillTargetConfigCmd::Execute() {}
+// The fixed-item commands carry the user in the object or target id; the state change's value is
+// its with-sound flag.
+void FixedItemStateChangeConfigCmd::Execute() {
+    if (FixedItem* item = Find<FixedItem>(GetActorId()); item != nullptr) {
+        item->SetState(static_cast<uint32_t>(state_), objectId_, false, value_ != 0);
+    }
+}
+
+void FixedItemTargetConfigCmd::Execute() {
+    if (FixedItem* item = Find<FixedItem>(GetActorId()); item != nullptr) {
+        item->ApplyBonusToTargets(targetId_, ids_);
+    }
+}
+
+void FixedItemSkillTargetConfigCmd::Execute() {
+    if (FixedItem* item = Find<FixedItem>(GetActorId()); item != nullptr) {
+        item->ApplySkillToTargets(targetId_, ids_);
+    }
+}
 
 void StrategicMovementTargetConfigCmd::Execute() {
     // TODO(wiring): StrategicMovementBase: StrategicMovementBase::SetTargets on the actor.

@@ -1,0 +1,205 @@
+#include "Game/WorldObjects/FixedItemController.h"
+
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/Characters/Character.h"
+#include "Game/Items/GoldGenerator.h"
+#include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Items/LootLoader.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
+#include "Game/Rules/GameConstants.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItem.h"
+#include "Game/WorldObjects/FixedItemSkill.h"
+#include "Utility/Log.h"
+#include "Utility/Random/RandomUniform.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace GAME {
+
+bool FixedItemController::GetVariable(const std::string& name, float& value) {
+    uint32_t v = 0;
+    if (name == "averagePlayerLevel") {
+        v = levelStats_.averagePlayerLevel;
+    } else if (name == "minPlayerLevel") {
+        v = levelStats_.minPlayerLevel;
+    } else if (name == "maxPlayerLevel") {
+        v = levelStats_.maxPlayerLevel;
+    } else if (name == "numberOfPlayers") {
+        v = levelStats_.numberOfPlayers;
+    } else if (name == "gameDifficulty") {
+        v = levelStats_.difficulty;
+    } else if (name == "proxyLevel") {
+        v = fixedItem_ != nullptr ? fixedItem_->GetProxyLevel() : 0;
+    } else {
+        return false;
+    }
+    value = static_cast<float>(v);
+    return true;
+}
+
+void FixedItemController::SetUser(uint32_t userId) {
+    userId_ = userId;
+    OnUse();
+}
+
+void FixedItemController::StartSkillCountdown() {
+    if (fixedItem_ != nullptr && fixedItem_->GetSkill() != nullptr) {
+        skillCountdownMs_ = fixedItem_->GetSkillDelay();
+    }
+}
+
+void FixedItemController::Update(int elapsedMs) {
+    if (skillCountdownMs_ < 1 || fixedItem_ == nullptr) {
+        return;
+    }
+    skillCountdownMs_ -= elapsedMs;
+    if (skillCountdownMs_ > 0) {
+        return;
+    }
+    std::vector<uint32_t> targets;
+    if (FixedItemSkill* skill = fixedItem_->GetSkill()) {
+        skill->CollectTargets(userId_, targets);
+    }
+    fixedItem_->SubmitConfigCommand(
+        std::make_unique<FixedItemSkillTargetConfigCmd>(fixedItem_->GetObjectId(), userId_, targets));
+}
+
+uint32_t FixedItemController::EvaluateEquation(const std::string& text, const char* what) {
+    DesignerEquation_Algebra equation;
+    if (!equation.Parse(text, this)) {
+        Log(LogLevel::Error, "-=- Fixed Item Controller Equation load failure : %s", what);
+        return 0;
+    }
+    return static_cast<uint32_t>(std::max(equation.Evaluate(), 0.0f) + 0.5f);
+}
+
+uint32_t FixedItemController::RollSpawnCount(const LoadTable& table) {
+    const std::string minText = table.GetString("numSpawnMinEquation", "");
+    const std::string maxText = table.GetString("numSpawnMaxEquation", "");
+    if (minText.empty() && maxText.empty()) {
+        std::vector<int32_t> weights;
+        table.GetIntArray("numberWeights", weights);
+        uint32_t sum = 0;
+        for (int32_t w : weights) {
+            sum += static_cast<uint32_t>(w);
+        }
+        const auto r = static_cast<uint32_t>(gGameEngine->GetRandom().RandomInt(0, static_cast<int32_t>(sum)));
+        uint32_t running = 0;
+        for (size_t i = 0; i < weights.size(); ++i) {
+            running += static_cast<uint32_t>(weights[i]);
+            if (running >= r) {
+                return static_cast<uint32_t>(i);
+            }
+        }
+        return 0;
+    }
+    const uint32_t low = minText.empty() ? 0 : EvaluateEquation(minText, "minEquation");
+    const uint32_t high = maxText.empty() ? 0 : EvaluateEquation(maxText, "maxEquation");
+    return static_cast<uint32_t>(gGameEngine->GetRandom().RandomInt(static_cast<int32_t>(std::min(low, high)),
+                                                                     static_cast<int32_t>(std::max(low, high))));
+}
+
+void FixedItemController::RollItem(const LoadTable& table, uint32_t itemLevel, int32_t classification,
+                                   ItemReplicaInfo& out) {
+    LootLoader loader;
+    LootRandomizerModifiers modifiers;
+    gGameEngine->GetChestLootModifiers(classification, modifiers);
+    loader.SetRandomizerModifiers(modifiers);
+    loader.SetLevelInfo(itemLevel, levelStats_.averagePlayerLevel);
+
+    std::array<float, 6> cumulative{};
+    float total = 0.0f;
+    for (size_t n = 0; n < cumulative.size(); ++n) {
+        total += table.GetFloat("loot" + std::to_string(n + 1) + "Chance", 0.0f);
+        cumulative[n] = total;
+    }
+    RandomUniform& random = gGameEngine->GetRandom();
+    const float g = random.RandomFloat(0.0f, total);
+    for (size_t n = 0; n < cumulative.size(); ++n) {
+        if (cumulative[n] >= g) {
+            const std::string slot = "loot" + std::to_string(n + 1);
+            loader.LoadNamedTables(table, slot + "Name", slot + "Weight", LootLoader::kMaxSlotTables,
+                                   static_cast<uint32_t>(std::max(gGameEngine->GetDifficulty(), 0)));
+            loader.GenerateLoot(out.baseName, out.prefixName, out.suffixName, random);
+            return;
+        }
+    }
+}
+
+void FixedItemController::CreateAtSpawnPoint(ItemReplicaInfo& item, bool newSeed) const {
+    item.objectId = ObjectManager::Instance().NewObjectId();
+    if (newSeed) {
+        item.seed = gGameEngine->GenerateRandomSeed();
+    }
+    gGameEngine->CreateItemInWorld(fixedItem_->GetSpawnPoint(), item);
+}
+
+void FixedItemController::GenerateLoot() {
+    if (fixedItem_ == nullptr || gGameEngine == nullptr) {
+        return;
+    }
+    gGameEngine->GetPlayerLevelStats(levelStats_);
+    ObjectManager& objects = ObjectManager::Instance();
+    const LoadTable& record = objects.LoadTable(recordName_);
+    const auto classification =
+        static_cast<int32_t>(ParseLootClassification(record.GetString("lootClassification", "")));
+    const float goldChance = record.GetFloat("goldGeneratorChance", 0.0f);
+    const std::string goldName = record.GetString("goldGenerator", "");
+
+    level_ = 0;
+    if (const std::string equationFile = record.GetString("levelEquationFile", ""); !equationFile.empty()) {
+        const LoadTable& equationRecord = objects.LoadTable(equationFile);
+        if (const std::string text = equationRecord.GetString("levelEquation", ""); !text.empty()) {
+            level_ = EvaluateEquation(text, "levelEquation");
+        }
+    }
+
+    std::vector<std::string> tables;
+    record.GetStringArray("tables", tables);
+    std::string tableName;
+    if (!tables.empty()) {
+        tableName = level_ < tables.size() ? tables[level_] : tables.back();
+    }
+    const LoadTable& table = objects.LoadTable(tableName);
+    const auto itemLevel = static_cast<uint32_t>(std::max(table.GetInt("goldGeneratorLevel", 0), 0));
+
+    const uint32_t count = RollSpawnCount(table);
+    for (uint32_t i = 0; i < count; ++i) {
+        ItemReplicaInfo item;
+        RollItem(table, itemLevel, classification, item);
+        if (!item.baseName.empty()) {
+            CreateAtSpawnPoint(item, true);
+        }
+    }
+
+    if (goldChance > 0.0f && !goldName.empty()) {
+        GoldGenerator gold;
+        gold.Load(goldName);
+        gold.SetChance(goldChance);
+        gold.SetGeneratorLevel(static_cast<float>(itemLevel));
+        const auto* user = objects.GetObject<Character>(userId_);
+        gold.SetCurrentPlayerLevel(user != nullptr ? static_cast<float>(user->GetLevel()) : 0.0f);
+        std::vector<ItemReplicaInfo> piles;
+        gold.Generate(piles);
+        for (ItemReplicaInfo& pile : piles) {
+            CreateAtSpawnPoint(pile, false);
+        }
+    }
+
+    ItemReplicaInfo drop = fixedItem_->GetPartyDropDescription();
+    if (!drop.baseName.empty()) {
+        // TODO(wiring): PartyManager: the number of players in the user's party
+        // (PartyManager::CountPartyMembers); a game without a party manager counts the user alone.
+        const uint32_t members = 1;
+        for (uint32_t i = 0; i < members; ++i) {
+            CreateAtSpawnPoint(drop, true);
+        }
+    }
+}
+
+} // namespace GAME
