@@ -24,9 +24,10 @@ protected:
     void MakeDoor(const std::string& className, const std::string& extra = "") {
         world_.File("meshes/gate_closed.msh", HitBoxMesh({{{1, 1, 2.5f}, {0, 1, 0}}}));
         world_.File("meshes/gate_open.msh", HitBoxMesh({{{1, 1, 0.25f}, {0, 1, -2.25f}}}));
-        world_.Record(kDoor, className,
-                      "mesh,meshes/gate_closed.msh,\nclosedMesh,meshes/gate_closed.msh,\nopenMesh,meshes/gate_open.msh,\n" +
-                          extra);
+        world_.Record(
+            kDoor, className,
+            "mesh,meshes/gate_closed.msh,\nclosedMesh,meshes/gate_closed.msh,\nopenMesh,meshes/gate_open.msh,\n" +
+                extra);
         Build({{kDoor, kDoorPlace, UniqueId(3, 3, 3, 3)}});
         Step(16);
         door_ = Only<FixedItemDoorBase>();
@@ -124,7 +125,8 @@ TEST_F(DoorTest, OneWayAndLockedDoorsRefuseTheirUsers) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string name = "records/doors/case" + std::to_string(i) + ".dbr";
         world_.Record(name, "FixedItemDoorSwapping", cases[i].lines);
-        doors.push_back({name, {4.0f + 2.0f * static_cast<float>(i), 0, 10}, UniqueId(5, 5, 5, static_cast<uint32_t>(i))});
+        doors.push_back(
+            {name, {4.0f + 2.0f * static_cast<float>(i), 0, 10}, UniqueId(5, 5, 5, static_cast<uint32_t>(i))});
     }
     Build(doors);
     Step(16);

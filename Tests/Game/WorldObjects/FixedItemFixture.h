@@ -82,7 +82,9 @@ protected:
         }
         return character;
     }
-    void Move(Entity& entity, float x, float z) { gEngine->GetWorld()->MoveEntity(&entity, WorldCoords(world_.InA(x, z))); }
+    void Move(Entity& entity, float x, float z) {
+        gEngine->GetWorld()->MoveEntity(&entity, WorldCoords(world_.InA(x, z)));
+    }
 
     ManualClock clock_;
     ResourceLoader loader_;

@@ -112,9 +112,12 @@ ProxyTestWorld::~ProxyTestWorld() {
     }
     DestroyGameEngine();
     ObjectManager& objects = ObjectManager::Instance();
+    // One at a time: an owner going first hands what it owns (a character's buffs) to the queue
+    // itself, which a single sweep over every id would have queued without it.
     for (uint32_t id = 1; id < 100000 && objects.GetObjectCount() > 0; ++id) {
         if (Object* object = objects.GetObject(id)) {
             objects.DestroyObject(object);
+            objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
         }
     }
     objects.DestroyPendingObjects(ObjectManager::kDestroyAll);

@@ -378,7 +378,8 @@ void FixedItem::PlaceFxPak(const std::string& recordName) const {
     if (object == nullptr) {
         return;
     }
-    if (!object->IsA<FxPak>() || world == nullptr || !world->AddEntity(static_cast<Entity*>(object), GetCoords(), true)) {
+    if (!object->IsA<FxPak>() || world == nullptr ||
+        !world->AddEntity(static_cast<Entity*>(object), GetCoords(), true)) {
         objects.DestroyObject(object, __FILE__, __LINE__);
     }
 }

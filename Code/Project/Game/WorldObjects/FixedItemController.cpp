@@ -101,7 +101,7 @@ uint32_t FixedItemController::RollSpawnCount(const LoadTable& table) {
     const uint32_t low = minText.empty() ? 0 : EvaluateEquation(minText, "minEquation");
     const uint32_t high = maxText.empty() ? 0 : EvaluateEquation(maxText, "maxEquation");
     return static_cast<uint32_t>(gGameEngine->GetRandom().RandomInt(static_cast<int32_t>(std::min(low, high)),
-                                                                     static_cast<int32_t>(std::max(low, high))));
+                                                                    static_cast<int32_t>(std::max(low, high))));
 }
 
 void FixedItemController::RollItem(const LoadTable& table, uint32_t itemLevel, int32_t classification,

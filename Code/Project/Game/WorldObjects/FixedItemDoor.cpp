@@ -336,8 +336,8 @@ void FixedItemDoorController::OnStateInitialised() {
 void FixedItemDoorController::Request(uint32_t state, uint32_t userId) {
     FixedItemDoorBase* door = GetDoor();
     requestedState_ = state;
-    door->SubmitConfigCommand(std::make_unique<FixedItemStateChangeConfigCmd>(
-        door->GetObjectId(), static_cast<int32_t>(state), userId, 1));
+    door->SubmitConfigCommand(
+        std::make_unique<FixedItemStateChangeConfigCmd>(door->GetObjectId(), static_cast<int32_t>(state), userId, 1));
 }
 
 void FixedItemDoorController::OnUse() {

@@ -22,8 +22,8 @@ GAME_REGISTER_CLASS(FixedItemShrine, FixedItem);
 namespace {
 
 /// The record key stems of the six looks, in state order.
-constexpr std::array<const char*, 6> kLookKeys = {"idle",           "idleToActive", "active",
-                                                  "activeToDormant", "dormant",      "dormantToIdle"};
+constexpr std::array<const char*, 6> kLookKeys = {"idle",    "idleToActive", "active", "activeToDormant",
+                                                  "dormant", "dormantToIdle"};
 
 /// The tutorial page a shrine's activation unlocks.
 constexpr uint32_t kShrineTutorialPage = 5;
