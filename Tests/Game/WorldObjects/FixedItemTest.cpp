@@ -41,7 +41,10 @@ class UseCounter : public EventHandlerInterface {
 public:
     UseCounter() { EventManager::Instance()->RegisterEventHandler("GameEvent_FixedItemUse", this); }
     ~UseCounter() override { EventManager::Instance()->UnregisterEventHandler("GameEvent_FixedItemUse", this); }
-    void HandleEvent(const GameEvent& event) override { last = static_cast<const GameEvent_FixedItemUse&>(event); ++count; }
+    void HandleEvent(const GameEvent& event) override {
+        last = static_cast<const GameEvent_FixedItemUse&>(event);
+        ++count;
+    }
     void SendEvent(const GameEvent& event) override { HandleEvent(event); }
     const char* GetOwnerTypeName() const override { return "UseCounter"; }
 
@@ -72,9 +75,8 @@ protected:
     }
     size_t CountItems(const std::string& record) {
         const std::vector<Item*> items = world_.OfClass<Item>();
-        return static_cast<size_t>(std::count_if(items.begin(), items.end(), [&](Item* item) {
-            return item->GetObjectNameString() == record;
-        }));
+        return static_cast<size_t>(std::count_if(items.begin(), items.end(),
+                                                 [&](Item* item) { return item->GetObjectNameString() == record; }));
     }
     static void Event(FixedItem& item, const char* name) { item.OnAnimationEvent(&item, HashName(name)); }
 };
@@ -312,7 +314,8 @@ TEST_F(ShrineTest, AShrineBlessesWhileActiveThenRestsAndRecharges) {
                   "shrineRadius,10,\n");
     world_.Record("records/shrines/once.dbr", "FixedItemShrine",
                   "shrineActiveTime,0.1,\nshrineDormantTime,0.1,\noneTimeUse,1,\n");
-    Build({{kShrine, {20, 0, 10}, UniqueId(2, 2, 2, 1)}, {"records/shrines/once.dbr", {30, 0, 30}, UniqueId(2, 2, 2, 2)}});
+    Build({{kShrine, {20, 0, 10}, UniqueId(2, 2, 2, 1)},
+           {"records/shrines/once.dbr", {30, 0, 30}, UniqueId(2, 2, 2, 2)}});
     Step(16);
     FixedItemShrine* shrine = nullptr;
     FixedItemShrine* once = nullptr;

@@ -1,9 +1,12 @@
 #include "Game/AI/States/ControllerPlayerStates.h"
 
+#include "Engine/Objects/ObjectManager.h"
+
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItem.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,9 +45,13 @@ Vec3 HorizontalDirection(const WorldVec3& from, const WorldVec3& to) {
 // ---- Shared command resolution ----
 
 bool ControllerPlayerState::HandlePrimary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
-    // TODO(wiring): Npc, Item, FixedItem, StrategicMovementBase: a target of one of these kinds
-    // (looked up in that order) goes to OnNpc, OnItem (with the position), OnFixedItem or
-    // OnStrategicMovement and answers false.
+    if (targetId != 0 && ObjectManager::Instance().GetObject<FixedItem>(targetId) != nullptr) {
+        OnFixedItem(targetId);
+        return false;
+    }
+    // TODO(wiring): Npc, Item, StrategicMovementBase: a target of one of these kinds (looked up in
+    // the order Npc, Item, fixed item, strategic-movement point) goes to OnNpc, OnItem (with the
+    // position) or OnStrategicMovement and answers false.
     // TODO(wiring): PlayerHotSlotCtrl, SkillManager: unless the bar is blocked, with a target or
     // force, UseSkill with the primary option's skill, then with the default weapon attack; the
     // first taken answers false.
@@ -111,11 +118,36 @@ bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& po
     return false;
 }
 
-// TODO(wiring): Npc, Item, QuestItem, FixedItem, StrategicMovementBase: the talk, pick-up, use and
+// TODO(wiring): Npc, Item, QuestItem, StrategicMovementBase: the talk, pick-up and
 // strategic-movement rules need those classes' positions, radii and usability tests.
 void ControllerPlayerState::OnNpc(uint32_t npcId) {}
 void ControllerPlayerState::OnItem(const WorldVec3& position, uint32_t itemId) {}
-void ControllerPlayerState::OnFixedItem(uint32_t objectId) {}
+
+void ControllerPlayerState::OnFixedItem(uint32_t objectId) {
+    Character* player = GetCharacter();
+    auto* item = ObjectManager::Instance().GetObject<FixedItem>(objectId);
+    if (player == nullptr || item == nullptr || !item->CanBeUsedBy(player->GetObjectId())) {
+        return;
+    }
+    const WorldVec3 itemPosition = item->GetCoords().GetOrigin();
+    const WorldVec3 approach = player->GetApproachPosition(objectId, -1, itemPosition);
+    if (approach.GetRegion() == nullptr) {
+        return;
+    }
+    const WorldVec3 here = player->GetPosition();
+    const float useRadius = item->GetUseTolerance();
+    const float approachToItem = (approach - itemPosition).Length();
+    const float approachToPlayer = (approach - here).Length();
+    const float itemToPlayer = (itemPosition - here).Length();
+    if (itemToPlayer > approachToItem + useRadius && approachToPlayer > player->GetRadius() + useRadius) {
+        if (player->IsReachable(approach, kPathTolerance)) {
+            GetController().SetState("MoveToFixedItem", ActOn(objectId, approach));
+        }
+        return;
+    }
+    GetController().SetState("UseFixedItem", ActOn(objectId));
+}
+
 void ControllerPlayerState::OnStrategicMovement(uint32_t objectId) {}
 
 void ControllerPlayerState::MoveTo(const WorldVec3& position) {
@@ -217,8 +249,8 @@ void ControllerPlayerStateApproach::OnEnter() {
 }
 
 // ---- Approaches and their actions ----
-// TODO(wiring): Npc, Item, FixedItem, StrategicMovementBase: each approach state switches to "Idle"
-// on the update in which its target is no longer of its kind.
+// TODO(wiring): Npc, Item, StrategicMovementBase: each approach state switches to "Idle" on the
+// update in which its target is no longer of its kind.
 
 void ControllerPlayerStateMoveToNpc::Update(int elapsedMs) {}
 
@@ -277,7 +309,11 @@ void ControllerPlayerStatePickupItem::OnItem(const WorldVec3& position, uint32_t
     }
 }
 
-void ControllerPlayerStateMoveToFixedItem::Update(int elapsedMs) {}
+void ControllerPlayerStateMoveToFixedItem::Update(int elapsedMs) {
+    if (ObjectManager::Instance().GetObject<FixedItem>(GetController().GetOtherId()) == nullptr) {
+        GetController().SetState("Idle");
+    }
+}
 
 void ControllerPlayerStateMoveToFixedItem::OnMoveEnded() {
     GetController().SetState("UseFixedItem", ActOn(GetController().GetOtherId()));
