@@ -261,7 +261,7 @@ void FixedItem::ApplyBonusToTargets(uint32_t userId, const std::vector<uint32_t>
     const int32_t source = state_ == FixedItemStates::kShrineActive ? kActiveShrineSource : 0;
     for (uint32_t id : targetIds) {
         if (auto* character = objects.GetObject<Character>(id)) {
-            character->ApplyReward(bonus_, static_cast<uint32_t>(source), 0);
+            character->ApplyReward(bonus_, source, 0);
         }
     }
 }
