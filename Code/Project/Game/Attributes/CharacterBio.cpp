@@ -7,6 +7,7 @@
 #include "Game/Attributes/GameDifficulty.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/SharedEquation.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -18,6 +19,8 @@ namespace GAME {
 
 namespace {
 
+/// The statistics kind under which regenerated life is counted.
+constexpr int32_t kRegenerationHealKind = 3;
 constexpr int32_t kStrength = StatIndex(CharacterStat::Strength);
 constexpr int32_t kDexterity = StatIndex(CharacterStat::Dexterity);
 constexpr int32_t kIntelligence = StatIndex(CharacterStat::Intelligence);
@@ -199,7 +202,7 @@ void CharacterBio::Update(Character* character, int32_t elapsedMs) {
     life_ = std::min(v + bonus + life_ + feed, lifeTotal_);
     lifeStorage_ = std::max(lifeStorage_ - feed, 0.0f);
     if (character != nullptr && life_ != lifeBefore) {
-        // TODO(wiring): Character: PlayStats::OnHealed (life gained, kind 3 regeneration).
+        character->GetPlayStats().OnHealed(kRegenerationHealKind, life_ - lifeBefore);
     }
 
     manaTotal_ = UsableMaxMana(manaTotal_);
