@@ -74,15 +74,14 @@ uint32_t ControllerCharacter::GiveItemFromRecord(std::string_view recordName) {
 
 void ControllerCharacter::SetEquipmentMode(int32_t mode) {}
 void ControllerCharacter::SelectWeaponSet(int32_t index) {}
-void ControllerCharacter::SetWeaponSetsFlag(bool flag) {}
+void ControllerCharacter::SetWeaponSetsFlag(bool flag) {
+    equipment_.SetDualWield(flag);
+}
 void ControllerCharacter::SetIgnoreRequirements(bool flag) {
     equipment_.SetIgnoreRequirements(flag);
 }
 void ControllerCharacter::SetUseAlternate(bool flag) {
     equipment_.SetUseAlternate(flag);
-}
-void ControllerCharacter::SetDualWield(bool flag) {
-    equipment_.SetDualWield(flag);
 }
 
 namespace {

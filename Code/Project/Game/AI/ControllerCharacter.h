@@ -47,7 +47,6 @@ public:
     void SetWeaponSetsFlag(bool flag);
     void SetIgnoreRequirements(bool flag);
     void SetUseAlternate(bool flag);
-    void SetDualWield(bool flag);
 
     /// Configuration-command requests; each does nothing without a character.
     void AttachItem(uint32_t itemId, int32_t slot);

@@ -641,6 +641,8 @@ public:
     void NotifyProjectileIncoming(uint32_t projectileId);
     void NotifyProjectileCollision(const ProjectileLaunchInfo& launch, const Contact& contact);
     void SetControllerEquipmentValue(int32_t value);
+    /// Tells the controller's weapon sets whether the skills allow a weapon in each hand.
+    void SetDualWieldAllowed(bool allowed);
     bool IsTeleporting() const { return teleporting_; }
     void SetTeleporting(bool on) { teleporting_ = on; }
     bool RotatesWhenChatting() const { return rotateWhenChatting_; }

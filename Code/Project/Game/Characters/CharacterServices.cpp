@@ -3,6 +3,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerAI.h"
+#include "Game/AI/ControllerCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/Inventory.h"
@@ -55,6 +56,12 @@ void Character::RequestAllyAttack(uint32_t targetId, uint32_t requesterId) {
 void Character::RequestAllyMove(uint32_t requesterId, const WorldVec3& position) {
     if (ControllerAI* controller = GetControllerAI()) {
         controller->OnRequestAllyMove(requesterId, position);
+    }
+}
+
+void Character::SetDualWieldAllowed(bool allowed) {
+    if (ControllerCharacter* controller = GetControllerCharacter()) {
+        controller->SetWeaponSetsFlag(allowed);
     }
 }
 

@@ -324,7 +324,9 @@ void SkillManager::Update(int32_t elapsedMs) {
     }
     if (dual != dualWieldAllowed_) {
         dualWieldAllowed_ = dual;
-        // TODO(wiring): Character: SetDualWieldAllowed (dual).
+        if (character_ != nullptr) {
+            character_->SetDualWieldAllowed(dual);
+        }
     }
     if (character_ != nullptr) {
         for (Skill* buff : ResolveBuffs()) {
@@ -844,7 +846,9 @@ float SkillManager::ComputeAttackValue(float value) {
 }
 
 void SkillManager::RefreshStats() {
-    // TODO(wiring): Character: RefreshStats.
+    if (character_ != nullptr) {
+        character_->UpdateAnimationSpeed();
+    }
 }
 
 void SkillManager::ReduceAllCooldowns(int32_t ms) {

@@ -240,7 +240,7 @@ void SkillManager::SpawnObjects(int32_t skillIndex, const WorldCoords& coords, u
 void SkillManager::RestoreSkillState(int32_t skillIndex, const SkillState& state) {
     if (Skill* skill = GetSkillByIndex(skillIndex); skill != nullptr) {
         skill->RestoreState(state, false);
-        // TODO(wiring): Character: RefreshStats before the update.
+        RefreshStats();
         Update(0);
     }
 }
