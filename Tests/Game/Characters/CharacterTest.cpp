@@ -16,6 +16,7 @@
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/GarmentManager.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/ManualClock.h"
@@ -401,6 +402,16 @@ TEST_F(CharacterTest, ADoseOfARewardFeedsItsLifeInOverTime) {
     EXPECT_FLOAT_EQ(character->GetLife(), 50.0f);
     character->GetBio().Update(character, 1000); // only the 20 left in store
     EXPECT_FLOAT_EQ(character->GetLife(), 70.0f);
+}
+
+TEST_F(CharacterTest, AKillIsWorthTheGamesEquationOverTheVictimsLevelAndExperience) {
+    Character* wolf = Make("records/wolf.dbr", "charLevel,3,\nexperiencePoints,70,\n");
+    EXPECT_EQ(wolf->GetLevel(), 3);
+    EXPECT_EQ(wolf->GetKillExperience(0), 70u) << "without game rules the experience value itself";
+    folder_.Write("records/game/gameengine.dbr", "experienceEquation,(monsterExperience*2)+monsterLevel,\n");
+    ASSERT_NE(CreateGameEngine(), nullptr);
+    EXPECT_EQ(wolf->GetKillExperience(0), 143u);
+    DestroyGameEngine();
 }
 
 TEST_F(CharacterTest, TheVestmentWinsOverClothingAndAnEmptyTextureKeepsTheOneWorn) {

@@ -474,7 +474,9 @@ public:
     bool IsAtMaximumLevel() const;
     int32_t GetAttributePoints() const;
     int32_t GetSkillPoints() const;
-    uint32_t GetKillExperience(uint32_t monsterExperience) const;
+    /// The experience that killing this character gives the player of the id: the game's kill
+    /// equation over this character's level and experience value.
+    uint32_t GetKillExperience(uint32_t playerId) const;
     void AddAttributePoints(int32_t n);
     /// Not below 0.
     void AddSkillPoints(int32_t n);
