@@ -16,6 +16,7 @@
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/GarmentManager.h"
 #include "Game/Characters/PathFollower.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
@@ -387,15 +388,17 @@ TEST_F(CharacterTest, ARewardFillsThePoolsAndAddsItsPointsExperienceAndSignedGol
     EXPECT_EQ(watcher.ids.size(), 1u);
 }
 
-TEST_F(CharacterTest, ADoseOfARewardFeedsItsLifeInOverTime) {
+TEST_F(CharacterTest, APotionsLifeFlowsInOverTime) {
     folder_.Write("records/game/healthmanaregen.dbr", "healthOverStorageLimit,1.0,\nhealthFeedRate,2.0,\n");
     Character* character = Make("records/drinker.dbr", "characterLife,100,\n");
     character->GetBio().RequestRefill();
     character->GetBio().Update(character, 0);
     character->ApplyLifeDamage(6, 60.0f);
-    Bonus potion;
-    potion.lifePoints = 30.0f;
-    character->ApplyReward(potion, 0, 1);
+    folder_.Write("records/potion.dbr", "Class,OneShot_PotionHealth,\nbonusLifePoints,30.0,\n");
+    auto* potion = ObjectManager::Instance().CreateObjectFromFile<OneShot_PotionHealth>("records/potion.dbr");
+    ASSERT_NE(potion, nullptr);
+    potion->Use(*character); // a dose: its life goes into store
+    ObjectManager::Instance().DestroyObject(potion);
     EXPECT_EQ(character->GetLife(), 40.0f);
     EXPECT_EQ(character->GetBio().GetLifeStorage(), 30.0f);
     character->GetBio().Update(character, 200); // 100 life per 2 s: 10 in 200 ms
