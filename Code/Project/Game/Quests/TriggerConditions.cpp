@@ -199,8 +199,7 @@ void Condition_KillAllCreaturesFromProxy::OnCreatureDeath(const GameEvent_Creatu
     if (monster == nullptr || proxyRecord_.empty() || !IsSamePath(monster->GetSpawnProxyName(), proxyRecord_)) {
         return;
     }
-    // TODO(wiring): Monster: the pool size its proxy set when it spawned the monster.
-    const int32_t poolSize = 1;
+    const int32_t poolSize = monster->GetSpawnGroupSize();
     const QuestNetMsg_KillAllCreaturesFromProxy message(GetId(), event.killerId, poolSize, IsQuestCritical());
     if (!KillCountsHere(message, event.killerId) || OwnerHasFired()) {
         return;

@@ -1,0 +1,117 @@
+#include "Game/Quests/QuestNetMsg.h"
+#include "Game/Quests/Trigger.h"
+#include "Game/Quests/TriggerConditions.h"
+#include "Tests/Game/Quests/QuestKinds.h"
+
+namespace GAME {
+namespace {
+
+using Testing::EventLog;
+using Testing::QuestText;
+using Testing::TriggerText;
+
+class QuestRepositoryTest : public Testing::QuestTest {};
+
+TEST_F(QuestRepositoryTest, DeferrableActionsWaitForTheConversationToEndOthersRunAtOnce) {
+    Quest* quest = Load("quests/talk.qst",
+                        QuestText("Talk", {{"", {TriggerText({}, {Testing::GiveMoney(40), Testing::Bestow("spoke")})}}}));
+    ASSERT_NE(quest, nullptr);
+    Quests().RebuildActiveTriggers();
+    const int32_t gold = hero_->GetMoney();
+    Quests().SetConversationActive(true);
+    Quests().Update(16);
+    hero_->Update(0);
+    EXPECT_TRUE(hero_->HasTriggerToken("spoke")) << "a token is not held back";
+    EXPECT_EQ(hero_->GetMoney(), gold) << "a reward waits while the window is open";
+    EXPECT_EQ(Quests().GetDeferredActionCount(), 1u);
+    Quests().Update(16);
+    EXPECT_EQ(hero_->GetMoney(), gold);
+    Quests().EndConversation();
+    EXPECT_EQ(hero_->GetMoney(), gold + 40);
+    Quests().Update(16);
+    EXPECT_EQ(hero_->GetMoney(), gold + 40);
+}
+
+TEST_F(QuestRepositoryTest, TimedConditionsCountDownAndAnEarlierSatisfactionIsNotRepeated) {
+    Quest* quest = Load("quests/timed.qst",
+                        QuestText("Timed", {{"", {TriggerText({Testing::Owns("x")}, {Testing::GiveMoney(1)}),
+                                                  TriggerText({Testing::Owns("y")}, {})}}}));
+    ASSERT_NE(quest, nullptr);
+    Trigger& trigger = *quest->GetStep(0)->GetTrigger(0);
+    TriggerCondition& early = *quest->GetStep(0)->GetTrigger(1)->GetCondition(0);
+    Quests().ScheduleConditionSatisfied(trigger.GetCondition(0), 0.5f);
+    Quests().ScheduleConditionSatisfied(&early, 0.5f);
+    Quests().Update(400);
+    EXPECT_FALSE(trigger.GetCondition(0)->IsSatisfied());
+    early.SetSatisfied(true);
+    EventLog<GameEvent_QuestUpdate> updates("GameEvent_QuestUpdate");
+    Quests().Update(100);
+    EXPECT_TRUE(trigger.GetCondition(0)->IsSatisfied());
+    EXPECT_EQ(updates.events.size(), 1u) << "only the condition still unsatisfied updates its trigger";
+}
+
+TEST_F(QuestRepositoryTest, FiredTriggersAreRecordedOncePerTarget) {
+    const UniqueId id(1, 2, 3, 4);
+    Quests().RecordFiredTrigger(id, 0, 1, 7);
+    Quests().RecordFiredTrigger(id, 0, 1, 7);
+    Quests().RecordFiredTrigger(id, 0, 1, 8);
+    EXPECT_EQ(Quests().GetFiredTriggers().size(), 2u);
+}
+
+TEST_F(QuestRepositoryTest, ActionsAreFoundByIdAndAnIdOutsideAnyListFindsNothing) {
+    Quest* quest = Load("quests/ids.qst", QuestText("Ids", {{"", {TriggerText({}, {Testing::GiveMoney(1)})}}}));
+    ASSERT_NE(quest, nullptr);
+    TriggerAction* action = quest->GetStep(0)->GetTrigger(0)->GetAction(0);
+    EXPECT_EQ(Quests().GetActionById(action->GetId()), action);
+    for (uint32_t id : {0x01000000u, 0x00010000u, 0x00000100u, 0x00000001u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(Quests().GetActionById(id), nullptr) << std::hex << id;
+    }
+}
+
+TEST_F(QuestRepositoryTest, ResetDropsEverythingIncludingMessagesOfTheEndedGame) {
+    Quest* quest = Load("quests/reset.qst", QuestText("Reset", {{"", {TriggerText({}, {Testing::GiveMoney(3)})}}}));
+    ASSERT_NE(quest, nullptr);
+    const UniqueId id = quest->GetQuestId();
+    Quests().RebuildActiveTriggers();
+    Quests().SetConversationActive(true);
+    Quests().Update(16);
+    Quests().DeferQuestNetMsg(QuestNetMsg_ConversationStart(0, hero_->GetObjectId()), 0);
+    EventLog<GameEvent_QuestReset> resets("GameEvent_QuestReset");
+    Quests().Reset();
+    EXPECT_EQ(resets.events.size(), 1u);
+    EXPECT_EQ(Quests().FindQuest(id), nullptr);
+    EXPECT_EQ(Quests().GetQuestCount(), 0);
+    EXPECT_EQ(Quests().GetDeferredActionCount(), 0u);
+    EXPECT_EQ(Quests().GetDeferredMessageCount(), 0u);
+    EXPECT_FALSE(Quests().IsConversationActive());
+    EXPECT_TRUE(Quests().GetActiveTriggers().empty());
+}
+
+TEST_F(QuestRepositoryTest, AKillReachesItsCreaturesListenersAndOnlyThem) {
+    const char* proxy = "records/proxies/wolfden.dbr";
+    Quest* quest = Load("quests/hunt.qst", QuestText("Hunt", {{"", {TriggerText({Testing::Kill(kWolf)}, {}),
+                                                                     TriggerText({Testing::KillAll(proxy)}, {})}}}));
+    ASSERT_NE(quest, nullptr);
+    Monster* wolf = SpawnWolf();
+    ASSERT_NE(wolf, nullptr);
+    wolf->SetSpawnProxyName(proxy);
+    Kill(*wolf, hero_->GetObjectId());
+    EXPECT_TRUE(quest->GetStep(0)->GetTrigger(0)->GetCondition(0)->IsSatisfied());
+    EXPECT_EQ(quest->GetStep(0)->GetTrigger(0)->GetTarget(), hero_->GetObjectId());
+    EXPECT_EQ(quest->GetStep(0)->GetTrigger(0)->GetSecondaryTarget(), wolf->GetObjectId());
+    EXPECT_FALSE(quest->GetStep(0)->GetTrigger(1)->GetCondition(0)->IsSatisfied())
+        << "the proxy's listeners hear only of creatures nobody listens to";
+
+    folder_.Write("records/creature/monster/cub.dbr", "Class,Monster,\n");
+    Monster* cub = Track(ObjectManager::Instance().CreateObjectFromFile<Monster>("records/creature/monster/cub.dbr"));
+    ASSERT_NE(cub, nullptr);
+    cub->SetSpawnProxyName(proxy);
+    cub->SetSpawnGroupSize(2);
+    Kill(*cub, hero_->GetObjectId());
+    EXPECT_FALSE(quest->GetStep(0)->GetTrigger(1)->GetCondition(0)->IsSatisfied()) << "one of a pool of two";
+    Kill(*cub, hero_->GetObjectId());
+    EXPECT_TRUE(quest->GetStep(0)->GetTrigger(1)->GetCondition(0)->IsSatisfied());
+}
+
+} // namespace
+} // namespace GAME
