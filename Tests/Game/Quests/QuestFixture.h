@@ -12,8 +12,8 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Monster.h"
-#include "Game/Combat/CombatManager.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/PlayerManager.h"
@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -42,6 +43,7 @@ public:
         return *this;
     }
     StreamText& Int(const std::string& key, int32_t value) { return Key(key).U32(static_cast<uint32_t>(value)); }
+    StreamText& UInt(const std::string& key, uint32_t value) { return Key(key).U32(value); }
     StreamText& Bool(const std::string& key, bool value) { return Key(key).U32(value ? 1 : 0); }
     StreamText& Raw(const StreamText& other) {
         bytes_.Raw(other.bytes_.data);
@@ -63,7 +65,8 @@ private:
 
 /// One condition or action of a trigger: its class and its own entries.
 struct KindText {
-    KindText(std::string name, std::function<void(StreamText&)> kindEntries = [](StreamText&) {})
+    KindText(
+        std::string name, std::function<void(StreamText&)> kindEntries = [](StreamText&) {})
         : className(std::move(name)), entries(std::move(kindEntries)) {}
     std::string className;
     std::function<void(StreamText&)> entries;
@@ -198,6 +201,8 @@ protected:
         ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
         QuestRepository::DestroyInstance();
         SetSaveStore(&store_);
+        // The shell makes the character's folders before it saves.
+        std::filesystem::create_directories(BackupFolder());
         folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
         folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
         folder_.Write(kHero, "Class,Player,\n");

@@ -13,8 +13,9 @@ using Testing::TriggerText;
 class QuestRepositoryTest : public Testing::QuestTest {};
 
 TEST_F(QuestRepositoryTest, DeferrableActionsWaitForTheConversationToEndOthersRunAtOnce) {
-    Quest* quest = Load("quests/talk.qst",
-                        QuestText("Talk", {{"", {TriggerText({}, {Testing::GiveMoney(40), Testing::Bestow("spoke")})}}}));
+    Quest* quest =
+        Load("quests/talk.qst",
+             QuestText("Talk", {{"", {TriggerText({}, {Testing::GiveMoney(40), Testing::Bestow("spoke")})}}}));
     ASSERT_NE(quest, nullptr);
     Quests().RebuildActiveTriggers();
     const int32_t gold = hero_->GetMoney();
@@ -33,9 +34,10 @@ TEST_F(QuestRepositoryTest, DeferrableActionsWaitForTheConversationToEndOthersRu
 }
 
 TEST_F(QuestRepositoryTest, TimedConditionsCountDownAndAnEarlierSatisfactionIsNotRepeated) {
-    Quest* quest = Load("quests/timed.qst",
-                        QuestText("Timed", {{"", {TriggerText({Testing::Owns("x")}, {Testing::GiveMoney(1)}),
-                                                  TriggerText({Testing::Owns("y")}, {})}}}));
+    Quest* quest =
+        Load("quests/timed.qst", QuestText("Timed", {{"",
+                                                      {TriggerText({Testing::Owns("x")}, {Testing::GiveMoney(1)}),
+                                                       TriggerText({Testing::Owns("y")}, {})}}}));
     ASSERT_NE(quest, nullptr);
     Trigger& trigger = *quest->GetStep(0)->GetTrigger(0);
     TriggerCondition& early = *quest->GetStep(0)->GetTrigger(1)->GetCondition(0);
@@ -89,8 +91,10 @@ TEST_F(QuestRepositoryTest, ResetDropsEverythingIncludingMessagesOfTheEndedGame)
 
 TEST_F(QuestRepositoryTest, AKillReachesItsCreaturesListenersAndOnlyThem) {
     const char* proxy = "records/proxies/wolfden.dbr";
-    Quest* quest = Load("quests/hunt.qst", QuestText("Hunt", {{"", {TriggerText({Testing::Kill(kWolf)}, {}),
-                                                                     TriggerText({Testing::KillAll(proxy)}, {})}}}));
+    Quest* quest =
+        Load("quests/hunt.qst",
+             QuestText("Hunt",
+                       {{"", {TriggerText({Testing::Kill(kWolf)}, {}), TriggerText({Testing::KillAll(proxy)}, {})}}}));
     ASSERT_NE(quest, nullptr);
     Monster* wolf = SpawnWolf();
     ASSERT_NE(wolf, nullptr);

@@ -15,10 +15,12 @@ protected:
     /// Two steps: the first has two triggers waiting for tokens "a" and "b", the second one
     /// trigger waiting for "c"; each step pays through its step trigger when it completes.
     Quest& TwoSteps() {
-        Quest* quest = Load("quests/two.qst",
-                            QuestText("Two", {{"", {TriggerText({Testing::Owns("a")}, {}), TriggerText({Testing::Owns("b")}, {})},
-                                               {Testing::GiveMoney(10)}},
-                                              {"", {TriggerText({Testing::Owns("c")}, {})}, {Testing::GiveMoney(20)}}}));
+        Quest* quest =
+            Load("quests/two.qst",
+                 QuestText("Two", {{"",
+                                    {TriggerText({Testing::Owns("a")}, {}), TriggerText({Testing::Owns("b")}, {})},
+                                    {Testing::GiveMoney(10)}},
+                                   {"", {TriggerText({Testing::Owns("c")}, {})}, {Testing::GiveMoney(20)}}}));
         EXPECT_NE(quest, nullptr);
         Quests().RebuildActiveTriggers();
         return *quest;

@@ -1,5 +1,5 @@
-#include "Game/Quests/RewardActions.h"
 #include "Game/Quests/Trigger.h"
+#include "Game/Quests/RewardActions.h"
 #include "Game/Quests/TriggerConditions.h"
 #include "Tests/Game/Quests/QuestKinds.h"
 #include "Tests/Support/LogCapture.h"
@@ -112,7 +112,8 @@ TEST_F(TriggerTest, AnUnknownClassIsLoggedSkippedAndTheNextEntryTakesTheNextInde
 
 TEST_F(TriggerTest, IdsFollowFilePositions) {
     Quest* first = Load("quests/a.qst", QuestText("A", {{"", {TriggerText({}, {})}}}));
-    Quest* second = Load("quests/b.qst", QuestText("B", {{"", {}}, {"", {TriggerText({}, {}), TriggerText({Testing::Owns("x")}, {})}}}));
+    Quest* second = Load(
+        "quests/b.qst", QuestText("B", {{"", {}}, {"", {TriggerText({}, {}), TriggerText({Testing::Owns("x")}, {})}}}));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->GetId(), 0u);

@@ -163,7 +163,8 @@ void NpcDialogPak::Load(const std::string& recordName) {
     }
     for (int n = 1; n <= 4; ++n) {
         const std::string number = std::to_string(n);
-        if (auto line = LineOf(*table, "dialogTextTag" + number, "dialogSoundFile" + number, "dialogSoundVolume" + number)) {
+        if (auto line =
+                LineOf(*table, "dialogTextTag" + number, "dialogSoundFile" + number, "dialogSoundVolume" + number)) {
             AddDialog(std::move(line));
         }
     }
@@ -326,8 +327,7 @@ void MerchantDialogPak::Load(const std::string& recordName) {
 }
 
 Dialog* MerchantDialogPak::GetSlot(int slot) const {
-    return slot >= 1 && slot <= static_cast<int>(slots_.size()) ? slots_[static_cast<size_t>(slot - 1)].get()
-                                                                 : nullptr;
+    return slot >= 1 && slot <= static_cast<int>(slots_.size()) ? slots_[static_cast<size_t>(slot - 1)].get() : nullptr;
 }
 
 Dialog* MerchantDialogPak::PickFromGroup(size_t first) {

@@ -73,7 +73,8 @@ protected:
 
 class Action_GiveAttributePoints : public AmountRewardAction {
 public:
-    explicit Action_GiveAttributePoints(uint32_t id) : AmountRewardAction(id, "attributeAmount", "tagRewardAttribute") {}
+    explicit Action_GiveAttributePoints(uint32_t id)
+        : AmountRewardAction(id, "attributeAmount", "tagRewardAttribute") {}
     const char* GetTypeName() const override { return "Action_GiveAttributePoints"; }
     const std::string& BuildDescription() override;
 

@@ -1,0 +1,103 @@
+#include "Game/Quests/DialogPak.h"
+#include "Tests/Game/Quests/QuestFixture.h"
+#include "Utility/Random/CRandom.h"
+
+#include <set>
+
+namespace GAME {
+namespace {
+
+class DialogPakTest : public Testing::QuestTest {
+protected:
+    /// Plays the pack's next line to its end (lines without sound show for 5000 ms) and answers
+    /// its text tag.
+    template <class Pak>
+    std::string Say(Pak& pak) {
+        int finished = 0;
+        pak.Play([&](int) { ++finished; });
+        Dialog* line = pak.GetSpeakingDialog();
+        if (line == nullptr) {
+            return "";
+        }
+        const std::string tag = line->GetTextTag();
+        pak.Update(4999);
+        EXPECT_EQ(finished, 0);
+        pak.Update(1);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(pak.GetSpeakingDialog(), nullptr);
+        return tag;
+    }
+};
+
+TEST_F(DialogPakTest, ANonPlayerCharacterSaysItsDefaultLineThenItsLinesWithoutRepeating) {
+    SeedCRand(7);
+    folder_.Write("records/dialog/elder.dbr", "defaultDialogTextTag,tagHello,\n"
+                                               "dialogTextTag1,tagOne,\ndialogTextTag2,tagTwo,\ndialogTextTag3,tagThree,\n"
+                                               "shortGreetingTimerTime,30,\nresetDistance,12.5,\n");
+    auto pak = NpcDialogPak::Create("records/dialog/elder.dbr");
+    ASSERT_NE(pak, nullptr);
+    EXPECT_EQ(pak->GetShortGreetingTimerTime(), 30);
+    EXPECT_FLOAT_EQ(pak->GetResetDistance(), 12.5f);
+    EXPECT_EQ(pak->GetCurrentDialog()->GetTextTag(), "tagHello");
+    EXPECT_EQ(Say(*pak), "tagHello");
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        std::set<std::string> said;
+        for (int i = 0; i < 3; ++i) {
+            said.insert(Say(*pak));
+        }
+        EXPECT_EQ(said, (std::set<std::string>{"tagOne", "tagTwo", "tagThree"})) << "cycle " << cycle;
+    }
+    EXPECT_EQ(pak->GetPlayLength(), -1);
+    EXPECT_EQ(NpcDialogPak::Create("records/dialog/nobody.dbr"), nullptr);
+}
+
+TEST_F(DialogPakTest, AfterItsRoundTripsACharacterIsIrritatedUntilReset) {
+    folder_.Write("records/dialog/grump.dbr", "dialogTextTag1,tagOne,\ndialogTextTag2,tagTwo,\n"
+                                               "irritationDialogTextTag,tagGoAway,\nirritationRoundTrips,1,\n");
+    auto pak = NpcDialogPak::Create("records/dialog/grump.dbr");
+    ASSERT_NE(pak, nullptr);
+    EXPECT_EQ(Say(*pak), "tagOne") << "without a default line, line 1 is the default";
+    EXPECT_EQ(Say(*pak), "tagTwo");
+    EXPECT_EQ(Say(*pak), "tagGoAway");
+    EXPECT_TRUE(pak->IsIrritated());
+    EXPECT_EQ(Say(*pak), "tagGoAway");
+    pak->ResetIrritation();
+    EXPECT_FALSE(pak->IsIrritated());
+    EXPECT_EQ(Say(*pak), "tagTwo");
+}
+
+TEST_F(DialogPakTest, ALoneLineIsTheDefaultAndASecondSayingShowsForItsWholeTime) {
+    folder_.Write("records/dialog/mute.dbr", "dialogTextTag2,tagOnly,\n");
+    auto pak = NpcDialogPak::Create("records/dialog/mute.dbr");
+    ASSERT_NE(pak, nullptr);
+    EXPECT_EQ(Say(*pak), "tagOnly");
+    EXPECT_EQ(Say(*pak), "tagOnly") << "the second saying lasts 5000 ms again";
+    folder_.Write("records/dialog/empty.dbr", "Class,Record,\n");
+    auto silent = NpcDialogPak::Create("records/dialog/empty.dbr");
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(Say(*silent), "");
+    EXPECT_TRUE(silent->GetText().empty());
+}
+
+TEST_F(DialogPakTest, AMerchantGreetsFromItsGroupsAndAlternatesWithinACycle) {
+    folder_.Write("records/dialog/trader.dbr", "longDialogTextTag1,tagLongA,\nlongDialogTextTag3,tagLongB,\n"
+                                                "goodbyeDialogTextTag5,tagBye,\nshortGreetingTimerTime,20,\n");
+    auto pak = MerchantDialogPak::Create("records/dialog/trader.dbr");
+    ASSERT_NE(pak, nullptr);
+    EXPECT_EQ(pak->GetSlot(3)->GetTextTag(), "tagLongB");
+    EXPECT_EQ(pak->GetSlot(2), nullptr);
+    pak->SetKind(MerchantDialogPak::kGreeting);
+    std::set<std::string> first{Say(*pak), Say(*pak)};
+    EXPECT_EQ(first, (std::set<std::string>{"tagLongA", "tagLongB"})) << "no greeting: a long greeting";
+    std::set<std::string> second{Say(*pak), Say(*pak)};
+    EXPECT_EQ(second, first);
+    pak->SetKind(MerchantDialogPak::kShortGreeting);
+    EXPECT_EQ(Say(*pak), "") << "an empty group says nothing";
+    pak->SetKind(MerchantDialogPak::kGoodbye);
+    EXPECT_EQ(Say(*pak), "tagBye");
+    EXPECT_EQ(pak->GetPlayLength(), 0);
+    EXPECT_FALSE(pak->IsIrritated());
+}
+
+} // namespace
+} // namespace GAME

@@ -1,0 +1,262 @@
+#include "Engine/Files/IOStreamWrite.h"
+#include "Game/Quests/Trigger.h"
+#include "Tests/Game/Quests/QuestKinds.h"
+#include "Tests/Support/LogCapture.h"
+#include "Utility/Bytes/Crc32.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace GAME {
+namespace {
+
+using Testing::EventLog;
+using Testing::QuestText;
+using Testing::StreamText;
+using Testing::TriggerText;
+
+constexpr const char* kList = "Quest.myw";
+
+class QuestSaveTest : public Testing::QuestTest {
+protected:
+    /// One step of two triggers, waiting for the tokens "a" and "b", paying 5 and 7.
+    static std::string Definition() {
+        return QuestText("Saved", {{"", {TriggerText({Testing::Owns("a")}, {Testing::GiveMoney(5, 1, "tagLoc", "tagTitle")}),
+                                         TriggerText({Testing::Owns("b")}, {Testing::GiveMoney(7)})}}});
+    }
+    Quest& Fresh() {
+        Quests().Reset();
+        Quest* quest = Load("quests/saved.qst", Definition());
+        EXPECT_NE(quest, nullptr);
+        return *quest;
+    }
+    void Give(const std::string& token) {
+        hero_->AddTriggerToken(TriggerToken(token));
+        hero_->Update(0);
+        Quests().Update(16);
+    }
+    void Save(bool threaded = false) {
+        Quests().SaveQuests(MainFolder(), BackupFolder(), kList, kSlot, "Hero", threaded);
+        Quests().WaitForSave();
+    }
+    std::string MainFile(const Quest& quest) const { return MainFolder() + QuestRepository::StateFileName(quest.GetQuestId()); }
+    std::string BackupFile(const Quest& quest) const {
+        return BackupFolder() + QuestRepository::StateFileName(quest.GetQuestId());
+    }
+    std::vector<uint8_t> BackupBytes(const std::string& path) const {
+        const std::string text = Testing::ReadFile(path);
+        return {text.begin(), text.end()};
+    }
+};
+
+TEST_F(QuestSaveTest, ASaveLoadsBackIntoFreshQuestsAndBothFoldersHoldTheSameFiles) {
+    Quest& quest = Fresh();
+    Quests().RebuildActiveTriggers();
+    Give("a");
+    ASSERT_TRUE(quest.GetStep(0)->GetTrigger(0)->HasFired());
+    ASSERT_EQ(Quests().GetRewards().size(), 1u);
+    Save();
+    EXPECT_EQ(QuestRepository::StateFileName(UniqueId(0x1a, 0xb2c3d4e5, 0, 0xffffffff)),
+              "0000001ab2c3d4e500000000ffffffff.que");
+    EXPECT_EQ(BackupFolder(), save_ / "SaveData/backup/Main/_save2/");
+    ASSERT_TRUE(store_.Has(MainFile(quest), kSlot));
+    EXPECT_EQ(store_.Get(MainFile(quest), kSlot), BackupBytes(BackupFile(quest)));
+    EXPECT_EQ(store_.Get(MainFolder() + kList, kSlot), BackupBytes(BackupFolder() + kList));
+    EXPECT_FALSE(quest.IsChanged());
+
+    Quest& loaded = Fresh();
+    EXPECT_TRUE(Quests().GetActiveTriggers().empty());
+    Quests().LoadQuests(MainFolder(), kList, kSlot, false);
+    EXPECT_TRUE(loaded.IsStarted());
+    EXPECT_TRUE(loaded.GetStep(0)->GetTrigger(0)->HasFired());
+    EXPECT_FALSE(loaded.GetStep(0)->GetTrigger(1)->HasFired());
+    EXPECT_EQ(Quests().GetFiredTriggers().size(), 1u);
+    ASSERT_EQ(Quests().GetRewards().size(), 1u);
+    EXPECT_EQ(Quests().GetRewards()[0].titleTag, "tagTitle");
+    EXPECT_EQ(Quests().GetActiveTriggers().size(), 2u);
+
+    EventLog<GameEvent_Reward> rewards("GameEvent_Reward");
+    Quests().ReplayRewards();
+    ASSERT_EQ(rewards.events.size(), 1u);
+    EXPECT_EQ(rewards.events[0].replay, 1);
+    EXPECT_EQ(Quests().GetRewards().size(), 1u) << "a replayed reward is not filed twice";
+}
+
+TEST_F(QuestSaveTest, AHandLaidStateFileIsApplied) {
+    Quest& quest = Fresh();
+    folder_.Write("quests/check.qst", Definition());
+    const std::string definition = Definition();
+    const uint32_t crc = Crc32(definition.data(), static_cast<int>(definition.size()));
+    EXPECT_EQ(quest.GetFileChecksum(), crc);
+    StreamText trigger;
+    trigger.Begin().Bool("hasFired", true).End();
+    trigger.Begin().Int("conditionCount", 1).Begin().Bool("isSatisfied", true).Str("comments", "").End().End();
+    trigger.Begin().Int("actionCount", 1).Begin().Str("comments", "").End().End();
+    StreamText unfired;
+    unfired.Begin().Bool("hasFired", false).End().Begin().Int("conditionCount", 0).End();
+    unfired.Begin().Int("actionCount", 0).End();
+    StreamText file;
+    file.Begin().UInt("crcFile", crc);
+    file.Begin().Begin().Str("comments", "").Bool("active", true).End();
+    file.Begin().Begin().Begin().Str("comments", "").End().Begin().Raw(trigger).Raw(unfired).End().End().End();
+    file.End().End();
+    const std::string name = QuestRepository::StateFileName(quest.GetQuestId());
+    Testing::WriteFile(std::filesystem::path(BackupFolder()) / name, file.AsString());
+    Quests().LoadQuests(BackupFolder(), "", kSlot, true);
+    EXPECT_TRUE(quest.IsStarted());
+    EXPECT_TRUE(quest.GetStep(0)->GetTrigger(0)->HasFired());
+    EXPECT_TRUE(quest.GetStep(0)->GetTrigger(0)->GetCondition(0)->IsSatisfied());
+    EXPECT_FALSE(quest.GetStep(0)->GetTrigger(1)->HasFired());
+    EXPECT_EQ(Quests().GetActiveTriggers().size(), 2u) << "rebuilt although no quest list was read";
+}
+
+TEST_F(QuestSaveTest, AnInterruptedOrUnreadableMainSaveIsLoadedFromTheBackup) {
+    Quest& quest = Fresh();
+    Quests().RebuildActiveTriggers();
+    Give("a");
+    Save();
+    struct Case {
+        const char* name;
+        std::function<void(const Quest&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"the marker still says a save runs",
+         [&](const Quest&) {
+             IOStreamWrite marker(MainFolder() + "SavingQuest.txt", 1, true, kSlot);
+             uint32_t streaming = 1;
+             marker.StreamUInt32("streaming", streaming);
+             marker.Close();
+         }},
+        {"the quest's file is garbage", [&](const Quest& q) { store_.Put(MainFile(q), kSlot, "not a save at all"); }},
+        {"the quest list is cut short", [&](const Quest&) { store_.Put(MainFolder() + kList, kSlot, std::string("\x0b\0\0\0begin", 9)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A main folder that says nothing was fired, and a backup that holds the real save.
+        Quest& blank = Fresh();
+        Quests().SaveQuests(MainFolder(), (save_ / "elsewhere/"), kList, kSlot, "Hero", false);
+        c.spoil(blank);
+        Quest& loaded = Fresh();
+        Testing::LogCapture log;
+        Quests().LoadQuests(MainFolder(), kList, kSlot, false);
+        EXPECT_TRUE(log.Contains("loading its backup"));
+        EXPECT_TRUE(loaded.GetStep(0)->GetTrigger(0)->HasFired());
+        EXPECT_EQ(Quests().GetFiredTriggers().size(), 1u);
+    }
+    (void)quest;
+}
+
+TEST_F(QuestSaveTest, AStateOfAnotherVersionOfTheQuestFileIsDiscardedWithItsRecords) {
+    Fresh();
+    Quests().RebuildActiveTriggers();
+    Give("a");
+    Save();
+    ASSERT_EQ(Quests().GetFiredTriggers().size(), 1u);
+    Quests().Reset();
+    folder_.Write("quests/saved.qst", QuestText("Saved, rewritten", {{"", {TriggerText({Testing::Owns("a")}, {})}}}));
+    Quest* changed = Quests().LoadQuestFile("quests/saved.qst");
+    ASSERT_NE(changed, nullptr);
+    Save();
+    ASSERT_FALSE(changed->IsChanged());
+    // The main folder now matches the new file; the backup still holds the old state.
+    EventLog<GameEvent_QuestUpdate> updates("GameEvent_QuestUpdate");
+    Quests().Reset();
+    changed = Quests().LoadQuestFile("quests/saved.qst");
+    Quests().LoadQuests(save_ / "SaveData/old/", kList, kSlot, true);
+    EXPECT_TRUE(changed->IsChanged()) << "a missing state file makes the quest to be written";
+    ASSERT_EQ(updates.events.size(), 1u);
+    EXPECT_EQ(updates.events[0].flag, 1);
+    Quests().Reset();
+    folder_.Write("quests/saved.qst", Definition());
+    Fresh();
+    Quests().RebuildActiveTriggers();
+    Give("a");
+    Save();
+    Quests().Reset();
+    folder_.Write("quests/saved.qst", QuestText("Saved, rewritten", {{"", {TriggerText({Testing::Owns("a")}, {})}}}));
+    changed = Quests().LoadQuestFile("quests/saved.qst");
+    Quests().LoadQuests(MainFolder(), kList, kSlot, false);
+    EXPECT_FALSE(changed->GetStep(0)->GetTrigger(0)->HasFired()) << "the quest starts afresh";
+    EXPECT_TRUE(changed->IsChanged());
+    EXPECT_TRUE(Quests().GetFiredTriggers().empty()) << "its fired triggers are dropped";
+    EXPECT_TRUE(Quests().GetRewards().empty()) << "and its rewards";
+    ASSERT_EQ(Quests().GetDiscardedQuests().size(), 1u);
+}
+
+TEST_F(QuestSaveTest, OnlyChangedQuestsAreWrittenAndAFailedWriteKeepsTheChange) {
+    Quest& quest = Fresh();
+    Quests().RebuildActiveTriggers();
+    Save();
+    const int stores = store_.Stores();
+    Save();
+    EXPECT_EQ(store_.Stores() - stores, 3) << "the marker twice and the quest list";
+    Give("a");
+    ASSERT_TRUE(quest.IsChanged());
+    store_.SetFailing(true);
+    Save();
+    EXPECT_TRUE(quest.IsChanged()) << "a file not stored leaves the quest to be saved again";
+    store_.SetFailing(false);
+    Save();
+    EXPECT_FALSE(quest.IsChanged());
+    Quests().SaveQuests(MainFolder(), BackupFolder(), "", kSlot, "Hero", false);
+    Quests().SaveQuests("", BackupFolder(), kList, kSlot, "Hero", true);
+    Quests().WaitForSave();
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+/// Rounds of the threaded save run: OSKAVARDEN_QUEST_SAVE_ROUNDS, or a short run by default.
+int SaveRounds() {
+    const char* text = std::getenv("OSKAVARDEN_QUEST_SAVE_ROUNDS");
+    return text != nullptr ? std::max(1, std::atoi(text)) : 60;
+}
+
+class QuestSaveThreadTest : public Testing::QuestTest {};
+
+// The game keeps changing quest state while the save thread writes; every save is asked for
+// without waiting. Once the game stops, one more save and a wait leave both folders with the
+// last state, which reads back condition for condition.
+TEST_F(QuestSaveThreadTest, SavingWhileTheGameChangesTheQuestsLosesNoChange) {
+    constexpr int kTriggers = 24;
+    std::vector<Testing::StreamText> triggers;
+    for (int i = 0; i < kTriggers; ++i) {
+        triggers.push_back(Testing::TriggerText({Testing::Owns("never" + std::to_string(i))}, {}));
+    }
+    const std::string definition = Testing::QuestText("Busy", {{"", triggers}});
+    Quest* quest = Load("quests/busy.qst", definition);
+    ASSERT_NE(quest, nullptr);
+    Quests().RebuildActiveTriggers();
+    std::vector<bool> expected(kTriggers, false);
+    const int rounds = SaveRounds();
+    for (int round = 0; round < rounds; ++round) {
+        const int index = (round * 7) % kTriggers;
+        TriggerCondition& condition = *quest->GetStep(0)->GetTrigger(index)->GetCondition(0);
+        condition.SetSatisfied(!condition.IsSatisfied());
+        expected[static_cast<size_t>(index)] = condition.IsSatisfied();
+        Quests().Update(16);
+        Quests().SaveQuests(MainFolder(), BackupFolder(), "Quest.myw", kSlot, "Hero", true);
+    }
+    Quests().WaitForSave();
+    Quests().SaveQuests(MainFolder(), BackupFolder(), "Quest.myw", kSlot, "Hero", true);
+    Quests().WaitForSave();
+    EXPECT_FALSE(quest->IsChanged());
+
+    for (bool fromBackup : {false, true}) {
+        SCOPED_TRACE(fromBackup ? "backup" : "main");
+        Quests().Reset();
+        Quest* loaded = Load("quests/busy.qst", definition);
+        ASSERT_NE(loaded, nullptr);
+        Quests().LoadQuests(fromBackup ? BackupFolder() : MainFolder(), "Quest.myw", kSlot, fromBackup);
+        for (int i = 0; i < kTriggers; ++i) {
+            EXPECT_EQ(loaded->GetStep(0)->GetTrigger(i)->GetCondition(0)->IsSatisfied(), expected[static_cast<size_t>(i)])
+                << "condition " << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace GAME
