@@ -31,9 +31,10 @@ protected:
 
 TEST_F(DialogPakTest, ANonPlayerCharacterSaysItsDefaultLineThenItsLinesWithoutRepeating) {
     SeedCRand(7);
-    folder_.Write("records/dialog/elder.dbr", "defaultDialogTextTag,tagHello,\n"
-                                               "dialogTextTag1,tagOne,\ndialogTextTag2,tagTwo,\ndialogTextTag3,tagThree,\n"
-                                               "shortGreetingTimerTime,30,\nresetDistance,12.5,\n");
+    folder_.Write("records/dialog/elder.dbr",
+                  "defaultDialogTextTag,tagHello,\n"
+                  "dialogTextTag1,tagOne,\ndialogTextTag2,tagTwo,\ndialogTextTag3,tagThree,\n"
+                  "shortGreetingTimerTime,30,\nresetDistance,12.5,\n");
     auto pak = NpcDialogPak::Create("records/dialog/elder.dbr");
     ASSERT_NE(pak, nullptr);
     EXPECT_EQ(pak->GetShortGreetingTimerTime(), 30);
@@ -53,7 +54,7 @@ TEST_F(DialogPakTest, ANonPlayerCharacterSaysItsDefaultLineThenItsLinesWithoutRe
 
 TEST_F(DialogPakTest, AfterItsRoundTripsACharacterIsIrritatedUntilReset) {
     folder_.Write("records/dialog/grump.dbr", "dialogTextTag1,tagOne,\ndialogTextTag2,tagTwo,\n"
-                                               "irritationDialogTextTag,tagGoAway,\nirritationRoundTrips,1,\n");
+                                              "irritationDialogTextTag,tagGoAway,\nirritationRoundTrips,1,\n");
     auto pak = NpcDialogPak::Create("records/dialog/grump.dbr");
     ASSERT_NE(pak, nullptr);
     EXPECT_EQ(Say(*pak), "tagOne") << "without a default line, line 1 is the default";
@@ -81,7 +82,7 @@ TEST_F(DialogPakTest, ALoneLineIsTheDefaultAndASecondSayingShowsForItsWholeTime)
 
 TEST_F(DialogPakTest, AMerchantGreetsFromItsGroupsAndAlternatesWithinACycle) {
     folder_.Write("records/dialog/trader.dbr", "longDialogTextTag1,tagLongA,\nlongDialogTextTag3,tagLongB,\n"
-                                                "goodbyeDialogTextTag5,tagBye,\nshortGreetingTimerTime,20,\n");
+                                               "goodbyeDialogTextTag5,tagBye,\nshortGreetingTimerTime,20,\n");
     auto pak = MerchantDialogPak::Create("records/dialog/trader.dbr");
     ASSERT_NE(pak, nullptr);
     EXPECT_EQ(pak->GetSlot(3)->GetTextTag(), "tagLongB");

@@ -197,7 +197,7 @@ protected:
 
     void SetUp() override {
         GameEngineTest::SetUp();
-        Make();
+        Make("UICharWindowInventorySack0DimsX,400,\nUICharWindowInventorySack0DimsY,200,\n");
         ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
         QuestRepository::DestroyInstance();
         SetSaveStore(&store_);
@@ -205,7 +205,8 @@ protected:
         std::filesystem::create_directories(BackupFolder());
         folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
         folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
-        folder_.Write(kHero, "Class,Player,\n");
+        folder_.Write(kHero, "Class,Player,\nlevelFileName,records/game/levels.dbr,\n");
+        folder_.Write("records/game/levels.dbr", "maxPlayerLevel,50,\nexperienceLevelEquation,1000*playerLevel,\n");
         folder_.Write(kWolf, "Class,Monster,\ncharacterLife,100,\n");
         folder_.Write(kFang, "Class,QuestItem,\nitemClassification,Quest,\n");
         hero_ = Track(ObjectManager::Instance().CreateObjectFromFile<Player>(kHero));

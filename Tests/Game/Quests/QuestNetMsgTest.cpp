@@ -19,12 +19,15 @@ TEST(QuestNetMsgWireTest, EveryKindWritesAndReadsItsOwnForm) {
         List wire;
     };
     std::vector<Case> cases;
-    cases.push_back({"satisfied", std::make_unique<QuestNetMsg_ConditionSatisfied>(0x01020304u, 9), {0, 0x01020304u, 9}});
+    cases.push_back(
+        {"satisfied", std::make_unique<QuestNetMsg_ConditionSatisfied>(0x01020304u, 9), {0, 0x01020304u, 9}});
     cases.push_back({"kill", std::make_unique<QuestNetMsg_KillCreature>(5, 11, 42, true), {1, 5, 11, 11, 42, 1}});
-    cases.push_back({"proxy", std::make_unique<QuestNetMsg_KillAllCreaturesFromProxy>(6, 11, 4, false), {2, 6, 11, 4, 0}});
+    cases.push_back(
+        {"proxy", std::make_unique<QuestNetMsg_KillAllCreaturesFromProxy>(6, 11, 4, false), {2, 6, 11, 4, 0}});
     cases.push_back({"talk", std::make_unique<QuestNetMsg_ConversationStart>(7, 12), {3, 7, 12}});
     cases.push_back({"herd", std::make_unique<QuestNetMsg_KillCreatureHerd>(8, 13, 43, false), {4, 8, 13, 13, 43, 0}});
-    cases.push_back({"spawn", std::make_unique<QuestNetMsg_ProxySpawn>(14, 99, List{21, 22}, List{31}),
+    cases.push_back({"spawn",
+                     std::make_unique<QuestNetMsg_ProxySpawn>(14, 99, List{21, 22}, List{31}),
                      {5, 0xFFFFFFFFu, 14, 99, 2, 21, 22, 1, 31}});
     cases.push_back({"request", std::make_unique<QuestNetMsg_RequestClientData>(15), {6, 0xFFFFFFFFu, 15}});
     for (const Case& c : cases) {
@@ -70,14 +73,17 @@ protected:
         other.objectId = kStranger;
         other.partyId = static_cast<int32_t>(kStranger);
         players.SetPlayerList({me, mate, other});
-        quest_ = Load("quests/net.qst",
-                      QuestText("Net", {{"", {TriggerText({Testing::Kill(kWolf)}, {}),
-                                              TriggerText({Testing::Talk(kElder), Testing::Owns("never")}, {Testing::GiveMoney(3)}),
-                                              TriggerText({{"Condition_KillCreatureHerd", [](Testing::StreamText& t) {
-                                                              t.Str("creatureRecord", kWolf).Int("creatureCount", 2);
-                                                              t.Str("questWindowDisplay", "Wolves");
-                                                          }}},
-                                                          {})}}}));
+        quest_ = Load(
+            "quests/net.qst",
+            QuestText("Net", {{"",
+                               {TriggerText({Testing::Kill(kWolf)}, {}),
+                                TriggerText({Testing::Talk(kElder), Testing::Owns("never")}, {Testing::GiveMoney(3)}),
+                                TriggerText({{"Condition_KillCreatureHerd",
+                                              [](Testing::StreamText& t) {
+                                                  t.Str("creatureRecord", kWolf).Int("creatureCount", 2);
+                                                  t.Str("questWindowDisplay", "Wolves");
+                                              }}},
+                                            {})}}}));
         ASSERT_NE(quest_, nullptr);
     }
     TriggerCondition& Condition(int trigger) { return *quest_->GetStep(0)->GetTrigger(trigger)->GetCondition(0); }
@@ -156,11 +162,14 @@ TEST_F(QuestNetTest, ALonePlayersOwnMessagesComeBackAndCountNothingTwice) {
     gGameEngine->SetSinglePlayerMode();
     gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero_->GetObjectId());
     Quests().Reset();
-    Quest* quest = Load("quests/herd.qst", QuestText("Herd", {{"", {TriggerText({{"Condition_KillCreatureHerd", [](Testing::StreamText& t) {
-                                                                                     t.Str("creatureRecord", kWolf).Int("creatureCount", 3);
-                                                                                     t.Str("questWindowDisplay", "");
-                                                                                 }}},
-                                                                                 {})}}}));
+    Quest* quest = Load("quests/herd.qst",
+                        QuestText("Herd", {{"",
+                                            {TriggerText({{"Condition_KillCreatureHerd",
+                                                           [](Testing::StreamText& t) {
+                                                               t.Str("creatureRecord", kWolf).Int("creatureCount", 3);
+                                                               t.Str("questWindowDisplay", "");
+                                                           }}},
+                                                         {})}}}));
     ASSERT_NE(quest, nullptr);
     auto& herd = dynamic_cast<Condition_KillCreatureHerd&>(*quest->GetStep(0)->GetTrigger(0)->GetCondition(0));
     for (int i = 0; i < 3; ++i) {

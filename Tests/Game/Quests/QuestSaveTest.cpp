@@ -21,8 +21,10 @@ class QuestSaveTest : public Testing::QuestTest {
 protected:
     /// One step of two triggers, waiting for the tokens "a" and "b", paying 5 and 7.
     static std::string Definition() {
-        return QuestText("Saved", {{"", {TriggerText({Testing::Owns("a")}, {Testing::GiveMoney(5, 1, "tagLoc", "tagTitle")}),
-                                         TriggerText({Testing::Owns("b")}, {Testing::GiveMoney(7)})}}});
+        return QuestText("Saved",
+                         {{"",
+                           {TriggerText({Testing::Owns("a")}, {Testing::GiveMoney(5, 1, "tagLoc", "tagTitle")}),
+                            TriggerText({Testing::Owns("b")}, {Testing::GiveMoney(7)})}}});
     }
     Quest& Fresh() {
         Quests().Reset();
@@ -39,7 +41,9 @@ protected:
         Quests().SaveQuests(MainFolder(), BackupFolder(), kList, kSlot, "Hero", threaded);
         Quests().WaitForSave();
     }
-    std::string MainFile(const Quest& quest) const { return MainFolder() + QuestRepository::StateFileName(quest.GetQuestId()); }
+    std::string MainFile(const Quest& quest) const {
+        return MainFolder() + QuestRepository::StateFileName(quest.GetQuestId());
+    }
     std::string BackupFile(const Quest& quest) const {
         return BackupFolder() + QuestRepository::StateFileName(quest.GetQuestId());
     }
@@ -128,7 +132,8 @@ TEST_F(QuestSaveTest, AnInterruptedOrUnreadableMainSaveIsLoadedFromTheBackup) {
              marker.Close();
          }},
         {"the quest's file is garbage", [&](const Quest& q) { store_.Put(MainFile(q), kSlot, "not a save at all"); }},
-        {"the quest list is cut short", [&](const Quest&) { store_.Put(MainFolder() + kList, kSlot, std::string("\x0b\0\0\0begin", 9)); }},
+        {"the quest list is cut short",
+         [&](const Quest&) { store_.Put(MainFolder() + kList, kSlot, std::string("\x0b\0\0\0begin", 9)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +257,8 @@ TEST_F(QuestSaveThreadTest, SavingWhileTheGameChangesTheQuestsLosesNoChange) {
         ASSERT_NE(loaded, nullptr);
         Quests().LoadQuests(fromBackup ? BackupFolder() : MainFolder(), "Quest.myw", kSlot, fromBackup);
         for (int i = 0; i < kTriggers; ++i) {
-            EXPECT_EQ(loaded->GetStep(0)->GetTrigger(i)->GetCondition(0)->IsSatisfied(), expected[static_cast<size_t>(i)])
+            EXPECT_EQ(loaded->GetStep(0)->GetTrigger(i)->GetCondition(0)->IsSatisfied(),
+                      expected[static_cast<size_t>(i)])
                 << "condition " << i;
         }
     }
