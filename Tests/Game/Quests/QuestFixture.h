@@ -188,13 +188,14 @@ private:
 };
 
 class QuestTest : public GameEngineTest {
-protected:
+public:
     static constexpr const char* kHero = "records/creature/pc/hero.dbr";
     static constexpr const char* kWolf = "records/creature/monster/wolf.dbr";
     static constexpr const char* kFang = "records/items/quest/wolffang.dbr";
     static constexpr const char* kElder = "records/creature/npc/elder.dbr";
     static constexpr int kSlot = 2;
 
+protected:
     void SetUp() override {
         GameEngineTest::SetUp();
         Make("UICharWindowInventorySack0DimsX,400,\nUICharWindowInventorySack0DimsY,200,\n");

@@ -1,6 +1,6 @@
+#include "Game/Quests/RewardActions.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
-#include "Game/Quests/RewardActions.h"
 #include "Game/Quests/Trigger.h"
 #include "Tests/Game/Quests/QuestKinds.h"
 

@@ -1,7 +1,7 @@
+#include "Game/Quests/TriggerConditions.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/Trigger.h"
-#include "Game/Quests/TriggerConditions.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Tests/Game/Quests/QuestKinds.h"
 
@@ -31,7 +31,9 @@ protected:
         folder_.Write(kLever, "Class,Proxy,\n");
         folder_.Write(kDen, "Class,Proxy,\n");
     }
-    uint32_t Make(const char* record) { return Track(ObjectManager::Instance().CreateObjectFromFile<Proxy>(record))->GetObjectId(); }
+    uint32_t Make(const char* record) {
+        return Track(ObjectManager::Instance().CreateObjectFromFile<Proxy>(record))->GetObjectId();
+    }
     uint32_t Hero() const { return hero_->GetObjectId(); }
     template <class Event>
     static void Send(Event event, const char* name) {
@@ -62,7 +64,7 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
               GameEvent_EnterBoundingVolume enter;
               enter.volumeId = gate;
               enter.entityId = Hero();
-              Send(enter, "GameEvent_EnterBoundingVolume");  // not yet bound
+              Send(enter, "GameEvent_EnterBoundingVolume"); // not yet bound
           },
           [&] {
               const uint32_t gate = Make(kGate);
@@ -99,7 +101,8 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
          {{Testing::Kill(kWolf)},
           [&] {
               folder_.Write("records/creature/monster/bear.dbr", "Class,Monster,\n");
-              Kill(*Track(ObjectManager::Instance().CreateObjectFromFile<Monster>("records/creature/monster/bear.dbr")), Hero());
+              Kill(*Track(ObjectManager::Instance().CreateObjectFromFile<Monster>("records/creature/monster/bear.dbr")),
+                   Hero());
           },
           [&] { Kill(*SpawnWolf(), Hero()); },
           true}},
@@ -137,7 +140,9 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
         {"Condition_PickupItem", {{Testing::Pickup(kFang)}, [&] { GiveFang(1); }, [&] { GiveFang(0); }, true}},
         {"Condition_KillCreatureHerd",
          {{{"Condition_KillCreatureHerd",
-            [](StreamText& t) { t.Str("creatureRecord", kWolf).Int("creatureCount", 2).Str("questWindowDisplay", ""); }}},
+            [](StreamText& t) {
+                t.Str("creatureRecord", kWolf).Int("creatureCount", 2).Str("questWindowDisplay", "");
+            }}},
           [&] { Kill(*SpawnWolf(), Hero()); },
           [&] { Kill(*SpawnWolf(), Hero()); },
           true}},
@@ -146,7 +151,7 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
           [&] {
               GameEvent_ConversationBegin talk;
               talk.npcRecordName = kElder;
-              talk.characterId = 0x30000007;  // not the local player
+              talk.characterId = 0x30000007; // not the local player
               Send(talk, "GameEvent_ConversationBegin");
           },
           [&] {
@@ -191,13 +196,14 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
               Quests().Update(16);
           },
           true}},
-        {"Condition_OnLevelLoad", {{{"Condition_OnLevelLoad"}}, [] {}, [&] { Send(GameEvent_PreRun(), "GameEvent_PreRun"); }, false}},
+        {"Condition_OnLevelLoad",
+         {{{"Condition_OnLevelLoad"}}, [] {}, [&] { Send(GameEvent_PreRun(), "GameEvent_PreRun"); }, false}},
         {"Condition_OnQuestComplete",
          {{Entry("Condition_OnQuestComplete", "questFile", "quests/other.qst")},
           [&] {
               GameEvent_QuestComplete done;
               done.questId = Quest::IdOfFileName("quests/other.qst");
-              Send(done, "GameEvent_QuestComplete");  // a replay: both flags clear
+              Send(done, "GameEvent_QuestComplete"); // a replay: both flags clear
           },
           [&] {
               GameEvent_QuestComplete done;
@@ -241,7 +247,8 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
             hero_->RemoveTriggerToken(TriggerToken(token));
         }
         hero_->RemoveItemsByName(kFang);
-        Quest* quest = Load("quests/case.qst", QuestText("Case", {{"", {TriggerText(c.conditions, {Testing::GiveMoney(1)})}}}));
+        Quest* quest =
+            Load("quests/case.qst", QuestText("Case", {{"", {TriggerText(c.conditions, {Testing::GiveMoney(1)})}}}));
         ASSERT_NE(quest, nullptr);
         Quests().RebuildActiveTriggers();
         Trigger& trigger = *quest->GetStep(0)->GetTrigger(0);
@@ -262,9 +269,10 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
 
 TEST_F(TriggerConditionsTest, DescriptionsNameTheirRecordsAndTokens) {
     Quest* quest = Load("quests/texts.qst",
-                        QuestText("Texts", {{"", {TriggerText({Testing::Kill(kWolf), Testing::Owns("Key", true),
-                                                               Entry("Condition_OnQuestComplete", "questFile", "")},
-                                                              {})}}}));
+                        QuestText("Texts", {{"",
+                                             {TriggerText({Testing::Kill(kWolf), Testing::Owns("Key", true),
+                                                           Entry("Condition_OnQuestComplete", "questFile", "")},
+                                                          {})}}}));
     ASSERT_NE(quest, nullptr);
     Trigger& trigger = *quest->GetStep(0)->GetTrigger(0);
     EXPECT_EQ(trigger.GetCondition(0)->BuildDescription(), "Kill Creature {Bwolf}");
