@@ -155,7 +155,22 @@ public:
         }
         BinaryWriter map(1 << 20);
         std::string error;
-        if (!WriteMap(regions, layout.starts, map, error)) {
+        for (size_t i = 0; i < layout.quests.size(); ++i) {
+            // A listed quest is built from Content/Quests/<path below the first folder>.toml.
+            const std::string& quest = layout.quests[i];
+            const std::string source = quest.ends_with(".qst") ? quest.substr(0, quest.size() - 4) + ".toml" : quest;
+            const auto found = std::find_if(build_.GetSources().begin(), build_.GetSources().end(),
+                                            [&](const SourceFile& file) { return Lower(file.path) == Lower(source); });
+            if (found == build_.GetSources().end() || !quest.ends_with(".qst")) {
+                build_.AddProblem(layoutSource_.path, layout.questLines[i],
+                                  "the quest " + quest + " has no source " + source);
+                failed = true;
+            }
+        }
+        if (failed) {
+            return;
+        }
+        if (!WriteMap(regions, layout.starts, map, error, layout.quests)) {
             build_.AddProblem(layoutSource_.path, 0, error);
             return;
         }

@@ -3,6 +3,7 @@
 #include "LooseKinds.h"
 #include "MapKind.h"
 #include "PictureConverter.h"
+#include "QuestKind.h"
 #include "RecordKind.h"
 #include "ShaderSetConverter.h"
 #include "SoundConverter.h"
@@ -23,6 +24,8 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddKind(std::make_unique<RecordKind>());
     // Levels create the entities and terrain types of the records built just before.
     builder.AddKind(std::make_unique<MapKind>());
+    // Quests name the records built before them.
+    builder.AddKind(std::make_unique<QuestKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());
 }

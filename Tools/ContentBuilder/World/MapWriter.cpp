@@ -14,13 +14,14 @@ namespace {
 constexpr uint8_t kMapVersion = 5;
 constexpr uint32_t kChunkRegions = 1;
 constexpr uint32_t kChunkStartPoints = 16;
+constexpr uint32_t kChunkQuestFiles = 27;
 
 bool IsWhole(float value) {
     return std::isfinite(value) && std::fabs(value) < 1e9f && std::floor(value) == value;
 }
 
 void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
-               const std::vector<uint32_t>& offsets, BinaryWriter& area) {
+               const std::vector<std::string>& quests, const std::vector<uint32_t>& offsets, BinaryWriter& area) {
     area.BeginChunk(kChunkRegions);
     area.WriteInt32(static_cast<int32_t>(regions.size()));
     for (size_t i = 0; i < regions.size(); ++i) {
@@ -47,6 +48,14 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
         area.WriteVec3(start.position);
     }
     area.EndChunk();
+    if (!quests.empty()) {
+        area.BeginChunk(kChunkQuestFiles);
+        area.WriteUInt32(static_cast<uint32_t>(quests.size()));
+        for (const std::string& quest : quests) {
+            area.WriteString(quest);
+        }
+        area.EndChunk();
+    }
 }
 
 } // namespace
@@ -85,6 +94,9 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
                 cursor.Fail("the start names the region " + name + ", which is not given before it");
             }
             layout.starts.push_back(start);
+        } else if (keyword == "quest") {
+            layout.quests.push_back(cursor.Word("the quest file"));
+            layout.questLines.push_back(line.line);
         } else {
             cursor.Fail("unknown keyword '" + keyword + "'");
         }
@@ -107,7 +119,7 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
 }
 
 bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
-              BinaryWriter& writer, std::string& error) {
+              BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests) {
     if (regions.empty()) {
         error = "the map has no regions";
         return false;
@@ -133,7 +145,7 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
     // The area's size does not depend on the offsets it holds, so measure it first.
     std::vector<uint32_t> offsets(regions.size(), 0);
     BinaryWriter measure(1024);
-    WriteArea(regions, starts, offsets, measure);
+    WriteArea(regions, starts, quests, offsets, measure);
     uint64_t at = 8 + uint64_t(measure.GetSize());
     for (size_t i = 0; i < regions.size(); ++i) {
         offsets[i] = static_cast<uint32_t>(at);
@@ -144,7 +156,7 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
         return false;
     }
     BinaryWriter area(measure.GetSize());
-    WriteArea(regions, starts, offsets, area);
+    WriteArea(regions, starts, quests, offsets, area);
 
     writer.WriteBytes("MAP", 3);
     writer.WriteUInt8(kMapVersion);

@@ -41,6 +41,7 @@ struct MapSourceStart {
 ///   region Meadow 0 0                 a region: its level description (Meadow.level beside the
 ///                                     layout) and the offset x z of its origin in the world
 ///   start Meadow 8 3 8                a start point: the region and x y z in its own frame
+///   quest Quests/Valley/ElderFang.qst a quest of the map, by its path in the game's file system
 /// Regions keep the order they are given in; a start point names one given before it.
 struct MapLayoutRegion {
     std::string name;
@@ -52,6 +53,9 @@ struct MapLayout {
     std::string file;
     std::vector<MapLayoutRegion> regions;
     std::vector<MapSourceStart> starts;
+    /// The quest files the map lists, in order, with the lines that name them.
+    std::vector<std::string> quests;
+    std::vector<int> questLines;
 };
 
 /// Reads a layout; false with the line and reason of the first fault (an unknown keyword, a
@@ -60,7 +64,8 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
 
 /// False with a reason for a map without regions, a region without a level, a box that is not in
 /// whole units or a start point in no region.
+/// The quest files go into their own chunk, when there are any.
 bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
-              BinaryWriter& writer, std::string& error);
+              BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests = {});
 
 } // namespace GAME

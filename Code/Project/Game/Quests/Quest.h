@@ -59,7 +59,11 @@ public:
     uint32_t GetId() const { return id_; }
     bool IsComplete() const { return complete_; }
     const std::string& GetName() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
     const std::string& GetNextTaskDescription() const { return nextTaskDescription_; }
+    void SetNextTaskDescription(std::string tag) { nextTaskDescription_ = std::move(tag); }
+    /// False when the enabling expression did not compile.
+    bool HasExpression() const { return expression_ != nullptr; }
     /// Compiles the enabling expression ("1" when empty); logs and disables the step on failure.
     void SetEnablingExpression(std::string expression);
     Quest& GetQuest() const { return quest_; }
@@ -142,6 +146,17 @@ public:
     const UniqueId& GetQuestId() const { return questId_; }
     const std::string& GetFileName() const { return fileName_; }
     const std::string& GetTitle() const { return title_; }
+    /// Quests made by tools: the title is copied into the steps made after it is set.
+    void SetTitle(std::string title) { title_ = std::move(title); }
+    void SetRewards(int difficulty, std::string itemTag, int32_t gold, int32_t experience) {
+        rewardItemTag_[Index(difficulty)] = std::move(itemTag);
+        rewardGold_[Index(difficulty)] = gold;
+        rewardExperience_[Index(difficulty)] = experience;
+    }
+    void SetRewardPoints(int32_t skillPoints, int32_t attributePoints) {
+        rewardSkillPoints_ = skillPoints;
+        rewardAttributePoints_ = attributePoints;
+    }
     const std::string& GetCurrentTaskText() const { return currentTask_; }
     void SetCurrentTaskText(std::string text) { currentTask_ = std::move(text); }
     uint32_t GetFileChecksum() const { return fileChecksum_; }

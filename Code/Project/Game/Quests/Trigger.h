@@ -86,6 +86,10 @@ public:
     uint32_t GetSecondaryTarget() const { return secondaryTarget_; }
     void SetSecondaryTarget(uint32_t target) { secondaryTarget_ = target; }
     const std::string& GetDisplayTag() const { return displayTag_; }
+    void SetDisplay(std::string tag, std::string bitmap) {
+        displayTag_ = std::move(tag);
+        displayBitmap_ = std::move(bitmap);
+    }
     const std::string& GetDisplayBitmap() const { return displayBitmap_; }
     const std::string& GetQuestTitle() const { return questTitle_; }
     void SetQuestTitle(std::string title) { questTitle_ = std::move(title); }
