@@ -102,3 +102,31 @@ TEST_F(DialogPakTest, AMerchantGreetsFromItsGroupsAndAlternatesWithinACycle) {
 
 } // namespace
 } // namespace GAME
+
+#include "Game/Characters/Npc.h"
+
+namespace GAME {
+namespace {
+
+TEST_F(DialogPakTest, ANonPlayerCharacterSpeaksThroughThePackOfItsRecordOrOfAQuest) {
+    folder_.Write("records/dialog/elder.dbr", "defaultDialogTextTag,tagHello,\n");
+    folder_.Write("records/dialog/later.dbr", "defaultDialogTextTag,tagLater,\ndialogTextTag1,tagMore,\n");
+    folder_.Write(kElder, "Class,Npc,\ndialogPak,records/dialog/elder.dbr,\n");
+    auto* elder = Track(ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder));
+    ASSERT_NE(elder, nullptr);
+    elder->InitialUpdate();
+    auto* pak = dynamic_cast<NpcDialogPak*>(elder->GetDialogPak());
+    ASSERT_NE(pak, nullptr);
+    EXPECT_EQ(pak->GetCurrentDialog()->GetTextTag(), "tagHello");
+    EXPECT_TRUE(elder->CanBeLooted()) << "a character with something to say can be talked to";
+    elder->SetDialogPak("records/dialog/later.dbr", nullptr, true);
+    pak = dynamic_cast<NpcDialogPak*>(elder->GetDialogPak());
+    ASSERT_NE(pak, nullptr);
+    EXPECT_TRUE(pak->GetCurrentDialog()->WasPlayed()) << "without its primary line the pack goes on to the others";
+    EXPECT_EQ(Say(*pak), "tagMore");
+    elder->SetDialogPak("records/dialog/none.dbr", nullptr, false);
+    EXPECT_EQ(elder->GetDialogPak(), nullptr);
+}
+
+} // namespace
+} // namespace GAME

@@ -119,3 +119,32 @@ TEST_F(QuestRepositoryTest, AKillReachesItsCreaturesListenersAndOnlyThem) {
 
 } // namespace
 } // namespace GAME
+
+#include "Game/Quests/QuestLocation.h"
+
+namespace GAME {
+namespace {
+
+TEST_F(QuestRepositoryTest, AQuestLocationAnnouncesItsLifeAndStaysUnseen) {
+    folder_.Write("records/quests/ford.dbr", "Class,QuestLocation,\n");
+    Testing::EventLog<GameEvent_GenericEntitySpawn> spawned("GameEvent_GenericEntitySpawn");
+    Testing::EventLog<GameEvent_GenericEntityInitialUpdate> updated("GameEvent_GenericEntityInitialUpdate");
+    Testing::EventLog<GameEvent_GenericEntityDestroy> destroyed("GameEvent_GenericEntityDestroy");
+    auto* ford = ObjectManager::Instance().CreateObjectFromFile<QuestLocation>("records/quests/ford.dbr");
+    ASSERT_NE(ford, nullptr);
+    EXPECT_EQ(ford->GetMeshName(), QuestLocation::kMesh);
+    ASSERT_EQ(spawned.events.size(), 1u);
+    EXPECT_EQ(spawned.events[0].recordName, "records/quests/ford.dbr");
+    EXPECT_EQ(spawned.events[0].objectId, ford->GetObjectId());
+    ford->InitialUpdate();
+    EXPECT_FALSE(ford->IsVisible());
+    EXPECT_EQ(updated.events.size(), 1u);
+    const uint32_t id = ford->GetObjectId();
+    ObjectManager::Instance().DestroyObject(ford);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    ASSERT_EQ(destroyed.events.size(), 1u);
+    EXPECT_EQ(destroyed.events[0].objectId, id);
+}
+
+} // namespace
+} // namespace GAME

@@ -123,6 +123,33 @@ TEST_F(TriggerTest, IdsFollowFilePositions) {
     EXPECT_EQ(Load("quests/A.qst", QuestText("A again", {})), first) << "a file listed twice is one quest";
 }
 
+TEST_F(TriggerTest, ADamagedQuestFileIsRefusedAndLoggedAndTheNextTakesItsPlace) {
+    const std::string whole = QuestText("Whole", {{"", {TriggerText({Testing::Owns("a")}, {Testing::GiveMoney(1)})}}});
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"a length running past the end", whole.substr(0, 40) + std::string("\xff\xff\xff\x7f", 4) + whole.substr(44)},
+        {"bytes after the quest", whole + "left over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quests().Reset();
+        Testing::LogCapture log;
+        EXPECT_EQ(Load("quests/damaged.qst", c.bytes), nullptr);
+        EXPECT_TRUE(log.Contains("Quest file 'quests/damaged.qst' is damaged and was not loaded"));
+        EXPECT_EQ(Quests().GetQuestCount(), 0);
+        Quest* next = Load("quests/next.qst", whole);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetId(), 0u) << "ids follow the quests held";
+    }
+    Testing::LogCapture log;
+    EXPECT_EQ(Quests().LoadQuestFile("quests/absent.qst"), nullptr);
+    EXPECT_TRUE(log.Contains("could not be opened"));
+}
+
 TEST_F(TriggerTest, AResettableConditionComesBackFromASaveUnsatisfiedAndItsTriggerUnfired) {
     KindText resettable = Testing::Owns("key");
     resettable.isResettable = true;

@@ -106,8 +106,10 @@ TEST_F(QuestKindTest, RefusalsNameTheLine) {
         {"  [[step.trigger]]\n    [[step.trigger.condition]]\n    class = \"Condition_KillCreature\"\n"
          "    creatureRecord = \"Records/Creatures/Bear.dbr\"\n",
          "Hunt.toml:26: the record Records/Creatures/Bear.dbr does not exist"},
-        {"[[step]]\nenablingTokenFunction = \"a&(\"\n", "Hunt.toml:23: the step's enablingTokenFunction does not compile"},
-        {"[[step]]\nnextTaskDescription = \"tagQuestMissing\"\n", "Hunt.toml:23: the text tag tagQuestMissing is not defined"},
+        {"[[step]]\nenablingTokenFunction = \"a&(\"\n",
+         "Hunt.toml:23: the step's enablingTokenFunction does not compile"},
+        {"[[step]]\nnextTaskDescription = \"tagQuestMissing\"\n",
+         "Hunt.toml:23: the text tag tagQuestMissing is not defined"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);

@@ -157,8 +157,8 @@ public:
             }
         }
         for (const auto& [key, node] : document) {
-            static const std::set<std::string> kKnown = {"title",     "rewardItemTag", "rewardGold", "rewardXP",
-                                                         "rewardSkill", "rewardAttr",  "step"};
+            static const std::set<std::string> kKnown = {"title",       "rewardItemTag", "rewardGold", "rewardXP",
+                                                         "rewardSkill", "rewardAttr",    "step"};
             if (!kKnown.contains(std::string(key.str()))) {
                 Problem(LineOf(node), "the quest has no entry \"" + std::string(key.str()) + "\"");
             }

@@ -11,6 +11,7 @@
 #include "Game/Characters/NpcHerdManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Quests/DialogPak.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -68,8 +69,8 @@ Npc::Npc() {
 }
 
 Npc::~Npc() {
-    // TODO(wiring): NpcDialogPak, GameUIInterface: a pack the conversation window shows is handed
-    // to the window, which closes; otherwise the pack is deleted.
+    // TODO(wiring): GameUIInterface: a pack the conversation window shows is handed to the window,
+    // which closes; otherwise the pack goes with the NPC.
     // TODO(wiring): GraphicsEngine: release the alert animation resource.
 }
 
@@ -135,7 +136,7 @@ void Npc::InitialUpdate() {
     if (!dialogPakName_.empty()) {
         // The record's pack goes in without touching the player's remembered dialog link, which
         // the restore below applies again.
-        // TODO(wiring): NpcDialogPak: make the pack of dialogPakName_ and install it.
+        ReplaceDialogPak(dialogPakName_);
     }
     if (Controller* controller = GetController()) {
         controller->SetParentId(GetObjectId());
@@ -285,12 +286,17 @@ void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, boo
         SetDialogLink(*player, name, -1);
     }
     stateChanged_ = true;
-    // TODO(wiring): NpcDialogPak, GameUIInterface: make the pack of the record (none when it does
-    // not exist), hand the old one to a conversation window that shows it or delete it; with a new
-    // pack the marker becomes "Question01.dbr" for type 4, else "Exclaimation03.dbr" when no
-    // illumination action is linked or noPrimaryDialog is set, and noPrimaryDialog marks its
-    // current line played.
+    // TODO(wiring): GameUIInterface: the old pack goes to a conversation window that shows it; with
+    // a new pack the marker becomes "Question01.dbr" for type 4, else "Exclaimation03.dbr" when no
+    // illumination action is linked or noPrimaryDialog is set.
     dialogPakName_ = recordName;
+    ReplaceDialogPak(recordName);
+    if (noPrimaryDialog && dialogPak_ != nullptr) {
+        if (auto* pak = dynamic_cast<NpcDialogPak*>(dialogPak_.get());
+            pak != nullptr && pak->GetCurrentDialog() != nullptr) {
+            pak->GetCurrentDialog()->SetPlayed(true);
+        }
+    }
     RemoveMarker();
     dialogAction_ = action;
 }
@@ -366,9 +372,19 @@ bool Npc::AddDialogCounter(uint32_t id) {
 }
 
 bool Npc::CanBeLooted() const {
-    // TODO(wiring): NpcDialogPak: an NPC with a conversation pack can be talked to as well.
+    if (dialogPak_ != nullptr) {
+        return true;
+    }
     Character* player = LocalPlayer();
     return player != nullptr && HasBoatPassage(*player, GetNormalizedPath(GetObjectNameString()));
+}
+
+std::unique_ptr<DialogPak> Npc::MakeDialogPak(const std::string& recordName) const {
+    return NpcDialogPak::Create(recordName);
+}
+
+void Npc::ReplaceDialogPak(const std::string& recordName) {
+    dialogPak_ = MakeDialogPak(recordName);
 }
 
 bool Npc::UsesLightweightSetup() const {
@@ -407,12 +423,16 @@ void Npc::Update(int elapsedMs) {
         dialogCountdownMs_ -= elapsedMs;
         if (dialogCountdownMs_ <= 0) {
             dialogCountdownMs_ = 0;
-            // TODO(wiring): NpcDialogPak: with a pack, type 4 shows "Question01.dbr" again and the
-            // pack's irritation is reset.
+            if (dialogPak_ != nullptr) {
+                // TODO(wiring): Decoration: type 4 shows "Question01.dbr" again.
+                dialogPak_->ResetIrritation();
+            }
         }
     }
-    // TODO(wiring): NpcDialogPak: an irritated pack calms down once the local player is beyond
-    // its reset distance.
+    if (dialogPak_ != nullptr && dialogPak_->IsIrritated() &&
+        GetDistanceToLocalPlayer() > dialogPak_->GetResetDistance()) {
+        dialogPak_->ResetIrritation();
+    }
     if (conversationCooldownMs_ > 0) {
         conversationCooldownMs_ = std::max(0, conversationCooldownMs_ - elapsedMs);
     }

@@ -15,11 +15,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace GAME {
 
+class DialogPak;
 class SoundDescriptor;
 class TriggerAction;
 
@@ -144,6 +146,8 @@ public:
     const std::string& GetControllerRecord() const { return controllerRecord_; }
     TriggerAction* GetIlluminationAction() const { return illuminationAction_; }
     TriggerAction* GetDialogAction() const { return dialogAction_; }
+    /// The conversation pack, or null.
+    DialogPak* GetDialogPak() const { return dialogPak_.get(); }
 
 protected:
     void SetStateChanged() { stateChanged_ = true; }
@@ -152,12 +156,16 @@ protected:
     void AppendPartner(uint32_t id) { partners_.push_back(id); }
     /// The marker of a deluminated NPC, by illumination type.
     void ShowDeluminatedMarker();
+    /// A non-player character speaks through an NpcDialogPak; merchants make their own kind.
+    virtual std::unique_ptr<DialogPak> MakeDialogPak(const std::string& recordName) const;
+    /// The old pack goes and one is made from the record (none when it does not exist).
+    void ReplaceDialogPak(const std::string& recordName);
 
 private:
     std::vector<uint32_t> partners_;
     std::string dialogPakName_;
-    // TODO(wiring): NpcDialogPak, MerchantDialogPak: the owned conversation pack made from
-    // dialogPakName_ (handed to the conversation window when it shows it).
+    /// Made from dialogPakName_; null when that record does not exist.
+    std::unique_ptr<DialogPak> dialogPak_;
     int32_t illuminationType_ = static_cast<int32_t>(NpcIllumination::None);
     int32_t dialogCountdownMs_ = -1;
     bool stateChanged_ = false;

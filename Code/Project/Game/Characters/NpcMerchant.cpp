@@ -1,5 +1,7 @@
 #include "Game/Characters/NpcMerchant.h"
 
+#include "Game/Quests/DialogPak.h"
+
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Entities/MapMarker.h"
@@ -96,8 +98,7 @@ void NpcMerchant::PlayDialogSound(const SoundDescriptor& sound) {
 
 void NpcMerchant::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
     SetStateChanged();
-    // TODO(wiring): MerchantDialogPak: the old pack goes as in every NPC and one is made from the
-    // record when it exists.
+    ReplaceDialogPak(recordName);
     SetDialogAction(action);
 }
 
@@ -120,11 +121,19 @@ std::wstring NpcMerchant::GetTitle() const {
 }
 
 void NpcMerchant::SelectLongGreeting() {
-    // TODO(wiring): MerchantDialogPak: select group 1 when a pack exists.
+    if (auto* pak = dynamic_cast<MerchantDialogPak*>(GetDialogPak())) {
+        pak->SetKind(MerchantDialogPak::kLongGreeting);
+    }
 }
 
 void NpcMerchant::SelectGoodbye() {
-    // TODO(wiring): MerchantDialogPak: select group 3 when a pack exists.
+    if (auto* pak = dynamic_cast<MerchantDialogPak*>(GetDialogPak())) {
+        pak->SetKind(MerchantDialogPak::kGoodbye);
+    }
+}
+
+std::unique_ptr<DialogPak> NpcMerchant::MakeDialogPak(const std::string& recordName) const {
+    return MerchantDialogPak::Create(recordName);
 }
 
 // --- Skill reallocator ---
@@ -158,12 +167,18 @@ void NpcSkillReallocator::Engage(uint32_t characterId, bool flag1, bool flag2) {
 }
 
 void NpcSkillReallocator::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
-    // TODO(wiring): MerchantDialogPak: the old pack goes and one is made from the record when it
-    // exists; nothing else changes.
+    ReplaceDialogPak(recordName);
 }
 
 void NpcSkillReallocator::SayGoodbye() {
-    // TODO(wiring): MerchantDialogPak: with a pack, group 3 plays a line.
+    if (auto* pak = dynamic_cast<MerchantDialogPak*>(GetDialogPak())) {
+        pak->SetKind(MerchantDialogPak::kGoodbye);
+        pak->Play(nullptr);
+    }
+}
+
+std::unique_ptr<DialogPak> NpcSkillReallocator::MakeDialogPak(const std::string& recordName) const {
+    return MerchantDialogPak::Create(recordName);
 }
 
 } // namespace GAME

@@ -45,6 +45,10 @@ public:
     void SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) override;
     bool IsNpc() const override { return true; }
 
+protected:
+    std::unique_ptr<DialogPak> MakeDialogPak(const std::string& recordName) const override;
+
+public:
     MerchantType GetMerchantType() const { return merchantType_; }
     void AppendMerchantTypeText(std::wstring& text) const;
     const std::string& GetMarketFileName() const { return marketFileName_; }
@@ -81,6 +85,9 @@ public:
 
     /// Plays a goodbye line when the skill window closes.
     void SayGoodbye();
+
+protected:
+    std::unique_ptr<DialogPak> MakeDialogPak(const std::string& recordName) const override;
 };
 
 } // namespace GAME
