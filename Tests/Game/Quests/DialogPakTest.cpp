@@ -104,6 +104,7 @@ TEST_F(DialogPakTest, AMerchantGreetsFromItsGroupsAndAlternatesWithinACycle) {
 } // namespace GAME
 
 #include "Game/Characters/Npc.h"
+#include "Tests/Game/Quests/QuestKinds.h"
 
 namespace GAME {
 namespace {
@@ -126,6 +127,20 @@ TEST_F(DialogPakTest, ANonPlayerCharacterSpeaksThroughThePackOfItsRecordOrOfAQue
     EXPECT_EQ(Say(*pak), "tagMore");
     elder->SetDialogPak("records/dialog/none.dbr", nullptr, false);
     EXPECT_EQ(elder->GetDialogPak(), nullptr);
+}
+
+TEST_F(DialogPakTest, ACharacterRemembersItsQuestActionByIdSoThatAResetLeavesNothingDangling) {
+    folder_.Write(kElder, "Class,Npc,\n");
+    auto* elder = Track(ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder));
+    ASSERT_NE(elder, nullptr);
+    Quest* quest = Load("quests/talk.qst",
+                        Testing::QuestText("Talk", {{"", {Testing::TriggerText({}, {Testing::GiveMoney(1)})}}}));
+    ASSERT_NE(quest, nullptr);
+    TriggerAction* action = quest->GetStep(0)->GetTrigger(0)->GetAction(0);
+    elder->SetDialogPak("records/dialog/none.dbr", action, false);
+    EXPECT_EQ(elder->GetDialogAction(), action);
+    Quests().Reset();
+    EXPECT_EQ(elder->GetDialogAction(), nullptr);
 }
 
 } // namespace

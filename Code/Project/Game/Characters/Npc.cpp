@@ -12,6 +12,8 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/DialogPak.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/TriggerAction.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -159,12 +161,12 @@ void Npc::RestorePlayerLinks() {
     if (HasIlluminationLink(*player, name)) {
         // TODO(wiring): QuestRepository, TriggerAction: the linked action (none for -1) becomes the
         // illumination action and is executed at once.
-        illuminationAction_ = nullptr;
+        illuminationActionId_ = kNoAction;
     }
     if (HasDialogLink(*player, name)) {
         // TODO(wiring): QuestRepository, TriggerAction: the linked action becomes the dialog action
         // and is executed at once.
-        dialogAction_ = nullptr;
+        dialogActionId_ = kNoAction;
     }
     if (HasBoatPassage(*player, name)) {
         SetMarker(NpcMarkers::kAnchor);
@@ -269,10 +271,10 @@ void Npc::Illuminate(TriggerAction* action) {
 void Npc::Deluminate() {
     stateChanged_ = true;
     ShowDeluminatedMarker();
-    if (illuminationAction_ != nullptr) {
-        // TODO(wiring): TriggerAction: mark the illumination action deluminated.
-        illuminationAction_ = nullptr;
+    if (GetIlluminationAction() != nullptr) {
+        // TODO(wiring): Action_IlluminateNpc: mark the illumination action deluminated.
     }
+    illuminationActionId_ = kNoAction;
 }
 
 void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
@@ -282,8 +284,7 @@ void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, boo
         return;
     }
     if (player != nullptr) {
-        // TODO(wiring): TriggerAction: the action's own id; -1 stands for no action.
-        SetDialogLink(*player, name, -1);
+        SetDialogLink(*player, name, action != nullptr ? static_cast<int32_t>(action->GetId()) : -1);
     }
     stateChanged_ = true;
     // TODO(wiring): GameUIInterface: the old pack goes to a conversation window that shows it; with
@@ -298,7 +299,7 @@ void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, boo
         }
     }
     RemoveMarker();
-    dialogAction_ = action;
+    SetDialogAction(action);
 }
 
 void Npc::StartConversation(uint32_t characterId) {
@@ -381,6 +382,18 @@ bool Npc::CanBeLooted() const {
 
 std::unique_ptr<DialogPak> Npc::MakeDialogPak(const std::string& recordName) const {
     return NpcDialogPak::Create(recordName);
+}
+
+TriggerAction* Npc::GetIlluminationAction() const {
+    return illuminationActionId_ == kNoAction ? nullptr : QuestRepository::Get().GetActionById(illuminationActionId_);
+}
+
+TriggerAction* Npc::GetDialogAction() const {
+    return dialogActionId_ == kNoAction ? nullptr : QuestRepository::Get().GetActionById(dialogActionId_);
+}
+
+void Npc::SetDialogAction(TriggerAction* action) {
+    dialogActionId_ = action != nullptr ? action->GetId() : kNoAction;
 }
 
 void Npc::ReplaceDialogPak(const std::string& recordName) {

@@ -144,15 +144,16 @@ public:
     bool IsInHerd() const { return isInHerd_; }
     const std::string& GetHerderFor() const { return herderFor_; }
     const std::string& GetControllerRecord() const { return controllerRecord_; }
-    TriggerAction* GetIlluminationAction() const { return illuminationAction_; }
-    TriggerAction* GetDialogAction() const { return dialogAction_; }
+    /// The quest actions the NPC acts for, looked up by id: a reset of the quests deletes them.
+    TriggerAction* GetIlluminationAction() const;
+    TriggerAction* GetDialogAction() const;
     /// The conversation pack, or null.
     DialogPak* GetDialogPak() const { return dialogPak_.get(); }
 
 protected:
     void SetStateChanged() { stateChanged_ = true; }
     void SetDialogCountdown(int32_t ms) { dialogCountdownMs_ = ms; }
-    void SetDialogAction(TriggerAction* action) { dialogAction_ = action; }
+    void SetDialogAction(TriggerAction* action);
     void AppendPartner(uint32_t id) { partners_.push_back(id); }
     /// The marker of a deluminated NPC, by illumination type.
     void ShowDeluminatedMarker();
@@ -169,8 +170,9 @@ private:
     int32_t illuminationType_ = static_cast<int32_t>(NpcIllumination::None);
     int32_t dialogCountdownMs_ = -1;
     bool stateChanged_ = false;
-    TriggerAction* illuminationAction_ = nullptr;
-    TriggerAction* dialogAction_ = nullptr;
+    static constexpr uint32_t kNoAction = 0xFFFFFFFFu;
+    uint32_t illuminationActionId_ = kNoAction;
+    uint32_t dialogActionId_ = kNoAction;
     std::string messageFileName_ = "NoFile";
     std::string messageDialogTag_;
     float messageScrollRate_ = 1.0f;
