@@ -85,7 +85,6 @@ void Character::EquipItem(uint32_t itemId, int32_t slot) {
     if (CanAct() && actionState_ == ActionState::Attacking) {
         StopAndIdle();
     }
-    // TODO(wiring): Character: mark the equipment changed, so that the statistics are rebuilt.
 }
 
 void Character::UnequipItem(uint32_t itemId) {

@@ -109,6 +109,37 @@ void Item::SetRequirements(uint32_t strength, uint32_t dexterity, uint32_t intel
     levelRequirement_ = level;
 }
 
+uint32_t Item::CreateTrailEffect(const LoadTable& record) {
+    const std::string trail = record.GetString("trailEffect", "");
+    if (trail.empty()) {
+        return 0;
+    }
+    auto* effect = ObjectManager::Instance().CreateObjectFromFile<EffectEntity>(trail);
+    if (effect == nullptr) {
+        return 0;
+    }
+    effect->StopEffect();
+    AttachEntity(effect, Coords(), "");
+    return effect->GetObjectId();
+}
+
+void Item::FollowTrail(uint32_t trailId, bool& running) {
+    const bool lying = HasPhysicsObject();
+    if (lying == running) {
+        return;
+    }
+    running = lying;
+    auto* effect = trailId != 0 ? ObjectManager::Instance().GetObject<EffectEntity>(trailId) : nullptr;
+    if (effect == nullptr) {
+        return;
+    }
+    if (lying) {
+        effect->StartEffect();
+    } else {
+        effect->StopEffect();
+    }
+}
+
 void Item::Load(const LoadTable& record) {
     Actor::Load(record);
     itemTextTag_ = record.GetString("itemText", "");

@@ -218,6 +218,12 @@ protected:
     /// Copies a record into the current one, keeping the item's own id and base name.
     void CopyReplicaInfo(const ItemReplicaInfo& info);
     void SetRequirements(uint32_t strength, uint32_t dexterity, uint32_t intelligence, uint32_t level);
+    /// The effect of the record's "trailEffect", stopped and attached to the item; 0 when the key
+    /// is empty or names no effect.
+    uint32_t CreateTrailEffect(const LoadTable& record);
+    /// Runs the trail while the item has a physics body, that is while it lies in the world, and
+    /// stops it otherwise; `running` keeps which of the two it does.
+    void FollowTrail(uint32_t trailId, bool& running);
 
     ItemReplicaInfo replica_;
     ItemReplicaInfo receivedReplica_;

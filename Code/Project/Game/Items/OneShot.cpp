@@ -58,35 +58,12 @@ void OneShot::Load(const LoadTable& record) {
     bonus_.Load(record);
     useDelayMs_ = static_cast<int32_t>(record.GetFloat("useDelayTime", 0.0f) * 1000.0f);
     useSoundId_ = CreateSound(record, "useSound", "");
-    const std::string trail = record.GetString("trailEffect", "");
-    if (!trail.empty()) {
-        ObjectManager& objects = ObjectManager::Instance();
-        Object* object = objects.CreateObjectFromFile(trail, 0, true);
-        if (object != nullptr && object->IsA<EffectEntity>()) {
-            auto* effect = static_cast<EffectEntity*>(object);
-            effect->StopEffect();
-            AttachEntity(effect, Coords(), "");
-            trailEffectId_ = effect->GetObjectId();
-        } else if (object != nullptr) {
-            objects.DestroyObject(object, __FILE__, __LINE__);
-        }
-    }
+    trailEffectId_ = CreateTrailEffect(record);
 }
 
 void OneShot::Update(int elapsedMs) {
     Item::Update(elapsedMs);
-    auto* trail = trailEffectId_ != 0 ? ObjectManager::Instance().GetObject<EffectEntity>(trailEffectId_) : nullptr;
-    if (HasPhysicsObject() && !trailRunning_) {
-        trailRunning_ = true;
-        if (trail != nullptr) {
-            trail->StartEffect();
-        }
-    } else if (!HasPhysicsObject() && trailRunning_) {
-        trailRunning_ = false;
-        if (trail != nullptr) {
-            trail->StopEffect();
-        }
-    }
+    FollowTrail(trailEffectId_, trailRunning_);
 }
 
 GraphicsTexture* OneShot::GetBitmap() {

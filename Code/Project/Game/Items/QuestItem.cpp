@@ -22,42 +22,12 @@ QuestItem::~QuestItem() {
 void QuestItem::Load(const LoadTable& record) {
     Item::Load(record);
     bitmapName_ = record.GetString("bitmap", "");
-    const std::string trail = record.GetString("trailEffect", "");
-    if (trail.empty()) {
-        return;
-    }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(trail, 0, true);
-    if (object == nullptr) {
-        return;
-    }
-    if (!object->IsA<EffectEntity>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return;
-    }
-    auto* effect = static_cast<EffectEntity*>(object);
-    effect->StopEffect();
-    AttachEntity(effect, Coords(), "");
-    trailEffectId_ = effect->GetObjectId();
+    trailEffectId_ = CreateTrailEffect(record);
 }
 
 void QuestItem::Update(int elapsedMs) {
     Item::Update(elapsedMs);
-    // Only an item lying in the world has a physics body, so the trail never runs in a bag.
-    const bool lying = HasPhysicsObject();
-    if (lying == trailRunning_) {
-        return;
-    }
-    trailRunning_ = lying;
-    auto* effect = trailEffectId_ != 0 ? ObjectManager::Instance().GetObject<EffectEntity>(trailEffectId_) : nullptr;
-    if (effect == nullptr) {
-        return;
-    }
-    if (lying) {
-        effect->StartEffect();
-    } else {
-        effect->StopEffect();
-    }
+    FollowTrail(trailEffectId_, trailRunning_);
 }
 
 GraphicsTexture* QuestItem::GetBitmap() {
