@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/MapMarker.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
@@ -107,6 +108,26 @@ void Item::SetRequirements(uint32_t strength, uint32_t dexterity, uint32_t intel
     dexterityRequirement_ = dexterity;
     intelligenceRequirement_ = intelligence;
     levelRequirement_ = level;
+}
+
+GraphicsTexture* Item::LoadPicture(GraphicsTexture*& texture, const std::string& name) {
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (texture == nullptr && graphics != nullptr && !name.empty()) {
+        texture = graphics->LoadTexture(name);
+    }
+    return texture;
+}
+
+void Item::ReleasePictures(std::initializer_list<GraphicsTexture*> textures) {
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (graphics == nullptr) {
+        return;
+    }
+    for (GraphicsTexture* texture : textures) {
+        if (texture != nullptr) {
+            graphics->UnloadTexture(texture);
+        }
+    }
 }
 
 uint32_t Item::CreateTrailEffect(const LoadTable& record) {

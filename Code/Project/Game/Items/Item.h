@@ -16,6 +16,7 @@
 #include "Game/Items/ItemReplicaInfo.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,6 +219,11 @@ protected:
     /// Copies a record into the current one, keeping the item's own id and base name.
     void CopyReplicaInfo(const ItemReplicaInfo& info);
     void SetRequirements(uint32_t strength, uint32_t dexterity, uint32_t intelligence, uint32_t level);
+    /// The picture of the name, loaded into `texture` on first use and kept there; null for an
+    /// empty name or without graphics.
+    static GraphicsTexture* LoadPicture(GraphicsTexture*& texture, const std::string& name);
+    /// Gives the loaded pictures back to the graphics engine.
+    static void ReleasePictures(std::initializer_list<GraphicsTexture*> textures);
     /// The effect of the record's "trailEffect", stopped and attached to the item; 0 when the key
     /// is empty or names no effect.
     uint32_t CreateTrailEffect(const LoadTable& record);

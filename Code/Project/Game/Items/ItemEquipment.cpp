@@ -1,7 +1,5 @@
 #include "Game/Items/ItemEquipment.h"
 
-#include "Engine/Core/Engine.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/TableDepot.h"
@@ -104,14 +102,7 @@ ItemEquipment::ItemEquipment(const EquipmentKindRow& kind)
     : kind_(&kind), skillAugment_(std::make_unique<ItemSkillAugment>()) {}
 
 ItemEquipment::~ItemEquipment() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (graphics != nullptr) {
-        for (GraphicsTexture* texture : {bitmap_, femaleBitmap_}) {
-            if (texture != nullptr) {
-                graphics->UnloadTexture(texture);
-            }
-        }
-    }
+    ReleasePictures({bitmap_, femaleBitmap_});
     if (ItemRelic* relic = GetRelic()) {
         ObjectManager::Instance().DestroyObject(relic, __FILE__, __LINE__);
     }
@@ -331,14 +322,8 @@ void ItemEquipment::RefreshRelicInfo() {
 }
 
 GraphicsTexture* ItemEquipment::GetBitmap() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
     const bool female = ownerBodyType_ == 2 && !femaleBitmapName_.empty();
-    GraphicsTexture*& texture = female ? femaleBitmap_ : bitmap_;
-    const std::string& name = female ? femaleBitmapName_ : bitmapName_;
-    if (texture == nullptr && graphics != nullptr && !name.empty()) {
-        texture = graphics->LoadTexture(name);
-    }
-    return texture;
+    return female ? LoadPicture(femaleBitmap_, femaleBitmapName_) : LoadPicture(bitmap_, bitmapName_);
 }
 
 GraphicsTexture* ItemEquipment::GetRelicBitmap() {

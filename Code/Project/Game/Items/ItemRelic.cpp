@@ -1,7 +1,5 @@
 #include "Game/Items/ItemRelic.h"
 
-#include "Engine/Core/Engine.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
@@ -32,14 +30,6 @@ constexpr ItemRelic::TextTags kCharmTags{"tagAnimalPart",           "tagAnimalPa
                                          "tagAnimalPartRatio",      "tagAnimalPartcompleteBonus",
                                          "tagAnimalPartDirections", "tagRelicError"};
 
-GraphicsTexture* LoadPicture(GraphicsTexture*& texture, const std::string& name) {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (texture == nullptr && graphics != nullptr && !name.empty()) {
-        texture = graphics->LoadTexture(name);
-    }
-    return texture;
-}
-
 void AppendBlank(std::vector<DescriptionLine>& lines) {
     lines.emplace_back(0, L" ", false);
 }
@@ -61,14 +51,7 @@ ItemRelic::~ItemRelic() {
             objects.DestroyObject(sound, __FILE__, __LINE__);
         }
     }
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (graphics != nullptr) {
-        for (GraphicsTexture* texture : {shardBitmap_, relicBitmap_, overlayBitmap_}) {
-            if (texture != nullptr) {
-                graphics->UnloadTexture(texture);
-            }
-        }
-    }
+    ReleasePictures({shardBitmap_, relicBitmap_, overlayBitmap_});
 }
 
 const ItemRelic::TextTags& ItemRelic::GetTextTags() const {

@@ -1,8 +1,5 @@
 #include "Game/Items/OneShot.h"
 
-#include "Engine/Core/Engine.h"
-#include "Engine/Effects/EffectEntity.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
@@ -44,10 +41,7 @@ OneShot::~OneShot() {
             objects.DestroyObject(object, __FILE__, __LINE__);
         }
     }
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (graphics != nullptr && bitmap_ != nullptr) {
-        graphics->UnloadTexture(bitmap_);
-    }
+    ReleasePictures({bitmap_});
 }
 
 void OneShot::Load(const LoadTable& record) {
@@ -67,11 +61,7 @@ void OneShot::Update(int elapsedMs) {
 }
 
 GraphicsTexture* OneShot::GetBitmap() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (bitmap_ == nullptr && graphics != nullptr && !bitmapName_.empty()) {
-        bitmap_ = graphics->LoadTexture(bitmapName_);
-    }
-    return bitmap_;
+    return LoadPicture(bitmap_, bitmapName_);
 }
 
 void OneShot::PlayUseSound(Character& character) const {

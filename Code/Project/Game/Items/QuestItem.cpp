@@ -1,8 +1,5 @@
 #include "Game/Items/QuestItem.h"
 
-#include "Engine/Core/Engine.h"
-#include "Engine/Effects/EffectEntity.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -13,10 +10,7 @@ namespace GAME {
 GAME_REGISTER_CLASS(QuestItem, Item);
 
 QuestItem::~QuestItem() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (graphics != nullptr && bitmap_ != nullptr) {
-        graphics->UnloadTexture(bitmap_);
-    }
+    ReleasePictures({bitmap_});
 }
 
 void QuestItem::Load(const LoadTable& record) {
@@ -31,11 +25,7 @@ void QuestItem::Update(int elapsedMs) {
 }
 
 GraphicsTexture* QuestItem::GetBitmap() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    if (bitmap_ == nullptr && graphics != nullptr && !bitmapName_.empty()) {
-        bitmap_ = graphics->LoadTexture(bitmapName_);
-    }
-    return bitmap_;
+    return LoadPicture(bitmap_, bitmapName_);
 }
 
 void QuestItem::AppendDescription(Character* character, std::vector<DescriptionLine>& lines) {
