@@ -54,12 +54,6 @@ SoundPak* FindSound(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<SoundPak>(id) : nullptr;
 }
 
-uint32_t CreateSoundPak(const LoadTable& record, const char* key) {
-    const std::string name = record.GetString(key, "");
-    SoundPak* sound = name.empty() ? nullptr : ObjectManager::Instance().CreateObjectFromFile<SoundPak>(name);
-    return sound != nullptr ? sound->GetObjectId() : 0;
-}
-
 } // namespace
 
 Armor::Armor() : Armor(Kind("Armor")) {}
@@ -77,8 +71,8 @@ Armor::~Armor() {
 
 void Armor::Load(const LoadTable& record) {
     ItemEquipment::Load(record);
-    blockSoundId_ = CreateSoundPak(record, "blockSound");
-    impactSoundId_ = CreateSoundPak(record, "armorImpactSound");
+    blockSoundId_ = CreateSound(record, "blockSound", "");
+    impactSoundId_ = CreateSound(record, "armorImpactSound", "");
     for (int32_t type = 0; type < kBodyTypeCount; ++type) {
         looks_[type] = {record.GetString(kLookKeys[type].mesh, ""), record.GetString(kLookKeys[type].base, ""),
                         record.GetString(kLookKeys[type].bump, "")};
