@@ -404,11 +404,15 @@ TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach)
         const char* lines;
         size_t projectiles;
         int32_t areaSeconds;
+        int32_t frames; ///< 100 ms frames run after the hit
     };
     const Case cases[] = {
-        {"Skill_AttackProjectile", "", 1, 0},
-        {"Skill_AttackProjectileAreaEffect", "skillActiveDuration,2.7,\n", 1, 2},
-        {"Skill_AttackProjectileRing", "projectileLaunchRotation,360,\nprojectileLaunchNumber,4,\n", 4, 0},
+        {"Skill_AttackProjectile", "", 1, 0, 0},
+        {"Skill_AttackProjectileAreaEffect", "skillActiveDuration,2.7,\n", 1, 2, 0},
+        {"Skill_AttackProjectileRing", "projectileLaunchRotation,360,\nprojectileLaunchNumber,4,\n", 4, 0, 0},
+        {"Skill_AttackProjectileFan", "projectileLaunchRotation,90,\nprojectileLaunchNumber,3,\n", 3, 0, 0},
+        // One shot at the hit, the others one per frame after it.
+        {"Skill_AttackProjectileBurst", "projectileLaunchRotation,10,\nprojectileLaunchNumber,3,\n", 3, 0, 4},
     };
     folder_->Write("records/fx/bolt.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,20,\n");
     int serial = 0;
@@ -427,6 +431,9 @@ TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach)
         ASSERT_NE(spell, nullptr);
         const uint32_t reserved = ObjectManager::Instance().NewObjectId();
         Hit(*mage, *spell, foe->GetObjectId(), "Hit");
+        for (int frame = 0; frame < c.frames; ++frame) {
+            mage->GetSkillManager().Update(100);
+        }
         const std::vector<ProjectileBase*> projectiles = ProjectilesAfter(reserved);
         ASSERT_EQ(projectiles.size(), c.projectiles);
         for (ProjectileBase* projectile : projectiles) {
@@ -458,6 +465,29 @@ TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach)
         EXPECT_NEAR(foe->GetLife(), 970.0f, 0.01f);
         EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
     }
+}
+
+// A debuff shot lays its buff where it bursts instead of dealing damage.
+TEST_F(SkillFightTest, ADebuffShotLaysItsBuffOnWhatItBursts) {
+    folder_->Write("records/fx/bolt.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,20,\n");
+    // The shot takes its values from its buff's record.
+    folder_->Write("records/skills/blight.dbr", "Class,SkillBuff_Debuf,\nskillMaxLevel,3,\nskillActiveDuration,2,\n"
+                                                "projectileExplosionRadius,1.5,\noffensiveFireMin,30,\n"
+                                                "offensiveFireMax,30,\n");
+    Character* mage = Place("records/mage.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 14.0f, "TeamMajor_Monster");
+    foe->GetSkillManager().CreateSkillServices();
+    Skill* shot = Learn(*mage, "records/skills/shot.dbr", "Skill_AttackProjectileDebuf",
+                        "projectileNames,records/fx/bolt.dbr,\nbuffSkillName,records/skills/blight.dbr,\n");
+    ASSERT_NE(shot, nullptr);
+    const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+    Hit(*mage, *shot, foe->GetObjectId(), "Hit");
+    const std::vector<ProjectileBase*> projectiles = ProjectilesAfter(reserved);
+    ASSERT_EQ(projectiles.size(), 1u);
+    Fly(*projectiles.front(), 3.5f);
+    EXPECT_TRUE(projectiles.front()->Explode(false, projectiles.front()->GetCoords()));
+    EXPECT_TRUE(foe->GetSkillManager().HasBuff("records/skills/blight.dbr"));
+    EXPECT_FLOAT_EQ(foe->GetLife(), 1000.0f) << "the shot itself does no damage";
 }
 
 // A record that makes no projectile is named in the log, and the cast still pays.

@@ -424,5 +424,90 @@ TEST_F(SkillKindsTest, AChargedSwingSetsOffItsRadiusModifier) {
     EXPECT_FLOAT_EQ(far->GetLife(), 1000.0f);
 }
 
+// Secondary skills ride on the parent read before them: a bonus heals what the parent reached,
+// and a pet spawn summons pets round the user when the parent is cast.
+TEST_F(SkillKindsTest, SecondariesActOnTheirParentsUse) {
+    ASSERT_TRUE(world_.LoadMesh());
+    Character* healer = Place("records/healer.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* friendly = Place("records/friend.dbr", 12.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 12.0f, "TeamMajor_Monster");
+    LifeLostTo(*foe, *friendly, 300.0f);
+    folder_->Write("records/skills/mend.dbr", "Class,Skill_GiveBonus,\nskillMaxLevel,3,\nskillLifeBonus,100,\n");
+    folder_->Write("records/skills/balm.dbr", "Class,SkillSecondary_Bonus,\nskillMaxLevel,3,\nskillLifeBonus,50,\n");
+    folder_->Write("records/wolf.dbr", "Class,Monster,\ncharacterLife,100,\nunloadedBoundingBoxExtents,0.3,\n");
+    folder_->Write("records/skills/nova.dbr", "Class,Skill_AttackRadius,\nskillMaxLevel,3,\nskillTargetRadius,4,\n"
+                                              "offensiveFireMin,40,\noffensiveFireMax,40,\n");
+    folder_->Write("records/skills/pack.dbr", "Class,SkillSecondary_PetSpawn,\nskillMaxLevel,3,\n"
+                                              "spawnObjects,records/wolf.dbr,\npetLimit,2,\n");
+    SkillManager& skills = healer->GetSkillManager();
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    for (const char* name :
+         {"records/skills/mend.dbr", "records/skills/balm.dbr", "records/skills/nova.dbr", "records/skills/pack.dbr"}) {
+        skills.CreateSkill(name, 1, mastery, parent);
+    }
+    skills.CreateSkillServices();
+    skills.Update(1);
+    auto* mend = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/mend.dbr"));
+    auto* nova = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/nova.dbr"));
+    ASSERT_TRUE(mend != nullptr && nova != nullptr);
+    ASSERT_EQ(mend->GetSecondarySkillIds().size(), 1u);
+    ASSERT_EQ(nova->GetSecondarySkillIds().size(), 1u);
+
+    Hit(*healer, *mend, friendly->GetObjectId(), "Hit");
+    EXPECT_NEAR(friendly->GetLife(), 850.0f, 0.01f) << "the cast's 100 and the secondary's 50";
+
+    const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+    Hit(*healer, *nova, 0, "Hit");
+    skills.Update(16);
+    EXPECT_NEAR(foe->GetLife(), 960.0f, 0.01f);
+    int pets = 0;
+    for (uint32_t id = reserved + 1; id < reserved + 200; ++id) {
+        if (auto* wolf = ObjectManager::Instance().GetObject<Monster>(id); wolf != nullptr && wolf != foe) {
+            made_.push_back(id);
+            ++pets;
+            EXPECT_EQ(wolf->GetLeaderId(), healer->GetObjectId());
+            EXPECT_NE(wolf->GetRegion(), nullptr);
+        }
+    }
+    EXPECT_EQ(pets, 2) << "as many as the pet limit";
+}
+
+// The chaos beam grows to its target, strikes it when it arrives within reach and draws back; a
+// beam without speed finishes each phase at once rather than hanging, and one that arrives
+// beyond its reach does no harm.
+TEST_F(SkillKindsTest, AChaosBeamStrikesWhenItArrivesAndIsReadyAgainAfterItsReturn) {
+    folder_->Write("records/fx/beam.dbr", "Class,ChaosBeam,\n");
+    struct Case {
+        const char* lines;
+        float lost;
+    };
+    const Case cases[] = {
+        {"headVelocity,2,\ntailVelocity,2,\nmaxDistance,10,\n", 40.0f},
+        {"maxDistance,10,\n", 40.0f},
+        {"headVelocity,4,\ntailVelocity,4,\nmaxDistance,1,\n", 0.0f},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const float x = 4.0f + 10.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial++);
+        Character* mage = Place("records/mage" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
+        Character* foe = Place("records/foe" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster");
+        Skill* beam = Learn(*mage, "records/skills/beam" + tag + ".dbr", "Skill_AttackSpellChaos",
+                            std::string("chaosBeamName,records/fx/beam.dbr,\noffensiveFireMin,40,\n"
+                                        "offensiveFireMax,40,\nskillManaCost,10,\n") +
+                                c.lines);
+        ASSERT_NE(beam, nullptr);
+        Hit(*mage, *beam, foe->GetObjectId(), "Hit");
+        EXPECT_FALSE(beam->CheckUsable(0, false)) << "busy while the beam is out";
+        for (int frame = 0; frame < 15; ++frame) {
+            mage->GetSkillManager().Update(100);
+        }
+        EXPECT_NEAR(1000.0f - foe->GetLife(), c.lost, 0.01f);
+        EXPECT_TRUE(beam->CheckUsable(0, true)) << "the beam has come back";
+    }
+}
+
 } // namespace
 } // namespace GAME::Testing
