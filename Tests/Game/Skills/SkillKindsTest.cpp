@@ -509,5 +509,92 @@ TEST_F(SkillKindsTest, AChaosBeamStrikesWhenItArrivesAndIsReadyAgainAfterItsRetu
     }
 }
 
+// The colossus grows over its scale time and takes the large size only once grown; cut short it
+// shrinks back without losing a size it never took, and at its end it returns to its own.
+TEST_F(SkillKindsTest, AColossusTakesTheLargeSizeOnlyOnceGrownAndGivesItBackOnce) {
+    Character* giant = Place("records/giant.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    auto* colossus = Learn(*giant, "records/skills/colossus.dbr", "Skill_BuffSelfColossus",
+                           "actorScale,2,\nactorScaleTime,1,\nskillActiveDuration,5,\n");
+    ASSERT_NE(colossus, nullptr);
+    const float base = giant->GetBaseScale();
+    const float small = giant->GetRadius();
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            giant->GetSkillManager().Update(100);
+        }
+    };
+    Hit(*giant, *colossus, 0, "Hit");
+    frames(5);
+    EXPECT_GT(giant->GetScale(), base);
+    EXPECT_LT(giant->GetScale(), 2.0f);
+    EXPECT_FLOAT_EQ(giant->GetRadius(), small) << "not yet grown";
+    colossus->Deactivate(*giant);
+    frames(12);
+    EXPECT_FLOAT_EQ(giant->GetScale(), base);
+    EXPECT_FLOAT_EQ(giant->GetRadius(), small) << "a size it never took is not given back";
+
+    Hit(*giant, *colossus, 0, "Hit");
+    frames(11);
+    EXPECT_FLOAT_EQ(giant->GetScale(), 2.0f);
+    EXPECT_GT(giant->GetRadius(), small);
+    frames(60);
+    EXPECT_FALSE(colossus->GetActiveState().skillActive) << "its time is over";
+    EXPECT_FLOAT_EQ(giant->GetScale(), base);
+    EXPECT_FLOAT_EQ(giant->GetRadius(), small);
+}
+
+// A trap holds its carrier for its time, shortened by the carrier's own trap resistance.
+TEST_F(SkillKindsTest, ATrapLastsItsTimeLessTheCarriersResistance) {
+    folder_->Write("records/skills/snare.dbr", "Class,SkillBuff_DebufTrap,\nskillMaxLevel,1,\n");
+    struct Case {
+        const char* resistance;
+        int32_t lastsMs;
+    };
+    const Case cases[] = {{"", 4000}, {"defensiveTrap,50,\n", 2000}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resistance);
+        const std::string tag = std::to_string(serial++);
+        Character* carrier =
+            Place("records/carrier" + tag + ".dbr", 10.0f + 5.0f * std::stof(tag), 10.0f, "TeamMajor_Human");
+        if (*c.resistance != '\0') {
+            ASSERT_NE(Learn(*carrier, "records/skills/agile.dbr", "Skill_Passive", c.resistance), nullptr);
+        }
+        SkillManager& skills = carrier->GetSkillManager();
+        skills.CreateSkillServices();
+        SkillBuffRequest request;
+        request.buffName = "records/skills/snare.dbr";
+        request.buffLevel = 1;
+        request.durationMs = 4000;
+        skills.GetSkillServices()->SendCreateSkillBuff(request, {}, false);
+        ASSERT_TRUE(skills.HasBuff("records/skills/snare.dbr"));
+        skills.Update(c.lastsMs - 10);
+        EXPECT_TRUE(skills.HasBuff("records/skills/snare.dbr"));
+        skills.Update(20);
+        EXPECT_FALSE(skills.HasBuff("records/skills/snare.dbr"));
+    }
+}
+
+// A skill on death leaves its actor where its owner falls, one for each death.
+TEST_F(SkillKindsTest, AnOnDeathSkillLeavesItsActorWhereItsOwnerFalls) {
+    folder_->Write("records/husk.dbr", "Class,Monster,\ncharacterLife,100,\nunloadedBoundingBoxExtents,0.3,\n");
+    Character* owner = Place("records/owner.dbr", 10.0f, 10.0f, "TeamMajor_Monster");
+    ASSERT_NE(Learn(*owner, "records/skills/husk.dbr", "Skill_OnDeathSpawnActor", "spawnObjects,records/husk.dbr,\n"),
+              nullptr);
+    const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+    owner->GetSkillManager().OnOwnerDeath();
+    std::vector<Character*> husks;
+    for (uint32_t id = reserved + 1; id < reserved + 100; ++id) {
+        if (auto* husk = ObjectManager::Instance().GetObject<Monster>(id)) {
+            made_.push_back(id);
+            husks.push_back(husk);
+        }
+    }
+    ASSERT_EQ(husks.size(), 1u);
+    EXPECT_NE(husks.front()->GetRegion(), nullptr);
+    const Vec3 offset = husks.front()->GetCoords().GetOrigin() - owner->GetCoords().GetOrigin();
+    EXPECT_LT(std::abs(offset.x) + std::abs(offset.z), 0.01f);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -1,4 +1,6 @@
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/PFxManager.h"
+#include "Game/Rules/DescriptionLine.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Buffs/Skill_BuffSelf.h"
 #include "Game/Skills/SkillActivated.h"
@@ -362,6 +364,30 @@ TEST_F(SkillUseTest, BuffsShowTheirPacksAndEnchantmentWhileOnAndUsesTheirParticl
     skills.OnAnimationEvent(index, HashName("PS1Start"), 0, 0);
     EXPECT_EQ(effects.GetParticleEffects().size(), before + 1) << "the effect is made once";
     EXPECT_TRUE(effects.GetParticleEffects().at(id).active);
+}
+
+// A summon's level lines tell how long its pets live, and the next level's when it brings another
+// kind of pet.
+TEST_F(SkillUseTest, ASummonTellsHowLongItsPetsLive) {
+    LocalizationManager::Instance().ParseLine("tagSkillPetTimeToLive=lives %.0f0 s", "test",
+                                              LocalizationManager::Table::Main);
+    folder_.Write("records/wolf.dbr", "Class,Monster,\ncharacterLife,100,\n");
+    folder_.Write("records/bear.dbr", "Class,Monster,\ncharacterLife,300,\n");
+    Character* owner = Make("records/owner.dbr");
+    Skill* summon = Learn(*owner, "records/skills/summon.dbr", "Skill_SpawnPet", 1,
+                          "spawnObjects,records/wolf.dbr;records/bear.dbr,\nspawnObjectsTimeToLive,20;30,\n");
+    ASSERT_NE(summon, nullptr);
+    ASSERT_NE(summon->GetSpawnTemplate(), nullptr);
+    const auto has = [](const DescriptionLineList& lines, const std::wstring& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const DescriptionLine& line) { return line.text == text; });
+    };
+    DescriptionLineList current;
+    summon->AddLevelValueLines(0, current);
+    EXPECT_TRUE(has(current, L"lives 20 s"));
+    DescriptionLineList next;
+    summon->AddNextLevelValueLines(next);
+    EXPECT_TRUE(has(next, L"lives 30 s"));
+    LocalizationManager::DestroyInstance();
 }
 
 // ---- Carried buffs -----------------------------------------------------------------------------

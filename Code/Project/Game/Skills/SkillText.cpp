@@ -30,6 +30,18 @@ void AppendAll(DescriptionLineList& lines, const DescriptionLines& texts, int32_
     }
 }
 
+/// The pet lines of a spawn template: how long the pet lives, when it does not live for good.
+void AddPetLines(const SkillProfile& profile, int32_t level, int32_t style, const Character* spawnTemplate,
+                 DescriptionLineList& lines) {
+    if (spawnTemplate == nullptr) {
+        return;
+    }
+    if (const int32_t timeToLive = profile.GetSpawnObjectsTimeToLive(level); timeToLive > 0) {
+        AddLine(lines, style, "tagSkillPetTimeToLive", static_cast<float>(timeToLive) * 0.001f);
+    }
+    // TODO(wiring): Character: the template then appends its own description lines in the style.
+}
+
 /// Which store lists a description shows: the item rollover leaves out the skill-attribute store.
 enum class StoreLines { Pane, ItemRollover };
 
@@ -208,7 +220,7 @@ void Skill::AddLevelValueLines(int32_t style, DescriptionLineList& lines) const 
     if (const int32_t limit = profile.GetPetLimit(level); limit >= 2) {
         AddLine(lines, style, "SkillPetLimit", limit);
     }
-    // TODO(wiring): Character: the pet lines of the spawn template for the level.
+    AddPetLines(profile, level, style, GetSpawnTemplate(), lines);
     if (const auto enhancement = static_cast<uint32_t>(profile.GetAllSkillEnhancement(level)); enhancement != 0) {
         AddLine(lines, style, "SkillEnhancement", profile.GetAllSkillEnhancement(level));
     }
@@ -251,7 +263,7 @@ void Skill::AddNextLevelValueLines(DescriptionLineList& lines) const {
     if (nextLimit != limit && (nextLimit >= 2 || limit >= 2)) {
         AddLine(lines, style, "SkillPetLimit", nextLimit);
     }
-    // TODO(wiring): Character: the pet lines of the next-level spawn template.
+    AddPetLines(profile, next, style, GetNextSpawnTemplate(), lines);
     if (profile.GetAllSkillEnhancement(next) != profile.GetAllSkillEnhancement(level)) {
         AddLine(lines, style, "SkillEnhancement", profile.GetAllSkillEnhancement(next));
     }

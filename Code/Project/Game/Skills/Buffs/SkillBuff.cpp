@@ -250,8 +250,8 @@ void SkillBuff_DebufTrap::AttachToOwner(Character& owner) {
     }
     CombatAttributeAccumulator accumulator;
     accumulator.Seed(gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1);
-    // TODO(wiring): Character: CollectAttributeBonuses (accumulator) and the collected modifiers
-    // applied to them, so that the carrier's trap and freeze resistance count.
+    owner.CollectAttributeBonuses(accumulator);
+    accumulator.ResolveDefense(&owner, 0.0f, 0.0f, 0.0f, 0.0f);
     const float resistance = GetHoldResistance(accumulator);
     if (resistance > 0.0f) {
         const float remaining = static_cast<float>(remainingMs_);
