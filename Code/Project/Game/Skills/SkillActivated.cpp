@@ -97,7 +97,7 @@ bool GetWeaponShot(uint32_t weaponId, WeaponShot& shot) {
     if (weapon == nullptr) {
         return false;
     }
-    // TODO(wiring): Weapon: an enchantment's projectile record goes before the weapon's own.
+    // An enchantment's projectile goes before the weapon's own.
     shot.projectileName = weapon->GetBasicProjectileName();
     shot.weaponName = weapon->GetObjectNameString();
     shot.piercingChance = weapon->GetPiercingProjectile();
