@@ -266,3 +266,63 @@ TEST_F(QuestSaveThreadTest, SavingWhileTheGameChangesTheQuestsLosesNoChange) {
 
 } // namespace
 } // namespace GAME
+
+#include "Utility/Random/RandomUniform.h"
+
+namespace GAME {
+namespace {
+
+/// Rounds of the damaged-bytes run: OSKAVARDEN_QUEST_DAMAGE_ROUNDS, or a short run by default.
+int DamageRounds() {
+    const char* text = std::getenv("OSKAVARDEN_QUEST_DAMAGE_ROUNDS");
+    return text != nullptr ? std::max(1, std::atoi(text)) : 150;
+}
+
+class QuestDamageTest : public Testing::QuestTest {};
+
+// Quest files and saves with bytes changed or cut off at random: each load either reads or
+// refuses the file, and the quests held afterwards still run and save.
+TEST_F(QuestDamageTest, DamagedQuestFilesAndSavesAreReadOrRefusedAndTheQuestsStillRun) {
+    const std::string definition =
+        Testing::QuestText("Fragile", {{"a",
+                                        {Testing::TriggerText({Testing::Owns("a"), Testing::Kill(kWolf)},
+                                                              {Testing::GiveMoney(3), Testing::Bestow("b")})}},
+                                       {"", {Testing::TriggerText({Testing::Talk(kElder)}, {Testing::GiveExp(2)})}}});
+    Quest* quest = Load("quests/fragile.qst", definition);
+    ASSERT_NE(quest, nullptr);
+    Quests().RebuildActiveTriggers();
+    Quests().Update(16);
+    Quests().SaveQuests(MainFolder(), BackupFolder(), "Quest.myw", kSlot, "Hero", false);
+    const std::string stateName = MainFolder() + QuestRepository::StateFileName(quest->GetQuestId());
+    const std::vector<uint8_t> state = store_.Get(stateName, kSlot);
+    ASSERT_FALSE(state.empty());
+    RandomUniform random;
+    random.Seed(77);
+    Testing::LogCapture quiet;
+    for (int round = 0; round < DamageRounds(); ++round) {
+        std::string bytes = definition;
+        std::string saved(state.begin(), state.end());
+        for (std::string* target : {&bytes, &saved}) {
+            const int changes = random.RandomInt(1, 4);
+            for (int i = 0; i < changes; ++i) {
+                const auto at = static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(target->size()) - 1));
+                (*target)[at] = static_cast<char>(random.RandomInt(0, 255));
+            }
+            if (random.RandomInt(0, 3) == 0) {
+                target->resize(static_cast<size_t>(random.RandomInt(0, static_cast<int32_t>(target->size()))));
+            }
+        }
+        Quests().Reset();
+        Quest* loaded = Load("quests/fragile.qst", bytes);
+        if (loaded == nullptr) {
+            continue;
+        }
+        store_.Put(stateName, kSlot, saved);
+        Quests().LoadQuests(MainFolder(), "Quest.myw", kSlot, false);
+        Quests().Update(16);
+        Quests().SaveQuests(MainFolder() + "again/", BackupFolder(), "", kSlot, "Hero", false);
+    }
+}
+
+} // namespace
+} // namespace GAME
