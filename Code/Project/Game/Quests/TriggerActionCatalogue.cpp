@@ -1,5 +1,6 @@
 // Every trigger action class the game knows, registered by its class name before any quest is
 // read. A quest naming a class that is not here loses that action and the trigger logs the miss.
+#include "Game/Quests/JournalActions.h"
 #include "Game/Quests/RewardActions.h"
 
 namespace GAME {
@@ -13,6 +14,13 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_BestowTriggerToken> bestowToken;
     static const ActionProducerOf<Action_RemoveTriggerToken> removeToken;
     static const ActionProducerOf<Action_RemoveItemFromInventory> removeItem;
+    static const ActionProducerOf<Action_UpdateMapMarker> updateMapMarker;
+    static const ActionProducerOf<Action_ClearMapMarker> clearMapMarker;
+    static const ActionProducerOf<Action_UpdateDialogTab> updateDialogTab;
+    static const ActionProducerOf<Action_UpdateJournalEntry> updateJournalEntry;
+    static const ActionProducerOf<Action_BestowQuest> bestowQuest;
+    static const ActionProducerOf<Action_CompleteQuestNow> completeQuestNow;
+    static const ActionProducerOf<Action_SendTutorialEvent> sendTutorialEvent;
 
     ActionProducerRegistry& registry = ActionProducerRegistry::Instance();
     registry.Register("Action_GiveMoney", &giveMoney);
@@ -27,8 +35,16 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_BestowTriggerToken", &bestowToken);
     registry.Register("Action_RemoveTriggerToken", &removeToken);
     registry.Register("Action_RemoveItemFromInventory", &removeItem);
-    // TODO(wiring): the NPC, music, sound, screen, quest, journal, map and tutorial kinds, from
-    // Action_UpdateNPCDialog to Action_FireSkill in catalogue order.
+    // TODO(wiring): the NPC, creature, music, sound and screen kinds, from Action_UpdateNPCDialog to
+    // Action_DebugText in catalogue order.
+    registry.Register("Action_UpdateMapMarker", &updateMapMarker);
+    registry.Register("Action_ClearMapMarker", &clearMapMarker);
+    registry.Register("Action_UpdateDialogTab", &updateDialogTab);
+    registry.Register("Action_UpdateJournalEntry", &updateJournalEntry);
+    registry.Register("Action_BestowQuest", &bestowQuest);
+    registry.Register("Action_CompleteQuestNow", &completeQuestNow);
+    registry.Register("Action_SendTutorialEvent", &sendTutorialEvent);
+    // TODO(wiring): Action_ScreenShake, Action_FireSkill.
 }
 
 namespace {
