@@ -22,7 +22,10 @@ protected:
     }
     static KindText Journal(bool complete) {
         return {"Action_UpdateJournalEntry", [=](StreamText& t) {
-                    t.Int("region", 2).Str("locationTag", "tagLoc").Str("titleTag", "tagTitle").Str("fullTextTag", "tagText");
+                    t.Int("region", 2)
+                        .Str("locationTag", "tagLoc")
+                        .Str("titleTag", "tagTitle")
+                        .Str("fullTextTag", "tagText");
                     t.Bool("doComplete", complete).Bool("doSound", true);
                 }};
     }
@@ -33,16 +36,17 @@ TEST_F(JournalActionsTest, EveryJournalActionTellsTheQuestLogWhatItDoes) {
     EventLog<GameEvent_UpdateMapMarker> markers("GameEvent_UpdateMapMarker");
     EventLog<GameEvent_UpdateDialogTab> tabs("GameEvent_UpdateDialogTab");
     EventLog<GameEvent_InheritQuest> given("GameEvent_InheritQuest");
-    Trigger& trigger = Make({Journal(true),
-                             {"Action_UpdateMapMarker",
-                              [](StreamText& t) {
-                                  t.Str("descriptionTag", "tagWhere").Str("bulletPointTag", "tagDot");
-                                  t.Bool("doComplete", false).Bool("doSound", true);
-                              }},
-                             {"Action_ClearMapMarker", [](StreamText& t) { t.Bool("doSound", true); }},
-                             {"Action_UpdateDialogTab", [](StreamText& t) { t.Str("dialogPak", "records/dialog/tab.dbr"); }},
-                             {"Action_BestowQuest", [](StreamText& t) { t.Str("questFile", "Quests\\Other.QST"); }},
-                             {"Action_SendTutorialEvent", [](StreamText& t) { t.Int("index", 3); }}});
+    Trigger& trigger =
+        Make({Journal(true),
+              {"Action_UpdateMapMarker",
+               [](StreamText& t) {
+                   t.Str("descriptionTag", "tagWhere").Str("bulletPointTag", "tagDot");
+                   t.Bool("doComplete", false).Bool("doSound", true);
+               }},
+              {"Action_ClearMapMarker", [](StreamText& t) { t.Bool("doSound", true); }},
+              {"Action_UpdateDialogTab", [](StreamText& t) { t.Str("dialogPak", "records/dialog/tab.dbr"); }},
+              {"Action_BestowQuest", [](StreamText& t) { t.Str("questFile", "Quests\\Other.QST"); }},
+              {"Action_SendTutorialEvent", [](StreamText& t) { t.Int("index", 3); }}});
     ASSERT_EQ(trigger.GetActionCount(), 6);
     EXPECT_TRUE(trigger.HasJournalAction());
     trigger.Update(false);
@@ -77,9 +81,10 @@ TEST_F(JournalActionsTest, EveryJournalActionTellsTheQuestLogWhatItDoes) {
 TEST_F(JournalActionsTest, CompletingAQuestNowIsLiveOnceAndAReplayAnnouncesWithClearFlags) {
     Quests().Reset();
     Quest* other = Load("quests/other.qst", QuestText("Other", {{"", {TriggerText({Testing::Owns("never")}, {})}}}));
-    Quest* self = Load("quests/self.qst", QuestText("Self", {{"", {TriggerText({}, {{"Action_CompleteQuestNow", [](StreamText& t) {
-                                                                                             t.Str("questFile", "QUESTS/other.qst");
-                                                                                         }}})}}}));
+    Quest* self = Load("quests/self.qst",
+                       QuestText("Self", {{"", {TriggerText({}, {{"Action_CompleteQuestNow", [](StreamText& t) {
+                                                                      t.Str("questFile", "QUESTS/other.qst");
+                                                                  }}})}}}));
     ASSERT_NE(other, nullptr);
     ASSERT_NE(self, nullptr);
     EventLog<GameEvent_QuestComplete> completed("GameEvent_QuestComplete");

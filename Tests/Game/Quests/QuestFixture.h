@@ -42,6 +42,11 @@ public:
         bytes_.Str(value);
         return *this;
     }
+    StreamText& Float(const std::string& key, float value) {
+        Key(key);
+        bytes_.F32(value);
+        return *this;
+    }
     StreamText& Int(const std::string& key, int32_t value) { return Key(key).U32(static_cast<uint32_t>(value)); }
     StreamText& UInt(const std::string& key, uint32_t value) { return Key(key).U32(value); }
     StreamText& Bool(const std::string& key, bool value) { return Key(key).U32(value ? 1 : 0); }

@@ -29,7 +29,8 @@ const Quest* QuestOf(const TriggerAction& action) {
 } // namespace
 
 const std::string& Action_UpdateJournalEntry::BuildDescription() {
-    description_ = Bold(doComplete_ ? "Complete" : "Add") + " Journal Entry in Region #" + Bold(std::to_string(region_));
+    description_ =
+        Bold(doComplete_ ? "Complete" : "Add") + " Journal Entry in Region #" + Bold(std::to_string(region_));
     return description_;
 }
 

@@ -2,6 +2,7 @@
 // read. A quest naming a class that is not here loses that action and the trigger logs the miss.
 #include "Game/Quests/JournalActions.h"
 #include "Game/Quests/RewardActions.h"
+#include "Game/Quests/SceneActions.h"
 
 namespace GAME {
 
@@ -14,6 +15,18 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_BestowTriggerToken> bestowToken;
     static const ActionProducerOf<Action_RemoveTriggerToken> removeToken;
     static const ActionProducerOf<Action_RemoveItemFromInventory> removeItem;
+    static const ActionProducerOf<Action_LoadAmbientPlaylist> loadAmbientPlaylist;
+    static const ActionProducerOf<Action_LoadMusicPlaylist> loadMusicPlaylist;
+    static const ActionProducerOf<Action_FadeInMusic> fadeInMusic;
+    static const ActionProducerOf<Action_FadeOutMusic> fadeOutMusic;
+    static const ActionProducerOf<Action_LoadEventMusic> loadEventMusic;
+    static const ActionProducerOf<Action_PlaySoundEffect> playSoundEffect;
+    static const ActionProducerOf<Action_ScreenFade> screenFade;
+    static const ActionProducerOf<Action_TeleportPlayer> teleportPlayer;
+    static const ActionProducerOf<Action_SetTimeOfDay> setTimeOfDay;
+    static const ActionProducerOf<Action_FadeOutEventMusic> fadeOutEventMusic;
+    static const ActionProducerOf<Action_DebugText> debugText;
+    static const ActionProducerOf<Action_ScreenShake> screenShake;
     static const ActionProducerOf<Action_UpdateMapMarker> updateMapMarker;
     static const ActionProducerOf<Action_ClearMapMarker> clearMapMarker;
     static const ActionProducerOf<Action_UpdateDialogTab> updateDialogTab;
@@ -35,8 +48,20 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_BestowTriggerToken", &bestowToken);
     registry.Register("Action_RemoveTriggerToken", &removeToken);
     registry.Register("Action_RemoveItemFromInventory", &removeItem);
-    // TODO(wiring): the NPC, creature, music, sound and screen kinds, from Action_UpdateNPCDialog to
-    // Action_DebugText in catalogue order.
+    // TODO(wiring): Action_UpdateNPCDialog, Action_TalkNPC, Action_ClearNPCDialog.
+    registry.Register("Action_LoadAmbientPlaylist", &loadAmbientPlaylist);
+    registry.Register("Action_LoadMusicPlaylist", &loadMusicPlaylist);
+    registry.Register("Action_FadeInMusic", &fadeInMusic);
+    registry.Register("Action_FadeOutMusic", &fadeOutMusic);
+    registry.Register("Action_LoadEventMusic", &loadEventMusic);
+    registry.Register("Action_PlaySoundEffect", &playSoundEffect);
+    // TODO(wiring): Action_SetCharacterInvincible, Action_NpcPlayAnimation, Action_IlluminateNpc,
+    // Action_HideNpc, Action_ShowNpc, Action_DisableProxy.
+    registry.Register("Action_ScreenFade", &screenFade);
+    registry.Register("Action_TeleportPlayer", &teleportPlayer);
+    registry.Register("Action_SetTimeOfDay", &setTimeOfDay);
+    registry.Register("Action_FadeOutEventMusic", &fadeOutEventMusic);
+    registry.Register("Action_DebugText", &debugText);
     registry.Register("Action_UpdateMapMarker", &updateMapMarker);
     registry.Register("Action_ClearMapMarker", &clearMapMarker);
     registry.Register("Action_UpdateDialogTab", &updateDialogTab);
@@ -44,7 +69,8 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_BestowQuest", &bestowQuest);
     registry.Register("Action_CompleteQuestNow", &completeQuestNow);
     registry.Register("Action_SendTutorialEvent", &sendTutorialEvent);
-    // TODO(wiring): Action_ScreenShake, Action_FireSkill.
+    registry.Register("Action_ScreenShake", &screenShake);
+    // TODO(wiring): Action_FireSkill.
 }
 
 namespace {

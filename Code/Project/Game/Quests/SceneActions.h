@@ -1,0 +1,168 @@
+// The trigger actions that set the scene: music and ambience, a sound, screen fades and shakes,
+// the time of day, teleporting the player and a debug banner. Stateless, never replayed, and they
+// act only on the machine where their trigger fires. Main thread only.
+#pragma once
+
+#include "Game/Quests/TriggerAction.h"
+
+#include <cstdint>
+#include <string>
+
+namespace GAME {
+
+/// The three playlist kinds: one record name handed to the jukebox.
+class PlaylistAction : public TriggerAction {
+public:
+    PlaylistAction(uint32_t id, const char* typeName, const char* descriptionStem)
+        : TriggerAction(id), typeName_(typeName), stem_(descriptionStem) {}
+    const char* GetTypeName() const override { return typeName_; }
+    const std::string& BuildDescription() override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream& stream) override;
+
+protected:
+    std::string playlist_;
+
+private:
+    const char* typeName_;
+    const char* stem_;
+};
+
+class Action_LoadAmbientPlaylist : public PlaylistAction {
+public:
+    explicit Action_LoadAmbientPlaylist(uint32_t id)
+        : PlaylistAction(id, "Action_LoadAmbientPlaylist", "Load Ambient Playlist ") {}
+    void Execute(uint32_t target, bool isReplay) override;
+};
+
+class Action_LoadMusicPlaylist : public PlaylistAction {
+public:
+    explicit Action_LoadMusicPlaylist(uint32_t id) : PlaylistAction(id, "Action_LoadMusicPlaylist", "Load Music Playlist ") {}
+    void Execute(uint32_t target, bool isReplay) override;
+};
+
+class Action_LoadEventMusic : public PlaylistAction {
+public:
+    explicit Action_LoadEventMusic(uint32_t id) : PlaylistAction(id, "Action_LoadEventMusic", "Play Music Event ") {}
+    void Execute(uint32_t target, bool isReplay) override;
+};
+
+class Action_FadeInMusic : public TriggerAction {
+public:
+    explicit Action_FadeInMusic(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_FadeInMusic"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream&) override {}
+};
+
+class Action_FadeOutMusic : public TriggerAction {
+public:
+    static constexpr int32_t kFadeMs = 5000;
+    explicit Action_FadeOutMusic(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_FadeOutMusic"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream&) override {}
+};
+
+class Action_FadeOutEventMusic : public TriggerAction {
+public:
+    explicit Action_FadeOutEventMusic(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_FadeOutEventMusic"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream& stream) override;
+
+private:
+    float timeInSecs_ = 0.0f;
+};
+
+class Action_PlaySoundEffect : public TriggerAction {
+public:
+    explicit Action_PlaySoundEffect(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_PlaySoundEffect"; }
+    const std::string& BuildDescription() override;
+    /// Plays one sound of the pack in 2D when the target is a character.
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream& stream) override;
+
+private:
+    std::string soundEffect_;
+};
+
+class Action_ScreenFade : public TriggerAction {
+public:
+    explicit Action_ScreenFade(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_ScreenFade"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream& stream) override;
+
+private:
+    float fadeInOutInSecs_ = 0.0f;
+    float blackoutInSecs_ = 0.0f;
+};
+
+class Action_ScreenShake : public TriggerAction {
+public:
+    explicit Action_ScreenShake(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_ScreenShake"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    void StreamKindDefinition(IOStream& stream) override;
+
+private:
+    int32_t duration_ = 0;
+    int32_t amplitude_ = 0;
+};
+
+class Action_SetTimeOfDay : public TriggerAction {
+public:
+    explicit Action_SetTimeOfDay(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_SetTimeOfDay"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    void StreamKindDefinition(IOStream& stream) override;
+
+private:
+    float timeOfDay_ = 0.0f;
+    /// Read from the definition; the clock keeps running either way.
+    int32_t enableTimeProgression_ = 1;
+};
+
+class Action_TeleportPlayer : public TriggerAction {
+public:
+    explicit Action_TeleportPlayer(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_TeleportPlayer"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream& stream) override;
+
+private:
+    float x_ = 0.0f;
+    float y_ = 0.0f;
+    float z_ = 0.0f;
+    int32_t regionId_ = -1;
+};
+
+class Action_DebugText : public TriggerAction {
+public:
+    static constexpr size_t kMaxLength = 1023;
+    explicit Action_DebugText(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return "Action_DebugText"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    void StreamKindDefinition(IOStream& stream) override;
+
+private:
+    std::string debugText_;
+};
+
+} // namespace GAME
