@@ -12,6 +12,7 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/DialogPak.h"
+#include "Game/Quests/NpcActions.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/TriggerAction.h"
 #include "Game/Rules/GameEngine.h"
@@ -317,10 +318,15 @@ void Npc::StartConversation(uint32_t characterId) {
     begin.npcRecordName = GetObjectNameString();
     begin.characterId = characterId;
     EventManager::Instance()->SendEvent(begin, "GameEvent_ConversationBegin");
-    // TODO(wiring): NpcDialogPak, GameUIInterface, QuestRepository: for the local player with a
-    // pack, the conversation window opens for this NPC, the NPC deluminates, the short-greeting
-    // countdown starts and the dialog action's noPrimaryDialog flag is set, with the quest
-    // repository's conversation flag raised around the event.
+    if (local && dialogPak_ != nullptr) {
+        // The player has heard the primary line now; a reload gives the pack back without it.
+        if (auto* action = dynamic_cast<Action_UpdateNPCDialog*>(GetDialogAction())) {
+            action->SetNoPrimaryDialog(true);
+        }
+    }
+    // TODO(wiring): GameUIInterface: for the local player with a pack, the conversation window
+    // opens for this NPC, the NPC deluminates and the short-greeting countdown starts, with the
+    // quest repository's conversation flag raised around the event.
 }
 
 void Npc::Engage(uint32_t characterId, bool flag1, bool flag2) {

@@ -37,7 +37,8 @@ public:
 
 class Action_LoadMusicPlaylist : public PlaylistAction {
 public:
-    explicit Action_LoadMusicPlaylist(uint32_t id) : PlaylistAction(id, "Action_LoadMusicPlaylist", "Load Music Playlist ") {}
+    explicit Action_LoadMusicPlaylist(uint32_t id)
+        : PlaylistAction(id, "Action_LoadMusicPlaylist", "Load Music Playlist ") {}
     void Execute(uint32_t target, bool isReplay) override;
 };
 

@@ -1,6 +1,7 @@
 // Every trigger action class the game knows, registered by its class name before any quest is
 // read. A quest naming a class that is not here loses that action and the trigger logs the miss.
 #include "Game/Quests/JournalActions.h"
+#include "Game/Quests/NpcActions.h"
 #include "Game/Quests/RewardActions.h"
 #include "Game/Quests/SceneActions.h"
 
@@ -15,6 +16,11 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_BestowTriggerToken> bestowToken;
     static const ActionProducerOf<Action_RemoveTriggerToken> removeToken;
     static const ActionProducerOf<Action_RemoveItemFromInventory> removeItem;
+    static const ActionProducerOf<Action_UpdateNPCDialog> updateNpcDialog;
+    static const ActionProducerOf<Action_TalkNPC> talkNpc;
+    static const ActionProducerOf<Action_ClearNPCDialog> clearNpcDialog;
+    static const ActionProducerOf<Action_HideNpc> hideNpc;
+    static const ActionProducerOf<Action_ShowNpc> showNpc;
     static const ActionProducerOf<Action_LoadAmbientPlaylist> loadAmbientPlaylist;
     static const ActionProducerOf<Action_LoadMusicPlaylist> loadMusicPlaylist;
     static const ActionProducerOf<Action_FadeInMusic> fadeInMusic;
@@ -48,15 +54,19 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_BestowTriggerToken", &bestowToken);
     registry.Register("Action_RemoveTriggerToken", &removeToken);
     registry.Register("Action_RemoveItemFromInventory", &removeItem);
-    // TODO(wiring): Action_UpdateNPCDialog, Action_TalkNPC, Action_ClearNPCDialog.
+    registry.Register("Action_UpdateNPCDialog", &updateNpcDialog);
+    registry.Register("Action_TalkNPC", &talkNpc);
+    registry.Register("Action_ClearNPCDialog", &clearNpcDialog);
     registry.Register("Action_LoadAmbientPlaylist", &loadAmbientPlaylist);
     registry.Register("Action_LoadMusicPlaylist", &loadMusicPlaylist);
     registry.Register("Action_FadeInMusic", &fadeInMusic);
     registry.Register("Action_FadeOutMusic", &fadeOutMusic);
     registry.Register("Action_LoadEventMusic", &loadEventMusic);
     registry.Register("Action_PlaySoundEffect", &playSoundEffect);
-    // TODO(wiring): Action_SetCharacterInvincible, Action_NpcPlayAnimation, Action_IlluminateNpc,
-    // Action_HideNpc, Action_ShowNpc, Action_DisableProxy.
+    // TODO(wiring): Action_SetCharacterInvincible, Action_NpcPlayAnimation, Action_IlluminateNpc.
+    registry.Register("Action_HideNpc", &hideNpc);
+    registry.Register("Action_ShowNpc", &showNpc);
+    // TODO(wiring): Action_DisableProxy.
     registry.Register("Action_ScreenFade", &screenFade);
     registry.Register("Action_TeleportPlayer", &teleportPlayer);
     registry.Register("Action_SetTimeOfDay", &setTimeOfDay);

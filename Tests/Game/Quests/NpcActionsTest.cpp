@@ -1,0 +1,114 @@
+#include "Engine/Files/IOStreamWrite.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Quests/DialogPak.h"
+#include "Game/Quests/NpcActions.h"
+#include "Game/Quests/Trigger.h"
+#include "Tests/Game/Quests/QuestKinds.h"
+
+namespace GAME {
+namespace {
+
+using Testing::EventLog;
+using Testing::KindText;
+using Testing::QuestText;
+using Testing::StreamText;
+using Testing::TriggerText;
+
+KindText Npc(const char* className, std::function<void(StreamText&)> more = [](StreamText&) {}) {
+    return {className, [=](StreamText& t) {
+                t.Str("npc", Testing::QuestTest::kElder);
+                more(t);
+            }};
+}
+
+class NpcActionsTest : public Testing::QuestTest {
+protected:
+    void SetUp() override {
+        QuestTest::SetUp();
+        folder_.Write("records/dialog/first.dbr", "defaultDialogTextTag,tagFirst,\ndialogTextTag1,tagLater,\n");
+        folder_.Write(kElder, "Class,Npc,\n");
+    }
+    /// The elder enters the world and announces itself.
+    GAME::Npc* Spawn() {
+        auto* elder = Track(ObjectManager::Instance().CreateObjectFromFile<GAME::Npc>(kElder));
+        EXPECT_NE(elder, nullptr);
+        elder->InitialUpdate();
+        return elder;
+    }
+    /// A fresh quest of one trigger holding the actions; the elder, when given, announces itself
+    /// (as it does when its level loads) before the trigger fires.
+    Trigger& FireQuest(const std::vector<KindText>& actions, GAME::Npc* present = nullptr) {
+        Quests().Reset();
+        Quest* quest = Load("quests/npc.qst", QuestText("Npc", {{"", {TriggerText({}, actions)}}}));
+        EXPECT_NE(quest, nullptr);
+        if (present != nullptr) {
+            present->InitialUpdate();
+        }
+        Trigger& trigger = *quest->GetStep(0)->GetTrigger(0);
+        trigger.Update(false);
+        return trigger;
+    }
+    static KindText UpdateDialog() {
+        return Npc("Action_UpdateNPCDialog", [](StreamText& t) { t.Str("dialogFile", "records/dialog/first.dbr"); });
+    }
+};
+
+TEST_F(NpcActionsTest, ADialogFiredBeforeItsCharacterArrivesIsGivenWhenItDoesAndSurvivesAReload) {
+    Trigger& trigger = FireQuest({UpdateDialog()});
+    auto& action = dynamic_cast<Action_UpdateNPCDialog&>(*trigger.GetAction(0));
+    EXPECT_TRUE(action.IsPendingFire());
+    GAME::Npc* elder = Spawn();
+    auto* pak = dynamic_cast<NpcDialogPak*>(elder->GetDialogPak());
+    ASSERT_NE(pak, nullptr);
+    EXPECT_FALSE(action.IsPendingFire());
+    EXPECT_FALSE(pak->GetCurrentDialog()->WasPlayed());
+
+    elder->StartConversation(hero_->GetObjectId());
+    EXPECT_TRUE(action.HasNoPrimaryDialog()) << "the player has heard the first line";
+
+    // Save the state, load the quest again and replay: the pack comes back without its first line.
+    IOStreamWrite saved("", 1, false, 0);
+    trigger.StreamState(saved);
+    const std::string bytes(reinterpret_cast<const char*>(saved.GetData()), saved.GetSize());
+    Quests().Reset();
+    Quest* quest = Load("quests/npc.qst", QuestText("Npc", {{"", {TriggerText({}, {UpdateDialog()})}}}));
+    ASSERT_NE(quest, nullptr);
+    folder_.Write("npcstate.bin", bytes);
+    IOStreamRead reader("npcstate.bin", IOStreamRead::kGameFile, false, 0);
+    Trigger& reloaded = *quest->GetStep(0)->GetTrigger(0);
+    reloaded.StreamState(reader);
+    elder->InitialUpdate();
+    reloaded.ReplayActions(hero_->GetObjectId());
+    pak = dynamic_cast<NpcDialogPak*>(elder->GetDialogPak());
+    ASSERT_NE(pak, nullptr);
+    EXPECT_TRUE(pak->GetCurrentDialog()->WasPlayed());
+}
+
+TEST_F(NpcActionsTest, ClearingTakesThePackAndHidingAndShowingFollowCanReFire) {
+    GAME::Npc* elder = Spawn();
+    FireQuest({UpdateDialog(), Npc("Action_ClearNPCDialog")}, elder);
+    EXPECT_EQ(elder->GetDialogPak(), nullptr) << "cleared after it was given";
+    Trigger& hide = FireQuest({Npc("Action_HideNpc", [](StreamText& t) { t.Bool("canReFire", false); })}, elder);
+    EXPECT_FALSE(elder->IsVisible());
+    elder->SetVisible(true);
+    hide.ReplayActions(0);
+    EXPECT_TRUE(elder->IsVisible()) << "a hide that may not fire again is not replayed";
+    Trigger& show = FireQuest({Npc("Action_HideNpc"), Npc("Action_ShowNpc")}, elder);
+    EXPECT_TRUE(elder->IsVisible());
+    elder->SetVisible(false);
+    show.ReplayActions(0);
+    EXPECT_TRUE(elder->IsVisible()) << "hidden, then shown again, on the replay too";
+}
+
+TEST_F(NpcActionsTest, ACharacterStartsTalkingOnlyWhenItIsThereWhenItsActionFires) {
+    EventLog<GameEvent_ConversationBegin> talks("GameEvent_ConversationBegin");
+    FireQuest({Npc("Action_TalkNPC")});
+    GAME::Npc* elder = Spawn();
+    EXPECT_TRUE(talks.events.empty()) << "an action that found nobody gives up";
+    FireQuest({Npc("Action_TalkNPC")}, elder);
+    ASSERT_EQ(talks.events.size(), 1u);
+    EXPECT_EQ(talks.events[0].characterId, hero_->GetObjectId());
+}
+
+} // namespace
+} // namespace GAME
