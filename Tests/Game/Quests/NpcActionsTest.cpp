@@ -1,7 +1,7 @@
+#include "Game/Quests/NpcActions.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Game/Characters/Npc.h"
 #include "Game/Quests/DialogPak.h"
-#include "Game/Quests/NpcActions.h"
 #include "Game/Quests/Trigger.h"
 #include "Tests/Game/Quests/QuestKinds.h"
 
@@ -14,7 +14,8 @@ using Testing::QuestText;
 using Testing::StreamText;
 using Testing::TriggerText;
 
-KindText Npc(const char* className, std::function<void(StreamText&)> more = [](StreamText&) {}) {
+KindText Npc(
+    const char* className, std::function<void(StreamText&)> more = [](StreamText&) {}) {
     return {className, [=](StreamText& t) {
                 t.Str("npc", Testing::QuestTest::kElder);
                 more(t);
@@ -98,6 +99,34 @@ TEST_F(NpcActionsTest, ClearingTakesThePackAndHidingAndShowingFollowCanReFire) {
     elder->SetVisible(false);
     show.ReplayActions(0);
     EXPECT_TRUE(elder->IsVisible()) << "hidden, then shown again, on the replay too";
+}
+
+TEST_F(NpcActionsTest, AMarkerOnceTalkedToComesBackUsedUpAfterAReload) {
+    folder_.Write(kElder, "Class,Npc,\ndialogPak,records/dialog/first.dbr,\n");
+    GAME::Npc* elder = Spawn();
+    const KindText illuminate = Npc("Action_IlluminateNpc", [](StreamText& t) { t.Int("type", 1); });
+    Trigger& trigger = FireQuest({illuminate}, elder);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kExclamation);
+    auto& action = dynamic_cast<Action_IlluminateNpc&>(*trigger.GetAction(0));
+    elder->StartConversation(hero_->GetObjectId());
+    EXPECT_TRUE(action.IsDeluminate());
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kExclamationDone);
+
+    IOStreamWrite saved("", 1, false, 0);
+    trigger.StreamState(saved);
+    folder_.Write("markstate.bin", std::string(reinterpret_cast<const char*>(saved.GetData()), saved.GetSize()));
+    Quests().Reset();
+    elder->SetMarker(NpcMarkers::kAnchor);
+    Quest* quest = Load("quests/npc.qst", QuestText("Npc", {{"", {TriggerText({}, {illuminate})}}}));
+    ASSERT_NE(quest, nullptr);
+    IOStreamRead reader("markstate.bin", IOStreamRead::kGameFile, false, 0);
+    quest->GetStep(0)->GetTrigger(0)->StreamState(reader);
+    elder->InitialUpdate();
+    quest->GetStep(0)->GetTrigger(0)->ReplayActions(0);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kExclamationDone) << "not the fresh marker";
+
+    Trigger& odd = FireQuest({Npc("Action_IlluminateNpc", [](StreamText& t) { t.Int("type", 5); })}, elder);
+    EXPECT_EQ(odd.GetAction(0)->BuildDescription(), "Illuminate {Belder} as {B[empty]}");
 }
 
 TEST_F(NpcActionsTest, ACharacterStartsTalkingOnlyWhenItIsThereWhenItsActionFires) {

@@ -263,17 +263,39 @@ void Npc::Illuminate(TriggerAction* action) {
         }
         return;
     }
-    // TODO(wiring): TriggerAction: store the action's id as the player's illumination link; a
-    // deluminated action deluminates the NPC; otherwise the NPC's state changes, the action is
-    // remembered, the marker removed and its type shows "Exclaimation02.dbr" (1),
-    // "Question01.dbr" (2) or the tertiary effect (3).
+    if (Character* player = LocalPlayer()) {
+        SetIlluminationLink(*player, name, static_cast<int32_t>(action->GetId()));
+    }
+    auto* illumination = dynamic_cast<Action_IlluminateNpc*>(action);
+    if (illumination != nullptr && illumination->IsDeluminate()) {
+        // Talked to before: the used-up marker at once.
+        illuminationActionId_ = action->GetId();
+        Deluminate();
+        return;
+    }
+    stateChanged_ = true;
+    illuminationActionId_ = action->GetId();
+    RemoveMarker();
+    switch (static_cast<NpcIllumination>(illuminationType_)) {
+    case NpcIllumination::Primary:
+        SetMarker(NpcMarkers::kExclamation);
+        break;
+    case NpcIllumination::Secondary:
+        SetMarker(NpcMarkers::kQuestion);
+        break;
+    case NpcIllumination::Tertiary:
+        ShowTertiaryEffect();
+        break;
+    default:
+        break;
+    }
 }
 
 void Npc::Deluminate() {
     stateChanged_ = true;
     ShowDeluminatedMarker();
-    if (GetIlluminationAction() != nullptr) {
-        // TODO(wiring): Action_IlluminateNpc: mark the illumination action deluminated.
+    if (auto* illumination = dynamic_cast<Action_IlluminateNpc*>(GetIlluminationAction())) {
+        illumination->MarkDeluminated();
     }
     illuminationActionId_ = kNoAction;
 }
@@ -319,14 +341,15 @@ void Npc::StartConversation(uint32_t characterId) {
     begin.characterId = characterId;
     EventManager::Instance()->SendEvent(begin, "GameEvent_ConversationBegin");
     if (local && dialogPak_ != nullptr) {
+        Deluminate();
         // The player has heard the primary line now; a reload gives the pack back without it.
         if (auto* action = dynamic_cast<Action_UpdateNPCDialog*>(GetDialogAction())) {
             action->SetNoPrimaryDialog(true);
         }
     }
     // TODO(wiring): GameUIInterface: for the local player with a pack, the conversation window
-    // opens for this NPC, the NPC deluminates and the short-greeting countdown starts, with the
-    // quest repository's conversation flag raised around the event.
+    // opens for this NPC and the short-greeting countdown starts, with the quest repository's
+    // conversation flag raised around the event.
 }
 
 void Npc::Engage(uint32_t characterId, bool flag1, bool flag2) {

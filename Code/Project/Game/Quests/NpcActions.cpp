@@ -133,6 +133,42 @@ void Action_TalkNPC::Apply() {
     }
 }
 
+// --- Markers ---
+
+const std::string& Action_IlluminateNpc::BuildDescription() {
+    static const char* const kTypes[] = {" Primary ", " Secondary ", " Tertiary "};
+    description_ = "Illuminate " + NpcLabel() + " as " + Bold(type_ >= 1 && type_ <= 3 ? kTypes[type_ - 1] : "[empty]");
+    return description_;
+}
+
+void Action_IlluminateNpc::StreamOwnDefinition(IOStream& stream) {
+    stream.StreamInt32("type", type_);
+}
+
+void Action_IlluminateNpc::StreamOwnState(IOStream& stream) {
+    stream.StreamBool("isDeluminate", isDeluminate_);
+}
+
+void Action_IlluminateNpc::Execute(uint32_t, bool) {
+    SetPendingFire(true);
+    Apply();
+}
+
+void Action_IlluminateNpc::Apply() {
+    if (Npc* npc = FindNpc(npcId_)) {
+        npc->SetIlluminationType(type_);
+        npc->Illuminate(this);
+        SetPendingFire(false);
+    }
+}
+
+void Action_IlluminateNpc::MarkDeluminated() {
+    if (!isDeluminate_) {
+        isDeluminate_ = true;
+        MarkStateChanged();
+    }
+}
+
 // --- Presence ---
 
 const std::string& Action_HideNpc::BuildDescription() {

@@ -87,6 +87,30 @@ protected:
     void Apply() override;
 };
 
+/// Puts a quest marker over its character; once the player has talked to it the marker shows as
+/// used up, also after a reload.
+class Action_IlluminateNpc : public NpcBoundAction {
+public:
+    explicit Action_IlluminateNpc(uint32_t id) : NpcBoundAction(id) {}
+    const char* GetTypeName() const override { return "Action_IlluminateNpc"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsReplayedOnLoad() const override { return true; }
+    bool IsDeferredDuringConversation() const override { return true; }
+    /// The character replaced the marker by its used-up form.
+    void MarkDeluminated();
+    bool IsDeluminate() const { return isDeluminate_; }
+
+protected:
+    void Apply() override;
+    void StreamOwnDefinition(IOStream& stream) override;
+    void StreamOwnState(IOStream& stream) override;
+
+private:
+    int32_t type_ = 1;
+    bool isDeluminate_ = false;
+};
+
 /// Hides or shows its character; a replay acts again only with "canReFire".
 class Action_HideNpc : public NpcBoundAction {
 public:

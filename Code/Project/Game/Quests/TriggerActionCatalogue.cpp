@@ -19,6 +19,7 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_UpdateNPCDialog> updateNpcDialog;
     static const ActionProducerOf<Action_TalkNPC> talkNpc;
     static const ActionProducerOf<Action_ClearNPCDialog> clearNpcDialog;
+    static const ActionProducerOf<Action_IlluminateNpc> illuminateNpc;
     static const ActionProducerOf<Action_HideNpc> hideNpc;
     static const ActionProducerOf<Action_ShowNpc> showNpc;
     static const ActionProducerOf<Action_LoadAmbientPlaylist> loadAmbientPlaylist;
@@ -63,7 +64,8 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_FadeOutMusic", &fadeOutMusic);
     registry.Register("Action_LoadEventMusic", &loadEventMusic);
     registry.Register("Action_PlaySoundEffect", &playSoundEffect);
-    // TODO(wiring): Action_SetCharacterInvincible, Action_NpcPlayAnimation, Action_IlluminateNpc.
+    // TODO(wiring): Action_SetCharacterInvincible, Action_NpcPlayAnimation.
+    registry.Register("Action_IlluminateNpc", &illuminateNpc);
     registry.Register("Action_HideNpc", &hideNpc);
     registry.Register("Action_ShowNpc", &showNpc);
     // TODO(wiring): Action_DisableProxy.
