@@ -1,6 +1,7 @@
 #include "Engine/Core/Engine.h"
 
 #include "Engine/Core/StatisticsDisplay.h"
+#include "Engine/Entities/EditorFilter.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
@@ -89,7 +90,8 @@ Engine::~Engine() {
     ZoneManager::Destroy();
     inputDevice_.reset();
     DebugRenderManager::DestroyInstance();
-    // TODO(wiring): EditorFilter, water types, GraphicsNoiseGen: deleted here.
+    EditorFilter::DestroyInstance();
+    // TODO(water): the water types and the noise generator are deleted here.
     EntityGuidMap::Destroy();
     LocalizationManager::DestroyInstance();
     DayNightCycle::Destroy();

@@ -1,6 +1,8 @@
 #include "Engine/Entities/Light.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Effects/EffectWorld.h"
+#include "Engine/Entities/EditorFilter.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Records/LoadTable.h"
@@ -23,7 +25,11 @@ constexpr float kMarkerRadius = 0.25f;
 
 Light::Light() = default;
 
-Light::~Light() = default;
+Light::~Light() {
+    if (gEngine != nullptr && gEngine->IsToolMode() && EditorFilter::Exists()) {
+        EditorFilter::Get().RemoveEntity(GetObjectId());
+    }
+}
 
 void Light::Load(const LoadTable& record) {
     Entity::Load(record);
@@ -91,8 +97,9 @@ void Light::IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const {
 
 void Light::InitialUpdate() {
     Entity::InitialUpdate();
-    // TODO(wiring): EditorFilter: in editor mode the light joins the filter under type 4 here and
-    // leaves it in the destructor.
+    if (gEngine != nullptr && gEngine->IsToolMode()) {
+        EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Light);
+    }
     UpdateBounds();
 }
 

@@ -18,6 +18,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/BoundingVolumeMusicEvent.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Strings/Paths.h"
@@ -347,11 +348,10 @@ void Monster::InitialUpdate() {
     // TODO(wiring): CharFxPak: the confusion pack's owner becomes this monster.
     if (!bossVolumesName_.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
-        if (Object* volume = objects.CreateObjectFromFile(bossVolumesName_)) {
-            // TODO(wiring): BoundingVolumeBossMonster: attach it, SetBoss with this monster's id
-            // and AttachVolumes with this monster as carrier; until that class exists nothing
-            // else qualifies.
-            objects.DestroyObject(volume, __FILE__, __LINE__);
+        if (auto* volume = objects.CreateObjectFromFile<BoundingVolumeBossMonster>(bossVolumesName_)) {
+            AttachEntity(volume, Coords::Identity(), "");
+            volume->SetBoss(GetObjectId());
+            volume->AttachVolumes(*this);
         }
     }
     for (uint32_t id : {alertSoundId_, rallySoundId_, rampageSoundId_, fleeSoundId_}) {

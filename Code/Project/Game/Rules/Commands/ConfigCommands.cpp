@@ -8,6 +8,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
+#include "Game/WorldObjects/StrategicMovementBase.h"
 
 namespace GAME {
 
@@ -226,7 +227,9 @@ void FixedItemSkillTargetConfigCmd::Execute() {
 }
 
 void StrategicMovementTargetConfigCmd::Execute() {
-    // TODO(wiring): StrategicMovementBase: StrategicMovementBase::SetTargets on the actor.
+    if (auto* point = Find<StrategicMovementBase>(GetActorId()); point != nullptr) {
+        point->ApplyToTargets(ids_);
+    }
 }
 
 void PlaySoundConfigCmd::Execute() {
