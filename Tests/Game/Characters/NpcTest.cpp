@@ -62,7 +62,7 @@ protected:
         for (const char* marker :
              {"records/effects/objecteffects/shieldgeneral01.dbr", "records/effects/objecteffects/shieldmage01.dbr",
               "records/effects/objecteffects/reallocation01.dbr", "records/marker.dbr"}) {
-            folder_.Write(marker, "Class,Actor,\n");
+            folder_.Write(marker, "Class,Decoration,\n");
         }
         folder_.Write("records/game/gameengine.dbr", "Class,GameEngine,\n");
         CreateGameEngine();

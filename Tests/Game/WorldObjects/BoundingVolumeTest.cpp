@@ -3,8 +3,8 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Environment/DayNightCycle.h"
-#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
@@ -41,9 +41,7 @@ public:
         Note("spawn", e.objectId, 0);
         spawnOnMainThread_.push_back(Thread::IsMainThread());
     }
-    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& e) {
-        Note("initial", e.objectId, 0);
-    }
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& e) { Note("initial", e.objectId, 0); }
 
     struct Entry {
         std::string what;

@@ -3,8 +3,10 @@
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Characters/AmbientCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Rules/GameEngine.h"
 
 #include <limits>
 #include <vector>
@@ -91,8 +93,15 @@ void ControllerStooge::Initialize() {
 }
 
 void ControllerStooge::OnAttacked(uint32_t attackerId) {
-    // TODO(wiring): AmbientCharacter: a critter requests an AttackAction on itself, at its own
-    // coordinates, with the skill its record names in "skill1" and GameEngine::GenerateRandomSeed.
+    // Whoever hit it, the critter answers with its own skill on itself.
+    auto* critter = ObjectManager::Instance().GetObject<AmbientCharacter>(GetParentId());
+    if (critter == nullptr || gGameEngine == nullptr) {
+        return;
+    }
+    const int32_t skillIndex = critter->GetSkillIndex(critter->GetPrimarySkillId());
+    RequestAction(std::make_unique<AttackAction>(critter->GetObjectId(), critter->GetObjectId(),
+                                                 critter->GetCoords().GetOrigin(), skillIndex,
+                                                 static_cast<uint16_t>(gGameEngine->GenerateRandomSeed())));
 }
 
 void ControllerStooge::OnDead() {

@@ -17,6 +17,7 @@
 #include "Game/Quests/TriggerAction.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/Decoration.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
@@ -187,13 +188,12 @@ void Npc::SetMarker(const std::string& recordName) {
     if (marker == nullptr) {
         return;
     }
-    // TODO(wiring): Decoration: only a Decoration is kept as the marker.
-    if (!marker->IsA<Entity>()) {
+    if (!marker->IsA<Decoration>()) {
         objects.DestroyObject(marker, __FILE__, __LINE__);
         return;
     }
     const Coords placement = Coords::LookAlong({0.0f, kMarkerHeight, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
-    AttachEntity(static_cast<Entity*>(marker), placement, "Head");
+    AttachEntity(static_cast<Decoration*>(marker), placement, "Head");
     markerEffectId_ = marker->GetObjectId();
 }
 

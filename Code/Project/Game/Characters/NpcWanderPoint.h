@@ -12,9 +12,11 @@ class NpcWanderPoint : public Actor {
 
 public:
     NpcWanderPoint();
+    /// Leaves the editor filter.
+    ~NpcWanderPoint() override;
 
     void Load(const LoadTable& record) override;
-    /// A marker is never hit by rays in the game.
+    /// A marker is never hit by rays in the game; an editor picking helpers hits its sphere.
     void IntersectRay(const Ray& ray, RayHit& hit, uint32_t flags) const override;
     void InitialUpdate() override;
 

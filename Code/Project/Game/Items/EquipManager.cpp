@@ -7,6 +7,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/Weapon.h"
+#include "Game/WorldObjects/Prop.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
 #include "Utility/Strings/Paths.h"
@@ -328,10 +329,12 @@ void EquipManager::SetItemsAtPointVisible(std::string_view pointName, bool visib
 }
 
 void EquipManager::AttachProp(Prop& prop) {
-    // TODO(wiring): Prop: hide the items at the prop's attachment point
-    // (SetItemsAtPointVisible), let the prop attach itself to the owner and keep its id with the
-    // point name, the first point of an id kept.
-    (void)prop;
+    if (owner_ == nullptr) {
+        return;
+    }
+    SetItemsAtPointVisible(prop.GetAttachPoint(), false);
+    prop.AttachTo(*owner_);
+    props_.emplace(prop.GetObjectId(), prop.GetAttachPoint());
 }
 
 void EquipManager::DetachProp(uint32_t propId) {
@@ -340,7 +343,9 @@ void EquipManager::DetachProp(uint32_t propId) {
         return;
     }
     SetItemsAtPointVisible(it->second, true);
-    // TODO(wiring): Prop: when the id still names a Prop, let it detach itself from the owner.
+    if (Prop* prop = ObjectManager::Instance().GetObject<Prop>(propId); prop != nullptr && owner_ != nullptr) {
+        prop->DetachFrom(*owner_);
+    }
 }
 
 void EquipManager::SetWeaponEnchantment(const std::string& recordName) {

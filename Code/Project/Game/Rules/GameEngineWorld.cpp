@@ -11,6 +11,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Game/Characters/AmbientCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
@@ -168,7 +169,9 @@ Character* KeptCharacter(Entity* entity, const Team& team, bool allies, const Te
         return nullptr;
     }
     if (allies) {
-        // TODO(wiring): DynamicBarrier: barriers are left out of the allies.
+        if (character->IsA<DynamicBarrier>()) {
+            return nullptr;
+        }
         return relation.IsAlly(character->GetTeam(), team) ? character : nullptr;
     }
     return relation.IsEnemy(character->GetTeam(), team) ? character : nullptr;

@@ -18,6 +18,7 @@
 #include "Game/Skills/Skill_Modifier.h"
 #include "Game/Skills/Skill_PassiveKinds.h"
 #include "Game/WorldObjects/ProjectileBase.h"
+#include "Game/WorldObjects/Prop.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
@@ -139,7 +140,8 @@ void Skill::Initialize(const LoadTable& record) {
     unCastSound_ = CreateOwned<SoundPak>(profile.GetUnCastSoundName());
     sound1_ = CreateOwned<SoundPak>(profile.GetSound1Name());
     sound2_ = CreateOwned<SoundPak>(profile.GetSound2Name());
-    // TODO(wiring): Prop: prop1_ and prop2_ = CreateOwned<Prop> of "propName1" and "propName2".
+    prop1_ = CreateOwned<Prop>(profile.GetPropName1());
+    prop2_ = CreateOwned<Prop>(profile.GetPropName2());
 }
 
 void Skill::EnsureProfileLoaded(const LoadTable& record) {
@@ -159,7 +161,11 @@ void Skill::RequestResourceLoad(bool flag) {
             sound->RequestLoad(0);
         }
     }
-    // TODO(wiring): Prop: each existing prop queues its resources (Entity::RequestResourceLoad).
+    for (uint32_t id : {prop1_, prop2_}) {
+        if (Prop* prop = objects.GetObject<Prop>(id); prop != nullptr) {
+            prop->PreloadResources(flag);
+        }
+    }
 }
 
 void Skill::DestroyProps() {
@@ -174,13 +180,11 @@ void Skill::DestroyProps() {
 }
 
 Prop* Skill::GetProp1() const {
-    // TODO(wiring): Prop: ObjectManager::GetObject<Prop> (prop1_).
-    return nullptr;
+    return ObjectManager::Instance().GetObject<Prop>(prop1_);
 }
 
 Prop* Skill::GetProp2() const {
-    // TODO(wiring): Prop: ObjectManager::GetObject<Prop> (prop2_).
-    return nullptr;
+    return ObjectManager::Instance().GetObject<Prop>(prop2_);
 }
 
 // ---- Owner -------------------------------------------------------------------------------------

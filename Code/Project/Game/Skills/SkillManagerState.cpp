@@ -5,12 +5,15 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/PlayStats.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_Modifier.h"
+#include "Game/WorldObjects/Prop.h"
 #include "Utility/Log.h"
 #include "Utility/Strings/Paths.h"
 
@@ -89,20 +92,22 @@ bool IsOneOf(const Md5Digest& event, const std::array<Md5Digest, N>& names) {
 }
 
 void ShowProp(Character& owner, Prop* prop) {
-    // TODO(wiring): Prop: the owner attaches the prop to its hand through its equipment.
-    static_cast<void>(owner);
-    static_cast<void>(prop);
+    if (prop != nullptr) {
+        owner.GetCombatManager().GetEquipManager().AttachProp(*prop);
+    }
 }
 
 void HideProp(Prop* prop) {
-    // TODO(wiring): Prop: the prop is made invisible (Entity::SetVisible (false)).
-    static_cast<void>(prop);
+    if (prop != nullptr) {
+        prop->SetVisible(false);
+    }
 }
 
 void RemoveProp(Character& owner, Prop* prop) {
-    // TODO(wiring): Prop: the owner detaches the prop by its id and the prop is shown again.
-    static_cast<void>(owner);
-    static_cast<void>(prop);
+    if (prop != nullptr) {
+        owner.GetCombatManager().GetEquipManager().DetachProp(prop->GetObjectId());
+        prop->SetVisible(true);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillProfileModifiers.h"
 #include "Game/Skills/SkillServices.h"
+#include "Game/WorldObjects/RadiusMagic.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Random/RandomUniform.h"
@@ -163,9 +164,13 @@ void Skill_AttackRadius::SetActiveState(Character& owner, const SkillActiveState
 
 void Skill_AttackRadius::SpawnRadiusEffects(const WorldVec3& position, int32_t msPerUnit, float radius) {
     ObjectManager& objects = ObjectManager::Instance();
-    if (!GetProfile().GetRadiusMagicName().empty()) {
-        // TODO(wiring): RadiusMagic: a RadiusMagic of "radiusMagicName" given (radius, msPerUnit),
-        // placed 1.0 above the position, hidden until its first update and added to the world.
+    if (const std::string& ringName = GetProfile().GetRadiusMagicName(); !ringName.empty()) {
+        if (auto* ring = objects.CreateObjectFromFile<RadiusMagic>(ringName)) {
+            ring->Initialize(radius, static_cast<float>(msPerUnit));
+            WorldVec3 above = position;
+            above.TranslateLocal({0.0f, 1.0f, 0.0f});
+            AddToWorld(*ring, WorldCoords(above), true);
+        }
     }
     if (const std::string& name = GetProfile().GetRadiusEffectName(); !name.empty()) {
         if (FxPak* fx = objects.CreateObjectFromFile<FxPak>(name)) {

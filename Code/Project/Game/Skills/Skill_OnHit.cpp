@@ -13,6 +13,7 @@
 #include "Game/Skills/SkillProfile.h"
 #include "Game/Skills/SkillProfileModifiers.h"
 #include "Game/Skills/SkillServices.h"
+#include "Game/WorldObjects/RadiusMagic.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <limits>
@@ -238,9 +239,15 @@ void Skill_OnHitAttackRadius::SetActiveState(Character& owner, const SkillActive
 }
 
 void Skill_OnHitAttackRadius::SpawnWaveEffects(const WorldVec3& position, int32_t expansionMs, float radius) {
-    if (!GetProfile().GetRadiusMagicName().empty()) {
-        // TODO(wiring): RadiusMagic: a RadiusMagic of "radiusMagicName" set up with the radius and
-        // the expansion time, placed at the position without physics and added to the world.
+    if (const std::string& ringName = GetProfile().GetRadiusMagicName(); !ringName.empty()) {
+        if (auto* ring = ObjectManager::Instance().CreateObjectFromFile<RadiusMagic>(ringName)) {
+            ring->Initialize(radius, static_cast<float>(expansionMs));
+            ring->SetPhysicsType(PhysicsType::None);
+            World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+            if (world == nullptr || !world->AddEntity(ring, WorldCoords(position), true)) {
+                ObjectManager::Instance().DestroyObject(ring, __FILE__, __LINE__);
+            }
+        }
     }
     const std::string& name = GetProfile().GetRadiusEffectName();
     if (name.empty()) {

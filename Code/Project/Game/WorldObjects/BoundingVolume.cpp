@@ -143,8 +143,8 @@ void BoundingVolume::InitialUpdate() {
         SetVisible(false);
     }
     FindInside(inside_);
-    SendLifeEvent<GameEvent_GenericEntityInitialUpdate>("GameEvent_GenericEntityInitialUpdate",
-                                                        GetObjectNameString(), GetObjectId());
+    SendLifeEvent<GameEvent_GenericEntityInitialUpdate>("GameEvent_GenericEntityInitialUpdate", GetObjectNameString(),
+                                                        GetObjectId());
     // What is inside from the start is announced, but the kinds' own reactions wait for an
     // arrival seen by a later update.
     for (uint32_t id : inside_) {

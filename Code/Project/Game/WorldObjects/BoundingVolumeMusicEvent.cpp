@@ -112,7 +112,8 @@ void BoundingVolumeMultiple::Load(const LoadTable& record) {
     for (int key = 1; key <= kRadiusKeys; ++key) {
         const float radius = record.GetFloat("boundingVolumeRadius" + std::to_string(key), 0.0f);
         // The second key asks for a true positive radius; the others only for one that is not 0.
-        const bool accepted = key == 2 ? radius >= kMinimumRadius : !(radius > -kMinimumRadius && radius < kMinimumRadius);
+        const bool accepted =
+            key == 2 ? radius >= kMinimumRadius : !(radius > -kMinimumRadius && radius < kMinimumRadius);
         if (accepted) {
             AddRing(radius);
         }

@@ -16,6 +16,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/WorldObjects/FixedItemDoor.h"
+#include "Game/WorldObjects/Decoration.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -162,8 +163,8 @@ void ProjectileBase::PreloadResources(bool withTextures) {
 }
 
 bool ProjectileBase::CanCollideWith(const Entity& other) const {
-    // TODO(wiring): Decoration: collided with like tiles and doors.
-    return other.IsA<Tile>() || other.IsA<FixedItemDoorBase>();
+    // Tiles, doors and decorations are collided with as scenery.
+    return other.IsA<Tile>() || other.IsA<FixedItemDoorBase>() || other.IsA<Decoration>();
 }
 
 void ProjectileBase::OnAnimationEvent(Entity* source, const Md5Digest& event) {

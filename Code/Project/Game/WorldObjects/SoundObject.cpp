@@ -1,12 +1,19 @@
 #include "Game/WorldObjects/SoundObject.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/EditorFilter.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
 GAME_REGISTER_CLASS(SoundObject, Actor);
+
+SoundObject::~SoundObject() {
+    if (gEngine != nullptr && gEngine->IsToolMode() && EditorFilter::Exists()) {
+        EditorFilter::Get().RemoveEntity(GetObjectId());
+    }
+}
 
 void SoundObject::Load(const LoadTable& record) {
     Actor::Load(record);
@@ -33,10 +40,10 @@ void SoundObject::InitialUpdate() {
         ambient_.Enable(false);
         periodic_.Enable(gGameEngine->GetRandom());
     }
-    // TODO(wiring): EditorFilter: in the editing mode the object stays visible and joins the
-    // editor filter with filter type 2.
     if (gEngine == nullptr || !gEngine->IsToolMode()) {
         SetVisible(false);
+    } else {
+        EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Sound);
     }
     Actor::InitialUpdate();
 }

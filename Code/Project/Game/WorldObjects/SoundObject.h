@@ -18,7 +18,8 @@ class SoundObject : public Actor {
 
 public:
     SoundObject() = default;
-    ~SoundObject() override = default;
+    /// Leaves the editor filter.
+    ~SoundObject() override;
 
     void Load(const LoadTable& record) override;
     void PreloadResources(bool withTextures) override;

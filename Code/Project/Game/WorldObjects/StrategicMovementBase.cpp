@@ -191,8 +191,8 @@ void StrategicMovementBase::Update(int elapsedMs) {
         if (lightFadeRemainingMs_ > 0) {
             if (auto* light = ObjectManager::Instance().GetObject<Light>(lightId_)) {
                 lightFadeRemainingMs_ -= frameMs_;
-                light->SetIntensity(1.0f - static_cast<float>(lightFadeRemainingMs_) /
-                                               static_cast<float>(lightFadeInMs_));
+                light->SetIntensity(1.0f -
+                                    static_cast<float>(lightFadeRemainingMs_) / static_cast<float>(lightFadeInMs_));
             }
         }
         if (activeSound_ != nullptr && !activeSound_->IsPlaying()) {

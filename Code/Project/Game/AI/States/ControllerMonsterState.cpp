@@ -9,8 +9,11 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerMonster.h"
+#include "Game/Characters/AmbientCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Team.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
@@ -650,9 +653,40 @@ bool ControllerMonsterState<C, E>::HasClearLineOfAttack(uint32_t targetId, Entit
 
 template <class C, class E>
 Entity* ControllerMonsterState<C, E>::FindBarrierInLineOfAttack(uint32_t targetId) {
-    // TODO(wiring): DynamicBarrier: the nearest living enemy barrier on the ray to the target.
-    (void)targetId;
-    return nullptr;
+    Character* self = this->GetCharacter();
+    Character* target = FindCharacter(targetId);
+    TeamRelation* teams = gGameEngine != nullptr ? gGameEngine->GetTeamTable() : nullptr;
+    if (self == nullptr || target == nullptr || teams == nullptr || gEngine == nullptr ||
+        gEngine->GetWorld() == nullptr) {
+        return nullptr;
+    }
+    const WorldVec3 start = self->GetMeshCenterPosition();
+    const Vec3 along = target->GetMeshCenterPosition() - start;
+    const float length = along.Length();
+    if (!(length > 0.0f)) {
+        return nullptr;
+    }
+    std::vector<Entity*> met;
+    gEngine->GetWorld()->GetEntitiesOnRay(WorldRay{start, along * (1.0f / length)}, met, 0, length);
+    const WorldVec3 here = self->GetPosition();
+    Entity* nearest = nullptr;
+    float nearestSquared = std::numeric_limits<float>::infinity();
+    for (Entity* entity : met) {
+        if (!entity->IsA<DynamicBarrier>()) {
+            continue;
+        }
+        auto* barrier = static_cast<DynamicBarrier*>(entity);
+        if (barrier->GetLifeState() != LifeState::Alive ||
+            !teams->AreEnemiesById(self->GetObjectId(), barrier->GetObjectId())) {
+            continue;
+        }
+        const float squared = (barrier->GetCoords().GetOrigin() - here).LengthSquared();
+        if (squared < nearestSquared) {
+            nearestSquared = squared;
+            nearest = barrier;
+        }
+    }
+    return nearest;
 }
 
 template <class C, class E>
