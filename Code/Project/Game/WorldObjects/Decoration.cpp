@@ -134,8 +134,8 @@ void Decoration::OnAnimationEvent(Entity* source, const Md5Digest& event) {
                 chances.push_back(alternative.chance);
             }
             const int chosen = ChooseAlternative(chances, u);
-            current_ = chosen < 0 ? mainAnimation
-                                  : alternatives_[static_cast<size_t>(chosen)].animation->GetGraphicsAnim();
+            current_ =
+                chosen < 0 ? mainAnimation : alternatives_[static_cast<size_t>(chosen)].animation->GetGraphicsAnim();
             PlayAnimation(0, current_, true, kBlendMs, 1.0f);
         } else {
             current_ = nullptr;
