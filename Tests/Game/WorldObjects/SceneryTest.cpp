@@ -77,9 +77,7 @@ protected:
         Object* object = ObjectManager::Instance().CreateObjectFromFile(name);
         return object != nullptr && object->IsA<T>() ? static_cast<T*>(object) : nullptr;
     }
-    static bool IsGone(const Object* object, uint32_t id) {
-        return ObjectManager::Instance().GetObject(id) != object;
-    }
+    static bool IsGone(const Object* object, uint32_t id) { return ObjectManager::Instance().GetObject(id) != object; }
 
     ProxyTestWorld world_;
 };
@@ -201,8 +199,8 @@ TEST_F(SceneryTest, AmbientCharactersTakeTheirControllerFromOneExactValue) {
 }
 
 TEST_F(SceneryTest, AnAmbientCharacterKeepsItsRecordTeamAndABarrierCausesNoAnger) {
-    auto* guard = Make<AmbientCharacter>("records/critters/guard.dbr", "AmbientCharacter",
-                                         "defaultTeamMajor,TeamMajor_Human,\n");
+    auto* guard =
+        Make<AmbientCharacter>("records/critters/guard.dbr", "AmbientCharacter", "defaultTeamMajor,TeamMajor_Human,\n");
     auto* barrier = Make<DynamicBarrier>("records/critters/wall.dbr", "DynamicBarrier", "causesAnger,1,\n");
     ASSERT_NE(guard, nullptr);
     ASSERT_NE(barrier, nullptr);
@@ -236,9 +234,10 @@ TEST_F(SceneryTest, MarkersReadTheirKeysAndAnAreaAlwaysMarksTheMap) {
 }
 
 TEST_F(SceneryTest, MusicEventRingsSortByRadiusAndTheCorePlaysOnce) {
-    auto* music = Make<BoundingVolumeMusicEvent>(
-        "records/sounds/shrinemusic.dbr", "BoundingVolumeMusicEvent",
-        "boundingVolumeRadius1,30,\nboundingVolumeRadius2,0,\nboundingVolumeRadius3,10,\neventMusicFile,records/music/shrine.dbr,\n");
+    auto* music =
+        Make<BoundingVolumeMusicEvent>("records/sounds/shrinemusic.dbr", "BoundingVolumeMusicEvent",
+                                       "boundingVolumeRadius1,30,\nboundingVolumeRadius2,0,\nboundingVolumeRadius3,10,"
+                                       "\neventMusicFile,records/music/shrine.dbr,\n");
     auto* hero = static_cast<Player*>(ObjectManager::Instance().CreateObjectByClassName("Player", 0));
     ASSERT_NE(music, nullptr);
     ASSERT_NE(hero, nullptr);
@@ -258,8 +257,8 @@ TEST_F(SceneryTest, MusicEventRingsSortByRadiusAndTheCorePlaysOnce) {
         BoundingVolumeEvent& event = enter ? static_cast<BoundingVolumeEvent&>(in) : out;
         event.volumeId = volumeId;
         event.entityId = entityId;
-        EventManager::Instance()->SendEvent(event, enter ? "GameEvent_EnterBoundingVolume"
-                                                         : "GameEvent_ExitBoundingVolume");
+        EventManager::Instance()->SendEvent(event,
+                                            enter ? "GameEvent_EnterBoundingVolume" : "GameEvent_ExitBoundingVolume");
     };
     Jukebox& jukebox = Jukebox::Get();
     send(true, rings[1].volumeId, music->GetObjectId());

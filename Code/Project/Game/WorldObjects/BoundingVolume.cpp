@@ -302,7 +302,12 @@ void BoundingVolumeLerpDaylight::Update(int elapsedMs) {
         Deactivate();
         return;
     }
-    DayNightCycle::Get().SetTimeOfDay(startHour_ + (endHour_ - startHour_) * reached / radiusToEndHour_);
+    // The cycle stands still while the volume holds the hour, and a stopped cycle ignores a new
+    // time; it runs for the moment the hour is set.
+    DayNightCycle& cycle = DayNightCycle::Get();
+    cycle.Enable(true);
+    cycle.SetTimeOfDay(startHour_ + (endHour_ - startHour_) * reached / radiusToEndHour_);
+    cycle.Enable(false);
 }
 
 // --- BoundingVolumeWind ---
