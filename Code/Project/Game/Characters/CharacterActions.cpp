@@ -14,6 +14,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/WorldObjects/FixedItem.h"
+#include "Game/WorldObjects/StrategicMovementBase.h"
 
 namespace GAME {
 
@@ -267,11 +268,12 @@ void UseAction::Start() {
         End();
         return;
     }
-    if (auto* item = ObjectManager::Instance().GetObject<FixedItem>(targetId_)) {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (auto* item = objects.GetObject<FixedItem>(targetId_)) {
         item->Use(GetCharacterId());
+    } else if (auto* point = objects.GetObject<StrategicMovementBase>(targetId_)) {
+        point->Use(GetCharacterId());
     }
-    // TODO(wiring): StrategicMovementBase: a target that is no fixed item but a strategic-movement
-    // point gets StrategicMovementBase::Use with the character id.
     End();
 }
 

@@ -15,6 +15,7 @@
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
+#include "Game/WorldObjects/StrategicMovementBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,8 +225,9 @@ WorldVec3 Character::GetApproachPosition(uint32_t targetId, int32_t skillId, con
     if (auto* item = objects.GetObject<FixedItem>(targetId)) {
         return item->GetUsePosition(GetObjectId());
     }
-    // TODO(wiring): StrategicMovementBase: movement tiles answer with their use positions
-    // (StrategicMovementBase::GetUsePosition).
+    if (auto* point = objects.GetObject<StrategicMovementBase>(targetId)) {
+        return point->GetUsePosition(GetObjectId());
+    }
     const auto* skill = objects.GetObject<Skill>(static_cast<uint32_t>(skillId));
     const float skillRange = skill != nullptr ? skill->GetDistanceProfileRange() : 0.0f;
     const WorldVec3 here = GetPosition();

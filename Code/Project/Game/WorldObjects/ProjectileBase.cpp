@@ -15,8 +15,8 @@
 #include "Game/Combat/CombatManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
-#include "Game/WorldObjects/FixedItemDoor.h"
 #include "Game/WorldObjects/Decoration.h"
+#include "Game/WorldObjects/FixedItemDoor.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
