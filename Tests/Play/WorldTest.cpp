@@ -7,6 +7,7 @@
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Light.h"
@@ -46,6 +47,30 @@ constexpr float kWalkSpeed = 2.5f;
 float Radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
+
+/// Counts the arrivals at and departures from trigger volumes of one entity.
+class VolumeCrossings {
+public:
+    explicit VolumeCrossings(uint32_t watched) : watched_(watched) {
+        enter_.SetOwner(this);
+        exit_.SetOwner(this);
+    }
+    void OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume& event) {
+        entered_ += event.entityId == watched_ ? 1 : 0;
+    }
+    void OnExitBoundingVolume(const GameEvent_ExitBoundingVolume& event) {
+        left_ += event.entityId == watched_ ? 1 : 0;
+    }
+    int GetEntered() const { return entered_; }
+    int GetLeft() const { return left_; }
+
+private:
+    uint32_t watched_;
+    int entered_ = 0;
+    int left_ = 0;
+    EnterBoundingVolumeHandler<VolumeCrossings> enter_;
+    ExitBoundingVolumeHandler<VolumeCrossings> exit_;
+};
 
 /// A camera that looks at the position the test puts it on.
 class HeldCamera : public WorldCamera {
@@ -279,6 +304,8 @@ TEST_F(Play, World) {
     GraphicsAnim* walk = gEngine->GetGraphicsEngine()->LoadAnimation(kWalkAnimation);
     ASSERT_NE(walk, nullptr);
     walker_->PlayAnimation(0, walk, true, 200, 1.0f);
+    // The camp's trigger volume stands around the figure's first steps.
+    VolumeCrossings crossings(walker_->GetObjectId());
     LookAt(from);
     EXPECT_TRUE(Frames(60));
     const WorldVec3 walked = walker_->GetCoords().GetOrigin();
@@ -292,6 +319,8 @@ TEST_F(Play, World) {
     Picture("play_world_walker");
     EXPECT_TRUE(Frames(30));
     Picture("play_world_walker_later");
+    EXPECT_EQ(crossings.GetLeft(), 1) << "the figure walked out of the camp's trigger volume";
+    EXPECT_EQ(crossings.GetEntered(), 0) << "and did not come back";
 
     // Ambience plays once its sounds have loaded.
     EXPECT_TRUE(Frames(30));

@@ -30,15 +30,28 @@ protected:
         gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero_->GetObjectId());
         StandAt(10, 10);
     }
-    void TearDown() override { DayNightCycle::Destroy(); }
+    void TearDown() override {
+        // None of them was placed in a level: they leave region A before the world deletes it.
+        // Objects queued for destruction are deleted only after that, so every pointer still holds.
+        for (Entity* entity : placed_) {
+            entity->SetCoords(WorldCoords());
+        }
+        DayNightCycle::Destroy();
+    }
 
-    void StandAt(float x, float z) { hero_->SetCoords(WorldCoords(world_.InA(x, z))); }
+    void StandAt(float x, float z) {
+        if (std::find(placed_.begin(), placed_.end(), hero_) == placed_.end()) {
+            placed_.push_back(hero_);
+        }
+        hero_->SetCoords(WorldCoords(world_.InA(x, z)));
+    }
     template <class T>
     T* Place(const std::string& name, const std::string& className, const std::string& lines) {
         world_.Record(name, className, lines);
         auto* volume = static_cast<T*>(ObjectManager::Instance().CreateObjectFromFile(name));
         if (volume != nullptr) {
             volume->SetCoords(WorldCoords(world_.InA(10, 10)));
+            placed_.push_back(volume);
         }
         return volume;
     }
@@ -49,6 +62,7 @@ protected:
 
     ProxyTestWorld world_;
     Player* hero_ = nullptr;
+    std::vector<Entity*> placed_;
 };
 
 TEST_F(LocalPlayerVolumeTest, ADaylightVolumeHoldsTheHourByTheFarthestDistanceOnce) {

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Entities/EditorFilter.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -63,7 +64,11 @@ void CollectPools(const LoadTable& record, const char* nameStem, const char* wei
 
 Proxy::Proxy() = default;
 
-Proxy::~Proxy() = default;
+Proxy::~Proxy() {
+    if (gEngine != nullptr && gEngine->IsToolMode() && EditorFilter::Exists()) {
+        EditorFilter::Get().RemoveEntity(GetObjectId());
+    }
+}
 
 std::unique_ptr<DesignerEquation_Algebra> Proxy::ParseEquation(const std::string& text) {
     auto equation = std::make_unique<DesignerEquation_Algebra>();
@@ -320,6 +325,12 @@ void Proxy::FindPlacements(const std::vector<uint32_t>& ids, std::vector<WorldCo
 void Proxy::InitialUpdate() {
     CriticalSectionLock guard(lock_);
     Actor::InitialUpdate();
+    if (gEngine != nullptr && gEngine->IsToolMode()) {
+        // An editor shows where monsters will appear; it never spawns them.
+        SetVisible(true);
+        EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Proxy);
+        return;
+    }
     SetVisible(false);
     if (IsClientMachine() || spawned_) {
         return;
