@@ -10,6 +10,7 @@
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
@@ -304,6 +305,25 @@ TEST_F(ChestTest, ABuffSkillBlessesTheUserAlone) {
     Step(16);
     EXPECT_TRUE(hero->HasSkillBuff("records/skills/blessing.dbr"));
     EXPECT_FALSE(friendNear->HasSkillBuff("records/skills/blessing.dbr")) << "without a radius the user alone";
+}
+
+TEST_F(ChestTest, AHeroUsesAChestFromItsUsePosition) {
+    world_.File("meshes/chest.msh", HitBoxMesh({{{0.5f, 0.5f, 0.5f}, {0, 0.5f, 0}}}));
+    world_.Record(kChest, "FixedItemContainer", "mesh,meshes/chest.msh,\n");
+    Build({{kChest, {20, 0, 10}, UniqueId(1, 1, 1, 1)}});
+    Character* hero = PlaceCharacter(12, 10);
+    Step(16);
+    auto* chest = Only<FixedItemContainer>();
+    ASSERT_NE(chest, nullptr);
+    // On the hero's side, the hero's radius plus 2 plus the chest's own radius away.
+    const WorldVec3 at = hero->GetApproachPosition(chest->GetObjectId(), -1, WorldVec3());
+    const WorldVec3 origin = chest->GetCoords().GetOrigin();
+    const Vec3 offset = at - origin;
+    EXPECT_NEAR(offset.Length(), hero->GetRadius() + 2.0f + chest->GetRadius(), 0.01f);
+    EXPECT_GT(Dot(offset.Normalized(), (hero->GetCoords().GetOrigin() - origin).Normalized()), 0.99f);
+    UseAction use(hero->GetObjectId(), chest->GetObjectId());
+    use.Start();
+    EXPECT_EQ(chest->GetState(), FixedItemStates::kContainerOpen);
 }
 
 class ShrineTest : public FixedItemTest {};
