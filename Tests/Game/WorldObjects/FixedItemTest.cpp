@@ -326,6 +326,22 @@ TEST_F(ChestTest, AHeroUsesAChestFromItsUsePosition) {
     EXPECT_EQ(chest->GetState(), FixedItemStates::kContainerOpen);
 }
 
+TEST_F(ChestTest, ALockedChestNamesItsLockOnlyWithoutTheHighlight) {
+    world_.Record(kChest, "FixedItemContainer", "description,tagChest,\nlocked,1,\nlockedTextTag,tagRusted,\n");
+    Build({{kChest, {20, 0, 10}, UniqueId(1, 1, 1, 1)}});
+    Step(16);
+    auto* chest = Only<FixedItemContainer>();
+    ASSERT_NE(chest, nullptr);
+    const std::wstring plain = chest->GetDisplayName(false);
+    const std::wstring highlighted = chest->GetDisplayName(true);
+    EXPECT_EQ(highlighted.rfind(L"^y", 0), 0u);
+    EXPECT_EQ(highlighted.find(L"^n"), std::wstring::npos);
+    EXPECT_NE(plain.find(L"^n"), std::wstring::npos) << "the lock text on a new line";
+    EXPECT_NE(plain.rfind(L"^y", 0), 0u);
+    chest->SetLocked(false);
+    EXPECT_EQ(chest->GetDisplayName(false).find(L"^n"), std::wstring::npos);
+}
+
 class ShrineTest : public FixedItemTest {};
 
 TEST_F(ShrineTest, AShrineBlessesWhileActiveThenRestsAndRecharges) {
