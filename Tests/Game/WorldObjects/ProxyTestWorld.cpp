@@ -107,11 +107,17 @@ ProxyTestWorld::~ProxyTestWorld() {
         mesh_->Clear();
     }
     mesh_.reset();
-    if (engine_->GetWorld() != nullptr) {
-        engine_->GetWorld()->Clear();
+    ObjectManager& objects = ObjectManager::Instance();
+    if (World* world = engine_->GetWorld()) {
+        // Entities a test placed itself (players, heroes) are taken out before their regions go.
+        for (uint32_t id = 1; id < 100000; ++id) {
+            if (auto* entity = objects.GetObject<Entity>(id); entity != nullptr && entity->IsInWorld()) {
+                world->RemoveEntity(entity);
+            }
+        }
+        world->Clear();
     }
     DestroyGameEngine();
-    ObjectManager& objects = ObjectManager::Instance();
     // One at a time: an owner going first hands what it owns (a character's buffs) to the queue
     // itself, which a single sweep over every id would have queued without it.
     for (uint32_t id = 1; id < 100000 && objects.GetObjectCount() > 0; ++id) {
