@@ -18,6 +18,7 @@
 #include "Game/Characters/PathFollower.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/ManualClock.h"
@@ -286,26 +287,26 @@ TEST_F(CharacterTest, LifeDamageSparesTheInvincibleAndTheImmune) {
     character->GetBio().RequestRefill();
     character->GetBio().Update(character, 0);
     ASSERT_EQ(character->GetLife(), 100.0f);
-    character->ApplyLifeDamage(6, 30.0f);
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 30.0f);
     EXPECT_EQ(character->GetLife(), 70.0f);
-    character->ApplyLifeDamage(6, -10.0f); // a negative amount heals nobody
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, -10.0f); // a negative amount heals nobody
     EXPECT_EQ(character->GetLife(), 70.0f);
     character->SetInvincible(true);
-    character->ApplyLifeDamage(6, 30.0f);
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 30.0f);
     EXPECT_EQ(character->GetLife(), 70.0f);
     character->SetInvincible(false);
     character->SetDamageImmune(true);
-    character->ApplyLifeDamage(6, 30.0f);
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 30.0f);
     EXPECT_EQ(character->GetLife(), 70.0f);
     character->SetDamageImmune(false);
-    character->ApplyLifeDamage(6, 69.5f);
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 69.5f);
     EXPECT_EQ(character->GetLifeForDisplay(), 1); // half a point of life still shows as 1
 
     FatalHit hit;
     hit.reaction.kind = 1;
     character->RecordFatalHit(hit, false); // still alive: nothing
     EXPECT_EQ(character->GetFatalHit().reaction.kind, 2);
-    character->ApplyLifeDamage(6, 5.0f);
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 5.0f);
     character->RecordFatalHit(hit, false);
     EXPECT_EQ(character->GetFatalHit().reaction.kind, 1);
 }

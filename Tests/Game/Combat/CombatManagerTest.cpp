@@ -4,12 +4,14 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttribute.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +55,8 @@ protected:
                       std::string(kHitRecord) + "meleeBlockEquation,blockChanceDV+blockChanceModifierDV,\n"
                                                 "shieldDamageReductionEquationDGB,damageDV-shieldDefenseDV,\n"
                                                 "shieldDamageReductionEquationDLEB,damageDV*shieldAbsorptionDV,\n");
+        folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
+        folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
         CreateGameEngine();
     }
     void TearDown() override {
@@ -64,8 +69,10 @@ protected:
     }
 
     /// A character with 1000 life (unless the lines say otherwise) using a combat record.
-    Character* Make(const std::string& name, const std::string& combat, const std::string& lines = "") {
-        folder_.Write(name, "Class,Character,\ncharacterLife,1000,\ncombatManagerRecord," + combat + ",\n" + lines);
+    Character* Make(const std::string& name, const std::string& combat, const std::string& lines = "",
+                    const std::string& className = "Character") {
+        folder_.Write(name,
+                      "Class," + className + ",\ncharacterLife,1000,\ncombatManagerRecord," + combat + ",\n" + lines);
         auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(name);
         EXPECT_NE(character, nullptr);
         if (character != nullptr) {
@@ -105,6 +112,17 @@ protected:
         return attack;
     }
 
+    /// Whether a line of the character's statistics report reads exactly so.
+    static bool Reports(Character& character, const std::string& line) {
+        PlayStats& stats = character.GetPlayStats();
+        stats.BuildReport();
+        const auto& lines = stats.GetReportPart2();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    static std::string DamageLine(int32_t category, int32_t kind, const char* amount) {
+        return "         " + DamageKey{category, kind}.GetName() + " " + amount;
+    }
+
     static std::vector<std::unique_ptr<CombatAttribute>> Damage(std::unique_ptr<CombatAttribute> a,
                                                                 std::unique_ptr<CombatAttribute> b = nullptr,
                                                                 std::unique_ptr<CombatAttribute> c = nullptr) {
@@ -130,7 +148,7 @@ protected:
     std::vector<Character*> made_;
 };
 
-// 100 physical with a pierce ratio of 20 splits into 80 physical and 30 pierce; the critical
+// 100 physical with a pierce ratio of 20 splits into 80 physical and 20 pierce; the critical
 // multiplier 1.5 raises both (120 and 30) and leaves the 40 fire alone, which the defender's 50 %
 // fire resistance halves to 20. 170 is dealt, recorded against the attacker, and the hit reaction
 // is 170 x 3 / 1000.
@@ -319,6 +337,7 @@ TEST_F(CombatManagerTest, AShieldBlocksAndThenRecovers) {
     auto first = Attack(*attacker, AttackType::Probability, Damage(Fire(40.0f)));
     EXPECT_TRUE(defender->ReceiveAttack(*first));
     EXPECT_FLOAT_EQ(defender->GetLife(), 970.0f);
+    EXPECT_TRUE(Reports(*defender, "    Damage Reduction (total)   10.00"));
     EXPECT_EQ(combat.GetBlockCooldown(), 1200);
     combat.Update(100);
     auto second = Attack(*attacker, AttackType::Probability, Damage(Fire(40.0f)));
@@ -361,6 +380,9 @@ TEST_F(CombatManagerTest, ArmourProtectsTheRegionItCovers) {
         auto attack = Attack(*attacker, AttackType::Probability, Damage(Weapon(100.0f, 0.0f), Fire(30.0f)));
         EXPECT_TRUE(defender->ReceiveAttack(*attack));
         EXPECT_FLOAT_EQ(defender->GetLife(), c.life);
+        // What the armour took off counts in the defender's statistics.
+        EXPECT_TRUE(
+            Reports(*defender, "    Damage Reduction (total)   " + std::string(c.life == 890.0f ? "20.00" : "0.00")));
         defender->GetCombatManager().DetachItem(helm->GetObjectId());
         ObjectManager::Instance().DestroyObject(helm);
     }
@@ -397,6 +419,67 @@ TEST_F(CombatManagerTest, ReflectionSendsBackItsShareOfTheBlowAsSent) {
     EXPECT_TRUE(defender->ReceiveAttack(*attack));
     EXPECT_FLOAT_EQ(defender->GetLife(), 980.0f);
     EXPECT_FLOAT_EQ(attacker->GetLife(), 980.0f);
+}
+
+// A player keeps the statistics of its blows: the critical hit of the first test counts its
+// base-physical 150 and the fire 20 left after the resistance under their kinds, and the critical
+// on both sides; a miss counts on both sides. What the player's retaliation did after the
+// attacker's 20 % fire resistance (25 -> 20) counts as retaliation damage and, being the player's
+// attack too, as fire; the damage the player took counts under its kind.
+TEST_F(CombatManagerTest, PlayersCountTheirHitsMissesAndRetaliation) {
+    Character* player = Make("records/hero.dbr", "records/combat/hit.dbr", "", "Player");
+    Character* target = Make("records/target.dbr", "records/combat/critical.dbr", "defensiveFire,50,\n");
+    Character* dodger = Make("records/dodger.dbr", "records/combat/never.dbr");
+    Character* brute = Make("records/brute.dbr", "records/combat/hit.dbr", "defensiveFire,20,\n");
+    ASSERT_TRUE(player != nullptr && target != nullptr && dodger != nullptr && brute != nullptr);
+    ASSERT_TRUE(player->IsA<Player>());
+
+    auto blow = Attack(*player, AttackType::Probability, Damage(Weapon(100.0f, 20.0f), Fire(40.0f)));
+    EXPECT_TRUE(target->ReceiveAttack(*blow));
+    auto missed = Attack(*player, AttackType::Probability, Damage(Fire(40.0f)));
+    EXPECT_FALSE(dodger->ReceiveAttack(*missed));
+
+    GiveSkill(*player, "records/skills/thorns.dbr", "retaliationFireMin,25,\nretaliationFireMax,25,\n");
+    auto answered = Attack(*brute, AttackType::Probability, Damage(Weapon(10.0f, 0.0f)));
+    EXPECT_TRUE(player->ReceiveAttack(*answered));
+    EXPECT_FLOAT_EQ(brute->GetLife(), 980.0f);
+
+    EXPECT_TRUE(Reports(*player, DamageLine(DamageKey::kCombatType, kBasePhysicalType, "150.00")));
+    // The fire of the blow and that of the retaliation, which the player sent as well.
+    EXPECT_TRUE(Reports(*player, DamageLine(DamageKey::kCombatType, TypeOf(CombatType::Fire), "40.00")));
+    EXPECT_TRUE(Reports(*player, DamageLine(DamageKey::kRetaliation, 0, "20.00")));
+    EXPECT_TRUE(Reports(*player, DamageLine(DamageKey::kCombatType, TypeOf(CombatType::Physical), "10.00")));
+    EXPECT_TRUE(Reports(*player, "  Critical hits inflicted: 1"));
+    EXPECT_TRUE(Reports(*player, "   Player misses:  1"));
+    EXPECT_TRUE(Reports(*target, "  Critical hits received:  1"));
+    EXPECT_TRUE(Reports(*dodger, "   Monster misses: 1"));
+    // Characters that are not players keep no statistics of the damage they deal.
+    EXPECT_FALSE(Reports(*brute, DamageLine(DamageKey::kCombatType, TypeOf(CombatType::Physical), "10.00")));
+}
+
+// Everything the character carries adds to its statistics: a helm of 200 life raises the maximum
+// of an unhurt character, which stays full; once hurt, taking the helm off lowers only the
+// maximum (a flat change keeps the current life).
+TEST_F(CombatManagerTest, EquippedItemsAddToTheStatistics) {
+    Character* wearer = Make("records/wearer.dbr", "records/combat/hit.dbr");
+    ASSERT_NE(wearer, nullptr);
+    folder_.Write("records/lifehelm.dbr", "Class,ArmorProtective_Head,\ncharacterLife,200,\n");
+    ItemReplicaInfo helmInfo;
+    helmInfo.baseName = "records/lifehelm.dbr";
+    helmInfo.seed = 3;
+    Item* helm = Item::CreateFromReplicaInfo(helmInfo);
+    ASSERT_NE(helm, nullptr);
+    CombatManager& combat = wearer->GetCombatManager();
+    combat.AttachItem(helm->GetObjectId(), static_cast<int32_t>(AttachSlot::Head));
+    wearer->GetBio().Update(wearer, 0);
+    EXPECT_FLOAT_EQ(wearer->GetMaxLife(), 1200.0f);
+    EXPECT_FLOAT_EQ(wearer->GetLife(), 1200.0f);
+    wearer->GetBio().TakeDamage(600.0f);
+    combat.DetachItem(helm->GetObjectId());
+    wearer->GetBio().Update(wearer, 0);
+    EXPECT_FLOAT_EQ(wearer->GetMaxLife(), 1000.0f);
+    EXPECT_FLOAT_EQ(wearer->GetLife(), 600.0f);
+    ObjectManager::Instance().DestroyObject(helm);
 }
 
 // A defender that is not alive is left untouched.

@@ -72,6 +72,7 @@ class SkillAttributeAccumulator;
 class SkillManager;
 struct SkillBuffRequest;
 class SoundPak;
+struct DamageKey;
 struct EquipSlotEntry;
 struct RandomGearSeed;
 struct SkillAimData;
@@ -354,8 +355,9 @@ public:
     bool IsLowHealthLatched() const { return lowHealthLatched_; }
     /// The combat manager's damage step; answers the amount left.
     float ApplyDamage(int32_t kind, float amount);
-    /// Takes the amount from life unless invincible or damage immune.
-    void ApplyLifeDamage(int32_t kind, float amount);
+    /// Takes the amount from life unless invincible or damage immune, and counts it in the
+    /// statistics under the key (its category and kind).
+    void ApplyLifeDamage(const DamageKey& key, float amount);
     /// Adds to the bio's pending mana loss and to the mana counted as spent; answers that count.
     float AddDamage(float amount);
     float ReduceByArmor(float damage, float absorption, float protection);
@@ -557,6 +559,8 @@ public:
     void AddItemSetMember(const std::string& setName, const std::string& itemName);
     void RemoveItemSetMember(const std::string& setName, const std::string& itemName);
     std::vector<std::string> GetItemSetMembers(const std::string& setName) const;
+    /// What the equipped items, the skills and the item sets worn add to the statistics, in that
+    /// order.
     void CollectCharAttributes(CharacterStats& stats);
     void CollectSkillCharAttributes(CharacterStats& stats);
     void CollectSkillAttributes(SkillAttributeAccumulator& accumulator);

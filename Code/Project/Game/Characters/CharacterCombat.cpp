@@ -47,12 +47,12 @@ void Character::CheckLowHealth(float currentLife) {
     }
 }
 
-void Character::ApplyLifeDamage(int32_t kind, float amount) {
+void Character::ApplyLifeDamage(const DamageKey& key, float amount) {
     if (invincible_ || damageImmune_) {
         return;
     }
     bio_.TakeDamage(amount);
-    playStats_->OnDamageReceived(DamageKey{DamageKey::kCombatType, kind}, amount);
+    playStats_->OnDamageReceived(key, amount);
 }
 
 void Character::StartStun() {

@@ -36,8 +36,8 @@ void ApplyDefenseCap(const Character* defender, float& value) {
 
 /// What the defender's shield leaves of a blocked value.
 float ShieldBlocked(Character& defender, float value, float blockValue, float blockAbsorption) {
-    // TODO(wiring): PlayStats: the character counts what the shield removed (category 5).
-    return std::max(defender.GetCombatManager().ApplyShieldBlock(value, blockValue, blockAbsorption), 0.0f);
+    // Through the character, which counts what the shield removed.
+    return std::max(defender.ReduceByShield(value, blockValue, blockAbsorption), 0.0f);
 }
 
 template <class T>
@@ -566,9 +566,8 @@ float CombatAttributeDamage_BasePhysical::Apply(Character* defender, float /*run
     }
     CombatManager& combat = defender->GetCombatManager();
     if (physical_ > 0.0f) {
-        // Pierce damage goes past the armour.
-        // TODO(wiring): PlayStats: the character counts what the armour removed (category 0).
-        physical_ = combat.ApplyProtection(physical_, protectionSum_, protectionAbsorptionSum_, bonus_);
+        // Pierce damage goes past the armour. The character counts what the armour removed.
+        physical_ = defender->ReduceByArmor(physical_, protectionAbsorptionSum_, protectionSum_);
     }
     float dealt = 0.0f;
     if (physical_ > 0.0f) {

@@ -403,7 +403,6 @@ private:
     float pierce_ = 0.0f;
     float protectionAbsorptionSum_ = 0.0f;
     float protectionSum_ = 0.0f;
-    float bonus_ = 0.0f;
     float physicalModifier_ = 0.0f;
     float pierceRatioModifier_ = 0.0f;
     float pierceModifier_ = 0.0f;

@@ -11,6 +11,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/RacialBonus.h"
 #include "Game/Items/Armor.h"
@@ -43,6 +44,35 @@ constexpr int32_t kDamageKindCount = 47;
 
 Character* FindCharacter(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
+}
+
+/// Only players keep the statistics of the damage they deal.
+Character* FindPlayer(uint32_t id) {
+    Character* character = FindCharacter(id);
+    return character != nullptr && character->IsA<Player>() ? character : nullptr;
+}
+
+/// A player's statistics of a hit it landed: each kind's instant and over-time damage after the
+/// defences, the racial bonus damage, and a critical hit on both sides.
+void CountInflictedDamage(Character& attacker, const AttackInfo& attack, float hitMultiplier) {
+    PlayStats& stats = attacker.GetPlayStats();
+    for (int32_t kind = 0; kind < kDamageKindCount; ++kind) {
+        float absolute = 0.0f;
+        float overTime = 0.0f;
+        attack.accumulator.GetTotalsOfType(absolute, overTime, kind);
+        if (absolute != 0.0f) {
+            stats.OnDamageInflicted(DamageKey{DamageKey::kCombatType, kind}, absolute);
+        }
+        if (overTime != 0.0f) {
+            stats.OnDamageInflicted(DamageKey{DamageKey::kCombatType, kind}, overTime);
+        }
+    }
+    if (attack.racialBonusDamage != 0.0f) {
+        stats.OnDamageInflicted(DamageKey{DamageKey::kRacialBonus, 0}, attack.racialBonusDamage);
+    }
+    if (hitMultiplier > 1.0f) {
+        stats.OnCriticalHitInflicted();
+    }
 }
 
 } // namespace
@@ -99,10 +129,7 @@ float CombatManager::ApplyDamage(const DamageKey& key, int32_t kind, float amoun
     if (amount <= 0.0f) {
         return 0.0f;
     }
-    // TODO(wiring): PlayStats: the category of the key goes with the damage to the defender's
-    // statistics once they exist; the character counts the kind.
-    (void)key;
-    owner_->ApplyLifeDamage(kind, amount);
+    owner_->ApplyLifeDamage(key, amount);
     Log(LogLevel::Information, "^y    Damage %f to Defender 0x%x\n", amount, owner_->GetObjectId());
     if (gGameEngine != nullptr) {
         gGameEngine->RecordDamage(owner_->GetObjectId(), lastAttacker_, amount);
@@ -173,6 +200,7 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
     if (owner_ == nullptr || !owner_->CanAct()) {
         return false;
     }
+    lastAbsoluteTotal_ = 0.0f;
     owner_->EnableAbsorbFx();
     const float lifeBefore = owner_->GetLife();
     lifeLeechPercent_ = 0.0f;
@@ -256,8 +284,10 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
         Log(LogLevel::Information, "    ^bInvulnerable Shield in place\n");
     } else if (hitMultiplier <= 0.0f) {
         Log(LogLevel::Information, "    Miss occured\n");
-        // TODO(wiring): PlayStats: OnOwnMiss of the attacker's statistics and OnMissAgainst of the
-        // owner's, when the attacker exists.
+        if (Character* attacker = FindCharacter(attack.attackerId)) {
+            attacker->GetPlayStats().OnOwnMiss();
+            owner_->GetPlayStats().OnMissAgainst();
+        }
     } else {
         CombatAttributeAccumulator& combat = attack.accumulator;
         combat.ApplyMultiplier(hitMultiplier);
@@ -275,6 +305,7 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
         float overTimeTotal = 0.0f;
         combat.GetTotals(absoluteTotal, overTimeTotal);
         Log(LogLevel::Information, "    Total Damage:  Absolute (%f), Over Time (%f)", absoluteTotal, overTimeTotal);
+        lastAbsoluteTotal_ = absoluteTotal;
         attack.hitReaction.speed = HitReactionStrength(absoluteTotal, owner_->GetMaxLife());
         FatalHit fatal;
         fatal.reaction = attack.hitReaction;
@@ -284,11 +315,12 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
         Log(LogLevel::Information, "    ^bRacial Bonus Damage:  (%f)", attack.racialBonusDamage);
         const float racialDealt = ApplyDamage(DamageKey{DamageKey::kRacialBonus, 0}, 0, attack.racialBonusDamage);
 
-        // TODO(wiring): Player, PlayStats: when the attacker is a Player, every kind's non-zero
-        // absolute and over-time totals (GetTotalsOfType for kinds 0 to kDamageKindCount - 1) go to
-        // OnDamageInflicted with the key (1, kind), a non-zero racial bonus damage with (4, 0), and
-        // a multiplier above 1 to OnCriticalHitInflicted and the owner's OnCriticalHitReceived.
-        (void)kDamageKindCount;
+        if (Character* attacker = FindPlayer(attack.attackerId)) {
+            CountInflictedDamage(*attacker, attack, hitMultiplier);
+            if (hitMultiplier > 1.0f) {
+                owner_->GetPlayStats().OnCriticalHitReceived();
+            }
+        }
 
         Log(LogLevel::Information, "    criticalStrike = %f\n", hitMultiplier);
         Log(LogLevel::Information, "    regionHit = %s\n", HitRegionName(combat.GetHitRegion()));
@@ -364,8 +396,16 @@ void CombatManager::Retaliate(const AttackInfo& received, SkillManager* skills) 
     answer.offensiveAbility = GetOffensiveAbility(0.0f);
     if (Character* target = FindCharacter(received.attackerId)) {
         target->ReceiveAttack(answer);
-        // TODO(wiring): Player, PlayStats: a Player owner counts the absolute total after the
-        // attacker's defences with OnDamageInflicted under the key (2, 0).
+        CountReturnedDamage(*target, DamageKey::kRetaliation);
+    }
+}
+
+void CombatManager::CountReturnedDamage(Character& receiver, int32_t category) {
+    // The receiver's resolution clears the attack's attributes, so the total after its defences
+    // is the one its combat manager kept.
+    if (owner_->IsA<Player>()) {
+        owner_->GetPlayStats().OnDamageInflicted(DamageKey{category, 0},
+                                                 receiver.GetCombatManager().GetLastAbsoluteTotal());
     }
 }
 
@@ -377,8 +417,7 @@ void CombatManager::ReflectDamage(AttackInfo& reflected, uint32_t attackerId) {
     reflected.attackerId = owner_->GetObjectId();
     if (Character* target = FindCharacter(attackerId)) {
         target->ReceiveAttack(reflected);
-        // TODO(wiring): Player, PlayStats: a Player owner counts the absolute total after the
-        // receiver's defences with OnDamageInflicted under the key (3, 0).
+        CountReturnedDamage(*target, DamageKey::kReflection);
     }
 }
 

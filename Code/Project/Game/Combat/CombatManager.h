@@ -109,6 +109,9 @@ public:
     /// Hands life or mana to the character of the id, when it exists.
     void RestoreToObject(const CombatRestore& restore, uint32_t characterId);
     void AddLifeLeechPercent(float percent) { lifeLeechPercent_ += percent; }
+    /// The instant damage after the defences of the last attack that hit the owner; 0 while an
+    /// attack is resolved until its damage is known, and for an attack that did not hit.
+    float GetLastAbsoluteTotal() const { return lastAbsoluteTotal_; }
     float GetLifeLeechPercent() const { return lifeLeechPercent_; }
 
     /// Appends unless present; the filter stays the registering skill's.
@@ -145,6 +148,8 @@ private:
     /// The shield block step of a hit; draws from the defender's source only when a roll is made.
     void TryShieldBlock(AttackInfo& attack, float pth, RandomUniform& defenderRandom);
     void RaiseFloatingNumber(float dealt, float hitMultiplier) const;
+    /// A player owner counts what its retaliation or reflection did to the receiver.
+    void CountReturnedDamage(Character& receiver, int32_t category);
 
     Character* owner_ = nullptr;
     CombatRecord record_;
@@ -156,6 +161,7 @@ private:
     int32_t remainingCombatMs_ = 0;
     uint32_t lastAttacker_ = 0;
     float lifeLeechPercent_ = 0.0f;
+    float lastAbsoluteTotal_ = 0.0f;
     int32_t blockCooldownMs_ = 0;
 };
 
