@@ -40,18 +40,9 @@ float ShieldBlocked(Character& defender, float value, float blockValue, float bl
     return std::max(defender.ReduceByShield(value, blockValue, blockAbsorption), 0.0f);
 }
 
-template <class T>
-std::unique_ptr<CombatAttribute> CloneOf(const T& attribute) {
-    return std::make_unique<T>(attribute);
-}
-
 } // namespace
 
 // ---- instant damage
-
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage::Clone() const {
-    return CloneOf(*this);
-}
 
 void CombatAttributeAbsDamage::ApplyModifierAndScale(float scale) {
     value_ = Modified(value_, modifier_);
@@ -108,10 +99,6 @@ void CombatAttributeAbsDamage::ScaleToPercent(float percent) {
     }
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDamageElemental::Clone() const {
-    return CloneOf(*this);
-}
-
 void CombatAttributeAbsDamageElemental::Compute(Character* character, float scale, float /*reduction*/,
                                                 float percentReduction, float flatReduction) {
     ApplyModifierAndScale(scale);
@@ -119,10 +106,6 @@ void CombatAttributeAbsDamageElemental::Compute(Character* character, float scal
         value_ = character->GetCombatManager().EvaluateElementalDamage(value_);
     }
     ApplyReductions(percentReduction, flatReduction);
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeReflexDamage::Clone() const {
-    return CloneOf(*this);
 }
 
 float CombatAttributeReflexDamage::Apply(Character* defender, float /*runningTotal*/) {
@@ -133,19 +116,11 @@ float CombatAttributeReflexDamage::Apply(Character* defender, float /*runningTot
     return 0.0f;
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Taunt::Clone() const {
-    return CloneOf(*this);
-}
-
 float CombatAttributeInfluenceDamage_Taunt::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
         defender->ApplyTaunt(value_);
     }
     return 0.0f;
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Fear::Clone() const {
-    return CloneOf(*this);
 }
 
 float CombatAttributeInfluenceDamage_Fear::Apply(Character* defender, float /*runningTotal*/) {
@@ -155,19 +130,11 @@ float CombatAttributeInfluenceDamage_Fear::Apply(Character* defender, float /*ru
     return 0.0f;
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Confusion::Clone() const {
-    return CloneOf(*this);
-}
-
 float CombatAttributeInfluenceDamage_Confusion::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
         defender->OnConfused(value_);
     }
     return 0.0f;
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeInfluenceDamage_Convert::Clone() const {
-    return CloneOf(*this);
 }
 
 void CombatAttributeInfluenceDamage_Convert::Compute(Character* character, float scale, float reduction,
@@ -193,10 +160,6 @@ float CombatAttributeInfluenceDamage_Convert::Apply(Character* defender, float /
     return 0.0f;
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_PercentLife::Clone() const {
-    return CloneOf(*this);
-}
-
 float CombatAttributeAbsDamage_PercentLife::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
         return defender->GetCombatManager().ApplyDamage(DamageKey{DamageKey::kCombatType, GetType()}, GetType(),
@@ -212,10 +175,6 @@ void CombatAttributeAbsDamage_PercentLife::ReduceByPercent(int32_t type, float p
     value_ = std::max(value_, 0.0f);
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_Disruption::Clone() const {
-    return CloneOf(*this);
-}
-
 float CombatAttributeAbsDamage_Disruption::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
         defender->ApplyDisruption(static_cast<int32_t>(value_ * 1000.0f));
@@ -223,19 +182,11 @@ float CombatAttributeAbsDamage_Disruption::Apply(Character* defender, float /*ru
     return 0.0f;
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_LifeLeech::Clone() const {
-    return CloneOf(*this);
-}
-
 float CombatAttributeAbsDamage_LifeLeech::Apply(Character* defender, float /*runningTotal*/) {
     if (value_ > 0.0f && defender != nullptr) {
         defender->AddLifeLeech(value_);
     }
     return 0.0f;
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDamage_ManaBurn::Clone() const {
-    return CloneOf(*this);
 }
 
 void CombatAttributeAbsDamage_ManaBurn::Burn(float value, float damageRatio, float currentMana, float maximumMana,
@@ -275,10 +226,6 @@ void CombatAttributeAbsDamage_ManaBurn::ReduceByPercent(int32_t type, float perc
 }
 
 // ---- damage over time
-
-std::unique_ptr<CombatAttribute> CombatAttributeDurDamage::Clone() const {
-    return CloneOf(*this);
-}
 
 void CombatAttributeDurDamage::ComputeValue(float scale, float percentReduction, float flatReduction,
                                             Character* elementalCharacter) {
@@ -349,18 +296,10 @@ void CombatAttributeDurDamage::ScaleToPercent(float percent) {
     }
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeDurDamageElemental::Clone() const {
-    return CloneOf(*this);
-}
-
 void CombatAttributeDurDamageElemental::Compute(Character* character, float scale, float /*reduction*/,
                                                 float percentReduction, float flatReduction) {
     ComputeValue(scale, percentReduction, flatReduction, character);
     ComputeDuration();
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeDurFixedDamage::Clone() const {
-    return CloneOf(*this);
 }
 
 float CombatAttributeDurFixedDamage::Apply(Character* defender, float /*runningTotal*/) {
@@ -372,16 +311,8 @@ float CombatAttributeDurFixedDamage::Apply(Character* defender, float /*runningT
 
 // ---- damage modifiers
 
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDamageMod::Clone() const {
-    return CloneOf(*this);
-}
-
 void CombatAttributeAbsDamageMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
     other.AddDamageModifier(GetType(), value_);
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeDurDamageMod::Clone() const {
-    return CloneOf(*this);
 }
 
 void CombatAttributeDurDamageMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
@@ -389,10 +320,6 @@ void CombatAttributeDurDamageMod::ApplyTo(CombatAttribute& other, int32_t /*hitR
 }
 
 // ---- defences
-
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDefense::Clone() const {
-    return CloneOf(*this);
-}
 
 void CombatAttributeAbsDefense::ComputeDefense(Character* character, float scale, float percentReduction,
                                                float flatReduction, bool reduce) {
@@ -434,17 +361,9 @@ bool CombatAttributeAbsDefense::Merge(const CombatAttribute& other) {
     return true;
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDefenseRestricted::Clone() const {
-    return CloneOf(*this);
-}
-
 void CombatAttributeAbsDefenseRestricted::Compute(Character* character, float scale, float /*reduction*/,
                                                   float percentReduction, float flatReduction) {
     ComputeDefense(character, scale, percentReduction, flatReduction, false);
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeDurDefense::Clone() const {
-    return CloneOf(*this);
 }
 
 void CombatAttributeDurDefense::Compute(Character* character, float scale, float /*reduction*/,
@@ -480,10 +399,6 @@ bool CombatAttributeDurDefense::Merge(const CombatAttribute& other) {
     return true;
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeDefenseMisc::Clone() const {
-    return CloneOf(*this);
-}
-
 void CombatAttributeDefenseMisc::Compute(Character* /*character*/, float scale, float /*reduction*/,
                                          float percentReduction, float flatReduction) {
     value_ = Modified(value_, modifier_);
@@ -504,16 +419,8 @@ void CombatAttributeDefenseMisc::AddDefenseModifier(int32_t type, float percent)
     }
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeAbsDefenseMod::Clone() const {
-    return CloneOf(*this);
-}
-
 void CombatAttributeAbsDefenseMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
     other.AddDefenseModifier(GetType(), value_);
-}
-
-std::unique_ptr<CombatAttribute> CombatAttributeDurDefenseMod::Clone() const {
-    return CloneOf(*this);
 }
 
 void CombatAttributeDurDefenseMod::ApplyTo(CombatAttribute& other, int32_t /*hitRegion*/) const {
@@ -521,10 +428,6 @@ void CombatAttributeDurDefenseMod::ApplyTo(CombatAttribute& other, int32_t /*hit
 }
 
 // ---- physical damage
-
-std::unique_ptr<CombatAttribute> CombatAttributeDamage_BasePhysical::Clone() const {
-    return CloneOf(*this);
-}
 
 void CombatAttributeDamage_BasePhysical::Compute(Character* character, float scale, float reduction,
                                                  float percentReduction, float flatReduction) {
@@ -625,10 +528,6 @@ void CombatAttributeDamage_BasePhysical::ScaleToPercent(float percent) {
     }
 }
 
-std::unique_ptr<CombatAttribute> CombatAttributeDamage_BonusPhysical::Clone() const {
-    return CloneOf(*this);
-}
-
 float CombatAttributeDamage_BonusPhysical::Apply(Character* defender, float /*runningTotal*/) {
     if (defender == nullptr) {
         return 0.0f;
@@ -661,10 +560,6 @@ void CombatAttributeDamage_BonusPhysical::ScaleToPercent(float percent) {
 }
 
 // ---- armour
-
-std::unique_ptr<CombatAttribute> CombatAttributeDefense_AbsorptionProtection::Clone() const {
-    return CloneOf(*this);
-}
 
 void CombatAttributeDefense_AbsorptionProtection::Compute(Character* /*character*/, float scale, float reduction,
                                                           float percentReduction, float flatReduction) {

@@ -71,13 +71,22 @@ private:
     bool notReflectable_;
 };
 
+/// Answers Clone with a copy of the most derived class, so that no kind writes its own.
+template <class Derived, class Base>
+class CombatAttributeClone : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<CombatAttribute> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
 /// Instant damage of one kind.
-class CombatAttributeAbsDamage : public CombatAttribute {
+class CombatAttributeAbsDamage : public CombatAttributeClone<CombatAttributeAbsDamage, CombatAttribute> {
 public:
     CombatAttributeAbsDamage(int32_t type, float value, bool notReflectable = false)
-        : CombatAttribute(type, notReflectable), value_(value) {}
+        : CombatAttributeClone(type, notReflectable), value_(value) {}
 
-    std::unique_ptr<CombatAttribute> Clone() const override;
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
     float Apply(Character* defender, float runningTotal) override;
@@ -100,19 +109,18 @@ protected:
 };
 
 /// Elemental damage: after the scale, the attacker's elemental damage equation.
-class CombatAttributeAbsDamageElemental : public CombatAttributeAbsDamage {
+class CombatAttributeAbsDamageElemental
+    : public CombatAttributeClone<CombatAttributeAbsDamageElemental, CombatAttributeAbsDamage> {
 public:
-    using CombatAttributeAbsDamage::CombatAttributeAbsDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
 };
 
 /// Stun, trap, freeze, petrify: the value is the effect's duration in seconds.
-class CombatAttributeReflexDamage : public CombatAttributeAbsDamage {
+class CombatAttributeReflexDamage : public CombatAttributeClone<CombatAttributeReflexDamage, CombatAttributeAbsDamage> {
 public:
-    CombatAttributeReflexDamage(int32_t type, float value) : CombatAttributeAbsDamage(type, value, true) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeReflexDamage(int32_t type, float value) : CombatAttributeClone(type, value, true) {}
     float Apply(Character* defender, float runningTotal) override;
     void GetTotals(float& /*absolute*/, float& /*overTime*/) const override {}
 };
@@ -125,32 +133,32 @@ public:
     void GetTotals(float& /*absolute*/, float& /*overTime*/) const override {}
 };
 
-class CombatAttributeInfluenceDamage_Taunt : public CombatAttributeInfluenceDamage {
+class CombatAttributeInfluenceDamage_Taunt
+    : public CombatAttributeClone<CombatAttributeInfluenceDamage_Taunt, CombatAttributeInfluenceDamage> {
 public:
-    using CombatAttributeInfluenceDamage::CombatAttributeInfluenceDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     float Apply(Character* defender, float runningTotal) override;
 };
 
-class CombatAttributeInfluenceDamage_Fear : public CombatAttributeInfluenceDamage {
+class CombatAttributeInfluenceDamage_Fear
+    : public CombatAttributeClone<CombatAttributeInfluenceDamage_Fear, CombatAttributeInfluenceDamage> {
 public:
-    using CombatAttributeInfluenceDamage::CombatAttributeInfluenceDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     float Apply(Character* defender, float runningTotal) override;
 };
 
-class CombatAttributeInfluenceDamage_Confusion : public CombatAttributeInfluenceDamage {
+class CombatAttributeInfluenceDamage_Confusion
+    : public CombatAttributeClone<CombatAttributeInfluenceDamage_Confusion, CombatAttributeInfluenceDamage> {
 public:
-    using CombatAttributeInfluenceDamage::CombatAttributeInfluenceDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     float Apply(Character* defender, float runningTotal) override;
 };
 
 /// Makes the defender join the attacker, whose id Compute remembers.
-class CombatAttributeInfluenceDamage_Convert : public CombatAttributeInfluenceDamage {
+class CombatAttributeInfluenceDamage_Convert
+    : public CombatAttributeClone<CombatAttributeInfluenceDamage_Convert, CombatAttributeInfluenceDamage> {
 public:
-    using CombatAttributeInfluenceDamage::CombatAttributeInfluenceDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
     float Apply(Character* defender, float runningTotal) override;
@@ -166,39 +174,39 @@ private:
 };
 
 /// A percentage of the defender's current life; life resistance (type 9) reduces it as well.
-class CombatAttributeAbsDamage_PercentLife : public CombatAttributeAbsDamage {
+class CombatAttributeAbsDamage_PercentLife
+    : public CombatAttributeClone<CombatAttributeAbsDamage_PercentLife, CombatAttributeAbsDamage> {
 public:
-    using CombatAttributeAbsDamage::CombatAttributeAbsDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     float Apply(Character* defender, float runningTotal) override;
     void GetTotals(float& /*absolute*/, float& /*overTime*/) const override {}
     void ReduceByPercent(int32_t type, float percent) override;
 };
 
 /// Interrupts the defender's skills for value seconds.
-class CombatAttributeAbsDamage_Disruption : public CombatAttributeAbsDamage {
+class CombatAttributeAbsDamage_Disruption
+    : public CombatAttributeClone<CombatAttributeAbsDamage_Disruption, CombatAttributeAbsDamage> {
 public:
-    using CombatAttributeAbsDamage::CombatAttributeAbsDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     float Apply(Character* defender, float runningTotal) override;
     void GetTotals(float& /*absolute*/, float& /*overTime*/) const override {}
 };
 
 /// Returns a percentage of the life the attack took to the attacker.
-class CombatAttributeAbsDamage_LifeLeech : public CombatAttributeAbsDamage {
+class CombatAttributeAbsDamage_LifeLeech
+    : public CombatAttributeClone<CombatAttributeAbsDamage_LifeLeech, CombatAttributeAbsDamage> {
 public:
-    using CombatAttributeAbsDamage::CombatAttributeAbsDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     float Apply(Character* defender, float runningTotal) override;
     void GetTotals(float& /*absolute*/, float& /*overTime*/) const override {}
 };
 
 /// Burns a percentage of the defender's maximum mana and deals a ratio of it as damage.
-class CombatAttributeAbsDamage_ManaBurn : public CombatAttributeAbsDamage {
+class CombatAttributeAbsDamage_ManaBurn
+    : public CombatAttributeClone<CombatAttributeAbsDamage_ManaBurn, CombatAttributeAbsDamage> {
 public:
     CombatAttributeAbsDamage_ManaBurn(int32_t type, float value, float damageRatio)
-        : CombatAttributeAbsDamage(type, value), damageRatio_(damageRatio) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+        : CombatAttributeClone(type, value), damageRatio_(damageRatio) {}
     float Apply(Character* defender, float runningTotal) override;
     void GetTotals(float& /*absolute*/, float& /*overTime*/) const override {}
     void AddDamageModifier(int32_t type, float percent) override;
@@ -215,12 +223,11 @@ private:
 };
 
 /// Damage over time: value per second for duration seconds.
-class CombatAttributeDurDamage : public CombatAttribute {
+class CombatAttributeDurDamage : public CombatAttributeClone<CombatAttributeDurDamage, CombatAttribute> {
 public:
     CombatAttributeDurDamage(int32_t type, float value, float duration)
-        : CombatAttribute(type), value_(value), duration_(duration) {}
+        : CombatAttributeClone(type), value_(value), duration_(duration) {}
 
-    std::unique_ptr<CombatAttribute> Clone() const override;
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
     float Apply(Character* defender, float runningTotal) override;
@@ -245,28 +252,27 @@ protected:
 };
 
 /// Elemental damage over time: the attacker's elemental duration equation after the scale.
-class CombatAttributeDurDamageElemental : public CombatAttributeDurDamage {
+class CombatAttributeDurDamageElemental
+    : public CombatAttributeClone<CombatAttributeDurDamageElemental, CombatAttributeDurDamage> {
 public:
-    using CombatAttributeDurDamage::CombatAttributeDurDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
 };
 
 /// A timed value (slow, reduction, fumble chance) rather than damage.
-class CombatAttributeDurFixedDamage : public CombatAttributeDurDamage {
+class CombatAttributeDurFixedDamage
+    : public CombatAttributeClone<CombatAttributeDurFixedDamage, CombatAttributeDurDamage> {
 public:
-    using CombatAttributeDurDamage::CombatAttributeDurDamage;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     float Apply(Character* defender, float runningTotal) override;
     void GetTotals(float& /*absolute*/, float& /*overTime*/) const override {}
 };
 
 /// Percentage modifier of one damage kind.
-class CombatAttributeAbsDamageMod : public CombatAttribute {
+class CombatAttributeAbsDamageMod : public CombatAttributeClone<CombatAttributeAbsDamageMod, CombatAttribute> {
 public:
-    CombatAttributeAbsDamageMod(int32_t type, float value) : CombatAttribute(type), value_(value) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeAbsDamageMod(int32_t type, float value) : CombatAttributeClone(type), value_(value) {}
     void ApplyTo(CombatAttribute& other, int32_t hitRegion) const override;
 
 private:
@@ -274,11 +280,10 @@ private:
 };
 
 /// Percentage modifiers of one kind of damage over time and of its duration.
-class CombatAttributeDurDamageMod : public CombatAttribute {
+class CombatAttributeDurDamageMod : public CombatAttributeClone<CombatAttributeDurDamageMod, CombatAttribute> {
 public:
     CombatAttributeDurDamageMod(int32_t type, float valuePercent, float durationPercent)
-        : CombatAttribute(type), valuePercent_(valuePercent), durationPercent_(durationPercent) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+        : CombatAttributeClone(type), valuePercent_(valuePercent), durationPercent_(durationPercent) {}
     void ApplyTo(CombatAttribute& other, int32_t hitRegion) const override;
 
 private:
@@ -287,10 +292,9 @@ private:
 };
 
 /// A resistance in percent to one damage kind; may become negative through reductions.
-class CombatAttributeAbsDefense : public CombatAttribute {
+class CombatAttributeAbsDefense : public CombatAttributeClone<CombatAttributeAbsDefense, CombatAttribute> {
 public:
-    CombatAttributeAbsDefense(int32_t type, float value) : CombatAttribute(type), value_(value) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeAbsDefense(int32_t type, float value) : CombatAttributeClone(type), value_(value) {}
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
     void ApplyTo(CombatAttribute& other, int32_t hitRegion) const override;
@@ -308,19 +312,18 @@ protected:
 };
 
 /// Resistance to a control effect: no resistance reductions apply.
-class CombatAttributeAbsDefenseRestricted : public CombatAttributeAbsDefense {
+class CombatAttributeAbsDefenseRestricted
+    : public CombatAttributeClone<CombatAttributeAbsDefenseRestricted, CombatAttributeAbsDefense> {
 public:
-    using CombatAttributeAbsDefense::CombatAttributeAbsDefense;
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    using CombatAttributeClone::CombatAttributeClone;
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
 };
 
 /// Resistance in percent to the duration of one kind of damage over time.
-class CombatAttributeDurDefense : public CombatAttribute {
+class CombatAttributeDurDefense : public CombatAttributeClone<CombatAttributeDurDefense, CombatAttribute> {
 public:
-    CombatAttributeDurDefense(int32_t type, float value) : CombatAttribute(type), value_(value) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeDurDefense(int32_t type, float value) : CombatAttributeClone(type), value_(value) {}
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
     void ApplyTo(CombatAttribute& other, int32_t hitRegion) const override;
@@ -336,10 +339,9 @@ private:
 
 /// Block chance modifier (43) and reflection (44): summed by attack resolution, never merged and
 /// never acting on damage.
-class CombatAttributeDefenseMisc : public CombatAttribute {
+class CombatAttributeDefenseMisc : public CombatAttributeClone<CombatAttributeDefenseMisc, CombatAttribute> {
 public:
-    CombatAttributeDefenseMisc(int32_t type, float value) : CombatAttribute(type), value_(value) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeDefenseMisc(int32_t type, float value) : CombatAttributeClone(type), value_(value) {}
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
     void GetDefenseValues(float& first, float& second) const override;
@@ -351,10 +353,9 @@ private:
 };
 
 /// Percentage modifier of a resistance, protection (32) or absorption (31).
-class CombatAttributeAbsDefenseMod : public CombatAttribute {
+class CombatAttributeAbsDefenseMod : public CombatAttributeClone<CombatAttributeAbsDefenseMod, CombatAttribute> {
 public:
-    CombatAttributeAbsDefenseMod(int32_t type, float value) : CombatAttribute(type), value_(value) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeAbsDefenseMod(int32_t type, float value) : CombatAttributeClone(type), value_(value) {}
     void ApplyTo(CombatAttribute& other, int32_t hitRegion) const override;
 
 private:
@@ -362,10 +363,9 @@ private:
 };
 
 /// Percentage modifier of a duration resistance.
-class CombatAttributeDurDefenseMod : public CombatAttribute {
+class CombatAttributeDurDefenseMod : public CombatAttributeClone<CombatAttributeDurDefenseMod, CombatAttribute> {
 public:
-    CombatAttributeDurDefenseMod(int32_t type, float value) : CombatAttribute(type), value_(value) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeDurDefenseMod(int32_t type, float value) : CombatAttributeClone(type), value_(value) {}
     void ApplyTo(CombatAttribute& other, int32_t hitRegion) const override;
 
 private:
@@ -374,12 +374,12 @@ private:
 
 /// Weapon (or unarmed) physical damage split into physical and pierce by a ratio; the only
 /// attribute that a critical hit multiplies and that armour protection reduces.
-class CombatAttributeDamage_BasePhysical : public CombatAttribute {
+class CombatAttributeDamage_BasePhysical
+    : public CombatAttributeClone<CombatAttributeDamage_BasePhysical, CombatAttribute> {
 public:
     CombatAttributeDamage_BasePhysical(int32_t type, bool isBase, float physical, float pierceRatio)
-        : CombatAttribute(type), physical_(physical), pierceRatio_(pierceRatio), isBase_(isBase) {}
+        : CombatAttributeClone(type), physical_(physical), pierceRatio_(pierceRatio), isBase_(isBase) {}
 
-    std::unique_ptr<CombatAttribute> Clone() const override;
     int32_t GetType() const override { return kBasePhysicalType; }
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
@@ -410,10 +410,10 @@ private:
 };
 
 /// Extra physical damage, not split and not reduced by armour.
-class CombatAttributeDamage_BonusPhysical : public CombatAttribute {
+class CombatAttributeDamage_BonusPhysical
+    : public CombatAttributeClone<CombatAttributeDamage_BonusPhysical, CombatAttribute> {
 public:
-    CombatAttributeDamage_BonusPhysical(int32_t type, float value) : CombatAttribute(type), value_(value) {}
-    std::unique_ptr<CombatAttribute> Clone() const override;
+    CombatAttributeDamage_BonusPhysical(int32_t type, float value) : CombatAttributeClone(type), value_(value) {}
     float Apply(Character* defender, float runningTotal) override;
     void GetTotals(float& absolute, float& overTime) const override;
     void ReduceByPercent(int32_t type, float percent) override;
@@ -427,13 +427,13 @@ private:
 };
 
 /// One armour piece's protection of a body region and its absorption percentage.
-class CombatAttributeDefense_AbsorptionProtection : public CombatAttribute {
+class CombatAttributeDefense_AbsorptionProtection
+    : public CombatAttributeClone<CombatAttributeDefense_AbsorptionProtection, CombatAttribute> {
 public:
     CombatAttributeDefense_AbsorptionProtection(int32_t region, float absorption, float protection)
-        : CombatAttribute(kAbsorptionProtectionType), absorption_(absorption), protection_(protection),
+        : CombatAttributeClone(kAbsorptionProtectionType), absorption_(absorption), protection_(protection),
           region_(region) {}
 
-    std::unique_ptr<CombatAttribute> Clone() const override;
     int32_t GetType() const override { return kAbsorptionProtectionType; }
     void Compute(Character* character, float scale, float reduction, float percentReduction,
                  float flatReduction) override;
