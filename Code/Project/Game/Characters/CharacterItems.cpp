@@ -347,6 +347,7 @@ void Character::CollectRetaliationAttributes(CombatAttributeAccumulator& accumul
         item->AddRetaliationAttributes(accumulator, 1);
     }
     ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplyRetaliation(accumulator, count); });
+    ApplyBalanceRetaliationAttributes(accumulator);
 }
 
 void Character::CollectAttributeBonuses(CombatAttributeAccumulator& accumulator) {
