@@ -354,7 +354,7 @@ TEST_F(CharacterTest, ARewardFillsThePoolsAndAddsItsPointsExperienceAndSignedGol
                                                         "levelFileName,records/levels.dbr,\n");
     character->GetBio().RequestRefill();
     character->GetBio().Update(character, 0);
-    character->ApplyLifeDamage(6, 60.0f);
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 60.0f);
     character->SpendMana(40.0f);
     character->GetBio().Update(character, 1);
     ASSERT_EQ(character->GetLife(), 40.0f);
@@ -394,7 +394,7 @@ TEST_F(CharacterTest, APotionsLifeFlowsInOverTime) {
     Character* character = Make("records/drinker.dbr", "characterLife,100,\n");
     character->GetBio().RequestRefill();
     character->GetBio().Update(character, 0);
-    character->ApplyLifeDamage(6, 60.0f);
+    character->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 60.0f);
     folder_.Write("records/potion.dbr", "Class,OneShot_PotionHealth,\nbonusLifePoints,30.0,\n");
     auto* potion = ObjectManager::Instance().CreateObjectFromFile<OneShot_PotionHealth>("records/potion.dbr");
     ASSERT_NE(potion, nullptr);
