@@ -467,6 +467,54 @@ TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach)
     }
 }
 
+// A projectile modifier of a spell adds its own contribution to each of the spell's projectiles,
+// after the spell's own; unlearned, it adds nothing.
+TEST_F(SkillFightTest, AProjectileModifierAddsItsOwnContributionToTheSpellsProjectiles) {
+    folder_->Write("records/fx/bolt.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,20,\n");
+    folder_->Write("records/skills/volley.dbr", "Class,Skill_AttackProjectile,\nskillMaxLevel,3,\n"
+                                                "skillProjectileName,records/fx/bolt.dbr,\n"
+                                                "projectilePiercingChance,10,\n");
+    folder_->Write("records/skills/shards.dbr", "Class,Skill_ProjectileModifier,\nskillMaxLevel,3,\n"
+                                                "projectileExplosionRadius,2,\nprojectileFragmentsName,"
+                                                "records/fx/bolt.dbr,\nprojectileFragmentsLaunchNumberMin,2,\n"
+                                                "projectileFragmentsLaunchNumberMax,4,\n");
+    Character* mage = Place("records/mage.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 10.0f, 14.0f, "TeamMajor_Monster");
+    SkillManager& skills = mage->GetSkillManager();
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    skills.CreateSkill("records/skills/volley.dbr", 1, mastery, parent);
+    skills.CreateSkill("records/skills/shards.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    skills.Update(1);
+    auto* volley = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/volley.dbr"));
+    auto* shards = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/shards.dbr"));
+    ASSERT_TRUE(volley != nullptr && shards != nullptr);
+    ASSERT_EQ(volley->GetModifierSkillIds(), std::vector<uint32_t>{shards->GetObjectId()});
+
+    uint32_t reserved = ObjectManager::Instance().NewObjectId();
+    Hit(*mage, *volley, foe->GetObjectId(), "Hit");
+    std::vector<ProjectileBase*> projectiles = ProjectilesAfter(reserved);
+    ASSERT_EQ(projectiles.size(), 1u);
+    const std::vector<ProjectileModifier>& values = projectiles.front()->GetModifierValues();
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].skillId, volley->GetObjectId());
+    EXPECT_FLOAT_EQ(values[0].piercingChance, 10.0f);
+    EXPECT_TRUE(values[0].fragmentsName.empty());
+    EXPECT_EQ(values[1].skillId, shards->GetObjectId());
+    EXPECT_FLOAT_EQ(values[1].explosionRadius, 2.0f);
+    EXPECT_EQ(values[1].fragmentsName, "records/fx/bolt.dbr");
+    EXPECT_EQ(values[1].fragmentsMin, 2);
+    EXPECT_EQ(values[1].fragmentsMax, 4);
+
+    shards->SetLevel(0);
+    reserved = ObjectManager::Instance().NewObjectId();
+    Hit(*mage, *volley, foe->GetObjectId(), "Hit");
+    projectiles = ProjectilesAfter(reserved);
+    ASSERT_EQ(projectiles.size(), 1u);
+    EXPECT_EQ(projectiles.front()->GetModifierValues().size(), 1u) << "an unlearned modifier adds nothing";
+}
+
 // A debuff shot lays its buff where it bursts instead of dealing damage.
 TEST_F(SkillFightTest, ADebuffShotLaysItsBuffOnWhatItBursts) {
     folder_->Write("records/fx/bolt.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,20,\n");

@@ -19,10 +19,27 @@
 namespace GAME::Testing {
 namespace {
 
-class SkillKindsTest : public SkillArena {};
+class SkillKindsTest : public SkillArena {
+protected:
+    struct Scene {
+        Character* user;
+        Character* near;
+        Character* side;
+        Character* ally;
+    };
+    /// The user stands at (x, 10) facing +z with a foe 2 ahead of it, a second foe 4 to the side
+    /// of that one and an ally 1 behind the first foe; each scene 10 further along x.
+    Scene PlaceScene(int serial) {
+        const float x = 4.0f + 10.0f * static_cast<float>(serial);
+        const std::string tag = std::to_string(serial);
+        return {Place("records/user" + tag + ".dbr", x, 10.0f, "TeamMajor_Human"),
+                Place("records/near" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster"),
+                Place("records/side" + tag + ".dbr", x + 4.0f, 12.0f, "TeamMajor_Monster"),
+                Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human")};
+    }
+};
 
-// The user stands at (x, 10) facing +z with a foe 2 ahead of it, a second foe 4 to the side of
-// that one and an ally 1 behind the first foe. 40 fire per strike; every kind costs 10 mana.
+// 40 fire per strike; every kind costs 10 mana.
 TEST_F(SkillKindsTest, AttackKindsStrikeTheFoesTheirShapeReaches) {
     struct Case {
         const char* className;
@@ -45,12 +62,8 @@ TEST_F(SkillKindsTest, AttackKindsStrikeTheFoesTheirShapeReaches) {
     int serial = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.className) + " " + c.lines);
-        const float x = 4.0f + 10.0f * static_cast<float>(serial);
-        const std::string tag = std::to_string(serial++);
-        Character* user = Place("records/user" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
-        Character* near = Place("records/near" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster");
-        Character* side = Place("records/side" + tag + ".dbr", x + 4.0f, 12.0f, "TeamMajor_Monster");
-        Character* ally = Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human");
+        const std::string tag = std::to_string(serial);
+        const auto [user, near, side, ally] = PlaceScene(serial++);
         Skill* skill = Learn(*user, "records/skills/kind" + tag + ".dbr", c.className,
                              std::string("offensiveFireMin,40,\noffensiveFireMax,40,\nskillManaCost,10,\n") + c.lines);
         ASSERT_NE(skill, nullptr);
@@ -82,12 +95,8 @@ TEST_F(SkillKindsTest, CurseKindsLayTheirBuffOnTheFoesTheyReach) {
     int serial = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.className) + " " + c.lines);
-        const float x = 4.0f + 10.0f * static_cast<float>(serial);
-        const std::string tag = std::to_string(serial++);
-        Character* user = Place("records/user" + tag + ".dbr", x, 10.0f, "TeamMajor_Human");
-        Character* near = Place("records/near" + tag + ".dbr", x, 12.0f, "TeamMajor_Monster");
-        Character* side = Place("records/side" + tag + ".dbr", x + 4.0f, 12.0f, "TeamMajor_Monster");
-        Character* ally = Place("records/ally" + tag + ".dbr", x, 11.0f, "TeamMajor_Human");
+        const std::string tag = std::to_string(serial);
+        const auto [user, near, side, ally] = PlaceScene(serial++);
         for (Character* other : {near, side, ally}) {
             other->GetSkillManager().CreateSkillServices();
         }
@@ -422,6 +431,11 @@ TEST_F(SkillKindsTest, AChargedSwingSetsOffItsRadiusModifier) {
     EXPECT_NEAR(front->GetLife(), 875.0f, 0.01f) << "the swing and the quake";
     EXPECT_NEAR(behind->GetLife(), 985.0f, 0.01f);
     EXPECT_FLOAT_EQ(far->GetLife(), 1000.0f);
+
+    // Unlearned, the modifier comes off the swing again.
+    ObjectManager::Instance().GetObject<Skill>(charge->GetModifierSkillIds().front())->SetLevel(0);
+    Hit(*hero, *charge, front->GetObjectId());
+    EXPECT_NEAR(front->GetLife(), 835.0f, 0.01f);
 }
 
 // Secondary skills ride on the parent read before them: a bonus heals what the parent reached,
