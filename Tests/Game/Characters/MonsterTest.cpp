@@ -11,6 +11,7 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerMonster.h"
+#include "Game/Characters/PFxManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
@@ -202,6 +203,26 @@ TEST_F(MonsterTest, BalanceLevelEventWaitsForTheInitialUpdate) {
     EXPECT_EQ(monster->GetBalanceLevel(), 9);
     gGameEngine->SetBalanceLevel(3);
     EXPECT_EQ(monster->GetBalanceLevel(), 3);
+}
+
+TEST_F(MonsterTest, ConfusionShowsItsEffectPackWhileItLasts) {
+    folder_.Write("records/fx/puff.dbr", "Class,EffectEntity,\n");
+    folder_.Write("records/fx/confused.dbr", "Class,CharFxPak,\nparticleEffectNames,records/fx/puff.dbr,\n");
+    Engine("confusionDamageFxPak,records/fx/confused.dbr,\n");
+    Monster* monster = Make("records/dizzy.dbr");
+    monster->InitialUpdate();
+    const auto running = [&] {
+        int count = 0;
+        for (const auto& [id, record] : monster->GetEffectManager().GetParticleEffects()) {
+            count += record.active ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(running(), 0);
+    monster->StartDamageFx(42);
+    EXPECT_EQ(running(), 1);
+    monster->StopDamageFx(42);
+    EXPECT_EQ(running(), 0);
 }
 
 // --- Leaders ---

@@ -12,6 +12,7 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/CharAttributeStore.h"
+#include "Game/Characters/CharFxPak.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Rules/DescriptionLine.h"
@@ -123,12 +124,15 @@ std::string BossKillAchievement(const std::string& recordName) {
     return {};
 }
 
-Monster::Monster() : speedCapKeys_(&kMonsterCapKeys) {
+Monster::Monster() : confusionFx_(std::make_unique<CharFxPak>()), speedCapKeys_(&kMonsterCapKeys) {
     balanceHandler_.SetOwner(this);
 }
 
 Monster::~Monster() {
-    // TODO(wiring): CharFxPak: detach the confusion effect pack and clear its owner.
+    if (confusionFx_) {
+        confusionFx_->Detach();
+        confusionFx_->SetOwner(0);
+    }
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t* id : {&alertSoundId_, &rallySoundId_, &rampageSoundId_, &ambientSoundId_, &fleeSoundId_,
                          &petAttackSoundId_, &petAcknowledgeSoundId_, &aliveSoundId_}) {
@@ -243,7 +247,7 @@ void Monster::Load(const LoadTable& record) {
     if (gGameEngine != nullptr) {
         confusionFxPakName_ = gGameEngine->GetGameEngineTable().GetStringAt(
             "confusionDamageFxPak", static_cast<uint32_t>(GetPathingSizeIndex()), "");
-        // TODO(wiring): CharFxPak: load the confusion effect pack from confusionFxPakName_.
+        confusionFx_->Load(confusionFxPakName_);
     }
     record.GetStringArray("monsterMesh", meshVariants_);
     record.GetStringArray("monsterBaseTexture", baseTextureVariants_);
@@ -335,7 +339,7 @@ void Monster::PreloadResources(bool withTextures) {
             pack->RequestLoad(0);
         }
     }
-    // TODO(wiring): CharFxPak: CharFxPak::RequestLoad of the confusion effect pack.
+    confusionFx_->RequestLoad();
 }
 
 // --- Initial and per-frame update ---
@@ -345,7 +349,7 @@ void Monster::InitialUpdate() {
         controller->SetParentId(GetObjectId());
     }
     Character::InitialUpdate();
-    // TODO(wiring): CharFxPak: the confusion pack's owner becomes this monster.
+    confusionFx_->SetOwner(GetObjectId());
     if (!bossVolumesName_.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
         if (auto* volume = objects.CreateObjectFromFile<BoundingVolumeBossMonster>(bossVolumesName_)) {
@@ -359,7 +363,7 @@ void Monster::InitialUpdate() {
             AddNetSound(id);
         }
     }
-    // TODO(wiring): CharFxPak: attach the confusion effect pack to this monster.
+    confusionFx_->Attach();
     ApplyAppearanceVariant();
     savedTeam_ = TeamRelation::MonsterTeam();
     StartPendingAction();
@@ -553,14 +557,14 @@ void Monster::OnConfused(float value) {
 void Monster::StopDamageFx(int32_t kind) {
     Character::StopDamageFx(kind);
     if (kind == kConfusionKind) {
-        // TODO(wiring): CharFxPak: deactivate the confusion effect pack.
+        confusionFx_->SetActive(false);
     }
 }
 
 void Monster::StartDamageFx(int32_t kind) {
     Character::StartDamageFx(kind);
     if (kind == kConfusionKind) {
-        // TODO(wiring): CharFxPak: activate the confusion effect pack.
+        confusionFx_->SetActive(true);
     }
 }
 

@@ -29,6 +29,7 @@
 namespace GAME {
 
 class AttributePak;
+class CharFxPak;
 class ControllerMonster;
 class SkillAttributeAccumulator;
 class CombatAttributeAccumulator;
@@ -283,10 +284,10 @@ private:
     float deathFromEnemyRange_ = 0.0f;
     std::string spawnProxyName_;
     int32_t spawnGroupSize_ = 0;
-    // TODO(wiring): CharFxPak: the confusion effect pack (record from the GameEngine's
-    // "confusionDamageFxPak" at the pathing size), owned here, attached at the initial update and
-    // switched by damage kind 42.
+    // The confusion effect pack: the game constants' "confusionDamageFxPak" at the pathing size,
+    // attached at the initial update and switched by damage kind 42.
     std::string confusionFxPakName_;
+    std::unique_ptr<CharFxPak> confusionFx_;
     std::unique_ptr<MonsterReplication> pendingReplication_;
     std::vector<std::string> meshVariants_;
     std::vector<std::string> baseTextureVariants_;
