@@ -145,3 +145,26 @@ TEST_F(DialogPakTest, ACharacterRemembersItsQuestActionByIdSoThatAResetLeavesNot
 
 } // namespace
 } // namespace GAME
+
+#include "Game/Characters/NpcMerchant.h"
+
+namespace GAME {
+namespace {
+
+TEST_F(DialogPakTest, AMerchantSpeaksThroughAMerchantPackAndPicksItsGroups) {
+    folder_.Write("records/dialog/trader.dbr", "longDialogTextTag1,tagLong,\ngoodbyeDialogTextTag1,tagBye,\n");
+    folder_.Write("records/creature/npc/trader.dbr", "Class,NpcMerchant,\ndialogPak,records/dialog/trader.dbr,\n");
+    auto* trader =
+        Track(ObjectManager::Instance().CreateObjectFromFile<NpcMerchant>("records/creature/npc/trader.dbr"));
+    ASSERT_NE(trader, nullptr);
+    trader->InitialUpdate();
+    auto* pak = dynamic_cast<MerchantDialogPak*>(trader->GetDialogPak());
+    ASSERT_NE(pak, nullptr);
+    trader->SelectGoodbye();
+    EXPECT_EQ(Say(*pak), "tagBye");
+    trader->SelectLongGreeting();
+    EXPECT_EQ(Say(*pak), "tagLong");
+}
+
+} // namespace
+} // namespace GAME

@@ -69,8 +69,15 @@ void NpcMerchant::OnRemovedFromLevel(Level& level) {
 
 void NpcMerchant::Update(int elapsedMs) {
     Npc::Update(elapsedMs);
-    // TODO(wiring): MerchantDialogPak: the pack's group follows the countdown: above 0 the short
-    // greeting, exactly 0 the long one, below 0 unchanged.
+    // A merchant met again soon greets briefly; once the countdown has run out, at length.
+    if (auto* pak = dynamic_cast<MerchantDialogPak*>(GetDialogPak())) {
+        const int32_t countdown = GetDialogCountdown();
+        if (countdown > 0) {
+            pak->SetKind(MerchantDialogPak::kShortGreeting);
+        } else if (countdown == 0) {
+            pak->SetKind(MerchantDialogPak::kLongGreeting);
+        }
+    }
 }
 
 void NpcMerchant::Engage(uint32_t characterId, bool flag1, bool flag2) {
