@@ -141,3 +141,29 @@ TEST_F(NpcActionsTest, ACharacterStartsTalkingOnlyWhenItIsThereWhenItsActionFire
 
 } // namespace
 } // namespace GAME
+
+#include "Game/Quests/ProxyActions.h"
+#include "Game/WorldObjects/Proxy.h"
+
+namespace GAME {
+namespace {
+
+TEST_F(NpcActionsTest, ADisabledProxySpawnsNothingOnceItAppears) {
+    folder_.Write("records/proxies/den.dbr", "Class,Proxy,\n");
+    Trigger& trigger =
+        FireQuest({{"Action_DisableProxy", [](StreamText& t) { t.Str("proxy", "records/proxies/den.dbr"); }}});
+    auto& action = dynamic_cast<Action_DisableProxy&>(*trigger.GetAction(0));
+    EXPECT_TRUE(action.IsPendingFire());
+    auto* den = Track(ObjectManager::Instance().CreateObjectFromFile<Proxy>("records/proxies/den.dbr"));
+    ASSERT_NE(den, nullptr);
+    GameEvent_GenericEntityInitialUpdate appeared;
+    appeared.recordName = "Records\\Proxies\\Den.dbr";
+    appeared.objectId = den->GetObjectId();
+    EventManager::Instance()->SendEvent(appeared, "GameEvent_GenericEntityInitialUpdate");
+    EXPECT_TRUE(den->HasSpawned()) << "disabled: it counts as spawned and spawns no more";
+    EXPECT_FALSE(action.IsPendingFire());
+    EXPECT_TRUE(action.IsReplayedOnLoad());
+}
+
+} // namespace
+} // namespace GAME

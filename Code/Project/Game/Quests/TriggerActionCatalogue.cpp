@@ -2,6 +2,7 @@
 // read. A quest naming a class that is not here loses that action and the trigger logs the miss.
 #include "Game/Quests/JournalActions.h"
 #include "Game/Quests/NpcActions.h"
+#include "Game/Quests/ProxyActions.h"
 #include "Game/Quests/RewardActions.h"
 #include "Game/Quests/SceneActions.h"
 
@@ -21,6 +22,7 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_ClearNPCDialog> clearNpcDialog;
     static const ActionProducerOf<Action_IlluminateNpc> illuminateNpc;
     static const ActionProducerOf<Action_HideNpc> hideNpc;
+    static const ActionProducerOf<Action_DisableProxy> disableProxy;
     static const ActionProducerOf<Action_ShowNpc> showNpc;
     static const ActionProducerOf<Action_LoadAmbientPlaylist> loadAmbientPlaylist;
     static const ActionProducerOf<Action_LoadMusicPlaylist> loadMusicPlaylist;
@@ -68,7 +70,7 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_IlluminateNpc", &illuminateNpc);
     registry.Register("Action_HideNpc", &hideNpc);
     registry.Register("Action_ShowNpc", &showNpc);
-    // TODO(wiring): Action_DisableProxy.
+    registry.Register("Action_DisableProxy", &disableProxy);
     registry.Register("Action_ScreenFade", &screenFade);
     registry.Register("Action_TeleportPlayer", &teleportPlayer);
     registry.Register("Action_SetTimeOfDay", &setTimeOfDay);
