@@ -167,3 +167,37 @@ TEST_F(NpcActionsTest, ADisabledProxySpawnsNothingOnceItAppears) {
 
 } // namespace
 } // namespace GAME
+
+#include "Game/Quests/CreatureActions.h"
+
+namespace GAME {
+namespace {
+
+TEST_F(NpcActionsTest, AnEmptyNameMakesTheLocalPlayerInvincibleAndTheReplayObeysCanReFire) {
+    Trigger& trigger = FireQuest({{"Action_SetCharacterInvincible", [](StreamText& t) {
+                                       t.Str("npc", "").Bool("invincible", true).Bool("canReFire", false);
+                                   }}});
+    auto& action = dynamic_cast<Action_SetCharacterInvincible&>(*trigger.GetAction(0));
+    EXPECT_TRUE(hero_->IsInvincible());
+    EXPECT_FALSE(action.IsPendingFire());
+    hero_->SetInvincible(false);
+    trigger.ReplayActions(0);
+    EXPECT_FALSE(hero_->IsInvincible()) << "not switched again";
+    EXPECT_EQ(action.BuildDescription(), "Make {B[empty]} invincible");
+
+    folder_.Write("records/controllers/wolf.dbr", "Class,ControllerMonster,\n");
+    folder_.Write(kWolf, "Class,Monster,\ncontroller,records/controllers/wolf.dbr,\n");
+    Trigger& wolves = FireQuest({{"Action_SetCharacterInvincible", [](StreamText& t) {
+                                      t.Str("npc", kWolf).Bool("invincible", true).Bool("canReFire", true);
+                                  }}});
+    auto& pending = dynamic_cast<Action_SetCharacterInvincible&>(*wolves.GetAction(0));
+    EXPECT_TRUE(pending.IsPendingFire()) << "no wolf yet";
+    Monster* wolf = SpawnWolf();
+    ASSERT_NE(wolf, nullptr);
+    wolf->InitialUpdate();
+    EXPECT_TRUE(wolf->IsInvincible());
+    EXPECT_FALSE(pending.IsPendingFire());
+}
+
+} // namespace
+} // namespace GAME

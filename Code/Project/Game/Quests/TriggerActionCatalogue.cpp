@@ -1,5 +1,6 @@
 // Every trigger action class the game knows, registered by its class name before any quest is
 // read. A quest naming a class that is not here loses that action and the trigger logs the miss.
+#include "Game/Quests/CreatureActions.h"
 #include "Game/Quests/JournalActions.h"
 #include "Game/Quests/NpcActions.h"
 #include "Game/Quests/ProxyActions.h"
@@ -20,6 +21,7 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_UpdateNPCDialog> updateNpcDialog;
     static const ActionProducerOf<Action_TalkNPC> talkNpc;
     static const ActionProducerOf<Action_ClearNPCDialog> clearNpcDialog;
+    static const ActionProducerOf<Action_SetCharacterInvincible> setCharacterInvincible;
     static const ActionProducerOf<Action_IlluminateNpc> illuminateNpc;
     static const ActionProducerOf<Action_HideNpc> hideNpc;
     static const ActionProducerOf<Action_DisableProxy> disableProxy;
@@ -66,7 +68,8 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_FadeOutMusic", &fadeOutMusic);
     registry.Register("Action_LoadEventMusic", &loadEventMusic);
     registry.Register("Action_PlaySoundEffect", &playSoundEffect);
-    // TODO(wiring): Action_SetCharacterInvincible, Action_NpcPlayAnimation.
+    registry.Register("Action_SetCharacterInvincible", &setCharacterInvincible);
+    // TODO(wiring): Action_NpcPlayAnimation.
     registry.Register("Action_IlluminateNpc", &illuminateNpc);
     registry.Register("Action_HideNpc", &hideNpc);
     registry.Register("Action_ShowNpc", &showNpc);
