@@ -75,7 +75,8 @@ void Action_SetCharacterInvincible::Apply() {
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t id : characterIds_) {
         const Character* character = objects.GetObject<Character>(id);
-        auto* controller = character != nullptr ? objects.GetObject<ControllerAI>(character->GetControllerId()) : nullptr;
+        auto* controller =
+            character != nullptr ? objects.GetObject<ControllerAI>(character->GetControllerId()) : nullptr;
         if (controller != nullptr) {
             controller->SubmitSetInvincible(invincible_);
             SetPendingFire(false);

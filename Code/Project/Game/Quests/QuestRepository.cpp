@@ -178,12 +178,15 @@ void QuestRepository::Reset() {
 }
 
 void QuestRepository::Update(int elapsedMs) {
+    // The saver works from snapshots, so the lock guards only the list itself: triggers fire
+    // events, whose handlers take their own locks and come back here.
+    std::vector<Trigger*> active;
     {
         CriticalSectionLock lock(lock_);
-        // Firing may rebuild nothing here, but walk by index all the same.
-        for (size_t i = 0; i < activeTriggers_.size(); ++i) {
-            activeTriggers_[i]->Update(false);
-        }
+        active = activeTriggers_;
+    }
+    for (Trigger* trigger : active) {
+        trigger->Update(false);
     }
     if (!conversationActive_) {
         ProcessDeferred();
