@@ -386,8 +386,12 @@ void QuestRepository::AddCreatureDeathListener(std::string_view creatureRecord, 
 // Replays after loading
 
 void QuestRepository::ReplayFiredTriggers() {
-    CriticalSectionLock lock(lock_);
-    const std::vector<FiredTrigger> records = firedTriggers_;
+    // Replayed actions raise events whose handlers may record again: act on a copy, unlocked.
+    std::vector<FiredTrigger> records;
+    {
+        CriticalSectionLock lock(lock_);
+        records = firedTriggers_;
+    }
     for (const FiredTrigger& record : records) {
         Quest* quest = FindQuest(record.questId);
         if (quest == nullptr) {
@@ -403,8 +407,11 @@ void QuestRepository::ReplayFiredTriggers() {
 }
 
 void QuestRepository::ReplayRewards() {
-    CriticalSectionLock lock(lock_);
-    const std::vector<Reward> rewards = rewards_;
+    std::vector<Reward> rewards;
+    {
+        CriticalSectionLock lock(lock_);
+        rewards = rewards_;
+    }
     for (const Reward& reward : rewards) {
         GameEvent_Reward event;
         event.replay = 1;

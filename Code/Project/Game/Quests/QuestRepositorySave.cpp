@@ -71,7 +71,6 @@ bool QuestRepository::IsDiscarded(const UniqueId& questId) const {
 }
 
 void QuestRepository::StreamQuestFileState(IOStream& stream, Quest& quest) {
-    CriticalSectionLock lock(lock_);
     if (stream.IsReading() && !stream.IsOpen()) {
         DiscardQuestState(quest);
         return;
