@@ -93,6 +93,9 @@ public:
     // SaveStore
     std::optional<std::vector<uint8_t>> LoadSaveFile(std::string_view path, int slot) override;
     bool StoreSaveFile(std::string_view path, std::span<const uint8_t> data, int slot) override;
+    bool RemoveSaveFile(std::string_view path, int slot) override { return DeleteFile(SaveKeyOfPath(path), slot); }
+    bool ClearSaveSlot(int slot) override { return DeleteSave(slot); }
+    bool WriteSaveSlot(std::string_view name, int slot) override { return SaveDict(slot, name); }
 
     /// A slot's dictionary as property-list bytes, and back (nothing for bytes that are not a
     /// property list with a dictionary of data at its root).

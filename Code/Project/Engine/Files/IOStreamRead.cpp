@@ -272,4 +272,8 @@ void IOStreamRead::Rewind() {
     reader_->Seek(0);
 }
 
+uint32_t IOStreamRead::GetPosition() const {
+    return reader_ != nullptr ? reader_->GetPosition() : 0;
+}
+
 } // namespace GAME

@@ -51,6 +51,8 @@ public:
     /// True when every byte has been read (or skipped by a block's end).
     bool AtEnd() const;
     const uint8_t* GetData() const { return data_; }
+    /// The byte offset of the next item; 0 for a stream that is not open.
+    uint32_t GetPosition() const;
 
 private:
     /// Consumes the key when it is next; the value is then read by the caller.

@@ -26,6 +26,14 @@ public:
     /// Stores the bytes under the path's key in the slot; false when they were not stored (a slot
     /// outside 1 to 6, or the platform failed).
     virtual bool StoreSaveFile(std::string_view path, std::span<const uint8_t> data, int slot) = 0;
+    /// Removes the path's key from the slot; false when it held none. A store that cannot remove
+    /// single files answers false.
+    virtual bool RemoveSaveFile(std::string_view /*path*/, int /*slot*/) { return false; }
+    /// Empties the slot in memory; false when it was not emptied.
+    virtual bool ClearSaveSlot(int /*slot*/) { return false; }
+    /// Writes the slot to lasting storage under the display name; false when nothing was written.
+    /// A store that keeps nothing beyond memory answers false, so a save is never reported kept.
+    virtual bool WriteSaveSlot(std::string_view /*name*/, int /*slot*/) { return false; }
 };
 
 /// The installed store, null when the platform installed none.

@@ -127,8 +127,8 @@ void Game::OnEndGame(const GameEvent& /*event*/) {
     PauseGameplayTime();
 }
 
-void Game::OnExitGame(const GameEvent_ExitGame& /*event*/) {
-    // TODO(frontend): Game::RequestExitToMenu with the event's message tag.
+void Game::OnExitGame(const GameEvent_ExitGame& event) {
+    RequestExitToMenu(event.messageTag.empty() ? nullptr : event.messageTag.c_str());
 }
 
 void Game::OnCameraShake(const GameEvent_CameraShake& event) {
@@ -180,14 +180,6 @@ std::string Game::GetSaveDataFolder() const {
 
 bool Game::IsQuitRequested() const {
     return window_ != nullptr && window_->IsCloseRequested();
-}
-
-void Game::CreateSaveFolders() {
-    CreateDirectories(GetUserFolder().c_str());
-    CreateDirectories(GetSaveDataFolder().c_str());
-    CreateDirectories(GetSettingsFolder().c_str());
-    // TODO(wiring): Player: given a character, also its character folder and, with a map, its
-    // map and quest folders.
 }
 
 void Game::LoadTextureReduction() {
@@ -311,7 +303,10 @@ void Game::OnFocusGained() {
 void Game::SaveForFocusLoss() {
     // Rewards held back by an open conversation are not saved themselves: carry them out first.
     QuestRepository::Get().EndConversation();
-    // TODO(wiring): Player: Game::SaveCharacter (with its backup) and Game::SaveQuests.
+    if (GetPlayer() != nullptr) {
+        SaveCharacter();
+        SaveQuests(true);
+    }
     if (World* world = gEngine->GetWorld(); world != nullptr) {
         world->SaveAllFogOfWar();
     }
@@ -499,7 +494,7 @@ bool GameFrame(Game& game) {
             }
             gEngine->RenderAndPresent();
         } else if (--game.returnToMenusCountdown_ == 0) {
-            // TODO(wiring): MenuManager: Game::ReturnToMenus with the stored message tag.
+            game.ReturnToMenus(game.returnMessageTag_);
         }
         SleepMs(10);
         return true;

@@ -6,6 +6,8 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Options/SettingsTable.h"
+#include "Engine/World/WorldCoords.h"
+#include "Main/App/CharacterListEntry.h"
 #include "Main/App/Window.h"
 
 #include <deque>
@@ -18,6 +20,9 @@ struct SDL_Window;
 namespace GAME {
 
 class Engine;
+class IOStream;
+class IOStreamRead;
+class Player;
 class CrowdSeparator;
 class LoadingActivity;
 class NetworkController;
@@ -56,8 +61,10 @@ public:
     void ReleaseResources() override {}
     void RestoreResources() override;
 
-    /// Makes the user, save and settings folders (and every folder above them).
-    void CreateSaveFolders();
+    /// Makes the user, save and settings folders (and every folder above them); with a player
+    /// also its character folder and, with a map path, its map and quest folders. False without a
+    /// player or when a folder could not be made.
+    bool CreateSaveFolders(const Player* player = nullptr, const std::string& mapPath = {}, int32_t difficulty = 0);
     /// Mounts the database, the two settings folders and the resource folder as plain folders.
     void MountDataFolders();
     /// Hands each path prefix of "textureReduction.txt" with its level to the graphics engine.
@@ -91,6 +98,99 @@ public:
     bool IsDebug() const { return debug_; }
     bool IsPerformanceLogOn() const { return logPerformance_; }
     const std::string& GetPerformanceLogFile() const { return performanceLogFile_; }
+
+    // --- Save folders and markers (GameSaveFolders.cpp) ---
+
+    static constexpr const char* kCharacterMarker = "SavingChar.txt";
+    static constexpr const char* kQuestMarker = "SavingQuest.txt";
+    static constexpr const char* kCharacterFile = "Player.chr";
+    static constexpr const char* kMapFile = "map.dat";
+    static constexpr const char* kQuestTokenFile = "QuestToken.myw";
+    static constexpr const char* kQuestFile = "Quest.myw";
+
+    /// The save folder, "Main/" or "User/", "_save<id>/", and "backup/" while backup saving.
+    std::string GetCharacterFolder(int32_t saveId, bool mainCampaign) const;
+    std::string GetMapFolder(const std::string& mapPath, const Player& player) const;
+    std::string GetQuestFolder(int32_t difficulty, const std::string& mapPath, const Player& player) const;
+    /// The map file of the map and difficulty; empty when the map gives no usable folder name.
+    std::string GetMapSavePath(int32_t saveId, const std::string& mapPath, const std::string& customMapName,
+                               int32_t difficulty) const;
+    /// The part of the map path after its last "/" with "/" and "\\" made "_", and a "/"; empty
+    /// for a name that would leave its folder ("." or "..") or an empty one.
+    static std::string MakeMapFolderName(const std::string& mapPath);
+    /// Whether a custom-map name can name a folder: not empty, ".", ".." nor holding a separator.
+    static bool IsSafeCustomMapName(const std::string& name);
+    /// Write the marker with 1 or 0 through the save store; nothing while backup saving. False
+    /// when the store did not take it.
+    bool SetSaveMarker(const std::string& folder, const char* marker, int32_t saveId);
+    bool ClearSaveMarker(const std::string& folder, const char* marker, int32_t saveId);
+    /// True when the marker cannot be read or holds 0.
+    bool IsSaveMarkerClear(const std::string& folder, const char* marker, int32_t saveId) const;
+    bool IsBackupSaving() const { return backupSave_; }
+    bool IsLoadedFromBackup() const { return loadedFromBackup_; }
+
+    // --- Character file and list (GameCharacterFile.cpp) ---
+
+    /// Player.chr, then map.dat when a map path is given, between the two marker writes; outside
+    /// backup saving the slot is committed. False, logged, when any step failed.
+    bool WriteCharacter(Player* player, const std::string& mapPath, const std::string& customMapName,
+                        int32_t difficulty);
+    /// The player read from the file (or its backup copy), or null.
+    Player* LoadCharacter(const std::string& path, bool withQuests, const std::string& questTokenPath,
+                          const std::string& questFolder, const std::string& questFileName, bool mainCampaign,
+                          int32_t saveId);
+    static void WriteCharacterHeader(IOStream& stream, UniqueId& uniqueId, const std::string& className);
+    /// False when the version is 0 or the signature is not that of the id read.
+    static bool ReadCharacterHeader(IOStream& stream, UniqueId& uniqueId, std::string& className);
+    static void ReadCharacterSummary(IOStream& stream, std::wstring& name, int32_t& saveId);
+    void ListCharacters(std::vector<CharacterListEntry>& out) const;
+    void AddCharacterListEntries(std::vector<CharacterListEntry>& out, const std::string& mapFolder, int32_t saveId,
+                                 const std::wstring& name, bool classFlag, const std::string& characterFolder,
+                                 const UniqueId& uniqueId) const;
+
+    // --- Saving in play (GameSaving.cpp) ---
+
+    /// The local player for the current map and difficulty: primary copy, then the backup copy.
+    bool SaveCharacter();
+    bool SaveQuests(bool synchronous);
+    bool SaveBackup();
+    bool SaveCharacterForDifficulty(int32_t difficulty);
+    /// QuestToken.myw between the two quest marker writes, then its backup copy.
+    bool WriteQuests(Player* player, const std::string& mapPath, int32_t difficulty, bool threaded);
+    /// Removes only this character's stored files and its folder; a character of the other
+    /// campaign with the same save id stays.
+    bool DeleteCharacter(const std::string& nameText, int32_t saveId, bool mainCampaign);
+
+    // --- Character slots and the start of play (GameStart.cpp) ---
+
+    static constexpr const char* kMalePlayerRecord = "Records/Creature/PC/MalePC01.dbr";
+    static constexpr const char* kFemalePlayerRecord = "Records/Creature/PC/FemalePC01.dbr";
+    static constexpr const char* kIntroVideo = "Videos/OVGameIntro.ogv";
+    static constexpr const char* kCustomMapPlaceholder = "DummyMod";
+    static constexpr int32_t kReturnToMenusFrames = 10;
+
+    static std::string GetDefaultMapName() { return "Levels/World/World01.map"; }
+    bool CreateCharacter(int32_t saveId, const std::wstring& playerName, int32_t female, bool mainCampaign,
+                         int32_t textureIndex, int32_t difficulty);
+    bool CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName, int32_t characterClass,
+                               const std::string& mapPath, const std::string& customMapName, int32_t textureIndex,
+                               int32_t difficulty);
+    /// Loads the campaign character of that name from its folder under "Main/" and writes it as a
+    /// custom-map character under the new name.
+    bool ImportCharacter(const std::wstring& sourceName, const std::wstring& newName);
+    /// True when the saved player stands in the world.
+    bool StartFromSave(const CharacterListEntry& entry, bool loadWorld);
+    void BeginPlay(bool removeMenu);
+    void DestroyMenuManager();
+    void RequestQuit();
+    void RequestExitToMenu(const char* messageTag);
+    void ReturnToMenus(const std::string& messageTag);
+    void ResetPlayerToStart();
+    /// The player of the game in play, or null.
+    Player* GetPlayer() const;
+    static bool IsInPlay();
+    const std::string& GetReturnMessageTag() const { return returnMessageTag_; }
+    int GetReturnToMenusCountdown() const { return returnToMenusCountdown_; }
 
     /// Single play from now on: the stub controller current, engine and rules in single-player
     /// mode.
@@ -143,7 +243,26 @@ private:
     // see-through state between camera and player and the current floor at the player's height.
     void UpdateGridRegionView(int elapsedMs);
 
+    /// Opens the save stream of a primary copy (the store's slot) or, while backup saving, of
+    /// the plain file.
+    std::unique_ptr<IOStreamRead> OpenSaveRead(const std::string& path, int32_t saveId) const;
+    bool CloseSaveWrite(IOStream& stream, const std::string& path) const;
+    bool WriteMapFile(Player& player, const std::string& mapPath, const std::string& customMapName, int32_t difficulty);
+    /// One copy of the character file: the primary, or the backup while backup saving.
+    Player* LoadCharacterCopy(const std::string& path, bool withQuests, const std::string& questTokenPath,
+                              const std::string& questFolder, const std::string& questFileName, bool mainCampaign,
+                              int32_t saveId);
+    bool CommitSlot(Player& player);
+
     FileSystem fileSystem_;
+    uint32_t playerId_ = 0;
+    bool backupSave_ = false;
+    bool loadedFromBackup_ = false;
+    /// Set by a copy refused because it is no main-campaign character; no backup is tried then.
+    bool lastLoadWrongCampaign_ = false;
+    WorldCoords startCoords_;
+    std::string returnMessageTag_;
+    bool returnMessagePending_ = false;
     SettingsTable configuration_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<NetworkController> networkController_;

@@ -1,0 +1,338 @@
+// The character file Player.chr: a header with the save signature of the character's id, the
+// player's own blocks, and a signature of everything before it. A file that was left half written
+// or fails its signature is read from its backup copy instead.
+#include "Main/App/Game.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/IOStreamWrite.h"
+#include "Engine/Files/SaveStore.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+
+#include <filesystem>
+
+namespace GAME {
+
+namespace {
+
+constexpr uint32_t kHeaderVersion = 1;
+constexpr int32_t kMapVersion = 2;
+
+std::string Signature(const void* data, size_t length) {
+    size_t size = 0;
+    const uint8_t* bytes = gEngine->GetSaveSignature(data, length, size);
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+
+std::string ClassNameOf(int32_t archetype) {
+    switch (archetype) {
+    case 0:
+        return "Warrior";
+    case 1:
+        return "Archer";
+    case 2:
+        return "Sorceress";
+    default:
+        return "None";
+    }
+}
+
+/// The path with "/backup" put before the n-th "/" from its end.
+std::string BackupForm(const std::string& path, int fromEnd) {
+    size_t at = std::string::npos;
+    for (int i = 0; i < fromEnd; ++i) {
+        at = path.find_last_of('/', at == std::string::npos ? std::string::npos : at - 1);
+        if (at == std::string::npos || at == 0) {
+            return path;
+        }
+    }
+    return path.substr(0, at) + "/backup" + path.substr(at);
+}
+
+void DestroyPlayer(Player* player) {
+    if (player != nullptr) {
+        ObjectManager::Instance().DestroyObject(player);
+    }
+}
+
+} // namespace
+
+void Game::WriteCharacterHeader(IOStream& stream, UniqueId& uniqueId, const std::string& className) {
+    uint32_t version = kHeaderVersion;
+    stream.StreamUInt32("headerVersion", version);
+    std::string name = className;
+    stream.StreamString("playerCharacterClass", name);
+    stream.StreamUniqueId("uniqueId", uniqueId);
+    size_t size = 0;
+    const void* bytes = uniqueId.GetBytes(size);
+    std::string signature = Signature(bytes, size);
+    stream.StreamString("streamData", signature);
+}
+
+bool Game::ReadCharacterHeader(IOStream& stream, UniqueId& uniqueId, std::string& className) {
+    uint32_t version = 0;
+    stream.StreamUInt32("headerVersion", version);
+    if (version == 0) {
+        return false;
+    }
+    stream.StreamString("playerCharacterClass", className);
+    stream.StreamUniqueId("uniqueId", uniqueId);
+    std::string stored;
+    stream.StreamString("streamData", stored);
+    size_t size = 0;
+    const void* bytes = uniqueId.GetBytes(size);
+    return stored == Signature(bytes, size);
+}
+
+void Game::ReadCharacterSummary(IOStream& stream, std::wstring& name, int32_t& saveId) {
+    uint32_t version = 0;
+    stream.StreamUInt32("playerVersion", version);
+    stream.BeginBlock();
+    stream.StreamInt32("mySaveId", saveId);
+    stream.StreamWString("myPlayerName", name);
+    stream.EndBlock();
+}
+
+bool Game::WriteMapFile(Player& player, const std::string& mapPath, const std::string& customMapName,
+                        int32_t difficulty) {
+    const std::string path = GetQuestFolder(difficulty, mapPath, player) + kMapFile;
+    IOStreamWrite writer(path, 1, !backupSave_, player.GetSaveId());
+    int32_t version = kMapVersion;
+    writer.StreamInt32("mapVersion", version);
+    std::string map = mapPath;
+    writer.StreamString("mapPath", map);
+    std::string mod = customMapName;
+    writer.StreamString("modName", mod);
+    WorldCoords spawn = player.GetRespawnCoords();
+    bool inRegion = spawn.GetRegion() != nullptr;
+    writer.StreamBool("streamSpawnCoords", inRegion);
+    if (inRegion) {
+        writer.StreamWorldCoords("spawnCoords", spawn);
+    }
+    return CloseSaveWrite(writer, path);
+}
+
+bool Game::CommitSlot(Player& player) {
+    SaveStore* store = GetSaveStore();
+    if (store == nullptr || !store->WriteSaveSlot(player.GetNameAndLevelText(), player.GetSaveId())) {
+        Engine::Log(Engine::kLogError, "Could not write the save slot %d.", player.GetSaveId());
+        return false;
+    }
+    return true;
+}
+
+bool Game::WriteCharacter(Player* player, const std::string& mapPath, const std::string& customMapName,
+                          int32_t difficulty) {
+    if (player == nullptr || !CreateSaveFolders(player, mapPath, difficulty)) {
+        return false;
+    }
+    const int32_t saveId = player->GetSaveId();
+    const std::string folder = GetCharacterFolder(saveId, player->IsInMainQuest());
+    if (!SetSaveMarker(folder, kCharacterMarker, saveId)) {
+        return false;
+    }
+    const std::string path = folder + kCharacterFile;
+    IOStreamWrite writer(path, 1, !backupSave_, saveId);
+    UniqueId id = player->GetSaveHeaderId();
+    if (id.IsNull()) {
+        id.Generate();
+        player->SetSaveHeaderId(id);
+    }
+    WriteCharacterHeader(writer, id, ClassNameOf(player->GetArchetypeIndex()));
+    player->StreamCharacterBlock(writer);
+    std::string signature = Signature(writer.GetData(), writer.GetSize());
+    writer.StreamString("description", signature);
+    if (!CloseSaveWrite(writer, path)) {
+        return false;
+    }
+    if (!mapPath.empty() && !WriteMapFile(*player, mapPath, customMapName, difficulty)) {
+        return false;
+    }
+    if (!ClearSaveMarker(folder, kCharacterMarker, saveId)) {
+        return false;
+    }
+    return backupSave_ || CommitSlot(*player);
+}
+
+Player* Game::LoadCharacter(const std::string& path, bool withQuests, const std::string& questTokenPath,
+                            const std::string& questFolder, const std::string& questFileName, bool mainCampaign,
+                            int32_t saveId) {
+    if (backupSave_) {
+        return LoadCharacterCopy(path, withQuests, questTokenPath, questFolder, questFileName, mainCampaign, saveId);
+    }
+    // Every load starts afresh: a flag left from an earlier one would send this character's quest
+    // files to its backup.
+    loadedFromBackup_ = false;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (IsSaveMarkerClear(folder, kCharacterMarker, saveId)) {
+        if (Player* player =
+                LoadCharacterCopy(path, withQuests, questTokenPath, questFolder, questFileName, mainCampaign, saveId)) {
+            return player;
+        }
+        if (lastLoadWrongCampaign_) {
+            return nullptr;
+        }
+    } else {
+        Engine::Log(Engine::kLogInfo, "The save of %s was interrupted; reading its backup.", path);
+    }
+    // The primary copy is missing, damaged or was left half written.
+    backupSave_ = true;
+    Player* player = LoadCharacterCopy(path, withQuests, questTokenPath, questFolder, questFileName, mainCampaign, saveId);
+    backupSave_ = false;
+    if (player != nullptr) {
+        loadedFromBackup_ = true;
+    }
+    return player;
+}
+
+Player* Game::LoadCharacterCopy(const std::string& givenPath, bool withQuests, const std::string& questTokenPath,
+                                const std::string& questFolder, const std::string& questFileName, bool mainCampaign,
+                                int32_t saveId) {
+    lastLoadWrongCampaign_ = false;
+    const std::string path = backupSave_ ? BackupForm(givenPath, 1) : givenPath;
+    std::unique_ptr<IOStreamRead> reader = OpenSaveRead(path, saveId);
+    if (!reader->IsOpen()) {
+        return nullptr;
+    }
+    UniqueId id;
+    std::string className;
+    if (!ReadCharacterHeader(*reader, id, className)) {
+        Engine::Log(Engine::kLogError, "The character file %s is damaged: its header was refused.", path);
+        return nullptr;
+    }
+    if (className.empty()) {
+        className = "Sorceress";
+    }
+    const char* record = nullptr;
+    if (className == "Sorceress") {
+        record = kFemalePlayerRecord;
+    } else if (className == "Warrior" || className == "Archer") {
+        record = kMalePlayerRecord;
+    } else {
+        return nullptr;
+    }
+    Player* player = ObjectManager::Instance().CreateObjectFromFile<Player>(record);
+    if (player == nullptr) {
+        return nullptr;
+    }
+    player->SetArchetype(className);
+    player->SetInMainQuest(mainCampaign);
+    player->SetSaveHeaderId(id);
+
+    if (withQuests && !questTokenPath.empty()) {
+        // TODO(wiring): QuestRepository: reset it and load the quest definitions of the world's
+        // levels before the tokens are read.
+        const std::string tokenPath = backupSave_ || loadedFromBackup_ ? BackupForm(questTokenPath, 3) : questTokenPath;
+        std::unique_ptr<IOStreamRead> tokens = backupSave_ || loadedFromBackup_
+                                                   ? std::make_unique<IOStreamRead>(tokenPath, 1, false, 0)
+                                                   : std::make_unique<IOStreamRead>(tokenPath, 1, true, saveId);
+        if (tokens->IsOpen() && player->StreamTriggerTokens(*tokens)) {
+            // TODO(wiring): QuestRepository: load questFileName from questFolder (or its backup
+            // form) with the save id and the backup indication.
+            (void)questFolder;
+            (void)questFileName;
+        }
+    }
+
+    player->SetLocallyControlled(true);
+    player->StreamCharacterBlock(*reader);
+
+    if (gGameEngine != nullptr) {
+        const bool backup = backupSave_;
+        backupSave_ = false;
+        const std::string fogFolder = GetQuestFolder(gGameEngine->GetDifficulty(), gEngine->GetGameInfo().GetLevelName(), *player);
+        backupSave_ = backup;
+        if (!fogFolder.empty()) {
+            gEngine->SetSaveFolder(fogFolder);
+        }
+    }
+
+    if (mainCampaign && !player->IsInMainQuest()) {
+        lastLoadWrongCampaign_ = true;
+        DestroyPlayer(player);
+        return nullptr;
+    }
+    const uint32_t signedBytes = reader->GetPosition();
+    std::string stored;
+    reader->StreamString("description", stored);
+    if (stored != Signature(reader->GetData(), signedBytes)) {
+        Engine::Log(Engine::kLogError, "The character file %s is damaged: its signature does not match.", path);
+        DestroyPlayer(player);
+        return nullptr;
+    }
+    player->RebuildPreview();
+    return player;
+}
+
+void Game::AddCharacterListEntries(std::vector<CharacterListEntry>& out, const std::string& mapFolder, int32_t saveId,
+                                   const std::wstring& name, bool classFlag, const std::string& characterFolder,
+                                   const UniqueId& uniqueId) const {
+    for (int32_t difficulty = 0; difficulty < 3; ++difficulty) {
+        const std::string path = mapFolder + std::string(GameEngine::GetDifficultyName(difficulty)) + "/" + kMapFile;
+        IOStreamRead reader(path, 1, true, saveId);
+        if (!reader.IsOpen()) {
+            continue;
+        }
+        int32_t version = kMapVersion;
+        reader.StreamInt32("mapVersion", version);
+        CharacterListEntry entry;
+        reader.StreamString("mapPath", entry.mapPath);
+        if (version > 1) {
+            reader.StreamString("modName", entry.customMapName);
+        }
+        entry.saveId = saveId;
+        entry.playerName = name;
+        entry.characterFolder = characterFolder;
+        entry.difficulty = difficulty;
+        entry.classFlag = classFlag;
+        entry.uniqueId = uniqueId;
+        out.push_back(std::move(entry));
+    }
+}
+
+void Game::ListCharacters(std::vector<CharacterListEntry>& out) const {
+    namespace fs = std::filesystem;
+    for (const char* campaign : {"Main/", "User/"}) {
+        const fs::path root = GetSaveDataFolder() + campaign;
+        std::error_code error;
+        for (const fs::directory_entry& character : fs::directory_iterator(root, error)) {
+            if (!character.is_directory(error)) {
+                continue;
+            }
+            std::string folderName = character.path().filename().string();
+            if (!folderName.empty() && folderName.front() == '_') {
+                folderName.erase(0, 1);
+            }
+            const int32_t slot = folderName.size() > 4 ? std::atoi(folderName.c_str() + 4) : 0;
+            const std::string characterFolder = root.string() + character.path().filename().string();
+            const std::string file = characterFolder + "/" + kCharacterFile;
+            auto readInto = [&](const std::string& mapFolder) {
+                IOStreamRead reader(file, 1, true, slot);
+                UniqueId id;
+                std::string className;
+                if (!reader.IsOpen() || !ReadCharacterHeader(reader, id, className)) {
+                    return false;
+                }
+                std::wstring name;
+                int32_t saveId = 0;
+                ReadCharacterSummary(reader, name, saveId);
+                AddCharacterListEntries(out, mapFolder, saveId, name, className != "Sorceress", characterFolder, id);
+                return true;
+            };
+            bool found = false;
+            for (const fs::directory_entry& map : fs::directory_iterator(character.path(), error)) {
+                if (map.is_directory(error)) {
+                    found = readInto(characterFolder + "/" + map.path().filename().string() + "/") || found;
+                }
+            }
+            if (!found) {
+                readInto(std::string());
+            }
+        }
+    }
+}
+
+} // namespace GAME

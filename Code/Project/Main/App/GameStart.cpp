@@ -1,0 +1,363 @@
+// Moving between the menus and a game in play: characters made in a save slot, a game started
+// from a saved character and its map file, the switch to play, and the way back to the menus.
+// Every game goes into play through StartFromSave and BeginPlay.
+#include "Main/App/Game.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/SaveStore.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/SoundManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Utility/Strings/Strings.h"
+#include "Utility/Time/Clocks.h"
+
+#include <atomic>
+
+namespace GAME {
+
+namespace {
+
+std::atomic<bool> gInPlay{false};
+
+void DestroyPlayerObject(Player* player) {
+    if (player == nullptr) {
+        return;
+    }
+    if (World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr; world != nullptr && player->IsInWorld()) {
+        world->RemoveEntity(player);
+    }
+    ObjectManager::Instance().DestroyObject(player);
+}
+
+} // namespace
+
+bool Game::IsInPlay() {
+    return gInPlay.load();
+}
+
+bool Game::CreateCharacter(int32_t saveId, const std::wstring& playerName, int32_t female, bool mainCampaign,
+                           int32_t textureIndex, int32_t difficulty) {
+    const int32_t characterClass = female == 1 ? 2 : 0;
+    if (mainCampaign) {
+        return CreateCharacterInSlot(saveId, playerName, characterClass, GetDefaultMapName(), std::string(),
+                                     textureIndex, difficulty);
+    }
+    return CreateCharacterInSlot(saveId, playerName, characterClass, std::string(), kCustomMapPlaceholder,
+                                 textureIndex, difficulty);
+}
+
+bool Game::CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName, int32_t characterClass,
+                                 const std::string& mapPath, const std::string& customMapName, int32_t textureIndex,
+                                 int32_t difficulty) {
+    if (playerName.empty()) {
+        return false;
+    }
+    const char* record = characterClass == 2 ? kFemalePlayerRecord : kMalePlayerRecord;
+    const bool mainCampaign = customMapName.empty();
+    const std::string path = GetCharacterFolder(saveId, mainCampaign) + kCharacterFile;
+    Player* player = LoadCharacter(path, false, {}, {}, {}, mainCampaign, saveId);
+    if (player == nullptr) {
+        // A slot whose character cannot be read is not empty: writing a new one over it would
+        // destroy what a repair might still save.
+        std::unique_ptr<IOStreamRead> primary = OpenSaveRead(path, saveId);
+        backupSave_ = true;
+        std::unique_ptr<IOStreamRead> backup = OpenSaveRead(GetCharacterFolder(saveId, mainCampaign) + kCharacterFile, saveId);
+        backupSave_ = false;
+        if (primary->IsOpen() || backup->IsOpen()) {
+            Engine::Log(Engine::kLogError, "The save slot %d holds a character that cannot be read.", saveId);
+            return false;
+        }
+        player = ObjectManager::Instance().CreateObjectFromFile<Player>(record);
+        if (player == nullptr) {
+            return false;
+        }
+        player->SetSaveId(saveId);
+        player->SetPlayerName(playerName);
+        player->SetArchetypeIndex(characterClass);
+        player->SetInMainQuest(mainCampaign);
+        player->SetPlayerTexture(textureIndex);
+        player->SetUnlockedDifficulty(0);
+        if (gGameEngine != nullptr) {
+            gGameEngine->ResetTutorialState();
+        }
+    }
+    // TODO(wiring): QuestRepository: reset it before the character's first quest state is written.
+    const bool written = WriteCharacter(player, mapPath, customMapName, difficulty) &&
+                         WriteQuests(player, mapPath, difficulty, false);
+    DestroyPlayerObject(player);
+    return written;
+}
+
+bool Game::ImportCharacter(const std::wstring& sourceName, const std::wstring& newName) {
+    // The import dialog names a campaign character; its folder is the one whose file carries that
+    // name.
+    std::vector<CharacterListEntry> characters;
+    ListCharacters(characters);
+    const CharacterListEntry* source = nullptr;
+    for (const CharacterListEntry& entry : characters) {
+        if (entry.customMapName.empty() && entry.playerName == sourceName &&
+            entry.characterFolder.find("/Main/") != std::string::npos) {
+            source = &entry;
+            break;
+        }
+    }
+    if (source == nullptr) {
+        return false;
+    }
+    Player* player = LoadCharacter(source->characterFolder + "/" + kCharacterFile, false, {}, {}, {}, false,
+                                   source->saveId);
+    if (player == nullptr) {
+        return false;
+    }
+    // Keep the stored save id unless a custom-map character already lives there; then the first
+    // free slot, or no import at all.
+    auto taken = [&](int32_t id) {
+        std::unique_ptr<IOStreamRead> file = OpenSaveRead(GetCharacterFolder(id, false) + kCharacterFile, id);
+        return file->IsOpen();
+    };
+    int32_t saveId = player->GetSaveId();
+    if (taken(saveId)) {
+        saveId = 0;
+        for (int32_t id = SaveStore::kFirstSlot; id <= 5 && saveId == 0; ++id) {
+            if (!taken(id)) {
+                saveId = id;
+            }
+        }
+    }
+    bool written = false;
+    if (saveId != 0) {
+        player->SetSaveId(saveId);
+        player->SetPlayerName(newName);
+        player->SetInMainQuest(false);
+        written = WriteCharacter(player, std::string(), std::string(), 0);
+    } else {
+        Engine::Log(Engine::kLogError, "No free save slot for the imported character.");
+    }
+    DestroyPlayerObject(player);
+    return written;
+}
+
+bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
+    if (gGameEngine != nullptr) {
+        gGameEngine->ResetWorld();
+    } else if (gEngine != nullptr) {
+        gEngine->ResetWorld();
+    }
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    if (!entry.customMapName.empty()) {
+        if (!IsSafeCustomMapName(entry.customMapName)) {
+            Engine::Log(Engine::kLogError, "Refused the custom map name \"%s\".", entry.customMapName);
+            return false;
+        }
+        if (!gEngine->MountUserContent(entry.customMapName)) {
+            return false;
+        }
+    }
+    if (Player* old = GetPlayer(); old != nullptr) {
+        // TODO(wiring): InGameUI: unlink the player, take the interface off the display widgets,
+        // delete it and clear the rules' game-UI interface.
+        DestroyPlayerObject(old);
+    }
+    playerId_ = 0;
+
+    const std::string mapFile = GetMapSavePath(entry.saveId, entry.mapPath, entry.customMapName, entry.difficulty);
+    if (mapFile.empty()) {
+        return false;
+    }
+    std::unique_ptr<IOStreamRead> map = OpenSaveRead(mapFile, entry.saveId);
+    if (!map->IsOpen()) {
+        return false;
+    }
+    int32_t mapVersion = 2;
+    map->StreamInt32("mapVersion", mapVersion);
+    std::string mapPath;
+    map->StreamString("mapPath", mapPath);
+    std::string modName;
+    if (mapVersion > 1) {
+        map->StreamString("modName", modName);
+    }
+    bool streamSpawn = false;
+    map->StreamBool("streamSpawnCoords", streamSpawn);
+
+    World* world = gEngine->GetWorld();
+    if (loadWorld) {
+        if (world == nullptr || !world->LoadMap(mapPath, true)) {
+            Engine::Log(Engine::kLogError, "Couldn't load world \"%s\"\n", mapPath);
+            return false;
+        }
+        // TODO(wiring): SoundManager: mark it ready for the world once that switch exists.
+    }
+    if (world == nullptr) {
+        return false;
+    }
+
+    const std::string mapFolder = MakeMapFolderName(mapPath);
+    if (mapFolder.empty()) {
+        Engine::Log(Engine::kLogError, "Refused the map path \"%s\" as a save folder.", mapPath);
+        return false;
+    }
+    const std::string questFolder = GetCharacterFolder(entry.saveId, modName.empty()) + mapFolder +
+                                    std::string(GameEngine::GetDifficultyName(entry.difficulty)) + "/";
+    Player* player = LoadCharacter(GetCharacterFolder(entry.saveId, entry.customMapName.empty()) + kCharacterFile, true,
+                                   questFolder + kQuestTokenFile, questFolder, kQuestFile,
+                                   entry.customMapName.empty(), entry.saveId);
+    if (player == nullptr) {
+        return false;
+    }
+    playerId_ = player->GetObjectId();
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetCameraTarget(player);
+    }
+    // TODO(wiring): InGameUI: create it with the cursor widget, hand its HUD to the rules and the
+    // console, and link the player to it.
+
+    startCoords_ = world->GetStartPoint(0);
+    WorldCoords spawn;
+    if (streamSpawn) {
+        map->StreamWorldCoords("spawnCoords", spawn);
+        if (spawn.GetRegion() != nullptr) {
+            player->SetSpawnCoords(spawn);
+            world->AddStartPoint(spawn);
+        }
+    }
+    if (spawn.GetRegion() == nullptr) {
+        player->SetSpawnCoords(startCoords_);
+    }
+    map->Close();
+    if (startCoords_.GetRegion() == nullptr) {
+        Engine::Log(Engine::kLogError, "World contains no spawn points");
+        DestroyPlayerObject(player);
+        playerId_ = 0;
+        return false;
+    }
+
+    // TODO(multiplayer): tell the client player manager the player's object id.
+    world->GetLoadedLevel(world->GetRegionIndex(player->GetSpawnCoords().GetRegion()));
+    world->AddEntity(player, player->GetSpawnCoords(), false);
+    gEngine->GetGameInfo().SetLevelName(mapPath);
+    UpdateGridRegionView(gEngine->GetFrameTime());
+
+    if (!player->HasBeenInGame()) {
+        player->SetHasBeenInGame(true);
+        if (!gEngine->IsNetworkGame() && entry.customMapName.empty()) {
+            QueueVideo(kIntroVideo, true);
+            PlayNextQueuedVideo();
+        }
+    }
+    return true;
+}
+
+void Game::BeginPlay(bool removeMenu) {
+    if (IsGameTimePaused()) {
+        ResumeGameTime();
+        ResumeGameplayTime();
+        if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
+            sound->ResumeAll();
+        }
+    }
+    if (removeMenu) {
+        // TODO(wiring): MenuManager: take it off the display widgets without deleting it.
+    }
+    gInPlay = true;
+    // TODO(wiring): InGameUI: add it to the display widgets.
+    if (Jukebox::Exists()) {
+        Jukebox::Get().EnableMusic();
+    }
+    if (gGameEngine != nullptr) {
+        gGameEngine->ResumeQuests();
+    }
+    EventManager::Instance()->SendEvent(GameEvent_PreRun{}, "GameEvent_PreRun");
+    // TODO(wiring): PerformanceSampler: start it with the /logPerformance file when one is named.
+    if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
+        gGameEngine->GetCamera()->Update();
+    }
+    // TODO(multiplayer): a client asks the host for its quest data (GameEngine::IsServerAuthority).
+}
+
+void Game::DestroyMenuManager() {
+    // TODO(wiring): MenuManager: take it off the display widgets and delete it.
+}
+
+void Game::RequestQuit() {
+    DestroyMenuManager();
+    quit_ = true;
+}
+
+void Game::RequestExitToMenu(const char* messageTag) {
+    if (Jukebox::Exists()) {
+        Jukebox::Get().FadeOutEventMusic(0);
+        Jukebox::Get().DisableMusic();
+    }
+    if (SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr; sound != nullptr) {
+        sound->StopAll();
+        sound->ResumeAll();
+    }
+    if (Jukebox::Exists()) {
+        Jukebox::Get().ReleasePlaylists();
+    }
+    if (returnToMenusCountdown_ > 0 || returnMessagePending_) {
+        return;
+    }
+    returnToMenusCountdown_ = kReturnToMenusFrames;
+    if (messageTag != nullptr) {
+        returnMessageTag_ = messageTag;
+        returnMessagePending_ = true;
+    }
+}
+
+void Game::ReturnToMenus(const std::string& messageTag) {
+    // TODO(wiring): InGameUI: close its windows.
+    gInPlay = false;
+    if (gEngine != nullptr) {
+        gEngine->SetNetworkController(nullptr);
+    }
+    SwitchToSinglePlayer();
+    // TODO(wiring): QuestRepository: wait until its saver thread is idle.
+    loadedFromBackup_ = false;
+    if (Player* player = GetPlayer(); player != nullptr) {
+        if (gGameEngine != nullptr) {
+            gGameEngine->SetCameraTarget(nullptr);
+        }
+        DestroyPlayerObject(player);
+    }
+    playerId_ = 0;
+    // TODO(wiring): QuestRepository: reset. InGameUI: off the display widgets and deleted; the
+    // rules' game-UI interface and the console's links cleared.
+    if (gGameEngine != nullptr) {
+        gGameEngine->ClearGame();
+        gGameEngine->ResetWorld();
+    }
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    // TODO(wiring): MenuManager: a new one joins the display widgets; the credits next when the
+    // end of the game was reached, and the message tag shown.
+    (void)messageTag;
+    if (Jukebox::Exists()) {
+        Jukebox::Get().FadeOutEventMusic(0);
+        Jukebox::Get().FadeOut(0);
+    }
+    if (SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr; sound != nullptr) {
+        sound->StopAll();
+        sound->SetListenerPosition(WorldVec3{});
+    }
+    returnMessageTag_.clear();
+    returnMessagePending_ = false;
+}
+
+void Game::ResetPlayerToStart() {
+    if (Player* player = GetPlayer(); player != nullptr) {
+        player->SetSpawnCoords(startCoords_);
+        if (World* world = gEngine->GetWorld(); world != nullptr) {
+            world->AddStartPoint(startCoords_);
+        }
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,337 @@
+// Saved characters through the Game and the desktop save store over a temporary documents
+// folder: the character file with its markers and backup copy, the character list, the slot
+// operations and the start of play.
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/IOStreamWrite.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Game/Characters/Player.h"
+#include "Main/App/Game.h"
+#include "Platform/Desktop/ToolBox.h"
+#include "Tests/Support/GameFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace GAME::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CharacterSaves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
+        gEngine = &engine_;
+        store_ = std::make_unique<ToolBox>(documents_.path().string());
+        SetSaveStore(store_.get());
+        ObjectManager::DeleteInstance();
+        ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
+        folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
+        folder_.Write("records/creature/pc/malepc01.dbr", "Class,Player,\n");
+        folder_.Write("records/creature/pc/femalepc01.dbr", "Class,Player,\n");
+        game_ = std::make_unique<Game>();
+    }
+    void TearDown() override {
+        for (Player* player : loaded_) {
+            ObjectManager::Instance().DestroyObject(player);
+        }
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::DeleteInstance();
+        game_.reset();
+        SetSaveStore(nullptr);
+        gEngine = nullptr;
+        ::unsetenv("OSKAVARDEN_DOCUMENTS");
+    }
+
+    std::string CharacterFile(int32_t saveId, bool main = true) const {
+        return game_->GetCharacterFolder(saveId, main) + Game::kCharacterFile;
+    }
+    std::string BackupFile(int32_t saveId, bool main = true) const {
+        return game_->GetCharacterFolder(saveId, main) + "backup/" + Game::kCharacterFile;
+    }
+    Player* Load(int32_t saveId, bool main = true) {
+        Player* player = game_->LoadCharacter(CharacterFile(saveId, main), false, {}, {}, {}, main, saveId);
+        if (player != nullptr) {
+            loaded_.push_back(player);
+        }
+        return player;
+    }
+    /// The stored bytes of the primary copy, as the store keeps them.
+    std::vector<uint8_t> Stored(const std::string& path, int32_t slot) {
+        return store_->LoadSaveFile(path, slot).value_or(std::vector<uint8_t>{});
+    }
+    static void WritePlain(const std::string& path, const std::vector<uint8_t>& bytes) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    /// Keeps the present primary copy as the backup copy, as a backup save would.
+    void CopyPrimaryToBackup(int32_t saveId, bool main = true) {
+        WritePlain(BackupFile(saveId, main), Stored(CharacterFile(saveId, main), saveId));
+    }
+    /// Renames the stored character of the slot and writes it again as the primary copy.
+    void Rewrite(int32_t saveId, const std::wstring& name) {
+        Player* player = Load(saveId);
+        ASSERT_NE(player, nullptr);
+        player->SetPlayerName(name);
+        ASSERT_TRUE(game_->WriteCharacter(player, Game::GetDefaultMapName(), "", 0));
+    }
+
+    TempDir documents_;
+    Engine engine_;
+    std::unique_ptr<ToolBox> store_;
+    GameFolder folder_;
+    ResourceLoader loader_;
+    GraphicsEngine graphics_;
+    std::unique_ptr<Game> game_;
+    std::vector<Player*> loaded_;
+};
+
+TEST_F(CharacterSaves, CreatedCharacterIsListedAndReadBackTheSame) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Ylva", 1, true, 0, 1));
+    ASSERT_TRUE(game_->CreateCharacter(4, L"Brand", 0, true, 0, 0));
+
+    std::vector<CharacterListEntry> list;
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 2u);
+    const CharacterListEntry& ylva = list[0].saveId == 2 ? list[0] : list[1];
+    const CharacterListEntry& brand = list[0].saveId == 2 ? list[1] : list[0];
+    EXPECT_EQ(ylva.playerName, L"Ylva");
+    EXPECT_EQ(ylva.mapPath, "Levels/World/World01.map");
+    EXPECT_EQ(ylva.customMapName, "");
+    EXPECT_EQ(ylva.difficulty, 1);
+    EXPECT_FALSE(ylva.classFlag); // a Sorceress
+    EXPECT_EQ(ylva.characterFolder, game_->GetSaveDataFolder() + "Main/_save2");
+    EXPECT_EQ(brand.playerName, L"Brand");
+    EXPECT_TRUE(brand.classFlag);
+    EXPECT_EQ(brand.difficulty, 0);
+
+    // The primary copies went to the slot under the key after "Main/", and the slot reached disk.
+    EXPECT_TRUE(store_->LoadFile("_save2/Player.chr", 2).has_value());
+    EXPECT_TRUE(store_->LoadFile("_save2/World01.map/Epic/map.dat", 2).has_value());
+    EXPECT_TRUE(store_->LoadFile("_save2/World01.map/Epic/QuestToken.myw", 2).has_value());
+    EXPECT_TRUE(fs::exists(store_->DictPath(2)));
+    EXPECT_TRUE(game_->IsSaveMarkerClear(game_->GetCharacterFolder(2, true), Game::kCharacterMarker, 2));
+
+    Player* player = Load(2);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerName(), L"Ylva");
+    EXPECT_EQ(player->GetSaveId(), 2);
+    EXPECT_EQ(player->GetArchetypeIndex(), 2);
+    EXPECT_TRUE(player->IsInMainQuest());
+    EXPECT_FALSE(player->GetSaveHeaderId().IsNull());
+    EXPECT_EQ(player->GetSaveHeaderId(), ylva.uniqueId);
+    EXPECT_FALSE(game_->IsLoadedFromBackup());
+
+    // Saved again with progress and read once more, the character keeps it.
+    player->AddMoney(250);
+    player->SetHasBeenInGame(true);
+    ASSERT_TRUE(game_->WriteCharacter(player, Game::GetDefaultMapName(), "", 1));
+    Player* again = Load(2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetMoney(), 250);
+    EXPECT_TRUE(again->HasBeenInGame());
+    EXPECT_EQ(again->GetSaveHeaderId(), player->GetSaveHeaderId());
+}
+
+TEST_F(CharacterSaves, InterruptedSaveLoadsTheBackup) {
+    ASSERT_TRUE(game_->CreateCharacter(3, L"Old", 0, true, 0, 0));
+    CopyPrimaryToBackup(3);
+    Rewrite(3, L"New");
+    // A save that stopped between its two marker writes.
+    ASSERT_TRUE(game_->SetSaveMarker(game_->GetCharacterFolder(3, true), Game::kCharacterMarker, 3));
+    EXPECT_FALSE(game_->IsSaveMarkerClear(game_->GetCharacterFolder(3, true), Game::kCharacterMarker, 3));
+
+    Player* player = Load(3);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerName(), L"Old");
+    EXPECT_TRUE(game_->IsLoadedFromBackup());
+    EXPECT_FALSE(game_->IsBackupSaving());
+
+    // The next load of a sound character starts afresh.
+    ASSERT_TRUE(game_->ClearSaveMarker(game_->GetCharacterFolder(3, true), Game::kCharacterMarker, 3));
+    Player* sound = Load(3);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetPlayerName(), L"New");
+    EXPECT_FALSE(game_->IsLoadedFromBackup());
+}
+
+TEST_F(CharacterSaves, DamagedPrimaryIsRefusedLoggedAndReplacedByTheBackup) {
+    ASSERT_TRUE(game_->CreateCharacter(1, L"Kept", 0, true, 0, 0));
+    CopyPrimaryToBackup(1);
+    Rewrite(1, L"Damaged");
+    const std::string path = CharacterFile(1);
+    std::vector<uint8_t> bytes = Stored(path, 1);
+    ASSERT_GT(bytes.size(), 8u);
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"the last signature byte changed", [](std::vector<uint8_t>& b) { b.back() ^= 0x5a; }},
+        {"the header version zeroed", [](std::vector<uint8_t>& b) { b[4 + 13] = b[4 + 14] = b[4 + 15] = b[4 + 16] = 0; }},
+        {"the file cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = bytes;
+        c.damage(damaged);
+        ASSERT_TRUE(store_->SaveFile("_save1/Player.chr", damaged, 1));
+        LogCapture log;
+        Player* player = Load(1);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetPlayerName(), L"Kept");
+        EXPECT_TRUE(game_->IsLoadedFromBackup());
+        EXPECT_TRUE(log.Contains("is damaged")) << "the refusal is logged";
+    }
+
+    // Without a backup the damaged character is not loaded at all.
+    fs::remove(BackupFile(1));
+    std::vector<uint8_t> damaged = bytes;
+    damaged.back() ^= 0x5a;
+    ASSERT_TRUE(store_->SaveFile("_save1/Player.chr", damaged, 1));
+    LogCapture log;
+    EXPECT_EQ(Load(1), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_FALSE(game_->IsLoadedFromBackup());
+}
+
+TEST_F(CharacterSaves, MissingPrimaryFallsBackToTheBackup) {
+    ASSERT_TRUE(game_->CreateCharacter(5, L"Only", 1, true, 0, 0));
+    CopyPrimaryToBackup(5);
+    ASSERT_TRUE(store_->DeleteFile("_save5/Player.chr", 5));
+    Player* player = Load(5);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerName(), L"Only");
+    EXPECT_TRUE(game_->IsLoadedFromBackup());
+}
+
+TEST_F(CharacterSaves, FailedWritesAnswerFalseAndSayWhy) {
+    // Slot 7 is outside what the store keeps: nothing is written, and the answer says so.
+    folder_.Write("records/creature/pc/malepc01.dbr", "Class,Player,\n");
+    auto* player = ObjectManager::Instance().CreateObjectFromFile<Player>(Game::kMalePlayerRecord);
+    ASSERT_NE(player, nullptr);
+    loaded_.push_back(player);
+    player->SetSaveId(7);
+    player->SetPlayerName(L"Nowhere");
+    LogCapture log;
+    EXPECT_FALSE(game_->WriteCharacter(player, Game::GetDefaultMapName(), "", 0));
+    EXPECT_GE(log.Count(LogLevel::Error), 1u);
+    EXPECT_FALSE(game_->WriteCharacter(nullptr, Game::GetDefaultMapName(), "", 0));
+    EXPECT_FALSE(game_->CreateCharacter(1, L"", 0, true, 0, 0));
+}
+
+TEST_F(CharacterSaves, ASlotThatHoldsACharacterKeepsIt) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"First", 1, true, 0, 0));
+    // Asking for a new character in the same slot keeps the stored one, now on Epic as well.
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Second", 0, true, 0, 1));
+    Player* player = Load(2);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerName(), L"First");
+    EXPECT_EQ(player->GetArchetypeIndex(), 2);
+    EXPECT_TRUE(store_->LoadFile("_save2/World01.map/Epic/map.dat", 2).has_value());
+
+    // A stored character that cannot be read at all is not written over.
+    std::vector<uint8_t> damaged = Stored(CharacterFile(2), 2);
+    damaged.back() ^= 1;
+    ASSERT_TRUE(store_->SaveFile("_save2/Player.chr", damaged, 2));
+    LogCapture log;
+    EXPECT_FALSE(game_->CreateCharacter(2, L"Third", 0, true, 0, 0));
+    EXPECT_EQ(Stored(CharacterFile(2), 2), damaged);
+}
+
+TEST_F(CharacterSaves, DeletingOneCampaignsCharacterLeavesTheOther) {
+    ASSERT_TRUE(game_->CreateCharacter(3, L"Campaign", 0, true, 0, 0));
+    ASSERT_TRUE(game_->CreateCharacter(3, L"Custom", 1, false, 0, 0));
+    std::vector<CharacterListEntry> list;
+    game_->ListCharacters(list);
+    EXPECT_EQ(list.size(), 1u) << "the custom-map character has no map file yet";
+
+    ASSERT_TRUE(game_->DeleteCharacter("Custom", 3, false));
+    EXPECT_FALSE(fs::exists(game_->GetCharacterFolder(3, false)));
+    Player* kept = Load(3);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetPlayerName(), L"Campaign");
+    // What reached the disk still holds it after the slot is read again.
+    store_->ReloadDict();
+    EXPECT_TRUE(store_->LoadFile("_save3/Player.chr", 3).has_value());
+
+    ASSERT_TRUE(game_->DeleteCharacter("Gone", 3, true));
+    EXPECT_EQ(Load(3), nullptr);
+    list.clear();
+    game_->ListCharacters(list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(CharacterSaves, ImportedCharacterLandsInUserWithAFreeSaveId) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Hero", 0, true, 0, 0));
+    ASSERT_TRUE(game_->ImportCharacter(L"Hero", L"Copy"));
+    Player* copy = Load(2, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPlayerName(), L"Copy");
+    EXPECT_FALSE(copy->IsInMainQuest());
+    // A second import finds User/_save2 taken and uses the first free id.
+    ASSERT_TRUE(game_->ImportCharacter(L"Hero", L"Second"));
+    Player* second = Load(1, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPlayerName(), L"Second");
+    EXPECT_EQ(second->GetSaveId(), 1);
+    EXPECT_EQ(Load(2, false)->GetPlayerName(), L"Copy");
+    EXPECT_FALSE(game_->ImportCharacter(L"Nobody", L"X"));
+}
+
+TEST(SaveFolderNames, MapPathsGiveOneFolderAndNeverClimbOut) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Levels/World/World01.map", "World01.map/"},
+        {"Levels\\World\\World01.map", "Levels_World_World01.map/"},
+        {"World01.map", "World01.map/"},
+        {"Levels/..", ""},
+        {"..", ""},
+        {".", ""},
+        {"", ""},
+    };
+    for (const auto& [path, folder] : cases) {
+        EXPECT_EQ(Game::MakeMapFolderName(path), folder) << path;
+    }
+    EXPECT_TRUE(Game::IsSafeCustomMapName("Hollow Vale"));
+    for (const char* name : {"", ".", "..", "a/b", "..\\up"}) {
+        EXPECT_FALSE(Game::IsSafeCustomMapName(name)) << name;
+    }
+}
+
+TEST_F(CharacterSaves, StartFromSaveRefusesWhatItCannotStart) {
+    CharacterListEntry entry;
+    entry.saveId = 1;
+    entry.mapPath = Game::GetDefaultMapName();
+    EXPECT_FALSE(game_->StartFromSave(entry, false)) << "no map file";
+    entry.customMapName = "../elsewhere";
+    LogCapture log;
+    EXPECT_FALSE(game_->StartFromSave(entry, false));
+    EXPECT_TRUE(log.Contains("Refused the custom map name"));
+    EXPECT_EQ(game_->GetPlayer(), nullptr);
+}
+
+TEST_F(CharacterSaves, ASecondExitDuringTheCountdownKeepsTheFirstMessage) {
+    game_->RequestExitToMenu("tagMenuError15");
+    EXPECT_EQ(game_->GetReturnToMenusCountdown(), Game::kReturnToMenusFrames);
+    game_->RequestExitToMenu("tagMenuError16");
+    EXPECT_EQ(game_->GetReturnMessageTag(), "tagMenuError15");
+    game_->ReturnToMenus(game_->GetReturnMessageTag());
+    EXPECT_FALSE(Game::IsInPlay());
+    EXPECT_EQ(game_->GetReturnMessageTag(), "");
+}
+
+} // namespace
+} // namespace GAME::Testing
