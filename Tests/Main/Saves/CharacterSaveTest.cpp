@@ -181,7 +181,8 @@ TEST_F(CharacterSaves, DamagedPrimaryIsRefusedLoggedAndReplacedByTheBackup) {
     };
     const std::vector<Case> cases = {
         {"the last signature byte changed", [](std::vector<uint8_t>& b) { b.back() ^= 0x5a; }},
-        {"the header version zeroed", [](std::vector<uint8_t>& b) { b[4 + 13] = b[4 + 14] = b[4 + 15] = b[4 + 16] = 0; }},
+        {"the header version zeroed",
+         [](std::vector<uint8_t>& b) { b[4 + 13] = b[4 + 14] = b[4 + 15] = b[4 + 16] = 0; }},
         {"the file cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
     };
     for (const Case& c : cases) {
@@ -290,6 +291,13 @@ TEST_F(CharacterSaves, ImportedCharacterLandsInUserWithAFreeSaveId) {
     EXPECT_EQ(second->GetSaveId(), 1);
     EXPECT_EQ(Load(2, false)->GetPlayerName(), L"Copy");
     EXPECT_FALSE(game_->ImportCharacter(L"Nobody", L"X"));
+}
+
+TEST(SaveFolderNames, MainKeysAreCutAtTheSaveFoldersOwnMain) {
+    EXPECT_EQ(SaveKeyOfPath("/home/Main/docs/My Games/Oskavarden/SaveData/Main/_save2/Player.chr"),
+              "_save2/Player.chr");
+    const std::string user = "/home/Main/docs/My Games/Oskavarden/SaveData/User/_save2/Player.chr";
+    EXPECT_EQ(SaveKeyOfPath(user), user) << "a custom-map character goes by its whole path";
 }
 
 TEST(SaveFolderNames, MapPathsGiveOneFolderAndNeverClimbOut) {

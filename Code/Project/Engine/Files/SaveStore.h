@@ -40,8 +40,9 @@ public:
 SaveStore* GetSaveStore();
 void SetSaveStore(SaveStore* store);
 
-/// The key a save file goes by in its slot: the part of the path after the first "Main/" when it
-/// holds one, else the whole path ("…/SaveData/Main/_save2/Player.chr" is "_save2/Player.chr").
+/// The key a save file goes by in its slot: the part of the path after the save folder's
+/// "SaveData/Main/"; the whole path of a "SaveData/User/" file; else the part after the first
+/// "Main/" when it holds one, else the whole path ("…/SaveData/Main/_save2/Player.chr" is "_save2/Player.chr").
 std::string_view SaveKeyOfPath(std::string_view path);
 
 } // namespace GAME

@@ -180,7 +180,8 @@ Player* Game::LoadCharacter(const std::string& path, bool withQuests, const std:
     }
     // The primary copy is missing, damaged or was left half written.
     backupSave_ = true;
-    Player* player = LoadCharacterCopy(path, withQuests, questTokenPath, questFolder, questFileName, mainCampaign, saveId);
+    Player* player =
+        LoadCharacterCopy(path, withQuests, questTokenPath, questFolder, questFileName, mainCampaign, saveId);
     backupSave_ = false;
     if (player != nullptr) {
         loadedFromBackup_ = true;
@@ -243,7 +244,8 @@ Player* Game::LoadCharacterCopy(const std::string& givenPath, bool withQuests, c
     if (gGameEngine != nullptr) {
         const bool backup = backupSave_;
         backupSave_ = false;
-        const std::string fogFolder = GetQuestFolder(gGameEngine->GetDifficulty(), gEngine->GetGameInfo().GetLevelName(), *player);
+        const std::string fogFolder =
+            GetQuestFolder(gGameEngine->GetDifficulty(), gEngine->GetGameInfo().GetLevelName(), *player);
         backupSave_ = backup;
         if (!fogFolder.empty()) {
             gEngine->SetSaveFolder(fogFolder);

@@ -35,7 +35,8 @@ bool WriteMarker(const std::string& path, int32_t saveId, uint32_t value) {
 } // namespace
 
 std::string Game::GetCharacterFolder(int32_t saveId, bool mainCampaign) const {
-    std::string folder = GetSaveDataFolder() + (mainCampaign ? "Main/" : "User/") + "_save" + std::to_string(saveId) + "/";
+    std::string folder =
+        GetSaveDataFolder() + (mainCampaign ? "Main/" : "User/") + "_save" + std::to_string(saveId) + "/";
     if (backupSave_) {
         folder += "backup/";
     }

@@ -50,8 +50,8 @@ bool Game::CreateCharacter(int32_t saveId, const std::wstring& playerName, int32
         return CreateCharacterInSlot(saveId, playerName, characterClass, GetDefaultMapName(), std::string(),
                                      textureIndex, difficulty);
     }
-    return CreateCharacterInSlot(saveId, playerName, characterClass, std::string(), kCustomMapPlaceholder,
-                                 textureIndex, difficulty);
+    return CreateCharacterInSlot(saveId, playerName, characterClass, std::string(), kCustomMapPlaceholder, textureIndex,
+                                 difficulty);
 }
 
 bool Game::CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName, int32_t characterClass,
@@ -69,7 +69,8 @@ bool Game::CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName,
         // destroy what a repair might still save.
         std::unique_ptr<IOStreamRead> primary = OpenSaveRead(path, saveId);
         backupSave_ = true;
-        std::unique_ptr<IOStreamRead> backup = OpenSaveRead(GetCharacterFolder(saveId, mainCampaign) + kCharacterFile, saveId);
+        std::unique_ptr<IOStreamRead> backup =
+            OpenSaveRead(GetCharacterFolder(saveId, mainCampaign) + kCharacterFile, saveId);
         backupSave_ = false;
         if (primary->IsOpen() || backup->IsOpen()) {
             Engine::Log(Engine::kLogError, "The save slot %d holds a character that cannot be read.", saveId);
@@ -90,8 +91,8 @@ bool Game::CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName,
         }
     }
     // TODO(wiring): QuestRepository: reset it before the character's first quest state is written.
-    const bool written = WriteCharacter(player, mapPath, customMapName, difficulty) &&
-                         WriteQuests(player, mapPath, difficulty, false);
+    const bool written =
+        WriteCharacter(player, mapPath, customMapName, difficulty) && WriteQuests(player, mapPath, difficulty, false);
     DestroyPlayerObject(player);
     return written;
 }
@@ -112,8 +113,8 @@ bool Game::ImportCharacter(const std::wstring& sourceName, const std::wstring& n
     if (source == nullptr) {
         return false;
     }
-    Player* player = LoadCharacter(source->characterFolder + "/" + kCharacterFile, false, {}, {}, {}, false,
-                                   source->saveId);
+    Player* player =
+        LoadCharacter(source->characterFolder + "/" + kCharacterFile, false, {}, {}, {}, false, source->saveId);
     if (player == nullptr) {
         return false;
     }
@@ -207,8 +208,8 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
     const std::string questFolder = GetCharacterFolder(entry.saveId, modName.empty()) + mapFolder +
                                     std::string(GameEngine::GetDifficultyName(entry.difficulty)) + "/";
     Player* player = LoadCharacter(GetCharacterFolder(entry.saveId, entry.customMapName.empty()) + kCharacterFile, true,
-                                   questFolder + kQuestTokenFile, questFolder, kQuestFile,
-                                   entry.customMapName.empty(), entry.saveId);
+                                   questFolder + kQuestTokenFile, questFolder, kQuestFile, entry.customMapName.empty(),
+                                   entry.saveId);
     if (player == nullptr) {
         return false;
     }
