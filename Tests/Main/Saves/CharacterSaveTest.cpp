@@ -145,6 +145,22 @@ TEST_F(CharacterSaves, CreatedCharacterIsListedAndReadBackTheSame) {
     EXPECT_EQ(again->GetSaveHeaderId(), player->GetSaveHeaderId());
 }
 
+TEST_F(CharacterSaves, ALoadedCharacterTakesItsPreviewCopyAlongWhenDestroyed) {
+    ASSERT_TRUE(game_->CreateCharacter(1, L"Sigrun", 1, true, 0, 0));
+    Player* player = game_->LoadCharacter(CharacterFile(1), false, {}, {}, {}, true, 1);
+    ASSERT_NE(player, nullptr);
+    Player* copy = player->GetPreviewActor();
+    ASSERT_NE(copy, nullptr);
+    const uint32_t copyId = copy->GetObjectId();
+    const uint32_t copyControllerId = copy->GetControllerId();
+    ASSERT_NE(ObjectManager::Instance().GetObject(copyControllerId), nullptr);
+
+    ObjectManager::Instance().DestroyObject(player);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(ObjectManager::Instance().GetObject(copyId), nullptr);
+    EXPECT_EQ(ObjectManager::Instance().GetObject(copyControllerId), nullptr);
+}
+
 TEST_F(CharacterSaves, InterruptedSaveLoadsTheBackup) {
     ASSERT_TRUE(game_->CreateCharacter(3, L"Old", 0, true, 0, 0));
     CopyPrimaryToBackup(3);

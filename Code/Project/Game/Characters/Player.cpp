@@ -59,12 +59,8 @@ Player::Player() : playerName_(L"Halvorin") {
 
 Player::~Player() {
     ObjectManager& objects = ObjectManager::Instance();
-    // The copy outlives the player, but not the player's private region it stands in.
-    if (previewRegion_ != nullptr) {
-        if (Player* copy = GetPreviewActor()) {
-            previewRegion_->RemoveEntity(copy);
-        }
-    }
+    // Only the player knows its preview copy, so the copy goes with it.
+    DestroyPreview();
     for (uint32_t& id : sounds_) {
         if (Object* sound = objects.GetObject(id)) {
             objects.DestroyObject(sound, __FILE__, __LINE__);

@@ -336,7 +336,9 @@ public:
 private:
     /// The shared steps of the three ReceiveItem forms; place is tried before the usual order.
     bool ReceiveItemWith(Actor& item, const std::function<bool(ControllerPlayer&)>& place);
-
+    /// Takes the preview copy out of its region, destroys it with the item copies it wears and
+    /// drops the region.
+    void DestroyPreview();
     SoundPak* GetPlayerSound(PlayerSound sound) const;
     void PlayLockedSound(PlayerSound sound, int32_t& countdownMs);
     bool PlaySkillRefusal(PlayerSound sound, uint32_t skillId, uint32_t& lastSkillId);

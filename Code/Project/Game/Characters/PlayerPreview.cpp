@@ -95,10 +95,11 @@ void Player::RemoveLight() {
     lightId_ = 0;
 }
 
-void Player::RebuildPreview() {
+void Player::DestroyPreview() {
     ObjectManager& objects = ObjectManager::Instance();
-    // The former copy stands in the region about to go: it goes with it, and so do the item
-    // copies it wears, rather than being left pointing at a freed region.
+    // The copy stands in the region about to go: it goes with it, and so do the item copies it
+    // wears, rather than being left pointing at a freed region. Nobody else holds its id, so
+    // a copy left behind would never be destroyed.
     if (Player* old = GetPreviewActor()) {
         if (previewRegion_ != nullptr) {
             previewRegion_->RemoveEntity(old);
@@ -113,6 +114,10 @@ void Player::RebuildPreview() {
     previewItems_.clear();
     previewCopyId_ = 0;
     previewRegion_.reset();
+}
+
+void Player::RebuildPreview() {
+    DestroyPreview();
 
     const Vec3 half(kPreviewHalfExtent, kPreviewHalfExtent, kPreviewHalfExtent);
     previewRegion_ = std::make_unique<Region>(AABB{-half, half});
