@@ -236,8 +236,9 @@ void Monster::Load(const LoadTable& record) {
         SetControllerId(controller->GetObjectId());
     }
 
-    // TODO(wiring): SkillManager: SkillManager::SetMonsterOwned before the skills load.
+    // Raised before the skills load: a monster's skills are enabled as they are learned.
     SkillManager& skills = GetSkillManager();
+    skills.SetMonsterOwner(true);
     skills.LoadSkillsFromRecord(record, kMonsterSkillSlots);
     const uint32_t defaultAttackSkill = skills.CreateDefaultSkills();
     ConfigureController(record, defaultAttackSkill);

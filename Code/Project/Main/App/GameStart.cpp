@@ -16,6 +16,7 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Utility/Strings/Strings.h"
 #include "Utility/Time/Clocks.h"
 
@@ -240,7 +241,12 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
         return false;
     }
 
-    // TODO(multiplayer): tell the client player manager the player's object id.
+    // The rules find the local player through the client player manager, in single play too.
+    if (gGameEngine != nullptr) {
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient(); players != nullptr) {
+            players->SetLocalPlayer(player->GetObjectId());
+        }
+    }
     world->GetLoadedLevel(world->GetRegionIndex(player->GetSpawnCoords().GetRegion()));
     world->AddEntity(player, player->GetSpawnCoords(), false);
     gEngine->GetGameInfo().SetLevelName(mapPath);
@@ -278,7 +284,11 @@ void Game::BeginPlay(bool removeMenu) {
     EventManager::Instance()->SendEvent(GameEvent_PreRun{}, "GameEvent_PreRun");
     // TODO(wiring): PerformanceSampler: start it with the /logPerformance file when one is named.
     if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
-        gGameEngine->GetCamera()->Update();
+        // The follow camera takes its target's place here; until then it stands nowhere, and the
+        // frame neither views nor streams the world around the player.
+        GameCamera& camera = *gGameEngine->GetCamera();
+        camera.Update();
+        camera.UpdateView();
     }
     // TODO(multiplayer): a client asks the host for its quest data (GameEngine::IsServerAuthority).
 }

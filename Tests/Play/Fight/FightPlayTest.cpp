@@ -1,0 +1,273 @@
+// The start of a fight in the sample valley, in the real program: a hero is made in a save slot,
+// listed, started from its save and let into play; it takes up a sword, and ordered through its
+// controller it walks towards the brigands' camp, whose proxy puts three brigands round it.
+// They see the hero, come for it round the outcrop nobody can cross, and close in on it. Time runs
+// on a clock the test advances by a fixed frame, and pictures of each step go to the screenshot
+// folder.
+#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/Scene/WorldView.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerMonster.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/Proxy.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kBrigand = "records\\creatures\\camp\\brigand.dbr";
+constexpr const char* kCamp = "Records/Creatures/Camp/BrigandCamp.dbr";
+constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
+/// Every frame of the test takes this long on the game's clocks.
+constexpr int kFrameMs = 33;
+
+/// Draws the world through the rules' follow camera over the whole screen, as the in-game screen
+/// will once it exists.
+class WorldViewWidget : public DisplayWidget {
+public:
+    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
+        WorldCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+        Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
+        if (region == nullptr || gGame == nullptr) {
+            return;
+        }
+        const std::array<int, 4> screen = gGame->GetScreenRect();
+        WorldView view(&canvas, region, camera->GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
+        view.Render();
+    }
+};
+
+bool NameIs(const Object& object, const char* name) {
+    std::string stored = object.GetObjectNameString();
+    std::transform(stored.begin(), stored.end(), stored.begin(), [](char c) { return c == '/' ? '\\' : char(std::tolower(c)); });
+    return stored == name;
+}
+
+class Play : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
+            << "build the content target first";
+        ASSERT_EQ(play_.Start(), 0);
+        world_ = gEngine->GetWorld();
+        ASSERT_NE(world_, nullptr);
+        DayNightCycle& cycle = DayNightCycle::Get();
+        cycle.Enable(true);
+        cycle.SetTimeOfDay(14.0f);
+        gEngine->AddDisplayWidget(&view_);
+    }
+    void TearDown() override {
+        gEngine->RemoveDisplayWidget(&view_);
+        EXPECT_EQ(play_.Stop(), 0);
+        DayNightCycle::Destroy();
+    }
+    /// One frame, the game's clocks a fixed step on.
+    bool Step() {
+        clock_.Advance(kFrameMs);
+        return play_.RunFrames(1);
+    }
+    void Steps(int frames) {
+        for (int i = 0; i < frames && Step(); ++i) {
+        }
+    }
+    /// Runs frames until the condition holds, at most the count; whether it came to hold.
+    bool Until(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return condition();
+    }
+    std::string Picture(const std::string& name) {
+        clock_.Advance(kFrameMs);
+        return play_.Screenshot(name);
+    }
+    Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }
+    ControllerPlayer* Brain() const {
+        Player* hero = Hero();
+        return hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId())
+                               : nullptr;
+    }
+    /// The living and dead monsters of that record within the radius of the point.
+    std::vector<Monster*> MonstersNear(const WorldVec3& at, float radius, const char* record) const {
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), radius, false, 0);
+        std::vector<Monster*> out;
+        for (Entity* entity : found) {
+            if (entity->IsA<Monster>() && NameIs(*entity, record)) {
+                out.push_back(static_cast<Monster*>(entity));
+            }
+        }
+        return out;
+    }
+    WorldVec3 InMeadow(float x, float z) const {
+        WorldVec3 at(world_->GetStartPoint(0).GetRegion(), Vec3(x, 0.0f, z));
+        at.SnapToGround();
+        return at;
+    }
+    /// Orders the hero to the point as a tap on the ground would.
+    bool WalkTo(const WorldVec3& goal) {
+        WorldVec3 position = goal;
+        uint32_t target = 0;
+        return Brain()->HandleTap(true, false, false, position, target);
+    }
+    ControllerMonster* BrainOf(const Monster& monster) const {
+        return ObjectManager::Instance().GetObject<ControllerMonster>(monster.GetControllerId());
+    }
+    std::string StateOf(const Monster& monster) const {
+        ControllerMonster* brain = BrainOf(monster);
+        return brain != nullptr ? brain->GetCurrentStateName() : std::string();
+    }
+    float Distance(Character& a, Character& b) const {
+        return world_->GetDistance(a.GetPosition(), b.GetPosition());
+    }
+
+    ManualClock clock_;
+    LogCapture log_;
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    World* world_ = nullptr;
+    WorldViewWidget view_;
+};
+
+TEST_F(Play, Fight) {
+    // A new hero in the first slot, listed, started from its save and let into play.
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    ASSERT_EQ(characters.size(), 1u);
+    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    gGame->BeginPlay(true);
+    ASSERT_TRUE(Game::IsInPlay());
+    Player* hero = Hero();
+    ASSERT_NE(hero, nullptr) << "the rules know the local player";
+    ASSERT_NE(Brain(), nullptr) << "a local hero is driven by the player controller";
+    ASSERT_TRUE(Until([&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; }, 300));
+    const WorldVec3 start = hero->GetPosition();
+    EXPECT_LT(world_->GetDistance(start, world_->GetStartPoint(0).GetOrigin()), 1.0f);
+    Picture("fight_start");
+
+    // The camp's proxy, set down east of the outcrop, puts its three brigands round it.
+    const WorldVec3 camp = InMeadow(42.0f, 30.0f);
+    auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(kCamp);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_TRUE(world_->AddEntity(proxy, WorldCoords(camp), true));
+    std::vector<Monster*> brigands;
+    ASSERT_TRUE(Until([&] {
+        brigands = MonstersNear(camp, 12.0f, kBrigand);
+        return brigands.size() == 3;
+    }, 300));
+    std::set<uint32_t> brigandIds;
+    for (Monster* brigand : brigands) {
+        brigandIds.insert(brigand->GetObjectId());
+        EXPECT_EQ(brigand->GetSpawnProxyName(), kCamp);
+        auto* brain = ObjectManager::Instance().GetObject<ControllerMonster>(brigand->GetControllerId());
+        ASSERT_NE(brain, nullptr);
+    }
+
+    // The hero takes up a sword: it goes into the right hand.
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+    EXPECT_EQ(hero->GetCombatManager().GetEquipManager().GetItemInSlot(static_cast<int32_t>(AttachSlot::RightHand)),
+              sword->GetObjectId());
+
+    // Ordered west of the outcrop, the hero walks there on its stride. The brigands see it across
+    // the rocks and come for it round them: nobody can cross the outcrop, and none of them ever
+    // stands on it.
+    const std::vector<uint32_t> ids(brigandIds.begin(), brigandIds.end());
+    bool cameRound = false;
+    bool onTheRocks = false;
+    auto watchTheRocks = [&] {
+        for (uint32_t id : ids) {
+            if (auto* brigand = ObjectManager::Instance().GetObject<Monster>(id)) {
+                const Vec3 p = brigand->GetPosition().GetRegionPosition();
+                if (p.x > 28.5f && p.x < 33.5f) {
+                    (p.z > 23.5f && p.z < 35.5f ? onTheRocks : cameRound) = true;
+                }
+            }
+        }
+    };
+    auto pursuers = [&] {
+        int count = 0;
+        for (uint32_t id : ids) {
+            auto* brigand = ObjectManager::Instance().GetObject<Monster>(id);
+            const std::string state = brigand != nullptr ? StateOf(*brigand) : std::string();
+            count += state != "Idle" && state != "Startup" && !state.empty() ? 1 : 0;
+        }
+        return count;
+    };
+    auto nearest = [&] {
+        float best = 1e9f;
+        for (uint32_t id : ids) {
+            if (auto* brigand = ObjectManager::Instance().GetObject<Monster>(id)) {
+                best = std::min(best, Distance(*brigand, *hero));
+            }
+        }
+        return best;
+    };
+    const WorldVec3 lookout = InMeadow(25.0f, 30.0f);
+    ASSERT_TRUE(WalkTo(lookout));
+    EXPECT_EQ(Brain()->GetCurrentStateName(), "MoveTo");
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        watchTheRocks();
+    }
+    EXPECT_GT(world_->GetDistance(start, hero->GetPosition()), 0.5f) << "it walks";
+    Picture("fight_walking");
+    EXPECT_TRUE(Until([&] {
+        watchTheRocks();
+        return pursuers() >= 2;
+    }, 900)) << "the brigands notice the hero";
+    EXPECT_TRUE(Until([&] {
+        watchTheRocks();
+        return world_->GetDistance(hero->GetPosition(), lookout) < 1.0f;
+    }, 900)) << "the hero arrives";
+    Picture("fight_noticed");
+    ASSERT_TRUE(Until([&] {
+        watchTheRocks();
+        return nearest() < 3.5f;
+    }, 1500)) << "one comes up to the hero";
+    EXPECT_TRUE(cameRound) << "their way bends round the outcrop";
+    EXPECT_FALSE(onTheRocks);
+    const ControllerMonster* brain = nullptr;
+    for (uint32_t id : ids) {
+        auto* brigand = ObjectManager::Instance().GetObject<Monster>(id);
+        if (brigand != nullptr && Distance(*brigand, *hero) < 3.5f) {
+            brain = BrainOf(*brigand);
+        }
+    }
+    ASSERT_NE(brain, nullptr);
+    EXPECT_GT(const_cast<ControllerMonster*>(brain)->GetThreatTable().GetThreat(hero->GetObjectId()), 10.0f)
+        << "the hero angers it beyond its tolerance";
+    Picture("fight_engaged");
+}
+
+} // namespace
+} // namespace GAME::Testing
