@@ -1,9 +1,9 @@
 // The start of a fight in the sample valley, in the real program: a hero is made in a save slot,
 // listed, started from its save and let into play; it takes up a sword, and ordered through its
-// controller it walks towards the brigands' camp, whose proxy puts three brigands round it.
-// They see the hero, come for it round the outcrop nobody can cross, and close in on it. Time runs
-// on a clock the test advances by a fixed frame, and pictures of each step go to the screenshot
-// folder.
+// controller it walks towards the brigands' camp, whose proxy puts three brigands round it. They
+// see the hero, come for it round the outcrop nobody can cross, close in and strike until it falls;
+// its controller brings it back where it entered the world. Time runs on a clock the test advances
+// by a fixed frame, and pictures of each step go to the screenshot folder.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
@@ -15,9 +15,9 @@
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/ControllerPlayer.h"
-#include "Game/Combat/CombatManager.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
@@ -60,9 +60,23 @@ public:
     }
 };
 
+/// The error lines of the log, one a line. Every animation set holds the placeholder
+/// "?DefaultAnim" for kinds without an animation; the sample game has no file of that name, so its
+/// one failed load is expected.
+std::string ErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
 bool NameIs(const Object& object, const char* name) {
     std::string stored = object.GetObjectNameString();
-    std::transform(stored.begin(), stored.end(), stored.begin(), [](char c) { return c == '/' ? '\\' : char(std::tolower(c)); });
+    std::transform(stored.begin(), stored.end(), stored.begin(),
+                   [](char c) { return c == '/' ? '\\' : char(std::tolower(c)); });
     return stored == name;
 }
 
@@ -145,9 +159,7 @@ protected:
         ControllerMonster* brain = BrainOf(monster);
         return brain != nullptr ? brain->GetCurrentStateName() : std::string();
     }
-    float Distance(Character& a, Character& b) const {
-        return world_->GetDistance(a.GetPosition(), b.GetPosition());
-    }
+    float Distance(Character& a, Character& b) const { return world_->GetDistance(a.GetPosition(), b.GetPosition()); }
 
     ManualClock clock_;
     LogCapture log_;
@@ -168,7 +180,8 @@ TEST_F(Play, Fight) {
     Player* hero = Hero();
     ASSERT_NE(hero, nullptr) << "the rules know the local player";
     ASSERT_NE(Brain(), nullptr) << "a local hero is driven by the player controller";
-    ASSERT_TRUE(Until([&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; }, 300));
+    ASSERT_TRUE(Until(
+        [&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; }, 300));
     const WorldVec3 start = hero->GetPosition();
     EXPECT_LT(world_->GetDistance(start, world_->GetStartPoint(0).GetOrigin()), 1.0f);
     Picture("fight_start");
@@ -179,10 +192,12 @@ TEST_F(Play, Fight) {
     ASSERT_NE(proxy, nullptr);
     ASSERT_TRUE(world_->AddEntity(proxy, WorldCoords(camp), true));
     std::vector<Monster*> brigands;
-    ASSERT_TRUE(Until([&] {
-        brigands = MonstersNear(camp, 12.0f, kBrigand);
-        return brigands.size() == 3;
-    }, 300));
+    ASSERT_TRUE(Until(
+        [&] {
+            brigands = MonstersNear(camp, 12.0f, kBrigand);
+            return brigands.size() == 3;
+        },
+        300));
     std::set<uint32_t> brigandIds;
     for (Monster* brigand : brigands) {
         brigandIds.insert(brigand->GetObjectId());
@@ -241,19 +256,28 @@ TEST_F(Play, Fight) {
     }
     EXPECT_GT(world_->GetDistance(start, hero->GetPosition()), 0.5f) << "it walks";
     Picture("fight_walking");
-    EXPECT_TRUE(Until([&] {
-        watchTheRocks();
-        return pursuers() >= 2;
-    }, 900)) << "the brigands notice the hero";
-    EXPECT_TRUE(Until([&] {
-        watchTheRocks();
-        return world_->GetDistance(hero->GetPosition(), lookout) < 1.0f;
-    }, 900)) << "the hero arrives";
+    EXPECT_TRUE(Until(
+        [&] {
+            watchTheRocks();
+            return pursuers() >= 2;
+        },
+        900))
+        << "the brigands notice the hero";
+    EXPECT_TRUE(Until(
+        [&] {
+            watchTheRocks();
+            return world_->GetDistance(hero->GetPosition(), lookout) < 1.0f;
+        },
+        900))
+        << "the hero arrives";
     Picture("fight_noticed");
-    ASSERT_TRUE(Until([&] {
-        watchTheRocks();
-        return nearest() < 3.5f;
-    }, 1500)) << "one comes up to the hero";
+    ASSERT_TRUE(Until(
+        [&] {
+            watchTheRocks();
+            return nearest() < 3.5f;
+        },
+        1500))
+        << "one comes up to the hero";
     EXPECT_TRUE(cameRound) << "their way bends round the outcrop";
     EXPECT_FALSE(onTheRocks);
     const ControllerMonster* brain = nullptr;
@@ -267,6 +291,18 @@ TEST_F(Play, Fight) {
     EXPECT_GT(const_cast<ControllerMonster*>(brain)->GetThreatTable().GetThreat(hero->GetObjectId()), 10.0f)
         << "the hero angers it beyond its tolerance";
     Picture("fight_engaged");
+    const float fullLife = hero->GetLife();
+    ASSERT_TRUE(Until([&] { return hero->GetLife() < fullLife; }, 600)) << "and strikes";
+
+    // Left to them, the hero falls to their blows. Its controller brings it back, alive, where it
+    // entered the world.
+    ASSERT_TRUE(Until([&] { return hero->GetLifeState() != LifeState::Alive; }, 6000)) << "the hero falls";
+    EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), hero->GetLastAttackerId())) << "to a brigand";
+    Picture("fight_fallen");
+    ASSERT_TRUE(Until([&] { return hero->GetLifeState() == LifeState::Alive; }, 3000)) << "and rises again";
+    EXPECT_LT(world_->GetDistance(hero->GetPosition(), start), 2.0f) << "where it entered the world";
+    Picture("fight_risen");
+    EXPECT_EQ(ErrorLines(log_), "");
 }
 
 } // namespace

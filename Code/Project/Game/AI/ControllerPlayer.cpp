@@ -6,6 +6,9 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/Player.h"
+#include "Game/Rules/Activities/GameActivity.h"
+#include "Game/Rules/Activities/RespawnActivity.h"
+#include "Game/Rules/GameEngine.h"
 
 namespace GAME {
 
@@ -56,10 +59,19 @@ void ControllerPlayer::UpdateWhileDead(int elapsedMs) {
     if (character == nullptr || character->GetLifeState() != LifeState::Dead) {
         return;
     }
+    if (Player* player = GetPlayer(); respawnActivityId_ == 0 && player != nullptr && gGameEngine != nullptr) {
+        respawnActivityId_ =
+            static_cast<uint32_t>(gGameEngine->StartLocalRespawn(player->GetRespawnCoords().GetOrigin()));
+    }
+    const auto* activity = dynamic_cast<const RespawnActivityBase*>(
+        GameActivityList::Get().Find(static_cast<int32_t>(respawnActivityId_)));
     respawnCountdownMs_ -= elapsedMs;
-    // TODO(wiring): Player, GameEngine: while respawnActivityId_ is 0, start a local respawn at
-    // Player::GetRespawnCoords and keep its id; then find that activity in the game activities and,
-    // unless it exists and is not yet ready or the countdown is above 0, Respawn and clear the id.
+    // An activity that is already gone holds nothing back.
+    if (activity != nullptr && (!activity->IsReadyToRespawn() || respawnCountdownMs_ > 0)) {
+        return;
+    }
+    Respawn();
+    respawnActivityId_ = 0;
 }
 
 void ControllerPlayer::OnStunEffectBegin() {

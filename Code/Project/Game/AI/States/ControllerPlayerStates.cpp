@@ -4,6 +4,7 @@
 
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItem.h"
@@ -571,7 +572,10 @@ void ControllerPlayerStateRespawning::OnEnter() {
     if (Character* character = GetCharacter()) {
         character->SetLifeState(LifeState::Respawning);
     }
-    // TODO(wiring): RespawnAction, Player: request a RespawnAction to Player::GetRespawnCoords.
+    if (Player* player = GetController().GetPlayer()) {
+        GetController().RequestAction(
+            std::make_unique<RespawnAction>(player->GetObjectId(), player->GetRespawnCoords()));
+    }
 }
 
 void ControllerPlayerStateRespawning::OnAnimationEvent(const Md5Digest& event) {
