@@ -21,6 +21,7 @@
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Strings/Strings.h"
 
@@ -184,9 +185,10 @@ void Player::Update(int elapsedMs) {
     }
     hotSlots_.Update(elapsedMs);
 
-    // TODO(wiring): PartyManager: the minor team is the party's key (GetTeamKey); until parties
-    // exist every player is its own party.
-    SetTeam(TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), static_cast<int32_t>(GetObjectId())));
+    // The minor team is the party's key: the party id, or the player's own id in no party.
+    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    const uint32_t teamKey = parties != nullptr ? parties->GetPartyIdOrSelf(GetObjectId()) : GetObjectId();
+    SetTeam(TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), static_cast<int32_t>(teamKey)));
 
     // TODO(wiring): CharacterBio: tell the bio it rests (SetResting) while long idle and no attack
     // is in progress.
@@ -292,8 +294,8 @@ void Player::SetActiveWeaponSet(int32_t set) {
 }
 
 uint32_t Player::GetPartyId() const {
-    // TODO(wiring): PartyManager: GetPartyId of the player's id.
-    return 0;
+    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    return parties != nullptr ? static_cast<uint32_t>(parties->GetPartyId(GetObjectId())) : 0;
 }
 
 void Player::SetPlayerTexture(int32_t index) {

@@ -1,8 +1,9 @@
 #include "Game/Quests/QuestParty.h"
+#include "Game/Rules/PartyManager.h"
 
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
-#include "Game/Rules/PlayerNetInfo.h"
 
 namespace GAME {
 
@@ -16,17 +17,8 @@ bool IsKnownPlayer(uint32_t id) {
 }
 
 bool AreInSameParty(uint32_t a, uint32_t b) {
-    if (a == b) {
-        return true;
-    }
-    // TODO(wiring): PartyManager: PartyManager::AreInSameParty; until then the party ids of the
-    // client's player list decide.
-    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
-    if (players == nullptr || !players->HasPlayerInfo(a) || !players->HasPlayerInfo(b)) {
-        return false;
-    }
-    const int32_t partyA = players->GetPlayerInfo(a).partyId;
-    return partyA != 0 && partyA == players->GetPlayerInfo(b).partyId;
+    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+    return a == b || (parties != nullptr && parties->AreInSameParty(a, b));
 }
 
 bool IsPartyPlayer(uint32_t id) {

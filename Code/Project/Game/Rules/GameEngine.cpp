@@ -19,6 +19,7 @@
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/GameEngineOutboundInterface.h"
 #include "Game/Rules/GameUIInterface.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillProfile.h"
@@ -52,7 +53,8 @@ GameEngine::GameEngine()
     serverModule_->SetNetworkInterface(&currentInterface_);
     clientModule_->SetNetworkInterface(&currentInterface_);
     teamTable_ = std::make_unique<TeamRelation>();
-    // TODO(wiring): PartyManager: created here, then the TradeManager.
+    partyManager_ = std::make_unique<PartyManager>();
+    // TODO(wiring): TradeManager: created here, after the party manager.
     SetSinglePlayerMode();
     creatureDeathHandler_.SetOwner(this);
     // The class-name tags, race tags and action filter are constant tables (GameConstants.cpp).
@@ -139,7 +141,7 @@ Player* GameEngine::GetLocalPlayer() const {
 void GameEngine::Update(int32_t elapsedMs) {
     Player* localPlayer = GetLocalPlayer();
     UpdateHintTimers(elapsedMs, localPlayer);
-    // TODO(wiring): PartyManager: PartyManager::Update.
+    // TODO(multiplayer): PartyManager::Update answers the invitation on screen.
     UpdatePendingPortal();
     UpdateMusicWatch();
     // The shared source moves on every frame, so that draws depend on when they happen.
@@ -288,8 +290,7 @@ Jukebox& GameEngine::GetJukebox() const {
 }
 
 PartyManager* GameEngine::GetPartyManager() const {
-    // TODO(wiring): PartyManager: the owned party manager.
-    return nullptr;
+    return partyManager_.get();
 }
 
 TradeManager* GameEngine::GetTradeManager() const {

@@ -580,9 +580,9 @@ private:
     GameEngineNetworkInterface* currentInterface_ = nullptr;
     GameEngineClientServicesModule* currentClientModule_ = nullptr;
     GameEngineServerServicesModuleBase* currentServerModule_ = nullptr;
-    // TODO(wiring): PartyManager: owned here, created by the constructor after the team table.
     // TODO(wiring): TradeManager: owned here, created last of the service objects.
     std::unique_ptr<TeamRelation> teamTable_;
+    std::unique_ptr<PartyManager> partyManager_;
 
     std::vector<uint32_t> joinedMonsters_;
     std::vector<uint32_t> playerPets_;

@@ -1,5 +1,6 @@
 // The game constants and the progression equations of the GameEngine.
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUtility.h"
 #include "Game/Rules/PlayerManager.h"
 
 #include "Engine/Scene/GameCamera.h"
@@ -36,19 +37,6 @@ uint32_t CreateSound(const std::string& recordName) {
     return object->GetObjectId();
 }
 
-std::unique_ptr<DesignerEquation_Algebra> ParseEquation(const std::string& text, const char* failure,
-                                                        EquationInterface_Algebra* variables) {
-    if (text.empty()) {
-        return nullptr;
-    }
-    auto equation = std::make_unique<DesignerEquation_Algebra>();
-    if (!equation->Parse(text, variables)) {
-        Engine::Log(Engine::kLogError, "%s", failure);
-        return nullptr;
-    }
-    return equation;
-}
-
 } // namespace
 
 void GameEngine::ReadConstants(std::string_view recordName) {
@@ -65,10 +53,10 @@ void GameEngine::ReadConstants(std::string_view recordName) {
     purchaseSoundId_ = CreateSound(constants_.marketPurchaseSound);
     saleSoundId_ = CreateSound(constants_.marketSaleSound);
 
-    experienceEquation_ = ParseEquation(constants_.experienceEquation,
-                                        "-=- GameEngine Equation load failure : experienceEquation ", this);
-    deathPenaltyEquation_ = ParseEquation(constants_.deathPenaltyEquation,
-                                          "-=- GameEngine Equation load failure : deathPenaltyEquation ", this);
+    experienceEquation_ = ParseAlgebraEquation(constants_.experienceEquation,
+                                               "-=- GameEngine Equation load failure : experienceEquation ", this);
+    deathPenaltyEquation_ = ParseAlgebraEquation(constants_.deathPenaltyEquation,
+                                                 "-=- GameEngine Equation load failure : deathPenaltyEquation ", this);
 
     if (camera_ != nullptr) {
         const GameConstants::Camera& view = constants_.camera;

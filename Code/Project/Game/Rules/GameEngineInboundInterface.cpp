@@ -244,9 +244,10 @@ void GameEngineInboundInterface::UpdateSinglePlayerBasicInfo(const PlayerNetBasi
     }
 }
 
-void GameEngineInboundInterface::SendBonusToClient(const Bonus& /*bonus*/) {
-    // TODO(wiring): Player: unless the local player originated the bonus, the recipient Player
-    // applies it.
+void GameEngineInboundInterface::SendBonusToClient(const Bonus& bonus) {
+    if (PlayerManagerClient* players = ClientPlayers(); players != nullptr) {
+        players->ApplyBonus(bonus);
+    }
 }
 
 void GameEngineInboundInterface::SendBonusToServer(const Bonus& award, const WorldVec3& position,
@@ -272,12 +273,12 @@ void GameEngineInboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) 
     if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
         players->SetPartyId(playerId, static_cast<int32_t>(partyId));
     }
-    // TODO(wiring): PartyManager: the local player who led his own party and joins another has
-    // the party manager refresh its party.
+    // The party manager reads party ids from these lists and keeps no copy, so nothing else
+    // needs refreshing.
 }
 
 void GameEngineInboundInterface::InviteParty(uint32_t, uint32_t) {
-    // TODO(wiring): PartyManager: PartyManager::ReceiveInvite of the player to the party.
+    // TODO(multiplayer): PartyManager::ReceiveInvite shows the invitation to the local player.
 }
 
 void GameEngineInboundInterface::UpdateGameBalance(int32_t level) {

@@ -12,7 +12,10 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/AmbientCharacter.h"
+#include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Items/MarketClient.h"
@@ -21,6 +24,7 @@
 #include "Game/Rules/Activities/RespawnActivity.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameUIInterface.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillProfile.h"
@@ -34,6 +38,12 @@
 namespace GAME {
 
 namespace {
+
+/// Who a blow or a kill counts for: a pet's or a minion's master, otherwise the character itself.
+uint32_t CreditedAttacker(uint32_t attackerId) {
+    const Monster* monster = ObjectManager::Instance().GetObject<Monster>(attackerId);
+    return monster != nullptr && monster->GetLeaderId() != 0 ? monster->GetLeaderId() : attackerId;
+}
 
 /// The key under which a group keeps its pick: its tag, or its id when it has none, so that the
 /// many groups that share a name each pick on their own.
@@ -435,8 +445,10 @@ void GameEngine::RecordDamage(uint32_t victimId, uint32_t attackerId, float dama
     if (!IsServerAuthority()) {
         return;
     }
-    // TODO(wiring): Player: damage to a Player is not recorded.
-    // TODO(wiring): Monster: a monster's hits are credited to its master (Monster::GetMasterId).
+    if (ObjectManager::Instance().GetObject<Player>(victimId) != nullptr) {
+        return;
+    }
+    attackerId = CreditedAttacker(attackerId);
     std::vector<DamageEntry>& entries = damageRecord_[victimId];
     const auto it = std::find_if(entries.begin(), entries.end(),
                                  [attackerId](const DamageEntry& entry) { return entry.attackerId == attackerId; });
@@ -492,9 +504,13 @@ void GameEngine::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
     if (!IsServerAuthority()) {
         return;
     }
-    // TODO(wiring): PlayerManagerServer: a Character that still exists gives a fresh award (source
-    // its id) at its position to PlayerManagerServer::DistributeBonus, credited to the killer's
-    // master when the killer is a pet.
+    if (const Character* dead = ObjectManager::Instance().GetObject<Character>(event.deadId); dead != nullptr) {
+        Bonus award;
+        award.secondWord = event.deadId; // the award's source
+        award.experience = 0;
+        currentServerModule_->GetPlayerManager()->DistributeBonus(award, dead->GetCoords().GetOrigin(),
+                                                                  CreditedAttacker(event.killerId));
+    }
     damageRecord_.erase(event.deadId);
 }
 
@@ -504,8 +520,10 @@ void GameEngine::ShareBonus(const Bonus& award, const WorldVec3& position, uint3
     }
 }
 
-void GameEngine::ApplySharedBonus(const Bonus& /*award*/, const WorldVec3& /*position*/, uint32_t /*earnerId*/) {
-    // TODO(wiring): PlayerManagerServer: PlayerManagerServer::DistributeBonus.
+void GameEngine::ApplySharedBonus(const Bonus& award, const WorldVec3& position, uint32_t earnerId) {
+    if (currentServerModule_ != nullptr && currentServerModule_->GetPlayerManager() != nullptr) {
+        currentServerModule_->GetPlayerManager()->DistributeBonus(award, position, earnerId);
+    }
 }
 
 // ---- Network forwarding, teleports and respawns ------------------------------------------------
@@ -595,11 +613,16 @@ void GameEngine::SendLockFixedItem(uint32_t fixedItemId, bool locked) {
 }
 
 void GameEngine::InviteToParty(uint32_t targetId, uint32_t inviterId) {
-    // TODO(wiring): PartyManager: "tagInviteSend" to the local player of a one-member party, else
-    // PartyManager::NotifyInviteSent.
-    if (currentInterface_ != nullptr) {
-        currentInterface_->InviteParty(targetId, inviterId);
+    if (currentInterface_ == nullptr) {
+        return;
     }
+    const uint32_t localId = GetLocalPlayerId();
+    if (partyManager_->GetPartySize(localId) == 1) {
+        currentInterface_->SendRemoteMessage(localId, targetId, true, "tagInviteSend");
+    } else {
+        partyManager_->NotifyInviteSent(static_cast<int32_t>(partyManager_->GetPartyIdOrSelf(inviterId)), targetId);
+    }
+    currentInterface_->InviteParty(targetId, inviterId);
 }
 
 std::wstring GameEngine::GetPlayerName(uint32_t playerId) const {

@@ -2,11 +2,25 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/EntityGroup.h"
+#include "Engine/Text/DesignerEquation.h"
 #include "Engine/World/World.h"
 
 #include <cmath>
 
 namespace GAME {
+
+std::unique_ptr<DesignerEquation_Algebra> ParseAlgebraEquation(const std::string& text, const char* failure,
+                                                               EquationInterface_Algebra* owner) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    auto equation = std::make_unique<DesignerEquation_Algebra>();
+    if (!equation->Parse(text, owner)) {
+        Engine::Log(Engine::kLogError, "%s", failure);
+        return nullptr;
+    }
+    return equation;
+}
 
 bool GetGroupMemberPosition(const UniqueId& id, WorldVec3& out) {
     EntityGroupRegistry& registry = EntityGroupRegistry::Get();

@@ -9,11 +9,14 @@
 #include "Utility/Math/Vector.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace GAME {
 
+class DesignerEquation_Algebra;
+class EquationInterface_Algebra;
 class UniqueId;
 
 /// Where the member of a named entity group with that id was placed, whether or not the entity
@@ -37,6 +40,11 @@ struct AimRequest {
 /// target's velocity is scaled by `velocityFactor`. No solution (no region) when either character
 /// is gone.
 WorldVec3 ComputeProjectileAimPoint(const AimRequest& attack, float velocityFactor);
+
+/// A designer equation parsed for the owner that answers its variables. Empty text gives none; a
+/// text that does not parse logs the failure message as an error and gives none.
+std::unique_ptr<DesignerEquation_Algebra> ParseAlgebraEquation(const std::string& text, const char* failure,
+                                                               EquationInterface_Algebra* owner);
 
 /// Appends one line per text, in order, in that style and not re-wrapped.
 void AppendStyledLines(const std::vector<std::wstring>& lines, int32_t style, std::vector<DescriptionLine>& out);

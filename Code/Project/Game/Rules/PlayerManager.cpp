@@ -3,10 +3,15 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
-#include "Game/Characters/Character.h"
+#include "Game/Characters/Bonus.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/GameUtility.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
@@ -15,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <limits>
 
 namespace GAME {
 
@@ -31,10 +37,22 @@ bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
 }
 
 /// The player character of the id, when it exists.
-Character* FindPlayerCharacter(uint32_t id) {
-    // TODO(wiring): Player: looked up as a Player once the class exists.
-    return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
+Player* FindPlayerCharacter(uint32_t id) {
+    return id != 0 ? ObjectManager::Instance().GetObject<Player>(id) : nullptr;
 }
+
+/// A share of an award as a whole number: the fraction dropped, negative values and NaN giving 0.
+uint32_t ToWholeAmount(float value) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= 4294967296.0f) {
+        return std::numeric_limits<uint32_t>::max();
+    }
+    return static_cast<uint32_t>(value);
+}
+
+constexpr const char* kBonusSharingRecord = "Records/Game/BonusSharing.dbr";
 
 } // namespace
 
@@ -52,9 +70,9 @@ void PlayerManagerClient::SetLocalPlayer(uint32_t playerId) {
         if (!IsPlayer(playerId)) {
             playerIds_.push_back(playerId);
         }
-        if (FindPlayerCharacter(playerId) != nullptr) {
+        if (const Player* player = FindPlayerCharacter(playerId); player != nullptr) {
+            player->FillNetBasicInfo(added);
             added.objectId = playerId;
-            // TODO(wiring): Player: Player::FillNetBasicInfo fills the summary.
             players_.push_back(added);
             addedEntry = true;
         }
@@ -78,19 +96,25 @@ void PlayerManagerClient::Update(int32_t elapsedMs) {
 
 void PlayerManagerClient::RefreshLocalEntry() {
     const uint32_t local = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : localPlayerId_;
-    if (FindPlayerCharacter(local) == nullptr) {
+    const Player* player = FindPlayerCharacter(local);
+    if (player == nullptr) {
         return;
     }
-    // TODO(wiring): Player: every entry of the local player is refreshed by Player::FillNetBasicInfo.
+    CriticalSectionLock guard(lock_);
+    for (PlayerNetBasicInfo& entry : players_) {
+        if (entry.objectId == local) {
+            player->FillNetBasicInfo(entry);
+        }
+    }
 }
 
 void PlayerManagerClient::SendHeartbeat() {
-    if (FindPlayerCharacter(localPlayerId_) == nullptr) {
+    const Player* player = FindPlayerCharacter(localPlayerId_);
+    if (player == nullptr) {
         return;
     }
     PlayerNetHeartbeatInfo heartbeat;
-    heartbeat.objectId = localPlayerId_;
-    // TODO(wiring): Player: Player::FillNetHeartbeatInfo fills the summary.
+    player->FillNetBasicInfoCommon(heartbeat);
     if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
         network->UpdateSinglePlayerHeartbeat(heartbeat);
     }
@@ -162,6 +186,17 @@ void PlayerManagerClient::SetPartyId(uint32_t playerId, int32_t partyId) {
     CriticalSectionLock guard(lock_);
     if (PlayerNetBasicInfo* entry = FindEntry(playerId); entry != nullptr) {
         entry->partyId = partyId;
+    }
+}
+
+void PlayerManagerClient::ApplyBonus(const Bonus& bonus) const {
+    // The first word names the recipient, the second where the award came from.
+    const uint32_t localId = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : localPlayerId_;
+    if (localId != 0 && bonus.secondWord == localId) {
+        return;
+    }
+    if (Player* recipient = FindPlayerCharacter(bonus.firstWord); recipient != nullptr) {
+        recipient->ApplyReward(bonus, 0, 0);
     }
 }
 
@@ -252,9 +287,9 @@ void PlayerManagerClient::GetLevelStats(PlayerLevelStats& out) const {
 }
 
 uint32_t PlayerManagerClient::GetPartyLevel(uint32_t playerId) const {
+    const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
     const PlayerNetBasicInfo* self = FindEntry(playerId);
-    // TODO(wiring): PartyManager: the player's party id comes from PartyManager::GetPartyId.
-    const int32_t partyId = self != nullptr ? self->partyId : 0;
+    const int32_t partyId = parties != nullptr ? parties->GetPartyId(playerId) : self != nullptr ? self->partyId : 0;
     uint64_t sum = 0;
     uint32_t count = 0;
     for (const PlayerNetBasicInfo& player : players_) {
@@ -293,6 +328,20 @@ PlayerNetBasicInfo* PlayerManagerClient::FindEntry(uint32_t id) {
 }
 
 // ---- PlayerManagerServer -----------------------------------------------------------------------
+
+PlayerManagerServer::PlayerManagerServer(GameEngineServerServicesModule* owner) : owner_(owner) {
+    const LoadTable& record = ObjectManager::Instance().LoadTable(kBonusSharingRecord);
+    activeExperienceEquation_ = ParseAlgebraEquation(record.GetString("ActiveExperience", ""),
+                                                     "-=- Equation Load Failure: activeExperienceEquation", this);
+    passiveExperienceEquation_ = ParseAlgebraEquation(record.GetString("PassiveExperience", ""),
+                                                      "-=- Equation Load Failure: passiveExperienceEquation", this);
+    activeGoldEquation_ =
+        ParseAlgebraEquation(record.GetString("ActiveGold", ""), "-=- Equation Load Failure: activeGoldEquation", this);
+    passiveGoldEquation_ = ParseAlgebraEquation(record.GetString("PassiveGold", ""),
+                                                "-=- Equation Load Failure: passiveGoldEquation", this);
+}
+
+PlayerManagerServer::~PlayerManagerServer() = default;
 
 void PlayerManagerServer::AddPlayer(const PlayerNetBasicInfo& player) {
     if (IsPlayer(player.objectId)) {
@@ -335,8 +384,8 @@ void PlayerManagerServer::RemovePlayersOfSlot(int32_t networkSlot) {
     std::erase_if(players_, [networkSlot](const PlayerNetBasicInfo& player) {
         return NetworkSlotOf(player.objectId) == networkSlot;
     });
-    if (departing != 0) {
-        // TODO(wiring): PartyManager: PartyManager::PassLeadership for the departed player's party.
+    if (departing != 0 && gGameEngine != nullptr && gGameEngine->GetPartyManager() != nullptr) {
+        gGameEngine->GetPartyManager()->PassLeadership(departing);
     }
 }
 
@@ -391,9 +440,81 @@ void PlayerManagerServer::Clear() {
     players_.clear();
 }
 
-bool PlayerManagerServer::GetVariable(const std::string& /*name*/, float& /*value*/) {
-    // TODO(wiring): PartyBonus: the bonus equations' variables.
-    return false;
+bool PlayerManagerServer::GetVariable(const std::string& name, float& value) {
+    if (name == "amountOfGold") {
+        value = amountOfGold_;
+    } else if (name == "amountOfExperience") {
+        value = amountOfExperience_;
+    } else if (name == "evaluatingPartyMemberCount") {
+        value = evaluatingPartyMemberCount_;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+uint32_t PlayerManagerServer::EvaluateWhole(const DesignerEquation_Algebra* equation) {
+    return equation != nullptr ? ToWholeAmount(equation->Evaluate()) : 0;
+}
+
+void PlayerManagerServer::DistributeBonus(const Bonus& award, const WorldVec3& position, uint32_t earnerId) {
+    ObjectManager& objects = ObjectManager::Instance();
+    // The first word of a shared bonus names its recipient, the second where it came from.
+    const Monster* monster = objects.GetObject<Monster>(award.secondWord);
+    GameEngineNetworkInterface* network = CurrentInterface();
+    if (network == nullptr || gGameEngine == nullptr) {
+        return;
+    }
+    const auto killExperience = [&](uint32_t playerId) {
+        return monster != nullptr ? monster->GetKillExperience(playerId) : award.experience;
+    };
+    const auto send = [&](uint32_t recipientId, int32_t gold, uint32_t experience) {
+        Bonus share;
+        share.CopyValues(award);
+        share.effectName = award.effectName;
+        share.firstWord = recipientId;
+        share.gold = gold;
+        share.experience = experience;
+        network->SendBonusToClient(share);
+    };
+
+    if (playerIds_.size() == 1) {
+        if (earnerId != gGameEngine->GetLocalPlayerId()) {
+            return;
+        }
+        const float dealt = gGameEngine->GetDamageDealt(earnerId, award.secondWord);
+        const float share = dealt != 0.0f ? dealt / gGameEngine->GetTotalDamageTaken(award.secondWord) : 0.0f;
+        send(earnerId, award.gold, ToWholeAmount(static_cast<float>(killExperience(earnerId)) * share));
+        return;
+    }
+
+    const PartyManager* parties = gGameEngine->GetPartyManager();
+    // A bonus applied in single play runs inside the call, so the list is walked as a copy.
+    const std::vector<uint32_t> recipients = playerIds_;
+    for (uint32_t playerId : recipients) {
+        const auto entry = std::find_if(players_.begin(), players_.end(), [playerId](const PlayerNetBasicInfo& player) {
+            return player.objectId == playerId;
+        });
+        if (entry == players_.end() || !((entry->position - position).Length() < kBonusRadius)) {
+            continue;
+        }
+        const int32_t partyId = parties != nullptr ? parties->GetPartyId(playerId) : 0;
+        amountOfGold_ = static_cast<float>(award.gold);
+        amountOfExperience_ = static_cast<float>(killExperience(playerId));
+        evaluatingPartyMemberCount_ =
+            static_cast<float>(parties != nullptr ? parties->CountMembersNear(partyId, position, kBonusRadius) : 1);
+        const uint32_t activeExperience = EvaluateWhole(activeExperienceEquation_.get());
+        const uint32_t activeGold = EvaluateWhole(activeGoldEquation_.get());
+        const uint32_t passiveExperience = EvaluateWhole(passiveExperienceEquation_.get());
+        const uint32_t passiveGold = EvaluateWhole(passiveGoldEquation_.get());
+        const float damageShare = parties != nullptr ? parties->GetPartyDamageShare(playerId, award.secondWord)
+                                                     : gGameEngine->GetDamageShare(playerId, award.secondWord);
+        const bool earner = playerId == earnerId;
+        const uint32_t experience = earner ? activeExperience : passiveExperience;
+        const uint32_t gold = earner ? activeGold : passiveGold;
+        send(playerId, static_cast<int32_t>(std::min<uint32_t>(gold, std::numeric_limits<int32_t>::max())),
+             ToWholeAmount(static_cast<float>(experience) * damageShare));
+    }
 }
 
 } // namespace GAME

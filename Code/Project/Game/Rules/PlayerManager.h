@@ -13,10 +13,13 @@
 #include "Utility/Threads/CriticalSection.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace GAME {
+
+struct Bonus;
 
 class GameEngineClientServicesModule;
 class GameEngineServerServicesModule;
@@ -44,6 +47,9 @@ public:
     /// Removes ids and entries of the slot, each by id, and their portals.
     void RemovePlayersOfSlot(int32_t networkSlot);
     void SetPartyId(uint32_t playerId, int32_t partyId);
+    /// A shared award arrives: the recipient's player object takes it, unless this machine's
+    /// local player is where the award came from.
+    void ApplyBonus(const Bonus& bonus) const;
     void Clear();
 
     uint32_t GetLocalPlayerId() const { return localPlayerId_; }
@@ -86,8 +92,11 @@ class PlayerManagerServer : public EquationInterface_Algebra {
 public:
     static constexpr int32_t kBroadcastIntervalMs = 1101;
 
-    explicit PlayerManagerServer(GameEngineServerServicesModule* owner) : owner_(owner) {}
-    ~PlayerManagerServer() override = default;
+    static constexpr float kBonusRadius = 25.0f;
+
+    /// Loads the four sharing equations of the bonus-sharing record.
+    explicit PlayerManagerServer(GameEngineServerServicesModule* owner);
+    ~PlayerManagerServer() override;
     PlayerManagerServer(const PlayerManagerServer&) = delete;
     PlayerManagerServer& operator=(const PlayerManagerServer&) = delete;
 
@@ -106,16 +115,30 @@ public:
     void Clear();
     GameEngineServerServicesModule* GetOwner() const { return owner_; }
 
+    /// Shares an award among the players near its position: alone, the earner gets the award's
+    /// gold and the experience in proportion to his damage; with several players the sharing
+    /// equations give the earner the active and everybody else near it the passive amounts, the
+    /// experience weighted by the party's damage share. The shares go out as bonus records.
+    void DistributeBonus(const Bonus& award, const WorldVec3& position, uint32_t earnerId);
+    /// "amountOfGold", "amountOfExperience" and "evaluatingPartyMemberCount".
     bool GetVariable(const std::string& name, float& value) override;
-    // TODO(wiring): PartyBonus: the bonus equations and their variables, and DistributeBonus, which
-    // shares a kill's or a shrine's award among the party.
 
 private:
+    /// A missing equation gives 0.
+    static uint32_t EvaluateWhole(const DesignerEquation_Algebra* equation);
+
     GameEngineServerServicesModule* owner_;
     std::vector<uint32_t> playerIds_;
     std::vector<PlayerNetBasicInfo> players_;
     int32_t broadcastTimerMs_ = 0;
     int32_t broadcastCount_ = 0;
+    std::unique_ptr<DesignerEquation_Algebra> activeExperienceEquation_;
+    std::unique_ptr<DesignerEquation_Algebra> passiveExperienceEquation_;
+    std::unique_ptr<DesignerEquation_Algebra> activeGoldEquation_;
+    std::unique_ptr<DesignerEquation_Algebra> passiveGoldEquation_;
+    float amountOfGold_ = 0.0f;
+    float amountOfExperience_ = 0.0f;
+    float evaluatingPartyMemberCount_ = 0.0f;
 };
 
 } // namespace GAME

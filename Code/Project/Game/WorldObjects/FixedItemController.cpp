@@ -9,6 +9,7 @@
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameConstants.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/FixedItemSkill.h"
 #include "Utility/Log.h"
@@ -193,9 +194,9 @@ void FixedItemController::GenerateLoot() {
 
     ItemReplicaInfo drop = fixedItem_->GetPartyDropDescription();
     if (!drop.baseName.empty()) {
-        // TODO(wiring): PartyManager: the number of players in the user's party
-        // (PartyManager::CountPartyMembers); a game without a party manager counts the user alone.
-        const uint32_t members = 1;
+        // A game without a party manager counts the user alone.
+        const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
+        const auto members = static_cast<uint32_t>(parties != nullptr ? parties->GetPartySize(userId_) : 1);
         for (uint32_t i = 0; i < members; ++i) {
             CreateAtSpawnPoint(drop, true);
         }

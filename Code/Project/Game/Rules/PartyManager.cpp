@@ -1,0 +1,183 @@
+#include "Game/Rules/PartyManager.h"
+
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/PlayerNetInfo.h"
+
+#include <algorithm>
+
+namespace GAME {
+
+namespace {
+
+GameEngineNetworkInterface* CurrentInterface() {
+    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+}
+
+void SetPartyIdEverywhere(uint32_t playerId, int32_t partyId) {
+    if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
+        network->JoinParty(playerId, static_cast<uint32_t>(partyId));
+    }
+}
+
+} // namespace
+
+const std::vector<PlayerNetBasicInfo>* PartyManager::Entries() {
+    const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    return players != nullptr ? &players->GetPlayers() : nullptr;
+}
+
+const PlayerNetBasicInfo* PartyManager::FindEntry(uint32_t playerId) {
+    const std::vector<PlayerNetBasicInfo>* entries = Entries();
+    if (entries == nullptr) {
+        return nullptr;
+    }
+    const auto it = std::find_if(entries->begin(), entries->end(),
+                                 [playerId](const PlayerNetBasicInfo& entry) { return entry.objectId == playerId; });
+    return it != entries->end() ? &*it : nullptr;
+}
+
+int32_t PartyManager::GetPartyId(uint32_t playerId) const {
+    const PlayerNetBasicInfo* entry = FindEntry(playerId);
+    return entry != nullptr ? entry->partyId : 0;
+}
+
+uint32_t PartyManager::GetPartyIdOrSelf(uint32_t playerId) const {
+    const int32_t partyId = GetPartyId(playerId);
+    return partyId != 0 ? static_cast<uint32_t>(partyId) : playerId;
+}
+
+bool PartyManager::AreInSameParty(uint32_t a, uint32_t b) const {
+    if (a == b) {
+        return true;
+    }
+    const PlayerNetBasicInfo* first = FindEntry(a);
+    const PlayerNetBasicInfo* second = FindEntry(b);
+    return first != nullptr && second != nullptr && first->partyId != 0 && first->partyId == second->partyId;
+}
+
+int32_t PartyManager::GetPartySize(uint32_t playerId) const {
+    const int32_t partyId = GetPartyId(playerId);
+    if (partyId == 0) {
+        return 1;
+    }
+    const std::vector<PlayerNetBasicInfo>& entries = *Entries();
+    return static_cast<int32_t>(std::count_if(entries.begin(), entries.end(), [partyId](const PlayerNetBasicInfo& entry) {
+        return entry.partyId == partyId;
+    }));
+}
+
+void PartyManager::GetPartyMembers(uint32_t playerId, std::vector<uint32_t>& out) const {
+    out.clear();
+    const int32_t partyId = GetPartyId(playerId);
+    if (partyId == 0) {
+        out.push_back(playerId);
+        return;
+    }
+    for (const PlayerNetBasicInfo& entry : *Entries()) {
+        if (entry.partyId == partyId) {
+            out.push_back(entry.objectId);
+        }
+    }
+}
+
+int32_t PartyManager::CountMembersNear(int32_t partyId, const WorldVec3& position, float radius) const {
+    if (partyId == 0) {
+        return 1;
+    }
+    const std::vector<PlayerNetBasicInfo>* entries = Entries();
+    if (entries == nullptr) {
+        return 0;
+    }
+    int32_t count = 0;
+    for (const PlayerNetBasicInfo& entry : *entries) {
+        // The difference is infinite when either position has no region.
+        if (entry.partyId == partyId && (entry.position - position).Length() <= radius) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+float PartyManager::GetPartyDamageShare(uint32_t playerId, uint32_t creatureId) const {
+    if (gGameEngine == nullptr) {
+        return 0.0f;
+    }
+    std::vector<uint32_t> members;
+    GetPartyMembers(playerId, members);
+    float share = 0.0f;
+    for (uint32_t member : members) {
+        share += gGameEngine->GetDamageShare(member, creatureId);
+    }
+    return share;
+}
+
+void PartyManager::NotifyParty(int32_t partyId, uint32_t subjectId, const char* textTag) const {
+    const std::vector<PlayerNetBasicInfo>* entries = Entries();
+    GameEngineNetworkInterface* network = CurrentInterface();
+    if (partyId == 0 || entries == nullptr || network == nullptr) {
+        return;
+    }
+    // The list is copied: in single play a message is delivered inside the call.
+    const std::vector<PlayerNetBasicInfo> members = *entries;
+    for (const PlayerNetBasicInfo& entry : members) {
+        if (entry.partyId == partyId && entry.objectId != subjectId) {
+            network->SendRemoteMessage(entry.objectId, subjectId, true, textTag);
+        }
+    }
+}
+
+void PartyManager::NotifyJoin(int32_t partyId, uint32_t joinerId) const {
+    NotifyParty(partyId, joinerId, "tagMessageJoin");
+}
+
+void PartyManager::NotifyInviteSent(int32_t partyId, uint32_t inviteeId) const {
+    NotifyParty(partyId, inviteeId, "tagInviteSend");
+}
+
+void PartyManager::NotifyLeave(int32_t partyId, uint32_t leaverId) const {
+    NotifyParty(partyId, leaverId, "tagMessageLeave");
+}
+
+void PartyManager::Kick(uint32_t targetId) const {
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    const uint32_t localId = gGameEngine->GetLocalPlayerId();
+    const int32_t partyId = GetPartyId(targetId);
+    if (partyId == 0 || partyId != static_cast<int32_t>(localId) || targetId == localId) {
+        gGameEngine->AddNotification(6, L"You do not have permission to kick that person.", false);
+        return;
+    }
+    NotifyLeave(partyId, targetId);
+    const std::vector<PlayerNetBasicInfo>& entries = *Entries();
+    const auto members = std::count_if(entries.begin(), entries.end(),
+                                       [partyId](const PlayerNetBasicInfo& entry) { return entry.partyId == partyId; });
+    if (members == 2) {
+        SetPartyIdEverywhere(localId, 0);
+    }
+    SetPartyIdEverywhere(targetId, 0);
+}
+
+void PartyManager::PassLeadership(uint32_t formerLeaderId) const {
+    const std::vector<PlayerNetBasicInfo>* entries = Entries();
+    if (entries == nullptr) {
+        return;
+    }
+    std::vector<uint32_t> members;
+    for (const PlayerNetBasicInfo& entry : *entries) {
+        if (entry.partyId == static_cast<int32_t>(formerLeaderId) && entry.objectId != formerLeaderId) {
+            members.push_back(entry.objectId);
+        }
+    }
+    if (members.size() == 1) {
+        SetPartyIdEverywhere(members.front(), 0);
+        return;
+    }
+    for (uint32_t member : members) {
+        SetPartyIdEverywhere(member, static_cast<int32_t>(members.front()));
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,108 @@
+// Party questions answered from the client player list, and the membership changes that go
+// through the network interface: kicking a member and a leader leaving the game.
+#include "Game/Rules/PartyManager.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
+#include "Tests/Game/Rules/GameEngineFixture.h"
+
+namespace GAME {
+namespace {
+
+constexpr uint32_t IdOfSlot(uint32_t slot, uint32_t counter) {
+    return (slot << 28) | counter;
+}
+
+class PartyManagerTest : public Testing::GameEngineTest {
+protected:
+    void SetUp() override {
+        GameEngineTest::SetUp();
+        rules_ = &Make();
+        parties_ = rules_->GetPartyManager();
+        client_ = rules_->GetPlayerManagerClient();
+        ASSERT_NE(parties_, nullptr);
+    }
+    /// Listed on the server, which in single play hands its list to the client at once.
+    void Add(uint32_t id, uint32_t party) {
+        PlayerNetBasicInfo entry;
+        entry.objectId = id;
+        entry.partyId = static_cast<int32_t>(party);
+        rules_->GetServerServicesModule()->GetPlayerManager()->AddPlayer(entry);
+    }
+    int32_t Party(uint32_t id) const { return parties_->GetPartyId(id); }
+
+    GameEngine* rules_ = nullptr;
+    PartyManager* parties_ = nullptr;
+    PlayerManagerClient* client_ = nullptr;
+};
+
+TEST_F(PartyManagerTest, QueriesReadThePartyIdsOfTheClientList) {
+    const uint32_t lead = IdOfSlot(0, 1), member = IdOfSlot(1, 2), loner = IdOfSlot(2, 3), absent = IdOfSlot(3, 4);
+    Add(lead, lead);
+    Add(member, lead);
+    Add(loner, 0);
+
+    EXPECT_EQ(Party(member), static_cast<int32_t>(lead));
+    EXPECT_EQ(Party(absent), 0);
+    EXPECT_EQ(parties_->GetPartyIdOrSelf(member), lead);
+    EXPECT_EQ(parties_->GetPartyIdOrSelf(loner), loner);
+    EXPECT_EQ(parties_->GetPartyIdOrSelf(absent), absent);
+    struct Case {
+        uint32_t a, b;
+        bool same;
+    };
+    for (const Case& c : {Case{lead, member, true}, Case{loner, loner, true}, Case{absent, absent, true},
+                          Case{loner, absent, false}, Case{lead, loner, false}}) {
+        EXPECT_EQ(parties_->AreInSameParty(c.a, c.b), c.same) << c.a << " " << c.b;
+    }
+    EXPECT_EQ(parties_->GetPartySize(lead), 2);
+    EXPECT_EQ(parties_->GetPartySize(loner), 1);
+    EXPECT_EQ(parties_->GetPartySize(absent), 1);
+    std::vector<uint32_t> members{99};
+    parties_->GetPartyMembers(member, members);
+    EXPECT_EQ(members, (std::vector<uint32_t>{lead, member}));
+    parties_->GetPartyMembers(loner, members);
+    EXPECT_EQ(members, std::vector<uint32_t>{loner});
+}
+
+TEST_F(PartyManagerTest, OnlyALeaderKicksAndAPartyOfTwoDissolves) {
+    const uint32_t lead = IdOfSlot(0, 1), member = IdOfSlot(1, 2), other = IdOfSlot(2, 3);
+    client_->SetLocalPlayer(member);
+    Add(lead, lead);
+    Add(member, lead);
+    Add(other, lead);
+    const size_t notices = rules_->GetNotificationCount();
+    parties_->Kick(other); // the local player does not lead
+    EXPECT_EQ(rules_->GetNotificationCount(), notices + 1);
+    EXPECT_EQ(Party(other), static_cast<int32_t>(lead));
+
+    client_->SetLocalPlayer(lead);
+    parties_->Kick(lead); // not himself
+    EXPECT_EQ(Party(lead), static_cast<int32_t>(lead));
+    parties_->Kick(other);
+    EXPECT_EQ(Party(other), 0);
+    EXPECT_EQ(Party(lead), static_cast<int32_t>(lead)) << "two remain";
+    parties_->Kick(member);
+    EXPECT_EQ(Party(member), 0);
+    EXPECT_EQ(Party(lead), 0) << "the leader alone is in no party";
+    // Both lists changed alike.
+    for (const PlayerNetBasicInfo& entry : rules_->GetServerServicesModule()->GetPlayerManager()->GetPlayers()) {
+        EXPECT_EQ(entry.partyId, 0);
+    }
+}
+
+TEST_F(PartyManagerTest, ALeaderLeavingTheGameHandsThePartyOnOrDissolvesIt) {
+    const uint32_t lead = IdOfSlot(1, 1), first = IdOfSlot(2, 2), second = IdOfSlot(3, 3);
+    Add(IdOfSlot(0, 9), 0);
+    Add(lead, lead);
+    Add(first, lead);
+    Add(second, lead);
+    rules_->RemovePlayersOfSlot(1);
+    EXPECT_EQ(Party(first), static_cast<int32_t>(first));
+    EXPECT_EQ(Party(second), static_cast<int32_t>(first));
+
+    rules_->RemovePlayersOfSlot(2);
+    EXPECT_EQ(Party(second), 0) << "one member left: the party dissolves";
+}
+
+} // namespace
+} // namespace GAME
