@@ -173,7 +173,7 @@ TEST_F(BonusSharingTest, SeveralPlayersShareByDistancePartyAndEquations) {
     List(*killer, award, static_cast<int32_t>(party));
     List(*friendly, world_.InA(10, 20), static_cast<int32_t>(party));
     List(*edge, world_.InA(10, 35), static_cast<int32_t>(party)); // exactly 25 away: nothing
-    List(*loner, world_.InA(10, 34.9f));                             // in no party, just inside
+    List(*loner, world_.InA(10, 34.9f));                          // in no party, just inside
     ASSERT_EQ(server_->GetPlayerCount(), 4u);
     const uint32_t killValue = wolf->GetKillExperience(killer->GetObjectId());
 
@@ -219,10 +219,10 @@ TEST_F(BonusSharingTest, PartyMembersNearCountOnlyPlacedEntriesWithinTheRadius) 
         server_->AddPlayer(entry);
     };
     add(1, 1, world_.InA(10, 10));
-    add(2, 1, world_.InA(10, 35));   // exactly 25 away: counts
+    add(2, 1, world_.InA(10, 35));    // exactly 25 away: counts
     add(3, 1, world_.InA(10, 35.5f)); // beyond
-    add(4, 1, WorldVec3());          // no region: never counts
-    add(5, 0, world_.InA(10, 10));   // in no party
+    add(4, 1, WorldVec3());           // no region: never counts
+    add(5, 0, world_.InA(10, 10));    // in no party
     EXPECT_EQ(parties.CountMembersNear(1, world_.InA(10, 10), 25.0f), 2);
     EXPECT_EQ(parties.CountMembersNear(0, WorldVec3(), 25.0f), 1) << "party 0 is one player wherever";
 }

@@ -4,6 +4,9 @@
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 
+#include <array>
+#include <memory>
+
 namespace GAME {
 namespace {
 
@@ -76,6 +79,50 @@ TEST_F(ConfigCommandTest, AnAmountChangesBaseLifeWithoutSpendingAPoint) {
     DecrementBaseLifeConfigCmd(Id(), 5).Execute();
     EXPECT_FLOAT_EQ(BaseValue(4), life + 7.0f);
     EXPECT_EQ(character_->GetAttributePoints(), 1);
+}
+
+TEST_F(ConfigCommandTest, EachAttributeStepMovesItsOwnStatByAPoint) {
+    folder_.Write("records/test/levels.dbr", "strengthIncrement,4,\ndexterityIncrement,5,\nintelligenceIncrement,6,\n"
+                                             "lifeIncrement,7,\nmanaIncrement,8,\nmaxPlayerLevel,10,\n");
+    folder_.Write("records/test/learner.dbr", "Class,Character,\nlevelFileName,records/test/levels.dbr,\n");
+    auto* learner = ObjectManager::Instance().CreateObjectFromFile<Character>("records/test/learner.dbr");
+    ASSERT_NE(learner, nullptr);
+    const uint32_t id = learner->GetObjectId();
+    struct Case {
+        std::unique_ptr<ActorConfigCommand> up;
+        std::unique_ptr<ActorConfigCommand> down;
+        int32_t stat;
+        float step;
+    };
+    Case cases[] = {
+        {std::make_unique<IncrementBaseStrengthConfigCmd>(id), std::make_unique<DecrementBaseStrengthConfigCmd>(id), 1,
+         4},
+        {std::make_unique<IncrementBaseDexterityConfigCmd>(id), std::make_unique<DecrementBaseDexterityConfigCmd>(id),
+         2, 5},
+        {std::make_unique<IncrementBaseIntelligenceConfigCmd>(id),
+         std::make_unique<DecrementBaseIntelligenceConfigCmd>(id), 3, 6},
+        {std::make_unique<IncrementBaseLifeConfigCmd>(id), std::make_unique<DecrementBaseLifeConfigCmd>(id), 4, 7},
+        {std::make_unique<IncrementBaseManaConfigCmd>(id), std::make_unique<DecrementBaseManaConfigCmd>(id), 5, 8},
+    };
+    const auto base = [&](int32_t stat) { return learner->GetBio().GetBioStore().GetBaseValue(stat); };
+    for (Case& c : cases) {
+        learner->AddAttributePoints(1);
+        std::array<float, 6> before{};
+        for (int32_t stat = 1; stat <= 5; ++stat) {
+            before[static_cast<size_t>(stat)] = base(stat);
+        }
+        c.up->Execute();
+        EXPECT_EQ(learner->GetAttributePoints(), 0) << c.stat;
+        for (int32_t stat = 1; stat <= 5; ++stat) {
+            EXPECT_FLOAT_EQ(base(stat), before[static_cast<size_t>(stat)] + (stat == c.stat ? c.step : 0.0f))
+                << c.stat << " moved " << stat;
+        }
+        c.down->Execute();
+        EXPECT_EQ(learner->GetAttributePoints(), 1) << c.stat;
+        EXPECT_FLOAT_EQ(base(c.stat), before[static_cast<size_t>(c.stat)]) << c.stat;
+        learner->AddAttributePoints(-1);
+    }
+    ObjectManager::Instance().DestroyObject(learner);
 }
 
 TEST_F(ConfigCommandTest, AnIncrementWithoutPointsLeftAddsNothing) {

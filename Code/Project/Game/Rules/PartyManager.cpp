@@ -63,9 +63,9 @@ int32_t PartyManager::GetPartySize(uint32_t playerId) const {
         return 1;
     }
     const std::vector<PlayerNetBasicInfo>& entries = *Entries();
-    return static_cast<int32_t>(std::count_if(entries.begin(), entries.end(), [partyId](const PlayerNetBasicInfo& entry) {
-        return entry.partyId == partyId;
-    }));
+    return static_cast<int32_t>(
+        std::count_if(entries.begin(), entries.end(),
+                      [partyId](const PlayerNetBasicInfo& entry) { return entry.partyId == partyId; }));
 }
 
 void PartyManager::GetPartyMembers(uint32_t playerId, std::vector<uint32_t>& out) const {

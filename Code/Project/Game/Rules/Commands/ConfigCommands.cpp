@@ -10,6 +10,9 @@
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/StrategicMovementBase.h"
 
+#include <algorithm>
+#include <array>
+
 namespace GAME {
 
 namespace {
@@ -103,48 +106,6 @@ void SkillTargetResultConfigCmd::Execute() {
     if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
         character->GetSkillManager().ExecuteAttack(skillIndex_, targetIds_, position_, seed_, weaponId_, melee_,
                                                    hitCounter_);
-    }
-}
-
-void IncrementBaseStrengthConfigCmd::Execute() {
-    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
-        character->IncrementBaseStrength();
-    }
-}
-
-void IncrementBaseDexterityConfigCmd::Execute() {
-    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
-        character->IncrementBaseDexterity();
-    }
-}
-
-void IncrementBaseIntelligenceConfigCmd::Execute() {
-    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
-        character->IncrementBaseIntelligence();
-    }
-}
-
-void IncrementBaseLifeConfigCmd::Execute() {
-    Character* character = Find<Character>(GetActorId());
-    if (character == nullptr) {
-        return;
-    }
-    if (amount_ == 0) {
-        character->IncrementBaseLife();
-    } else {
-        character->IncrementBaseLife(static_cast<float>(amount_));
-    }
-}
-
-void IncrementBaseManaConfigCmd::Execute() {
-    Character* character = Find<Character>(GetActorId());
-    if (character == nullptr) {
-        return;
-    }
-    if (amount_ == 0) {
-        character->IncrementBaseMana();
-    } else {
-        character->IncrementBaseMana(static_cast<float>(amount_));
     }
 }
 
@@ -306,45 +267,34 @@ void SetTeamConfigCmd::Execute() {
     }
 }
 
-void DecrementBaseStrengthConfigCmd::Execute() {
-    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
-        character->DecrementBaseStrength();
-    }
-}
-
-void DecrementBaseDexterityConfigCmd::Execute() {
-    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
-        character->DecrementBaseDexterity();
-    }
-}
-
-void DecrementBaseIntelligenceConfigCmd::Execute() {
-    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
-        character->DecrementBaseIntelligence();
-    }
-}
-
-void DecrementBaseLifeConfigCmd::Execute() {
+void BaseAttributeStepConfigCmd::Execute() {
+    struct Step {
+        ConfigCommandType type;
+        void (Character::*point)();
+        void (Character::*byAmount)(float); ///< life and mana only
+    };
+    static constexpr std::array<Step, 10> kSteps{{
+        {ConfigCommandType::IncrementBaseStrength, &Character::IncrementBaseStrength, nullptr},
+        {ConfigCommandType::IncrementBaseDexterity, &Character::IncrementBaseDexterity, nullptr},
+        {ConfigCommandType::IncrementBaseIntelligence, &Character::IncrementBaseIntelligence, nullptr},
+        {ConfigCommandType::IncrementBaseLife, &Character::IncrementBaseLife, &Character::IncrementBaseLife},
+        {ConfigCommandType::IncrementBaseMana, &Character::IncrementBaseMana, &Character::IncrementBaseMana},
+        {ConfigCommandType::DecrementBaseStrength, &Character::DecrementBaseStrength, nullptr},
+        {ConfigCommandType::DecrementBaseDexterity, &Character::DecrementBaseDexterity, nullptr},
+        {ConfigCommandType::DecrementBaseIntelligence, &Character::DecrementBaseIntelligence, nullptr},
+        {ConfigCommandType::DecrementBaseLife, &Character::DecrementBaseLife, &Character::DecrementBaseLife},
+        {ConfigCommandType::DecrementBaseMana, &Character::DecrementBaseMana, &Character::DecrementBaseMana},
+    }};
     Character* character = Find<Character>(GetActorId());
-    if (character == nullptr) {
+    const auto step =
+        std::find_if(kSteps.begin(), kSteps.end(), [this](const Step& entry) { return entry.type == GetType(); });
+    if (character == nullptr || step == kSteps.end()) {
         return;
     }
-    if (amount_ == 0) {
-        character->DecrementBaseLife();
+    if (amount_ == 0 || step->byAmount == nullptr) {
+        (character->*step->point)();
     } else {
-        character->DecrementBaseLife(static_cast<float>(amount_));
-    }
-}
-
-void DecrementBaseManaConfigCmd::Execute() {
-    Character* character = Find<Character>(GetActorId());
-    if (character == nullptr) {
-        return;
-    }
-    if (amount_ == 0) {
-        character->DecrementBaseMana();
-    } else {
-        character->DecrementBaseMana(static_cast<float>(amount_));
+        (character->*step->byAmount)(static_cast<float>(amount_));
     }
 }
 

@@ -187,53 +187,39 @@ private:
     uint32_t hitCounter_ = 0;
 };
 
-/// Spends an attribute point on Strength.
-class IncrementBaseStrengthConfigCmd : public ActorConfigCommand {
+/// A step of one of the five base attributes (strength, dexterity, intelligence, life, mana), up
+/// or down by the kind. Amount 0 spends or gives back an attribute point; for life and mana any
+/// other amount is added or taken without a point.
+class BaseAttributeStepConfigCmd : public ActorConfigCommand {
 public:
-    explicit IncrementBaseStrengthConfigCmd(uint32_t actorId)
-        : ActorConfigCommand(actorId, ConfigCommandType::IncrementBaseStrength) {}
-    void Execute() override;
-};
-
-/// Spends an attribute point on Dexterity.
-class IncrementBaseDexterityConfigCmd : public ActorConfigCommand {
-public:
-    explicit IncrementBaseDexterityConfigCmd(uint32_t actorId)
-        : ActorConfigCommand(actorId, ConfigCommandType::IncrementBaseDexterity) {}
-    void Execute() override;
-};
-
-/// Spends an attribute point on Intelligence.
-class IncrementBaseIntelligenceConfigCmd : public ActorConfigCommand {
-public:
-    explicit IncrementBaseIntelligenceConfigCmd(uint32_t actorId)
-        : ActorConfigCommand(actorId, ConfigCommandType::IncrementBaseIntelligence) {}
-    void Execute() override;
-};
-
-/// Amount 0 spends an attribute point on Life; any other amount is added without a point.
-class IncrementBaseLifeConfigCmd : public ActorConfigCommand {
-public:
-    IncrementBaseLifeConfigCmd(uint32_t actorId, int32_t amount)
-        : ActorConfigCommand(actorId, ConfigCommandType::IncrementBaseLife), amount_(amount) {}
     void Execute() override;
     int32_t GetAmount() const { return amount_; }
+
+protected:
+    BaseAttributeStepConfigCmd(uint32_t actorId, ConfigCommandType type, int32_t amount)
+        : ActorConfigCommand(actorId, type), amount_(amount) {}
 
 private:
     int32_t amount_ = 0;
 };
 
-/// Amount 0 spends an attribute point on Mana; any other amount is added without a point.
-class IncrementBaseManaConfigCmd : public ActorConfigCommand {
+template <ConfigCommandType Type>
+class BaseAttributeConfigCmd final : public BaseAttributeStepConfigCmd {
 public:
-    IncrementBaseManaConfigCmd(uint32_t actorId, int32_t amount)
-        : ActorConfigCommand(actorId, ConfigCommandType::IncrementBaseMana), amount_(amount) {}
-    void Execute() override;
-    int32_t GetAmount() const { return amount_; }
-
-private:
-    int32_t amount_ = 0;
+    explicit BaseAttributeConfigCmd(uint32_t actorId, int32_t amount = 0)
+        : BaseAttributeStepConfigCmd(actorId, Type, amount) {}
 };
+
+using IncrementBaseStrengthConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::IncrementBaseStrength>;
+using IncrementBaseDexterityConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::IncrementBaseDexterity>;
+using IncrementBaseIntelligenceConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::IncrementBaseIntelligence>;
+using IncrementBaseLifeConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::IncrementBaseLife>;
+using IncrementBaseManaConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::IncrementBaseMana>;
+using DecrementBaseStrengthConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::DecrementBaseStrength>;
+using DecrementBaseDexterityConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::DecrementBaseDexterity>;
+using DecrementBaseIntelligenceConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::DecrementBaseIntelligence>;
+using DecrementBaseLifeConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::DecrementBaseLife>;
+using DecrementBaseManaConfigCmd = BaseAttributeConfigCmd<ConfigCommandType::DecrementBaseMana>;
 
 /// Frees a trapped character.
 class ReleaseTrapConfigCmd : public ActorConfigCommand {
@@ -551,54 +537,6 @@ public:
 
 private:
     Team team_;
-};
-
-/// Gives back an attribute point from Strength.
-class DecrementBaseStrengthConfigCmd : public ActorConfigCommand {
-public:
-    explicit DecrementBaseStrengthConfigCmd(uint32_t actorId)
-        : ActorConfigCommand(actorId, ConfigCommandType::DecrementBaseStrength) {}
-    void Execute() override;
-};
-
-/// Gives back an attribute point from Dexterity.
-class DecrementBaseDexterityConfigCmd : public ActorConfigCommand {
-public:
-    explicit DecrementBaseDexterityConfigCmd(uint32_t actorId)
-        : ActorConfigCommand(actorId, ConfigCommandType::DecrementBaseDexterity) {}
-    void Execute() override;
-};
-
-/// Gives back an attribute point from Intelligence.
-class DecrementBaseIntelligenceConfigCmd : public ActorConfigCommand {
-public:
-    explicit DecrementBaseIntelligenceConfigCmd(uint32_t actorId)
-        : ActorConfigCommand(actorId, ConfigCommandType::DecrementBaseIntelligence) {}
-    void Execute() override;
-};
-
-/// Amount 0 gives back a point from Life; any other amount is taken without a point.
-class DecrementBaseLifeConfigCmd : public ActorConfigCommand {
-public:
-    DecrementBaseLifeConfigCmd(uint32_t actorId, int32_t amount)
-        : ActorConfigCommand(actorId, ConfigCommandType::DecrementBaseLife), amount_(amount) {}
-    void Execute() override;
-    int32_t GetAmount() const { return amount_; }
-
-private:
-    int32_t amount_ = 0;
-};
-
-/// Amount 0 gives back a point from Mana; any other amount is taken without a point.
-class DecrementBaseManaConfigCmd : public ActorConfigCommand {
-public:
-    DecrementBaseManaConfigCmd(uint32_t actorId, int32_t amount)
-        : ActorConfigCommand(actorId, ConfigCommandType::DecrementBaseMana), amount_(amount) {}
-    void Execute() override;
-    int32_t GetAmount() const { return amount_; }
-
-private:
-    int32_t amount_ = 0;
 };
 
 // TODO(multiplayer): CreateConfigCmdFromPacket rebuilds a command from the fields of packets 79 to 105 and 115 to 131.
