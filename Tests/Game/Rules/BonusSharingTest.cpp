@@ -8,6 +8,8 @@
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PartyManager.h"
@@ -267,6 +269,37 @@ TEST_F(BonusSharingTest, AMachineIgnoresABonusThatCameFromItsOwnPlayer) {
     bonus.secondWord = 0;
     rules_->GetInboundInterface()->SendBonusToClient(bonus);
     EXPECT_EQ(guest->GetMoney(), money + 40);
+}
+
+TEST_F(BonusSharingTest, AHeroPicksUpLootLyingInTheWorldOnce) {
+    Rules();
+    Player* hero = Hero(world_.InA(10, 10));
+    ASSERT_NE(hero, nullptr);
+    client_->SetLocalPlayer(hero->GetObjectId());
+    EXPECT_EQ(rules_->GetPlayerOfSlot(0), hero);
+    EXPECT_EQ(rules_->GetPlayerOfSlot(3), nullptr);
+    folder_->Write("records/items/amulet.dbr", "Class,ItemEquipment,\ncannotPickUpMultiple,1,\n");
+    auto* amulet = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/amulet.dbr");
+    auto* second = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/amulet.dbr");
+    ASSERT_TRUE(amulet != nullptr && second != nullptr);
+    ASSERT_TRUE(amulet->CannotPickUpMultiple());
+    World& world = *gEngine->GetWorld();
+    ASSERT_TRUE(world.AddEntity(amulet, WorldCoords(world_.InA(11, 10)), true));
+    ASSERT_TRUE(world.AddEntity(second, WorldCoords(world_.InA(11, 11)), true));
+
+    amulet->SetPickUpAvailable(false); // as the rules do while the request travels
+    hero->SubmitConfigCommand(std::make_unique<CharPickUpConfigCmd>(hero->GetObjectId(), amulet->GetObjectId()));
+    EXPECT_FALSE(amulet->IsInWorld());
+    EXPECT_TRUE(hero->HasItem("records/items/amulet.dbr"));
+    EXPECT_TRUE(amulet->IsPickUpAvailable());
+
+    // A second of a kind the hero may carry only once stays where it lies.
+    second->SetPickUpAvailable(false);
+    hero->SubmitConfigCommand(std::make_unique<CharPickUpConfigCmd>(hero->GetObjectId(), second->GetObjectId()));
+    EXPECT_TRUE(second->IsInWorld());
+    EXPECT_TRUE(second->IsPickUpAvailable());
+    world.RemoveEntity(second);
+    ObjectManager::Instance().DestroyObject(second);
 }
 
 } // namespace

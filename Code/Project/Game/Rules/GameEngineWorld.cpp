@@ -636,8 +636,7 @@ Player* GameEngine::GetPlayerOfSlot(int32_t networkSlot) const {
     if (id == 0) {
         return nullptr;
     }
-    // TODO(wiring): Player: the object manager's lookup of the id as a Player.
-    return nullptr;
+    return ObjectManager::Instance().GetObject<Player>(id);
 }
 
 void GameEngine::RemovePlayersOfSlot(int32_t networkSlot) {

@@ -1,9 +1,12 @@
 #include "Game/Rules/Commands/ConfigCommands.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/World.h"
 #include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
@@ -87,9 +90,15 @@ void CharPickUpConfigCmd::Execute() {
     if (item == nullptr) {
         return;
     }
-    // TODO(wiring): Player: a Player that does not already hold an item of the record marked
-    // "cannotPickUpMultiple" takes the item out of the world (World::RemoveEntity, then
-    // Character::PickUpItem); in every case the item's pick-up-available flag is set again.
+    if (Player* player = Find<Player>(GetActorId());
+        player != nullptr && (!item->CannotPickUpMultiple() || !player->HasItem(item->GetObjectNameString()))) {
+        if (item->IsInWorld() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+            gEngine->GetWorld()->RemoveEntity(item);
+        }
+        player->OnItemPickedUp(*item);
+    }
+    // Set again in every case, so that a later request for the item is accepted.
+    item->SetPickUpAvailable(true);
 }
 
 void CreateRemoveSkillBuffConfigCmd::Execute() {
