@@ -70,6 +70,7 @@ PlayHarness::PlayHarness(Data data) {
     builder.Add("records\\ui\\fontstyles\\whitearial.dbr", RecordBytes{});
     builder.Add("records\\sounds\\jukebox.dbr", RecordBytes{});
     builder.Add("records\\game\\gameengine.dbr", RecordBytes{});
+    builder.Add("records\\game\\bonussharing.dbr", RecordBytes{});
     const std::vector<uint8_t> database = builder.Build();
     // Names below a mount are lower case.
     for (const char* name : {"dialog", "ui", "help", "encyclopedia", "monsters", "menu", "commonequipment",
