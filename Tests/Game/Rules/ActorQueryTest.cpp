@@ -26,8 +26,8 @@ protected:
         DestroyGameEngine();
     }
     /// A character of the team in the world, which gives it its first update.
-    uint32_t Place(const WorldVec3& at, const Team& team) {
-        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
+    uint32_t Place(const WorldVec3& at, const Team& team, const char* className = "Character") {
+        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName(className));
         EXPECT_NE(character, nullptr);
         made_.push_back(character);
         character->SetTeam(team);
@@ -49,6 +49,8 @@ TEST_F(ActorQueryTest, RadiusQueriesKeepReadyCharactersOfTheAskedSide) {
     const uint32_t wolf = Place(world_.InA(10, 13), monsters);
     Place(world_.InA(30, 30), monsters); // out of reach
     const uint32_t dying = Place(world_.InA(11, 11), monsters);
+    Place(world_.InA(11, 10), humans, "Npc"); // townsfolk are never among the answers
+    Place(world_.InA(9, 10), monsters, "Npc");
     ObjectManager::Instance().GetObject<Character>(dying)->SetLifeState(LifeState::Dying);
 
     std::vector<uint32_t> allies;

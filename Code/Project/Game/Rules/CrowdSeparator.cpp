@@ -4,6 +4,7 @@
 #include "Engine/Scene/WorldCamera.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Npc.h"
 
 #include <cmath>
 
@@ -12,7 +13,6 @@ namespace GAME {
 namespace {
 
 bool CanBePushed(Character& character) {
-    // TODO(wiring): Npc: two non-player characters are never pushed apart.
     return character.GetLifeState() == LifeState::Alive && character.IsVisible();
 }
 
@@ -61,7 +61,8 @@ void CrowdSeparator::Separate(const std::vector<Character*>& characters) {
             for (size_t j = i + 1; j < characters.size(); ++j) {
                 Character& a = *characters[i];
                 Character& b = *characters[j];
-                if (!CanBePushed(a) || !CanBePushed(b)) {
+                // Two non-player characters are never pushed apart.
+                if (!CanBePushed(a) || !CanBePushed(b) || (a.IsA<Npc>() && b.IsA<Npc>())) {
                     continue;
                 }
                 const WorldVec3 pa = a.GetPosition();

@@ -15,6 +15,7 @@
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
@@ -174,8 +175,8 @@ Character* KeptCharacter(Entity* entity, const Team& team, bool allies, const Te
         return nullptr;
     }
     auto* character = static_cast<Character*>(entity);
-    // TODO(wiring): Npc: non-player characters are left out as well.
-    if (!character->IsInitialUpdateDone() || !character->CanAct() || character->IsUntargetable()) {
+    if (character->IsA<Npc>() || !character->IsInitialUpdateDone() || !character->CanAct() ||
+        character->IsUntargetable()) {
         return nullptr;
     }
     if (allies) {
