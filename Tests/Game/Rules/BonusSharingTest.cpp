@@ -302,5 +302,18 @@ TEST_F(BonusSharingTest, AHeroPicksUpLootLyingInTheWorldOnce) {
     ObjectManager::Instance().DestroyObject(second);
 }
 
+TEST_F(BonusSharingTest, PointsLeftUnspentForTenMinutesUnlockTheirHint) {
+    GameEngine& rules = Rules();
+    Player* hero = Hero(world_.InA(10, 10));
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->GetSkillPoints(), 0);
+    client_->SetLocalPlayer(hero->GetObjectId());
+    hero->AddAttributePoints(1);
+    rules.Update(600000);
+    EXPECT_FALSE(rules.IsTutorialUnlocked(31)) << "exactly ten minutes is not yet past";
+    rules.Update(1);
+    EXPECT_TRUE(rules.IsTutorialUnlocked(31));
+}
+
 } // namespace
 } // namespace GAME::Testing

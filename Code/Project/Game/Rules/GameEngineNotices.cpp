@@ -1,6 +1,8 @@
 // Tutorial unlocks and hint timers, the ban question and the player inboxes of the GameEngine.
 #include "Game/Rules/GameEngine.h"
 
+#include "Game/Characters/Player.h"
+
 #include "Engine/Core/Engine.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
@@ -71,11 +73,9 @@ void GameEngine::UpdateHintTimers(int32_t elapsedMs, Player* localPlayer) {
         hints_.attributePointsTimerMs = 0;
         hints_.skillPointsTimerMs = 0;
     } else {
-        // TODO(wiring): Player: the player's unspent attribute points (Character::GetAttributePoints)
-        // run the attribute-points timer, its unspent skill points (Character::GetSkillPoints) the
-        // skill-points timer, which unlocks page 31 past 600000 ms.
-        hints_.attributePointsTimerMs = 0;
-        hints_.skillPointsTimerMs = 0;
+        hints_.attributePointsTimerMs =
+            localPlayer->GetAttributePoints() > 0 ? hints_.attributePointsTimerMs + elapsedMs : 0;
+        hints_.skillPointsTimerMs = localPlayer->GetSkillPoints() > 0 ? hints_.skillPointsTimerMs + elapsedMs : 0;
     }
     if (hints_.attributePointsTimerMs > kUnspentPointsHintMs || hints_.skillPointsTimerMs > kUnspentPointsHintMs) {
         UnlockTutorial(kUnspentPointsPage, true);
