@@ -3,6 +3,7 @@
 
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Player.h"
 #include "Tests/Game/AI/AIWorld.h"
 
 namespace GAME::Testing {
@@ -44,6 +45,33 @@ TEST_F(PlayerControllerWorldTest, TalkingPickingUpAndUsingRequestTheirActions) {
         ASSERT_NE(action, nullptr) << c.state;
         EXPECT_EQ(action->GetActionType(), static_cast<int32_t>(c.action)) << c.state;
     }
+}
+
+TEST_F(PlayerControllerWorldTest, AHeroRestingInItsLongIdleRegeneratesFasterUntilItIsAttacked) {
+    // No regeneration record: only the long idle's bonus of 10 % of the maximum life a second.
+    auto* hero = static_cast<Player*>(Place(world_.InA(10, 10), Heroes(), true, "Player"));
+    hero->GetBio().LoadFromRecord(*Record("characterLife,200,\nacceleratedLifeRegenPercent,10,\n"));
+    hero->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::LongIdle), "anims/walk.anm", "", 1.0f, 1.0f);
+    auto& brain = Control<ControllerPlayer>(*hero, "ControllerPlayer");
+    Run(50);
+    ASSERT_EQ(brain.GetCurrentStateName(), "LongIdle");
+    ASSERT_EQ(hero->GetActionState(), ActionState::LongIdle);
+    ASSERT_FLOAT_EQ(hero->GetBio().GetMaxLife(), 200.0f);
+
+    hero->GetBio().TakeDamage(100.0f);
+    Run(50); // the tick that took the damage gains nothing
+    EXPECT_FLOAT_EQ(hero->GetBio().GetCurrentLife(), 100.0f);
+    Run(500); // 20 life a second
+    EXPECT_NEAR(hero->GetBio().GetCurrentLife(), 110.0f, 1e-3f);
+
+    // Attacked, the hero stands up to its plain idle and rests no more.
+    brain.OnAttacked(5);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Idle");
+    Run(50);
+    ASSERT_NE(hero->GetActionState(), ActionState::LongIdle);
+    const float standing = hero->GetBio().GetCurrentLife();
+    Run(1000);
+    EXPECT_FLOAT_EQ(hero->GetBio().GetCurrentLife(), standing);
 }
 
 } // namespace

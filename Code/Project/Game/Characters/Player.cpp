@@ -190,8 +190,8 @@ void Player::Update(int elapsedMs) {
     const uint32_t teamKey = parties != nullptr ? parties->GetPartyIdOrSelf(GetObjectId()) : GetObjectId();
     SetTeam(TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), static_cast<int32_t>(teamKey)));
 
-    // TODO(wiring): CharacterBio: tell the bio it rests (SetResting) while long idle and no attack
-    // is in progress.
+    // A hero resting in its long idle, out of combat, regenerates life faster.
+    GetBio().SetAcceleratedRegen(GetActionState() == ActionState::LongIdle && !GetCombatManager().IsInCombat());
     UpdateLongIdle(elapsedMs);
     MergePendingTokens();
 
