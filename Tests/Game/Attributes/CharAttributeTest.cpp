@@ -48,6 +48,128 @@ TEST(CharAttributeKindsTest, FiftyEightRowsWithTheirKeysAndTags) {
               CharacterStat::HuntingDexterityReqReduction);
 }
 
+TEST(CharAttributeKindsTest, EveryKindReadsItsOwnKeyAndRaisesItsStatistic) {
+    using S = CharacterStat;
+    struct Row {
+        const char* name;
+        const char* key;
+        const char* tag;
+        S stat;
+    };
+    const Row rows[] = {
+        {"CharAttributeVal_Strength", "characterStrength", "CharacterStrength", S::Strength},
+        {"CharAttributeMod_Strength", "characterStrengthModifier", "CharacterStrengthModifier", S::Strength},
+        {"CharAttributeVal_Dexterity", "characterDexterity", "CharacterDexterity", S::Dexterity},
+        {"CharAttributeMod_Dexterity", "characterDexterityModifier", "CharacterDexterityModifier", S::Dexterity},
+        {"CharAttributeVal_Intelligence", "characterIntelligence", "CharacterIntelligence", S::Intelligence},
+        {"CharAttributeMod_Intelligence", "characterIntelligenceModifier", "CharacterIntelligenceModifier",
+         S::Intelligence},
+        {"CharAttributeVal_Life", "characterLife", "CharacterLife", S::Life},
+        {"CharAttributeMod_Life", "characterLifeModifier", "CharacterLifeModifier", S::Life},
+        {"CharAttributeVal_Mana", "characterMana", "CharacterMana", S::Mana},
+        {"CharAttributeMod_Mana", "characterManaModifier", "CharacterManaModifier", S::Mana},
+        {"CharAttributeVal_LifeRegen", "characterLifeRegen", "CharacterLifeRegen", S::LifeRegen},
+        {"CharAttributeMod_LifeRegen", "characterLifeRegenModifier", "CharacterLifeRegenModifier", S::LifeRegen},
+        {"CharAttributeVal_ManaRegen", "characterManaRegen", "CharacterManaRegen", S::ManaRegen},
+        {"CharAttributeMod_ManaRegen", "characterManaRegenModifier", "CharacterManaRegenModifier", S::ManaRegen},
+        {"CharAttributeVal_ManaLimitReserve", "characterManaLimitReserve", "CharacterManaLimitReserve",
+         S::ManaLimitReserve},
+        {"CharAttributeMod_ManaLimitReserve", "characterManaLimitReserveModifier", "CharacterManaLimitReserveModifier",
+         S::ManaLimitReserve},
+        {"CharAttributeVal_ManaLimitReserveReduction", "characterManaLimitReserveReduction",
+         "CharacterManaLimitReserveReduction", S::ManaLimitReserveReduction},
+        {"CharAttributeMod_ManaLimitReserveReduction", "characterManaLimitReserveReductionModifier",
+         "CharacterManaLimitReserveReductionModifier", S::ManaLimitReserveReduction},
+        {"CharAttributeMod_TotalSpeed", "characterTotalSpeedModifier", "CharacterTotalSpeedModifier", S::TotalSpeed},
+        {"CharAttributeVal_RunSpeed", "characterRunSpeed", "CharacterRunSpeed", S::RunSpeed},
+        {"CharAttributeMod_RunSpeed", "characterRunSpeedModifier", "CharacterRunSpeedModifier", S::RunSpeed},
+        {"CharAttributeVal_AttackSpeed", "characterAttackSpeed", "CharacterAttackSpeed", S::AttackSpeed},
+        {"CharAttributeMod_AttackSpeed", "characterAttackSpeedModifier", "CharacterAttackSpeedModifier",
+         S::AttackSpeed},
+        {"CharAttributeVal_SpellCastSpeed", "characterSpellCastSpeed", "CharacterSpellCastSpeed", S::SpellCastSpeed},
+        {"CharAttributeMod_SpellCastSpeed", "characterSpellCastSpeedModifier", "CharacterSpellCastSpeedModifier",
+         S::SpellCastSpeed},
+        {"CharAttributeVal_BaseAttackSpeed", "characterBaseAttackSpeed", "CharacterBaseAttackSpeed",
+         S::BaseAttackSpeed},
+        {"CharAttributeVal_OffensiveAbility", "characterOffensiveAbility", "CharacterOffensiveAbility",
+         S::OffensiveAbility},
+        {"CharAttributeVal_OffensiveAbilityModifier", "characterOffensiveAbilityModifier",
+         "CharacterOffensiveAbilityModifier", S::OffensiveAbilityModifier},
+        {"CharAttributeVal_DefensiveAbility", "characterDefensiveAbility", "CharacterDefensiveAbility",
+         S::DefensiveAbility},
+        {"CharAttributeVal_DefensiveAbilityModifier", "characterDefensiveAbilityModifier",
+         "CharacterDefensiveAbilityModifier", S::DefensiveAbilityModifier},
+        {"CharAttributeVal_DefensiveBlockRecoveryReduction", "characterDefensiveBlockRecoveryReduction",
+         "CharacterDefensiveBlockRecoveryReduction", S::DefensiveBlockRecoveryReduction},
+        {"CharAttributeVal_EnergyAbsorptionPercent", "characterEnergyAbsorptionPercent",
+         "CharacterEnergyAbsorptionPercent", S::EnergyAbsorptionPercent},
+        {"CharAttributeVal_DodgePercent", "characterDodgePercent", "CharacterDodgePercent", S::DodgePercent},
+        {"CharAttributeVal_DeflectProjectile", "characterDeflectProjectile", "CharacterDeflectProjectiles",
+         S::DeflectProjectile},
+        {"CharAttributeVal_WeaponStrengthReqReduction", "characterWeaponStrengthReqReduction",
+         "CharacterWeaponStrengthReqReduction", S::WeaponStrengthReqReduction},
+        {"CharAttributeVal_WeaponDexterityReqReduction", "characterWeaponDexterityReqReduction",
+         "CharacterWeaponDexterityReqReduction", S::WeaponDexterityReqReduction},
+        {"CharAttributeVal_WeaponIntelligenceReqReduction", "characterWeaponIntelligenceReqReduction",
+         "CharacterWeaponIntelligenceReqReduction", S::WeaponIntelligenceReqReduction},
+        {"CharAttributeVal_MeleeStrengthReqReduction", "characterMeleeStrengthReqReduction",
+         "CharacterMeleeStrengthReqReduction", S::MeleeStrengthReqReduction},
+        {"CharAttributeVal_MeleeDexterityReqReduction", "characterMeleeDexterityReqReduction",
+         "CharacterMeleeDexterityReqReduction", S::MeleeDexterityReqReduction},
+        {"CharAttributeVal_MeleeIntelligenceReqReduction", "characterMeleeIntelligenceReqReduction",
+         "CharacterMeleeIntelligenceReqReduction", S::MeleeIntelligenceReqReduction},
+        {"CharAttributeVal_HuntingStrengthReqReduction", "characterHuntingStrengthReqReduction",
+         "CharacterHuntingStrengthReqReduction", S::HuntingStrengthReqReduction},
+        {"CharAttributeVal_HuntingDexterityReqReduction", "characterHuntingDexterityReqReduction",
+         "CharacterHuntingDexterityReqReduction", S::HuntingDexterityReqReduction},
+        {"CharAttributeVal_HuntingIntelligenceReqReduction", "characterHuntingIntelligenceReqReduction",
+         "CharacterHuntingIntelligenceReqReduction", S::HuntingIntelligenceReqReduction},
+        {"CharAttributeVal_StaffStrengthReqReduction", "characterStaffStrengthReqReduction",
+         "CharacterStaffStrengthReqReduction", S::StaffStrengthReqReduction},
+        {"CharAttributeVal_StaffDexterityReqReduction", "characterStaffDexterityReqReduction",
+         "CharacterStaffDexterityReqReduction", S::StaffDexterityReqReduction},
+        {"CharAttributeVal_StaffIntelligenceReqReduction", "characterStaffIntelligenceReqReduction",
+         "CharacterStaffIntelligenceReqReduction", S::StaffIntelligenceReqReduction},
+        {"CharAttributeVal_ShieldStrengthReqReduction", "characterShieldStrengthReqReduction",
+         "CharacterShieldStrengthReqReduction", S::ShieldStrengthReqReduction},
+        {"CharAttributeVal_ShieldDexterityReqReduction", "characterShieldDexterityReqReduction",
+         "CharacterShieldDexterityReqReduction", S::ShieldDexterityReqReduction},
+        {"CharAttributeVal_ShieldIntelligenceReqReduction", "characterShieldIntelligenceReqReduction",
+         "CharacterShieldIntelligenceReqReduction", S::ShieldIntelligenceReqReduction},
+        {"CharAttributeVal_ArmorStrengthReqReduction", "characterArmorStrengthReqReduction",
+         "CharacterArmorStrengthReqReduction", S::ArmorStrengthReqReduction},
+        {"CharAttributeVal_ArmorDexterityReqReduction", "characterArmorDexterityReqReduction",
+         "CharacterArmorDexterityReqReduction", S::ArmorDexterityReqReduction},
+        {"CharAttributeVal_ArmorIntelligenceReqReduction", "characterArmorIntelligenceReqReduction",
+         "CharacterArmorIntelligenceReqReduction", S::ArmorIntelligenceReqReduction},
+        {"CharAttributeVal_JewelryStrengthReqReduction", "characterJewelryStrengthReqReduction",
+         "CharacterJewelryStrengthReqReduction", S::JewelryStrengthReqReduction},
+        {"CharAttributeVal_JewelryDexterityReqReduction", "characterJewelryDexterityReqReduction",
+         "CharacterJewelryDexterityReqReduction", S::JewelryDexterityReqReduction},
+        {"CharAttributeVal_JewelryIntelligenceReqReduction", "characterJewelryIntelligenceReqReduction",
+         "CharacterJewelryIntelligenceReqReduction", S::JewelryIntelligenceReqReduction},
+        {"CharAttributeVal_GlobalReqReduction", "characterGlobalReqReduction", "CharcterItemGlobalReduction",
+         S::GlobalReqReduction},
+        {"CharAttributeVal_LevelReqReduction", "characterLevelReqReduction", "CharacterLevelReqReduction",
+         S::LevelReqReduction},
+        {"CharAttributeVal_IncreasedExperience", "characterIncreasedExperience", "CharacterIncreasedExperience",
+         S::IncreasedExperience},
+    };
+    ASSERT_EQ(std::size(rows), CharAttributeKindRows().size());
+    for (const Row& row : rows) {
+        const CharAttributeKindRow& kind = CharAttributeKind(row.name);
+        EXPECT_EQ(kind.textTag, row.tag) << row.name;
+        CharAttribute attribute(kind);
+        attribute.Load(*Record(std::string(row.key) + ",7,\n"));
+        ASSERT_TRUE(attribute.IsPresent()) << row.name;
+        CharacterStats stats;
+        attribute.Apply(stats, 1);
+        // The total speed raises the four speeds it stands for, never its own statistic.
+        const S target = row.stat == S::TotalSpeed ? S::RunSpeed : row.stat;
+        EXPECT_FLOAT_EQ(kind.IsModifier() ? stats.GetPercent(target) : stats.GetTotal(target), 7.0f) << row.name;
+    }
+}
+
 TEST(CharAttributeTest, ValuesByLevelWithPrefixAndSuffix) {
     CharAttribute strength(CharAttributeKind("CharAttributeVal_Strength"));
     strength.Load(*Record("characterStrength,10;20;30,\n"));

@@ -17,6 +17,42 @@ const SkillAttributeKindRow& Kind(std::string_view name) {
     throw std::runtime_error("no kind");
 }
 
+TEST(SkillAttributeTest, EachKindHasItsKeysTagAndStatistic) {
+    struct Row {
+        const char* name;
+        const char* key;
+        const char* chanceKey;
+        const char* tag;
+        SkillStat stat;
+        bool isModifier;
+    };
+    const Row rows[] = {
+        {"SkillAttributeVal_CooldownReduction", "skillCooldownReduction", "skillCooldownReductionChance",
+         "SkillCooldownReduction", SkillStat::CooldownReduction, false},
+        {"SkillAttributeVal_ManaCostReduction", "skillManaCostReduction", "skillManaCostReductionChance",
+         "SkillManaCostReduction", SkillStat::ManaCostReduction, false},
+        {"SkillAttributeVal_ProjectileSpeedModifier", "skillProjectileSpeedModifier",
+         "skillProjectileSpeedModifierChance", "SkillProjectileSpeedModifier", SkillStat::ProjectileSpeedModifier,
+         false},
+        {"SkillAttributeMod_CooldownReduction", "skillCooldownReductionModifier",
+         "skillCooldownReductionModifierChance", "SkillCooldownReductionModifier", SkillStat::CooldownReduction, true},
+        {"SkillAttributeMod_ManaCostReduction", "skillManaCostReductionModifier",
+         "skillManaCostReductionModifierChance", "SkillManaCostReductionModifier", SkillStat::ManaCostReduction, true},
+    };
+    const auto kinds = SkillAttributeKindRows();
+    ASSERT_EQ(kinds.size(), std::size(rows));
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const Row& row = rows[i];
+        const SkillAttributeKindRow& kind = kinds[i]; // the table order is the stores' order
+        EXPECT_EQ(kind.name, row.name);
+        EXPECT_EQ(kind.recordKey, row.key);
+        EXPECT_EQ(kind.chanceKey, row.chanceKey);
+        EXPECT_EQ(kind.textTag, row.tag);
+        EXPECT_EQ(kind.stat, row.stat);
+        EXPECT_EQ(kind.isModifier, row.isModifier);
+    }
+}
+
 TEST(SkillAttributeTest, ChancesAreRolledWithThreeDrawsEveryTime) {
     SkillAttribute cooldown(Kind("SkillAttributeVal_CooldownReduction"));
     cooldown.Load(*Record("skillCooldownReduction,10;20,\nskillCooldownReductionChance,50,\n"));

@@ -30,19 +30,23 @@ std::vector<ValueRange> MakeRanges(std::vector<float> minimums, std::vector<floa
     return ranges;
 }
 
-float JitterValue(RandomUniform& random, float value, float percent) {
+float JitterByExtent(RandomUniform& random, float value, float extent) {
     if (value == 0.0f) {
         return 0.0f;
     }
     // Saturated, and kept off the one int32 whose negation overflows, so that absurd record
     // values draw from the widest range instead of misbehaving.
-    auto extent = std::max(SaturatingCast<int32_t>(value * 0.01f * percent), -std::numeric_limits<int32_t>::max());
-    if (extent == 0) {
-        extent = 1;
+    auto bound = std::max(SaturatingCast<int32_t>(extent), -std::numeric_limits<int32_t>::max());
+    if (bound == 0) {
+        bound = 1;
     }
-    // A negative value gives a negative extent; the draw's bounds stay in the order given.
-    const float jittered = value + static_cast<float>(random.RandomInt(-extent, extent));
+    // A negative value gives a negative bound; the draw's bounds stay in the order given.
+    const float jittered = value + static_cast<float>(random.RandomInt(-bound, bound));
     return std::fabs(jittered) >= 1.0f ? jittered : value;
+}
+
+float JitterValue(RandomUniform& random, float value, float percent) {
+    return JitterByExtent(random, value, value * 0.01f * percent);
 }
 
 float ScaleValue(float value, float percent) {

@@ -46,9 +46,14 @@ std::vector<ValueRange> MakeRanges(std::vector<float> minimums, std::vector<floa
 /// Jitter percentages above this act as this.
 constexpr float kMaxJitterPercent = 50.0f;
 
-/// Moves a value by a whole random amount of at most percent of it (at least 1), drawn with
-/// RandomInt(-e, e); a result that would fall strictly between -1 and 1 keeps the value, and 0
-/// stays 0. The percentage is taken as given: callers cap it.
+/// Moves a value by a whole random amount drawn with RandomInt(-e, e), e being `extent` cut
+/// toward zero (0 made 1); a result that would fall strictly between -1 and 1 keeps the value,
+/// and 0 stays 0 without a draw. Callers work out the extent in their own order of factors,
+/// since the single-precision product decides the bound.
+float JitterByExtent(RandomUniform& random, float value, float extent);
+
+/// Moves a value by a whole random amount of at most percent of it (at least 1): the extent is
+/// value x 0.01 x percent. The percentage is taken as given: callers cap it.
 float JitterValue(RandomUniform& random, float value, float percent);
 
 /// value + (value * 0.01 * percent) cut toward zero to a whole number.

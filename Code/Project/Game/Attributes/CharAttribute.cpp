@@ -142,20 +142,18 @@ const std::vector<CharAttributeKindRow>& Rows() {
     return rows;
 }
 
-/// The entry of a 1-based level, the last one past the list's end; 0 for level 0 or no list.
-float ListValue(const std::vector<float>& values, uint32_t level) {
-    return LevelValue(values, level);
-}
-
 } // namespace
 
 float JitterWhole(RandomUniform& random, float value, float factor) {
-    auto bound = static_cast<int32_t>(std::trunc(factor * value));
-    if (bound == 0) {
-        bound = 1;
+    return JitterByExtent(random, value, factor * value);
+}
+
+float LoadAffixValue(const LoadTable& record, const std::string& key, RandomUniform* random) {
+    const float value = record.GetFloat(key, 0.0f);
+    if (random == nullptr || value == 0.0f) {
+        return value;
     }
-    const float moved = value + static_cast<float>(random.RandomInt(-bound, bound));
-    return std::fabs(moved) >= 1.0f ? moved : value;
+    return JitterWhole(*random, value, record.GetFloat("lootRandomizerJitter", 0.0f) * 0.01f);
 }
 
 bool CharAttributeKindRow::IsModifier() const {
@@ -194,14 +192,6 @@ void CharAttribute::Load(const LoadTable& record) {
     }
 }
 
-float CharAttribute::LoadAffixValue(const LoadTable& record, const std::string& key, RandomUniform* random) {
-    const float value = record.GetFloat(key, 0.0f);
-    if (random == nullptr || value == 0.0f) {
-        return value;
-    }
-    return JitterWhole(*random, value, record.GetFloat("lootRandomizerJitter", 0.0f) * 0.01f);
-}
-
 void CharAttribute::LoadPrefix(const LoadTable& record, RandomUniform* random) {
     if (kind_->group != G::ValBaseAttackSpeed) {
         prefixValue_ = LoadAffixValue(record, kind_->recordKey, random);
@@ -218,7 +208,7 @@ float CharAttribute::GetValue(uint32_t level) const {
     if (level == 0) {
         return 0.0f;
     }
-    return ListValue(values_, level) + prefixValue_ + suffixValue_;
+    return LevelValue(values_, level) + prefixValue_ + suffixValue_;
 }
 
 void CharAttribute::AddDescription(uint32_t level, DescriptionLines& baseLines, DescriptionLines& lines) const {

@@ -82,10 +82,14 @@ struct CostInfo_CharAttributes {
 
 /// Loot jitter of character and skill attributes: value moved by a whole draw RandomInt(-b, b)
 /// with b = factor x value cut toward zero (0 made 1), kept only when the result is at least 1 in
-/// size. The factor is worked out first (a percentage x 0.01), and the product taken in that
-/// order: saved items are rebuilt from their seeds, so the single-precision rounding is part of
-/// the format.
+/// size; 0 draws nothing. The factor is worked out first (a percentage x 0.01), and the product
+/// taken in that order: saved items are rebuilt from their seeds, so the single-precision
+/// rounding is part of the format.
 float JitterWhole(RandomUniform& random, float value, float factor);
+
+/// The single value an item's prefix or suffix gives under the key, moved by the record's
+/// "lootRandomizerJitter" when a generator is given (one draw for a non-zero value).
+float LoadAffixValue(const LoadTable& record, const std::string& key, RandomUniform* random);
 
 class CharAttribute {
 public:
@@ -127,7 +131,6 @@ public:
 
 private:
     bool IsFixedSpeed() const;
-    static float LoadAffixValue(const LoadTable& record, const std::string& key, RandomUniform* random);
 
     const CharAttributeKindRow* kind_;
     std::vector<float> values_;

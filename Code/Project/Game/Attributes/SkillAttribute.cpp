@@ -47,11 +47,6 @@ const std::vector<SkillAttributeKindRow>& Rows() {
     return rows;
 }
 
-/// The entry of a 1-based level; 0 for level 0 or an empty list.
-float AtLevel(const std::vector<float>& list, uint32_t level) {
-    return LevelValue(list, level);
-}
-
 } // namespace
 
 std::span<const SkillAttributeKindRow> SkillAttributeKindRows() {
@@ -74,27 +69,21 @@ void SkillAttribute::Load(const LoadTable& record) {
 }
 
 void SkillAttribute::LoadPrefix(const LoadTable& record, RandomUniform* random) {
-    prefixValue_ = record.GetFloat(kind_->recordKey, 0.0f);
-    if (random != nullptr && prefixValue_ != 0.0f) {
-        prefixValue_ = JitterWhole(*random, prefixValue_, record.GetFloat("lootRandomizerJitter", 0.0f) * 0.01f);
-    }
+    prefixValue_ = LoadAffixValue(record, kind_->recordKey, random);
     prefixChance_ = record.GetFloat(kind_->chanceKey, 0.0f);
 }
 
 void SkillAttribute::LoadSuffix(const LoadTable& record, RandomUniform* random) {
-    suffixValue_ = record.GetFloat(kind_->recordKey, 0.0f);
-    if (random != nullptr && suffixValue_ != 0.0f) {
-        suffixValue_ = JitterWhole(*random, suffixValue_, record.GetFloat("lootRandomizerJitter", 0.0f) * 0.01f);
-    }
+    suffixValue_ = LoadAffixValue(record, kind_->recordKey, random);
     suffixChance_ = record.GetFloat(kind_->chanceKey, 0.0f);
 }
 
 float SkillAttribute::GetRolledValue(RandomUniform& random, uint32_t level) const {
-    const float chance = AtLevel(chances_, level);
+    const float chance = LevelValue(chances_, level);
     float value = 0.0f;
     const float x1 = random.RandomFloat(0.0f, 100.0f);
     if (level != 0 && !(chance != 0.0f && x1 > chance)) {
-        value += AtLevel(values_, level);
+        value += LevelValue(values_, level);
     }
     const float x2 = random.RandomFloat(0.0f, 100.0f);
     if (!(prefixChance_ != 0.0f && x2 > prefixChance_)) {
@@ -128,9 +117,9 @@ std::wstring SkillAttribute::BuildLine(float chance, float value) const {
 
 void SkillAttribute::AddDescription(uint32_t level, DescriptionLines& lines) const {
     if (level != 0 && !values_.empty()) {
-        const float value = AtLevel(values_, level);
+        const float value = LevelValue(values_, level);
         if (value > 0.0f) {
-            lines.push_back(BuildLine(AtLevel(chances_, level), value));
+            lines.push_back(BuildLine(LevelValue(chances_, level), value));
         }
     }
     if (prefixValue_ > 0.0f) {
@@ -142,10 +131,10 @@ void SkillAttribute::AddDescription(uint32_t level, DescriptionLines& lines) con
 }
 
 void SkillAttribute::AddComparison(uint32_t level, uint32_t otherLevel, DescriptionLines& lines) const {
-    const float a = AtLevel(values_, level);
-    const float b = AtLevel(values_, otherLevel);
-    const float ca = AtLevel(chances_, level);
-    const float cb = AtLevel(chances_, otherLevel);
+    const float a = LevelValue(values_, level);
+    const float b = LevelValue(values_, otherLevel);
+    const float ca = LevelValue(chances_, level);
+    const float cb = LevelValue(chances_, otherLevel);
     if (a == b && ca == cb) {
         return;
     }
@@ -238,9 +227,9 @@ void SkillAttributeStore::AddCost(CostInfo_SkillAttributes& cost) const {
     }
 }
 
-void SkillAttributeStore_Equipment::Load(const LoadTable& record, const LoadTable* prefixRecord,
-                                         const LoadTable* suffixRecord) {
-    Clear();
+void SkillAttributeStore::LoadKinds(const LoadTable& record, const LoadTable* prefixRecord,
+                                    const LoadTable* suffixRecord) {
+    attributes_.clear();
     for (const SkillAttributeKindRow& kind : Rows()) {
         auto attribute = std::make_unique<SkillAttribute>(kind);
         attribute->Load(record);
@@ -256,15 +245,13 @@ void SkillAttributeStore_Equipment::Load(const LoadTable& record, const LoadTabl
     }
 }
 
+void SkillAttributeStore_Equipment::Load(const LoadTable& record, const LoadTable* prefixRecord,
+                                         const LoadTable* suffixRecord) {
+    LoadKinds(record, prefixRecord, suffixRecord);
+}
+
 void SkillAttributeStore_Skill::Load(const LoadTable& record) {
-    Clear();
-    for (const SkillAttributeKindRow& kind : Rows()) {
-        auto attribute = std::make_unique<SkillAttribute>(kind);
-        attribute->Load(record);
-        if (attribute->IsPresent()) {
-            Add(std::move(attribute));
-        }
-    }
+    LoadKinds(record, nullptr, nullptr);
 }
 
 } // namespace GAME

@@ -127,7 +127,9 @@ public:
     const AttributeList& GetAttributes() const { return attributes_; }
 
 protected:
-    void Clear() { attributes_.clear(); }
+    /// Replaces the contents with the five kinds, in table order, that the record (with the
+    /// prefix and suffix, when given) holds.
+    void LoadKinds(const LoadTable& record, const LoadTable* prefixRecord, const LoadTable* suffixRecord);
     RandomUniform* GetRandom() const { return random_; }
 
 private:
