@@ -4,7 +4,10 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Combat/CombatManager.h"
 #include "Tests/Game/AI/AIWorld.h"
+#include "Utility/Random/RandomUniform.h"
 
 namespace GAME::Testing {
 namespace {
@@ -47,7 +50,7 @@ TEST_F(PlayerControllerWorldTest, TalkingPickingUpAndUsingRequestTheirActions) {
     }
 }
 
-TEST_F(PlayerControllerWorldTest, AHeroRestingInItsLongIdleRegeneratesFasterUntilItIsAttacked) {
+TEST_F(PlayerControllerWorldTest, AHeroRestingInItsLongIdleRegeneratesFasterOutOfCombat) {
     // No regeneration record: only the long idle's bonus of 10 % of the maximum life a second.
     auto* hero = static_cast<Player*>(Place(world_.InA(10, 10), Heroes(), true, "Player"));
     hero->GetBio().LoadFromRecord(*Record("characterLife,200,\nacceleratedLifeRegenPercent,10,\n"));
@@ -63,6 +66,23 @@ TEST_F(PlayerControllerWorldTest, AHeroRestingInItsLongIdleRegeneratesFasterUnti
     EXPECT_FLOAT_EQ(hero->GetBio().GetCurrentLife(), 100.0f);
     Run(500); // 20 life a second
     EXPECT_NEAR(hero->GetBio().GetCurrentLife(), 110.0f, 1e-3f);
+
+    // A blow that deals nothing still puts the hero in combat: lying down again at once, it
+    // gains nothing until the combat has passed.
+    RandomUniform source;
+    source.Seed(3);
+    AttackInfo blow(source);
+    hero->ReceiveAttack(blow);
+    ASSERT_TRUE(hero->GetCombatManager().IsInCombat());
+    brain.SetState("LongIdle");
+    Run(50);
+    ASSERT_EQ(hero->GetActionState(), ActionState::LongIdle);
+    const float resting = hero->GetBio().GetCurrentLife();
+    Run(400);
+    EXPECT_FLOAT_EQ(hero->GetBio().GetCurrentLife(), resting);
+    Run(600);
+    EXPECT_FALSE(hero->GetCombatManager().IsInCombat());
+    EXPECT_GT(hero->GetBio().GetCurrentLife(), resting);
 
     // Attacked, the hero stands up to its plain idle and rests no more.
     brain.OnAttacked(5);
