@@ -7,10 +7,13 @@
 #include "Platform/Desktop/DesktopApp.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/GLContext.h"
+#include "Utility/Time/MonotonicClock.h"
 
 #include <GLES3/gl3.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace GAME::Testing {
 
@@ -51,7 +54,54 @@ private:
     std::vector<uint8_t> rows_;
 };
 
-PlayHarness::PlayHarness(Data data) {
+// The clock the program reads while the harness drives it. Held, it reads the same until the
+// next Step; free, it moves on with the steady clock from where it stood. It never goes back.
+class PlayHarness::FrameClock : public MonotonicClockSource {
+public:
+    FrameClock() : now_(Steady()), freeSince_(now_), previous_(SetMonotonicClockSource(this)) {}
+    ~FrameClock() override { SetMonotonicClockSource(previous_); }
+    FrameClock(const FrameClock&) = delete;
+    FrameClock& operator=(const FrameClock&) = delete;
+
+    int64_t NowMilliseconds() const override {
+        std::lock_guard guard(lock_);
+        return Reading();
+    }
+    void Hold() {
+        std::lock_guard guard(lock_);
+        now_ = Reading();
+        held_ = true;
+    }
+    void Free() {
+        std::lock_guard guard(lock_);
+        if (held_) {
+            held_ = false;
+            freeSince_ = Steady();
+        }
+    }
+    void Step(int64_t ms) {
+        std::lock_guard guard(lock_);
+        if (held_) {
+            now_ += ms;
+        }
+    }
+
+private:
+    static int64_t Steady() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    int64_t Reading() const { return held_ ? now_ : now_ + (Steady() - freeSince_); }
+
+    mutable std::mutex lock_;
+    bool held_ = false;
+    int64_t now_;
+    int64_t freeSince_;
+    MonotonicClockSource* previous_;
+};
+
+PlayHarness::PlayHarness(Data data) : clock_(std::make_unique<FrameClock>()) {
     setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
     if (data == Data::kBuilt) {
         // The content target writes the sample game beside the programs' folder.
@@ -108,6 +158,7 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
     const int status = StartDesktopGame(static_cast<int>(argv.size()), argv.data());
     running_ = status == 0;
     if (running_) {
+        clock_->Hold();
         // The program's window has loaded the GL driver, which must outlive the leak check.
         KeepGLDriverResident();
         capture_ = std::make_unique<FrameCapture>();
@@ -128,9 +179,34 @@ bool PlayHarness::RunFrames(int count) {
         if (!DesktopGameKeepsRunning()) {
             return false;
         }
+        clock_->Step(kFrameMilliseconds);
         RunDesktopFrame();
     }
     return DesktopGameKeepsRunning();
+}
+
+bool PlayHarness::RunUntil(const std::function<bool()>& condition, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (condition()) {
+            return true;
+        }
+        if (!RunFrames(1)) {
+            return false;
+        }
+    }
+    return condition();
+}
+
+bool PlayHarness::RunUntilDone(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end || !RunFrames(1)) {
+            return condition();
+        }
+        // Frames take no time of their own here; leave the loading threads the processor.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void PlayHarness::Push(SDL_Event event) {
@@ -155,6 +231,8 @@ void PlayHarness::PushQuit() {
 
 int PlayHarness::Stop() {
     running_ = false;
+    // Shutting down waits on threads and voices with time-outs of real time.
+    clock_->Free();
     if (capture_ != nullptr && gEngine != nullptr) {
         gEngine->RemoveDisplayWidget(capture_.get());
     }

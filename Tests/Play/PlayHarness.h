@@ -1,12 +1,19 @@
 // Starts the real program in this process on a data folder and a documents folder of its own,
 // off screen, and drives it: runs frames, feeds SDL events, saves pictures of the window.
+//
+// While the game runs, the harness owns the process's monotonic clock: every frame it runs moves
+// the clocks on by exactly kFrameMilliseconds, however long the frame took, so what happens in a
+// given number of frames does not depend on the machine's load. Outside its frames (start-up,
+// shut-down) the clock follows real time, so that waits with time-outs there still end.
 #pragma once
 
 #include "Tests/Support/TempDir.h"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +30,9 @@ public:
         kBuilt,
     };
 
+    /// Game time each frame of RunFrames takes: a frame at 30 frames a second.
+    static constexpr int kFrameMilliseconds = 33;
+
     explicit PlayHarness(Data data = Data::kSmallest);
     ~PlayHarness();
     PlayHarness(const PlayHarness&) = delete;
@@ -36,6 +46,13 @@ public:
     int Start(const std::vector<std::string>& arguments = {});
     /// Runs the frames while the game keeps running; false once it has ended.
     bool RunFrames(int count);
+    /// Runs frames until the condition holds, at most the count; whether it came to hold. For what
+    /// the game does in its frames, so the count is a span of game time.
+    bool RunUntil(const std::function<bool()>& condition, int frames);
+    /// Runs frames until the condition holds or the real time has passed; whether it came to hold.
+    /// For what background threads do (loading), which takes real time, not frames.
+    bool RunUntilDone(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(60));
     void Push(SDL_Event event);
     void PushWindowEvent(uint8_t kind);
     void PushQuit();
@@ -51,7 +68,9 @@ private:
     /// Reads the frame back after every other widget has drawn; the engine draws its widgets in
     /// reverse order, so it stands first in the list.
     class FrameCapture;
+    class FrameClock;
 
+    std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<FrameCapture> capture_;
     std::vector<uint8_t> picture_;
     TempDir data_;

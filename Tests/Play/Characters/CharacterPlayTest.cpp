@@ -1,10 +1,12 @@
 // A villager of the sample game in the sample valley, with the program running around it: made
 // from its record, placed in the world, it walks a found path on its stride's root motion, turns
 // toward what it attacks, swings, reels when stunned, dies through its death handlers and gets
-// back up where it is told. Pictures of each step go to the screenshot folder.
+// back up where it is told. Pictures of each step go to the screenshot folder. Every frame moves
+// game time on by the harness's fixed frame time, so the waits below are spans of game time.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -15,6 +17,8 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Rules/DeathManager.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
@@ -31,6 +35,11 @@ namespace {
 
 constexpr const char* kMapPath = "Levels/World/World01.map";
 constexpr const char* kVillager = "Records/Creatures/Villager/Villager.dbr";
+
+/// Frames in the game time, rounded up.
+constexpr int FramesOf(int milliseconds) {
+    return (milliseconds + PlayHarness::kFrameMilliseconds - 1) / PlayHarness::kFrameMilliseconds;
+}
 
 class HeldCamera : public WorldCamera {
 public:
@@ -84,7 +93,11 @@ protected:
         ASSERT_TRUE(world_->LoadMap(kMapPath, true));
         start_ = world_->GetStartPoint(0).GetOrigin();
         LookAt(start_);
-        ASSERT_TRUE(Until([&] { return start_.GetRegion()->IsLevelLoaded(); }, 240));
+        // The level loads on its own thread, in real time.
+        ASSERT_TRUE(play_.RunUntilDone([&] {
+            Region* region = start_.GetRegion();
+            return region->IsLevelLoaded() && !region->IsLoading() && !region->IsLoadingRenderData();
+        }));
     }
     void TearDown() override {
         for (Character* character : made_) {
@@ -118,17 +131,37 @@ protected:
         ids_[villager] = villager->GetObjectId();
         return villager;
     }
+    /// One frame, with what the rules do each frame for the player's place: the sector environment
+    /// samples the light there, which the pictures are lit by.
+    bool Frame() {
+        SectorEnvironmentManager& environment = *gEngine->GetEnvironmentManager();
+        environment.SetViewerPosition(camera_.GetTarget());
+        environment.SampleAt(camera_.GetTarget());
+        return play_.RunFrames(1);
+    }
+    bool Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!Frame()) {
+                return false;
+            }
+        }
+        return true;
+    }
     /// Runs frames until the condition holds, at most the count; whether it came to hold.
     bool Until(const std::function<bool()>& condition, int frames) {
         for (int i = 0; i < frames; ++i) {
             if (condition()) {
                 return true;
             }
-            if (!play_.RunFrames(1)) {
+            if (!Frame()) {
                 return false;
             }
         }
         return condition();
+    }
+    void Picture(const std::string& name) {
+        Frame();
+        EXPECT_FALSE(play_.Screenshot(name).empty()) << name;
     }
     void Run(Character& character, std::unique_ptr<CharacterAction> action) {
         character.GetActionHandler().Execute(std::move(action));
@@ -144,7 +177,7 @@ protected:
     std::map<Character*, uint32_t> ids_;
 };
 
-TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedFallsAndComesBack) {
+TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedDiesAndComesBack) {
     Character* villager = Spawn({2.0f, 0.0f, 2.0f});
     ASSERT_NE(villager, nullptr);
     const uint32_t id = villager->GetObjectId();
@@ -152,8 +185,7 @@ TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedFallsAndComesBack) {
     EXPECT_EQ(villager->GetLifeState(), LifeState::Alive);
     ASSERT_TRUE(villager->CanWalk());
 
-    // It walks a found path to a point five metres on, and stops there. Frames take real time here,
-    // a few milliseconds each, so waits are counted in thousands of frames.
+    // It walks a found path to a point five metres on, and stops there.
     const WorldVec3 from = villager->GetPosition();
     WorldVec3 goal = from;
     goal.TranslateLocal({3.0f, 0.0f, 4.0f});
@@ -161,12 +193,13 @@ TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedFallsAndComesBack) {
     ASSERT_TRUE(villager->IsReachable(goal, 0.5f)) << "the valley's navigation mesh has a way";
     Run(*villager, std::make_unique<WalkAction>(id, from, goal, 0));
     EXPECT_EQ(villager->GetActionState(), ActionState::Walking);
-    play_.RunFrames(200);
+    Frames(FramesOf(1000));
     const float halfway = world_->GetDistance(from, villager->GetCoords().GetOrigin());
     EXPECT_GT(halfway, 0.3f) << "the stride's root motion carries it";
     LookAt(villager->GetCoords().GetOrigin());
-    play_.Screenshot("characters_villager_walking");
-    ASSERT_TRUE(Until([&] { return villager->GetActionState() == ActionState::Stopped; }, 10000)) << "it arrives";
+    Picture("characters_villager_walking");
+    ASSERT_TRUE(Until([&] { return villager->GetActionState() == ActionState::Stopped; }, FramesOf(15000)))
+        << "it arrives";
     EXPECT_LT(world_->GetDistance(villager->GetCoords().GetOrigin(), goal), 0.6f);
     EXPECT_FALSE(villager->GetActionHandler().IsActionActive());
 
@@ -184,35 +217,64 @@ TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedFallsAndComesBack) {
                                                   villager->GetSkillIndex(punch), 77));
     EXPECT_EQ(villager->GetActionState(), ActionState::Attacking);
     EXPECT_EQ(villager->GetMoveTarget().targetId, target->GetObjectId());
-    play_.RunFrames(6);
+    Frames(6);
     const Vec3 toTarget = target->GetCoords().GetOrigin() - villager->GetCoords().GetOrigin();
     const float wanted = std::atan2(toTarget.x, toTarget.z);
     EXPECT_NE(Yaw(*villager), yawBefore) << "it turns toward its target";
-    EXPECT_TRUE(Until([&] { return !villager->GetActionHandler().IsActionActive(); }, 3000)) << "the swing's End";
+    EXPECT_TRUE(Until([&] { return !villager->GetActionHandler().IsActionActive(); }, FramesOf(3000)))
+        << "the swing's End";
     EXPECT_NEAR(std::remainder(Yaw(*villager) - wanted, 2.0f * std::numbers::pi_v<float>), 0.0f, 0.05f);
     EXPECT_EQ(villager->GetMoveTarget().targetId, 0u) << "the ended attack lets the target go";
 
     // Stunned, it reels until something replaces the stun.
     Run(*villager, std::make_unique<TakeStunAction>(id));
     EXPECT_EQ(villager->GetActionState(), ActionState::Stunned);
-    play_.RunFrames(20);
+    Frames(FramesOf(1500));
     EXPECT_TRUE(villager->GetActionHandler().IsActionActive());
     EXPECT_EQ(villager->GetActionState(), ActionState::Stunned);
-    play_.Screenshot("characters_villager_stunned");
+    LookAt(villager->GetCoords().GetOrigin());
+    Picture("characters_villager_stunned");
 
-    // It falls dead (the death manager's own handlers come with the death handling of the rules).
-    Run(*villager, std::make_unique<DieAction>(id, std::vector<uint32_t>{}));
+    // It dies through its death handlers: the die animation and the fade its record asks for.
+    DeathManager* death = villager->GetDeathManager();
+    ASSERT_NE(death, nullptr) << "made at its first update";
+    ASSERT_GE(death->GetHandlers().size(), 2u);
+    Run(*villager, std::make_unique<DieAction>(id, death->ReserveSpawnIds()));
     EXPECT_EQ(villager->GetLifeState(), LifeState::Dying);
+    EXPECT_EQ(villager->GetActionState(), ActionState::Dying);
     EXPECT_FALSE(villager->CanAct());
+    EXPECT_TRUE(death->IsStarted());
+    EXPECT_EQ(villager->GetPlayStats().GetNumberOfDeaths(), 1u);
+    // A third of its one-second fall.
+    Frames(FramesOf(300));
+    EXPECT_EQ(villager->GetLifeState(), LifeState::Dying) << "the fall is still playing";
+    EXPECT_NE(ObjectManager::Instance().GetObject<Character>(id), nullptr);
+    LookAt(villager->GetCoords().GetOrigin());
+    Picture("characters_villager_falling");
 
-    // And it comes back at its spawn place, alive once its rise has ended.
+    // Brought back before its body fades, it gets up at its spawn place, alive once its one-second
+    // rise has ended, and its death is ready to play again.
     Run(*villager, std::make_unique<RespawnAction>(id, villager->GetSpawnCoords()));
     EXPECT_EQ(villager->GetLifeState(), LifeState::Respawning);
-    ASSERT_TRUE(Until([&] { return villager->GetLifeState() == LifeState::Alive; }, 3000)) << "the rise's End";
+    EXPECT_FALSE(death->IsStarted());
+    ASSERT_TRUE(Until([&] { return villager->GetLifeState() == LifeState::Alive; }, FramesOf(3000)))
+        << "the rise's End";
     EXPECT_LT(world_->GetDistance(villager->GetCoords().GetOrigin(), villager->GetSpawnCoords().GetOrigin()), 0.5f);
     EXPECT_TRUE(villager->CanAct());
     LookAt(villager->GetCoords().GetOrigin());
-    play_.Screenshot("characters_villager_back");
+    Picture("characters_villager_back");
+
+    // The other villager dies all the way: once its fall has ended its faded body leaves the world
+    // and is destroyed.
+    const uint32_t targetId = target->GetObjectId();
+    ASSERT_NE(target->GetDeathManager(), nullptr);
+    Run(*target, std::make_unique<DieAction>(targetId, target->GetDeathManager()->ReserveSpawnIds()));
+    EXPECT_EQ(target->GetLifeState(), LifeState::Dying);
+    Frames(FramesOf(500));
+    EXPECT_NE(ObjectManager::Instance().GetObject<Character>(targetId), nullptr) << "half way through its fall";
+    ASSERT_TRUE(
+        Until([&] { return ObjectManager::Instance().GetObject<Character>(targetId) == nullptr; }, FramesOf(3000)))
+        << "the fall's End finishes the death and the faded body goes";
 }
 
 } // namespace
