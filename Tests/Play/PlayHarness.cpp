@@ -197,10 +197,11 @@ bool PlayHarness::RunUntil(const std::function<bool()>& condition, int frames) {
     return condition();
 }
 
-bool PlayHarness::RunUntilDone(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+bool PlayHarness::RunUntilDone(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+                               const std::function<bool()>& frame) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end || !RunFrames(1)) {
+        if (std::chrono::steady_clock::now() >= end || !(frame ? frame() : RunFrames(1))) {
             return condition();
         }
         // Frames take no time of their own here; leave the loading threads the processor.

@@ -50,9 +50,11 @@ public:
     /// the game does in its frames, so the count is a span of game time.
     bool RunUntil(const std::function<bool()>& condition, int frames);
     /// Runs frames until the condition holds or the real time has passed; whether it came to hold.
-    /// For what background threads do (loading), which takes real time, not frames.
+    /// For what background threads do (loading), which takes real time, not frames. A frame
+    /// function, when given, runs each frame in place of RunFrames(1) (and answers as it does).
     bool RunUntilDone(const std::function<bool()>& condition,
-                      std::chrono::milliseconds limit = std::chrono::seconds(60));
+                      std::chrono::milliseconds limit = std::chrono::seconds(60),
+                      const std::function<bool()>& frame = {});
     void Push(SDL_Event event);
     void PushWindowEvent(uint8_t kind);
     void PushQuit();

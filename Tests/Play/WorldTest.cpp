@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -213,17 +214,12 @@ protected:
         }
         return true;
     }
-    /// Runs frames until the region's level is loaded with what it draws, at most the count.
-    bool FramesUntilLoaded(Region* region, int count) {
-        for (int i = 0; i < count; ++i) {
-            if (region->IsLevelLoaded() && !region->IsLoading() && !region->IsLoadingRenderData()) {
-                return true;
-            }
-            if (!Frame()) {
-                return false;
-            }
-        }
-        return region->IsLevelLoaded();
+    /// Runs frames until the region's level is loaded with what it draws. Its loading thread works
+    /// in real time, so the wait is bounded by real time, not by frames.
+    bool FramesUntilLoaded(Region* region) {
+        return play_.RunUntilDone(
+            [region] { return region->IsLevelLoaded() && !region->IsLoading() && !region->IsLoadingRenderData(); },
+            std::chrono::seconds(60), [this] { return Frame(); });
     }
     /// Moves the camera by the distance in as many frames, looking down steeply on the way, and
     /// back to the game's pitch at the end; calls back before each frame.
@@ -272,7 +268,7 @@ TEST_F(Play, World) {
     WorldVec3 view = start.GetOrigin();
     view.TranslateLocal({8.0f, 0.0f, 0.0f});
     LookAt(view);
-    ASSERT_TRUE(FramesUntilLoaded(first, 120));
+    ASSERT_TRUE(FramesUntilLoaded(first));
     EXPECT_TRUE(Frames(10));
 
     double covered = 0.0;
@@ -322,9 +318,10 @@ TEST_F(Play, World) {
     EXPECT_EQ(crossings.GetLeft(), 1) << "the figure walked out of the camp's trigger volume";
     EXPECT_EQ(crossings.GetEntered(), 0) << "and did not come back";
 
-    // Ambience plays once its sounds have loaded.
-    EXPECT_TRUE(Frames(30));
-    EXPECT_GT(PlayingVoices(), 0) << "ambient sound";
+    // Ambience plays once its sounds have loaded, on the loading thread.
+    EXPECT_TRUE(
+        play_.RunUntilDone([] { return PlayingVoices() > 0; }, std::chrono::seconds(60), [this] { return Frame(); }))
+        << "ambient sound";
 
     // The camera travels east across the borders into the middle of the last region. It looks down
     // steeply on the way, as the view of a region it has left then no longer reaches back over it:
@@ -351,7 +348,7 @@ TEST_F(Play, World) {
     }));
     ASSERT_NE(crossedInto, nullptr) << "the camera crossed a region border";
     EXPECT_EQ(camera_.GetRegion(), last);
-    EXPECT_TRUE(FramesUntilLoaded(last, 120)) << "the far region streamed in";
+    EXPECT_TRUE(FramesUntilLoaded(last)) << "the far region streamed in";
     // At the valley's end the camera turns to look back up it.
     camera_.SetYaw(Radians(70.0f));
     camera_.SetDistance(34.0f);
@@ -367,7 +364,7 @@ TEST_F(Play, World) {
 
     ASSERT_TRUE(Travel(target, {-travel, 0.0f, 0.0f}, 120, [] {}));
     EXPECT_EQ(camera_.GetRegion(), first);
-    EXPECT_TRUE(FramesUntilLoaded(first, 120)) << "the first region streamed in again";
+    EXPECT_TRUE(FramesUntilLoaded(first)) << "the first region streamed in again";
     Picture("play_world_back");
 
     EXPECT_GT(view_.Frames(), 300);
