@@ -26,13 +26,13 @@ protected:
     void SetUp() override {
         QuestTest::SetUp();
         // Objects that stand where the world would have a volume, a fixed item and a proxy:
-        // conditions only look at their ids and record names.
+        // conditions look at their ids, record names and, for the fixed item, its class.
         folder_.Write(kGate, "Class,Proxy,\n");
-        folder_.Write(kLever, "Class,Proxy,\n");
+        folder_.Write(kLever, "Class,FixedItem,\n");
         folder_.Write(kDen, "Class,Proxy,\n");
     }
     uint32_t Make(const char* record) {
-        return Track(ObjectManager::Instance().CreateObjectFromFile<Proxy>(record))->GetObjectId();
+        return Track(ObjectManager::Instance().CreateObjectFromFile<Actor>(record))->GetObjectId();
     }
     uint32_t Hero() const { return hero_->GetObjectId(); }
     template <class Event>

@@ -13,6 +13,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Trigger.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Utility/Strings/Paths.h"
 
@@ -285,9 +286,7 @@ void Condition_UseFixedItem::OnFixedItemUse(const GameEvent_FixedItemUse& event)
     if (OwnerHasFired() || itemRecord_.empty()) {
         return;
     }
-    // TODO(wiring): FixedItem: look the used object up as a FixedItem; until it exists any
-    // object of the record counts.
-    const Object* used = ObjectManager::Instance().GetObject(event.objectId);
+    const auto* used = ObjectManager::Instance().GetObject<FixedItem>(event.objectId);
     if (used == nullptr || !IsSamePath(used->GetObjectNameString(), itemRecord_) || !IsPartyPlayer(event.userId)) {
         return;
     }
