@@ -31,7 +31,9 @@ const UniqueId kGate(4, 4, 4, 4);
 class MenuRequests : public EventHandlerInterface {
 public:
     MenuRequests() { EventManager::Instance()->RegisterEventHandler("GameEvent_ActivateTeleportMenu", this); }
-    ~MenuRequests() override { EventManager::Instance()->UnregisterEventHandler("GameEvent_ActivateTeleportMenu", this); }
+    ~MenuRequests() override {
+        EventManager::Instance()->UnregisterEventHandler("GameEvent_ActivateTeleportMenu", this);
+    }
     void HandleEvent(const GameEvent& event) override {
         shrineIds.push_back(static_cast<const GameEvent_ActivateTeleportMenu&>(event).shrineId);
     }
