@@ -610,5 +610,34 @@ TEST_F(SkillKindsTest, AnOnDeathSkillLeavesItsActorWhereItsOwnerFalls) {
     EXPECT_LT(std::abs(offset.x) + std::abs(offset.z), 0.01f);
 }
 
+// A contagious curse spreads from its carrier to the carrier's allies within its radius, at most
+// its limit a time; an ally driven on another machine is left to that machine.
+TEST_F(SkillKindsTest, AContagiousCurseSpreadsToTheCarriersAlliesAround) {
+    folder_->Write("records/skills/plague.dbr", "Class,SkillBuff_Contageous,\nskillMaxLevel,1,\n"
+                                                "skillActiveDuration,10,\ncontagionInterval,1,\ncontagionRadius,3,\n"
+                                                "contagionLimit,3,\ncontagionMaxSpread,5,\n");
+    Character* carrier = Place("records/carrier.dbr", 10.0f, 10.0f, "TeamMajor_Monster");
+    Character* near = Place("records/near.dbr", 11.0f, 10.0f, "TeamMajor_Monster");
+    Character* undriven = Place("records/undriven.dbr", 9.0f, 10.0f, "TeamMajor_Monster");
+    Character* far = Place("records/far.dbr", 20.0f, 10.0f, "TeamMajor_Monster");
+    Character* foe = Place("records/foe.dbr", 10.0f, 11.0f, "TeamMajor_Human");
+    for (Character* character : {carrier, near, far, foe}) {
+        character->GetSkillManager().CreateSkillServices();
+    }
+    SkillBuffRequest request;
+    request.buffName = "records/skills/plague.dbr";
+    request.buffLevel = 1;
+    request.durationMs = 10000;
+    carrier->GetSkillManager().GetSkillServices()->SendCreateSkillBuff(request, {}, false);
+    ASSERT_TRUE(carrier->GetSkillManager().HasBuff("records/skills/plague.dbr"));
+    carrier->GetSkillManager().Update(500);
+    EXPECT_FALSE(near->GetSkillManager().HasBuff("records/skills/plague.dbr")) << "not before its interval";
+    carrier->GetSkillManager().Update(500);
+    EXPECT_TRUE(near->GetSkillManager().HasBuff("records/skills/plague.dbr"));
+    EXPECT_FALSE(undriven->GetSkillManager().HasBuff("records/skills/plague.dbr"));
+    EXPECT_FALSE(far->GetSkillManager().HasBuff("records/skills/plague.dbr"));
+    EXPECT_FALSE(foe->GetSkillManager().HasBuff("records/skills/plague.dbr")) << "only the carrier's allies";
+}
+
 } // namespace
 } // namespace GAME::Testing
