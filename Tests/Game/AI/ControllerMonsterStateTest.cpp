@@ -1,5 +1,7 @@
 #include "Game/AI/States/ControllerMonsterState.h"
 
+#include "Utility/Random/CRandom.h"
+
 #include <gtest/gtest.h>
 
 namespace GAME::Testing {
@@ -15,6 +17,33 @@ TEST(ControllerMonsterStateTest, RangeBandsAreReadByExactName) {
     for (const Case& c : cases) {
         EXPECT_EQ(ParseDistanceProfile(c.text), c.band) << c.text;
     }
+}
+
+TEST(ControllerMonsterStateTest, RandomTimesStayWithinTheirBoundsAndTakeMinWhenMaxIsBelowIt) {
+    SeedCRand(7);
+    struct Case {
+        int32_t min;
+        int32_t max;
+    };
+    // Reversed bounds, as a record may give them for emote or patrol pauses, would make the
+    // modulus zero or negative.
+    const Case reversed[] = {{2000, 1999}, {4000, 0}, {0, -1}, {500, -3000}};
+    for (const Case& c : reversed) {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(RandomTime(c.min, c.max), c.min) << c.min << " " << c.max;
+        }
+    }
+    EXPECT_EQ(RandomTime(750, 750), 750);
+    bool sawMin = false;
+    bool sawMax = false;
+    for (int i = 0; i < 400; ++i) {
+        const int32_t t = RandomTime(10, 13);
+        ASSERT_GE(t, 10);
+        ASSERT_LE(t, 13);
+        sawMin = sawMin || t == 10;
+        sawMax = sawMax || t == 13;
+    }
+    EXPECT_TRUE(sawMin && sawMax) << "both bounds can be drawn";
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/PFxManager.h"
+#include "Game/Characters/Player.h"
+#include "Game/Combat/DurationDamageManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
@@ -278,6 +280,35 @@ TEST_F(MonsterTest, AMinionOfADeadMonsterReturnsToItsSideOnce) {
     EXPECT_EQ(minion->GetJoinTimer(), -1);
 }
 
+TEST_F(MonsterTest, TheLeaderIsAPlayerFlagFollowsTheLeaderReturnedTo) {
+    Engine("");
+    auto* hero = Make<Player>("records/hero.dbr", "", "Player");
+    Monster* warlord = Make("records/warlord.dbr", "defaultTeamMajor,TeamMajor_Friendly,\n");
+    Monster* minion = Make("records/minion.dbr", "defaultTeamMajor,TeamMajor_Friendly,\n");
+    Monster* pet = Make("records/wolf.dbr");
+    ASSERT_NE(hero, nullptr);
+
+    // Charmed by the hero for a while, then back to its monster leader.
+    minion->JoinMe(warlord->GetObjectId(), -1, false);
+    minion->JoinMe(hero->GetObjectId(), 100, false);
+    EXPECT_TRUE(minion->IsLeaderAPlayer());
+    minion->Update(100);
+    EXPECT_EQ(minion->GetLeaderId(), warlord->GetObjectId());
+    EXPECT_FALSE(minion->IsLeaderAPlayer());
+    warlord->SetLifeState(LifeState::Dead);
+    minion->Update(16);
+    EXPECT_EQ(minion->GetLeaderId(), 0u) << "a monster's minion leaves its dead leader";
+    EXPECT_EQ(minion->GetLifeState(), LifeState::Alive) << "and does not die with it like a pet";
+
+    // The hero's pet taken over by a monster for a while is the hero's pet again afterwards.
+    pet->JoinMe(hero->GetObjectId(), -1, false);
+    pet->JoinMe(minion->GetObjectId(), 100, false);
+    EXPECT_FALSE(pet->IsLeaderAPlayer());
+    pet->Update(100);
+    EXPECT_EQ(pet->GetLeaderId(), hero->GetObjectId());
+    EXPECT_TRUE(pet->IsLeaderAPlayer());
+}
+
 TEST_F(MonsterTest, BannersAttachTheSelectionFirstAtTheirOwnSize) {
     Engine("monsterPetBannerName,records/banner.dbr,\n");
     folder_.Write("records/banner.dbr", "Class,Actor,\n");
@@ -381,6 +412,31 @@ TEST_F(MonsterTest, WrittenRecordsReadBackAndDeadMonstersSendNoGear) {
     client->ApplyReplicationData();
     EXPECT_EQ(client->GetLifeState(), LifeState::Dead);
     EXPECT_EQ(client->GetSpawnGroupSize(), 3);
+}
+
+TEST_F(MonsterTest, ALongListTravelsAsItsFirst255Entries) {
+    Monster* host = Make("records/burning.dbr");
+    std::vector<DurationDamageBlock> blocks;
+    for (uint32_t attacker = 1; attacker <= 300; ++attacker) {
+        blocks.push_back({1, attacker, {{2.0f, 3.0f}}});
+    }
+    host->GetDurationDamageManager().RestoreDamageGroups(blocks);
+    BodyPacket packet;
+    NetPacketWriter writer(packet);
+    host->WriteReplicationData(writer);
+
+    Monster* client = Make("records/burningmirror.dbr");
+    const auto datagram = Datagram(writer.GetBody());
+    PacketHeader header;
+    NetPacketReader reader(header, datagram.data(), datagram.size());
+    client->ReadReplicationData(reader);
+    EXPECT_FALSE(reader.HasFailed());
+    EXPECT_EQ(reader.GetRemaining(), 0u);
+    const MonsterReplication* pending = client->GetPendingReplication();
+    ASSERT_NE(pending, nullptr);
+    ASSERT_EQ(pending->damageGroups.size(), 255u) << "not 300 modulo 256";
+    EXPECT_EQ(pending->damageGroups.front().attacker, 1u);
+    EXPECT_EQ(pending->damageGroups.back().attacker, 255u);
 }
 
 TEST_F(MonsterTest, DamagedRecordsAreRefusedWithoutHarm) {

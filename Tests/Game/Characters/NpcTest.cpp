@@ -190,6 +190,18 @@ TEST_F(NpcTest, PartnersAndMarkers) {
     EXPECT_EQ(npc->GetMarkerId(), 0u) << "a record that does not exist shows nothing";
 }
 
+TEST_F(NpcTest, IlluminatingWithNoActionChangesNothingElse) {
+    Npc* npc = Make("records/npc/guide.dbr");
+    npc->SetIlluminationType(static_cast<int32_t>(NpcIllumination::Primary));
+    npc->SetMarker("records/marker.dbr");
+    const uint32_t marker = npc->GetMarkerId();
+    ASSERT_NE(marker, 0u);
+    npc->Illuminate(nullptr);
+    EXPECT_EQ(npc->GetIlluminationAction(), nullptr);
+    EXPECT_EQ(npc->GetMarkerId(), marker) << "no action is read, so no marker is chosen for it";
+    EXPECT_FALSE(npc->IsStateChanged());
+}
+
 TEST_F(NpcTest, MapMarkersByKind) {
     Npc* hidden = Make("records/npc/hermit.dbr");
     Npc* shown = Make("records/npc/mayor.dbr", "IncludeInMap,1,\n");

@@ -133,6 +133,23 @@ TEST_F(PlayerTest, NegativeAndNotANumberPoolsArriveAsZero) {
     EXPECT_EQ(remote->GetBio().GetBioStore().GetBaseValue(4), 0.0f);
 }
 
+TEST_F(PlayerTest, APeerCannotTakeAnExistingObjectsIdIntoItsInventory) {
+    folder_.Write("records/items/helm.dbr", "Class,ArmorProtective_Head,\n");
+    Player* hero = Make();
+    auto* helm = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/helm.dbr");
+    ASSERT_NE(helm, nullptr);
+    made_.push_back(helm->GetObjectId());
+    hero->GetInventory().AddItem(helm->GetObjectId(), 0);
+
+    // The hero's record names the helm under its own id; on this machine that id is taken.
+    Player* remote = Make();
+    ASSERT_TRUE(ReadBody(*remote, WriteBody(*hero)));
+    remote->ApplyReplicationData();
+    EXPECT_FALSE(remote->GetInventory().HasItem(helm->GetObjectId()));
+    EXPECT_TRUE(hero->GetInventory().HasItem(helm->GetObjectId()));
+    EXPECT_EQ(ObjectManager::Instance().GetObject<Item>(helm->GetObjectId()), helm);
+}
+
 TEST_F(PlayerTest, TwoReadsKeepOnlyTheSecondRecord) {
     Player* remote = Make();
     ASSERT_TRUE(ReadBody(*remote, StandingRecord(L"First", 1.0f, 1.0f, 1).data));
@@ -230,6 +247,30 @@ TEST_F(PlayerTest, PreviewCopyWearsCopiesOfWhatThePlayerPutsOn) {
     // An item never mirrored changes only the player.
     hero->UnequipItem(helm->GetObjectId());
     EXPECT_TRUE(hero->GetPreviewItemMap().empty());
+}
+
+TEST_F(PlayerTest, ARebuiltPreviewMapsWornItemsToTheNewCopy) {
+    folder_.Write("records/items/helm.dbr", "Class,ArmorProtective_Head,\n");
+    Player* hero = Make();
+    auto* helm = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/helm.dbr");
+    ASSERT_NE(helm, nullptr);
+    made_.push_back(helm->GetObjectId());
+    hero->GetInventory().AddItem(helm->GetObjectId(), 0);
+    hero->EquipItem(helm->GetObjectId(), 1);
+
+    hero->RebuildPreview();
+    hero->RebuildPreview();
+    Player* copy = hero->GetPreviewActor();
+    ASSERT_NE(copy, nullptr);
+    made_.push_back(copy->GetObjectId());
+    const auto mapped = hero->GetPreviewItemMap().find(helm->GetObjectId());
+    ASSERT_NE(mapped, hero->GetPreviewItemMap().end());
+    EXPECT_EQ(copy->GetCombatManager().GetEquipManager().GetItemInSlot(1), mapped->second)
+        << "the map names the copy the figure now wears, not the one of the first rebuild";
+
+    hero->UnequipItem(helm->GetObjectId());
+    EXPECT_EQ(copy->GetCombatManager().GetEquipManager().GetItemInSlot(1), 0u) << "taken off the figure";
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Game/AI/ControllerCombat.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Log.h"
 
@@ -44,10 +45,9 @@ void Monster::JoinMe(uint32_t leaderId, int32_t durationMs, bool showBanner) {
     joinTimerMs_ = durationMs;
     SetTeam(leader->GetTeam());
     leaderId_ = leaderId;
-    // TODO(wiring): Player: a leader that is a Player puts the monster on the engine's
-    // forced-update list, and the leader-is-a-player flag is whether it is one.
-    leaderIsPlayer_ = false;
+    UpdateForcedUpdate(leaderId_);
     ClearThreat();
+    leaderIsPlayer_ = leader->IsA<Player>();
     if (showBanner && gGameEngine != nullptr) {
         const bool human = GetTeam().GetMajor() == static_cast<int32_t>(TeamMajor::Human);
         ShowPetBanner(
@@ -163,9 +163,8 @@ void Monster::LeaveLeader() {
     UpdateForcedUpdate(leaderId_);
     // The former leader is not followed twice: a second leave must not return to it again.
     previousLeaderId_ = 0;
-    // TODO(wiring): Player: the leader-is-a-player flag is recomputed for the restored leader.
-    leaderIsPlayer_ = false;
     ClearThreat();
+    leaderIsPlayer_ = ObjectManager::Instance().GetObject<Player>(leaderId_) != nullptr;
 }
 
 // --- Pet and Guard ---

@@ -7,6 +7,7 @@
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Skills/BuffCreationRecord.h"
 #include "Game/Skills/SkillManager.h"
@@ -377,8 +378,11 @@ void Monster::UpdateForcedUpdate(uint32_t leaderId) {
         gEngine->RemoveForcedEntity(GetObjectId());
         return;
     }
-    // TODO(wiring): Player: a leader that is a Player puts the monster on the forced-update list
-    // (Engine::AddForcedEntity); any other leader changes nothing.
+    // Only a player's followers are kept updated wherever they are; any other leader changes
+    // nothing.
+    if (ObjectManager::Instance().GetObject<Player>(leaderId) != nullptr) {
+        gEngine->AddForcedEntity(GetObjectId());
+    }
 }
 
 void Monster::SaveState(BinaryWriter& writer) const {
