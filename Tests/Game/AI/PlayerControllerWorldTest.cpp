@@ -6,6 +6,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/WorldObjects/StrategicMovementBase.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -92,6 +93,44 @@ TEST_F(PlayerControllerWorldTest, AHeroRestingInItsLongIdleRegeneratesFasterOutO
     const float standing = hero->GetBio().GetCurrentLife();
     Run(1000);
     EXPECT_FLOAT_EQ(hero->GetBio().GetCurrentLife(), standing);
+}
+
+TEST_F(PlayerControllerWorldTest, ATapOnAMovementPointUsesItAtHandOrWalksToItFirst) {
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true);
+    auto& brain = Control<ControllerPlayer>(*hero, "ControllerPlayer");
+    Run(50);
+    ObjectManager& objects = ObjectManager::Instance();
+    auto point = [&](float x) {
+        auto* made = static_cast<StrategicMovementBase*>(objects.CreateObjectByClassName("StrategicMovementBase"));
+        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(made, WorldCoords(world_.InA(x, 10)), true));
+        return made;
+    };
+    StrategicMovementBase* near = point(10.5f);
+    StrategicMovementBase* far = point(16.0f);
+
+    WorldVec3 position = near->GetCoords().GetOrigin();
+    uint32_t target = near->GetObjectId();
+    EXPECT_FALSE(brain.HandleTap(true, false, false, position, target));
+    EXPECT_EQ(brain.GetCurrentStateName(), "DoStrategicMovement");
+    CharacterAction* action = hero->GetActionHandler().GetCurrentAction();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetActionType(), static_cast<int32_t>(CharacterActionType::Use));
+
+    brain.SetState("Idle");
+    hero->GetActionHandler().Stop();
+    position = far->GetCoords().GetOrigin();
+    target = far->GetObjectId();
+    EXPECT_FALSE(brain.HandleTap(true, false, false, position, target));
+    EXPECT_EQ(brain.GetCurrentStateName(), "MoveToStrategicMovement");
+    EXPECT_EQ(brain.GetOtherId(), far->GetObjectId());
+
+    // The point goes away on the way: the hero stops.
+    for (StrategicMovementBase* made : {near, far}) {
+        gEngine->GetWorld()->RemoveEntity(made);
+        objects.DestroyObject(made);
+    }
+    brain.Update(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
 }
 
 } // namespace

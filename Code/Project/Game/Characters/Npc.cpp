@@ -466,7 +466,9 @@ void Npc::Update(int elapsedMs) {
         if (dialogCountdownMs_ <= 0) {
             dialogCountdownMs_ = 0;
             if (dialogPak_ != nullptr) {
-                // TODO(wiring): Decoration: type 4 shows "Question01.dbr" again.
+                if (illuminationType_ == static_cast<int32_t>(NpcIllumination::None)) {
+                    SetMarker(NpcMarkers::kQuestion);
+                }
                 dialogPak_->ResetIrritation();
             }
         }

@@ -8,6 +8,7 @@
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItem.h"
+#include "Game/WorldObjects/StrategicMovementBase.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,13 +47,16 @@ Vec3 HorizontalDirection(const WorldVec3& from, const WorldVec3& to) {
 // ---- Shared command resolution ----
 
 bool ControllerPlayerState::HandlePrimary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
+    // TODO(wiring): Npc, Item: a target of one of these kinds (looked up before fixed items, in the
+    // order Npc, Item) goes to OnNpc or OnItem (with the position) and answers false.
     if (targetId != 0 && ObjectManager::Instance().GetObject<FixedItem>(targetId) != nullptr) {
         OnFixedItem(targetId);
         return false;
     }
-    // TODO(wiring): Npc, Item, StrategicMovementBase: a target of one of these kinds (looked up in
-    // the order Npc, Item, fixed item, strategic-movement point) goes to OnNpc, OnItem (with the
-    // position) or OnStrategicMovement and answers false.
+    if (targetId != 0 && ObjectManager::Instance().GetObject<StrategicMovementBase>(targetId) != nullptr) {
+        OnStrategicMovement(targetId);
+        return false;
+    }
     // TODO(wiring): PlayerHotSlotCtrl, SkillManager: unless the bar is blocked, with a target or
     // force, UseSkill with the primary option's skill, then with the default weapon attack; the
     // first taken answers false.
@@ -119,8 +123,8 @@ bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& po
     return false;
 }
 
-// TODO(wiring): Npc, Item, QuestItem, StrategicMovementBase: the talk, pick-up and
-// strategic-movement rules need those classes' positions, radii and usability tests.
+// TODO(wiring): Npc, Item, QuestItem: the talk and pick-up rules need those classes' positions,
+// radii and usability tests.
 void ControllerPlayerState::OnNpc(uint32_t npcId) {}
 void ControllerPlayerState::OnItem(const WorldVec3& position, uint32_t itemId) {}
 
@@ -149,7 +153,21 @@ void ControllerPlayerState::OnFixedItem(uint32_t objectId) {
     GetController().SetState("UseFixedItem", ActOn(objectId));
 }
 
-void ControllerPlayerState::OnStrategicMovement(uint32_t objectId) {}
+void ControllerPlayerState::OnStrategicMovement(uint32_t objectId) {
+    Character* player = GetCharacter();
+    const auto* point = ObjectManager::Instance().GetObject<StrategicMovementBase>(objectId);
+    if (player == nullptr || point == nullptr) {
+        return;
+    }
+    const WorldVec3 approach = player->GetApproachPosition(objectId, -1, point->GetCoords().GetOrigin());
+    if ((approach - player->GetPosition()).Length() > player->GetRadius()) {
+        if (approach.GetRegion() != nullptr && player->IsReachable(approach, kPathTolerance)) {
+            GetController().SetState("MoveToStrategicMovement", ActOn(objectId, approach));
+        }
+        return;
+    }
+    GetController().SetState("DoStrategicMovement", ActOn(objectId));
+}
 
 void ControllerPlayerState::MoveTo(const WorldVec3& position) {
     Character* character = GetCharacter();
@@ -250,7 +268,7 @@ void ControllerPlayerStateApproach::OnEnter() {
 }
 
 // ---- Approaches and their actions ----
-// TODO(wiring): Npc, Item, StrategicMovementBase: each approach state switches to "Idle" on the
+// TODO(wiring): Npc, Item: each approach state switches to "Idle" on the
 // update in which its target is no longer of its kind.
 
 void ControllerPlayerStateMoveToNpc::Update(int elapsedMs) {}
@@ -344,7 +362,11 @@ void ControllerPlayerStateUseFixedItem::OnFixedItem(uint32_t objectId) {
     }
 }
 
-void ControllerPlayerStateMoveToStrategicMovement::Update(int elapsedMs) {}
+void ControllerPlayerStateMoveToStrategicMovement::Update(int elapsedMs) {
+    if (ObjectManager::Instance().GetObject<StrategicMovementBase>(GetController().GetOtherId()) == nullptr) {
+        GetController().SetState("Idle");
+    }
+}
 
 void ControllerPlayerStateMoveToStrategicMovement::OnMoveEnded() {
     GetController().SetState("DoStrategicMovement", ActOn(GetController().GetOtherId()));
