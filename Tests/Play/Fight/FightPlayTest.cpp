@@ -1,8 +1,9 @@
 // The start of a fight in the sample valley, in the real program: a hero is made in a save slot,
 // listed, started from its save and let into play; it takes up a sword, and ordered through its
 // controller it walks towards the brigands' camp, whose proxy puts three brigands round it. They
-// see the hero, come for it round the outcrop nobody can cross, close in and strike until it falls;
-// its controller brings it back where it entered the world. Time runs on a clock the test advances
+// see the hero, come for it round the outcrop nobody can cross, close in and strike; the hero fells
+// them with its sword's heavy blow, then falls to their chief, and its controller brings it back
+// where it entered the world. Time runs on a clock the test advances
 // by a fixed frame, and pictures of each step go to the screenshot folder.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
@@ -21,6 +22,7 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
@@ -40,6 +42,9 @@ namespace {
 
 constexpr const char* kBrigand = "records\\creatures\\camp\\brigand.dbr";
 constexpr const char* kCamp = "Records/Creatures/Camp/BrigandCamp.dbr";
+constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
+constexpr const char* kChiefFire = "Records/Creatures/Camp/ChiefFire.dbr";
+constexpr const char* kChief = "records\\creatures\\camp\\chief.dbr";
 constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 /// Every frame of the test takes this long on the game's clocks.
 constexpr int kFrameMs = 33;
@@ -151,6 +156,49 @@ protected:
         WorldVec3 position = goal;
         uint32_t target = 0;
         return Brain()->HandleTap(true, false, false, position, target);
+    }
+    /// The nearest living one of the monsters; null when all are dead.
+    Monster* NearestLiving(const std::vector<uint32_t>& ids) const {
+        Monster* nearest = nullptr;
+        float best = 0.0f;
+        for (uint32_t id : ids) {
+            auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+            if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
+                continue;
+            }
+            const float d = world_->GetDistance(monster->GetPosition(), Hero()->GetPosition());
+            if (nearest == nullptr || d < best) {
+                nearest = monster;
+                best = d;
+            }
+        }
+        return nearest;
+    }
+    /// Orders the skill on the enemy as a hot-slot press would.
+    bool Strike(uint32_t skillId, Character& enemy) {
+        WorldVec3 position = enemy.GetPosition();
+        uint32_t target = enemy.GetObjectId();
+        Brain()->SetEnemyTarget(target);
+        return Brain()->UseSkill(false, skillId, position, target, false);
+    }
+    /// Strikes the enemy with the skill until it is dead, ordering again whenever the hero has
+    /// come to rest; whether it died within the frames.
+    bool FightUntilDead(Monster& enemy, uint32_t skillId, int frames) {
+        const uint32_t id = enemy.GetObjectId();
+        auto alive = [&] {
+            auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+            return monster != nullptr && monster->GetLifeState() == LifeState::Alive;
+        };
+        for (int i = 0; i < frames && alive(); ++i) {
+            const std::string state = Brain()->GetCurrentStateName();
+            if (i == 0 || state == "Idle" || state == "LongIdle") {
+                Strike(skillId, enemy);
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return !alive();
     }
     ControllerMonster* BrainOf(const Monster& monster) const {
         return ObjectManager::Instance().GetObject<ControllerMonster>(monster.GetControllerId());
@@ -294,10 +342,46 @@ TEST_F(Play, Fight) {
     const float fullLife = hero->GetLife();
     ASSERT_TRUE(Until([&] { return hero->GetLife() < fullLife; }, 600)) << "and strikes";
 
-    // Left to them, the hero falls to their blows. Its controller brings it back, alive, where it
-    // entered the world.
-    ASSERT_TRUE(Until([&] { return hero->GetLifeState() != LifeState::Alive; }, 6000)) << "the hero falls";
-    EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), hero->GetLastAttackerId())) << "to a brigand";
+    // The hero fells them one by one with the heavy blow of its sword; the first it hits calls the
+    // others.
+    const uint32_t heavyBlow = hero->GetSkillManager().GetSkillIdByName(kHeavyBlow);
+    ASSERT_NE(heavyBlow, 0u) << "the hero knows its blow";
+    Monster* first = NearestLiving(ids);
+    ASSERT_NE(first, nullptr);
+    const int32_t callsBefore = first->GetDistressCallsLeft();
+    ASSERT_TRUE(FightUntilDead(*first, heavyBlow, 900)) << "the heavy blow fells a brigand";
+    EXPECT_LT(first->GetDistressCallsLeft(), callsBefore) << "hit, it called for help";
+    Picture("fight_first_down");
+    for (Monster* next = NearestLiving(ids); next != nullptr; next = NearestLiving(ids)) {
+        ASSERT_TRUE(FightUntilDead(*next, heavyBlow, 1500)) << "the blow fells a brigand";
+    }
+    EXPECT_EQ(hero->GetLifeState(), LifeState::Alive);
+    Picture("fight_won");
+
+    // Their chief waits by its fire; the hero walks up to it, the chief strikes far harder, and
+    // the hero falls. Its controller brings it back, alive, where it entered the world.
+    auto* fire = ObjectManager::Instance().CreateObjectFromFile<Proxy>(kChiefFire);
+    ASSERT_NE(fire, nullptr);
+    ASSERT_TRUE(world_->AddEntity(fire, WorldCoords(InMeadow(25.0f, 42.0f)), true));
+    Monster* chief = nullptr;
+    ASSERT_TRUE(Until(
+        [&] {
+            const std::vector<Monster*> found = MonstersNear(InMeadow(25.0f, 42.0f), 12.0f, kChief);
+            chief = found.empty() ? nullptr : found.front();
+            return chief != nullptr;
+        },
+        300))
+        << "the fire's proxy puts the chief by it";
+    ASSERT_TRUE(Until(
+        [&] {
+            if (Brain()->GetCurrentStateName() == "Idle" || Brain()->GetCurrentStateName() == "LongIdle") {
+                WalkTo(chief->GetPosition());
+            }
+            return hero->GetLifeState() != LifeState::Alive;
+        },
+        3000))
+        << "the hero walks up to it and falls";
+    EXPECT_EQ(hero->GetLastAttackerId(), chief->GetObjectId()) << "to the chief";
     Picture("fight_fallen");
     ASSERT_TRUE(Until([&] { return hero->GetLifeState() == LifeState::Alive; }, 3000)) << "and rises again";
     EXPECT_LT(world_->GetDistance(hero->GetPosition(), start), 2.0f) << "where it entered the world";

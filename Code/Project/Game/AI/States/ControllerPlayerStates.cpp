@@ -2,11 +2,15 @@
 
 #include "Engine/Objects/ObjectManager.h"
 
+#include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/StrategicMovementBase.h"
 
@@ -117,10 +121,93 @@ void ControllerPlayerState::OnTrapBegin() {
 
 bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& position, uint32_t& targetId,
                                      bool continuous) {
-    // TODO(wiring): Skill, SkillManager, Player: resolve the target by the skill's target kind,
-    // play the refusal sounds, let the skill choose its target, then "UseSkill" within reach or
-    // "MoveToUseSkill" to the approach point, and remember the command target.
-    return false;
+    ControllerPlayer& controller = GetController();
+    Character* character = GetCharacter();
+    auto* skill = skillId != 0 ? ObjectManager::Instance().GetObject<Skill>(skillId) : nullptr;
+    if (character == nullptr || skill == nullptr) {
+        return false;
+    }
+    const uint32_t commandTarget = targetId;
+    // The target kind of a skill is its activation kind: 1 self, 2 enemy, 3 picked object and 4
+    // enemy or picked object for continuous commands.
+    const auto* activated = dynamic_cast<const SkillActivated*>(skill);
+    const int32_t kind = activated != nullptr ? static_cast<int32_t>(activated->GetActivationKind()) : 0;
+    const uint32_t enemy = controller.GetEnemyTarget();
+    const uint32_t picked = controller.GetPickedObject();
+    switch (kind) {
+    case 1:
+        targetId = character->GetObjectId();
+        break;
+    case 2:
+        if (enemy == 0 && picked != 0) {
+            targetId = 0;
+            return false;
+        }
+        targetId = enemy;
+        break;
+    case 3:
+        targetId = picked;
+        break;
+    case 4:
+        if (continuous) {
+            targetId = enemy != 0 ? enemy : picked;
+        }
+        break;
+    default:
+        break;
+    }
+
+    Player* player = controller.GetPlayer();
+    if (player != nullptr && !skill->NeedsFallbackAttack()) {
+        if (skill->GetUseFailure() == SkillUseFailure::NotEnoughMana) {
+            player->PlayNotEnoughManaSound(skillId);
+        } else if (skill->GetUseFailure() == SkillUseFailure::Recharging) {
+            player->PlaySkillCooldownSound(skillId);
+        }
+    }
+    const bool chosen = skill->ChooseTarget(*character, targetId, position, force, continuous ? 6.0f : 1.5f);
+    if (skill->GetUseFailure() != SkillUseFailure::Usable || !chosen) {
+        return false;
+    }
+    if (player != nullptr && skillId != character->GetSkillManager().GetDefaultWeaponAttackId()) {
+        player->ResetRefusalSounds();
+    }
+
+    WorldVec3 aim = position;
+    if (kind != 4 && continuous) {
+        aim.Translate(character->GetCoords().GetRow(2) * 10.0f, false);
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    WorldVec3 approach;
+    if (Character* target = targetId != 0 ? objects.GetObject<Character>(targetId) : nullptr) {
+        aim = target->GetPosition();
+        approach = character->GetApproachPosition(targetId, static_cast<int32_t>(skillId), aim);
+    } else if (Character* given = commandTarget != 0 ? objects.GetObject<Character>(commandTarget) : nullptr) {
+        approach = character->GetApproachPosition(commandTarget, static_cast<int32_t>(skillId), given->GetPosition());
+    } else {
+        approach = character->GetApproachPosition(0, static_cast<int32_t>(skillId), position);
+    }
+    if (approach.GetRegion() == nullptr) {
+        return false;
+    }
+
+    const float reach = character->GetAttackDistance(targetId, character->GetObjectId(), static_cast<int32_t>(skillId));
+    const float slack = GetRangeTolerance(targetId, reach);
+    AIStateParams params;
+    params.targetId = targetId;
+    params.otherId = targetId;
+    params.value = static_cast<int32_t>(skillId);
+    if ((aim - character->GetPosition()).Length() < reach + slack ||
+        (approach - character->GetPosition()).Length() < character->GetRadius()) {
+        params.location = aim;
+        controller.SetState("UseSkill", params);
+    } else if (character->IsReachable(approach, kPathTolerance)) {
+        controller.SetSkillAimPoint(position);
+        params.location = approach;
+        controller.SetState("MoveToUseSkill", params);
+    }
+    controller.SetCommandTarget(targetId, aim);
+    return true;
 }
 
 // TODO(wiring): Npc, Item, QuestItem: the talk and pick-up rules need those classes' positions,
