@@ -1,6 +1,7 @@
 // Every trigger action class the game knows, registered by its class name before any quest is
 // read. A quest naming a class that is not here loses that action and the trigger logs the miss.
 #include "Game/Quests/CreatureActions.h"
+#include "Game/Quests/FixedItemActions.h"
 #include "Game/Quests/JournalActions.h"
 #include "Game/Quests/NpcActions.h"
 #include "Game/Quests/ProxyActions.h"
@@ -12,6 +13,11 @@ namespace GAME {
 void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_GiveMoney> giveMoney;
     static const ActionProducerOf<Action_GiveItem> giveItem;
+    static const ActionProducerOf<Action_SpawnEntityAtLocation> spawnEntityAtLocation;
+    static const ActionProducerOf<Action_OpenDoor> openDoor;
+    static const ActionProducerOf<Action_CloseDoor> closeDoor;
+    static const ActionProducerOf<Action_LockFixedItem> lockFixedItem;
+    static const ActionProducerOf<Action_UnlockFixedItem> unlockFixedItem;
     static const ActionProducerOf<Action_GiveAttributePoints> giveAttributePoints;
     static const ActionProducerOf<Action_GiveSkillPoints> giveSkillPoints;
     static const ActionProducerOf<Action_GiveExp> giveExp;
@@ -50,8 +56,13 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_GiveMoney", &giveMoney);
     registry.Register("Action_GiveItem", &giveItem);
     // TODO(wiring): Action_DispenseItemFromNpc, Action_DropItemFromNpc, Action_DispenseItemFromChest,
-    // Action_TaskCreatureToLocation, Action_SpawnEntityAtLocation, Action_BoatDialog, Action_OpenDoor,
-    // Action_CloseDoor, Action_LockFixedItem, Action_UnlockFixedItem: register as each kind lands.
+    // Action_TaskCreatureToLocation: register as each kind lands.
+    registry.Register("Action_SpawnEntityAtLocation", &spawnEntityAtLocation);
+    // TODO(teleports): Action_BoatDialog.
+    registry.Register("Action_OpenDoor", &openDoor);
+    registry.Register("Action_CloseDoor", &closeDoor);
+    registry.Register("Action_LockFixedItem", &lockFixedItem);
+    registry.Register("Action_UnlockFixedItem", &unlockFixedItem);
     registry.Register("Action_GiveAttributePoints", &giveAttributePoints);
     registry.Register("Action_GiveSkillPoints", &giveSkillPoints);
     // TODO(wiring): Action_KillCreature.
