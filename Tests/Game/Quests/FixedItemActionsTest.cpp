@@ -2,8 +2,8 @@
 #include "Game/Quests/FixedItemActions.h"
 
 #include "Engine/Core/Engine.h"
-#include "Engine/World/Region.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/World/Region.h"
 #include "Game/Quests/QuestLocation.h"
 #include "Game/Quests/Trigger.h"
 #include "Game/WorldObjects/FixedItem.h"
@@ -49,7 +49,8 @@ protected:
         return trigger;
     }
     static KindText Door(const char* className, bool canReFire = true) {
-        return {className, [=](StreamText& t) { t.Str("door", "records\\doors\\gate.dbr").Bool("canReFire", canReFire); }};
+        return {className,
+                [=](StreamText& t) { t.Str("door", "records\\doors\\gate.dbr").Bool("canReFire", canReFire); }};
     }
     static KindText Lock(const char* className, bool canReFire = true) {
         return {className, [=](StreamText& t) {
@@ -130,8 +131,8 @@ TEST_F(FixedItemActionsTest, AnEntityIsSpawnedAtAQuestLocationAndAnythingElseKee
     gEngine = &engine;
     Region region{AABB{{-100, -100, -100}, {100, 100, 100}}};
     Testing::EventLog<GameEvent_CreatureSpawn> spawns("GameEvent_CreatureSpawn");
-    Trigger& trigger = FireQuest({{"Action_SpawnEntityAtLocation",
-                                   [](StreamText& t) { t.Str("entity", kWolf).Str("location", kCamp); }}});
+    Trigger& trigger = FireQuest(
+        {{"Action_SpawnEntityAtLocation", [](StreamText& t) { t.Str("entity", kWolf).Str("location", kCamp); }}});
     auto& action = dynamic_cast<Action_SpawnEntityAtLocation&>(*trigger.GetAction(0));
     EXPECT_TRUE(action.IsPendingFire());
     EXPECT_EQ(action.BuildDescription(), "Spawn {Bwolf} At {Bcamp}");

@@ -9,6 +9,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Quests/CreatureActions.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestListeners.h"
 #include "Game/Quests/QuestStateSaveThread.h"
@@ -427,8 +428,7 @@ void QuestRepository::ReplayRewards() {
 void QuestRepository::CompleteAnimationConditions() {
     std::vector<std::string> animated;
     for (TriggerAction* action : FindActions("Action_NpcPlayAnimation", kFiredTriggers)) {
-        // TODO(wiring): Action_NpcPlayAnimation: the normalised record name the action animates.
-        (void)action;
+        animated.push_back(GetNormalizedPath(static_cast<Action_NpcPlayAnimation*>(action)->GetNpcRecord()));
     }
     for (TriggerCondition* condition :
          FindConditions("Condition_AnimationCompleted", kUnfiredTriggers | kUnsatisfied)) {

@@ -13,6 +13,7 @@ namespace GAME {
 void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_GiveMoney> giveMoney;
     static const ActionProducerOf<Action_GiveItem> giveItem;
+    static const ActionProducerOf<Action_TaskCreatureToLocation> taskCreatureToLocation;
     static const ActionProducerOf<Action_SpawnEntityAtLocation> spawnEntityAtLocation;
     static const ActionProducerOf<Action_OpenDoor> openDoor;
     static const ActionProducerOf<Action_CloseDoor> closeDoor;
@@ -20,6 +21,7 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_UnlockFixedItem> unlockFixedItem;
     static const ActionProducerOf<Action_GiveAttributePoints> giveAttributePoints;
     static const ActionProducerOf<Action_GiveSkillPoints> giveSkillPoints;
+    static const ActionProducerOf<Action_KillCreature> killCreature;
     static const ActionProducerOf<Action_GiveExp> giveExp;
     static const ActionProducerOf<Action_BestowTriggerToken> bestowToken;
     static const ActionProducerOf<Action_RemoveTriggerToken> removeToken;
@@ -28,6 +30,7 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_TalkNPC> talkNpc;
     static const ActionProducerOf<Action_ClearNPCDialog> clearNpcDialog;
     static const ActionProducerOf<Action_SetCharacterInvincible> setCharacterInvincible;
+    static const ActionProducerOf<Action_NpcPlayAnimation> npcPlayAnimation;
     static const ActionProducerOf<Action_IlluminateNpc> illuminateNpc;
     static const ActionProducerOf<Action_HideNpc> hideNpc;
     static const ActionProducerOf<Action_DisableProxy> disableProxy;
@@ -51,12 +54,14 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_BestowQuest> bestowQuest;
     static const ActionProducerOf<Action_CompleteQuestNow> completeQuestNow;
     static const ActionProducerOf<Action_SendTutorialEvent> sendTutorialEvent;
+    static const ActionProducerOf<Action_FireSkill> fireSkill;
 
     ActionProducerRegistry& registry = ActionProducerRegistry::Instance();
     registry.Register("Action_GiveMoney", &giveMoney);
     registry.Register("Action_GiveItem", &giveItem);
-    // TODO(wiring): Action_DispenseItemFromNpc, Action_DropItemFromNpc, Action_DispenseItemFromChest,
-    // Action_TaskCreatureToLocation: register as each kind lands.
+    // TODO(wiring): Action_DispenseItemFromNpc, Action_DropItemFromNpc, Action_DispenseItemFromChest:
+    // register as each kind lands.
+    registry.Register("Action_TaskCreatureToLocation", &taskCreatureToLocation);
     registry.Register("Action_SpawnEntityAtLocation", &spawnEntityAtLocation);
     // TODO(teleports): Action_BoatDialog.
     registry.Register("Action_OpenDoor", &openDoor);
@@ -65,7 +70,7 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_UnlockFixedItem", &unlockFixedItem);
     registry.Register("Action_GiveAttributePoints", &giveAttributePoints);
     registry.Register("Action_GiveSkillPoints", &giveSkillPoints);
-    // TODO(wiring): Action_KillCreature.
+    registry.Register("Action_KillCreature", &killCreature);
     registry.Register("Action_GiveExp", &giveExp);
     registry.Register("Action_BestowTriggerToken", &bestowToken);
     registry.Register("Action_RemoveTriggerToken", &removeToken);
@@ -80,7 +85,7 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_LoadEventMusic", &loadEventMusic);
     registry.Register("Action_PlaySoundEffect", &playSoundEffect);
     registry.Register("Action_SetCharacterInvincible", &setCharacterInvincible);
-    // TODO(wiring): Action_NpcPlayAnimation.
+    registry.Register("Action_NpcPlayAnimation", &npcPlayAnimation);
     registry.Register("Action_IlluminateNpc", &illuminateNpc);
     registry.Register("Action_HideNpc", &hideNpc);
     registry.Register("Action_ShowNpc", &showNpc);
@@ -98,7 +103,7 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_CompleteQuestNow", &completeQuestNow);
     registry.Register("Action_SendTutorialEvent", &sendTutorialEvent);
     registry.Register("Action_ScreenShake", &screenShake);
-    // TODO(wiring): Action_FireSkill.
+    registry.Register("Action_FireSkill", &fireSkill);
 }
 
 namespace {
