@@ -25,9 +25,10 @@ protected:
         folder_.Write(kElder, "Class,Npc,\n");
         folder_.Write("records/controllers/wolf.dbr", "Class,ControllerMonster,\n");
         folder_.Write(kSpark, "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\n");
-        folder_.Write(kWolf, std::string("Class,Monster,\ncharacterLife,100,\ncontroller,records/controllers/wolf.dbr,\n"
-                                         "skillName1,") +
-                                 kSpark + ",\nskillLevel1,1,\n");
+        folder_.Write(kWolf,
+                      std::string("Class,Monster,\ncharacterLife,100,\ncontroller,records/controllers/wolf.dbr,\n"
+                                  "skillName1,") +
+                          kSpark + ",\nskillLevel1,1,\n");
     }
     GAME::Npc* SpawnElder() {
         auto* elder = Track(ObjectManager::Instance().CreateObjectFromFile<GAME::Npc>(kElder));

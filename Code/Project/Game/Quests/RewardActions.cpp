@@ -72,7 +72,8 @@ std::string TiersText(const std::array<int32_t, 3>& values) {
     return std::to_string(values[0]) + "," + std::to_string(values[1]) + "," + std::to_string(values[2]);
 }
 
-/// The item a record names: a loot table rolls one, any other record is the item itself.
+} // namespace
+
 void ResolveItem(const std::string& record, ItemReplicaInfo& info) {
     const LoadTable& table = ObjectManager::Instance().GetLoadTable(record);
     const std::string className = table.GetString("Class", "");
@@ -87,8 +88,6 @@ void ResolveItem(const std::string& record, ItemReplicaInfo& info) {
     }
     info.baseName = record;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Announcing rewards

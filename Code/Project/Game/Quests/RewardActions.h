@@ -15,6 +15,11 @@
 namespace GAME {
 
 class Character;
+struct ItemReplicaInfo;
+
+/// The item a record names: a loot table rolls one (base, prefix and suffix names), any other
+/// record is the item itself.
+void ResolveItem(const std::string& record, ItemReplicaInfo& info);
 
 /// Registers the producers of every action kind by class name; runs once at start-up.
 void RegisterTriggerActionProducers();

@@ -2,6 +2,7 @@
 // read. A quest naming a class that is not here loses that action and the trigger logs the miss.
 #include "Game/Quests/CreatureActions.h"
 #include "Game/Quests/FixedItemActions.h"
+#include "Game/Quests/ItemDispenseActions.h"
 #include "Game/Quests/JournalActions.h"
 #include "Game/Quests/NpcActions.h"
 #include "Game/Quests/ProxyActions.h"
@@ -13,6 +14,8 @@ namespace GAME {
 void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_GiveMoney> giveMoney;
     static const ActionProducerOf<Action_GiveItem> giveItem;
+    static const ActionProducerOf<Action_DispenseItemFromNpc> dispenseItemFromNpc;
+    static const ActionProducerOf<Action_DropItemFromNpc> dropItemFromNpc;
     static const ActionProducerOf<Action_TaskCreatureToLocation> taskCreatureToLocation;
     static const ActionProducerOf<Action_SpawnEntityAtLocation> spawnEntityAtLocation;
     static const ActionProducerOf<Action_OpenDoor> openDoor;
@@ -59,8 +62,10 @@ void RegisterTriggerActionProducers() {
     ActionProducerRegistry& registry = ActionProducerRegistry::Instance();
     registry.Register("Action_GiveMoney", &giveMoney);
     registry.Register("Action_GiveItem", &giveItem);
-    // TODO(wiring): Action_DispenseItemFromNpc, Action_DropItemFromNpc, Action_DispenseItemFromChest:
-    // register as each kind lands.
+    registry.Register("Action_DispenseItemFromNpc", &dispenseItemFromNpc);
+    registry.Register("Action_DropItemFromNpc", &dropItemFromNpc);
+    // TODO(wiring): FixedItem::SetExtraItem: register Action_DispenseItemFromChest once a chest can
+    // hold an extra item for its loot.
     registry.Register("Action_TaskCreatureToLocation", &taskCreatureToLocation);
     registry.Register("Action_SpawnEntityAtLocation", &spawnEntityAtLocation);
     // TODO(teleports): Action_BoatDialog.

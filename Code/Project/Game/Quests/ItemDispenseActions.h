@@ -1,0 +1,83 @@
+// The trigger actions that hand items out through creatures: a non-player character keeps an item
+// for the player's next visit, a monster carries it as its treasure, a character drops one on the
+// spot. Both bind the characters of their "npc" record as they make their initial update (or all
+// that a proxy of that record spawned) and stay pending until served. Main thread.
+#pragma once
+
+#include "Game/Quests/QuestListeners.h"
+#include "Game/Quests/TriggerAction.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+/// What the two kinds share: the "npc" record, one item record per difficulty, the bound ids and
+/// the saved pending flag.
+class CreatureItemActionBase : public TriggerAction,
+                               public CreatureInitialUpdateListener,
+                               public GenericEntityInitialUpdateListener {
+public:
+    explicit CreatureItemActionBase(uint32_t id) : TriggerAction(id) {}
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindDefinition(IOStream& stream) override;
+    void StreamKindState(IOStream& stream) override;
+    void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) override;
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
+    void OnProxySpawn(const QuestNetMsg_ProxySpawn& message) override;
+    bool IsPendingFire() const { return isPendingFire_; }
+    const std::vector<uint32_t>& GetCharacterIds() const { return characterIds_; }
+
+protected:
+    /// Serves the bound characters.
+    virtual void Retry() = 0;
+    /// The item record of the current difficulty.
+    const std::string& CurrentItem() const;
+    /// The three item names for the description.
+    std::string ItemsText() const;
+    const std::string& GetNpcRecord() const { return npc_; }
+    void SetPendingFire(bool pending);
+
+    std::vector<uint32_t> characterIds_;
+
+private:
+    bool isPendingFire_ = false;
+    std::string npc_;
+    std::array<std::string, 3> items_;
+};
+
+/// An NPC hands the item over at the local player's next visit; a monster carries it as its
+/// treasure proxy and leaves it where it dies.
+class Action_DispenseItemFromNpc : public CreatureItemActionBase {
+public:
+    using CreatureItemActionBase::CreatureItemActionBase;
+    const char* GetTypeName() const override { return "Action_DispenseItemFromNpc"; }
+    const std::string& BuildDescription() override;
+    /// The arming is not saved with the world, so it is redone after a load.
+    bool IsReplayedOnLoad() const override { return true; }
+
+protected:
+    void Retry() override { TryDispense(); }
+
+private:
+    void TryDispense();
+};
+
+/// Every bound character drops one item of the record, each rolled on its own.
+class Action_DropItemFromNpc : public CreatureItemActionBase {
+public:
+    using CreatureItemActionBase::CreatureItemActionBase;
+    const char* GetTypeName() const override { return "Action_DropItemFromNpc"; }
+    const std::string& BuildDescription() override;
+
+protected:
+    void Retry() override { TryDrop(); }
+
+private:
+    void TryDrop();
+};
+
+} // namespace GAME

@@ -1,0 +1,115 @@
+// Quest actions that hand items out through creatures, fired against real monsters.
+#include "Game/Quests/ItemDispenseActions.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/World/Region.h"
+#include "Game/AI/ControllerMonster.h"
+#include "Game/Items/Item.h"
+#include "Game/Quests/Trigger.h"
+#include "Tests/Game/Quests/QuestKinds.h"
+#include "Utility/Strings/Paths.h"
+
+namespace GAME {
+namespace {
+
+using Testing::KindText;
+using Testing::QuestText;
+using Testing::StreamText;
+using Testing::TriggerText;
+
+constexpr const char* kHoard = "records/proxies/hoard.dbr";
+
+class ItemDispenseActionsTest : public Testing::QuestTest {
+protected:
+    void SetUp() override {
+        QuestTest::SetUp();
+        folder_.Write("records/controllers/wolf.dbr", "Class,ControllerMonster,\n");
+        folder_.Write(kWolf, "Class,Monster,\ncharacterLife,100,\ncontroller,records/controllers/wolf.dbr,\n");
+        folder_.Write(kHoard, "Class,Proxy,\n");
+    }
+    Trigger& FireQuest(const std::vector<KindText>& actions) {
+        Quests().Reset();
+        Quest* quest = Load("quests/loot.qst", QuestText("Loot", {{"", {TriggerText({}, actions)}}}));
+        EXPECT_NE(quest, nullptr);
+        Trigger& trigger = *quest->GetStep(0)->GetTrigger(0);
+        trigger.Update(false);
+        return trigger;
+    }
+    static KindText Items(const char* className, const std::string& item) {
+        return {className, [=](StreamText& t) {
+                    t.Str("npc", kWolf).Str("item[0]", item).Str("item[1]", item).Str("item[2]", item);
+                }};
+    }
+};
+
+TEST_F(ItemDispenseActionsTest, AMonsterThatArrivesAfterTheFireCarriesTheTreasure) {
+    Trigger& trigger = FireQuest({Items("Action_DispenseItemFromNpc", kHoard)});
+    auto& action = dynamic_cast<Action_DispenseItemFromNpc&>(*trigger.GetAction(0));
+    EXPECT_TRUE(action.IsPendingFire());
+    Monster* wolf = SpawnWolf();
+    ASSERT_NE(wolf, nullptr);
+    wolf->InitialUpdate();
+    EXPECT_FALSE(action.IsPendingFire());
+    ASSERT_NE(wolf->GetControllerMonster(), nullptr);
+    const Entity* treasure = wolf->GetControllerMonster()->GetDeathEntity();
+    ASSERT_NE(treasure, nullptr);
+    EXPECT_TRUE(IsSamePath(treasure->GetObjectName(), kHoard));
+    EXPECT_EQ(action.BuildDescription(), "Dispense Item {Bhoard,hoard,hoard} From NPC {Bwolf}");
+    EXPECT_TRUE(action.IsReplayedOnLoad());
+    EXPECT_TRUE(action.IsDeferredDuringConversation());
+}
+
+TEST_F(ItemDispenseActionsTest, EveryBoundCharacterDropsItsOwnItemIntoTheWorld) {
+    Engine engine;
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+    gEngine = &engine;
+    Region region{AABB{{-100, -100, -100}, {100, 100, 100}}};
+    const auto itemsInRegion = [&region] {
+        std::vector<Entity*> entities;
+        region.GetEntitiesInVolume(entities, region.GetBoxPlanes(), false, 0);
+        std::vector<Item*> items;
+        for (Entity* entity : entities) {
+            if (entity->IsA<Item>()) {
+                items.push_back(static_cast<Item*>(entity));
+            }
+        }
+        return items;
+    };
+    Trigger& trigger = FireQuest({Items("Action_DropItemFromNpc", kFang)});
+    auto& action = dynamic_cast<Action_DropItemFromNpc&>(*trigger.GetAction(0));
+    std::vector<Monster*> wolves;
+    for (int n = 0; n < 2; ++n) {
+        Monster* wolf = SpawnWolf();
+        ASSERT_NE(wolf, nullptr);
+        ASSERT_TRUE(region.AddEntity(wolf, WorldCoords(&region, Coords::FromTranslation({4.0f * n, 0, 0})), true));
+        wolves.push_back(wolf);
+    }
+    // Both wolves are bound before the action is retried: the first arrival serves only itself.
+    wolves[0]->InitialUpdate();
+    EXPECT_FALSE(action.IsPendingFire());
+    EXPECT_EQ(itemsInRegion().size(), 1u);
+    wolves[1]->InitialUpdate();
+    EXPECT_EQ(itemsInRegion().size(), 1u) << "served once";
+    EXPECT_EQ(action.BuildDescription(), "Drop Item {Bwolffang,wolffang,wolffang} From {Bwolf}");
+    EXPECT_FALSE(action.IsReplayedOnLoad());
+
+    Trigger& again = FireQuest({Items("Action_DropItemFromNpc", kFang)});
+    for (Monster* wolf : wolves) {
+        wolf->InitialUpdate();
+    }
+    EXPECT_EQ(itemsInRegion().size(), 2u) << "the second quest's drop, by the first wolf to announce itself";
+    again.ReplayActions(0);
+    EXPECT_EQ(itemsInRegion().size(), 2u) << "not replayed";
+    for (Item* item : itemsInRegion()) {
+        EXPECT_TRUE(IsSamePath(item->GetObjectName(), kFang));
+        region.RemoveEntity(item);
+    }
+    for (Monster* wolf : wolves) {
+        region.RemoveEntity(wolf);
+    }
+    gEngine = nullptr;
+}
+
+} // namespace
+} // namespace GAME
