@@ -40,9 +40,7 @@ bool IsNetworkClient() {
 
 // ---- Doors ----------------------------------------------------------------------------------
 
-DoorActionBase::DoorActionBase(uint32_t id, uint32_t doorState) : TriggerAction(id), doorState_(doorState) {
-    spawnHandler_.SetOwner(this);
-}
+DoorActionBase::DoorActionBase(uint32_t id, uint32_t doorState) : TriggerAction(id), doorState_(doorState) {}
 
 const std::string& DoorActionBase::BuildDescription() {
     description_ = DescriptionVerb() + Bold(RecordShown(door_));
@@ -86,17 +84,27 @@ void DoorActionBase::Apply() {
     isPendingFire_ = false;
 }
 
-Action_OpenDoor::Action_OpenDoor(uint32_t id) : DoorActionBase(id, FixedItemStates::kDoorOpenForGood) {}
+Action_OpenDoor::Action_OpenDoor(uint32_t id) : DoorActionBase(id, FixedItemStates::kDoorOpenForGood) {
+    spawnHandler_.SetOwner(this);
+}
 
 bool Action_OpenDoor::MayReplay() const {
     return CanReFire() && RunsGameRules();
 }
 
-Action_CloseDoor::Action_CloseDoor(uint32_t id) : DoorActionBase(id, FixedItemStates::kDoorClosed) {}
+Action_CloseDoor::Action_CloseDoor(uint32_t id) : DoorActionBase(id, FixedItemStates::kDoorClosed) {
+    spawnHandler_.SetOwner(this);
+}
 
 // ---- Locks ----------------------------------------------------------------------------------
 
-FixedItemLockActionBase::FixedItemLockActionBase(uint32_t id, bool locked) : TriggerAction(id), locked_(locked) {
+FixedItemLockActionBase::FixedItemLockActionBase(uint32_t id, bool locked) : TriggerAction(id), locked_(locked) {}
+
+Action_LockFixedItem::Action_LockFixedItem(uint32_t id) : FixedItemLockActionBase(id, true) {
+    spawnHandler_.SetOwner(this);
+}
+
+Action_UnlockFixedItem::Action_UnlockFixedItem(uint32_t id) : FixedItemLockActionBase(id, false) {
     spawnHandler_.SetOwner(this);
 }
 

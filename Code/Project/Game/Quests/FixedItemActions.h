@@ -41,7 +41,6 @@ private:
     bool isReplay_ = false;
     std::string door_;
     uint32_t doorId_ = 0;
-    FixedItemSpawnHandler<DoorActionBase> spawnHandler_;
 };
 
 class Action_OpenDoor : public DoorActionBase {
@@ -53,6 +52,9 @@ protected:
     /// A replay reopens the door only where the game rules run.
     bool MayReplay() const override;
     const char* DescriptionVerb() const override { return "Open door "; }
+
+private:
+    FixedItemSpawnHandler<Action_OpenDoor> spawnHandler_;
 };
 
 class Action_CloseDoor : public DoorActionBase {
@@ -62,6 +64,9 @@ public:
 
 protected:
     const char* DescriptionVerb() const override { return "Close door "; }
+
+private:
+    FixedItemSpawnHandler<Action_CloseDoor> spawnHandler_;
 };
 
 /// Locks or unlocks every fixed item of "fixedItem" (and those a proxy of that name spawned).
@@ -90,19 +95,21 @@ private:
     bool isPendingFire_ = false;
     std::string fixedItem_;
     std::vector<uint32_t> fixedItemIds_;
-    FixedItemSpawnHandler<FixedItemLockActionBase> spawnHandler_;
 };
 
 class Action_LockFixedItem : public FixedItemLockActionBase {
 public:
-    explicit Action_LockFixedItem(uint32_t id) : FixedItemLockActionBase(id, true) {}
+    explicit Action_LockFixedItem(uint32_t id);
     const char* GetTypeName() const override { return "Action_LockFixedItem"; }
     const std::string& BuildDescription() override;
+
+private:
+    FixedItemSpawnHandler<Action_LockFixedItem> spawnHandler_;
 };
 
 class Action_UnlockFixedItem : public FixedItemLockActionBase {
 public:
-    explicit Action_UnlockFixedItem(uint32_t id) : FixedItemLockActionBase(id, false) {}
+    explicit Action_UnlockFixedItem(uint32_t id);
     const char* GetTypeName() const override { return "Action_UnlockFixedItem"; }
     const std::string& BuildDescription() override;
     bool IsReplayedOnLoad() const override { return true; }
@@ -113,6 +120,7 @@ protected:
 
 private:
     bool canReFire_ = true;
+    FixedItemSpawnHandler<Action_UnlockFixedItem> spawnHandler_;
 };
 
 /// Puts a new entity of "entity" at the quest location "location" where the game rules run.
