@@ -134,8 +134,8 @@ void FixedItemLockActionBase::OnGenericEntityInitialUpdate(const GameEvent_Gener
     if (fixedItem_.empty() || !IsSamePath(event.recordName, fixedItem_)) {
         return;
     }
-    if (ObjectManager::Instance().GetObject<Proxy>(event.objectId) != nullptr) {
-        // TODO(wiring): Proxy::GetFixedItemIds: the fixed items the proxy spawned replace the list.
+    if (const Proxy* proxy = ObjectManager::Instance().GetObject<Proxy>(event.objectId)) {
+        proxy->GetFixedItemIds(fixedItemIds_);
         Apply();
     }
 }

@@ -495,10 +495,11 @@ void QuestRepository::OnGenericEntityInitialUpdate(const GameEvent_GenericEntity
         }
         std::vector<uint32_t> creatures;
         proxy->GetSpawnedIds(creatures);
-        // TODO(wiring): Proxy: the proxy's fixed item ids (Proxy::GetFixedItemIds).
+        std::vector<uint32_t> fixedItems;
+        proxy->GetFixedItemIds(fixedItems);
         QuestNetMsg_ProxySpawn message(gGameEngine->GetLocalPlayerId(),
                                        static_cast<int32_t>(RecordNameToIndex(proxy->GetObjectNameString())),
-                                       std::move(creatures), {});
+                                       std::move(creatures), std::move(fixedItems));
         message.SetProxyId(event.objectId);
         SendQuestNetMsg(message, 0);
         proxySpawnMessages_.push_back(std::make_unique<QuestNetMsg_ProxySpawn>(message));

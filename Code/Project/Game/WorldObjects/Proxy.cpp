@@ -10,6 +10,7 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/ProxyAccessoryPool.h"
 #include "Game/WorldObjects/ProxyPool.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -410,6 +411,16 @@ void Proxy::PlaceAccessories(ProxyAccessoryPool& pool, const std::vector<WorldCo
         return;
     }
     PlaceAll(pool.GetCreatedIds(), placements, spawnedIds_, nullptr);
+}
+
+void Proxy::GetFixedItemIds(std::vector<uint32_t>& out) const {
+    out.clear();
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : spawnedIds_) {
+        if (objects.GetObject<FixedItem>(id) != nullptr) {
+            out.push_back(id);
+        }
+    }
 }
 
 void Proxy::GetPendingPoolIds(std::vector<uint32_t>& out) const {

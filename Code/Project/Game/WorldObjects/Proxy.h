@@ -64,6 +64,8 @@ public:
     void GetPendingPoolIds(std::vector<uint32_t>& out) const;
     void GetPendingAccessoryIds(std::vector<uint32_t>& out) const;
     void GetSpawnedIds(std::vector<uint32_t>& out) const { out = spawnedIds_; }
+    /// The spawned objects that are fixed items (chests and the like an accessory pool placed).
+    void GetFixedItemIds(std::vector<uint32_t>& out) const;
 
     // --- Services of the pools ---
 
