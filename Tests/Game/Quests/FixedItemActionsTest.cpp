@@ -5,6 +5,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/World/Region.h"
 #include "Game/Quests/QuestLocation.h"
+#include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/Trigger.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/FixedItemDoor.h"
@@ -122,6 +123,26 @@ TEST_F(FixedItemActionsTest, LockingTakesEveryFixedItemOfTheRecordAndOnlyTheUnlo
     again.ReplayActions(0);
     EXPECT_FALSE(first->IsLocked());
     EXPECT_FALSE(second->IsLocked());
+}
+
+TEST_F(FixedItemActionsTest, TheChestsOfAProxyReportedByTheHostReplaceTheListAndAreAllUnlocked) {
+    Trigger& unlock = FireQuest({Lock("Action_UnlockFixedItem")});
+    auto& action = dynamic_cast<Action_UnlockFixedItem&>(*unlock.GetAction(0));
+    std::vector<uint32_t> ids;
+    std::vector<FixedItem*> chests;
+    for (int n = 0; n < 3; ++n) {
+        auto* chest = Track(ObjectManager::Instance().CreateObjectFromFile<FixedItem>(kChest));
+        ASSERT_NE(chest, nullptr);
+        chest->SetLocked(true);
+        chests.push_back(chest);
+        ids.push_back(chest->GetObjectId());
+    }
+    action.OnProxySpawn(QuestNetMsg_ProxySpawn(0, 0, {}, ids));
+    EXPECT_EQ(action.GetFixedItemIds(), ids);
+    EXPECT_FALSE(action.IsPendingFire());
+    for (FixedItem* chest : chests) {
+        EXPECT_FALSE(chest->IsLocked());
+    }
 }
 
 TEST_F(FixedItemActionsTest, AnEntityIsSpawnedAtAQuestLocationAndAnythingElseKeepsTheActionPending) {
