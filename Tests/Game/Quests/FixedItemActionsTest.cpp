@@ -178,12 +178,20 @@ TEST_F(FixedItemActionsTest, AnEntityIsSpawnedAtAQuestLocationAndAnythingElseKee
     EventManager::Instance()->SendEvent(appeared, "GameEvent_GenericEntityInitialUpdate");
     EXPECT_FALSE(action.IsPendingFire());
     ASSERT_EQ(spawns.events.size(), 1u);
-    auto* wolf = ObjectManager::Instance().GetObject<Monster>(spawns.events[0].objectId);
+    auto* wolf = Track(ObjectManager::Instance().GetObject<Monster>(spawns.events[0].objectId));
     ASSERT_NE(wolf, nullptr);
     EXPECT_EQ(wolf->GetRegion(), &region);
     EXPECT_EQ(wolf->GetCoords().GetOrigin().GetRegionPosition(), Vec3(7, 0, 9));
     region.RemoveEntity(wolf);
     region.RemoveEntity(camp);
+    // The objects go while the engine that placed them still runs, one at a time.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : made_) {
+        if (Object* object = objects.GetObject(id)) {
+            objects.DestroyObject(object);
+            objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        }
+    }
     gEngine = nullptr;
 }
 

@@ -103,10 +103,19 @@ TEST_F(ItemDispenseActionsTest, EveryBoundCharacterDropsItsOwnItemIntoTheWorld) 
     EXPECT_EQ(itemsInRegion().size(), 2u) << "not replayed";
     for (Item* item : itemsInRegion()) {
         EXPECT_TRUE(IsSamePath(item->GetObjectName(), kFang));
+        Track(item);
         region.RemoveEntity(item);
     }
     for (Monster* wolf : wolves) {
         region.RemoveEntity(wolf);
+    }
+    // The objects go while the engine that placed them still runs, one at a time.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : made_) {
+        if (Object* object = objects.GetObject(id)) {
+            objects.DestroyObject(object);
+            objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        }
     }
     gEngine = nullptr;
 }
