@@ -316,6 +316,29 @@ public:
     virtual void DrawPolygon(std::span<const Vec2> points, const RenderColor& color) = 0;
     virtual void DrawTexturedPolygon(std::span<const Vec2> points, std::span<const Vec2> texCoords,
                                      const RenderColor& color) = 0;
+
+    // --- Pointer cursor ---
+
+    /// What the interface last asked of the cursor. On this platform the window system draws its
+    /// own pointer, so the device only keeps the request.
+    struct CursorState {
+        Vec2 position{0.0f, 0.0f};
+        int32_t hotX = 0;
+        int32_t hotY = 0;
+        const void* texture = nullptr;
+        bool shown = false;
+    };
+    void SetCursorPosition(float x, float y) { cursor_.position = {x, y}; }
+    void SetCursorTexture(int32_t hotX, int32_t hotY, const void* texture) {
+        cursor_.hotX = hotX;
+        cursor_.hotY = hotY;
+        cursor_.texture = texture;
+    }
+    void ShowCursor(bool show) { cursor_.shown = show; }
+    const CursorState& GetCursorState() const { return cursor_; }
+
+private:
+    CursorState cursor_;
 };
 
 /// Makes the device the application was built with; the renderer name selects nothing today.

@@ -1,0 +1,28 @@
+// One line of a rollover ready for layout: its font style, text, drawn size and margins. Built
+// from an object's description lines and laid out by rollover boxes and rich text boxes. Value
+// type; main thread only (it measures with a font).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace GAME {
+
+struct RolloverLine {
+    static constexpr int32_t kMargin = 6;
+
+    RolloverLine() = default;
+    /// Measures the text in the style: width = left margin + drawn width + right margin, height =
+    /// the style's size, left margin = indent + 6.
+    RolloverLine(std::string styleName, std::wstring text, bool wrap, int32_t indent);
+
+    std::string style;
+    std::wstring text;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t leftMargin = kMargin;
+    int32_t rightMargin = kMargin;
+    bool wrap = false;
+};
+
+} // namespace GAME
