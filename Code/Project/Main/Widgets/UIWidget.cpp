@@ -4,8 +4,8 @@ namespace GAME {
 
 void UIWidget::Render(GraphicsCanvas& /*canvas*/, Vec2 /*origin*/, Vec2 /*scale*/, float /*alpha*/) {}
 
-bool UIWidget::HandlePointerEvent(const InputDevice::PointerEvent& /*event*/, Vec2 /*origin*/,
-                                  UIWidget** /*hitWidget*/, Vec2 /*scale*/) {
+bool UIWidget::HandlePointerEvent(const InputDevice::PointerEvent& /*event*/, Vec2 /*origin*/, UIWidget** /*hitWidget*/,
+                                  Vec2 /*scale*/) {
     return false;
 }
 
