@@ -6,6 +6,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/Item.h"
 #include "Game/WorldObjects/StrategicMovementBase.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Utility/Random/RandomUniform.h"
@@ -129,6 +130,58 @@ TEST_F(PlayerControllerWorldTest, ATapOnAMovementPointUsesItAtHandOrWalksToItFir
         gEngine->GetWorld()->RemoveEntity(made);
         objects.DestroyObject(made);
     }
+    brain.Update(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(PlayerControllerWorldTest, ATapOnAnItemPicksItUpAtHandWalksToItOrLeavesItBeyondReach) {
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true);
+    auto& brain = Control<ControllerPlayer>(*hero, "ControllerPlayer");
+    Run(50);
+    ObjectManager& objects = ObjectManager::Instance();
+    std::vector<Item*> items;
+    auto lay = [&](const WorldVec3& at) {
+        auto* made = static_cast<Item*>(objects.CreateObjectByClassName("Item"));
+        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(made, WorldCoords(at), true));
+        items.push_back(made);
+        return made;
+    };
+    const float reach = hero->GetRadius() + 1.0f + lay(world_.InA(1, 1))->GetRadius();
+    // Within reach, a few steps away, and one still in a pocket, not in the world.
+    Item* atHand = lay(world_.InA(10.0f + reach - 0.2f, 10));
+    Item* aside = lay(world_.InA(10.0f + reach + 3.0f, 10));
+    auto* pocketed = static_cast<Item*>(objects.CreateObjectByClassName("Item"));
+    const struct {
+        Item* item;
+        const char* state;
+    } cases[] = {{atHand, "PickupItem"}, {aside, "MoveToItem"}, {pocketed, "Idle"}};
+    for (const auto& c : cases) {
+        brain.SetState("Idle");
+        hero->GetActionHandler().Stop();
+        WorldVec3 position = c.item->GetCoords().GetOrigin();
+        uint32_t target = c.item->GetObjectId();
+        EXPECT_FALSE(brain.HandleTap(true, false, false, position, target)) << c.state;
+        EXPECT_EQ(brain.GetCurrentStateName(), c.state);
+        if (brain.GetCurrentStateName() != "Idle") {
+            EXPECT_EQ(brain.GetOtherId(), c.item->GetObjectId()) << c.state;
+        }
+    }
+
+    // Walking to the one aside, a second tap on it changes nothing; once it is gone, the hero stops.
+    brain.SetState("Idle");
+    WorldVec3 position = aside->GetCoords().GetOrigin();
+    uint32_t target = aside->GetObjectId();
+    brain.HandleTap(true, false, false, position, target);
+    ASSERT_EQ(brain.GetCurrentStateName(), "MoveToItem");
+    const WorldVec3 approach = brain.GetStateLocation();
+    EXPECT_LT((approach - aside->GetCoords().GetOrigin()).Length(), reach);
+    brain.HandleTap(true, false, false, position, target);
+    EXPECT_EQ(brain.GetCurrentStateName(), "MoveToItem");
+    for (Item* made : items) {
+        gEngine->GetWorld()->RemoveEntity(made);
+        objects.DestroyObject(made);
+    }
+    objects.DestroyObject(pocketed);
     brain.Update(50);
     EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
 }

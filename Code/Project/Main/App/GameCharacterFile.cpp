@@ -9,6 +9,7 @@
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Player.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 
 #include <filesystem>
@@ -224,17 +225,16 @@ Player* Game::LoadCharacterCopy(const std::string& givenPath, bool withQuests, c
     player->SetSaveHeaderId(id);
 
     if (withQuests && !questTokenPath.empty()) {
-        // TODO(wiring): QuestRepository: reset it and load the quest definitions of the world's
-        // levels before the tokens are read.
-        const std::string tokenPath = backupSave_ || loadedFromBackup_ ? BackupForm(questTokenPath, 3) : questTokenPath;
-        std::unique_ptr<IOStreamRead> tokens = backupSave_ || loadedFromBackup_
-                                                   ? std::make_unique<IOStreamRead>(tokenPath, 1, false, 0)
-                                                   : std::make_unique<IOStreamRead>(tokenPath, 1, true, saveId);
+        QuestRepository& quests = QuestRepository::Get();
+        quests.Reset();
+        quests.LoadQuestFiles();
+        const bool fromBackup = backupSave_ || loadedFromBackup_;
+        const std::string tokenPath = fromBackup ? BackupForm(questTokenPath, 3) : questTokenPath;
+        std::unique_ptr<IOStreamRead> tokens = fromBackup ? std::make_unique<IOStreamRead>(tokenPath, 1, false, 0)
+                                                          : std::make_unique<IOStreamRead>(tokenPath, 1, true, saveId);
         if (tokens->IsOpen() && player->StreamTriggerTokens(*tokens)) {
-            // TODO(wiring): QuestRepository: load questFileName from questFolder (or its backup
-            // form) with the save id and the backup indication.
-            (void)questFolder;
-            (void)questFileName;
+            quests.LoadQuests(fromBackup ? BackupForm(questFolder, 3) : questFolder, questFileName,
+                              static_cast<uint32_t>(saveId), fromBackup);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Utility/Strings/Paths.h"
 
@@ -119,9 +120,8 @@ bool Game::WriteQuests(Player* player, const std::string& mapPath, int32_t diffi
             return false;
         }
     }
-    // TODO(wiring): QuestRepository: save "Quest.myw" into the primary and the backup folder with
-    // the save id and the slot's display name, on its saver thread when threaded.
-    (void)threaded;
+    QuestRepository::Get().SaveQuests(primary, backup, kQuestFile, static_cast<uint32_t>(saveId),
+                                      player->GetNameAndLevelText(), threaded);
     return CommitSlot(*player);
 }
 

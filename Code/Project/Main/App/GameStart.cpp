@@ -15,6 +15,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
+#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Utility/Strings/Strings.h"
@@ -91,7 +92,7 @@ bool Game::CreateCharacterInSlot(int32_t saveId, const std::wstring& playerName,
             gGameEngine->ResetTutorialState();
         }
     }
-    // TODO(wiring): QuestRepository: reset it before the character's first quest state is written.
+    QuestRepository::Get().Reset();
     const bool written =
         WriteCharacter(player, mapPath, customMapName, difficulty) && WriteQuests(player, mapPath, difficulty, false);
     DestroyPlayerObject(player);
@@ -331,7 +332,7 @@ void Game::ReturnToMenus(const std::string& messageTag) {
         gEngine->SetNetworkController(nullptr);
     }
     SwitchToSinglePlayer();
-    // TODO(wiring): QuestRepository: wait until its saver thread is idle.
+    QuestRepository::Get().WaitForSave();
     loadedFromBackup_ = false;
     if (Player* player = GetPlayer(); player != nullptr) {
         if (gGameEngine != nullptr) {
@@ -340,8 +341,9 @@ void Game::ReturnToMenus(const std::string& messageTag) {
         DestroyPlayerObject(player);
     }
     playerId_ = 0;
-    // TODO(wiring): QuestRepository: reset. InGameUI: off the display widgets and deleted; the
-    // rules' game-UI interface and the console's links cleared.
+    QuestRepository::Get().Reset();
+    // TODO(wiring): InGameUI: off the display widgets and deleted; the rules' game-UI interface
+    // and the console's links cleared.
     if (gGameEngine != nullptr) {
         gGameEngine->ClearGame();
         gGameEngine->ResetWorld();

@@ -1,11 +1,13 @@
 #include "Game/AI/States/ControllerPlayerStates.h"
 
-#include "Engine/Objects/ObjectManager.h"
-
+#include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/QuestItem.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
@@ -51,8 +53,14 @@ Vec3 HorizontalDirection(const WorldVec3& from, const WorldVec3& to) {
 // ---- Shared command resolution ----
 
 bool ControllerPlayerState::HandlePrimary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
-    // TODO(wiring): Npc, Item: a target of one of these kinds (looked up before fixed items, in the
-    // order Npc, Item) goes to OnNpc or OnItem (with the position) and answers false.
+    if (targetId != 0 && ObjectManager::Instance().GetObject<Npc>(targetId) != nullptr) {
+        OnNpc(targetId);
+        return false;
+    }
+    if (targetId != 0 && ObjectManager::Instance().GetObject<Item>(targetId) != nullptr) {
+        OnItem(position, targetId);
+        return false;
+    }
     if (targetId != 0 && ObjectManager::Instance().GetObject<FixedItem>(targetId) != nullptr) {
         OnFixedItem(targetId);
         return false;
@@ -210,10 +218,61 @@ bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& po
     return true;
 }
 
-// TODO(wiring): Npc, Item, QuestItem: the talk and pick-up rules need those classes' positions,
-// radii and usability tests.
-void ControllerPlayerState::OnNpc(uint32_t npcId) {}
-void ControllerPlayerState::OnItem(const WorldVec3& position, uint32_t itemId) {}
+void ControllerPlayerState::OnNpc(uint32_t npcId) {
+    Character* player = GetCharacter();
+    auto* npc = ObjectManager::Instance().GetObject<Npc>(npcId);
+    if (player == nullptr || npc == nullptr) {
+        return;
+    }
+    if (player->IsWithinReach(npcId, kTalkDistance)) {
+        GetController().SetState("TalkToNpc", ActOn(npcId));
+        return;
+    }
+    const WorldVec3 approach = player->GetApproachPosition(npcId, -1, npc->GetPosition());
+    if (approach.GetRegion() != nullptr && player->IsReachable(approach, kPathTolerance)) {
+        GetController().SetState("MoveToNpc", ActOn(npcId, approach));
+    }
+}
+
+void ControllerPlayerState::OnItem(const WorldVec3& position, uint32_t itemId) {
+    Character* player = GetCharacter();
+    auto* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    if (player == nullptr || item == nullptr || !item->IsInWorld()) {
+        return;
+    }
+    WorldVec3 itemPoint = item->GetCoords().GetOrigin();
+    if (itemPoint.GetRegion() == nullptr) {
+        itemPoint = position;
+    }
+    if (itemPoint.GetRegion() == nullptr) {
+        Engine::Log(Engine::kLogError, "Player tried to pick up item when item and mouse position had no valid region");
+        return;
+    }
+    const float reach = player->GetRadius() + 1.0f + item->GetRadius();
+    const WorldVec3 here = player->GetPosition();
+    const float distance = (itemPoint - here).Length();
+    if (!(distance > reach)) {
+        GetController().SetState("PickupItem", ActOn(itemId));
+        return;
+    }
+    WorldVec3 approach = player->GetApproachPosition(itemId, -1, itemPoint);
+    if (approach.GetRegion() == nullptr || !player->IsReachable(approach, kPathTolerance)) {
+        // TODO(wiring): Character: the nearest reachable point of the navigation mesh to the item
+        // (Character::GetNearestReachablePoint); until it exists the item is judged from here.
+        approach = WorldVec3();
+    }
+    const bool hasApproach = approach.GetRegion() != nullptr;
+    const float gap = hasApproach ? (approach - itemPoint).Length() - reach : distance - reach;
+    // Beyond the slack only a quest item is still gone for.
+    if (gap > kItemReachSlack && !item->IsA<QuestItem>()) {
+        return;
+    }
+    if (hasApproach && (gap > kItemReachSlack || !((approach - here).Length() < reach))) {
+        GetController().SetState("MoveToItem", ActOn(itemId, approach));
+        return;
+    }
+    GetController().SetState("PickupItem", ActOn(itemId));
+}
 
 void ControllerPlayerState::OnFixedItem(uint32_t objectId) {
     Character* player = GetCharacter();
@@ -355,10 +414,14 @@ void ControllerPlayerStateApproach::OnEnter() {
 }
 
 // ---- Approaches and their actions ----
-// TODO(wiring): Npc, Item: each approach state switches to "Idle" on the
-// update in which its target is no longer of its kind.
+// Each approach state switches to "Idle" on the update in which its target is no longer of its
+// kind.
 
-void ControllerPlayerStateMoveToNpc::Update(int elapsedMs) {}
+void ControllerPlayerStateMoveToNpc::Update(int elapsedMs) {
+    if (ObjectManager::Instance().GetObject<Npc>(GetController().GetOtherId()) == nullptr) {
+        GetController().SetState("Idle");
+    }
+}
 
 void ControllerPlayerStateMoveToNpc::OnMoveEnded() {
     GetController().SetState("TalkToNpc", ActOn(GetController().GetOtherId()));
@@ -384,7 +447,11 @@ void ControllerPlayerStateTalkToNpc::OnNpc(uint32_t npcId) {
     ControllerPlayerState::OnNpc(npcId);
 }
 
-void ControllerPlayerStateMoveToItem::Update(int elapsedMs) {}
+void ControllerPlayerStateMoveToItem::Update(int elapsedMs) {
+    if (ObjectManager::Instance().GetObject<Item>(GetController().GetOtherId()) == nullptr) {
+        GetController().SetState("Idle");
+    }
+}
 
 void ControllerPlayerStateMoveToItem::OnMoveEnded() {
     GetController().SetState("PickupItem", ActOn(GetController().GetOtherId()));

@@ -1,0 +1,100 @@
+// A game started from a saved character reads the quests its map lists and the quest state saved
+// with the character: the valley's quest waits for its first conversation, and what fired before
+// the last save has fired again after the next start.
+#include "Engine/Core/Engine.h"
+#include "Game/Characters/Player.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/Trigger.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kQuestFileName = "Quests/Valley/ElderFang.qst";
+
+/// The error lines of the log, apart from the animation placeholder every animation set names and
+/// the sample game does not ship.
+std::string ErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+Quest* ValleyQuest() {
+    QuestRepository& quests = QuestRepository::Get();
+    for (int i = 0; i < quests.GetQuestCount(); ++i) {
+        if (quests.GetQuest(i)->GetFileName() == kQuestFileName) {
+            return quests.GetQuest(i);
+        }
+    }
+    return nullptr;
+}
+
+TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheCharacter) {
+    LogCapture log;
+    PlayHarness play(PlayHarness::Data::kBuilt);
+    ASSERT_TRUE(std::filesystem::exists(play.DataFolder() / "Database" / "database.arz"))
+        << "build the content target first";
+    ASSERT_EQ(play.Start(), 0);
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 0) << "making a character reads no quest";
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    ASSERT_EQ(characters.size(), 1u);
+
+    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    gGame->BeginPlay(true);
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 1) << "the valley lists one quest";
+    Quest* quest = ValleyQuest();
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->GetTitle(), "tagQuestElderFang");
+    EXPECT_FALSE(quest->IsComplete());
+    // Its first step waits for the talk with the elder: that trigger runs from the first frame.
+    ASSERT_GE(quest->GetStepCount(), 1);
+    const std::vector<Trigger*>& active = QuestRepository::Get().GetActiveTriggers();
+    ASSERT_FALSE(active.empty()) << "the quest state read with the character brings its triggers to life";
+    EXPECT_TRUE(play.RunFrames(3));
+
+    // A trigger that fired is saved with the character, the game ends, and the next start brings
+    // it back; the quests are read once, not once for each start.
+    const UniqueId questId = quest->GetQuestId();
+    const uint32_t heroId = gGame->GetPlayer()->GetObjectId();
+    QuestRepository::Get().RecordFiredTrigger(questId, 0, 0, heroId);
+    ASSERT_TRUE(gGame->SaveQuests(true));
+    gGame->ReturnToMenus("");
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 0) << "leaving the game drops its quests";
+    EXPECT_TRUE(QuestRepository::Get().GetFiredTriggers().empty());
+
+    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    gGame->BeginPlay(true);
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 1);
+    const std::vector<QuestRepository::FiredTrigger>& fired = QuestRepository::Get().GetFiredTriggers();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0].questId, questId);
+    EXPECT_EQ(fired[0].stepIndex, 0);
+    EXPECT_EQ(fired[0].triggerIndex, 0);
+    EXPECT_EQ(fired[0].target, heroId);
+    ASSERT_NE(ValleyQuest(), nullptr);
+    EXPECT_TRUE(ValleyQuest()->IsStarted()) << "replayed at the start of play";
+    EXPECT_TRUE(play.RunFrames(3));
+    EXPECT_EQ(ErrorLines(log), "");
+    EXPECT_EQ(play.Stop(), 0);
+}
+
+} // namespace
+} // namespace GAME::Testing
