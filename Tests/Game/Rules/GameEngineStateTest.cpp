@@ -1,5 +1,8 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Team.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Utility/Random/RandomUniform.h"
@@ -47,6 +50,29 @@ TEST_F(GameEngineTest, CreationMakesOneEngineInSinglePlayerMode) {
     EXPECT_FALSE(rules.GetTeamTable()->IsAlly(TeamRelation::HumanTeam(), TeamRelation::MonsterTeam()));
     DestroyGameEngine();
     EXPECT_EQ(gGameEngine, nullptr);
+}
+
+// The boss theme follows the two creatures it watches: each frame tells it whether either is gone.
+TEST_F(GameEngineTest, TheMusicLearnsEachFrameWhetherItsWatchedCreaturesAreGone) {
+    GameEngine& rules = Make();
+    Jukebox& jukebox = Jukebox::Get();
+    auto* boss = static_cast<Monster*>(ObjectManager::Instance().CreateObjectByClassName("Monster"));
+    ASSERT_NE(boss, nullptr);
+    jukebox.SetBossId(boss->GetObjectId());
+    jukebox.SetPlayerId(boss->GetObjectId()); // not a Player: counts as gone
+    rules.Update(33);
+    EXPECT_FALSE(jukebox.IsBossDead());
+    EXPECT_TRUE(jukebox.IsPlayerDead());
+    boss->SetLifeState(LifeState::Dying);
+    rules.Update(33);
+    EXPECT_TRUE(jukebox.IsBossDead());
+    boss->SetLifeState(LifeState::Alive);
+    ObjectManager::Instance().DestroyObject(boss);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    jukebox.SetBossDead(false);
+    rules.Update(33);
+    EXPECT_TRUE(jukebox.IsBossDead());
+    Jukebox::Destroy();
 }
 
 TEST_F(GameEngineTest, TheWorldIsReadyOnlyWhileNoKindHoldsIt) {

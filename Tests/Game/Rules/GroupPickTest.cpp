@@ -1,6 +1,7 @@
 // Proxy groups pick their unique member and share their pool choice, each group on its own.
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/EntityGroup.h"
+#include "Engine/Objects/RTTI_ClassInfo.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Utility/Bytes/MemoryReader.h"
 
@@ -115,6 +116,28 @@ TEST_F(GroupPickTest, AnActorInNoGroupIsNeitherKindNorChosen) {
     EXPECT_FALSE(rules.GetGroupChoice(loner, choice));
     rules.SetGroupChoice(loner, 2);
     EXPECT_FALSE(rules.GetGroupChoice(loner, choice));
+}
+
+// The rules name the groups they know with the classes that may join them; the editor's moves
+// update a member's place only in the groups its class may join.
+TEST_F(GroupPickTest, TheRulesNameTheirGroupsWithTheClassesThatMayJoin) {
+    Make();
+    EntityGroupRegistry& registry = EntityGroupRegistry::Get();
+    const std::vector<const RTTI_ClassInfo*> weapons = registry.GetGroupClasses("Monsters And Weapons");
+    ASSERT_EQ(weapons.size(), 2u);
+    EXPECT_EQ(weapons[0]->GetName(), "Monster");
+    EXPECT_EQ(weapons[1]->GetName(), "Weapon");
+    ASSERT_EQ(registry.GetGroupClasses(GameEngine::kUniqueProxies).size(), 1u);
+    EXPECT_EQ(registry.GetGroupClasses(GameEngine::kUniqueProxies)[0]->GetName(), "Proxy");
+    // A second game registers again without listing a class twice.
+    DestroyGameEngine();
+    Make();
+    EXPECT_EQ(registry.GetGroupClasses("Terracotta Warriors").size(), 2u);
+
+    Actor& plain = Member(1);
+    EXPECT_FALSE(registry.CanJoin(GameEngine::kUniqueProxies, plain));
+    EXPECT_TRUE(registry.CanJoin("Any Entity", plain));
+    EXPECT_TRUE(registry.CanJoin("A group only the map names", plain));
 }
 
 } // namespace

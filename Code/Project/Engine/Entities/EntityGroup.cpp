@@ -1,6 +1,8 @@
 #include "Engine/Entities/EntityGroup.h"
 
 #include "Engine/Entities/Entity.h"
+#include "Engine/Objects/Object.h"
+#include "Engine/Objects/RTTI_ClassInfo.h"
 #include "Engine/World/Region.h"
 #include "Utility/Bytes/MemoryReader.h"
 
@@ -166,7 +168,7 @@ void EntityGroupRegistry::UpdateMemberLocation(Entity& entity) {
     }
     const UniqueId id = entity.GetUniqueId();
     for (const auto& group : groups_) {
-        if (group->HasMember(id)) {
+        if (group->HasMember(id) && CanJoin(group->GetName(), entity)) {
             group->UpdateMemberLocation(entity);
         }
     }
@@ -175,6 +177,32 @@ void EntityGroupRegistry::UpdateMemberLocation(Entity& entity) {
 void EntityGroupRegistry::Clear() {
     CriticalSectionLock guard(lock_);
     groups_.clear();
+}
+
+void EntityGroupRegistry::RegisterGroup(const std::string& name, const RTTI_ClassInfo& allowedClass) {
+    CriticalSectionLock guard(lock_);
+    // A class named twice for one group is listed once (the rules register again in a new game).
+    const std::pair<std::string, const RTTI_ClassInfo*> entry(name, &allowedClass);
+    if (std::find(groupClasses_.begin(), groupClasses_.end(), entry) == groupClasses_.end()) {
+        groupClasses_.push_back(entry);
+    }
+}
+
+std::vector<const RTTI_ClassInfo*> EntityGroupRegistry::GetGroupClasses(std::string_view name) const {
+    std::vector<const RTTI_ClassInfo*> classes;
+    for (const auto& [groupName, allowed] : groupClasses_) {
+        if (groupName == name) {
+            classes.push_back(allowed);
+        }
+    }
+    return classes;
+}
+
+bool EntityGroupRegistry::CanJoin(std::string_view name, const Object& object) const {
+    const std::vector<const RTTI_ClassInfo*> classes = GetGroupClasses(name);
+    return classes.empty() || std::any_of(classes.begin(), classes.end(), [&](const RTTI_ClassInfo* allowed) {
+               return object.GetClassInfo().IsA(*allowed);
+           });
 }
 
 void EntityGroupRegistry::AddToNamedList(const std::string& name, void* pointer) {

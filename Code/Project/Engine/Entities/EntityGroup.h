@@ -23,6 +23,8 @@ namespace GAME {
 
 class Entity;
 class MemoryReader;
+class Object;
+class RTTI_ClassInfo;
 
 class EntityGroup {
 public:
@@ -81,8 +83,18 @@ public:
     /// The location in the first group that lists the id, or null.
     const EntityGroup::MemberLocation* FindMemberLocation(const UniqueId& id) const;
     void UpdateMemberLocation(Entity& entity);
-    /// Drops every group (a new map begins).
+    /// Drops every group (a new map begins); the registered names and their classes stay.
     void Clear();
+
+    /// Names a group the game knows and one class whose objects may join it; a second call for
+    /// the same name adds a second class, and a repeated pair changes nothing. Made once at start-up, before any level
+    /// loads.
+    void RegisterGroup(const std::string& name, const RTTI_ClassInfo& allowedClass);
+    /// The classes registered for the name, in registration order; empty for an unknown name.
+    std::vector<const RTTI_ClassInfo*> GetGroupClasses(std::string_view name) const;
+    /// Whether the object may be a member of a group of that name: it is one of the registered
+    /// classes, or the name was never registered (a group only the map knows).
+    bool CanJoin(std::string_view name, const Object& object) const;
 
     void AddToNamedList(const std::string& name, void* pointer);
     std::vector<void*>& GetNamedList(const std::string& name);
@@ -95,6 +107,7 @@ private:
 
     std::unordered_map<std::string, std::vector<void*>> namedLists_;
     std::vector<std::unique_ptr<EntityGroup>> groups_;
+    std::vector<std::pair<std::string, const RTTI_ClassInfo*>> groupClasses_;
     CriticalSection lock_;
 };
 

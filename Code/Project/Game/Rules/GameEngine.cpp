@@ -11,6 +11,7 @@
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
@@ -156,7 +157,8 @@ void GameEngine::Update(int32_t elapsedMs) {
             environment->SampleAt(coords.GetOrigin());
             environment->SampleVisiblePortals(ComputeViewFrustum(coords));
         }
-        // TODO(multiplayer): the player's level goes into the game description for the browser.
+        // The level a joining character must come near, in the server announcement.
+        gEngine->GetGameInfo().SetHostLevel(player->GetLevel());
     }
     // TODO(wiring): TradeManager: TradeManager::Update.
     QuestRepository::Get().Update(elapsedMs);
@@ -192,8 +194,21 @@ void GameEngine::UpdatePendingBan() {
 }
 
 void GameEngine::UpdateMusicWatch() {
-    // TODO(wiring): Player: the jukebox's watched player and monster are looked up as Player and
-    // Monster; gone or no longer alive sets the jukebox's gone flags.
+    // The boss theme ends on the death of either creature it watches. Without a jukebox nothing
+    // is watched.
+    if (!Jukebox::Exists()) {
+        return;
+    }
+    Jukebox& jukebox = Jukebox::Get();
+    ObjectManager& objects = ObjectManager::Instance();
+    if (const uint32_t id = jukebox.GetPlayerId(); id != 0) {
+        const Player* player = objects.GetObject<Player>(id);
+        jukebox.SetPlayerDead(player == nullptr || !player->CanAct());
+    }
+    if (const uint32_t id = jukebox.GetBossId(); id != 0) {
+        const Monster* monster = objects.GetObject<Monster>(id);
+        jukebox.SetBossDead(monster == nullptr || !monster->CanAct());
+    }
 }
 
 void GameEngine::ClearGame() {

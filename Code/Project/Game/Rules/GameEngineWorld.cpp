@@ -8,6 +8,7 @@
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
@@ -16,19 +17,27 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Npc.h"
+#include "Game/Characters/NpcWanderPoint.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Items/MarketClient.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
+#include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Game/WorldObjects/Decoration.h"
+#include "Game/WorldObjects/Markers.h"
+#include "Game/WorldObjects/Proxy.h"
+#include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "Utility/Format.h"
 #include "Utility/Math/Geometry.h"
 #include "Utility/Math/Scalar.h"
@@ -72,11 +81,31 @@ EntityGroup* FirstGroup(Actor& actor) {
 // ---- Entity groups and proxy picks -------------------------------------------------------------
 
 void GameEngine::RegisterEntityGroups() {
-    // TODO(wiring): EntityGroupRegistry: the named groups and their class filters ("Unified
-    // Proxies", "Unique Proxies", "Any Entity", "Decorations", "Monsters And Weapons", "Patrol
-    // Points", "Patrollers", "ProxyPatrollers", "Wander Points", "Npc Wanderers",
-    // "TeleportShrine", "RespawnShrine", "Bandari", "Bandari Teleport Points", "Terracotta
-    // Warriors") are registered once the registry takes class filters.
+    // A group of two classes is registered once per class, in this order.
+    const std::pair<const char*, const RTTI_ClassInfo*> groups[] = {
+        {kUnifiedProxies, &Proxy::StaticClassInfo()},
+        {kUniqueProxies, &Proxy::StaticClassInfo()},
+        {"Any Entity", &Entity::StaticClassInfo()},
+        {"Decorations", &Decoration::StaticClassInfo()},
+        {"Monsters And Weapons", &Monster::StaticClassInfo()},
+        {"Monsters And Weapons", &Weapon::StaticClassInfo()},
+        {"Patrol Points", &PatrolPoint::StaticClassInfo()},
+        {"Patrollers", &Monster::StaticClassInfo()},
+        {"ProxyPatrollers", &Proxy::StaticClassInfo()},
+        {"Wander Points", &NpcWanderPoint::StaticClassInfo()},
+        {"Npc Wanderers", &Npc::StaticClassInfo()},
+        {"TeleportShrine", &StrategicMovementTeleportShrine::StaticClassInfo()},
+        {"RespawnShrine", &StrategicMovementRespawnShrine::StaticClassInfo()},
+        {"Bandari", &Monster::StaticClassInfo()},
+        {"Bandari", &Proxy::StaticClassInfo()},
+        // TODO(bosses): "Bandari Teleport Points" takes BandariTeleportPoint, the boss's markers.
+        {"Terracotta Warriors", &Monster::StaticClassInfo()},
+        {"Terracotta Warriors", &Proxy::StaticClassInfo()},
+    };
+    EntityGroupRegistry& registry = EntityGroupRegistry::Get();
+    for (const auto& [name, allowed] : groups) {
+        registry.RegisterGroup(name, *allowed);
+    }
 }
 
 ProxyGroupKind GameEngine::GetProxyGroupKind(Actor& actor) const {
@@ -289,11 +318,11 @@ void GameEngine::CollectMapMarkers(std::vector<MapMarker>& out, const WorldFrust
         marker.kind = mate ? MapMarkerKind::PartyMember : MapMarkerKind::Player;
         marker.name = player.name;
         marker.position = player.position;
-        // TODO(wiring): Player: a player whose object is in the world here gives its display name
-        // and current position instead.
-        if (const Character* character = ObjectManager::Instance().GetObject<Character>(player.objectId);
-            character != nullptr && character->IsInWorld()) {
-            marker.position = character->GetCoords().GetOrigin();
+        // A player whose object is in the world here is shown by its own name and where it stands.
+        if (const Player* placed = ObjectManager::Instance().GetObject<Player>(player.objectId);
+            placed != nullptr && placed->IsInWorld()) {
+            marker.name = placed->GetDisplayName(false);
+            marker.position = placed->GetCoords().GetOrigin();
         }
         out.push_back(marker);
     }
@@ -362,15 +391,137 @@ ItemSet* GameEngine::GetItemSet(const std::string& recordName) const {
     return it != itemSets_.end() ? it->second.get() : nullptr;
 }
 
-void GameEngine::BuildSkillButtonText(const Skill* /*skill*/, std::vector<DescriptionLine>& /*lines*/,
-                                      const std::array<bool, 9>* /*flags*/, bool /*suppressNextLevel*/,
-                                      bool /*reclaimMode*/, int32_t /*reclaimCost*/) {
-    // TODO(wiring): Skill: the skill's description, current-level and next-level lines, then the
-    // requirement line of the button's situation.
+namespace {
+
+constexpr int32_t kSeparatorStyle = 0;
+constexpr int32_t kRequirementMetStyle = 33;
+constexpr int32_t kRequirementNotMetStyle = 34;
+
+void AddSeparator(std::vector<DescriptionLine>& lines) {
+    lines.emplace_back(kSeparatorStyle, L" ", false);
 }
 
-void GameEngine::BuildSkillHotSlotText(const Skill& /*skill*/, std::vector<DescriptionLine>& /*lines*/) {
-    // TODO(wiring): Skill: the skill's description and current-level lines and its use status.
+/// The name of the skill's mastery, empty when the mastery is gone.
+std::wstring MasteryName(const Skill& skill) {
+    const Skill* mastery = ObjectManager::Instance().GetObject<Skill>(skill.GetMasteryId());
+    return mastery != nullptr ? mastery->GetDisplayName() : std::wstring();
+}
+
+/// The dependencies of the skill that the local player has learned at level 0, one sentence each.
+std::wstring MissingDependencies(const Skill& skill, const Character* player) {
+    std::wstring text;
+    if (player == nullptr) {
+        return text;
+    }
+    LocalizationManager& texts = LocalizationManager::Instance();
+    for (const std::string& record : skill.GetDependencies()) {
+        const Skill* owned = ObjectManager::Instance().GetObject<Skill>(player->FindSkillId(record));
+        if (owned != nullptr && owned->GetLevel() == 0) {
+            text += texts.Format("FailedSkillDependancy", owned->GetDisplayName());
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void GameEngine::BuildSkillButtonText(const Skill* skill, std::vector<DescriptionLine>& lines,
+                                      const std::array<bool, 9>* flags, bool suppressNextLevel, bool reclaimMode,
+                                      int32_t reclaimCost) {
+    if (skill == nullptr) {
+        return;
+    }
+    // The title and base description are the skill's own description; a skill that hides its
+    // level blocks (the default weapon attack) says no more.
+    skill->AddTitleLines(lines);
+    AddSeparator(lines);
+    if (skill->HidesLevelLines()) {
+        return;
+    }
+    if (skill->GetSkillLevel() > 0) {
+        skill->AddCurrentLevelLines(lines);
+        AddSeparator(lines);
+    }
+    const auto flag = [flags](size_t index) { return flags != nullptr && (*flags)[index]; };
+    if (suppressNextLevel || (flag(3) && !reclaimMode)) {
+        return;
+    }
+    skill->AddNextLevelLines(lines);
+    if (flags == nullptr) {
+        return;
+    }
+    AddSeparator(lines);
+
+    LocalizationManager& texts = LocalizationManager::Instance();
+    const auto requirement = [&lines](int32_t style, std::wstring text) {
+        lines.emplace_back(style, std::move(text), true);
+    };
+    if (reclaimMode) {
+        if (flag(1)) {
+            return;
+        }
+        if (skill->HasNoMastery()) {
+            requirement(kRequirementNotMetStyle, texts.Format("tagDecreaseMasteryError"));
+        } else if (flag(8)) {
+            requirement(kRequirementNotMetStyle, texts.Format("tagReclaimNoPoints"));
+        } else if (flag(6)) {
+            requirement(kRequirementNotMetStyle, texts.Format("tagReclaimNoGold", reclaimCost));
+        } else if (flag(7)) {
+            requirement(kRequirementNotMetStyle, texts.Format("tagReclaimBase"));
+        } else {
+            requirement(kRequirementMetStyle, texts.Format("tagReclaimPoint", reclaimCost));
+        }
+        return;
+    }
+    if (flag(1)) {
+        const int32_t missing = skill->GetRequiredMasteryLevel() - skill->GetMasteryLevel();
+        requirement(kRequirementNotMetStyle, missing == 1
+                                                 ? texts.Format("tagSkillReq01Singular", 1, MasteryName(*skill))
+                                                 : texts.Format("tagSkillReq01", missing, MasteryName(*skill)));
+    } else if (flag(5)) {
+        // A dependency the player lacks altogether adds nothing.
+        if (std::wstring text = MissingDependencies(*skill, GetLocalPlayer()); !text.empty()) {
+            requirement(kRequirementNotMetStyle, std::move(text));
+        }
+    } else if (flag(2)) {
+        requirement(kRequirementNotMetStyle, texts.Format("tagSkillReq03", 1, skill->GetRequiredSkillName()));
+    } else if (flag(4)) {
+        return;
+    } else if (flag(0)) {
+        requirement(kRequirementNotMetStyle, texts.Format("SimpleStringFormat", "NoSkillPointsToAdd"));
+    } else {
+        requirement(kRequirementMetStyle, texts.Format("SimpleStringFormat", "PressToAddUnusedSkillPoints"));
+    }
+}
+
+void GameEngine::BuildSkillHotSlotText(const Skill& skill, std::vector<DescriptionLine>& lines) {
+    skill.AddTitleLines(lines);
+    AddSeparator(lines);
+    if (skill.GetSkillLevel() > 0 && !skill.HidesLevelLines()) {
+        skill.AddCurrentLevelLines(lines);
+        AddSeparator(lines);
+    }
+    // Skills carry no flag that asks for a configuration before use, so any other code reads as
+    // ready.
+    const char* tag = "tagSkillUsableReady";
+    int32_t style = kRequirementMetStyle;
+    switch (skill.GetUseFailure()) {
+    case SkillUseFailure::WrongWeapon:
+        tag = "tagSkillUnusableConfiguration";
+        style = kRequirementNotMetStyle;
+        break;
+    case SkillUseFailure::NotEnoughMana:
+        tag = "tagSkillUnusableLowMana";
+        style = kRequirementNotMetStyle;
+        break;
+    case SkillUseFailure::Recharging:
+        tag = "tagSkillUnusableCooldown";
+        style = kRequirementNotMetStyle;
+        break;
+    default:
+        break;
+    }
+    lines.emplace_back(style, LocalizationManager::Instance().Format("SimpleStringFormat", tag), false);
 }
 
 // ---- Player portals ----------------------------------------------------------------------------
