@@ -63,6 +63,10 @@ protected:
             gEngine->GetWorld()->RemoveEntity(character);
             objects.DestroyObject(character);
         }
+        for (Entity* marker : markers_) {
+            gEngine->GetWorld()->RemoveEntity(marker);
+            objects.DestroyObject(marker);
+        }
         objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
         DestroyGameEngine();
         ClearGraphicsEngine();
@@ -86,6 +90,16 @@ protected:
                                                        1.0f, 1.0f);
         }
         return character;
+    }
+
+    /// A marker entity of the class at the place, known by its unique id.
+    Entity* Mark(const WorldVec3& at, const char* className) {
+        auto* marker = static_cast<Entity*>(ObjectManager::Instance().CreateObjectByClassName(className));
+        EXPECT_NE(marker, nullptr);
+        markers_.push_back(marker);
+        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(marker, WorldCoords(at), true));
+        marker->GetUniqueId();
+        return marker;
     }
 
     /// Makes the controller of the class, loads it from the record text and binds it.
@@ -133,6 +147,7 @@ protected:
     NavigationWorld world_;
     GameEngine* rules_ = nullptr;
     std::vector<Character*> made_;
+    std::vector<Entity*> markers_;
 };
 
 } // namespace GAME::Testing

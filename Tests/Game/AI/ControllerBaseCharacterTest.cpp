@@ -116,6 +116,31 @@ TEST_F(ControllerBaseCharacterTest, ACharacterThatIsNoPlayerIsFilteredByItsLifeA
     EXPECT_EQ(orphan.FilterAction(move), ActionFilter::Reject);
 }
 
+// A hero's requests are judged against what it runs, through the game's action table.
+TEST_F(ControllerBaseCharacterTest, AHeroIsFilteredByTheActionTable) {
+    folder_.Write("records/player.dbr", "Class,Player,\n");
+    auto* hero = ObjectManager::Instance().CreateObjectFromFile<Character>("records/player.dbr");
+    ASSERT_NE(hero, nullptr);
+    ControllerBaseCharacter controller;
+    controller.StoreParentId(hero->GetObjectId());
+    const auto attack = static_cast<int32_t>(CharacterActionType::Attack);
+    const auto use = static_cast<int32_t>(CharacterActionType::Use);
+    const auto idle = static_cast<int32_t>(CharacterActionType::Idle);
+    EXPECT_EQ(controller.FilterAction(attack), ActionFilter::RunNow) << "nothing running";
+    hero->GetActionHandler().Execute(std::make_unique<JournalAction>(hero->GetObjectId(), "hit", journal_));
+    EXPECT_EQ(controller.FilterAction(attack), ActionFilter::HoldPending);
+    hero->GetActionHandler().Stop();
+    hero->GetActionHandler().Execute(
+        std::make_unique<JournalAction>(hero->GetObjectId(), "walk", journal_, CharacterActionType::MoveTo));
+    EXPECT_EQ(controller.FilterAction(use), ActionFilter::HoldPending);
+    EXPECT_EQ(controller.FilterAction(idle), ActionFilter::Reject);
+    // Dead heroes are the table's business too: a dead one walking is still asked to wait.
+    hero->SetLifeState(LifeState::Dead);
+    EXPECT_EQ(controller.FilterAction(use), ActionFilter::HoldPending);
+    hero->GetActionHandler().Stop();
+    ObjectManager::Instance().DestroyObject(hero);
+}
+
 TEST_F(ControllerBaseCharacterTest, AnApproachMoveRunsFirstAndItsActionFollows) {
     controller_.ExecuteAction(Make("hit", true));
     EXPECT_EQ(journal_, (Lines{"start approach hit"}));

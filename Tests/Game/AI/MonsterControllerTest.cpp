@@ -12,6 +12,8 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
@@ -374,6 +376,97 @@ TEST_F(MonsterControllerTest, APetObeysItsOwnersOrdersAndNobodyElses) {
     EXPECT_EQ(Destination(*pet), world_.InA(20, 5));
     Arrive(*pet, brain);
     EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader"); // Idle hands a follower to its leader
+}
+
+// The route's points are markers of the level; the monster starts at the one nearest to it and
+// walks them in order, and while it patrols its home for the leash is where it stands.
+TEST_F(MonsterControllerTest, APatrollingMonsterWalksItsRouteFromTheNearestPoint) {
+    Character* wolf = Place(world_.InA(10, 10), Monsters(), true);
+    const std::vector<Entity*> route{Mark(world_.InA(5, 5), "PatrolPoint"), Mark(world_.InA(12, 11), "PatrolPoint"),
+                                     Mark(world_.InA(8, 30), "PatrolPoint")};
+    auto& brain = Control<ControllerMonster>(
+        *wolf, "ControllerMonster",
+        "RoamBehavior,Roam,\nMinTimeBeforeRoam,100,\nMaxTimeBeforeRoam,100,\nChanceToIdleOnPatrol,0,\n");
+    brain.SetPatrolPoints({route[0]->GetUniqueId(), route[1]->GetUniqueId(), route[2]->GetUniqueId()});
+    Run(200);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Patrol");
+    EXPECT_EQ(brain.GetPatrolIndex(), 1);
+    ASSERT_EQ(ActionType(*wolf), kWalk);
+    EXPECT_EQ(Destination(*wolf), route[1]->GetCoords().GetOrigin());
+    EXPECT_EQ(brain.GetOrigin(), wolf->GetPosition());
+    for (int next : {2, 0, 1}) {
+        Arrive(*wolf, brain);
+        EXPECT_EQ(brain.GetPatrolIndex(), next);
+        EXPECT_EQ(Destination(*wolf), route[static_cast<size_t>(next)]->GetCoords().GetOrigin());
+    }
+    EXPECT_EQ(brain.GetOrigin(), wolf->GetPosition());
+}
+
+// Bounds the wrong way round pause for the lower one.
+TEST_F(MonsterControllerTest, APatrolPausesByChanceBeforeItsNextPoint) {
+    Character* wolf = Place(world_.InA(10, 10), Monsters(), true);
+    const std::vector<Entity*> route{Mark(world_.InA(12, 11), "PatrolPoint"), Mark(world_.InA(5, 5), "PatrolPoint")};
+    auto& brain =
+        Control<ControllerMonster>(*wolf, "ControllerMonster",
+                                   "RoamBehavior,Roam,\nMinTimeBeforeRoam,100,\nMaxTimeBeforeRoam,100,\n"
+                                   "ChanceToIdleOnPatrol,100,\nMinPatrolIdleTime,300,\nMaxPatrolIdleTime,100,\n");
+    brain.SetPatrolPoints({route[0]->GetUniqueId(), route[1]->GetUniqueId()});
+    Run(200);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Patrol");
+    Arrive(*wolf, brain);
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::Idle));
+    Run(250);
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::Idle));
+    Run(100);
+    EXPECT_EQ(ActionType(*wolf), kWalk);
+    EXPECT_EQ(brain.GetPatrolIndex(), 1);
+}
+
+TEST_F(MonsterControllerTest, APetFollowsItsOwnerAndGoesForAnEnemyThatComesNear) {
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true, "Monster");
+    hero->GetDefenderRing().SetSlotCount(4);
+    Character* pet = Place(world_.InA(12, 10), Heroes(), true, "Monster");
+    auto& brain = Control<ControllerMonster>(*pet, "ControllerPet", "ForgiveRate,1,\nAngerTolerance,5,\n");
+    static_cast<Monster*>(pet)->JoinMe(hero->GetObjectId(), -1, false);
+    Run(100);
+    ASSERT_EQ(brain.GetCurrentStateName(), "DefendLeader");
+
+    hero->SetPosition(world_.InA(5, 25)); // the owner walks off
+    Run(800);
+    EXPECT_EQ(brain.GetCurrentStateName(), "FollowLeader");
+    ASSERT_EQ(ActionType(*pet), kMove);
+    EXPECT_LT((Destination(*pet) - hero->GetPosition()).Length(), 3.5f);
+    Arrive(*pet, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader");
+
+    Character* wolf = Place(world_.InA(5, 35), Monsters());
+    Run(400);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+    EXPECT_EQ(brain.GetTargetId(), wolf->GetObjectId());
+}
+
+// A dodge steps "DodgeDistance" aside onto the ground; this world has none, so the try shows in
+// the log of the failed point pick. A shot launched closer than the monster's radius plus
+// "MinDodgeDistance" is not even tried.
+TEST_F(MonsterControllerTest, OnlyAShotFromFarEnoughAwayIsDodged) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster", "DodgeChance,100,\nMinDodgeDistance,3,\n");
+    Run(100);
+    auto* arrow = static_cast<ProjectileBase*>(ObjectManager::Instance().CreateObjectByClassName("ProjectileBase"));
+    ASSERT_NE(arrow, nullptr);
+    ProjectileLaunchInfo launch;
+    launch.attackerId = hero->GetObjectId();
+    for (const float from : {12.0f, 10.5f - wolf->GetRadius()}) {
+        LogCapture log;
+        launch.launchCoords = WorldCoords(world_.InA(10, from));
+        arrow->SetLaunchInfo(launch, 1);
+        brain.OnProjectileIncoming(arrow->GetObjectId());
+        const bool near = from == 12.0f;
+        EXPECT_EQ(log.Contains("Monster failed to PickRandomPointInVicinity"), !near) << "launched at " << from;
+        EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    }
+    ObjectManager::Instance().DestroyObject(arrow);
 }
 
 TEST_F(MonsterControllerTest, ALeaderRecruitsOnlyMonstersAsFollowers) {

@@ -2,8 +2,10 @@
 #include "Game/AI/ControllerNpc.h"
 
 #include "Engine/Core/EventManager.h"
+#include "Engine/Entities/EntityGuidMap.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Npc.h"
 #include "Tests/Game/AI/AIWorld.h"
 
 namespace GAME::Testing {
@@ -15,6 +17,17 @@ protected:
         CharacterAction* action = character.GetActionHandler().GetCurrentAction();
         return action != nullptr ? action->GetActionType() : 0;
     }
+    /// Where the character's current walk goes; no region for anything else.
+    static WorldVec3 WalkTarget(Character& character) {
+        auto* walk = dynamic_cast<WalkAction*>(character.GetActionHandler().GetCurrentAction());
+        return walk != nullptr ? walk->GetTo() : WorldVec3();
+    }
+    static void Arrive(Character& character, ControllerAI& brain) {
+        character.SetPosition(WalkTarget(character));
+        character.GetActionHandler().Stop();
+        brain.OnMoveEnded();
+    }
+    static float Apart(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }
 };
 
 TEST_F(NpcControllerTest, ATownspersonWhoCannotWalkAlternatesIdleAndLongIdle) {
@@ -47,6 +60,86 @@ TEST_F(NpcControllerTest, AWalkerWithoutWanderPointsGoesBackToIdle) {
     Run(250);
     EXPECT_EQ(brain.GetCurrentStateName(), "Idle"); // Wander found no point
     EXPECT_EQ(ActionType(*baker), static_cast<int>(CharacterActionType::Idle));
+}
+
+// A wander point's radius is 1 unless its record says otherwise: each walk ends within 1 of the
+// point along x and z.
+TEST_F(NpcControllerTest, ATownspersonStrollsBetweenItsWanderPointsAndSkipsOneThatIsGone) {
+    Character* baker = Place(world_.InA(10, 10), Heroes(), true, "Npc");
+    const std::vector<Entity*> points{Mark(world_.InA(12, 12), "NpcWanderPoint"),
+                                      Mark(world_.InA(5, 5), "NpcWanderPoint"),
+                                      Mark(world_.InA(8, 30), "NpcWanderPoint")};
+    auto& brain = Control<ControllerNpc2>(*baker, "ControllerNpc2", "npcIdleTimeMin,0.2,\nnpcIdleTimeMax,0.2,\n");
+    std::vector<UniqueId> ids;
+    for (Entity* point : points) {
+        ids.push_back(point->GetUniqueId());
+    }
+    brain.SetWanderPoints(ids);
+    Run(250);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Wander");
+    ASSERT_EQ(ActionType(*baker), static_cast<int>(CharacterActionType::Walk));
+    EXPECT_EQ(brain.GetCurrentWanderPoint(), 0u); // the nearest point first
+    EXPECT_LE(Apart(WalkTarget(*baker), points[0]->GetCoords().GetOrigin()), 1.5f);
+
+    Arrive(*baker, brain);
+    EXPECT_EQ(brain.GetCurrentWanderPoint(), 1u);
+    EXPECT_LE(Apart(WalkTarget(*baker), points[1]->GetCoords().GetOrigin()), 1.5f);
+
+    // The third point goes: the walk heads for the first again, but the index stays where it was.
+    gEngine->GetWorld()->RemoveEntity(points[2]);
+    ObjectManager::Instance().DestroyObject(points[2]);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    markers_.pop_back();
+    Arrive(*baker, brain);
+    EXPECT_EQ(brain.GetCurrentWanderPoint(), 2u);
+    EXPECT_LE(Apart(WalkTarget(*baker), points[0]->GetCoords().GetOrigin()), 1.5f);
+    Arrive(*baker, brain);
+    EXPECT_EQ(brain.GetCurrentWanderPoint(), 0u);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Wander");
+}
+
+TEST_F(NpcControllerTest, SomeoneTalkingToATownspersonTurnsItToChatUntilTheTalkEnds) {
+    Character* hero = Place(world_.InA(12, 10), Heroes());
+    auto* baker = static_cast<Npc*>(Place(world_.InA(10, 10), Heroes(), false, "Npc"));
+    auto& brain = Control<ControllerNpc2>(*baker, "ControllerNpc2", "npcIdleTimeMin,5,\nnpcIdleTimeMax,5,\n");
+    Run(50);
+    baker->AddPartner(hero->GetObjectId());
+    Run(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Chat");
+    EXPECT_EQ(brain.GetOtherId(), hero->GetObjectId());
+    EXPECT_EQ(ActionType(*baker), static_cast<int>(CharacterActionType::Chat));
+    Run(200);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Chat");
+    baker->RemovePartner(hero->GetObjectId());
+    Run(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+// An attractor standing within 5 of a wanderer's spawn place draws it to a place round it while
+// it wanders, and the wanderer watches for the attractor's own time (1 s here).
+TEST_F(NpcControllerTest, AWanderingTownspersonGathersRoundAnAttractorAndWatchesIt) {
+    auto* juggler = static_cast<Npc*>(Place(world_.InA(12, 12), Heroes(), false, "Npc"));
+    juggler->Load(*Record("isNpcAttractor,1,\nattractionTimeMin,1,\nattractionTimeMax,1,\ncanBeAttracted,0,\n"));
+    ASSERT_TRUE(juggler->IsAttractor());
+    Character* baker = Place(world_.InA(10, 10), Heroes(), true, "Npc");
+    const Entity* point = Mark(world_.InA(5, 30), "NpcWanderPoint");
+    auto& brain = Control<ControllerNpc2>(*baker, "ControllerNpc2", "npcIdleTimeMin,0.1,\nnpcIdleTimeMax,0.1,\n");
+    brain.SetWanderPoints({const_cast<Entity*>(point)->GetUniqueId()});
+    Run(150);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Wander");
+    Run(9950); // the first look round comes 10 s after the walk began
+    EXPECT_LE(Apart(WalkTarget(*baker), point->GetCoords().GetOrigin()), 1.5f);
+    Run(100);
+    ASSERT_EQ(ActionType(*baker), static_cast<int>(CharacterActionType::Walk));
+    const float ring = juggler->GetRadius() + 2.0f + baker->GetRadius();
+    EXPECT_NEAR(Apart(WalkTarget(*baker), juggler->GetPosition()), ring, 0.6f);
+    Arrive(*baker, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "WatchAttraction");
+    EXPECT_EQ(brain.GetOtherId(), juggler->GetObjectId());
+    Run(950);
+    EXPECT_EQ(brain.GetCurrentStateName(), "WatchAttraction");
+    Run(100);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
 }
 
 TEST_F(NpcControllerTest, QuestCommandsAreTakenOrIgnoredByTheStateTheyReach) {

@@ -4,6 +4,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
+#include "Game/Skills/SkillActivated.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -446,12 +447,17 @@ void ControllerAI::RequestWalk(const WorldVec3& location, uint32_t targetId) {
     });
 }
 
-// The attack action carries a 16-bit seed; the lead values travel with the aim point alone.
+// The attack action carries a 16-bit seed.
+void ControllerAI::RequestAttack(uint32_t targetId, const WorldVec3& location, int32_t skillIndex,
+                                 int32_t randomValue) {
+    RequestAttack(targetId, location, skillIndex, randomValue, SkillAimData{});
+}
+
 void ControllerAI::RequestAttack(uint32_t targetId, const WorldVec3& location, int32_t skillIndex, int32_t randomValue,
-                                 float extraA, float extraB) {
+                                 const SkillAimData& aim) {
     RequestFor(*this, [&](Character& c) {
         return std::make_unique<AttackAction>(c.GetObjectId(), targetId, location, skillIndex,
-                                              static_cast<uint16_t>(randomValue));
+                                              static_cast<uint16_t>(randomValue), aim);
     });
 }
 

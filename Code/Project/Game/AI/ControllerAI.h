@@ -28,6 +28,7 @@
 namespace GAME {
 
 class Team;
+struct SkillAimData;
 
 class ControllerAI : public ControllerCombat {
     GAME_DECLARE_CLASS(ControllerAI)
@@ -129,8 +130,12 @@ public:
     /// A MoveToAction with the index of the skill in the character's skill list (-1 none).
     void RequestMoveTo(const WorldVec3& location, uint32_t targetId, uint32_t skillId);
     void RequestWalk(const WorldVec3& location, uint32_t targetId);
+    /// An AttackAction with the skill's index in the character's skill list and a value of rand();
+    /// without aim data the skill aims where it is told.
+    void RequestAttack(uint32_t targetId, const WorldVec3& location, int32_t skillIndex, int32_t randomValue);
+    /// The same with the aim data handed to the skill unchanged (a monster leading a moving target).
     void RequestAttack(uint32_t targetId, const WorldVec3& location, int32_t skillIndex, int32_t randomValue,
-                       float extraA, float extraB);
+                       const SkillAimData& aim);
     void RequestTakeStun();
     /// A DieAction carrying the list of the character's death manager.
     void RequestDie();

@@ -6,6 +6,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Player.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 
@@ -60,8 +61,11 @@ void ControllerBaseCharacter::Respawn() {
 
 ActionFilter ControllerBaseCharacter::FilterAction(int32_t actionType) {
     Character* character = GetCharacter();
-    // TODO(wiring): Player: a parent that is a Player is judged by the action filter table alone,
-    // as ControllerPlayer::FilterAction does.
+    // A hero is judged by what it runs, through the game's action table.
+    if (character != nullptr && character->IsA<Player>()) {
+        const CharacterActionHandler& handler = character->GetActionHandler();
+        return handler.IsActionActive() ? GetActionFilter(actionType, handler.GetActionType()) : ActionFilter::RunNow;
+    }
     if (character == nullptr) {
         return ActionFilter::Reject;
     }

@@ -72,8 +72,13 @@ uint32_t ControllerCharacter::GiveItemFromRecord(std::string_view recordName) {
     return object->GetObjectId();
 }
 
-void ControllerCharacter::SetEquipmentMode(int32_t mode) {}
-void ControllerCharacter::SelectWeaponSet(int32_t index) {}
+// Mode 1 is the mode of characters the game dresses itself: requirements do not hold them back.
+void ControllerCharacter::SetEquipmentMode(int32_t mode) {
+    equipment_.SetIgnoreRequirements(mode != 0);
+}
+void ControllerCharacter::SelectWeaponSet(int32_t index) {
+    equipment_.SetUseAlternate(index != 0);
+}
 void ControllerCharacter::SetWeaponSetsFlag(bool flag) {
     equipment_.SetDualWield(flag);
 }

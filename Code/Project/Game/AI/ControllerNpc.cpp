@@ -1,9 +1,10 @@
 #include "Game/AI/ControllerNpc.h"
 
 #include "Engine/Entities/EntityGroup.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/AI/States/ControllerNpcStates.h"
-#include "Game/Characters/Character.h"
+#include "Game/Characters/Npc.h"
 
 namespace GAME {
 
@@ -25,8 +26,7 @@ void ControllerNpc2::Load(const LoadTable& record) {
 
 void ControllerNpc2::OnParentSet() {
     ControllerAI::OnParentSet();
-    // TODO(wiring): Npc: the parent is looked up as an Npc; any character serves until it exists.
-    Character* character = GetCharacter();
+    Npc* character = ObjectManager::Instance().GetObject<Npc>(GetParentId());
     if (character == nullptr || !character->HasUniqueId()) {
         return;
     }

@@ -4,7 +4,13 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/States/ControllerMonsterStates.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/PathFollower.h"
+#include "Game/Items/Weapon.h"
+#include "Game/Rules/GameUtility.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -335,16 +341,63 @@ void ControllerMonsterStateAttack::OnEnter() {
         controller.SetState("Return");
         return;
     }
+    const int32_t random = CRand();
     Character* enemy = FindCharacter(target);
     if (enemy == nullptr) {
         LogInvalidObject("Attack");
         return;
     }
-    // TODO(wiring): SkillManagerBase, Weapon, ProjectileBase: when ShouldLeadTarget holds and a
-    // ranged weapon is equipped, aim at ComputeInterceptPoint of the target's path velocity with
-    // the off-hand weapon's projectile speed and the skill's lead delay, with lead values 1 and the
-    // monster's and target's ids.
-    Attack(target, enemy->GetPosition(), skill);
+    Character* self = GetCharacter();
+    if (self != nullptr && controller.ShouldLeadTarget() && self->GetSkillManager().IsRangedWeaponEquipped()) {
+        if (const auto* weapon =
+                ObjectManager::Instance().GetObject<Weapon>(self->GetSkillManager().GetOffhandWeaponId())) {
+            const int32_t index = self->GetSkillIndex(skill);
+            const WorldVec3 intercept = LeadPoint(*self, *enemy, *weapon, skill);
+            if (intercept.GetRegion() != nullptr) {
+                SkillAimData aim;
+                aim.leadTarget = true;
+                aim.shooterId = self->GetObjectId();
+                aim.targetId = target;
+                controller.RequestAttack(target, intercept, index, random, aim);
+            } else {
+                controller.RequestAttack(target, WorldVec3(), index, random);
+            }
+            OnSkillUsed(skill);
+            return;
+        }
+    }
+    const int32_t index = self != nullptr ? self->GetSkillIndex(skill) : -1;
+    controller.RequestAttack(target, enemy->GetPosition(), index, random);
+    OnSkillUsed(skill);
+}
+
+// Where a shot of the weapon's projectile meets the target walking its path: the projectile's
+// speed comes from a passing object of its record, and an activated skill lets its arrow go
+// three tenths into the attack animation.
+WorldVec3 ControllerMonsterStateAttack::LeadPoint(Character& self, Character& enemy, const Weapon& weapon,
+                                                  uint32_t skillId) {
+    const std::string& projectileName =
+        weapon.GetBasicProjectileName().empty() ? weapon.GetObjectNameString() : weapon.GetBasicProjectileName();
+    ObjectManager& objects = ObjectManager::Instance();
+    float speed = 0.0f;
+    float delay = 0.0f;
+    if (Object* passing = objects.CreateObjectFromFile(projectileName)) {
+        if (const auto* projectile = dynamic_cast<const ProjectileBase*>(passing)) {
+            speed = projectile->GetVelocity() * (1.0f + projectile->GetLaunchInfo().speedBonus / 100.0f);
+            const float attackSpeed = self.GetAttackSpeed();
+            if (objects.GetObject<SkillActivated>(skillId) != nullptr && self.GetAnimationSet() != nullptr &&
+                attackSpeed > 0.0f) {
+                delay = 0.3f * (self.GetAnimationSet()->GetAnimationLength(static_cast<int>(AnimationKind::Attack)) /
+                                attackSpeed);
+            }
+        }
+        objects.DestroyObject(passing, __FILE__, __LINE__);
+    }
+    Vec3 velocity;
+    if (enemy.IsMoving() && enemy.GetPathFollower().GetPath() != nullptr) {
+        velocity = enemy.GetPathFollower().GetDirection().Normalized() * enemy.GetPathFollower().GetSpeed();
+    }
+    return ComputeInterceptPoint(enemy.GetPosition(), velocity, self.GetPosition(), speed, delay);
 }
 
 void ControllerMonsterStateAttack::Update(int elapsedMs) {

@@ -15,6 +15,8 @@
 #include "Game/Characters/Team.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -587,10 +589,28 @@ void ControllerMonsterState<C, E>::HandleProjectileIncoming(uint32_t projectileI
     if (CRand() % 100 >= Behavior().dodgeChance) {
         return;
     }
-    // TODO(wiring): ProjectileBase: when the projectile was launched at least the monster's
-    // radius plus "MinDodgeDistance" away, pick a point "DodgeDistance" round the monster
-    // (PickRandomPointInVicinity) and set "DodgeAttack" (current target and other, at the point).
-    (void)projectileId;
+    const auto* projectile = Objects().GetObject<ProjectileBase>(projectileId);
+    Character* self = this->GetCharacter();
+    if (projectile == nullptr || self == nullptr) {
+        return;
+    }
+    // A shot fired from close by comes too fast to step aside.
+    const MonsterBehavior& b = Behavior();
+    const float launchedFrom = (projectile->GetLaunchInfo().launchCoords.GetOrigin() - self->GetPosition()).Length();
+    if (!(launchedFrom >= self->GetRadius() + b.minDodgeDistance)) {
+        return;
+    }
+    WorldVec3 point;
+    if (!PickRandomPointInVicinity(point, *self, self->GetPosition(), b.dodgeDistance, b.dodgeDistance,
+                                   b.dodgeDistance - 0.1f, b.maxYViewDistance)) {
+        return;
+    }
+    C& controller = this->GetController();
+    AIStateParams params;
+    params.targetId = controller.GetTargetId();
+    params.otherId = controller.GetOtherId();
+    params.location = point;
+    controller.SetState("DodgeAttack", params);
 }
 
 template <class C, class E>
@@ -741,7 +761,7 @@ void ControllerMonsterState<C, E>::Attack(uint32_t targetId, const WorldVec3& lo
     C& controller = this->GetController();
     Character* self = this->GetCharacter();
     const int32_t index = self != nullptr ? self->GetSkillIndex(skillId) : -1;
-    controller.RequestAttack(targetId, location, index, CRand(), 0.0f, 0.0f);
+    controller.RequestAttack(targetId, location, index, CRand());
     this->OnSkillUsed(skillId);
 }
 

@@ -17,6 +17,8 @@
 
 namespace GAME {
 
+class Weapon;
+
 // ---- Engagement ----
 
 class ControllerMonsterStateStartup : public MonsterStateBase {
@@ -90,6 +92,7 @@ public:
     void OnRequestAllyMove(uint32_t requesterId, const WorldVec3& location) override;
 
 private:
+    static WorldVec3 LeadPoint(Character& self, Character& enemy, const Weapon& weapon, uint32_t skillId);
     bool repositionRequested_ = false;
 };
 

@@ -5,7 +5,8 @@
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerNpc.h"
 #include "Game/AI/States/ControllerMonsterState.h"
-#include "Game/Characters/Character.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Characters/NpcWanderPoint.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Utility/Random/CRandom.h"
 
@@ -49,8 +50,8 @@ void ControllerNpcStateBase::HandleQuestPlayAnimation(int32_t animationIndex, bo
 }
 
 uint32_t ControllerNpcStateBase::GetConversationPartner() const {
-    // TODO(wiring): Npc: Npc::GetConversationPartner, the first character talking to it.
-    return 0;
+    const Npc* self = GetOwner();
+    return self != nullptr ? self->GetFirstPartner() : 0;
 }
 
 bool ControllerNpcStateBase::ChatWhenTalkedTo() {
@@ -125,15 +126,20 @@ bool ControllerNpcStateWander::WalkToWanderPoint() {
     if (self == nullptr || points.empty()) {
         return false;
     }
-    Entity* point = nullptr;
+    // A point that has gone (or is no wander point) hands over to the next one; the index stays,
+    // so the next arrival advances from where the walk was meant to go.
+    NpcWanderPoint* point = nullptr;
     for (size_t step = 0; step < points.size() && point == nullptr; ++step) {
-        // TODO(wiring): NpcWanderPoint: only wander-point entities count, with their "radius".
-        point = EntityGuidMap::Instance().Find(points[(controller.GetCurrentWanderPoint() + step) % points.size()]);
+        Entity* entity =
+            EntityGuidMap::Instance().Find(points[(controller.GetCurrentWanderPoint() + step) % points.size()]);
+        if (entity != nullptr && entity->IsA<NpcWanderPoint>()) {
+            point = static_cast<NpcWanderPoint*>(entity);
+        }
     }
     if (point == nullptr || point->GetRegion() == nullptr) {
         return false;
     }
-    const float radius = 0.0f;
+    const float radius = point->GetRadius();
     WorldVec3 destination = point->GetCoords().GetOrigin();
     const float x = static_cast<float>(CRand()) * 2.0f * radius / kTwoToThe31 - radius;
     const float z = static_cast<float>(CRand()) * 2.0f * radius / kTwoToThe31 - radius;
@@ -188,10 +194,37 @@ void ControllerNpcStateWander::Update(int elapsedMs) {
     if (attractionScanCountdownMs_ >= 0) {
         return;
     }
-    // TODO(wiring): Npc: when Npc::CanBeAttractedNow, take the first attractor Npc within 5 of the
-    // spawn coordinates, reserve a gathering place round it (radius its radius + 2 + ours) and
-    // walk there with it as target.
+    LookForAttraction();
     attractionScanCountdownMs_ = 1000 + CRand() % 4001;
+}
+
+// The search is made round the spawn place, not where the character stands now.
+void ControllerNpcStateWander::LookForAttraction() {
+    Npc* self = GetOwner();
+    if (self == nullptr || !self->CanBeAttracted() || gEngine == nullptr || gEngine->GetWorld() == nullptr) {
+        return;
+    }
+    const WorldVec3 home = self->GetSpawnCoords().GetOrigin();
+    std::vector<Entity*> around;
+    gEngine->GetWorld()->GetEntitiesInRadius(around, home.GetRegion(), home.GetRegionPosition(), kAttractionRadius,
+                                             false, 0);
+    // An attractor that may itself be attracted never gathers round itself.
+    Npc* attraction = nullptr;
+    for (Entity* entity : around) {
+        if (entity != self && entity->IsA<Npc>() && static_cast<Npc*>(entity)->IsAttractor()) {
+            attraction = static_cast<Npc*>(entity);
+            break;
+        }
+    }
+    if (attraction == nullptr) {
+        return;
+    }
+    attractionId_ = attraction->GetObjectId();
+    WorldVec3 place;
+    attraction->TakeDefenderSlot(place, self->GetObjectId(), false);
+    if (place.GetRegion() != nullptr && self->IsReachable(place, 0.5f)) {
+        GetController().RequestWalk(place, attractionId_);
+    }
 }
 
 void ControllerNpcStateWander::OnMoveEnded() {
@@ -220,14 +253,15 @@ void ControllerNpcStateWander::OnSurroundSlotReassigned() {
 // ---- WatchAttraction ----
 
 void ControllerNpcStateWatchAttraction::OnEnter() {
-    // TODO(wiring): Npc: the attraction is looked up as an Npc and watched for its
-    // Npc::GetAttractionTime; until then any character is watched for 10 to 20 s.
-    Character* attraction = ObjectManager::Instance().GetObject<Character>(GetController().GetOtherId());
+    const Npc* attraction = ObjectManager::Instance().GetObject<Npc>(GetController().GetOtherId());
     if (attraction == nullptr) {
         GetController().SetState("Idle");
         return;
     }
-    watchTimeMs_ = RandomTime(10000, 20000);
+    watchTimeMs_ = attraction->RollAttractionTime();
+    if (watchTimeMs_ == 0) {
+        watchTimeMs_ = RandomTime(10000, 20000);
+    }
 }
 
 void ControllerNpcStateWatchAttraction::OnExit() {

@@ -70,6 +70,8 @@ public:
 private:
     /// Walks to a random spot of the current wander point, or the next that exists.
     bool WalkToWanderPoint();
+    /// Picks the first attractor round the spawn place and walks to a gathering place by it.
+    void LookForAttraction();
     int32_t attractionScanCountdownMs_ = 0;
     uint32_t attractionId_ = 0;
 };

@@ -592,7 +592,7 @@ void ControllerPlayerStateUseSkill::OnEnter() {
     Character* player = GetCharacter();
     const int32_t index =
         player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
-    controller.RequestAttack(targetId, aim, index, std::rand(), 0.0f, 0.0f);
+    controller.RequestAttack(targetId, aim, index, std::rand());
     reuseTimerMs_ = kReuseMs;
 }
 
@@ -728,7 +728,7 @@ void ControllerPlayerStateUseSkillWhileTrapped::OnEnter() {
     Character* player = GetCharacter();
     const int32_t index =
         player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
-    controller.RequestAttack(targetId, aim, index, std::rand(), 0.0f, 0.0f);
+    controller.RequestAttack(targetId, aim, index, std::rand());
 }
 
 void ControllerPlayerStateUseSkillWhileTrapped::OnAnimationEvent(const Md5Digest& event) {
