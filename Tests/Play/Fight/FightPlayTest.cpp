@@ -2,8 +2,9 @@
 // listed, started from its save and let into play; it takes up a sword, and ordered through its
 // controller it walks towards the brigands' camp, whose proxy puts three brigands round it. They
 // see the hero, come for it round the outcrop nobody can cross, close in and strike; the hero fells
-// them with its sword's heavy blow, then falls to their chief, and its controller brings it back
-// where it entered the world. Time runs on a clock the test advances
+// them with its sword's heavy blow and gains a level by it, picks up a cap one of them dropped and
+// puts it on, then falls to their chief, and its controller brings it back where it entered the
+// world, ready to fight again. Time runs on a clock the test advances
 // by a fixed frame, and pictures of each step go to the screenshot folder.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
@@ -46,6 +47,8 @@ constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
 constexpr const char* kChiefFire = "Records/Creatures/Camp/ChiefFire.dbr";
 constexpr const char* kChief = "records\\creatures\\camp\\chief.dbr";
 constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
+constexpr const char* kCap = "records\\items\\armor\\leathercap.dbr";
+constexpr const char* kRing = "records\\items\\armor\\copperring.dbr";
 /// Every frame of the test takes this long on the game's clocks.
 constexpr int kFrameMs = 33;
 
@@ -199,6 +202,34 @@ protected:
             }
         }
         return !alive();
+    }
+    /// How many items of that record lie in the world within the radius of the hero.
+    int ItemsNear(const char* record, float radius) const {
+        const WorldVec3 at = Hero()->GetPosition();
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), radius, false, 0);
+        return static_cast<int>(std::count_if(found.begin(), found.end(), [&](const Entity* entity) {
+            return entity->IsA<Item>() && NameIs(*entity, record);
+        }));
+    }
+    /// The nearest item of that record lying in the world within the radius of the hero.
+    Item* NearestItem(const char* record, float radius) const {
+        const WorldVec3 at = Hero()->GetPosition();
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), radius, false, 0);
+        Item* nearest = nullptr;
+        float best = 0.0f;
+        for (Entity* entity : found) {
+            if (!entity->IsA<Item>() || !NameIs(*entity, record)) {
+                continue;
+            }
+            const float d = world_->GetDistance(entity->GetCoords().GetOrigin(), at);
+            if (nearest == nullptr || d < best) {
+                nearest = static_cast<Item*>(entity);
+                best = d;
+            }
+        }
+        return nearest;
     }
     ControllerMonster* BrainOf(const Monster& monster) const {
         return ObjectManager::Instance().GetObject<ControllerMonster>(monster.GetControllerId());
@@ -358,6 +389,30 @@ TEST_F(Play, Fight) {
     EXPECT_EQ(hero->GetLifeState(), LifeState::Alive);
     Picture("fight_won");
 
+    // Three brigands of its own level, felled by the hero alone, are worth their whole 400
+    // experience each: the 1200 take it past the 1000 its first level asks.
+    EXPECT_EQ(hero->GetExperience(), 1200u);
+    EXPECT_EQ(hero->GetLevel(), 2) << "the kills raise the hero a level";
+
+    // Each brigand left its leather cap where it fell, and one copper ring for the hero, who
+    // fights in no party.
+    EXPECT_EQ(ItemsNear(kRing, 40.0f), 3) << "a ring from each brigand";
+    // Each brigand left its leather cap where it fell. Ordered to the nearest, the hero walks
+    // there, stoops for it and puts it on.
+    Item* cap = NearestItem(kCap, 30.0f);
+    ASSERT_NE(cap, nullptr) << "the brigands drop their caps";
+    const uint32_t capId = cap->GetObjectId();
+    WorldVec3 capAt = cap->GetCoords().GetOrigin();
+    uint32_t capTarget = capId;
+    EXPECT_FALSE(Brain()->HandleTap(true, false, false, capAt, capTarget)) << "a tap on an item is no walk";
+    const std::string toCap = Brain()->GetCurrentStateName();
+    EXPECT_TRUE(toCap == "MoveToItem" || toCap == "PickupItem") << toCap;
+    ASSERT_TRUE(Until([&] { return !cap->IsInWorld(); }, 600)) << "it picks the cap up";
+    EXPECT_EQ(hero->GetCombatManager().GetEquipManager().GetItemInSlot(static_cast<int32_t>(AttachSlot::Head)), capId)
+        << "and wears it";
+    EXPECT_TRUE(Until([&] { return Brain()->GetCurrentStateName() == "Idle"; }, 100)) << "then stands up again";
+    Picture("fight_looted");
+
     // Their chief waits by its fire; the hero walks up to it, the chief strikes far harder, and
     // the hero falls. Its controller brings it back, alive, where it entered the world.
     auto* fire = ObjectManager::Instance().CreateObjectFromFile<Proxy>(kChiefFire);
@@ -383,9 +438,31 @@ TEST_F(Play, Fight) {
         << "the hero walks up to it and falls";
     EXPECT_EQ(hero->GetLastAttackerId(), chief->GetObjectId()) << "to the chief";
     Picture("fight_fallen");
-    ASSERT_TRUE(Until([&] { return hero->GetLifeState() == LifeState::Alive; }, 3000)) << "and rises again";
+    // Once its death has played, the controller starts a respawn: the screen goes black for a
+    // second, the place it rises at is made ready, and a second later the hero rises there.
+    ASSERT_TRUE(Until([&] { return hero->GetLifeState() == LifeState::Dead; }, 600)) << "its death ends";
+    int deadFrames = 0;
+    bool respawnStarted = false;
+    ASSERT_TRUE(Until(
+        [&] {
+            respawnStarted = respawnStarted || Brain()->GetRespawnActivityId() != 0;
+            ++deadFrames;
+            return hero->GetLifeState() == LifeState::Alive;
+        },
+        3000))
+        << "and rises again";
+    EXPECT_TRUE(respawnStarted);
+    EXPECT_GE(deadFrames * kFrameMs, 2000) << "not before the respawn is ready";
     EXPECT_LT(world_->GetDistance(hero->GetPosition(), start), 2.0f) << "where it entered the world";
+    EXPECT_EQ(hero->GetLevel(), 2) << "dying costs experience, never a level";
+    EXPECT_EQ(hero->GetExperience(), 1100u) << "fifty points a level";
     Picture("fight_risen");
+
+    // Risen, it takes orders again and can go back to the fight.
+    ASSERT_TRUE(Until([&] { return Brain()->GetCurrentStateName() == "Idle"; }, 300));
+    EXPECT_TRUE(Strike(heavyBlow, *chief)) << "it can fight again";
+    const std::string again = Brain()->GetCurrentStateName();
+    EXPECT_TRUE(again == "MoveToUseSkill" || again == "UseSkill") << again;
     EXPECT_EQ(ErrorLines(log_), "");
 }
 

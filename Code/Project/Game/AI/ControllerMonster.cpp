@@ -14,6 +14,7 @@
 #include "Game/Items/LootLoader.h"
 #include "Game/Items/LootRandomizerModifiers.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerLevelStats.h"
 #include "Game/Skills/Skill.h"
 #include "Game/WorldObjects/Proxy.h"
@@ -835,8 +836,22 @@ void ControllerMonster::DropLoot() {
         item.seed = gGameEngine->GenerateRandomSeed();
         gGameEngine->CreateItemInWorld(at, item);
     }
-    // TODO(wiring): Monster: the carried item (a replica the Monster holds) drops once per player
-    // of the killer's party, each copy with a new id and seed.
+    // What the monster carries drops once for every player of its killer's party (its last
+    // attacker); a killer that is no listed player, or stands in no party, gets one.
+    const ItemReplicaInfo carried = monster->GetPerPartyMemberDrop();
+    if (carried.baseName.empty()) {
+        return;
+    }
+    int32_t copies = 1;
+    if (const PartyManager* parties = gGameEngine->GetPartyManager(); parties != nullptr) {
+        copies = std::max(1, parties->GetPartySize(monster->GetLastAttackerId()));
+    }
+    for (int32_t i = 0; i < copies; ++i) {
+        ItemReplicaInfo copy = carried;
+        copy.objectId = objects.NewObjectId();
+        copy.seed = gGameEngine->GenerateRandomSeed();
+        gGameEngine->CreateItemInWorld(at, copy);
+    }
 }
 
 void ControllerMonster::SetTreasureProxy(const std::string& recordName, bool replace) {
