@@ -17,6 +17,7 @@
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerLevelStats.h"
 #include "Game/Skills/Skill.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
@@ -447,8 +448,12 @@ void ControllerMonster::OnProjectileIncoming(uint32_t projectileId) {
         return;
     }
     ControllerAI::OnProjectileIncoming(projectileId);
-    // TODO(wiring): ProjectileBase: when the id names a projectile, add "ProjectileAnger" threat
-    // for its owner (when it has one) and restart the dodge timer at "DodgeDelay".
+    if (auto* projectile = ObjectManager::Instance().GetObject<ProjectileBase>(projectileId)) {
+        if (const uint32_t shooter = projectile->GetLaunchInfo().attackerId; shooter != 0) {
+            AddThreat(shooter, behavior_.projectileAnger);
+        }
+        dodgeTimerMs_ = behavior_.dodgeDelayMs;
+    }
 }
 
 void ControllerMonster::OnFear(uint32_t sourceId, int32_t durationMs) {

@@ -71,6 +71,14 @@ void Character::NotifyProjectileIncoming(uint32_t projectileId) {
     }
 }
 
+void Character::NotifyProjectileCollision(const ProjectileLaunchInfo& launch, const Contact& contact) {
+    if (auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(controllerId_)) {
+        // The contact point is given in the frame of the launch region; the launch record names
+        // no projectile, so the controller hears only where the shot landed.
+        controller->OnProjectileLanded(WorldVec3(launch.launchCoords.GetOrigin().GetRegion(), contact.point), 0);
+    }
+}
+
 float Character::GetOffensiveReduction() const {
     return combatManager_->GetOffensiveReduction();
 }

@@ -223,7 +223,11 @@ void GameEngine::ClearGame() {
     if (gEngine != nullptr && gEngine->GetEnvironmentManager() != nullptr) {
         gEngine->GetEnvironmentManager()->Reset();
     }
-    placedUniqueCreatures_.clear();
+    {
+        // A level may still be loading on its own thread, and its proxies read the set.
+        CriticalSectionLock guard(groupPickLock_);
+        placedUniqueCreatures_.clear();
+    }
     portals_.clear();
     // A question asked in this game must not be answered in the next one: its position lies in
     // a destroyed region and its player may be gone.

@@ -203,6 +203,10 @@ public:
     /// A projectile of the skill hit characters.
     virtual void OnTargetsHit(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
                               const std::vector<uint32_t>& targetIds) {}
+    /// An area effect of the skill pulsed over allies of its side; a kind that supports them
+    /// fills it in.
+    virtual void ApplyProjectileAllyEffect(const ProjectileLaunchInfo& launchInfo, const WorldCoords& projectileCoords,
+                                           const std::vector<uint32_t>& allyIds) {}
     /// A projectile of the skill burst on the ground.
     virtual void OnPositionHit(const ProjectileLaunchInfo& launchInfo, const WorldVec3& position,
                                const std::vector<uint32_t>& targetIds) {}

@@ -271,8 +271,7 @@ void ProjectileBase::NotifyNearbyCharacters() {
     FindCharactersInRadius(nearby, GetRegion(), GetCoords().GetOrigin(), notificationRadius_, 2);
     for (Character* character : nearby) {
         if (character->GetTeam().IsEnemy(owner->GetTeam())) {
-            // TODO(wiring): Character: Character::NotifyProjectileIncoming (projectile id) once its
-            // body passes it to the controller.
+            character->NotifyProjectileIncoming(GetObjectId());
         }
     }
 }
@@ -627,10 +626,14 @@ void ProjectileBase::OnCollision(const Contact& contact) {
     if (PhysicsEngine* physics = GetPhysics()) {
         physics->RemoveEntity(this);
     }
-    if (GetOwner() != nullptr) {
-        // TODO(wiring): Character: Character::NotifyProjectileCollision (launch record, contact)
-        // once its body passes it to the controller.
-        (void)contact;
+    if (Character* owner = GetOwner()) {
+        // The physics reports no point of contact: the projectile's own position stands for it,
+        // in the frame of the launch region.
+        Contact landed = contact;
+        WorldVec3 here = GetCoords().GetOrigin();
+        here.ChangeRegion(launchInfo_.launchCoords.GetOrigin().GetRegion());
+        landed.point = here.GetRegionPosition();
+        owner->NotifyProjectileCollision(launchInfo_, landed);
     }
 }
 

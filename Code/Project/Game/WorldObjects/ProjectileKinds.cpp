@@ -317,9 +317,11 @@ void ProjectileAreaEffect::Pulse() {
         std::vector<uint32_t> allies;
         gGameEngine->GetActorsInRadius(GetLaunchInfo().attackerTeam, at.GetOrigin(), allies, 0, true,
                                        modifier.explosionRadius);
-        if (!allies.empty() && ObjectManager::Instance().GetObject<Skill>(modifier.skillId) != nullptr) {
-            // TODO(wiring): Skill: Skill::ApplyProjectileAllyEffect (launch record, coordinates,
-            // allies) supports the allies in range.
+        if (allies.empty()) {
+            continue;
+        }
+        if (auto* skill = ObjectManager::Instance().GetObject<Skill>(modifier.skillId)) {
+            skill->ApplyProjectileAllyEffect(GetLaunchInfo(), at, allies);
         }
     }
 }

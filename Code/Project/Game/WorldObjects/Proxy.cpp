@@ -31,6 +31,10 @@ bool IsClientMachine() {
     return gEngine != nullptr && gEngine->IsClient();
 }
 
+bool IsEditor() {
+    return gEngine != nullptr && gEngine->IsToolMode();
+}
+
 int32_t Difficulty() {
     return gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
 }
@@ -66,7 +70,7 @@ void CollectPools(const LoadTable& record, const char* nameStem, const char* wei
 Proxy::Proxy() = default;
 
 Proxy::~Proxy() {
-    if (gEngine != nullptr && gEngine->IsToolMode() && EditorFilter::Exists()) {
+    if (IsEditor() && EditorFilter::Exists()) {
         EditorFilter::Get().RemoveEntity(GetObjectId());
     }
 }
@@ -82,7 +86,8 @@ std::unique_ptr<DesignerEquation_Algebra> Proxy::ParseEquation(const std::string
 void Proxy::Load(const LoadTable& record) {
     CriticalSectionLock guard(lock_);
     Actor::Load(record);
-    if (IsClientMachine()) {
+    // An editor shows the proxy and a client keeps it inert: neither makes monsters.
+    if (IsEditor() || IsClientMachine()) {
         return;
     }
     if (gGameEngine != nullptr) {
@@ -134,21 +139,28 @@ void Proxy::ApplyLimits(const std::string& limitsFile) {
         const LoadTable& limits = ObjectManager::Instance().LoadTable(limitsFile);
         const int32_t difficulty = Difficulty();
         const char* suffix = difficulty == 2 ? "Legendary" : difficulty == 1 ? "Epic" : "Normal";
-        auto evaluate = [this, &limits, suffix](const char* stem, const char* name) -> uint32_t {
-            const std::string text = limits.GetString(Format("%s%s", stem, suffix), "");
+        struct Limit {
+            const char* stem;
+            const char* missing;
+            const char* failure;
+        };
+        auto evaluate = [this, &limits, suffix](const Limit& limit) -> uint32_t {
+            const std::string text = limits.GetString(Format("%s%s", limit.stem, suffix), "");
             if (text.empty()) {
-                Log(LogLevel::Detail, "-=- Proxy Warning: missing equation for %s (%s) ", name, text);
+                Log(LogLevel::Detail, limit.missing, text);
                 return 0;
             }
             const auto equation = ParseEquation(text);
             if (equation == nullptr) {
-                Log(LogLevel::Error, "-=- Proxy Limit Equation load failure : %s (%s) ", name, text);
+                Log(LogLevel::Error, limit.failure, text);
                 return 0;
             }
             return static_cast<uint32_t>(SaturatingCast<int32_t>(equation->Evaluate()));
         };
-        minimum = evaluate("minPlayerLevelEquation", "minPlayerLevel");
-        maximum = evaluate("maxPlayerLevelEquation", "maxPlayerLevel");
+        minimum = evaluate({"minPlayerLevelEquation", "-=- Proxy Warning: missing equation for minPlayerLevel (%s) ",
+                            "-=- Proxy Limit Equation load failure : minPlayerLevel (%s) "});
+        maximum = evaluate({"maxPlayerLevelEquation", "-=- Proxy Warning: missing equation for maxPlayerLevel (%s) ",
+                            "-=- Proxy Limit Equation load failure : maxPlayerLevel (%s) "});
     }
     averagePlayerLevel_ = playerStats_.averagePlayerLevel;
     if (averagePlayerLevel_ < minimum) {
@@ -326,7 +338,7 @@ void Proxy::FindPlacements(const std::vector<uint32_t>& ids, std::vector<WorldCo
 void Proxy::InitialUpdate() {
     CriticalSectionLock guard(lock_);
     Actor::InitialUpdate();
-    if (gEngine != nullptr && gEngine->IsToolMode()) {
+    if (IsEditor()) {
         // An editor shows where monsters will appear; it never spawns them.
         SetVisible(true);
         EditorFilter::Get().AddEntity(GetObjectId(), EditorFilterType::Proxy);

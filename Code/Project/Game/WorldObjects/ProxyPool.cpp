@@ -28,12 +28,8 @@ uint32_t AdjustedCount(uint32_t count, const char* addKey, const char* modifierK
     const LoadTable& constants = gGameEngine->GetGameEngineTable();
     const auto d = static_cast<uint32_t>(Difficulty());
     const float sum = static_cast<float>(count) + constants.GetFloatAt(addKey, d, 0.0f);
-    uint32_t result = SaturatingCast<uint32_t>(sum);
     const float modifier = constants.GetFloatAt(modifierKey, d, 0.0f);
-    if (modifier > 0.0f) {
-        result = SaturatingCast<uint32_t>(modifier * 0.01f * static_cast<float>(result));
-    }
-    return result;
+    return SaturatingCast<uint32_t>(modifier > 0.0f ? modifier * 0.01f * sum : sum);
 }
 
 uint32_t NotNegative(int32_t value) {
@@ -146,7 +142,8 @@ void ProxyPool::Populate(uint32_t value) {
         for (uint32_t i = 0; i < draws; ++i) {
             Draw(champions_, championBudget);
         }
-        if (championMin_ > 0) {
+        // A minimum pass ignores the budget and spends what is left of it.
+        if (championMin_ > 0 && createdIds_.size() < championMin_) {
             MinimumPass(champions_, championBudget, championMin_);
             championBudget = 0;
         }
