@@ -71,5 +71,8 @@ function(oska_test_folder)
     oska_link_layers(${name} ${T_LAYERS})
     # The support library goes in whole: it sets the tests' environment from a static initialiser.
     oska_link(${name} PRIVATE oska_test_support ${T_LIBS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+    # The folder's labels go on the directory: as a property of the discovered tests a list of
+    # labels would be split into further property names, and only the first label would stick.
+    set_property(DIRECTORY PROPERTY LABELS ${T_LABELS})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

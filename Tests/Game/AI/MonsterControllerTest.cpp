@@ -14,6 +14,7 @@
 #include "Game/Characters/Monster.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/WorldObjects/ProjectileBase.h"
+#include "Game/WorldObjects/ProjectileKinds.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
@@ -451,7 +452,9 @@ TEST_F(MonsterControllerTest, APetFollowsItsOwnerAndGoesForAnEnemyThatComesNear)
 TEST_F(MonsterControllerTest, OnlyAShotFromFarEnoughAwayIsDodged) {
     Character* hero = Place(world_.InA(10, 10), Heroes());
     Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
-    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster", "DodgeChance,100,\nMinDodgeDistance,3,\n");
+    // Without a dodge delay every warning reaches the state, not only the first.
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster",
+                                             "DodgeChance,100,\nMinDodgeDistance,3,\nDodgeDelay,0,\n");
     Run(100);
     auto* arrow = static_cast<ProjectileBase*>(ObjectManager::Instance().CreateObjectByClassName("ProjectileBase"));
     ASSERT_NE(arrow, nullptr);
@@ -507,6 +510,32 @@ TEST_F(MonsterControllerTest, AHiddenMonsterAppearsForTheFirstEnemyInsideItsAppe
     EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
     EXPECT_NE(brain.GetTargetId(), other->GetObjectId());
     EXPECT_GE(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 100.0f - 1.0f);
+}
+
+// A shot coming at a monster angers it against the shooter, from the projectile's second update
+// on; while its dodge delay runs, further warnings only restart the delay.
+TEST_F(MonsterControllerTest, AShotComingAtTheMonsterAngersItAgainstTheShooter) {
+    Character* hero = Place(world_.InA(10, 2), Heroes());
+    Character* wolf = Place(world_.InA(10, 30), Monsters(), true); // out of view of the hero
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster", "ForgiveRate,0,\n");
+    auto* bolt = static_cast<ProjectileFireballLike*>(
+        ObjectManager::Instance().CreateObjectByClassName("ProjectileFireballLike"));
+    ASSERT_NE(bolt, nullptr);
+    bolt->Load(*Record("Class,ProjectileFireballLike,\nprojectileDistance,30,\n"));
+    ProjectileLaunchInfo info;
+    info.attackerId = hero->GetObjectId();
+    info.attackerTeam = Heroes();
+    info.launchCoords = WorldCoords(WorldVec3(world_.A(), {10.0f, 1.0f, 27.0f}));
+    info.targetPosition = world_.InA(10, 40);
+    bolt->SetLaunchInfo(info, 3);
+    bolt->Launch();
+    EXPECT_EQ(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 0.0f) << "the launch's update never warns";
+    bolt->Update(16);
+    EXPECT_EQ(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 20.0f) << "\"ProjectileAnger\"";
+    bolt->Update(250);
+    EXPECT_EQ(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 20.0f) << "within the dodge delay";
+    gEngine->GetWorld()->RemoveEntity(bolt);
+    ObjectManager::Instance().DestroyObject(bolt);
 }
 
 } // namespace

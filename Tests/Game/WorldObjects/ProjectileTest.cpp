@@ -1,4 +1,8 @@
+#include "Engine/Core/Engine.h"
+#include "Engine/Files/FileSystem.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsObject.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
@@ -8,9 +12,15 @@
 #include "Game/WorldObjects/ProjectileKinds.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Game/Attributes/AttributeRecords.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/TempDir.h"
+#include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,7 +36,11 @@ class ProjectileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world_.Ok());
+        // Records that projectiles make by name (fragments) are read from a folder of our own.
+        ASSERT_TRUE(GetFileSystem()->AddSource(0, records_.path().string(), false, false));
         rules_ = CreateGameEngine();
+        // The simulation takes bodies only once it has a reference point.
+        gEngine->GetPhysicsEngine()->Update(world_.InA(20, 20));
         // A character keeps the level around it loaded, as the hero does in the game; a
         // projectile put where no level is loaded is discarded.
         Place(world_.InA(35, 35), Humans());
@@ -90,7 +104,30 @@ protected:
         gEngine->GetWorld()->MoveEntity(&projectile, coords);
     }
 
+    void Write(const std::string& name, const std::string& lines) const { WriteFile(records_.path() / name, lines); }
+    /// The projectiles of the record made since the id was reserved.
+    std::vector<ProjectileBase*> MadeSince(uint32_t reserved, const std::string& record) {
+        std::vector<ProjectileBase*> found;
+        for (uint32_t id = reserved + 1; id < reserved + 200; ++id) {
+            auto* projectile = ObjectManager::Instance().GetObject<ProjectileBase>(id);
+            if (projectile != nullptr && projectile->GetObjectNameString() == record) {
+                if (std::find(made_.begin(), made_.end(), id) == made_.end()) {
+                    made_.push_back(id);
+                }
+                found.push_back(projectile);
+            }
+        }
+        return found;
+    }
+    static uint32_t Reserve() { return ObjectManager::Instance().NewObjectId(); }
+    void Tick(int ms) {
+        clock_.Advance(ms);
+        UpdateClocks();
+    }
+
+    ManualClock clock_;
     NavigationWorld world_;
+    TempDir records_;
     GameEngine* rules_ = nullptr;
     std::vector<uint32_t> made_;
 };
@@ -241,6 +278,184 @@ TEST_F(ProjectileTest, AHarmlessGrenadeStartsSweepingWhereItLands) {
     EXPECT_TRUE(grenade->GetHitModifiers()[0]->hitIds.empty());
     grenade->OnCollision(Contact{});
     EXPECT_EQ(grenade->GetState(), ProjectileGrenade::State::Landed);
+}
+
+float Degrees(float radians) {
+    return radians * 180.0f / std::numbers::pi_v<float>;
+}
+
+/// The launch speed of a throw at the angle over d that lands h higher.
+float ThrowSpeed(float d, float h, float degrees) {
+    const float a = degrees * std::numbers::pi_v<float> / 180.0f;
+    return std::sqrt(9.8f * d * d / (2.0f * std::cos(a) * std::cos(a) * (d * std::tan(a) - h)));
+}
+
+// A throw passes through its target at the record's angle. A target too close for that angle is
+// thrown almost flat, unless the flat throw cannot reach it either; a target the angle cannot reach
+// at all is thrown at the record's speed. The body never gets a speed that is not a number.
+TEST_F(ProjectileTest, BallisticThrowsReachTheirTargetWithAFiniteSpeed) {
+    struct Case {
+        const char* what;
+        float ahead;
+        float rise;
+        float angle;
+        float speed;
+    };
+    const Case cases[] = {
+        {"in reach", 10.0f, 0.0f, 45.0f, ThrowSpeed(10.0f, 0.0f, 45.0f)},
+        {"too close: almost flat", 0.5f, 0.0f, 0.1f, ThrowSpeed(0.5f, 0.0f, 0.1f)},
+        {"too close, and a flat throw falls short", 0.5f, 0.01f, 45.0f, ThrowSpeed(0.5f, 0.01f, 45.0f)},
+        {"out of the angle's reach", 2.0f, 10.0f, 45.0f, 12.0f},
+    };
+    float x = 5.0f;
+    for (const Case& c : cases) {
+        auto* grenade = Make<ProjectileExploding>(
+            "Class,ProjectileExploding,\nlaunchangle,45,\nprojectileVelocity,12,\nprojectileDistance,20,\n");
+        ASSERT_NE(grenade, nullptr);
+        ProjectileLaunchInfo info = LaunchFrom(x, 10.0f);
+        info.targetPosition = WorldVec3(world_.A(), {x, 1.0f + c.rise, 10.0f + c.ahead});
+        x += 5.0f;
+        grenade->SetLaunchInfo(info, 5);
+        grenade->AddProjectileModifier(Own());
+        grenade->Launch();
+        ASSERT_TRUE(grenade->HasPhysicsObject()) << c.what;
+        const Vec3 velocity = grenade->GetPhysicsObject()->GetLinearVelocity();
+        ASSERT_TRUE(velocity.IsFinite()) << c.what;
+        EXPECT_NEAR(velocity.Length(), c.speed, 0.001f * c.speed) << c.what;
+        EXPECT_NEAR(Degrees(std::asin(velocity.y / velocity.Length())), c.angle, 0.01f) << c.what;
+        EXPECT_NEAR(velocity.x, 0.0f, 0.001f) << c.what << ": thrown toward the target";
+    }
+}
+
+// Without a target character a fireball aims 1.0 above the target point; an aim point closer than
+// 2.0 is not aimed at, and the fireball flies along its launch facing without the speed bonus.
+TEST_F(ProjectileTest, AFireballAimsOnlyAtAimPointsFarEnough) {
+    struct Case {
+        float across;
+        Vec3 velocity;
+    };
+    const Case cases[] = {
+        {1.5f, {0.0f, 0.0f, 10.0f}}, // straight along +z at the record's speed
+        {2.5f, {15.0f, 0.0f, 0.0f}}, // at the point, with the 50 % bonus
+    };
+    for (const Case& c : cases) {
+        auto* fireball = Make<ProjectileFireballLike>(
+            "Class,ProjectileFireballLike,\nprojectileVelocity,10,\nprojectileDistance,20,\n");
+        ASSERT_NE(fireball, nullptr);
+        ProjectileLaunchInfo info = LaunchFrom(10.0f, 10.0f);
+        info.targetPosition = WorldVec3(world_.A(), {10.0f + c.across, 0.0f, 10.0f});
+        info.speedBonus = 50.0f;
+        fireball->SetLaunchInfo(info, 5);
+        fireball->AddProjectileModifier(Own());
+        fireball->Launch();
+        ASSERT_TRUE(fireball->HasPhysicsObject());
+        const Vec3 velocity = fireball->GetPhysicsObject()->GetLinearVelocity();
+        EXPECT_NEAR(velocity.x, c.velocity.x, 0.001f) << c.across;
+        EXPECT_NEAR(velocity.y, c.velocity.y, 0.001f) << c.across;
+        EXPECT_NEAR(velocity.z, c.velocity.z, 0.001f) << c.across;
+    }
+}
+
+// Fragments start 1.0 above the ground where their parent struck, spread round by 360 / n whole
+// degrees plus up to 30 either way each, the first one step from 0; none of them strikes the
+// character the parent struck, and they fly for the parent's skill.
+TEST_F(ProjectileTest, FragmentsSpreadRoundTheStrikeAndSpareTheStruck) {
+    Write("records/fragment.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,10,\n");
+    const uint32_t wolf = Place(world_.InA(20, 20), TeamRelation::MonsterTeam());
+    for (const int32_t count : {3, 5, 7}) {
+        auto* parent = Make<ProjectileFireballLike>("Class,ProjectileFireballLike,\n");
+        ASSERT_NE(parent, nullptr);
+        parent->SetLaunchInfo(LaunchFrom(20.0f, 10.0f), static_cast<uint32_t>(count));
+        ProjectileModifier own = Own();
+        own.fragmentsName = "records/fragment.dbr";
+        own.fragmentsMin = count;
+        own.fragmentsMax = count;
+        parent->AddProjectileModifier(own);
+        const uint32_t reserved = Reserve();
+        parent->SpawnFragments(wolf, WorldCoords(world_.InA(20, 20)));
+        const std::vector<ProjectileBase*> fragments = MadeSince(reserved, "records/fragment.dbr");
+        ASSERT_EQ(fragments.size(), static_cast<size_t>(count));
+        const float step = static_cast<float>(360 / count);
+        float previous = 0.0f;
+        for (ProjectileBase* fragment : fragments) {
+            const Vec3 forward = fragment->GetCoords().GetRow(2);
+            const float heading = Degrees(std::atan2(forward.x, forward.z));
+            const float turn = std::fmod(heading - previous + 720.0f, 360.0f);
+            EXPECT_GE(turn, step - 30.0f - 0.01f) << count;
+            EXPECT_LE(turn, step + 30.0f + 0.01f) << count;
+            previous = heading;
+            EXPECT_EQ(fragment->GetCoords().GetOrigin().GetRegionPosition(), Vec3(20.0f, 1.0f, 20.0f));
+            EXPECT_EQ(fragment->GetLaunchInfo().skillId, kLaunchSkill);
+            ASSERT_EQ(fragment->GetHitModifiers().size(), 1u);
+            EXPECT_EQ(fragment->GetHitModifiers()[0]->hitIds, std::vector<uint32_t>{wolf});
+            EXPECT_TRUE(fragment->IsInWorld());
+        }
+    }
+}
+
+// An area effect pulses once a second where it was put and ends when its time is up; one of a
+// single second pulses at once. Every pulse also spawns its contribution's fragments, which count
+// the pulses here.
+TEST_F(ProjectileTest, AnAreaEffectPulsesEverySecondOfItsDuration) {
+    Write("records/spark.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,10,\n");
+    const uint32_t wolf = Place(world_.InA(25, 25), TeamRelation::MonsterTeam());
+    struct Case {
+        int32_t seconds;
+        uint32_t targetId;
+        std::vector<size_t> pulses; ///< at launch, then after each further second
+    };
+    const Case cases[] = {
+        {1, 0, {1, 1}},
+        {3, wolf, {0, 1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        auto* area = Make<ProjectileAreaEffect>("Class,ProjectileAreaEffect,\n");
+        ASSERT_NE(area, nullptr);
+        ProjectileLaunchInfo info = LaunchFrom(10.0f, 10.0f);
+        info.targetPosition = world_.InA(12, 30);
+        info.targetId = c.targetId;
+        info.areaDurationSeconds = c.seconds;
+        area->SetLaunchInfo(info, 5);
+        ProjectileModifier own = Own();
+        own.fragmentsName = "records/spark.dbr";
+        own.fragmentsMin = 1;
+        own.fragmentsMax = 1;
+        area->AddProjectileModifier(own);
+        const uint32_t reserved = Reserve();
+        area->Launch();
+        const Vec3 expected = c.targetId != 0 ? Vec3(25, 0, 25) : Vec3(12, 0, 30);
+        EXPECT_EQ(area->GetCoords().GetOrigin().GetRegionPosition(), expected) << "on the target character";
+        for (size_t second = 0; second < c.pulses.size(); ++second) {
+            if (second > 0) {
+                Tick(1000);
+                area->Update(1000);
+            }
+            EXPECT_EQ(MadeSince(reserved, "records/spark.dbr").size(), c.pulses[second])
+                << c.seconds << " s, after " << second;
+        }
+        EXPECT_TRUE(area->IsFinished()) << c.seconds;
+        EXPECT_EQ(area->GetState(), ProjectileAreaEffect::State::Done);
+    }
+}
+
+// A grenade that comes to rest without rolling into anyone explodes where it lies.
+TEST_F(ProjectileTest, AGrenadeAtRestExplodesWhereItLies) {
+    const uint32_t wolf = Place(world_.InA(31, 10), TeamRelation::MonsterTeam());
+    auto* grenade = Make<ProjectileGrenade>("Class,ProjectileGrenade,\nprojectileVelocity,12,\n");
+    ASSERT_NE(grenade, nullptr);
+    grenade->SetLaunchInfo(LaunchFrom(30, 10), 5);
+    grenade->AddProjectileModifier(Own(3.0f));
+    grenade->Launch();
+    grenade->OnCollision(Contact{});
+    EXPECT_EQ(grenade->GetState(), ProjectileGrenade::State::Landed);
+    grenade->Update(16);
+    EXPECT_EQ(grenade->GetState(), ProjectileGrenade::State::Landed) << "still rolling";
+    // The simulation lets go of a body that has come to rest.
+    gEngine->GetPhysicsEngine()->RemoveEntity(grenade);
+    grenade->Update(16);
+    EXPECT_EQ(grenade->GetState(), ProjectileGrenade::State::Done);
+    EXPECT_EQ(grenade->GetExplosionModifiers()[0]->hitIds, std::vector<uint32_t>{wolf});
+    EXPECT_TRUE(grenade->IsFinished());
 }
 
 } // namespace

@@ -269,5 +269,91 @@ TEST_F(ProxyTest, AnAccessoryIsDrawnByWeightAndPlacedBesideTheMonsters) {
     EXPECT_TRUE(placed->IsInWorld());
 }
 
+// A Legendary game without Legendary and Epic pools takes the Normal ones; an Epic game takes its
+// own and never reads the Legendary keys; the accessory falls back the same way.
+TEST_F(ProxyTest, PoolsAndAccessoriesFallBackToEasierDifficulties) {
+    world_.StartGame();
+    const std::string lines = "pool1,records/proxies/normal.dbr,\nweight1,1,\npoolEpic2,records/proxies/epic.dbr,\n"
+                              "weightEpic2,1,\npoolLegendary1,records/proxies/legendary.dbr,\nweightLegendary1,1,\n"
+                              "accessory1,records/proxies/normalloot.dbr,\n";
+    world_.Record("records/proxies/onlynormal.dbr", "Proxy",
+                  "pool1,records/proxies/normal.dbr,\nweight1,1,\naccessory1,records/proxies/normalloot.dbr,\n");
+    world_.Record("records/proxies/all.dbr", "Proxy", lines);
+    for (const char* pool : {"normal", "epic", "legendary"}) {
+        world_.Record(std::string("records/proxies/") + pool + ".dbr", "ProxyPool");
+    }
+    world_.Record("records/proxies/normalloot.dbr", "ProxyAccessory");
+    struct Case {
+        int32_t difficulty;
+        const char* proxy;
+        const char* pool;
+    };
+    const Case cases[] = {
+        {2, "records/proxies/onlynormal.dbr", "records/proxies/normal.dbr"},
+        {1, "records/proxies/all.dbr", "records/proxies/epic.dbr"},
+        {2, "records/proxies/all.dbr", "records/proxies/legendary.dbr"},
+        {0, "records/proxies/all.dbr", "records/proxies/normal.dbr"},
+    };
+    for (const Case& c : cases) {
+        gGameEngine->SetDifficulty(c.difficulty);
+        auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(c.proxy);
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(proxy->GetPoolName(), c.pool) << c.proxy << " at " << c.difficulty;
+        ASSERT_NE(proxy->GetAccessoryPool(), nullptr);
+        EXPECT_EQ(proxy->GetAccessoryPool()->GetRecordName(), "records/proxies/normalloot.dbr");
+        ObjectManager::Instance().DestroyObject(proxy);
+    }
+}
+
+// Champions draw first from their share of the value; what they leave goes to the commons, and the
+// champions made count against the common draws. A champion minimum forced past the budget leaves
+// the commons only their own share.
+TEST_F(ProxyTest, ChampionsSpendTheirShareAndLeaveTheRestToTheCommons) {
+    world_.StartGame();
+    world_.Record("records/creatures/alpha.dbr", "Monster");
+    const std::string entries = "spawnMax,5,\nname1," + std::string(kWolf) +
+                                ",\nweight1,1,\ndifficulty1,4,\nchampionMax,1,\nnameChampion1,"
+                                "records/creatures/alpha.dbr,\nweightChampion1,1,\n";
+    struct Case {
+        const char* what;
+        const char* lines;
+        size_t champions;
+        size_t commons;
+    };
+    const Case cases[] = {
+        // 10 points: a champion of 2, then four common draws share the 8 left: two wolves.
+        {"drawn within the budget", "championMin,1,\ndifficultyChampion1,2,\n", 1, 2},
+        // The second champion of 6 is forced past the 10 points: nothing is left for wolves.
+        {"forced past the budget", "championMin,2,\ndifficultyChampion1,6,\nlimitChampion1,3,\n", 2, 0},
+        // An always-spawn champion does not use up the one champion draw; three common draws are left.
+        {"always spawned",
+         "alwaysSpawnChampion1,1,\nlimitChampion1,1,\ndifficultyChampion1,1,\nnameChampion2,"
+         "records/creatures/alpha.dbr,\nweightChampion2,1,\ndifficultyChampion2,1,\n",
+         2, 2},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        const std::string tag = std::to_string(serial++);
+        const std::string pack = "records/proxies/pack" + tag + ".dbr";
+        const std::string camp = "records/proxies/camp" + tag + ".dbr";
+        world_.Record(pack, "ProxyPool", entries + c.lines);
+        world_.Record(camp, "Proxy",
+                      "pool1," + pack + ",\nweight1,1,\ndifficultyEquationFile," + std::string(kTenPoints) + ",\n");
+        auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(camp);
+        ASSERT_NE(proxy, nullptr);
+        std::vector<uint32_t> pending;
+        proxy->GetPendingPoolIds(pending);
+        size_t champions = 0;
+        size_t commons = 0;
+        for (uint32_t id : pending) {
+            const std::string name = ObjectManager::Instance().GetObject(id)->GetObjectNameString();
+            ++(name == kWolf ? commons : champions);
+        }
+        EXPECT_EQ(champions, c.champions) << c.what;
+        EXPECT_EQ(commons, c.commons) << c.what;
+        ObjectManager::Instance().DestroyObject(proxy);
+    }
+}
+
 } // namespace
 } // namespace GAME::Testing
