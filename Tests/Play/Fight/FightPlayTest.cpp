@@ -2,10 +2,10 @@
 // listed, started from its save and let into play; it takes up a sword, and ordered through its
 // controller it walks towards the brigands' camp, whose proxy puts three brigands round it. They
 // see the hero, come for it round the outcrop nobody can cross, close in and strike; the hero fells
-// them with its sword's heavy blow and gains a level by it, picks up a cap one of them dropped and
-// puts it on, then falls to their chief, and its controller brings it back where it entered the
-// world, ready to fight again. Time runs on a clock the test advances
-// by a fixed frame, and pictures of each step go to the screenshot folder.
+// the first with plain blows of its sword and the others with its heavy blow, gains a level by
+// them, picks up a cap one of them dropped and puts it on, then falls to their chief, and its
+// controller brings it back where it entered the world, ready to fight again. Time runs on a clock
+// the test advances by a fixed frame, and pictures of each step go to the screenshot folder.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
@@ -51,6 +51,9 @@ constexpr const char* kCap = "records\\items\\armor\\leathercap.dbr";
 constexpr const char* kRing = "records\\items\\armor\\copperring.dbr";
 /// Every frame of the test takes this long on the game's clocks.
 constexpr int kFrameMs = 33;
+/// Centre to centre, a brigand striking the hero stands closer than this: both bodies' radii,
+/// the melee reach and the half metre a standing place may be missed by.
+constexpr float kCloseIn = 0.5f + 0.5f + 0.4f + 0.5f;
 
 /// Draws the world through the rules' follow camera over the whole screen, as the in-game screen
 /// will once it exists.
@@ -291,6 +294,8 @@ TEST_F(Play, Fight) {
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
     EXPECT_EQ(hero->GetCombatManager().GetEquipManager().GetItemInSlot(static_cast<int32_t>(AttachSlot::RightHand)),
               sword->GetObjectId());
+    Steps(2);
+    EXPECT_EQ(hero->GetSkillManager().GetMainWeaponId(), sword->GetObjectId()) << "a new hero can wield it";
 
     // Ordered west of the outcrop, the hero walks there on its stride. The brigands see it across
     // the rocks and come for it round them: nobody can cross the outcrop, and none of them ever
@@ -353,7 +358,7 @@ TEST_F(Play, Fight) {
     ASSERT_TRUE(Until(
         [&] {
             watchTheRocks();
-            return nearest() < 3.5f;
+            return nearest() < kCloseIn;
         },
         1500))
         << "one comes up to the hero";
@@ -362,7 +367,7 @@ TEST_F(Play, Fight) {
     const ControllerMonster* brain = nullptr;
     for (uint32_t id : ids) {
         auto* brigand = ObjectManager::Instance().GetObject<Monster>(id);
-        if (brigand != nullptr && Distance(*brigand, *hero) < 3.5f) {
+        if (brigand != nullptr && Distance(*brigand, *hero) < kCloseIn) {
             brain = BrainOf(*brigand);
         }
     }
@@ -372,15 +377,18 @@ TEST_F(Play, Fight) {
     Picture("fight_engaged");
     const float fullLife = hero->GetLife();
     ASSERT_TRUE(Until([&] { return hero->GetLife() < fullLife; }, 600)) << "and strikes";
+    EXPECT_LT(nearest(), kCloseIn) << "from where it stands close by";
 
-    // The hero fells them one by one with the heavy blow of its sword; the first it hits calls the
-    // others.
+    // The hero fells the first with plain blows of its sword, which calls the others when it is
+    // hit, and the rest with its heavy blow.
+    const uint32_t plainBlow = hero->GetSkillManager().GetDefaultWeaponAttackId();
+    ASSERT_NE(plainBlow, 0u);
     const uint32_t heavyBlow = hero->GetSkillManager().GetSkillIdByName(kHeavyBlow);
     ASSERT_NE(heavyBlow, 0u) << "the hero knows its blow";
     Monster* first = NearestLiving(ids);
     ASSERT_NE(first, nullptr);
     const int32_t callsBefore = first->GetDistressCallsLeft();
-    ASSERT_TRUE(FightUntilDead(*first, heavyBlow, 900)) << "the heavy blow fells a brigand";
+    ASSERT_TRUE(FightUntilDead(*first, plainBlow, 1200)) << "plain blows of the sword fell a brigand";
     EXPECT_LT(first->GetDistressCallsLeft(), callsBefore) << "hit, it called for help";
     Picture("fight_first_down");
     for (Monster* next = NearestLiving(ids); next != nullptr; next = NearestLiving(ids)) {

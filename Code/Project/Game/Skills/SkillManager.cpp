@@ -436,8 +436,9 @@ void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& 
 }
 
 void SkillManager::AddDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& attack) {
-    // TODO(wiring): Character: the owner's equipped items, item sets and own damage attributes
-    // first, and afterwards the unarmed damage (weapon id 0) or the Weapon's damage attributes.
+    if (character_ != nullptr) {
+        character_->CollectDamageAttributes(attack);
+    }
     for (Skill* skill : Resolve(learnedSkills_)) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeDamageAttributes(attack);
@@ -451,10 +452,20 @@ void SkillManager::AddDamageAttributes(uint32_t weaponId, CombatAttributeAccumul
             copy->ContributeDamageAttributes(attack);
         }
     }
+    // The blow itself: the bare hand, or the weapon it was struck with.
+    if (weaponId == 0) {
+        if (combatManager_ != nullptr) {
+            combatManager_->AddHandDamage(attack);
+        }
+    } else if (const Weapon* weapon = Objects().GetObject<Weapon>(weaponId)) {
+        weapon->AddDamageAttributes(attack, 1);
+    }
 }
 
 void SkillManager::AddDamageModifiers(CombatAttributeAccumulator& attack) {
-    // TODO(wiring): Character: the owner's equipped items, item sets and own damage modifiers first.
+    if (character_ != nullptr) {
+        character_->CollectModifierAttributes(attack);
+    }
     for (Skill* skill : Resolve(learnedSkills_)) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeDamageModifiers(attack);
