@@ -1,5 +1,6 @@
 // The player controller steering a character in the small world.
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/AttackerRing.h"
 
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
@@ -10,6 +11,8 @@
 #include "Game/WorldObjects/StrategicMovementBase.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Utility/Random/RandomUniform.h"
+
+#include <algorithm>
 
 namespace GAME::Testing {
 namespace {
@@ -134,7 +137,7 @@ TEST_F(PlayerControllerWorldTest, ATapOnAMovementPointUsesItAtHandOrWalksToItFir
     EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
 }
 
-TEST_F(PlayerControllerWorldTest, ATapOnAnItemPicksItUpAtHandWalksToItOrLeavesItBeyondReach) {
+TEST_F(PlayerControllerWorldTest, ATapOnAnItemInTheWorldPicksItUpAtHandOrWalksToItFirst) {
     Character* hero = Place(world_.InA(10, 10), Heroes(), true);
     auto& brain = Control<ControllerPlayer>(*hero, "ControllerPlayer");
     Run(50);
@@ -184,6 +187,69 @@ TEST_F(PlayerControllerWorldTest, ATapOnAnItemPicksItUpAtHandWalksToItOrLeavesIt
     objects.DestroyObject(pocketed);
     brain.Update(50);
     EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(PlayerControllerWorldTest, ATapOnSomeoneTalksAtHandOrWalksUpFirst) {
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true);
+    Character* near = Place(world_.InA(12, 10), Heroes(), false, "Npc");
+    Character* far = Place(world_.InA(10, 20), Heroes(), false, "Npc");
+    // Made without a record, it has none of the places round it that a record gives by default;
+    // the hero walks up to one of those.
+    far->GetDefenderRing().SetSlotCount(4);
+    auto& brain = Control<ControllerPlayer>(*hero, "ControllerPlayer");
+    Run(50);
+    const struct {
+        Character* npc;
+        const char* state;
+    } cases[] = {{near, "TalkToNpc"}, {far, "MoveToNpc"}};
+    for (const auto& c : cases) {
+        brain.SetState("Idle");
+        hero->GetActionHandler().Stop();
+        WorldVec3 position = c.npc->GetPosition();
+        uint32_t target = c.npc->GetObjectId();
+        EXPECT_FALSE(brain.HandleTap(true, false, false, position, target)) << c.state;
+        EXPECT_EQ(brain.GetCurrentStateName(), c.state);
+        EXPECT_EQ(brain.GetOtherId(), c.npc->GetObjectId()) << c.state;
+    }
+    // On the way the one it walks to goes away: the hero stops.
+    ASSERT_EQ(brain.GetCurrentStateName(), "MoveToNpc");
+    made_.erase(std::find(made_.begin(), made_.end(), far));
+    gEngine->GetWorld()->RemoveEntity(far);
+    ObjectManager::Instance().DestroyObject(far);
+    brain.Update(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+}
+
+TEST_F(PlayerControllerWorldTest, AHeldCommandKeepsToItsMonsterUntilItDies) {
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true);
+    Character* foe = Place(world_.InA(14, 10), Monsters(), false, "Monster");
+    Character* friendly = Place(world_.InA(10, 14), Heroes(), false, "Monster");
+    auto& brain = Control<ControllerPlayer>(*hero, "ControllerPlayer");
+    Run(50);
+
+    // Held on a friendly monster, the command keeps its target but makes no enemy of it.
+    brain.SetCommandTarget(friendly->GetObjectId(), friendly->GetPosition());
+    WorldVec3 position = world_.InA(12, 12);
+    uint32_t target = 0;
+    brain.HandleDrag(true, false, true, position, target);
+    EXPECT_EQ(target, friendly->GetObjectId());
+    EXPECT_EQ(brain.GetEnemyTarget(), 0u);
+
+    // Held on a hostile one, the drag goes on striking at it, wherever the finger is.
+    brain.SetCommandTarget(foe->GetObjectId(), foe->GetPosition());
+    position = world_.InA(12, 12);
+    target = 0;
+    brain.HandleDrag(true, false, true, position, target);
+    EXPECT_EQ(target, foe->GetObjectId());
+    EXPECT_TRUE(position == foe->GetPosition());
+    EXPECT_EQ(brain.GetEnemyTarget(), foe->GetObjectId());
+
+    // Once it is dead the remembered target is forgotten and the drag reports none.
+    foe->SetLifeState(LifeState::Dead);
+    target = foe->GetObjectId();
+    EXPECT_FALSE(brain.HandleDrag(true, false, true, position, target));
+    EXPECT_EQ(target, 0u);
+    EXPECT_EQ(brain.GetCommandTargetId(), 0u);
 }
 
 } // namespace

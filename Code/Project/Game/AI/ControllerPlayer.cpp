@@ -5,6 +5,7 @@
 #include "Game/AI/States/ControllerPlayerStates.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/Activities/GameActivity.h"
@@ -200,8 +201,9 @@ bool ControllerPlayer::BeginCommand(bool hold, WorldVec3& position, uint32_t& ta
             targetId = 0;
             return false;
         }
-        // TODO(wiring): Monster: a remembered Monster whose team is an enemy of the player's becomes
-        // the enemy target.
+        if (remembered->IsA<Monster>() && remembered->GetTeam().IsEnemy(character->GetTeam())) {
+            enemyTargetId_ = commandTargetId_;
+        }
     }
     targetId = commandTargetId_;
     position = commandTargetPosition_;
