@@ -2,6 +2,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/Activities/LoadingProgressWheel.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
@@ -152,7 +153,7 @@ class RespawnTest : public GameActivityTest {
 protected:
     void SetUp() override {
         GameActivityTest::SetUp();
-        player_ = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
+        player_ = static_cast<Player*>(ObjectManager::Instance().CreateObjectByClassName("Player"));
         ASSERT_NE(player_, nullptr);
     }
     void TearDown() override {
@@ -174,7 +175,7 @@ protected:
         list_.AddActivityNow(std::move(activity));
         return raw;
     }
-    Character* player_ = nullptr;
+    Player* player_ = nullptr;
 };
 
 TEST_F(RespawnTest, ALocalRespawnHoldsTheWorldForASecondOfLoadingThenFadesBack) {

@@ -1,6 +1,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
@@ -24,7 +25,7 @@ protected:
 };
 
 TEST_F(InboundInterfaceTest, GoldIsGivenAndTakenButNeverBelowZero) {
-    auto* player = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
+    auto* player = static_cast<Player*>(ObjectManager::Instance().CreateObjectByClassName("Player"));
     ASSERT_NE(player, nullptr);
     player->AddMoney(30);
     inbound_->GiveGold(player->GetObjectId(), 0);

@@ -149,8 +149,7 @@ void GameEngine::Update(int32_t elapsedMs) {
     (void)random_.RandomInt(0, 100);
     UpdatePendingBan();
     GameActivityList::Get().Update(elapsedMs);
-    if (const Character* player = ObjectManager::Instance().GetObject<Character>(GetLocalPlayerId());
-        player != nullptr && gEngine != nullptr) {
+    if (const Player* player = localPlayer; player != nullptr && gEngine != nullptr) {
         const WorldCoords coords = player->GetCoords();
         if (SectorEnvironmentManager* environment = gEngine->GetEnvironmentManager(); environment != nullptr) {
             environment->SetViewerPosition(coords.GetOrigin());
@@ -265,8 +264,7 @@ bool GameEngine::IsWorldReady() const {
 }
 
 bool GameEngine::IsPlayerInputBlocked() const {
-    // The local player is a Player; its life and teleporting flag are a Character's.
-    const Character* player = ObjectManager::Instance().GetObject<Character>(GetLocalPlayerId());
+    const Player* player = GetLocalPlayer();
     if (player == nullptr || loadingScreenShown_ || player->GetLifeState() != LifeState::Alive) {
         return true;
     }

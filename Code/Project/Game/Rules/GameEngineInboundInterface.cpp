@@ -69,8 +69,7 @@ void GameEngineInboundInterface::TradeSetGold(uint32_t, uint32_t, int32_t) {}
 // ---- Gold, items and entities ------------------------------------------------------------------
 
 void GameEngineInboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
-    // TODO(wiring): Player: looked up as a Player once the class exists.
-    Character* player = ObjectManager::Instance().GetObject<Character>(playerId);
+    Player* player = ObjectManager::Instance().GetObject<Player>(playerId);
     if (player == nullptr || amount == 0) {
         return;
     }

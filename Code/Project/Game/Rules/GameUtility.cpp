@@ -2,8 +2,14 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/EntityGroup.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/DesignerEquation.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/PathFollower.h"
+#include "Game/Items/Weapon.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/ProjectileBase.h"
 
 #include <cmath>
 
@@ -83,12 +89,56 @@ WorldVec3 ComputeInterceptPoint(const WorldVec3& target, const Vec3& velocity, c
     return moved(t + extraTime);
 }
 
-WorldVec3 ComputeProjectileAimPoint(const AimRequest& /*attack*/, float /*velocityFactor*/) {
-    // TODO(wiring): Character: with both characters found, the speed of the attacker's weapon's
-    // projectile (a temporary object of its record) and the target's velocity along its path give
-    // ComputeInterceptPoint from the attacker's position; a missing attacker or target gives no
-    // solution, as now.
-    return WorldVec3();
+namespace {
+
+/// The speed of the projectile the weapon shoots, 0 without a weapon or a projectile record. The
+/// record is read through a short-lived object of its own.
+float ProjectileSpeedOf(uint32_t weaponId) {
+    ObjectManager& objects = ObjectManager::Instance();
+    const Weapon* weapon = objects.GetObject<Weapon>(weaponId);
+    if (weapon == nullptr || weapon->GetBasicProjectileName().empty()) {
+        return 0.0f;
+    }
+    Object* probe = objects.CreateObjectFromFile(weapon->GetBasicProjectileName());
+    if (probe == nullptr) {
+        return 0.0f;
+    }
+    const float speed =
+        probe->IsA<ProjectileBase>() ? static_cast<ProjectileBase*>(probe)->GetEffectiveVelocity() : 0.0f;
+    objects.DestroyObject(probe, __FILE__, __LINE__);
+    return speed;
+}
+
+/// The velocity of a character walking its path, scaled; zero while it stands or when the result
+/// is not finite.
+Vec3 WalkingVelocity(Character& character, float factor) {
+    if (character.GetPath() == nullptr) {
+        return Vec3{};
+    }
+    const Vec3 heading = character.GetPathFollower().GetDirection();
+    const float length = heading.Length();
+    if (!(length > 0.0f)) {
+        return Vec3{};
+    }
+    const Vec3 velocity = heading * (character.GetCurrentSpeed() * factor / length);
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z)) {
+        return Vec3{};
+    }
+    return velocity;
+}
+
+} // namespace
+
+WorldVec3 ComputeProjectileAimPoint(const AimRequest& attack, float velocityFactor) {
+    ObjectManager& objects = ObjectManager::Instance();
+    Character* attacker = objects.GetObject<Character>(attack.attackerId);
+    Character* target = objects.GetObject<Character>(attack.targetId);
+    if (attacker == nullptr || target == nullptr) {
+        return WorldVec3();
+    }
+    const float speed = ProjectileSpeedOf(attacker->GetSkillManager().GetMainWeaponId());
+    return ComputeInterceptPoint(target->GetPosition(), WalkingVelocity(*target, velocityFactor),
+                                 attacker->GetPosition(), speed, 0.0f);
 }
 
 void AppendStyledLines(const std::vector<std::wstring>& lines, int32_t style, std::vector<DescriptionLine>& out) {

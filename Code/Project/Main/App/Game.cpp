@@ -13,6 +13,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/CrowdSeparator.h"
@@ -150,9 +151,7 @@ void Game::TeleportPlayer(const GameEvent_TeleportPlayer& event) {
         Engine::Log(Engine::kLogError, "TeleportPlayer: no region %d.", event.region);
         return;
     }
-    // TODO(wiring): Player: the local player looked up as a Player.
-    const uint32_t playerId = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
-    Character* player = ObjectManager::Instance().GetObject<Character>(playerId);
+    Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
     if (player == nullptr) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/RegionLoader.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 
 #include <cmath>
@@ -43,8 +44,7 @@ void RespawnActivityBase::BeginLoader(std::unique_ptr<NetworkRegionLoaderBase> l
 }
 
 bool RespawnActivityBase::PlayerExists() const {
-    // TODO(wiring): Player: looked up as a Player once the class exists.
-    return ObjectManager::Instance().GetObject<Character>(playerId_) != nullptr;
+    return ObjectManager::Instance().GetObject<Player>(playerId_) != nullptr;
 }
 
 void RespawnActivityBase::UpdateCommon(int32_t elapsedMs) {
