@@ -23,14 +23,14 @@ void EngineOnDevice::SetUp() {
     SetRenderDeviceFactory(&CreateOpenGLESDevice);
     RenderSettings settings;
     settings.rendererName = "OpenGLES";
-    settings.width = size_;
-    settings.height = size_;
+    settings.width = width_;
+    settings.height = height_;
     engine_ = std::make_unique<GraphicsEngine>();
     ASSERT_TRUE(engine_->CreateDevice(nullptr, settings, context_.Window()));
     ASSERT_TRUE(engine_->Initialize(nullptr, settings, &loader_));
     engine_->BeginFrame();
     canvas_ = engine_->GetCanvas();
-    canvas_->SetViewport({0, 0, size_, size_});
+    canvas_->SetViewport({0, 0, width_, height_});
     canvas_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
     canvas_->Clear(ClearFlags::kColor);
 }

@@ -20,7 +20,8 @@ namespace GAME::Testing {
 
 class EngineOnDevice : public ::testing::Test {
 protected:
-    explicit EngineOnDevice(int size) : context_(size, size), size_(size) {}
+    explicit EngineOnDevice(int size) : EngineOnDevice(size, size) {}
+    EngineOnDevice(int width, int height) : context_(width, height), width_(width), height_(height) {}
 
     /// Files the engine reads while it starts go into the folder here; a fatal failure in it
     /// ends the set-up before the engine is made.
@@ -44,7 +45,8 @@ protected:
     GraphicsCanvas* canvas_ = nullptr;
 
 private:
-    int size_;
+    int width_;
+    int height_;
 };
 
 } // namespace GAME::Testing

@@ -202,8 +202,11 @@ void UIElasticWidget::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, fl
     Vec2 p{origin.x + scale.x * position_.x, origin.y + scale.y * position_.y};
     firstEnd_.Render(canvas, p, scale, alpha);
     p = Advance(p, ScaledLength(firstEnd_.GetRect(), scale));
-    middle_.Render(canvas, p, scale, alpha);
-    p = Advance(p, ScaledLength(middle_.FlexRect(), scale));
+    // A middle of length 0 is left out: the bar is then just its two ends.
+    if (GetMiddleLength() > 0.0f) {
+        middle_.Render(canvas, p, scale, alpha);
+    }
+    p = Advance(p, GetMiddleLength() * ScaledLength({0.0f, 0.0f, 1.0f, 1.0f}, scale));
     lastEnd_.Render(canvas, p, scale, alpha);
 }
 
@@ -217,7 +220,7 @@ float UIElasticWidgetVertical::GetFirstLength() const {
 }
 
 float UIElasticWidgetVertical::GetMiddleLength() const {
-    return middle_.FlexRect().height;
+    return static_cast<float>(middle_.GetFlexHeight());
 }
 
 float UIElasticWidgetVertical::GetLastLength() const {
