@@ -1,5 +1,6 @@
 #include "Game/Characters/Monster.h"
 
+#include "Engine/Core/EventManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
@@ -13,8 +14,10 @@
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/PFxManager.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -307,6 +310,54 @@ TEST_F(MonsterTest, TheLeaderIsAPlayerFlagFollowsTheLeaderReturnedTo) {
     pet->Update(100);
     EXPECT_EQ(pet->GetLeaderId(), hero->GetObjectId());
     EXPECT_TRUE(pet->IsLeaderAPlayer());
+}
+
+TEST_F(MonsterTest, APlayersKillCountsInItsStatisticsAndItsGreatestVictimIsKept) {
+    Engine("");
+    auto* hero = Make<Player>("records/hero.dbr", "", "Player");
+    Monster* wolf = Make("records/wolf.dbr", "charLevel,3,\nexperiencePoints,70,\ncharacterLife,100,\n"
+                                             "characterMana,20,\n");
+    Monster* rat = Make("records/rat.dbr", "charLevel,2,\nexperiencePoints,5,\ncharacterLife,50,\n");
+    ASSERT_NE(hero, nullptr);
+    for (Monster* monster : {wolf, rat}) {
+        monster->GetBio().Update(monster, 0);
+    }
+    PlayStats& stats = hero->GetPlayStats();
+    auto value = [&](const char* name) {
+        float v = -1.0f;
+        EXPECT_TRUE(stats.GetVariable(name, v)) << name;
+        return v;
+    };
+
+    // Hits are counted on the wolf that took them and credited to the hero that killed it.
+    wolf->GetPlayStats().OnHitReceived();
+    wolf->GetPlayStats().OnHitReceived();
+    wolf->GetCombatManager().SetLastAttacker(hero->GetObjectId());
+    wolf->OnDeathFinished();
+    EXPECT_EQ(stats.GetNumberOfKills(), 1u);
+    EXPECT_EQ(value("experienceFromKills"), 70.0f);
+    stats.BuildReport();
+    const auto& report = stats.GetReportPart2();
+    EXPECT_NE(std::find(report.begin(), report.end(), "    Average hits per kill: 2.00"), report.end());
+    // A monster finished off by another monster is nobody's kill.
+    rat->GetCombatManager().SetLastAttacker(wolf->GetObjectId());
+    rat->OnDeathFinished();
+    EXPECT_EQ(stats.GetNumberOfKills(), 1u);
+
+    // The greatest victim weighs level x (maximum life + maximum mana): 3 x 120 beats 2 x 50.
+    auto died = [&](Monster* monster, uint32_t killer) {
+        GameEvent_CreatureDeath event;
+        event.killerId = killer;
+        event.deadId = monster->GetObjectId();
+        EventManager::Instance()->SendEvent(event, "GameEvent_CreatureDeath");
+    };
+    died(rat, wolf->GetObjectId());
+    EXPECT_EQ(stats.GetGreatestMonsterKilledLevel(), 0u) << "not the hero's kill";
+    died(wolf, hero->GetObjectId());
+    died(rat, hero->GetObjectId());
+    EXPECT_EQ(stats.GetGreatestMonsterKilledLevel(), 3u);
+    EXPECT_EQ(stats.GetGreatestMonsterKilledLifeAndMana(), 120u);
+    EXPECT_EQ(stats.GetGreatestMonsterKilledName(), wolf->GetDisplayName(false));
 }
 
 TEST_F(MonsterTest, BannersAttachTheSelectionFirstAtTheirOwnSize) {

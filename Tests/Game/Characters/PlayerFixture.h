@@ -9,6 +9,7 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/TempDir.h"
 
@@ -38,7 +39,16 @@ protected:
             }
         }
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        if (engineMade_) {
+            DestroyGameEngine();
+        }
         ObjectManager::DeleteInstance();
+    }
+    /// A game engine from a record of the lines, for tests that need its tables and profiles.
+    void Engine(const std::string& lines = "") {
+        folder_.Write("records/game/gameengine.dbr", "Class,GameEngine,\n" + lines);
+        ASSERT_NE(CreateGameEngine(), nullptr);
+        engineMade_ = true;
     }
     /// Writes the hero record (class Player plus the lines) once and creates a player from it.
     Player* Make(const std::string& lines = "") {
@@ -72,6 +82,7 @@ protected:
     GraphicsEngine graphics_;
     std::vector<uint32_t> made_;
     bool heroWritten_ = false;
+    bool engineMade_ = false;
     int saves_ = 0;
 };
 

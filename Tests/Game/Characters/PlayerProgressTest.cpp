@@ -4,6 +4,8 @@
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/PlayerSpawnPoint.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
 
 namespace GAME::Testing {
@@ -214,6 +216,45 @@ TEST_F(PlayerTest, BonusReadsItsKeysAndCopiesNumbersOnly) {
     EXPECT_EQ(target.gold, -20);
     EXPECT_EQ(target.firstWord, 7u);
     EXPECT_EQ(target.effectName, "mine");
+}
+
+TEST_F(PlayerTest, ClassTagComesFromTheFirstTwoLearnedMasteries) {
+    Engine();
+    // Three trees, each headed by a mastery.
+    const char* kinds[][2] = {{"storm", "Storm"}, {"earth", "Earth"}, {"warfare", "Warfare"}};
+    std::string trees;
+    for (int i = 0; i < 3; ++i) {
+        const std::string folder = "records/skills/" + std::string(kinds[i][0]);
+        folder_.Write(folder + "/mastery.dbr", "Class,Skill_Mastery,\nskillMaxLevel,32,\nMasteryEnumeration,Mastery" +
+                                                   std::string(kinds[i][1]) + ",\n");
+        folder_.Write(folder + "/tree.dbr", "skillName1," + folder + "/mastery.dbr,\n");
+        trees += "skillTree" + std::to_string(i + 1) + "," + folder + "/tree.dbr,\n";
+    }
+    Player* three = Make(trees);
+    // The hero learns each mastery: a point spent raises it to level 1.
+    auto learnAll = [](Player& hero) {
+        for (uint32_t id : hero.GetSkillManager().GetSkillIds()) {
+            ObjectManager::Instance().GetObject<Skill>(id)->SetLevel(1);
+        }
+    };
+    learnAll(*three);
+    EXPECT_EQ(three->GetClassTag(), "tagCClass26") << "storm and earth; the third mastery is left out";
+
+    folder_.Write("records/creature/pc/warrior.dbr", "Class,Player,\nskillTree1,records/skills/warfare/tree.dbr,\n");
+    auto* one = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/warrior.dbr");
+    ASSERT_NE(one, nullptr);
+    made_.push_back(one->GetObjectId());
+    EXPECT_EQ(one->GetClassTag(), "") << "a mastery not yet learned names no class";
+    learnAll(*one);
+    EXPECT_EQ(one->GetClassTag(), "tagCClass08") << "one mastery reads the diagonal";
+
+    folder_.Write("records/creature/pc/novice.dbr", "Class,Player,\n");
+    auto* none = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/novice.dbr");
+    ASSERT_NE(none, nullptr);
+    made_.push_back(none->GetObjectId());
+    EXPECT_EQ(none->GetClassTag(), "");
+    EXPECT_EQ(none->GetClassName(), L"");
+    EXPECT_EQ(none->GetNameWithClass(), L"Halvorin");
 }
 
 TEST_F(PlayerTest, UpdateRunsTheSaveClocksAndLongIdle) {

@@ -105,6 +105,9 @@ public:
     void SetColor(const std::array<float, 4>& color) { color_ = color; }
     const std::array<float, 4>& GetColor() const { return color_; }
     void SetBrightnessBoost(bool boost) { brightnessBoost_ = boost; }
+    /// Whether the detail map marks the actor as a quest item ("DisplayAsQuestItem").
+    bool IsDisplayedAsQuestItem() const { return displayAsQuestItem_; }
+    void SetDisplayedAsQuestItem(bool shown) { displayAsQuestItem_ = shown; }
     GraphicsMeshInstance* GetMeshInstance() const { return meshInstance_.get(); }
     float GetActorRadius() const { return actorRadius_; }
     float GetActorHeight() const { return actorHeight_; }

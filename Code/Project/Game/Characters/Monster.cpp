@@ -13,6 +13,7 @@
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Characters/CharFxPak.h"
+#include "Game/Characters/Player.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Rules/DescriptionLine.h"
@@ -443,13 +444,13 @@ void Monster::UpdateMonsterMusic() {
     if (monsterMusic_.empty() || gGameEngine == nullptr || gGameEngine->GetLocalPlayerId() == 0) {
         return;
     }
-    auto* player = ObjectManager::Instance().GetObject<Character>(gGameEngine->GetLocalPlayerId());
+    auto* player = ObjectManager::Instance().GetObject<Player>(gGameEngine->GetLocalPlayerId());
     if (player == nullptr) {
         return;
     }
     const Vec3 d = player->GetCoords().GetOrigin() - GetCoords().GetOrigin();
     if (d.LengthSquared() < musicRadiusSquared_) {
-        // TODO(wiring): Player: Player::RequestMonsterMusic (this monster's id, monsterMusic_).
+        player->RequestMonsterMusic(GetObjectId(), monsterMusic_);
     }
 }
 
@@ -509,7 +510,7 @@ void Monster::StartDying() {
 
 void Monster::Die() {
     Character::Die();
-    // TODO(wiring): Actor: clear the "DisplayAsQuestItem" flag.
+    SetDisplayedAsQuestItem(false);
     if (gGameEngine != nullptr) {
         gGameEngine->RemovePlayerPet(GetObjectId());
     }
@@ -543,8 +544,9 @@ void Monster::Die() {
 }
 
 void Monster::OnDeathFinished() {
-    // TODO(wiring): CombatManager, Player: when the last attacker is a Player, it records the
-    // kill (Player::RecordMonsterKill).
+    if (auto* player = ObjectManager::Instance().GetObject<Player>(GetCombatManager().GetLastAttacker())) {
+        player->RecordMonsterKill(GetObjectId());
+    }
 }
 
 void Monster::OnConfused(float value) {

@@ -22,6 +22,7 @@
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Strings/Strings.h"
 
@@ -200,8 +201,13 @@ void Player::Update(int elapsedMs) {
         savePending_ = true;
     }
 
-    // TODO(wiring): PlayStats: the shield's block chance for the statistics window
-    // (SetShieldBlockChance / ClearShieldBlockChance) from the shield slot's WeaponArmor_Shield.
+    // The statistics window shows the block chance of the shield in hand.
+    if (const auto* shield = ObjectManager::Instance().GetObject<WeaponArmor_Shield>(
+            GetCombatManager().GetEquipManager().GetShieldId())) {
+        GetPlayStats().SetShieldBlockChance(shield->GetBlockChance());
+    } else {
+        GetPlayStats().ClearShieldBlockChance();
+    }
 
     if (savePending_) {
         // TODO(wiring): GameEngine: no save in editor mode or while a trade window is open
@@ -354,8 +360,7 @@ bool Player::CanEquipItem(uint32_t itemId) const {
 // --- Texts ---
 
 std::string Player::GetClassTag() const {
-    std::vector<int32_t> masteries;
-    const_cast<Player*>(this)->GetSkillManager().GetLearnedMasteryKinds(masteries);
+    const std::vector<int32_t> masteries = GetMasteryIndices();
     if (masteries.empty()) {
         return {};
     }

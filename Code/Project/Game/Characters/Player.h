@@ -404,7 +404,6 @@ private:
     bool isPreviewCopy_ = false;
     std::string lastBossMusic_;
     std::string requestedBossMusic_;
-    uint32_t requestedMusicMonsterId_ = 0;
     uint32_t previewCopyId_ = 0;
     std::unique_ptr<Region> previewRegion_;
     std::map<uint32_t, uint32_t> previewItems_;

@@ -14,6 +14,7 @@
 #include "Game/AI/ControllerCharacter.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Attributes/AttributePak.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipmentCtrl.h"
@@ -21,6 +22,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 
 #include <algorithm>
 
@@ -253,7 +255,7 @@ void Player::Die() {
         const int32_t penalty = gGameEngine->ComputeDeathPenalty(*this, GetCombatManager().GetLastAttacker());
         if (penalty != 0) {
             GetExperienceControl().LoseExperience(static_cast<uint32_t>(penalty));
-            // TODO(wiring): PlayStats: SubtractExperience (penalty) of the running counter.
+            GetPlayStats().OnExperienceLost(penalty);
         }
         if (IsLocalPlayer()) {
             gGameEngine->UnlockTutorial(kTutorialDeath, true);
@@ -263,9 +265,12 @@ void Player::Die() {
 }
 
 void Player::RecordMonsterKill(uint32_t monsterId) {
-    // TODO(wiring): Monster, PlayStats: when the id names a Monster, RecordKill with
-    // ComputeKillExperience (its level, this id, its experience value) and its "numHitsReceived".
-    static_cast<void>(monsterId);
+    auto* monster = ObjectManager::Instance().GetObject<Monster>(monsterId);
+    if (monster == nullptr) {
+        return;
+    }
+    // Hits are counted on the one who takes them and credited to the killer.
+    GetPlayStats().OnKill(monster->GetKillExperience(GetObjectId()), monster->GetPlayStats().GetNumHitsReceived());
 }
 
 void Player::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
@@ -276,8 +281,18 @@ void Player::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
     if (creature == nullptr) {
         return;
     }
-    // TODO(wiring): PlayStats: compare strength x level (strength = the creature's maximum life +
-    // maximum mana) with the greatest monster of the difficulty and store name, level and strength.
+    // A creature's weight is its level times its pools; the heaviest of the difficulty is kept.
+    const auto strength =
+        SaturatingCast<uint32_t>(creature->GetAttribute(kMaxLifeCode) + creature->GetAttribute(kMaxManaCode));
+    const auto level = static_cast<uint32_t>(std::max(creature->GetLevel(), 0));
+    PlayStats& stats = GetPlayStats();
+    const uint64_t greatest =
+        static_cast<uint64_t>(stats.GetGreatestMonsterKilledLevel()) * stats.GetGreatestMonsterKilledLifeAndMana();
+    if (greatest < static_cast<uint64_t>(strength) * level) {
+        stats.SetGreatestMonsterKilledName(creature->GetDisplayName(false));
+        stats.SetGreatestMonsterKilledLevel(level);
+        stats.SetGreatestMonsterKilledLifeAndMana(strength);
+    }
 }
 
 // --- Caps and balance ---
@@ -391,9 +406,10 @@ void Player::RequestMonsterMusic(uint32_t monsterId, const std::string& musicRec
     if (musicRecord == lastBossMusic_) {
         return;
     }
-    requestedMusicMonsterId_ = monsterId;
-    // TODO(wiring): Jukebox: tell it the monster and the player of the boss fight
-    // (SetBossFightMonster, SetBossFightPlayer).
+    if (Jukebox::Exists()) {
+        Jukebox::Get().SetBossId(monsterId);
+        Jukebox::Get().SetPlayerId(GetObjectId());
+    }
 }
 
 void Player::UpdateMonsterMusic() {

@@ -12,6 +12,7 @@
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
 
 namespace GAME {
@@ -143,8 +144,7 @@ void Player::StreamCharacterBlock(IOStream& stream) {
     StreamSelectionBlock(stream);
     GetExperienceControl().Transfer(stream);
     GetBio().Transfer(stream);
-    // TODO(wiring): PlayStats: the character's play statistics block goes here, between the bio
-    // and the controller block.
+    GetPlayStats().Stream(stream);
     StreamControllerBlock(stream);
     hotSlots_.Stream(stream);
 }
