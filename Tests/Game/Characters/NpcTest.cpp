@@ -11,7 +11,10 @@
 #include "Game/Characters/NpcHerdManager.h"
 #include "Game/Characters/NpcMerchant.h"
 #include "Game/Characters/NpcWanderPoint.h"
+#include "Game/Characters/Player.h"
+#include "Game/Quests/DialogPak.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Tests/Support/GameFolder.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -253,6 +256,32 @@ TEST_F(NpcTest, MerchantsShowTheirTradeAndOpenTheirMarket) {
     auto* sage = Make<NpcSkillReallocator>("records/npc/sage.dbr", "", "NpcSkillReallocator");
     EXPECT_EQ(sage->GetMarkerRecord(), NpcSkillReallocator::kMarker);
     EXPECT_FALSE(sage->IsMerchant());
+}
+
+TEST_F(NpcTest, AMerchantGreetsBrieflyWhileTheLastVisitIsRecent) {
+    folder_.Write("records/creature/pc/hero.dbr", "Class,Player,\n");
+    auto* hero = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+    ASSERT_NE(hero, nullptr);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero->GetObjectId());
+    folder_.Write("records/dialog/shop.dbr", "shortGreetingTimerTime,3,\nlongDialogTextTag1,tagWelcome,\n"
+                                             "shortDialogTextTag1,tagBack,\n");
+    auto* trader = Make<NpcMerchant>("records/npc/trader.dbr", "dialogPak,records/dialog/shop.dbr,\n", "NpcMerchant");
+    trader->InitialUpdate();
+    auto* pak = dynamic_cast<MerchantDialogPak*>(trader->GetDialogPak());
+    ASSERT_NE(pak, nullptr);
+    trader->Update(10);
+    EXPECT_EQ(pak->GetKind(), MerchantDialogPak::kGreeting) << "never greeted: the first greeting stays";
+
+    trader->Engage(77, false, false);
+    EXPECT_EQ(trader->GetDialogCountdown(), -1) << "only the local player is greeted";
+    trader->Engage(hero->GetObjectId(), false, false);
+    EXPECT_EQ(trader->GetDialogCountdown(), 3000);
+    EXPECT_EQ(pak->GetSpeakingDialog() != nullptr, trader->PlaysGreeting());
+    trader->Update(10);
+    EXPECT_EQ(pak->GetKind(), MerchantDialogPak::kShortGreeting);
+    trader->Update(2990);
+    EXPECT_EQ(pak->GetKind(), MerchantDialogPak::kLongGreeting);
+    ObjectManager::Instance().DestroyObject(hero);
 }
 
 TEST_F(NpcTest, LevelStateKeepsTheChangedState) {

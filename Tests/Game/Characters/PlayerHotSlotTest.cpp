@@ -120,6 +120,30 @@ TEST_F(HotSlotTest, ActivationThatStartsNothingLeavesNoTimer) {
     EXPECT_FALSE(slots.CancelPending(false));
 }
 
+TEST_F(HotSlotTest, SkillsUsedWhereTheHeroStandsTakeNoAim) {
+    Engine();
+    PlayerHotSlotCtrl& slots = Slots();
+    const std::pair<const char*, bool> kinds[] = {{"Skill_AttackRadius", false},
+                                                  {"Skill_DefensiveWall", false},
+                                                  {"Skill_SpawnPet", false},
+                                                  {"Skill_AttackProjectile", true},
+                                                  {"Skill_AttackSpell", true}};
+    int n = 0;
+    for (const auto& [kind, aims] : kinds) {
+        const std::string record = "records/skills/kind" + std::to_string(++n) + ".dbr";
+        folder_.Write(record, std::string("Class,") + kind + ",\nskillMaxLevel,1,\n");
+        auto* skill = ObjectManager::Instance().CreateObjectFromFile<Skill>(record);
+        ASSERT_NE(skill, nullptr) << kind;
+        made_.push_back(skill->GetObjectId());
+        HotSlotOptionSkill option = SkillOption(skill->GetObjectId());
+        slots.SetSlot(0, &option);
+        slots.ActivateSlot(0, true, 3);
+        EXPECT_TRUE(slots.IsAwaitingTarget()) << kind;
+        EXPECT_EQ(slots.IsTargeting(), aims) << kind;
+        slots.CancelPending(false);
+    }
+}
+
 TEST_F(HotSlotTest, SlowMotionEndsWithEveryPendingReset) {
     PlayerHotSlotCtrl& slots = Slots();
     // Without targeting there is no slow motion.

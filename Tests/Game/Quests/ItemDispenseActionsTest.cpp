@@ -5,6 +5,9 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerMonster.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/Trigger.h"
 #include "Tests/Game/Quests/QuestKinds.h"
@@ -110,6 +113,58 @@ TEST_F(ItemDispenseActionsTest, EveryBoundCharacterDropsItsOwnItemIntoTheWorld) 
         region.RemoveEntity(wolf);
     }
     // The objects go while the engine that placed them still runs, one at a time.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : made_) {
+        if (Object* object = objects.GetObject(id)) {
+            objects.DestroyObject(object);
+            objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        }
+    }
+    gEngine = nullptr;
+}
+
+TEST_F(ItemDispenseActionsTest, AnNpcHandsTheItemToTheHeroWhoDoesNotCarryOne) {
+    Engine engine;
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+    gEngine = &engine;
+    Region region{AABB{{-100, -100, -100}, {100, 100, 100}}};
+    const auto fangsOnTheGround = [&region] {
+        std::vector<Entity*> entities;
+        region.GetEntitiesInVolume(entities, region.GetBoxPlanes(), false, 0);
+        std::vector<Item*> items;
+        for (Entity* entity : entities) {
+            if (entity->IsA<Item>()) {
+                items.push_back(static_cast<Item*>(entity));
+            }
+        }
+        return items;
+    };
+    folder_.Write(kElder, "Class,Npc,\n");
+    Trigger& trigger =
+        FireQuest({{"Action_DispenseItemFromNpc", [](StreamText& t) {
+                        t.Str("npc", kElder).Str("item[0]", kFang).Str("item[1]", kFang).Str("item[2]", kFang);
+                    }}});
+    auto& action = dynamic_cast<Action_DispenseItemFromNpc&>(*trigger.GetAction(0));
+    auto* elder = Track(ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder));
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(region.AddEntity(elder, WorldCoords(&region, Coords::Identity()), true));
+    elder->InitialUpdate();
+    EXPECT_FALSE(action.IsPendingFire()) << "the elder is served";
+    EXPECT_EQ(elder->GetPendingItems().at(hero_->GetObjectId()), kFang);
+    EXPECT_TRUE(fangsOnTheGround().empty()) << "nothing until the hero comes";
+
+    elder->Engage(hero_->GetObjectId(), false, false);
+    std::vector<Item*> fangs = fangsOnTheGround();
+    ASSERT_EQ(fangs.size(), 1u);
+    // Once the hero carries the fang the elder hands out no second one.
+    Item* fang = Track(fangs[0]);
+    region.RemoveEntity(fang);
+    hero_->GetInventory().AddItem(fang->GetObjectId(), 0);
+    elder->Engage(hero_->GetObjectId(), false, false);
+    EXPECT_TRUE(fangsOnTheGround().empty());
+
+    hero_->GetInventory().RemoveItem(fang->GetObjectId());
+    region.RemoveEntity(elder);
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t id : made_) {
         if (Object* object = objects.GetObject(id)) {

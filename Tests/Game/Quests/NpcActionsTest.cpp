@@ -4,6 +4,7 @@
 #include "Game/Quests/DialogPak.h"
 #include "Game/Quests/Trigger.h"
 #include "Tests/Game/Quests/QuestKinds.h"
+#include "Utility/Strings/Paths.h"
 
 namespace GAME {
 namespace {
@@ -197,6 +198,83 @@ TEST_F(NpcActionsTest, AnEmptyNameMakesTheLocalPlayerInvincibleAndTheReplayObeys
     wolf->InitialUpdate();
     EXPECT_TRUE(wolf->IsInvincible());
     EXPECT_FALSE(pending.IsPendingFire());
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+class NpcMemoryTest : public NpcActionsTest {
+protected:
+    /// The elder's region unloads and loads again: the old object goes, a new one of the record
+    /// enters the world.
+    GAME::Npc* Recreate(GAME::Npc* elder) {
+        ObjectManager::Instance().DestroyObject(elder);
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        return Spawn();
+    }
+    static KindText Illuminate(int32_t type) {
+        return Npc("Action_IlluminateNpc", [=](StreamText& t) { t.Int("type", type); });
+    }
+};
+
+TEST_F(NpcMemoryTest, ARecreatedNpcSpeaksAndShowsWhatItsQuestGaveIt) {
+    folder_.Write(kElder, "Class,Npc,\ndialogPak,records/dialog/own.dbr,\n");
+    folder_.Write("records/dialog/own.dbr", "defaultDialogTextTag,tagOwn,\n");
+    GAME::Npc* elder = Spawn();
+    EXPECT_EQ(elder->GetDialogPakName(), "records/dialog/own.dbr");
+    Trigger& trigger = FireQuest({UpdateDialog(), Illuminate(2)}, elder);
+    EXPECT_EQ(elder->GetDialogPakName(), "records/dialog/first.dbr");
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestion);
+    const std::string name = GetNormalizedPath(kElder);
+    EXPECT_TRUE(hero_->HasNpcDialogLink(name));
+    EXPECT_TRUE(hero_->HasNpcIlluminationLink(name));
+
+    // The record's own pack goes in first without forgetting the quest's, which comes back.
+    elder = Recreate(elder);
+    EXPECT_EQ(elder->GetDialogPakName(), "records/dialog/first.dbr");
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestion);
+    EXPECT_EQ(elder->GetIlluminationAction(), trigger.GetAction(1));
+    EXPECT_EQ(elder->GetDialogAction(), trigger.GetAction(0));
+
+    // Talked to, the marker is used up, and stays so when the elder comes back.
+    elder->StartConversation(hero_->GetObjectId());
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestionDone);
+    EXPECT_FALSE(Quests().IsConversationActive()) << "no window keeps the conversation open";
+    elder = Recreate(elder);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestionDone);
+
+    // A cleared pack is remembered as no action: the record's pack stays on the new elder.
+    FireQuest({Npc("Action_ClearNPCDialog")}, elder);
+    EXPECT_EQ(elder->GetDialogPak(), nullptr);
+    elder = Recreate(elder);
+    EXPECT_EQ(elder->GetDialogPakName(), "records/dialog/own.dbr");
+}
+
+TEST_F(NpcMemoryTest, ANewPackShowsTheMarkerOfItsIlluminationType) {
+    GAME::Npc* elder = Spawn();
+    FireQuest({UpdateDialog()}, elder);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestion) << "type 4: something new to say";
+    // Talking uses the marker up until the short greeting has run out.
+    folder_.Write("records/dialog/brief.dbr", "defaultDialogTextTag,tagFirst,\nshortGreetingTimerTime,2,\n");
+    FireQuest({Npc("Action_UpdateNPCDialog", [](StreamText& t) { t.Str("dialogFile", "records/dialog/brief.dbr"); })},
+              elder);
+    elder->StartConversation(hero_->GetObjectId());
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestionDone);
+    EXPECT_EQ(elder->GetDialogCountdown(), 2000);
+    elder->Update(1999);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestionDone);
+    elder->Update(1);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kQuestion);
+
+    // A primary quest NPC without its illumination shows the used-up exclamation with a pack.
+    elder->SetIlluminationType(1);
+    FireQuest({UpdateDialog()}, elder);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kExclamationDone);
+    FireQuest({Npc("Action_ClearNPCDialog")}, elder);
+    EXPECT_EQ(elder->GetMarkerRecord(), "") << "no pack, no marker";
 }
 
 } // namespace

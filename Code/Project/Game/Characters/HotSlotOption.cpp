@@ -58,14 +58,13 @@ bool HotSlotOptionSkill::Equals(const HotSlotOption& other) const {
 bool HotSlotOptionSkill::Use(bool& needsTarget, bool& started, bool allowTargeting) {
     needsTarget = false;
     started = false;
-    if (FindSkill() == nullptr) {
+    const Skill* skill = FindSkill();
+    if (skill == nullptr) {
         return false;
     }
     if (allowTargeting) {
-        // TODO(wiring): Skill: skills that act where the caster stands (walls, radius attacks,
-        // pet summons) carry a self-centred mark and need no target; until skills report it every
-        // skill asks for one.
-        needsTarget = true;
+        // Skills that act where the caster stands wait for the release without aiming.
+        needsTarget = !skill->IsSelfCentred();
         return true;
     }
     ControllerPlayer* controller = FindPlayerController();

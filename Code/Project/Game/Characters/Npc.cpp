@@ -2,13 +2,16 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/MapMarker.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Scene/GameCamera.h"
 #include "Game/AI/Controller.h"
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/NpcHerdManager.h"
+#include "Game/Characters/Player.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/DialogPak.h"
@@ -24,6 +27,7 @@
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace GAME {
@@ -36,30 +40,25 @@ bool IsClientMachine() {
     return gEngine != nullptr && gEngine->IsClient();
 }
 
-Character* LocalPlayer() {
+// The local player keeps the NPCs' quest links and boat passages in its NPC memory.
+Player* LocalPlayer() {
     if (gGameEngine == nullptr || gGameEngine->GetLocalPlayerId() == 0) {
         return nullptr;
     }
-    return ObjectManager::Instance().GetObject<Character>(gGameEngine->GetLocalPlayerId());
+    return ObjectManager::Instance().GetObject<Player>(gGameEngine->GetLocalPlayerId());
 }
 
-// The local player's memory of the NPCs it met, kept under each NPC's normalised record name.
-// TODO(wiring): Player: these answer from Player::HasBoatPassage, Player::AddBoatPassage,
-// Player::SetNpcIlluminationLink, Player::HasNpcIlluminationLink, Player::SetNpcDialogLink and
-// Player::HasNpcDialogLink of the local player.
-bool HasBoatPassage(Character& player, const std::string& npcName) {
-    return false;
+/// The trigger action the link names: none for -1 or an id no quest has.
+TriggerAction* LinkedAction(const std::vector<NpcLink>& links) {
+    if (links.empty() || links.front().actionId < 0) {
+        return nullptr;
+    }
+    return QuestRepository::Get().GetActionById(static_cast<uint32_t>(links.front().actionId));
 }
-bool HasIlluminationLink(Character& player, const std::string& npcName) {
-    return false;
+
+int32_t LinkId(const TriggerAction* action) {
+    return action != nullptr ? static_cast<int32_t>(action->GetId()) : -1;
 }
-bool HasDialogLink(Character& player, const std::string& npcName) {
-    return false;
-}
-void SetIlluminationLink(Character& player, const std::string& npcName, int32_t actionId) {}
-void SetDialogLink(Character& player, const std::string& npcName, int32_t actionId) {}
-void AddPassage(Character& player, const std::string& npcName, const std::string& tag, int32_t x, int32_t y,
-                int32_t z) {}
 
 uint32_t LocalPlayerId() {
     return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
@@ -155,22 +154,32 @@ void Npc::InitialUpdate() {
 }
 
 void Npc::RestorePlayerLinks() {
-    Character* player = LocalPlayer();
+    Player* player = LocalPlayer();
     if (player == nullptr) {
         return;
     }
     const std::string name = GetNormalizedPath(GetObjectNameString());
-    if (HasIlluminationLink(*player, name)) {
-        // TODO(wiring): QuestRepository, TriggerAction: the linked action (none for -1) becomes the
-        // illumination action and is executed at once.
-        illuminationActionId_ = kNoAction;
+    // Each linked action runs again at once, so the NPC shows and says what it did before it was
+    // unloaded.
+    if (player->HasNpcIlluminationLink(name)) {
+        std::vector<NpcLink> links;
+        player->GetNpcIlluminationLink(name, links);
+        TriggerAction* action = LinkedAction(links);
+        illuminationActionId_ = action != nullptr ? action->GetId() : kNoAction;
+        if (action != nullptr) {
+            action->Execute(player->GetObjectId(), false);
+        }
     }
-    if (HasDialogLink(*player, name)) {
-        // TODO(wiring): QuestRepository, TriggerAction: the linked action becomes the dialog action
-        // and is executed at once.
-        dialogActionId_ = kNoAction;
+    if (player->HasNpcDialogLink(name)) {
+        std::vector<NpcLink> links;
+        player->GetNpcDialogLink(name, links);
+        TriggerAction* action = LinkedAction(links);
+        SetDialogAction(action);
+        if (action != nullptr) {
+            action->Execute(player->GetObjectId(), false);
+        }
     }
-    if (HasBoatPassage(*player, name)) {
+    if (player->HasBoatPassage(name)) {
         SetMarker(NpcMarkers::kAnchor);
     }
 }
@@ -216,13 +225,13 @@ void Npc::ShowTertiaryEffect() {
     if (effect == nullptr) {
         return;
     }
-    // TODO(wiring): EffectEntity: only an EffectEntity is kept, and it is started
-    // (EffectEntity::StartEffect) once attached.
-    if (!effect->IsA<Entity>()) {
+    if (!effect->IsA<EffectEntity>()) {
         objects.DestroyObject(effect, __FILE__, __LINE__);
         return;
     }
-    AttachEntity(static_cast<Entity*>(effect), Coords::Identity(), "");
+    auto* entity = static_cast<EffectEntity*>(effect);
+    AttachEntity(entity, Coords::Identity(), "");
+    entity->StartEffect();
     tertiaryEffectId_ = effect->GetObjectId();
 }
 
@@ -256,15 +265,12 @@ void Npc::ShowDeluminatedMarker() {
 
 void Npc::Illuminate(TriggerAction* action) {
     const std::string name = GetNormalizedPath(GetObjectNameString());
+    if (Player* player = LocalPlayer()) {
+        player->SetNpcIlluminationLink(name, LinkId(action));
+    }
     if (action == nullptr) {
         // No action: the link is forgotten and nothing of an action is read.
-        if (Character* player = LocalPlayer()) {
-            SetIlluminationLink(*player, name, -1);
-        }
         return;
-    }
-    if (Character* player = LocalPlayer()) {
-        SetIlluminationLink(*player, name, static_cast<int32_t>(action->GetId()));
     }
     auto* illumination = dynamic_cast<Action_IlluminateNpc*>(action);
     if (illumination != nullptr && illumination->IsDeluminate()) {
@@ -301,34 +307,41 @@ void Npc::Deluminate() {
 }
 
 void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {
-    Character* player = LocalPlayer();
+    Player* player = LocalPlayer();
     const std::string name = GetNormalizedPath(GetObjectNameString());
-    if (player != nullptr && HasBoatPassage(*player, name)) {
+    if (player != nullptr && player->HasBoatPassage(name)) {
         return;
     }
     if (player != nullptr) {
-        SetDialogLink(*player, name, action != nullptr ? static_cast<int32_t>(action->GetId()) : -1);
+        player->SetNpcDialogLink(name, LinkId(action));
     }
     stateChanged_ = true;
-    // TODO(wiring): GameUIInterface: the old pack goes to a conversation window that shows it; with
-    // a new pack the marker becomes "Question01.dbr" for type 4, else "Exclaimation03.dbr" when no
-    // illumination action is linked or noPrimaryDialog is set.
+    // TODO(wiring): GameUIInterface: the old pack goes to a conversation window that shows it,
+    // which closes and keeps it; until then the old pack goes here.
     dialogPakName_ = recordName;
     ReplaceDialogPak(recordName);
-    if (noPrimaryDialog && dialogPak_ != nullptr) {
-        if (auto* pak = dynamic_cast<NpcDialogPak*>(dialogPak_.get());
-            pak != nullptr && pak->GetCurrentDialog() != nullptr) {
-            pak->GetCurrentDialog()->SetPlayed(true);
+    if (dialogPak_ != nullptr) {
+        if (illuminationType_ == static_cast<int32_t>(NpcIllumination::None)) {
+            SetMarker(NpcMarkers::kQuestion);
+        } else if (GetIlluminationAction() == nullptr || noPrimaryDialog) {
+            SetMarker(NpcMarkers::kExclamationDone);
         }
+        if (noPrimaryDialog) {
+            if (auto* pak = dynamic_cast<NpcDialogPak*>(dialogPak_.get());
+                pak != nullptr && pak->GetCurrentDialog() != nullptr) {
+                pak->GetCurrentDialog()->SetPlayed(true);
+            }
+        }
+    } else {
+        RemoveMarker();
     }
-    RemoveMarker();
     SetDialogAction(action);
 }
 
 void Npc::StartConversation(uint32_t characterId) {
     const bool local = characterId != 0 && characterId == LocalPlayerId();
-    Character* player = local ? LocalPlayer() : nullptr;
-    if (player != nullptr && HasBoatPassage(*player, GetNormalizedPath(GetObjectNameString()))) {
+    Player* player = local ? LocalPlayer() : nullptr;
+    if (player != nullptr && player->HasBoatPassage(GetNormalizedPath(GetObjectNameString()))) {
         // TODO(teleports): the boat activity of the passage's tag and position.
         return;
     }
@@ -336,26 +349,37 @@ void Npc::StartConversation(uint32_t characterId) {
         return;
     }
     conversationCooldownMs_ = kConversationCooldownMs;
+    const bool withPak = local && dialogPak_ != nullptr;
+    if (withPak) {
+        // Trigger actions fired by the conversation's start wait until it is over.
+        QuestRepository::Get().SetConversationActive(true);
+    }
     GameEvent_ConversationBegin begin;
     begin.npcRecordName = GetObjectNameString();
     begin.characterId = characterId;
     EventManager::Instance()->SendEvent(begin, "GameEvent_ConversationBegin");
-    if (local && dialogPak_ != nullptr) {
+    if (!local) {
+        return;
+    }
+    // The event may have changed or removed the pack.
+    if (dialogPak_ != nullptr) {
         Deluminate();
+        dialogCountdownMs_ = dialogPak_->GetShortGreetingTimerTime() * 1000;
         // The player has heard the primary line now; a reload gives the pack back without it.
         if (auto* action = dynamic_cast<Action_UpdateNPCDialog*>(GetDialogAction())) {
             action->SetNoPrimaryDialog(true);
         }
     }
-    // TODO(wiring): GameUIInterface: for the local player with a pack, the conversation window
-    // opens for this NPC and the short-greeting countdown starts, with the quest repository's
-    // conversation flag raised around the event.
+    // TODO(wiring): GameUIInterface: with a pack the conversation window opens for this NPC, the
+    // local player and the pack; a window newly opened keeps the flag and clears it when it
+    // closes. Until the window exists the conversation is over here.
+    QuestRepository::Get().SetConversationActive(false);
 }
 
 void Npc::Engage(uint32_t characterId, bool flag1, bool flag2) {
     StartConversation(characterId);
     const std::string& item = pendingItems_[characterId];
-    Character* player = LocalPlayer();
+    Player* player = LocalPlayer();
     if (item.empty() || player == nullptr || player->GetInventory().HasItemWithRecord(item)) {
         return;
     }
@@ -372,11 +396,9 @@ void Npc::Engage(uint32_t characterId, bool flag1, bool flag2) {
 }
 
 void Npc::AddBoatPassage(const std::string& tag, int32_t x, int32_t y, int32_t z) {
-    Character* player = LocalPlayer();
-    if (player == nullptr) {
-        return;
+    if (Player* player = LocalPlayer()) {
+        player->AddBoatPassage(BoatPassage{GetNormalizedPath(GetObjectNameString()), tag, x, y, z});
     }
-    AddPassage(*player, GetNormalizedPath(GetObjectNameString()), tag, x, y, z);
 }
 
 void Npc::AddPendingItem(uint32_t characterId, const std::string& itemRecord) {
@@ -405,8 +427,8 @@ bool Npc::CanBeLooted() const {
     if (dialogPak_ != nullptr) {
         return true;
     }
-    Character* player = LocalPlayer();
-    return player != nullptr && HasBoatPassage(*player, GetNormalizedPath(GetObjectNameString()));
+    const Player* player = LocalPlayer();
+    return player != nullptr && player->HasBoatPassage(GetNormalizedPath(GetObjectNameString()));
 }
 
 std::unique_ptr<DialogPak> Npc::MakeDialogPak(const std::string& recordName) const {
@@ -480,7 +502,33 @@ void Npc::Update(int elapsedMs) {
     if (conversationCooldownMs_ > 0) {
         conversationCooldownMs_ = std::max(0, conversationCooldownMs_ - elapsedMs);
     }
-    // TODO(wiring): GameCamera: the marker turns about the vertical axis to face the camera.
+    FaceMarkerToCamera();
+}
+
+void Npc::FaceMarkerToCamera() {
+    auto* marker = ObjectManager::Instance().GetObject<Entity>(markerEffectId_);
+    const GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    if (marker == nullptr || camera == nullptr) {
+        return;
+    }
+    const WorldVec3 eye = camera->GetWorldPosition().GetOrigin();
+    if (eye.GetRegion() == nullptr) {
+        return;
+    }
+    const WorldCoords coords = GetCoords();
+    Vec3 toCamera = eye - coords.GetOrigin();
+    toCamera.y = 0.0f;
+    Vec3 facing = coords.GetRow(2);
+    facing.y = 0.0f;
+    toCamera = toCamera.Normalized();
+    facing = facing.Normalized();
+    float angle = std::acos(std::clamp(Dot(facing, toCamera), -1.0f, 1.0f));
+    if (facing.z * toCamera.x - facing.x * toCamera.z > 0.0f) {
+        angle = -angle;
+    }
+    Coords placement = Coords::FromAxisAngle({0.0f, 1.0f, 0.0f}, angle);
+    placement.t = {0.0f, kMarkerHeight, 0.0f};
+    marker->SetAttachOffset(placement);
 }
 
 void Npc::AddMapMarkers(std::vector<MapMarker>& markers) {
@@ -507,12 +555,16 @@ void Npc::ReadReplicationData(NetPacketReader& reader) {
     for (uint32_t& id : replicatedGear_) {
         id = reader.ReadUInt32();
     }
+    hasReplicatedGear_ = !reader.HasFailed();
 }
 
 void Npc::ApplyReplicationData() {
     Character::ApplyReplicationData();
-    // TODO(wiring): Character: copy the replicated roll into the equipment roll, roll the
-    // equipment again and rebuild the animation sets and table.
+    if (hasReplicatedGear_) {
+        // The host's roll: the same gear under the same ids, and the animations that go with it.
+        SetRandomGear(RandomGearSeed{replicatedSeed_, GetRandomGearLevel(), replicatedGear_});
+        hasReplicatedGear_ = false;
+    }
 }
 
 void Npc::SaveState(BinaryWriter& writer) const {

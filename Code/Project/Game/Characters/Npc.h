@@ -161,6 +161,8 @@ protected:
     virtual std::unique_ptr<DialogPak> MakeDialogPak(const std::string& recordName) const;
     /// The old pack goes and one is made from the record (none when it does not exist).
     void ReplaceDialogPak(const std::string& recordName);
+    /// Turns the marker about the vertical axis towards the camera.
+    void FaceMarkerToCamera();
 
 private:
     std::vector<uint32_t> partners_;
@@ -197,6 +199,7 @@ private:
     std::map<uint32_t, std::string> pendingItems_;
     uint16_t replicatedSeed_ = 0;
     std::array<uint32_t, Character::kRandomGearSlots> replicatedGear_{};
+    bool hasReplicatedGear_ = false;
 };
 
 } // namespace GAME

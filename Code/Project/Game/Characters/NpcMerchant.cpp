@@ -93,8 +93,15 @@ void NpcMerchant::StartConversation(uint32_t characterId) {
     if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId()) {
         return;
     }
-    // TODO(wiring): MerchantDialogPak: only with a pack: a line of the selected group when
-    // greetings play, then the countdown of its "shortGreetingTimerTime".
+    DialogPak* pak = GetDialogPak();
+    if (pak == nullptr) {
+        return;
+    }
+    // Languages without spoken greetings still count the time since the last visit.
+    if (playsGreeting_) {
+        pak->Play(nullptr);
+    }
+    SetDialogCountdown(pak->GetShortGreetingTimerTime() * 1000);
 }
 
 void NpcMerchant::PlayDialogSound(const SoundDescriptor& sound) {
@@ -165,12 +172,15 @@ void NpcSkillReallocator::Engage(uint32_t characterId, bool flag1, bool flag2) {
     if (gGameEngine == nullptr || characterId == 0 || characterId != gGameEngine->GetLocalPlayerId()) {
         return;
     }
-    if (GameUIInterface* ui = gGameEngine->GetGameUIInterface()) {
-        ui->OpenSkillReclaim(GetObjectId());
+    // The HUD shows "tagReclaimNoPoints" and refuses when nothing can be taken back.
+    GameUIInterface* ui = gGameEngine->GetGameUIInterface();
+    if (ui == nullptr || !ui->OpenSkillReclaim(GetObjectId())) {
+        return;
     }
-    // TODO(wiring): GameUIInterface, MerchantDialogPak: the HUD answers whether the window opened
-    // (it shows "tagReclaimNoPoints" when nothing can be taken back); when it did, the pack
-    // selects group 2 and plays a line.
+    if (auto* pak = dynamic_cast<MerchantDialogPak*>(GetDialogPak())) {
+        pak->SetKind(MerchantDialogPak::kShortGreeting);
+        pak->Play(nullptr);
+    }
 }
 
 void NpcSkillReallocator::SetDialogPak(const std::string& recordName, TriggerAction* action, bool noPrimaryDialog) {

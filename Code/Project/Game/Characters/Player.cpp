@@ -241,7 +241,7 @@ void Player::Update(int elapsedMs) {
         HintState& hints = gGameEngine->GetHintState();
         hints.masteryPointsSpent = GetSkillManager().SumMasterySkillLevels();
         hints.skillPointsSpent = GetSkillManager().SumOtherSkillLevels();
-        if (!hotSlots_.IsSettingValid()) {
+        if (!hotSlots_.IsDefaultLayout()) {
             hints.hotSlotsChanged = true;
         }
     }

@@ -89,9 +89,6 @@ public:
     /// The starting layout: both potions in 8 and 9, the default weapon attack in both primary
     /// entries and nothing on HUD slots 1 to 8. True when there is no local player.
     bool IsDefaultLayout() const;
-    /// Whether the slots suit the owner's skills (the player's tutorial hint): the opposite of
-    /// having left the starting layout.
-    bool IsSettingValid() const { return IsDefaultLayout(); }
 
     bool IsLocked() const { return locked_; }
     void SetLocked(bool locked) { locked_ = locked; }

@@ -105,10 +105,11 @@ const std::string& Action_DispenseItemFromNpc::BuildDescription() {
 void Action_DispenseItemFromNpc::TryDispense() {
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t id : characterIds_) {
-        if (objects.GetObject<Npc>(id) != nullptr) {
-            // TODO(wiring): Npc::SetDispenseItem: the NPC keeps CurrentItem() for the local player's
-            // next visit (unless the player already carries one of that record); until then the
-            // NPC is not served and the action stays pending.
+        if (Npc* npc = objects.GetObject<Npc>(id)) {
+            // The NPC hands the item over at the local player's next visit, unless he carries
+            // one of that record already.
+            npc->AddPendingItem(gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0, CurrentItem());
+            SetPendingFire(false);
             continue;
         }
         if (Monster* monster = objects.GetObject<Monster>(id)) {

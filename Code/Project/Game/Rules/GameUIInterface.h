@@ -15,8 +15,9 @@ public:
     virtual bool SavePlayer() = 0;
     virtual bool SavePlayerForDifficulty(int32_t difficulty) = 0;
     virtual bool SaveQuests(int32_t value) = 0;
-    /// Opens the skill window in reclaim mode for the non-player character.
-    virtual void OpenSkillReclaim(uint32_t npcId) = 0;
+    /// Opens the skill window in reclaim mode for the non-player character; false, with the
+    /// message "tagReclaimNoPoints", when the player has nothing to take back.
+    virtual bool OpenSkillReclaim(uint32_t npcId) = 0;
 };
 
 } // namespace GAME

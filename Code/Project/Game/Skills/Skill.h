@@ -317,6 +317,8 @@ public:
     const SkillActiveState& GetActiveState() const { return activeState_; }
     bool CanBePrimaryAttack() const { return canBePrimaryAttack_; }
     bool CanBeOnSkillButton() const { return canBeOnSkillButton_; }
+    /// Walls, radius attacks and pet summons act where the caster stands and take no target.
+    bool IsSelfCentred() const { return isSelfCentred_; }
     int32_t GetTargetMode() const { return targetMode_; }
     const std::string& GetKindLabel() const { return kindLabel_; }
 
@@ -407,6 +409,7 @@ protected:
     int32_t targetMode_ = 0;
     bool canBePrimaryAttack_ = false;
     bool canBeOnSkillButton_ = false;
+    bool isSelfCentred_ = false;
     SkillUseFailure useFailure_ = SkillUseFailure::Usable;
     bool displayEnabled_ = true;
     bool notEnoughMana_ = false;

@@ -119,6 +119,7 @@ void Skill_AttackSpell::ExecuteAttack(Character& owner, const std::vector<uint32
 Skill_AttackRadius::Skill_AttackRadius() {
     kindLabel_ = "^bRadius Attack";
     canBePrimaryAttack_ = true;
+    isSelfCentred_ = true;
     canBeOnSkillButton_ = true;
     targetMode_ = 1;
 }
@@ -246,6 +247,7 @@ void Skill_AttackRadius::ExecuteAttack(Character& owner, const std::vector<uint3
 Skill_AttackRadiusLightning::Skill_AttackRadiusLightning() {
     kindLabel_ = "^bLightning Radius Attack";
     canBePrimaryAttack_ = true;
+    isSelfCentred_ = true;
     canBeOnSkillButton_ = true;
 }
 
@@ -576,6 +578,7 @@ void Skill_AttackBuffRadius::ActivateSkill(Character& character, const Md5Digest
 Skill_DefensiveWall::Skill_DefensiveWall() {
     kindLabel_ = "^bDefensive Wall";
     canBePrimaryAttack_ = false;
+    isSelfCentred_ = true;
     canBeOnSkillButton_ = true;
     displayEnabled_ = false;
     targetMode_ = 1;

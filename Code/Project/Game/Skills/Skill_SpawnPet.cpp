@@ -87,6 +87,7 @@ Character* SpawnSummonedMonster(Character& owner, const std::string& recordName,
 Skill_SpawnPet::Skill_SpawnPet() {
     kindLabel_ = "^bSpawn Pet";
     canBePrimaryAttack_ = false;
+    isSelfCentred_ = true;
     canBeOnSkillButton_ = true;
     displayEnabled_ = false;
     targetMode_ = 1;
