@@ -1,3 +1,4 @@
+#include "Engine/Entities/Light.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Network/PacketHeader.h"
@@ -174,6 +175,7 @@ TEST_F(PlayerTest, PreviewCopyIsAFreshPlayerInItsOwnRegion) {
     folder_.Write("records/lights/torch.dbr", "Class,Light,\n");
     Player* hero = Make("playerLight,records/lights/torch.dbr,\n");
     ASSERT_NE(hero->GetLightId(), 0u);
+    EXPECT_TRUE(ObjectManager::Instance().GetObject<Light>(hero->GetLightId())->IsCharacterLight());
     // The light outlives the player: the world it stands in cleans it up.
     made_.push_back(hero->GetLightId());
     hero->SetPlayerName(L"Ylva");

@@ -55,6 +55,9 @@ public:
     void SetForceShadows(bool force) { forceShadows_ = force; }
     bool GetForceShadows() const { return forceShadows_; }
     bool IsEnabled() const { return enabled_; }
+    /// Marks the light as carried by a character, such as the hero's own light.
+    void SetCharacterLight(bool carried) { characterLight_ = carried; }
+    bool IsCharacterLight() const { return characterLight_; }
 
     /// The description the light hands to a scene: type point, colour times intensity with alpha
     /// 1, the frame, radius, falloff, and shadows unless the engine uses low-detail lights (kept
@@ -75,6 +78,7 @@ private:
     bool castsShadows_ = false;
     bool forceShadows_ = false;
     bool enabled_ = true;
+    bool characterLight_ = false;
 };
 
 /// The light of the anchor effect: type 0, colour (0.28, 0.28, 1.96, 1), radius 20.

@@ -107,7 +107,7 @@ void Player::Load(const LoadTable& record) {
     if (!lightName.empty()) {
         if (auto* light = objects.CreateObjectFromFile<Light>(lightName)) {
             lightId_ = light->GetObjectId();
-            // TODO(wiring): Light: mark it as a character's light once lights tell the two apart.
+            light->SetCharacterLight(true);
         }
     }
     record.GetStringArray("playerTextures", playerTextures_);
@@ -210,8 +210,8 @@ void Player::Update(int elapsedMs) {
     }
 
     if (savePending_) {
-        // TODO(wiring): GameEngine: no save in editor mode or while a trade window is open
-        // (IsSavingAllowed).
+        // TODO(wiring): TradeManager: no save while a player-to-player trade window is open
+        // (GameEngine::IsSavingAllowed).
         if (IsLocallyControlled() && gGameEngine != nullptr) {
             gGameEngine->SavePlayer();
         }

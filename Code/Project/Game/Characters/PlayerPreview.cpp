@@ -41,15 +41,6 @@ bool CopyThroughPacket(const Entity& from, Entity& to, uint32_t packetType) {
     return !reader.HasFailed();
 }
 
-uint32_t ItemInSlot(const EquipManager& equipment, int32_t slotType) {
-    for (const EquipSlotEntry& entry : equipment.GetSlots()) {
-        if (entry.slotType == slotType) {
-            return entry.itemId;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 Player* Player::GetPreviewActor() const {
@@ -131,9 +122,9 @@ void Player::RebuildPreview() {
     const EquipManager& mine = GetCombatManager().GetEquipManager();
     const EquipManager& theirs = copy->GetCombatManager().GetEquipManager();
     for (int32_t slot = 0; slot < kEquipSlotTypes; ++slot) {
-        const uint32_t itemId = ItemInSlot(mine, slot);
+        const uint32_t itemId = mine.GetItemInSlot(slot);
         if (itemId != 0) {
-            previewItems_.emplace(itemId, ItemInSlot(theirs, slot));
+            previewItems_.emplace(itemId, theirs.GetItemInSlot(slot));
         }
     }
 
