@@ -40,6 +40,10 @@ inline std::unique_ptr<LoadTable> Record(std::string_view text) {
 
 class AIWorldTest : public ::testing::Test {
 protected:
+    AIWorldTest() = default;
+    /// levelAChunks: chunks of region A's level (a terrain, for one).
+    explicit AIWorldTest(const std::vector<uint8_t>& levelAChunks) : world_(levelAChunks) {}
+
     static Team Heroes() { return TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), 1); }
     static Team Monsters() { return TeamRelation::MonsterTeam(); }
 

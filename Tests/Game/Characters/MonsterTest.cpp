@@ -12,6 +12,7 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerMonster.h"
+#include "Game/AI/States/ControllerMonsterState.h"
 #include "Game/Characters/PFxManager.h"
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatManager.h"
@@ -176,8 +177,8 @@ TEST_F(MonsterTest, KnockdownTimeAndBossKillNames) {
               "killoskavarden");
     EXPECT_EQ(BossKillAchievement("Records\\Creature\\Monster\\QuestBosses\\BOSS_Hydra_63.dbr"), "killhydra");
     EXPECT_EQ(BossKillAchievement("Records/Creature/Monster/QuestBosses/BOSS_Hydra_63.dbr"), "") << "backslashes";
-    EXPECT_EQ(RangeBandFromString("MediumRange"), 2);
-    EXPECT_EQ(RangeBandFromString("mediumrange"), 0);
+    EXPECT_EQ(ParseDistanceProfile("MediumRange"), 2);
+    EXPECT_EQ(ParseDistanceProfile("mediumrange"), 0);
     EXPECT_EQ(ChainBehaviorFromString("UseOnSelf"), 2);
     EXPECT_EQ(ChainBehaviorFromString("Other"), 0);
 }

@@ -10,6 +10,7 @@
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/AI/ControllerCombat.h"
 #include "Game/AI/ControllerMonster.h"
+#include "Game/AI/States/ControllerMonsterState.h"
 #include "Game/Attributes/AttributePak.h"
 #include "Game/Attributes/CharAttributeStore.h"
 #include "Game/Characters/CharFxPak.h"
@@ -92,19 +93,6 @@ const char* kSpecialNames[Monster::kSpecialAttacks] = {"specialAttack", "special
                                                        "specialAttack4", "specialAttack5"};
 
 } // namespace
-
-int32_t RangeBandFromString(const std::string& text) {
-    if (text == "ShortRange") {
-        return 1;
-    }
-    if (text == "MediumRange") {
-        return 2;
-    }
-    if (text == "LongRange") {
-        return 3;
-    }
-    return 0;
-}
 
 int32_t ChainBehaviorFromString(const std::string& text) {
     if (text == "UseOnLeader") {
@@ -289,7 +277,7 @@ void Monster::ConfigureController(const LoadTable& record, uint32_t defaultAttac
         const auto delayMs = SaturatingCast<int32_t>(record.GetFloat(stem + "Delay", 0.0f) * 1000.0f);
         const auto chance = static_cast<int32_t>(SaturatingCast<uint32_t>(record.GetFloat(stem + "Chance", 0.0f)));
         controller->SetSpecialAttack(i, id, timeoutMs, delayMs, chance,
-                                     RangeBandFromString(record.GetString(stem + "Range", "")));
+                                     ParseDistanceProfile(record.GetString(stem + "Range", "")));
     }
     const char* buffSelf[] = {"buffSelfSkillName", "buffSelf2SkillName", "buffSelf3SkillName"};
     const char* buffOther[] = {"buffOtherSkillName", "buffOther2SkillName", "buffOther3SkillName"};

@@ -35,9 +35,6 @@ class SkillAttributeAccumulator;
 class CombatAttributeAccumulator;
 struct DescriptionLine;
 
-/// The range band names of a monster's special attacks: "ShortRange" 1, "MediumRange" 2,
-/// "LongRange" 3, anything else 0.
-int32_t RangeBandFromString(const std::string& text);
 /// "UseOnLeader" 1, "UseOnSelf" 2, any other text 0.
 int32_t ChainBehaviorFromString(const std::string& text);
 /// The achievement name a boss record reports when it starts dying ("killdragon" ...), compared

@@ -1,0 +1,205 @@
+// Monsters that pick random points round themselves, on a world with flat ground under its
+// first region: roaming round home, a follower wandering round its leader, panic, dodging and
+// confusion. The characters' own movement is theirs: where a move must be over, the test puts the
+// character at the destination and tells the controller, as the character does when it arrives.
+#include "Game/AI/ControllerMonster.h"
+
+#include "Engine/Level/Level.h"
+#include "Game/AI/States/ControllerMonsterState.h"
+#include "Game/Characters/AttackerRing.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Skills/SkillActivated.h"
+#include "Game/WorldObjects/ProjectileBase.h"
+#include "Tests/Engine/Terrain/TerrainFixture.h"
+#include "Tests/Game/AI/AIWorld.h"
+#include "Utility/Random/CRandom.h"
+
+namespace GAME::Testing {
+namespace {
+
+/// Region A's level with a flat terrain of 64 × 64 units at height 0.
+std::vector<uint8_t> FlatGround() {
+    Bytes chunk;
+    chunk.I32(0).Raw(FlatChunk(65, 65).data);
+    return NavigationWorld::LevelChunk(Level::kChunkTerrain, chunk.data);
+}
+
+class MonsterGroundTest : public AIWorldTest {
+protected:
+    MonsterGroundTest() : AIWorldTest(FlatGround()) {}
+    void SetUp() override {
+        AIWorldTest::SetUp();
+        SeedCRand(11);
+    }
+    static int32_t ActionType(Character& character) {
+        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
+        return action != nullptr ? action->GetActionType() : 0;
+    }
+    static WorldVec3 Destination(Character& character) {
+        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
+        if (auto* move = dynamic_cast<MoveToAction*>(action)) {
+            return move->GetTo();
+        }
+        if (auto* walk = dynamic_cast<WalkAction*>(action)) {
+            return walk->GetTo();
+        }
+        return {};
+    }
+    static void Arrive(Character& character, ControllerAI& brain) {
+        character.SetPosition(Destination(character));
+        character.GetActionHandler().Stop();
+        brain.OnMoveEnded();
+    }
+    static float Apart(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }
+};
+
+constexpr int kMove = static_cast<int>(CharacterActionType::MoveTo);
+constexpr int kWalk = static_cast<int>(CharacterActionType::Walk);
+
+TEST_F(MonsterGroundTest, TheGroundHoldsPointsOfTheFirstRegion) {
+    WorldVec3 probe = world_.InA(10, 10);
+    EXPECT_TRUE(probe.TranslateOnGround(Vec3{1.0f, 3.0f, 1.0f}));
+    EXPECT_NEAR(probe.GetRegionPosition().y, 0.0f, 1e-4f);
+}
+
+// At least twice its radius and at most "RoamDistance" from home, farther than "MinRoamDistance"
+// from where it stands; after each arrival it roams on one time in five, else it rests.
+TEST_F(MonsterGroundTest, ARoamingMonsterWalksToPointsRoundItsHomeAndRestsAgain) {
+    Character* wolf = Place(world_.InA(10, 10), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(
+        *wolf, "ControllerMonster",
+        "RoamBehavior,Roam,\nMinTimeBeforeRoam,300,\nMaxTimeBeforeRoam,300,\nRoamDistance,6,\nMinRoamDistance,2,\n");
+    const WorldVec3 home = wolf->GetPosition();
+    Run(300);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    Run(100);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Roam");
+    int walks = 0;
+    while (brain.GetCurrentStateName() == "Roam" && walks < 20) {
+        ASSERT_EQ(ActionType(*wolf), kWalk);
+        const WorldVec3 to = Destination(*wolf);
+        EXPECT_GE(Apart(to, home), 2.0f * wolf->GetRadius() - 0.01f);
+        EXPECT_LE(Apart(to, home), 6.01f);
+        EXPECT_GT(Apart(to, wolf->GetPosition()), 2.0f);
+        Arrive(*wolf, brain);
+        ++walks;
+    }
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle");
+    EXPECT_EQ(ActionType(*wolf), static_cast<int>(CharacterActionType::Idle));
+}
+
+TEST_F(MonsterGroundTest, AFollowerStrollsRoundItsLeaderAndHurriesBackWhenLeftBehind) {
+    Character* chief = Place(world_.InA(10, 10), Monsters(), true, "Monster");
+    chief->GetDefenderRing().SetSlotCount(4);
+    Character* follower = Place(world_.InA(12, 10), Monsters(), true, "Monster");
+    Control<ControllerMonster>(*chief, "ControllerMonster");
+    auto& brain =
+        Control<ControllerMonster>(*follower, "ControllerMonster", "WanderDistance,5,\nMinWanderDistance,2,\n");
+    static_cast<Monster*>(follower)->JoinMe(chief->GetObjectId(), -1, false);
+    // It guards its leader for 3 to 10 s before it strolls off.
+    for (int waited = 0; waited < 11000 && brain.GetCurrentStateName() != "Wander"; waited += 100) {
+        Run(100);
+        if (brain.GetCurrentStateName() == "FollowLeader" && ActionType(*follower) == kMove) {
+            Arrive(*follower, brain);
+        }
+    }
+    ASSERT_EQ(brain.GetCurrentStateName(), "Wander");
+    ASSERT_EQ(ActionType(*follower), kWalk);
+    const WorldVec3 to = Destination(*follower);
+    EXPECT_GE(Apart(to, chief->GetPosition()), chief->GetRadius() + follower->GetRadius() - 0.01f);
+    EXPECT_LE(Apart(to, chief->GetPosition()), 5.01f);
+    Arrive(*follower, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "WanderPause");
+    EXPECT_EQ(ActionType(*follower), static_cast<int>(CharacterActionType::Idle));
+
+    chief->SetPosition(world_.InA(10, 25)); // more than "WanderDistance" away
+    Run(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "FollowLeader");
+    ASSERT_EQ(ActionType(*follower), kMove);
+    EXPECT_LT(Apart(Destination(*follower), chief->GetPosition()), 3.5f);
+}
+
+TEST_F(MonsterGroundTest, PanicRunsStraightAwayFromAHostileSourceUntilSomethingElseComes) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    Character* friendWolf = Place(world_.InA(12, 14), Monsters());
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    brain.OnPanic(friendWolf->GetObjectId());
+    EXPECT_EQ(brain.GetCurrentStateName(), "Idle") << "nothing to fear from a friend";
+
+    brain.OnPanic(hero->GetObjectId());
+    ASSERT_EQ(brain.GetCurrentStateName(), "Panic");
+    ASSERT_EQ(ActionType(*wolf), kMove);
+    const WorldVec3 to = Destination(*wolf);
+    EXPECT_NEAR(Apart(to, wolf->GetPosition()), 24.0f, 0.01f);
+    EXPECT_NEAR(Apart(to, hero->GetPosition()), 28.0f, 0.01f);
+    Arrive(*wolf, brain);
+    Run(2000);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Panic") << "it stands where it stopped";
+
+    brain.OnStun(1.0f);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Stunned");
+    brain.OnStunEffectEnd();
+    EXPECT_EQ(brain.GetCurrentStateName(), "Return");
+    EXPECT_EQ(Destination(*wolf), world_.InA(10, 14)); // home again
+}
+
+TEST_F(MonsterGroundTest, AMonsterStepsAsideFromAShotAndThenGoesForTheShooter) {
+    Character* hero = Place(world_.InA(10, 5), Heroes());
+    Character* wolf = Place(world_.InA(10, 14), Monsters(), true);
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster", "DodgeChance,100,\nDodgeDistance,4,\n");
+    Run(100);
+    auto* arrow = static_cast<ProjectileBase*>(ObjectManager::Instance().CreateObjectByClassName("ProjectileBase"));
+    ASSERT_NE(arrow, nullptr);
+    ProjectileLaunchInfo launch;
+    launch.attackerId = hero->GetObjectId();
+    launch.launchCoords = WorldCoords(hero->GetPosition());
+    arrow->SetLaunchInfo(launch, 1);
+    brain.OnProjectileIncoming(arrow->GetObjectId());
+    ObjectManager::Instance().DestroyObject(arrow);
+    ASSERT_EQ(brain.GetCurrentStateName(), "DodgeAttack");
+    ASSERT_EQ(ActionType(*wolf), kMove);
+    const float step = Apart(Destination(*wolf), wolf->GetPosition());
+    EXPECT_GT(step, 3.9f);
+    EXPECT_LE(step, 4.01f);
+    // The shot angered it at the shooter, so its return turns into a pursuit.
+    Arrive(*wolf, brain);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
+    EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
+}
+
+// While confused a monster staggers round its home and, every 1 to 3 s, throws a skill at a
+// random point (here it knows none, so the attack carries no skill). A second confusion does
+// not lengthen the first.
+TEST_F(MonsterGroundTest, AConfusedMonsterStaggersRoundItsHomeUntilTheConfusionIsOver) {
+    auto* wolf = static_cast<Monster*>(Place(world_.InA(10, 14), Monsters(), true, "Monster"));
+    auto& brain = Control<ControllerMonster>(*wolf, "ControllerMonster");
+    Run(100);
+    wolf->OnConfused(3500.0f);
+    ASSERT_EQ(brain.GetCurrentStateName(), "Confused");
+    EXPECT_EQ(ActionType(*wolf), kWalk);
+    EXPECT_LE(Apart(Destination(*wolf), world_.InA(10, 14)), 7.01f);
+    wolf->OnConfused(10000.0f);
+    EXPECT_EQ(brain.GetRemainingConfusion(), 3500);
+
+    int elapsed = 0;
+    while (brain.GetCurrentStateName() == "Confused" && elapsed < 3000) {
+        Run(50);
+        elapsed += 50;
+    }
+    ASSERT_EQ(brain.GetCurrentStateName(), "UseSkillOnPoint");
+    EXPECT_GE(elapsed, 1000);
+    EXPECT_LE(Apart(brain.GetStateLocation(), world_.InA(10, 14)), 5.01f);
+    brain.OnAnimationEvent(HashName("End"));
+    Run(50);
+    EXPECT_EQ(brain.GetCurrentStateName(), "Confused");
+    Run(3500);
+    EXPECT_NE(brain.GetCurrentStateName(), "Confused");
+    EXPECT_NE(brain.GetCurrentStateName(), "UseSkillOnPoint");
+}
+
+} // namespace
+} // namespace GAME::Testing
