@@ -7,6 +7,7 @@
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Npc.h"
 #include "Tests/Game/AI/AIWorld.h"
+#include "Utility/Random/CRandom.h"
 
 namespace GAME::Testing {
 namespace {
@@ -65,6 +66,7 @@ TEST_F(NpcControllerTest, AWalkerWithoutWanderPointsGoesBackToIdle) {
 // A wander point's radius is 1 unless its record says otherwise: each walk ends within 1 of the
 // point along x and z.
 TEST_F(NpcControllerTest, ATownspersonStrollsBetweenItsWanderPointsAndSkipsOneThatIsGone) {
+    SeedCRand(7); // each stroll ends at a random spot round its point
     Character* baker = Place(world_.InA(10, 10), Heroes(), true, "Npc");
     const std::vector<Entity*> points{Mark(world_.InA(12, 12), "NpcWanderPoint"),
                                       Mark(world_.InA(5, 5), "NpcWanderPoint"),
