@@ -3,7 +3,9 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -220,6 +222,46 @@ TEST_F(GameEngineTest, PortalsKeepOnePerOwnerAndPerId) {
     EXPECT_EQ(rules.GetPortals()[0].portalId, 51u);
     rules.RemovePlayerPortal(1);
     EXPECT_TRUE(rules.GetPortals().empty());
+}
+
+// The portal button opens the local player's portal at once; a second one is opened only when he
+// answers yes to replacing the first.
+TEST_F(GameEngineTest, ASecondPortalWaitsForTheAnswerToReplaceTheFirst) {
+    GameEngine& rules = Make();
+    rules.OpenPortal(); // no local player: nothing
+    EXPECT_TRUE(rules.GetPortals().empty());
+    auto* player = static_cast<Player*>(ObjectManager::Instance().CreateObjectByClassName("Player"));
+    ASSERT_NE(player, nullptr);
+    rules.GetPlayerManagerClient()->SetLocalPlayer(player->GetObjectId());
+
+    rules.OpenPortal();
+    ASSERT_EQ(rules.GetPortals().size(), 1u);
+    const uint32_t first = rules.GetPortals()[0].portalId;
+    EXPECT_EQ(rules.GetPortals()[0].ownerId, player->GetObjectId());
+    EXPECT_FALSE(rules.HasPendingPortal());
+
+    rules.OpenPortal();
+    EXPECT_TRUE(rules.HasPendingPortal());
+    ASSERT_EQ(rules.GetMessageQueue().GetCount(), 1u);
+    EXPECT_EQ(rules.GetMessageQueue().GetFirst().type, GameEngine::kPortalQuestionType);
+    rules.OpenPortal(); // already asking: nothing more
+    EXPECT_EQ(rules.GetMessageQueue().GetCount(), 1u);
+    rules.Update(33); // unanswered, it waits
+    EXPECT_TRUE(rules.HasPendingPortal());
+    rules.GetMessageQueue().AddReply(GameEngine::kPortalQuestionType, false);
+    rules.Update(33);
+    EXPECT_FALSE(rules.HasPendingPortal());
+    ASSERT_EQ(rules.GetPortals().size(), 1u);
+    EXPECT_EQ(rules.GetPortals()[0].portalId, first);
+
+    rules.GetMessageQueue().RemoveFirst();
+    rules.OpenPortal();
+    rules.GetMessageQueue().AddReply(GameEngine::kPortalQuestionType, true);
+    rules.Update(33);
+    ASSERT_EQ(rules.GetPortals().size(), 1u);
+    EXPECT_NE(rules.GetPortals()[0].portalId, first);
+    EXPECT_EQ(rules.GetLocalPortalZone(), 0); // a portal without a region lies in no zone
+    ObjectManager::Instance().DestroyObject(player);
 }
 
 TEST_F(TutorialTest, PagesUnlockOnceAndInOrder) {

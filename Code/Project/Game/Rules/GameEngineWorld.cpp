@@ -6,6 +6,7 @@
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/MapMarker.h"
+#include "Engine/Environment/ZoneManager.h"
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -527,8 +528,20 @@ void GameEngine::BuildSkillHotSlotText(const Skill& skill, std::vector<Descripti
 // ---- Player portals ----------------------------------------------------------------------------
 
 void GameEngine::OpenPortal() {
-    // TODO(wiring): Player: with a local player and no pending request, ask "tagPortalDialog" when it
-    // already owns a portal (keeping the request), else send the new portal at once.
+    const Player* player = GetLocalPlayer();
+    if (player == nullptr || pendingPortal_.pending) {
+        return;
+    }
+    const uint32_t portalId = ObjectManager::Instance().NewObjectId();
+    const World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    const std::string mapName = world != nullptr ? world->GetMapName() : std::string();
+    if (HasLocalPortal()) {
+        // A player keeps one portal: the new one replaces the old only when he says so.
+        messages_.AddMessageTag(MessageButtons::YesOrNo, 0, kPortalQuestionType, "tagPortalDialog", true, 0, true);
+        pendingPortal_ = PendingPortal{true, player->GetCoords(), player->GetObjectId(), portalId, mapName};
+        return;
+    }
+    SendPortal(player->GetCoords(), player->GetObjectId(), portalId, mapName, 0);
 }
 
 void GameEngine::AddPortal(const WorldCoords& position, uint32_t ownerId, uint32_t portalId,
@@ -538,8 +551,8 @@ void GameEngine::AddPortal(const WorldCoords& position, uint32_t ownerId, uint32
     }
     RemovePlayerPortal(ownerId);
     portals_.push_back({portalId, ownerId, position, mapName});
-    // TODO(wiring): FixedItemTeleport: on the machine that runs the rules, with the position's
-    // level loaded, the teleporter of kPortalRecord is made under the portal id and placed there.
+    // TODO(teleports): on the machine that runs the rules, with the position's level loaded, the
+    // FixedItemTeleport of kPortalRecord is made under the portal id and placed there.
 }
 
 void GameEngine::RemovePortal(uint32_t id) {
@@ -577,7 +590,12 @@ bool GameEngine::HasLocalPortal() const {
 }
 
 int32_t GameEngine::GetLocalPortalZone() const {
-    // TODO(wiring): ZoneManager: the zone of the region of the local player's first portal.
+    const uint32_t local = GetLocalPlayerId();
+    for (const PlayerPortal& portal : portals_) {
+        if (local != 0 && portal.ownerId == local && portal.position.GetRegion() != nullptr) {
+            return ZoneManager::Get()->GetRegionAct(portal.position.GetRegion());
+        }
+    }
     return 0;
 }
 
