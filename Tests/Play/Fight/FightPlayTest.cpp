@@ -10,6 +10,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/Scene/WorldView.h"
@@ -112,7 +113,11 @@ protected:
     /// One frame, the game's clocks a fixed step on.
     bool Step() {
         clock_.Advance(kFrameMs);
-        return play_.RunFrames(1);
+        const bool running = play_.RunFrames(1);
+        if (Player* hero = Hero()) {
+            lowestArm_ = std::min(lowestArm_, Upright(*hero, "RightArm"));
+        }
+        return running;
     }
     void Steps(int frames) {
         for (int i = 0; i < frames && Step(); ++i) {
@@ -241,6 +246,12 @@ protected:
         ControllerMonster* brain = BrainOf(monster);
         return brain != nullptr ? brain->GetCurrentStateName() : std::string();
     }
+    /// How nearly upright the bone of the character's pose stands: 1 as in its rest pose, 0 when
+    /// turned flat, below 0 when raised past the level.
+    static float Upright(Character& character, const char* bone) {
+        GraphicsMeshInstance* mesh = character.GetMeshInstance();
+        return mesh != nullptr ? mesh->GetPose().GetBoneTransform(HashName(bone)).row1.y : 1.0f;
+    }
     float Distance(Character& a, Character& b) const { return world_->GetDistance(a.GetPosition(), b.GetPosition()); }
 
     ManualClock clock_;
@@ -248,6 +259,8 @@ protected:
     PlayHarness play_{PlayHarness::Data::kBuilt};
     World* world_ = nullptr;
     WorldViewWidget view_;
+    /// The highest the hero's right arm has been raised so far, as Upright gives it.
+    float lowestArm_ = 1.0f;
 };
 
 TEST_F(Play, Fight) {
@@ -286,6 +299,7 @@ TEST_F(Play, Fight) {
         EXPECT_EQ(brigand->GetSpawnProxyName(), kCamp);
         auto* brain = ObjectManager::Instance().GetObject<ControllerMonster>(brigand->GetControllerId());
         ASSERT_NE(brain, nullptr);
+        EXPECT_NE(brigand->GetMeshName(), hero->GetMeshName()) << "a brigand has a look of its own";
     }
 
     // The hero takes up a sword: it goes into the right hand.
@@ -334,10 +348,13 @@ TEST_F(Play, Fight) {
     const WorldVec3 lookout = InMeadow(25.0f, 30.0f);
     ASSERT_TRUE(WalkTo(lookout));
     EXPECT_EQ(Brain()->GetCurrentStateName(), "MoveTo");
+    float stride = 1.0f;
     for (int i = 0; i < 30; ++i) {
         Step();
         watchTheRocks();
+        stride = std::min(stride, Upright(*hero, "RightLeg"));
     }
+    EXPECT_LT(stride, 0.9f) << "its legs swing as it goes";
     EXPECT_GT(world_->GetDistance(start, hero->GetPosition()), 0.5f) << "it walks";
     Picture("fight_walking");
     EXPECT_TRUE(Until(
@@ -354,6 +371,8 @@ TEST_F(Play, Fight) {
         },
         900))
         << "the hero arrives";
+    EXPECT_TRUE(Until([&] { return Upright(*hero, "RightLeg") > 0.99f && Upright(*hero, "LeftLeg") > 0.99f; }, 30))
+        << "and stands on straight legs";
     Picture("fight_noticed");
     ASSERT_TRUE(Until(
         [&] {
@@ -390,6 +409,7 @@ TEST_F(Play, Fight) {
     const int32_t callsBefore = first->GetDistressCallsLeft();
     ASSERT_TRUE(FightUntilDead(*first, plainBlow, 1200)) << "plain blows of the sword fell a brigand";
     EXPECT_LT(first->GetDistressCallsLeft(), callsBefore) << "hit, it called for help";
+    EXPECT_LT(lowestArm_, 0.5f) << "the hero's arm swings up for its blows";
     Picture("fight_first_down");
     for (Monster* next = NearestLiving(ids); next != nullptr; next = NearestLiving(ids)) {
         ASSERT_TRUE(FightUntilDead(*next, heavyBlow, 1500)) << "the blow fells a brigand";
@@ -449,6 +469,8 @@ TEST_F(Play, Fight) {
     // Once its death has played, the controller starts a respawn: the screen goes black for a
     // second, the place it rises at is made ready, and a second later the hero rises there.
     ASSERT_TRUE(Until([&] { return hero->GetLifeState() == LifeState::Dead; }, 600)) << "its death ends";
+    EXPECT_LT(Upright(*hero, "Root"), 0.2f) << "with the hero lying on the ground";
+    Picture("fight_dead");
     int deadFrames = 0;
     bool respawnStarted = false;
     ASSERT_TRUE(Until(
@@ -464,6 +486,7 @@ TEST_F(Play, Fight) {
     EXPECT_LT(world_->GetDistance(hero->GetPosition(), start), 2.0f) << "where it entered the world";
     EXPECT_EQ(hero->GetLevel(), 2) << "dying costs experience, never a level";
     EXPECT_EQ(hero->GetExperience(), 1100u) << "fifty points a level";
+    EXPECT_TRUE(Until([&] { return Upright(*hero, "Root") > 0.99f; }, 60)) << "on its feet";
     Picture("fight_risen");
 
     // Risen, it takes orders again and can go back to the fight.
