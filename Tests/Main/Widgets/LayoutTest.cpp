@@ -91,6 +91,14 @@ TEST(Layout, RectanglesHoldTheirLeftAndTopEdgesButNotTheRightAndBottom) {
     EXPECT_FALSE(CircleInRectContainsPoint(tall, {10, 31}));
 }
 
+TEST(Layout, RectangleCentreAndOffset) {
+    const Rect r{10, 20, 30, 40};
+    EXPECT_FLOAT_EQ(r.GetCenter().x, 25);
+    EXPECT_FLOAT_EQ(r.GetCenter().y, 40);
+    EXPECT_EQ(r.Offset(-5, 5), (Rect{5, 25, 30, 40}));
+    EXPECT_EQ(UIWidget::ScaleRectToScreen(r), r); // layouts stay in layout units
+}
+
 class Plain : public UIWidget {
 public:
     void LoadFromRecord(const std::string&) override {}

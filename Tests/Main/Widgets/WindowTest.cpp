@@ -218,6 +218,32 @@ TEST_P(Windows, LayoutRectanglesOnlyShrinkOnSmallScreens) {
     EXPECT_EQ(again.x, 0.0f); // exempt: the copy's position stays
 }
 
+class SmallScreen : public Testing::WidgetScreen {
+protected:
+    SmallScreen() : WidgetScreen(800, 600) {}
+};
+
+TEST_F(SmallScreen, LayoutRectanglesShrinkWithTheScreen) {
+    UIWidgetWindow window;
+    window.SetScreenAlignment(ScreenAlign::kCenter, ScreenAlign::kCenter);
+    Rect out{100, 50, 400, 300};
+    window.ConvertRectToScreen({100, 50, 400, 300}, out, false, false);
+    // 400 x 800/1024 = 312.5 and 300 x 600/768 = 234.375; the margins shrink alike, then all
+    // four values are snapped to whole pixels.
+    EXPECT_EQ(out, (Rect{322, 222, 313, 234}));
+    EXPECT_FALSE(window.GetConvertedParts().width); // not remembered
+    window.SetScreenAlignment(ScreenAlign::kRight, ScreenAlign::kBottom);
+    out = {100, 50, 400, 300};
+    window.ConvertRectToScreen({100, 50, 400, 300}, out, false, true);
+    EXPECT_EQ(
+        out, (Rect{std::floor(800 - 312.5f - 78.125f + 0.5f), std::floor(600 - 234.375f - 39.0625f + 0.5f), 313, 234}));
+    window.SetScaleExempt(true, RectPart::kWidth | RectPart::kHeight);
+    out = {0, 0, 400, 300};
+    window.ConvertRectToScreen({0, 0, 400, 300}, out, true, false);
+    EXPECT_EQ(out.width, 400.0f);
+    EXPECT_EQ(out.height, 300.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Windows, ::testing::Values(std::pair{1024, 768}, std::pair{1920, 1080}));
 
 } // namespace

@@ -7,25 +7,19 @@
 
 namespace GAME {
 
-namespace {
-
-// The record's "Blue" value is stored second and its "Green" value third, so that owners drawing
-// the colour as red, green, blue, alpha take "Blue" for green: records are written for that order.
-ColorPulse::Colour ReadColour(const LoadTable& table, const std::string& prefix, float fallback) {
-    return {table.GetFloat(prefix + "Red", fallback), table.GetFloat(prefix + "Blue", fallback),
-            table.GetFloat(prefix + "Green", fallback), table.GetFloat(prefix + "Alpha", fallback)};
-}
-
-} // namespace
-
 ColorPulse::ColorPulse(const std::string& recordName) {
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     pulseTime_ = table.GetInt("pulseTime", 0);
     timeLeft_ = pulseTime_;
     cycles_ = table.GetInt("numberOfCycles", -1);
-    colourA_ = ReadColour(table, "pulseColorA", 0.0f);
-    colourB_ = ReadColour(table, "pulseColorB", 0.0f);
-    resting_ = ReadColour(table, "defaultPulseColor", -1.0f);
+    // Each colour is stored in the order red, "Blue", "Green", alpha, and owners draw it as red,
+    // green, blue, alpha: the records are written for that order.
+    colourA_ = {table.GetFloat("pulseColorARed", 0.0f), table.GetFloat("pulseColorABlue", 0.0f),
+                table.GetFloat("pulseColorAGreen", 0.0f), table.GetFloat("pulseColorAAlpha", 0.0f)};
+    colourB_ = {table.GetFloat("pulseColorBRed", 0.0f), table.GetFloat("pulseColorBBlue", 0.0f),
+                table.GetFloat("pulseColorBGreen", 0.0f), table.GetFloat("pulseColorBAlpha", 0.0f)};
+    resting_ = {table.GetFloat("defaultPulseColorRed", -1.0f), table.GetFloat("defaultPulseColorBlue", -1.0f),
+                table.GetFloat("defaultPulseColorGreen", -1.0f), table.GetFloat("defaultPulseColorAlpha", -1.0f)};
 }
 
 const ColorPulse::Colour& ColorPulse::Update(int32_t elapsedMs) {

@@ -54,9 +54,35 @@ private:
     const UIWidget* target_ = nullptr;
 };
 
+/// The eight pieces of a border in the order of UIStretchyBitmapBorders::SetTextures.
+struct BorderTextureSet {
+    const char* upperLeft;
+    const char* lowerLeft;
+    const char* upperRight;
+    const char* lowerRight;
+    const char* top;
+    const char* bottom;
+    const char* left;
+    const char* right;
+};
+
 /// Not a widget: a border its owner fits around a rectangle and draws.
 class UIStretchyBitmapBorders {
 public:
+    /// The generic box of labels and panes, and the thinner frame of rollover boxes.
+    static constexpr BorderTextureSet kGenericBox{"UI/UI_GenericBox_UL.tex",   "UI/UI_GenericBox_LL.tex",
+                                                  "UI/UI_GenericBox_UR.tex",   "UI/UI_GenericBox_LR.tex",
+                                                  "UI/UI_GenericBox_Top.tex",  "UI/UI_GenericBox_Bottom.tex",
+                                                  "UI/UI_GenericBox_Left.tex", "UI/UI_GenericBox_Right.tex"};
+    static constexpr BorderTextureSet kRolloverBox{"UI/UI_RolloverBox_UL.tex",   "UI/UI_RolloverBox_LL.tex",
+                                                   "UI/UI_RolloverBox_UR.tex",   "UI/UI_RolloverBox_LR.tex",
+                                                   "UI/UI_RolloverBox_Top.tex",  "UI/UI_RolloverBox_Bottom.tex",
+                                                   "UI/UI_RolloverBox_Left.tex", "UI/UI_RolloverBox_Right.tex"};
+
+    void SetTextures(const BorderTextureSet& set) {
+        SetTextures(set.upperLeft, set.lowerLeft, set.upperRight, set.lowerRight, set.top, set.bottom, set.left,
+                    set.right);
+    }
     UIStretchyBitmapBorders() = default;
     virtual ~UIStretchyBitmapBorders() = default;
 

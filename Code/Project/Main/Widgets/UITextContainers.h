@@ -13,6 +13,9 @@
 
 namespace GAME {
 
+// TODO(wiring): UIScrollableWindow: UITextContainer, the chat window's list of at most 25
+// coloured texts, holds its WrappedTextGizmo children in a scrollable window.
+
 class WrappedTextGizmo : public UIWidget {
 public:
     static constexpr float kDefaultMargin = 4.0f;

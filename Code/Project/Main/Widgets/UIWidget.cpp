@@ -41,6 +41,14 @@ void UIWidget::SetScaleExempt(bool value, uint32_t parts) {
     }
 }
 
+Rect UIWidget::ScaleRectToScreen(const Rect& rect) {
+    if (!IsUIAutoScaleEnabled()) {
+        return rect;
+    }
+    const Vec2 scale = CurrentScreenScale();
+    return rect.Scale(scale.x, scale.y);
+}
+
 Rect ScreenRect(const Rect& layoutRect, Vec2 origin, Vec2 offset, Vec2 scale, Vec2 ownScale) {
     const Rect scaled = layoutRect.Scale(scale.x * ownScale.x, scale.y * ownScale.y);
     return {origin.x + offset.x + scaled.x, origin.y + offset.y + scaled.y, scaled.width, scaled.height};

@@ -66,6 +66,10 @@ public:
     /// Marks the named parts (RectPart bits) as never converted to screen pixels, or clears them.
     virtual void SetScaleExempt(bool value, uint32_t parts);
 
+    /// Converts a layout rectangle to the screen when automatic scaling is on; here it stays in
+    /// layout units.
+    static Rect ScaleRectToScreen(const Rect& rect);
+
     bool IsVisible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
     const RectPartFlags& GetConvertedParts() const { return converted_; }
@@ -78,6 +82,12 @@ protected:
     /// Parts that are never converted.
     RectPartFlags exempt_;
 };
+
+/// Whether layout rectangles are converted to screen pixels when a layout is read; never in this
+/// system, where widgets convert at the moment of drawing.
+constexpr bool IsUIAutoScaleEnabled() {
+    return false;
+}
 
 /// The screen rectangle of a layout rectangle: origin + offset + rect scaled by scale x ownScale.
 Rect ScreenRect(const Rect& layoutRect, Vec2 origin, Vec2 offset, Vec2 scale, Vec2 ownScale = {1.0f, 1.0f});

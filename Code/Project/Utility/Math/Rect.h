@@ -21,6 +21,10 @@ struct Rect {
     constexpr Rect Scale(float a, float b) const { return {x * a, y * b, width * a, height * b}; }
     /// (x, y, width·a, height·b).
     constexpr Rect ScaleSize(float a, float b) const { return {x, y, width * a, height * b}; }
+    /// (x + width / 2, y + height / 2).
+    constexpr Vec2 GetCenter() const { return {x + width / 2, y + height / 2}; }
+    /// The same size moved by (dx, dy).
+    constexpr Rect Offset(float dx, float dy) const { return {x + dx, y + dy, width, height}; }
     /// Width·a and height·b about the same centre.
     constexpr Rect ScaleAboutCenter(float a, float b) const {
         return {x + width / 2 - width * a / 2, y + height / 2 - height * b / 2, width * a, height * b};
