@@ -10,6 +10,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Engine/Sound/Jukebox.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/States/ControllerMonsterState.h"
@@ -19,6 +20,7 @@
 #include "Game/Combat/DurationDamageManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -359,6 +361,30 @@ TEST_F(MonsterTest, APlayersKillCountsInItsStatisticsAndItsGreatestVictimIsKept)
     EXPECT_EQ(stats.GetGreatestMonsterKilledLevel(), 3u);
     EXPECT_EQ(stats.GetGreatestMonsterKilledLifeAndMana(), 120u);
     EXPECT_EQ(stats.GetGreatestMonsterKilledName(), wolf->GetDisplayName(false));
+}
+
+TEST_F(MonsterTest, AMonsterWithMusicAsksTheHeroWithinItsRadiusForIt) {
+    Engine("");
+    Jukebox& jukebox = Jukebox::Get();
+    auto* hero = Make<Player>("records/hero.dbr", "", "Player");
+    ASSERT_NE(hero, nullptr);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero->GetObjectId());
+    Monster* boss = Make("records/boss.dbr", "MonsterMusic,records/music/boss.dbr,\nMonsterMusicRadius,10,\n"
+                                             "characterLife,100,\n");
+    boss->InitialUpdate();
+    ASSERT_TRUE(boss->CanAct());
+
+    hero->SetCoords(WorldCoords(WorldVec3(&region_, {10, 0, 0})));
+    boss->Update(16);
+    EXPECT_EQ(jukebox.GetBossId(), 0u) << "exactly at the radius is outside it";
+    hero->SetCoords(WorldCoords(WorldVec3(&region_, {6, 0, 8})));
+    boss->Update(16);
+    EXPECT_EQ(jukebox.GetBossId(), 0u);
+    hero->SetCoords(WorldCoords(WorldVec3(&region_, {6, 0, 7.9f})));
+    boss->Update(16);
+    EXPECT_EQ(jukebox.GetBossId(), boss->GetObjectId());
+    EXPECT_EQ(jukebox.GetPlayerId(), hero->GetObjectId());
+    Jukebox::Destroy();
 }
 
 TEST_F(MonsterTest, BannersAttachTheSelectionFirstAtTheirOwnSize) {

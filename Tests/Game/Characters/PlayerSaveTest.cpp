@@ -1,6 +1,7 @@
 #include "Engine/Files/IOStream.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/HotSlotOption.h"
+#include "Game/Rules/PlayStats.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
 
 namespace GAME::Testing {
@@ -32,6 +33,8 @@ TEST_F(PlayerTest, CharacterBlockReadsBackTheSamePlayer) {
     mana.SetOwner(hero);
     hero->GetHotSlotCtrl().SetSlot(2, &mana);
     hero->GetHotSlotCtrl().SetSlot(8, nullptr);
+    hero->GetPlayStats().OnKill(70, 3);
+    hero->GetPlayStats().OnDeath();
 
     const std::string path = Save([&](IOStream& s) { hero->StreamCharacterBlock(s); });
 
@@ -60,6 +63,9 @@ TEST_F(PlayerTest, CharacterBlockReadsBackTheSamePlayer) {
     EXPECT_EQ(slot->GetKind(), HotSlotKind::Potion);
     EXPECT_EQ(static_cast<const HotSlotOptionPotion*>(slot)->GetPotionKind(), 1);
     EXPECT_EQ(copy->GetHotSlotCtrl().GetSlot(8), nullptr);
+    // The play statistics travel between the bio and the controller block.
+    EXPECT_EQ(copy->GetPlayStats().GetNumberOfKills(), 1u);
+    EXPECT_EQ(copy->GetPlayStats().GetNumberOfDeaths(), 1u);
 }
 
 TEST_F(PlayerTest, UntouchedPlayerReadsBackItsDefaults) {

@@ -19,6 +19,7 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/BoundingVolumeMusicEvent.h"
@@ -491,8 +492,7 @@ void Monster::StartDying() {
     Character::StartDying();
     const std::string achievement = BossKillAchievement(GetObjectNameString());
     if (!achievement.empty() && gEngine != nullptr) {
-        // TODO(achievements): the platform's prefix of achievement ids.
-        gEngine->ReportAchievementProgress("com.morvic.oskavarden." + achievement, 100.0f);
+        gEngine->ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." + achievement, 100.0f);
     }
 }
 
