@@ -19,6 +19,7 @@
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Network/StubNetworkController.h"
+#include "Main/Widgets/WidgetCursor.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Strings/Strings.h"
@@ -104,6 +105,9 @@ Game::~Game() {
     cameraShakeHandler_.SetOwner(nullptr);
     screenFadeHandler_.SetOwner(nullptr);
     teleportPlayerHandler_.SetOwner(nullptr);
+    if (gEngine != nullptr && cursor_ != nullptr) {
+        gEngine->RemoveDisplayWidget(cursor_.get());
+    }
     if (gGame == this) {
         gGame = nullptr;
     }
@@ -447,8 +451,10 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.networkController_ = std::make_unique<StubNetworkController>();
     gEngine->SetNetworkController(game.networkController_.get());
     gGameEngine->SetSinglePlayerMode();
-    // TODO(wiring): MenuManager, Console and the pointer-cursor widget join the display widgets;
-    // the console runs "autorun.txt" and the /exec file.
+    game.cursor_ = std::make_unique<WidgetCursor>();
+    gEngine->AddDisplayWidget(game.cursor_.get());
+    // TODO(wiring): MenuManager, Console: the console and then the menus join the display widgets
+    // after the cursor; the console runs "autorun.txt" and the /exec file.
     // TODO(achievements): Engine::InitAchievements with the window.
     Engine::Log(Engine::kLogInfo, "Game Initialized.");
 
@@ -526,6 +532,10 @@ bool GameFrame(Game& game) {
         game.quitCountdown_ = 10;
         window.RequestClose();
     } else {
+        // A frame that showed a video hid the pointer; the next normal frame shows it again.
+        if (game.cursorRestore_ && game.cursor_ != nullptr) {
+            game.cursor_->SetEnabled(true);
+        }
         if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
             network->Update();
         }

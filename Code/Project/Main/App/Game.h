@@ -26,6 +26,7 @@ class Player;
 class CrowdSeparator;
 class LoadingActivity;
 class NetworkController;
+class WidgetCursor;
 class WorldCamera;
 struct RenderSettings;
 
@@ -84,6 +85,8 @@ public:
     bool IsVideoPlaying() const { return false; }
 
     Window* GetWindow() const { return window_.get(); }
+    /// The pointer-cursor layer, first of the layers the game adds; null before start-up.
+    WidgetCursor* GetCursor() const { return cursor_.get(); }
     SDL_Window* GetSDLWindow() const;
     FileSystem& GetFileSystem() { return fileSystem_; }
     std::string GetUserFolder() const;
@@ -265,6 +268,7 @@ private:
     bool returnMessagePending_ = false;
     SettingsTable configuration_;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<WidgetCursor> cursor_;
     std::unique_ptr<NetworkController> networkController_;
     std::string playerRecord_ = kDefaultPlayerRecord;
     std::string levelName_;
