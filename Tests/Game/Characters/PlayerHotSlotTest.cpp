@@ -144,6 +144,23 @@ TEST_F(HotSlotTest, SkillsUsedWhereTheHeroStandsTakeNoAim) {
     }
 }
 
+TEST_F(HotSlotTest, AHeroThatGoesWhileAimingLeavesNoSlowMotion) {
+    Engine();
+    folder_.Write("records/skills/bolt.dbr", "Class,Skill_AttackProjectile,\nskillMaxLevel,1,\n");
+    auto* bolt = ObjectManager::Instance().CreateObjectFromFile<Skill>("records/skills/bolt.dbr");
+    ASSERT_NE(bolt, nullptr);
+    made_.push_back(bolt->GetObjectId());
+    HotSlotOptionSkill option = SkillOption(bolt->GetObjectId());
+    Slots().SetSlot(0, &option);
+    Slots().ActivateSlot(0, true, 3);
+    Slots().UpdateSlowMotion();
+    ASSERT_EQ(GetTimeScale(), 0.5f);
+    ObjectManager::Instance().DestroyObject(hero_);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    hero_ = nullptr;
+    EXPECT_EQ(GetTimeScale(), 1.0f);
+}
+
 TEST_F(HotSlotTest, SlowMotionEndsWithEveryPendingReset) {
     PlayerHotSlotCtrl& slots = Slots();
     // Without targeting there is no slow motion.

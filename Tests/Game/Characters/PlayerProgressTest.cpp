@@ -185,6 +185,19 @@ TEST_F(PlayerTest, RefusalSoundsKeepTheirDistance) {
     EXPECT_EQ(hero->GetRefusalCountdown(PlayerSound::LockedChest), 0);
 }
 
+TEST_F(PlayerTest, CapsAreTheDifficultysPercentagesOfTheBaseSpeed) {
+    // Arrays by difficulty: the Normal game reads the first entries.
+    Engine("playerAttackSpeedCapMin,50;10,\nplayerAttackSpeedCapMax,150;20,\nplayerRunSpeedCapMin,0;0,\n"
+           "playerRunSpeedCapMax,150;150,\nplayerDefenseCap,70;80,\n");
+    Player* hero = Make("characterAttackSpeed,100,\ncharacterRunSpeed,1.0,\n");
+    EXPECT_FLOAT_EQ(hero->CapAttackSpeed(120.0f), 120.0f);
+    EXPECT_FLOAT_EQ(hero->CapAttackSpeed(30.0f), 50.0f);
+    EXPECT_FLOAT_EQ(hero->CapAttackSpeed(170.0f), 150.0f);
+    EXPECT_FLOAT_EQ(hero->CapRunSpeed(9.0f), 9.0f) << "a minimum of 0 leaves the speed alone";
+    EXPECT_FLOAT_EQ(hero->CapSpellCastSpeed(9.0f), 9.0f) << "no keys, no cap";
+    EXPECT_FLOAT_EQ(hero->GetDefenseCap(), 70.0f);
+}
+
 TEST_F(PlayerTest, KnockdownTimeFollowsTheRatio) {
     Player* hero = Make();
     struct Case {

@@ -35,7 +35,8 @@ PlayerHotSlotCtrl::PlayerHotSlotCtrl()
     : slots_(kSlotCount), slowInSoundId_(CreateSound(kSlowInSound)), slowOutSoundId_(CreateSound(kSlowOutSound)) {}
 
 PlayerHotSlotCtrl::~PlayerHotSlotCtrl() {
-    pending_ = nullptr;
+    // Emptying the slots ends any slow motion of aiming, as every slot change does.
+    ResetPending();
     slots_.clear();
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t id : {slowInSoundId_, slowOutSoundId_}) {
