@@ -2,15 +2,35 @@
 #include "Game/AI/ControllerNpc.h"
 
 #include "Engine/Core/EventManager.h"
+#include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Npc.h"
 #include "Tests/Game/AI/AIWorld.h"
+#include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Random/CRandom.h"
 
 namespace GAME::Testing {
 namespace {
+
+/// A level's groups block in version 2: tag, name, members (id, region, position), id, links.
+class GroupsBlock {
+public:
+    explicit GroupsBlock(uint32_t count) { bytes_.U32(count); }
+    GroupsBlock& Group(const std::string& name, const std::vector<uint32_t>& members, uint32_t id) {
+        bytes_.U32(2).Str("").Str(name).U32(static_cast<uint32_t>(members.size()));
+        for (uint32_t n : members) {
+            bytes_.U32(n).U32(n).U32(n).U32(n).U32(0).U32(0).U32(0).U32(0).F32(0).F32(0).F32(0);
+        }
+        bytes_.U32(id).U32(id).U32(id).U32(id).U32(0);
+        return *this;
+    }
+    const std::vector<uint8_t>& Data() const { return bytes_.data; }
+
+private:
+    Bytes bytes_;
+};
 
 class NpcControllerTest : public AIWorldTest {
 protected:
@@ -61,6 +81,23 @@ TEST_F(NpcControllerTest, AWalkerWithoutWanderPointsGoesBackToIdle) {
     Run(250);
     EXPECT_EQ(brain.GetCurrentStateName(), "Idle"); // Wander found no point
     EXPECT_EQ(ActionType(*baker), static_cast<int>(CharacterActionType::Idle));
+}
+
+// The townsperson's "Npc Wanderers" group names a "Wander Points" group; the last such group wins.
+TEST_F(NpcControllerTest, ATownspersonTakesItsWanderPointsFromItsGroups) {
+    Character* baker = Place(world_.InA(10, 10), Heroes(), true, "Npc");
+    baker->SetUniqueId(UniqueId(1, 1, 1, 1));
+    GroupsBlock block(4);
+    block.Group("Wander Points", {2, 3}, 8)
+        .Group("Wander Points", {4, 5, 6}, 9)
+        .Group("Npc Wanderers", {1, 8, 9}, 10)
+        .Group("Other Wanderers", {1, 8}, 11);
+    MemoryReader reader(block.Data());
+    ASSERT_TRUE(EntityGroupRegistry::Get().ReadGroups(reader, false));
+    auto& brain = Control<ControllerNpc2>(*baker, "ControllerNpc2");
+    EntityGroupRegistry::Get().Clear();
+    const std::vector<UniqueId> expected{UniqueId(4, 4, 4, 4), UniqueId(5, 5, 5, 5), UniqueId(6, 6, 6, 6)};
+    EXPECT_EQ(brain.GetWanderPoints(), expected);
 }
 
 // A wander point's radius is 1 unless its record says otherwise: each walk ends within 1 of the
