@@ -34,6 +34,11 @@ private:
 
 class NpcControllerTest : public AIWorldTest {
 protected:
+    // Strolls end at random spots round their points, the same on every run.
+    void SetUp() override {
+        AIWorldTest::SetUp();
+        SeedCRand(7);
+    }
     static int32_t ActionType(Character& character) {
         CharacterAction* action = character.GetActionHandler().GetCurrentAction();
         return action != nullptr ? action->GetActionType() : 0;
