@@ -118,7 +118,8 @@ TEST_P(SkinSheet, TheSampleSkinOnTheScreen) {
     UITextBanner banner(L"A quest is done", {1.0f, 0.85f, 0.5f, 1.0f}, nullptr);
     banner.GetTextBox().SetStyle("Records/UI/FontStyles/Title.dbr");
     banner.GetTextBox().SetText(L"A quest is done");
-    banner.SetPosition({40, 700});
+    // Below the window, clear of the side panels.
+    banner.SetPosition({window.GetPosition().x / u + 20, 700});
     banner.SetHoldTime(1000);
     banner.Start();
     banner.Update(16);
