@@ -165,6 +165,21 @@ TEST_F(EquipmentCtrlTest, AutomaticEquipFillsPlacesInOrderAndTheSaveRestoresThem
     EXPECT_EQ(loaded.GetSetB().GetRight().itemId, loaded.GetItemInPlace(8, 0));
 }
 
+TEST_F(EquipmentCtrlTest, AnItemNotYetRolledIsJudgedOnTheRequirementsItWillHave) {
+    // Its level requirement comes from an equation of its cost record, worked out when the item
+    // rolls its values; nobody wears this equipment, so any requirement is too high.
+    folder_.Write("records/item/cost.dbr", "swordLevelEquation,itemLevel+2,\n");
+    folder_.Write("records/item/heavysword.dbr", "Class,WeaponMelee_Sword,\nitemCostName,records/item/cost.dbr,\n");
+    auto* heavy = ObjectManager::Instance().CreateObjectFromFile<GAME::Item>("records/item/heavysword.dbr");
+    ASSERT_NE(heavy, nullptr);
+    made_.push_back(heavy->GetObjectId());
+    EquipmentCtrl equipment;
+    EXPECT_FALSE(equipment.EquipItem(heavy->GetObjectId()));
+    EXPECT_EQ(heavy->GetLevelRequirement(), 2u);
+    EXPECT_EQ(equipment.GetSetA().GetRight().itemId, 0u);
+    EXPECT_TRUE(equipment.EquipItem(Item("sword"))) << "one without requirements goes in the hand";
+}
+
 TEST_F(EquipmentCtrlTest, ASavedItemThatCannotBeMadeLeavesItsPlaceEmpty) {
     EquipmentCtrl equipment;
     const uint32_t helm = Item("helm");

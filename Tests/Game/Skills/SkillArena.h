@@ -46,12 +46,14 @@ protected:
         folder_.reset();
     }
 
-    /// A character of 1000 life and 100 mana placed in region A, facing +z, with small bounds.
-    Character* Place(const std::string& name, float x, float z, const std::string& team) {
+    /// A character of 1000 life and 100 mana placed in region A, facing +z, with small bounds;
+    /// the extra lines join its record.
+    Character* Place(const std::string& name, float x, float z, const std::string& team,
+                     const std::string& extra = "") {
         folder_->Write(name, "Class,Character,\ncharacterLife,1000,\ncharacterMana,100,\n"
                              "unloadedBoundingBoxExtents,0.3,\n"
                              "combatManagerRecord,records/combat/hit.dbr,\ndefaultTeamMajor," +
-                                 team + ",\n");
+                                 team + ",\n" + extra);
         auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(name);
         EXPECT_NE(character, nullptr);
         if (character == nullptr) {

@@ -5,6 +5,8 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Team.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Buffs/Skill_BuffSelf.h"
@@ -61,6 +63,32 @@ TEST_F(SkillFightTest, ASwingStrikesTheEnemiesInFrontAndPaysOnTheFirstHitOnly) {
     EXPECT_EQ(swing->GetUseFailure(), SkillUseFailure::Recharging);
     hero->GetSkillManager().Update(2000);
     EXPECT_TRUE(swing->IsEnabledAndLearned());
+}
+
+TEST_F(SkillFightTest, ABlowAddsTheWeaponInTheStrikingHandAndABareHandItsOwnDamage) {
+    Character* hero =
+        Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human", "handHitDamageMin,6.5,\nhandHitDamageMax,6.5,\n");
+    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+    Skill* plain = Learn(*hero, "records/skills/plain.dbr", "Skill_AttackWeapon", "");
+    ASSERT_NE(plain, nullptr);
+    folder_->Write("records/items/blade.dbr", "Class,WeaponMelee_Sword,\noffensiveFireMin,25,\noffensiveFireMax,25,\n");
+    auto* blade = ObjectManager::Instance().CreateObjectFromFile<Weapon>("records/items/blade.dbr");
+    ASSERT_NE(blade, nullptr);
+    made_.push_back(blade->GetObjectId());
+    blade->EnsureReplicaInfo();
+    hero->EquipItem(blade->GetObjectId(), static_cast<int32_t>(AttachSlot::RightHand));
+    ASSERT_EQ(hero->GetSkillManager().GetMainWeaponId(), blade->GetObjectId());
+
+    // The right hand's blow carries the blade's fire, as the blade rolled it within its jitter,
+    // and nothing of the bare hand.
+    Hit(*hero, *plain, front->GetObjectId(), "RightHandHit");
+    const float struck = 1000.0f - front->GetLife();
+    EXPECT_GE(struck, 20.0f);
+    EXPECT_LE(struck, 30.0f);
+    EXPECT_EQ(struck, std::round(struck)) << "fire alone, in whole points";
+    // The left hand holds nothing: its blow is the bare hand's 6.5.
+    Hit(*hero, *plain, front->GetObjectId(), "LeftHandHit");
+    EXPECT_NEAR(1000.0f - struck - front->GetLife(), 6.5f, 0.01f);
 }
 
 TEST_F(SkillFightTest, AStrikeLimitedToOneTargetTakesTheMainTargetOnly) {

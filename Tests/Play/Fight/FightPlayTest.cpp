@@ -193,7 +193,8 @@ protected:
         return Brain()->UseSkill(false, skillId, position, target, false);
     }
     /// Strikes the enemy with the skill until it is dead, ordering again whenever the hero has
-    /// come to rest; whether it died within the frames.
+    /// come to rest or its last blow is over, as a player taps again; whether it died within the
+    /// frames.
     bool FightUntilDead(Monster& enemy, uint32_t skillId, int frames) {
         const uint32_t id = enemy.GetObjectId();
         auto alive = [&] {
@@ -202,7 +203,8 @@ protected:
         };
         for (int i = 0; i < frames && alive(); ++i) {
             const std::string state = Brain()->GetCurrentStateName();
-            if (i == 0 || state == "Idle" || state == "LongIdle") {
+            const bool swung = state == "UseSkill" && Hero()->GetActionState() != ActionState::Attacking;
+            if (i == 0 || state == "Idle" || state == "LongIdle" || swung) {
                 Strike(skillId, enemy);
             }
             if (!Step()) {
@@ -409,7 +411,7 @@ TEST_F(Play, Fight) {
     const int32_t callsBefore = first->GetDistressCallsLeft();
     ASSERT_TRUE(FightUntilDead(*first, plainBlow, 1200)) << "plain blows of the sword fell a brigand";
     EXPECT_LT(first->GetDistressCallsLeft(), callsBefore) << "hit, it called for help";
-    EXPECT_LT(lowestArm_, 0.5f) << "the hero's arm swings up for its blows";
+    EXPECT_LT(lowestArm_, 0.0f) << "the hero's arm swings up for its blows";
     Picture("fight_first_down");
     for (Monster* next = NearestLiving(ids); next != nullptr; next = NearestLiving(ids)) {
         ASSERT_TRUE(FightUntilDead(*next, heavyBlow, 1500)) << "the blow fells a brigand";

@@ -7,7 +7,6 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
-#include "Game/Items/Item.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
 #include "Game/Rules/GameEngine.h"
@@ -271,13 +270,9 @@ void ControllerPlayer::ResetToIdle() {
 }
 
 bool ControllerPlayer::TakeItem(uint32_t itemId) {
-    auto* item = ObjectManager::Instance().GetObject<Item>(itemId);
-    if (item == nullptr) {
+    if (itemId == 0) {
         return false;
     }
-    // An item that never entered the world has not rolled its values yet; its requirements
-    // must be known before it is judged wearable, or it is put on and taken off again at once.
-    item->EnsureReplicaInfo();
     return GetEquipmentCtrl().EquipItem(itemId) || inventory_.AddItem(itemId, true);
 }
 

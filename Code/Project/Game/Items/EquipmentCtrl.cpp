@@ -438,9 +438,13 @@ void EquipmentCtrl::EquipInPlace(int32_t place, uint32_t& itemId) {
 }
 
 bool EquipmentCtrl::EquipItem(uint32_t itemId) {
-    if (FindItem(itemId) == nullptr) {
+    Item* item = FindItem(itemId);
+    if (item == nullptr) {
         return false;
     }
+    // An item that has not yet rolled its values (one made here and never in the world) would be
+    // judged on requirements it does not have yet, put on and taken off again at its first update.
+    item->EnsureReplicaInfo();
     for (int32_t index : kTestOrder) {
         if (CanEquipPlace(index, itemId, true)) {
             uint32_t id = itemId;
