@@ -31,6 +31,7 @@
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
+#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ bool NameIs(const Object& object, const char* name) {
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
+        SeedCRand(11);
         ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
             << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
