@@ -1,9 +1,16 @@
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/AI/ControllerCharacter.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/PlayerSpawnPoint.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/ItemReplicaInfo.h"
+#include "Game/Items/OneShot.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
@@ -196,6 +203,58 @@ TEST_F(PlayerTest, CapsAreTheDifficultysPercentagesOfTheBaseSpeed) {
     EXPECT_FLOAT_EQ(hero->CapRunSpeed(9.0f), 9.0f) << "a minimum of 0 leaves the speed alone";
     EXPECT_FLOAT_EQ(hero->CapSpellCastSpeed(9.0f), 9.0f) << "no keys, no cap";
     EXPECT_FLOAT_EQ(hero->GetDefenseCap(), 70.0f);
+}
+
+TEST_F(PlayerTest, TheHeroDrinksAPotionOnItsOwnBelowFifteenPercent) {
+    GAME::Engine engine;
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+    gEngine = &engine;
+    Engine();
+    folder_.Write("records/potions/small.dbr",
+                  "Class,OneShot_PotionHealth,\nbonusLifePoints,300,\nuseDelayTime,1.5,\n");
+    struct Case {
+        float lifeLeft;
+        bool optionOn;
+        bool drinks;
+    };
+    const Case cases[] = {{140.0f, true, true}, {150.0f, true, false}, {140.0f, false, false}};
+    for (const Case& c : cases) {
+        Player* hero = Make("characterLife,1000,\n");
+        hero->SetLocallyControlled(true);
+        gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero->GetObjectId());
+        engine.GetOptions().SetBool(OptionBool::kAutoPotion, c.optionOn);
+        hero->SetLifeState(LifeState::Alive);
+        hero->GetBio().Initialize(hero);
+        hero->GetBio().Update(hero, 1);
+        hero->GetBio().MarkTracked();
+        hero->GetBio().TakeDamage(hero->GetMaxLife() - c.lifeLeft);
+        ASSERT_EQ(hero->GetLife(), c.lifeLeft);
+        auto* controller = ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId());
+        ASSERT_NE(controller, nullptr);
+        ItemReplicaInfo info;
+        info.baseName = "records/potions/small.dbr";
+        info.seed = 1;
+        Item* potion = Item::CreateFromReplicaInfo(info);
+        ASSERT_NE(potion, nullptr);
+        made_.push_back(potion->GetObjectId());
+        PlayerInventoryCtrl& inventory = controller->GetInventoryCtrl();
+        ASSERT_TRUE(
+            inventory.AddPotion(PlayerInventoryCtrl::PotionKey(*potion), static_cast<OneShot_Potion&>(*potion)));
+        EXPECT_EQ(hero->GetPotionState(0), 1);
+        hero->Update(16);
+        // A potion drunk starts its kind's cooldown of the potion's use delay.
+        EXPECT_EQ(inventory.GetPotionCooldownTotal(0), c.drinks ? 1500 : 0) << c.lifeLeft << " " << c.optionOn;
+    }
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
+    ObjectManager& objects = ObjectManager::Instance();
+    for (uint32_t id : made_) {
+        if (Object* object = objects.GetObject(id)) {
+            objects.DestroyObject(object);
+            objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        }
+    }
+    made_.clear();
+    gEngine = nullptr;
 }
 
 TEST_F(PlayerTest, KnockdownTimeFollowsTheRatio) {
