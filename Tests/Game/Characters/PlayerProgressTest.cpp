@@ -6,14 +6,18 @@
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/PlayerSpawnPoint.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
+
+#include <algorithm>
 
 namespace GAME::Testing {
 namespace {
@@ -255,6 +259,29 @@ TEST_F(PlayerTest, TheHeroDrinksAPotionOnItsOwnBelowFifteenPercent) {
     }
     made_.clear();
     gEngine = nullptr;
+}
+
+TEST_F(PlayerTest, TheStatisticsShowTheBlockChanceOfTheShieldInHand) {
+    folder_.Write("records/items/buckler.dbr", "Class,WeaponArmor_Shield,\ndefensiveBlockChance,25,\n");
+    Player* hero = Make();
+    auto* buckler = ObjectManager::Instance().CreateObjectFromFile<Item>("records/items/buckler.dbr");
+    ASSERT_NE(buckler, nullptr);
+    made_.push_back(buckler->GetObjectId());
+    const auto shieldLine = [&] {
+        PlayStats& stats = hero->GetPlayStats();
+        stats.BuildReport();
+        const auto& report = stats.GetReportPart1();
+        return std::find(report.begin(), report.end(), "    Shield block chance    : 25.00") != report.end();
+    };
+    hero->Update(16);
+    EXPECT_FALSE(shieldLine());
+    hero->GetInventory().AddItem(buckler->GetObjectId(), 0);
+    hero->EquipItem(buckler->GetObjectId(), 2);
+    hero->Update(16);
+    EXPECT_TRUE(shieldLine());
+    hero->UnequipItem(buckler->GetObjectId());
+    hero->Update(16);
+    EXPECT_FALSE(shieldLine());
 }
 
 TEST_F(PlayerTest, KnockdownTimeFollowsTheRatio) {
