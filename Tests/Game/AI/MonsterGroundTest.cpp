@@ -5,15 +5,21 @@
 #include "Game/AI/ControllerMonster.h"
 
 #include "Engine/Level/Level.h"
+#include "Engine/Records/TableDepot.h"
 #include "Game/AI/States/ControllerMonsterState.h"
 #include "Game/Characters/AttackerRing.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Item.h"
 #include "Game/Skills/SkillActivated.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Tests/Engine/Terrain/TerrainFixture.h"
 #include "Tests/Game/AI/AIWorld.h"
+#include "Tests/Support/TempDir.h"
 #include "Utility/Random/CRandom.h"
 
 namespace GAME::Testing {
@@ -199,6 +205,54 @@ TEST_F(MonsterGroundTest, AConfusedMonsterStaggersRoundItsHomeUntilTheConfusionI
     Run(3500);
     EXPECT_NE(brain.GetCurrentStateName(), "Confused");
     EXPECT_NE(brain.GetCurrentStateName(), "UseSkillOnPoint");
+}
+
+// With a bow in the off hand and a lead chance of 100 the monster leads its target, and a
+// standing one it aims at where it stands. (The characters of this world have no stride of their
+// own and so no speed to be led by.) The bow's records are read from this test's folder.
+TEST_F(MonsterGroundTest, ABowmanLeadsItsShotOnlyWhenItsLeadRollSaysSo) {
+    ObjectManager& objects = ObjectManager::Instance();
+    objects.GetTableDepot().SetReadsFromArchive(false);
+    WriteFile(files_.path() / "records/arrow.dbr", "Class,ProjectileBase,\nprojectileVelocity,10,\n");
+    WriteFile(files_.path() / "records/bow.dbr", "Class,WeaponHunting_Bow,\nbasicProjectileName,records/arrow.dbr,\n");
+    WriteFile(files_.path() / "records/shoot.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,1,\n");
+    Character* hero = Place(world_.InA(5, 20), Heroes(), true);
+    Character* archer = Place(world_.InA(10, 10), Monsters(), true);
+    archer->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Attack), "anims/run.anm", "", 1.0f, 1.0f);
+    auto& brain = Control<ControllerMonster>(*archer, "ControllerMonster", "LeadChance,100,100,100,\n");
+    auto* bow = objects.CreateObjectFromFile<Item>("records/bow.dbr");
+    ASSERT_NE(bow, nullptr);
+    archer->GetCombatManager().AttachItem(bow->GetObjectId(), static_cast<int32_t>(AttachSlot::LeftHand));
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    SkillManager& skills = archer->GetSkillManager();
+    skills.CreateSkill("records/shoot.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    const uint32_t shoot = skills.GetSkillIdByName("records/shoot.dbr");
+    ASSERT_NE(shoot, 0u);
+    Run(100);
+    ASSERT_TRUE(skills.IsRangedWeaponEquipped());
+    ASSERT_EQ(skills.GetOffhandWeaponId(), bow->GetObjectId());
+
+    AIStateParams params;
+    params.targetId = hero->GetObjectId();
+    params.value = static_cast<int32_t>(shoot);
+    brain.SetState("Attack", params);
+    auto* aimed = dynamic_cast<AttackAction*>(archer->GetActionHandler().GetCurrentAction());
+    ASSERT_NE(aimed, nullptr);
+    EXPECT_EQ(aimed->GetTargetPosition(), hero->GetPosition());
+    EXPECT_TRUE(aimed->GetExtras().leadTarget);
+    EXPECT_EQ(aimed->GetExtras().shooterId, archer->GetObjectId());
+    EXPECT_EQ(aimed->GetExtras().targetId, hero->GetObjectId());
+
+    // Without the lead roll the same shot goes out plain.
+    archer->GetActionHandler().Stop();
+    brain.Load(*Record("LeadChance,0,0,0,\n"));
+    brain.SetState("Attack", params);
+    aimed = dynamic_cast<AttackAction*>(archer->GetActionHandler().GetCurrentAction());
+    ASSERT_NE(aimed, nullptr);
+    EXPECT_EQ(aimed->GetTargetPosition(), hero->GetPosition());
+    EXPECT_FALSE(aimed->GetExtras().leadTarget);
 }
 
 } // namespace
