@@ -1,5 +1,6 @@
 // Quest actions on doors, locks and quest locations, fired against the real world objects.
 #include "Game/Quests/FixedItemActions.h"
+#include "Game/Quests/ItemDispenseActions.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/FileSystem.h"
@@ -123,6 +124,38 @@ TEST_F(FixedItemActionsTest, LockingTakesEveryFixedItemOfTheRecordAndOnlyTheUnlo
     again.ReplayActions(0);
     EXPECT_FALSE(first->IsLocked());
     EXPECT_FALSE(second->IsLocked());
+}
+
+TEST_F(FixedItemActionsTest, AChestThatSpawnsAfterTheFireDropsTheItemForThePartyAndAnEmptyRecordArmsNothing) {
+    const auto chestAction = [](const std::string& item) {
+        return KindText{"Action_DispenseItemFromChest", [=](StreamText& t) {
+                            t.Str("chest", "records\\chests\\strongbox.dbr")
+                                .Str("item[0]", item)
+                                .Str("item[1]", item)
+                                .Str("item[2]", item);
+                        }};
+    };
+    Trigger& trigger = FireQuest({chestAction("records/items/ring.dbr")});
+    auto& action = dynamic_cast<Action_DispenseItemFromChest&>(*trigger.GetAction(0));
+    EXPECT_TRUE(action.IsPendingFire()) << "no chest in the world yet";
+    EXPECT_EQ(action.BuildDescription(), "Dispense Item {Bring,ring,ring} From Chest {Bstrongbox}");
+    EXPECT_TRUE(action.IsReplayedOnLoad());
+    EXPECT_TRUE(action.IsDeferredDuringConversation());
+
+    auto* chest = Place<FixedItem>(kChest);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_FALSE(action.IsPendingFire());
+    EXPECT_EQ(action.GetChestId(), chest->GetObjectId());
+    EXPECT_EQ(chest->GetPartyDropDescription().baseName, "records/items/ring.dbr");
+    EXPECT_EQ(chest->GetPartyDropDescription().seed, 0u) << "the chest rolls a fresh seed per copy";
+
+    // With an empty record the action arms nothing and the drop set before stays.
+    Trigger& empty = FireQuest({chestAction("")});
+    chest->InitialUpdate();
+    EXPECT_EQ(empty.GetAction(0)->BuildDescription(),
+              "Dispense Item {B[empty],[empty],[empty]} From Chest {Bstrongbox}");
+    EXPECT_FALSE(dynamic_cast<Action_DispenseItemFromChest&>(*empty.GetAction(0)).IsPendingFire());
+    EXPECT_EQ(chest->GetPartyDropDescription().baseName, "records/items/ring.dbr");
 }
 
 TEST_F(FixedItemActionsTest, TheChestsOfAProxyReportedByTheHostReplaceTheListAndAreAllUnlocked) {

@@ -277,5 +277,42 @@ TEST_F(NpcMemoryTest, ANewPackShowsTheMarkerOfItsIlluminationType) {
     EXPECT_EQ(elder->GetMarkerRecord(), "") << "no pack, no marker";
 }
 
+TEST_F(NpcMemoryTest, ABoatPassageWaitsForItsCharacterAndTheFirstOneOfferedStays) {
+    const auto boat = [](const char* tag, int32_t x) {
+        return Npc("Action_BoatDialog", [=](StreamText& t) {
+            t.Bool("onOff", false).Int("x", x).Int("y", -2).Int("z", 30).Str("tag", tag);
+        });
+    };
+    Trigger& trigger = FireQuest({boat("tagHarbour", 12)});
+    auto& action = dynamic_cast<Action_BoatDialog&>(*trigger.GetAction(0));
+    EXPECT_TRUE(action.IsPendingFire()) << "the ferryman is not there yet";
+    EXPECT_EQ(action.BuildDescription(), "Boat Dialog {Belder} with target {B12, -2, 30}");
+    EXPECT_TRUE(action.IsReplayedOnLoad());
+    EXPECT_TRUE(action.IsDeferredDuringConversation());
+
+    GAME::Npc* elder = Spawn();
+    EXPECT_FALSE(action.IsPendingFire());
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kAnchor);
+    const std::string name = GetNormalizedPath(kElder);
+    std::vector<BoatPassage> passages;
+    hero_->GetBoatPassage(name, passages);
+    ASSERT_EQ(passages.size(), 1u);
+    EXPECT_EQ(passages[0].textTag, "tagHarbour");
+    EXPECT_EQ(passages[0].x, 12);
+    EXPECT_EQ(passages[0].y, -2);
+    EXPECT_EQ(passages[0].z, 30);
+
+    // A second passage of the same character, replayed or not, leaves the first; the anchor
+    // comes back with the character.
+    Trigger& other = FireQuest({boat("tagIsle", 99)}, elder);
+    other.ReplayActions(0);
+    passages.clear();
+    hero_->GetBoatPassage(name, passages);
+    ASSERT_EQ(passages.size(), 1u);
+    EXPECT_EQ(passages[0].textTag, "tagHarbour");
+    elder = Recreate(elder);
+    EXPECT_EQ(elder->GetMarkerRecord(), NpcMarkers::kAnchor);
+}
+
 } // namespace
 } // namespace GAME

@@ -124,6 +124,9 @@ TEST_F(QuestNetTest, MessagesOfTheWrongKindOrSenderAreIgnored) {
     Receive(QuestNetMsg_KillCreature(Condition(2).GetId(), kFriend, 1, false), kHost);
     EXPECT_FALSE(Condition(2).IsSatisfied()) << "a kill message naming a herd condition";
     EXPECT_EQ(dynamic_cast<Condition_KillCreatureHerd&>(Condition(2)).GetKillCount(), 0);
+    Receive(QuestNetMsg_KillCreature(Condition(2).GetId(), kStranger, 1, true), kHost);
+    Receive(QuestNetMsg_KillAllCreaturesFromProxy(Condition(0).GetId(), kStranger, 4, true), kHost);
+    EXPECT_FALSE(quest_->IsUnsolvable()) << "a critical kill elsewhere, but of another kind";
     Receive(QuestNetMsg_ConversationStart(Condition(1).GetId(), kFriend), kStranger);
     EXPECT_FALSE(Condition(1).IsSatisfied()) << "a peer speaking for another";
 

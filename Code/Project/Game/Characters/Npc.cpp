@@ -398,6 +398,7 @@ void Npc::Engage(uint32_t characterId, bool flag1, bool flag2) {
 void Npc::AddBoatPassage(const std::string& tag, int32_t x, int32_t y, int32_t z) {
     if (Player* player = LocalPlayer()) {
         player->AddBoatPassage(BoatPassage{GetNormalizedPath(GetObjectNameString()), tag, x, y, z});
+        SetMarker(NpcMarkers::kAnchor);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/RewardActions.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Utility/Strings/Paths.h"
 
@@ -29,13 +30,25 @@ std::string Bold(const std::string& text) {
     return "{B" + text + "}";
 }
 
+int Difficulty() {
+    return gGameEngine != nullptr ? std::clamp(gGameEngine->GetDifficulty(), 0, 2) : 0;
+}
+
+std::string ItemNames(const std::array<std::string, 3>& items) {
+    return RecordShown(items[0]) + "," + RecordShown(items[1]) + "," + RecordShown(items[2]);
+}
+
+void StreamItems(IOStream& stream, std::array<std::string, 3>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        stream.StreamString("item[" + std::to_string(i) + "]", items[i]);
+    }
+}
+
 } // namespace
 
 void CreatureItemActionBase::StreamKindDefinition(IOStream& stream) {
     stream.StreamString("npc", npc_);
-    for (size_t i = 0; i < items_.size(); ++i) {
-        stream.StreamString("item[" + std::to_string(i) + "]", items_[i]);
-    }
+    StreamItems(stream, items_);
     QuestRepository& quests = QuestRepository::Get();
     quests.AddCreatureInitialUpdateListener(npc_, this);
     quests.AddGenericEntityInitialUpdateListener(npc_, this);
@@ -80,12 +93,11 @@ void CreatureItemActionBase::OnProxySpawn(const QuestNetMsg_ProxySpawn& message)
 }
 
 const std::string& CreatureItemActionBase::CurrentItem() const {
-    const int difficulty = gGameEngine != nullptr ? std::clamp(gGameEngine->GetDifficulty(), 0, 2) : 0;
-    return items_[static_cast<size_t>(difficulty)];
+    return items_[static_cast<size_t>(Difficulty())];
 }
 
 std::string CreatureItemActionBase::ItemsText() const {
-    return RecordShown(items_[0]) + "," + RecordShown(items_[1]) + "," + RecordShown(items_[2]);
+    return ItemNames(items_);
 }
 
 void CreatureItemActionBase::SetPendingFire(bool pending) {
@@ -148,6 +160,67 @@ void Action_DropItemFromNpc::TryDrop() {
         if (Item* item = Item::CreateFromReplicaInfo(info)) {
             character->DropItem(*item, 0.0f, 0.0f);
         }
+    }
+}
+
+// ---- Dispense from a chest --------------------------------------------------------------------
+
+Action_DispenseItemFromChest::Action_DispenseItemFromChest(uint32_t id) : TriggerAction(id) {
+    spawnHandler_.SetOwner(this);
+}
+
+const std::string& Action_DispenseItemFromChest::BuildDescription() {
+    description_ = "Dispense Item " + Bold(ItemNames(items_)) + " From Chest " + Bold(RecordShown(chest_));
+    return description_;
+}
+
+void Action_DispenseItemFromChest::StreamKindDefinition(IOStream& stream) {
+    stream.StreamString("chest", chest_);
+    StreamItems(stream, items_);
+}
+
+void Action_DispenseItemFromChest::StreamKindState(IOStream& stream) {
+    stream.StreamBool("isPendingFire", isPendingFire_);
+}
+
+void Action_DispenseItemFromChest::Execute(uint32_t, bool) {
+    SetPendingFire(true);
+    TryDispense();
+}
+
+void Action_DispenseItemFromChest::OnFixedItemSpawn(const GameEvent_FixedItemSpawn& event) {
+    if (chest_.empty() || !IsSamePath(event.recordName, chest_)) {
+        return;
+    }
+    chestId_ = event.objectId;
+    if (isPendingFire_) {
+        TryDispense();
+    }
+}
+
+void Action_DispenseItemFromChest::TryDispense() {
+    if (chestId_ == 0) {
+        return;
+    }
+    FixedItem* chest = ObjectManager::Instance().GetObject<FixedItem>(chestId_);
+    if (chest == nullptr) {
+        return;
+    }
+    // The chest makes each copy with a new id and a fresh seed when it opens. An empty record
+    // arms nothing, so a drop the chest's own record names stays.
+    const std::string& record = items_[static_cast<size_t>(Difficulty())];
+    if (!record.empty()) {
+        ItemReplicaInfo extra;
+        extra.baseName = record;
+        chest->SetPartyDropDescription(extra);
+    }
+    SetPendingFire(false);
+}
+
+void Action_DispenseItemFromChest::SetPendingFire(bool pending) {
+    if (isPendingFire_ != pending) {
+        isPendingFire_ = pending;
+        MarkStateChanged();
     }
 }
 

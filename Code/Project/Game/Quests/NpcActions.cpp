@@ -200,4 +200,36 @@ void Action_HideNpc::Apply() {
     }
 }
 
+// --- Boat passages ---
+
+const std::string& Action_BoatDialog::BuildDescription() {
+    description_ = "Boat Dialog " + NpcLabel() + " with target " +
+                   Bold(std::to_string(x_) + ", " + std::to_string(y_) + ", " + std::to_string(z_));
+    return description_;
+}
+
+void Action_BoatDialog::StreamOwnDefinition(IOStream& stream) {
+    stream.StreamBool("onOff", onOff_);
+    stream.StreamInt32("x", x_);
+    stream.StreamInt32("y", y_);
+    stream.StreamInt32("z", z_);
+    stream.StreamString("tag", tag_);
+}
+
+void Action_BoatDialog::Execute(uint32_t, bool) {
+    SetPendingFire(true);
+    Apply();
+}
+
+void Action_BoatDialog::Apply() {
+    if (npc_.empty()) {
+        return;
+    }
+    // The on/off flag is read with the quest but the passage is always offered.
+    if (Npc* npc = FindNpc(npcId_)) {
+        SetPendingFire(false);
+        npc->AddBoatPassage(tag_, x_, y_, z_);
+    }
+}
+
 } // namespace GAME

@@ -1,6 +1,6 @@
 // The trigger actions that steer non-player characters: the conversation pack they speak, a
-// conversation they start, whether they are seen. Each binds its character by record name as
-// the character makes its initial update, and stays pending until it has acted on it. Main thread.
+// conversation they start, whether they are seen, the boat passage they offer. Each binds its character by record name
+// as the character makes its initial update, and stays pending until it has acted on it. Main thread.
 #pragma once
 
 #include "Game/Quests/QuestListeners.h"
@@ -134,6 +134,30 @@ public:
     explicit Action_ShowNpc(uint32_t id) : Action_HideNpc(id, true) {}
     const char* GetTypeName() const override { return "Action_ShowNpc"; }
     const std::string& BuildDescription() override;
+};
+
+/// Lets its character offer the local player a boat passage to a tagged place. Nothing is saved:
+/// the replay after loading offers the passage again, and the player keeps one per character.
+class Action_BoatDialog : public NpcBoundAction {
+public:
+    explicit Action_BoatDialog(uint32_t id) : NpcBoundAction(id) {}
+    const char* GetTypeName() const override { return "Action_BoatDialog"; }
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+    bool IsReplayedOnLoad() const override { return true; }
+    bool IsDeferredDuringConversation() const override { return true; }
+    void StreamKindState(IOStream&) override {}
+
+protected:
+    void Apply() override;
+    void StreamOwnDefinition(IOStream& stream) override;
+
+private:
+    bool onOff_ = false;
+    int32_t x_ = 0;
+    int32_t y_ = 0;
+    int32_t z_ = 0;
+    std::string tag_;
 };
 
 } // namespace GAME

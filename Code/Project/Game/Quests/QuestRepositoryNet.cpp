@@ -80,8 +80,16 @@ void QuestRepository::HandleNetMessage(const QuestNetMsg& message) {
         return;
     case QuestNetMsg::kKillCreature:
     case QuestNetMsg::kKillCreatureHerd: {
+        // A message naming a condition of another kind is ignored as a whole: it neither counts
+        // nor spoils the quest.
         const auto& kill = static_cast<const QuestNetMsg_Kill&>(message);
-        if (condition == nullptr) {
+        auto* single = message.GetType() == QuestNetMsg::kKillCreature
+                           ? dynamic_cast<Condition_KillCreature*>(condition)
+                           : nullptr;
+        auto* herd = message.GetType() == QuestNetMsg::kKillCreatureHerd
+                         ? dynamic_cast<Condition_KillCreatureHerd*>(condition)
+                         : nullptr;
+        if (single == nullptr && herd == nullptr) {
             return;
         }
         if (outsider) {
@@ -95,19 +103,17 @@ void QuestRepository::HandleNetMessage(const QuestNetMsg& message) {
         if (result) {
             return;
         }
-        // A message naming a condition of another kind is ignored.
-        if (message.GetType() == QuestNetMsg::kKillCreature) {
-            if (auto* kind = dynamic_cast<Condition_KillCreature*>(condition)) {
-                kind->SatisfyFromKill(kill.GetKiller(), kill.GetCreatureId(), false);
-            }
-        } else if (auto* kind = dynamic_cast<Condition_KillCreatureHerd*>(condition)) {
-            kind->CountKill(kill.GetKiller(), kill.GetCreatureId(), false);
+        if (single != nullptr) {
+            single->SatisfyFromKill(kill.GetKiller(), kill.GetCreatureId(), false);
+        } else {
+            herd->CountKill(kill.GetKiller(), kill.GetCreatureId(), false);
         }
         return;
     }
     case QuestNetMsg::kKillAllCreaturesFromProxy: {
         const auto& kill = static_cast<const QuestNetMsg_KillAllCreaturesFromProxy&>(message);
-        if (condition == nullptr) {
+        auto* pool = dynamic_cast<Condition_KillAllCreaturesFromProxy*>(condition);
+        if (pool == nullptr) {
             return;
         }
         if (outsider) {
@@ -119,9 +125,7 @@ void QuestRepository::HandleNetMessage(const QuestNetMsg& message) {
         bool result = true;
         condition->Evaluate(result);
         if (!result) {
-            if (auto* kind = dynamic_cast<Condition_KillAllCreaturesFromProxy*>(condition)) {
-                kind->CountKill(kill.GetPoolSize(), false);
-            }
+            pool->CountKill(kill.GetPoolSize(), false);
         }
         return;
     }

@@ -16,6 +16,8 @@ void RegisterTriggerActionProducers() {
     static const ActionProducerOf<Action_GiveItem> giveItem;
     static const ActionProducerOf<Action_DispenseItemFromNpc> dispenseItemFromNpc;
     static const ActionProducerOf<Action_DropItemFromNpc> dropItemFromNpc;
+    static const ActionProducerOf<Action_DispenseItemFromChest> dispenseItemFromChest;
+    static const ActionProducerOf<Action_BoatDialog> boatDialog;
     static const ActionProducerOf<Action_TaskCreatureToLocation> taskCreatureToLocation;
     static const ActionProducerOf<Action_SpawnEntityAtLocation> spawnEntityAtLocation;
     static const ActionProducerOf<Action_OpenDoor> openDoor;
@@ -64,11 +66,10 @@ void RegisterTriggerActionProducers() {
     registry.Register("Action_GiveItem", &giveItem);
     registry.Register("Action_DispenseItemFromNpc", &dispenseItemFromNpc);
     registry.Register("Action_DropItemFromNpc", &dropItemFromNpc);
-    // TODO(wiring): FixedItem::SetExtraItem: register Action_DispenseItemFromChest once a chest can
-    // hold an extra item for its loot.
+    registry.Register("Action_DispenseItemFromChest", &dispenseItemFromChest);
     registry.Register("Action_TaskCreatureToLocation", &taskCreatureToLocation);
     registry.Register("Action_SpawnEntityAtLocation", &spawnEntityAtLocation);
-    // TODO(teleports): Action_BoatDialog.
+    registry.Register("Action_BoatDialog", &boatDialog);
     registry.Register("Action_OpenDoor", &openDoor);
     registry.Register("Action_CloseDoor", &closeDoor);
     registry.Register("Action_LockFixedItem", &lockFixedItem);
