@@ -61,10 +61,8 @@ protected:
                                                .Text("bitmapAlignX", "Right")
                                                .Text("bitmapAnchorY", "Bottom")
                                                .Text("bitmapAlignY", "Bottom"));
-        AddRecord("Records/UI/LowerCase.dbr", Record()
-                                                  .Text("bitmapNameUp", up_)
-                                                  .Int("bitmapPositionX", 100)
-                                                  .Text("bitmapAlignX", "center"));
+        AddRecord("Records/UI/LowerCase.dbr",
+                  Record().Text("bitmapNameUp", up_).Int("bitmapPositionX", 100).Text("bitmapAlignX", "center"));
         AddRecord("Records/UI/Check.dbr", Record()
                                               .Text("bitmapNameUp", Texture("box", 20, 20, {90, 90, 90, 255}))
                                               .Int("bitmapPositionX", 300)
@@ -144,8 +142,8 @@ TEST_P(Buttons, EachStateDrawsItsLookWhereTheButtonIsHit) {
     button.SetHidden(true);
     Draw(button);
     EXPECT_EQ(Seen(130, 65), kBlack);
-    EXPECT_FALSE(button.HandlePointerEvent(Touch(PointerKind::kPress, At(130, 65).x, At(130, 65).y), {0, 0},
-                                           nullptr, Scale()));
+    EXPECT_FALSE(
+        button.HandlePointerEvent(Touch(PointerKind::kPress, At(130, 65).x, At(130, 65).y), {0, 0}, nullptr, Scale()));
     EXPECT_EQ(button.GetPosition(0), (Vec2{5 + 100 * Scale().x, 5 + 50 * Scale().y}));
 }
 
@@ -156,7 +154,7 @@ TEST_P(Buttons, HitsReachFivePercentBeyondTheEdgesAndCirclesTestTheirCircle) {
         float x, y;
         bool hit;
     };
-    const Case cases[] = {{97.0f, 60.0f, true},  {96.5f, 60.0f, false}, {166.9f, 60.0f, true},
+    const Case cases[] = {{97.0f, 60.0f, true},  {96.5f, 60.0f, false},  {166.9f, 60.0f, true},
                           {130.0f, 48.5f, true}, {130.0f, 48.0f, false}, {130.0f, 83.3f, true}};
     for (const Case& c : cases) {
         UIWidget* hit = nullptr;

@@ -299,8 +299,7 @@ void UIButton::RenderBlended(GraphicsCanvas& canvas, Vec2 origin, BlendFactor so
     } else {
         up_.RenderBlended(canvas, origin, source, destination, colour, scale);
         if (ShowsFocusHighlight()) {
-            up_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::One, {0.5f, 0.5f, 0.5f, 1.0f},
-                              scale);
+            up_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::One, {0.5f, 0.5f, 0.5f, 1.0f}, scale);
         }
     }
     lastOrigin_ = origin;
@@ -338,8 +337,8 @@ void UIButton::DrawDimmedOverlay(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale
                  height_ * scale.y};
     if (fraction == 0.0f) {
         if (circular_) {
-            radialRound_.RenderBlended(canvas, {r.x, r.y}, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
-                                       kDimColour, scale);
+            radialRound_.RenderBlended(canvas, {r.x, r.y}, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, kDimColour,
+                                       scale);
         } else {
             canvas.FillRect(r, kDimColour);
         }
@@ -350,7 +349,8 @@ void UIButton::DrawDimmedOverlay(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale
         return;
     }
     // A circular button without a radial-round texture still gets its wipe, untextured.
-    RenderTexture* frame = circular_ && radialRound_.HasTexture() ? radialRound_.GetTexture()->GetCurrentFrame() : nullptr;
+    RenderTexture* frame =
+        circular_ && radialRound_.HasTexture() ? radialRound_.GetTexture()->GetCurrentFrame() : nullptr;
     if (frame != nullptr) {
         canvas.DrawTexturedPolygon(fan.points, fan.texCoords, frame, kDimColour, false);
     } else {

@@ -33,7 +33,8 @@ void UIScrollbarVertical::SetHeight(int32_t height) {
     height_ = height;
     int32_t actual = 0;
     track_.SetLength(static_cast<float>(height), actual);
-    usableLength_ = static_cast<int32_t>(static_cast<float>(height) - up_.GetRect().height - down_.GetRect().height);
+    usableLength_ = static_cast<int32_t>(static_cast<float>(height) - up_.UIButton::GetRect().height -
+                                         down_.UIButton::GetRect().height);
 }
 
 void UIScrollbarVertical::SetThumbFraction(float fraction) {
@@ -79,7 +80,7 @@ void UIScrollbarVertical::SyncThumbFromOwner() {
 }
 
 Rect UIScrollbarVertical::GetRect() const {
-    return {position_.x, position_.y, up_.GetRect().width, static_cast<float>(height_)};
+    return {position_.x, position_.y, up_.UIButton::GetRect().width, static_cast<float>(height_)};
 }
 
 Vec2 UIScrollbarVertical::Origin(Vec2 origin, Vec2 scale) const {
@@ -90,9 +91,9 @@ void UIScrollbarVertical::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale
     const Vec2 r = Origin(origin, scale);
     track_.Render(canvas, r, scale, alpha);
     up_.Render(canvas, r, scale, alpha);
-    thumb_.Render(canvas, {r.x, r.y + (static_cast<float>(thumbPosition_) + up_.GetRect().height) * scale.y}, scale,
-                  alpha);
-    down_.Render(canvas, {r.x, r.y + (TrackHeight() - down_.GetRect().height) * scale.y}, scale, alpha);
+    thumb_.Render(canvas, {r.x, r.y + (static_cast<float>(thumbPosition_) + up_.UIButton::GetRect().height) * scale.y},
+                  scale, alpha);
+    down_.Render(canvas, {r.x, r.y + (TrackHeight() - down_.UIButton::GetRect().height) * scale.y}, scale, alpha);
 }
 
 bool UIScrollbarVertical::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
@@ -103,8 +104,8 @@ bool UIScrollbarVertical::HandlePointerEvent(const InputDevice::PointerEvent& ev
         dragging_ = false;
     }
     upGroup_.HandlePointerEvent(event, r, hitWidget, scale);
-    downGroup_.HandlePointerEvent(event, {r.x, r.y + (TrackHeight() - down_.GetRect().height) * scale.y}, hitWidget,
-                                  scale);
+    downGroup_.HandlePointerEvent(event, {r.x, r.y + (TrackHeight() - down_.UIButton::GetRect().height) * scale.y},
+                                  hitWidget, scale);
     if (dragging_) {
         const int32_t d = static_cast<int32_t>(static_cast<float>(lastPointerY_) - event.y);
         const auto room = static_cast<int32_t>(static_cast<float>(usableLength_) - ThumbHeight());
@@ -119,7 +120,7 @@ bool UIScrollbarVertical::HandlePointerEvent(const InputDevice::PointerEvent& ev
         lastPointerY_ = static_cast<int32_t>(event.y);
     }
     if (event.kind == PointerKind::kPress || release) {
-        const Rect thumbRect{r.x, r.y + (static_cast<float>(thumbPosition_) + up_.GetRect().height) * scale.y,
+        const Rect thumbRect{r.x, r.y + (static_cast<float>(thumbPosition_) + up_.UIButton::GetRect().height) * scale.y,
                              thumb_.GetWidth() * scale.x, ThumbHeight() * scale.y};
         if (RectContainsPoint(thumbRect, {event.x, event.y})) {
             OnButtonEvent(release ? ButtonEventKind::kReleased : ButtonEventKind::kPressed, nullptr);

@@ -50,7 +50,8 @@ public:
     void ScrollToTop();
     void SyncThumbFromOwner();
 
-    float GetWidth() const { return up_.GetRect().width; }
+    /// The bar is as wide as its up button.
+    float GetWidth() const { return up_.UIButton::GetRect().width; }
     int32_t GetThumbPosition() const { return thumbPosition_; }
     int32_t GetUsableLength() const { return usableLength_; }
     bool IsHeld() const { return held_; }

@@ -101,8 +101,8 @@ void UIButtonStaticText::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale,
     RenderLabel(canvas, origin, scale, disabled_ && disabledLook_);
 }
 
-void UIButtonStaticText::RenderBlended(GraphicsCanvas& canvas, Vec2 origin, BlendFactor source,
-                                       BlendFactor destination, const CanvasColor& colour, Vec2 scale) {
+void UIButtonStaticText::RenderBlended(GraphicsCanvas& canvas, Vec2 origin, BlendFactor source, BlendFactor destination,
+                                       const CanvasColor& colour, Vec2 scale) {
     UIButton::RenderBlended(canvas, origin, source, destination, colour, scale);
     if (!hidden_) {
         textBox_.RenderAt(canvas, scale, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, origin.x, origin.y);
