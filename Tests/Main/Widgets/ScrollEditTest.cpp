@@ -103,9 +103,7 @@ protected:
         OpenRecords();
     }
     Vec2 P(float x, float y) const { return {x * Scale().x, y * Scale().y}; }
-    Pixel Seen(float x, float y) const {
-        return At(static_cast<int>(x * Scale().x), static_cast<int>(y * Scale().y));
-    }
+    Pixel Seen(float x, float y) const { return At(static_cast<int>(x * Scale().x), static_cast<int>(y * Scale().y)); }
     bool Send(UIWidget& widget, int32_t kind, float x, float y, UIWidget** hit = nullptr) {
         const Vec2 p = P(x, y);
         return widget.HandlePointerEvent(Touch(kind, p.x, p.y), {0, 0}, hit, Scale());

@@ -85,9 +85,7 @@ protected:
         OpenRecords();
     }
     Vec2 P(float x, float y) const { return {x * Scale().x, y * Scale().y}; }
-    Pixel Seen(float x, float y) const {
-        return At(static_cast<int>(x * Scale().x), static_cast<int>(y * Scale().y));
-    }
+    Pixel Seen(float x, float y) const { return At(static_cast<int>(x * Scale().x), static_cast<int>(y * Scale().y)); }
     bool Drag(UISlider& slider, int32_t kind, float x, float y) {
         const Vec2 p = P(x, y);
         return slider.HandlePointerEvent(Touch(kind, p.x, p.y), {0, 0}, nullptr, Scale());
@@ -107,7 +105,7 @@ TEST_P(Values, ASliderFollowsTheDraggedThumbAndEndsOnEitherRelease) {
     EXPECT_TRUE(Drag(slider, PointerKind::kPress, 112, 212));
     EXPECT_TRUE(slider.IsDragging());
     EXPECT_TRUE(slider.GetThumb().IsDown());
-    EXPECT_TRUE(listener.values.empty()); // a press changes no value
+    EXPECT_TRUE(listener.values.empty());                    // a press changes no value
     EXPECT_TRUE(Drag(slider, PointerKind::kDrag, 210, 400)); // far below: still ours while dragging
     EXPECT_NEAR(slider.GetValue(), 0.5f, 1e-4f);
     Drag(slider, PointerKind::kDrag, 50, 210);
@@ -261,8 +259,8 @@ TEST_P(Values, AReleaseOverTheHeadersOrInAnEmptyMenuSelectsNothing) {
     EXPECT_TRUE(listener.selected.empty());
     EXPECT_EQ(listener.closed, 1);
     // Below the header the item is picked.
-    EXPECT_TRUE(menu.HandlePointerEvent(Touch(PointerKind::kRelease, centreX, r.y + r.height - 2), {0, 0}, nullptr,
-                                        Scale()));
+    EXPECT_TRUE(
+        menu.HandlePointerEvent(Touch(PointerKind::kRelease, centreX, r.y + r.height - 2), {0, 0}, nullptr, Scale()));
     EXPECT_EQ(listener.selected, (std::vector<std::string>{"tagTrade"}));
 
     UIDropMenu empty;
@@ -272,8 +270,8 @@ TEST_P(Values, AReleaseOverTheHeadersOrInAnEmptyMenuSelectsNothing) {
     empty.Render(*canvas_, {0, 0}, {1, 1}, 1.0f);
     empty.Render(*canvas_, {0, 0}, {1, 1}, 1.0f);
     const Rect e = empty.GetMenuRect();
-    EXPECT_TRUE(empty.HandlePointerEvent(Touch(PointerKind::kRelease, 100, e.y + e.height - 1), {0, 0}, nullptr,
-                                         {1, 1}));
+    EXPECT_TRUE(
+        empty.HandlePointerEvent(Touch(PointerKind::kRelease, 100, e.y + e.height - 1), {0, 0}, nullptr, {1, 1}));
     EXPECT_EQ(listener.selected.size(), 1u);
     EXPECT_EQ(listener.closed, 3);
 }
