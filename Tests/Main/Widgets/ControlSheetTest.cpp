@@ -174,8 +174,8 @@ TEST_P(ControlSheet, TheSkinsControlsAnswerWhereTheyAreDrawn) {
     view.SetPosition({40, 320});
     std::vector<UIButtonHiddenText*> titles;
     const wchar_t* names[] = {L"The miller's road", L"Wolves on the ridge", L"The old watch-tower",
-                              L"A ford after dark",  L"The reeve's errand",  L"Brigands' camp",
-                              L"Lost in the reeds",  L"Smoke over the hill"};
+                              L"A ford after dark", L"The reeve's errand",  L"Brigands' camp",
+                              L"Lost in the reeds", L"Smoke over the hill"};
     for (int i = 0; i < 8; ++i) {
         auto title = std::make_unique<UIButtonHiddenText>();
         title->LoadFromRecord("Records/UI/Widgets/TitleButton.dbr");
@@ -244,8 +244,8 @@ TEST_P(ControlSheet, TheSkinsControlsAnswerWhereTheyAreDrawn) {
 
     const UISlider::Geometry g = slider.Measure(o, s);
     EXPECT_TRUE(slider.HandlePointerEvent(Touch(PointerKind::kPress, g.thumbPoint), o, nullptr, s));
-    slider.HandlePointerEvent(Touch(PointerKind::kDrag, {g.centreStart + g.centreWidth * 0.25f, g.middleY}), o,
-                              nullptr, s);
+    slider.HandlePointerEvent(Touch(PointerKind::kDrag, {g.centreStart + g.centreWidth * 0.25f, g.middleY}), o, nullptr,
+                              s);
     EXPECT_NEAR(slider.GetValue(), 0.25f, 0.01f);
 
     EXPECT_TRUE(menu.HandlePointerEvent(Touch(PointerKind::kRelease, onChat), o, nullptr, s));

@@ -49,7 +49,7 @@ void UIDropMenu::AddItem(const std::string& tag) {
 void UIDropMenu::Layout() {
     FontStyleManager& styles = FontStyleManager::Instance();
     const FontStyle& normal = styles.GetStyle(kNormalStyle);
-    lineHeight_ = static_cast<float>(normal.size) + 3.0f;
+    lineHeight_ = TextHeight(L"Test String", static_cast<float>(normal.size)) + 3.0f;
     rect_.height = static_cast<float>(items_.size()) * lineHeight_;
     float width = 60.0f;
     for (const Item& item : items_) {
