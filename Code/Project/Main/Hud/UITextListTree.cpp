@@ -124,10 +124,9 @@ void UITextTreeNode::RenderNode(GraphicsCanvas& canvas, float x, float& y, Vec2 
     }
     if (!nodes_.empty()) {
         const Rect r = expandButton_.UIButton::GetRect();
-        expandButton_.Render(canvas,
-                             OriginFor(r, {cursor - r.width / 2.0f * scale.x, middle - r.height / 2.0f * scale.y},
-                                       scale),
-                             scale, 1.0f);
+        expandButton_.Render(
+            canvas, OriginFor(r, {cursor - r.width / 2.0f * scale.x, middle - r.height / 2.0f * scale.y}, scale), scale,
+            1.0f);
         cursor += r.width * scale.x;
     } else if (checkBitmap_ != nullptr && checkBitmap_->HasTexture()) {
         const Rect r = checkBitmap_->GetRect();

@@ -9,8 +9,8 @@
 
 #include "Engine/Core/GameEvents.h"
 #include "Main/Hud/UIQuestBulletPoint.h"
-#include "Main/Widgets/UIButtonCtrl.h"
 #include "Main/Widgets/UIButton.h"
+#include "Main/Widgets/UIButtonCtrl.h"
 #include "Main/Widgets/UITextButtons.h"
 
 #include <memory>

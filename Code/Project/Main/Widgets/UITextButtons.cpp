@@ -50,7 +50,12 @@ void UITextDisplayable::AlignText(int32_t horizontal, int32_t vertical, Vec2 poi
     } else if (vertical == Placement::kCenterY) {
         dy = -(size / 2);
     }
-    textBox_.SetPositionAndOffset(point, {static_cast<float>(dx), static_cast<float>(dy)});
+    PlaceText(point, {static_cast<float>(dx), static_cast<float>(dy)});
+}
+
+void UITextDisplayable::PlaceText(Vec2 point, Vec2 offset) {
+    textBox_.SetPositionAndOffset(point, offset);
+    labelOffset_ = offset;
 }
 
 void UITextDisplayable::RenderLabel(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, bool grey) {
@@ -121,7 +126,7 @@ void UIButtonCheckBox::LoadFromRecord(const std::string& recordName) {
 
 void UIButtonCheckBox::PlaceLabel(std::optional<Vec2> point) {
     if (point) {
-        textBox_.SetPositionAndOffset(*point, {0.0f, static_cast<float>(-(textBox_.GetFontSize() / 2))});
+        PlaceText(*point, {0.0f, static_cast<float>(-(textBox_.GetFontSize() / 2))});
     }
     width_ += up_.GetRect().width / 2.0f + static_cast<float>(textBox_.MeasureString(textBox_.GetText()));
 }
@@ -139,8 +144,8 @@ void UIButtonCheckBox::SetText(const std::wstring& text, std::optional<Vec2> poi
 void UIButtonCheckBox::MoveTo(Vec2 point) {
     SetPosition(point, 0);
     const Rect up = up_.GetRect();
-    textBox_.SetPositionAndOffset({position_.x + 1.5f * up.width, position_.y + up.height / 2.0f},
-                                  {0.0f, static_cast<float>(-(textBox_.GetFontSize() / 2))});
+    PlaceText({position_.x + 1.5f * up.width, position_.y + up.height / 2.0f},
+              {0.0f, static_cast<float>(-(textBox_.GetFontSize() / 2))});
 }
 
 bool UIButtonCheckBox::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
@@ -185,7 +190,13 @@ void UIButtonHiddenText::LoadFromRecord(const std::string& recordName) {
 }
 
 Rect UIButtonHiddenText::GetHitRect() const {
-    return labelFlag_ ? textBox_.MeasureText() : UIButton::GetHitRect();
+    if (!labelFlag_) {
+        return UIButton::GetHitRect();
+    }
+    Rect label = textBox_.MeasureText();
+    label.x += labelOffset_.x;
+    label.y += labelOffset_.y;
+    return label;
 }
 
 void UIButtonHiddenText::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {

@@ -36,7 +36,11 @@ protected:
     /// Draws the label greyed while the button shows its disabled look.
     void RenderLabel(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, bool grey);
 
+    /// Places the label, remembering the offset so that the label's tap area is where it is drawn.
+    void PlaceText(Vec2 point, Vec2 offset);
+
     UISimpleTextBox textBox_;
+    Vec2 labelOffset_{0.0f, 0.0f};
     /// Static text: draw the label while hidden. Hidden text: the label box is the tap area.
     bool labelFlag_ = false;
 };
@@ -88,7 +92,8 @@ class UIButtonHiddenText : public UIButtonHidden, public UITextDisplayable {
 public:
     void LoadFromRecord(const std::string& recordName) override;
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
-    /// The label's measured rectangle with "useTextBox", else the button's.
+    /// The label's measured rectangle, moved by its alignment offset, with "useTextBox"; else the
+    /// button's.
     Rect GetHitRect() const override;
     bool UsesTextBox() const { return labelFlag_; }
 };
