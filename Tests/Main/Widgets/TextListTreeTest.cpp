@@ -65,8 +65,7 @@ protected:
         folder_.Write("ingameui/quest/unchecked.tex", Testing::SolidDds(14, 14, {200, 0, 0, 255}));
         AddRecord(kStyle, Record().Int("fontSize", 16));
         AddRecord("Records/UI/Expand.dbr", Record().Text("bitmapNameUp", Texture("plus", 16, 16, {0, 0, 200, 255})));
-        AddRecord("Records/UI/Title.dbr",
-                  Record().Text("style", kStyle).Bool("useTextBox", true));
+        AddRecord("Records/UI/Title.dbr", Record().Text("style", kStyle).Bool("useTextBox", true));
         AddRecord("Records/UI/Tree.dbr", Record()
                                              .Text("expandCollapseButton", "Records/UI/Expand.dbr")
                                              .Text("sampleTextButton", "Records/UI/Title.dbr")
