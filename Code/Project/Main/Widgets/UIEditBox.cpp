@@ -91,7 +91,11 @@ void UIEditBox::EndEntry() {
         host_->EndTextEntry();
         host_->SwapCursorType(CursorType::kTextEdit, CursorType::kNormal);
     }
-    SDL_StopTextInput();
+    // Only the box that took the platform's text input gives it back: a press outside an idle
+    // box must not end another box's typing.
+    if (focused_) {
+        SDL_StopTextInput();
+    }
 }
 
 void UIEditBox::Focus() {
@@ -284,8 +288,8 @@ bool UIEditBox::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         return true;
     }
     if (event.keyCode == KeyCode::kReturn) {
-        focused_ = false;
         EndEntry();
+        focused_ = false;
         if (listener_ != nullptr) {
             const int32_t code = EditBoxEvent::kSubmitted;
             listener_->OnEditBoxEvent(&code);
