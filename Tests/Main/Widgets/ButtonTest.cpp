@@ -200,6 +200,19 @@ TEST_P(Buttons, ACoolingDownButtonIsUncoveredClockwiseFromTwelve) {
     EXPECT_FALSE(darkAt(110, 55));
     EXPECT_LT(UIButton::DimmedFan({0, 0, 10, 10}, 1.0f).points.size(), 3u);
 
+    // A circular button veils itself through its radial-round disc, textured or not.
+    UIButtonStatic round;
+    round.LoadFromRecord("Records/UI/Corner.dbr"); // red up, white disc, 48 x 48
+    round.SetCircular(true);
+    round.SetDisabled(true, true);
+    const Rect disc = round.UIButton::GetRect();
+    for (const float fraction : {0.0f, 0.5f}) {
+        round.SetRadialFraction(fraction);
+        Draw(round);
+        EXPECT_TRUE(darkAt(disc.x + 12, disc.y + 24)) << fraction; // the left half is veiled
+    }
+    EXPECT_FALSE(darkAt(disc.x + 36, disc.y + 24));
+
     // A circular button whose record names no radial-round texture still gets its wipe.
     button.SetCircular(true);
     button.SetRadialFraction(0.5f);
