@@ -107,11 +107,11 @@ void UIDropMenu::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /
 int32_t UIDropMenu::ItemAt(float y, Vec2 scale) const {
     const float line = lineHeight_ * scale.y;
     const float offset = y - rect_.y - headerHeight_;
-    if (line <= 0.0f || offset < 0.0f) {
+    const float row = line > 0.0f ? offset / line : -1.0f;
+    if (!(row >= 0.0f && row < static_cast<float>(items_.size()))) {
         return -1;
     }
-    const auto index = static_cast<size_t>(offset / line);
-    return index < items_.size() ? static_cast<int32_t>(index) : -1;
+    return static_cast<int32_t>(row);
 }
 
 bool UIDropMenu::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 /*origin*/, UIWidget** /*hitWidget*/,
