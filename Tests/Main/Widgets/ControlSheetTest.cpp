@@ -73,6 +73,9 @@ protected:
         LocalizationManager::Instance().Load("English");
     }
     void TearDown() override {
+        // The buttons' click sounds were handed to the object manager's deferred deletion, which
+        // the engine's frame would drain.
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         LocalizationManager::DestroyInstance();
         WidgetScreen::TearDown();
     }
