@@ -18,6 +18,8 @@
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatManager.h"
@@ -194,23 +196,49 @@ protected:
         Brain()->SetEnemyTarget(target);
         return Brain()->UseSkill(false, skillId, position, target, false);
     }
-    /// Strikes the enemy with the skill until it is dead, ordering again whenever the hero has
-    /// come to rest or its last blow is over, as a player taps again; whether it died within the
-    /// frames.
-    bool FightUntilDead(Monster& enemy, uint32_t skillId, int frames) {
+    /// Holds the skill on the enemy as a finger kept on its hot slot does: the command is held
+    /// and repeated every frame.
+    bool HoldStrike(uint32_t skillId, Character& enemy) {
+        WorldVec3 position = enemy.GetPosition();
+        uint32_t target = enemy.GetObjectId();
+        Brain()->SetEnemyTarget(target);
+        Brain()->HandlePendingSkill(false, true, position, target);
+        target = enemy.GetObjectId();
+        return Brain()->UseSkill(false, skillId, position, target, true);
+    }
+    bool Attacking() const {
+        const CharacterActionHandler& handler = Hero()->GetActionHandler();
+        return handler.IsActionActive() && handler.GetActionType() == static_cast<int32_t>(CharacterActionType::Attack);
+    }
+    /// Strikes the enemy with the skill until it is dead, held, or tapped again whenever the
+    /// hero has come to rest; whether it died within the frames. The longest pause between the
+    /// end of one blow and the start of the next is kept, in frames.
+    bool FightUntilDead(Monster& enemy, uint32_t skillId, int frames, bool held) {
         const uint32_t id = enemy.GetObjectId();
         auto alive = [&] {
             auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
             return monster != nullptr && monster->GetLifeState() == LifeState::Alive;
         };
+        longestPause_ = 0;
+        int pause = -1;
         for (int i = 0; i < frames && alive(); ++i) {
             const std::string state = Brain()->GetCurrentStateName();
-            const bool swung = state == "UseSkill" && Hero()->GetActionState() != ActionState::Attacking;
-            if (i == 0 || state == "Idle" || state == "LongIdle" || swung) {
+            if (held) {
+                HoldStrike(skillId, enemy);
+            } else if (i == 0 || state == "Idle" || state == "LongIdle") {
                 Strike(skillId, enemy);
             }
+            const bool before = Attacking();
             if (!Step()) {
                 return false;
+            }
+            if (Attacking()) {
+                longestPause_ = std::max(longestPause_, pause);
+                pause = -1;
+            } else if (before) {
+                pause = 1;
+            } else if (pause >= 0) {
+                ++pause;
             }
         }
         return !alive();
@@ -265,6 +293,7 @@ protected:
     WorldViewWidget view_;
     /// The highest the hero's right arm has been raised so far, as Upright gives it.
     float lowestArm_ = 1.0f;
+    int longestPause_ = 0;
 };
 
 TEST_F(Play, Fight) {
@@ -411,12 +440,17 @@ TEST_F(Play, Fight) {
     Monster* first = NearestLiving(ids);
     ASSERT_NE(first, nullptr);
     const int32_t callsBefore = first->GetDistressCallsLeft();
-    ASSERT_TRUE(FightUntilDead(*first, plainBlow, 1200)) << "plain blows of the sword fell a brigand";
+    ASSERT_TRUE(FightUntilDead(*first, plainBlow, 1200, true)) << "plain blows of the sword fell a brigand";
+    // Its swing lasts sixteen frames at twenty-four a second; held, the next follows sooner.
+    constexpr int kSwingMs = 16 * 1000 / 24;
+    EXPECT_LT(longestPause_ * PlayHarness::kFrameMilliseconds, kSwingMs) << "a held blow strikes again without a pause";
     EXPECT_LT(first->GetDistressCallsLeft(), callsBefore) << "hit, it called for help";
     EXPECT_LT(lowestArm_, 0.0f) << "the hero's arm swings up for its blows";
     Picture("fight_first_down");
     for (Monster* next = NearestLiving(ids); next != nullptr; next = NearestLiving(ids)) {
-        ASSERT_TRUE(FightUntilDead(*next, heavyBlow, 1500)) << "the blow fells a brigand";
+        ASSERT_TRUE(FightUntilDead(*next, heavyBlow, 1500, false)) << "the blow fells a brigand";
+        EXPECT_LT(longestPause_ * PlayHarness::kFrameMilliseconds, kSwingMs)
+            << "tapped again at rest, it strikes again at once";
     }
     EXPECT_EQ(hero->GetLifeState(), LifeState::Alive);
     Picture("fight_won");

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
@@ -606,11 +607,17 @@ void ControllerPlayerStateUseSkill::OnAnimationEvent(const Md5Digest& event) {
     if (event != EndEvent()) {
         return;
     }
+    // The hero keeps its attacking state after the attack action has finished on this very
+    // event, so that state alone would hold it here until some later animation ends. Only an
+    // attack that still runs, or one already waiting to follow, keeps the hero in this state.
     Character* character = GetCharacter();
-    if (character != nullptr && character->GetActionState() == ActionState::Attacking) {
+    ControllerPlayer& controller = GetController();
+    if (character != nullptr && character->GetActionState() == ActionState::Attacking &&
+        (character->GetActionHandler().IsActionActive() || controller.HasPendingAction() ||
+         controller.HasFollowUpAction())) {
         return;
     }
-    GetController().SetState("Idle");
+    controller.SetState("Idle");
 }
 
 void ControllerPlayerStateUseSkill::MoveTo(const WorldVec3& position) {
