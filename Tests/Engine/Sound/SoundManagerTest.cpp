@@ -59,6 +59,24 @@ TEST_F(SoundManagerTest, VolumeScalesTheMixAndAnUnknownCategoryIsSilent) {
     EXPECT_LT(Render(100).Level(), 1e-4);
 }
 
+TEST_F(SoundManagerTest, SuppressedPlaysAreRefusedByTheirOwnKindOnly) {
+    PlaceListener();
+    SoundDescriptor d = Load("tone.wav");
+    sound().SetSuppress2DSounds(true);
+    EXPECT_FALSE(sound().Play(d, true));
+    EXPECT_LT(Render(100).Level(), 1e-4);
+    EXPECT_TRUE(sound().Play3D(d, true)) << "only the flat plays are held back";
+    sound().Stop(d);
+    Render(32);
+
+    sound().SetSuppress2DSounds(false);
+    sound().SetSuppress3DSounds(true);
+    EXPECT_FALSE(sound().Play3D(d, true));
+    ASSERT_TRUE(sound().Play(d, true));
+    EXPECT_GT(Render(100).Level(), 0.05);
+    sound().SetSuppress3DSounds(false);
+}
+
 TEST_F(SoundManagerTest, FrequencyChangesThePitch) {
     SoundDescriptor d = Load("tone.wav");
     ASSERT_TRUE(sound().Play(d, true));

@@ -1,4 +1,5 @@
 #include "Game/Quests/RewardActions.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/Trigger.h"
@@ -119,6 +120,18 @@ TEST_F(RewardActionsTest, AnItemThatCannotBeMadeIsNeitherGivenNorAnnounced) {
     EXPECT_TRUE(hero_->HasItem(kRing));
     EXPECT_EQ(banners.events.size(), 1u);
     EXPECT_EQ(Quests().GetRewards().size(), 1u);
+}
+
+TEST_F(RewardActionsTest, AnItemGivenWithoutRegionLeavesTheSoundsFreeAfterwards) {
+    SoundManager* before = GetSoundManager();
+    SoundManager sounds(nullptr);
+    SetSoundManager(&sounds);
+    folder_.Write(kRing, "Class,ArmorJewelry_Ring,\n");
+    Fire({GiveItem(kRing, 0)});
+    EXPECT_TRUE(hero_->HasItem(kRing));
+    EXPECT_FALSE(sounds.IsSuppressing2DSounds());
+    EXPECT_FALSE(sounds.IsSuppressing3DSounds());
+    SetSoundManager(before);
 }
 
 TEST_F(RewardActionsTest, SkillPointsOfZeroGiveAndShowNothing) {

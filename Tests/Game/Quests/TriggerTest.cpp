@@ -110,6 +110,75 @@ TEST_F(TriggerTest, AnUnknownClassIsLoggedSkippedAndTheNextEntryTakesTheNextInde
     EXPECT_EQ(ActionProducerRegistry::Instance().Create("", 1), nullptr);
 }
 
+// Every action class a quest file may name, in registration order, with whether it is executed
+// again when a saved game resumes and whether it waits while a conversation is open.
+TEST_F(TriggerTest, EveryActionClassIsRegisteredWithItsReplayAndConversationAnswers) {
+    struct Row {
+        const char* name;
+        bool replayed;
+        bool deferred;
+    };
+    const std::vector<Row> rows = {
+        {"Action_GiveMoney", false, true},
+        {"Action_GiveItem", false, true},
+        {"Action_DispenseItemFromNpc", true, true},
+        {"Action_DropItemFromNpc", false, true},
+        {"Action_DispenseItemFromChest", true, true},
+        {"Action_TaskCreatureToLocation", true, true},
+        {"Action_SpawnEntityAtLocation", false, true},
+        {"Action_BoatDialog", true, true},
+        {"Action_OpenDoor", true, true},
+        {"Action_CloseDoor", true, true},
+        {"Action_LockFixedItem", false, true},
+        {"Action_UnlockFixedItem", true, true},
+        {"Action_GiveAttributePoints", false, true},
+        {"Action_GiveSkillPoints", false, true},
+        {"Action_KillCreature", false, false},
+        {"Action_GiveExp", false, true},
+        {"Action_BestowTriggerToken", false, false},
+        {"Action_RemoveTriggerToken", false, false},
+        {"Action_RemoveItemFromInventory", false, false},
+        {"Action_UpdateNPCDialog", true, false},
+        {"Action_TalkNPC", false, false},
+        {"Action_ClearNPCDialog", true, true},
+        {"Action_LoadAmbientPlaylist", false, true},
+        {"Action_LoadMusicPlaylist", false, true},
+        {"Action_FadeInMusic", false, true},
+        {"Action_FadeOutMusic", false, true},
+        {"Action_LoadEventMusic", false, true},
+        {"Action_PlaySoundEffect", false, true},
+        {"Action_SetCharacterInvincible", true, false},
+        {"Action_NpcPlayAnimation", false, true},
+        {"Action_IlluminateNpc", true, true},
+        {"Action_HideNpc", true, false},
+        {"Action_ShowNpc", true, false},
+        {"Action_DisableProxy", true, false},
+        {"Action_ScreenFade", false, true},
+        {"Action_TeleportPlayer", false, true},
+        {"Action_SetTimeOfDay", false, false},
+        {"Action_FadeOutEventMusic", false, true},
+        {"Action_DebugText", false, false},
+        {"Action_UpdateMapMarker", true, true},
+        {"Action_ClearMapMarker", true, true},
+        {"Action_UpdateDialogTab", true, true},
+        {"Action_UpdateJournalEntry", true, true},
+        {"Action_BestowQuest", false, false},
+        {"Action_CompleteQuestNow", true, true},
+        {"Action_SendTutorialEvent", false, true},
+        {"Action_ScreenShake", false, false},
+        {"Action_FireSkill", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<TriggerAction> action = ActionProducerRegistry::Instance().Create(row.name, 0x01020304);
+        ASSERT_NE(action, nullptr);
+        EXPECT_STREQ(action->GetTypeName(), row.name);
+        EXPECT_EQ(action->GetId(), 0x01020304u);
+        EXPECT_EQ(action->IsReplayedOnLoad(), row.replayed);
+        EXPECT_EQ(action->IsDeferredDuringConversation(), row.deferred);
+    }
+}
+
 TEST_F(TriggerTest, IdsFollowFilePositions) {
     Quest* first = Load("quests/a.qst", QuestText("A", {{"", {TriggerText({}, {})}}}));
     Quest* second = Load(

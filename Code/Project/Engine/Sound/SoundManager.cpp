@@ -321,6 +321,9 @@ void SoundManager::ReapplyVolumes(bool musicOnly) {
 // --- Plays ---
 
 bool SoundManager::Play(const SoundDescriptor& d, bool touch) {
+    if (suppress2DSounds_) {
+        return false;
+    }
     if (!Thread::IsMainThread()) {
         if (state_ == State::Off) {
             return false;
@@ -414,6 +417,9 @@ bool SoundManager::StartStream(const SoundDescriptor& d) {
 }
 
 bool SoundManager::Play3D(const SoundDescriptor& d, bool touch) {
+    if (suppress3DSounds_) {
+        return false;
+    }
     if (!Thread::IsMainThread()) {
         if (state_ == State::Off) {
             return false;

@@ -103,6 +103,11 @@ public:
 
     bool Play(const SoundDescriptor& descriptor, bool touch);
     bool Play3D(const SoundDescriptor& descriptor, bool touch);
+    /// While set, Play (2-D) or Play3D requests are refused; what already plays goes on.
+    void SetSuppress2DSounds(bool suppress) { suppress2DSounds_ = suppress; }
+    void SetSuppress3DSounds(bool suppress) { suppress3DSounds_ = suppress; }
+    bool IsSuppressing2DSounds() const { return suppress2DSounds_; }
+    bool IsSuppressing3DSounds() const { return suppress3DSounds_; }
     void Stop(const SoundDescriptor& descriptor);
     void StopAndDetach(const SoundDescriptor& descriptor);
     /// Removes the first attachment of the descriptor's id; the sound plays on where it is.
@@ -189,6 +194,8 @@ private:
     std::vector<SoundAttachment> attachments_;
     std::vector<SoundFade> fades_;
     std::vector<SoundDeferredRelease> deferred_;
+    std::atomic<bool> suppress2DSounds_{false};
+    std::atomic<bool> suppress3DSounds_{false};
     WorldVec3 listenerPosition_;
     std::array<float, 3> listenerPos_{};
     std::array<float, 3> listenerForward_{};

@@ -6,6 +6,7 @@
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Player.h"
@@ -255,8 +256,12 @@ void Action_GiveItem::Execute(uint32_t target, bool) {
     }
     ItemReplicaInfo info;
     ResolveItem(record, info);
-    // TODO(wiring): SoundManager: with region 0 the 2D and 3D sounds are suppressed while the
-    // item is handed over (the manager's suppress flags).
+    // A reward that is not shown is handed over without a sound.
+    SoundManager* sounds = GetRegion() == 0 ? GetSoundManager() : nullptr;
+    if (sounds != nullptr) {
+        sounds->SetSuppress2DSounds(true);
+        sounds->SetSuppress3DSounds(true);
+    }
     ObjectManager& objects = ObjectManager::Instance();
     info.objectId = objects.NewObjectId();
     info.seed = static_cast<uint32_t>(gGameEngine->GetRandom().RandomInt(0, 10000));
@@ -276,6 +281,10 @@ void Action_GiveItem::Execute(uint32_t target, bool) {
         }
         // Announced only when something was given, and under its own name.
         Announce(*this);
+    }
+    if (sounds != nullptr) {
+        sounds->SetSuppress2DSounds(false);
+        sounds->SetSuppress3DSounds(false);
     }
 }
 
