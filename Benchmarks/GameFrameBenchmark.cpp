@@ -1,30 +1,27 @@
 // One simulation frame without drawing: every character of a camp field updated once, with that
 // many monsters awake round their heroes at the same density whatever their number. Each
-// monster's controller gathers threat, perceives, chooses skills and pursues.
-#include "Engine/Animation/AnimationSet.h"
-#include "Engine/Files/FileSystem.h"
+// monster's controller gathers threat, perceives, chooses its skill, pursues and strikes: the
+// heroes are too tough to fall, so the fight goes on for as long as the benchmark runs.
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
-#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
-#include "Engine/Text/TextTokenizer.h"
 #include "Engine/World/World.h"
-#include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Team.h"
 #include "Game/Rules/GameEngine.h"
+#include "Tests/Engine/Meshes/MeshFixture.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/GameFolder.h"
 #include "Tests/Support/ManualClock.h"
-#include "Tests/Support/TempDir.h"
-#include "Utility/Log.h"
 #include "Utility/Time/Clocks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,28 +34,49 @@ constexpr float kAreaPerMonster = 2.6f;
 constexpr int kMonstersPerHero = 10;
 constexpr int kFrameMs = 16;
 
-void WriteAnimation(const std::filesystem::path& file) {
+/// A one-bone animation of ten frames at ten frames a second whose root travels the stride along
+/// +z in that second, with the events the script names.
+std::string Animation(float stride, const char* script) {
     GAME::Testing::Bytes b;
-    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(10).U32(10).Str("root");
+    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(10).U32(10).Str("Root");
     for (int frame = 0; frame < 10; ++frame) {
-        for (float f : {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
+        const float z = stride * static_cast<float>(frame) / 9.0f;
+        for (float f : {0.f, 0.f, z, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
             b.F32(f);
         }
     }
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << b.AsString();
+    return b.AsString() + script;
 }
 
-/// Quiets the log: the monsters have no skills and say so on every choice.
-class QuietLog : public LogSink {
-public:
-    QuietLog() { previous_ = SetLogSink(this); }
-    ~QuietLog() override { SetLogSink(previous_); }
-    void Write(const LogEntry&) override {}
-
-private:
-    LogSink* previous_ = nullptr;
-};
+/// Writes the records of the field: a monster that runs and swings a club, the brain that makes it
+/// go for any hero it sees, a hero too tough to fall, the attacks every character is given and a
+/// combat record whose blows always land.
+void WriteField(const GAME::Testing::GameFolder& folder) {
+    folder.Write("meshes/walker.msh", GAME::Testing::SkinnedMesh());
+    folder.Write("anims/run.anm", Animation(2.4f, ""));
+    folder.Write("anims/swing.anm", Animation(0.0f, "CallbackPoint { name = \"RightHandHit\" frame = 5 }\n"
+                                                    "CallbackPoint { name = \"End\" frame = 9 }\n"));
+    folder.Write("records/skills/default/defaultweaponattack.dbr",
+                 "Class,Skill_WeaponPool_Default,\nskillMaxLevel,1,\n");
+    folder.Write("records/skills/default/defaultwpbasicattack.dbr",
+                 "Class,Skill_WPAttack_BasicAttack,\nskillMaxLevel,1,\n");
+    folder.Write("records/field/hit.dbr",
+                 "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
+                 "pthThreshold1,200,\nnormalPTHEquation,probabilityToHitDV/99,\n");
+    folder.Write("records/field/club.dbr",
+                 "Class,Skill_AttackWeapon,\nskillMaxLevel,1,\noffensivePhysicalMin,3,\noffensivePhysicalMax,5,\n");
+    folder.Write("records/field/brain.dbr", "Class,ControllerMonster,\nForgiveRate,1,\nAngerTolerance,5,\n"
+                                            "ViewDistance,6,\nEmoteWhenWaitingChance,0,\n");
+    const std::string body = "characterLife,100000,\nactorRadius,0.3,\nunloadedBoundingBoxExtents,0.3,\n"
+                             "combatManagerRecord,records/field/hit.dbr,\n";
+    folder.Write(
+        "records/field/monster.dbr",
+        "Class,Monster,\ndefaultTeamMajor,TeamMajor_Monster,\ncontroller,records/field/brain.dbr,\n" + body +
+            "mesh,meshes/walker.msh,\ncharacterRunSpeed,1,\ncharacterAttackSpeed,1,\nunarmedRunAnim,anims/run.anm,\n"
+            "unarmedAttackAnim1,anims/swing.anm,\nunarmedAttackAnimWeight1,100,\n"
+            "skillName1,records/field/club.dbr,\nskillLevel1,1,\nattackSkillName,records/field/club.dbr,\n");
+    folder.Write("records/field/hero.dbr", "Class,Character,\n" + body);
+}
 
 void GameFrame(benchmark::State& state) {
     const auto monsters = static_cast<int>(state.range(0));
@@ -68,14 +86,14 @@ void GameFrame(benchmark::State& state) {
         state.SkipWithError("navigation world did not start");
         return;
     }
-    GAME::Testing::TempDir files;
-    WriteAnimation(files.path() / "anims" / "run.anm");
-    GetFileSystem()->AddSource(0, files.path().string(), false, false);
+    GAME::Testing::GameFolder folder;
+    WriteField(folder);
+    ObjectManager& objects = ObjectManager::Instance();
+    objects.GetTableDepot().SetReadsFromArchive(false);
     ResourceLoader loader;
     GraphicsEngine graphics;
     graphics.Initialize(nullptr, RenderSettings{}, &loader);
     CreateGameEngine();
-    QuietLog quiet;
 
     // A field as deep as it is wide until it would leave the regions' 40 units of depth, then
     // wider; one place in eleven holds a hero.
@@ -83,34 +101,28 @@ void GameFrame(benchmark::State& state) {
     const int total = monsters + monsters / kMonstersPerHero;
     const float depth = std::min(38.0f, std::sqrt(static_cast<float>(total) * kAreaPerMonster));
     const int rows = std::max(1, static_cast<int>(depth / spacing));
-    ObjectManager& objects = ObjectManager::Instance();
     std::vector<Character*> characters;
-    LoadTable behaviour;
-    TextTokenizer tokenizer("ForgiveRate,1,\nAngerTolerance,5,\nViewDistance,6,\n");
-    behaviour.ParseText(tokenizer);
     const Team heroes = TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), 1);
     for (int i = 0; i < total; ++i) {
         const bool hero = i % (kMonstersPerHero + 1) == kMonstersPerHero / 2;
         const float x = 1.0f + spacing * static_cast<float>(i / rows);
         const float z = 1.0f + spacing * static_cast<float>(i % rows);
         const WorldVec3 at = x < NavigationWorld::kRegionSize ? world.InA(x, z) : world.InB(x - 40.0f, z);
-        auto* character = static_cast<Character*>(objects.CreateObjectByClassName("Character"));
-        character->SetTeam(hero ? heroes : TeamRelation::MonsterTeam());
+        auto* character =
+            objects.CreateObjectFromFile<Character>(hero ? "records/field/hero.dbr" : "records/field/monster.dbr");
+        if (character == nullptr) {
+            state.SkipWithError("the field's records did not load");
+            return;
+        }
+        if (hero) {
+            character->SetTeam(heroes);
+        }
         gEngine->GetWorld()->AddEntity(character, WorldCoords(at), true);
         character->SetSpawnCoords(WorldCoords(at));
-        character->SetInvincible(true);
-        if (!hero) {
-            character->CreateAnimationSets();
-            character->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f,
-                                                       1.0f);
-            auto* controller = static_cast<ControllerMonster*>(objects.CreateObjectByClassName("ControllerMonster"));
-            controller->Load(behaviour);
-            character->SetControllerId(controller->GetObjectId());
-            controller->SetParentId(character->GetObjectId());
-        }
+        character->SetLifeState(LifeState::Alive);
         characters.push_back(character);
     }
-    // Wake them: a second of frames gathers anger and starts the pursuits.
+    // Wake them: a second of frames gathers anger and starts the pursuits and the first blows.
     auto frame = [&] {
         clock.Advance(kFrameMs);
         UpdateClocks();
@@ -124,7 +136,19 @@ void GameFrame(benchmark::State& state) {
     for (auto _ : state) {
         frame();
     }
+    // What shows that they fight: the monsters in a swing at the end, and the heroes hurt.
+    int striking = 0;
+    int heroesHit = 0;
+    for (Character* character : characters) {
+        if (character->IsA<Monster>()) {
+            striking += character->GetActionState() == ActionState::Attacking ? 1 : 0;
+        } else {
+            heroesHit += character->GetLife() < character->GetMaxLife() ? 1 : 0;
+        }
+    }
     state.counters["monsters"] = static_cast<double>(monsters);
+    state.counters["striking"] = static_cast<double>(striking);
+    state.counters["heroesHit"] = static_cast<double>(heroesHit);
 
     for (Character* character : characters) {
         if (Object* controller = objects.GetObject<Object>(character->GetControllerId())) {

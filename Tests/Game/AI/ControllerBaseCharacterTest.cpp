@@ -11,6 +11,7 @@
 #include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/Npc.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -218,6 +219,21 @@ TEST_F(ControllerBaseCharacterTest, ACombatControllerStartsTheDeathOfALivingChar
     combat.OnStartDeath();
     EXPECT_EQ(watch.count, 1);
     EXPECT_EQ(character_->GetLifeState(), LifeState::Dead);
+}
+
+TEST_F(ControllerBaseCharacterTest, ANonPlayerCharacterNeverStartsItsDeathThroughTheCombatController) {
+    folder_.Write("records/villager.dbr", "Class,Npc,\n");
+    auto* villager = ObjectManager::Instance().CreateObjectFromFile<Npc>("records/villager.dbr");
+    ASSERT_NE(villager, nullptr);
+    villager->SetLifeState(LifeState::Alive);
+    ControllerCombat combat;
+    combat.StoreParentId(villager->GetObjectId());
+    DeathWatch watch;
+    combat.OnStartDeath();
+    EXPECT_EQ(villager->GetLifeState(), LifeState::Alive);
+    EXPECT_EQ(watch.count, 0);
+    EXPECT_FALSE(villager->GetActionHandler().IsActionActive()) << "no die action";
+    ObjectManager::Instance().DestroyObject(villager);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Npc.h"
 #include "Game/Items/GoldGenerator.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
@@ -30,10 +31,10 @@ void ControllerCombat::Update(int elapsedMs) {
 
 void ControllerCombat::OnStartDeath() {
     Character* character = GetCharacter();
-    if (character == nullptr || !character->CanAct()) {
+    // Non-player characters never die this way.
+    if (character == nullptr || !character->CanAct() || character->IsA<Npc>()) {
         return;
     }
-    // TODO(wiring): Npc: a character that is an Npc never dies this way; stop here for one.
     DropGoldOnDeath(*character);
     character->SetLifeState(LifeState::Dying);
     RequestAction(std::make_unique<DieAction>(character->GetObjectId(), DeathHandlerIds(*character)));

@@ -816,22 +816,54 @@ void ControllerMonster::DropLoot() {
     if (monster == nullptr || gGameEngine == nullptr) {
         return;
     }
-    const WorldCoords at = monster->GetCoords();
     PlayerLevelStats players;
     gGameEngine->GetPlayerLevelStats(players);
     LootLoader loader;
     loader.SetLevelInfo(static_cast<uint32_t>(std::max(0, monster->GetLevel())), players.averagePlayerLevel);
     loader.SetMonsterSettings(*monster);
     ObjectManager& objects = ObjectManager::Instance();
-    const LoadTable& record = objects.LoadTable(monster->GetObjectNameString());
+    DropMiscItems(*monster, objects.LoadTable(monster->GetObjectNameString()), loader, false);
+    const WorldCoords at = monster->GetCoords();
+    // The carried item drops once for each player of the killer's party.
+    ItemReplicaInfo carried = monster->GetPerPartyMemberDrop();
+    if (carried.baseName.empty()) {
+        return;
+    }
+    int32_t copies = 1;
+    if (const PartyManager* parties = gGameEngine->GetPartyManager()) {
+        copies = std::max(1, parties->GetPartySize(monster->GetLastAttackerId()));
+    }
+    for (int32_t i = 0; i < copies; ++i) {
+        carried.objectId = objects.NewObjectId();
+        carried.seed = gGameEngine->GenerateRandomSeed();
+        gGameEngine->CreateItemInWorld(at, carried);
+    }
+}
+
+void ControllerMonster::DropMiscItems(const Character& dying, const LoadTable& record, LootLoader& loader,
+                                      bool namedTables) {
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    PlayerLevelStats players;
+    gGameEngine->GetPlayerLevelStats(players);
+    const auto difficulty = static_cast<uint32_t>(players.difficulty);
+    const WorldCoords at = dying.GetCoords();
+    ObjectManager& objects = ObjectManager::Instance();
     RandomUniform& random = gGameEngine->GetRandom();
     constexpr int32_t kFirstMiscSlot = 9;
     for (int32_t n = 1; n <= 3; ++n) {
-        const float chance = record.GetFloat("chanceToEquipMisc" + std::to_string(n), 0.0f);
+        const std::string misc = std::to_string(n);
+        const float chance = record.GetFloat("chanceToEquipMisc" + misc, 0.0f);
         if (random.RandomFloat(0.1f, 100.0f) > chance) {
             continue;
         }
-        loader.LoadEquipSlotTables(record, kFirstMiscSlot + n - 1, 6, static_cast<uint32_t>(players.difficulty));
+        if (namedTables) {
+            loader.LoadNamedTables(record, "lootMisc" + misc + "Item", "chanceToEquipMisc" + misc + "Item",
+                                   LootLoader::kMaxSlotTables, difficulty);
+        } else {
+            loader.LoadEquipSlotTables(record, kFirstMiscSlot + n - 1, LootLoader::kMaxSlotTables, difficulty);
+        }
         ItemReplicaInfo item;
         loader.GenerateLoot(item.baseName, item.prefixName, item.suffixName, random);
         if (item.baseName.empty()) {
@@ -840,22 +872,6 @@ void ControllerMonster::DropLoot() {
         item.objectId = objects.NewObjectId();
         item.seed = gGameEngine->GenerateRandomSeed();
         gGameEngine->CreateItemInWorld(at, item);
-    }
-    // What the monster carries drops once for every player of its killer's party (its last
-    // attacker); a killer that is no listed player, or stands in no party, gets one.
-    const ItemReplicaInfo carried = monster->GetPerPartyMemberDrop();
-    if (carried.baseName.empty()) {
-        return;
-    }
-    int32_t copies = 1;
-    if (const PartyManager* parties = gGameEngine->GetPartyManager(); parties != nullptr) {
-        copies = std::max(1, parties->GetPartySize(monster->GetLastAttackerId()));
-    }
-    for (int32_t i = 0; i < copies; ++i) {
-        ItemReplicaInfo copy = carried;
-        copy.objectId = objects.NewObjectId();
-        copy.seed = gGameEngine->GenerateRandomSeed();
-        gGameEngine->CreateItemInWorld(at, copy);
     }
 }
 

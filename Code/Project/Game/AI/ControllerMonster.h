@@ -23,6 +23,7 @@ namespace GAME {
 
 class Character;
 class Entity;
+class LootLoader;
 
 /// "FleeBehavior".
 enum class FleeBehavior : int32_t { Never = 0, OnLowHealth = 1, OnDamage = 2, WhenEnemyClose = 3 };
@@ -268,6 +269,11 @@ public:
 
     /// Rolls the misc equipment of the monster's record and drops the carried item.
     void DropLoot();
+    /// Rolls the misc slots 1 to 3 of the dying character's record ("chanceToEquipMisc<n>") and
+    /// creates what the loader gives at its coordinates. The candidates are the loader's equipment
+    /// slot families, or with `namedTables` the "lootMisc<n>Item" names weighted by
+    /// "chanceToEquipMisc<n>Item".
+    static void DropMiscItems(const Character& dying, const LoadTable& record, LootLoader& loader, bool namedTables);
     /// Keeps a proxy made from the record; an existing one only with the replace flag.
     void SetTreasureProxy(const std::string& recordName, bool replace);
     /// The treasure proxy, or null.

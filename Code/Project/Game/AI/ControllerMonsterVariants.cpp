@@ -6,8 +6,11 @@
 #include "Game/Characters/AmbientCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Items/LootLoader.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerLevelStats.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -105,9 +108,17 @@ void ControllerStooge::OnAttacked(uint32_t attackerId) {
 }
 
 void ControllerStooge::OnDead() {
-    // TODO(wiring): LootLoader: roll "chanceToEquipMisc<n>" for n = 1 to 3 and generate each
-    // slot from LoadNamedTables of "lootMisc<n>Item" and "chanceToEquipMisc<n>Item" (six each),
-    // creating the items at the critter's coordinates.
+    // A critter drops its misc items without the classification's modifiers or the no-broken rule.
+    Character* critter = GetCharacter();
+    if (critter == nullptr || gGameEngine == nullptr) {
+        return;
+    }
+    PlayerLevelStats players;
+    gGameEngine->GetPlayerLevelStats(players);
+    LootLoader loader;
+    loader.SetLevelInfo(static_cast<uint32_t>(std::max(0, critter->GetLevel())), players.averagePlayerLevel);
+    ControllerMonster::DropMiscItems(*critter, ObjectManager::Instance().LoadTable(critter->GetObjectNameString()),
+                                     loader, true);
 }
 
 } // namespace GAME
