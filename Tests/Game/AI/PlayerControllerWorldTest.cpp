@@ -2,12 +2,16 @@
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/AttackerRing.h"
 
+#include "Engine/Records/TableDepot.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/Item.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/StrategicMovementBase.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Utility/Random/RandomUniform.h"
@@ -250,6 +254,80 @@ TEST_F(PlayerControllerWorldTest, AHeldCommandKeepsToItsMonsterUntilItDies) {
     EXPECT_FALSE(brain.HandleDrag(true, false, true, position, target));
     EXPECT_EQ(target, 0u);
     EXPECT_EQ(brain.GetCommandTargetId(), 0u);
+}
+
+// A tap on a monster strikes it with the primary hot-slot option's skill; an option without a
+// skill, or a bar blocked by a window, walks the hero to the tapped point instead. A trapped hero
+// cannot walk into reach.
+TEST_F(PlayerControllerWorldTest, ATapOnAMonsterStrikesWithThePrimarySkillAndATrappedHeroOnlyWhatItReaches) {
+    ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+    WriteFile(files_.path() / "records/skills/club.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,1,\n");
+    auto* hero = static_cast<Player*>(Place(world_.InA(10, 10), Heroes(), true, "Player"));
+    auto& brain = Control<ControllerPlayer>(*hero, "ControllerPlayer");
+    Character* wolf = Place(world_.InA(10, 11), Monsters(), false, "Monster");
+    wolf->SetLifeState(LifeState::Alive);
+    hero->SetLifeState(LifeState::Alive);
+    SkillManager& skills = hero->GetSkillManager();
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    skills.CreateSkill("records/skills/club.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    skills.Update(1);
+    const uint32_t club = skills.GetSkillIdByName("records/skills/club.dbr");
+    ASSERT_NE(club, 0u);
+    Run(50);
+    PlayerHotSlotCtrl& bar = hero->GetHotSlotCtrl();
+    HotSlotOptionSkill strike(club);
+    strike.SetOwner(hero);
+    bar.SetPrimary(&strike);
+
+    brain.SetEnemyTarget(wolf->GetObjectId());
+    WorldVec3 position = wolf->GetPosition();
+    uint32_t target = wolf->GetObjectId();
+    EXPECT_FALSE(brain.HandleTap(true, false, false, position, target)) << "a strike is no walk";
+    EXPECT_TRUE(brain.GetCurrentStateName() == "UseSkill" || brain.GetCurrentStateName() == "MoveToUseSkill")
+        << brain.GetCurrentStateName();
+    EXPECT_EQ(static_cast<uint32_t>(brain.GetSkillId()), club);
+    EXPECT_EQ(brain.GetOtherId(), wolf->GetObjectId());
+
+    const WorldVec3 beyond = world_.InA(10, 14);
+    HotSlotOptionPotion potion(0);
+    potion.SetOwner(hero);
+    bar.SetPrimary(&potion);
+    for (const bool blocked : {false, true}) {
+        if (blocked) {
+            bar.SetPrimary(&strike);
+        }
+        bar.SetLocked(blocked);
+        brain.SetState("Idle");
+        hero->GetActionHandler().Stop();
+        position = beyond;
+        target = wolf->GetObjectId();
+        EXPECT_TRUE(brain.HandleTap(true, false, false, position, target)) << blocked;
+        EXPECT_EQ(brain.GetCurrentStateName(), "MoveTo") << blocked;
+    }
+    bar.SetLocked(false);
+
+    // Trapped, the hero strikes the monster beside it in place, but one out of reach only when
+    // the command is forced.
+    Character* far = Place(world_.InA(10, 16), Monsters(), false, "Monster");
+    far->SetLifeState(LifeState::Alive);
+    const struct {
+        Character* enemy;
+        bool force;
+        bool taken;
+    } cases[] = {{wolf, false, true}, {far, false, false}, {far, true, true}};
+    for (const auto& c : cases) {
+        brain.SetState("Idle");
+        hero->GetActionHandler().Stop();
+        brain.SetState("Trapped");
+        ASSERT_EQ(brain.GetCurrentStateName(), "Trapped");
+        brain.SetEnemyTarget(c.enemy->GetObjectId());
+        position = c.enemy->GetPosition();
+        target = c.enemy->GetObjectId();
+        EXPECT_EQ(brain.UseSkill(c.force, club, position, target, false), c.taken) << c.force;
+        EXPECT_EQ(brain.GetCurrentStateName(), c.taken ? "UseSkillWhileTrapped" : "Trapped") << c.force;
+    }
 }
 
 } // namespace

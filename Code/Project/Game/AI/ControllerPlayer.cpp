@@ -7,6 +7,8 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Characters/Team.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
 #include "Game/Rules/GameEngine.h"
@@ -254,6 +256,21 @@ bool ControllerPlayer::UseSkill(bool force, uint32_t skillId, WorldVec3& positio
                                 bool continuous) {
     ControllerPlayerState* state = GetCurrentPlayerState();
     return state != nullptr && state->UseSkill(force, skillId, position, targetId, continuous);
+}
+
+PlayerHotSlotCtrl* ControllerPlayer::GetHotSlotCtrl() const {
+    Player* player = GetPlayer();
+    return player != nullptr ? &player->GetHotSlotCtrl() : nullptr;
+}
+
+HotSlotOption* ControllerPlayer::GetPrimaryHotSlotOption() {
+    PlayerHotSlotCtrl* bar = GetHotSlotCtrl();
+    return bar != nullptr ? bar->TakeOptionToUse(true) : nullptr;
+}
+
+HotSlotOption* ControllerPlayer::GetSecondaryHotSlotOption() {
+    PlayerHotSlotCtrl* bar = GetHotSlotCtrl();
+    return bar != nullptr ? bar->TakeOptionToUse(false) : nullptr;
 }
 
 void ControllerPlayer::SetCommandTarget(uint32_t id, const WorldVec3& position) {

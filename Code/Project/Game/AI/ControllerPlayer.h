@@ -20,7 +20,9 @@
 namespace GAME {
 
 class ControllerPlayerState;
+class HotSlotOption;
 class Player;
+class PlayerHotSlotCtrl;
 
 class ControllerPlayer : public ControllerAI {
     GAME_DECLARE_CLASS(ControllerPlayer)
@@ -82,8 +84,12 @@ public:
     uint32_t GetEnemyTarget() const { return enemyTargetId_; }
     void SetPickedObject(uint32_t id) { pickedObjectId_ = id; }
     uint32_t GetPickedObject() const { return pickedObjectId_; }
-    // TODO(wiring): PlayerHotSlotCtrl: GetPrimaryHotSlotOption and GetSecondaryHotSlotOption answer
-    // the hot-slot options of the primary and secondary actions (a pending one-shot option first).
+    /// The hot-slot option of the primary or secondary action; a pending one-shot option is
+    /// taken (and stops being pending) instead. Null without the player.
+    HotSlotOption* GetPrimaryHotSlotOption();
+    HotSlotOption* GetSecondaryHotSlotOption();
+    /// The player's hot-slot bar, or null without the player.
+    PlayerHotSlotCtrl* GetHotSlotCtrl() const;
     bool IsHoldingCommand() const { return holdCommand_; }
     void SetCommandTarget(uint32_t id, const WorldVec3& position);
     uint32_t GetCommandTargetId() const { return commandTargetId_; }

@@ -5,8 +5,10 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/QuestItem.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
@@ -70,23 +72,64 @@ bool ControllerPlayerState::HandlePrimary(bool force, WorldVec3& position, uint3
         OnStrategicMovement(targetId);
         return false;
     }
-    // TODO(wiring): PlayerHotSlotCtrl, SkillManager: unless the bar is blocked, with a target or
-    // force, UseSkill with the primary option's skill, then with the default weapon attack; the
-    // first taken answers false.
+    // Anything else, a monster for one, is struck with the primary option's skill, or with the
+    // default weapon attack when that skill is refused.
+    ControllerPlayer& controller = GetController();
+    const PlayerHotSlotCtrl* bar = controller.GetHotSlotCtrl();
+    if (bar != nullptr && !bar->IsLocked() && (targetId != 0 || force)) {
+        const HotSlotOption* option = controller.GetPrimaryHotSlotOption();
+        if (option != nullptr && option->GetSkillId() != 0) {
+            if (UseSkill(force, option->GetSkillId(), position, targetId, continuous)) {
+                return false;
+            }
+            if (const uint32_t fallback = DefaultWeaponAttackId();
+                fallback != 0 && UseSkill(force, fallback, position, targetId, continuous)) {
+                return false;
+            }
+        }
+    }
     MoveTo(position);
     return true;
 }
 
 bool ControllerPlayerState::HandleSecondary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
-    // TODO(wiring): PlayerHotSlotCtrl, SkillManager: UseSkill with the secondary option's skill,
-    // the default weapon attack when that skill is blocked, or the option's own activation.
+    ControllerPlayer& controller = GetController();
+    const PlayerHotSlotCtrl* bar = controller.GetHotSlotCtrl();
+    if (bar == nullptr || bar->IsLocked()) {
+        return false;
+    }
+    const HotSlotOption* option = controller.GetSecondaryHotSlotOption();
+    if (option == nullptr) {
+        return false;
+    }
+    if (const uint32_t skillId = option->GetSkillId(); skillId != 0) {
+        const auto* skill = ObjectManager::Instance().GetObject<Skill>(skillId);
+        if (!UseSkill(force, skillId, position, targetId, continuous) && skill != nullptr &&
+            skill->NeedsFallbackAttack()) {
+            if (const uint32_t fallback = DefaultWeaponAttackId(); fallback != 0) {
+                UseSkill(force, fallback, position, targetId, continuous);
+            }
+        }
+    }
+    // TODO(wiring): PlayerHotSlotCtrl: a secondary option without a skill, of kind 1, is activated
+    // by the bar itself when GetSecondaryActivationMode answers 1.
     return false;
 }
 
 bool ControllerPlayerState::HandlePendingSkill(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
-    // TODO(wiring): PlayerHotSlotCtrl: take a ready pending option and answer whether UseSkill
-    // took its skill.
-    return false;
+    ControllerPlayer& controller = GetController();
+    const PlayerHotSlotCtrl* bar = controller.GetHotSlotCtrl();
+    if (bar == nullptr || bar->IsLocked() || !bar->IsAwaitingTarget()) {
+        return false;
+    }
+    const HotSlotOption* option = controller.GetPrimaryHotSlotOption();
+    return option != nullptr && option->GetSkillId() != 0 &&
+           UseSkill(force, option->GetSkillId(), position, targetId, continuous);
+}
+
+uint32_t ControllerPlayerState::DefaultWeaponAttackId() const {
+    Character* character = GetCharacter();
+    return character != nullptr ? character->GetSkillManager().GetDefaultWeaponAttackId() : 0;
 }
 
 bool ControllerPlayerState::UseItem(uint32_t itemId, bool consume) {
@@ -137,33 +180,9 @@ bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& po
         return false;
     }
     const uint32_t commandTarget = targetId;
-    // The target kind of a skill is its activation kind: 1 self, 2 enemy, 3 picked object and 4
-    // enemy or picked object for continuous commands.
-    const auto* activated = dynamic_cast<const SkillActivated*>(skill);
-    const int32_t kind = activated != nullptr ? static_cast<int32_t>(activated->GetActivationKind()) : 0;
-    const uint32_t enemy = controller.GetEnemyTarget();
-    const uint32_t picked = controller.GetPickedObject();
-    switch (kind) {
-    case 1:
-        targetId = character->GetObjectId();
-        break;
-    case 2:
-        if (enemy == 0 && picked != 0) {
-            targetId = 0;
-            return false;
-        }
-        targetId = enemy;
-        break;
-    case 3:
-        targetId = picked;
-        break;
-    case 4:
-        if (continuous) {
-            targetId = enemy != 0 ? enemy : picked;
-        }
-        break;
-    default:
-        break;
+    const int32_t kind = TargetKindOf(*skill);
+    if (!ResolveSkillTarget(kind, continuous, targetId)) {
+        return false;
     }
 
     Player* player = controller.GetPlayer();
@@ -216,6 +235,44 @@ bool ControllerPlayerState::UseSkill(bool force, uint32_t skillId, WorldVec3& po
         controller.SetState("MoveToUseSkill", params);
     }
     controller.SetCommandTarget(targetId, aim);
+    return true;
+}
+
+int32_t ControllerPlayerState::TargetKindOf(const Skill& skill) {
+    // The target kind of a skill is its activation kind: 1 self, 2 enemy, 3 picked object and 4
+    // enemy or picked object for continuous commands.
+    const auto* activated = dynamic_cast<const SkillActivated*>(&skill);
+    return activated != nullptr ? static_cast<int32_t>(activated->GetActivationKind()) : 0;
+}
+
+bool ControllerPlayerState::ResolveSkillTarget(int32_t kind, bool continuous, uint32_t& targetId) {
+    ControllerPlayer& controller = GetController();
+    const uint32_t enemy = controller.GetEnemyTarget();
+    const uint32_t picked = controller.GetPickedObject();
+    switch (kind) {
+    case 1:
+        if (Character* character = GetCharacter()) {
+            targetId = character->GetObjectId();
+        }
+        break;
+    case 2:
+        if (enemy == 0 && picked != 0) {
+            targetId = 0;
+            return false;
+        }
+        targetId = enemy;
+        break;
+    case 3:
+        targetId = picked;
+        break;
+    case 4:
+        if (continuous) {
+            targetId = enemy != 0 ? enemy : picked;
+        }
+        break;
+    default:
+        break;
+    }
     return true;
 }
 
@@ -715,9 +772,49 @@ bool ControllerPlayerStateTrapped::HandlePendingSkill(bool force, WorldVec3& pos
 
 bool ControllerPlayerStateTrapped::UseSkill(bool force, uint32_t skillId, WorldVec3& position, uint32_t& targetId,
                                             bool continuous) {
-    // TODO(wiring): Skill: the trapped rule (target by kind, search radius 1.5, in place with force
-    // or within reach plus the tolerance, to "UseSkillWhileTrapped").
-    return false;
+    // The hero cannot walk: the skill is used where it stands, on a target within reach unless
+    // the command is forced.
+    ControllerPlayer& controller = GetController();
+    Character* character = GetCharacter();
+    auto* skill = skillId != 0 ? ObjectManager::Instance().GetObject<Skill>(skillId) : nullptr;
+    if (character == nullptr || skill == nullptr) {
+        return false;
+    }
+    const uint32_t commandTarget = targetId;
+    const int32_t kind = TargetKindOf(*skill);
+    if (!ResolveSkillTarget(kind == 4 ? 0 : kind, continuous, targetId)) {
+        return false;
+    }
+    const bool chosen = skill->ChooseTarget(*character, targetId, position, force, kSearchRadius);
+    if (skill->GetUseFailure() != SkillUseFailure::Usable || !chosen) {
+        return false;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    WorldVec3 aim = position;
+    if (Character* target = targetId != 0 ? objects.GetObject<Character>(targetId) : nullptr) {
+        aim = target->GetPosition();
+    } else if (commandTarget != 0) {
+        Character* given = objects.GetObject<Character>(commandTarget);
+        targetId = given != nullptr ? commandTarget : 0;
+        if (given != nullptr) {
+            aim = given->GetPosition();
+        }
+    }
+    if (!force) {
+        const float reach =
+            character->GetAttackDistance(targetId, character->GetObjectId(), static_cast<int32_t>(skillId));
+        if ((aim - character->GetPosition()).Length() >= reach + GetRangeTolerance(targetId, reach)) {
+            return false;
+        }
+    }
+    AIStateParams params;
+    params.targetId = targetId;
+    params.otherId = targetId;
+    params.value = static_cast<int32_t>(skillId);
+    params.location = aim;
+    controller.SetState("UseSkillWhileTrapped", params);
+    controller.SetCommandTarget(targetId, aim);
+    return true;
 }
 
 void ControllerPlayerStateUseSkillWhileTrapped::OnEnter() {

@@ -15,6 +15,7 @@
 namespace GAME {
 
 class Player;
+class Skill;
 
 /// The base of every player state, with the command resolution they share.
 class ControllerPlayerState : public ControllerAIStateT<ControllerPlayer, Player> {
@@ -53,6 +54,15 @@ public:
     virtual void OnFixedItem(uint32_t objectId);
     virtual void OnStrategicMovement(uint32_t objectId);
     virtual void MoveTo(const WorldVec3& position);
+
+protected:
+    /// The skill's target kind: 1 self, 2 enemy, 3 picked object, 4 enemy or picked object.
+    static int32_t TargetKindOf(const Skill& skill);
+    /// Puts the target the kind names into targetId; false when an enemy skill has no enemy while
+    /// something else is picked.
+    bool ResolveSkillTarget(int32_t kind, bool continuous, uint32_t& targetId);
+    /// The character's default weapon attack; 0 without the character.
+    uint32_t DefaultWeaponAttackId() const;
 };
 
 /// Passes at once to "LongIdle"; ignores commands, hold effects and item uses.
