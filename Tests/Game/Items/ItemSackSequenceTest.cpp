@@ -288,6 +288,71 @@ protected:
     std::vector<uint32_t> ground_;
 };
 
+// A saved sack entry without a place (-1, -1) joins the stack of the potion placed before it only
+// when it is a potion of that kind; a ring there, or a potion with no potion before it, gets a
+// free cell of its own.
+TEST_F(ItemSackSequenceTest, ASavedEntryWithoutAPlaceJoinsAStackOnlyAsAPotionOfItsKind) {
+    struct Entry {
+        const char* item;
+        int32_t x;
+        int32_t y;
+    };
+    const Entry entries[] = {
+        {"potion", -1, -1}, {"ring", 3, 0}, {"potion", 0, 0}, {"potion", -1, -1}, {"ring", -1, -1}};
+    Testing::TempDir folder;
+    const std::string path = folder / "sack.bin";
+    {
+        IOStreamWrite writer(path, 1, false, 0);
+        writer.BeginBlock();
+        bool grid = true;
+        uint32_t sacks = 1;
+        uint32_t focused = 0;
+        uint32_t selected = 0;
+        writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
+        writer.StreamUInt32("numberOfSacks", sacks);
+        writer.StreamUInt32("currentlyFocusedSackNumber", focused);
+        writer.StreamUInt32("currentlySelectedSackNumber", selected);
+        writer.BeginBlock();
+        bool marker = false;
+        auto size = static_cast<uint32_t>(std::size(entries));
+        writer.StreamBool("tempBool", marker);
+        writer.StreamUInt32("size", size);
+        uint32_t seed = 1;
+        for (const Entry& entry : entries) {
+            writer.BeginBlock();
+            ItemReplicaInfo info;
+            info.baseName = std::string("records/item/") + entry.item + ".dbr";
+            info.seed = seed++;
+            info.Stream(writer);
+            int32_t x = entry.x;
+            int32_t y = entry.y;
+            writer.StreamInt32("pointX", x);
+            writer.StreamInt32("pointY", y);
+            writer.EndBlock();
+        }
+        writer.EndBlock();
+        writer.EndBlock();
+        ASSERT_TRUE(writer.Close());
+    }
+    IOStreamRead reader(path, 1, false, 0);
+    ASSERT_TRUE(reader.IsOpen());
+    Sacks().Stream(reader);
+
+    auto seeds = [](const std::vector<uint32_t>& ids) {
+        std::set<uint32_t> out;
+        for (uint32_t id : ids) {
+            out.insert(ObjectManager::Instance().GetObject<Item>(id)->GetCurrentReplicaInfo().seed);
+        }
+        return out;
+    };
+    EXPECT_EQ(seeds(Stacked()), (std::set<uint32_t>{4})) << "only the potion after the placed potion stacks";
+    EXPECT_EQ(seeds(OnCells()), (std::set<uint32_t>{1, 2, 3, 5})) << "every other entry has a cell of its own";
+    for (const auto& [id, rect] : *Sacks().GetSackPlacements(0)) {
+        EXPECT_TRUE(rect.IsPlaced()) << id;
+    }
+    Census();
+}
+
 TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
     RandomUniform random;
     random.Seed(77);

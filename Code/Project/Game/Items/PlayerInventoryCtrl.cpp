@@ -338,16 +338,23 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
                     owner->GetInventory().AddItem(item->GetObjectId(), 1);
                 }
                 if (pointX == -1 || pointY == -1) {
-                    // A stacked potion joins the last potion placed in this block.
-                    if (stackHead != 0) {
+                    // A potion of the kind of the last potion placed in this block joins its stack.
+                    // Anything else without a place (an item the sack held unplaced, a potion with
+                    // none before it) gets a free one, or stays in the sack unplaced.
+                    if (stackHead != 0 && item->IsA<OneShot_Potion>() && PotionKey(*item) == stackKey) {
                         PushOntoStack(stackKey, stackHead, item->GetObjectId());
+                        continue;
                     }
-                    continue;
+                    if (!sack->AddItem(*item, true)) {
+                        sack->AddItem(*item, false);
+                    }
+                } else {
+                    const Vec2 position = gridCoordinates
+                                              ? Vec2{static_cast<float>(pointX) * InventorySack::kCellSize,
+                                                     static_cast<float>(pointY) * InventorySack::kCellSize}
+                                              : Vec2{static_cast<float>(pointX), static_cast<float>(pointY)};
+                    sack->AddItemAt(position, {1.0f, 1.0f}, *item, true);
                 }
-                const Vec2 position = gridCoordinates ? Vec2{static_cast<float>(pointX) * InventorySack::kCellSize,
-                                                             static_cast<float>(pointY) * InventorySack::kCellSize}
-                                                      : Vec2{static_cast<float>(pointX), static_cast<float>(pointY)};
-                sack->AddItemAt(position, {1.0f, 1.0f}, *item, true);
                 if (item->IsA<OneShot_Potion>()) {
                     stackHead = item->GetObjectId();
                     stackKey = PotionKey(*item);
