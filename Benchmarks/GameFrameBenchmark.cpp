@@ -33,6 +33,7 @@ using GAME::Testing::NavigationWorld;
 constexpr float kAreaPerMonster = 2.6f;
 constexpr int kMonstersPerHero = 10;
 constexpr int kFrameMs = 16;
+constexpr int kWakeFrames = 190;
 
 /// A one-bone animation of ten frames at ten frames a second whose root travels the stride along
 /// +z in that second, with the events the script names.
@@ -122,7 +123,8 @@ void GameFrame(benchmark::State& state) {
         character->SetLifeState(LifeState::Alive);
         characters.push_back(character);
     }
-    // Wake them: a second of frames gathers anger and starts the pursuits and the first blows.
+    // Wake them: three seconds of frames gather anger, run the pursuits and bring the monsters to
+    // blows, so that the frames measured are those of the fight.
     auto frame = [&] {
         clock.Advance(kFrameMs);
         UpdateClocks();
@@ -130,7 +132,7 @@ void GameFrame(benchmark::State& state) {
             character->Update(kFrameMs);
         }
     };
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kWakeFrames; ++i) {
         frame();
     }
     for (auto _ : state) {

@@ -538,5 +538,32 @@ TEST_F(MonsterControllerTest, AShotComingAtTheMonsterAngersItAgainstTheShooter) 
     ObjectManager::Instance().DestroyObject(bolt);
 }
 
+// The heal check runs when the heal timer reaches 0 exactly, as well as when it passes it: a healer
+// whose ally has fallen below "healAllyHealthPercentage" uses its heal on it, which starts the
+// timer again; with nobody to heal the timer stays run out.
+TEST_F(MonsterControllerTest, AHealTimerThatLandsOnZeroSendsTheHealerToAWoundedAlly) {
+    Character* healer = Place(world_.InA(10, 10), Monsters(), true);
+    Character* ally = Place(world_.InA(11, 10), Monsters());
+    ally->SetLifeState(LifeState::Alive);
+    ally->GetBio().LoadFromRecord(*Record("characterLife,200,\n"));
+    ally->GetBio().Initialize(ally);
+    ally->GetBio().Update(ally, 0);
+    auto& brain = Control<ControllerMonster>(*healer, "ControllerMonster", "healAllyHealthPercentage,50,\n");
+    constexpr uint32_t kHeal = 4242;
+    brain.SetHealSkill(kHeal, 1000);
+    Run(100);
+    for (const bool wounded : {false, true}) {
+        if (wounded) {
+            ally->GetBio().TakeDamage(150.0f);
+            ASSERT_LT(ally->GetLife(), 0.5f * ally->GetMaxLife());
+        }
+        brain.RestartSkillTimer(kHeal);
+        Run(950);
+        EXPECT_EQ(brain.GetHealTimer(), 50) << wounded;
+        Run(50);
+        EXPECT_EQ(brain.GetHealTimer(), wounded ? 1000 : 0) << wounded;
+    }
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -696,19 +696,14 @@ float ControllerPlayerStateUseSkill::GetRangeTolerance(uint32_t targetId, float 
 bool ControllerPlayerStateUseSkill::UseSkill(bool force, uint32_t skillId, WorldVec3& position, uint32_t& targetId,
                                              bool continuous) {
     ControllerPlayer& controller = GetController();
-    // TODO(wiring): Skill: a current skill that may not be interrupted (the skill's busy test)
-    // takes the command unchanged.
+    // TODO(wiring): Skill: a current skill that may not be interrupted takes the command unchanged,
+    // and a held repeat of a skill that is gone or disabled is taken unchanged too.
     const uint32_t stateTarget = controller.GetOtherId();
     const bool repeat = (stateTarget == 0 || stateTarget == targetId) &&
                         skillId == static_cast<uint32_t>(controller.GetSkillId()) &&
                         (controller.GetTargetId() == 0 || controller.GetTargetId() == targetId);
-    if (repeat && controller.IsHoldingCommand()) {
-        // A held repeat waits out the reuse time, and one of a skill that is gone or disabled is
-        // taken without a new use.
-        const auto* skill = ObjectManager::Instance().GetObject<Skill>(skillId);
-        if (reuseTimerMs_ > 0 || skill == nullptr || !skill->IsEnabled()) {
-            return true;
-        }
+    if (repeat && controller.IsHoldingCommand() && reuseTimerMs_ > 0) {
+        return true;
     }
     if (!ControllerPlayerState::UseSkill(force, skillId, position, targetId, continuous)) {
         return false;
