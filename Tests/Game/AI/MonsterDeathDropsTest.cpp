@@ -45,12 +45,14 @@ protected:
     void TearDown() override {
         ObjectManager& objects = ObjectManager::Instance();
         for (uint32_t id : made_) {
-            if (auto* entity = objects.GetObject<Entity>(id)) {
-                if (entity->IsInWorld()) {
-                    gEngine->GetWorld()->RemoveEntity(entity);
-                }
-                objects.DestroyObject(entity);
+            Object* object = objects.GetObject(id);
+            if (object == nullptr) {
+                continue;
             }
+            if (auto* entity = objects.GetObject<Entity>(id); entity != nullptr && entity->IsInWorld()) {
+                gEngine->GetWorld()->RemoveEntity(entity);
+            }
+            objects.DestroyObject(object);
         }
         objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
         DestroyGameEngine();
