@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -343,6 +344,17 @@ TEST_F(Play, Fight) {
               sword->GetObjectId());
     Steps(2);
     EXPECT_EQ(hero->GetSkillManager().GetMainWeaponId(), sword->GetObjectId()) << "a new hero can wield it";
+    {
+        // Held at the end of the right arm, at hip height and to the side, not lying at the feet.
+        const Vec3 feet = hero->GetCoords().GetOrigin().GetRegionPosition();
+        const Vec3 grip = sword->GetCoords().GetOrigin().GetRegionPosition();
+        const float side = std::hypot(grip.x - feet.x, grip.z - feet.z);
+        EXPECT_GT(grip.y - feet.y, 0.8f) << "the sword is in the hand";
+        EXPECT_LT(grip.y - feet.y, 1.4f);
+        EXPECT_GT(side, 0.2f);
+        EXPECT_LT(side, 0.6f);
+        EXPECT_GT(Dot(sword->GetCoords().GetRow(1), hero->GetCoords().GetRow(2)), 0.9f) << "its blade leads";
+    }
 
     // Ordered west of the outcrop, the hero walks there on its stride. The brigands see it across
     // the rocks and come for it round them: nobody can cross the outcrop, and none of them ever
@@ -480,6 +492,9 @@ TEST_F(Play, Fight) {
     EXPECT_EQ(hero->GetCombatManager().GetEquipManager().GetItemInSlot(static_cast<int32_t>(AttachSlot::Head)), capId)
         << "and wears it";
     EXPECT_TRUE(Until([&] { return Brain()->GetCurrentStateName() == "Idle"; }, 100)) << "then stands up again";
+    EXPECT_GT(cap->GetCoords().GetOrigin().GetRegionPosition().y - hero->GetCoords().GetOrigin().GetRegionPosition().y,
+              1.9f)
+        << "on its head";
     Picture("fight_looted");
 
     // Their chief waits by its fire; the hero walks up to it, the chief strikes far harder, and

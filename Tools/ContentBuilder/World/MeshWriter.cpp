@@ -5,6 +5,7 @@
 #include "Utility/Math/Matrix.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -186,6 +187,64 @@ int FindMaterial(const MeshSource& source, const std::string& name) {
     return -1;
 }
 
+/// An attach-point name: one word, or the words from one that opens a double quote to one that
+/// closes it. Empty (with the fault recorded) when it is missing or the quote is not closed.
+std::string AttachName(const SourceLine& line, size_t& next, SourceCursor& cursor) {
+    if (next >= line.words.size()) {
+        cursor.Fail("the attach point name is missing");
+        return {};
+    }
+    std::string name = line.words[next++];
+    if (name.front() != '"') {
+        return name;
+    }
+    name.erase(0, 1);
+    while (name.empty() || name.back() != '"') {
+        if (next >= line.words.size()) {
+            cursor.Fail("the attach point name has no closing quote");
+            return {};
+        }
+        name += ' ';
+        name += line.words[next++];
+    }
+    name.pop_back();
+    if (name.find('"') != std::string::npos) {
+        cursor.Fail("the attach point name holds a quote");
+        return {};
+    }
+    return name;
+}
+
+/// The shortest text that reads back as the same float.
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string VectorText(Vec3 v) {
+    return "( " + FloatText(v.x) + " , " + FloatText(v.y) + " , " + FloatText(v.z) + " )";
+}
+
+/// The description text that names the model's attach points, in the order of the source.
+std::string AttachPointText(const std::vector<MeshSourceAttachPoint>& points) {
+    static const char* const kAxisKeys[3] = {"xAxis", "yAxis", "zAxis"};
+    std::string text;
+    for (const MeshSourceAttachPoint& point : points) {
+        text += "AttachPoint\n{\n";
+        text += "    name = \"" + point.name + "\"\n";
+        if (!point.bone.empty()) {
+            text += "    parent = \"" + point.bone + "\"\n";
+        }
+        text += "    origin = " + VectorText(point.origin) + "\n";
+        for (int i = 0; i < 3; ++i) {
+            text += std::string("    ") + kAxisKeys[i] + " = " + VectorText(point.axes[i]) + "\n";
+        }
+        text += "}\n";
+    }
+    return text;
+}
+
 } // namespace
 
 bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error) {
@@ -277,6 +336,40 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
                 cursor.Fail("an extrusion needs 3 to 64 points");
             }
             source.shapes.push_back(std::move(shape));
+        } else if (keyword == "attach") {
+            // The name may span words, so it is read before the cursor takes over.
+            size_t next = 1;
+            SourceCursor nameCursor(line, 1, error);
+            MeshSourceAttachPoint point;
+            point.name = AttachName(line, next, nameCursor);
+            if (nameCursor.Failed()) {
+                return false;
+            }
+            if (point.name.empty()) {
+                nameCursor.Fail("the attach point name is empty");
+                return false;
+            }
+            SourceCursor keys(line, next, error);
+            while (!keys.AtEnd() && !keys.Failed()) {
+                const std::string key = keys.Word("a key");
+                if (key == "bone") {
+                    point.bone = keys.Word("the bone");
+                } else if (key == "origin") {
+                    point.origin = keys.Vector("the origin");
+                } else if (key == "xaxis" || key == "yaxis" || key == "zaxis") {
+                    point.axes[key[0] - 'x'] = keys.Vector("the " + key);
+                } else {
+                    keys.Fail("unknown attach key '" + key + "'");
+                }
+            }
+            if (!keys.Failed() && std::any_of(source.attachPoints.begin(), source.attachPoints.end(),
+                                              [&](const MeshSourceAttachPoint& p) { return p.name == point.name; })) {
+                keys.Fail("attach point '" + point.name + "' is declared twice");
+            }
+            if (keys.Failed()) {
+                return false;
+            }
+            source.attachPoints.push_back(std::move(point));
         } else {
             cursor.Fail("unknown keyword '" + keyword + "'");
         }
@@ -292,6 +385,13 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
         if (!shape.bone.empty() && std::none_of(source.bones.begin(), source.bones.end(),
                                                 [&](const MeshSourceBone& bone) { return bone.name == shape.bone; })) {
             error.message = "bone '" + shape.bone + "' is not declared";
+            return false;
+        }
+    }
+    for (const MeshSourceAttachPoint& point : source.attachPoints) {
+        if (!point.bone.empty() && std::none_of(source.bones.begin(), source.bones.end(),
+                                                [&](const MeshSourceBone& bone) { return bone.name == point.bone; })) {
+            error.message = "bone '" + point.bone + "' of attach point '" + point.name + "' is not declared";
             return false;
         }
     }
@@ -490,6 +590,13 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
     writer.WriteVec3(minimum);
     writer.WriteVec3(maximum);
     writer.EndChunk();
+
+    if (!source.attachPoints.empty()) {
+        const std::string text = AttachPointText(source.attachPoints);
+        writer.BeginChunk(3);
+        writer.WriteBytes(text.data(), text.size());
+        writer.EndChunk();
+    }
 
     if (writer.Failed()) {
         error = "the mesh could not be written";

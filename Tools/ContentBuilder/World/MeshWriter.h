@@ -19,7 +19,14 @@
 //                                              a convex outline in x and z, lifted from bottom
 //                                              to top, in the turning sense of the square
 //                                              -1 1  1 1  1 -1  -1 -1
-// Positions are in mesh space; y is up. A shape's bone moves it rigidly (weight 1).
+//   attach "R Hand" [bone RightArm] [origin 0 -0.6 0] [xaxis 1 0 0] [yaxis 0 0 1] [zaxis 0 -1 0]
+//                                              a named point where worn or carried things sit;
+//                                              the name is one word or a quoted run of words
+//                                              (joined by single blanks). Its frame is relative
+//                                              to the bone, or to the mesh without one; the
+//                                              axes default to the identity, the origin to 0.
+// Positions are in mesh space; y is up. A shape's bone moves it rigidly (weight 1); attach
+// points are written as the mesh's description text.
 #pragma once
 
 #include "Utility/Math/Vector.h"
@@ -46,6 +53,14 @@ struct MeshSourceBone {
     /// Empty for a root.
     std::string parent;
     Vec3 position;
+};
+
+struct MeshSourceAttachPoint {
+    std::string name;
+    /// Empty for a point fixed to the mesh itself.
+    std::string bone;
+    Vec3 origin;
+    Vec3 axes[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
 };
 
 enum class MeshShapeKind { Box, Cylinder, Cone, Extrusion };
@@ -75,11 +90,12 @@ struct MeshSource {
     std::vector<MeshSourceMaterial> materials;
     std::vector<MeshSourceBone> bones;
     std::vector<MeshSourceShape> shapes;
+    std::vector<MeshSourceAttachPoint> attachPoints;
 };
 
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword,
 /// a missing or malformed value, a material or bone that is not declared, a shape without a bone
-/// on a skinned model).
+/// on a skinned model, an attach point without a name or named twice).
 bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error);
 
 /// Writes the mesh file; false with a reason when the model has no shapes, more vertices than

@@ -1,5 +1,6 @@
 // Models written from descriptions and read back through the engine's mesh resource.
 #include "Tools/ContentBuilder/World/MeshWriter.h"
+#include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -116,6 +117,46 @@ TEST_F(MeshWriterTest, SkinnedFigureKeepsItsHierarchy) {
     engine_.UnloadMesh(mesh);
 }
 
+// Attach points ride on their bones: in the bind pose a point sits at its bone's place plus its
+// offset, turned by its axes, and a turned bone carries it along.
+TEST_F(MeshWriterTest, AttachPointsFollowTheirBones) {
+    const std::string text = std::string(kFigure) +
+                             "attach \"R Hand\" bone Spine origin 0.3 -0.2 0 yaxis 0 0 1 zaxis 0 -1 0\n"
+                             "attach Crown bone Head origin 0 0.2 0\n"
+                             "attach Ground\n";
+    const std::string bytes = Write(text.c_str());
+    EXPECT_EQ(bytes, Write(text.c_str()));
+    GraphicsMesh* mesh = Load("meshes/armed.msh", bytes);
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    ASSERT_NE(mesh->FindAttachPoint(HashName("R Hand")), nullptr);
+    EXPECT_EQ(mesh->FindAttachPoint(HashName("R Hand"))->parentHash, HashName("Spine"));
+    EXPECT_EQ(mesh->FindAttachPoint(HashName("Ground"))->parentHash, Md5Digest{});
+    EXPECT_EQ(mesh->FindAttachPoint(HashName("R")), nullptr);
+
+    const SkeletonPose bind;
+    const Coords hand = mesh->GetAttachPointTransform(bind, HashName("R Hand"));
+    // Spine at 0 1.3 0 in the mesh; the point's y axis looks forward along +z.
+    EXPECT_NEAR(hand.t.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(hand.t.y, 1.1f, 1e-5f);
+    EXPECT_NEAR(hand.t.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(hand.row1.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(hand.row2.y, -1.0f, 1e-5f);
+    const Coords crown = mesh->GetAttachPointTransform(bind, HashName("Crown"));
+    EXPECT_NEAR(crown.t.y, 2.1f, 1e-5f);
+    EXPECT_NEAR(mesh->GetAttachPointTransform(bind, HashName("Ground")).t.y, 0.0f, 1e-5f);
+
+    // Turning the spine a quarter about z swings the hand point round it.
+    SkeletonPose turned;
+    Coords quarter;
+    quarter.row0 = {0.0f, 1.0f, 0.0f};
+    quarter.row1 = {-1.0f, 0.0f, 0.0f};
+    turned.SetBoneCoords(HashName("Spine"), quarter);
+    const Coords swung = mesh->GetAttachPointTransform(turned, HashName("R Hand"));
+    EXPECT_NEAR(swung.t.x, 0.2f, 1e-4f);
+    EXPECT_NEAR(swung.t.y, 1.6f, 1e-4f);
+    engine_.UnloadMesh(mesh);
+}
+
 // Every face of a closed shape must face away from it, or culling would hide the outside: each
 // triangle's winding normal, (b - a) x (c - a), points away from the shape's centre.
 TEST(MeshSourceTest, FacesWindOutwards) {
@@ -195,6 +236,13 @@ TEST(MeshSourceTest, FaultsNameTheirLine) {
         {"skinned\nmaterial a colour 1 1 1\nbox a", "a shape of a skinned model names no bone"},
         {"material a colour 1 1 1\nbox a bone Arm", "bone 'Arm' is not declared"},
         {"material a colour 1 1 1\nbox a centre 0 0", "line 2: the centre is missing"},
+        {"attach", "line 1: the attach point name is missing"},
+        {"attach \"R Hand bone A", "line 1: the attach point name has no closing quote"},
+        {"attach \"\"", "line 1: the attach point name is empty"},
+        {"attach Hand side 1", "line 1: unknown attach key 'side'"},
+        {"attach Hand origin 0 1", "line 1: the origin is missing"},
+        {"attach Hand\nattach Hand", "line 2: attach point 'Hand' is declared twice"},
+        {"material a colour 1 1 1\nattach Hand bone Arm", "bone 'Arm' of attach point 'Hand' is not declared"},
     };
     for (const Case& c : cases) {
         MeshSource source;
