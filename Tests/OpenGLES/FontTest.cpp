@@ -3,6 +3,7 @@
 
 #include "OpenGLES/OpenGLESFont.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -78,6 +79,47 @@ TEST_F(FontTest, MeasuringFollowsAdvancesAndTheLastBitmap) {
     // A line feed is a space on the same line.
     EXPECT_EQ(font->DrawText("a\nb", {0, 0, 10, 10}, RenderFont::kMeasureOnly, 0, 33.0f),
               font->DrawText("a b", {0, 0, 10, 10}, RenderFont::kMeasureOnly, 0, 33.0f));
+}
+
+// Text in two colours reaches the device as two runs, "road is " and "cut": the space that ends
+// the first run must still push the second one along, or the words run together.
+TEST_F(FontTest, ARunEndingInASpaceKeepsTheSpaceBeforeTheNextRun) {
+    auto font = MakeFont();
+    ASSERT_NE(font, nullptr);
+    const int is = font->DrawText("is", {0, 0, 10, 10}, RenderFont::kMeasureOnly, 0, 21.0f);
+    const int isSpace = font->DrawText("is ", {0, 0, 10, 10}, RenderFont::kMeasureOnly, 0, 21.0f);
+    const OpenGLESFont::Glyph* space = font->FindGlyph(' ');
+    const OpenGLESFont::Glyph* s = font->FindGlyph('s');
+    ASSERT_NE(space, nullptr);
+    ASSERT_NE(s, nullptr);
+    const float scale = 20.0f / 32.0f;
+    EXPECT_EQ(isSpace,
+              static_cast<int>((font->FindGlyph('i')->advanceX - 2 + s->advanceX - 2 + space->advanceX - 2) * scale));
+    EXPECT_GT(isSpace, is + 2);
+
+    ClearTo({0, 0, 0, 1});
+    const int first = font->DrawText("road is ", {4, 8, 200, 40}, 0, 0xffff0000u, 21.0f);
+    font->DrawText("cut", {4.0f + static_cast<float>(first), 8, 200, 40}, 0, 0xff00ff00u, 21.0f);
+    Save("font_run_ending_in_space");
+    const auto all = context_->ReadAll();
+    int lastRed = -1;
+    int firstGreen = kWidth;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &all[(static_cast<size_t>(y) * kWidth + x) * 4];
+            if (p[0] > 128 && p[1] < 64) {
+                lastRed = std::max(lastRed, x);
+            }
+            if (p[1] > 128 && p[0] < 64) {
+                firstGreen = std::min(firstGreen, x);
+            }
+        }
+    }
+    ASSERT_GE(lastRed, 0);
+    ASSERT_LT(firstGreen, kWidth);
+    // A clear gap of about a space's width lies between "is" and "cut".
+    EXPECT_GE(firstGreen - lastRed, 3);
+    EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
 TEST_F(FontTest, GlyphsAreRasterisedOnceIntoCellsThatWrap) {

@@ -224,7 +224,11 @@ int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF
             quads.insert(quads.end(), quad.begin(), quad.end());
         }
         penY += g->advanceY * scale;
-        penX += last ? g->width * scale : (g->advanceX - 2.0f) * scale;
+        // The last character ends at its bitmap, so that a measured text is as wide as its ink;
+        // one without a bitmap (a space) still takes its advance, or a colour run that ends in a
+        // space would run into the next one.
+        const bool endsAtBitmap = last && g->width != 0.0f;
+        penX += endsAtBitmap ? g->width * scale : (g->advanceX - 2.0f) * scale;
     }
     if (!quads.empty()) {
         device_->SetCullMode(CullMode::None);

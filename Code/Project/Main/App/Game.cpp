@@ -1,6 +1,7 @@
 #include "Main/App/Game.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
@@ -19,6 +20,7 @@
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Network/StubNetworkController.h"
+#include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Strings/Paths.h"
@@ -107,6 +109,9 @@ Game::~Game() {
     teleportPlayerHandler_.SetOwner(nullptr);
     if (gEngine != nullptr && cursor_ != nullptr) {
         gEngine->RemoveDisplayWidget(cursor_.get());
+    }
+    if (gEngine != nullptr && console_ != nullptr) {
+        gEngine->RemoveDisplayWidget(console_.get());
     }
     if (gGame == this) {
         gGame = nullptr;
@@ -432,7 +437,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.window_->SetVisible(true);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    // TODO(wiring): Console: the debug font style is looked up here for the console.
+    const FontStyle& consoleStyle = FontStyleManager::Instance().GetStyle(gEngine->GetDebugFontStyleName());
 
     for (int pass = 0; pass < 2; ++pass) {
         options.Load("defaults.txt");
@@ -453,8 +458,14 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     gGameEngine->SetSinglePlayerMode();
     game.cursor_ = std::make_unique<WidgetCursor>();
     gEngine->AddDisplayWidget(game.cursor_.get());
-    // TODO(wiring): MenuManager, Console: the console and then the menus join the display widgets
-    // after the cursor; the console runs "autorun.txt" and the /exec file.
+    game.console_ = std::make_unique<WidgetConsole>();
+    game.console_->SetFont(consoleStyle.font);
+    gEngine->AddDisplayWidget(game.console_.get());
+    // TODO(wiring): MenuManager: the menus join the display widgets after the console.
+    game.console_->ExecuteFile("autorun.txt");
+    if (!game.execFile_.empty()) {
+        game.console_->ExecuteFile(game.execFile_);
+    }
     // TODO(achievements): Engine::InitAchievements with the window.
     Engine::Log(Engine::kLogInfo, "Game Initialized.");
 

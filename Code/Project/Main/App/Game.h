@@ -26,6 +26,7 @@ class Player;
 class CrowdSeparator;
 class LoadingActivity;
 class NetworkController;
+class WidgetConsole;
 class WidgetCursor;
 class WorldCamera;
 struct RenderSettings;
@@ -87,6 +88,8 @@ public:
     Window* GetWindow() const { return window_.get(); }
     /// The pointer-cursor layer, first of the layers the game adds; null before start-up.
     WidgetCursor* GetCursor() const { return cursor_.get(); }
+    /// The developer console layer, after the cursor; null before start-up.
+    WidgetConsole* GetConsole() const { return console_.get(); }
     SDL_Window* GetSDLWindow() const;
     FileSystem& GetFileSystem() { return fileSystem_; }
     std::string GetUserFolder() const;
@@ -269,6 +272,7 @@ private:
     SettingsTable configuration_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<WidgetCursor> cursor_;
+    std::unique_ptr<WidgetConsole> console_;
     std::unique_ptr<NetworkController> networkController_;
     std::string playerRecord_ = kDefaultPlayerRecord;
     std::string levelName_;

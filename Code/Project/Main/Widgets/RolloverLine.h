@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace GAME {
+
+struct DescriptionLine;
 
 struct RolloverLine {
     static constexpr int32_t kMargin = 6;
@@ -24,5 +27,9 @@ struct RolloverLine {
     int32_t rightMargin = kMargin;
     bool wrap = false;
 };
+
+/// Appends one rollover line per description line, in the font style and indent the game's
+/// text-style table gives its style number (the default style and no indent for a number it lacks).
+void BuildRolloverLines(const std::vector<DescriptionLine>& description, std::vector<RolloverLine>& lines);
 
 } // namespace GAME
