@@ -3,6 +3,7 @@
 // order, frames that draw the display layers, a device reset from a settings change, input to the
 // layers, and a clean shutdown.
 #include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/StatisticsDisplay.h"
 #include "Engine/Environment/DayNightCycle.h"
@@ -364,8 +365,11 @@ TEST_F(EngineOnDevice, ToolModeHasNoInputDeviceButStillDraws) {
     Initialize(true);
     EXPECT_EQ(engine_->GetInputDevice(), nullptr);
     EXPECT_NE(engine_->GetGraphicsEngine(), nullptr);
-    ASSERT_FALSE(engine_->GetDisplayWidgets().empty());
-    EXPECT_EQ(engine_->GetDisplayWidgets().front(), engine_->GetStatisticsDisplay());
+    // Without an input device there is no render debugger: the profile display comes first.
+    ASSERT_EQ(engine_->GetDisplayWidgets().size(), 2u);
+    EXPECT_EQ(engine_->GetRenderDebugger(), nullptr);
+    EXPECT_EQ(engine_->GetDisplayWidgets()[0], engine_->GetProfileDisplay());
+    EXPECT_EQ(engine_->GetDisplayWidgets()[1], engine_->GetStatisticsDisplay());
     Frame();
 }
 

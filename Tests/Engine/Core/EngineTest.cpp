@@ -1,4 +1,5 @@
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/StatisticsDisplay.h"
 #include "Engine/Entities/Entity.h"
@@ -113,8 +114,9 @@ TEST_F(EngineTest, StartsInSinglePlayerWithTheStatisticsDisplayAndAWorld) {
     EXPECT_FALSE(engine_->IsSecondaryToolMode());
     EXPECT_FALSE(engine_->ReadsRecordsFromArchive());
     EXPECT_EQ(engine_->GetInputDevice(), nullptr);
-    ASSERT_EQ(engine_->GetDisplayWidgets().size(), 1u);
-    EXPECT_EQ(engine_->GetDisplayWidgets()[0], engine_->GetStatisticsDisplay());
+    ASSERT_EQ(engine_->GetDisplayWidgets().size(), 2u);
+    EXPECT_EQ(engine_->GetDisplayWidgets()[0], engine_->GetProfileDisplay());
+    EXPECT_EQ(engine_->GetDisplayWidgets()[1], engine_->GetStatisticsDisplay());
     EXPECT_NE(engine_->GetWorld(), nullptr);
     EXPECT_NE(engine_->GetConnectionManager(), nullptr);
     EXPECT_NE(engine_->GetNetworkShim(), nullptr);

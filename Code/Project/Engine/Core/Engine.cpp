@@ -1,5 +1,6 @@
 #include "Engine/Core/Engine.h"
 
+#include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/StatisticsDisplay.h"
 #include "Engine/Entities/EditorFilter.h"
 #include "Engine/Entities/EntityGuidMap.h"
@@ -64,7 +65,14 @@ Engine::~Engine() {
     ResetWorld();
 
     debugFontStyle_ = nullptr;
-    // TODO(wiring): ProfileDisplay and RenderDebugger leave the widget list before the statistics display.
+    for (DisplayWidget* overlay :
+         {static_cast<DisplayWidget*>(renderDebugger_.get()), static_cast<DisplayWidget*>(profileDisplay_.get())}) {
+        if (overlay != nullptr) {
+            RemoveDisplayWidget(overlay);
+        }
+    }
+    renderDebugger_.reset();
+    profileDisplay_.reset();
     if (statisticsDisplay_ != nullptr) {
         RemoveDisplayWidget(statisticsDisplay_.get());
         statisticsDisplay_.reset();
@@ -213,7 +221,13 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
         Log(kLogError, "Couldn't initialize MILES Sound Device.");
     }
 
-    // TODO(wiring): RenderDebugger (unless in tool mode) and ProfileDisplay come first in the list.
+    const std::string overlayStyle = graphicsEngine_ != nullptr ? debugFontStyleName_ : std::string();
+    if (inputDevice_ != nullptr) {
+        renderDebugger_ = std::make_unique<RenderDebugger>(overlayStyle);
+        AddDisplayWidget(renderDebugger_.get());
+    }
+    profileDisplay_ = std::make_unique<ProfileDisplay>(overlayStyle);
+    AddDisplayWidget(profileDisplay_.get());
     statisticsDisplay_ =
         std::make_unique<StatisticsDisplay>(graphicsEngine_ != nullptr ? debugFontStyleName_ : std::string());
     AddDisplayWidget(statisticsDisplay_.get());

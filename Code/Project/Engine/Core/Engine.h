@@ -53,6 +53,8 @@ class SectorEnvironmentManager;
 class ServerNetworkShim;
 class SoundManager;
 class StatisticsDisplay;
+class RenderDebugger;
+class ProfileDisplay;
 class StubConnectionManager;
 class StubNetworkShim;
 class World;
@@ -166,6 +168,9 @@ public:
     SectorEnvironmentManager* GetEnvironmentManager() const { return environmentManager_.get(); }
     SectorDataSet& GetSectorData() { return sectorData_; }
     StatisticsDisplay* GetStatisticsDisplay() const { return statisticsDisplay_.get(); }
+    /// The developer overlays; the render debugger exists only with an input device.
+    RenderDebugger* GetRenderDebugger() const { return renderDebugger_.get(); }
+    ProfileDisplay* GetProfileDisplay() const { return profileDisplay_.get(); }
     GameInfo& GetGameInfo() { return gameInfo_; }
     int32_t GetFrameTime() const { return gameTimer_.GetDelta(); }
     const std::string& GetDebugFontStyleName() const { return debugFontStyleName_; }
@@ -329,7 +334,8 @@ private:
     std::vector<DisplayWidget*> displayWidgets_;
     uint32_t widgetCursor_ = 0;
     std::unique_ptr<StatisticsDisplay> statisticsDisplay_;
-    // TODO(wiring): ProfileDisplay and RenderDebugger, also in the widget list.
+    std::unique_ptr<RenderDebugger> renderDebugger_;
+    std::unique_ptr<ProfileDisplay> profileDisplay_;
     GameInfo gameInfo_;
     uint32_t frameNumber_ = 0;
     ConnectionManager* currentConnectionManager_ = nullptr;

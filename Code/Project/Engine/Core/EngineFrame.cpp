@@ -1,3 +1,4 @@
+#include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
@@ -25,7 +26,9 @@ constexpr uint32_t kDestructionsPerFrame = 20;
 
 void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
     UpdateClocks();
-    // TODO(wiring): ProfileDisplay: record the frame sample.
+    if (profileDisplay_ != nullptr) {
+        profileDisplay_->RecordFrame();
+    }
     ++frameNumber_;
     gameTimer_.Update(timerAveraging_);
     const int delta = gameTimer_.GetDelta();

@@ -48,9 +48,9 @@ void RolloverStyle::Load(const std::string& recordName) {
     minCharsBeforeWrapping = table.GetInt("minCharsBeforeWrapping", 0);
     optional = table.GetBool("optional", false);
     delayMs = table.GetInt("delay", 0);
-    borderCorrection = {table.GetFloat("borderCorrectionOffsetX", 0.0f), table.GetFloat("borderCorrectionOffsetY", 0.0f),
-                        table.GetFloat("borderCorrectionOffsetXSize", 0.0f),
-                        table.GetFloat("borderCorrectionOffsetYSize", 0.0f)};
+    borderCorrection = {
+        table.GetFloat("borderCorrectionOffsetX", 0.0f), table.GetFloat("borderCorrectionOffsetY", 0.0f),
+        table.GetFloat("borderCorrectionOffsetXSize", 0.0f), table.GetFloat("borderCorrectionOffsetYSize", 0.0f)};
     frame.LoadFromRecord(recordName);
 }
 
@@ -198,9 +198,8 @@ void UIRolloverInfoBox::Render(GraphicsCanvas& canvas, Vec2 position, Vec2 scale
     canvas.SetOrigin(previousOrigin.x, previousOrigin.y);
     // A target's rows run from the bottom up, so it is drawn flipped to stand upright.
     canvas.DrawTexturedRect({position.x, position.y, extent.width, extent.height},
-                            {0.0f, 0.0f, extent.width, extent.height}, target->GetColorTexture(),
-                            BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, {1.0f, 1.0f, 1.0f, 1.0f}, false,
-                            kFlipVertically);
+                            {0.0f, 0.0f, extent.width, extent.height}, target->GetColorTexture(), BlendFactor::SrcAlpha,
+                            BlendFactor::InvSrcAlpha, {1.0f, 1.0f, 1.0f, 1.0f}, false, kFlipVertically);
 }
 
 // --- UIRollOverManager ---

@@ -191,8 +191,7 @@ void WidgetConsole::Execute(std::string_view commandLine) {
         return;
     }
     const std::string& name = tokens[nameIndex];
-    const std::vector<std::string> arguments(tokens.begin() + static_cast<std::ptrdiff_t>(nameIndex) + 1,
-                                             tokens.end());
+    const std::vector<std::string> arguments(tokens.begin() + static_cast<std::ptrdiff_t>(nameIndex) + 1, tokens.end());
     const auto found = std::find_if(commands_.begin(), commands_.end(),
                                     [&](const Command& command) { return EqualsIgnoreCase(command.name, name); });
     if (found == commands_.end()) {
