@@ -2,8 +2,8 @@
 // device drawing off screen and the sound manager on the null output: initialisation in its
 // order, frames that draw the display layers, a device reset from a settings change, input to the
 // layers, and a clean shutdown.
-#include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/DebugOverlays.h"
+#include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/StatisticsDisplay.h"
 #include "Engine/Environment/DayNightCycle.h"

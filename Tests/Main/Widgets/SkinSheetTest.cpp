@@ -7,6 +7,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Main/Widgets/UIFrames.h"
+#include "Main/Widgets/UIRollOverManager.h"
 #include "Main/Widgets/UIText.h"
 #include "Main/Widgets/UITextContainers.h"
 #include "Main/Widgets/UIWidgetWindow.h"
@@ -26,6 +27,22 @@ std::filesystem::path BuiltData() {
     const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
     return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
 }
+
+/// A widget that describes itself as a bar of the HUD would: a heading and a line below it.
+class DescribedBar : public UIWidget {
+public:
+    explicit DescribedBar(Rect anchor) : anchor_(anchor) {}
+    void LoadFromRecord(const std::string&) override {}
+    void GetRolloverText(RolloverContent& content) override {
+        content.anchor = anchor_;
+        content.placement = RolloverPlacement::kRight;
+        content.lines.emplace_back("Records/UI/FontStyles/Title.dbr", L"Health 40 of 90", false, 0);
+        content.lines.emplace_back("Records/UI/FontStyles/Normal.dbr", L"Rest by a fire to heal faster.", false, 0);
+    }
+
+private:
+    Rect anchor_;
+};
 
 class SkinSheet : public Testing::WidgetScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
@@ -124,6 +141,16 @@ TEST_P(SkinSheet, TheSampleSkinOnTheScreen) {
     banner.Start();
     banner.Update(16);
     banner.Render(*canvas_, {0, 0}, uniform, 1.0f);
+
+    // A rollover in the default rollover style, in the gap between the text and the label.
+    UIRollOverManager rollovers;
+    DescribedBar bar({origin.x + 60 * u, origin.y + 190 * u, 0, 0});
+    rollovers.SetRolloverWidget(&bar);
+    rollovers.Update(16);
+    rollovers.Render(*canvas_, {0, 0}, s, 1.0f);
+    const Vec2 box = rollovers.GetMainBox().GetSize();
+    EXPECT_LT(190 + box.y * s.y / u, 300.0f) << "the rollover keeps clear of the reward label";
+    EXPECT_LT(60 + box.x * s.y / u, 430.0f) << "and of the thumb";
 
     Screenshot("widgets_skin_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);

@@ -561,7 +561,10 @@ bool GameFrame(Game& game) {
         if (gGameEngine != nullptr) {
             gGameEngine->Update(gEngine->GetFrameTime());
         }
-        game.UpdateGridRegionView(gEngine->GetFrameTime());
+        // An open console takes the keys, so the view stays where it is.
+        if (game.console_ == nullptr || !game.console_->IsOpen()) {
+            game.UpdateGridRegionView(gEngine->GetFrameTime());
+        }
         if (gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() != 0 && gGameEngine->GetCamera() != nullptr &&
             gGameEngine->GetCamera()->GetRegion() != nullptr) {
             const std::array<int, 4>& screen = game.screenRect_;
