@@ -334,6 +334,11 @@ TEST_F(Play, Fight) {
         auto* brain = ObjectManager::Instance().GetObject<ControllerMonster>(brigand->GetControllerId());
         ASSERT_NE(brain, nullptr);
         EXPECT_NE(brigand->GetMeshName(), hero->GetMeshName()) << "a brigand has a look of its own";
+        for (const char* point : {"R Hand", "L Hand"}) {
+            const float height = brigand->GetAttachPointCoords(HashName(point)).GetOrigin().GetRegionPosition().y -
+                                 brigand->GetCoords().GetOrigin().GetRegionPosition().y;
+            EXPECT_GT(height, 0.8f) << "a brigand holds things in its hands: " << point;
+        }
     }
 
     // The hero takes up a sword: it goes into the right hand.
