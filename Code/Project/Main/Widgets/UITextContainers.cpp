@@ -103,4 +103,47 @@ void UITextBanner::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float
     textBox_->RenderAt(canvas, scale, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, origin.x, origin.y);
 }
 
+// --- UITextContainer ---
+
+void UITextContainer::AddGizmo(const Entry& entry) {
+    auto gizmo = std::make_unique<WrappedTextGizmo>();
+    const float width = window_.GetRect().width - window_.GetScrollbar().GetWidth();
+    gizmo->SetText(entry.text, entry.style, {0.0f, runningHeight_}, width);
+    gizmo->SetColor(entry.colour);
+    runningHeight_ += gizmo->GetRect().height;
+    window_.AddWidget(std::move(gizmo));
+}
+
+void UITextContainer::AddText(const std::wstring& text, const CanvasColor& colour, const std::string& style) {
+    entries_.push_back({text, colour, style});
+    if (entries_.size() <= kMaxEntries) {
+        AddGizmo(entries_.back());
+    } else {
+        entries_.erase(entries_.begin());
+        runningHeight_ = 0.0f;
+        window_.DeleteAllWidgets();
+        for (const Entry& entry : entries_) {
+            AddGizmo(entry);
+        }
+    }
+    window_.Update(0);
+    window_.ScrollToFraction(1.0f);
+}
+
+void UITextContainer::ResizeFromTop(int32_t amount) {
+    const Rect r = window_.GetRect();
+    float change = static_cast<float>(amount);
+    if (r.height - change > kMaxHeight) {
+        change = std::trunc(r.height - kMaxHeight);
+    } else if (r.height - change < kMinHeight) {
+        change = std::trunc(r.height - kMinHeight);
+    }
+    window_.SetSize({r.width - window_.GetScrollbar().GetWidth(), r.height - change});
+    window_.SetPosition({r.x, r.y + change});
+    for (int pass = 0; pass < 2; ++pass) {
+        window_.ScrollToFraction(1.0f);
+        window_.Update(0);
+    }
+}
+
 } // namespace GAME

@@ -1,9 +1,11 @@
 // Small widgets for running text: WrappedTextGizmo, one block of word-wrapped lines of a fixed
-// width that scrollable windows hold as children (chat lines, help lists); UITextBanner, a text
+// width that scrollable windows hold as children (chat lines, help lists); UITextContainer, the
+// chat's list of those in a scrollable window; UITextBanner, a text
 // that fades in, holds and fades out and then tells its owner it has finished (the HUD's banners).
 // Main thread only.
 #pragma once
 
+#include "Main/Widgets/UIScrollableWindow.h"
 #include "Main/Widgets/UISimpleTextBox.h"
 
 #include <functional>
@@ -12,9 +14,6 @@
 #include <vector>
 
 namespace GAME {
-
-// TODO(wiring): UIScrollableWindow: UITextContainer, the chat window's list of at most 25
-// coloured texts, holds its WrappedTextGizmo children in a scrollable window.
 
 class WrappedTextGizmo : public UIWidget {
 public:
@@ -47,6 +46,49 @@ private:
     CanvasColor ownColour_{1.0f, 1.0f, 1.0f, 1.0f};
     float lineHeight_ = 0.0f;
     float textWidth_ = 0.0f;
+};
+
+/// The chat window's list of at most 25 coloured texts, each a WrappedTextGizmo in a scrollable
+/// window that the container holds; a new text scrolls the list to the bottom.
+class UITextContainer : public UIWidget {
+public:
+    static constexpr size_t kMaxEntries = 25;
+    static constexpr float kMaxHeight = 500.0f;
+    static constexpr float kMinHeight = 75.0f;
+
+    struct Entry {
+        std::wstring text;
+        CanvasColor colour;
+        std::string style;
+    };
+
+    void LoadFromRecord(const std::string& recordName) override { window_.LoadFromRecord(recordName); }
+    void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override {
+        window_.Render(canvas, origin, scale, alpha);
+    }
+    bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
+                            Vec2 scale) override {
+        return window_.HandlePointerEvent(event, origin, hitWidget, scale);
+    }
+    void Update(uint32_t elapsedMs) override { window_.Update(elapsedMs); }
+    Rect GetRect() const override { return window_.GetRect(); }
+
+    /// Appends a text; the 26th drops the oldest and lays every gizmo out again.
+    void AddText(const std::wstring& text, const CanvasColor& colour, const std::string& style);
+    /// Moves the window's top edge by the amount, keeping its height between 75 and 500.
+    void ResizeFromTop(int32_t amount);
+    bool ContentContainsPoint(Vec2 point, Vec2 scale) const { return window_.ContentContainsPoint(point, scale); }
+
+    const std::vector<Entry>& GetEntries() const { return entries_; }
+    UIScrollableWindow& GetWindow() { return window_; }
+    float GetRunningHeight() const { return runningHeight_; }
+
+private:
+    void AddGizmo(const Entry& entry);
+
+    std::vector<Entry> entries_;
+    UIScrollableWindow window_;
+    float runningHeight_ = 0.0f;
 };
 
 /// Fades in, holds, fades out, then calls its finish notice once. The owner forwards drawing,
