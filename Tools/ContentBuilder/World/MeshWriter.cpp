@@ -336,6 +336,27 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
                 cursor.Fail("an extrusion needs 3 to 64 points");
             }
             source.shapes.push_back(std::move(shape));
+        } else if (keyword == "hitbox") {
+            MeshSourceHitBox box;
+            box.name = "HitBox";
+            while (!cursor.AtEnd() && !cursor.Failed()) {
+                const std::string key = cursor.Word("a key");
+                if (key == "centre") {
+                    box.centre = cursor.Vector("the centre");
+                } else if (key == "size") {
+                    box.size = cursor.Vector("the size");
+                } else if (key == "name") {
+                    box.name = cursor.Word("the name");
+                } else if (key == "bone") {
+                    box.bone = cursor.Word("the bone");
+                } else {
+                    cursor.Fail("unknown hitbox key '" + key + "'");
+                }
+            }
+            if (box.name.size() > 31) {
+                cursor.Fail("hit box name '" + box.name + "' is longer than 31 characters");
+            }
+            source.hitBoxes.push_back(std::move(box));
         } else if (keyword == "attach") {
             // The name may span words, so it is read before the cursor takes over.
             size_t next = 1;
@@ -392,6 +413,13 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
         if (!point.bone.empty() && std::none_of(source.bones.begin(), source.bones.end(),
                                                 [&](const MeshSourceBone& bone) { return bone.name == point.bone; })) {
             error.message = "bone '" + point.bone + "' of attach point '" + point.name + "' is not declared";
+            return false;
+        }
+    }
+    for (const MeshSourceHitBox& box : source.hitBoxes) {
+        if (!box.bone.empty() && std::none_of(source.bones.begin(), source.bones.end(),
+                                              [&](const MeshSourceBone& bone) { return bone.name == box.bone; })) {
+            error.message = "bone '" + box.bone + "' is not declared";
             return false;
         }
     }
@@ -585,6 +613,33 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
         }
     }
     writer.EndChunk();
+
+    if (!source.hitBoxes.empty()) {
+        writer.BeginChunk(8);
+        writer.WriteUInt32(static_cast<uint32_t>(source.hitBoxes.size()));
+        for (const MeshSourceHitBox& box : source.hitBoxes) {
+            WriteFixedName(writer, box.name);
+            writer.WriteVec3({box.size.x * 0.5f, box.size.y * 0.5f, box.size.z * 0.5f});
+            writer.WriteVec3({1.0f, 0.0f, 0.0f});
+            writer.WriteVec3({0.0f, 1.0f, 0.0f});
+            writer.WriteVec3({0.0f, 0.0f, 1.0f});
+            // The reader places a box that follows a bone in that bone's frame: bind frames are
+            // translations only, so the centre moves by the bone's place in mesh space.
+            Vec3 centre = box.centre;
+            for (std::string bone = box.bone; !bone.empty();) {
+                const auto found = std::find_if(source.bones.begin(), source.bones.end(),
+                                                [&](const MeshSourceBone& b) { return b.name == bone; });
+                if (found == source.bones.end()) {
+                    break;
+                }
+                centre = Sub(centre, found->position);
+                bone = found->parent;
+            }
+            writer.WriteVec3(centre);
+            writer.WriteInt32(box.bone.empty() ? -1 : static_cast<int32_t>(boneIndex(box.bone)));
+        }
+        writer.EndChunk();
+    }
 
     writer.BeginChunk(10);
     writer.WriteVec3(minimum);

@@ -25,6 +25,9 @@
 //                                              (joined by single blanks). Its frame is relative
 //                                              to the bone, or to the mesh without one; the
 //                                              axes default to the identity, the origin to 0.
+//   hitbox centre 0 0.5 0 size 1 1 1 [name Lid] [bone Root]
+//                                              a box along the axes that bars paths and takes
+//                                              hits, in mesh space; with a bone it moves with it
 // Positions are in mesh space; y is up. A shape's bone moves it rigidly (weight 1); attach
 // points are written as the mesh's description text.
 #pragma once
@@ -53,6 +56,15 @@ struct MeshSourceBone {
     /// Empty for a root.
     std::string parent;
     Vec3 position;
+};
+
+struct MeshSourceHitBox {
+    std::string name;
+    Vec3 centre;
+    /// The full size on each axis.
+    Vec3 size{1.0f, 1.0f, 1.0f};
+    /// Empty for a box that follows no bone.
+    std::string bone;
 };
 
 struct MeshSourceAttachPoint {
@@ -91,11 +103,13 @@ struct MeshSource {
     std::vector<MeshSourceBone> bones;
     std::vector<MeshSourceShape> shapes;
     std::vector<MeshSourceAttachPoint> attachPoints;
+    std::vector<MeshSourceHitBox> hitBoxes;
 };
 
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword,
 /// a missing or malformed value, a material or bone that is not declared, a shape without a bone
-/// on a skinned model, an attach point without a name or named twice).
+/// on a skinned model, an attach point without a name or named twice, a hit-box name longer than
+/// 31 characters).
 bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error);
 
 /// Writes the mesh file; false with a reason when the model has no shapes, more vertices than

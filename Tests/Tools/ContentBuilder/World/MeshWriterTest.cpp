@@ -159,6 +159,36 @@ TEST_F(MeshWriterTest, AttachPointsFollowTheirBones) {
 
 // Every face of a closed shape must face away from it, or culling would hide the outside: each
 // triangle's winding normal, (b - a) x (c - a), points away from the shape's centre.
+// A chest's hit boxes, one of them on its lid, read back through the mesh resource: boxes are
+// written in mesh space, and one on a bone ends up where it was put.
+TEST_F(MeshWriterTest, HitBoxesReachTheMesh) {
+    constexpr const char* kChest = R"(skinned
+material wood colour 0.5 0.3 0.2
+bone Body - 0 0 0
+bone Lid Body 0 0.5 -0.3
+box wood centre 0 0.25 0 size 1 0.5 0.6 bone Body
+box wood centre 0 0.6 0 size 1 0.2 0.6 bone Lid
+hitbox centre 0 0.25 0 size 1 0.5 0.6
+hitbox name LidBox centre 0 0.6 0 size 1 0.2 0.6 bone Lid
+)";
+    const std::string bytes = Write(kChest);
+    EXPECT_EQ(bytes, Write(kChest));
+    GraphicsMesh* mesh = Load("meshes/chest.msh", bytes);
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    ASSERT_EQ(mesh->GetNumHitBoxes(), 2u);
+    SkeletonPose pose;
+    const OrientedBox body = mesh->GetHitBox(0, pose);
+    EXPECT_NEAR(body.center.y, 0.25f, 1e-5f);
+    EXPECT_NEAR(body.half.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(body.half.y, 0.25f, 1e-5f);
+    EXPECT_NEAR(body.half.z, 0.3f, 1e-5f);
+    const OrientedBox lid = mesh->GetHitBox(1, pose);
+    EXPECT_NEAR(lid.half.y, 0.1f, 1e-5f);
+    EXPECT_NEAR(lid.center.y, 0.6f, 1e-5f);
+    EXPECT_NEAR(lid.center.z, 0.0f, 1e-5f);
+    engine_.UnloadMesh(mesh);
+}
+
 TEST(MeshSourceTest, FacesWindOutwards) {
     for (const char* shape :
          {"box m centre 0 0 0 size 1 2 3", "cylinder m base 0 -1 0 radius 1 height 2 sides 7",

@@ -1,0 +1,226 @@
+// The camp's chest, gate and shrine in the real program: a hero is made in a save slot, started
+// from its save and let into play beside the camp. The level has put a shut chest, a shut field
+// gate and a resting shrine there, each built from its mesh with the hit boxes that bar paths. A
+// tap on the chest sends the hero to it; the hero opens it, the lid lifts and what it held lies in
+// front of it. Time runs on a clock the test advances by a fixed frame, and pictures of each step
+// go to the screenshot folder.
+#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/Scene/WorldView.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItemContainer.h"
+#include "Game/WorldObjects/FixedItemDoor.h"
+#include "Game/WorldObjects/FixedItemShrine.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+/// Every frame of the test takes this long on the game's clocks.
+constexpr int kFrameMs = 33;
+
+/// Draws the world through the rules' follow camera over the whole screen, as the in-game screen
+/// will once it exists.
+class WorldViewWidget : public DisplayWidget {
+public:
+    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
+        WorldCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+        Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
+        if (region == nullptr || gGame == nullptr) {
+            return;
+        }
+        const std::array<int, 4> screen = gGame->GetScreenRect();
+        WorldView view(&canvas, region, camera->GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
+        view.Render();
+    }
+};
+
+/// The error lines of the log, one a line. Every animation set holds the placeholder
+/// "?DefaultAnim" for kinds without an animation; the sample game has no file of that name, so its
+/// failed load is expected.
+std::string ErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+class ChestPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
+            << "build the content target first";
+        ASSERT_EQ(play_.Start(), 0);
+        world_ = gEngine->GetWorld();
+        ASSERT_NE(world_, nullptr);
+        DayNightCycle& cycle = DayNightCycle::Get();
+        cycle.Enable(true);
+        cycle.SetTimeOfDay(14.0f);
+        gEngine->AddDisplayWidget(&view_);
+    }
+    void TearDown() override {
+        gEngine->RemoveDisplayWidget(&view_);
+        EXPECT_EQ(play_.Stop(), 0);
+        DayNightCycle::Destroy();
+    }
+    /// One frame, the game's clocks a fixed step on.
+    bool Step() {
+        clock_.Advance(kFrameMs);
+        return play_.RunFrames(1);
+    }
+    /// Runs frames until the condition holds, at most the count; whether it came to hold.
+    bool Until(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return condition();
+    }
+    std::string Picture(const std::string& name) {
+        clock_.Advance(kFrameMs);
+        return play_.Screenshot(name);
+    }
+    Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }
+    ControllerPlayer* Brain() const {
+        Player* hero = Hero();
+        return hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId())
+                               : nullptr;
+    }
+    /// The entities of the class within the radius of the meadow's point.
+    template <class T>
+    std::vector<T*> Near(float x, float z, float radius) const {
+        const WorldVec3 at(world_->GetStartPoint(0).GetRegion(), Vec3(x, 0.0f, z));
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), radius, false, 0);
+        std::vector<T*> out;
+        for (Entity* entity : found) {
+            if (entity->IsA<T>()) {
+                out.push_back(static_cast<T*>(entity));
+            }
+        }
+        return out;
+    }
+
+    ManualClock clock_;
+    LogCapture log_;
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    World* world_ = nullptr;
+    WorldViewWidget view_;
+};
+
+TEST_F(ChestPlay, TheHeroOpensTheCampChest) {
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    ASSERT_EQ(characters.size(), 1u);
+    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    gGame->BeginPlay(true);
+    ASSERT_TRUE(Game::IsInPlay());
+    Player* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(Brain(), nullptr);
+    ASSERT_TRUE(Until(
+        [&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; }, 300));
+
+    // The level has put the camp's things down: the chest shut, the gate shut and barring its gap
+    // with the hit box of its mesh, the shrine at rest and ready.
+    const std::vector<FixedItemContainer*> chests = Near<FixedItemContainer>(12.0f, 24.0f, 1.0f);
+    ASSERT_EQ(chests.size(), 1u) << "the chest south of the camp";
+    FixedItemContainer* chest = chests.front();
+    const std::vector<FixedItemDoorBase*> gates = Near<FixedItemDoorBase>(26.0f, 46.0f, 1.0f);
+    ASSERT_EQ(gates.size(), 1u) << "the field gate north of the camp";
+    const std::vector<FixedItemShrine*> shrines = Near<FixedItemShrine>(24.0f, 37.0f, 1.0f);
+    ASSERT_EQ(shrines.size(), 1u) << "the wayside shrine";
+    // Each takes up its state at its first update in the world.
+    ASSERT_TRUE(Until(
+        [&] { return chest->GetState() != 0 && gates.front()->GetState() != 0 && shrines.front()->GetState() != 0; },
+        300));
+    EXPECT_EQ(chest->GetState(), FixedItemStates::kContainerClosed);
+    EXPECT_TRUE(chest->IsUsable());
+    EXPECT_EQ(gates.front()->GetState(), FixedItemStates::kDoorClosed);
+    EXPECT_GT(gates.front()->GetNumHitBoxes(), 0) << "its mesh carries the box that bars the gap";
+    EXPECT_EQ(shrines.front()->GetState(), FixedItemStates::kShrineIdle);
+    const WorldCoords spawn = chest->GetSpawnPoint();
+    EXPECT_GT(world_->GetDistance(spawn.GetOrigin(), chest->GetCoords().GetOrigin()), 0.5f)
+        << "the chest's mesh names the point in front of it where its loot comes out";
+    Picture("chest_closed");
+
+    // A tap on the chest: the hero goes up to it and opens it.
+    WorldVec3 position = chest->GetCoords().GetOrigin();
+    uint32_t target = chest->GetObjectId();
+    // A tap on a fixed item answers false: it starts no skill, the hero goes to use the item.
+    Brain()->HandleTap(true, false, false, position, target);
+    const std::string going = Brain()->GetCurrentStateName();
+    EXPECT_TRUE(going == "MoveToFixedItem" || going == "UseFixedItem") << going;
+    ASSERT_TRUE(Until([&] { return chest->GetState() == FixedItemStates::kContainerOpen; }, 600))
+        << "the hero opens the chest";
+    EXPECT_EQ(chest->GetOpenerId(), hero->GetObjectId());
+    EXPECT_FALSE(chest->IsUsable());
+    EXPECT_LT(world_->GetDistance(hero->GetPosition(), chest->GetCoords().GetOrigin()), 3.0f) << "from beside it";
+
+    // As the lid lifts, potions, a weapon now and then, and gold come out in front of it.
+    std::vector<Item*> loot;
+    ASSERT_TRUE(Until(
+        [&] {
+            loot.clear();
+            for (Entity* entity :
+                 Near<Entity>(spawn.GetOrigin().GetRegionPosition().x, spawn.GetOrigin().GetRegionPosition().z, 3.0f)) {
+                if (entity->IsA<Item>()) {
+                    loot.push_back(static_cast<Item*>(entity));
+                }
+            }
+            return loot.size() >= 2;
+        },
+        120))
+        << "at least one thing from its table and a pile of gold";
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    Picture("chest_open");
+
+    // Opened, it stays open: a second tap does nothing more.
+    const size_t lying = loot.size();
+    position = chest->GetCoords().GetOrigin();
+    target = chest->GetObjectId();
+    Brain()->HandleTap(true, false, false, position, target);
+    for (int i = 0; i < 60; ++i) {
+        Step();
+    }
+    EXPECT_EQ(chest->GetState(), FixedItemStates::kContainerOpen);
+    size_t items = 0;
+    for (Entity* entity :
+         Near<Entity>(spawn.GetOrigin().GetRegionPosition().x, spawn.GetOrigin().GetRegionPosition().z, 3.0f)) {
+        items += entity->IsA<Item>() ? 1 : 0;
+    }
+    EXPECT_LE(items, lying) << "nothing more comes out";
+    EXPECT_EQ(ErrorLines(log_), "");
+}
+
+} // namespace
+} // namespace GAME::Testing
