@@ -2,8 +2,9 @@
 // from its save and let into play beside the camp. The level has put a shut chest, a shut field
 // gate and a resting shrine there, each built from its mesh with the hit boxes that bar paths. A
 // tap on the chest sends the hero to it; the hero opens it, the lid lifts and what it held lies in
-// front of it. Time runs on a clock the test advances by a fixed frame, and pictures of each step
-// go to the screenshot folder.
+// front of it. Then the hero swings the gate open and, wounded, touches the shrine, which heals it
+// and rests. Time runs on a clock the test advances by a fixed frame, and pictures of each step go
+// to the screenshot folder.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
@@ -134,7 +135,7 @@ protected:
     WorldViewWidget view_;
 };
 
-TEST_F(ChestPlay, TheHeroOpensTheCampChest) {
+TEST_F(ChestPlay, TheHeroOpensTheCampChestAndGateAndTouchesTheShrine) {
     ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
     std::vector<CharacterListEntry> characters;
     gGame->ListCharacters(characters);
@@ -219,6 +220,33 @@ TEST_F(ChestPlay, TheHeroOpensTheCampChest) {
         items += entity->IsA<Item>() ? 1 : 0;
     }
     EXPECT_LE(items, lying) << "nothing more comes out";
+
+    // The gate: a tap, and the hero swings it open; the open gate takes the open model, whose
+    // hit boxes stand only along the posts and the swung boards.
+    FixedItemDoorBase* gate = gates.front();
+    ASSERT_EQ(gate->GetNumHitBoxes(), 1);
+    position = gate->GetCoords().GetOrigin();
+    target = gate->GetObjectId();
+    Brain()->HandleTap(true, false, false, position, target);
+    ASSERT_TRUE(Until([&] { return gate->GetState() == FixedItemStates::kDoorOpen; }, 900))
+        << "the hero opens the gate";
+    EXPECT_EQ(gate->GetNumHitBoxes(), 2) << "the open model's boxes";
+    Picture("gate_open");
+
+    // The shrine: touched by a wounded hero, it heals and then rests.
+    FixedItemShrine* shrine = shrines.front();
+    hero->LoseLife("", hero->GetMaxLife() * 0.75f);
+    const float wounded = hero->GetLife();
+    ASSERT_LT(wounded, hero->GetMaxLife());
+    position = shrine->GetCoords().GetOrigin();
+    target = shrine->GetObjectId();
+    Brain()->HandleTap(true, false, false, position, target);
+    ASSERT_TRUE(Until([&] { return shrine->GetState() != FixedItemStates::kShrineIdle; }, 900))
+        << "the hero touches the shrine";
+    ASSERT_TRUE(Until([&] { return shrine->GetState() == FixedItemStates::kShrineDormant; }, 300)) << "and it rests";
+    EXPECT_GT(hero->GetLife(), wounded) << "its blessing healed the hero";
+    EXPECT_FALSE(shrine->IsUsable());
+    Picture("shrine_used");
     EXPECT_EQ(ErrorLines(log_), "");
 }
 

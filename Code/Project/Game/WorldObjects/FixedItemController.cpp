@@ -166,7 +166,10 @@ void FixedItemController::GenerateLoot() {
     if (!tables.empty()) {
         tableName = level_ < tables.size() ? tables[level_] : tables.back();
     }
-    const LoadTable& table = objects.LoadTable(tableName);
+    // A shrine or chest without loot tables rolls on an empty table; an empty name is no file to
+    // look for.
+    static const LoadTable kNoTable;
+    const LoadTable& table = tableName.empty() ? kNoTable : objects.LoadTable(tableName);
     const auto itemLevel = static_cast<uint32_t>(std::max(table.GetInt("goldGeneratorLevel", 0), 0));
 
     const uint32_t count = RollSpawnCount(table);
