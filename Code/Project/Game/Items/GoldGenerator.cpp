@@ -43,18 +43,11 @@ void GoldGenerator::Load(const std::string& recordName) {
 }
 
 bool GoldGenerator::GetVariable(const std::string& name, float& value) {
+    if (levelStats_.GetVariable(name, value)) {
+        return true;
+    }
     uint32_t v = 0;
-    if (name == "averagePlayerLevel") {
-        v = levelStats_.averagePlayerLevel;
-    } else if (name == "minPlayerLevel") {
-        v = levelStats_.minPlayerLevel;
-    } else if (name == "maxPlayerLevel") {
-        v = levelStats_.maxPlayerLevel;
-    } else if (name == "numberOfPlayers") {
-        v = levelStats_.numberOfPlayers;
-    } else if (name == "gameDifficulty") {
-        v = levelStats_.difficulty;
-    } else if (name == "currentPlayerLevel") {
+    if (name == "currentPlayerLevel") {
         v = currentPlayerLevel_;
     } else if (name == "generatorLevel") {
         v = generatorLevel_;

@@ -67,23 +67,11 @@ void MarketServer::LoadSettings() {
 }
 
 bool MarketServer::GetVariable(const std::string& name, float& value) {
-    uint32_t v = 0;
-    if (name == "averagePlayerLevel") {
-        v = levelStats_.averagePlayerLevel;
-    } else if (name == "minPlayerLevel") {
-        v = levelStats_.minPlayerLevel;
-    } else if (name == "maxPlayerLevel") {
-        v = levelStats_.maxPlayerLevel;
-    } else if (name == "numberOfPlayers") {
-        v = levelStats_.numberOfPlayers;
-    } else if (name == "gameDifficulty") {
-        v = levelStats_.difficulty;
-    } else {
-        value = 0.0f;
-        return false;
+    if (levelStats_.GetVariable(name, value)) {
+        return true;
     }
-    value = static_cast<float>(v);
-    return true;
+    value = 0.0f;
+    return false;
 }
 
 uint32_t MarketServer::LevelIndexOf(uint32_t value) const {

@@ -23,18 +23,11 @@
 namespace GAME {
 
 bool FixedItemController::GetVariable(const std::string& name, float& value) {
+    if (levelStats_.GetVariable(name, value)) {
+        return true;
+    }
     uint32_t v = 0;
-    if (name == "averagePlayerLevel") {
-        v = levelStats_.averagePlayerLevel;
-    } else if (name == "minPlayerLevel") {
-        v = levelStats_.minPlayerLevel;
-    } else if (name == "maxPlayerLevel") {
-        v = levelStats_.maxPlayerLevel;
-    } else if (name == "numberOfPlayers") {
-        v = levelStats_.numberOfPlayers;
-    } else if (name == "gameDifficulty") {
-        v = levelStats_.difficulty;
-    } else if (name == "proxyLevel") {
+    if (name == "proxyLevel") {
         v = fixedItem_ != nullptr ? fixedItem_->GetProxyLevel() : 0;
     } else {
         return false;
