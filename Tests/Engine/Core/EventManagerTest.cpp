@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace GAME {
@@ -112,6 +117,60 @@ TEST(EventManager, HandlerMaySendFurtherEvents) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     bus.UnregisterEventHandler(first, &a);
     bus.UnregisterEventHandler(second, &b);
+}
+
+// A handler may take a lock that another thread holds while that thread registers: delivery
+// does not keep the bus locked around the call, so neither thread waits for the other.
+TEST(EventManager, AHandlerTakingALockHeldByARegisteringThreadDoesNotDeadlock) {
+    EventManager& bus = *EventManager::Instance();
+    const std::string name = Name("");
+    std::vector<std::string> log;
+    std::mutex world;
+    std::promise<void> inHandler;
+    ScriptedHandler a("a", log), b("b", log);
+    a.onEvent = [&] {
+        inHandler.set_value();
+        std::lock_guard<std::mutex> hold(world);
+    };
+    bus.RegisterEventHandler(name, &a);
+    std::thread other([&] {
+        std::lock_guard<std::mutex> hold(world);
+        inHandler.get_future().wait();
+        bus.RegisterEventHandler(name, &b);
+    });
+    bus.SendEvent(TestEvent{}, name);
+    other.join();
+    EXPECT_EQ(log[0], "a");
+    bus.UnregisterEventHandler(name, &a);
+    bus.UnregisterEventHandler(name, &b);
+}
+
+// Once unregistering returns the owner may be destroyed, so it waits for a call of that handler
+// still running on another thread; a handler that removes itself does not wait for itself.
+TEST(EventManager, UnregisteringWaitsForACallRunningOnAnotherThread) {
+    EventManager& bus = *EventManager::Instance();
+    const std::string name = Name("");
+    std::vector<std::string> log;
+    std::atomic<bool> finished{false};
+    std::promise<void> entered;
+    ScriptedHandler slow("slow", log);
+    slow.onEvent = [&] {
+        entered.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        finished = true;
+    };
+    bus.RegisterEventHandler(name, &slow);
+    std::thread sender([&] { bus.SendEvent(TestEvent{}, name); });
+    entered.get_future().wait();
+    bus.UnregisterEventHandler(name, &slow);
+    EXPECT_TRUE(finished) << "returned while the handler was still running";
+    sender.join();
+
+    ScriptedHandler self("self", log);
+    self.onEvent = [&] { bus.UnregisterEventHandler(name, &self); };
+    bus.RegisterEventHandler(name, &self);
+    bus.SendEvent(TestEvent{}, name);
+    EXPECT_EQ(bus.GetHandlerCount(name), 0u);
 }
 
 struct Owner;

@@ -3,16 +3,20 @@
 // called in registration order. Handlers are small objects embedded in their owners that register
 // in their constructor and unregister in their destructor, so the bus never owns them.
 //
-// Threads: every operation takes the bus lock, and SendEvent holds it while handlers run. The lock
-// is recursive, so a handler may send, register and unregister on the same thread. Events are
-// sent from the main thread in practice.
+// Threads: any thread. Every operation takes the bus lock, but SendEvent lets go of it while a
+// handler runs, so a handler may take other locks (the object manager's, a repository's) without
+// ordering them after the bus lock, and may send, register and unregister freely. Unregistering
+// waits for a call of that handler running on another thread to end, so once it returns the
+// handler is never called again and its owner may be destroyed. Events are sent from the main
+// thread in practice.
 #pragma once
 
-#include "Utility/Threads/CriticalSection.h"
-
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -44,7 +48,8 @@ public:
 
     /// Appends the handler to the name's list; a handler registered twice is called twice.
     void RegisterEventHandler(std::string_view name, EventHandlerInterface* handler);
-    /// Removes the first occurrence of the handler; nothing when it is not listed.
+    /// Removes the first occurrence of the handler; nothing when it is not listed. Returns once no
+    /// other thread is inside that handler.
     void UnregisterEventHandler(std::string_view name, EventHandlerInterface* handler);
     /// Calls every handler of the name once, in list order. A handler registered during the
     /// delivery is called in the same delivery; one unregistered before its turn is not called,
@@ -60,8 +65,16 @@ public:
 private:
     EventManager() = default;
 
-    CriticalSection lock_;
+    struct RunningCall {
+        EventHandlerInterface* handler;
+        std::thread::id thread;
+    };
+
+    std::mutex lock_;
+    std::condition_variable callEnded_;
     std::map<std::string, std::vector<EventHandlerInterface*>, std::less<>> handlers_;
+    /// Handlers being called right now, with the thread that calls each.
+    std::vector<RunningCall> running_;
 };
 
 /// The common part of the handler templates: registers under the event name for its lifetime and

@@ -265,22 +265,19 @@ void Action_GiveItem::Execute(uint32_t target, bool) {
     ObjectManager& objects = ObjectManager::Instance();
     info.objectId = objects.NewObjectId();
     info.seed = static_cast<uint32_t>(gGameEngine->GetRandom().RandomInt(0, 10000));
-    Item* item = info.baseName.empty() ? nullptr : Item::CreateFromReplicaInfo(info);
-    if (item != nullptr) {
-        rewardText_ = item->GetDisplayName(false);
+    // A look at the item for its name; the game rules make the one the player keeps, on the host
+    // in a network game.
+    Item* preview = info.baseName.empty() ? nullptr : Item::CreateFromReplicaInfo(info);
+    if (preview != nullptr) {
+        rewardText_ = preview->GetDisplayName(false);
+        objects.DestroyObject(preview);
         Character* recipient = Recipient(target);
-        auto* player = recipient != nullptr ? objects.GetObject<Player>(recipient->GetObjectId()) : nullptr;
-        auto* controller = player != nullptr ? objects.GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
-        // TODO(wiring): GameEngine::CreateItemForPlayer: in a network client the host makes the
-        // item; here the recipient takes it like a pick-up, else it lies at the player's feet.
-        if (controller == nullptr || !controller->TakeItem(item->GetObjectId())) {
-            if (player != nullptr) {
-                gGameEngine->CreateItemInWorld(player->GetCoords(), info);
-            }
-            objects.DestroyObject(item);
+        Player* local = objects.GetObject<Player>(QuestLocalPlayerId());
+        if (recipient != nullptr && local != nullptr) {
+            gGameEngine->CreateItem(recipient->GetObjectId(), local->GetCoords(), info, false);
+            // Announced only when something was given, and under its own name.
+            Announce(*this);
         }
-        // Announced only when something was given, and under its own name.
-        Announce(*this);
     }
     if (sounds != nullptr) {
         sounds->SetSuppress2DSounds(false);

@@ -7,10 +7,13 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
 #include "Utility/Strings/Paths.h"
 
+#include <array>
 #include <cstdio>
 
 namespace GAME {
@@ -218,8 +221,14 @@ void Action_DebugText::StreamKindDefinition(IOStream& stream) {
 }
 
 void Action_DebugText::Execute(uint32_t, bool) {
-    // TODO(wiring): GameUIInterface::ShowTextBanner: the text, cut to kMaxLength characters, in
-    // colour (0.6, 0.6, 1.0, 1.0) at (100, 100); without a HUD nothing is shown.
+    // Outside play (menus) there is no HUD and nothing is shown.
+    GameUIInterface* ui = gGameEngine != nullptr ? gGameEngine->GetGameUIInterface() : nullptr;
+    if (ui == nullptr) {
+        return;
+    }
+    std::array<wchar_t, kMaxLength + 1> buffer{};
+    const size_t length = NarrowToWide(debugText_, buffer);
+    ui->ShowTextBanner(std::wstring(buffer.data(), length), {0.6f, 0.6f, 1.0f, 1.0f}, 100.0f, 100.0f);
 }
 
 } // namespace GAME
