@@ -1,0 +1,407 @@
+// The player's HUD: the bars, portrait, movement pad, action buttons and hot slots that stay on the
+// screen while a game runs, and the owner of the in-game windows. Exactly one exists, a member of
+// the in-game root, which builds it, lays it out from "Records/InGameUI/Player HUD/Hud.dbr"
+// (UIPlayerHudLayout.cpp), gives it the player, updates and draws it every frame and offers it
+// every input event before its own picking (UIPlayerHudInput.cpp).
+// Layout is in the 1024 x 768 space; draw and input calls hand down the screen scale pair. Every
+// frame the HUD updates every window it owns, open or not, because windows keep timers and queues
+// running in the background. Main thread only; the HUD takes no locks of its own.
+#pragma once
+
+#include "Main/Hud/HudBarManagers.h"
+#include "Main/Hud/UIHotSlot.h"
+#include "Main/Hud/UIStatusEffectIcons.h"
+#include "Main/Hud/UIWindowHudSlotSelect.h"
+#include "Main/Widgets/ColorPulse.h"
+#include "Main/Widgets/UIBarGraph.h"
+#include "Main/Widgets/UIBitmap.h"
+#include "Main/Widgets/UIButton.h"
+#include "Main/Widgets/UIButtonCtrl.h"
+#include "Main/Widgets/UIRollOverManager.h"
+#include "Main/Widgets/UIRolloverDescription.h"
+#include "Main/Widgets/UIText.h"
+#include "Main/Widgets/UITextContainers.h"
+#include "Main/Widgets/UIWidgetWindow.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class Player;
+
+// TODO(wiring): GameUIInterface: the HUD is the rules' game-UI interface (its third base); its
+// operations and the four event handlers of the market, teleport-menu, level-up and skill-up
+// events join it.
+
+/// The key-binding actions the HUD acts on.
+namespace HudAction {
+inline constexpr int32_t kCharacterWindow = 1;
+inline constexpr int32_t kSkillWindow = 2;
+inline constexpr int32_t kQuestWindow = 3;
+inline constexpr int32_t kMapWindow = 4;
+inline constexpr int32_t kChatWindow = 5;
+inline constexpr int32_t kPartyWindow = 6;
+inline constexpr int32_t kOptionsWindow = 7;
+inline constexpr int32_t kHelpWindow = 8;
+/// Hot slots 1 to 9 are 9 to 17, hot slot 10 is 18.
+inline constexpr int32_t kHotSlotSelect1 = 9;
+inline constexpr int32_t kCycleSecondaryNext = 19;
+inline constexpr int32_t kCycleSecondaryPrev = 20;
+inline constexpr int32_t kDrinkManaPotion = 26;
+inline constexpr int32_t kDrinkHealthPotion = 27;
+inline constexpr int32_t kPortalStone = 30;
+inline constexpr int32_t kWeaponSwap = 31;
+/// The three ground-item label keys suspend the hot slots while held.
+inline constexpr int32_t kGroundItemsFirst = 32;
+inline constexpr int32_t kGroundItemsLast = 34;
+inline constexpr int32_t kTogglePets = 38;
+inline constexpr int32_t kToggleParty = 39;
+} // namespace HudAction
+
+/// The picture of the action pad by what the automatic target is.
+enum class HudPadMode : int32_t { Attack = 0, BowAttack = 1, MagicAttack = 2, Interaction = 3, Talk = 4 };
+
+/// Compass sizes: small, large, off.
+enum class CompassMode : int32_t { Small = 0, Large = 1, Off = 2 };
+
+/// A button that mirrors a window: pressed while the window is open, flashing to draw the eye.
+/// Never loaded from a record nor drawn; it carries the state and the rollover of its action.
+struct HudWindowToggle {
+    UIButtonStatic button;
+    std::unique_ptr<UIHeadingPlusDescriptionRollover> rollover;
+    bool flashing = false;
+};
+
+class UIPlayerHud : public UIWidgetWindow, public UIButtonListener {
+public:
+    static constexpr const char* kHudRecord = "Records/InGameUI/Player HUD/Hud.dbr";
+    static constexpr const char* kBackgroundRecord = "Records/InGameUI/BasicBackground.dbr";
+    static constexpr const char* kDialogManagerRecord = "Records/InGameUI/UIDialogManager.dbr";
+    static constexpr const char* kTeleportOrangeButtonRecord = "Records/InGameUI/Player HUD/HudTeleportOrangeButton.dbr";
+    static constexpr const char* kNotificationRecord = "Records/InGameUI/NotificationManager.dbr";
+    static constexpr const char* kDetailMapRecord = "Records/InGameUI/DetailMap/DetailMap.dbr";
+    static constexpr const char* kTeleportMapRecord = "Records/InGameUI/TeleportMap/TeleportMap.dbr";
+    static constexpr const char* kTutorialRecord = "Records/InGameUI/TutorialWindow/TutorialWindow.dbr";
+    static constexpr const char* kHelpBookRecord = "Records/InGameUI/TutorialWindow/Options/TutorialWindow.dbr";
+    static constexpr const char* kCompassTextRecord = "Records/InGameUI/DetailMap/TextCompassMap.dbr";
+    static constexpr const char* kCaptionStyle = "Records/UI/FontStyles/CinematicText.dbr";
+    static constexpr const char* kCaptionLeftTexture = "InGameUI/CinematicText01.tex";
+    static constexpr const char* kCaptionRightTexture = "InGameUI/CinematicText02.tex";
+    static constexpr const char* kAimingLineTexture = "InGameUI/DottedLine.tex";
+    static constexpr float kPausedDim = 0.7f;
+    static constexpr int32_t kNetworkStartCountdown = 20;
+    static constexpr int32_t kNetworkTutorialPage = 26;
+    static constexpr int32_t kPortalStoneTutorialPage = 10;
+    static constexpr int32_t kHotSlotCount = 10;
+    /// Compass sizes by mode, and its margin from the top and right edges.
+    static constexpr std::array<float, 3> kCompassSizes{110.0f, 160.0f, 0.0f};
+    static constexpr float kCompassMargin = 5.0f;
+
+    UIPlayerHud();
+    ~UIPlayerHud() override;
+
+    // --- Set-up, in this order, by the in-game root ---
+
+    void SetInGameUI(InGameUI* inGameUI) override;
+    /// Reads the HUD record and every record it names (UIPlayerHudLayout.cpp).
+    void LoadHudLayout();
+    /// The local player (0 for none); every use looks it up again.
+    void SetPlayer(uint32_t playerId);
+    uint32_t GetPlayerId() const { return playerId_; }
+
+    // --- Frame ---
+
+    /// The layout comes from LoadHudLayout.
+    void LoadFromRecord(const std::string& /*recordName*/) override {}
+    void Update(uint32_t elapsedMs) override;
+    /// Draws the HUD and its windows; `scale` is the screen scale pair.
+    void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
+    /// Dims the screen and stops the game clocks and sounds (never in a network game).
+    virtual void SetPaused(bool paused);
+
+    // --- Input (UIPlayerHudInput.cpp) ---
+
+    bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
+                            Vec2 scale) override;
+    /// Offered to the windows in list order.
+    bool HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture) override;
+    /// Moves the movement pad after the stick; never consumes.
+    virtual bool HandlePanGesture(const InputDevice::StickEvent& gesture, Vec2 scale);
+    bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
+    bool HandleAction(int32_t action) override;
+    /// The back key: closes what is open, else opens the exit window, else resumes.
+    bool HandleCancel() override;
+    void GetRolloverText(RolloverContent& content) override;
+    void OnButtonEvent(int32_t kind, UIButton* button) override;
+    /// A window of the HUD opened or closed: its toggle follows it.
+    void OnWindowOpened(UIWidgetWindow* window, bool open) override;
+    /// Steps the secondary hot slot to the next (or previous) hot slot holding a potion.
+    void CycleSecondaryHotSlot(bool forward);
+
+    // --- Windows, for the other parts of the interface ---
+
+    void OpenCharacterWindow();
+    void OpenQuestWindow();
+    void OpenSkillsWindow();
+    void OpenCharacterPaneForTrade();
+    /// Closes the detail map, world map, character, skills, party, quest, trade and hot-slot
+    /// selection windows.
+    void CloseMainWindows();
+    void OpenMerchantWindow(uint32_t merchantId);
+    /// Nothing while the player's input is blocked.
+    void OpenExitWindow();
+    void OpenHelpWindow();
+    void OpenOptionsWindow();
+    /// Opens the selection list above the slot; nothing for null.
+    void OpenHotSlotSelection(UIHotSlot* hotSlot);
+    bool IsHotSlotSelectionOpenFor(const UIHotSlot* hotSlot) const;
+    void OpenDetailMap();
+    /// Shows the quest toggle and lets it flash.
+    void PulseQuestToggle(bool on);
+    void OnWindowToggled() {}
+    bool SyncDetailMapWithWindow(bool closed);
+    /// Lets the given toggle pulse fall into step with another flashing toggle.
+    void SyncTogglePulse(ColorPulse& pulse);
+    /// Steps the player's compass mode and places the compass.
+    void ToggleCompass();
+    /// The nine-part panel around a rectangle in screen pixels.
+    void DrawBackgroundBox(GraphicsCanvas& canvas, Vec2 scale, float x, float y, float width, float height,
+                           float alpha) const;
+    /// The base picture's height + 10; 0 without a base picture. Windows centred on the screen
+    /// keep their bottom this far above the screen bottom.
+    float GetHudBaseHeight() const;
+    /// (0, 0, screen width, screen height) in pixels.
+    void GetScreenRect(Rect& out) const;
+    /// Takes a finished banner out of the list; it is deleted at the next update.
+    void RemoveBanner(UITextBanner* banner);
+    /// Adds a banner to those drawn, updated and offered pointer events.
+    void AddBanner(std::unique_ptr<UITextBanner> banner);
+    void AddStatusIcon(uint32_t skillId) { statusIcons_.AddOrRefresh(skillId); }
+    void RemoveStatusIcon(uint32_t skillId) { statusIcons_.Remove(skillId); }
+
+    // --- State for the in-game root and the tests ---
+
+    void SetPadMode(HudPadMode mode) { padMode_ = mode; }
+    HudPadMode GetPadMode() const { return padMode_; }
+    bool IsPointerCaptured() const { return pointerCaptured_; }
+    bool IsCaptionShown() const { return captionShown_; }
+    float GetDimAlpha() const { return dimCurrent_; }
+    float GetDimTarget() const { return dimTarget_; }
+    bool IsLevelUpShown() const { return levelUpActive_; }
+    bool IsHealthLow() const { return healthLowActive_; }
+    bool IsManaLow() const { return manaLowActive_; }
+    bool IsHotSlotSuspendKeyHeld() const { return hotSlotSuspendKey_; }
+    bool IsAimingLineShown() const { return aimingLine_.IsVisible(); }
+    const UIRepeatBitmap& GetAimingLine() const { return aimingLine_; }
+    const Rect& GetToolbarRect() const { return toolbarRect_; }
+    const Rect& GetStatusArea() const { return statusArea_; }
+    Vec2 GetPortraitOrigin() const { return portraitOrigin_; }
+
+    UIBarGraphHorizontal& GetHealthBar() { return healthBar_; }
+    UIBarGraphHorizontal& GetManaBar() { return manaBar_; }
+    UIBarGraphHorizontalReverse& GetManaReserveBar() { return manaReserveBar_; }
+    UIBarGraphHorizontal& GetExperienceBar() { return experienceBar_; }
+    UITextNumberInt& GetCharLevelBox() { return charLevelBox_; }
+    UIBitmapSingle& GetPadKnob() { return padMoveFG_; }
+    UIBitmapSingle& GetPadBase() { return padMoveBG_; }
+    UIStatusEffectIcons& GetStatusIcons() { return statusIcons_; }
+    UIHotSlot& GetHotSlot(int32_t index) { return *hotSlots_[static_cast<size_t>(index)]; }
+    UIHotSlotPrimary& GetPrimaryHotSlot() { return primaryHotSlot_; }
+    UIHotSlotSecondary& GetSecondaryHotSlot() { return secondaryHotSlot_; }
+    UIWindowHudSlotSelect& GetSlotSelectWindow() { return slotSelect_; }
+    UIRollOverManager& GetRollOverManager() { return rollOverManager_; }
+    UIButtonStatic& GetWeaponSwapButton() { return weaponSwapButton_; }
+    UIButtonStatic& GetPortalStoneButton() { return portalStoneButton_; }
+    UIButtonStatic& GetPortalStoneHighlightButton() { return portalStoneOrangeButton_; }
+    UIButtonStatic& GetAltOffButton() { return altOffButton_; }
+    UIButtonStatic& GetAltOnButton() { return altOnButton_; }
+    UIButtonHidden& GetPageSwapButton() { return pageSwapButton_; }
+    UIButtonHidden& GetMenuButton() { return menuButton_; }
+    UIButtonHidden& GetMapButton() { return mapButton_; }
+    UIButtonHidden& GetLevelUpButton() { return levelUpButton_; }
+    const HealthBarManager& GetHealthBarManager() const { return healthBarManager_; }
+    const ManaBarManager& GetManaBarManager() const { return manaBarManager_; }
+    const ExperienceBarManager& GetExperienceBarManager() const { return experienceBarManager_; }
+    const std::vector<std::unique_ptr<UITextBanner>>& GetBanners() const { return banners_; }
+    const std::vector<UIWidget*>& GetChildren() const { return children_; }
+    const std::vector<UIWidgetWindow*>& GetWindows() const { return windows_; }
+    const UIRolloverDescription* GetCurrentRollover() const { return currentRollover_; }
+
+private:
+    /// The window toggles, in the order of their pulses where they have one.
+    enum ToggleIndex : size_t {
+        kQuestToggle,
+        kPartyToggle,
+        kCharacterToggle,
+        kSkillsToggle,
+        kCompassToggle,
+        kOptionsToggle,
+        kMapToggle,
+        kHelpToggle,
+        kChatToggle,
+        kToggleCount
+    };
+    /// The four toggles that flash with a pulse of their own.
+    static constexpr size_t kPulsedToggles = 4;
+
+    Player* FindPlayer() const;
+    bool IsInputBlocked() const;
+    /// Moves a widget placed by its own record by a panel origin.
+    template <typename Widget> static void MoveBy(Widget& widget, Vec2 origin);
+    /// The background box and pause caption pictures, loaded by the layout step.
+    void LoadBackground();
+    void BuildLists();
+    void ApplyPortalStoneButtons(const Player& player, bool menuOpen);
+    void RenderPauseDim(GraphicsCanvas& canvas, Vec2 scale) const;
+    void ClearTogglePulse(ToggleIndex toggle);
+    void StartTogglePulse(ToggleIndex toggle);
+    void FlipHotSlotPages();
+    /// Cancels the item cursor and every child, then opens the exit window.
+    void ShowExitWindow();
+    /// The toggle (or another button) that a HUD button event names.
+    ToggleIndex ToggleOf(const UIButton* button) const;
+    /// Presses a toggle through the toggle group where the group holds it.
+    void PressToggleThroughGroup(ToggleIndex toggle);
+    void RouteToggle(ToggleIndex toggle, bool down);
+
+    uint32_t playerId_ = 0;
+    UIRolloverDescription* currentRollover_ = nullptr;
+
+    // Fixed pictures.
+    UIBitmapSingle baseBitmap_;
+    UIBitmapSingle overlayBitmap_;
+    UIBitmapSingle topBitmap_;
+    UIBitmapSingle padMoveBG_;
+    UIBitmapSingle padMoveFG_;
+    UIBitmapSingle padAltAddon_;
+    UIBitmapSingle portalSwitch_;
+    UIBitmapSingle padSkillAddon_;
+    UIBitmapSingle padSkillSwap_;
+    UIBitmapSingle padPotions_;
+    std::array<UIBitmapSingle, 4> padSkills_;
+    /// Indexed by HudPadMode.
+    std::array<UIBitmapSingle, 5> padActions_;
+    HudPadMode padMode_ = HudPadMode::Attack;
+    UIBitmapSingle levelUpBitmap_;
+    UIBitmapSingle lowHealthBitmap_;
+    UIRepeatBitmap aimingLine_{kAimingLineTexture};
+    /// The nine background-box pictures in the order of UIWidgetBackground::Piece.
+    std::array<UIBitmap, 9> backgroundPieces_;
+    int32_t backgroundPadding_ = 0;
+    UIBitmap captionLeft_;
+    UIBitmap captionRight_;
+
+    // Portrait, bars and texts.
+    // TODO(wiring): UISceneView: the portrait (`hudPlayerPortrait`) showing the player's preview
+    // model, with a circular hit area and a high-quality flag from the `detailLevel` option.
+    UIBarGraphHorizontal experienceBar_;
+    UIBarGraphHorizontal manaBar_;
+    UIBarGraphHorizontal healthBar_;
+    UIBarGraphHorizontalReverse manaReserveBar_;
+    UIBitmapSingle manaBarOverlay_;
+    UIBitmapSingle healthBarOverlay_;
+    UIExperienceDescriptionRollover experienceRollover_;
+    UIManaDescriptionRollover manaRollover_;
+    UIHealthDescriptionRollover healthRollover_;
+    UIRolloverDescription levelUpRollover_;
+    float manaFlashRatio_ = 0.0f;
+    float healthFlashRatio_ = 0.0f;
+    std::unique_ptr<ColorPulse> lowHealthPulse_;
+    std::unique_ptr<ColorPulse> levelUpPulse_;
+    std::unique_ptr<ColorPulse> manaPulse_;
+    std::unique_ptr<ColorPulse> healthPulse_;
+    /// Quest, party, character and skills toggles.
+    std::array<std::unique_ptr<ColorPulse>, kPulsedToggles> togglePulses_;
+    ColorPulse::Colour lowHealthColour_{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorPulse::Colour levelUpColour_{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorPulse::Colour manaColour_{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorPulse::Colour healthColour_{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<ColorPulse::Colour, kPulsedToggles> toggleColours_{};
+    bool lowHealthActive_ = false;
+    bool levelUpActive_ = false;
+    bool manaLowActive_ = false;
+    bool healthLowActive_ = false;
+    std::array<bool, kPulsedToggles> toggleActive_{};
+    UITextNumberInt charLevelBox_;
+    UITextStaticString menuText_;
+    UITextStaticString attackText_;
+    UITextStaticString slotsText_;
+    HealthBarManager healthBarManager_;
+    ManaBarManager manaBarManager_;
+    ExperienceBarManager experienceBarManager_;
+    RenderString renderString_;
+
+    // Buttons and groups.
+    UIButtonCtrlMomentary momentaryGroup_;
+    UIButtonCtrlToggle toggleGroup_;
+    UIButtonStatic weaponSwapButton_;
+    UIButtonStatic portalStoneButton_;
+    UIButtonStatic portalStoneOrangeButton_;
+    UIButtonHidden mapButton_;
+    UIButtonStatic altOffButton_;
+    UIButtonStatic altOnButton_;
+    UIButtonHidden pageSwapButton_;
+    UIButtonHidden levelUpButton_;
+    UIButtonHidden menuButton_;
+    UIButtonWithKeybindingRollover portalStoneRollover_;
+    UIButtonWithKeybindingRollover weaponSwapRollover_;
+    UIButtonWithKeybindingRollover weaponSwapRolloverSpecial_;
+    std::array<HudWindowToggle, kToggleCount> toggles_;
+
+    // Compass and hot slots.
+    // TODO(maps): the compass, a detail-map widget in its compass form placed by ToggleCompass;
+    // until then only the compass mode kept by the player is stepped.
+    Rect compassRect_{};
+    UIHotSlotPrimary primaryHotSlot_;
+    UIHotSlotSecondary secondaryHotSlot_;
+    std::array<std::unique_ptr<UIHotSlot>, kHotSlotCount> hotSlots_;
+    /// The primary hot slot, then hot slots 1 to 10.
+    std::vector<UIHotSlot*> hotSlotList_;
+    bool hotSlotSuspendKey_ = false;
+
+    // Windows.
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills, UITradeWindow: the character (with its
+    // merchant page), skills and trade windows, loaded from `hudCharacterMarketWindow` and
+    // `hudSkillsWindow`.
+    // TODO(wiring): UIWindowQuest, UIWindowExit, UINotificationManager, UIDialogManager,
+    // UIDialogWindow: the quest and exit windows, the notices, the question layer and the NPC
+    // dialog window created on demand from `hudNpcDialogWindow`.
+    // TODO(maps): the detail map and the world map.
+    // TODO(multiplayer): the party window, the chat window and the party status portraits.
+    // TODO(tutorials): the tutorial pop-up and the help book.
+    // TODO(frontend): the in-game options window.
+    UIStatusEffectIcons statusIcons_;
+    UIWindowHudSlotSelect slotSelect_;
+    UIRollOverManager rollOverManager_;
+    std::string npcDialogRecord_;
+    std::string endGameDialogRecord_;
+
+    // Lists (not owning, but the banners).
+    std::vector<UIWidget*> children_;
+    std::vector<UIWidgetWindow*> windows_;
+    std::vector<std::unique_ptr<UITextBanner>> banners_;
+    std::vector<std::unique_ptr<UITextBanner>> deferredDelete_;
+
+    // Geometry kept by the layout.
+    Vec2 portraitOrigin_{0.0f, 0.0f};
+    Vec2 toolbarOrigin_{0.0f, 0.0f};
+    Rect toolbarRect_{};
+    Rect statusArea_{};
+
+    // Other state.
+    float dimCurrent_ = 0.0f;
+    float dimTarget_ = 0.0f;
+    bool captionShown_ = true;
+    bool compassStarted_ = false;
+    int32_t networkStartCountdown_ = kNetworkStartCountdown;
+    int32_t secondaryCycleIndex_ = 0;
+    bool pointerCaptured_ = false;
+    bool portraitTouched_ = false;
+    Vec2 lastPointer_{0.0f, 0.0f};
+};
+
+} // namespace GAME
