@@ -81,7 +81,8 @@ public:
     static constexpr const char* kHudRecord = "Records/InGameUI/Player HUD/Hud.dbr";
     static constexpr const char* kBackgroundRecord = "Records/InGameUI/BasicBackground.dbr";
     static constexpr const char* kDialogManagerRecord = "Records/InGameUI/UIDialogManager.dbr";
-    static constexpr const char* kTeleportOrangeButtonRecord = "Records/InGameUI/Player HUD/HudTeleportOrangeButton.dbr";
+    static constexpr const char* kTeleportOrangeButtonRecord =
+        "Records/InGameUI/Player HUD/HudTeleportOrangeButton.dbr";
     static constexpr const char* kNotificationRecord = "Records/InGameUI/NotificationManager.dbr";
     static constexpr const char* kDetailMapRecord = "Records/InGameUI/DetailMap/DetailMap.dbr";
     static constexpr const char* kTeleportMapRecord = "Records/InGameUI/TeleportMap/TeleportMap.dbr";
@@ -251,7 +252,8 @@ private:
     Player* FindPlayer() const;
     bool IsInputBlocked() const;
     /// Moves a widget placed by its own record by a panel origin.
-    template <typename Widget> static void MoveBy(Widget& widget, Vec2 origin);
+    template <typename Widget>
+    static void MoveBy(Widget& widget, Vec2 origin);
     /// The background box and pause caption pictures, loaded by the layout step.
     void LoadBackground();
     void BuildLists();
