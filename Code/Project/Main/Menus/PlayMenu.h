@@ -1,0 +1,191 @@
+// The screen between the main menu and a game. It lists the saved characters of one kind, shows
+// the selected one as a turning figure in the menu scene with its name, class and level, lets the
+// player delete and create characters and choose the difficulty, and starts the game through the
+// loading screen. It remembers its settings in the play menu's menu file. Built by the menu
+// manager as menu 2 (single player) or 6 (multiplayer) and owned by it. Main thread only.
+#pragma once
+
+#include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuWindow.h"
+#include "Utility/Math/UniqueId.h"
+#include "Utility/Time/Timer.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class GameInfo;
+class MenuColorDropBox;
+class MenuDropBox;
+class MenuList;
+class MenuTextBox;
+
+/// One saved character as the play menu lists it.
+struct CharacterSlot {
+    int32_t saveNumber = 0;
+    std::wstring name;
+    bool male = true;
+    bool singlePlayer = true;
+    UniqueId uniqueId;
+};
+
+/// A check button that shows a state and never changes it; it takes presses on itself.
+class MenuHackCheckButton : public MenuCheckButton {
+public:
+    using MenuCheckButton::MenuCheckButton;
+    bool HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) override;
+};
+
+/// A copy without the leading and trailing spaces.
+std::wstring TrimSpaces(const std::wstring& text);
+
+class PlayMenu : public DialogWindow {
+public:
+    static constexpr size_t kMaxCharacters = 6;
+    static constexpr const char* kClickSound = "Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr";
+    static constexpr const char* kFont = "Fonts/linlibertine_r.fnt";
+    static constexpr const char* kMenuFileName = "PlayMenu.mnu";
+    static constexpr int32_t kMaxNameLength = 14;
+    static constexpr int32_t kCloudCheckMs = 5000;
+    static constexpr int32_t kCloudRefreshRenders = 120;
+
+    struct TunicColour {
+        const char* name;
+        MenuColor colour;
+    };
+    static constexpr std::array<TunicColour, 5> kTunicColours{{{"White", {1.0f, 1.0f, 1.0f, 1.0f}},
+                                                               {"Tan", {0.64f, 0.43f, 0.26f, 1.0f}},
+                                                               {"Light Blue", {0.40f, 0.55f, 0.55f, 1.0f}},
+                                                               {"Grey", {0.46f, 0.46f, 0.46f, 1.0f}},
+                                                               {"Rose", {0.60f, 0.24f, 0.24f, 1.0f}}}};
+
+    PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer);
+    ~PlayMenu() override;
+
+    bool HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) override;
+    bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
+    void Update() override;
+    void Render(GraphicsCanvas& canvas, const ScreenScale& scale) override;
+    void OnButtonClicked(MenuButton* button) override;
+    void OnTextChanged(MenuTextBox* textBox) override;
+    void OnListEvent(MenuList* list) override;
+    void OnDropBoxChanged(MenuDropBox* dropBox) override;
+
+    // --- The character list, selection and preview ---
+
+    void RebuildCharacterList();
+    /// The characters of one kind found in the save folder, in the order of its listing.
+    static void ScanCharacters(std::vector<CharacterSlot>& list, bool singlePlayer);
+    void SelectCharacter(const std::wstring& name);
+    void UpdatePreview();
+    void RevealPreview();
+    void ResetPreviewRotation();
+    void RotatePreview(float angle);
+    void Refresh();
+    void Back();
+
+    // --- Creation, difficulty and the start ---
+
+    void UpdateDifficultyPanel();
+    void BuildOptionsPanel();
+    void BuildCreateDialog();
+    void BuildDifficultyMarks();
+    /// The smallest save number from 1 whose slot holds no character file, primary or backup.
+    static int32_t FindFreeSaveSlot(bool singlePlayer);
+    void CheckNetworkAndSwitch(int32_t menuId);
+
+    // --- The menu file ---
+
+    void LoadMenuSettings();
+    void SaveMenuSettings() const;
+    /// The menu file of the kind: "Main/PlayMenu.mnu" or "User/PlayMenu.mnu" in the save folder.
+    static std::string GetMenuFilePath(bool singlePlayer);
+    /// Applies a menu file's bytes to the manager and the game description; true when the file
+    /// was complete (or empty), so that the remembered character is to be selected.
+    static bool ApplyMenuFile(const std::string& bytes, MenuManager& manager, GameInfo& info);
+    static std::string BuildMenuFile(const MenuManager& manager, const GameInfo& info);
+
+    const std::vector<CharacterSlot>& GetCharacters() const { return characters_; }
+    int32_t GetSelectedIndex() const { return selected_; }
+    bool HasValidSelection() const { return selected_ >= 0 && selected_ < static_cast<int32_t>(characters_.size()); }
+    uint32_t GetPreviewId() const { return previewId_; }
+    bool IsCreating() const { return creating_; }
+    DialogWindow* GetCreateDialog() const { return createDialog_; }
+    MenuTextBox* GetNameBox() const { return nameBox_; }
+    MenuButton* GetCreateOkButton() const { return createOk_; }
+    MenuButton* GetCreateCancelButton() const { return createCancel_; }
+    MenuCheckButton* GetMaleCheck() const { return maleCheck_; }
+    MenuCheckButton* GetFemaleCheck() const { return femaleCheck_; }
+    MenuButton* GetStartButton() const { return start_; }
+    MenuButton* GetBackButton() const { return back_; }
+    MenuButton* GetNewButton() const { return newCharacter_; }
+    MenuButton* GetDeleteButton() const { return delete_; }
+    MenuButton* GetPreviousButton() const { return previous_; }
+    MenuButton* GetNextButton() const { return next_; }
+    MenuLabel* GetNameLabel() const { return nameLabel_; }
+    MenuLabel* GetClassLabel() const { return classLabel_; }
+    MenuLabel* GetLevelLabel() const { return levelLabel_; }
+    MenuCheckButton* GetDifficultyChoice(int32_t i) const { return difficulty_[static_cast<size_t>(i)]; }
+    int32_t GetDifficultyPanelMode() const { return difficultyMode_; }
+    const Rect& GetPreviewRect() const { return previewRect_; }
+
+private:
+    MenuButton* MakeTextButton(MenuComponent* parent, const char* tag, const std::string& texture, float x, float y);
+    MenuButton* MakeIconButton(MenuComponent* parent, const std::string& texture, float x, float y);
+    void CloseCreateDialog();
+    void CreateFromDialog();
+    void StartGame();
+    float S() const { return scale_; }
+
+    bool singlePlayer_;
+    float scale_ = 1.0f;
+    std::vector<CharacterSlot> characters_;
+    int32_t selected_ = -1;
+    uint32_t previewId_ = 0;
+    bool previewLoaded_ = false;
+    Rect previewRect_{};
+    bool previewRectComputed_ = false;
+    bool dragging_ = false;
+    float lastDragX_ = 0.0f;
+    bool deletePending_ = false;
+    bool deleteOpen_ = false;
+    int32_t deleteAnswer_ = 0;
+    // TODO(frontend): the import dialog and its pending and open flags, once it exists.
+    // TODO(cloud): the cloud-conflict choice, its icon and the periodic cloud refresh.
+    int32_t countdown_ = 0;
+    GameTimer cloudTimer_;
+    bool creating_ = false;
+    std::wstring pendingName_;
+
+    MenuButton* back_ = nullptr;
+    MenuButton* start_ = nullptr;
+    MenuWindow* characterPanel_ = nullptr;
+    MenuButton* newCharacter_ = nullptr;
+    MenuButton* delete_ = nullptr;
+    MenuWindow* namePlate_ = nullptr;
+    MenuLabel* nameLabel_ = nullptr;
+    MenuLabel* classLabel_ = nullptr;
+    MenuLabel* levelLabel_ = nullptr;
+    MenuButton* previous_ = nullptr;
+    MenuButton* next_ = nullptr;
+
+    MenuWindow* optionsPanel_ = nullptr;
+    MenuWindow* difficultyWindow_ = nullptr;
+    std::array<MenuCheckButton*, 3> difficulty_{};
+    MenuWindow* marksWindow_ = nullptr;
+    std::array<MenuHackCheckButton*, 3> marks_{};
+    int32_t difficultyMode_ = 3;
+
+    DialogWindow* createDialog_ = nullptr;
+    MenuButton* createOk_ = nullptr;
+    MenuButton* createCancel_ = nullptr;
+    MenuTextBox* nameBox_ = nullptr;
+    MenuCheckButton* maleCheck_ = nullptr;
+    MenuCheckButton* femaleCheck_ = nullptr;
+    MenuColorDropBox* tunicBox_ = nullptr;
+};
+
+} // namespace GAME
