@@ -15,10 +15,6 @@
 
 namespace GAME {
 
-// TODO(wiring): UIButtonCtrlMomentary: UIDialogManager, the window that shows the front message of
-// the game's MessageQueue with its "Ok" or "Yes" and "No" buttons, is built on this base and the
-// button groups.
-
 class InGameUI;
 class LoadTable;
 class UIRolloverDescription;

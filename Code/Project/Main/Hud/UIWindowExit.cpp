@@ -1,0 +1,198 @@
+#include "Main/Hud/UIWindowExit.h"
+
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+
+namespace GAME {
+
+namespace {
+
+MessageQueue* Queue() {
+    return gGameEngine != nullptr ? &gGameEngine->GetMessageQueue() : nullptr;
+}
+
+void Notice(int32_t type, const char* tag) {
+    if (MessageQueue* queue = Queue()) {
+        queue->AddMessageTag(MessageButtons::Confirm, 0, type, tag, true, 0, false);
+    }
+}
+
+void Question(int32_t type, const char* tag) {
+    if (MessageQueue* queue = Queue()) {
+        queue->AddMessageTag(MessageButtons::YesOrNo, 0, type, tag, true, 0, false);
+    }
+}
+
+} // namespace
+
+UIWindowExit::UIWindowExit() {
+    for (UIButtonStaticText* button : {&resume_, &save_, &exit_, &options_, &tutorial_}) {
+        buttons_.AddButton(button, this);
+    }
+}
+
+void UIWindowExit::LoadFromRecord(const std::string& recordName) {
+    if (recordName.empty()) {
+        return;
+    }
+    const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
+    LoadLayout(table);
+    exitBase_.LoadFromRecord(table.GetString("exitBaseBitmap", ""));
+    menuBase_.LoadFromRecord(table.GetString("menuBaseBitmap", ""));
+    resume_.LoadFromRecord(table.GetString("resumeButton", ""));
+    save_.LoadFromRecord(table.GetString("saveOnlyButton", ""));
+    exit_.LoadFromRecord(table.GetString("exitOnlyButton", ""));
+    options_.LoadFromRecord(table.GetString("optionsButton", ""));
+    tutorial_.LoadFromRecord(table.GetString("tutorialButton", ""));
+    title_.LoadFromRecord(table.GetString("exitWindowTitle", ""));
+    CreateSidePanels(ContentOrigin({0.0f, 0.0f}).x);
+    ReleaseResources();
+}
+
+void UIWindowExit::LoadResources() {
+    exitBase_.ReloadTexture();
+    menuBase_.ReloadTexture();
+    for (UIButtonStaticText* button : {&resume_, &save_, &exit_, &options_, &tutorial_}) {
+        button->LoadResources();
+    }
+}
+
+void UIWindowExit::ReleaseResources() {
+    exitBase_.ReleaseTexture();
+    menuBase_.ReleaseTexture();
+    for (UIButtonStaticText* button : {&resume_, &save_, &exit_, &options_, &tutorial_}) {
+        button->ReleaseResources();
+    }
+}
+
+bool UIWindowExit::HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture) {
+    return IsOpen() && UIWidgetWindow::HandlePinchGesture(gesture);
+}
+
+void UIWindowExit::SetOpen(bool open) {
+    UIWidgetWindow::SetOpen(open);
+    // TODO(wiring): UIPlayerHud: SetPaused (open) pauses the game while the menu is open.
+    if (open) {
+        for (UIButtonStaticText* button : {&resume_, &save_, &exit_, &options_, &tutorial_}) {
+            button->Release(nullptr, false);
+        }
+    }
+}
+
+bool UIWindowExit::HandleCancel() {
+    if (!IsOpen()) {
+        return false;
+    }
+    SetOpen(false);
+    return true;
+}
+
+bool UIWindowExit::SaveCharacterAndQuests() {
+    if (gGame == nullptr) {
+        return false;
+    }
+    // The quests are written only after the character; a failed character save ends the attempt.
+    return gGame->SaveCharacter() && gGame->SaveQuests(true);
+}
+
+void UIWindowExit::Save() {
+    // Saving from here keeps the quests with the character, so that a later load finds both.
+    Notice(kSavedNoticeType, SaveCharacterAndQuests() ? kSavedTag : kSaveFailedTag);
+}
+
+void UIWindowExit::SaveAndLeave() {
+    QuestRepository::Get().ProcessDeferred();
+    if (!SaveCharacterAndQuests()) {
+        // Progress would be lost without a word: ask before leaving without it.
+        Question(kLeaveUnsavedType, kLeaveUnsavedTag);
+        return;
+    }
+    Leave();
+}
+
+void UIWindowExit::Leave() {
+    leaveRequested_ = true;
+    // TODO(wiring): InGameUI: RequestLeaveGame, through the in-game UI of the HUD.
+    SetOpen(false);
+}
+
+void UIWindowExit::Update(uint32_t /*elapsedMs*/) {
+    MessageQueue* queue = Queue();
+    if (!IsOpen() || queue == nullptr) {
+        return;
+    }
+    if (queue->CountReplies(kExitConfirmType) > 0) {
+        if (ReplyAnswer(queue->TakeReply(kExitConfirmType))) {
+            SaveAndLeave();
+        }
+        return;
+    }
+    if (queue->CountReplies(kLeaveUnsavedType) > 0) {
+        if (ReplyAnswer(queue->TakeReply(kLeaveUnsavedType))) {
+            Leave();
+        }
+        return;
+    }
+    if (queue->CountReplies(kSavedNoticeType) > 0) {
+        queue->TakeReply(kSavedNoticeType);
+    }
+}
+
+void UIWindowExit::OnButtonEvent(int32_t kind, UIButton* button) {
+    if (kind != ButtonEventKind::kClicked) {
+        return;
+    }
+    if (button == &resume_) {
+        SetOpen(false);
+    } else if (button == &save_) {
+        Save();
+    } else if (button == &exit_) {
+        Question(kExitConfirmType, kExitQuestionTag);
+    } else if (button == &options_) {
+        SetOpen(false);
+        // TODO(wiring): UIPlayerHud: OpenOptionsWindow opens the options window and pauses again.
+    } else if (button == &tutorial_) {
+        SetOpen(false);
+        // TODO(wiring): UIPlayerHud: OpenHelpWindow opens the help book, which pauses the game.
+    }
+}
+
+void UIWindowExit::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
+    RenderWindow(canvas, origin, scale);
+}
+
+void UIWindowExit::RenderWindow(GraphicsCanvas& canvas, Vec2 position, Vec2 scale) {
+    if (!IsOpen()) {
+        return;
+    }
+    UIWidgetWindow::Render(canvas, position, scale, 1.0f);
+    const Vec2 o = ContentOrigin(position);
+    const float m = ContentScale(scale);
+    const Vec2 uniform{m, m};
+    exitBase_.Render(canvas, o, uniform, 1.0f);
+    menuBase_.Render(canvas, o, uniform, 1.0f);
+    for (UIButtonStaticText* button : {&resume_, &save_, &exit_, &options_, &tutorial_}) {
+        button->Render(canvas, o, uniform, 1.0f);
+    }
+    title_.Render(canvas, o, uniform, 1.0f);
+}
+
+bool UIWindowExit::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** /*hitWidget*/,
+                                      Vec2 scale) {
+    return HandleWindowPointer(event, origin, scale);
+}
+
+bool UIWindowExit::HandleWindowPointer(const InputDevice::PointerEvent& event, Vec2 position, Vec2 scale) {
+    if (!IsOpen()) {
+        return false;
+    }
+    UIWidgetWindow::HandlePointerEvent(event, position, nullptr, scale);
+    const float m = ContentScale(scale);
+    buttons_.HandlePointerEvent(event, ContentOrigin(position), nullptr, {m, m});
+    return true;
+}
+
+} // namespace GAME
