@@ -270,9 +270,9 @@ void UIActorDescription::Render(GraphicsCanvas& canvas, Vec2 position, Vec2 scal
         return;
     }
     if (redraw_ || surface_ == nullptr) {
-        if (surface_ != nullptr && (surface_->GetColorTexture() == nullptr ||
-                                    surface_->GetColorTexture()->GetWidth() != w ||
-                                    surface_->GetColorTexture()->GetHeight() != h)) {
+        if (surface_ != nullptr &&
+            (surface_->GetColorTexture() == nullptr || surface_->GetColorTexture()->GetWidth() != w ||
+             surface_->GetColorTexture()->GetHeight() != h)) {
             canvas.DestroySurface(surface_);
         }
         if (surface_ == nullptr) {

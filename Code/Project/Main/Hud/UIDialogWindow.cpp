@@ -96,8 +96,7 @@ void UIDialogWindow::SetText(const std::wstring& text) {
     box.SetText(text);
 
     const int32_t length = SoundLength();
-    const float duration =
-        length >= 1 ? static_cast<float>(length) * 0.001f : 0.1f * static_cast<float>(text.size());
+    const float duration = length >= 1 ? static_cast<float>(length) * 0.001f : 0.1f * static_cast<float>(text.size());
     text_->StartTimer(duration, scrollSpeedScale_);
 
     const Vec2 scale = CurrentScreenScale();
@@ -152,8 +151,8 @@ void UIDialogWindow::Update(uint32_t elapsedMs) {
     const int32_t visible = static_cast<int32_t>(scroll_.GetHeight());
     if (text_->IsTimerActive()) {
         const float progress = text_->GetTimerProgress().x;
-        const int32_t offset = std::min(static_cast<int32_t>(static_cast<float>(total) * progress) + LineHeight() - visible,
-                                        total - visible);
+        const int32_t offset = std::min(
+            static_cast<int32_t>(static_cast<float>(total) * progress) + LineHeight() - visible, total - visible);
         scroll_.SetScrollOffset(offset, false);
     } else if (revealPending_) {
         readyToClose_ = true;
@@ -231,8 +230,8 @@ void UIDialogWindow::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, flo
     const Rect inner = frame_.GetRect();
     const float innerW = std::ceil(inner.width * scale.x);
     const float innerH = std::ceil(inner.height * scale.y);
-    const Rect fill{bubble.x + (outer.width * scale.x - innerW) * 0.5f, bubble.y + (outer.height * scale.y - innerH) * 0.5f,
-                    innerW, innerH};
+    const Rect fill{bubble.x + (outer.width * scale.x - innerW) * 0.5f,
+                    bubble.y + (outer.height * scale.y - innerH) * 0.5f, innerW, innerH};
     canvas.FillRect(fill, {background_[0], background_[1], background_[2], background_[3] * alpha_});
     frame_.Render(canvas, {bubble.x, bubble.y}, scale, alpha_);
     scroll_.Render(canvas, {bubble.x, bubble.y}, scale, alpha_);

@@ -312,9 +312,8 @@ bool UIQuestLogDialogTab::HandleTabPointerEvent(const InputDevice::PointerEvent&
 void UIQuestLogDialogTab::FinishScrolling() {
     const int32_t total = TotalHeight();
     const int32_t view = ViewHeight();
-    const int32_t offset = total > view
-                               ? std::max(static_cast<int32_t>(static_cast<float>(total) * Progress()) - view, 0)
-                               : total - view;
+    const int32_t offset =
+        total > view ? std::max(static_cast<int32_t>(static_cast<float>(total) * Progress()) - view, 0) : total - view;
     scroll_.SetContentHeight(total);
     scroll_.SetScrollOffset(offset, false);
     text_->StartTimer(0.0f, scrollSpeedScale_);

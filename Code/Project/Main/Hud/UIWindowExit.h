@@ -7,8 +7,8 @@
 #pragma once
 
 #include "Main/Widgets/UIButtonCtrl.h"
-#include "Main/Widgets/UITextButtons.h"
 #include "Main/Widgets/UIText.h"
+#include "Main/Widgets/UITextButtons.h"
 #include "Main/Widgets/UIWidgetWindow.h"
 
 #include <string>

@@ -55,7 +55,8 @@ int32_t RegionIndex(int32_t region) {
 } // namespace
 
 void UIWindowQuest::Page::Add(UIWidget* widget, void (UIWindowQuest::*action)()) {
-    const bool known = std::any_of(entries.begin(), entries.end(), [&](const PageEntry& e) { return e.widget == widget; });
+    const bool known =
+        std::any_of(entries.begin(), entries.end(), [&](const PageEntry& e) { return e.widget == widget; });
     if (!known) {
         entries.push_back({widget, action});
     }
@@ -143,7 +144,8 @@ void UIWindowQuest::LoadFromRecord(const std::string& recordName) {
     }
     ReadFit(recordName);
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
-    logRect_ = {static_cast<float>(table.GetInt("questLogRectX", 0)), static_cast<float>(table.GetInt("questLogRectY", 0)),
+    logRect_ = {static_cast<float>(table.GetInt("questLogRectX", 0)),
+                static_cast<float>(table.GetInt("questLogRectY", 0)),
                 static_cast<float>(table.GetInt("questLogRectXSize", 0)),
                 static_cast<float>(table.GetInt("questLogRectYSize", 0))};
     journalRect_ = {static_cast<float>(table.GetInt("questJournalRectX", 0)),
@@ -603,8 +605,8 @@ void UIWindowQuest::OnButtonEvent(int32_t kind, UIButton* button) {
         return;
     }
     if (kind == ButtonEventKind::kReleased) {
-        const Page& page = activeSide_ == Side::Journal ? journalPages_[size_t(currentRegion_)]
-                                                        : logPages_[size_t(currentRegion_)];
+        const Page& page =
+            activeSide_ == Side::Journal ? journalPages_[size_t(currentRegion_)] : logPages_[size_t(currentRegion_)];
         for (const PageEntry& entry : page.entries) {
             if (entry.widget == button && entry.action != nullptr) {
                 (this->*entry.action)();

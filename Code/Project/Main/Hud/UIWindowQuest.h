@@ -12,8 +12,8 @@
 #include "Main/Hud/UIQuestMap.h"
 #include "Main/Widgets/ColorPulse.h"
 #include "Main/Widgets/UIButtonCtrl.h"
-#include "Main/Widgets/UITextButtons.h"
 #include "Main/Widgets/UIText.h"
+#include "Main/Widgets/UITextButtons.h"
 #include "Main/Widgets/UIWidgetWindow.h"
 
 #include <array>
