@@ -117,6 +117,9 @@ protected:
     PlayerHotSlotCtrl* FindHotSlots() const;
     /// The controller's index of this widget: the number itself, or the entry of the active set.
     int32_t StorageIndex() const;
+    /// The HUD's selection list, reached through the in-game root.
+    bool IsSelectionOpenHere() const;
+    void OpenSelectionHere();
 
     int32_t widgetNumber_;
     int32_t actionNumber_;

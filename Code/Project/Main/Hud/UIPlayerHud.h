@@ -8,6 +8,7 @@
 // running in the background. Main thread only; the HUD takes no locks of its own.
 #pragma once
 
+#include "Engine/Options/KeyBindings.h"
 #include "Main/Hud/HudBarManagers.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIStatusEffectIcons.h"
@@ -67,6 +68,19 @@ enum class HudPadMode : int32_t { Attack = 0, BowAttack = 1, MagicAttack = 2, In
 
 /// Compass sizes: small, large, off.
 enum class CompassMode : int32_t { Small = 0, Large = 1, Off = 2 };
+
+/// A colour pulse of the HUD with the record it restarts from; absent until the layout makes it.
+struct HudPulse {
+    std::unique_ptr<ColorPulse> pulse;
+    std::string record;
+
+    /// Made from the record unless it exists already.
+    void Create(const std::string& recordName);
+    /// Starts its cycles again from the record.
+    void Restart();
+    explicit operator bool() const { return pulse != nullptr; }
+    ColorPulse* operator->() const { return pulse.get(); }
+};
 
 /// A button that mirrors a window: pressed while the window is open, flashing to draw the eye.
 /// Never loaded from a record nor drawn; it carries the state and the rollover of its action.
@@ -181,8 +195,6 @@ public:
     void RemoveBanner(UITextBanner* banner);
     /// Adds a banner to those drawn, updated and offered pointer events.
     void AddBanner(std::unique_ptr<UITextBanner> banner);
-    void AddStatusIcon(uint32_t skillId) { statusIcons_.AddOrRefresh(skillId); }
-    void RemoveStatusIcon(uint32_t skillId) { statusIcons_.Remove(skillId); }
 
     // --- State for the in-game root and the tests ---
 
@@ -269,9 +281,14 @@ private:
     /// Presses a toggle through the toggle group where the group holds it.
     void PressToggleThroughGroup(ToggleIndex toggle);
     void RouteToggle(ToggleIndex toggle, bool down);
+    /// The main pointer routing after the modal layers (steps that may set the captured flag).
+    bool RoutePointer(const InputDevice::PointerEvent& event, UIWidget** hitWidget, Vec2 scale, bool aiming);
+    void UpdateAimingLine(const InputDevice::PointerEvent& event, Vec2 scale, bool& aiming);
+    void DrinkPotion(int32_t kind, bool& handled);
 
     uint32_t playerId_ = 0;
     UIRolloverDescription* currentRollover_ = nullptr;
+    KeyBindings keyBindings_;
 
     // Fixed pictures.
     UIBitmapSingle baseBitmap_;
@@ -312,12 +329,12 @@ private:
     UIRolloverDescription levelUpRollover_;
     float manaFlashRatio_ = 0.0f;
     float healthFlashRatio_ = 0.0f;
-    std::unique_ptr<ColorPulse> lowHealthPulse_;
-    std::unique_ptr<ColorPulse> levelUpPulse_;
-    std::unique_ptr<ColorPulse> manaPulse_;
-    std::unique_ptr<ColorPulse> healthPulse_;
+    HudPulse lowHealthPulse_;
+    HudPulse levelUpPulse_;
+    HudPulse manaPulse_;
+    HudPulse healthPulse_;
     /// Quest, party, character and skills toggles.
-    std::array<std::unique_ptr<ColorPulse>, kPulsedToggles> togglePulses_;
+    std::array<HudPulse, kPulsedToggles> togglePulses_;
     ColorPulse::Colour lowHealthColour_{1.0f, 1.0f, 1.0f, 1.0f};
     ColorPulse::Colour levelUpColour_{1.0f, 1.0f, 1.0f, 1.0f};
     ColorPulse::Colour manaColour_{1.0f, 1.0f, 1.0f, 1.0f};

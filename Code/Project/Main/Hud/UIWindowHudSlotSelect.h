@@ -21,6 +21,7 @@ namespace GAME {
 
 class HotSlotOption;
 class UIHotSlot;
+class UIRollOverManager;
 
 class UIWindowHudSlotSelect : public UIWidgetWindow, public UIButtonListener {
 public:
@@ -41,6 +42,8 @@ public:
                                         Vec2 scale);
     virtual void SetPlayer(uint32_t playerId) { playerId_ = playerId; }
 
+    /// The manager whose box may describe a pick: it forgets the picks when they go.
+    void SetRollOverManager(UIRollOverManager* manager) { rollOverManager_ = manager; }
     void SetTargetSlot(UIHotSlot* slot) { target_ = slot; }
     UIHotSlot* GetTargetSlot() const { return target_; }
     const std::vector<std::unique_ptr<UIHotPick>>& GetPicks() const { return picks_; }
@@ -73,6 +76,7 @@ private:
     int32_t columnCount_ = 0;
     float widestPick_ = 0.0f;
     uint32_t selectSound_ = 0;
+    UIRollOverManager* rollOverManager_ = nullptr;
 };
 
 } // namespace GAME

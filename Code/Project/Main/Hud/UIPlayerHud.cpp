@@ -1,0 +1,658 @@
+#include "Main/Hud/UIPlayerHud.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/SoundManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Attributes/ExperienceLevelControl.h"
+#include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Utility/Time/Clocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr int32_t kMaxLifeAttribute = 4;
+constexpr int32_t kMaxManaAttribute = 5;
+constexpr int32_t kReservedManaAttribute = 8;
+constexpr int32_t kReservedManaReduction = 9;
+/// The dim fades at 1.0 a second; a frame without time moves it this much.
+constexpr float kDimPerMs = 0.001f;
+constexpr float kDimStillFrameStep = 0.05f;
+constexpr float kCaptionGap = 10.0f;
+
+/// The key-binding action of each window toggle's rollover.
+constexpr std::array<int32_t, 9> kToggleActions{
+    HudAction::kQuestWindow,   HudAction::kPartyWindow, HudAction::kCharacterWindow, HudAction::kSkillWindow, 0,
+    HudAction::kOptionsWindow, HudAction::kMapWindow,   HudAction::kHelpWindow,      HudAction::kChatWindow};
+
+bool IsNetworkGame() {
+    return gEngine != nullptr && gEngine->IsNetworkGame();
+}
+
+/// Line breaks of a caption: "\n", "^n" and "^N".
+int32_t CountLineBreaks(const std::wstring& text) {
+    int32_t breaks = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            ++breaks;
+        } else if (text[i] == L'^' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'N')) {
+            ++breaks;
+            ++i;
+        }
+    }
+    return breaks;
+}
+
+} // namespace
+
+void HudPulse::Create(const std::string& recordName) {
+    if (pulse == nullptr) {
+        record = recordName;
+        pulse = std::make_unique<ColorPulse>(recordName);
+    }
+}
+
+void HudPulse::Restart() {
+    if (pulse != nullptr) {
+        pulse = std::make_unique<ColorPulse>(record);
+    }
+}
+
+UIPlayerHud::UIPlayerHud() {
+    for (int32_t i = 0; i < kHotSlotCount; ++i) {
+        hotSlots_[static_cast<size_t>(i)] = std::make_unique<UIHotSlot>(i, HudAction::kHotSlotSelect1 + i);
+    }
+    for (size_t i = 0; i < kToggleCount; ++i) {
+        toggles_[i].rollover = i == kCompassToggle ? std::make_unique<UIHeadingPlusDescriptionRollover>()
+                                                   : std::make_unique<UIButtonWithKeybindingRollover>();
+        if (auto* keyed = dynamic_cast<UIButtonWithKeybindingRollover*>(toggles_[i].rollover.get())) {
+            keyed->SetKeyBindingAction(kToggleActions[i]);
+        }
+    }
+    toggles_[kQuestToggle].button.SetHidden(true);
+    // TODO(wiring): GameUIInterface: register the market, teleport-menu, level-up and skill-up
+    // handlers with the event manager.
+    BuildLists();
+
+    momentaryGroup_.AddButton(&weaponSwapButton_, this);
+    momentaryGroup_.AddButton(&portalStoneButton_, this);
+    momentaryGroup_.AddButton(&portalStoneOrangeButton_, this);
+    momentaryGroup_.AddButton(&mapButton_, this);
+    momentaryGroup_.AddButton(&altOffButton_, this);
+    momentaryGroup_.AddButton(&altOnButton_, this);
+    momentaryGroup_.AddButton(&pageSwapButton_, this);
+    momentaryGroup_.AddButton(&levelUpButton_, this);
+    if (IsNetworkGame()) {
+        toggleGroup_.AddButton(&toggles_[kChatToggle].button, this);
+        toggleGroup_.AddButton(&toggles_[kPartyToggle].button, this);
+    }
+    toggleGroup_.AddButton(&menuButton_, this);
+
+    slotSelect_.SetOwner(this);
+    slotSelect_.SetRollOverManager(&rollOverManager_);
+
+    portalStoneRollover_.SetKeyBindingAction(HudAction::kPortalStone);
+    weaponSwapRollover_.SetKeyBindingAction(HudAction::kWeaponSwap);
+    weaponSwapRolloverSpecial_.SetKeyBindingAction(HudAction::kWeaponSwap);
+    networkStartCountdown_ = kNetworkStartCountdown;
+    for (int32_t i = 4; i < 8; ++i) {
+        hotSlots_[static_cast<size_t>(i)]->SetShown(false);
+    }
+    aimingLine_.SetVisible(false);
+}
+
+UIPlayerHud::~UIPlayerHud() {
+    rollOverManager_.SetRolloverWidget(nullptr);
+    banners_.clear();
+    deferredDelete_.clear();
+}
+
+void UIPlayerHud::BuildLists() {
+    levelUpButton_.SetHidden(false);
+    children_ = {&statusIcons_, &manaReserveBar_, &manaBar_,   &healthBar_,        &experienceBar_,  &charLevelBox_,
+                 &menuText_,    &attackText_,     &slotsText_, &weaponSwapButton_, &pageSwapButton_, &primaryHotSlot_};
+    for (const auto& slot : hotSlots_) {
+        children_.push_back(slot.get());
+    }
+    for (UIWidget* widget :
+         std::initializer_list<UIWidget*>{&portalStoneButton_, &portalStoneOrangeButton_, &altOffButton_, &altOnButton_,
+                                          &menuButton_, &mapButton_, &levelUpButton_}) {
+        children_.push_back(widget);
+    }
+    // TODO(wiring): UISceneView: the portrait joins here, with a circular hit area.
+    if (IsNetworkGame()) {
+        children_.push_back(&toggles_[kPartyToggle].button);
+        children_.push_back(&toggles_[kChatToggle].button);
+    }
+    children_.push_back(&toggles_[kHelpToggle].button);
+    children_.push_back(&momentaryGroup_);
+    children_.push_back(&toggleGroup_);
+    // TODO(maps): the compass closes the list.
+
+    hotSlotList_ = {&primaryHotSlot_};
+    for (const auto& slot : hotSlots_) {
+        hotSlotList_.push_back(slot.get());
+    }
+    windows_ = {&slotSelect_};
+}
+
+void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
+    UIWidgetWindow::SetInGameUI(inGameUI);
+    primaryHotSlot_.SetInGameUI(inGameUI);
+    secondaryHotSlot_.SetInGameUI(inGameUI);
+    for (const auto& slot : hotSlots_) {
+        slot->SetInGameUI(inGameUI);
+    }
+    statusIcons_.SetInGameUI(inGameUI);
+    slotSelect_.SetInGameUI(inGameUI);
+    for (UIRolloverDescription* rollover : std::initializer_list<UIRolloverDescription*>{
+             &experienceRollover_, &manaRollover_, &healthRollover_, &levelUpRollover_, &portalStoneRollover_,
+             &weaponSwapRollover_, &weaponSwapRolloverSpecial_}) {
+        rollover->SetInGameUI(inGameUI);
+    }
+}
+
+void UIPlayerHud::SetPlayer(uint32_t playerId) {
+    playerId_ = playerId;
+    healthBarManager_.SetTargetId(playerId);
+    manaBarManager_.SetTargetId(playerId);
+    experienceBarManager_.SetTargetId(playerId);
+    primaryHotSlot_.SetPlayer(playerId);
+    secondaryHotSlot_.SetPlayer(playerId);
+    for (const auto& slot : hotSlots_) {
+        slot->SetPlayer(playerId);
+    }
+    statusIcons_.SetPlayer(playerId);
+    slotSelect_.SetPlayer(playerId);
+    // TODO(wiring): UISceneView: the portrait shows the player's preview region and actor.
+}
+
+Player* UIPlayerHud::FindPlayer() const {
+    return playerId_ == 0 ? nullptr : ObjectManager::Instance().GetObject<Player>(playerId_);
+}
+
+bool UIPlayerHud::IsInputBlocked() const {
+    return gGameEngine == nullptr || gGameEngine->IsPlayerInputBlocked();
+}
+
+// --- Frame ---
+
+void UIPlayerHud::Update(uint32_t elapsedMs) {
+    const auto dt = static_cast<int32_t>(elapsedMs);
+    Player* player = FindPlayer();
+    if (player == nullptr || !player->GetHotSlotCtrl().IsTargeting()) {
+        aimingLine_.SetVisible(false);
+    }
+
+    const float health = healthBarManager_.GetFraction();
+    healthBar_.SetValue(health);
+    const bool healthLow = health <= healthFlashRatio_;
+    if (healthLow && !healthLowActive_ && healthPulse_) {
+        healthPulse_.Restart();
+    }
+    healthLowActive_ = healthLow;
+    if (healthLow && !lowHealthActive_ && lowHealthPulse_) {
+        lowHealthPulse_.Restart();
+    }
+    lowHealthActive_ = healthLow;
+
+    const float mana = manaBarManager_.GetFraction();
+    manaBar_.SetValue(mana);
+    const bool manaLow = mana <= manaFlashRatio_;
+    if (manaLow && !manaLowActive_ && manaPulse_) {
+        manaPulse_.Restart();
+    }
+    manaLowActive_ = manaLow;
+    manaReserveBar_.SetValue(manaBarManager_.GetSecondaryFraction());
+    experienceBar_.SetValue(experienceBarManager_.GetFraction());
+
+    if (player != nullptr) {
+        charLevelBox_.SetValue(player->GetLevel());
+        healthRollover_.SetValue(static_cast<float>(player->GetLifeForDisplay()));
+        healthRollover_.SetMaximum(player->GetAttribute(kMaxLifeAttribute));
+        manaRollover_.SetValue(player->GetMana());
+        manaRollover_.SetMaximum(player->GetAttribute(kMaxManaAttribute));
+        manaRollover_.SetThirdValue(player->GetAttribute(kReservedManaAttribute) *
+                                    (1.0f - player->GetAttribute(kReservedManaReduction) / 100.0f));
+        const uint32_t experience = player->GetExperience();
+        const uint32_t next = player->GetNextLevelExperience();
+        experienceRollover_.SetValue(static_cast<float>(experience));
+        experienceRollover_.SetMaximum(static_cast<float>(next > experience ? next - experience : 0));
+        experienceRollover_.SetAtLevelCap(player->GetExperienceControl().IsMaxLevel());
+        levelUpActive_ = player->GetAttributePoints() != 0 || player->GetSkillPoints() != 0;
+        if (!compassStarted_) {
+            const int32_t mode = player->GetCompassState();
+            player->SetCompassState(mode < 1 ? 2 : mode - 1);
+            ToggleCompass();
+            compassStarted_ = true;
+        }
+    }
+
+    // TODO(multiplayer): the party status portraits are updated here.
+
+    if (dimCurrent_ != dimTarget_) {
+        const float step = dt == 0 ? kDimStillFrameStep : static_cast<float>(dt) * kDimPerMs;
+        if (std::fabs(dimCurrent_ - dimTarget_) >= step) {
+            dimCurrent_ += dimCurrent_ < dimTarget_ ? step : -step;
+        } else {
+            dimCurrent_ = dimTarget_;
+        }
+    }
+    if (dimCurrent_ == 0.0f && dimTarget_ == 0.0f) {
+        captionShown_ = true;
+    }
+
+    if (IsInputBlocked()) {
+        // TODO(tutorials): the tutorial pop-up keeps running while input is blocked.
+        SetPaused(false);
+        return;
+    }
+
+    if (networkStartCountdown_ > 0) {
+        --networkStartCountdown_;
+        if (networkStartCountdown_ == 0 && IsNetworkGame() && gGameEngine != nullptr) {
+            gGameEngine->UnlockTutorial(kNetworkTutorialPage, true);
+        }
+    }
+
+    deferredDelete_.clear();
+
+    // TODO(wiring): UITradeWindow: open while the trade manager has an active trade, else closed.
+
+    const bool anyTutorial = gGameEngine != nullptr && !gGameEngine->GetTutorialUnlockOrder().empty();
+    toggles_[kHelpToggle].button.SetHidden(!anyTutorial);
+    toggles_[kHelpToggle].button.SetDisabled(!anyTutorial, false);
+
+    // TODO(wiring): UISceneView: the portrait's high-quality flag follows the "detailLevel" option.
+
+    if (lowHealthActive_ && lowHealthPulse_) {
+        lowHealthColour_ = lowHealthPulse_->Update(dt);
+    }
+    if (levelUpActive_ && levelUpPulse_) {
+        levelUpColour_ = levelUpPulse_->Update(dt);
+    }
+    if (manaLowActive_ && manaPulse_) {
+        manaColour_ = manaPulse_->Update(dt);
+    }
+    if (healthLowActive_ && healthPulse_) {
+        healthColour_ = healthPulse_->Update(dt);
+    }
+    for (size_t i = 0; i < kPulsedToggles; ++i) {
+        if (!toggleActive_[i] || !togglePulses_[i]) {
+            continue;
+        }
+        ColorPulse& pulse = *togglePulses_[i].pulse;
+        if (pulse.IsActive()) {
+            toggleColours_[i] = pulse.Update(dt);
+        } else {
+            toggleActive_[i] = false;
+            toggles_[i].flashing = false;
+        }
+    }
+
+    for (UIWidget* child : children_) {
+        child->Update(elapsedMs);
+    }
+    // TODO(wiring): UIDialogManager: the question layer is updated between the children and the windows.
+    for (UIWidgetWindow* window : windows_) {
+        window->Update(elapsedMs);
+    }
+
+    // TODO(wiring): UIWindowExit: the exit window takes part in the menu state.
+    // TODO(frontend): the options window takes part in the menu state.
+    const bool menuOpen = false;
+    // TODO(wiring): UIWindowSkills: the skills window open locks the hot slots.
+    const bool skillsOpen = false;
+    if (player != nullptr) {
+        const bool swapDisabled = menuOpen || !player->IsSecondWeaponSetEnabled();
+        weaponSwapButton_.SetDisabled(swapDisabled, swapDisabled);
+    }
+
+    const bool locked = (menuOpen || skillsOpen) ? true : hotSlotSuspendKey_;
+    for (UIHotSlot* slot : hotSlotList_) {
+        slot->SetLocked(locked);
+    }
+    secondaryHotSlot_.SetLocked(locked);
+    if (player != nullptr) {
+        player->GetHotSlotCtrl().SetLocked(locked);
+        ApplyPortalStoneButtons(*player, menuOpen);
+    }
+
+    // TODO(wiring): InGameUI: the ground-label flag (InGameUI::AreGroundItemLabelsOn).
+    const bool labelsOn = false;
+    altOffButton_.SetHidden(labelsOn);
+    altOffButton_.SetDisabled(labelsOn, false);
+    altOnButton_.SetHidden(!labelsOn);
+    altOnButton_.SetDisabled(!labelsOn, false);
+
+    // TODO(wiring): UIWindowExit: the options toggle and the menu button stay down while the exit
+    // window is open.
+    if (menuOpen) {
+        SetPaused(true);
+        captionShown_ = false;
+    }
+
+    for (const auto& banner : banners_) {
+        banner->Update(elapsedMs);
+    }
+    // TODO(wiring): UIDialogWindow: the NPC dialog window is updated after the banners.
+
+    if (player != nullptr) {
+        toggles_[kSkillsToggle].button.SetHidden(player->GetSkillManager().GetMasteriesAllowed() == 0);
+    }
+    toggles_[kPartyToggle].button.SetHidden(!IsNetworkGame());
+
+    rollOverManager_.Update(elapsedMs);
+}
+
+void UIPlayerHud::ApplyPortalStoneButtons(const Player& player, bool menuOpen) {
+    const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    const bool known = !player.GetTeleportPoints(difficulty).empty();
+    const bool pending = gGameEngine != nullptr && gGameEngine->HasPendingPortal();
+    if (!known) {
+        portalStoneOrangeButton_.SetHidden(true);
+        portalStoneOrangeButton_.SetDisabled(true, false);
+        portalStoneButton_.SetHidden(false);
+        portalStoneButton_.SetDisabled(true, true);
+    } else if (pending) {
+        portalStoneButton_.SetDisabled(true, true);
+        if (menuOpen) {
+            portalStoneButton_.SetHidden(false);
+            portalStoneOrangeButton_.SetHidden(true);
+            portalStoneOrangeButton_.SetDisabled(true, false);
+        } else {
+            portalStoneButton_.SetHidden(true);
+            portalStoneOrangeButton_.SetHidden(false);
+            portalStoneOrangeButton_.SetDisabled(false, false);
+        }
+    } else {
+        portalStoneButton_.SetHidden(false);
+        portalStoneButton_.SetDisabled(menuOpen, menuOpen);
+        portalStoneOrangeButton_.SetHidden(true);
+        portalStoneOrangeButton_.SetDisabled(true, false);
+    }
+}
+
+void UIPlayerHud::SetPaused(bool paused) {
+    if (IsNetworkGame()) {
+        return;
+    }
+    SoundManager* sounds = GetSoundManager();
+    if (paused) {
+        dimTarget_ = kPausedDim;
+        PauseGameTime();
+        PauseGameplayTime();
+        if (sounds != nullptr) {
+            sounds->Pause();
+        }
+    } else {
+        dimTarget_ = 0.0f;
+        ResumeGameTime();
+        ResumeGameplayTime();
+        if (sounds != nullptr) {
+            sounds->ResumeAll();
+        }
+    }
+}
+
+void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
+    const float s = std::min(scale.x, scale.y);
+    const Vec2 uniform{s, s};
+    for (const auto& banner : banners_) {
+        banner->Render(canvas, origin, uniform, 1.0f);
+    }
+    // TODO(multiplayer): the party status portraits are drawn here.
+    if (manaPulse_ && manaLowActive_ && manaPulse_->IsActive()) {
+        manaBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, manaColour_, uniform);
+    } else {
+        manaBar_.Render(canvas, origin, uniform, 1.0f);
+    }
+    manaReserveBar_.Render(canvas, origin, uniform, 1.0f);
+    if (healthPulse_ && healthLowActive_ && healthPulse_->IsActive()) {
+        healthBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, healthColour_,
+                                 uniform);
+    } else {
+        healthBar_.Render(canvas, origin, uniform, 1.0f);
+    }
+    healthBarOverlay_.Render(canvas, origin, uniform, 1.0f);
+    manaBarOverlay_.Render(canvas, origin, uniform, 1.0f);
+    // TODO(wiring): UISceneView: the portrait is drawn here.
+    if (lowHealthPulse_ && lowHealthActive_) {
+        if (lowHealthPulse_->IsActive()) {
+            lowHealthBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
+                                           lowHealthColour_, uniform);
+        } else {
+            lowHealthBitmap_.Render(canvas, origin, uniform, 1.0f);
+        }
+    }
+    if (levelUpPulse_ && levelUpActive_) {
+        levelUpBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, levelUpColour_,
+                                     uniform);
+        levelUpButton_.Render(canvas, origin, uniform, 1.0f);
+    }
+    topBitmap_.Render(canvas, origin, uniform, 1.0f);
+    charLevelBox_.Render(canvas, origin, uniform, 1.0f);
+    statusIcons_.Render(canvas, origin, uniform, 1.0f);
+    // TODO(maps): the compass is drawn after the status icons.
+    // TODO(wiring): UIDialogWindow: the NPC dialog window is drawn after the compass.
+
+    for (UIBitmapSingle* picture : {&padAltAddon_, &padMoveBG_, &padMoveFG_, &portalSwitch_, &padSkillAddon_,
+                                    &padSkillSwap_, &padActions_[static_cast<size_t>(padMode_)], &padSkills_[0],
+                                    &padSkills_[1], &padSkills_[2], &padSkills_[3], &padPotions_}) {
+        picture->Render(canvas, origin, uniform, 1.0f);
+    }
+    portalStoneButton_.Render(canvas, origin, uniform, 1.0f);
+    portalStoneOrangeButton_.Render(canvas, origin, uniform, 1.0f);
+    weaponSwapButton_.Render(canvas, origin, uniform, 1.0f);
+    altOffButton_.Render(canvas, origin, uniform, 1.0f);
+    altOnButton_.Render(canvas, origin, uniform, 1.0f);
+    primaryHotSlot_.Render(canvas, origin, uniform, 1.0f);
+    for (const auto& slot : hotSlots_) {
+        slot->Render(canvas, origin, uniform, 1.0f);
+    }
+    slotSelect_.RenderList(canvas, origin, uniform);
+    // TODO(multiplayer): the party and chat windows are drawn after the selection list.
+    // TODO(wiring): UINotificationManager: the notices are drawn after the selection list.
+    experienceBar_.Render(canvas, origin, uniform, 1.0f);
+    // TODO(wiring): UIWindowQuest, UIWindowCharacterMarket, UIWindowSkills: drawn at full scale
+    // before the rollover box. TODO(maps): so are the detail and world maps.
+    rollOverManager_.Render(canvas, origin, scale, 1.0f);
+    // TODO(tutorials): the tutorial pop-up is drawn at the uniform scale.
+    // TODO(wiring): UIDialogManager: its lower layer is drawn under the pause dim.
+    RenderPauseDim(canvas, scale);
+    // TODO(wiring): UIWindowExit: the exit window is drawn over the dim. TODO(frontend): so is the
+    // options window. TODO(tutorials): so is the help book.
+    // TODO(wiring): UIDialogManager: its upper layer is drawn over the windows.
+    aimingLine_.Render(canvas, origin, uniform, 1.0f);
+}
+
+void UIPlayerHud::RenderPauseDim(GraphicsCanvas& canvas, Vec2 scale) const {
+    if (dimCurrent_ <= 0.0001f) {
+        return;
+    }
+    const auto width = static_cast<float>(canvas.GetDeviceWidth());
+    const auto height = static_cast<float>(canvas.GetDeviceHeight());
+    canvas.FillRect({0.0f, 0.0f, width, height}, {0.0f, 0.0f, 0.0f, dimCurrent_});
+    if (!captionShown_) {
+        return;
+    }
+    const std::wstring text = LocalizationManager::Instance().Format("SimpleStringFormat", "tagGamePaused");
+    const FontStyle& style = FontStyleManager::Instance().GetStyle(kCaptionStyle);
+    const auto size = static_cast<int32_t>(static_cast<float>(style.size) * scale.y);
+    const auto w = static_cast<float>(GraphicsCanvas::MeasureText(style.font, text, size, style.attributes));
+    const auto h = static_cast<float>(size + (size + 1) * CountLineBreaks(text));
+    const float alpha = dimCurrent_ / kPausedDim;
+    const CanvasColor tint{1.0f, 1.0f, 1.0f, alpha};
+    // The caption and its ornaments are placed in device pixels, centred on the screen.
+    const float textX = width / 2.0f - w / 2.0f;
+    const float textY = height / 2.0f - h / 2.0f;
+    if (GraphicsTexture* left = captionLeft_.GetTexture()) {
+        const Rect rect = captionLeft_.GetRect();
+        canvas.DrawTexture(
+            {textX - kCaptionGap - rect.width, height / 2.0f - rect.height / 2.0f, rect.width, rect.height},
+            {0.0f, 0.0f, rect.width, rect.height}, left, tint, false);
+    }
+    if (GraphicsTexture* right = captionRight_.GetTexture()) {
+        const Rect rect = captionRight_.GetRect();
+        canvas.DrawTexture({textX + w + kCaptionGap, height / 2.0f - rect.height / 2.0f, rect.width, rect.height},
+                           {0.0f, 0.0f, rect.width, rect.height}, right, tint, false);
+    }
+    canvas.RenderTextAligned({style.colour[0], style.colour[1], style.colour[2], alpha}, text, style.font, size, 0, 0,
+                             style.dropShadow, {textX, textY, w, h}, style.shadowDistance, style.attributes,
+                             style.filter);
+}
+
+// --- Windows ---
+
+void UIPlayerHud::OpenCharacterWindow() {
+    // TODO(wiring): UIWindowCharacterMarket: close the detail map, world map, character and skills
+    // windows, then open the character window.
+    ClearTogglePulse(kCharacterToggle);
+}
+
+void UIPlayerHud::OpenQuestWindow() {
+    // TODO(wiring): UIWindowQuest: close the party, quest, trade, world map, character and skills
+    // windows, then open the quest window.
+    ClearTogglePulse(kQuestToggle);
+}
+
+void UIPlayerHud::OpenSkillsWindow() {
+    CloseMainWindows();
+    // TODO(wiring): UIWindowSkills: open the skills window.
+    ClearTogglePulse(kSkillsToggle);
+}
+
+void UIPlayerHud::OpenCharacterPaneForTrade() {
+    // TODO(wiring): UIWindowCharacterMarket: its character page, opened.
+}
+
+void UIPlayerHud::CloseMainWindows() {
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills, UIWindowQuest, UITradeWindow close
+    // too. TODO(maps): and the detail and world maps. TODO(multiplayer): and the party window.
+    slotSelect_.SetOpen(false);
+}
+
+void UIPlayerHud::OpenMerchantWindow(uint32_t /*merchantId*/) {
+    CloseMainWindows();
+    // TODO(wiring): UIWindowCharacterMarket: the merchant's id, its merchant page, opened.
+}
+
+void UIPlayerHud::OpenExitWindow() {
+    if (IsInputBlocked()) {
+        return;
+    }
+    ShowExitWindow();
+}
+
+void UIPlayerHud::ShowExitWindow() {
+    // TODO(wiring): InGameUI: cancel the item cursor (UIInventoryItemCursor::Cancel).
+    for (UIWidget* child : children_) {
+        child->HandleCancel();
+    }
+    // TODO(wiring): UIWindowExit: open the exit window.
+    captionShown_ = false;
+}
+
+void UIPlayerHud::OpenHelpWindow() {
+    // TODO(tutorials): open the help book.
+    captionShown_ = false;
+}
+
+void UIPlayerHud::OpenOptionsWindow() {
+    // TODO(frontend): open the in-game options window.
+    SetPaused(true);
+    captionShown_ = false;
+}
+
+void UIPlayerHud::OpenHotSlotSelection(UIHotSlot* hotSlot) {
+    if (hotSlot == nullptr) {
+        return;
+    }
+    SetTimeScale(1.0f);
+    const Rect rect = hotSlot->GetButtonRect();
+    slotSelect_.SetPosition({rect.x, rect.y});
+    slotSelect_.SetTargetSlot(hotSlot);
+    slotSelect_.SetOpen(true);
+}
+
+bool UIPlayerHud::IsHotSlotSelectionOpenFor(const UIHotSlot* hotSlot) const {
+    return slotSelect_.IsOpen() && slotSelect_.GetTargetSlot() == hotSlot;
+}
+
+void UIPlayerHud::OpenDetailMap() {
+    // TODO(maps): open the detail map.
+}
+
+void UIPlayerHud::PulseQuestToggle(bool on) {
+    if (!on) {
+        return;
+    }
+    toggles_[kQuestToggle].button.SetHidden(false);
+    if (!toggleActive_[kQuestToggle]) {
+        StartTogglePulse(kQuestToggle);
+    }
+    toggleActive_[kQuestToggle] = true;
+    toggles_[kQuestToggle].flashing = true;
+}
+
+void UIPlayerHud::StartTogglePulse(ToggleIndex toggle) {
+    HudPulse& pulse = togglePulses_[toggle];
+    if (pulse) {
+        pulse.Restart();
+        SyncTogglePulse(*pulse.pulse);
+    }
+}
+
+void UIPlayerHud::SyncTogglePulse(ColorPulse& pulse) {
+    for (size_t i = 0; i < kPulsedToggles; ++i) {
+        const ColorPulse* other = togglePulses_[i].pulse.get();
+        if (other != nullptr && other != &pulse && toggleActive_[i] && other->IsActive()) {
+            pulse.SyncWith(*other);
+            return;
+        }
+    }
+}
+
+void UIPlayerHud::ClearTogglePulse(ToggleIndex toggle) {
+    if (toggle < kPulsedToggles) {
+        toggleActive_[toggle] = false;
+    }
+    toggles_[toggle].flashing = false;
+}
+
+bool UIPlayerHud::SyncDetailMapWithWindow(bool /*closed*/) {
+    // TODO(maps): tell an open detail map that another window opened or closed.
+    return false;
+}
+
+void UIPlayerHud::GetScreenRect(Rect& out) const {
+    const Vec2 screen = CurrentScreenSize();
+    out = {0.0f, 0.0f, screen.x, screen.y};
+}
+
+void UIPlayerHud::AddBanner(std::unique_ptr<UITextBanner> banner) {
+    banners_.push_back(std::move(banner));
+}
+
+void UIPlayerHud::RemoveBanner(UITextBanner* banner) {
+    const auto found =
+        std::find_if(banners_.begin(), banners_.end(), [banner](const auto& entry) { return entry.get() == banner; });
+    if (found == banners_.end()) {
+        return;
+    }
+    // The banner may be calling from its own update: it lives until the next HUD update.
+    deferredDelete_.push_back(std::move(*found));
+    banners_.erase(found);
+}
+
+} // namespace GAME

@@ -1,0 +1,547 @@
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/HotSlotOption.h"
+#include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/UILayout.h"
+#include "Utility/Time/Clocks.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr int32_t kHealthPotion = 0;
+constexpr int32_t kManaPotion = 1;
+constexpr float kPotionLow = 0.8f;
+constexpr float kPotionHigh = 1.2f;
+constexpr int32_t kSecondaryCycleLength = 10;
+
+bool IsNetworkGame() {
+    return gEngine != nullptr && gEngine->IsNetworkGame();
+}
+
+Rect ToScreen(const Rect& rect, float s) {
+    return rect.Scale(s, s);
+}
+
+} // namespace
+
+void UIPlayerHud::UpdateAimingLine(const InputDevice::PointerEvent& event, Vec2 scale, bool& aiming) {
+    Player* player = FindPlayer();
+    PlayerHotSlotCtrl* slots = player != nullptr ? &player->GetHotSlotCtrl() : nullptr;
+    if (slots == nullptr || !slots->IsTargeting()) {
+        aimingLine_.SetVisible(false);
+        aiming = false;
+        return;
+    }
+    aiming = true;
+    if (static_cast<uint64_t>(event.fingerId) != slots->GetTargetingTouch()) {
+        return;
+    }
+    const UIHotSlot* pending = nullptr;
+    for (const UIHotSlot* slot : hotSlotList_) {
+        if (slot->IsPending()) {
+            pending = slot;
+            break;
+        }
+    }
+    const float s = std::min(scale.x, scale.y);
+    const Vec2 point{event.x / s, event.y / s};
+    if (pending == nullptr || CircleInRectContainsPoint(pending->GetButtonRect(), point)) {
+        aimingLine_.SetVisible(false);
+        return;
+    }
+    Vec2 hero = point;
+    const GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    if (camera != nullptr) {
+        const Vec2 screen = CurrentScreenSize();
+        const IntRect viewport{0, 0, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
+        const Vec2 projected = camera->ProjectToScreen(player->GetCoords().GetOrigin(), viewport);
+        hero = {projected.x / s, projected.y / s};
+    }
+    aimingLine_.SetSegment(hero, point);
+    aimingLine_.SetVisible(true);
+    slots->UpdateSlowMotion();
+}
+
+bool UIPlayerHud::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 /*origin*/, UIWidget** hitWidget,
+                                     Vec2 scale) {
+    if (IsInputBlocked()) {
+        return false;
+    }
+    lastPointer_ = {event.x, event.y};
+    bool aiming = false;
+    UpdateAimingLine(event, scale, aiming);
+
+    // TODO(wiring): UIDialogManager: its upper layer decides first; handled, it captures the pointer.
+    // TODO(wiring): UIWindowExit: while open, only the exit window (and the menu button's rollover)
+    // sees the event. TODO(frontend): the options window likewise. TODO(tutorials): the help book.
+    if (IsGameTimePaused()) {
+        return false;
+    }
+    // TODO(wiring): UIDialogManager: its lower layer, unless aiming.
+
+    // A mouse hovering over the HUD is no input: the routing runs for the rollovers, but the event
+    // is not taken, so that the stick held meanwhile keeps walking.
+    const bool hover = event.kind == PointerKind::kMouseState;
+    const bool captured = pointerCaptured_;
+    const bool handled = RoutePointer(event, hitWidget, scale, aiming);
+    if (hover) {
+        pointerCaptured_ = captured;
+        return false;
+    }
+    if (event.kind == PointerKind::kPress) {
+        slotSelect_.SetOpen(false);
+        return pointerCaptured_;
+    }
+    return handled;
+}
+
+bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget** /*hitWidget*/, Vec2 scale,
+                               bool aiming) {
+    const float s = std::min(scale.x, scale.y);
+    const Vec2 uniform{s, s};
+    const Vec2 origin{0.0f, 0.0f};
+    bool handledWindows = false;
+    UIWidget* reported = nullptr;
+
+    if (!aiming) {
+        for (UIWidgetWindow* window : windows_) {
+            if (window->HandlePointerEvent(event, origin, &reported, uniform)) {
+                handledWindows = true;
+                break;
+            }
+        }
+    }
+    if (!handledWindows) {
+        // TODO(wiring): UISceneView: a release on the player's own portrait while aiming uses the
+        // waiting option on the player (ally target the player, no enemy target, a tap at its own
+        // coordinates through its ControllerPlayer).
+        if (slotSelect_.HandleListPointerEvent(event, origin, &reported, uniform)) {
+            pointerCaptured_ = true;
+            if (reported != nullptr) {
+                rollOverManager_.SetRolloverWidget(reported);
+            }
+            return true;
+        }
+        if (!aiming) {
+            currentRollover_ = nullptr;
+            const Player* player = FindPlayer();
+            if (RectContainsPoint(ToScreen(manaBar_.GetRect(), s), {event.x, event.y})) {
+                currentRollover_ = &manaRollover_;
+            } else if (RectContainsPoint(ToScreen(healthBar_.GetRect(), s), {event.x, event.y})) {
+                currentRollover_ = &healthRollover_;
+            } else if (RectContainsPoint(ToScreen(experienceBar_.GetRect(), s), {event.x, event.y})) {
+                currentRollover_ = &experienceRollover_;
+            } else if (levelUpActive_ &&
+                       levelUpButton_.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, origin, uniform)) {
+                currentRollover_ = &levelUpRollover_;
+            } else if (!portalStoneButton_.IsDisabled() &&
+                       portalStoneButton_.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, origin, uniform)) {
+                currentRollover_ = &portalStoneRollover_;
+            } else if (!weaponSwapButton_.IsDisabled() &&
+                       weaponSwapButton_.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, origin, uniform)) {
+                currentRollover_ = (player == nullptr || player->IsSecondWeaponSetEnabled())
+                                       ? &weaponSwapRollover_
+                                       : &weaponSwapRolloverSpecial_;
+            }
+        }
+        // TODO(multiplayer): the party status portraits see the event here, also while aiming.
+    }
+    if (!aiming) {
+        for (const auto& banner : banners_) {
+            handledWindows = banner->HandlePointerEvent(event, origin, &reported, uniform) || handledWindows;
+        }
+        // TODO(wiring): UIDialogWindow: the NPC dialog window sees the event at (sy, sy).
+    }
+
+    // TODO(maps): the compass rectangle is refreshed from the compass widget.
+    bool overHud = portraitTouched_;
+    portraitTouched_ = false;
+    std::vector<Rect> areas;
+    for (int32_t i : {0, 1, 2, 3, 8, 9}) {
+        areas.push_back(hotSlots_[static_cast<size_t>(i)]->GetButtonRect());
+    }
+    areas.push_back(primaryHotSlot_.GetButtonRect());
+    if (!aiming) {
+        for (const Rect& rect :
+             {experienceBar_.GetRect(), weaponSwapButton_.GetRect(), portalStoneButton_.GetRect(),
+              portalStoneOrangeButton_.GetRect(), statusArea_, healthBar_.GetRect(), manaBar_.GetRect(),
+              menuButton_.GetRect(), altOffButton_.GetRect(), altOnButton_.GetRect(), pageSwapButton_.GetRect()}) {
+            areas.push_back(rect);
+        }
+    }
+    for (const Rect& rect : areas) {
+        if (RectContainsPoint(ToScreen(rect, s), {event.x, event.y})) {
+            overHud = true;
+            break;
+        }
+    }
+    if (!aiming && CircleInRectContainsPoint(ToScreen(compassRect_, s), {event.x, event.y})) {
+        overHud = true;
+    }
+    if (statusIcons_.HitTest({event.x, event.y}, origin, uniform)) {
+        overHud = true;
+    }
+
+    UIWidget* under = nullptr;
+    if (!handledWindows) {
+        if (!aiming && (overHud || pointerCaptured_)) {
+            for (UIWidget* child : children_) {
+                child->HandlePointerEvent(event, origin, &under, uniform);
+            }
+        } else {
+            for (UIHotSlot* slot : hotSlotList_) {
+                slot->HandlePointerEvent(event, origin, &under, uniform);
+            }
+            if (!aiming) {
+                overHud = false;
+            }
+        }
+    }
+    UIWidget* rolloverWidget = nullptr;
+    if (under != nullptr) {
+        const bool barHit = under == &manaBar_ || under == &healthBar_ || under == &experienceBar_ ||
+                            under == &levelUpButton_ || under == &portalStoneButton_ || under == &weaponSwapButton_;
+        rolloverWidget = (barHit && currentRollover_ != nullptr) ? static_cast<UIWidget*>(this) : under;
+    } else if (reported != nullptr) {
+        rolloverWidget = reported;
+    }
+    rollOverManager_.SetRolloverWidget(rolloverWidget);
+
+    const bool handled = overHud || handledWindows;
+    pointerCaptured_ = handled;
+    return handled;
+}
+
+bool UIPlayerHud::HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture) {
+    for (UIWidgetWindow* window : windows_) {
+        if (window->HandlePinchGesture(gesture)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UIPlayerHud::HandlePanGesture(const InputDevice::StickEvent& gesture, Vec2 scale) {
+    if (gesture.outside != 0) {
+        return false;
+    }
+    float x = scale.x != 0.0f ? gesture.centreX / scale.x : 0.0f;
+    float y = scale.y != 0.0f ? kLayoutHeight - gesture.centreY / scale.y : 0.0f;
+    const Rect base = padMoveBG_.GetRect();
+    if (x - base.width / 2.0f < 0.0f) {
+        x = base.width / 2.0f;
+    }
+    if (y - base.height / 2.0f < 0.0f) {
+        y = base.height / 2.0f;
+    }
+    const float k = gesture.ended != 0 ? 0.0f : 5.0f;
+    padMoveFG_.SetPosition({x + gesture.directionX * k, y - gesture.directionY * k}, false);
+    padMoveBG_.SetPosition({x, y}, false);
+    return false;
+}
+
+bool UIPlayerHud::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
+    if (IsInputBlocked()) {
+        return false;
+    }
+    // TODO(frontend): an open options window answers alone. TODO(multiplayer): an open chat
+    // window that takes the key handles it.
+    bool handled = false;
+    for (UIWidget* child : children_) {
+        handled = child->HandleButtonEvent(event) || handled;
+    }
+    for (UIWidgetWindow* window : windows_) {
+        handled = window->HandleButtonEvent(event) || handled;
+    }
+    const int32_t action = keyBindings_.GetActionForKey(static_cast<uint32_t>(event.keyCode));
+    if (action >= HudAction::kGroundItemsFirst && action <= HudAction::kGroundItemsLast) {
+        hotSlotSuspendKey_ = event.released == 0;
+    } else {
+        hotSlotSuspendKey_ = false;
+    }
+    if (event.released == 0 && (action == HudAction::kTogglePets || action == HudAction::kToggleParty)) {
+        // TODO(multiplayer): UIStatusManager::TogglePets and ToggleParty.
+    }
+    // TODO(wiring): UIDialogWindow: the NPC dialog window is offered the key.
+    return handled;
+}
+
+void UIPlayerHud::DrinkPotion(int32_t kind, bool& handled) {
+    Player* player = FindPlayer();
+    auto* controller =
+        player != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+    if (controller == nullptr) {
+        handled = false;
+        return;
+    }
+    controller->GetInventoryCtrl().ChoosePotion(kind, kPotionLow, kPotionHigh);
+    handled = true;
+}
+
+bool UIPlayerHud::HandleAction(int32_t action) {
+    if (IsInputBlocked()) {
+        return false;
+    }
+    // TODO(wiring): UIWindowExit: an open exit window answers alone. TODO(frontend): likewise the
+    // options window. TODO(multiplayer): an open chat window that takes the action handles it.
+    bool handled = false;
+    switch (action) {
+    case HudAction::kCharacterWindow:
+        PressToggleThroughGroup(kCharacterToggle);
+        return true;
+    case HudAction::kSkillWindow:
+        if (!toggles_[kSkillsToggle].button.IsHidden()) {
+            PressToggleThroughGroup(kSkillsToggle);
+            return true;
+        }
+        break;
+    case HudAction::kQuestWindow:
+        PressToggleThroughGroup(kQuestToggle);
+        return true;
+    case HudAction::kMapWindow:
+        PressToggleThroughGroup(kMapToggle);
+        return true;
+    case HudAction::kChatWindow:
+        PressToggleThroughGroup(kChatToggle);
+        return true;
+    case HudAction::kPartyWindow:
+        if (IsNetworkGame() && !toggles_[kPartyToggle].button.IsHidden()) {
+            PressToggleThroughGroup(kPartyToggle);
+            return true;
+        }
+        break;
+    case HudAction::kOptionsWindow:
+        PressToggleThroughGroup(kOptionsToggle);
+        return true;
+    case HudAction::kHelpWindow:
+        PressToggleThroughGroup(kHelpToggle);
+        return true;
+    case HudAction::kCycleSecondaryNext:
+        CycleSecondaryHotSlot(true);
+        return true;
+    case HudAction::kCycleSecondaryPrev:
+        CycleSecondaryHotSlot(false);
+        return true;
+    case HudAction::kDrinkManaPotion:
+    case HudAction::kDrinkHealthPotion:
+        DrinkPotion(action == HudAction::kDrinkManaPotion ? kManaPotion : kHealthPotion, handled);
+        if (handled) {
+            return true;
+        }
+        break;
+    case HudAction::kPortalStone:
+        momentaryGroup_.ActivateButton(
+            portalStoneButton_.IsDisabled() ? &portalStoneOrangeButton_ : &portalStoneButton_, true);
+        return true;
+    case HudAction::kWeaponSwap:
+        momentaryGroup_.ActivateButton(&weaponSwapButton_, true);
+        return true;
+    default:
+        break;
+    }
+    for (UIWidget* child : children_) {
+        if (child->HandleAction(action)) {
+            return true;
+        }
+    }
+    for (UIWidgetWindow* window : windows_) {
+        handled = window->HandleAction(action);
+        if (handled) {
+            return true;
+        }
+    }
+    return handled;
+}
+
+bool UIPlayerHud::HandleCancel() {
+    // TODO(wiring): UIDialogManager: its upper layer first. TODO(frontend): an open options window
+    // answers alone. TODO(wiring): UIWindowExit: an open exit window closes and the options toggle
+    // comes up.
+    // TODO(tutorials): the help book open counts as the clock running.
+    if (!IsGameTimePaused()) {
+        // TODO(wiring): UIDialogManager: its lower layer before the children.
+        for (UIWidget* child : children_) {
+            if (child->HandleCancel()) {
+                return true;
+            }
+        }
+        for (UIWidgetWindow* window : windows_) {
+            if (window->HandleCancel()) {
+                return true;
+            }
+        }
+        if (!IsInputBlocked()) {
+            ShowExitWindow();
+        }
+        toggles_[kOptionsToggle].button.SetDown(true);
+        return true;
+    }
+    SetPaused(false);
+    return true;
+}
+
+void UIPlayerHud::GetRolloverText(RolloverContent& content) {
+    if (currentRollover_ == nullptr) {
+        return;
+    }
+    currentRollover_->SetInGameUI(inGameUI_);
+    currentRollover_->GetRolloverText(content);
+    content.anchor.x = lastPointer_.x;
+    content.anchor.y = lastPointer_.y;
+    content.anchor.width = 0.0f;
+}
+
+UIPlayerHud::ToggleIndex UIPlayerHud::ToggleOf(const UIButton* button) const {
+    for (size_t i = 0; i < kToggleCount; ++i) {
+        if (&toggles_[i].button == button) {
+            return static_cast<ToggleIndex>(i);
+        }
+    }
+    return kToggleCount;
+}
+
+void UIPlayerHud::PressToggleThroughGroup(ToggleIndex toggle) {
+    // Only the toggles the group holds react: the menu button always, chat and party in a
+    // network game. The options toggle goes through the menu button.
+    UIButton* button = toggle == kOptionsToggle ? static_cast<UIButton*>(&menuButton_) : &toggles_[toggle].button;
+    if (button == &menuButton_ || (IsNetworkGame() && (toggle == kChatToggle || toggle == kPartyToggle))) {
+        toggleGroup_.ActivateButton(button, true);
+    }
+}
+
+void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
+    if (IsInputBlocked() || kind == ButtonEventKind::kClicked) {
+        return;
+    }
+    // TODO(frontend): nothing while the options window is open.
+    const bool down = kind == ButtonEventKind::kPressed;
+    const ToggleIndex toggle = ToggleOf(button);
+    if (button == &menuButton_ || toggle == kOptionsToggle) {
+        if (down) {
+            ShowExitWindow();
+        } else {
+            // TODO(wiring): UIWindowExit: close the exit window.
+            captionShown_ = false;
+        }
+        return;
+    }
+    // TODO(wiring): UIWindowExit: no other button reacts while the exit window is open.
+    if (!down) {
+        if (toggle != kToggleCount) {
+            RouteToggle(toggle, false);
+        }
+        return;
+    }
+    Player* player = FindPlayer();
+    if (button == &weaponSwapButton_) {
+        if (player != nullptr && player->CanAct()) {
+            player->SetActiveWeaponSet(1 - player->GetActiveWeaponSet());
+        }
+    } else if (button == &portalStoneButton_ || button == &portalStoneOrangeButton_) {
+        // TODO(maps): nothing while the world map is open.
+        const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+        if (player != nullptr && gGameEngine != nullptr && !player->GetTeleportPoints(difficulty).empty()) {
+            gGameEngine->UnlockTutorial(kPortalStoneTutorialPage, true);
+            gGameEngine->OpenPortal();
+        }
+    } else if (button == &mapButton_) {
+        // TODO(maps): close the detail map, world map, character and skills windows; open the detail map.
+    } else if (button == &levelUpButton_) {
+        // TODO(wiring): UIWindowCharacterMarket: close the main windows of the character road and
+        // open the character window on its character page.
+        ClearTogglePulse(kSkillsToggle);
+    } else if (button == &altOffButton_ || button == &altOnButton_) {
+        // TODO(wiring): InGameUI: InGameUI::ToggleGroundItemLabels.
+    } else if (button == &pageSwapButton_) {
+        FlipHotSlotPages();
+    } else if (toggle != kToggleCount) {
+        RouteToggle(toggle, true);
+    }
+}
+
+void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
+    switch (toggle) {
+    case kCompassToggle:
+        if (down) {
+            ToggleCompass();
+        }
+        break;
+    case kCharacterToggle:
+        if (down) {
+            OpenCharacterWindow();
+        } else {
+            // TODO(wiring): UIWindowCharacterMarket: its character page, closed.
+            ClearTogglePulse(kCharacterToggle);
+        }
+        break;
+    case kQuestToggle:
+        if (down) {
+            OpenQuestWindow();
+        } else {
+            // TODO(wiring): UIWindowQuest: closed.
+            ClearTogglePulse(kQuestToggle);
+        }
+        break;
+    case kSkillsToggle:
+        if (down) {
+            OpenSkillsWindow();
+        } else {
+            // TODO(wiring): UIWindowSkills: closed.
+            ClearTogglePulse(kSkillsToggle);
+        }
+        break;
+    case kPartyToggle:
+        // TODO(multiplayer): the party window opens after the party road's windows close, and closes.
+        ClearTogglePulse(kPartyToggle);
+        break;
+    default:
+        // TODO(maps): the map toggle. TODO(multiplayer): the chat toggle. TODO(tutorials): the help
+        // toggle opens and closes the tutorial pop-up.
+        break;
+    }
+}
+
+void UIPlayerHud::OnWindowOpened(UIWidgetWindow* /*window*/, bool /*open*/) {
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowQuest, UIWindowSkills: their toggles follow
+    // them (the character page also refreshes the portrait), and the world is not drawn while one
+    // of them is open. TODO(maps): likewise the detail map. TODO(frontend): the options window
+    // presses the options toggle and the menu button. TODO(multiplayer): the chat and party
+    // windows press their toggles. TODO(tutorials): so does the tutorial pop-up.
+}
+
+void UIPlayerHud::CycleSecondaryHotSlot(bool forward) {
+    Player* player = FindPlayer();
+    if (player == nullptr) {
+        return;
+    }
+    PlayerHotSlotCtrl& slots = player->GetHotSlotCtrl();
+    for (int32_t tries = 0; tries < kSecondaryCycleLength; ++tries) {
+        if (forward) {
+            secondaryCycleIndex_ = secondaryCycleIndex_ >= kSecondaryCycleLength - 1 ? 0 : secondaryCycleIndex_ + 1;
+        } else {
+            secondaryCycleIndex_ = secondaryCycleIndex_ <= 0 ? kSecondaryCycleLength - 1 : secondaryCycleIndex_ - 1;
+        }
+        const HotSlotOption* option = slots.GetSlot(secondaryCycleIndex_);
+        if (option != nullptr && option->GetKind() == HotSlotKind::Potion) {
+            slots.SetSecondary(option);
+            return;
+        }
+    }
+}
+
+void UIPlayerHud::FlipHotSlotPages() {
+    const bool pageTwoShown = !hotSlots_[0]->IsShown();
+    for (int32_t i = 0; i < 4; ++i) {
+        hotSlots_[static_cast<size_t>(i)]->SetShown(pageTwoShown);
+        hotSlots_[static_cast<size_t>(i + 4)]->SetShown(!pageTwoShown);
+    }
+}
+
+} // namespace GAME
