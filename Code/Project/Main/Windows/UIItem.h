@@ -37,7 +37,8 @@ public:
     Rect GetRect() const override { return rect_; }
 
     /// Fills the rectangle shrunk by inset on every side; nothing without a picture.
-    virtual void DrawShade(GraphicsCanvas& canvas, Vec2 origin, const std::array<float, 4>& colour, Vec2 scale, float inset);
+    virtual void DrawShade(GraphicsCanvas& canvas, Vec2 origin, const std::array<float, 4>& colour, Vec2 scale,
+                           float inset);
     virtual void SetItemById(uint32_t itemId);
     virtual void SetItem(Item* item);
     virtual void SetTexture(GraphicsTexture* texture);

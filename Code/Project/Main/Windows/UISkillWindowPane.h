@@ -56,8 +56,7 @@ protected:
     Vec2 PaneOrigin(Vec2 origin, Vec2 scale) const;
     /// The skill pane's rollover rule: a consumed event shows the widget under the pointer, an
     /// event inside the window that nothing took clears the rollover.
-    void ShowRollover(bool consumed, UIWidget* hit, const InputDevice::PointerEvent& event, Vec2 origin,
-                      Vec2 scale);
+    void ShowRollover(bool consumed, UIWidget* hit, const InputDevice::PointerEvent& event, Vec2 origin, Vec2 scale);
 
     uint32_t playerId_ = 0;
     InGameUI* inGameUI_ = nullptr;
