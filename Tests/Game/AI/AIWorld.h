@@ -1,157 +1,46 @@
-// Characters and their controllers in the navigation tests' small world, with the game rules
-// made and a clock the test advances: each step moves the clock, then updates every character
-// (its actions, movement, skills and controller) as a frame of the game would.
+// Controllers driving characters in the shared small world. The characters' own movement is
+// theirs: where a move must be over, a test puts the character at the destination and tells the
+// controller, as the character does when it arrives.
 #pragma once
 
-#include "Engine/Animation/AnimationSet.h"
-#include "Engine/Files/FileSystem.h"
-#include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Objects/ObjectManager.h"
-#include "Engine/Records/LoadTable.h"
-#include "Engine/Resources/ResourceLoader.h"
-#include "Engine/Text/TextTokenizer.h"
-#include "Engine/World/World.h"
 #include "Game/AI/ControllerAI.h"
-#include "Game/Characters/Character.h"
-#include "Game/Characters/Team.h"
-#include "Game/Rules/GameEngine.h"
-#include "Tests/Engine/Navigation/NavigationFixture.h"
-#include "Tests/Support/ByteBuilder.h"
-#include "Tests/Support/ManualClock.h"
-#include "Tests/Support/TempDir.h"
-#include "Utility/Time/Clocks.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Tests/Support/Game/CharacterWorld.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <memory>
-#include <string>
-#include <string_view>
+#include <cstdint>
 #include <vector>
 
 namespace GAME::Testing {
 
-inline std::unique_ptr<LoadTable> Record(std::string_view text) {
-    auto table = std::make_unique<LoadTable>();
-    TextTokenizer tokenizer(text);
-    table->ParseText(tokenizer);
-    return table;
-}
-
-class AIWorldTest : public ::testing::Test {
+class AIWorldTest : public CharacterWorldTest {
 protected:
     AIWorldTest() = default;
-    /// levelAChunks: chunks of region A's level (a terrain, for one).
-    explicit AIWorldTest(const std::vector<uint8_t>& levelAChunks) : world_(levelAChunks) {}
+    explicit AIWorldTest(const std::vector<uint8_t>& levelAChunks) : CharacterWorldTest(levelAChunks) {}
 
-    static Team Heroes() { return TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), 1); }
-    static Team Monsters() { return TeamRelation::MonsterTeam(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(world_.Ok());
-        ASSERT_TRUE(world_.LoadMesh());
-        WriteAnimation("anims/run.anm");
-        WriteAnimation("anims/walk.anm");
-        GetFileSystem()->AddSource(0, files_.path().string(), false, false);
-        // The world runs without a device; animations come from a graphics engine of the test.
-        previousGraphics_ = GetGraphicsEngine();
-        ASSERT_TRUE(graphics_.Initialize(nullptr, RenderSettings{}, &loader_));
-        rules_ = CreateGameEngine();
+    static int32_t ActionType(Character& character) {
+        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
+        return action != nullptr ? action->GetActionType() : 0;
     }
-    void TearDown() override {
-        ObjectManager& objects = ObjectManager::Instance();
-        for (Character* character : made_) {
-            if (Object* controller = objects.GetObject<Object>(character->GetControllerId())) {
-                objects.DestroyObject(controller);
-            }
-            gEngine->GetWorld()->RemoveEntity(character);
-            objects.DestroyObject(character);
+    /// Where the character's current move or walk goes; no region for anything else.
+    static WorldVec3 Destination(Character& character) {
+        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
+        if (auto* move = dynamic_cast<MoveToAction*>(action)) {
+            return move->GetTo();
         }
-        for (Entity* marker : markers_) {
-            gEngine->GetWorld()->RemoveEntity(marker);
-            objects.DestroyObject(marker);
+        if (auto* walk = dynamic_cast<WalkAction*>(action)) {
+            return walk->GetTo();
         }
-        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
-        DestroyGameEngine();
-        ClearGraphicsEngine();
+        return {};
     }
-
-    /// A character of the team at the place; with `moves` it can walk and run.
-    Character* Place(const WorldVec3& at, const Team& team, bool moves = false, const char* className = "Character") {
-        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName(className));
-        EXPECT_NE(character, nullptr);
-        made_.push_back(character);
-        character->SetTeam(team);
-        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(character, WorldCoords(at), true));
-        character->SetSpawnCoords(WorldCoords(at));
-        // Made without a record it has no life; the life watch must not kill it.
-        character->SetInvincible(true);
-        if (moves) {
-            character->CreateAnimationSets();
-            character->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f,
-                                                       1.0f);
-            character->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "",
-                                                       1.0f, 1.0f);
-        }
-        return character;
+    static void Arrive(Character& character, ControllerAI& brain) {
+        character.SetPosition(Destination(character));
+        character.GetActionHandler().Stop();
+        brain.OnMoveEnded();
     }
-
-    /// A marker entity of the class at the place, known by its unique id.
-    Entity* Mark(const WorldVec3& at, const char* className) {
-        auto* marker = static_cast<Entity*>(ObjectManager::Instance().CreateObjectByClassName(className));
-        EXPECT_NE(marker, nullptr);
-        markers_.push_back(marker);
-        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(marker, WorldCoords(at), true));
-        marker->GetUniqueId();
-        return marker;
-    }
-
-    /// Makes the controller of the class, loads it from the record text and binds it.
-    template <class ControllerT>
-    ControllerT& Control(Character& character, const char* className, std::string_view record = "") {
-        auto* controller = static_cast<ControllerT*>(ObjectManager::Instance().CreateObjectByClassName(className));
-        EXPECT_NE(controller, nullptr);
-        controller->Load(*Record(record));
-        character.SetControllerId(controller->GetObjectId());
-        controller->SetParentId(character.GetObjectId());
-        return *controller;
-    }
-
-    /// Runs frames of the step length for the time, updating every character in the world.
-    void Run(int totalMs, int stepMs = 50) {
-        for (int done = 0; done < totalMs; done += stepMs) {
-            clock_.Advance(stepMs);
-            UpdateClocks();
-            for (Character* character : made_) {
-                character->Update(stepMs);
-            }
-        }
-    }
-
-    /// A one-bone animation of ten frames at ten frames a second.
-    void WriteAnimation(const std::string& name) {
-        Bytes b;
-        b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(10).U32(10).Str("root");
-        for (int frame = 0; frame < 10; ++frame) {
-            for (float f : {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
-                b.F32(f);
-            }
-        }
-        std::filesystem::create_directories(files_.path() / "anims");
-        std::ofstream(files_.path() / name, std::ios::binary) << b.AsString();
-    }
-
-    static float Distance(Character& a, Character& b) { return (a.GetPosition() - b.GetPosition()).Length(); }
-
-    TempDir files_;
-    ResourceLoader loader_;
-    GraphicsEngine graphics_;
-    GraphicsEngine* previousGraphics_ = nullptr;
-    ManualClock clock_;
-    NavigationWorld world_;
-    GameEngine* rules_ = nullptr;
-    std::vector<Character*> made_;
-    std::vector<Entity*> markers_;
 };
+
+inline constexpr int kMove = static_cast<int>(CharacterActionType::MoveTo);
+inline constexpr int kWalk = static_cast<int>(CharacterActionType::Walk);
 
 } // namespace GAME::Testing

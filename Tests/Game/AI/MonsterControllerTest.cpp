@@ -28,30 +28,7 @@ protected:
         AIWorldTest::SetUp();
         SeedCRand(7);
     }
-    static int32_t ActionType(Character& character) {
-        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
-        return action != nullptr ? action->GetActionType() : 0;
-    }
-    /// Where the character's current move or walk goes; no region for anything else.
-    static WorldVec3 Destination(Character& character) {
-        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
-        if (auto* move = dynamic_cast<MoveToAction*>(action)) {
-            return move->GetTo();
-        }
-        if (auto* walk = dynamic_cast<WalkAction*>(action)) {
-            return walk->GetTo();
-        }
-        return {};
-    }
-    static void Arrive(Character& character, ControllerAI& brain) {
-        character.SetPosition(Destination(character));
-        character.GetActionHandler().Stop();
-        brain.OnMoveEnded();
-    }
 };
-
-constexpr int kMove = static_cast<int>(CharacterActionType::MoveTo);
-constexpr int kWalk = static_cast<int>(CharacterActionType::Walk);
 
 TEST_F(MonsterControllerTest, AnEnemyInViewAngersTheMonsterUntilItPursuesAndRunsAtIt) {
     Character* hero = Place(world_.InA(10, 10), Heroes());

@@ -1,7 +1,6 @@
 // Monsters that pick random points round themselves, on a world with flat ground under its
 // first region: roaming round home, a follower wandering round its leader, panic, dodging and
-// confusion. The characters' own movement is theirs: where a move must be over, the test puts the
-// character at the destination and tells the controller, as the character does when it arrives.
+// confusion.
 #include "Game/AI/ControllerMonster.h"
 
 #include "Engine/Level/Level.h"
@@ -17,20 +16,12 @@
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/ProjectileBase.h"
-#include "Tests/Engine/Terrain/TerrainFixture.h"
 #include "Tests/Game/AI/AIWorld.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Random/CRandom.h"
 
 namespace GAME::Testing {
 namespace {
-
-/// Region A's level with a flat terrain of 64 × 64 units at height 0.
-std::vector<uint8_t> FlatGround() {
-    Bytes chunk;
-    chunk.I32(0).Raw(FlatChunk(65, 65).data);
-    return NavigationWorld::LevelChunk(Level::kChunkTerrain, chunk.data);
-}
 
 class MonsterGroundTest : public AIWorldTest {
 protected:
@@ -39,30 +30,8 @@ protected:
         AIWorldTest::SetUp();
         SeedCRand(11);
     }
-    static int32_t ActionType(Character& character) {
-        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
-        return action != nullptr ? action->GetActionType() : 0;
-    }
-    static WorldVec3 Destination(Character& character) {
-        CharacterAction* action = character.GetActionHandler().GetCurrentAction();
-        if (auto* move = dynamic_cast<MoveToAction*>(action)) {
-            return move->GetTo();
-        }
-        if (auto* walk = dynamic_cast<WalkAction*>(action)) {
-            return walk->GetTo();
-        }
-        return {};
-    }
-    static void Arrive(Character& character, ControllerAI& brain) {
-        character.SetPosition(Destination(character));
-        character.GetActionHandler().Stop();
-        brain.OnMoveEnded();
-    }
     static float Apart(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }
 };
-
-constexpr int kMove = static_cast<int>(CharacterActionType::MoveTo);
-constexpr int kWalk = static_cast<int>(CharacterActionType::Walk);
 
 TEST_F(MonsterGroundTest, TheGroundHoldsPointsOfTheFirstRegion) {
     WorldVec3 probe = world_.InA(10, 10);

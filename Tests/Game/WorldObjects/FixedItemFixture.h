@@ -24,28 +24,6 @@
 
 namespace GAME::Testing {
 
-/// A box of a mesh: half extents and centre in mesh space, with the mesh's axes.
-struct HitBoxSpec {
-    Vec3 half;
-    Vec3 centre;
-};
-
-/// A one-quad mesh whose hit boxes are the given ones.
-inline std::string HitBoxMesh(const std::vector<HitBoxSpec>& boxes) {
-    Bytes hits;
-    hits.U32(static_cast<uint32_t>(boxes.size()));
-    for (const HitBoxSpec& box : boxes) {
-        hits = FixedName(hits, "box");
-        hits.F32(box.half.x).F32(box.half.y).F32(box.half.z);
-        hits.F32(1).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1);
-        hits.F32(box.centre.x).F32(box.centre.y).F32(box.centre.z).I32(-1);
-    }
-    Bytes b = Header(11);
-    b.Chunk(4, StaticVertices()).Chunk(5, Faces(kQuad, {{}})).Chunk(7, Materials(1));
-    b.Chunk(8, hits.data).Chunk(10, Bounds({-1, 0, -1}, {1, 2, 1}));
-    return b.AsString();
-}
-
 class FixedItemTest : public ::testing::Test {
 protected:
     static constexpr const char* kHero = "records/hero.dbr";

@@ -1,26 +1,27 @@
-#include "Engine/Core/Engine.h"
-#include "Engine/Files/FileSystem.h"
-#include "Engine/Objects/ObjectManager.h"
+// Projectiles made by class name and loaded from text records, flying in the shared small world
+// over region A's flat ground with the game rules running. Characters stand where the tests put
+// them; those a shot must strike carry a mesh with one hit box, since the hit sweep is a ray test
+// against the characters' bodies.
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Physics/PhysicsObject.h"
-#include "Engine/Records/TableDepot.h"
-#include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Team.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/ProjectileKinds.h"
-#include "Tests/Engine/Navigation/NavigationFixture.h"
-#include "Tests/Game/Attributes/AttributeRecords.h"
-#include "Tests/Support/ManualClock.h"
-#include "Tests/Support/TempDir.h"
-#include "Utility/Time/Clocks.h"
+#include "Tests/Engine/Meshes/MeshFixture.h"
+#include "Tests/Engine/Terrain/TerrainFixture.h"
+#include "Tests/Support/Game/CharacterWorld.h"
+#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,39 @@ namespace {
 
 constexpr uint32_t kLaunchSkill = 7001;
 constexpr uint32_t kOtherSkill = 7002;
+constexpr const char* kBody = "meshes/body.msh";
+constexpr const char* kShot = "meshes/shot.msh";
 
-/// Projectiles made by class name and loaded from text records, in the navigation tests' small
-/// world with the game rules running; characters stand where the tests put them.
-class ProjectileTest : public ::testing::Test {
+/// A mesh of a shot: a box of 0.2 on a side round its origin.
+std::string ShotMesh() {
+    Bytes b = Header(11);
+    b.Chunk(4, StaticVertices()).Chunk(5, Faces(kQuad, {{}})).Chunk(7, Materials(1));
+    b.Chunk(10, Bounds({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}));
+    return b.AsString();
+}
+
+/// A skill that only notes whom its projectiles strike, by sweep or by blast.
+class StrikeLog : public Skill {
+    GAME_DECLARE_CLASS(StrikeLog)
+
+public:
+    void OnTargetsHit(const ProjectileLaunchInfo& /*launchInfo*/, const WorldCoords& /*projectileCoords*/,
+                      const std::vector<uint32_t>& targetIds) override {
+        struck.insert(targetIds.begin(), targetIds.end());
+    }
+    std::set<uint32_t> struck;
+};
+
+GAME_REGISTER_CLASS(StrikeLog, Skill);
+
+class ProjectileTest : public CharacterWorldTest {
 protected:
+    explicit ProjectileTest(const std::vector<uint8_t>& ground = FlatGround()) : CharacterWorldTest(ground) {}
     void SetUp() override {
-        ASSERT_TRUE(world_.Ok());
-        // Records that projectiles make by name (fragments) are read from a folder of our own.
-        ASSERT_TRUE(GetFileSystem()->AddSource(0, records_.path().string(), false, false));
-        rules_ = CreateGameEngine();
+        CharacterWorldTest::SetUp();
+        // A body of 1 x 2 x 1 standing on its origin.
+        WriteFile(files_.path() / kBody, HitBoxMesh({{{0.5f, 1.0f, 0.5f}, {0, 1.0f, 0}}}));
+        WriteFile(files_.path() / kShot, ShotMesh());
         // The simulation takes bodies only once it has a reference point.
         gEngine->GetPhysicsEngine()->Update(world_.InA(20, 20));
         // A character keeps the level around it loaded, as the hero does in the game; a
@@ -47,7 +71,7 @@ protected:
     }
     void TearDown() override {
         ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : made_) {
+        for (uint32_t id : thrown_) {
             if (auto* entity = objects.GetObject<Entity>(id)) {
                 if (entity->IsInWorld()) {
                     gEngine->GetWorld()->RemoveEntity(entity);
@@ -55,8 +79,7 @@ protected:
                 objects.DestroyObject(entity);
             }
         }
-        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
-        DestroyGameEngine();
+        CharacterWorldTest::TearDown();
     }
 
     /// A projectile of the record's class ("Class,<kind>," on its first line), loaded from the
@@ -70,17 +93,20 @@ protected:
             return nullptr;
         }
         auto* projectile = static_cast<T*>(object);
-        made_.push_back(projectile->GetObjectId());
+        thrown_.push_back(projectile->GetObjectId());
         projectile->Load(*record);
         return projectile;
     }
-    uint32_t Place(const WorldVec3& at, const Team& team) {
-        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName("Character"));
-        EXPECT_NE(character, nullptr);
-        made_.push_back(character->GetObjectId());
-        character->SetTeam(team);
-        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(character, WorldCoords(at), true));
-        return character->GetObjectId();
+    /// A monster with a body that rays strike.
+    Character* Target(float x, float z) {
+        Character* character = Place(world_.InA(x, z), Monsters());
+        character->SetMesh(kBody);
+        // Loaded here rather than by the loader's thread; the next update takes its box as the
+        // character's bounds.
+        loader_.LoadNow(character->GetMeshInstance()->GetMesh());
+        character->Update(0);
+        gEngine->GetWorld()->MoveEntity(character, character->GetCoords());
+        return character;
     }
     /// A launch from (x, height, z) of region A facing +z, fighting for the humans.
     ProjectileLaunchInfo LaunchFrom(float x, float z, float height = 1.0f) const {
@@ -91,7 +117,7 @@ protected:
         info.attackerTeam = Humans();
         return info;
     }
-    static Team Humans() { return TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), 1); }
+    static Team Humans() { return Heroes(); }
     static ProjectileModifier Own(float explosion = 0.0f) {
         ProjectileModifier modifier;
         modifier.skillId = kLaunchSkill;
@@ -104,15 +130,15 @@ protected:
         gEngine->GetWorld()->MoveEntity(&projectile, coords);
     }
 
-    void Write(const std::string& name, const std::string& lines) const { WriteFile(records_.path() / name, lines); }
+    void Write(const std::string& name, const std::string& lines) const { WriteFile(files_.path() / name, lines); }
     /// The projectiles of the record made since the id was reserved.
     std::vector<ProjectileBase*> MadeSince(uint32_t reserved, const std::string& record) {
         std::vector<ProjectileBase*> found;
         for (uint32_t id = reserved + 1; id < reserved + 200; ++id) {
             auto* projectile = ObjectManager::Instance().GetObject<ProjectileBase>(id);
             if (projectile != nullptr && projectile->GetObjectNameString() == record) {
-                if (std::find(made_.begin(), made_.end(), id) == made_.end()) {
-                    made_.push_back(id);
+                if (std::find(thrown_.begin(), thrown_.end(), id) == thrown_.end()) {
+                    thrown_.push_back(id);
                 }
                 found.push_back(projectile);
             }
@@ -124,12 +150,14 @@ protected:
         clock_.Advance(ms);
         UpdateClocks();
     }
+    /// One frame: the clocks, the simulation, then the projectile.
+    void Fly(ProjectileBase& projectile, int ms) {
+        Tick(ms);
+        gEngine->GetPhysicsEngine()->Update(world_.InA(20, 20));
+        projectile.Update(ms);
+    }
 
-    ManualClock clock_;
-    NavigationWorld world_;
-    TempDir records_;
-    GameEngine* rules_ = nullptr;
-    std::vector<uint32_t> made_;
+    std::vector<uint32_t> thrown_;
 };
 
 TEST_F(ProjectileTest, TheRecordGivesTheTimesTheClampedAngleAndTheNotificationRadius) {
@@ -196,8 +224,8 @@ TEST_F(ProjectileTest, ModifiersJoinTheListsTheyTakePartIn) {
 // An explosion strikes the enemies within its radius; without the ignore flag only once per
 // contribution, with it on every call.
 TEST_F(ProjectileTest, ExplosionsRespectOrIgnoreTheHitLists) {
-    const uint32_t wolf = Place(world_.InA(12, 10), TeamRelation::MonsterTeam());
-    Place(world_.InA(20, 10), TeamRelation::MonsterTeam()); // out of the radius
+    const uint32_t wolf = Place(world_.InA(12, 10), Monsters())->GetObjectId();
+    Place(world_.InA(20, 10), Monsters()); // out of the radius
     auto* projectile = Make<ProjectileBase>("Class,ProjectileExploding,\n");
     ASSERT_NE(projectile, nullptr);
     projectile->SetLaunchInfo(LaunchFrom(10, 10), 5);
@@ -265,7 +293,7 @@ TEST_F(ProjectileTest, ArrowsVanishInWaterAndStickWhereTheyLand) {
 
 // A harmless grenade sweeps only from where it lands: an enemy under its arc is left alone.
 TEST_F(ProjectileTest, AHarmlessGrenadeStartsSweepingWhereItLands) {
-    Place(world_.InA(10, 13), TeamRelation::MonsterTeam());
+    Place(world_.InA(10, 13), Monsters());
     auto* grenade = Make<ProjectileGrenade>("Class,ProjectileGrenade,\nharmlessInFlight,1,\n");
     ASSERT_NE(grenade, nullptr);
     EXPECT_TRUE(grenade->IsHarmlessInFlight());
@@ -361,7 +389,7 @@ TEST_F(ProjectileTest, AFireballAimsOnlyAtAimPointsFarEnough) {
 // character the parent struck, and they fly for the parent's skill.
 TEST_F(ProjectileTest, FragmentsSpreadRoundTheStrikeAndSpareTheStruck) {
     Write("records/fragment.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,10,\n");
-    const uint32_t wolf = Place(world_.InA(20, 20), TeamRelation::MonsterTeam());
+    const uint32_t wolf = Place(world_.InA(20, 20), Monsters())->GetObjectId();
     for (const int32_t count : {3, 5, 7}) {
         auto* parent = Make<ProjectileFireballLike>("Class,ProjectileFireballLike,\n");
         ASSERT_NE(parent, nullptr);
@@ -398,7 +426,7 @@ TEST_F(ProjectileTest, FragmentsSpreadRoundTheStrikeAndSpareTheStruck) {
 // the pulses here.
 TEST_F(ProjectileTest, AnAreaEffectPulsesEverySecondOfItsDuration) {
     Write("records/spark.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,10,\n");
-    const uint32_t wolf = Place(world_.InA(25, 25), TeamRelation::MonsterTeam());
+    const uint32_t wolf = Place(world_.InA(25, 25), Monsters())->GetObjectId();
     struct Case {
         int32_t seconds;
         uint32_t targetId;
@@ -440,7 +468,7 @@ TEST_F(ProjectileTest, AnAreaEffectPulsesEverySecondOfItsDuration) {
 
 // A grenade that comes to rest without rolling into anyone explodes where it lies.
 TEST_F(ProjectileTest, AGrenadeAtRestExplodesWhereItLies) {
-    const uint32_t wolf = Place(world_.InA(31, 10), TeamRelation::MonsterTeam());
+    const uint32_t wolf = Place(world_.InA(31, 10), Monsters())->GetObjectId();
     auto* grenade = Make<ProjectileGrenade>("Class,ProjectileGrenade,\nprojectileVelocity,12,\n");
     ASSERT_NE(grenade, nullptr);
     grenade->SetLaunchInfo(LaunchFrom(30, 10), 5);
@@ -456,6 +484,266 @@ TEST_F(ProjectileTest, AGrenadeAtRestExplodesWhereItLies) {
     EXPECT_EQ(grenade->GetState(), ProjectileGrenade::State::Done);
     EXPECT_EQ(grenade->GetExplosionModifiers()[0]->hitIds, std::vector<uint32_t>{wolf});
     EXPECT_TRUE(grenade->IsFinished());
+}
+
+} // namespace
+} // namespace GAME::Testing
+
+namespace GAME::Testing {
+namespace {
+
+/// A shot down a lane of region A: launched from (x, height, 4) facing +z, with monsters standing
+/// on the lane at the given distances ahead.
+struct Shot {
+    const char* what;
+    std::string record;
+    float height = 1.0f;
+    Vec3 target;         ///< relative to the launch point on the ground
+    float pierce = 0.0f; ///< percent, of the launch
+    float blast = 0.0f;  ///< explosion radius of the launching skill
+    int32_t seconds = 0; ///< of an area effect
+    std::vector<float> monsters;
+    std::vector<size_t> struck; ///< which of the monsters
+    float travelled = 0.0f;     ///< at least this far from the launch point at the end (0: any)
+    float before = 1000.0f;     ///< and less than this far
+};
+
+// Every kind flies as its record says, strikes whom its flight or its blast reaches, and once it is
+// done it leaves the world and is destroyed.
+TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
+    const std::string shot = "mesh,meshes/shot.msh,\nprojectileVelocity,12,\nprojectileDistance,20,\n";
+    const Shot shots[] = {
+        {"a fireball stops at the first it strikes",
+         "Class,ProjectileFireballLike,\n" + shot,
+         1.0f,
+         {0, 0, 30},
+         0,
+         0,
+         0,
+         {6, 9},
+         {0},
+         5.0f,
+         7.0f},
+        {"a piercing fireball strikes all and stops at its range",
+         "Class,ProjectileFireballLike,\n" + shot,
+         1.0f,
+         {0, 0, 30},
+         100,
+         0,
+         0,
+         {6, 9},
+         {0, 1},
+         20.0f,
+         21.0f},
+        {"an arrow stops at the first it strikes",
+         "Class,ProjectileArrowLike,\n" + shot,
+         1.0f,
+         {0, 0, 30},
+         0,
+         0,
+         0,
+         {6, 9},
+         {0},
+         5.0f,
+         7.0f},
+        {"a piercing arrow strikes all and stops at its range",
+         "Class,ProjectileArrowLike,\n" + shot,
+         1.0f,
+         {0, 0, 30},
+         100,
+         0,
+         0,
+         {6, 9},
+         {0, 1},
+         20.0f,
+         21.0f},
+        {"an arrow shot at the ground sticks there",
+         "Class,ProjectileArrowLike,\nprojectileMissTimeToLive,0.5,\n" + shot,
+         1.0f,
+         {0, -1, 5},
+         0,
+         0,
+         0,
+         {9},
+         {},
+         4.0f,
+         6.0f},
+        {"a ground-hugging shot keeps its height and strikes",
+         "Class,ProjectileTerrainFollowing,\n" + shot,
+         1.0f,
+         {0, 0, 30},
+         0,
+         0,
+         0,
+         {6, 9},
+         {0},
+         5.0f,
+         7.0f},
+        {"an exploding shot bursts where it lands",
+         "Class,ProjectileExploding,\nlaunchangle,45,\n" + shot,
+         1.0f,
+         {0, 0, 8},
+         0,
+         2.5f,
+         0,
+         {8.5f, 12},
+         {0},
+         7.0f,
+         9.0f},
+        {"a harmless grenade bounces, rests and bursts",
+         "Class,ProjectileGrenade,\nharmlessInFlight,1,\nlaunchangle,45,\n" + shot,
+         1.0f,
+         {0, 0, 8},
+         0,
+         3.0f,
+         0,
+         {3, 10.5f},
+         {1},
+         6.0f,
+         14.0f},
+        {"an area effect strikes round its target for its time",
+         "Class,ProjectileAreaEffect,\n" + shot,
+         1.0f,
+         {0, 0, 8},
+         0,
+         2.5f,
+         2,
+         {8, 12},
+         {0},
+         8.0f,
+         8.01f},
+    };
+    // Thrown bodies spin by the C library's generator; with this seed the grenade comes to rest
+    // short of the far monster and bursts there.
+    SeedCRand(1);
+    float x = 3.0f;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(c.what);
+        x += 3.5f;
+        std::vector<uint32_t> monsters;
+        for (float ahead : c.monsters) {
+            monsters.push_back(Target(x, 4.0f + ahead)->GetObjectId());
+        }
+        auto* log = static_cast<StrikeLog*>(ObjectManager::Instance().CreateObjectByClassName("StrikeLog"));
+        ASSERT_NE(log, nullptr);
+        thrown_.push_back(log->GetObjectId());
+        auto* projectile = Make<ProjectileBase>(c.record);
+        ASSERT_NE(projectile, nullptr);
+        ProjectileLaunchInfo info = LaunchFrom(x, 4.0f, c.height);
+        info.skillId = log->GetObjectId();
+        info.targetPosition = WorldVec3(world_.A(), Vec3{x, 0.0f, 4.0f} + c.target);
+        info.piercingChance = c.pierce;
+        info.areaDurationSeconds = c.seconds;
+        projectile->SetLaunchInfo(info, 5);
+        ProjectileModifier own = Own(c.blast);
+        own.skillId = log->GetObjectId();
+        projectile->AddProjectileModifier(own);
+        projectile->Launch();
+        ASSERT_TRUE(projectile->IsInWorld());
+
+        const auto* hugging = dynamic_cast<ProjectileTerrainFollowing*>(projectile);
+        const auto* arrow = dynamic_cast<ProjectileArrowLike*>(projectile);
+        const auto* grenade = dynamic_cast<ProjectileGrenade*>(projectile);
+        bool bounced = false;
+        int stuckMs = 0;
+        Vec3 last = projectile->GetCoords().GetOrigin().GetRegionPosition();
+        int elapsed = 0;
+        for (; elapsed < 10000 && !projectile->IsFinished(); elapsed += 33) {
+            last = projectile->GetCoords().GetOrigin().GetRegionPosition();
+            if (hugging != nullptr) {
+                EXPECT_NEAR(last.y, c.height, 0.01f) << "at " << last.z;
+            }
+            if (arrow != nullptr && c.target.y < 0.0f && arrow->GetState() == ProjectileArrowLike::State::Stuck) {
+                stuckMs += 33;
+                EXPECT_NEAR(last.y, 0.0f, 0.6f) << "stuck in the ground";
+            }
+            bounced = bounced || (grenade != nullptr && grenade->GetState() == ProjectileGrenade::State::Landed);
+            Fly(*projectile, 33);
+        }
+        ASSERT_TRUE(projectile->IsFinished()) << "still about after " << elapsed << " ms";
+        EXPECT_FALSE(projectile->IsInWorld());
+        const float distance = std::hypot(last.x - x, last.z - 4.0f);
+        EXPECT_GE(distance, c.travelled);
+        EXPECT_LT(distance, c.before);
+        std::set<uint32_t> expected;
+        for (size_t index : c.struck) {
+            expected.insert(monsters[index]);
+        }
+        EXPECT_EQ(log->struck, expected);
+        if (grenade != nullptr) {
+            EXPECT_TRUE(bounced);
+        }
+        if (arrow != nullptr && c.target.y < 0.0f) {
+            EXPECT_NEAR(stuckMs, 500, 33) << "for its miss time";
+        }
+        if (c.seconds > 0) {
+            EXPECT_NEAR(elapsed, c.seconds * 1000, 40);
+        }
+        const uint32_t id = projectile->GetObjectId();
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        EXPECT_EQ(ObjectManager::Instance().GetObject<ProjectileBase>(id), nullptr) << "destroyed";
+        // The next lane's blasts must not reach this one's monsters.
+        for (uint32_t monster : monsters) {
+            Character* character = ObjectManager::Instance().GetObject<Character>(monster);
+            made_.erase(std::find(made_.begin(), made_.end(), character));
+            gEngine->GetWorld()->RemoveEntity(character);
+            ObjectManager::Instance().DestroyObject(character);
+        }
+    }
+}
+
+} // namespace
+} // namespace GAME::Testing
+
+namespace GAME::Testing {
+namespace {
+
+/// Region A's ground 4.0 high up to z 19, then down to 0 from z 20 on.
+std::vector<uint8_t> SteppedGround() {
+    std::vector<float> heights;
+    for (int z = 0; z < 65; ++z) {
+        heights.insert(heights.end(), 65, z < 20 ? 4.0f : 0.0f);
+    }
+    Bytes chunk;
+    chunk.I32(0).Raw(EditableChunk(65, 65, heights, {{kGrassType, {}}}, std::vector<int32_t>(64 * 64, 0)).data);
+    return NavigationWorld::LevelChunk(Level::kChunkTerrain, chunk.data);
+}
+
+class ProjectileStepTest : public ProjectileTest {
+protected:
+    ProjectileStepTest() : ProjectileTest(SteppedGround()) {}
+};
+
+// Launched 1.0 above the high ground, a ground-hugging shot keeps that height; after running off
+// the step it closes a quarter of the gap to 1.0 above the low ground with each update, and once
+// the gap is small it holds 1.0 exactly.
+TEST_F(ProjectileStepTest, AGroundHuggingShotFollowsTheGroundDownAStep) {
+    auto* shot = Make<ProjectileTerrainFollowing>(
+        "Class,ProjectileTerrainFollowing,\nmesh,meshes/shot.msh,\nprojectileVelocity,12,\nprojectileDistance,30,\n");
+    ASSERT_NE(shot, nullptr);
+    shot->SetLaunchInfo(LaunchFrom(10.0f, 10.0f, 5.0f), 5);
+    shot->AddProjectileModifier(Own());
+    shot->Launch();
+    EXPECT_FLOAT_EQ(shot->GetHeightAboveGround(), 1.0f);
+    std::vector<float> low; ///< heights over the low ground
+    for (int frame = 0; frame < 100 && !shot->IsFinished(); ++frame) {
+        const Vec3 at = shot->GetCoords().GetOrigin().GetRegionPosition();
+        if (at.z < 19.0f) {
+            EXPECT_NEAR(at.y, 5.0f, 0.001f) << "over the high ground at " << at.z;
+        } else if (at.z > 20.5f) {
+            low.push_back(at.y);
+        }
+        Fly(*shot, 33);
+    }
+    ASSERT_GE(low.size(), 6u);
+    size_t i = 1;
+    for (; i < low.size() && low[i - 1] > 1.25f; ++i) {
+        EXPECT_NEAR(low[i] - 1.0f, 0.75f * (low[i - 1] - 1.0f), 0.001f) << "update " << i;
+    }
+    ASSERT_LT(i, low.size()) << "it never came down";
+    for (; i < low.size(); ++i) {
+        EXPECT_NEAR(low[i], 1.0f, 0.001f) << "update " << i;
+    }
 }
 
 } // namespace
