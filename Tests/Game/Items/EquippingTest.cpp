@@ -7,6 +7,7 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/ItemRelic.h"
+#include "Game/WorldObjects/Prop.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,33 @@ TEST_F(EquippingTest, HandsWeaponSetsAndRequirements) {
     EXPECT_FALSE(Body().HasItem(heavy));
     EXPECT_FALSE(equipment.IsAttached(heavy));
     EXPECT_EQ(equipment.GetItemInPlace(8, 0), heavy);
+}
+
+// A prop that a skill hangs on the body hides what is worn at its point, and shows it again when
+// it comes off.
+TEST_F(EquippingTest, APropHidesWhatIsWornAtItsPointUntilItComesOff) {
+    folder_.Write("records/props/torch.dbr", "Class,Prop,\npropAttachPoint,Upper Body,\n");
+    EquipmentCtrl& equipment = controller_->GetEquipmentCtrl();
+    const uint32_t mail = Pick("mail");
+    const uint32_t sword = Pick("sword");
+    ASSERT_TRUE(equipment.EquipItem(mail));
+    ASSERT_TRUE(equipment.EquipItem(sword));
+    ASSERT_TRUE(Find(mail)->IsVisible());
+    auto* torch = ObjectManager::Instance().CreateObjectFromFile<Prop>("records/props/torch.dbr");
+    ASSERT_NE(torch, nullptr);
+    made_.push_back(torch->GetObjectId());
+
+    Body().AttachProp(*torch);
+    EXPECT_FALSE(Find(mail)->IsVisible());
+    EXPECT_TRUE(Find(sword)->IsVisible()) << "held at another point";
+    EXPECT_EQ(torch->GetParent(), hero_);
+
+    Body().DetachProp(torch->GetObjectId());
+    EXPECT_TRUE(Find(mail)->IsVisible());
+    EXPECT_EQ(torch->GetParent(), nullptr);
+
+    Body().DetachProp(12345); // never attached: nothing happens
+    EXPECT_TRUE(Find(mail)->IsVisible());
 }
 
 } // namespace

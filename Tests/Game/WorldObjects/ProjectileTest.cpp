@@ -72,12 +72,15 @@ protected:
     void TearDown() override {
         ObjectManager& objects = ObjectManager::Instance();
         for (uint32_t id : thrown_) {
-            if (auto* entity = objects.GetObject<Entity>(id)) {
-                if (entity->IsInWorld()) {
-                    gEngine->GetWorld()->RemoveEntity(entity);
-                }
-                objects.DestroyObject(entity);
+            Object* object = objects.GetObject<Object>(id);
+            if (object == nullptr) {
+                continue;
             }
+            if (auto* entity = object->IsA<Entity>() ? static_cast<Entity*>(object) : nullptr;
+                entity != nullptr && entity->IsInWorld()) {
+                gEngine->GetWorld()->RemoveEntity(entity);
+            }
+            objects.DestroyObject(object);
         }
         CharacterWorldTest::TearDown();
     }
