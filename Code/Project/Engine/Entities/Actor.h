@@ -139,6 +139,9 @@ public:
     /// The root motion of the last update in world axes.
     const Vec3& GetMotionVector() const { return motionVector_; }
 
+    /// The in-game screen marks the actors it aims at or labels.
+    void SetHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    bool IsHighlighted() const { return highlighted_; }
     /// The name plate calls it before raising the brightness boost; nothing here.
     virtual void NotifyHighlighted() {}
     /// Monsters pass red at alpha 0.3; nothing here.
@@ -154,6 +157,7 @@ private:
     Actor* GetParentActor() const;
 
     bool meshAttachmentsCreated_ = false;
+    bool highlighted_ = false;
     std::string meshName_;
     std::unique_ptr<GraphicsMeshInstance> meshInstance_;
     bool castsShadows_ = true;

@@ -327,18 +327,18 @@ bool GameEngine::SavePlayer() {
     if (!savingEnabled_) {
         return true;
     }
-    return ui_ != nullptr && ui_->SavePlayer();
+    return ui_ != nullptr && ui_->SaveCharacter();
 }
 
 bool GameEngine::SaveQuests(int32_t value) {
     if (!savingEnabled_) {
         return true;
     }
-    return ui_ != nullptr && ui_->SaveQuests(value);
+    return ui_ != nullptr && ui_->SaveQuests(value != 0);
 }
 
 bool GameEngine::SavePlayerForDifficulty(int32_t difficulty) {
-    return ui_ != nullptr && ui_->SavePlayerForDifficulty(difficulty);
+    return ui_ != nullptr && ui_->SaveCharacterForDifficulty(difficulty);
 }
 
 void GameEngine::SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {

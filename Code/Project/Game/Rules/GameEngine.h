@@ -228,6 +228,9 @@ public:
     void SetGameUIInterface(GameUIInterface* ui) { ui_ = ui; }
     GameUIInterface* GetGameUIInterface() const { return ui_; }
     bool HasGameUIInterface() const { return ui_ != nullptr; }
+    /// One way: the player has used a key that shows the ground labels filtered.
+    void SetFilteredLabelModeUsed() { filteredLabelModeUsed_ = true; }
+    bool IsFilteredLabelModeUsed() const { return filteredLabelModeUsed_; }
     /// True without saving while saving is disabled; false without a registered interface.
     bool SavePlayer();
     bool SaveQuests(int32_t value);
@@ -552,6 +555,7 @@ private:
     /// The game's camera, set up from the constants' camera keys.
     std::unique_ptr<GameCamera> camera_;
     GameUIInterface* ui_ = nullptr;
+    bool filteredLabelModeUsed_ = false;
 
     mutable CriticalSection groupPickLock_;
     /// Keyed per group (its tag, or its id when the tag is empty), so that every group picks on

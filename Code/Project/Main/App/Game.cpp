@@ -19,6 +19,7 @@
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/InGameUI.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
@@ -113,6 +114,7 @@ Game::~Game() {
     if (gEngine != nullptr && console_ != nullptr) {
         gEngine->RemoveDisplayWidget(console_.get());
     }
+    DestroyInGameUI();
     if (gGame == this) {
         gGame = nullptr;
     }
@@ -147,9 +149,10 @@ void Game::OnCameraShake(const GameEvent_CameraShake& event) {
     }
 }
 
-void Game::OnScreenFade(const GameEvent_ScreenFade& /*event*/) {
-    // TODO(frontend): the in-game interface starts the fade with both times and the colour unless
-    // one is running.
+void Game::OnScreenFade(const GameEvent_ScreenFade& event) {
+    if (inGameUI_ != nullptr) {
+        inGameUI_->StartScreenFade(event.fadeMs, event.blackOutMs, event.colour, true);
+    }
 }
 
 void Game::TeleportPlayer(const GameEvent_TeleportPlayer& event) {
@@ -299,8 +302,10 @@ void Game::OnFocusLost() {
 }
 
 void Game::OnFocusGained() {
-    // TODO(wiring): InGameUI: clear its pending gestures and keep gameplay paused while a
-    // full-screen window is open.
+    if (inGameUI_ != nullptr) {
+        inGameUI_->ReleaseStationaryAttack();
+    }
+    // TODO(wiring): UIPlayerHud: gameplay stays paused while a full-screen window is open.
     ResumeGameTime();
     ResumeGameplayTime();
     if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
@@ -620,6 +625,10 @@ void GameShutdown() {
         if (gGame->HasFocusFlag()) {
             gGame->SaveForFocusLoss();
         }
+    }
+    // The in-game screen holds textures and fonts of the graphics engine and links to the rules.
+    if (gGame != nullptr) {
+        gGame->DestroyInGameUI();
     }
     // The rules go before the engine, whose object manager holds the objects they own; the engine
     // goes before the window: it still draws through the window's context while it shuts down.

@@ -22,6 +22,7 @@ namespace GAME {
 class Engine;
 class IOStream;
 class IOStreamRead;
+class InGameUI;
 class Player;
 class CrowdSeparator;
 class LoadingActivity;
@@ -90,6 +91,13 @@ public:
     WidgetCursor* GetCursor() const { return cursor_.get(); }
     /// The developer console layer, after the cursor; null before start-up.
     WidgetConsole* GetConsole() const { return console_.get(); }
+    /// The screen layer of the game in play; null outside a game.
+    InGameUI* GetInGameUI() const { return inGameUI_.get(); }
+    /// Replaces the in-game screen with a new one for the current player, linked to the rules and
+    /// the console; it joins the display widgets when play begins.
+    void CreateInGameUI();
+    /// Takes the in-game screen off the display widgets, unlinks it and deletes it.
+    void DestroyInGameUI();
     SDL_Window* GetSDLWindow() const;
     FileSystem& GetFileSystem() { return fileSystem_; }
     std::string GetUserFolder() const;
@@ -273,6 +281,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<WidgetCursor> cursor_;
     std::unique_ptr<WidgetConsole> console_;
+    std::unique_ptr<InGameUI> inGameUI_;
     std::unique_ptr<NetworkController> networkController_;
     std::string playerRecord_ = kDefaultPlayerRecord;
     std::string levelName_;

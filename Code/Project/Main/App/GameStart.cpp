@@ -18,6 +18,8 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Widgets/WidgetConsole.h"
 #include "Utility/Strings/Strings.h"
 #include "Utility/Time/Clocks.h"
 
@@ -165,8 +167,7 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
         }
     }
     if (Player* old = GetPlayer(); old != nullptr) {
-        // TODO(wiring): InGameUI: unlink the player, take the interface off the display widgets,
-        // delete it and clear the rules' game-UI interface.
+        DestroyInGameUI();
         DestroyPlayerObject(old);
     }
     playerId_ = 0;
@@ -219,8 +220,7 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
     if (gGameEngine != nullptr) {
         gGameEngine->SetCameraTarget(player);
     }
-    // TODO(wiring): InGameUI: create it with the cursor widget, hand its HUD to the rules and the
-    // console, and link the player to it.
+    CreateInGameUI();
 
     startCoords_ = world->GetStartPoint(0);
     WorldCoords spawn;
@@ -275,7 +275,10 @@ void Game::BeginPlay(bool removeMenu) {
         // TODO(wiring): MenuManager: take it off the display widgets without deleting it.
     }
     gInPlay = true;
-    // TODO(wiring): InGameUI: add it to the display widgets.
+    if (inGameUI_ != nullptr) {
+        gEngine->RemoveDisplayWidget(inGameUI_.get());
+        gEngine->AddDisplayWidget(inGameUI_.get());
+    }
     if (Jukebox::Exists()) {
         Jukebox::Get().EnableMusic();
     }
@@ -292,6 +295,33 @@ void Game::BeginPlay(bool removeMenu) {
         camera.UpdateView();
     }
     // TODO(multiplayer): a client asks the host for its quest data (GameEngine::IsServerAuthority).
+}
+
+void Game::CreateInGameUI() {
+    DestroyInGameUI();
+    inGameUI_ = std::make_unique<InGameUI>(cursor_.get());
+    // TODO(wiring): UIPlayerHud: the HUD's game-UI interface is registered with the rules, and
+    // the console is given the HUD.
+    if (console_ != nullptr) {
+        console_->SetInGameUI(inGameUI_.get());
+    }
+}
+
+void Game::DestroyInGameUI() {
+    if (inGameUI_ == nullptr) {
+        return;
+    }
+    if (gEngine != nullptr) {
+        gEngine->RemoveDisplayWidget(inGameUI_.get());
+    }
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetGameUIInterface(nullptr);
+    }
+    if (console_ != nullptr) {
+        console_->SetInGameUI(nullptr);
+        console_->SetHud(nullptr);
+    }
+    inGameUI_.reset();
 }
 
 void Game::DestroyMenuManager() {
@@ -326,7 +356,7 @@ void Game::RequestExitToMenu(const char* messageTag) {
 }
 
 void Game::ReturnToMenus(const std::string& messageTag) {
-    // TODO(wiring): InGameUI: close its windows.
+    // TODO(wiring): UIPlayerHud: the in-game screen closes its windows.
     gInPlay = false;
     if (gEngine != nullptr) {
         gEngine->SetNetworkController(nullptr);
@@ -342,8 +372,7 @@ void Game::ReturnToMenus(const std::string& messageTag) {
     }
     playerId_ = 0;
     QuestRepository::Get().Reset();
-    // TODO(wiring): InGameUI: off the display widgets and deleted; the rules' game-UI interface
-    // and the console's links cleared.
+    DestroyInGameUI();
     if (gGameEngine != nullptr) {
         gGameEngine->ClearGame();
         gGameEngine->ResetWorld();

@@ -1,0 +1,472 @@
+#include "Main/Hud/InGameUI.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/Scene/WorldView.h"
+#include "Engine/Sound/SoundManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Rules/Activities/GameActivity.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/UIWorldDescManager.h"
+#include "Main/Widgets/UIBitmap.h"
+#include "Main/Widgets/UIButton.h"
+#include "Main/Widgets/WidgetCursor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr const char* kTitleLeftTexture = "InGameUI/CinematicText01.tex";
+constexpr const char* kTitleRightTexture = "InGameUI/CinematicText02.tex";
+
+GraphicsEngine* Graphics() {
+    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+}
+
+IntRect ScreenRect() {
+    GraphicsEngine* graphics = Graphics();
+    if (graphics == nullptr) {
+        return {0, 0, 0, 0};
+    }
+    return {0, 0, graphics->GetScreenWidth(), graphics->GetScreenHeight()};
+}
+
+/// The height a text of this size takes: one line, and one more for every line break it holds.
+float TextHeight(const std::wstring& text, float size) {
+    if (text.empty()) {
+        return 0.0f;
+    }
+    float height = size;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            height += size + 1.0f;
+        } else if (text[i] == L'^' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'N')) {
+            height += size + 1.0f;
+            ++i;
+        }
+    }
+    return height;
+}
+
+/// Pieces of a message between line breaks ("\n", "^n", "^N"); "^0" also ends a piece.
+std::vector<std::wstring> SplitMessagePieces(const std::wstring& text) {
+    std::vector<std::wstring> pieces(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\n') {
+            pieces.emplace_back();
+        } else if (c == L'^' && i + 1 < text.size() &&
+                   (text[i + 1] == L'n' || text[i + 1] == L'N' || text[i + 1] == L'0')) {
+            pieces.emplace_back();
+            ++i;
+        } else if (pieces.back().size() < 255) {
+            pieces.back().push_back(c);
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
+InGameUI::InGameUI(WidgetCursor* cursor) : viewport_(ScreenRect()), cursor_(cursor) {
+    messageStyleName_ = gEngine != nullptr ? gEngine->GetDebugFontStyleName() : std::string();
+    if (!messageStyleName_.empty()) {
+        FontStyleManager::Instance().GetStyle(messageStyleName_);
+    }
+    // TODO(wiring): UIInventoryItemCursor: its owner becomes this root.
+    groundLabels_ = std::make_unique<UIWorldDescManager>(this);
+
+    // TODO(wiring): UIPlayerHud: SetInGameUI (this root), LoadHudLayout, and SetPlayer with the
+    // player's id; UIPetManager: SetPlayerId with the same id.
+
+    ObjectManager& objects = ObjectManager::Instance();
+    objects.LoadTable(kRecordName);
+    groundLabels_->SetTextStyle(objects.GetLoadTable(kRecordName).GetString("uiGroundItemRolloverStyle", ""));
+
+    titleLeft_ = std::make_unique<UIBitmap>();
+    titleLeft_->SetBitmap(kTitleLeftTexture);
+    titleRight_ = std::make_unique<UIBitmap>();
+    titleRight_->SetBitmap(kTitleRightTexture);
+    // TODO(wiring): UIActorDescription: LoadBackgroundColor from
+    // "Records/InGameUI/InGameUI/ActorDescriptionTextBox.dbr".
+    attackButton_ = std::make_unique<UIButtonHidden>();
+    attackButton_->LoadFromRecord(kAttackButtonRecord);
+
+    frameTimer_.Reset();
+    frameTimer_.Update(false);
+    if (gEngine != nullptr) {
+        keyBindings_.Load(gEngine->GetKeyBindingsFileName());
+        if (InputDevice* input = gEngine->GetInputDevice(); input != nullptr && viewport_.width > 0) {
+            input->SetPointerScale(1024.0f / static_cast<float>(viewport_.width),
+                                   768.0f / static_cast<float>(viewport_.height));
+        }
+    }
+    attackGroup_.AddButton(attackButton_.get(), this);
+    floatingTextHandler_.SetOwner(this);
+    ToggleGroundItemLabels();
+}
+
+InGameUI::~InGameUI() {
+    if (gEngine != nullptr) {
+        if (InputDevice* input = gEngine->GetInputDevice(); input != nullptr) {
+            input->SetPointerScale(1.0f, 1.0f);
+        }
+    }
+    highlight_.Clear();
+    if (groundLabels_ != nullptr) {
+        groundLabels_->ClearLabels();
+    }
+    groundLabels_.reset();
+}
+
+// --- Links ---
+
+Player* InGameUI::GetPlayer() const {
+    return gGame != nullptr ? gGame->GetPlayer() : nullptr;
+}
+
+ControllerPlayer* InGameUI::GetController() const {
+    Player* player = GetPlayer();
+    return player != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId())
+                             : nullptr;
+}
+
+PlayerHotSlotCtrl* InGameUI::GetHotSlots() const {
+    Player* player = GetPlayer();
+    return player != nullptr ? &player->GetHotSlotCtrl() : nullptr;
+}
+
+bool InGameUI::IsHotSlotTargeting() const {
+    const PlayerHotSlotCtrl* slots = GetHotSlots();
+    return slots != nullptr && slots->IsTargeting();
+}
+
+UIPlayerHud* InGameUI::GetPlayerHud() const {
+    // TODO(wiring): UIPlayerHud: the HUD member.
+    return nullptr;
+}
+
+// --- Cursor ---
+
+int32_t InGameUI::GetCursorType() const {
+    return cursor_ != nullptr ? cursor_->GetCursorType() : CursorType::kNone;
+}
+
+void InGameUI::SetCursorType(int32_t type, int32_t requiredShape) {
+    if (cursor_ == nullptr) {
+        return;
+    }
+    if (requiredShape != 0 && requiredShape != cursor_->GetCursorType()) {
+        return;
+    }
+    cursor_->SetCursorType(type);
+}
+
+void InGameUI::ResetCursorType() {
+    SetCursorType(CursorType::kNormal, 0);
+}
+
+void InGameUI::DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) {
+    // TODO(wiring): UIPlayerHud: DrawPanel frames the rectangle with the HUD's background box.
+    (void)canvas;
+    (void)scale;
+    (void)rect;
+    (void)alpha;
+}
+
+void InGameUI::RequestLeaveGame() {
+    ResetCursorType();
+    leaveGameRequested_ = true;
+}
+
+void InGameUI::ToggleGroundItemLabels() {
+    groundLabelsOn_ = !groundLabelsOn_;
+    groundLabels_->SetMode(groundLabelsOn_ ? UIWorldDescManager::kModeFilterBroken : 0);
+}
+
+void InGameUI::SetPadMode(PadMode mode) {
+    padMode_ = mode;
+    // TODO(wiring): UIPlayerHud: the pad mode index of the HUD's action pad.
+}
+
+bool InGameUI::IsZoomBlockingWindowOpen() const {
+    // TODO(wiring): UIPlayerHud: the options, exit, detail map, world map, character, skills,
+    // quest and tutorial windows.
+    return false;
+}
+
+// --- Events ---
+
+void InGameUI::OnFloatingText(const GameEvent_FloatingText& event) {
+    floatingText_.Add(event.text, event.styleName, event.position, event.objectId);
+}
+
+void InGameUI::OnButtonEvent(int32_t kind, UIButton* button) {
+    if (button != attackButton_.get()) {
+        return;
+    }
+    if (kind == ButtonEventKind::kPressed) {
+        stationaryAttack_ = true;
+        // TODO(wiring): UIDialogWindow: StopReveal of the HUD's conversation window.
+    } else if (kind == ButtonEventKind::kReleased) {
+        stationaryAttack_ = false;
+    }
+}
+
+void InGameUI::StartScreenFade(int32_t durationMs, int32_t delayMs, const std::array<float, 4>& colour,
+                               bool fadeSound) {
+    if (fade_.running) {
+        return;
+    }
+    fade_.durationMs = durationMs;
+    fade_.delayMs = delayMs;
+    fade_.colour = colour;
+    fade_.sound = fadeSound;
+    fade_.elapsedMs = 0;
+    fade_.running = true;
+    fade_.secondPhase = false;
+}
+
+// --- Update ---
+
+void InGameUI::Update() {
+    frameTimer_.Update(false);
+    const int32_t dt = frameTimer_.GetDelta();
+    if (retargetHoldMs_ > 0) {
+        retargetHoldMs_ -= dt;
+    }
+    Player* player = GetPlayer();
+    PlayerHotSlotCtrl* slots = GetHotSlots();
+    if (player != nullptr && !player->CanAct() && slots != nullptr && slots->IsTargeting()) {
+        slots->CancelPending(true);
+    }
+    UpdateAutomaticTarget();
+
+    if (player != nullptr && !player->CanAct()) {
+        floatingText_.DropPending();
+    }
+    floatingText_.Advance(dt);
+
+    // TODO(wiring): UIPlayerHud: the viewport is the HUD's screen rectangle.
+    viewport_ = ScreenRect();
+    if (gGameEngine != nullptr) {
+        if (GameCamera* camera = gGameEngine->GetCamera(); camera != nullptr && camera->GetRegion() != nullptr) {
+            camera->UpdateOccluders(viewport_);
+        }
+    }
+    UpdateCursorShape();
+    UpdateControllerMessage();
+    // TODO(wiring): UIPlayerHud: Update with dt; UIActorDescription: Update with dt.
+    groundLabels_->Update();
+    // TODO(wiring): UIInventoryItemCursor: its active handler's update; UIPetManager: PruneSelection.
+    if (leaveGameRequested_ && gGame != nullptr) {
+        leaveGameRequested_ = false;
+        gGame->RequestExitToMenu(nullptr);
+    }
+}
+
+void InGameUI::UpdateCursorShape() {
+    if (cursor_ == nullptr) {
+        return;
+    }
+    int32_t c = cursor_->GetCursorType();
+    auto swap = [&c](int32_t from, int32_t to) {
+        if (c == from) {
+            c = to;
+        }
+    };
+    if (talkablePicked_) {
+        swap(1, 8);
+    } else {
+        swap(8, 1);
+    }
+    if (enemyPicked_) {
+        swap(1, 4);
+        swap(2, 3);
+        swap(5, 6);
+    } else {
+        swap(4, 1);
+        swap(3, 2);
+        swap(6, 5);
+    }
+    // TODO(wiring): UIPetManager: with pets selected 1 becomes 5, 3 and 4 become 6; otherwise 5
+    // becomes 1 and 6 becomes 4.
+    swap(5, 1);
+    swap(6, 4);
+    if (merchantPicked_) {
+        swap(1, 9);
+    } else {
+        swap(9, 1);
+    }
+    if (marketHovered_) {
+        swap(1, 10);
+    } else {
+        swap(10, 1);
+    }
+    if (c != cursor_->GetCursorType()) {
+        cursor_->SetCursorType(c);
+    }
+}
+
+void InGameUI::UpdateControllerMessage() {
+    if (ControllerPlayer* controller = GetController(); controller != nullptr) {
+        const std::string text = controller->GetFrontMessageText();
+        const int32_t time = controller->GetFrontMessageValue();
+        controller->PopMessage();
+        if (!text.empty()) {
+            message_.text = text;
+            message_.remainingMs = time;
+            message_.shown = true;
+            message_.timer.Reset();
+        }
+    }
+    if (message_.shown) {
+        message_.timer.Update(false);
+        message_.remainingMs -= message_.timer.GetDelta();
+        if (message_.remainingMs < 0) {
+            message_.remainingMs = 0;
+            message_.shown = false;
+        }
+    }
+}
+
+// --- Render ---
+
+void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    if (gGameEngine != nullptr && gGameEngine->IsWorldReady()) {
+        RenderWorld(canvas);
+        const IntRect whole = canvas.GetViewport();
+        canvas.SetViewport(viewport_);
+        floatingText_.Render(canvas, gGameEngine->GetCamera(), viewport_, scale[1]);
+        canvas.SetViewport(whole);
+        groundLabels_->Render(canvas, {scale[0], scale[1]});
+        if (gEngine->GetAreaTitleOpacity() > 0.0001f) {
+            RenderAreaTitle(canvas, scale);
+        }
+        // TODO(wiring): UIActorDescription: Render at (viewport x + width / 2, 70 x sy).
+        // TODO(wiring): UIPlayerHud: Render at origin (0, 0) with the scale.
+        if (message_.shown) {
+            RenderControllerMessage(canvas, scale);
+        }
+        // TODO(wiring): UIInventoryItemCursor: Render with the scale times the character window's
+        // layout scale.
+        if (fade_.running) {
+            RenderScreenFade(canvas);
+        }
+        const std::array<float, 4>& tint = gGameEngine->GetScreenOverlayColour();
+        if (tint[3] > 0.0001f) {
+            const IntRect screen = ScreenRect();
+            canvas.FillRect({0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)}, tint);
+        }
+    }
+    GameActivityList::Get().Render(canvas, {scale[0], scale[1]});
+}
+
+void InGameUI::RenderWorld(GraphicsCanvas& canvas) {
+    GameCamera* camera = gGameEngine->GetCamera();
+    Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
+    GraphicsEngine* graphics = Graphics();
+    if (region == nullptr || graphics == nullptr || !graphics->GetSwitches().rendering) {
+        canvas.Clear(3);
+        return;
+    }
+    WorldView view(&canvas, region, camera->GetCamera(), viewport_, true);
+    view.Render();
+}
+
+void InGameUI::RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    const float alpha = gEngine->GetAreaTitleOpacity();
+    const FontStyle& style = FontStyleManager::Instance().GetStyle(kTitleStyle);
+    const float size = static_cast<float>(style.size) * scale[1];
+    const std::wstring text = LocalizationManager::Instance().Format("SimpleStringFormat", gEngine->GetAreaTitle());
+    const float textHeight = TextHeight(text, size);
+    const float textWidth = static_cast<float>(
+        GraphicsCanvas::MeasureText(style.font, text, static_cast<int32_t>(size), style.attributes));
+    const float u = 10.0f * scale[1] + textWidth / 2.0f;
+    const int32_t canvasWidth = canvas.GetDeviceWidth();
+    const int32_t canvasHeight = canvas.GetDeviceHeight();
+    const float halfWidth = static_cast<float>(canvasWidth / 2);
+    const float third = static_cast<float>(canvasHeight / 3);
+    const CanvasColor white{1.0f, 1.0f, 1.0f, alpha};
+    for (UIBitmap* ornament : {titleRight_.get(), titleLeft_.get()}) {
+        if (ornament == nullptr || !ornament->HasTexture()) {
+            continue;
+        }
+        const Rect layout = ornament->GetRect();
+        const float w = layout.width * scale[0];
+        const float h = layout.height * scale[1];
+        const float x = ornament == titleRight_.get() ? halfWidth + u : halfWidth - u - w;
+        canvas.DrawTexture({x, third - h / 2.0f, w, h}, {0.0f, 0.0f, 1.0f, 1.0f}, ornament->GetTexture(), white,
+                           false);
+    }
+    canvas.RenderStyledText(halfWidth - textWidth / 2.0f, third - textHeight / 2.0f, text, kTitleStyle, 0, 0, alpha,
+                            scale[1], scale[1]);
+}
+
+void InGameUI::RenderControllerMessage(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    const FontStyle& style = FontStyleManager::Instance().GetStyle(messageStyleName_);
+    const int32_t size = static_cast<int32_t>(static_cast<float>(style.size) * scale[1]);
+    const std::wstring text(message_.text.begin(), message_.text.end());
+    int32_t widest = 0;
+    for (const std::wstring& piece : SplitMessagePieces(text)) {
+        widest = std::max(widest, GraphicsCanvas::MeasureText(style.font, piece, size, style.attributes));
+    }
+    const float x = static_cast<float>(viewport_.x) + static_cast<float>(viewport_.width) / 2.0f -
+                    static_cast<float>(widest) / 2.0f;
+    const float y = static_cast<float>(viewport_.height) / 2.0f - 100.0f * scale[1];
+    canvas.RenderTextAt({0.0f, 1.0f, 0.0f, 1.0f}, text, style.font, size, 0, 0, style.dropShadow, x, y,
+                        style.shadowDistance, style.attributes, style.filter);
+}
+
+void InGameUI::RenderScreenFade(GraphicsCanvas& canvas) {
+    const int32_t dt = gEngine->GetFrameTime();
+    SoundManager* sound = gEngine->GetSoundManager();
+    if (!fade_.secondPhase) {
+        if (fade_.sound && fade_.soundUp) {
+            if (sound != nullptr) {
+                sound->FadeOutAll(fade_.durationMs);
+            }
+            fade_.soundUp = false;
+        }
+        fade_.elapsedMs += dt;
+        if (fade_.elapsedMs >= fade_.durationMs) {
+            fade_.secondPhase = true;
+        } else {
+            fade_.colour[3] = static_cast<float>(fade_.elapsedMs) / static_cast<float>(fade_.durationMs);
+        }
+    } else if (fade_.delayMs >= 1) {
+        fade_.delayMs -= dt;
+        fade_.elapsedMs = 0;
+    } else {
+        if (fade_.sound && !fade_.soundUp) {
+            if (sound != nullptr) {
+                sound->FadeInAll(fade_.durationMs);
+            }
+            fade_.soundUp = true;
+        }
+        fade_.elapsedMs += dt;
+        if (fade_.elapsedMs >= fade_.durationMs) {
+            fade_.running = false;
+        } else {
+            fade_.colour[3] = 1.0f - static_cast<float>(fade_.elapsedMs) / static_cast<float>(fade_.durationMs);
+        }
+    }
+    const IntRect screen = ScreenRect();
+    canvas.FillRect({0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)}, fade_.colour);
+}
+
+} // namespace GAME

@@ -1,0 +1,228 @@
+// The screen layer of a running game: one display widget that the engine updates, draws and
+// offers the input events the layers before it let through. It draws the world view and over it
+// the floating texts, the ground item labels, the area title, the target's description, the
+// player HUD, the controller's short messages, the carried item and the screen fade; it aims the
+// hero by itself at the nearest suitable object, and turns the touches and keys that the HUD does
+// not take into camera zoom and orders for the player controller: the virtual stick walks, the
+// invisible attack button held with the stick attacks the automatic target, a tap on a ground
+// label picks the item up, a tap aims a waiting hot-slot skill or commands the selected pets.
+//
+// The Game creates one when a game starts, after the player character exists, keeps the only
+// pointer to it and deletes it when the game ends. The HUD, the item cursor and the other parts
+// live exactly as long as the root. It is the widgets' UIHost. Main thread only.
+#pragma once
+
+#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Options/KeyBindings.h"
+#include "Engine/World/WorldCoords.h"
+#include "Main/Hud/FloatingText.h"
+#include "Main/Hud/InGameUIPicking.h"
+#include "Main/Widgets/UIButtonCtrl.h"
+#include "Main/Widgets/UIHost.h"
+#include "Utility/Math/Rect.h"
+#include "Utility/Time/Timer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace GAME {
+
+class ControllerPlayer;
+class Entity;
+class Player;
+class PlayerHotSlotCtrl;
+class UIBitmap;
+class UIButtonHidden;
+class UIPlayerHud;
+class UIWorldDescManager;
+class WidgetCursor;
+class WorldCamera;
+struct FontStyle;
+struct WorldRayHit;
+
+class InGameUI : public DisplayWidget, public UIButtonListener, public UIHost {
+public:
+    /// The record of the root's own settings and of the invisible attack button.
+    static constexpr const char* kRecordName = "Records/InGameUI/InGameUI/InGameUI.dbr";
+    static constexpr const char* kAttackButtonRecord = "Records/InGameUI/Player HUD/HudAttackButton.dbr";
+    static constexpr const char* kTitleStyle = "Records/UI/FontStyles/CinematicText.dbr";
+    /// How long an automatic target is kept once chosen.
+    static constexpr int32_t kRetargetHoldMs = 3000;
+    /// The radius around the hero that the automatic target is chosen in.
+    static constexpr float kAutoTargetRadius = 4.0f;
+
+    /// The HUD's action pad: what the hero does with the attack button.
+    enum class PadMode : int32_t { Attack = 0, BowAttack = 1, MagicAttack = 2, Interaction = 3, Talk = 4 };
+
+    explicit InGameUI(WidgetCursor* cursor);
+    ~InGameUI() override;
+    InGameUI(const InGameUI&) = delete;
+    InGameUI& operator=(const InGameUI&) = delete;
+
+    // --- Display widget ---
+    void Update() override;
+    void Render(GraphicsCanvas& canvas, const ScreenScale& scale) override;
+    bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
+    bool HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) override;
+    /// The virtual stick.
+    bool HandlePanGesture(const InputDevice::StickEvent& event, const ScreenScale& scale) override;
+    bool HandlePinchGesture(const InputDevice::TwoFingerEvent& event, const ScreenScale& scale) override;
+
+    // --- Button listener: the invisible attack button ---
+    void OnButtonEvent(int32_t kind, UIButton* button) override;
+
+    // --- Widget host ---
+    void BeginTextEntry() override { SetTextEntryActive(); }
+    void EndTextEntry() override { ClearTextEntryActive(); }
+    int32_t GetCursorType() const override;
+    void SetCursorType(int32_t type) override { SetCursorType(type, 0); }
+    /// Sets the cursor shape unless a required shape is given that the cursor does not show.
+    void SetCursorType(int32_t type, int32_t requiredShape);
+    void DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) override;
+
+    // --- For the rest of the game ---
+    /// Never null once the HUD exists.
+    UIPlayerHud* GetPlayerHud() const;
+    void ResetCursorType();
+    /// The cursor becomes the normal one and the game is left at the next update.
+    void RequestLeaveGame();
+    bool IsLeaveGameRequested() const { return leaveGameRequested_; }
+    void ReleaseStationaryAttack() { stationaryAttack_ = false; }
+    void SetTextEntryActive() { textEntryActive_ = true; }
+    void ClearTextEntryActive() { textEntryActive_ = false; }
+    bool IsTextEntryActive() const { return textEntryActive_; }
+    void SetMarketHover(bool hovered) { marketHovered_ = hovered; }
+    /// The game's player character, or null.
+    Player* GetPlayer() const;
+    const IntRect& GetViewport() const { return viewport_; }
+    /// Flips the ground-label flag; on, the labels show everything in view (mode 33), off only the
+    /// target's.
+    void ToggleGroundItemLabels();
+    bool AreGroundItemLabelsOn() const { return groundLabelsOn_; }
+    /// Ignored while a fade runs: towards the colour over the duration, held for the delay, back
+    /// over the duration; the sound fades with it when asked.
+    virtual void StartScreenFade(int32_t durationMs, int32_t delayMs, const std::array<float, 4>& colour,
+                                 bool fadeSound);
+    bool IsScreenFadeRunning() const { return fade_.running; }
+    const std::array<float, 4>& GetScreenFadeColour() const { return fade_.colour; }
+
+    // --- Picking and targeting ---
+    /// Casts over the world and, when that hits nothing, on through the portals of the regions in
+    /// view; the nearest hit is kept.
+    void CastRayThroughPortals(const WorldRay& ray, WorldRayHit& hit);
+    /// Names, highlights and sets the action pad for the object (null clears).
+    void ShowTargetInfo(Entity* object);
+    /// The pad of the hero's main weapon: magic for a staff, bow for a bow, else attack.
+    PadMode GetAttackPadForWeapon() const;
+    /// The pointer pick at the event's point; false when nothing was picked and no ground hit.
+    bool PickAtPointer(const InputDevice::PointerEvent& event, const ScreenScale& scale);
+
+    // --- State the HUD and tests read ---
+    FloatingText& GetFloatingText() { return floatingText_; }
+    UIWorldDescManager& GetGroundLabels() { return *groundLabels_; }
+    const UIActorHighlight& GetHighlight() const { return highlight_; }
+    UIActorHighlight& GetHighlight() { return highlight_; }
+    bool IsStationaryAttack() const { return stationaryAttack_; }
+    bool IsTargetPet() const { return targetPet_; }
+    bool IsPinchActive() const { return pinch_.active; }
+    bool IsHudConsumed() const { return hudConsumed_; }
+    int32_t GetRetargetHold() const { return retargetHoldMs_; }
+    const WorldVec3& GetTargetPosition() const { return targetPosition_; }
+    PadMode GetPadMode() const { return padMode_; }
+    bool IsControllerMessageShown() const { return message_.shown; }
+    const std::string& GetControllerMessage() const { return message_.text; }
+    UIButtonHidden& GetAttackButton() { return *attackButton_; }
+
+    /// The floating-text event's receiver.
+    void OnFloatingText(const GameEvent_FloatingText& event);
+
+private:
+    struct ControllerMessage {
+        GameTimer timer;
+        int32_t remainingMs = 0;
+        std::string text;
+        bool shown = false;
+    };
+
+    struct ScreenFade {
+        int32_t durationMs = 0;
+        int32_t delayMs = 0;
+        int32_t elapsedMs = 0;
+        std::array<float, 4> colour{0.0f, 0.0f, 0.0f, 0.0f};
+        bool running = false;
+        bool secondPhase = false;
+        bool sound = true;
+        bool soundUp = true;
+    };
+
+    struct PinchState {
+        bool active = false;
+        bool firstFrame = true;
+        float lastDx = 0.0f;
+        float lastDy = 0.0f;
+    };
+
+    ControllerPlayer* GetController() const;
+    PlayerHotSlotCtrl* GetHotSlots() const;
+    bool IsHotSlotTargeting() const;
+    /// The nearby scan, or the refresh of the held target.
+    void UpdateAutomaticTarget();
+    void UpdateCursorShape();
+    void UpdateControllerMessage();
+    void RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale);
+    void RenderControllerMessage(GraphicsCanvas& canvas, const ScreenScale& scale);
+    void RenderScreenFade(GraphicsCanvas& canvas);
+    void RenderWorld(GraphicsCanvas& canvas);
+    /// The world point under a screen point.
+    WorldVec3 WorldPointAt(Vec2 screenPoint) const;
+    void SetPadMode(PadMode mode);
+    /// True when one of the HUD's windows that block the camera zoom is open.
+    bool IsZoomBlockingWindowOpen() const;
+
+    InGameUIActorFilteringFunction filterAll_;
+    InGameUIActorFilteringFunctionItems filterItems_;
+    InGameUIActorFilteringFunctionPlayers filterPlayers_;
+    InGameUIActorFilteringFunctionFriends filterFriends_;
+    InGameUIActorFilteringFunctionFriendsNotSelf filterFriendsNotSelf_;
+    InGameUIActorFilteringFunctionEnemies filterEnemies_;
+    IntRect viewport_{0, 0, 0, 0};
+    bool textEntryActive_ = false;
+    WidgetCursor* cursor_ = nullptr;
+    Vec2 lastPointer_{0.0f, 0.0f};
+    std::string messageStyleName_;
+    bool groundLabelsOn_ = false;
+    bool hudConsumed_ = false;
+    bool actionResult_ = false;
+    bool leaveGameRequested_ = false;
+    // TODO(wiring): UIInventoryItemCursor: the item cursor, owned here with this root as owner.
+    std::unique_ptr<UIWorldDescManager> groundLabels_;
+    ControllerMessage message_;
+    UIActorHighlight highlight_;
+    // TODO(wiring): UIActorDescription: the description box of the target.
+    WorldVec3 targetPosition_;
+    // TODO(wiring): UIPlayerHud: the player HUD, owned here.
+    PadMode padMode_ = PadMode::Attack;
+    GameTimer frameTimer_;
+    KeyBindings keyBindings_;
+    ScreenFade fade_;
+    std::unique_ptr<UIBitmap> titleLeft_;
+    std::unique_ptr<UIBitmap> titleRight_;
+    bool talkablePicked_ = false;
+    bool merchantPicked_ = false;
+    bool enemyPicked_ = false;
+    bool marketHovered_ = false;
+    int32_t retargetHoldMs_ = 0;
+    bool stationaryAttack_ = false;
+    bool targetPet_ = false;
+    // TODO(wiring): UIPetManager: the pet selection.
+    FloatingTextHandler<InGameUI> floatingTextHandler_;
+    FloatingText floatingText_;
+    UIButtonCtrlMomentary attackGroup_;
+    std::unique_ptr<UIButtonHidden> attackButton_;
+    PinchState pinch_;
+};
+
+} // namespace GAME

@@ -1,0 +1,336 @@
+// The in-game root's aiming: the automatic target chosen around the hero every frame, the pick
+// under a finger, the ray that goes on through portals, and what the screen shows of a target.
+#include "Main/Hud/InGameUI.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Portal.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Characters/NpcMerchant.h"
+#include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItem.h"
+#include "Game/WorldObjects/StrategicMovementBase.h"
+#include "Game/WorldObjects/StrategicMovementKinds.h"
+#include "Main/Hud/UIWorldDescManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+/// The option that lets items of a classification be chosen and labelled; -1 for none.
+int ItemFilterOption(int32_t classification) {
+    switch (classification) {
+    case 5:
+        return OptionBool::kItemBrokenFilter;
+    case 0:
+        return OptionBool::kItemCommonFilter;
+    case 1:
+        return OptionBool::kItemMagicalFilter;
+    case 2:
+        return OptionBool::kItemRareFilter;
+    case 3:
+        return OptionBool::kItemEpicFilter;
+    case 4:
+        return OptionBool::kItemLegendaryFilter;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+bool IsItemClassShown(int32_t classification) {
+    const int option = ItemFilterOption(classification);
+    return option < 0 || gEngine == nullptr || gEngine->GetOptions().GetBool(option);
+}
+
+InGameUI::PadMode InGameUI::GetAttackPadForWeapon() const {
+    Player* hero = GetPlayer();
+    if (hero == nullptr) {
+        return PadMode::Attack;
+    }
+    const uint32_t weaponId = hero->GetCombatManager().GetEquipManager().GetRightHandWeapon();
+    const auto* weapon = ObjectManager::Instance().GetObject<Item>(weaponId);
+    const int32_t kind = weapon != nullptr ? weapon->GetRightHandKind() : 0;
+    if (kind == HandKind::kStaff) {
+        return PadMode::MagicAttack;
+    }
+    if (kind == HandKind::kBow) {
+        return PadMode::BowAttack;
+    }
+    return PadMode::Attack;
+}
+
+void InGameUI::CastRayThroughPortals(const WorldRay& ray, WorldRayHit& hit) {
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    hit = WorldRayHit{};
+    if (world == nullptr) {
+        return;
+    }
+    world->CastRay(ray, hit, 0, false);
+    if (std::isfinite(hit.distance)) {
+        return;
+    }
+    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    Region* cameraRegion = camera != nullptr ? camera->GetRegion() : nullptr;
+    if (cameraRegion == nullptr) {
+        return;
+    }
+    const WorldFrustum view = camera->GetWorldFrustum(viewport_);
+    std::vector<Region*> regions;
+    world->GetRegionsInFrustum(regions, cameraRegion, view.GetPlanes(), false);
+    const WorldVec3 eye = camera->GetWorldPosition().GetOrigin();
+    // Every portal in view is tried, and the nearest hit beyond any of them is kept: a miss
+    // through a later portal must not undo a hit through an earlier one.
+    for (Region* region : regions) {
+        ConvexVolume planes;
+        view.GetPlanesInRegion(region, planes);
+        const Vec3 eyeHere = region->ToLocalCoords(eye);
+        for (int i = 0; i < region->GetNumPortals(); ++i) {
+            Portal* portal = region->GetPortal(i);
+            if (portal->IsInFront(eyeHere) || !portal->IntersectsFrustum(planes)) {
+                continue;
+            }
+            Coords transform;
+            Region* other = nullptr;
+            if (!portal->GetOtherSide(transform, other) || other == nullptr) {
+                continue;
+            }
+            WorldRay through;
+            through.origin = WorldVec3(other, transform.TransformPoint(region->ToLocalCoords(ray.origin)));
+            through.direction = ray.direction;
+            WorldRayHit candidate;
+            world->CastRay(through, candidate, 0, false);
+            if (candidate.distance < hit.distance) {
+                hit = candidate;
+            }
+        }
+    }
+}
+
+void InGameUI::ShowTargetInfo(Entity* object) {
+    groundLabels_->ClearLabels();
+    auto clear = [this] {
+        retargetHoldMs_ = 0;
+        SetPadMode(GetAttackPadForWeapon());
+        highlight_.Clear();
+    };
+    if (object == nullptr) {
+        clear();
+        return;
+    }
+    // TODO(wiring): UIActorDescription: SetTarget with the object's id and SetNameOnly for the
+    // box at the top of the screen, as each kind below says.
+    if (auto* npc = dynamic_cast<Npc*>(object)) {
+        if (!npc->IsVisible() || !IsCharacterTalkable(*npc)) {
+            clear();
+            return;
+        }
+        SetPadMode(PadMode::Talk);
+        if (npc->IsA<NpcMerchant>()) {
+            merchantPicked_ = true;
+        } else {
+            talkablePicked_ = true;
+        }
+        highlight_.SetObject(object);
+    } else if (object->IsA<StrategicMovementBase>() || object->IsA<FixedItem>()) {
+        SetPadMode(PadMode::Interaction);
+        highlight_.SetObject(object);
+    } else if (object->IsA<Monster>()) {
+        SetPadMode(GetAttackPadForWeapon());
+        highlight_.SetObject(object);
+    } else if (auto* player = dynamic_cast<Player*>(object)) {
+        if (player == GetPlayer()) {
+            clear();
+            return;
+        }
+        SetPadMode(PadMode::Interaction);
+        highlight_.SetObject(object);
+    } else {
+        if (!object->IsVisible()) {
+            clear();
+            return;
+        }
+        groundLabels_->Select(object->GetObjectId());
+        SetPadMode(PadMode::Interaction);
+        highlight_.SetObject(object);
+    }
+}
+
+void InGameUI::UpdateAutomaticTarget() {
+    Player* hero = GetPlayer();
+    ControllerPlayer* controller = GetController();
+    if (stationaryAttack_ || hero == nullptr || retargetHoldMs_ > 0 || IsHotSlotTargeting()) {
+        if (highlight_.GetId() == 0) {
+            return;
+        }
+        auto* actor = ObjectManager::Instance().GetObject<Actor>(highlight_.GetId());
+        ShowTargetInfo(actor);
+        if (auto* character = dynamic_cast<Character*>(actor); character != nullptr && !IsCharacterAlive(*character)) {
+            highlight_.Clear();
+            if (controller != nullptr) {
+                controller->SetEnemyTarget(0);
+            }
+            retargetHoldMs_ = 0;
+            SetPadMode(GetAttackPadForWeapon());
+        }
+        return;
+    }
+    if (controller != nullptr) {
+        controller->SetEnemyTarget(0);
+        controller->SetPickedObject(0);
+    }
+    if (!IsCharacterAlive(*hero)) {
+        highlight_.Clear();
+        return;
+    }
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    Entity* chosen = nullptr;
+    if (world != nullptr && hero->GetRegion() != nullptr) {
+        const WorldVec3 at = hero->GetCoords().GetOrigin();
+        std::vector<Entity*> nearby;
+        world->GetEntitiesInRadiusSorted(nearby, at.GetRegion(), at.GetRegionPosition(), kAutoTargetRadius, true, 2);
+        for (Entity* entity : nearby) {
+            if (auto* npc = dynamic_cast<Npc*>(entity)) {
+                if (IsCharacterTalkable(*npc)) {
+                    chosen = entity;
+                }
+            } else if (entity->IsA<Guard>()) {
+                continue;
+            } else if (auto* character = dynamic_cast<Character*>(entity)) {
+                if (!character->IsUntargetable() && (IsCharacterAlive(*character) || IsCharacterTalkable(*character)) &&
+                    character != hero && AreEnemies(hero->GetTeam(), character->GetTeam())) {
+                    chosen = entity;
+                    if (controller != nullptr) {
+                        controller->SetEnemyTarget(entity->GetObjectId());
+                    }
+                }
+            } else if (auto* item = dynamic_cast<Item*>(entity)) {
+                ControllerPlayer* brain = controller;
+                if (groundLabelsOn_ && !item->HasPhysicsObject() &&
+                    (brain == nullptr || brain->GetInventoryCtrl().CanFit(*item)) &&
+                    IsItemClassShown(item->GetClassification())) {
+                    chosen = entity;
+                }
+            } else if (auto* shrine = dynamic_cast<StrategicMovementRespawnShrine*>(entity)) {
+                if (shrine->IsUsable() && !shrine->IsCurrentRespawnPoint()) {
+                    chosen = entity;
+                }
+            } else if (auto* strategic = dynamic_cast<StrategicMovementBase*>(entity)) {
+                if (strategic->IsUsable()) {
+                    chosen = entity;
+                }
+            } else if (auto* fixed = dynamic_cast<FixedItem*>(entity)) {
+                if (fixed->IsUsable()) {
+                    chosen = entity;
+                }
+            }
+            if (chosen != nullptr) {
+                break;
+            }
+        }
+    }
+    auto* actor = dynamic_cast<Actor*>(chosen);
+    if (actor != nullptr) {
+        retargetHoldMs_ = kRetargetHoldMs;
+    }
+    ShowTargetInfo(actor);
+}
+
+bool InGameUI::PickAtPointer(const InputDevice::PointerEvent& event, const ScreenScale& /*scale*/) {
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    if (world == nullptr || camera == nullptr || camera->GetRegion() == nullptr || viewport_.width <= 0 ||
+        viewport_.height <= 0) {
+        highlight_.Clear();
+        return false;
+    }
+    const Vec2 unit{(event.x - static_cast<float>(viewport_.x)) / static_cast<float>(viewport_.width),
+                    (event.y - static_cast<float>(viewport_.y)) / static_cast<float>(viewport_.height)};
+    const WorldRay ray = camera->GetPickRay(unit, viewport_);
+    Player* hero = GetPlayer();
+    ControllerPlayer* controller = GetController();
+    if (controller != nullptr) {
+        controller->SetEnemyTarget(0);
+        controller->SetPickedObject(0);
+    }
+    InGameUIActorCapture capture;
+    capture.SetViewport(viewport_);
+    capture.SetPointerPosition(lastPointer_.x, lastPointer_.y);
+    capture.SetTeam(hero != nullptr ? hero->GetTeam() : Team());
+    capture.SetRay(ray.origin, ray.direction);
+    capture.SetSkipBrokenItems(false);
+    capture.Collect();
+    Entity* enemy = nullptr;
+    Entity* ally = nullptr;
+    Entity* object = capture.PickCharacter(enemy, ally);
+    if (object != nullptr) {
+        if (enemy != nullptr) {
+            enemyPicked_ = true;
+            if (controller != nullptr) {
+                controller->SetEnemyTarget(enemy->GetObjectId());
+            }
+        }
+        if (ally != nullptr && controller != nullptr) {
+            controller->SetPickedObject(ally->GetObjectId());
+        }
+    } else {
+        Entity* character = nullptr;
+        object = capture.PickOther(character);
+        if (character != nullptr && controller != nullptr) {
+            controller->SetPickedObject(character->GetObjectId());
+        }
+    }
+    capture.Reset();
+    WorldRayHit hit;
+    CastRayThroughPortals(ray, hit);
+    const bool groundHit = std::isfinite(hit.distance);
+    if (!groundHit && object == nullptr) {
+        return false;
+    }
+    targetPosition_ = groundHit ? hit.position : object->GetCoords().GetOrigin();
+    highlight_.Clear();
+    if (object == nullptr) {
+        return true;
+    }
+    // TODO(wiring): UIActorDescription: the box's target, name-only look and its fade by hit test
+    // for each kind below.
+    highlight_.SetObject(object);
+    if (auto* npc = dynamic_cast<Npc*>(object)) {
+        if (npc->IsVisible() && IsCharacterTalkable(*npc)) {
+            if (npc->IsA<NpcMerchant>()) {
+                merchantPicked_ = true;
+            } else {
+                talkablePicked_ = true;
+            }
+        } else {
+            highlight_.Clear();
+        }
+    } else if (object->IsA<StrategicMovementBase>() || object->IsA<FixedItem>() || object->IsA<Monster>()) {
+    } else if (object == hero) {
+        highlight_.Clear();
+    } else if (object->IsA<Player>()) {
+    } else if (!object->IsVisible()) {
+        highlight_.Clear();
+    } else {
+        groundLabels_->Select(object->GetObjectId());
+    }
+    return true;
+}
+
+} // namespace GAME

@@ -1,0 +1,272 @@
+#include "Main/Hud/UIWorldDescManager.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
+#include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItemContainer.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Widgets/UIText.h"
+#include "Utility/Strings/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+/// Strict overlap on both axes.
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool Contains(const Rect& r, Vec2 p) {
+    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+/// Line breaks ("\n", "^n", "^N") in a text.
+int CountLineBreaks(const std::wstring& text) {
+    int count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            ++count;
+        } else if (text[i] == L'^' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L'N')) {
+            ++count;
+            ++i;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+UIWorldDescManager::UIWorldDescManager(InGameUI* owner)
+    : owner_(owner), textWidget_(std::make_unique<UIBorderedText>()) {}
+
+UIWorldDescManager::~UIWorldDescManager() {
+    ClearLabels();
+}
+
+void UIWorldDescManager::SetTextStyle(const std::string& recordName) {
+    if (recordName.empty()) {
+        return;
+    }
+    textWidget_->LoadFromTable(ObjectManager::Instance().LoadTable(recordName));
+}
+
+bool UIWorldDescManager::SetMode(int32_t action, const InputDevice::Modifiers& /*modifiers*/) {
+    filterBroken_ = false;
+    filterCommon_ = false;
+    switch (action) {
+    case kModeNoFilter:
+        active_ = true;
+        break;
+    case kModeFilterBroken:
+        filterBroken_ = true;
+        active_ = true;
+        break;
+    case kModeFilterBrokenAndCommon:
+        filterBroken_ = true;
+        filterCommon_ = true;
+        active_ = true;
+        break;
+    default:
+        active_ = false;
+        break;
+    }
+    if (filterBroken_ && gGameEngine != nullptr) {
+        gGameEngine->SetFilteredLabelModeUsed();
+    }
+    ClearLabels();
+    return active_;
+}
+
+void UIWorldDescManager::ClearLabels() {
+    for (const Label& label : labels_) {
+        if (auto* actor = ObjectManager::Instance().GetObject<Actor>(label.objectId)) {
+            actor->SetHighlighted(false);
+        }
+    }
+    labels_.clear();
+}
+
+bool UIWorldDescManager::IsFilteredOut(const Entity* object) const {
+    if (object == nullptr) {
+        return true;
+    }
+    const auto* item = dynamic_cast<const Item*>(object);
+    if (item == nullptr) {
+        const auto* chest = dynamic_cast<const FixedItemContainer*>(object);
+        return chest == nullptr || !chest->IsUsable();
+    }
+    if (item->HasPhysicsObject()) {
+        return true;
+    }
+    return !IsItemClassShown(item->GetClassification()) && item->GetObjectId() != selectedId_;
+}
+
+bool UIWorldDescManager::Select(uint32_t objectId) {
+    const auto* object = ObjectManager::Instance().GetObject<Entity>(objectId);
+    const bool filtered = IsFilteredOut(object);
+    if (!filtered) {
+        selectedId_ = objectId;
+    }
+    return filtered;
+}
+
+const WorldCamera* UIWorldDescManager::GetCamera() const {
+    return gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+}
+
+IntRect UIWorldDescManager::GetViewport() const {
+    return owner_ != nullptr ? owner_->GetViewport() : IntRect{0, 0, 0, 0};
+}
+
+bool UIWorldDescManager::FindWorldPosition(const Entity& object, const std::wstring& text, Rect& out) const {
+    const float sy = scale_.y;
+    const WorldCamera* camera = GetCamera();
+    const IntRect viewport = GetViewport();
+    Vec2 point{0.0f, 0.0f};
+    if (camera != nullptr && camera->GetRegion() != nullptr) {
+        point = camera->ProjectToScreen(object.GetCoords().GetOrigin(), viewport);
+        point.x -= static_cast<float>(viewport.x);
+        point.y -= static_cast<float>(viewport.y);
+    }
+    Rect rect{0.0f, 0.0f, 0.0f, 0.0f};
+    const std::string& styleName = textWidget_->GetStyleName();
+    if (styleName.empty() || !FontStyleManager::Instance().HasStyle(styleName)) {
+        Engine::Log(Engine::kLogError, "Failure to find the fontstyle in UIWorldDescManager::FindWorldPosition.");
+    } else {
+        const FontStyle& style = FontStyleManager::Instance().GetStyle(styleName);
+        const float f = static_cast<float>(style.size) * sy;
+        const float width = std::ceil(static_cast<float>(GraphicsCanvas::MeasureText(
+                                          style.font, text, static_cast<int32_t>(f), style.attributes))) +
+                            6.0f * sy;
+        float textHeight = 0.0f;
+        if (!text.empty()) {
+            textHeight = f + static_cast<float>(CountLineBreaks(text)) * (std::trunc(f) + 1.0f);
+        }
+        const float height = std::ceil(textHeight) + 6.0f * sy;
+        rect = {std::floor(point.x - width / 2.0f), std::floor(point.y - 40.0f * sy - height / 2.0f), width, height};
+    }
+    for (size_t i = 0; i < labels_.size();) {
+        if (Overlaps(labels_[i].rect, rect)) {
+            rect.y = rect.y - labels_[i].rect.height - 4.0f * sy;
+            if (rect.y < 0.0f) {
+                return false;
+            }
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    out = rect;
+    return true;
+}
+
+void UIWorldDescManager::AddLabel(Entity& object, bool selected) {
+    const uint32_t id = object.GetObjectId();
+    if (IsFilteredOut(&object) || !object.IsInWorld() ||
+        std::any_of(labels_.begin(), labels_.end(), [id](const Label& l) { return l.objectId == id; })) {
+        return;
+    }
+    std::wstring text;
+    if (const auto* actor = dynamic_cast<const Actor*>(&object)) {
+        text = TrimWideSpaces(StripLineBreakCodes(actor->GetDisplayName(false)));
+    }
+    Rect rect;
+    if (!FindWorldPosition(object, text, rect)) {
+        return;
+    }
+    labels_.push_back({rect, std::move(text), id, selected});
+    if (auto* actor = dynamic_cast<Actor*>(&object)) {
+        actor->SetHighlighted(true);
+    }
+}
+
+void UIWorldDescManager::BuildLabelsFor(const std::vector<Entity*>& entities) {
+    ClearLabels();
+    for (Entity* entity : entities) {
+        AddLabel(*entity, entity->GetObjectId() == selectedId_);
+    }
+    for (Label& label : labels_) {
+        if (Contains(label.rect, lastPointer_)) {
+            label.selected = true;
+        }
+    }
+}
+
+void UIWorldDescManager::Update() {
+    if (suspended_) {
+        ClearLabels();
+    } else if (active_) {
+        std::vector<Entity*> inView;
+        World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+        const WorldCamera* camera = GetCamera();
+        if (world != nullptr && camera != nullptr && camera->GetRegion() != nullptr) {
+            world->GetEntitiesInFrustum(inView, camera->GetWorldFrustum(GetViewport()), true, 2, false);
+        }
+        BuildLabelsFor(inView);
+    } else {
+        ClearLabels();
+        if (auto* object = ObjectManager::Instance().GetObject<Entity>(selectedId_)) {
+            AddLabel(*object, true);
+        }
+    }
+    selectedId_ = 0;
+}
+
+bool UIWorldDescManager::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 scale) {
+    lastPointer_ = {event.x, event.y};
+    scale_ = scale;
+    if (suspended_) {
+        return false;
+    }
+    const IntRect viewport = GetViewport();
+    const Vec2 point{event.x - static_cast<float>(viewport.x), event.y};
+    bool onLabel = false;
+    for (const Label& label : labels_) {
+        if (!Contains(label.rect, point)) {
+            continue;
+        }
+        onLabel = true;
+        if (event.kind != PointerKind::kPress) {
+            continue;
+        }
+        auto* actor = ObjectManager::Instance().GetObject<Actor>(label.objectId);
+        Player* hero = LocalHero();
+        auto* controller = hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId())
+                                           : nullptr;
+        if (actor != nullptr && controller != nullptr) {
+            WorldVec3 position = actor->GetCoords().GetOrigin();
+            uint32_t targetId = label.objectId;
+            controller->HandleTap(true, false, false, position, targetId);
+        }
+    }
+    return onLabel;
+}
+
+void UIWorldDescManager::Render(GraphicsCanvas& canvas, Vec2 scale) {
+    if (suspended_) {
+        return;
+    }
+    scale_ = scale;
+    const IntRect viewport = GetViewport();
+    for (const Label& label : labels_) {
+        textWidget_->SetRect({label.rect.x + static_cast<float>(viewport.x), label.rect.y + static_cast<float>(viewport.y),
+                              label.rect.width, label.rect.height});
+        textWidget_->SetText(label.text);
+        textWidget_->SetHighlight(label.selected);
+        textWidget_->Render(canvas, {0.0f, 0.0f}, scale, 1.0f);
+    }
+}
+
+} // namespace GAME

@@ -1,0 +1,72 @@
+// The floating texts of one object start one after another, rise for half a second and vanish;
+// texts of a hero who has died and has not started are dropped.
+#include "Main/Hud/FloatingText.h"
+
+#include <gtest/gtest.h>
+
+namespace GAME::Testing {
+namespace {
+
+const FloatingText::Group& OnlyGroup(const FloatingText& texts) {
+    EXPECT_EQ(texts.GetGroups().size(), 1u);
+    return texts.GetGroups().begin()->second;
+}
+
+std::vector<bool> Started(const FloatingText::Group& group) {
+    std::vector<bool> out;
+    for (const auto& entry : group.entries) {
+        out.push_back(entry.started);
+    }
+    return out;
+}
+
+TEST(FloatingText, TextsOfOneObjectStartAHundredMillisecondsApartAndRiseTwoUnits) {
+    FloatingText texts;
+    const WorldVec3 at(nullptr, Vec3(1.0f, 2.0f, 3.0f));
+    texts.Add(L"12", "Style", at, 0);
+    texts.Add(L"7", "Style", at, 0);
+    texts.Add(L"30", "Style", at, 0);
+    EXPECT_EQ(Started(OnlyGroup(texts)), (std::vector<bool>{true, false, false}));
+
+    texts.Advance(50);
+    EXPECT_EQ(Started(OnlyGroup(texts)), (std::vector<bool>{true, false, false}));
+    texts.Advance(50); // the counter reaches 100
+    EXPECT_EQ(Started(OnlyGroup(texts)), (std::vector<bool>{true, true, false}));
+    texts.Advance(100);
+    EXPECT_EQ(Started(OnlyGroup(texts)), (std::vector<bool>{true, true, true}));
+
+    // The first text has risen for 200 ms at 4 units a second; its group keeps the added point.
+    const auto& first = OnlyGroup(texts).entries.front();
+    EXPECT_NEAR(first.offset.y, 0.8f, 1e-4f);
+    EXPECT_EQ(OnlyGroup(texts).position.GetRegionPosition().x, 1.0f);
+
+    texts.Advance(299); // 499 ms of rising
+    EXPECT_NEAR(OnlyGroup(texts).entries.front().offset.y, 1.996f, 1e-3f);
+    texts.Advance(1);
+    EXPECT_EQ(OnlyGroup(texts).entries.size(), 2u);
+    texts.Advance(500);
+    EXPECT_TRUE(texts.GetGroups().empty());
+}
+
+TEST(FloatingText, EmptyTextOrStyleAddsNothing) {
+    FloatingText texts;
+    texts.Add(L"", "Style", {}, 1);
+    texts.Add(L"5", "", {}, 1);
+    EXPECT_TRUE(texts.GetGroups().empty());
+}
+
+TEST(FloatingText, DropPendingKeepsOnlyStartedTexts) {
+    FloatingText texts;
+    texts.Add(L"1", "Style", {}, 0);
+    texts.Add(L"2", "Style", {}, 0);
+    texts.Add(L"3", "Style", {}, 9);
+    texts.DropPending();
+    ASSERT_EQ(texts.GetGroups().size(), 2u);
+    for (const auto& [id, group] : texts.GetGroups()) {
+        EXPECT_EQ(group.entries.size(), 1u) << id;
+        EXPECT_TRUE(group.entries.front().started);
+    }
+}
+
+} // namespace
+} // namespace GAME::Testing
