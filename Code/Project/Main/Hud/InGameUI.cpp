@@ -394,8 +394,8 @@ void InGameUI::RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale)
     const float size = static_cast<float>(style.size) * scale[1];
     const std::wstring text = LocalizationManager::Instance().Format("SimpleStringFormat", gEngine->GetAreaTitle());
     const float textHeight = TextHeight(text, size);
-    const float textWidth = static_cast<float>(
-        GraphicsCanvas::MeasureText(style.font, text, static_cast<int32_t>(size), style.attributes));
+    const float textWidth =
+        static_cast<float>(GraphicsCanvas::MeasureText(style.font, text, static_cast<int32_t>(size), style.attributes));
     const float u = 10.0f * scale[1] + textWidth / 2.0f;
     const int32_t canvasWidth = canvas.GetDeviceWidth();
     const int32_t canvasHeight = canvas.GetDeviceHeight();
@@ -410,8 +410,7 @@ void InGameUI::RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale)
         const float w = layout.width * scale[0];
         const float h = layout.height * scale[1];
         const float x = ornament == titleRight_.get() ? halfWidth + u : halfWidth - u - w;
-        canvas.DrawTexture({x, third - h / 2.0f, w, h}, {0.0f, 0.0f, 1.0f, 1.0f}, ornament->GetTexture(), white,
-                           false);
+        canvas.DrawTexture({x, third - h / 2.0f, w, h}, {0.0f, 0.0f, 1.0f, 1.0f}, ornament->GetTexture(), white, false);
     }
     canvas.RenderStyledText(halfWidth - textWidth / 2.0f, third - textHeight / 2.0f, text, kTitleStyle, 0, 0, alpha,
                             scale[1], scale[1]);

@@ -191,8 +191,8 @@ void InGameUIActorCapture::Collect() {
         } else if (entity->IsA<Guard>()) {
             continue;
         } else if (auto* character = dynamic_cast<Character*>(entity)) {
-            if (character->IsUntargetable() ||
-                (!IsCharacterAlive(*character) && !IsCharacterTalkable(*character)) || character == local) {
+            if (character->IsUntargetable() || (!IsCharacterAlive(*character) && !IsCharacterTalkable(*character)) ||
+                character == local) {
                 continue;
             }
             if (AreEnemies(team_, character->GetTeam())) {
@@ -319,8 +319,8 @@ void CollectCandidatesUnderPointer(const IntRect& viewport, Vec2 pointer, std::v
     WorldRayHit hit;
     world->CastRay(ray, hit, 0, false);
     const float farDistance = std::min(2.0f * camera->GetDistance(), hit.distance);
-    const WorldFrustum frustum = camera->GetWorldFrustumForRect({unit.x - 0.01f, unit.y - 0.01f},
-                                                                {unit.x + 0.01f, unit.y + 0.01f}, viewport, farDistance);
+    const WorldFrustum frustum = camera->GetWorldFrustumForRect(
+        {unit.x - 0.01f, unit.y - 0.01f}, {unit.x + 0.01f, unit.y + 0.01f}, viewport, farDistance);
     std::vector<Entity*> inFrustum;
     world->GetEntitiesInFrustum(inFrustum, frustum, true, 0, false);
     KeepObjectsInFrustum(frustum, inFrustum, out);

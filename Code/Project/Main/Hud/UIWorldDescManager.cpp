@@ -142,13 +142,13 @@ bool UIWorldDescManager::FindWorldPosition(const Entity& object, const std::wstr
     }
     Rect rect{0.0f, 0.0f, 0.0f, 0.0f};
     const std::string& styleName = textWidget_->GetStyleName();
-    if (styleName.empty() || !FontStyleManager::Instance().HasStyle(styleName)) {
+    if (styleName.empty()) {
         Engine::Log(Engine::kLogError, "Failure to find the fontstyle in UIWorldDescManager::FindWorldPosition.");
     } else {
         const FontStyle& style = FontStyleManager::Instance().GetStyle(styleName);
         const float f = static_cast<float>(style.size) * sy;
         const float width = std::ceil(static_cast<float>(GraphicsCanvas::MeasureText(
-                                          style.font, text, static_cast<int32_t>(f), style.attributes))) +
+                                style.font, text, static_cast<int32_t>(f), style.attributes))) +
                             6.0f * sy;
         float textHeight = 0.0f;
         if (!text.empty()) {
@@ -243,8 +243,8 @@ bool UIWorldDescManager::HandlePointerEvent(const InputDevice::PointerEvent& eve
         }
         auto* actor = ObjectManager::Instance().GetObject<Actor>(label.objectId);
         Player* hero = LocalHero();
-        auto* controller = hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId())
-                                           : nullptr;
+        auto* controller =
+            hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId()) : nullptr;
         if (actor != nullptr && controller != nullptr) {
             WorldVec3 position = actor->GetCoords().GetOrigin();
             uint32_t targetId = label.objectId;
@@ -261,8 +261,8 @@ void UIWorldDescManager::Render(GraphicsCanvas& canvas, Vec2 scale) {
     scale_ = scale;
     const IntRect viewport = GetViewport();
     for (const Label& label : labels_) {
-        textWidget_->SetRect({label.rect.x + static_cast<float>(viewport.x), label.rect.y + static_cast<float>(viewport.y),
-                              label.rect.width, label.rect.height});
+        textWidget_->SetRect({label.rect.x + static_cast<float>(viewport.x),
+                              label.rect.y + static_cast<float>(viewport.y), label.rect.width, label.rect.height});
         textWidget_->SetText(label.text);
         textWidget_->SetHighlight(label.selected);
         textWidget_->Render(canvas, {0.0f, 0.0f}, scale, 1.0f);
