@@ -80,8 +80,9 @@ void WindowsGame::SetUp() {
     // A main sack of four by three cells, extra sacks of two by three, stacks of three potions.
     Make("UICharWindowInventorySack0DimsX,160,\nUICharWindowInventorySack0DimsY,120,\n"
          "UICharWindowInventorySack1DimsX,80,\nUICharWindowInventorySack1DimsY,120,\npotionStackLimit,3,\n");
-    folder_.Write("records/game/itemcost.dbr", "weaponCostEquation,itemBaseCost+0,\n"
-                                               "armorCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
+    folder_.Write("records/game/itemcost.dbr",
+                  "weaponCostEquation,itemBaseCost+0,\n"
+                  "armorCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
     folder_.Write("records/creature/pc/hero.dbr", "Class,Player,\n");
     folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
     folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
@@ -94,9 +95,9 @@ void WindowsGame::SetUp() {
     };
     // Pictures of 32 pixels make one 40-unit cell; a sword is one by three cells.
     const Kind kinds[] = {
-        {"sword", "WeaponMelee_Sword", 32, 96, 40},  {"shield", "WeaponArmor_Shield", 64, 64, 30},
-        {"ring", "ArmorJewelry_Ring", 32, 32, 20},   {"helm", "ArmorProtective_Head", 64, 64, 50},
-        {"potion", "OneShot_PotionHealth", 32, 32, 5}, {"dye", "OneShot_Dye", 32, 32, 5},
+        {"sword", "WeaponMelee_Sword", 32, 96, 40},      {"shield", "WeaponArmor_Shield", 64, 64, 30},
+        {"ring", "ArmorJewelry_Ring", 32, 32, 20},       {"helm", "ArmorProtective_Head", 64, 64, 50},
+        {"potion", "OneShot_PotionHealth", 32, 32, 5},   {"dye", "OneShot_Dye", 32, 32, 5},
         {"crown", "ArmorProtective_Head", 64, 64, 5000},
     };
     for (const Kind& kind : kinds) {

@@ -209,9 +209,8 @@ bool CursorHandlerItemMove::DropOnInventory() {
         return false;
     }
     const SackRect formerB = test.rects.empty() ? SackRect{} : test.rects.front();
-    const uint32_t b = test.rects.empty()
-                           ? sack->FindItemAt(gridPoint_.x, gridPoint_.y, gridScale_.x, gridScale_.y)
-                           : sack->FindItemAt(formerB.x, formerB.y, gridScale_.x, gridScale_.y);
+    const uint32_t b = test.rects.empty() ? sack->FindItemAt(gridPoint_.x, gridPoint_.y, gridScale_.x, gridScale_.y)
+                                          : sack->FindItemAt(formerB.x, formerB.y, gridScale_.x, gridScale_.y);
     // The mode now carries the displaced item and its stack.
     TakeFromInventory(b);
     if (stackA.empty()) {
