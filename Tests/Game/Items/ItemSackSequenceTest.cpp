@@ -549,5 +549,60 @@ TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
     EXPECT_GE(mostWorn, 3u);
 }
 
+// Bought into a position of the sack in focus, an item lies there; bought for a sack that is no
+// longer in focus, it goes wherever it fits rather than onto that position of the other sack.
+TEST_F(ItemSackSequenceTest, ABuyIntoASackPositionLandsThereOnlyWhileThatSackIsInFocus) {
+    hero_->AddMoney(1000);
+    ASSERT_GE(market_->GetStockList().size(), 2u);
+    // What the hero carries or wears.
+    const auto has = [&] {
+        std::vector<uint32_t> ids = hero_->GetInventory().GetItems();
+        const std::vector<uint32_t> worn = HeldInPlaces();
+        ids.insert(ids.end(), worn.begin(), worn.end());
+        return ids;
+    };
+    const auto bought = [&](const std::vector<uint32_t>& before) -> uint32_t {
+        for (uint32_t id : has()) {
+            if (std::find(before.begin(), before.end(), id) == before.end()) {
+                return id;
+            }
+        }
+        return 0;
+    };
+    Sacks().SetFocusedSack(0);
+    std::vector<uint32_t> before = has();
+    ASSERT_TRUE(market_->BuyAtPosition(market_->GetStockList()[0].itemId, {80, 40}, 0));
+    const uint32_t first = bought(before);
+    ASSERT_NE(first, 0u);
+    const auto* mainSack = Sacks().GetSackPlacements(0);
+    ASSERT_TRUE(mainSack != nullptr && mainSack->count(first) == 1);
+    EXPECT_EQ(mainSack->at(first).x, 80.0f);
+    EXPECT_EQ(mainSack->at(first).y, 40.0f);
+
+    // The second sack holds a sword at its corner and comes into focus.
+    ItemReplicaInfo sword;
+    sword.baseName = "records/item/sword.dbr";
+    Item* held = Item::CreateFromReplicaInfo(sword);
+    ASSERT_NE(held, nullptr);
+    hero_->GetInventory().AddItem(held->GetObjectId(), 0);
+    ASSERT_TRUE(Sacks().AddItemAt({1.0f, 1.0f}, held->GetObjectId(), 1, 0.0f, 0.0f));
+    Sacks().SetFocusedSack(1);
+    before = has();
+    ASSERT_TRUE(market_->BuyAtPosition(market_->GetStockList()[1].itemId, {0, 0}, 0));
+    const uint32_t second = bought(before);
+    ASSERT_NE(second, 0u) << "the hero has it";
+    const auto* extraSack = Sacks().GetSackPlacements(1);
+    ASSERT_NE(extraSack, nullptr);
+    const bool onTheSword =
+        extraSack->count(second) == 1 && extraSack->at(second).x == 0.0f && extraSack->at(second).y == 0.0f;
+    EXPECT_FALSE(onTheSword) << "not laid on what the sack in focus holds there";
+    const std::vector<uint32_t> worn = HeldInPlaces();
+    bool placed = std::find(worn.begin(), worn.end(), second) != worn.end();
+    for (int32_t sack = 0; sack < 2; ++sack) {
+        placed = placed || Sacks().GetSackPlacements(sack)->count(second) == 1;
+    }
+    EXPECT_TRUE(placed) << "worn or in a sack";
+}
+
 } // namespace
 } // namespace GAME

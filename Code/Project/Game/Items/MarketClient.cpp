@@ -55,6 +55,12 @@ bool LocalPlayerHasRoom(uint32_t itemId, bool equipping) {
            controller->GetInventoryCtrl().CanFitAnywhere(itemId);
 }
 
+/// Whether the sack index (-1 the focused one) names the sack the local player has in focus.
+bool IsFocusedSack(int32_t sack) {
+    ControllerPlayer* controller = LocalController();
+    return sack == -1 || (controller != nullptr && controller->GetInventoryCtrl().GetFocusedSack() == sack);
+}
+
 uint32_t LocalPlayerId() {
     return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
 }
@@ -401,12 +407,18 @@ void MarketClient::CreateForLocalPlayer(const ItemReplicaInfo& replica, const Ma
         network->CreateItem(player->GetObjectId(), coords, replica, nullptr);
         break;
     case MarketDelivery::Kind::SackPosition:
-        // TODO(wiring): GameEngineNetworkInterface: the sack index travels with the position once
-        // the interface takes it; the grid position goes as two floats and the cells as 1 by 1.
-        network->CreateItemInInventory(
-            player->GetObjectId(), coords,
-            {static_cast<float>(delivery.sackPosition[0]), static_cast<float>(delivery.sackPosition[1])}, {1.0f, 1.0f},
-            replica);
+        // The interface puts the item at the position of the sack the player has in focus, the
+        // grid position as two floats and the cells as 1 by 1. Bought for another sack (the
+        // inventory has moved on since the request), it goes wherever it fits instead, rather
+        // than onto whatever the sack in focus holds at that position.
+        if (IsFocusedSack(delivery.sack)) {
+            network->CreateItemInInventory(
+                player->GetObjectId(), coords,
+                {static_cast<float>(delivery.sackPosition[0]), static_cast<float>(delivery.sackPosition[1])},
+                {1.0f, 1.0f}, replica);
+        } else {
+            network->CreateItem(player->GetObjectId(), coords, replica, nullptr);
+        }
         break;
     case MarketDelivery::Kind::EquipPlace:
         network->CreateItemAtLocation(player->GetObjectId(), coords, delivery.equipPlace, replica);
