@@ -30,7 +30,7 @@
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
-#include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Random/CRandom.h"
@@ -54,40 +54,9 @@ constexpr const char* kChief = "records\\creatures\\camp\\chief.dbr";
 constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 constexpr const char* kCap = "records\\items\\armor\\leathercap.dbr";
 constexpr const char* kRing = "records\\items\\armor\\copperring.dbr";
-/// Every frame of the test takes this long on the game's clocks.
-constexpr int kFrameMs = 33;
 /// Centre to centre, a brigand striking the hero stands closer than this: both bodies' radii,
 /// the melee reach and the half metre a standing place may be missed by.
 constexpr float kCloseIn = 0.5f + 0.5f + 0.4f + 0.5f;
-
-/// Draws the world through the rules' follow camera over the whole screen, as the in-game screen
-/// will once it exists.
-class WorldViewWidget : public DisplayWidget {
-public:
-    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
-        WorldCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
-        Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
-        if (region == nullptr || gGame == nullptr) {
-            return;
-        }
-        const std::array<int, 4> screen = gGame->GetScreenRect();
-        WorldView view(&canvas, region, camera->GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
-        view.Render();
-    }
-};
-
-/// The error lines of the log, one a line. Every animation set holds the placeholder
-/// "?DefaultAnim" for kinds without an animation; the sample game has no file of that name, so its
-/// one failed load is expected.
-std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
 
 bool NameIs(const Object& object, const char* name) {
     std::string stored = object.GetObjectNameString();
@@ -96,59 +65,20 @@ bool NameIs(const Object& object, const char* name) {
     return stored == name;
 }
 
-class Play : public ::testing::Test {
+class Play : public BuiltGamePlay {
 protected:
     void SetUp() override {
         SeedCRand(11);
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
-        ASSERT_EQ(play_.Start(), 0);
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        DayNightCycle& cycle = DayNightCycle::Get();
-        cycle.Enable(true);
-        cycle.SetTimeOfDay(14.0f);
-        gEngine->AddDisplayWidget(&view_);
+        BuiltGamePlay::SetUp();
     }
-    void TearDown() override {
-        gEngine->RemoveDisplayWidget(&view_);
-        EXPECT_EQ(play_.Stop(), 0);
-        DayNightCycle::Destroy();
-    }
-    /// One frame, the game's clocks a fixed step on.
-    bool Step() {
-        clock_.Advance(kFrameMs);
-        const bool running = play_.RunFrames(1);
+    void AfterFrame() override {
         if (Player* hero = Hero()) {
             lowestArm_ = std::min(lowestArm_, Upright(*hero, "RightArm"));
         }
-        return running;
     }
     void Steps(int frames) {
         for (int i = 0; i < frames && Step(); ++i) {
         }
-    }
-    /// Runs frames until the condition holds, at most the count; whether it came to hold.
-    bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return condition();
-    }
-    std::string Picture(const std::string& name) {
-        clock_.Advance(kFrameMs);
-        return play_.Screenshot(name);
-    }
-    Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }
-    ControllerPlayer* Brain() const {
-        Player* hero = Hero();
-        return hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId())
-                               : nullptr;
     }
     /// The living and dead monsters of that record within the radius of the point.
     std::vector<Monster*> MonstersNear(const WorldVec3& at, float radius, const char* record) const {
@@ -287,30 +217,15 @@ protected:
     }
     float Distance(Character& a, Character& b) const { return world_->GetDistance(a.GetPosition(), b.GetPosition()); }
 
-    ManualClock clock_;
-    LogCapture log_;
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    World* world_ = nullptr;
-    WorldViewWidget view_;
     /// The highest the hero's right arm has been raised so far, as Upright gives it.
     float lowestArm_ = 1.0f;
     int longestPause_ = 0;
 };
 
 TEST_F(Play, Fight) {
-    // A new hero in the first slot, listed, started from its save and let into play.
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-    gGame->BeginPlay(true);
-    ASSERT_TRUE(Game::IsInPlay());
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
     Player* hero = Hero();
-    ASSERT_NE(hero, nullptr) << "the rules know the local player";
-    ASSERT_NE(Brain(), nullptr) << "a local hero is driven by the player controller";
-    ASSERT_TRUE(Until(
-        [&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; }, 300));
     const WorldVec3 start = hero->GetPosition();
     EXPECT_LT(world_->GetDistance(start, world_->GetStartPoint(0).GetOrigin()), 1.0f);
     Picture("fight_start");
@@ -555,7 +470,7 @@ TEST_F(Play, Fight) {
     EXPECT_TRUE(Strike(heavyBlow, *chief)) << "it can fight again";
     const std::string again = Brain()->GetCurrentStateName();
     EXPECT_TRUE(again == "MoveToUseSkill" || again == "UseSkill") << again;
-    EXPECT_EQ(ErrorLines(log_), "");
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
 } // namespace

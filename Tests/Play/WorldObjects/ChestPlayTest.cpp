@@ -23,7 +23,7 @@
 #include "Game/WorldObjects/FixedItemShrine.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
-#include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 
@@ -36,83 +36,8 @@
 namespace GAME::Testing {
 namespace {
 
-/// Every frame of the test takes this long on the game's clocks.
-constexpr int kFrameMs = 33;
-
-/// Draws the world through the rules' follow camera over the whole screen, as the in-game screen
-/// will once it exists.
-class WorldViewWidget : public DisplayWidget {
-public:
-    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
-        WorldCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
-        Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
-        if (region == nullptr || gGame == nullptr) {
-            return;
-        }
-        const std::array<int, 4> screen = gGame->GetScreenRect();
-        WorldView view(&canvas, region, camera->GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
-        view.Render();
-    }
-};
-
-/// The error lines of the log, one a line. Every animation set holds the placeholder
-/// "?DefaultAnim" for kinds without an animation; the sample game has no file of that name, so its
-/// failed load is expected.
-std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
-
-class ChestPlay : public ::testing::Test {
+class ChestPlay : public BuiltGamePlay {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
-        ASSERT_EQ(play_.Start(), 0);
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        DayNightCycle& cycle = DayNightCycle::Get();
-        cycle.Enable(true);
-        cycle.SetTimeOfDay(14.0f);
-        gEngine->AddDisplayWidget(&view_);
-    }
-    void TearDown() override {
-        gEngine->RemoveDisplayWidget(&view_);
-        EXPECT_EQ(play_.Stop(), 0);
-        DayNightCycle::Destroy();
-    }
-    /// One frame, the game's clocks a fixed step on.
-    bool Step() {
-        clock_.Advance(kFrameMs);
-        return play_.RunFrames(1);
-    }
-    /// Runs frames until the condition holds, at most the count; whether it came to hold.
-    bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return condition();
-    }
-    std::string Picture(const std::string& name) {
-        clock_.Advance(kFrameMs);
-        return play_.Screenshot(name);
-    }
-    Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }
-    ControllerPlayer* Brain() const {
-        Player* hero = Hero();
-        return hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId())
-                               : nullptr;
-    }
     /// The entities of the class within the radius of the meadow's point.
     template <class T>
     std::vector<T*> Near(float x, float z, float radius) const {
@@ -127,27 +52,12 @@ protected:
         }
         return out;
     }
-
-    ManualClock clock_;
-    LogCapture log_;
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    World* world_ = nullptr;
-    WorldViewWidget view_;
 };
 
 TEST_F(ChestPlay, TheHeroOpensTheCampChestAndGateAndTouchesTheShrine) {
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-    gGame->BeginPlay(true);
-    ASSERT_TRUE(Game::IsInPlay());
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
     Player* hero = Hero();
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(Brain(), nullptr);
-    ASSERT_TRUE(Until(
-        [&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; }, 300));
 
     // The level has put the camp's things down: the chest shut, the gate shut and barring its gap
     // with the hit box of its mesh, the shrine at rest and ready.
@@ -247,7 +157,7 @@ TEST_F(ChestPlay, TheHeroOpensTheCampChestAndGateAndTouchesTheShrine) {
     EXPECT_GT(hero->GetLife(), wounded) << "its blessing healed the hero";
     EXPECT_FALSE(shrine->IsUsable());
     Picture("shrine_used");
-    EXPECT_EQ(ErrorLines(log_), "");
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// Play in the built sample game: the real program started on the content builder's data folder,
+// the world drawn through the rules' follow camera at two in the afternoon, frames run on a clock
+// the test advances by a fixed step, and a new hero made in the first save slot and let into play.
+#pragma once
+
+#include "Engine/Core/DisplayWidget.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/Scene/WorldView.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+
+/// Draws the world through the rules' follow camera over the whole screen, as the in-game screen
+/// will once it exists.
+class FollowCameraView : public DisplayWidget {
+public:
+    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
+        WorldCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+        Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
+        if (region == nullptr || gGame == nullptr) {
+            return;
+        }
+        const std::array<int, 4> screen = gGame->GetScreenRect();
+        WorldView view(&canvas, region, camera->GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
+        view.Render();
+    }
+};
+
+/// The error lines of the log, one a line. Every animation set holds the placeholder
+/// "?DefaultAnim" for kinds without an animation; the sample game has no file of that name, so its
+/// failed load is expected.
+inline std::string UnexpectedErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+class BuiltGamePlay : public ::testing::Test {
+protected:
+    /// Every frame of the test takes this long on the game's clocks.
+    static constexpr int kFrameMs = 33;
+
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
+            << "build the content target first";
+        ASSERT_EQ(play_.Start(), 0);
+        world_ = gEngine->GetWorld();
+        ASSERT_NE(world_, nullptr);
+        DayNightCycle& cycle = DayNightCycle::Get();
+        cycle.Enable(true);
+        cycle.SetTimeOfDay(14.0f);
+        gEngine->AddDisplayWidget(&view_);
+    }
+    void TearDown() override {
+        gEngine->RemoveDisplayWidget(&view_);
+        EXPECT_EQ(play_.Stop(), 0);
+        DayNightCycle::Destroy();
+    }
+    /// What a test watches after each frame.
+    virtual void AfterFrame() {}
+
+    /// A new hero in the first slot, listed, started from its save and let into play, alive and
+    /// past its controller's start.
+    void StartNewHero() {
+        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+        std::vector<CharacterListEntry> characters;
+        gGame->ListCharacters(characters);
+        ASSERT_EQ(characters.size(), 1u);
+        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+        gGame->BeginPlay(true);
+        ASSERT_TRUE(Game::IsInPlay());
+        Player* hero = Hero();
+        ASSERT_NE(hero, nullptr) << "the rules know the local player";
+        ASSERT_NE(Brain(), nullptr) << "a local hero is driven by the player controller";
+        ASSERT_TRUE(Until(
+            [&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
+            300));
+    }
+    /// One frame, the game's clocks a fixed step on.
+    bool Step() {
+        clock_.Advance(kFrameMs);
+        const bool running = play_.RunFrames(1);
+        AfterFrame();
+        return running;
+    }
+    /// Runs frames until the condition holds, at most the count; whether it came to hold.
+    bool Until(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return condition();
+    }
+    std::string Picture(const std::string& name) {
+        clock_.Advance(kFrameMs);
+        return play_.Screenshot(name);
+    }
+    Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }
+    ControllerPlayer* Brain() const {
+        Player* hero = Hero();
+        return hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId())
+                               : nullptr;
+    }
+
+    ManualClock clock_;
+    LogCapture log_;
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    World* world_ = nullptr;
+    FollowCameraView view_;
+};
+
+} // namespace GAME::Testing
