@@ -3,6 +3,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UISimpleTextBox.h"
 
 #include <algorithm>
@@ -143,9 +144,29 @@ bool UINotificationManager::HandlePointerEvent(const InputDevice::PointerEvent& 
 }
 
 void UINotificationManager::OpenWindowOfKind(int32_t kind) {
-    (void)kind;
-    // TODO(wiring): UIPlayerHud: kind 0 OpenCharacterWindow, 1 OpenQuestWindow, 2 OpenDetailMap,
-    // 3 HandleAction (6), 5 OpenSkillsWindow; kind 4 and the plain messages open nothing.
+    if (hud_ == nullptr) {
+        return;
+    }
+    switch (kind) {
+    case NotificationKind::kCharacterWindow:
+        hud_->OpenCharacterWindow();
+        break;
+    case NotificationKind::kQuestWindow:
+        hud_->OpenQuestWindow();
+        break;
+    case NotificationKind::kDetailMap:
+        hud_->OpenDetailMap();
+        break;
+    case NotificationKind::kPartyWindow:
+        hud_->HandleAction(HudAction::kPartyWindow);
+        break;
+    case NotificationKind::kSkillsWindow:
+        hud_->OpenSkillsWindow();
+        break;
+    default:
+        // Kind 4 and the plain messages open nothing.
+        break;
+    }
 }
 
 } // namespace GAME

@@ -98,8 +98,16 @@ UIPlayerHud::UIPlayerHud() {
     }
     toggleGroup_.AddButton(&menuButton_, this);
 
+    questWindow_.SetOwner(this);
+    questWindow_.SetPlayerHud(this);
     slotSelect_.SetOwner(this);
     slotSelect_.SetRollOverManager(&rollOverManager_);
+    exitWindow_.SetOwner(this);
+    exitWindow_.SetPlayerHud(this);
+    notifications_.SetOwner(this);
+    notifications_.SetPlayerHud(this);
+    dialogManager_.SetOwner(this);
+    notifications_.SetOpen(true);
 
     portalStoneRollover_.SetKeyBindingAction(HudAction::kPortalStone);
     weaponSwapRollover_.SetKeyBindingAction(HudAction::kWeaponSwap);
@@ -143,7 +151,12 @@ void UIPlayerHud::BuildLists() {
     for (const auto& slot : hotSlots_) {
         hotSlotList_.push_back(slot.get());
     }
-    windows_ = {&slotSelect_};
+    // TODO(tutorials): the tutorial pop-up opens the list and the help book closes it.
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: after the tutorial pop-up, and the
+    // skills window after the quest window. TODO(maps): the detail map before the exit window and
+    // the world map after it. TODO(multiplayer): the party window after the exit window and the
+    // chat window after the notices. TODO(frontend): the options window after the notices.
+    windows_ = {&questWindow_, &exitWindow_, &notifications_, &slotSelect_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -154,6 +167,10 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
         slot->SetInGameUI(inGameUI);
     }
     statusIcons_.SetInGameUI(inGameUI);
+    questWindow_.SetInGameUI(inGameUI);
+    exitWindow_.SetInGameUI(inGameUI);
+    notifications_.SetInGameUI(inGameUI);
+    dialogManager_.SetInGameUI(inGameUI);
     slotSelect_.SetInGameUI(inGameUI);
     for (UIRolloverDescription* rollover : std::initializer_list<UIRolloverDescription*>{
              &experienceRollover_, &manaRollover_, &healthRollover_, &levelUpRollover_, &portalStoneRollover_,
@@ -303,14 +320,13 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     for (UIWidget* child : children_) {
         child->Update(elapsedMs);
     }
-    // TODO(wiring): UIDialogManager: the question layer is updated between the children and the windows.
+    dialogManager_.Update(elapsedMs);
     for (UIWidgetWindow* window : windows_) {
         window->Update(elapsedMs);
     }
 
-    // TODO(wiring): UIWindowExit: the exit window takes part in the menu state.
     // TODO(frontend): the options window takes part in the menu state.
-    const bool menuOpen = false;
+    const bool menuOpen = exitWindow_.IsOpen();
     // TODO(wiring): UIWindowSkills: the skills window open locks the hot slots.
     const bool skillsOpen = false;
     if (player != nullptr) {
@@ -335,8 +351,8 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     altOnButton_.SetHidden(!labelsOn);
     altOnButton_.SetDisabled(!labelsOn, false);
 
-    // TODO(wiring): UIWindowExit: the options toggle and the menu button stay down while the exit
-    // window is open.
+    toggles_[kOptionsToggle].button.SetDown(exitWindow_.IsOpen());
+    menuButton_.SetDown(exitWindow_.IsOpen());
     if (menuOpen) {
         SetPaused(true);
         captionShown_ = false;
@@ -345,7 +361,9 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     for (const auto& banner : banners_) {
         banner->Update(elapsedMs);
     }
-    // TODO(wiring): UIDialogWindow: the NPC dialog window is updated after the banners.
+    if (dialogWindow_ != nullptr) {
+        dialogWindow_->Update(elapsedMs);
+    }
 
     if (player != nullptr) {
         toggles_[kSkillsToggle].button.SetHidden(player->GetSkillManager().GetMasteriesAllowed() == 0);
@@ -444,7 +462,9 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     charLevelBox_.Render(canvas, origin, uniform, 1.0f);
     statusIcons_.Render(canvas, origin, uniform, 1.0f);
     // TODO(maps): the compass is drawn after the status icons.
-    // TODO(wiring): UIDialogWindow: the NPC dialog window is drawn after the compass.
+    if (dialogWindow_ != nullptr) {
+        dialogWindow_->Render(canvas, origin, uniform, 1.0f);
+    }
 
     for (UIBitmapSingle* picture : {&padAltAddon_, &padMoveBG_, &padMoveFG_, &portalSwitch_, &padSkillAddon_,
                                     &padSkillSwap_, &padActions_[static_cast<size_t>(padMode_)], &padSkills_[0],
@@ -462,17 +482,20 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     }
     slotSelect_.RenderList(canvas, origin, uniform);
     // TODO(multiplayer): the party and chat windows are drawn after the selection list.
-    // TODO(wiring): UINotificationManager: the notices are drawn after the selection list.
+    notifications_.Render(canvas, origin, uniform, 1.0f);
     experienceBar_.Render(canvas, origin, uniform, 1.0f);
-    // TODO(wiring): UIWindowQuest, UIWindowCharacterMarket, UIWindowSkills: drawn at full scale
-    // before the rollover box. TODO(maps): so are the detail and world maps.
+    questWindow_.Render(canvas, origin, scale, 1.0f);
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: drawn at full scale after the quest
+    // window. TODO(maps): so are the detail and world maps.
     rollOverManager_.Render(canvas, origin, scale, 1.0f);
     // TODO(tutorials): the tutorial pop-up is drawn at the uniform scale.
-    // TODO(wiring): UIDialogManager: its lower layer is drawn under the pause dim.
+    dialogManager_.SetLayer(0);
+    dialogManager_.Render(canvas, origin, scale, 1.0f);
     RenderPauseDim(canvas, scale);
-    // TODO(wiring): UIWindowExit: the exit window is drawn over the dim. TODO(frontend): so is the
-    // options window. TODO(tutorials): so is the help book.
-    // TODO(wiring): UIDialogManager: its upper layer is drawn over the windows.
+    exitWindow_.Render(canvas, origin, scale, 1.0f);
+    // TODO(frontend): the options window is drawn over the dim. TODO(tutorials): so is the help book.
+    dialogManager_.SetLayer(1);
+    dialogManager_.Render(canvas, origin, scale, 1.0f);
     aimingLine_.Render(canvas, origin, uniform, 1.0f);
 }
 
@@ -521,8 +544,10 @@ void UIPlayerHud::OpenCharacterWindow() {
 }
 
 void UIPlayerHud::OpenQuestWindow() {
-    // TODO(wiring): UIWindowQuest: close the party, quest, trade, world map, character and skills
-    // windows, then open the quest window.
+    // TODO(multiplayer): the party window closes first. TODO(wiring): UITradeWindow (twice),
+    // UIWindowCharacterMarket and UIWindowSkills close too. TODO(maps): and the world map.
+    questWindow_.SetOpen(false);
+    questWindow_.SetOpen(true);
     ClearTogglePulse(kQuestToggle);
 }
 
@@ -537,8 +562,9 @@ void UIPlayerHud::OpenCharacterPaneForTrade() {
 }
 
 void UIPlayerHud::CloseMainWindows() {
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills, UIWindowQuest, UITradeWindow close
-    // too. TODO(maps): and the detail and world maps. TODO(multiplayer): and the party window.
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills, UITradeWindow close too. TODO(maps):
+    // and the detail and world maps. TODO(multiplayer): and the party window.
+    questWindow_.SetOpen(false);
     slotSelect_.SetOpen(false);
 }
 
@@ -559,7 +585,7 @@ void UIPlayerHud::ShowExitWindow() {
     for (UIWidget* child : children_) {
         child->HandleCancel();
     }
-    // TODO(wiring): UIWindowExit: open the exit window.
+    exitWindow_.SetOpen(true);
     captionShown_ = false;
 }
 

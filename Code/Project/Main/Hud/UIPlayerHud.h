@@ -10,9 +10,14 @@
 
 #include "Engine/Options/KeyBindings.h"
 #include "Main/Hud/HudBarManagers.h"
+#include "Main/Hud/UIDialogManager.h"
+#include "Main/Hud/UIDialogWindow.h"
 #include "Main/Hud/UIHotSlot.h"
+#include "Main/Hud/UINotificationManager.h"
 #include "Main/Hud/UIStatusEffectIcons.h"
+#include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
+#include "Main/Hud/UIWindowQuest.h"
 #include "Main/Widgets/ColorPulse.h"
 #include "Main/Widgets/UIBarGraph.h"
 #include "Main/Widgets/UIBitmap.h"
@@ -227,6 +232,14 @@ public:
     UIHotSlotSecondary& GetSecondaryHotSlot() { return secondaryHotSlot_; }
     UIWindowHudSlotSelect& GetSlotSelectWindow() { return slotSelect_; }
     UIRollOverManager& GetRollOverManager() { return rollOverManager_; }
+    UIWindowExit& GetExitWindow() { return exitWindow_; }
+    UIWindowQuest& GetQuestWindow() { return questWindow_; }
+    UINotificationManager& GetNotifications() { return notifications_; }
+    UIDialogManager& GetDialogManager() { return dialogManager_; }
+    /// The NPC dialog window; the game-UI operations make and close it.
+    std::unique_ptr<UIDialogWindow>& GetDialogWindowSlot() { return dialogWindow_; }
+    const std::string& GetNpcDialogRecord() const { return npcDialogRecord_; }
+    const std::string& GetEndGameDialogRecord() const { return endGameDialogRecord_; }
     UIButtonStatic& GetWeaponSwapButton() { return weaponSwapButton_; }
     UIButtonStatic& GetPortalStoneButton() { return portalStoneButton_; }
     UIButtonStatic& GetPortalStoneHighlightButton() { return portalStoneOrangeButton_; }
@@ -386,15 +399,18 @@ private:
     // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills, UITradeWindow: the character (with its
     // merchant page), skills and trade windows, loaded from `hudCharacterMarketWindow` and
     // `hudSkillsWindow`.
-    // TODO(wiring): UIWindowQuest, UIWindowExit, UINotificationManager, UIDialogManager,
-    // UIDialogWindow: the quest and exit windows, the notices, the question layer and the NPC
-    // dialog window created on demand from `hudNpcDialogWindow`.
     // TODO(maps): the detail map and the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.
     // TODO(tutorials): the tutorial pop-up and the help book.
     // TODO(frontend): the in-game options window.
+    UIWindowQuest questWindow_;
+    UIWindowExit exitWindow_;
     UIStatusEffectIcons statusIcons_;
+    UINotificationManager notifications_;
     UIWindowHudSlotSelect slotSelect_;
+    UIDialogManager dialogManager_;
+    /// The speech bubble of a non-player character, made when a conversation starts.
+    std::unique_ptr<UIDialogWindow> dialogWindow_;
     UIRollOverManager rollOverManager_;
     std::string npcDialogRecord_;
     std::string endGameDialogRecord_;

@@ -1,4 +1,5 @@
 #include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -78,13 +79,34 @@ bool UIPlayerHud::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
     bool aiming = false;
     UpdateAimingLine(event, scale, aiming);
 
-    // TODO(wiring): UIDialogManager: its upper layer decides first; handled, it captures the pointer.
-    // TODO(wiring): UIWindowExit: while open, only the exit window (and the menu button's rollover)
-    // sees the event. TODO(frontend): the options window likewise. TODO(tutorials): the help book.
+    const float s = std::min(scale.x, scale.y);
+    const Vec2 uniform{s, s};
+    dialogManager_.SetLayer(1);
+    if (dialogManager_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale)) {
+        pointerCaptured_ = true;
+        return event.kind == PointerKind::kPress ? (slotSelect_.SetOpen(false), true) : true;
+    }
+    if (exitWindow_.IsOpen()) {
+        const bool overMenu =
+            menuButton_.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, {0.0f, 0.0f}, uniform);
+        if (overMenu) {
+            currentRollover_ = toggles_[kOptionsToggle].rollover.get();
+            rollOverManager_.SetRolloverWidget(this);
+        } else {
+            rollOverManager_.SetRolloverWidget(nullptr);
+        }
+        const bool taken = exitWindow_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale);
+        return overMenu || taken;
+    }
+    // TODO(frontend): an open options window answers alone. TODO(tutorials): so does the help book.
     if (IsGameTimePaused()) {
         return false;
     }
-    // TODO(wiring): UIDialogManager: its lower layer, unless aiming.
+    dialogManager_.SetLayer(0);
+    if (!aiming && dialogManager_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale)) {
+        pointerCaptured_ = true;
+        return event.kind == PointerKind::kPress ? (slotSelect_.SetOpen(false), true) : true;
+    }
 
     // A mouse hovering over the HUD is no input: the routing runs for the rollovers, but the event
     // is not taken, so that the stick held meanwhile keeps walking.
@@ -157,7 +179,10 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
         for (const auto& banner : banners_) {
             handledWindows = banner->HandlePointerEvent(event, origin, &reported, uniform) || handledWindows;
         }
-        // TODO(wiring): UIDialogWindow: the NPC dialog window sees the event at (sy, sy).
+        if (dialogWindow_ != nullptr) {
+            handledWindows =
+                dialogWindow_->HandlePointerEvent(event, origin, &reported, {scale.y, scale.y}) || handledWindows;
+        }
     }
 
     // TODO(maps): the compass rectangle is refreshed from the compass widget.
@@ -269,7 +294,9 @@ bool UIPlayerHud::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     if (event.released == 0 && (action == HudAction::kTogglePets || action == HudAction::kToggleParty)) {
         // TODO(multiplayer): UIStatusManager::TogglePets and ToggleParty.
     }
-    // TODO(wiring): UIDialogWindow: the NPC dialog window is offered the key.
+    if (dialogWindow_ != nullptr) {
+        handled = dialogWindow_->HandleButtonEvent(event) || handled;
+    }
     return handled;
 }
 
@@ -289,8 +316,11 @@ bool UIPlayerHud::HandleAction(int32_t action) {
     if (IsInputBlocked()) {
         return false;
     }
-    // TODO(wiring): UIWindowExit: an open exit window answers alone. TODO(frontend): likewise the
-    // options window. TODO(multiplayer): an open chat window that takes the action handles it.
+    if (exitWindow_.IsOpen()) {
+        return exitWindow_.HandleAction(action);
+    }
+    // TODO(frontend): an open options window answers alone. TODO(multiplayer): an open chat window
+    // that takes the action handles it.
     bool handled = false;
     switch (action) {
     case HudAction::kCharacterWindow:
@@ -361,12 +391,22 @@ bool UIPlayerHud::HandleAction(int32_t action) {
 }
 
 bool UIPlayerHud::HandleCancel() {
-    // TODO(wiring): UIDialogManager: its upper layer first. TODO(frontend): an open options window
-    // answers alone. TODO(wiring): UIWindowExit: an open exit window closes and the options toggle
-    // comes up.
+    dialogManager_.SetLayer(1);
+    if (dialogManager_.HandleCancel()) {
+        return true;
+    }
+    // TODO(frontend): an open options window answers alone.
+    if (exitWindow_.IsOpen()) {
+        exitWindow_.SetOpen(false);
+        toggles_[kOptionsToggle].button.SetDown(false);
+        return true;
+    }
     // TODO(tutorials): the help book open counts as the clock running.
     if (!IsGameTimePaused()) {
-        // TODO(wiring): UIDialogManager: its lower layer before the children.
+        dialogManager_.SetLayer(0);
+        if (dialogManager_.HandleCancel()) {
+            return true;
+        }
         for (UIWidget* child : children_) {
             if (child->HandleCancel()) {
                 return true;
@@ -427,12 +467,14 @@ void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
         if (down) {
             ShowExitWindow();
         } else {
-            // TODO(wiring): UIWindowExit: close the exit window.
+            exitWindow_.SetOpen(false);
             captionShown_ = false;
         }
         return;
     }
-    // TODO(wiring): UIWindowExit: no other button reacts while the exit window is open.
+    if (exitWindow_.IsOpen()) {
+        return;
+    }
     if (!down) {
         if (toggle != kToggleCount) {
             RouteToggle(toggle, false);
@@ -485,7 +527,7 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
         if (down) {
             OpenQuestWindow();
         } else {
-            // TODO(wiring): UIWindowQuest: closed.
+            questWindow_.SetOpen(false);
             ClearTogglePulse(kQuestToggle);
         }
         break;
@@ -508,12 +550,20 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
     }
 }
 
-void UIPlayerHud::OnWindowOpened(UIWidgetWindow* /*window*/, bool /*open*/) {
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowQuest, UIWindowSkills: their toggles follow
-    // them (the character page also refreshes the portrait), and the world is not drawn while one
-    // of them is open. TODO(maps): likewise the detail map. TODO(frontend): the options window
-    // presses the options toggle and the menu button. TODO(multiplayer): the chat and party
-    // windows press their toggles. TODO(tutorials): so does the tutorial pop-up.
+void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: their toggles follow them (the
+    // character page also refreshes the portrait). TODO(maps): likewise the detail map.
+    // TODO(frontend): the options window presses the options toggle and the menu button.
+    // TODO(multiplayer): the chat and party windows press their toggles. TODO(tutorials): so does
+    // the tutorial pop-up.
+    if (window != &questWindow_) {
+        return;
+    }
+    toggles_[kQuestToggle].button.SetDown(open);
+    // The world behind a full-screen window is not drawn while it is open.
+    if (GraphicsEngine* graphics = GetGraphicsEngine()) {
+        graphics->SetRenderingEnabled(!open);
+    }
 }
 
 void UIPlayerHud::CycleSecondaryHotSlot(bool forward) {

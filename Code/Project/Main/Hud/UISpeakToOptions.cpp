@@ -5,6 +5,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/PlayerNetInfo.h"
+#include "Main/Hud/UIPlayerHud.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +61,8 @@ void UISpeakToOptions::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, f
     if (panelOwner_ == nullptr) {
         return;
     }
-    // TODO(wiring): UIPlayerHud: DrawPanel frames the list at the screen position with the list's
-    // width and height, alpha 1.
+    panelOwner_->DrawBackgroundBox(canvas, scale, screenPosition_.x, screenPosition_.y, size_.x * scale.x,
+                                   size_.y * scale.y, 1.0f);
     const FontStyle& style = FontStyleManager::Instance().GetStyle(fontStyle_);
     const auto size = static_cast<int32_t>(static_cast<float>(style.size) * scale.y);
     int32_t widest = 0;

@@ -5,6 +5,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
+#include "Main/Hud/UIPlayerHud.h"
 
 namespace GAME {
 
@@ -74,7 +75,9 @@ bool UIWindowExit::HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture
 
 void UIWindowExit::SetOpen(bool open) {
     UIWidgetWindow::SetOpen(open);
-    // TODO(wiring): UIPlayerHud: SetPaused (open) pauses the game while the menu is open.
+    if (hud_ != nullptr) {
+        hud_->SetPaused(open);
+    }
     if (open) {
         for (UIButtonStaticText* button : {&resume_, &save_, &exit_, &options_, &tutorial_}) {
             button->Release(nullptr, false);
@@ -153,10 +156,14 @@ void UIWindowExit::OnButtonEvent(int32_t kind, UIButton* button) {
         Question(kExitConfirmType, kExitQuestionTag);
     } else if (button == &options_) {
         SetOpen(false);
-        // TODO(wiring): UIPlayerHud: OpenOptionsWindow opens the options window and pauses again.
+        if (hud_ != nullptr) {
+            hud_->OpenOptionsWindow();
+        }
     } else if (button == &tutorial_) {
         SetOpen(false);
-        // TODO(wiring): UIPlayerHud: OpenHelpWindow opens the help book, which pauses the game.
+        if (hud_ != nullptr) {
+            hud_->OpenHelpWindow();
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UILayout.h"
 
 #include <algorithm>
@@ -247,7 +248,10 @@ void UIWindowQuest::SetOpen(bool open) {
 }
 
 void UIWindowQuest::OnOpen() {
-    // TODO(wiring): UIPlayerHud: SyncDetailMapWithWindow (false) suspends an open detail map.
+    if (UIPlayerHud* hud = Hud()) {
+        hud->OnWindowToggled();
+        hud->SyncDetailMapWithWindow(false);
+    }
     const Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
     if (player == nullptr) {
         return;
@@ -258,7 +262,10 @@ void UIWindowQuest::OnOpen() {
 }
 
 void UIWindowQuest::OnClose() {
-    // TODO(wiring): UIPlayerHud: SyncDetailMapWithWindow (true) resumes an open detail map.
+    if (UIPlayerHud* hud = Hud()) {
+        hud->OnWindowToggled();
+        hud->SyncDetailMapWithWindow(true);
+    }
 }
 
 void UIWindowQuest::RestoreView() {
@@ -280,8 +287,9 @@ void UIWindowQuest::RestoreView() {
 }
 
 void UIWindowQuest::MarkHudPulse(bool on) {
-    (void)on;
-    // TODO(wiring): UIPlayerHud: PulseQuestToggle (on) shows the HUD's quest toggle and pulses it.
+    if (UIPlayerHud* hud = Hud()) {
+        hud->PulseQuestToggle(on);
+    }
 }
 
 void UIWindowQuest::RequestSide(Side side) {
@@ -619,10 +627,14 @@ void UIWindowQuest::OnButtonEvent(int32_t kind, UIButton* button) {
             SetOpen(false);
         } else if (button == &inventoryButton_) {
             SetOpen(false);
-            // TODO(wiring): UIPlayerHud: OpenCharacterWindow.
+            if (UIPlayerHud* hud = Hud()) {
+                hud->OpenCharacterWindow();
+            }
         } else if (button == &skillButton_) {
             SetOpen(false);
-            // TODO(wiring): UIPlayerHud: OpenSkillsWindow.
+            if (UIPlayerHud* hud = Hud()) {
+                hud->OpenSkillsWindow();
+            }
         }
     }
 }
