@@ -13,6 +13,8 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/RolloverLine.h"
 
 namespace GAME {
@@ -411,13 +413,14 @@ void UIHotSlot::SetScaleExempt(bool value, uint32_t parts) {
 }
 
 bool UIHotSlot::IsSelectionOpenHere() const {
-    // TODO(wiring): InGameUI: UIPlayerHud::IsHotSlotSelectionOpenFor (this) through
-    // InGameUI::GetPlayerHud.
-    return false;
+    const UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr;
+    return hud != nullptr && hud->IsHotSlotSelectionOpenFor(this);
 }
 
 void UIHotSlot::OpenSelectionHere() {
-    // TODO(wiring): InGameUI: UIPlayerHud::OpenHotSlotSelection (this) through InGameUI::GetPlayerHud.
+    if (UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr) {
+        hud->OpenHotSlotSelection(this);
+    }
 }
 
 // --- The primary and secondary entries ---

@@ -12,6 +12,7 @@
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
+#include "Main/Hud/InGameUI.h"
 #include "Utility/Time/Clocks.h"
 
 #include <algorithm>
@@ -344,8 +345,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
         ApplyPortalStoneButtons(*player, menuOpen);
     }
 
-    // TODO(wiring): InGameUI: the ground-label flag (InGameUI::AreGroundItemLabelsOn).
-    const bool labelsOn = false;
+    const bool labelsOn = inGameUI_ != nullptr && inGameUI_->AreGroundItemLabelsOn();
     altOffButton_.SetHidden(labelsOn);
     altOffButton_.SetDisabled(labelsOn, false);
     altOnButton_.SetHidden(!labelsOn);

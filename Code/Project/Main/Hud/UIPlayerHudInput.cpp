@@ -8,6 +8,7 @@
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UILayout.h"
 #include "Utility/Time/Clocks.h"
@@ -257,8 +258,9 @@ bool UIPlayerHud::HandlePanGesture(const InputDevice::StickEvent& gesture, Vec2 
     if (gesture.outside != 0) {
         return false;
     }
+    // The stick's points are screen pixels measured from the top, as every pointer is here.
     float x = scale.x != 0.0f ? gesture.centreX / scale.x : 0.0f;
-    float y = scale.y != 0.0f ? kLayoutHeight - gesture.centreY / scale.y : 0.0f;
+    float y = scale.y != 0.0f ? gesture.centreY / scale.y : 0.0f;
     const Rect base = padMoveBG_.GetRect();
     if (x - base.width / 2.0f < 0.0f) {
         x = base.width / 2.0f;
@@ -267,7 +269,7 @@ bool UIPlayerHud::HandlePanGesture(const InputDevice::StickEvent& gesture, Vec2 
         y = base.height / 2.0f;
     }
     const float k = gesture.ended != 0 ? 0.0f : 5.0f;
-    padMoveFG_.SetPosition({x + gesture.directionX * k, y - gesture.directionY * k}, false);
+    padMoveFG_.SetPosition({x + gesture.directionX * k, y + gesture.directionY * k}, false);
     padMoveBG_.SetPosition({x, y}, false);
     return false;
 }
@@ -500,7 +502,9 @@ void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
         // open the character window on its character page.
         ClearTogglePulse(kSkillsToggle);
     } else if (button == &altOffButton_ || button == &altOnButton_) {
-        // TODO(wiring): InGameUI: InGameUI::ToggleGroundItemLabels.
+        if (inGameUI_ != nullptr) {
+            inGameUI_->ToggleGroundItemLabels();
+        }
     } else if (button == &pageSwapButton_) {
         FlipHotSlotPages();
     } else if (toggle != kToggleCount) {

@@ -8,6 +8,7 @@
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Main/Hud/InGameUI.h"
 #include "Main/Widgets/RolloverLine.h"
 #include "Main/Widgets/UIRollOverManager.h"
 
@@ -73,7 +74,10 @@ void UIStatusEffectIcons::LoadFromRecord(const std::string& recordName) {
 }
 
 uint32_t UIStatusEffectIcons::CurrentPlayerId() const {
-    // TODO(wiring): InGameUI: the player of InGameUI::GetPlayer when the root is given.
+    if (inGameUI_ != nullptr) {
+        const Player* player = inGameUI_->GetPlayer();
+        return player != nullptr ? player->GetObjectId() : 0;
+    }
     return playerId_;
 }
 

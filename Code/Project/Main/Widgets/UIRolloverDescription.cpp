@@ -3,6 +3,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UIRollOverManager.h"
 
 namespace GAME {
@@ -72,8 +74,8 @@ UIRollOverManager* UIRolloverDescription::RolloverManager() const {
     if (inGameUI_ == nullptr) {
         return nullptr;
     }
-    // TODO(wiring): InGameUI: the rollover manager of its player HUD (InGameUI::GetPlayerHud).
-    return nullptr;
+    UIPlayerHud* hud = inGameUI_->GetPlayerHud();
+    return hud != nullptr ? &hud->GetRollOverManager() : nullptr;
 }
 
 void UIRolloverDescription::GetRolloverText(RolloverContent& content) {

@@ -2,6 +2,8 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 
 #include <algorithm>
 #include <cmath>
@@ -330,8 +332,14 @@ void UIWidgetWindow::ConvertRectToScreen(const Rect& in, Rect& out, bool force, 
         const float y0 = low ? in.y * screen.y / kLayoutHeight : in.y;
         if (alignY_ == ScreenAlign::kCenter) {
             out.y = (screen.y - h) * 0.5f + y0;
-            // TODO(wiring): UIPlayerHud: with an in-game UI, lift the window so that its bottom
-            // stays above the HUD toolbar (toolbar texture height + 10).
+            // A centred window keeps its bottom above the HUD's bottom strip.
+            if (const UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr) {
+                const float keep = hud->GetHudBaseHeight();
+                const float gap = screen.y - (out.y + h);
+                if (gap < keep) {
+                    out.y -= keep - gap;
+                }
+            }
         } else if (alignY_ == ScreenAlign::kBottom) {
             out.y = screen.y - h - y0;
         } else if (alignY_ == ScreenAlign::kTop) {

@@ -1,0 +1,2 @@
+// The widget tests' screen serves the HUD's tests as well.
+#include "Tests/Main/Widgets/WidgetFixture.cpp"
