@@ -127,9 +127,7 @@ protected:
         hud_->Render(*canvas_, {0.0f, 0.0f}, Scale(), 1.0f);
         canvas_->Flush(false);
     }
-    uint32_t SkillId(const char* record) const {
-        return hero_->GetSkillManager().GetSkillIdByName(record);
-    }
+    uint32_t SkillId(const char* record) const { return hero_->GetSkillManager().GetSkillIdByName(record); }
     /// Life and mana of the hero as whole numbers.
     void SetLifeAndMana(float life, float mana) {
         hero_->GetBio().SetReplicatedState(static_cast<uint32_t>(life), static_cast<uint32_t>(mana), false);
