@@ -17,6 +17,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Hud/UIPetManager.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr const char* kHero = "Records/Creature/PC/FemalePC01.dbr";
 constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
+constexpr const char* kBattleFury = "Records/Creature/PC/BattleFury.dbr";
 constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
 
 std::filesystem::path BuiltData() {
@@ -185,7 +187,7 @@ TEST_P(PlayerHudScreens, TheBarsShowTheHerosLifeManaAndExperience) {
     const Rect potion = OnScreen(hud_->GetHotSlot(8).GetButtonRect());
     EXPECT_GT(potion.x + potion.width, static_cast<float>(GetParam().first) * 0.55f);
     EXPECT_LT(potion.x + potion.width, static_cast<float>(GetParam().first));
-    Screenshot("hud_bar_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+    Screenshot("hud_layout_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
 
     // A fifth of the life lies below the record's quarter: the bar and the portrait flash.
     SetLifeAndMana(std::floor(maxLife / 5.0f), mana);
@@ -241,12 +243,15 @@ TEST_F(PlayerHud, AHotSlotIsFilledFromTheListItsHoldOpens) {
     hud_->OpenHotSlotSelection(&first);
     UIWindowHudSlotSelect& list = hud_->GetSlotSelectWindow();
     ASSERT_TRUE(hud_->IsHotSlotSelectionOpenFor(&first));
-    // The hero's heavy blow, the two potions and the empty choice; its default attacks are not offered.
-    ASSERT_EQ(list.GetPicks().size(), 4u);
-    ASSERT_NE(list.GetPicks()[0]->GetOption(), nullptr);
-    EXPECT_EQ(list.GetPicks()[0]->GetOption()->GetSkillId(), heavyBlow);
-    EXPECT_EQ(list.GetPicks()[1]->GetOption()->GetKind(), HotSlotKind::Potion);
-    EXPECT_EQ(list.GetPicks()[3]->GetOption(), nullptr);
+    // The hero's two skills, the two potions and the empty choice; its default attacks are not offered.
+    const auto& picks = list.GetPicks();
+    ASSERT_EQ(picks.size(), 5u);
+    ASSERT_NE(picks[0]->GetOption(), nullptr);
+    EXPECT_EQ(picks[0]->GetOption()->GetSkillId(), heavyBlow);
+    EXPECT_EQ(picks[1]->GetOption()->GetSkillId(), SkillId(kBattleFury));
+    EXPECT_EQ(picks[2]->GetOption()->GetKind(), HotSlotKind::Potion);
+    EXPECT_EQ(picks[3]->GetOption()->GetKind(), HotSlotKind::Potion);
+    EXPECT_EQ(picks[4]->GetOption(), nullptr);
     EXPECT_EQ(list.GetColumnCount(), 1);
     Draw();
     Screenshot("hud_slot_list");
@@ -282,7 +287,7 @@ TEST_F(PlayerHud, AHotSlotIsFilledFromTheListItsHoldOpens) {
     // The empty choice clears the slot again.
     hud_->OpenHotSlotSelection(&first);
     Draw();
-    const Vec2 emptyCorner = list.GetPicks()[3]->GetScreenPosition();
+    const Vec2 emptyCorner = list.GetPicks()[4]->GetScreenPosition();
     Pointer(PointerKind::kRelease, {emptyCorner.x + 4.0f, emptyCorner.y + 4.0f});
     EXPECT_EQ(first.ResolveOption(), nullptr);
 }
@@ -431,6 +436,21 @@ TEST_F(PlayerHud, StatusIconsComeAndGoWithTheEffectsAndCloseUpTheRow) {
     // second takes them away.
     Frames(1);
     EXPECT_EQ(icons.GetIcons().size(), 2u);
+    Frames(1);
+    EXPECT_TRUE(icons.GetIcons().empty());
+
+    // The hero's fury shows its icon while it runs and loses it the update after it ends.
+    auto* fury = ObjectManager::Instance().GetObject<SkillActivated>(SkillId(kBattleFury));
+    ASSERT_NE(fury, nullptr);
+    fury->ActivateSkill(*hero_, Md5Digest{}, hero_->GetObjectId(), hero_->GetCoords().GetOrigin());
+    ASSERT_TRUE(fury->IsActive());
+    Frames(1);
+    ASSERT_EQ(icons.GetIcons().size(), 1u);
+    EXPECT_EQ(icons.GetIcons()[0]->GetSkillId(), SkillId(kBattleFury));
+    EXPECT_EQ(icons.GetIcons()[0]->GetUpBitmap().GetTextureName(), "InGameUI/HUD/Skills/BattleFury.tex");
+    Draw();
+    Screenshot("hud_status_icon");
+    fury->Deactivate(*hero_);
     Frames(1);
     EXPECT_TRUE(icons.GetIcons().empty());
 }
