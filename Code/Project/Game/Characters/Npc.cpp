@@ -160,11 +160,12 @@ void Npc::RestorePlayerLinks() {
     }
     const std::string name = GetNormalizedPath(GetObjectNameString());
     // Each linked action runs again at once, so the NPC shows and says what it did before it was
-    // unloaded.
+    // unloaded. A link is an id of the quests loaded now: one that names an action of another
+    // kind (the quests were read anew since) is not run.
     if (player->HasNpcIlluminationLink(name)) {
         std::vector<NpcLink> links;
         player->GetNpcIlluminationLink(name, links);
-        TriggerAction* action = LinkedAction(links);
+        auto* action = dynamic_cast<Action_IlluminateNpc*>(LinkedAction(links));
         illuminationActionId_ = action != nullptr ? action->GetId() : kNoAction;
         if (action != nullptr) {
             action->Execute(player->GetObjectId(), false);
@@ -173,7 +174,7 @@ void Npc::RestorePlayerLinks() {
     if (player->HasNpcDialogLink(name)) {
         std::vector<NpcLink> links;
         player->GetNpcDialogLink(name, links);
-        TriggerAction* action = LinkedAction(links);
+        auto* action = dynamic_cast<Action_UpdateNPCDialog*>(LinkedAction(links));
         SetDialogAction(action);
         if (action != nullptr) {
             action->Execute(player->GetObjectId(), false);

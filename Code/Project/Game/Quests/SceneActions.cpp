@@ -132,8 +132,9 @@ void Action_PlaySoundEffect::Execute(uint32_t target, bool) {
         objects.DestroyObject(object);
         return;
     }
+    // Loaded on the spot: a sound a quest plays once is seldom loaded already.
     if (objects.GetObject<Character>(target) != nullptr) {
-        static_cast<SoundPak*>(object)->Play(false, nullptr, 0.0f);
+        static_cast<SoundPak*>(object)->Play(true, nullptr, 1.0f);
     }
 }
 
