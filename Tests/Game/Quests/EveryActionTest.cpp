@@ -92,9 +92,10 @@ protected:
         folder_.Write("records/controllers/wolf.dbr", "Class,ControllerMonster,\n");
         folder_.Write(kSpark, "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\nskillDisplayName,tagSpark,\n");
         folder_.Write(kElder, "Class,Npc,\n");
-        folder_.Write(kWolf, std::string("Class,Monster,\ncharacterLife,100,\ncontroller,records/controllers/wolf.dbr,\n"
-                                         "skillName1,") +
-                                 kSpark + ",\nskillLevel1,1,\n");
+        folder_.Write(kWolf,
+                      std::string("Class,Monster,\ncharacterLife,100,\ncontroller,records/controllers/wolf.dbr,\n"
+                                  "skillName1,") +
+                          kSpark + ",\nskillLevel1,1,\n");
         folder_.Write(kGate, "Class,FixedItemDoorSwapping,\n");
         folder_.Write(kChest, "Class,FixedItemContainer,\n");
         folder_.Write(kDen, "Class,Proxy,\n");
@@ -222,7 +223,8 @@ protected:
     int32_t before_ = 0;
 };
 
-KindText Act(const char* name, std::function<void(StreamText&)> entries = [](StreamText&) {}) {
+KindText Act(
+    const char* name, std::function<void(StreamText&)> entries = [](StreamText&) {}) {
     return {name, std::move(entries)};
 }
 
@@ -234,7 +236,8 @@ std::function<void(StreamText&)> Tiers(const std::string& stem, int32_t a, int32
 }
 
 std::function<void(StreamText&)> ItemTiers(const char* holderKey, const char* holder, const char* item) {
-    return [=](StreamText& t) { t.Str(holderKey, holder).Str("item[0]", item).Str("item[1]", item).Str("item[2]", item); };
+    return
+        [=](StreamText& t) { t.Str(holderKey, holder).Str("item[0]", item).Str("item[1]", item).Str("item[2]", item); };
 }
 
 std::function<void(StreamText&)> Named(const char* key, const std::string& value) {
