@@ -63,61 +63,26 @@ std::string ProxyRecordOf(const QuestNetMsg_ProxySpawn& message) {
 } // namespace
 
 const std::string& Action_SetCharacterInvincible::BuildDescription() {
-    description_ = "Make " + Bold(RecordShown(npc_)) + " invincible";
+    description_ = "Make " + Bold(RecordShown(GetCharacterRecord())) + " invincible";
     return description_;
 }
 
 void Action_SetCharacterInvincible::StreamKindDefinition(IOStream& stream) {
-    stream.StreamString("npc", npc_);
+    StreamCharacterRecord(stream, "npc");
     stream.StreamBool("invincible", invincible_);
     stream.StreamBool("canReFire", canReFire_);
-    QuestRepository& quests = QuestRepository::Get();
-    quests.AddCreatureInitialUpdateListener(npc_, this);
-    quests.AddGenericEntityInitialUpdateListener(npc_, this);
-}
-
-void Action_SetCharacterInvincible::StreamKindState(IOStream& stream) {
-    stream.StreamBool("isPendingFire", isPendingFire_);
+    ListenForCharacters();
 }
 
 void Action_SetCharacterInvincible::Execute(uint32_t, bool isReplay) {
     if (isReplay && !canReFire_) {
         return;
     }
-    if (npc_.empty()) {
+    if (GetCharacterRecord().empty()) {
         characterIds_.push_back(QuestLocalPlayerId());
     }
     SetPendingFire(true);
     Apply();
-}
-
-void Action_SetCharacterInvincible::OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) {
-    if (npc_.empty() || !IsSamePath(event.recordName, npc_)) {
-        return;
-    }
-    characterIds_.push_back(event.objectId);
-    if (isPendingFire_) {
-        Apply();
-    }
-}
-
-void Action_SetCharacterInvincible::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) {
-    if (npc_.empty() || !IsSamePath(event.recordName, npc_)) {
-        return;
-    }
-    if (const Proxy* proxy = ObjectManager::Instance().GetObject<Proxy>(event.objectId)) {
-        proxy->GetSpawnedIds(characterIds_);
-        if (isPendingFire_) {
-            Apply();
-        }
-    }
-}
-
-void Action_SetCharacterInvincible::OnProxySpawn(const QuestNetMsg_ProxySpawn& message) {
-    characterIds_ = message.GetCreatureIds();
-    if (isPendingFire_) {
-        Apply();
-    }
 }
 
 void Action_SetCharacterInvincible::Apply() {
@@ -130,13 +95,6 @@ void Action_SetCharacterInvincible::Apply() {
             controller->SubmitSetInvincible(invincible_);
             SetPendingFire(false);
         }
-    }
-}
-
-void Action_SetCharacterInvincible::SetPendingFire(bool pending) {
-    if (isPendingFire_ != pending) {
-        isPendingFire_ = pending;
-        MarkStateChanged();
     }
 }
 
@@ -291,23 +249,18 @@ const char* Action_NpcPlayAnimation::AnimationTypeName(int32_t animation) {
 }
 
 const std::string& Action_NpcPlayAnimation::BuildDescription() {
-    description_ = "Npc " + Bold(RecordShown(npc_)) + " play animation " + Bold(AnimationTypeName(animation_)) +
-                   " and " + Bold(allowInterruptions_ ? "Allow Interruptions" : "Don't Allow Interruptions");
+    description_ = "Npc " + Bold(RecordShown(GetCharacterRecord())) + " play animation " +
+                   Bold(AnimationTypeName(animation_)) + " and " +
+                   Bold(allowInterruptions_ ? "Allow Interruptions" : "Don't Allow Interruptions");
     return description_;
 }
 
 void Action_NpcPlayAnimation::StreamKindDefinition(IOStream& stream) {
-    stream.StreamString("npc", npc_);
+    StreamCharacterRecord(stream, "npc");
     stream.StreamInt32("animation", animation_);
     stream.StreamBool("allowInterruptions", allowInterruptions_);
     stream.StreamBool("looping", looping_);
-    QuestRepository& quests = QuestRepository::Get();
-    quests.AddCreatureInitialUpdateListener(npc_, this);
-    quests.AddGenericEntityInitialUpdateListener(npc_, this);
-}
-
-void Action_NpcPlayAnimation::StreamKindState(IOStream& stream) {
-    stream.StreamBool("isPendingFire", isPendingFire_);
+    ListenForCharacters();
 }
 
 void Action_NpcPlayAnimation::Execute(uint32_t, bool isReplay) {
@@ -316,35 +269,6 @@ void Action_NpcPlayAnimation::Execute(uint32_t, bool isReplay) {
     }
     SetPendingFire(true);
     Apply();
-}
-
-void Action_NpcPlayAnimation::OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) {
-    if (npc_.empty() || !IsSamePath(event.recordName, npc_)) {
-        return;
-    }
-    characterIds_.push_back(event.objectId);
-    if (isPendingFire_) {
-        Apply();
-    }
-}
-
-void Action_NpcPlayAnimation::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) {
-    if (npc_.empty() || !IsSamePath(event.recordName, npc_)) {
-        return;
-    }
-    if (const Proxy* proxy = ObjectManager::Instance().GetObject<Proxy>(event.objectId)) {
-        proxy->GetSpawnedIds(characterIds_);
-        if (isPendingFire_) {
-            Apply();
-        }
-    }
-}
-
-void Action_NpcPlayAnimation::OnProxySpawn(const QuestNetMsg_ProxySpawn& message) {
-    characterIds_ = message.GetCreatureIds();
-    if (isPendingFire_) {
-        Apply();
-    }
 }
 
 void Action_NpcPlayAnimation::Apply() {
@@ -372,20 +296,13 @@ void Action_NpcPlayAnimation::Apply() {
     }
     // Should the end of the animation never be reported, its conditions are met after a while.
     QuestRepository& quests = QuestRepository::Get();
-    const std::string name = GetNormalizedPath(npc_);
+    const std::string name = GetNormalizedPath(GetCharacterRecord());
     for (TriggerCondition* condition : quests.FindConditions(
              "Condition_AnimationCompleted", QuestRepository::kUnfiredTriggers | QuestRepository::kUnsatisfied)) {
         auto* animation = static_cast<Condition_AnimationCompleted*>(condition);
         if (GetNormalizedPath(animation->GetCharacterRecord()) == name) {
             quests.ScheduleConditionSatisfied(condition, kCompletionFallbackSeconds);
         }
-    }
-}
-
-void Action_NpcPlayAnimation::SetPendingFire(bool pending) {
-    if (isPendingFire_ != pending) {
-        isPendingFire_ = pending;
-        MarkStateChanged();
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
+#include "Game/Quests/CreatureListAction.h"
 #include "Game/Quests/QuestListeners.h"
 #include "Game/Quests/TriggerAction.h"
 
@@ -14,32 +15,20 @@
 namespace GAME {
 
 /// Makes the characters of "npc" (the local player for an empty name) invincible or not again.
-class Action_SetCharacterInvincible : public TriggerAction,
-                                      public CreatureInitialUpdateListener,
-                                      public GenericEntityInitialUpdateListener {
+class Action_SetCharacterInvincible : public CreatureListAction {
 public:
-    explicit Action_SetCharacterInvincible(uint32_t id) : TriggerAction(id) {}
+    explicit Action_SetCharacterInvincible(uint32_t id) : CreatureListAction(id) {}
     const char* GetTypeName() const override { return "Action_SetCharacterInvincible"; }
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
     bool IsReplayedOnLoad() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
-    void StreamKindState(IOStream& stream) override;
-    void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) override;
-    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
-    void OnProxySpawn(const QuestNetMsg_ProxySpawn& message) override;
-    bool IsPendingFire() const { return isPendingFire_; }
-    const std::vector<uint32_t>& GetCharacterIds() const { return characterIds_; }
 
 private:
-    void Apply();
-    void SetPendingFire(bool pending);
+    void Apply() override;
 
-    std::string npc_;
     bool invincible_ = true;
     bool canReFire_ = true;
-    bool isPendingFire_ = false;
-    std::vector<uint32_t> characterIds_;
 };
 
 /// Sends the creatures of "creature" (the local player for an empty name) to the entity of
@@ -77,37 +66,26 @@ private:
 
 /// Has the characters of "npc" play an animation; a one-off animation also satisfies the
 /// animation-completed conditions of that record after a while, should the end never be reported.
-class Action_NpcPlayAnimation : public TriggerAction,
-                                public CreatureInitialUpdateListener,
-                                public GenericEntityInitialUpdateListener {
+class Action_NpcPlayAnimation : public CreatureListAction {
 public:
     static constexpr float kCompletionFallbackSeconds = 15.0f;
 
-    explicit Action_NpcPlayAnimation(uint32_t id) : TriggerAction(id) {}
+    explicit Action_NpcPlayAnimation(uint32_t id) : CreatureListAction(id) {}
     const char* GetTypeName() const override { return "Action_NpcPlayAnimation"; }
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
     bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
-    void StreamKindState(IOStream& stream) override;
-    void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) override;
-    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
-    void OnProxySpawn(const QuestNetMsg_ProxySpawn& message) override;
-    bool IsPendingFire() const { return isPendingFire_; }
-    const std::string& GetNpcRecord() const { return npc_; }
+    const std::string& GetNpcRecord() const { return GetCharacterRecord(); }
     /// The name of an animation type, empty for a value outside the table.
     static const char* AnimationTypeName(int32_t animation);
 
 private:
-    void Apply();
-    void SetPendingFire(bool pending);
+    void Apply() override;
 
-    std::string npc_;
     int32_t animation_ = 0;
     bool allowInterruptions_ = false;
     bool looping_ = false;
-    bool isPendingFire_ = false;
-    std::vector<uint32_t> characterIds_;
 };
 
 /// Has every character of "source" use the skill on every character of "target"; an empty name

@@ -47,49 +47,14 @@ void StreamItems(IOStream& stream, std::array<std::string, 3>& items) {
 } // namespace
 
 void CreatureItemActionBase::StreamKindDefinition(IOStream& stream) {
-    stream.StreamString("npc", npc_);
+    StreamCharacterRecord(stream, "npc");
     StreamItems(stream, items_);
-    QuestRepository& quests = QuestRepository::Get();
-    quests.AddCreatureInitialUpdateListener(npc_, this);
-    quests.AddGenericEntityInitialUpdateListener(npc_, this);
-}
-
-void CreatureItemActionBase::StreamKindState(IOStream& stream) {
-    stream.StreamBool("isPendingFire", isPendingFire_);
+    ListenForCharacters();
 }
 
 void CreatureItemActionBase::Execute(uint32_t, bool) {
     SetPendingFire(true);
     Retry();
-}
-
-void CreatureItemActionBase::OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) {
-    if (npc_.empty() || !IsSamePath(event.recordName, npc_)) {
-        return;
-    }
-    characterIds_.push_back(event.objectId);
-    if (isPendingFire_) {
-        Retry();
-    }
-}
-
-void CreatureItemActionBase::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) {
-    if (npc_.empty() || !IsSamePath(event.recordName, npc_)) {
-        return;
-    }
-    if (const Proxy* proxy = ObjectManager::Instance().GetObject<Proxy>(event.objectId)) {
-        proxy->GetSpawnedIds(characterIds_);
-        if (isPendingFire_) {
-            Retry();
-        }
-    }
-}
-
-void CreatureItemActionBase::OnProxySpawn(const QuestNetMsg_ProxySpawn& message) {
-    characterIds_ = message.GetCreatureIds();
-    if (isPendingFire_) {
-        Retry();
-    }
 }
 
 const std::string& CreatureItemActionBase::CurrentItem() const {
@@ -98,13 +63,6 @@ const std::string& CreatureItemActionBase::CurrentItem() const {
 
 std::string CreatureItemActionBase::ItemsText() const {
     return ItemNames(items_);
-}
-
-void CreatureItemActionBase::SetPendingFire(bool pending) {
-    if (isPendingFire_ != pending) {
-        isPendingFire_ = pending;
-        MarkStateChanged();
-    }
 }
 
 // ---- Dispense through an NPC or a monster ---------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
+#include "Game/Quests/CreatureListAction.h"
 #include "Game/Quests/QuestListeners.h"
 #include "Game/Quests/TriggerAction.h"
 
@@ -18,36 +19,24 @@ namespace GAME {
 
 /// What the two kinds share: the "npc" record, one item record per difficulty, the bound ids and
 /// the saved pending flag.
-class CreatureItemActionBase : public TriggerAction,
-                               public CreatureInitialUpdateListener,
-                               public GenericEntityInitialUpdateListener {
+class CreatureItemActionBase : public CreatureListAction {
 public:
-    explicit CreatureItemActionBase(uint32_t id) : TriggerAction(id) {}
+    explicit CreatureItemActionBase(uint32_t id) : CreatureListAction(id) {}
     void Execute(uint32_t target, bool isReplay) override;
     bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
-    void StreamKindState(IOStream& stream) override;
-    void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) override;
-    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
-    void OnProxySpawn(const QuestNetMsg_ProxySpawn& message) override;
-    bool IsPendingFire() const { return isPendingFire_; }
-    const std::vector<uint32_t>& GetCharacterIds() const { return characterIds_; }
 
 protected:
     /// Serves the bound characters.
+    void Apply() override { Retry(); }
     virtual void Retry() = 0;
     /// The item record of the current difficulty.
     const std::string& CurrentItem() const;
     /// The three item names for the description.
     std::string ItemsText() const;
-    const std::string& GetNpcRecord() const { return npc_; }
-    void SetPendingFire(bool pending);
-
-    std::vector<uint32_t> characterIds_;
+    const std::string& GetNpcRecord() const { return GetCharacterRecord(); }
 
 private:
-    bool isPendingFire_ = false;
-    std::string npc_;
     std::array<std::string, 3> items_;
 };
 

@@ -120,10 +120,6 @@ const std::string& Action_BestowQuest::BuildDescription() {
     return description_;
 }
 
-void Action_BestowQuest::StreamKindDefinition(IOStream& stream) {
-    stream.StreamString("questFile", questFile_);
-}
-
 void Action_BestowQuest::Execute(uint32_t, bool) {
     GameEvent_InheritQuest event;
     event.questId = Quest::IdOfFileName(questFile_);
@@ -133,10 +129,6 @@ void Action_BestowQuest::Execute(uint32_t, bool) {
 const std::string& Action_CompleteQuestNow::BuildDescription() {
     description_ = "Complete Quest Now";
     return description_;
-}
-
-void Action_CompleteQuestNow::StreamKindDefinition(IOStream& stream) {
-    stream.StreamString("questFile", questFile_);
 }
 
 void Action_CompleteQuestNow::Execute(uint32_t, bool isReplay) {

@@ -4,6 +4,7 @@
 // Main thread only.
 #pragma once
 
+#include "Engine/Files/IOStream.h"
 #include "Game/Quests/TriggerAction.h"
 
 #include <cstdint>
@@ -11,14 +12,12 @@
 
 namespace GAME {
 
-class Action_UpdateJournalEntry : public TriggerAction {
+class Action_UpdateJournalEntry
+    : public TriggerActionOf<"Action_UpdateJournalEntry", ActionTraits::ReplayedAndDeferred> {
 public:
-    explicit Action_UpdateJournalEntry(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_UpdateJournalEntry"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsReplayedOnLoad() const override { return true; }
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
@@ -30,14 +29,11 @@ private:
     bool doSound_ = true;
 };
 
-class Action_UpdateMapMarker : public TriggerAction {
+class Action_UpdateMapMarker : public TriggerActionOf<"Action_UpdateMapMarker", ActionTraits::ReplayedAndDeferred> {
 public:
-    explicit Action_UpdateMapMarker(uint32_t id) : TriggerAction(id) { SetJournalFlag(true); }
-    const char* GetTypeName() const override { return "Action_UpdateMapMarker"; }
+    explicit Action_UpdateMapMarker(uint32_t id) : TriggerActionOf(id) { SetJournalFlag(true); }
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsReplayedOnLoad() const override { return true; }
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
@@ -47,68 +43,59 @@ private:
     bool doSound_ = true;
 };
 
-class Action_ClearMapMarker : public TriggerAction {
+class Action_ClearMapMarker : public TriggerActionOf<"Action_ClearMapMarker", ActionTraits::ReplayedAndDeferred> {
 public:
-    explicit Action_ClearMapMarker(uint32_t id) : TriggerAction(id) { SetJournalFlag(true); }
-    const char* GetTypeName() const override { return "Action_ClearMapMarker"; }
+    explicit Action_ClearMapMarker(uint32_t id) : TriggerActionOf(id) { SetJournalFlag(true); }
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsReplayedOnLoad() const override { return true; }
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
     bool doSound_ = true;
 };
 
-class Action_UpdateDialogTab : public TriggerAction {
+class Action_UpdateDialogTab : public TriggerActionOf<"Action_UpdateDialogTab", ActionTraits::ReplayedAndDeferred> {
 public:
-    explicit Action_UpdateDialogTab(uint32_t id) : TriggerAction(id) { SetJournalFlag(true); }
-    const char* GetTypeName() const override { return "Action_UpdateDialogTab"; }
+    explicit Action_UpdateDialogTab(uint32_t id) : TriggerActionOf(id) { SetJournalFlag(true); }
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsReplayedOnLoad() const override { return true; }
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
     std::string dialogPak_;
 };
 
-class Action_BestowQuest : public TriggerAction {
+/// The base of the actions that name another quest by its "questFile".
+template <ActionName Name, ActionTraits Traits>
+class QuestFileAction : public TriggerActionOf<Name, Traits> {
 public:
-    explicit Action_BestowQuest(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_BestowQuest"; }
-    const std::string& BuildDescription() override;
-    void Execute(uint32_t target, bool isReplay) override;
-    void StreamKindDefinition(IOStream& stream) override;
+    explicit QuestFileAction(uint32_t id) : TriggerActionOf<Name, Traits>(id) {}
+    void StreamKindDefinition(IOStream& stream) override { stream.StreamString("questFile", questFile_); }
 
-private:
+protected:
     std::string questFile_;
 };
 
-class Action_CompleteQuestNow : public TriggerAction {
+class Action_BestowQuest : public QuestFileAction<"Action_BestowQuest", ActionTraits::None> {
 public:
-    explicit Action_CompleteQuestNow(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_CompleteQuestNow"; }
+    using QuestFileAction::QuestFileAction;
+    const std::string& BuildDescription() override;
+    void Execute(uint32_t target, bool isReplay) override;
+};
+
+class Action_CompleteQuestNow : public QuestFileAction<"Action_CompleteQuestNow", ActionTraits::ReplayedAndDeferred> {
+public:
+    using QuestFileAction::QuestFileAction;
     const std::string& BuildDescription() override;
     /// Both flags of the completion are set for a live execution and clear for a replay.
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsReplayedOnLoad() const override { return true; }
-    bool IsDeferredDuringConversation() const override { return true; }
-    void StreamKindDefinition(IOStream& stream) override;
-
-private:
-    std::string questFile_;
 };
 
-class Action_SendTutorialEvent : public TriggerAction {
+class Action_SendTutorialEvent : public TriggerActionOf<"Action_SendTutorialEvent", ActionTraits::Deferred> {
 public:
-    explicit Action_SendTutorialEvent(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_SendTutorialEvent"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:

@@ -119,6 +119,21 @@ void Action_PlaySoundEffect::StreamKindDefinition(IOStream& stream) {
     stream.StreamString("soundEffect", soundEffect_);
 }
 
+Action_PlaySoundEffect::~Action_PlaySoundEffect() {
+    ReleasePak();
+}
+
+void Action_PlaySoundEffect::ReleasePak() {
+    if (pakId_ == 0) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Object* pak = objects.GetObject(pakId_)) {
+        objects.DestroyObject(pak);
+    }
+    pakId_ = 0;
+}
+
 void Action_PlaySoundEffect::Execute(uint32_t target, bool) {
     if (soundEffect_.empty()) {
         return;
@@ -132,6 +147,8 @@ void Action_PlaySoundEffect::Execute(uint32_t target, bool) {
         objects.DestroyObject(object);
         return;
     }
+    ReleasePak();
+    pakId_ = object->GetObjectId();
     // Loaded on the spot: a sound a quest plays once is seldom loaded already.
     if (objects.GetObject<Character>(target) != nullptr) {
         static_cast<SoundPak*>(object)->Play(true, nullptr, 1.0f);

@@ -48,61 +48,57 @@ public:
     void Execute(uint32_t target, bool isReplay) override;
 };
 
-class Action_FadeInMusic : public TriggerAction {
+class Action_FadeInMusic : public TriggerActionOf<"Action_FadeInMusic", ActionTraits::Deferred> {
 public:
-    explicit Action_FadeInMusic(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_FadeInMusic"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream&) override {}
 };
 
-class Action_FadeOutMusic : public TriggerAction {
+class Action_FadeOutMusic : public TriggerActionOf<"Action_FadeOutMusic", ActionTraits::Deferred> {
 public:
     static constexpr int32_t kFadeMs = 5000;
-    explicit Action_FadeOutMusic(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_FadeOutMusic"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream&) override {}
 };
 
-class Action_FadeOutEventMusic : public TriggerAction {
+class Action_FadeOutEventMusic : public TriggerActionOf<"Action_FadeOutEventMusic", ActionTraits::Deferred> {
 public:
-    explicit Action_FadeOutEventMusic(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_FadeOutEventMusic"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
     float timeInSecs_ = 0.0f;
 };
 
-class Action_PlaySoundEffect : public TriggerAction {
+/// Plays one sound of a sound pack in 2D. The action keeps the pack it made until it plays again
+/// or goes with its quest.
+class Action_PlaySoundEffect : public TriggerActionOf<"Action_PlaySoundEffect", ActionTraits::Deferred> {
 public:
-    explicit Action_PlaySoundEffect(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_PlaySoundEffect"; }
+    using TriggerActionOf::TriggerActionOf;
+    ~Action_PlaySoundEffect() override;
     const std::string& BuildDescription() override;
     /// Plays one sound of the pack in 2D when the target is a character.
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
+    void ReleasePak();
+
     std::string soundEffect_;
+    uint32_t pakId_ = 0;
 };
 
-class Action_ScreenFade : public TriggerAction {
+class Action_ScreenFade : public TriggerActionOf<"Action_ScreenFade", ActionTraits::Deferred> {
 public:
-    explicit Action_ScreenFade(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_ScreenFade"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
@@ -110,10 +106,9 @@ private:
     float blackoutInSecs_ = 0.0f;
 };
 
-class Action_ScreenShake : public TriggerAction {
+class Action_ScreenShake : public TriggerActionOf<"Action_ScreenShake", ActionTraits::None> {
 public:
-    explicit Action_ScreenShake(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_ScreenShake"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
     void StreamKindDefinition(IOStream& stream) override;
@@ -123,10 +118,9 @@ private:
     int32_t amplitude_ = 0;
 };
 
-class Action_SetTimeOfDay : public TriggerAction {
+class Action_SetTimeOfDay : public TriggerActionOf<"Action_SetTimeOfDay", ActionTraits::None> {
 public:
-    explicit Action_SetTimeOfDay(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_SetTimeOfDay"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
     void StreamKindDefinition(IOStream& stream) override;
@@ -137,13 +131,11 @@ private:
     int32_t enableTimeProgression_ = 1;
 };
 
-class Action_TeleportPlayer : public TriggerAction {
+class Action_TeleportPlayer : public TriggerActionOf<"Action_TeleportPlayer", ActionTraits::Deferred> {
 public:
-    explicit Action_TeleportPlayer(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_TeleportPlayer"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
-    bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
 
 private:
@@ -153,11 +145,10 @@ private:
     int32_t regionId_ = -1;
 };
 
-class Action_DebugText : public TriggerAction {
+class Action_DebugText : public TriggerActionOf<"Action_DebugText", ActionTraits::None> {
 public:
     static constexpr size_t kMaxLength = 1023;
-    explicit Action_DebugText(uint32_t id) : TriggerAction(id) {}
-    const char* GetTypeName() const override { return "Action_DebugText"; }
+    using TriggerActionOf::TriggerActionOf;
     const std::string& BuildDescription() override;
     void Execute(uint32_t target, bool isReplay) override;
     void StreamKindDefinition(IOStream& stream) override;

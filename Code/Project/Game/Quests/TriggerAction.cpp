@@ -39,20 +39,4 @@ void TriggerAction::MarkStateChanged() {
     }
 }
 
-ActionProducerRegistry& ActionProducerRegistry::Instance() {
-    static ActionProducerRegistry registry;
-    return registry;
-}
-
-void ActionProducerRegistry::Register(std::string_view name, const TriggerActionProducer* producer) {
-    if (producer != nullptr) {
-        producers_.insert_or_assign(std::string(name), producer);
-    }
-}
-
-std::unique_ptr<TriggerAction> ActionProducerRegistry::Create(std::string_view name, uint32_t id) const {
-    auto found = producers_.find(name);
-    return found == producers_.end() ? nullptr : found->second->Create(id);
-}
-
 } // namespace GAME

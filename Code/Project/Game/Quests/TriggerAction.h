@@ -3,11 +3,13 @@
 // the kinds (Action_*) reward the player, command creatures, change the world. Main thread only.
 #pragma once
 
+#include "Game/Quests/TriggerProducers.h"
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace GAME {
 
@@ -65,28 +67,30 @@ private:
     bool journal_ = false;
 };
 
-class TriggerActionProducer {
-public:
-    virtual ~TriggerActionProducer() = default;
-    virtual std::unique_ptr<TriggerAction> Create(uint32_t id) const = 0;
+/// What an action class answers the quest machinery: whether a resumed game executes it again and
+/// whether it waits while a conversation is open.
+enum class ActionTraits : unsigned { None = 0, Replayed = 1, Deferred = 2, ReplayedAndDeferred = 3 };
+
+/// A string literal as a template argument: the name an action class registers under.
+template <size_t N>
+struct ActionName {
+    constexpr ActionName(const char (&text)[N]) { std::copy_n(text, N, value); }
+    char value[N];
 };
 
-/// The process-wide map from class name (exact, case-sensitive) to action producer; filled at
-/// start-up before any quest is read.
-class ActionProducerRegistry {
+/// The base of an action class whose name and answers are constants.
+template <ActionName Name, ActionTraits Traits>
+class TriggerActionOf : public TriggerAction {
 public:
-    static ActionProducerRegistry& Instance();
-    void Register(std::string_view name, const TriggerActionProducer* producer);
-    std::unique_ptr<TriggerAction> Create(std::string_view name, uint32_t id) const;
-
-private:
-    std::map<std::string, const TriggerActionProducer*, std::less<>> producers_;
+    explicit TriggerActionOf(uint32_t id) : TriggerAction(id) {}
+    const char* GetTypeName() const override { return Name.value; }
+    bool IsReplayedOnLoad() const override { return (static_cast<unsigned>(Traits) & 1u) != 0; }
+    bool IsDeferredDuringConversation() const override { return (static_cast<unsigned>(Traits) & 2u) != 0; }
 };
 
+using TriggerActionProducer = TriggerProducer<TriggerAction>;
+using ActionProducerRegistry = TriggerProducerRegistry<TriggerAction>;
 template <class Kind>
-class ActionProducerOf : public TriggerActionProducer {
-public:
-    std::unique_ptr<TriggerAction> Create(uint32_t id) const override { return std::make_unique<Kind>(id); }
-};
+using ActionProducerOf = TriggerProducerOf<TriggerAction, Kind>;
 
 } // namespace GAME

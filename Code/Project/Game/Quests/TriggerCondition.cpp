@@ -62,20 +62,4 @@ void TriggerCondition::StreamState(IOStream& stream) {
     }
 }
 
-ConditionProducerRegistry& ConditionProducerRegistry::Instance() {
-    static ConditionProducerRegistry registry;
-    return registry;
-}
-
-void ConditionProducerRegistry::Register(std::string_view name, const TriggerConditionProducer* producer) {
-    if (producer != nullptr) {
-        producers_.insert_or_assign(std::string(name), producer);
-    }
-}
-
-std::unique_ptr<TriggerCondition> ConditionProducerRegistry::Create(std::string_view name, uint32_t id) const {
-    auto found = producers_.find(name);
-    return found == producers_.end() ? nullptr : found->second->Create(id);
-}
-
 } // namespace GAME

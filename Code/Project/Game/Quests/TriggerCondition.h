@@ -3,11 +3,11 @@
 // (Condition_*) watch game events or test the world when evaluated. Main thread only.
 #pragma once
 
+#include "Game/Quests/TriggerProducers.h"
+
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -82,32 +82,9 @@ private:
     Trigger* owner_ = nullptr;
 };
 
-/// Makes a new condition of one kind with the given id.
-class TriggerConditionProducer {
-public:
-    virtual ~TriggerConditionProducer() = default;
-    virtual std::unique_ptr<TriggerCondition> Create(uint32_t id) const = 0;
-};
-
-/// The process-wide map from class name (exact, case-sensitive) to condition producer. Filled by
-/// start-up registration before any quest is read and only read afterwards.
-class ConditionProducerRegistry {
-public:
-    static ConditionProducerRegistry& Instance();
-    /// A null producer is ignored; a later one under the same name replaces the earlier one.
-    void Register(std::string_view name, const TriggerConditionProducer* producer);
-    /// Null for an unknown name.
-    std::unique_ptr<TriggerCondition> Create(std::string_view name, uint32_t id) const;
-
-private:
-    std::map<std::string, const TriggerConditionProducer*, std::less<>> producers_;
-};
-
-/// The producer of one condition class, for registration by name.
+using TriggerConditionProducer = TriggerProducer<TriggerCondition>;
+using ConditionProducerRegistry = TriggerProducerRegistry<TriggerCondition>;
 template <class Kind>
-class ConditionProducerOf : public TriggerConditionProducer {
-public:
-    std::unique_ptr<TriggerCondition> Create(uint32_t id) const override { return std::make_unique<Kind>(id); }
-};
+using ConditionProducerOf = TriggerProducerOf<TriggerCondition, Kind>;
 
 } // namespace GAME
