@@ -45,13 +45,28 @@ constexpr const char* kHowl = "records/sounds/howl.dbr";
 constexpr const char* kOther = "quests/other.qst";
 constexpr const char* kRing = "records/items/ring.dbr";
 
-/// The banners the HUD was asked to show.
+/// The banners the HUD was asked to show; the rest of what the rules may ask of it does nothing here.
 class BannerUI : public GameUIInterface {
 public:
-    bool SavePlayer() override { return true; }
-    bool SavePlayerForDifficulty(int32_t) override { return true; }
-    bool SaveQuests(int32_t) override { return true; }
+    void AddStatusIcon(uint32_t) override {}
+    void RemoveStatusIcon(uint32_t) override {}
+    void OpenNpcDialogWindow(uint32_t, uint32_t, Speakable*) override {}
+    void OpenEndGameDialogWindow(Speakable*) override {}
+    void CloseDialogWindow(Speakable*) override {}
+    bool IsDialogWindowShown() const override { return false; }
+    bool IsDialogWindowFrom(const Speakable*) const override { return false; }
+    void DetachDialogSource() override {}
+    void GiveSourceToDialogWindow() override {}
     bool OpenSkillReclaim(uint32_t) override { return false; }
+    void QueueVideo(const char*, bool) override {}
+    void ShowSplashScreen(const std::string&, int32_t) override {}
+    bool SaveCharacter() override { return true; }
+    bool SaveCharacterForDifficulty(int32_t) override { return true; }
+    bool SaveQuests(bool) override { return true; }
+    bool SaveCharacterAndQuests() override { return true; }
+    void RequestLeaveGame() override {}
+    void RequestSinglePlayerMenu() override {}
+    void PushGameViewpoint() override {}
     void ShowTextBanner(const std::wstring& text, const std::array<float, 4>& colour, float x, float y) override {
         banners.push_back({text, colour, x, y});
     }

@@ -179,46 +179,20 @@ void Action_UnlockFixedItem::StreamExtraDefinition(IOStream& stream) {
 // ---- Spawning at a quest location -----------------------------------------------------------
 
 const std::string& Action_SpawnEntityAtLocation::BuildDescription() {
-    description_ = "Spawn " + Bold(RecordShown(entity_)) + " At " + Bold(RecordShown(location_));
+    description_ = "Spawn " + Bold(RecordShown(entity_)) + " At " + Bold(RecordShown(GetEntityRecord()));
     return description_;
 }
 
 void Action_SpawnEntityAtLocation::StreamKindDefinition(IOStream& stream) {
     stream.StreamString("entity", entity_);
-    stream.StreamString("location", location_);
-    QuestRepository::Get().AddGenericEntityInitialUpdateListener(location_, this);
-}
-
-void Action_SpawnEntityAtLocation::StreamKindState(IOStream& stream) {
-    stream.StreamBool("isPendingFire", isPendingFire_);
-}
-
-void Action_SpawnEntityAtLocation::Execute(uint32_t, bool) {
-    SetPendingFire(true);
-    Apply();
-}
-
-void Action_SpawnEntityAtLocation::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) {
-    if (location_.empty() || !IsSamePath(event.recordName, location_)) {
-        return;
-    }
-    locationId_ = event.objectId;
-    if (isPendingFire_) {
-        Apply();
-    }
-}
-
-void Action_SpawnEntityAtLocation::OnProxySpawn(const QuestNetMsg_ProxySpawn&) {
-    if (isPendingFire_) {
-        Apply();
-    }
+    StreamEntityRecord(stream, "location");
 }
 
 void Action_SpawnEntityAtLocation::Apply() {
-    if (entity_.empty() || locationId_ == 0) {
+    if (entity_.empty() || GetEntityId() == 0) {
         return;
     }
-    const auto* location = dynamic_cast<const QuestLocation*>(ObjectManager::Instance().GetObject(locationId_));
+    const auto* location = dynamic_cast<const QuestLocation*>(ObjectManager::Instance().GetObject(GetEntityId()));
     if (location == nullptr) {
         return;
     }
@@ -226,13 +200,6 @@ void Action_SpawnEntityAtLocation::Apply() {
         gGameEngine->SpawnObject(entity_, location->GetCoords(), ObjectManager::Instance().NewObjectId());
     }
     SetPendingFire(false);
-}
-
-void Action_SpawnEntityAtLocation::SetPendingFire(bool pending) {
-    if (isPendingFire_ != pending) {
-        isPendingFire_ = pending;
-        MarkStateChanged();
-    }
 }
 
 } // namespace GAME

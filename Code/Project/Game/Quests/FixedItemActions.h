@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
+#include "Game/Quests/EntityIdAction.h"
 #include "Game/Quests/QuestListeners.h"
 #include "Game/Quests/TriggerAction.h"
 
@@ -124,28 +125,18 @@ private:
 };
 
 /// Puts a new entity of "entity" at the quest location "location" where the game rules run.
-class Action_SpawnEntityAtLocation : public TriggerAction, public GenericEntityInitialUpdateListener {
+class Action_SpawnEntityAtLocation : public EntityIdAction {
 public:
-    explicit Action_SpawnEntityAtLocation(uint32_t id) : TriggerAction(id) {}
+    using EntityIdAction::EntityIdAction;
     const char* GetTypeName() const override { return "Action_SpawnEntityAtLocation"; }
     const std::string& BuildDescription() override;
-    void Execute(uint32_t target, bool isReplay) override;
     bool IsDeferredDuringConversation() const override { return true; }
     void StreamKindDefinition(IOStream& stream) override;
-    void StreamKindState(IOStream& stream) override;
-    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) override;
-    /// The message carries no location id: the one known stays, and a pending action applies.
-    void OnProxySpawn(const QuestNetMsg_ProxySpawn& message) override;
-    bool IsPendingFire() const { return isPendingFire_; }
 
 private:
-    void Apply();
-    void SetPendingFire(bool pending);
+    void Apply() override;
 
     std::string entity_;
-    std::string location_;
-    uint32_t locationId_ = 0;
-    bool isPendingFire_ = false;
 };
 
 } // namespace GAME
