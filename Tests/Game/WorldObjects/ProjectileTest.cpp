@@ -101,8 +101,8 @@ protected:
         return projectile;
     }
     /// A monster with a body that rays strike.
-    Character* Target(float x, float z) {
-        Character* character = Place(world_.InA(x, z), Monsters());
+    Character* Target(float x, float z) { return WithBody(Place(world_.InA(x, z), Monsters())); }
+    Character* WithBody(Character* character) {
         character->SetMesh(kBody);
         // Loaded here rather than by the loader's thread; the next update takes its box as the
         // character's bounds.
@@ -509,14 +509,15 @@ struct Shot {
     std::vector<size_t> struck; ///< which of the monsters
     float travelled = 0.0f;     ///< at least this far from the launch point at the end (0: any)
     float before = 1000.0f;     ///< and less than this far
+    std::vector<float> friends; ///< heroes on the lane, whom nothing strikes
 };
 
-// Every kind flies as its record says, strikes whom its flight or its blast reaches, and once it is
-// done it leaves the world and is destroyed.
+// Every kind flies as its record says, strikes the enemies its flight or its blast reaches and
+// none of its own side, and once it is done it leaves the world and is destroyed.
 TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
     const std::string shot = "mesh,meshes/shot.msh,\nprojectileVelocity,12,\nprojectileDistance,20,\n";
     const Shot shots[] = {
-        {"a fireball stops at the first it strikes",
+        {"a fireball passes its own side and stops at the first enemy",
          "Class,ProjectileFireballLike,\n" + shot,
          1.0f,
          {0, 0, 30},
@@ -526,7 +527,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {6, 9},
          {0},
          5.0f,
-         7.0f},
+         7.0f,
+         {3}},
         {"a piercing fireball strikes all and stops at its range",
          "Class,ProjectileFireballLike,\n" + shot,
          1.0f,
@@ -537,7 +539,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {6, 9},
          {0, 1},
          20.0f,
-         21.0f},
+         21.0f,
+         {}},
         {"an arrow stops at the first it strikes",
          "Class,ProjectileArrowLike,\n" + shot,
          1.0f,
@@ -548,7 +551,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {6, 9},
          {0},
          5.0f,
-         7.0f},
+         7.0f,
+         {}},
         {"a piercing arrow strikes all and stops at its range",
          "Class,ProjectileArrowLike,\n" + shot,
          1.0f,
@@ -559,7 +563,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {6, 9},
          {0, 1},
          20.0f,
-         21.0f},
+         21.0f,
+         {}},
         {"an arrow shot at the ground sticks there",
          "Class,ProjectileArrowLike,\nprojectileMissTimeToLive,0.5,\n" + shot,
          1.0f,
@@ -570,7 +575,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {9},
          {},
          4.0f,
-         6.0f},
+         6.0f,
+         {}},
         {"a ground-hugging shot keeps its height and strikes",
          "Class,ProjectileTerrainFollowing,\n" + shot,
          1.0f,
@@ -581,8 +587,9 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {6, 9},
          {0},
          5.0f,
-         7.0f},
-        {"an exploding shot bursts where it lands",
+         7.0f,
+         {}},
+        {"an exploding shot bursts where it lands, sparing its own side",
          "Class,ProjectileExploding,\nlaunchangle,45,\n" + shot,
          1.0f,
          {0, 0, 8},
@@ -592,7 +599,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {8.5f, 12},
          {0},
          7.0f,
-         9.0f},
+         9.0f,
+         {7.5f}},
         {"a harmless grenade bounces, rests and bursts",
          "Class,ProjectileGrenade,\nharmlessInFlight,1,\nlaunchangle,45,\n" + shot,
          1.0f,
@@ -603,7 +611,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {3, 10.5f},
          {1},
          6.0f,
-         14.0f},
+         14.0f,
+         {}},
         {"an area effect strikes round its target for its time",
          "Class,ProjectileAreaEffect,\n" + shot,
          1.0f,
@@ -614,7 +623,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          {8, 12},
          {0},
          8.0f,
-         8.01f},
+         8.01f,
+         {}},
     };
     // Thrown bodies spin by the C library's generator; with this seed the grenade comes to rest
     // short of the far monster and bursts there.
@@ -626,6 +636,10 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
         std::vector<uint32_t> monsters;
         for (float ahead : c.monsters) {
             monsters.push_back(Target(x, 4.0f + ahead)->GetObjectId());
+        }
+        std::vector<uint32_t> friends;
+        for (float ahead : c.friends) {
+            friends.push_back(WithBody(Place(world_.InA(x, 4.0f + ahead), Heroes()))->GetObjectId());
         }
         auto* log = static_cast<StrikeLog*>(ObjectManager::Instance().CreateObjectByClassName("StrikeLog"));
         ASSERT_NE(log, nullptr);
@@ -686,6 +700,7 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         EXPECT_EQ(ObjectManager::Instance().GetObject<ProjectileBase>(id), nullptr) << "destroyed";
         // The next lane's blasts must not reach this one's monsters.
+        monsters.insert(monsters.end(), friends.begin(), friends.end());
         for (uint32_t monster : monsters) {
             Character* character = ObjectManager::Instance().GetObject<Character>(monster);
             made_.erase(std::find(made_.begin(), made_.end(), character));
