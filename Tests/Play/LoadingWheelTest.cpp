@@ -35,6 +35,7 @@ TEST(PlayLoadingWheel, TheEmblemWipesItsColourAwayWedgeByWedge) {
     ASSERT_TRUE(std::filesystem::exists(play.DataFolder() / "Database" / "database.arz"))
         << "build the content target first";
     ASSERT_EQ(play.Start(), 0);
+    play.LeaveFrontEnd();
     {
         LoadingProgressWheel wheel(LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt);
         ASSERT_EQ(wheel.GetSpokes().size(), 30u) << "the coloured art is loaded";

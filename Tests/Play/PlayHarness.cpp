@@ -121,6 +121,14 @@ PlayHarness::PlayHarness(Data data) : clock_(std::make_unique<FrameClock>()) {
     builder.Add("records\\sounds\\jukebox.dbr", RecordBytes{});
     builder.Add("records\\game\\gameengine.dbr", RecordBytes{});
     builder.Add("records\\game\\bonussharing.dbr", RecordBytes{});
+    // The front end's records, empty: the program starts in its menus.
+    for (const char* record :
+         {"records\\menu\\main\\mainscene01.dbr", "records\\sounds\\soundpak\\ui\\stoneclickpak.dbr",
+          "records\\sounds\\soundpak\\ui\\stonerolloverpak.dbr",
+          "records\\sounds\\soundpak\\ui\\genericclicksmallpak.dbr", "records\\sounds\\soundpak\\ui\\gemclickpak.dbr",
+          "records\\sounds\\soundpak\\ui\\startbuttonclickpak.dbr"}) {
+        builder.Add(record, RecordBytes{});
+    }
     const std::vector<uint8_t> database = builder.Build();
     // Names below a mount are lower case.
     for (const char* name : {"dialog", "ui", "help", "encyclopedia", "monsters", "menu", "commonequipment",
@@ -138,7 +146,18 @@ PlayHarness::PlayHarness(Data data) : clock_(std::make_unique<FrameClock>()) {
                                                           "resolution = 1024 768\n"
                                                           "askRating = FALSE\n"
                                                           "upCloud = FALSE\n"
-                                                          "useArchives = FALSE\n");
+                                                          "useArchives = true\n");
+    // The program starts in its front end: its pictures, fonts, texts and skin come from the built
+    // sample game, the rest of the folder stays empty.
+    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
+    const std::filesystem::path built =
+        std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
+    for (const char* file :
+         {"Resource/menu.arc", "Resource/fonts.arc", "Text/text_en.arc", "Settings/dropboxskin.uis"}) {
+        std::filesystem::create_directories((data_.path() / file).parent_path());
+        std::filesystem::copy_file(built / file, data_.path() / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     setenv("OSKAVARDEN_RESOURCES", data_.path().c_str(), 1);
 }
 
@@ -172,6 +191,13 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
         }
     }
     return status;
+}
+
+void PlayHarness::LeaveFrontEnd() {
+    if (gGame != nullptr) {
+        gGame->DestroyMenuManager();
+        gGame->DeleteRetiredMenuManager();
+    }
 }
 
 bool PlayHarness::RunFrames(int count) {

@@ -60,6 +60,9 @@ public:
     void PushQuit();
     /// StopDesktopGame; its status.
     int Stop();
+    /// Takes the front end away as the start of a game does, for a test that draws the world or a
+    /// layer of its own without going through the menus.
+    void LeaveFrontEnd();
     /// Runs one frame and saves its picture, as drawn before it was presented, under the name
     /// into the screenshot folder; its path (empty when the game no longer runs).
     std::string Screenshot(const std::string& name);

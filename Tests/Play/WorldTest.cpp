@@ -152,6 +152,7 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
             << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
+        play_.LeaveFrontEnd();
         world_ = gEngine->GetWorld();
         ASSERT_NE(world_, nullptr);
         // Afternoon, so that the sun stands high enough to light the valley and low enough to cast

@@ -62,7 +62,9 @@ void AnimationBin::SetSpeed(Actor& actor, float factor) {
 }
 
 void AnimationBin::RequestLoad(int queue) {
-    if (animation_ == nullptr) {
+    // "?DefaultAnim" stands for a kind a record left without an animation; there is no file to
+    // read for it, so preloading a character's whole set skips it.
+    if (animation_ == nullptr || std::string_view(animation_->GetFileName()) == GraphicsAnim::GetDefaultAnimName()) {
         return;
     }
     ResourceLoader* loader = animation_->GetLoader();

@@ -20,6 +20,7 @@
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Menus/MenuManager.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
@@ -372,7 +373,9 @@ void Game::PlayNextQueuedVideo() {
         const QueuedVideo next = videoQueue_.front();
         videoQueue_.pop_front();
         PlayVideo(next.fileName, next.skippable);
-        // TODO(wiring): MenuManager: menu input off while a video plays.
+        if (menuManager_ != nullptr) {
+            menuManager_->SetInputEnabled(!IsVideoPlaying());
+        }
     }
 }
 
@@ -466,7 +469,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.console_ = std::make_unique<WidgetConsole>();
     game.console_->SetFont(consoleStyle.font);
     gEngine->AddDisplayWidget(game.console_.get());
-    // TODO(wiring): MenuManager: the menus join the display widgets after the console.
+    game.CreateMenuManager();
     game.console_->ExecuteFile("autorun.txt");
     if (!game.execFile_.empty()) {
         game.console_->ExecuteFile(game.execFile_);
@@ -582,6 +585,7 @@ bool GameFrame(Game& game) {
         // over the HUD in its render pass.
         gEngine->RenderAndPresent();
     }
+    game.DeleteRetiredMenuManager();
     ++game.frameCounter_;
     return true;
 }
@@ -629,6 +633,11 @@ void GameShutdown() {
     // The in-game screen holds textures and fonts of the graphics engine and links to the rules.
     if (gGame != nullptr) {
         gGame->DestroyInGameUI();
+    }
+    // The front end holds the engine's textures, sounds and objects; it goes first.
+    if (gGame != nullptr) {
+        gGame->DestroyMenuManager();
+        gGame->DeleteRetiredMenuManager();
     }
     // The rules go before the engine, whose object manager holds the objects they own; the engine
     // goes before the window: it still draws through the window's context while it shuts down.

@@ -26,6 +26,7 @@ class InGameUI;
 class Player;
 class CrowdSeparator;
 class LoadingActivity;
+class MenuManager;
 class NetworkController;
 class WidgetConsole;
 class WidgetCursor;
@@ -98,6 +99,13 @@ public:
     void CreateInGameUI();
     /// Takes the in-game screen off the display widgets, unlinks it and deletes it.
     void DestroyInGameUI();
+    /// The front end while no game is in play; null during play.
+    MenuManager* GetMenuManager() const { return menuManager_.get(); }
+    /// Builds the front end and adds it to the display widgets after the console.
+    void CreateMenuManager();
+    /// Deletes a front end that was taken off the display widgets; the frame calls it once its
+    /// widget passes are over, so a menu that ends the front end is not deleted under itself.
+    void DeleteRetiredMenuManager();
     SDL_Window* GetSDLWindow() const;
     FileSystem& GetFileSystem() { return fileSystem_; }
     std::string GetUserFolder() const;
@@ -282,6 +290,8 @@ private:
     std::unique_ptr<WidgetCursor> cursor_;
     std::unique_ptr<WidgetConsole> console_;
     std::unique_ptr<InGameUI> inGameUI_;
+    std::unique_ptr<MenuManager> menuManager_;
+    std::unique_ptr<MenuManager> retiredMenuManager_;
     std::unique_ptr<NetworkController> networkController_;
     std::string playerRecord_ = kDefaultPlayerRecord;
     std::string levelName_;

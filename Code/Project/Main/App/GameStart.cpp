@@ -19,6 +19,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Utility/Strings/Strings.h"
 #include "Utility/Time/Clocks.h"
@@ -271,8 +272,8 @@ void Game::BeginPlay(bool removeMenu) {
             sound->ResumeAll();
         }
     }
-    if (removeMenu) {
-        // TODO(wiring): MenuManager: take it off the display widgets without deleting it.
+    if (removeMenu && menuManager_ != nullptr && gEngine != nullptr) {
+        gEngine->RemoveDisplayWidget(menuManager_.get());
     }
     gInPlay = true;
     if (inGameUI_ != nullptr) {
@@ -324,8 +325,27 @@ void Game::DestroyInGameUI() {
     inGameUI_.reset();
 }
 
+void Game::CreateMenuManager() {
+    if (menuManager_ != nullptr || gEngine == nullptr) {
+        return;
+    }
+    menuManager_ = std::make_unique<MenuManager>();
+    gEngine->AddDisplayWidget(menuManager_.get());
+}
+
+void Game::DeleteRetiredMenuManager() {
+    retiredMenuManager_.reset();
+}
+
 void Game::DestroyMenuManager() {
-    // TODO(wiring): MenuManager: take it off the display widgets and delete it.
+    if (menuManager_ == nullptr) {
+        return;
+    }
+    if (gEngine != nullptr) {
+        gEngine->RemoveDisplayWidget(menuManager_.get());
+    }
+    // The call may come from inside the front end's own update: it is deleted after the frame.
+    retiredMenuManager_ = std::move(menuManager_);
 }
 
 void Game::RequestQuit() {
@@ -378,9 +398,17 @@ void Game::ReturnToMenus(const std::string& messageTag) {
         gGameEngine->ResetWorld();
     }
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
-    // TODO(wiring): MenuManager: a new one joins the display widgets; the credits next when the
-    // end of the game was reached, and the message tag shown.
-    (void)messageTag;
+    // A front end kept aside when play began is replaced by a new one.
+    DestroyMenuManager();
+    CreateMenuManager();
+    if (menuManager_ != nullptr) {
+        if (gGameEngine != nullptr && gGameEngine->IsEndGameReached()) {
+            menuManager_->SetNextMenu(MenuId::kCredits);
+        }
+        if (!messageTag.empty()) {
+            static_cast<MenuWindow&>(*menuManager_).SetPendingMessage(messageTag);
+        }
+    }
     if (Jukebox::Exists()) {
         Jukebox::Get().FadeOutEventMusic(0);
         Jukebox::Get().FadeOut(0);

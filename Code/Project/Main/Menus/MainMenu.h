@@ -30,6 +30,7 @@ public:
     void RenderBackground(GraphicsCanvas& canvas, const ScreenScale& scale) override;
 
     MenuButton* GetPlayButton() const { return play_; }
+    MenuButton* GetMoreGamesButton() const { return moreGames_; }
     MenuLabel* GetVersionLabel() const { return version_; }
     bool IsRatingPending() const { return ratingPending_; }
 
@@ -38,6 +39,7 @@ private:
     MenuButton* play_ = nullptr;
     // TODO(frontend): the options and credits buttons, once their menus exist.
     // TODO(achievements): the achievements button, once the achievement view can be shown.
+    MenuButton* moreGames_ = nullptr;
     MenuLabel* version_ = nullptr;
     std::unique_ptr<GameOptions> options_;
     int32_t ratingAnswer_ = 0;

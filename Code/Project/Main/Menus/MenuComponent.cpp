@@ -12,7 +12,7 @@ namespace GAME {
 namespace {
 
 GraphicsEngine* Graphics() {
-    return gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    return GetGraphicsEngine();
 }
 
 } // namespace

@@ -112,6 +112,8 @@ public:
     /// The catalogue of custom maps; this system has none, so the list stays as it is.
     void GetCustomMaps(std::vector<CustomMapEntry>& out) const {}
     static std::wstring GetCustomMapTitle(const CustomMapEntry& entry);
+    /// The whole screen, which the scene is drawn over.
+    static IntRect GetScreenViewport();
     /// Turns an aborted network start into a message and a menu switch.
     void ReportConnectAbort(const GameEvent_NetworkConnectAbort& event);
     void OnNetworkConnectAbort(const GameEvent_NetworkConnectAbort& event) { ReportConnectAbort(event); }
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<Region> scene_;
     uint32_t sceneEntityId_ = 0;
     std::unique_ptr<RegionLoader> sceneLoader_;
+    bool sceneLoaded_ = false;
     bool sceneReady_ = false;
     bool showScene_ = true;
     bool soundActive_ = true;

@@ -42,7 +42,7 @@ public:
     float GetMaximum() const { return maximum_; }
     float GetWidth() const { return width_; }
     bool IsDragging() const { return dragging_; }
-    /// The thumb, page-up and page-down areas as laid out by SetValue (pixels, layout sizes).
+    /// The parts in layout units from the bar's top left corner, as laid out by SetValue.
     const Rect& GetThumb() const { return thumb_; }
     const Rect& GetUpButton() const { return upButton_; }
     const Rect& GetDownButton() const { return downButton_; }
@@ -50,9 +50,8 @@ public:
 private:
     void StepBack();
     void StepForward();
-    /// A rectangle of the bar as drawn: its pixel position, its size scaled.
-    static Rect Screen(const Rect& rect, const ScreenScale& scale);
-    float TrackTopPx(const ScreenScale& scale) const;
+    /// A part of the bar as drawn: the bar's pixel corner plus the scaled offset and size.
+    Rect Screen(const Rect& rect, const ScreenScale& scale) const;
 
     float value_ = 0.0f;
     float maximum_ = 0.0f;
@@ -64,6 +63,7 @@ private:
     float trackLength_ = 0.0f;
     float length_ = 0.0f;
     float width_ = 0.0f;
+    /// The bar's top left corner in pixels.
     float x_ = 0.0f;
     float y_ = 0.0f;
     TextureRef upNormal_;

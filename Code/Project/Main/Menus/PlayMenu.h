@@ -105,8 +105,8 @@ public:
     static std::string GetMenuFilePath(bool singlePlayer);
     /// Applies a menu file's bytes to the manager and the game description; true when the file
     /// was complete (or empty), so that the remembered character is to be selected.
-    static bool ApplyMenuFile(const std::string& bytes, MenuManager& manager, GameInfo& info);
-    static std::string BuildMenuFile(const MenuManager& manager, const GameInfo& info);
+    static bool ApplyMenuFile(const std::string& bytes, int32_t& gameMode, int32_t& networkKind, GameInfo& info);
+    static std::string BuildMenuFile(int32_t gameMode, int32_t networkKind, const GameInfo& info);
 
     const std::vector<CharacterSlot>& GetCharacters() const { return characters_; }
     int32_t GetSelectedIndex() const { return selected_; }

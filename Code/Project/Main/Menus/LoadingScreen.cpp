@@ -1,0 +1,389 @@
+// The loading screen's state machine, its fade, spinner and hint page.
+#include "Main/Menus/LoadingScreen.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/InputDevice.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/GameInfo.h"
+#include "Engine/Network/NetworkController.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/KeyBindings.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/RegionLoader.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/Activities/LoadingProgressWheel.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Widgets/UIBitmap.h"
+#include "Main/Widgets/UIScrollableWindow.h"
+#include "Main/Widgets/UITextContainers.h"
+#include "Utility/Time/Clocks.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace GAME {
+
+namespace {
+
+/// One time for every loading screen, so that a new screen does not restart the spinner's step.
+int32_t gLastUpdateMs = -1;
+
+int32_t Now() {
+    return SystemTimer::ReadClock();
+}
+
+} // namespace
+
+LoadingScreen::LoadingScreen(MenuComponent* parent, MenuManager* owner, GameInfo& gameInfo)
+    : DialogWindow(parent, owner), gameInfo_(gameInfo) {
+    abortHandler_.SetOwner(this);
+    spinner_ =
+        std::make_unique<LoadingProgressWheel>(LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt);
+    scrollWindow_ = std::make_unique<UIScrollableWindow>();
+    keyBindings_ = std::make_unique<KeyBindings>();
+    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
+        gEngine->GetNetworkController()->ResetJoinState();
+    }
+    fadeStart_ = Now();
+    fadeDuration_ = kFadeMs;
+    startSound_ = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(kStartSound);
+    if (gEngine != nullptr) {
+        keyBindings_->Load(gEngine->GetKeyBindingsFileName());
+    }
+    pageIndex_ = 0;
+    LoadPageList(kPageList);
+    if (pages_.empty()) {
+        // No pages: nothing is shown and the spinner turns on its own.
+        pageIndex_ = 0;
+    } else {
+        pageIndex_ = static_cast<size_t>(std::rand()) % pages_.size();
+    }
+    ShowPage(pageIndex_);
+}
+
+LoadingScreen::~LoadingScreen() {
+    abortHandler_.SetOwner(nullptr);
+    if (startSound_ != nullptr) {
+        ObjectManager::Instance().DestroyObject(startSound_, __FILE__, __LINE__);
+    }
+}
+
+void LoadingScreen::OnNetworkConnectAbort(const GameEvent_NetworkConnectAbort& /*event*/) {
+    Engine::Log(Engine::kLogDetail, "Start game aborted.");
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetWorldReady(true, 1);
+    }
+    aborted_ = true;
+    // TODO(multiplayer): clear the rules' starting flag once starts can be aborted by a peer.
+}
+
+void LoadingScreen::LoadPageList(const std::string& recordName) {
+    const LoadTable& table = ObjectManager::Instance().GetLoadTable(recordName);
+    const std::string scroll = table.GetString("scrollWindow", "");
+    if (!scroll.empty()) {
+        scrollWindow_->LoadFromRecord(scroll);
+    }
+    pageWidth_ = static_cast<float>(table.GetInt("PageWidth", 0));
+    pages_.clear();
+    table.GetStringArray("PageInstanceArray", pages_);
+}
+
+void LoadingScreen::ShowPage(size_t index) {
+    pageIndex_ = index;
+    if (index >= pages_.size()) {
+        return;
+    }
+    const LoadTable& page = ObjectManager::Instance().GetLoadTable(pages_[index]);
+    nuggets_.clear();
+    page.GetStringArray("NuggetArray", nuggets_);
+    scrollWindow_->DeleteAllWidgets();
+    pageWidgets_.clear();
+    LayoutPage();
+}
+
+float LoadingScreen::LayoutPage() {
+    float y = 0.0f;
+    for (const std::string& nugget : nuggets_) {
+        const LoadTable& record = ObjectManager::Instance().GetLoadTable(nugget);
+        y += static_cast<float>(record.GetInt("TopSpacing", 0));
+        const std::string image = record.GetString("Image", "");
+        const std::string tag = record.GetString("TextTag", "");
+        const bool centred = record.GetBool("TextCentering", false);
+        UIWidget* last = nullptr;
+        if (!tag.empty()) {
+            const std::string style = record.GetString("TextStyle", "");
+            const std::string operation = record.GetString("keyOperation", "");
+            auto text = std::make_unique<WrappedTextGizmo>();
+            if (centred) {
+                text->SetCentered();
+            }
+            const int action = KeyBindings::GetActionIndex(operation);
+            std::wstring keyName;
+            InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
+            if (action != 0 && input != nullptr &&
+                input->GetKeyName(static_cast<int32_t>(keyBindings_->GetKey(action, 0)), keyName)) {
+                text->SetText(LocalizationManager::Instance().Format(tag, keyName), style, {0.0f, y}, pageWidth_);
+            } else {
+                text->SetTextTag(tag, style, {0.0f, y}, pageWidth_);
+            }
+            last = text.get();
+            pageWidgets_.push_back(text.get());
+            scrollWindow_->AddWidget(std::move(text));
+        }
+        if (!image.empty()) {
+            auto bitmap = std::make_unique<UIBitmap>();
+            bitmap->SetBitmap(image);
+            const Rect r = bitmap->GetRect();
+            bitmap->SetPosition({(pageWidth_ - r.width) / 2.0f, y}, false);
+            last = bitmap.get();
+            pageWidgets_.push_back(bitmap.get());
+            scrollWindow_->AddWidget(std::move(bitmap));
+        }
+        if (last != nullptr) {
+            const Rect r = last->GetRect();
+            y = r.y + r.height;
+        }
+    }
+    return y;
+}
+
+float LoadingScreen::FadeAlpha(int32_t nowMs) const {
+    const float c = std::clamp(static_cast<float>(nowMs - fadeStart_) / static_cast<float>(fadeDuration_), 0.0f, 1.0f);
+    switch (state_) {
+    case kFadeIn:
+        return c;
+    case kRemoveFrontEnd:
+        return 0.0f;
+    case kFadeOut:
+        return 1.0f - c;
+    default:
+        return 1.0f;
+    }
+}
+
+void LoadingScreen::Update() {
+    MenuWindow::Update();
+    const int32_t now = Now();
+    const int32_t elapsed = gLastUpdateMs < 0 ? 0 : std::max(0, now - gLastUpdateMs);
+    gLastUpdateMs = now;
+    spinner_->Update(static_cast<uint32_t>(elapsed));
+    scrollWindow_->Update(static_cast<uint32_t>(elapsed));
+    if (aborted_) {
+        return;
+    }
+    if (regionLoader_ != nullptr) {
+        regionLoader_->Update();
+    }
+    RunState();
+}
+
+void LoadingScreen::RunState() {
+    MenuManager& manager = *GetOwner();
+    const auto needLoader = [this]() {
+        if (regionLoader_ == nullptr) {
+            state_ = kIllegal;
+            return false;
+        }
+        return true;
+    };
+    switch (state_) {
+    case kPlaySound:
+        if (startSound_ != nullptr) {
+            startSound_->Play(true, nullptr, 1.0f);
+        }
+        state_ = kFadeIn;
+        [[fallthrough]];
+    case kFadeIn:
+        spinner_->Show();
+        if (Now() - fadeStart_ > fadeDuration_) {
+            state_ = kStartByMode;
+        }
+        break;
+    case kStartByMode:
+        StartByMode();
+        break;
+    case kLoadRegions:
+        state_ = StartRegionLoading() ? kWaitRegions : kFailed;
+        break;
+    case kWaitRegions:
+        if (!needLoader()) {
+            break;
+        }
+        if (regionLoader_->IsFinished()) {
+            if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
+                connection->SetReady(true);
+            }
+            const bool internetHost =
+                manager.GetGameMode() == GameMode::kHost && manager.GetNetworkKind() == NetworkKind::kInternet;
+            state_ = internetHost ? kWaitHost : kBeginPlay;
+        }
+        break;
+    case kBeginPlay:
+        if (gGameEngine != nullptr) {
+            gGameEngine->SetWorldReady(true, 1);
+        }
+        if (gGame != nullptr) {
+            gGame->BeginPlay(false);
+        }
+        if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
+            connection->SetReady(true);
+        }
+        countdown_ = kEndCountdown;
+        state_ = kCountDown;
+        break;
+    case kWaitHost:
+        // Nothing in this system raises a host-ready flag: a host that has started its
+        // connection manager is ready to take players.
+        if (ConnectionManager* connection = gEngine->GetConnectionManager();
+            connection == nullptr || connection->IsStarted()) {
+            state_ = kBeginPlay;
+        } else {
+            connection->Update(gEngine->GetFrameTime());
+        }
+        break;
+    case kWaitConnection:
+        if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
+            connection->Update(gEngine->GetFrameTime());
+            if (connection->IsConnected()) {
+                state_ = kClientLoadRegions;
+            }
+        }
+        break;
+    case kClientLoadRegions:
+        StartRegionLoading();
+        state_ = kClientWaitRegions;
+        break;
+    case kClientWaitRegions:
+        if (!needLoader()) {
+            break;
+        }
+        if (regionLoader_->IsFinished()) {
+            if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
+                network->SendClientReady();
+            }
+            // TODO(multiplayer): update the game camera and send the local player to the host first.
+            state_ = kWaitJoinAck;
+        }
+        break;
+    case kWaitJoinAck:
+        // TODO(multiplayer): wait for the host's acknowledgement of the join.
+        state_ = kBeginPlay;
+        break;
+    case kRemoveFrontEnd:
+        // The manager, and this screen with it, are deleted once the frame's widget pass is over.
+        if (gGame != nullptr) {
+            gGame->DestroyMenuManager();
+        }
+        break;
+    case kCountDown:
+        if (--countdown_ <= 0) {
+            state_ = kFadeOut;
+            fadeStart_ = Now();
+        }
+        break;
+    case kFadeOut:
+        spinner_->Hide();
+        if (Now() - fadeStart_ > fadeDuration_) {
+            state_ = kRemoveFrontEnd;
+        }
+        break;
+    case kFailed:
+        manager.SetNextMenu(MenuId::kPlaySingle);
+        break;
+    default:
+        Engine::Log(Engine::kLogError, "Illegal state in Loading screen.");
+        manager.SetNextMenu(MenuId::kMain);
+        break;
+    }
+}
+
+void LoadingScreen::StartByMode() {
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetWorldReady(false, 1);
+    }
+    // TODO(multiplayer): hosting switches the engine to the server and starts its connection
+    // manager; joining switches to the client, starts it and waits in kWaitConnection. Until
+    // then every game starts as a single-player game.
+    if (gGame != nullptr) {
+        gGame->SwitchToSinglePlayer();
+    }
+    state_ = kLoadRegions;
+    if (!FetchSaveGame(entry_, true)) {
+        // Without a saved game there is nothing to start from.
+        state_ = kFailed;
+    }
+}
+
+bool LoadingScreen::FetchSaveGame(CharacterListEntry& out, bool createAllowed) {
+    if (gGame == nullptr) {
+        return false;
+    }
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    for (const CharacterListEntry& entry : characters) {
+        if (entry.playerName == gameInfo_.GetPlayerName() && entry.mapPath == gameInfo_.GetLevelName() &&
+            entry.customMapName == gameInfo_.GetModName() && entry.difficulty == gameInfo_.GetDifficulty()) {
+            out = entry;
+            return true;
+        }
+    }
+    if (createAllowed) {
+        gGame->CreateCharacterInSlot(gameInfo_.GetSaveSlot(), gameInfo_.GetPlayerName(),
+                                     gameInfo_.GetCharacterIsMale() == 0 ? 2 : 0, gameInfo_.GetLevelName(),
+                                     gameInfo_.GetModName(), gameInfo_.GetCharacterColor(), gameInfo_.GetDifficulty());
+        return FetchSaveGame(out, false);
+    }
+    Engine::Log(Engine::kLogError, "Failed to get save game for player '%s'", gameInfo_.GetPlayerName());
+    return false;
+}
+
+bool LoadingScreen::StartRegionLoading() {
+    if (GetOwner()->GetGameMode() == GameMode::kJoin) {
+        FetchSaveGame(entry_, true);
+    }
+    if (gGame == nullptr || !gGame->StartFromSave(entry_, true)) {
+        return false;
+    }
+    Player* player = gGame->GetPlayer();
+    if (player == nullptr || player->GetRegion() == nullptr || gGameEngine == nullptr) {
+        return false;
+    }
+    const WorldFrustum frustum = gGameEngine->ComputeViewFrustum(player->GetCoords());
+    ConvexVolume planes;
+    frustum.GetPlanes().CopyInflated(planes, gEngine->GetLoadingViewDistance());
+    std::vector<Region*> regions;
+    if (World* world = gEngine->GetWorld(); world != nullptr) {
+        world->GetRegionsInFrustum(regions, player->GetRegion(), planes, false);
+    }
+    CreateRegionLoader(gEngine->GetResourceLoader(), regions);
+    regionLoader_->SetView(frustum);
+    return true;
+}
+
+void LoadingScreen::CreateRegionLoader(ResourceLoader* loader, const std::vector<Region*>& regions) {
+    regionLoader_ = std::make_unique<RegionLoader>(loader, regions, true);
+}
+
+void LoadingScreen::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    const float alpha = FadeAlpha(Now());
+    const float W = ScreenWidth();
+    const float H = ScreenHeight();
+    if (alpha > 0.0f) {
+        canvas.FillRect({0.0f, 0.0f, W, H}, {0.0f, 0.0f, 0.0f, alpha});
+    }
+    spinner_->Render(canvas, {W - 100.0f * scale[0], H - 100.0f * scale[1]}, {scale[0], scale[1]});
+    const float s = std::min(scale[0], scale[1]);
+    const float c = std::clamp(static_cast<float>(Now() - fadeStart_) / static_cast<float>(fadeDuration_), 0.0f, 1.0f);
+    if (pageIndex_ < pages_.size()) {
+        scrollWindow_->Render(canvas, {W / 2.0f, H / 2.0f}, {s, s}, c);
+    }
+    MenuWindow::Render(canvas, scale);
+}
+
+} // namespace GAME

@@ -1,0 +1,120 @@
+// The main menu: its panel of buttons, the version text, the first-run marker and the rating
+// prompt.
+#include "Main/Menus/MainMenu.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Main/App/Game.h"
+#include "Main/Menus/DialogWindows.h"
+#include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuManager.h"
+#include "Utility/Platform/Device.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace GAME {
+
+MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
+    : MenuWindow(parent, owner), options_(std::make_unique<GameOptions>()) {
+    const ScreenScale screen = CurrentScale();
+    const float s = std::min(screen[0], screen[1]);
+    const float W = ScreenWidth();
+    const float H = ScreenHeight();
+    SetRect(W - 25.0f * s - 420.0f * s, 88.0f * s, 420.0f * s, 0.0f);
+    SetBorder("Menu/BorderMain*01.tex");
+
+    play_ = Make<MenuButton>("tagMenu01", kButtonTexture, kFont, MenuColor{1.0f, 1.0f, 1.0f, 1.0f}, kClickSound,
+                             kRolloverSound, 28.0f, 0.0f, 0.0f, false, true, 0, false);
+    const float bw = play_->GetWidth();
+    const float bh = play_->GetHeight();
+    const float x0 = (420.0f * s - bw * s) / 2.0f;
+    play_->SetPosition(x0, 28.0f * s);
+    const float g = bh + 10.0f;
+    // TODO(frontend): the options button "tagMenu04" at (x0, (g + 28) s) and the credits button
+    // "tagMenu05" at (x0, (2 g + 28) s), once those menus exist.
+    // TODO(achievements): the achievements button "Menu/ButtonGameCenter.tex" at the left of the
+    // row of picture buttons.
+    // The row of picture buttons stands under the text buttons there are.
+    moreGames_ = Make<MenuButton>(nullptr, "Menu/ButtonMoreGames.tex", std::string(), MenuColor{0.0f, 0.0f, 0.0f, 1.0f},
+                                  "Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr", kRolloverSound, 0.0f,
+                                  x0 + (bw - 100.0f) * s, (g + 28.0f) * s, false, false, 0, true);
+    rect_.height = (2.0f * g + 58.0f) * s;
+
+    version_ = Make<MenuLabel>(nullptr, nullptr, kFont, MenuColor{0.8f, 0.8f, 0.8f, 1.0f}, false, -1, 14.0f,
+                               W - 10.0f * s - rect_.x, H - 42.0f * s - rect_.y, 50);
+    version_->SetAlignment(MenuAlign::kRight, MenuAlign::kCentre);
+    version_->SetText(L"v" + Engine::GetVersionString());
+    play_->AddListener(this);
+    moreGames_->AddListener(this);
+
+    if (gGame != nullptr) {
+        options_->Load("defaults.txt");
+        options_->LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
+    }
+    if (options_->GetBool(OptionBool::kAskRating) && options_->GetInt(OptionInt::kNbLaunch) > 2) {
+        ratingPending_ = true;
+        ShowDialog(std::make_unique<ConfirmDialogWindow>(this, owner,
+                                                         LocalizationManager::Instance().Format("tagMenuRate"),
+                                                         &ratingAnswer_, nullptr, ConfirmStyle::kYesNoThird));
+    }
+    SetUniformScale(true);
+}
+
+MainMenu::~MainMenu() {
+    options_.reset();
+}
+
+void MainMenu::OnButtonClicked(MenuButton* button) {
+    if (button == play_) {
+        GetOwner()->SetNextMenu(MenuId::kPlaySingle);
+    } else if (button == moreGames_) {
+        OpenMakerStorePage();
+    }
+}
+
+void MainMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    if (!renderedOnce_ && gGame != nullptr) {
+        const std::string path = gGame->GetUserFolder() + kFirstRunMarker;
+        if (std::FILE* existing = std::fopen(path.c_str(), "rb"); existing != nullptr) {
+            std::fclose(existing);
+        } else if (std::FILE* marker = std::fopen(path.c_str(), "wb"); marker != nullptr) {
+            const int32_t one = 1;
+            std::fwrite(&one, sizeof(one), 1, marker);
+            std::fclose(marker);
+        }
+    }
+    if (ratingPending_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
+        if (ratingAnswer_ == DialogResult::kCancel) {
+            options_->SetBool(OptionBool::kAskRating, false);
+        } else if (ratingAnswer_ == DialogResult::kOk) {
+            options_->SetBool(OptionBool::kAskRating, false);
+            OpenRatingPage();
+        } else if (ratingAnswer_ == DialogResult::kThird) {
+            options_->SetInt(OptionInt::kNbLaunch, 0);
+        }
+        if (gGame != nullptr) {
+            options_->Save(gGame->GetSettingsFolder() + "options.txt", true);
+        }
+        ratingPending_ = false;
+    }
+    renderedOnce_ = true;
+    MenuWindow::Render(canvas, scale);
+}
+
+void MainMenu::RenderBackground(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    const float wl = border_ != nullptr && border_->GetTexture(MenuBorderFrame::kLT) != nullptr
+                         ? static_cast<float>(border_->GetTexture(MenuBorderFrame::kLT)->GetWidth())
+                         : 0.0f;
+    const float wr = border_ != nullptr && border_->GetTexture(MenuBorderFrame::kRT) != nullptr
+                         ? static_cast<float>(border_->GetTexture(MenuBorderFrame::kRT)->GetWidth())
+                         : 0.0f;
+    canvas.FillRect(
+        {rect_.x + (wl - 42.0f) * scale[0], rect_.y, rect_.width + (84.0f - wl - wr) * scale[0], rect_.height},
+        {0.0f, 0.0f, 0.0f, 0.5f});
+}
+
+} // namespace GAME

@@ -1,0 +1,500 @@
+// The play menu as a whole: its controls, the character list, the selection and the turning
+// figure that previews it, deleting, keys and drags.
+#include "Main/Menus/PlayMenu.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Graphics/Camera.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Engine/Network/GameInfo.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+#include "Main/Menus/DialogWindows.h"
+#include "Main/Menus/MenuDropBox.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuTextBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace GAME {
+
+namespace {
+
+constexpr MenuColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+Player* FindPlayer(uint32_t id) {
+    return ObjectManager::Instance().GetObject<Player>(id);
+}
+
+} // namespace
+
+std::wstring TrimSpaces(const std::wstring& text) {
+    const size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos) {
+        return {};
+    }
+    const size_t last = text.find_last_not_of(L' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool MenuHackCheckButton::HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
+    return MenuRectContains(rect_.ScaleSize(scale[0], scale[1]), event.x, event.y);
+}
+
+MenuButton* PlayMenu::MakeTextButton(MenuComponent* parent, const char* tag, const std::string& texture, float x,
+                                     float y) {
+    MenuButton* button = parent->Make<MenuButton>(tag, texture, kFont, kBlack, kClickSound, std::string(), 26.0f, x, y,
+                                                  false, false, 0, false);
+    button->AddListener(this);
+    return button;
+}
+
+MenuButton* PlayMenu::MakeIconButton(MenuComponent* parent, const std::string& texture, float x, float y) {
+    MenuButton* button = parent->Make<MenuButton>(nullptr, texture, std::string(), kBlack, kClickSound, std::string(),
+                                                  0.0f, x, y, false, false, 0, false);
+    button->AddListener(this);
+    return button;
+}
+
+PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
+    : DialogWindow(parent, owner), singlePlayer_(singlePlayer) {
+    const ScreenScale screen = CurrentScale();
+    scale_ = std::min(screen[0], screen[1]);
+    const float s = S();
+    const float W = ScreenWidth();
+    const float H = ScreenHeight();
+    owner->SetSinglePlayer(singlePlayer);
+    SetUniformScale(true);
+
+    back_ = MakeTextButton(this, "tagMenuButton04", "Menu/ButtonBack*01.tex", 0.0f, 0.0f);
+    back_->SetPosition(50.0f * s, H - (back_->GetHeight() + 6.0f) * s);
+    start_ = MakeTextButton(this, "tagMenuButton05", "Menu/ButtonNext*01.tex", 0.0f, 0.0f);
+    start_->SetPosition(W - (start_->GetWidth() + 50.0f) * s, H - (start_->GetHeight() + 6.0f) * s);
+    AddTitle(singlePlayer ? "tagNamePlate01" : "tagNamePlate02", {s, s});
+
+    characterPanel_ = Make<MenuWindow>(owner);
+    characterPanel_->SetRect(W - 475.0f * s, 308.0f * s, 450.0f * s, 150.0f * s);
+    characterPanel_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.5f});
+    characterPanel_->SetBorder("Menu/BorderSimpleCharacter*01.tex");
+    const float panelX = characterPanel_->GetRect().x;
+    const float panelRight = panelX + characterPanel_->GetRect().width;
+    newCharacter_ = MakeTextButton(this, "tagMenuButton01", "Menu/ButtonSmall*01.tex", panelX + 20.0f * s, 398.0f * s);
+    delete_ = MakeTextButton(this, "tagMenuButton03", "Menu/ButtonSmall*01.tex", 0.0f, 398.0f * s);
+    delete_->SetPosition(panelRight - 20.0f * s - delete_->GetWidth() * s, 398.0f * s);
+    // TODO(frontend): the import button of the multiplayer menu, once the import dialog exists.
+    // TODO(cloud): the cloud-conflict icon beside the panel, once saves reach the cloud.
+    RebuildCharacterList();
+
+    const float plateY = std::floor(328.0f * s);
+    namePlate_ = Make<MenuWindow>(owner);
+    namePlate_->SetRect(panelX + (450.0f * s - 300.0f * s) / 2.0f, plateY - 4.0f * s, 300.0f * s, 70.0f * s);
+    namePlate_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
+    namePlate_->SetBorder("Menu/BorderTextBox*01.tex");
+    const float plateX = namePlate_->GetRect().x;
+    nameLabel_ =
+        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, 150, 26.0f, plateX + 15.0f * s, plateY + 12.0f * s, -1);
+    nameLabel_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    classLabel_ =
+        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 155.0f * s, plateY + 53.0f * s, -1);
+    classLabel_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
+    levelLabel_ =
+        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 285.0f * s, plateY + 12.0f * s, -1);
+    levelLabel_->SetAlignment(MenuAlign::kRight, MenuAlign::kLeft);
+
+    BuildOptionsPanel();
+    GetOwner()->GetGameInfo().SetCharacterColor(0);
+    previewId_ = 0;
+    if (characters_.empty() && singlePlayer_) {
+        creating_ = true;
+    }
+    BuildDifficultyMarks();
+    previewRect_ = {125.0f * s, 0.0f, 300.0f * s, 400.0f * s};
+    LoadMenuSettings();
+    UpdatePreview();
+    Refresh();
+    UpdateDifficultyPanel();
+    dragging_ = false;
+    cloudTimer_.Reset();
+    // TODO(cloud): clear the options' "upCloud" flag once cloud saves can raise it.
+}
+
+PlayMenu::~PlayMenu() {
+    SaveMenuSettings();
+    if (Player* preview = FindPlayer(previewId_); preview != nullptr) {
+        if (Region* scene = GetOwner()->GetMenuScene(); scene != nullptr) {
+            scene->RemoveEntity(preview);
+        }
+        ObjectManager::Instance().DestroyObject(preview, __FILE__, __LINE__);
+    }
+    previewId_ = 0;
+}
+
+void PlayMenu::ScanCharacters(std::vector<CharacterSlot>& list, bool singlePlayer) {
+    namespace fs = std::filesystem;
+    if (gGame == nullptr) {
+        return;
+    }
+    const std::string folder = gGame->GetSaveDataFolder() + (singlePlayer ? "Main/" : "User/");
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory(error) || name.empty() || name.front() != '_') {
+            continue;
+        }
+        const int32_t number = name.size() > 5 ? std::atoi(name.c_str() + 5) : 0;
+        const std::string path = folder + name + "/" + Game::kCharacterFile;
+        std::unique_ptr<IOStreamRead> stream =
+            std::make_unique<IOStreamRead>(path, IOStreamRead::kPlatformFile, true, number);
+        if (!stream->IsOpen()) {
+            stream = std::make_unique<IOStreamRead>(folder + name + "/backup/" + Game::kCharacterFile,
+                                                    IOStreamRead::kPlatformFile, false, 0);
+        }
+        if (!stream->IsOpen()) {
+            continue;
+        }
+        UniqueId id;
+        std::string className;
+        if (!Game::ReadCharacterHeader(*stream, id, className)) {
+            continue;
+        }
+        std::wstring playerName;
+        int32_t saveId = 0;
+        Game::ReadCharacterSummary(*stream, playerName, saveId);
+        if (saveId != number) {
+            continue;
+        }
+        list.push_back({number, playerName, className != "Sorceress", singlePlayer, id});
+    }
+}
+
+void PlayMenu::RebuildCharacterList() {
+    characters_.clear();
+    ScanCharacters(characters_, singlePlayer_);
+    // TODO(frontend): the multiplayer menu enables its import button when the single-player folder
+    // holds a character.
+    newCharacter_->SetEnabled(characters_.size() < kMaxCharacters);
+}
+
+void PlayMenu::SelectCharacter(const std::wstring& name) {
+    RebuildCharacterList();
+    const auto count = static_cast<int32_t>(characters_.size());
+    if (selected_ >= count) {
+        selected_ = count - 1;
+    }
+    if (!name.empty()) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (characters_[static_cast<size_t>(i)].name == name) {
+                selected_ = i;
+                break;
+            }
+        }
+    }
+    UpdatePreview();
+    Refresh();
+}
+
+void PlayMenu::UpdatePreview() {
+    Region* scene = GetOwner()->GetMenuScene();
+    if (Player* old = FindPlayer(previewId_); old != nullptr) {
+        if (scene != nullptr) {
+            scene->RemoveEntity(old);
+        }
+        ObjectManager::Instance().DestroyObject(old, __FILE__, __LINE__);
+    }
+    previewId_ = 0;
+    Player* player = nullptr;
+    if (HasValidSelection() && gGame != nullptr) {
+        const CharacterSlot& slot = characters_[static_cast<size_t>(selected_)];
+        const std::string path =
+            gGame->GetCharacterFolder(slot.saveNumber, GetOwner()->IsSinglePlayer()) + Game::kCharacterFile;
+        player = gGame->LoadCharacter(path, true, std::string(), std::string(), std::string(), slot.singlePlayer,
+                                      slot.saveNumber);
+    }
+    if (player != nullptr) {
+        previewId_ = player->GetObjectId();
+        player->SetVisible(false);
+        if (scene != nullptr) {
+            scene->AddEntity(player, WorldCoords(scene, Coords::Identity()), true);
+        }
+        player->UpdateHierarchy(0);
+        previewLoaded_ = true;
+        classLabel_->SetText(player->GetClassName());
+        const int32_t level = player->GetLevel();
+        levelLabel_->SetText(LocalizationManager::Instance().Format("tagCharLevel", level));
+        GetOwner()->SetChosenLevel(level);
+        const int32_t highest = player->GetUnlockedDifficulty();
+        GetOwner()->SetHighestDifficulty(highest == 3 ? 0 : std::clamp(highest, 0, 2));
+    } else {
+        classLabel_->SetText(std::wstring());
+        levelLabel_->SetText(std::wstring());
+        GetOwner()->SetChosenLevel(0);
+        GetOwner()->SetHighestDifficulty(0);
+    }
+    GetOwner()->GetGameInfo().SetHostLevel(GetOwner()->GetChosenLevel());
+    ResetPreviewRotation();
+}
+
+void PlayMenu::ResetPreviewRotation() {
+    Player* player = FindPlayer(previewId_);
+    Region* scene = GetOwner()->GetMenuScene();
+    if (player != nullptr && scene != nullptr) {
+        player->SetCoords(
+            WorldCoords(scene, Coords::FromTranslation(player->GetCoords().GetOrigin().GetRegionPosition())));
+    }
+}
+
+void PlayMenu::RotatePreview(float angle) {
+    Player* player = FindPlayer(previewId_);
+    Region* scene = GetOwner()->GetMenuScene();
+    if (player == nullptr || scene == nullptr) {
+        return;
+    }
+    const Coords current = player->GetCoords().GetRegionCoords();
+    player->SetCoords(WorldCoords(scene, current * Coords::FromAxisAngle({0.0f, 1.0f, 0.0f}, angle)));
+}
+
+void PlayMenu::RevealPreview() {
+    auto* actor = ObjectManager::Instance().GetObject<Actor>(previewId_);
+    if (actor == nullptr) {
+        return;
+    }
+    actor->SetVisible(true);
+    if (GraphicsMeshInstance* mesh = actor->GetMeshInstance(); mesh != nullptr) {
+        mesh->StartDissolveIn(255, 255, 0, "System/Textures/Cloud.tex", 0.75f);
+    }
+}
+
+void PlayMenu::Refresh() {
+    const float s = S();
+    Player* preview = FindPlayer(previewId_);
+    if (!previewRectComputed_ && preview != nullptr) {
+        if (Camera* camera = GetOwner()->GetMenuCamera(); camera != nullptr) {
+            const IntRect viewport{0, 0, static_cast<int32_t>(ScreenWidth()), static_cast<int32_t>(ScreenHeight())};
+            const Vec2 at = camera->ProjectToScreen(preview->GetCoords().GetOrigin().GetRegionPosition(), viewport);
+            previewRect_.x = at.x - previewRect_.width / 2.0f;
+            previewRect_.y = at.y - previewRect_.height;
+            previewRectComputed_ = true;
+        }
+    }
+    GameInfo& info = GetOwner()->GetGameInfo();
+    int32_t saveNumber = 0;
+    if (HasValidSelection()) {
+        const CharacterSlot& slot = characters_[static_cast<size_t>(selected_)];
+        saveNumber = slot.saveNumber;
+        nameLabel_->SetText(preview != nullptr ? preview->GetPlayerName() : slot.name);
+        info.SetPlayerName(slot.name);
+    } else {
+        nameLabel_->SetText(std::wstring());
+        info.SetPlayerName(std::wstring());
+    }
+    info.SetSaveSlot(saveNumber);
+    delete_->SetEnabled(HasValidSelection());
+
+    if (deletePending_ && currentDialog_ == nullptr) {
+        deletePending_ = false;
+        deleteAnswer_ = 0;
+        ShowDialog(std::make_unique<ConfirmDialogWindow>(this, GetOwner(),
+                                                         LocalizationManager::Instance().Format("tagMenuDelete01"),
+                                                         &deleteAnswer_, nullptr, ConfirmStyle::kOkCancel));
+        deleteOpen_ = true;
+    }
+
+    const size_t count = characters_.size();
+    if (count >= 2 && previous_ == nullptr) {
+        const float plateY = namePlate_->GetRect().y + 8.0f;
+        previous_ = MakeIconButton(this, "Menu/ButtonCharacterSelectBack*01.tex", 0.0f, plateY);
+        previous_->SetPosition(newCharacter_->GetRect().x - 4.0f * s, plateY);
+        next_ = MakeIconButton(this, "Menu/ButtonCharacterSelect*01.tex", 0.0f, plateY);
+        next_->SetPosition(delete_->GetRect().x + (delete_->GetWidth() + 2.0f) * s - next_->GetWidth() * s, plateY);
+    } else if (count <= 1 && previous_ != nullptr) {
+        DestroyChild(previous_);
+        DestroyChild(next_);
+    }
+
+    // The parts of the screen that creation, difficulty and the game settings own.
+    if (creating_ && createDialog_ == nullptr && currentDialog_ == nullptr) {
+        BuildCreateDialog();
+    } else if (!creating_ && createDialog_ != nullptr) {
+        CloseCreateDialog();
+    }
+    if (createDialog_ != nullptr) {
+        maleCheck_->SetChecked(info.GetCharacterIsMale() == 1);
+        femaleCheck_->SetChecked(info.GetCharacterIsMale() == 0);
+        createOk_->SetEnabled(!TrimSpaces(nameBox_->GetText()).empty());
+    }
+    UpdateDifficultyPanel();
+    if (gGameEngine != nullptr && gGameEngine->IsEndGameReached()) {
+        const int32_t d = gGameEngine->GetDifficulty();
+        if (d != 2) {
+            gGameEngine->SetDifficulty(d + 1);
+            info.SetDifficulty(d + 1);
+        }
+        gGameEngine->SetEndGameReached(false);
+    }
+    if (singlePlayer_) {
+        info.SetModName(std::string_view());
+        info.SetLevelName(std::string_view(Game::GetDefaultMapName()));
+    }
+    // TODO(multiplayer): the network-kind, host and custom-map panels of the game modes that
+    // join or host a game.
+}
+
+void PlayMenu::Back() {
+    if (Player* preview = FindPlayer(previewId_); preview != nullptr) {
+        if (Region* scene = GetOwner()->GetMenuScene(); scene != nullptr) {
+            scene->RemoveEntity(preview);
+        }
+        ObjectManager::Instance().DestroyObject(preview, __FILE__, __LINE__);
+    }
+    previewId_ = 0;
+    GetOwner()->SetNextMenu(MenuId::kMain);
+}
+
+bool PlayMenu::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
+    if (MenuComponent::HandleButtonEvent(event)) {
+        return true;
+    }
+    if (event.keyCode != KeyCode::kEscape) {
+        return false;
+    }
+    // One keystroke is one step back: the press acts, its release is only swallowed.
+    if (event.released != 0) {
+        return true;
+    }
+    if (createDialog_ != nullptr) {
+        creating_ = false;
+        Refresh();
+    } else {
+        Back();
+    }
+    return true;
+}
+
+bool PlayMenu::HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
+    const bool consumed = MenuComponent::HandlePointerEvent(event, EffectiveScale(scale));
+    const bool inside = MenuRectContains(previewRect_, event.x, event.y);
+    if (event.kind == PointerKind::kRelease) {
+        dragging_ = false;
+        return consumed || inside;
+    }
+    if (consumed) {
+        return true;
+    }
+    if (!dragging_ && !inside) {
+        return false;
+    }
+    if (dragging_) {
+        if (event.kind == PointerKind::kDrag || event.kind == PointerKind::kMouseState) {
+            const float angle = (event.x - lastDragX_) / scale[0] * 0.01f;
+            lastDragX_ = event.x;
+            RotatePreview(angle);
+        }
+        return true;
+    }
+    if (event.kind == PointerKind::kPress) {
+        dragging_ = true;
+        lastDragX_ = event.x;
+    }
+    return true;
+}
+
+void PlayMenu::Update() {
+    cloudTimer_.Update(false);
+    if (cloudTimer_.GetElapsed() > kCloudCheckMs) {
+        // TODO(cloud): rebuild the list when the options' "upCloud" flag says the cloud changed it.
+        cloudTimer_.Reset();
+    }
+}
+
+void PlayMenu::OnListEvent(MenuList* /*list*/) {
+    Refresh();
+}
+
+void PlayMenu::OnButtonClicked(MenuButton* button) {
+    if (button == delete_) {
+        if (delete_->IsEnabled()) {
+            deletePending_ = true;
+        }
+    } else if (button == back_) {
+        Back();
+        return;
+    } else if (button == start_) {
+        if (start_->IsEnabled()) {
+            StartGame();
+        }
+        return;
+    } else if (button == newCharacter_) {
+        creating_ = true;
+    } else if (createDialog_ != nullptr && button == createCancel_) {
+        creating_ = false;
+    } else if (createDialog_ != nullptr && button == maleCheck_) {
+        GetOwner()->GetGameInfo().SetCharacterIsMale(1);
+    } else if (createDialog_ != nullptr && button == femaleCheck_) {
+        GetOwner()->GetGameInfo().SetCharacterIsMale(0);
+    } else if (createDialog_ != nullptr && button == createOk_) {
+        if (createOk_->IsEnabled()) {
+            CreateFromDialog();
+        }
+        return;
+    } else if (button != nullptr && (button == previous_ || button == next_) && !characters_.empty()) {
+        const auto count = static_cast<int32_t>(characters_.size());
+        selected_ = button == previous_ ? (selected_ - 1 + count) % count : (selected_ + 1) % count;
+        const CharacterSlot& slot = characters_[static_cast<size_t>(selected_)];
+        GetOwner()->GetGameInfo().SetPlayerName(slot.name);
+        GetOwner()->GetGameInfo().SetSaveSlot(slot.saveNumber);
+        UpdatePreview();
+    } else {
+        bool handled = false;
+        for (int32_t d = 0; d < 3; ++d) {
+            if (button == difficulty_[static_cast<size_t>(d)]) {
+                if (difficulty_[static_cast<size_t>(d)]->IsEnabled()) {
+                    GetOwner()->GetGameInfo().SetDifficulty(d);
+                }
+                handled = true;
+            }
+        }
+        if (!handled) {
+            return;
+        }
+    }
+    Refresh();
+}
+
+void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    start_->SetEnabled(HasValidSelection());
+    if (deleteOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
+        if (deleteAnswer_ == DialogResult::kOk && HasValidSelection() && gGame != nullptr) {
+            Player* preview = FindPlayer(previewId_);
+            const CharacterSlot slot = characters_[static_cast<size_t>(selected_)];
+            const std::string nameText = preview != nullptr ? preview->GetNameAndLevelText() : std::string();
+            if (preview != nullptr) {
+                if (Region* scene = GetOwner()->GetMenuScene(); scene != nullptr) {
+                    scene->RemoveEntity(preview);
+                }
+                ObjectManager::Instance().DestroyObject(preview, __FILE__, __LINE__);
+                previewId_ = 0;
+            }
+            gGame->DeleteCharacter(nameText, slot.saveNumber, slot.singlePlayer);
+            SelectCharacter(std::wstring());
+        }
+        deleteOpen_ = false;
+    }
+    if (countdown_ > 0 && --countdown_ == 0) {
+        SelectCharacter(std::wstring());
+    }
+    MenuWindow::Render(canvas, scale);
+    if (previewLoaded_) {
+        RevealPreview();
+        previewLoaded_ = false;
+    }
+}
+
+} // namespace GAME
