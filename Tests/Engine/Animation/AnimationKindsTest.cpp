@@ -7,6 +7,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
+#include "Tests/Support/AnimationFile.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -18,18 +19,6 @@
 
 namespace GAME::Testing {
 namespace {
-
-/// A one-bone version 2 animation of the given frames at 10 frames a second.
-std::string AnimFile(uint32_t frames) {
-    Bytes b;
-    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(frames).U32(10).Str("root");
-    for (uint32_t i = 0; i < frames; ++i) {
-        for (float f : {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
-            b.F32(f);
-        }
-    }
-    return b.AsString();
-}
 
 class AnimationKindsTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/AuraManager.h"
 #include "Game/Skills/SkillManager.h"
+#include "Tests/Support/AnimationFile.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -35,17 +36,6 @@
 
 namespace GAME::Testing {
 namespace {
-
-std::string AnimFile(uint32_t frames) {
-    Bytes b;
-    b.U8('A').U8('N').U8('M').U8(2).U32(1).U32(frames).U32(10).Str("root");
-    for (uint32_t i = 0; i < frames; ++i) {
-        for (float f : {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f}) {
-            b.F32(f);
-        }
-    }
-    return b.AsString();
-}
 
 const Md5Digest& End() {
     static const Md5Digest digest = HashName("End");

@@ -109,8 +109,7 @@ protected:
     /// One hit event of a use that has just started: the counter starts again at 0.
     static void Hit(Character& owner, const Skill& skill, uint32_t targetId, const char* event = "RightHandHit") {
         owner.GetSkillManager().GetSkillServices()->ResetHitCounter();
-        owner.GetSkillManager().OnAnimationEvent(IndexOf(owner, skill), HashName(event), static_cast<int32_t>(targetId),
-                                                 0);
+        owner.GetSkillManager().OnAnimationEvent(IndexOf(owner, skill), HashName(event), targetId, WorldVec3());
     }
 
     NavigationWorld world_;

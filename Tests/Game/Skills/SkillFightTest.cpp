@@ -1,5 +1,6 @@
 // Skills used by characters standing in a small world: the hit events of a use choose their
 // targets where the characters stand, and the commands they send strike, pay and buff.
+#include "Engine/Effects/Lightning.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
@@ -16,6 +17,7 @@
 #include "Game/Skills/Skill_AttackSpell.h"
 #include "Game/Skills/Skill_BuffOthers.h"
 #include "Game/Skills/Skill_OnHit.h"
+#include "Game/Skills/Skill_Secondary.h"
 #include "Game/Skills/Skill_SpawnPet.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/ProjectileKinds.h"
@@ -51,8 +53,8 @@ TEST_F(SkillFightTest, ASwingStrikesTheEnemiesInFrontAndPaysOnTheFirstHitOnly) {
     EXPECT_EQ(swing->GetCooldownRemaining(), 2000);
 
     // A second hit event of the same use strikes again and costs nothing more.
-    hero->GetSkillManager().OnAnimationEvent(IndexOf(*hero, *swing), HashName("LeftHandHit"),
-                                             static_cast<int32_t>(front->GetObjectId()), 0);
+    hero->GetSkillManager().OnAnimationEvent(IndexOf(*hero, *swing), HashName("LeftHandHit"), front->GetObjectId(),
+                                             WorldVec3());
     EXPECT_NEAR(front->GetLife(), 920.0f, 0.01f);
     hero->GetBio().Update(hero, 10000);
     EXPECT_FLOAT_EQ(hero->GetMana(), 90.0f);
@@ -89,6 +91,35 @@ TEST_F(SkillFightTest, ABlowAddsTheWeaponInTheStrikingHandAndABareHandItsOwnDama
     // The left hand holds nothing: its blow is the bare hand's 6.5.
     Hit(*hero, *plain, front->GetObjectId(), "LeftHandHit");
     EXPECT_NEAR(1000.0f - struck - front->GetLife(), 6.5f, 0.01f);
+}
+
+// What the owner wears counts in its skills' own attributes: a blade that halves mana costs makes
+// every use cheaper while it is worn.
+TEST_F(SkillFightTest, WornItemsLowerTheCostOfSkills) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+    Skill* swing = Learn(*hero, "records/skills/swing.dbr", "Skill_AttackWeapon", "skillManaCost,12,\n");
+    ASSERT_NE(swing, nullptr);
+    EXPECT_FLOAT_EQ(swing->GetManaCost(), 12.0f);
+    folder_->Write("records/items/thrifty.dbr", "Class,WeaponMelee_Sword,\nskillManaCostReduction,50,\n");
+    auto* blade = ObjectManager::Instance().CreateObjectFromFile<Weapon>("records/items/thrifty.dbr");
+    ASSERT_NE(blade, nullptr);
+    made_.push_back(blade->GetObjectId());
+    blade->EnsureReplicaInfo();
+    hero->EquipItem(blade->GetObjectId(), static_cast<int32_t>(AttachSlot::RightHand));
+    hero->GetSkillManager().Update(1);
+    // The blade rolled its reduction within its jitter.
+    const float cost = swing->GetManaCost();
+    EXPECT_GT(cost, 3.0f);
+    EXPECT_LT(cost, 9.0f);
+
+    Hit(*hero, *swing, front->GetObjectId(), "RightHandHit");
+    hero->GetBio().Update(hero, 10000);
+    EXPECT_NEAR(hero->GetMana(), 100.0f - cost, 0.01f);
+
+    hero->UnequipItem(blade->GetObjectId());
+    hero->GetSkillManager().Update(1);
+    EXPECT_FLOAT_EQ(swing->GetManaCost(), 12.0f) << "the reduction comes off with the blade";
 }
 
 TEST_F(SkillFightTest, AStrikeLimitedToOneTargetTakesTheMainTargetOnly) {
@@ -239,6 +270,77 @@ TEST_F(SkillFightTest, ChainAndForkLightningJumpToFurtherEnemies) {
         EXPECT_EQ(struck, c.struckBeyond);
         EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
     }
+}
+
+// A chain draws one arc at a time, each from where the last one struck; the drawn arcs stay at full
+// length until every link has landed, and only once they have all run out can a new chain start.
+TEST_F(SkillFightTest, AChainHoldsItsArcsUntilEveryLinkHasLanded) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+    Character* first = Place("records/first.dbr", 12.0f, 12.5f, "TeamMajor_Monster");
+    Character* second = Place("records/second.dbr", 13.0f, 14.0f, "TeamMajor_Monster");
+    // An arc lives 100 ms and is fully drawn after a quarter of that.
+    folder_->Write("records/fx/arc.dbr", "Class,Lightning,\nnumberOfBolts,1,\ntimeMin,0.1,\ntimeMax,0.1,\n");
+    folder_->Write("records/skills/swing.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\n");
+    folder_->Write("records/skills/spark.dbr",
+                   "Class,SkillSecondary_ChainLightning,\nskillMaxLevel,5,\nsparkChance,101,\nsparkGap,4,\n"
+                   "sparkMaxNumber,2,\nlightningName,records/fx/arc.dbr,\n"
+                   "offensiveLightningMin,15,\noffensiveLightningMax,15,\n");
+    SkillManager& skills = hero->GetSkillManager();
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    skills.CreateSkill("records/skills/swing.dbr", 1, mastery, parent);
+    skills.CreateSkill("records/skills/spark.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    skills.Update(1);
+    ObjectManager& objects = ObjectManager::Instance();
+    Skill* swing = objects.GetObject<Skill>(skills.GetSkillIdByName("records/skills/swing.dbr"));
+    auto* chain = objects.GetObject<SkillSecondary_ChainLightning>(skills.GetSkillIdByName("records/skills/spark.dbr"));
+    ASSERT_NE(swing, nullptr);
+    ASSERT_NE(chain, nullptr);
+    const auto arc = [&](size_t link) {
+        return link < chain->GetLinks().size() ? objects.GetObject<Lightning>(chain->GetLinks()[link].arcId) : nullptr;
+    };
+    // 50 ms frames of the arcs, then of the skills.
+    const auto frame = [&] {
+        for (size_t link = 0; link < chain->GetLinks().size(); ++link) {
+            if (Lightning* drawn = arc(link)) {
+                drawn->Update(50);
+            }
+        }
+        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        skills.Update(50);
+    };
+
+    Hit(*hero, *swing, front->GetObjectId());
+    ASSERT_EQ(chain->GetLinks().size(), 2u);
+    ASSERT_NE(arc(0), nullptr);
+    EXPECT_EQ(arc(1), nullptr) << "one arc at a time";
+    EXPECT_FLOAT_EQ(first->GetLife(), 1000.0f) << "nothing lands before its arc is drawn";
+    frame();
+    EXPECT_NEAR(first->GetLife(), 985.0f, 0.01f);
+    EXPECT_FLOAT_EQ(second->GetLife(), 1000.0f);
+    int frames = 1;
+    while (second->GetLife() == 1000.0f && frames < 10) {
+        frame();
+        ++frames;
+        if (arc(1) != nullptr) {
+            EXPECT_EQ(arc(1)->GetStartPoint(), chain->GetLinks()[0].endPoint) << "it starts where the last struck";
+        }
+    }
+    EXPECT_NEAR(second->GetLife(), 985.0f, 0.01f);
+    // Past its 100 ms the first arc would have run out; held, it is still drawn in full.
+    EXPECT_GT(frames * 50, 100);
+    ASSERT_NE(arc(0), nullptr);
+    EXPECT_TRUE(arc(0)->IsFullyDrawn());
+
+    // Released one after another, the arcs run out by themselves and the chain is free again.
+    for (int i = 0; i < 20 && !chain->GetLinks().empty(); ++i) {
+        frame();
+    }
+    EXPECT_TRUE(chain->GetLinks().empty());
+    EXPECT_NEAR(first->GetLife(), 985.0f, 0.01f) << "each link lands once";
+    EXPECT_NEAR(second->GetLife(), 985.0f, 0.01f);
 }
 
 // A summon places its pets round its owner; beyond the limit the oldest goes, and a pet whose
@@ -492,6 +594,33 @@ TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach)
         EXPECT_TRUE(ahead->Explode(false, ahead->GetCoords()));
         EXPECT_NEAR(foe->GetLife(), 970.0f, 0.01f);
         EXPECT_FLOAT_EQ(ally->GetLife(), 1000.0f);
+    }
+}
+
+// A use aimed at a point of the ground, with no target, carries that point from the attack to the
+// hit event, and the shot flies there; a use at a target aims where the target stands now.
+TEST_F(SkillFightTest, AShotAtTheGroundFliesToThePointOfTheUse) {
+    folder_->Write("records/fx/bolt.dbr", "Class,ProjectileFireballLike,\nprojectileDistance,20,\n");
+    Character* mage = Place("records/mage.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* foe = Place("records/foe.dbr", 12.0f, 14.0f, "TeamMajor_Monster");
+    Skill* spell = Learn(*mage, "records/skills/spell.dbr", "Skill_AttackProjectile",
+                         "skillProjectileName,records/fx/bolt.dbr,\n");
+    ASSERT_NE(spell, nullptr);
+    const WorldVec3 point = world_.InA(8.0f, 15.0f);
+    struct Case {
+        uint32_t targetId;
+        WorldVec3 expected;
+    };
+    const Case cases[] = {{0, point}, {foe->GetObjectId(), foe->GetCoords().GetOrigin()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targetId);
+        const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+        mage->GetSkillManager().GetSkillServices()->ResetHitCounter();
+        mage->OnSkillAnimationEvent(IndexOf(*mage, *spell), HashName("Hit"), c.targetId, point);
+        const std::vector<ProjectileBase*> projectiles = ProjectilesAfter(reserved);
+        ASSERT_EQ(projectiles.size(), 1u);
+        const Vec3 aimed = projectiles[0]->GetLaunchInfo().targetPosition - c.expected;
+        EXPECT_LT(aimed.Length(), 0.001f);
     }
 }
 

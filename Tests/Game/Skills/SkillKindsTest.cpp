@@ -1,5 +1,6 @@
 // Each attacking and cursing kind made from its record and used in the world: a user among foes
 // and allies, one hit event of a use, a few frames, and what the characters around show for it.
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
@@ -8,7 +9,9 @@
 #include "Game/Skills/SkillServices.h"
 #include "Game/Skills/Skill_AttackSpell.h"
 #include "Game/Skills/Skill_AttackWeapon.h"
+#include "Game/Skills/Skill_OnHit.h"
 #include "Game/WorldObjects/ProjectileBase.h"
+#include "Game/WorldObjects/RadiusMagic.h"
 #include "Tests/Game/Skills/SkillArena.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +195,58 @@ TEST_F(SkillKindsTest, AnOnHitWaveAnswersABlowWithAStrikeAround) {
     EXPECT_FLOAT_EQ(far->GetLife(), 1000.0f);
 }
 
+// A wave leaves its expanding ring where it starts, the cast one a unit above its user and the
+// answering one at its user's feet; the ring grows with the wave and goes once it is twice as wide.
+TEST_F(SkillKindsTest, AWaveLeavesItsRingGrowingWhereItStarts) {
+    folder_->Write("records/fx/ring.dbr", "Class,RadiusMagic,\n");
+    struct Case {
+        const char* className;
+        float height; ///< of the ring above the user
+    };
+    const Case cases[] = {{"Skill_AttackRadius", 1.0f}, {"Skill_OnHitAttackRadius", 0.0f}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const Scene scene = PlaceScene(serial++);
+        Skill* wave = Learn(*scene.user, "records/skills/wave" + std::to_string(serial) + ".dbr", c.className,
+                            "skillTargetRadius,4,\nexpansionTime,0.1,\nradiusMagicName,records/fx/ring.dbr,\n"
+                            "onHitActivationChance,100,\n");
+        ASSERT_NE(wave, nullptr);
+        const uint32_t reserved = ObjectManager::Instance().NewObjectId();
+        Hit(*scene.user, *wave, scene.near->GetObjectId(), "Hit");
+        if (wave->IsA<Skill_OnHitAttackRadius>()) {
+            ASSERT_TRUE(wave->IsOnHitArmed());
+            LifeLostTo(*scene.near, *scene.user, 10.0f);
+        }
+        RadiusMagic* ring = nullptr;
+        for (uint32_t id = reserved + 1; id < reserved + 200 && ring == nullptr; ++id) {
+            ring = ObjectManager::Instance().GetObject<RadiusMagic>(id);
+        }
+        ASSERT_NE(ring, nullptr);
+        ASSERT_TRUE(ring->IsInWorld());
+        const Vec3 offset = ring->GetCoords().GetOrigin() - scene.user->GetCoords().GetOrigin();
+        EXPECT_NEAR(offset.Length(), c.height, 0.001f);
+        EXPECT_FLOAT_EQ(ring->GetEndRadius(), 8.0f);
+        const uint32_t ringId = ring->GetObjectId();
+        ring->Update(500);
+        EXPECT_FLOAT_EQ(ring->GetCurrentRadius(), 5.0f) << "100 ms a unit";
+        // Its figure's shaders are told how far it has grown and how strong it still is.
+        std::array<float, 4> shown{};
+        ASSERT_NE(ring->GetMeshInstance(), nullptr);
+        ASSERT_TRUE(ring->GetMeshInstance()->GetShaderParameter(HashName("radius"), shown));
+        EXPECT_FLOAT_EQ(shown[0], 5.0f);
+        ASSERT_TRUE(ring->GetMeshInstance()->GetShaderParameter(HashName("strength"), shown));
+        const float strength = 0.03f - 0.03f * (5.0f / 8.0f) * (5.0f / 8.0f);
+        EXPECT_NEAR(shown[0], strength, 1e-6f);
+        EXPECT_NEAR(shown[3], strength, 1e-6f);
+        ring->Update(300); // 8: not past twice the radius yet
+        EXPECT_NE(ObjectManager::Instance().GetObject<RadiusMagic>(ringId), nullptr);
+        ring->Update(100);
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        EXPECT_EQ(ObjectManager::Instance().GetObject<RadiusMagic>(ringId), nullptr) << "past twice the radius";
+    }
+}
+
 // Passives give their values while learned and enabled, whatever their owner's mana; a
 // passive shield buff absorbs per hit until its pool is spent and then ends.
 TEST_F(SkillKindsTest, PassivesGiveTheirValuesWhileLearnedAndAShieldBuffWearsOut) {
@@ -336,7 +391,8 @@ TEST_F(SkillKindsTest, AnItemSkillSwitchedOnIsSwitchedOffWhenItsItemComesOff) {
     auto* copy = objects.GetObject<Skill>(skills.GetItemSkillIdByName("records/skills/ward.dbr"));
     ASSERT_NE(copy, nullptr);
     skills.Update(1);
-    owner->GetSkillManager().OnAnimationEvent(skills.GetSkillIndex(copy->GetObjectId()), HashName("Hit"), 0, 0);
+    owner->GetSkillManager().OnAnimationEvent(skills.GetSkillIndex(copy->GetObjectId()), HashName("Hit"), 0,
+                                              WorldVec3());
     ASSERT_TRUE(copy->IsActive());
     EXPECT_EQ(skills.GetWeaponEnchantment(), "records/items/frost.dbr");
 

@@ -431,6 +431,13 @@ TEST_F(SkillManagerTest, SavedLevelsComeBackWithTheirCounters) {
     manager_->CheckMasteryUnlock(2);
     owner_.AddMoney(100);
     ASSERT_TRUE(manager_->ChargeReclamation(4));
+    // What items grant comes back with the items, never from the save: bonus levels and copies.
+    manager_->AddBonusLevelsToSkill("Records/Skills/Storm/Bolt.dbr", 3);
+    ObjectManager& objects = ObjectManager::Instance();
+    Skill* itemShield = objects.CreateObjectFromFile<Skill>("Records/Skills/Storm/Shield.dbr");
+    ASSERT_NE(itemShield, nullptr);
+    manager_->AddItemSkill(itemShield->GetObjectId(), 4);
+    ASSERT_EQ(Find("Records/Skills/Storm/Bolt.dbr")->GetSkillLevel(), 5);
 
     Testing::TempDir dir;
     IOStreamWrite writer(dir / "skills.bin", 1, false, 0);
@@ -465,9 +472,14 @@ TEST_F(SkillManagerTest, SavedLevelsComeBackWithTheirCounters) {
                   .GetObject<Skill>(restored.GetSkillIdByName("Records/Skills/Storm/Bolt.dbr"))
                   ->GetLevel(),
               2);
+    const Skill* restoredBolt = objects.GetObject<Skill>(restored.GetSkillIdByName("Records/Skills/Storm/Bolt.dbr"));
+    EXPECT_EQ(restoredBolt->GetBonusLevels(), 0u);
+    EXPECT_EQ(restoredBolt->GetSkillLevel(), 2);
+    EXPECT_EQ(restored.GetItemSkillIdByName("Records/Skills/Storm/Shield.dbr"), 0u);
     EXPECT_EQ(restored.GetMasteriesAllowed(), 1u);
     EXPECT_EQ(restored.GetReclamationPointsUsed(), 4);
     EXPECT_EQ(restored.CountMasteries(), 1);
+    objects.DestroyObject(itemShield);
 }
 
 } // namespace

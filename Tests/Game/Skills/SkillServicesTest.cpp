@@ -1,5 +1,8 @@
 #include "Game/Skills/SkillServices.h"
 #include "Engine/Objects/Object.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Tests/Game/Skills/SkillWorld.h"
 
@@ -83,6 +86,43 @@ TEST_F(SkillServicesTest, ACarrierThatIsNotAliveTakesNoBuff) {
     carrier->GetSkillManager().GetSkillServices()->SendCreateSkillBuff(Request("Records/Skills/Ward.dbr", 3, 0, 7), {},
                                                                        false);
     EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr"), nullptr);
+}
+
+// A buff meant for certain weapons reaches only a carrier holding one of them, in either hand, and
+// a buff for dual wielders only one with a weapon in each hand.
+TEST_F(SkillServicesTest, ABuffForCertainWeaponsNeedsOneInHand) {
+    Character* carrier = Make("records/carrier.dbr");
+    Drive(*carrier);
+    folder_.Write("records/skills/ward.dbr", "Class,SkillBuff,\nskillMaxLevel,5,\n");
+    folder_.Write("records/items/buckler.dbr", "Class,WeaponArmor_Shield,\n");
+    auto* shield = ObjectManager::Instance().CreateObjectFromFile<Weapon>("records/items/buckler.dbr");
+    ASSERT_NE(shield, nullptr);
+    made_.push_back(shield->GetObjectId());
+    shield->EnsureReplicaInfo();
+    carrier->EquipItem(shield->GetObjectId(), static_cast<int32_t>(AttachSlot::LeftHand));
+    ASSERT_EQ(carrier->GetCombatManager().GetLeftHandWeaponId(), shield->GetObjectId());
+    const int32_t sword = static_cast<int32_t>(WeaponKind::Sword);
+    const int32_t shieldKind = static_cast<int32_t>(WeaponKind::Shield);
+
+    struct Case {
+        std::vector<int32_t> kinds;
+        bool dualWieldOnly;
+        bool taken;
+    };
+    const Case cases[] = {
+        {{sword}, false, false},
+        {{sword, shieldKind}, false, true}, // the off hand counts when the main hand holds nothing listed
+        {{}, false, true},
+        {{}, true, false},
+    };
+    SkillServicesBase& services = *carrier->GetSkillManager().GetSkillServices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kinds.size() << " kinds, dual " << c.dualWieldOnly);
+        services.ClearBuffRecords();
+        carrier->GetSkillManager().CreateOrRemoveBuff("Records/Skills/Ward.dbr", 0, "", 0, "", 0, 0, 0);
+        services.SendCreateSkillBuff(Request("Records/Skills/Ward.dbr", 2, 0, 7), c.kinds, c.dualWieldOnly);
+        EXPECT_EQ(Carried(*carrier, "records/skills/ward.dbr") != nullptr, c.taken);
+    }
 }
 
 // A buff that has run out asks its carrier's services to remove it, on the first update in which

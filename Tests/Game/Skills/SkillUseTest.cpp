@@ -1,5 +1,9 @@
+#include "Engine/Animation/AnimationSet.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
 #include "Game/Characters/PFxManager.h"
+#include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Buffs/Skill_BuffSelf.h"
@@ -10,6 +14,7 @@
 #include "Game/Skills/Skill_AttackWeapon.h"
 #include "Game/Skills/Skill_WeaponPool.h"
 #include "Tests/Game/Skills/SkillWorld.h"
+#include "Tests/Support/AnimationFile.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <cmath>
@@ -96,8 +101,67 @@ TEST_F(SkillUseTest, StartingAsksForALearnedEnabledActivatedSkill) {
     EXPECT_FALSE(skills.StartSkill(IndexOf(*user, *unlearned), 0, WorldVec3(), 1, SkillAimData{}));
     EXPECT_FALSE(skills.StartSkill(IndexOf(*user, *passive), 0, WorldVec3(), 1, SkillAimData{}));
     EXPECT_FALSE(skills.StartSkill(9999, 0, WorldVec3(), 1, SkillAimData{}));
-    EXPECT_FALSE(skills.OnAnimationEvent(IndexOf(*user, *passive), HashName("End"), 0, 0));
+    EXPECT_FALSE(skills.OnAnimationEvent(IndexOf(*user, *passive), HashName("End"), 0, WorldVec3()));
     EXPECT_TRUE(log.Lines().empty()) << "a refused start logs nothing";
+}
+
+// A player striking at a foe well to its side plays the blow that turns that way and stops turning
+// by itself; a foe ahead, a figure without turning blows or any other character gets the plain blow.
+TEST_F(SkillUseTest, APlayerTurnsWithABlowAtAFoeToItsSide) {
+    Region region{AABB{{-500, -500, -500}, {500, 500, 500}}};
+    // The characters outlive the test's region: they leave it before it goes.
+    std::vector<Character*> placed;
+    struct LeaveRegion {
+        std::vector<Character*>& placed;
+        ~LeaveRegion() {
+            for (Character* character : placed) {
+                character->SetCoords(WorldCoords());
+            }
+        }
+    } leave{placed};
+    folder_.Write("anims/a.anm", Testing::AnimFile(10));
+    const std::string plain = "unarmedAttackAnim1,anims/a.anm,\nunarmedAttackAnimWeight1,100,\n";
+    const std::string turning =
+        plain + "unarmedAttTurnLeft90Anim,anims/a.anm,\nunarmedAttTurnRight90Anim,anims/a.anm,\n";
+    Character* foe = Make("records/foe.dbr", "TeamMajor_Monster");
+    placed.push_back(foe);
+    struct Case {
+        const char* className;
+        bool turningBlows; ///< whether its figure has them
+        float x, z;        ///< where the foe stands, the user at the origin facing +z
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"Player", true, 1.73f, 1.0f, SkillAnimationKind::kAttackTurnLeft}, // 60 degrees towards +x
+        {"Player", true, -1.73f, 1.0f, SkillAnimationKind::kAttackTurnRight},
+        {"Player", true, 0.5f, 2.0f, SkillAnimationKind::kAttack}, // 14 degrees: straight ahead
+        {"Player", false, 1.73f, 1.0f, SkillAnimationKind::kAttack},
+        {"Character", true, 1.73f, 1.0f, SkillAnimationKind::kAttack},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.className << " " << c.x);
+        const std::string name = "records/user" + std::to_string(serial++) + ".dbr";
+        folder_.Write(name, std::string("Class,") + c.className + ",\ncharacterLife,1000,\n" +
+                                (c.turningBlows ? turning : plain));
+        auto* user = ObjectManager::Instance().CreateObjectFromFile<Character>(name);
+        ASSERT_NE(user, nullptr);
+        made_.push_back(user->GetObjectId());
+        placed.push_back(user);
+        user->SetLifeState(LifeState::Alive);
+        user->SetCoords(WorldCoords(WorldVec3(&region, {0, 0, 0})));
+        foe->SetCoords(WorldCoords(WorldVec3(&region, {c.x, 0, c.z})));
+        auto* blow = Learn(*user, "records/skills/blow.dbr", "Skill_AttackWeapon", 1);
+        ASSERT_NE(blow, nullptr);
+        Drive(*user);
+        user->GetSkillManager().Update(1);
+        user->SetRotateToTarget(true);
+        ASSERT_TRUE(user->GetSkillManager().StartSkill(IndexOf(*user, *blow), foe->GetObjectId(),
+                                                       foe->GetCoords().GetOrigin(), 1, SkillAimData{}));
+        ASSERT_NE(user->GetAnimationSet(), nullptr);
+        EXPECT_EQ(user->GetAnimationSet()->GetCurrentKind(), c.kind);
+        EXPECT_EQ(user->GetRotateToTarget(), c.kind == SkillAnimationKind::kAttack);
+    }
 }
 
 TEST_F(SkillUseTest, TheEndEventEndsTheActionAndAHitEventNeverDoes) {
@@ -106,9 +170,9 @@ TEST_F(SkillUseTest, TheEndEventEndsTheActionAndAHitEventNeverDoes) {
     ASSERT_NE(skill, nullptr);
     SkillManager& skills = user->GetSkillManager();
     const int32_t index = IndexOf(*user, *skill);
-    EXPECT_TRUE(skills.OnAnimationEvent(index, HashName("End"), 0, 0));
-    EXPECT_FALSE(skills.OnAnimationEvent(index, HashName("RightHandHit"), 0, 0));
-    EXPECT_FALSE(skills.OnAnimationEvent(index, HashName("Unknown"), 0, 0));
+    EXPECT_TRUE(skills.OnAnimationEvent(index, HashName("End"), 0, WorldVec3()));
+    EXPECT_FALSE(skills.OnAnimationEvent(index, HashName("RightHandHit"), 0, WorldVec3()));
+    EXPECT_FALSE(skills.OnAnimationEvent(index, HashName("Unknown"), 0, WorldVec3()));
 }
 
 /// A source that draws the values it is given, in turn.
@@ -321,6 +385,26 @@ TEST_F(SkillUseTest, TheNewestEffectPacksShowAndThePreviousComeBackWhenTheyArePo
     EXPECT_FLOAT_EQ(owner->GetColor()[0], 1.0f) << "nothing is left to show";
 }
 
+// The newest enchantment is the one the owner's weapons carry; popping it brings back the one
+// pushed before, wherever it stands in the stack.
+TEST_F(SkillUseTest, TheNewestEnchantmentIsTheOneTheWeaponsCarry) {
+    Character* owner = Make("records/owner.dbr");
+    SkillManager& skills = owner->GetSkillManager();
+    const EquipManager& equipment = owner->GetCombatManager().GetEquipManager();
+    skills.PushWeaponEnchantment(7, "records/items/frost.dbr");
+    skills.PushWeaponEnchantment(8, "records/items/flame.dbr");
+    EXPECT_EQ(equipment.GetWeaponEnchantment(), "records/items/flame.dbr");
+    skills.PopWeaponEnchantment(8);
+    EXPECT_EQ(equipment.GetWeaponEnchantment(), "records/items/frost.dbr");
+    skills.PushWeaponEnchantment(8, "records/items/flame.dbr");
+    skills.PopWeaponEnchantment(7);
+    EXPECT_EQ(equipment.GetWeaponEnchantment(), "records/items/flame.dbr") << "an older entry goes unseen";
+    skills.PopWeaponEnchantment(9);
+    EXPECT_EQ(equipment.GetWeaponEnchantment(), "records/items/flame.dbr");
+    skills.PopWeaponEnchantment(8);
+    EXPECT_EQ(equipment.GetWeaponEnchantment(), "");
+}
+
 // A self buff shows its effect pack and its weapon enchantment while on, a carried buff its pack
 // for others while carried, and a use's particle events start and stop the skill's effect.
 TEST_F(SkillUseTest, BuffsShowTheirPacksAndEnchantmentWhileOnAndUsesTheirParticleEffects) {
@@ -340,6 +424,7 @@ TEST_F(SkillUseTest, BuffsShowTheirPacksAndEnchantmentWhileOnAndUsesTheirParticl
     stance->SetActiveState(*owner, on, true);
     EXPECT_FLOAT_EQ(owner->GetColor()[0], 0.5f);
     EXPECT_EQ(skills.GetWeaponEnchantment(), "records/items/flame.dbr");
+    EXPECT_EQ(owner->GetCombatManager().GetEquipManager().GetWeaponEnchantment(), "records/items/flame.dbr");
     stance->SetActiveState(*owner, SkillActiveState{}, true);
     EXPECT_FLOAT_EQ(owner->GetColor()[0], 1.0f);
     EXPECT_EQ(skills.GetWeaponEnchantment(), "");
@@ -354,22 +439,24 @@ TEST_F(SkillUseTest, BuffsShowTheirPacksAndEnchantmentWhileOnAndUsesTheirParticl
     const PFxManager& effects = owner->GetEffectManager();
     const size_t before = effects.GetParticleEffects().size();
     const int32_t index = IndexOf(*owner, *stance);
-    skills.OnAnimationEvent(index, HashName("PS1Start"), 0, 0);
+    skills.OnAnimationEvent(index, HashName("PS1Start"), 0, WorldVec3());
     ASSERT_EQ(effects.GetParticleEffects().size(), before + 1);
     const auto& [id, record] = *effects.GetParticleEffects().rbegin();
     EXPECT_EQ(record.attachPoint, "R Hand");
     EXPECT_TRUE(record.active);
-    skills.OnAnimationEvent(index, HashName("PS1End"), 0, 0);
+    skills.OnAnimationEvent(index, HashName("PS1End"), 0, WorldVec3());
     EXPECT_FALSE(effects.GetParticleEffects().at(id).active);
-    skills.OnAnimationEvent(index, HashName("PS1Start"), 0, 0);
+    skills.OnAnimationEvent(index, HashName("PS1Start"), 0, WorldVec3());
     EXPECT_EQ(effects.GetParticleEffects().size(), before + 1) << "the effect is made once";
     EXPECT_TRUE(effects.GetParticleEffects().at(id).active);
 }
 
-// A summon's level lines tell how long its pets live, and the next level's when it brings another
-// kind of pet.
+// A summon's level lines tell how long its pets live and what they are, and the next level's when
+// it brings another kind of pet.
 TEST_F(SkillUseTest, ASummonTellsHowLongItsPetsLive) {
     LocalizationManager::Instance().ParseLine("tagSkillPetTimeToLive=lives %.0f0 s", "test",
+                                              LocalizationManager::Table::Main);
+    LocalizationManager::Instance().ParseLine("SkillPetDescriptionHealth=health %.0f", "test",
                                               LocalizationManager::Table::Main);
     folder_.Write("records/wolf.dbr", "Class,Monster,\ncharacterLife,100,\n");
     folder_.Write("records/bear.dbr", "Class,Monster,\ncharacterLife,300,\n");
@@ -378,15 +465,18 @@ TEST_F(SkillUseTest, ASummonTellsHowLongItsPetsLive) {
                           "spawnObjects,records/wolf.dbr;records/bear.dbr,\nspawnObjectsTimeToLive,20;30,\n");
     ASSERT_NE(summon, nullptr);
     ASSERT_NE(summon->GetSpawnTemplate(), nullptr);
+    owner->GetSkillManager().Update(0); // the templates' first update builds their figures
     const auto has = [](const DescriptionLineList& lines, const std::wstring& text) {
         return std::any_of(lines.begin(), lines.end(), [&](const DescriptionLine& line) { return line.text == text; });
     };
     DescriptionLineList current;
     summon->AddLevelValueLines(0, current);
     EXPECT_TRUE(has(current, L"lives 20 s"));
+    EXPECT_TRUE(has(current, L"health 100")) << "then the pet describes itself";
     DescriptionLineList next;
     summon->AddNextLevelValueLines(next);
     EXPECT_TRUE(has(next, L"lives 30 s"));
+    EXPECT_TRUE(has(next, L"health 300"));
     LocalizationManager::DestroyInstance();
 }
 

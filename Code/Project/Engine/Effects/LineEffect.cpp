@@ -66,8 +66,21 @@ void LineEffect::SetVisibleRange(float endFraction, float startFraction) {
     visibleStart_ = startFraction;
 }
 
+void LineEffect::ReleaseHold() {
+    holdWhenDrawn_ = false;
+    if (held_) {
+        held_ = false;
+        stopped_ = false;
+    }
+}
+
 void LineEffect::Update(int elapsedMs) {
     Entity::Update(elapsedMs);
+    // A held line stops its clock once drawn, so it stays at full length.
+    if (holdWhenDrawn_ && !held_ && !stopped_ && IsFullyDrawn()) {
+        held_ = true;
+        stopped_ = true;
+    }
     if (!stopped_) {
         elapsedMs_ += elapsedMs;
     }

@@ -58,6 +58,13 @@ public:
     void SetStopWhenComplete() { stopWhenComplete_ = true; }
     bool IsStopped() const { return stopped_; }
     bool IsComplete() const { return finished_; }
+    /// Keeps the line at full length once it is drawn, instead of letting it run out, until
+    /// ReleaseHold.
+    void SetHoldWhenDrawn() { holdWhenDrawn_ = true; }
+    /// Lets a held line run out (and remove itself) as it would have without the hold.
+    void ReleaseHold();
+    /// Drawn to more than 0.9999 of its length.
+    bool IsFullyDrawn() const { return visibleEnd_ > 0.9999f; }
 
     void SetStartPoint(const WorldVec3& start) { start_ = start; }
     void SetEndPoint(const WorldVec3& end) { end_ = end; }
@@ -115,6 +122,8 @@ private:
     bool straightRibbon_ = false;
     bool finished_ = false;
     bool stopWhenComplete_ = false;
+    bool holdWhenDrawn_ = false;
+    bool held_ = false;
     std::vector<std::vector<Vec3>> strands_;
     Vec3 pointsMin_;
     Vec3 pointsMax_;

@@ -408,9 +408,45 @@ float GraphicsMeshInstance::GetSortValue(int32_t pass, const Md5Digest& style, c
     return PassFade(pass);
 }
 
+void GraphicsMeshInstance::SetOwnerParameter(const Md5Digest& name, const std::array<float, 4>& value, bool isVector) {
+    for (OwnerParameter& parameter : ownerParameters_) {
+        if (parameter.name == name) {
+            parameter.value = value;
+            parameter.isVector = isVector;
+            return;
+        }
+    }
+    ownerParameters_.push_back(OwnerParameter{name, value, isVector});
+}
+
+void GraphicsMeshInstance::SetShaderFloat(const Md5Digest& name, float value) {
+    SetOwnerParameter(name, {value, 0.0f, 0.0f, 0.0f}, false);
+}
+
+void GraphicsMeshInstance::SetShaderVector(const Md5Digest& name, const std::array<float, 4>& value) {
+    SetOwnerParameter(name, value, true);
+}
+
+bool GraphicsMeshInstance::GetShaderParameter(const Md5Digest& name, std::array<float, 4>& value) const {
+    for (const OwnerParameter& parameter : ownerParameters_) {
+        if (parameter.name == name) {
+            value = parameter.value;
+            return true;
+        }
+    }
+    return false;
+}
+
 void GraphicsMeshInstance::SetPassParameters(GraphicsShader2& shader, uint32_t material, int32_t pass) {
     const InstanceNames& names = Names();
     mesh_->ApplyMaterialParameters(shader, material);
+    for (const OwnerParameter& parameter : ownerParameters_) {
+        if (parameter.isVector) {
+            shader.SetFloat4(parameter.name, 0, parameter.value);
+        } else {
+            shader.SetFloat(parameter.name, 0, parameter.value[0]);
+        }
+    }
     shader.SetFloat4(names.diffuseColor, 0, {0.5f * color_[0], 0.5f * color_[1], 0.5f * color_[2], diffuseAlpha_});
     shader.SetFloat(names.shadowBias, 0, shadowBias_);
     if (dissolveTexture_ != nullptr) {

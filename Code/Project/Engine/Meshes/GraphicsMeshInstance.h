@@ -109,6 +109,12 @@ public:
     /// Empty releases the override.
     void SetOverrideShader(const std::string& fileName);
     GraphicsShader2* GetOverrideShader() const { return overrideShader_; }
+    /// A value of the owner's that the mesh's shaders receive in every pass after the material's
+    /// own, such as how far an expanding effect has grown. Setting a name again replaces its value.
+    void SetShaderFloat(const Md5Digest& name, float value);
+    void SetShaderVector(const Md5Digest& name, const std::array<float, 4>& value);
+    /// The value given under the name (a float in the first element); false when none was given.
+    bool GetShaderParameter(const Md5Digest& name, std::array<float, 4>& value) const;
 
     // --- Dissolve ---
 
@@ -193,6 +199,13 @@ private:
     float dissolveValue_ = 0.0f;
     std::array<float, 4> dissolveColor_{1.0f, 0.0f, 0.0f, 1.0f};
     bool dissolved_ = false;
+    struct OwnerParameter {
+        Md5Digest name;
+        std::array<float, 4> value{};
+        bool isVector = false;
+    };
+    std::vector<OwnerParameter> ownerParameters_;
+    void SetOwnerParameter(const Md5Digest& name, const std::array<float, 4>& value, bool isVector);
 };
 
 } // namespace GAME

@@ -326,6 +326,7 @@ void Character::CollectSkillAttributes(SkillAttributeAccumulator& accumulator) {
         item->AddSkillAttributes(accumulator, 1);
     }
     ForEachItemSet([&](const ItemSet& set, uint32_t count) { set.ApplySkillAttributes(accumulator, count); });
+    ApplyBalanceSkillAttributes(accumulator);
 }
 
 void Character::CollectDamageAttributes(CombatAttributeAccumulator& accumulator) {

@@ -159,8 +159,7 @@ bool Character::StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec
 
 bool Character::OnSkillAnimationEvent(int32_t skillIndex, const Md5Digest& event, uint32_t targetId,
                                       const WorldVec3& targetPosition) {
-    (void)targetPosition;
-    return skillManager_->OnAnimationEvent(skillIndex, event, static_cast<int32_t>(targetId), 0);
+    return skillManager_->OnAnimationEvent(skillIndex, event, targetId, targetPosition);
 }
 
 void Character::EndSkill(int32_t skillIndex) {

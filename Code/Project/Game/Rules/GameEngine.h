@@ -202,6 +202,7 @@ public:
     bool IsAutoSaveAllowed() const { return autoSaveAllowed_; }
     void SetSavingEnabled(bool enabled) { savingEnabled_ = enabled; }
     void SetDebugSpheres(bool on) { debugSpheres_ = on; }
+    bool GetDebugSpheres() const { return debugSpheres_; }
 
     // ---- Services and objects ------------------------------------------------------------------
 

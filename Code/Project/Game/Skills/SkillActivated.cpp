@@ -11,9 +11,11 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUtility.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillManagerBase.h"
 #include "Game/Skills/SkillProfile.h"
@@ -55,6 +57,20 @@ void ApplySkillBonus(Character& target, float life, float mana, const std::strin
 }
 
 namespace {
+
+/// How far to its side a player's target must stand for the blow to turn with it (45 degrees).
+constexpr float kTurningAttackAngle = 0.785398163f;
+/// The share of the target's walking speed a leading shot reckons with.
+constexpr float kLeadVelocityFactor = 0.7f;
+
+/// Where the aimed character will be when the shot reaches it, for an aim that leads its target;
+/// a position without a region when the aim does not lead or no meeting point exists.
+WorldVec3 LeadPosition(const SkillAimData& aim) {
+    if (!aim.leadTarget) {
+        return WorldVec3();
+    }
+    return ComputeProjectileAimPoint(AimRequest{aim.shooterId, aim.targetId}, kLeadVelocityFactor);
+}
 
 const Md5Digest kSwipeRight = HashName("SwipeRight");
 const Md5Digest kSwipeLeft = HashName("SwipeLeft");
@@ -306,7 +322,7 @@ void SkillActivated::ApplyAttacks(Character& character, const std::vector<uint32
         if (playMeleeHitSound && hit && !hitSoundPlayed) {
             hitSoundPlayed = true;
             if (!PlayWeaponHitSound(weaponId, character.GetCoords())) {
-                // TODO(wiring): Character: the character's own unarmed hit sound.
+                character.PlayAttackSound();
             }
         }
     }
@@ -476,8 +492,28 @@ bool SkillActivatedWeapon::Start(Character& character, uint32_t targetId, const 
         return true;
     }
     int32_t kind = SkillAnimationKind::kAttack;
-    // TODO(wiring): Player: a player turning to a target 45 degrees or more to the side plays
-    // the turning attack (24 right, 25 left) with free turning off.
+    if (character.IsA<Player>()) {
+        // A player striking at something well to its side turns with the blow.
+        WorldVec3 aimed = targetPosition;
+        if (const Entity* target = ObjectManager::Instance().GetObject<Entity>(targetId)) {
+            aimed = target->GetCoords().GetOrigin();
+        }
+        Vec3 direction = aimed - character.GetCoords().GetOrigin();
+        direction.y = 0.0f;
+        if (direction.LengthSquared() > 0.0f) {
+            direction = direction.Normalized();
+            const Coords frame = character.GetCoords().GetRegionCoords();
+            const float angle = std::acos(std::clamp(Dot(direction, frame.row2), -1.0f, 1.0f));
+            const int32_t turning = Dot(direction, frame.row0) >= 0.0f ? SkillAnimationKind::kAttackTurnLeft
+                                                                       : SkillAnimationKind::kAttackTurnRight;
+            // A figure without a turning blow strikes plainly and turns as usual.
+            const AnimationSet* set = character.GetAnimationSet();
+            if (angle >= kTurningAttackAngle && set != nullptr && set->HasAnimation(turning)) {
+                character.SetRotateToTarget(false);
+                kind = turning;
+            }
+        }
+    }
     return PlayAnimationOfKind(character, kind, Md5Digest{}, speed);
 }
 
@@ -563,8 +599,10 @@ void SkillActivatedSpell::OnSwipe(Character& character, const Md5Digest& event, 
 
 void SkillActivatedSpell::OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
                                 const WorldVec3& targetPosition) {
-    // TODO(wiring): GameEngine: with aim_.leadTarget, ComputeLeadPosition (aim_, 0.7); a predicted
-    // position inside a region replaces the target by that position.
+    if (const WorldVec3 lead = LeadPosition(aim_); lead.GetRegion() != nullptr) {
+        ActivateSkill(character, event, 0, lead);
+        return;
+    }
     ActivateSkill(character, event, targetId, targetPosition);
 }
 
@@ -741,11 +779,15 @@ void SkillActivatedWeaponPool::OnSwipe(Character& character, const Md5Digest& ev
 
 void SkillActivatedWeaponPool::OnHit(Character& character, const Md5Digest& event, uint32_t targetId,
                                      const WorldVec3& targetPosition) {
-    // TODO(wiring): GameEngine: with aim_.leadTarget, ComputeLeadPosition (aim_, 0.7) replaces the
-    // target by the predicted position when it lies in a region.
-    if (Skill_WPAttack* attack = GetCurrentPoolAttack()) {
-        attack->OnHit(character, event, targetId, targetPosition);
+    Skill_WPAttack* attack = GetCurrentPoolAttack();
+    if (attack == nullptr) {
+        return;
     }
+    if (const WorldVec3 lead = LeadPosition(aim_); lead.GetRegion() != nullptr) {
+        attack->OnHit(character, event, 0, lead);
+        return;
+    }
+    attack->OnHit(character, event, targetId, targetPosition);
 }
 
 bool SkillActivatedWeaponPool::OnEnd(Character& character) {

@@ -294,7 +294,7 @@ void SkillManager::Update(int32_t elapsedMs) {
     templateLoadQueue_.clear();
     for (uint32_t id : templates) {
         if (Entity* entity = Objects().GetObject<Entity>(id); entity != nullptr) {
-            // TODO(wiring): Entity: ask the template to queue its resource loads (flag true) first.
+            entity->PreloadResources(true);
             entity->InitialUpdate();
         }
     }
@@ -355,7 +355,9 @@ void SkillManager::ContributeCharAttributes(CharacterStats& stats) {
 }
 
 void SkillManager::ContributeSkillAttributes(SkillAttributeAccumulator& accumulator) {
-    // TODO(wiring): Character: the owner's equipped items, item sets and own skill attributes first.
+    if (character_ != nullptr) {
+        character_->CollectSkillAttributes(accumulator);
+    }
     for (Skill* skill : Resolve(learnedSkills_)) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeSkillAttributes(accumulator);
@@ -852,8 +854,7 @@ std::pair<float, float> SkillManager::GetSkillAttributeTotal(int32_t kind) const
 }
 
 float SkillManager::ComputeAttackValue(float value) {
-    // TODO(wiring): CombatManager: the attack value the owner's combat manager answers.
-    return 0.0f;
+    return combatManager_ != nullptr ? combatManager_->GetOffensiveAbility(value) : 0.0f;
 }
 
 void SkillManager::RefreshStats() {
@@ -940,12 +941,16 @@ void SkillManager::CancelTemplateLoad(Entity* entity) {
 
 void SkillManager::PushWeaponEnchantment(uint32_t skillId, const std::string& name) {
     weaponEnchantments_.emplace_front(skillId, name);
-    // TODO(wiring): CombatManager: set the name as the owner's weapon enchantment.
+    if (combatManager_ != nullptr) {
+        combatManager_->GetEquipManager().SetWeaponEnchantment(name);
+    }
 }
 
 void SkillManager::PopWeaponEnchantment(uint32_t skillId) {
     weaponEnchantments_.remove_if([skillId](const auto& entry) { return entry.first == skillId; });
-    // TODO(wiring): CombatManager: set GetWeaponEnchantment () as the owner's weapon enchantment.
+    if (combatManager_ != nullptr) {
+        combatManager_->GetEquipManager().SetWeaponEnchantment(GetWeaponEnchantment());
+    }
 }
 
 const std::string& SkillManager::GetWeaponEnchantment() const {

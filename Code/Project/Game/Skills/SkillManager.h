@@ -114,8 +114,10 @@ public:
 
     bool StartSkill(int32_t skillIndex, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
                     const SkillAimData& aim);
+    /// An event of the animation that uses the skill, with the use's target and the point aimed at.
     /// True only for the "End" of an activated skill that ends its use.
-    bool OnAnimationEvent(int32_t skillIndex, const Md5Digest& event, int32_t argument1, int32_t argument2);
+    bool OnAnimationEvent(int32_t skillIndex, const Md5Digest& event, uint32_t targetId,
+                          const WorldVec3& targetPosition);
     void CancelSkillEffects(int32_t skillIndex);
     bool SetWarmUp(int32_t skillIndex, bool stop);
     void CreateProjectile(int32_t skillIndex, uint32_t weaponId, const WorldCoords& launchCoords, uint32_t targetId,

@@ -112,22 +112,19 @@ void RemoveProp(Character& owner, Prop* prop) {
 
 } // namespace
 
-bool SkillManager::OnAnimationEvent(int32_t skillIndex, const Md5Digest& event, int32_t argument1, int32_t argument2) {
+bool SkillManager::OnAnimationEvent(int32_t skillIndex, const Md5Digest& event, uint32_t targetId,
+                                    const WorldVec3& givenPosition) {
     SkillActivated* skill = GetActivatedSkill(skillIndex);
     if (skill == nullptr || character_ == nullptr) {
         return false;
     }
     Character& owner = *character_;
     const SkillEventNames& names = EventNames();
-    // The first event argument carries the action's target; the point aimed at is the target's
-    // position while it exists.
-    const auto targetId = static_cast<uint32_t>(argument1);
-    WorldVec3 targetPosition;
+    // A target that still exists is aimed at where it stands now; otherwise the point of the use.
+    WorldVec3 targetPosition = givenPosition;
     if (const Entity* target = ObjectManager::Instance().GetObject<Entity>(targetId)) {
         targetPosition = target->GetCoords().GetOrigin();
     }
-    // TODO(wiring): Character: the action's target position as the second argument, for skills
-    // aimed at a point of the ground.
     if (event == names.end) {
         return skill->OnEnd(owner);
     }

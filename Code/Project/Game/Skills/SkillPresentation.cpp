@@ -1,6 +1,7 @@
 // What a skill shows and plays on its owner and in the world, its target searches and the
 // rag-doll words of its blows.
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
@@ -127,9 +128,20 @@ void Skill::FillAttackParameters(Character& attacker, Character* target, int32_t
         RacialBonusSum values;
         AddRacialBonusToAttack(races, values);
         if (GetProfile().AllowsRacialDamage()) {
-            // TODO(wiring): Character: the attacker's equipped items and the given weapon add their
-            // racial damage bonuses too.
+            // The attacker's worn items, its skills, then the weapon the blow is struck with (counted
+            // once, though it is worn too).
+            ObjectManager& objects = ObjectManager::Instance();
+            std::vector<uint32_t> itemIds;
+            attacker.GetCombatManager().GetEquipManager().AppendItemIds(itemIds);
+            for (uint32_t id : itemIds) {
+                if (const Item* item = objects.GetObject<Item>(id); item != nullptr && id != weaponId) {
+                    item->AddRacialDamageBonus(races, values);
+                }
+            }
             attacker.GetSkillManager().ContributeRacialBonusDamage(races, values);
+            if (const Weapon* weapon = objects.GetObject<Weapon>(weaponId)) {
+                weapon->AddRacialDamageBonus(races, values);
+            }
         }
         attack.racialBonusDamage = values.absolute;
         if (values.percent > 0.0f) {
@@ -150,11 +162,14 @@ void Skill::FillAttackParameters(Character& attacker, Character* target, int32_t
     if (useWeapon && skillManager_ != nullptr) {
         skillManager_->AddDamageAttributes(weaponId, attack.accumulator);
     }
-    // TODO(wiring): CombatManager: the weapon damage factor and the attacker's two further damage
-    // factors join the damage percent in the totals; the attack value and mana cost fields of the
-    // attack record.
-    attack.accumulator.ResolveDamage(&attacker, percent, 0.0f, 0.0f, 0.0f);
-    attack.offensiveAbility = attacker.GetCombatManager().GetOffensiveAbility(0.0f);
+    // The damage totals for the attacker as it is now, weakened by whatever lowers its damage.
+    CombatManager& combat = attacker.GetCombatManager();
+    attack.accumulator.ResolveDamage(&attacker, percent, combat.GetOffensiveReduction(),
+                                     combat.GetTotalDamageReductionPercent(), combat.GetTotalDamageReductionAbsolute());
+    attack.offensiveAbility =
+        skillManager_ != nullptr ? skillManager_->ComputeAttackValue(0.0f) : combat.GetOffensiveAbility(0.0f);
+    attack.fumbleChance = combat.GetFumbleChance();
+    attack.energy = GetManaCost();
 }
 
 void Skill::GetRagDollParameters(RagDollReaction& out, const WorldCoords& first, const WorldVec3& second) const {
@@ -395,9 +410,18 @@ bool Skill::PlayAnimationOfKind(Character& character, int32_t kind, const Md5Dig
     const bool named = kind == 17;
     const bool started = named ? set->TryPlayAnimation(character, kind, nameHash, false, 0, speed)
                                : set->PlayAnimation(character, kind, nameHash, false, 0, speed);
-    // TODO(wiring): AnimationSet: copy the started animation's four rag-doll words into the
-    // rag-doll overrides.
-    return started;
+    if (!started) {
+        return false;
+    }
+    // The started animation may say how its blow throws a rag doll.
+    if (const GraphicsAnim* animation = set->GetCurrentAnimation().GetGraphicsAnim()) {
+        const RagDollData& ragDoll = animation->GetRagDollData();
+        ragDollReaction_ = ragDoll.effectType;
+        ragDollDirectionOverride_ = ragDoll.direction;
+        ragDollPushOverride_ = ragDoll.push;
+        ragDollElevationOverride_ = ragDoll.elevation;
+    }
+    return true;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/SkillManager.h"
@@ -71,13 +73,35 @@ void SkillServices_Character::SendSpawnObject(uint32_t skillId, const WorldCoord
     }
 }
 
+namespace {
+
+/// Whether the carrier holds what the buff asks for: a weapon of a listed kind (the main hand
+/// first) when kinds are listed, and a weapon in each hand when it is for dual wielders only.
+bool CarriesWeaponFor(Character& carrier, const std::vector<int32_t>& weaponKinds, bool dualWieldOnly) {
+    if (!weaponKinds.empty()) {
+        const auto holdsListed = [&](uint32_t weaponId) {
+            const Weapon* weapon = ObjectManager::Instance().GetObject<Weapon>(weaponId);
+            return weapon != nullptr &&
+                   std::find(weaponKinds.begin(), weaponKinds.end(), weapon->GetWeaponKind()) != weaponKinds.end();
+        };
+        const CombatManager& combat = carrier.GetCombatManager();
+        if (!holdsListed(combat.GetRightHandWeaponId()) && !holdsListed(combat.GetLeftHandWeaponId())) {
+            return false;
+        }
+    }
+    return !dualWieldOnly || carrier.GetCombatManager().GetAnimationStyle() == 2;
+}
+
+} // namespace
+
 void SkillServices_Character::SendCreateSkillBuff(const SkillBuffRequest& request,
                                                   const std::vector<int32_t>& weaponKinds, bool dualWieldOnly) {
     if (character_ == nullptr || character_->GetLifeState() != LifeState::Alive) {
         return;
     }
-    // TODO(wiring): EquipManager: nothing unless the carrier holds a weapon of a listed kind (main
-    // hand first) when the list is not empty, and dual-wields when dualWieldOnly is set.
+    if (!CarriesWeaponFor(*character_, weaponKinds, dualWieldOnly)) {
+        return;
+    }
     const auto found = std::find_if(buffRecords_.begin(), buffRecords_.end(), [&](const SkillBuffRequest& record) {
         return IsSamePath(record.buffName, request.buffName);
     });

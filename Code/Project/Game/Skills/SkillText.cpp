@@ -4,6 +4,7 @@
 #include "Game/Attributes/DamageAttributeStore.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
 #include "Game/Attributes/SkillAttribute.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Combat/RacialBonus.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Skills/Skill.h"
@@ -39,7 +40,9 @@ void AddPetLines(const SkillProfile& profile, int32_t level, int32_t style, cons
     if (const int32_t timeToLive = profile.GetSpawnObjectsTimeToLive(level); timeToLive > 0) {
         AddLine(lines, style, "tagSkillPetTimeToLive", static_cast<float>(timeToLive) * 0.001f);
     }
-    // TODO(wiring): Character: the template then appends its own description lines in the style.
+    if (spawnTemplate->IsA<Monster>()) {
+        static_cast<const Monster*>(spawnTemplate)->AppendRolloverText(style, lines);
+    }
 }
 
 /// Which store lists a description shows: the item rollover leaves out the skill-attribute store.

@@ -4,6 +4,7 @@
 #include "Engine/Effects/Beams.h"
 #include "Engine/Effects/FxPak.h"
 #include "Engine/Effects/Lightning.h"
+#include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -168,6 +169,8 @@ void Skill_AttackRadius::SpawnRadiusEffects(const WorldVec3& position, int32_t m
     if (const std::string& ringName = GetProfile().GetRadiusMagicName(); !ringName.empty()) {
         if (auto* ring = objects.CreateObjectFromFile<RadiusMagic>(ringName)) {
             ring->Initialize(radius, static_cast<float>(msPerUnit));
+            // Not drawn before its first update has set it up.
+            ring->SetVisible(true);
             WorldVec3 above = position;
             above.TranslateLocal({0.0f, 1.0f, 0.0f});
             AddToWorld(*ring, WorldCoords(above), true);
@@ -188,7 +191,10 @@ void Skill_AttackRadius::Update(Character& owner, int32_t elapsedMs) {
     }
     elapsed_ += elapsedMs;
     const float current = msPerUnit_ < 1 ? waveRadius_ : static_cast<float>(elapsed_) / static_cast<float>(msPerUnit_);
-    // TODO(wiring): GameEngine: with the debug-draw flag, a blue sphere of the current radius.
+    if (gGameEngine != nullptr && gGameEngine->GetDebugSpheres()) {
+        DebugRenderManager::Instance().AddSphere(center_.GetRegion(), Sphere{center_.GetRegionPosition(), current},
+                                                 DebugColor{0.0f, 0.0f, 1.0f, 1.0f});
+    }
     std::vector<uint32_t> hit;
     std::vector<uint32_t> waiting;
     for (uint32_t id : pendingTargets_) {

@@ -42,8 +42,9 @@ bool SparkRoll(float chance) {
 }
 
 /// An arc of the record from start to end, added to the world at the point; 0 when the record
-/// makes no arc.
-uint32_t CreateArc(const std::string& recordName, const WorldVec3& start, const WorldVec3& end, const WorldVec3& at) {
+/// makes no arc. A held arc stays at full length once drawn until it is released.
+uint32_t CreateArc(const std::string& recordName, const WorldVec3& start, const WorldVec3& end, const WorldVec3& at,
+                   bool hold) {
     if (recordName.empty()) {
         return 0;
     }
@@ -59,6 +60,9 @@ uint32_t CreateArc(const std::string& recordName, const WorldVec3& start, const 
     }
     auto* arc = static_cast<Lightning*>(created);
     arc->Strike(start, end);
+    if (hold) {
+        arc->SetHoldWhenDrawn();
+    }
     if (!world->AddEntity(arc, WorldCoords(at), true)) {
         objects.DestroyObject(arc, __FILE__, __LINE__);
         return 0;
@@ -68,7 +72,7 @@ uint32_t CreateArc(const std::string& recordName, const WorldVec3& start, const 
 
 bool ArcDone(uint32_t arcId) {
     const Lightning* arc = ObjectManager::Instance().GetObject<Lightning>(arcId);
-    return arc == nullptr || arc->IsDone();
+    return arc == nullptr || arc->IsFullyDrawn();
 }
 
 /// One attack of the skill on the target, seeded with the seed, from the start point.
@@ -101,7 +105,8 @@ void SkillSecondary::OnParentActivated(Character& character, uint32_t primaryTar
 
 void SkillSecondary::OnParentHit(Character& character, uint32_t primaryTargetId, const std::vector<uint32_t>& targetIds,
                                  const WorldVec3& position) {
-    // TODO(wiring): GameUIInterface: ShowSkillStatus (skill id) adds or refreshes the status icon.
+    // TODO(wiring): InGameUI: GameUIInterface::ShowSkillStatus (skill id) adds or refreshes the
+    // status icon; the interface does not offer it yet.
 }
 
 void SkillSecondary::OnParentDeactivated(Character& character) {
@@ -207,7 +212,7 @@ void SkillSecondary_ChainLightning::Advance(Character& owner) {
         }
         link.endPoint = target->GetAttachPointCoords(TargetPoint()).GetOrigin();
         link.startPoint = previous;
-        link.arcId = CreateArc(GetProfile().GetLightningName(), link.startPoint, link.endPoint, link.endPoint);
+        link.arcId = CreateArc(GetProfile().GetLightningName(), link.startPoint, link.endPoint, link.endPoint, true);
         if (link.arcId == 0) {
             // A link whose arc cannot be made lands at once, so it never blocks the chain.
             Land(owner, link);
@@ -215,7 +220,6 @@ void SkillSecondary_ChainLightning::Advance(Character& owner) {
             previous = link.endPoint;
             continue;
         }
-        // TODO(wiring): LineEffect: SetHoldWhenDrawn keeps the arc at full length until released.
         PlayHitSound(link.startPoint);
         return;
     }
@@ -244,8 +248,8 @@ void SkillSecondary_ChainLightning::Update(Character& owner, int32_t elapsedMs) 
         if (link.arcId == 0) {
             continue;
         }
-        if (objects.GetObject<Lightning>(link.arcId) != nullptr) {
-            // TODO(wiring): LineEffect: ReleaseHold lets the held arc run out by itself.
+        if (auto* arc = objects.GetObject<Lightning>(link.arcId)) {
+            arc->ReleaseHold();
             return;
         }
         link.arcId = 0;
@@ -321,7 +325,8 @@ void SkillSecondary_ForkLightning::ExecuteAttack(Character& owner, const std::ve
     PlayHitSound(position);
     for (ForkLink& link : forks_) {
         if (link.arcId == 0) {
-            link.arcId = CreateArc(GetProfile().GetLightningName(), link.startPoint, link.endPoint, link.startPoint);
+            link.arcId =
+                CreateArc(GetProfile().GetLightningName(), link.startPoint, link.endPoint, link.startPoint, false);
         }
     }
 }

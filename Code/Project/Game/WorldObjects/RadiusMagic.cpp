@@ -1,6 +1,7 @@
 #include "Game/WorldObjects/RadiusMagic.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Utility/Hash/MD5.h"
@@ -48,6 +49,19 @@ bool RadiusMagic::GetVectorParameter(const Md5Digest& name, std::array<float, 4>
 void RadiusMagic::Update(int elapsedMs) {
     Decoration::Update(elapsedMs);
     elapsedMs_ += static_cast<uint32_t>(elapsedMs);
+    // The ring's shaders draw it at the current radius and strength.
+    if (GraphicsMeshInstance* mesh = GetMeshInstance()) {
+        static const Md5Digest kRadius = HashName("radius");
+        static const Md5Digest kStrength = HashName("strength");
+        float radius = 0.0f;
+        if (GetFloatParameter(kRadius, radius)) {
+            mesh->SetShaderFloat(kRadius, radius);
+        }
+        std::array<float, 4> strength{};
+        if (GetVectorParameter(kStrength, strength)) {
+            mesh->SetShaderVector(kStrength, strength);
+        }
+    }
     if (GetCurrentRadius() > endRadius_) {
         if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
             gEngine->GetWorld()->RemoveEntity(this);
