@@ -597,6 +597,46 @@ TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach)
     }
 }
 
+// A chain whose user goes while its arcs are held lets them run out by themselves.
+TEST_F(SkillFightTest, AChainWhoseUserGoesLetsItsHeldArcsRunOut) {
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+    Place("records/first.dbr", 12.0f, 12.5f, "TeamMajor_Monster");
+    Place("records/second.dbr", 13.0f, 14.0f, "TeamMajor_Monster");
+    folder_->Write("records/fx/arc.dbr", "Class,Lightning,\nnumberOfBolts,1,\ntimeMin,0.1,\ntimeMax,0.1,\n");
+    folder_->Write("records/skills/swing.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\n");
+    folder_->Write("records/skills/spark.dbr",
+                   "Class,SkillSecondary_ChainLightning,\nskillMaxLevel,5,\nsparkChance,101,\nsparkGap,4,\n"
+                   "sparkMaxNumber,2,\nlightningName,records/fx/arc.dbr,\n");
+    SkillManager& skills = hero->GetSkillManager();
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    skills.CreateSkill("records/skills/swing.dbr", 1, mastery, parent);
+    skills.CreateSkill("records/skills/spark.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    skills.Update(1);
+    ObjectManager& objects = ObjectManager::Instance();
+    Skill* swing = objects.GetObject<Skill>(skills.GetSkillIdByName("records/skills/swing.dbr"));
+    auto* chain = objects.GetObject<SkillSecondary_ChainLightning>(skills.GetSkillIdByName("records/skills/spark.dbr"));
+    ASSERT_TRUE(swing != nullptr && chain != nullptr);
+    Hit(*hero, *swing, front->GetObjectId());
+    ASSERT_FALSE(chain->GetLinks().empty());
+    const uint32_t arcId = chain->GetLinks()[0].arcId;
+    ASSERT_NE(objects.GetObject<Lightning>(arcId), nullptr);
+    objects.GetObject<Lightning>(arcId)->Update(50); // drawn
+    skills.Update(50);                               // its link lands
+    objects.GetObject<Lightning>(arcId)->Update(50); // and it is held
+
+    gEngine->GetWorld()->RemoveEntity(hero);
+    objects.DestroyObject(hero);
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    for (int frame = 0; frame < 10 && objects.GetObject<Lightning>(arcId) != nullptr; ++frame) {
+        objects.GetObject<Lightning>(arcId)->Update(50);
+        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    }
+    EXPECT_EQ(objects.GetObject<Lightning>(arcId), nullptr);
+}
+
 // A use aimed at a point of the ground, with no target, carries that point from the attack to the
 // hit event, and the shot flies there; a use at a target aims where the target stands now.
 TEST_F(SkillFightTest, AShotAtTheGroundFliesToThePointOfTheUse) {

@@ -32,8 +32,8 @@ TEST_F(SkillHoldKindsTest, HoldsLastAsLongAsTheirBuffAndFadeAfterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);
         const std::string tag = std::to_string(serial);
-        Character* held = Place("records/held" + tag + ".dbr", 10.0f + 5.0f * static_cast<float>(serial++), 10.0f,
-                                "TeamMajor_Human");
+        Character* held =
+            Place("records/held" + tag + ".dbr", 10.0f + 5.0f * static_cast<float>(serial++), 10.0f, "TeamMajor_Human");
         SkillManager& skills = held->GetSkillManager();
         const std::string name = "records/skills/hold" + tag + ".dbr";
         if (c.carried) {

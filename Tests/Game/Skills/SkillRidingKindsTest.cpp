@@ -114,8 +114,8 @@ TEST_F(SkillRidingKindsTest, APetModifierRaisesTheSkillOfTheFreshPets) {
                                               "spawnObjects,records/wolf.dbr,\npetLimit,2,\n");
     folder_->Write("records/skills/fangs.dbr", "Class,SkillSecondary_PetModifier,\nskillMaxLevel,3,\n"
                                                "petSkillName,records/skills/bite.dbr,\n");
-    const std::vector<Skill*> made = LearnList(
-        *master, {"records/skills/nova.dbr", "records/skills/pack.dbr", "records/skills/fangs.dbr"});
+    const std::vector<Skill*> made =
+        LearnList(*master, {"records/skills/nova.dbr", "records/skills/pack.dbr", "records/skills/fangs.dbr"});
     ASSERT_TRUE(made[0] != nullptr && made[1] != nullptr && made[2] != nullptr);
     ASSERT_EQ(made[1]->GetSecondarySkillIds().size(), 1u) << "the modifier rides on the summon";
     master->GetSkillManager().AddSkillLevels(made[2]->GetObjectId(), 1);
@@ -144,10 +144,10 @@ TEST_F(SkillRidingKindsTest, AGroundWallRingsThePointAimedAt) {
     ASSERT_TRUE(world_.LoadMesh());
     folder_->Write("records/stone.dbr", "Class,Monster,\ncharacterLife,100,\nunloadedBoundingBoxExtents,0.3,\n");
     Character* mason = Place("records/mason.dbr", 10.0f, 10.0f, "TeamMajor_Human");
-    auto* wall = static_cast<Skill_DefensiveWall*>(
-        Learn(*mason, "records/skills/ground.dbr", "Skill_DefensiveGround",
-              "spawnObjects,records/stone.dbr,\nspawnObjectsNumberOfRings,1,\n"
-              "spawnObjectsDistanceInnerCircle,1,\nspawnObjectsSpacingAngle,90,\n"));
+    auto* wall =
+        static_cast<Skill_DefensiveWall*>(Learn(*mason, "records/skills/ground.dbr", "Skill_DefensiveGround",
+                                                "spawnObjects,records/stone.dbr,\nspawnObjectsNumberOfRings,1,\n"
+                                                "spawnObjectsDistanceInnerCircle,1,\nspawnObjectsSpacingAngle,90,\n"));
     ASSERT_NE(wall, nullptr);
     const WorldVec3 point = world_.InA(16.0f, 14.0f);
     mason->GetSkillManager().GetSkillServices()->ResetHitCounter();

@@ -53,8 +53,8 @@ TEST_F(SkillStandingKindsTest, AToggledAuraStaysOnUntilUsedAgain) {
     ally->GetSkillManager().CreateSkillServices();
     folder_->Write("records/skills/ward.dbr", "Class,SkillBuff_Passive,\nskillMaxLevel,5,\nskillTargetRadius,5,\n"
                                               "skillActiveDuration,2,\n");
-    Skill* aura = Learn(*hero, "records/skills/aura.dbr", "Skill_BuffRadiusToggled",
-                        "buffSkillName,records/skills/ward.dbr,\n");
+    Skill* aura =
+        Learn(*hero, "records/skills/aura.dbr", "Skill_BuffRadiusToggled", "buffSkillName,records/skills/ward.dbr,\n");
     ASSERT_NE(aura, nullptr);
     Hit(*hero, *aura, 0, "Hit");
     ASSERT_TRUE(aura->IsActive());

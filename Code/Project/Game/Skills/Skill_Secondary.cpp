@@ -137,7 +137,15 @@ SkillSecondary_ChainLightning::SkillSecondary_ChainLightning() {
     kindLabel_ = "^bSecondary Skill Chain Lightning";
 }
 
-SkillSecondary_ChainLightning::~SkillSecondary_ChainLightning() = default;
+SkillSecondary_ChainLightning::~SkillSecondary_ChainLightning() {
+    // Arcs held at full length would otherwise stay in the world with nobody left to release them.
+    ObjectManager& objects = ObjectManager::Instance();
+    for (const ChainLink& link : links_) {
+        if (auto* arc = objects.GetObject<Lightning>(link.arcId)) {
+            arc->ReleaseHold();
+        }
+    }
+}
 
 void SkillSecondary_ChainLightning::OnParentHit(Character& character, uint32_t primaryTargetId,
                                                 const std::vector<uint32_t>& targetIds, const WorldVec3& position) {
