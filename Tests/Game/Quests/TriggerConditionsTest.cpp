@@ -1,7 +1,10 @@
 #include "Game/Quests/TriggerConditions.h"
+#include "Game/Characters/Npc.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/Trigger.h"
+#include "Game/WorldObjects/BoundingVolume.h"
+#include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Tests/Game/Quests/QuestKinds.h"
 
@@ -20,19 +23,28 @@ KindText Entry(const char* className, const char* key, std::string value) {
 class TriggerConditionsTest : public Testing::QuestTest {
 protected:
     static constexpr const char* kGate = "records/volumes/gate.dbr";
+    static constexpr const char* kMoor = "records/volumes/moor.dbr";
     static constexpr const char* kLever = "records/fixed/lever.dbr";
+    static constexpr const char* kWinch = "records/fixed/winch.dbr";
     static constexpr const char* kDen = "records/proxies/den.dbr";
 
     void SetUp() override {
         QuestTest::SetUp();
-        // Objects that stand where the world would have a volume, a fixed item and a proxy:
-        // conditions look at their ids, record names and, for the fixed item, its class.
-        folder_.Write(kGate, "Class,Proxy,\n");
+        // Real volumes announce themselves as they load and report who enters and leaves; real
+        // fixed items report their use; real non-player characters start conversations and
+        // report the end of their quest moves and animations.
+        folder_.Write(kGate, "Class,BoundingVolume,\nradius,2,\n");
+        folder_.Write(kMoor, "Class,BoundingVolume,\nradius,2,\n");
         folder_.Write(kLever, "Class,FixedItem,\n");
+        folder_.Write(kWinch, "Class,FixedItem,\n");
         folder_.Write(kDen, "Class,Proxy,\n");
+        folder_.Write(kElder, "Class,Npc,\n");
     }
-    uint32_t Make(const char* record) {
-        return Track(ObjectManager::Instance().CreateObjectFromFile<Actor>(record))->GetObjectId();
+    template <class T>
+    T* Spawn(const char* record) {
+        T* object = Track(ObjectManager::Instance().CreateObjectFromFile<T>(record));
+        EXPECT_NE(object, nullptr);
+        return object;
     }
     uint32_t Hero() const { return hero_->GetObjectId(); }
     template <class Event>
@@ -48,7 +60,10 @@ protected:
 };
 
 // Every condition kind by its class name, read from a quest file, met by what happens in the
-// world and paying through its trigger; each also has a near miss that must not count.
+// world (volumes entered and left, fixed items used, creatures killed, items picked up,
+// conversations begun, tokens gained, moves and animations ended) and paying through its trigger;
+// each also has a near miss that must not count. Level loads and quest completions arrive as the
+// events their senders raise.
 TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
     struct Case {
         std::vector<KindText> conditions;
@@ -59,43 +74,13 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
     const std::map<std::string, Case> cases = {
         {"Condition_EnterVolume",
          {{Entry("Condition_EnterVolume", "volumeRecord", kGate)},
-          [&] {
-              const uint32_t gate = Make(kGate);
-              GameEvent_EnterBoundingVolume enter;
-              enter.volumeId = gate;
-              enter.entityId = Hero();
-              Send(enter, "GameEvent_EnterBoundingVolume"); // not yet bound
-          },
-          [&] {
-              const uint32_t gate = Make(kGate);
-              GameEvent_GenericEntitySpawn spawn;
-              spawn.recordName = "Records\\Volumes\\Gate.dbr";
-              spawn.objectId = gate;
-              Send(spawn, "GameEvent_GenericEntitySpawn");
-              GameEvent_EnterBoundingVolume enter;
-              enter.volumeId = gate;
-              enter.entityId = Hero();
-              Send(enter, "GameEvent_EnterBoundingVolume");
-          },
+          [&] { Spawn<BoundingVolume>(kMoor)->OnEnter(Hero()); }, // a volume of another record
+          [&] { Spawn<BoundingVolume>(kGate)->OnEnter(Hero()); },
           true}},
         {"Condition_ExitVolume",
          {{Entry("Condition_ExitVolume", "volumeRecord", kGate)},
-          [&] {
-              GameEvent_ExitBoundingVolume exit;
-              exit.volumeId = Make(kGate);
-              exit.entityId = Hero();
-              Send(exit, "GameEvent_ExitBoundingVolume");
-          },
-          [&] {
-              GameEvent_GenericEntitySpawn spawn;
-              spawn.recordName = kGate;
-              spawn.objectId = Make(kGate);
-              Send(spawn, "GameEvent_GenericEntitySpawn");
-              GameEvent_ExitBoundingVolume exit;
-              exit.volumeId = spawn.objectId;
-              exit.entityId = Hero();
-              Send(exit, "GameEvent_ExitBoundingVolume");
-          },
+          [&] { Spawn<BoundingVolume>(kGate)->OnEnter(Hero()); },
+          [&] { Spawn<BoundingVolume>(kGate)->OnExit(Hero()); },
           true}},
         {"Condition_KillCreature",
          {{Testing::Kill(kWolf)},
@@ -123,19 +108,8 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
           false}},
         {"Condition_UseFixedItem",
          {{Entry("Condition_UseFixedItem", "itemRecord", kLever)},
-          [&] {
-              GameEvent_FixedItemUse use;
-              use.objectId = Make(kGate);
-              use.userId = Hero();
-              Send(use, "GameEvent_FixedItemUse");
-          },
-          [&] {
-              GameEvent_FixedItemUse use;
-              use.objectId = Make(kLever);
-              use.userId = Hero();
-              use.recordName = kLever;
-              Send(use, "GameEvent_FixedItemUse");
-          },
+          [&] { Spawn<FixedItem>(kWinch)->ApplyBonusToTargets(Hero(), {}); },
+          [&] { Spawn<FixedItem>(kLever)->ApplyBonusToTargets(Hero(), {}); },
           true}},
         {"Condition_PickupItem", {{Testing::Pickup(kFang)}, [&] { GiveFang(1); }, [&] { GiveFang(0); }, true}},
         {"Condition_KillCreatureHerd",
@@ -148,18 +122,8 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
           true}},
         {"Condition_ConversationStart",
          {{Testing::Talk(kElder)},
-          [&] {
-              GameEvent_ConversationBegin talk;
-              talk.npcRecordName = kElder;
-              talk.characterId = 0x30000007; // not the local player
-              Send(talk, "GameEvent_ConversationBegin");
-          },
-          [&] {
-              GameEvent_ConversationBegin talk;
-              talk.npcRecordName = "records/creature/npc/ELDER.dbr";
-              talk.characterId = Hero();
-              Send(talk, "GameEvent_ConversationBegin");
-          },
+          [&] { Spawn<Npc>(kElder)->StartConversation(0x30000007); }, // not the local player
+          [&] { Spawn<Npc>(kElder)->StartConversation(Hero()); },
           true}},
         {"Condition_OwnsTriggerToken",
          {{Testing::Owns("Key")},
@@ -185,12 +149,7 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
           true}},
         {"Condition_CharacterHasItem",
          {{Testing::Talk(kElder), Entry("Condition_CharacterHasItem", "itemName", kFang)},
-          [&] {
-              GameEvent_ConversationBegin talk;
-              talk.npcRecordName = kElder;
-              talk.characterId = Hero();
-              Send(talk, "GameEvent_ConversationBegin");
-          },
+          [&] { Spawn<Npc>(kElder)->StartConversation(Hero()); },
           [&] {
               GiveFang(0);
               Quests().Update(16);
@@ -214,29 +173,13 @@ TEST_F(TriggerConditionsTest, EveryConditionKindIsMetByItsEventAndOnlyByIt) {
           false}},
         {"Condition_MoveCompleted",
          {{Entry("Condition_MoveCompleted", "characterRecord", kElder)},
-          [&] {
-              GameEvent_AnimationCompleted other;
-              other.recordName = kElder;
-              Send(other, "GameEvent_AnimationCompleted");
-          },
-          [&] {
-              GameEvent_MoveCompleted moved;
-              moved.recordName = kElder;
-              Send(moved, "GameEvent_MoveCompleted");
-          },
+          [&] { Spawn<Npc>(kElder)->SendAnimationCompleted(); },
+          [&] { Spawn<Npc>(kElder)->SendMoveCompleted(); },
           false}},
         {"Condition_AnimationCompleted",
          {{Entry("Condition_AnimationCompleted", "characterRecord", kElder)},
-          [&] {
-              GameEvent_MoveCompleted moved;
-              moved.recordName = kElder;
-              Send(moved, "GameEvent_MoveCompleted");
-          },
-          [&] {
-              GameEvent_AnimationCompleted done;
-              done.recordName = kElder;
-              Send(done, "GameEvent_AnimationCompleted");
-          },
+          [&] { Spawn<Npc>(kElder)->SendMoveCompleted(); },
+          [&] { Spawn<Npc>(kElder)->SendAnimationCompleted(); },
           false}},
     };
     ASSERT_EQ(cases.size(), 15u);
