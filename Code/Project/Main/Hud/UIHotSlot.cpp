@@ -332,17 +332,28 @@ bool UIHotSlot::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 
             // option over as SetOption does, with the drop sound.
             switch (event.kind) {
             case PointerKind::kPress:
-            case PointerKind::kRelease:
-            case PointerKind::kDoubleTap:
+                heldForSelection_ = false;
                 if (!IsSelectionOpenHere()) {
                     group_.HandlePointerEvent(event, origin, hitWidget, scale);
                 }
                 break;
+            case PointerKind::kRelease:
+            case PointerKind::kDoubleTap:
+                if (heldForSelection_) {
+                    // The hold that opened the list ends here: lifting the finger on the slot
+                    // closes the list without using what the slot holds.
+                    heldForSelection_ = false;
+                    button_.SetDown(false);
+                } else if (!IsSelectionOpenHere()) {
+                    group_.HandlePointerEvent(event, origin, hitWidget, scale);
+                }
+                break;
             case PointerKind::kDrag:
-                if (event.duration >= kHoldForSelectionMs) {
+                if (event.duration >= kHoldForSelectionMs && !heldForSelection_) {
                     if (PlayerHotSlotCtrl* slots = FindHotSlots()) {
                         slots->CancelPending(false);
                     }
+                    heldForSelection_ = true;
                     OpenSelectionHere();
                 }
                 break;

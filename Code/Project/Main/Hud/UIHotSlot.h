@@ -141,6 +141,8 @@ protected:
     bool scalePending_ = true;
     bool shown_ = true;
     bool acceptsInput_ = true;
+    /// The finger holding the slot opened its list: its release chooses nothing here.
+    bool heldForSelection_ = false;
 };
 
 /// The primary attack entry of the active weapon set.
