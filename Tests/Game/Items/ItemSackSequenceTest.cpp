@@ -364,6 +364,7 @@ TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
     int refused = 0;
     int bought = 0;
     int placedPurchases = 0;
+    int sackPurchases = 0;
     int sold = 0;
     int saved = 0;
     size_t tallestStack = 0;
@@ -460,12 +461,22 @@ TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
             ASSERT_NE(shown, nullptr);
             const std::string key = KeyOf(*shown);
             const int32_t before = hero_->GetMoney();
-            // Dropped on a free equipment place that takes it, as the window tests first; else
-            // anywhere it fits.
+            // Dropped on a free equipment place that takes it, or on a free spot of a sack, as
+            // the window tests first; else anywhere it fits.
             const int32_t place = random.RandomInt(1, 9);
             const bool intoPlace = Equipment().GetItemInPlace(place, offer.itemId) == 0 &&
                                    Equipment().CanEquipInPlace(place, offer.itemId);
-            if (!(intoPlace ? market_->BuyIntoSlot(offer.itemId, place) : market_->Buy(offer.itemId))) {
+            const auto sack = static_cast<int32_t>(random.RandomInt(0, static_cast<int32_t>(Sacks().GetSackCount())));
+            SackRect spot;
+            const bool intoSack =
+                !intoPlace && sack < static_cast<int32_t>(Sacks().GetSackCount()) &&
+                Sacks().GetSack(sack)->FindPlace(*ObjectManager::Instance().GetObject<Item>(offer.itemId), spot);
+            const bool done =
+                intoPlace  ? market_->BuyIntoSlot(offer.itemId, place)
+                : intoSack ? market_->BuyAtPosition(offer.itemId,
+                                                    {static_cast<int32_t>(spot.x), static_cast<int32_t>(spot.y)}, sack)
+                           : market_->Buy(offer.itemId);
+            if (!done) {
                 EXPECT_EQ(hero_->GetMoney(), before) << "a refused purchase costs nothing";
                 break;
             }
@@ -473,6 +484,7 @@ TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
             ++expected[key];
             ++bought;
             placedPurchases += intoPlace ? 1 : 0;
+            sackPurchases += intoSack ? 1 : 0;
             break;
         }
         case 8: { // sell a sack item to the merchant
@@ -543,6 +555,7 @@ TEST_F(ItemSackSequenceTest, NoItemOrGoldIsLostOrDoubled) {
     EXPECT_GT(refused, 10) << "the sacks were seldom full";
     EXPECT_GT(bought, 0);
     EXPECT_GT(placedPurchases, 0);
+    EXPECT_GT(sackPurchases, 0);
     EXPECT_GT(sold, 0);
     EXPECT_GT(saved, 0);
     EXPECT_GT(tallestStack, 0u) << "no potion was ever stacked";
