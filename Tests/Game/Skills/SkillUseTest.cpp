@@ -1,4 +1,5 @@
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Physics/RagDollReaction.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/PFxManager.h"
@@ -162,6 +163,39 @@ TEST_F(SkillUseTest, APlayerTurnsWithABlowAtAFoeToItsSide) {
         EXPECT_EQ(user->GetAnimationSet()->GetCurrentKind(), c.kind);
         EXPECT_EQ(user->GetRotateToTarget(), c.kind == SkillAnimationKind::kAttack);
     }
+}
+
+// A blow whose animation says how it throws a rag doll passes that on to what it strikes: the
+// animation's "TakeHit" pushing away from the striker and upwards, whatever the skill's record says.
+TEST_F(SkillUseTest, TheStartedAnimationSaysHowItsBlowThrowsARagDoll) {
+    Region region{AABB{{-500, -500, -500}, {500, 500, 500}}};
+    folder_.Write("anims/throw.anm",
+                  Testing::AnimFile(10) +
+                      "RagDollData { effectType = \"TakeHit\" direction = \"Push\" elevation = \"Upward\" }\n");
+    Character* user = Make("records/user.dbr", "TeamMajor_Human",
+                           "unarmedAttackAnim1,anims/throw.anm,\nunarmedAttackAnimWeight1,100,\n");
+    struct LeaveRegion {
+        Character* user;
+        ~LeaveRegion() { user->SetCoords(WorldCoords()); }
+    } leave{user};
+    user->SetCoords(WorldCoords(WorldVec3(&region, {0, 0, 0})));
+    auto* blow = Learn(*user, "records/skills/blow.dbr", "Skill_AttackWeapon", 1, "ragDollEffect,Crumple,\n");
+    ASSERT_NE(blow, nullptr);
+    RagDollReaction before;
+    blow->GetRagDollParameters(before, user->GetCoords(), WorldVec3(&region, {0, 0, 2}));
+    EXPECT_EQ(before.kind, 0) << "the record's own word until an animation says otherwise";
+
+    Drive(*user);
+    user->GetSkillManager().Update(1);
+    ASSERT_TRUE(
+        user->GetSkillManager().StartSkill(IndexOf(*user, *blow), 0, WorldVec3(&region, {0, 0, 2}), 1, SkillAimData{}));
+    RagDollReaction thrown;
+    blow->GetRagDollParameters(thrown, user->GetCoords(), WorldVec3(&region, {0, 0, 2}));
+    EXPECT_EQ(thrown.kind, 1);
+    // Away from the striker (0, 0, 1) and upwards (0, 3, 0), normalised.
+    EXPECT_NEAR(thrown.direction.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(thrown.direction.y, 3.0f / std::sqrt(10.0f), 1e-5f);
+    EXPECT_NEAR(thrown.direction.z, 1.0f / std::sqrt(10.0f), 1e-5f);
 }
 
 TEST_F(SkillUseTest, TheEndEventEndsTheActionAndAHitEventNeverDoes) {

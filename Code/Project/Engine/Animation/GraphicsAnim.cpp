@@ -301,6 +301,11 @@ float GraphicsAnim::GetLength() {
     return framesPerSecond_ == 0 ? 0.0f : static_cast<float>(frameCount_) / static_cast<float>(framesPerSecond_);
 }
 
+const RagDollData& GraphicsAnim::GetRagDollData() {
+    Touch();
+    return ragDoll_;
+}
+
 size_t GraphicsAnim::GetCallbackPointCount() {
     Touch();
     return callbackPoints_.size();

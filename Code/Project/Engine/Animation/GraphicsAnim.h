@@ -102,7 +102,8 @@ public:
     const std::string& GetRagDollDirection() const { return ragDoll_.direction; }
     const std::string& GetRagDollElevation() const { return ragDoll_.elevation; }
     const std::string& GetRagDollPush() const { return ragDoll_.push; }
-    const RagDollData& GetRagDollData() const { return ragDoll_; }
+    /// Loads the animation first when it has not been, like the other event queries.
+    const RagDollData& GetRagDollData();
 
     /// "?DefaultAnim": the name used where a record names no animation.
     static const char* GetDefaultAnimName() { return "?DefaultAnim"; }

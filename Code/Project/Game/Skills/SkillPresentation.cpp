@@ -414,7 +414,7 @@ bool Skill::PlayAnimationOfKind(Character& character, int32_t kind, const Md5Dig
         return false;
     }
     // The started animation may say how its blow throws a rag doll.
-    if (const GraphicsAnim* animation = set->GetCurrentAnimation().GetGraphicsAnim()) {
+    if (GraphicsAnim* animation = set->GetCurrentAnimation().GetGraphicsAnim()) {
         const RagDollData& ragDoll = animation->GetRagDollData();
         ragDollReaction_ = ragDoll.effectType;
         ragDollDirectionOverride_ = ragDoll.direction;
