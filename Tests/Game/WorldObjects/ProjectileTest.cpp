@@ -613,6 +613,18 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
          6.0f,
          14.0f,
          {}},
+        {"a grenade strikes the first enemy on its arc",
+         "Class,ProjectileGrenade,\nlaunchangle,45,\n" + shot,
+         1.0f,
+         {0, 0, 8},
+         0,
+         0,
+         0,
+         {7, 10.5f},
+         {0},
+         5.0f,
+         8.0f,
+         {}},
         {"an area effect strikes round its target for its time",
          "Class,ProjectileAreaEffect,\n" + shot,
          1.0f,
@@ -688,7 +700,8 @@ TEST_F(ProjectileTest, EachKindFliesStrikesAndGoesAway) {
         }
         EXPECT_EQ(log->struck, expected);
         if (grenade != nullptr) {
-            EXPECT_TRUE(bounced);
+            // Only a grenade harmless in flight lands before it strikes.
+            EXPECT_EQ(bounced, grenade->IsHarmlessInFlight());
         }
         if (arrow != nullptr && c.target.y < 0.0f) {
             EXPECT_NEAR(stuckMs, 500, 33) << "for its miss time";
