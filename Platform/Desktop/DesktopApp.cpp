@@ -147,7 +147,6 @@ int StartDesktopGame(int argc, const char* const* argv) {
     SetSaveStore(&ToolBox::Shared());
     SetFrameLoopStarter(&StartFrameLoop);
     Window::SetEventTranslator(&TranslateInFilter);
-    // TODO(wiring): GameCamera: the mouse wheel zooms the game camera once it exists.
     return GameMain(argc, argv);
 }
 

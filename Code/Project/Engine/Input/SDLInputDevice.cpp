@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace GAME {
 
@@ -134,6 +135,16 @@ void SDLInputDevice::HandleEvent(const SDL_Event& event) {
         mouseButtons_ |= SDL_BUTTON(event.button.button);
         mouseButtonsPressed_ |= SDL_BUTTON(event.button.button);
         return;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+            return;
+        }
+        const int32_t amount = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        for (int32_t i = 0; i < std::abs(amount); ++i) {
+            wheelSteps_.push_back(amount > 0 ? 1 : -1);
+        }
+        return;
+    }
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == 0 || event.button.button > 32) {
             return;
@@ -180,11 +191,11 @@ void SDLInputDevice::DrainEvents() {
     SDL_PumpEvents();
     const size_t firstNew = queuedKeys_.size();
     lastKeyDown_ = -1;
-    // Keyboard, mouse (not the wheel) and fingers are ours; quit, window, wheel, application and
-    // user events stay in the queue for the window code.
+    // Keyboard, mouse (the wheel too) and fingers are ours; quit, window, application and user
+    // events stay in the queue for the window code.
     const std::pair<uint32_t, uint32_t> ranges[] = {
         {SDL_KEYDOWN, SDL_KEYDOWN + 0xFF},
-        {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP},
+        {SDL_MOUSEMOTION, SDL_MOUSEWHEEL},
         {SDL_FINGERDOWN, SDL_FINGERMOTION},
     };
     SDL_Event events[64];
@@ -250,6 +261,13 @@ void SDLInputDevice::Poll() {
     mouse.middle = middle_;
     mouse.modifiers = modifiers_;
     pointerEvents_.push_back(mouse);
+    // Each step of the wheel is a pointer event of its own at the mouse, as the middle button's are.
+    for (const int32_t step : wheelSteps_) {
+        PointerEvent wheel = mouse;
+        wheel.kind = step > 0 ? PointerKind::kWheelUp : PointerKind::kWheelDown;
+        pointerEvents_.push_back(wheel);
+    }
+    wheelSteps_.clear();
 
     PollTouches();
     WalkTouches();

@@ -119,6 +119,8 @@ private:
     int32_t mouseY_ = 0;
     uint32_t mouseButtons_ = 0;        ///< SDL button mask as the events left it
     uint32_t mouseButtonsPressed_ = 0; ///< buttons that went down since the last poll
+    /// Steps of the mouse wheel since the last poll, in order: +1 away from the user, -1 towards.
+    std::vector<int32_t> wheelSteps_;
     uint8_t primary_ = 0;
     uint8_t secondary_ = 0;
     uint8_t middle_ = 0;

@@ -175,6 +175,8 @@ public:
     /// The local player for the current map and difficulty: primary copy, then the backup copy.
     bool SaveCharacter();
     bool SaveQuests(bool synchronous);
+    /// The character, then on success the quests; true only when both were saved.
+    bool SaveCharacterAndQuests();
     bool SaveBackup();
     bool SaveCharacterForDifficulty(int32_t difficulty);
     /// QuestToken.myw between the two quest marker writes, then its backup copy.

@@ -56,6 +56,10 @@ bool Game::SaveQuests(bool synchronous) {
     return WriteQuests(GetPlayer(), CurrentMapPath(), CurrentDifficulty(), !synchronous);
 }
 
+bool Game::SaveCharacterAndQuests() {
+    return SaveCharacter() && SaveQuests(true);
+}
+
 bool Game::SaveBackup() {
     Player* player = GetPlayer();
     backupSave_ = true;

@@ -276,6 +276,10 @@ void Game::BeginPlay(bool removeMenu) {
         gEngine->RemoveDisplayWidget(menuManager_.get());
     }
     gInPlay = true;
+    // Play begins once the loading screen is gone: from now on the player's input counts.
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetLoadingScreenShown(false);
+    }
     if (inGameUI_ != nullptr) {
         gEngine->RemoveDisplayWidget(inGameUI_.get());
         gEngine->AddDisplayWidget(inGameUI_.get());

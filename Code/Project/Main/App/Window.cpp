@@ -220,14 +220,12 @@ int Window::AppEventFilter(void* userData, SDL_Event* event) {
 
 bool Window::PollAppEvents() {
     SDL_PumpEvents();
-    // The input device leaves in the queue what is not keyboard, mouse or finger. The event
+    // The input device leaves in the queue what is not keyboard, mouse (with its wheel) or finger. The event
     // filter has already acted on quit and window events, and nothing reads the others yet; left
     // there they would fill SDL's queue, which then drops new touches and keys.
-    // TODO(wiring): GameCamera: the mouse wheel zooms the game camera instead of being dropped.
     SDL_FlushEvent(SDL_QUIT);
     SDL_FlushEvent(SDL_LOCALECHANGED);
     SDL_FlushEvents(SDL_DISPLAYEVENT, SDL_SYSWMEVENT);
-    SDL_FlushEvent(SDL_MOUSEWHEEL);
     SDL_FlushEvents(SDL_CLIPBOARDUPDATE, SDL_CLIPBOARDUPDATE);
     SDL_FlushEvents(SDL_DROPFILE, SDL_DROPCOMPLETE);
     SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);

@@ -18,6 +18,7 @@
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
+#include "Main/Hud/UIDialogWindow.h"
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Main/Widgets/UIBitmap.h"
 #include "Main/Widgets/UIButton.h"
@@ -90,8 +91,12 @@ InGameUI::InGameUI(WidgetCursor* cursor) : viewport_(ScreenRect()), cursor_(curs
     // TODO(wiring): UIInventoryItemCursor: its owner becomes this root.
     groundLabels_ = std::make_unique<UIWorldDescManager>(this);
 
-    // TODO(wiring): UIPlayerHud: SetInGameUI (this root), LoadHudLayout, and SetPlayer with the
-    // player's id; UIPetManager: SetPlayerId with the same id.
+    hud_.SetInGameUI(this);
+    hud_.LoadHudLayout();
+    if (Player* player = GetPlayer(); player != nullptr) {
+        hud_.SetPlayer(player->GetObjectId());
+        pets_.SetPlayerId(player->GetObjectId());
+    }
 
     ObjectManager& objects = ObjectManager::Instance();
     objects.LoadTable(kRecordName);
@@ -101,8 +106,7 @@ InGameUI::InGameUI(WidgetCursor* cursor) : viewport_(ScreenRect()), cursor_(curs
     titleLeft_->SetBitmap(kTitleLeftTexture);
     titleRight_ = std::make_unique<UIBitmap>();
     titleRight_->SetBitmap(kTitleRightTexture);
-    // TODO(wiring): UIActorDescription: LoadBackgroundColor from
-    // "Records/InGameUI/InGameUI/ActorDescriptionTextBox.dbr".
+    description_.LoadBackgroundColor(kDescriptionRecord);
     attackButton_ = std::make_unique<UIButtonHidden>();
     attackButton_->LoadFromRecord(kAttackButtonRecord);
 
@@ -155,11 +159,6 @@ bool InGameUI::IsHotSlotTargeting() const {
     return slots != nullptr && slots->IsTargeting();
 }
 
-UIPlayerHud* InGameUI::GetPlayerHud() const {
-    // TODO(wiring): UIPlayerHud: the HUD member.
-    return nullptr;
-}
-
 // --- Cursor ---
 
 int32_t InGameUI::GetCursorType() const {
@@ -181,11 +180,7 @@ void InGameUI::ResetCursorType() {
 }
 
 void InGameUI::DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) {
-    // TODO(wiring): UIPlayerHud: DrawPanel frames the rectangle with the HUD's background box.
-    (void)canvas;
-    (void)scale;
-    (void)rect;
-    (void)alpha;
+    hud_.DrawBackgroundBox(canvas, scale, rect.x, rect.y, rect.width, rect.height, alpha);
 }
 
 void InGameUI::RequestLeaveGame() {
@@ -200,7 +195,7 @@ void InGameUI::ToggleGroundItemLabels() {
 
 void InGameUI::SetPadMode(PadMode mode) {
     padMode_ = mode;
-    // TODO(wiring): UIPlayerHud: the pad mode index of the HUD's action pad.
+    hud_.SetPadMode(static_cast<HudPadMode>(mode));
 }
 
 bool InGameUI::IsZoomBlockingWindowOpen() const {
@@ -221,7 +216,9 @@ void InGameUI::OnButtonEvent(int32_t kind, UIButton* button) {
     }
     if (kind == ButtonEventKind::kPressed) {
         stationaryAttack_ = true;
-        // TODO(wiring): UIDialogWindow: StopReveal of the HUD's conversation window.
+        if (UIDialogWindow* dialog = hud_.GetDialogWindow(); dialog != nullptr) {
+            dialog->StopReveal();
+        }
     } else if (kind == ButtonEventKind::kReleased) {
         stationaryAttack_ = false;
     }
@@ -261,8 +258,10 @@ void InGameUI::Update() {
     }
     floatingText_.Advance(dt);
 
-    // TODO(wiring): UIPlayerHud: the viewport is the HUD's screen rectangle.
-    viewport_ = ScreenRect();
+    Rect screen{};
+    hud_.GetScreenRect(screen);
+    viewport_ = {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y), static_cast<int32_t>(screen.width),
+                 static_cast<int32_t>(screen.height)};
     if (gGameEngine != nullptr) {
         if (GameCamera* camera = gGameEngine->GetCamera(); camera != nullptr && camera->GetRegion() != nullptr) {
             camera->UpdateOccluders(viewport_);
@@ -270,9 +269,11 @@ void InGameUI::Update() {
     }
     UpdateCursorShape();
     UpdateControllerMessage();
-    // TODO(wiring): UIPlayerHud: Update with dt; UIActorDescription: Update with dt.
+    hud_.Update(static_cast<uint32_t>(std::max(dt, 0)));
+    description_.Update(dt);
     groundLabels_->Update();
-    // TODO(wiring): UIInventoryItemCursor: its active handler's update; UIPetManager: PruneSelection.
+    // TODO(wiring): UIInventoryItemCursor: its active handler's update.
+    pets_.PruneSelection();
     if (leaveGameRequested_ && gGame != nullptr) {
         leaveGameRequested_ = false;
         gGame->RequestExitToMenu(nullptr);
@@ -303,10 +304,14 @@ void InGameUI::UpdateCursorShape() {
         swap(3, 2);
         swap(6, 5);
     }
-    // TODO(wiring): UIPetManager: with pets selected 1 becomes 5, 3 and 4 become 6; otherwise 5
-    // becomes 1 and 6 becomes 4.
-    swap(5, 1);
-    swap(6, 4);
+    if (pets_.HasSelection()) {
+        swap(1, 5);
+        swap(3, 6);
+        swap(4, 6);
+    } else {
+        swap(5, 1);
+        swap(6, 4);
+    }
     if (merchantPicked_) {
         swap(1, 9);
     } else {
@@ -357,8 +362,10 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         if (gEngine->GetAreaTitleOpacity() > 0.0001f) {
             RenderAreaTitle(canvas, scale);
         }
-        // TODO(wiring): UIActorDescription: Render at (viewport x + width / 2, 70 x sy).
-        // TODO(wiring): UIPlayerHud: Render at origin (0, 0) with the scale.
+        description_.Render(
+            canvas, {static_cast<float>(viewport_.x) + static_cast<float>(viewport_.width) / 2.0f, 70.0f * scale[1]},
+            {scale[0], scale[1]});
+        hud_.Render(canvas, {0.0f, 0.0f}, {scale[0], scale[1]}, 1.0f);
         if (message_.shown) {
             RenderControllerMessage(canvas, scale);
         }

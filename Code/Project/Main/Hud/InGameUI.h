@@ -18,6 +18,9 @@
 #include "Engine/World/WorldCoords.h"
 #include "Main/Hud/FloatingText.h"
 #include "Main/Hud/InGameUIPicking.h"
+#include "Main/Hud/UIActorDescription.h"
+#include "Main/Hud/UIPetManager.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UIButtonCtrl.h"
 #include "Main/Widgets/UIHost.h"
 #include "Utility/Math/Rect.h"
@@ -36,7 +39,6 @@ class Player;
 class PlayerHotSlotCtrl;
 class UIBitmap;
 class UIButtonHidden;
-class UIPlayerHud;
 class UIWorldDescManager;
 class WidgetCursor;
 class WorldCamera;
@@ -48,6 +50,7 @@ public:
     /// The record of the root's own settings and of the invisible attack button.
     static constexpr const char* kRecordName = "Records/InGameUI/InGameUI/InGameUI.dbr";
     static constexpr const char* kAttackButtonRecord = "Records/InGameUI/Player HUD/HudAttackButton.dbr";
+    static constexpr const char* kDescriptionRecord = "Records/InGameUI/InGameUI/ActorDescriptionTextBox.dbr";
     static constexpr const char* kTitleStyle = "Records/UI/FontStyles/CinematicText.dbr";
     /// How long an automatic target is kept once chosen.
     static constexpr int32_t kRetargetHoldMs = 3000;
@@ -84,8 +87,8 @@ public:
     void DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) override;
 
     // --- For the rest of the game ---
-    /// Never null once the HUD exists.
-    UIPlayerHud* GetPlayerHud() const;
+    /// Never null.
+    UIPlayerHud* GetPlayerHud() { return &hud_; }
     void ResetCursorType();
     /// The cursor becomes the normal one and the game is left at the next update.
     void RequestLeaveGame();
@@ -102,6 +105,8 @@ public:
     /// target's.
     void ToggleGroundItemLabels();
     bool AreGroundItemLabelsOn() const { return groundLabelsOn_; }
+    bool IsPetSelected(uint32_t id) const { return pets_.IsSelected(id); }
+    void TogglePetSelection(uint32_t id) { pets_.TogglePetById(id); }
     /// Ignored while a fade runs: towards the colour over the duration, held for the delay, back
     /// over the duration; the sound fades with it when asked.
     virtual void StartScreenFade(int32_t durationMs, int32_t delayMs, const std::array<float, 4>& colour,
@@ -135,6 +140,8 @@ public:
     bool IsControllerMessageShown() const { return message_.shown; }
     const std::string& GetControllerMessage() const { return message_.text; }
     UIButtonHidden& GetAttackButton() { return *attackButton_; }
+    UIActorDescription& GetActorDescription() { return description_; }
+    UIPetManager& GetPetManager() { return pets_; }
 
     /// The floating-text event's receiver.
     void OnFloatingText(const GameEvent_FloatingText& event);
@@ -201,9 +208,9 @@ private:
     std::unique_ptr<UIWorldDescManager> groundLabels_;
     ControllerMessage message_;
     UIActorHighlight highlight_;
-    // TODO(wiring): UIActorDescription: the description box of the target.
+    UIActorDescription description_;
     WorldVec3 targetPosition_;
-    // TODO(wiring): UIPlayerHud: the player HUD, owned here.
+    UIPlayerHud hud_;
     PadMode padMode_ = PadMode::Attack;
     GameTimer frameTimer_;
     KeyBindings keyBindings_;
@@ -217,7 +224,7 @@ private:
     int32_t retargetHoldMs_ = 0;
     bool stationaryAttack_ = false;
     bool targetPet_ = false;
-    // TODO(wiring): UIPetManager: the pet selection.
+    UIPetManager pets_;
     FloatingTextHandler<InGameUI> floatingTextHandler_;
     FloatingText floatingText_;
     UIButtonCtrlMomentary attackGroup_;

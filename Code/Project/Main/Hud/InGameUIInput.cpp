@@ -88,8 +88,11 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         stationaryAttack_ = false;
     }
     if (IsGameTimePaused()) {
-        // TODO(wiring): UIPlayerHud: Escape goes to HandleCancel; a press goes to its
-        // HandleButtonEvent while its options window is open and no text is typed.
+        if (pressed && event.keyCode == KeyCode::kEscape) {
+            return hud_.HandleCancel();
+        }
+        // TODO(frontend): a press goes to the HUD while its options window is open and no text is
+        // typed.
         return false;
     }
     if (IsGroundLabelAction(action)) {
@@ -100,14 +103,19 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     bool result = false;
     if (pressed) {
         if (event.keyCode == KeyCode::kEscape) {
-            // TODO(wiring): UIPetManager: a selection of pets is cleared first (the key is taken).
+            if (pets_.HasSelection()) {
+                pets_.ClearSelection();
+                return true;
+            }
             // TODO(wiring): UIInventoryItemCursor: Cancel takes the key when it puts something back.
-            // TODO(wiring): UIPlayerHud: HandleCancel takes it when it closes something.
-        } else if (!textEntryActive_ && action != 0) {
-            // TODO(wiring): UIPlayerHud: HandleAction (action, modifiers) takes the key when it acts.
+            if (hud_.HandleCancel()) {
+                return true;
+            }
+        } else if (!textEntryActive_ && action != 0 && hud_.HandleAction(action)) {
+            return true;
         }
     }
-    // TODO(wiring): UIPlayerHud: none of this while its options window is open.
+    // TODO(frontend): none of the zoom keys while the HUD's options window is open.
     if (pressed) {
         GameCamera* camera = RulesCamera();
         switch (action) {
@@ -148,7 +156,8 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         groundLabels_->SetMode(pressed ? action : 0, event.modifiers);
     }
     // TODO(wiring): UIInventoryItemCursor: HandleAction with the action (0 on a release) and the
-    // modifiers; UIPlayerHud: HandleButtonEvent with the event.
+    // modifiers.
+    hud_.HandleButtonEvent(event);
     return result;
 }
 
@@ -168,10 +177,17 @@ bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
         return true;
     }
     // TODO(wiring): UIInventoryItemCursor: while the message queue is empty it tracks the pointer.
-    // TODO(wiring): UIPlayerHud: HandlePointerEvent first; when it takes the event the HUD has
-    // consumed input (except for the mouse's hover, sent every frame, which must not stop the
-    // stick), the ground labels drop their highlights and the event is taken.
-    if (event.kind != PointerKind::kMouseState) {
+    // The mouse's state comes every frame: taken by the HUD or not, it says nothing about where
+    // the fingers are, so it neither stops nor frees the stick.
+    const bool hover = event.kind == PointerKind::kMouseState;
+    if (hud_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, {scale[0], scale[1]})) {
+        if (!hover) {
+            hudConsumed_ = true;
+        }
+        groundLabels_->ClearLabels();
+        return true;
+    }
+    if (!hover) {
         hudConsumed_ = false;
     }
     if (IsGameTimePaused()) {
@@ -189,9 +205,16 @@ bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
     }
     const float m = std::min(scale[0], scale[1]);
     attackGroup_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, {m, m});
-    // TODO(wiring): UIPetManager: with pets selected, a finger down picks at the pointer and
-    // commands them (CommandSelectedPets with the enemy target and the target position), then
-    // clears the selection.
+    if (pets_.HasSelection() && event.kind == PointerKind::kPress) {
+        if (!PickAtPointer(event, scale)) {
+            highlight_.Clear();
+            return false;
+        }
+        pets_.CommandSelectedPets(controller->GetEnemyTarget(), targetPosition_);
+        pets_.ClearSelection();
+        actionResult_ = false;
+        return true;
+    }
     PlayerHotSlotCtrl* slots = GetHotSlots();
     if (slots != nullptr && slots->IsTargeting() &&
         static_cast<uint64_t>(event.fingerId) == slots->GetTargetingTouch()) {
@@ -226,7 +249,7 @@ bool InGameUI::HandlePanGesture(const InputDevice::StickEvent& event, const Scre
     if (lifted && (event.directionX != 0.0f || event.directionY != 0.0f)) {
         actionResult_ = false;
     }
-    // TODO(wiring): UIPlayerHud: HandlePanGesture moves the movement pad.
+    hud_.HandlePanGesture(event, {scale[0], scale[1]});
     Player* hero = GetPlayer();
     ControllerPlayer* controller = GetController();
     if (hero == nullptr || controller == nullptr || IsHotSlotTargeting()) {
@@ -267,8 +290,9 @@ bool InGameUI::HandlePanGesture(const InputDevice::StickEvent& event, const Scre
     if (lifted) {
         return true;
     }
-    // TODO(wiring): UIPetManager: with the target-pet flag, TogglePetById (the controller's ally
-    // target).
+    if (targetPet_) {
+        pets_.TogglePetById(controller->GetPickedObject());
+    }
     const bool keepGoing = actionResult_ || stationaryAttack_;
     uint32_t targetId = stationaryAttack_ ? highlight_.GetId() : 0;
     actionResult_ = controller->HandleDrag(true, force, keepGoing, targetPosition_, targetId);
@@ -323,8 +347,10 @@ bool InGameUI::HandlePinchGesture(const InputDevice::TwoFingerEvent& event, cons
         pinch_.active = false;
         pinch_.firstFrame = true;
     }
-    // TODO(wiring): UIPlayerHud: HandlePinchGesture; when it takes the pinch the HUD has consumed
-    // input and the event is taken.
+    if (hud_.HandlePinchGesture(event)) {
+        hudConsumed_ = true;
+        return true;
+    }
     return false;
 }
 

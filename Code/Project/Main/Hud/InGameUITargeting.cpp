@@ -134,10 +134,17 @@ void InGameUI::ShowTargetInfo(Entity* object) {
         clear();
         return;
     }
-    // TODO(wiring): UIActorDescription: SetTarget with the object's id and SetNameOnly for the
-    // box at the top of the screen, as each kind below says.
+    auto describe = [this, object](bool nameOnly) {
+        description_.SetTarget(object->GetObjectId());
+        description_.SetNameOnly(nameOnly);
+    };
     if (auto* npc = dynamic_cast<Npc*>(object)) {
-        if (!npc->IsVisible() || !IsCharacterTalkable(*npc)) {
+        if (!npc->IsVisible()) {
+            clear();
+            return;
+        }
+        describe(true);
+        if (!IsCharacterTalkable(*npc)) {
             clear();
             return;
         }
@@ -150,9 +157,11 @@ void InGameUI::ShowTargetInfo(Entity* object) {
         highlight_.SetObject(object);
     } else if (object->IsA<StrategicMovementBase>() || object->IsA<FixedItem>()) {
         SetPadMode(PadMode::Interaction);
+        describe(true);
         highlight_.SetObject(object);
     } else if (object->IsA<Monster>()) {
         SetPadMode(GetAttackPadForWeapon());
+        describe(false);
         highlight_.SetObject(object);
     } else if (auto* player = dynamic_cast<Player*>(object)) {
         if (player == GetPlayer()) {
@@ -160,6 +169,7 @@ void InGameUI::ShowTargetInfo(Entity* object) {
             return;
         }
         SetPadMode(PadMode::Interaction);
+        describe(false);
         highlight_.SetObject(object);
     } else {
         if (!object->IsVisible()) {
@@ -252,7 +262,7 @@ void InGameUI::UpdateAutomaticTarget() {
     ShowTargetInfo(actor);
 }
 
-bool InGameUI::PickAtPointer(const InputDevice::PointerEvent& event, const ScreenScale& /*scale*/) {
+bool InGameUI::PickAtPointer(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
     if (world == nullptr || camera == nullptr || camera->GetRegion() == nullptr || viewport_.width <= 0 ||
@@ -308,10 +318,18 @@ bool InGameUI::PickAtPointer(const InputDevice::PointerEvent& event, const Scree
     if (object == nullptr) {
         return true;
     }
-    // TODO(wiring): UIActorDescription: the box's target, name-only look and its fade by hit test
-    // for each kind below.
+    // The box fades out while the finger is over it, so that it does not hide what is picked.
+    const Vec2 boxAt{static_cast<float>(viewport_.x) + static_cast<float>(viewport_.width) / 2.0f, 5.0f};
+    auto fadeByHitTest = [&] { description_.SetFading(description_.HitTest(event, boxAt, {scale[0], scale[1]})); };
+    auto describe = [&](bool nameOnly) {
+        description_.SetTarget(object->GetObjectId());
+        description_.SetNameOnly(nameOnly);
+    };
     highlight_.SetObject(object);
     if (auto* npc = dynamic_cast<Npc*>(object)) {
+        if (npc->IsVisible()) {
+            describe(true);
+        }
         if (npc->IsVisible() && IsCharacterTalkable(*npc)) {
             if (npc->IsA<NpcMerchant>()) {
                 merchantPicked_ = true;
@@ -321,15 +339,20 @@ bool InGameUI::PickAtPointer(const InputDevice::PointerEvent& event, const Scree
         } else {
             highlight_.Clear();
         }
-    } else if (object->IsA<StrategicMovementBase>() || object->IsA<FixedItem>() || object->IsA<Monster>()) {
+    } else if (object->IsA<StrategicMovementBase>() || object->IsA<FixedItem>()) {
+        describe(true);
+    } else if (object->IsA<Monster>()) {
+        describe(false);
     } else if (object == hero) {
         highlight_.Clear();
     } else if (object->IsA<Player>()) {
+        describe(false);
     } else if (!object->IsVisible()) {
         highlight_.Clear();
     } else {
         groundLabels_->Select(object->GetObjectId());
     }
+    fadeByHitTest();
     return true;
 }
 

@@ -81,8 +81,7 @@ UIPlayerHud::UIPlayerHud() {
         }
     }
     toggles_[kQuestToggle].button.SetHidden(true);
-    // TODO(wiring): GameUIInterface: register the market, teleport-menu, level-up and skill-up
-    // handlers with the event manager.
+    RegisterGameEventHandlers();
     BuildLists();
 
     momentaryGroup_.AddButton(&weaponSwapButton_, this);
@@ -124,6 +123,8 @@ UIPlayerHud::~UIPlayerHud() {
     rollOverManager_.SetRolloverWidget(nullptr);
     banners_.clear();
     deferredDelete_.clear();
+    CloseDialogWindow(nullptr);
+    closedDialogWindows_.clear();
 }
 
 void UIPlayerHud::BuildLists() {
@@ -284,6 +285,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     }
 
     deferredDelete_.clear();
+    closedDialogWindows_.clear();
 
     // TODO(wiring): UITradeWindow: open while the trade manager has an active trade, else closed.
 

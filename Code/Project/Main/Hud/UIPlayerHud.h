@@ -8,7 +8,9 @@
 // running in the background. Main thread only; the HUD takes no locks of its own.
 #pragma once
 
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Options/KeyBindings.h"
+#include "Game/Rules/GameUIInterface.h"
 #include "Main/Hud/HudBarManagers.h"
 #include "Main/Hud/UIDialogManager.h"
 #include "Main/Hud/UIDialogWindow.h"
@@ -38,10 +40,7 @@
 namespace GAME {
 
 class Player;
-
-// TODO(wiring): GameUIInterface: the HUD is the rules' game-UI interface (its third base); its
-// operations and the four event handlers of the market, teleport-menu, level-up and skill-up
-// events join it.
+class UIDialogWindow;
 
 /// The key-binding actions the HUD acts on.
 namespace HudAction {
@@ -95,7 +94,9 @@ struct HudWindowToggle {
     bool flashing = false;
 };
 
-class UIPlayerHud : public UIWidgetWindow, public UIButtonListener {
+/// The HUD is also the rules' game-UI interface (UIPlayerHudGameUI.cpp), and follows the merchant
+/// market, teleport-menu, level-up and skill-up events.
+class UIPlayerHud : public UIWidgetWindow, public UIButtonListener, public GameUIInterface {
 public:
     static constexpr const char* kHudRecord = "Records/InGameUI/Player HUD/Hud.dbr";
     static constexpr const char* kBackgroundRecord = "Records/InGameUI/BasicBackground.dbr";
@@ -201,6 +202,36 @@ public:
     /// Adds a banner to those drawn, updated and offered pointer events.
     void AddBanner(std::unique_ptr<UITextBanner> banner);
 
+    // --- The rules' game-UI interface (UIPlayerHudGameUI.cpp) ---
+
+    void AddStatusIcon(uint32_t skillId) override;
+    void RemoveStatusIcon(uint32_t skillId) override;
+    void OpenNpcDialogWindow(uint32_t npcId, uint32_t playerId, Speakable* conversation) override;
+    void OpenEndGameDialogWindow(Speakable* conversation) override;
+    void CloseDialogWindow(Speakable* conversation) override;
+    bool IsDialogWindowShown() const override;
+    bool IsDialogWindowFrom(const Speakable* conversation) const override;
+    void DetachDialogSource() override;
+    void GiveSourceToDialogWindow() override;
+    bool OpenSkillReclaim(uint32_t npcId) override;
+    void ShowTextBanner(const std::wstring& text, const std::array<float, 4>& colour, float x, float y) override;
+    void QueueVideo(const char* videoName, bool skippable) override;
+    void ShowSplashScreen(const std::string& pictureName, int32_t value) override;
+    bool SaveCharacter() override;
+    bool SaveCharacterForDifficulty(int32_t difficulty) override;
+    bool SaveQuests(bool synchronous) override;
+    bool SaveCharacterAndQuests() override;
+    void RequestLeaveGame() override;
+    void RequestSinglePlayerMenu() override;
+    void PushGameViewpoint() override;
+
+    void OnActivateNPCMarket(const GameEvent_ActivateNPCMarket& event);
+    void OnActivateTeleportMenu(const GameEvent_ActivateTeleportMenu& event);
+    void OnPlayerLevelUp(const GameEvent_PlayerLevelUp& event);
+    void OnPlayerSkillUp(const GameEvent_PlayerSkillUp& event);
+    /// The conversation window, or null.
+    UIDialogWindow* GetDialogWindow() const { return dialogWindow_.get(); }
+
     // --- State for the in-game root and the tests ---
 
     void SetPadMode(HudPadMode mode) { padMode_ = mode; }
@@ -275,6 +306,8 @@ private:
     static constexpr size_t kPulsedToggles = 4;
 
     Player* FindPlayer() const;
+    /// The four event handlers hear their events from now on.
+    void RegisterGameEventHandlers();
     bool IsInputBlocked() const;
     /// Moves a widget placed by its own record by a panel origin.
     template <typename Widget>
@@ -414,6 +447,12 @@ private:
     UIRollOverManager rollOverManager_;
     std::string npcDialogRecord_;
     std::string endGameDialogRecord_;
+    /// Closed conversation windows, deleted at the next update (one may close from its own).
+    std::vector<std::unique_ptr<UIDialogWindow>> closedDialogWindows_;
+    ActivateNPCMarketHandler<UIPlayerHud> marketHandler_;
+    ActivateTeleportMenuHandler<UIPlayerHud> teleportMenuHandler_;
+    PlayerLevelUpHandler<UIPlayerHud> levelUpHandler_;
+    PlayerSkillUpHandler<UIPlayerHud> skillUpHandler_;
 
     // Lists (not owning, but the banners).
     std::vector<UIWidget*> children_;

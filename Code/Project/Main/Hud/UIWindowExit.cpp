@@ -118,7 +118,9 @@ void UIWindowExit::SaveAndLeave() {
 
 void UIWindowExit::Leave() {
     leaveRequested_ = true;
-    // TODO(wiring): InGameUI: RequestLeaveGame, through the in-game UI of the HUD.
+    if (hud_ != nullptr) {
+        hud_->RequestLeaveGame();
+    }
     SetOpen(false);
 }
 

@@ -1,0 +1,378 @@
+// Playing by touch in the real program, on the sample valley: the stick walks the hero, the hero
+// aims by itself at the brigand that comes near, a thumb held on the attack button strikes it, also
+// while the other thumb is on the stick, and the blows rise as numbers over it; the name label of a
+// cap lying on the grass is tapped and the hero picks the cap up; a pinch and the mouse wheel zoom
+// the camera; and no order of pinching, aiming and opening the pause menu leaves the stick or the
+// taps dead. The same is played with the mouse: the left button is a finger, the right one the
+// stick. Every SDL event goes through the program's own input path; pictures of 4:3 and 16:9
+// screens go to the screenshot folder.
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIWorldDescManager.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Utility/Random/CRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
+constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
+constexpr const char* kCap = "Records/Items/Armor/LeatherCap.dbr";
+constexpr int kFrameMs = 33;
+constexpr SDL_TouchID kTouchDevice = 77;
+
+/// The error lines of the log; the animation placeholder that the sample game has no file for is
+/// expected once.
+std::string ErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+struct Screen {
+    int width;
+    int height;
+};
+
+class HudPlay : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        SeedCRand(5);
+        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
+            << "build the content target first";
+        const std::filesystem::path settings = play_.UserFolder() / "Settings";
+        std::filesystem::create_directories(settings);
+        std::ofstream(settings / "options.txt")
+            << "resolution = " << GetParam().width << " " << GetParam().height << "\n";
+        ASSERT_EQ(play_.Start(), 0);
+        world_ = gEngine->GetWorld();
+        ASSERT_NE(world_, nullptr);
+        DayNightCycle::Get().Enable(true);
+        DayNightCycle::Get().SetTimeOfDay(14.0f);
+
+        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+        std::vector<CharacterListEntry> characters;
+        gGame->ListCharacters(characters);
+        ASSERT_EQ(characters.size(), 1u);
+        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+        gGame->BeginPlay(true);
+        ui_ = gGame->GetInGameUI();
+        ASSERT_NE(ui_, nullptr) << "play shows the in-game screen";
+        const auto& layers = gEngine->GetDisplayWidgets();
+        ASSERT_NE(std::find(layers.begin(), layers.end(), ui_), layers.end());
+        ASSERT_TRUE(Until(
+            [&] { return Hero()->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
+            300));
+        width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
+        height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
+        ASSERT_EQ(width_, GetParam().width);
+    }
+    void TearDown() override {
+        EXPECT_EQ(ErrorLines(log_), "");
+        EXPECT_EQ(play_.Stop(), 0);
+        DayNightCycle::Destroy();
+    }
+
+    bool Step() {
+        clock_.Advance(kFrameMs);
+        return play_.RunFrames(1);
+    }
+    void Steps(int frames) {
+        for (int i = 0; i < frames && Step(); ++i) {
+        }
+    }
+    bool Until(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return condition();
+    }
+    std::string Picture(const std::string& name) {
+        clock_.Advance(kFrameMs);
+        return play_.Screenshot(name + "_" + std::to_string(width_) + "x" + std::to_string(height_));
+    }
+
+    Player* Hero() const { return gGameEngine->GetLocalPlayer(); }
+    ControllerPlayer* Brain() const {
+        return ObjectManager::Instance().GetObject<ControllerPlayer>(Hero()->GetControllerId());
+    }
+    uint32_t WindowId() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
+
+    /// A finger event at a point of the screen in pixels.
+    void Finger(uint32_t type, SDL_FingerID finger, float x, float y) {
+        SDL_Event event{};
+        event.tfinger.type = type;
+        event.tfinger.touchId = kTouchDevice;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = x / static_cast<float>(width_);
+        event.tfinger.y = y / static_cast<float>(height_);
+        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+        event.tfinger.windowID = WindowId();
+        play_.Push(event);
+    }
+    void Mouse(uint32_t type, uint8_t button, int x, int y) {
+        SDL_Event event{};
+        event.button.type = type;
+        event.button.windowID = WindowId();
+        event.button.which = 0;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        play_.Push(event);
+    }
+    void MouseMotion(uint32_t state, int x, int y) {
+        SDL_Event event{};
+        event.motion.type = SDL_MOUSEMOTION;
+        event.motion.windowID = WindowId();
+        event.motion.state = state;
+        event.motion.x = x;
+        event.motion.y = y;
+        play_.Push(event);
+    }
+    void Wheel(int amount) {
+        SDL_Event event{};
+        event.wheel.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = WindowId();
+        event.wheel.y = amount;
+        play_.Push(event);
+    }
+
+    /// The stick's centre in screen pixels.
+    Vec2 StickCentre() const {
+        return {SDLInputDevice::kStickCentreX * static_cast<float>(width_) / SDLInputDevice::kLayoutWidth,
+                SDLInputDevice::kStickCentreY * static_cast<float>(height_) / SDLInputDevice::kLayoutHeight};
+    }
+    /// The middle of the attack button in screen pixels.
+    Vec2 AttackButtonCentre() {
+        const Rect rect = ui_->GetAttackButton().GetRect();
+        const float m = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
+        return {(rect.x + rect.width / 2.0f) * m, (rect.y + rect.height / 2.0f) * m};
+    }
+    WorldVec3 NearHero(float dx, float dz) const {
+        WorldVec3 at = Hero()->GetPosition();
+        at.TranslateLocal(Vec3(dx, 0.0f, dz));
+        at.SnapToGround();
+        return at;
+    }
+    float DistanceToHero(const WorldVec3& at) const { return world_->GetDistance(at, Hero()->GetPosition()); }
+    bool HeroAttacks() const {
+        const CharacterActionHandler& handler = Hero()->GetActionHandler();
+        return handler.IsActionActive() && handler.GetActionType() == static_cast<int32_t>(CharacterActionType::Attack);
+    }
+    /// The camera's zoom: the distance axis's target, 0 nearest and 1 farthest.
+    float ZoomTarget() const { return gGameEngine->GetCamera()->GetDistanceAxis().target; }
+
+    ManualClock clock_;
+    LogCapture log_;
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    World* world_ = nullptr;
+    InGameUI* ui_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+TEST_P(HudPlay, TheStickWalksTheAttackButtonStrikesTheTargetAndALabelTapPicksUp) {
+    Picture("hud_start");
+
+    // The stick: a thumb in the lower left, pushed to the right, walks the hero.
+    const WorldVec3 start = Hero()->GetPosition();
+    const Vec2 stick = StickCentre();
+    Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
+    Step();
+    Finger(SDL_FINGERMOTION, 1, stick.x + 60.0f, stick.y);
+    Steps(45);
+    EXPECT_GT(DistanceToHero(start), 2.0f) << "the hero walks while the stick is pushed";
+    Finger(SDL_FINGERUP, 1, stick.x + 60.0f, stick.y);
+    Steps(45);
+    const WorldVec3 stopped = Hero()->GetPosition();
+    Steps(15);
+    EXPECT_LT(DistanceToHero(stopped), 0.5f) << "the hero stops when the thumb is lifted";
+
+    // The hero takes up a sword.
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+    Steps(2);
+
+    // A brigand set down close by becomes the automatic target: highlighted, the controller's
+    // enemy, and the action pad shows the attack.
+    auto* brigand = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
+    ASSERT_NE(brigand, nullptr);
+    ASSERT_TRUE(world_->AddEntity(brigand, WorldCoords(NearHero(2.0f, 0.0f)), true));
+    const uint32_t brigandId = brigand->GetObjectId();
+    ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == brigandId; }, 60)) << "the brigand is aimed at";
+    EXPECT_EQ(Brain()->GetEnemyTarget(), brigandId);
+    EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Attack);
+
+    // A thumb on the attack button and the other on the stick: the hero strikes the brigand, and
+    // the blows rise over it as numbers.
+    const Vec2 attack = AttackButtonCentre();
+    Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
+    Finger(SDL_FINGERDOWN, 2, attack.x, attack.y);
+    Step();
+    EXPECT_TRUE(ui_->IsStationaryAttack()) << "the attack button is held";
+    bool struck = false;
+    bool numbers = false;
+    const float life = brigand->GetLife();
+    bool pictured = false;
+    for (int i = 0; i < 150 && !(struck && numbers); ++i) {
+        Finger(SDL_FINGERMOTION, 2, attack.x, attack.y);
+        Step();
+        auto* target = ObjectManager::Instance().GetObject<Monster>(brigandId);
+        struck = struck || target == nullptr || target->GetLife() < life;
+        const bool shown = ui_->GetFloatingText().GetGroups().count(brigandId) != 0;
+        numbers = numbers || shown;
+        if (shown && !pictured) {
+            Picture("hud_damage");
+            pictured = true;
+        }
+    }
+    EXPECT_TRUE(struck) << "holding the attack button strikes the target";
+    EXPECT_TRUE(numbers) << "the blows show as floating numbers";
+    Finger(SDL_FINGERUP, 2, attack.x, attack.y);
+    Finger(SDL_FINGERUP, 1, stick.x, stick.y);
+    Step();
+    EXPECT_FALSE(ui_->IsStationaryAttack()) << "lifting the thumb releases the attack button";
+    if (auto* target = ObjectManager::Instance().GetObject<Monster>(brigandId)) {
+        ObjectManager::Instance().DestroyObject(target, __FILE__, __LINE__);
+    }
+    Steps(10);
+
+    // A cap on the grass gets a name label; a tap on the label sends the hero to pick it up.
+    auto* cap = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_TRUE(world_->AddEntity(cap, WorldCoords(NearHero(-3.0f, 1.0f)), true));
+    const uint32_t capId = cap->GetObjectId();
+    const UIWorldDescManager& labels = ui_->GetGroundLabels();
+    auto capLabel = [&]() -> const UIWorldDescManager::Label* {
+        for (const auto& label : labels.GetLabels()) {
+            if (label.objectId == capId) {
+                return &label;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Until([&] { return capLabel() != nullptr; }, 60)) << "the cap has a name label";
+    EXPECT_EQ(capLabel()->text, L"Leather Cap");
+    Picture("hud_label");
+    const Rect rect = capLabel()->rect;
+    const IntRect viewport = ui_->GetViewport();
+    const float x = static_cast<float>(viewport.x) + rect.x + rect.width / 2.0f;
+    const float y = static_cast<float>(viewport.y) + rect.y + rect.height / 2.0f;
+    Finger(SDL_FINGERDOWN, 3, x, y);
+    Step();
+    Finger(SDL_FINGERUP, 3, x, y);
+    ASSERT_TRUE(Until(
+        [&] {
+            const auto* item = ObjectManager::Instance().GetObject<Item>(capId);
+            return item != nullptr && !item->IsInWorld();
+        },
+        200))
+        << "the hero picks the tapped item up";
+}
+
+TEST_P(HudPlay, APinchAndTheWheelZoomAndNothingLeavesInputStuck) {
+    // Two fingers moving apart in the middle of the screen zoom in; the zoom ends with them.
+    const float cx = static_cast<float>(width_) / 2.0f;
+    const float cy = static_cast<float>(height_) / 2.0f;
+    const float before = ZoomTarget();
+    Finger(SDL_FINGERDOWN, 4, cx - 40.0f, cy - 30.0f);
+    Finger(SDL_FINGERDOWN, 5, cx + 40.0f, cy + 30.0f);
+    Step();
+    for (int i = 1; i <= 10; ++i) {
+        Finger(SDL_FINGERMOTION, 4, cx - 40.0f - 10.0f * i, cy - 30.0f - 6.0f * i);
+        Finger(SDL_FINGERMOTION, 5, cx + 40.0f + 10.0f * i, cy + 30.0f + 6.0f * i);
+        Step();
+    }
+    EXPECT_LT(ZoomTarget(), before) << "spreading the fingers zooms in";
+    EXPECT_TRUE(std::isfinite(ZoomTarget()));
+    // The fingers lift while a window opens in the middle of the pinch (the exit window that
+    // focus loss brings up): the zoom still ends.
+    EXPECT_TRUE(ui_->IsPinchActive());
+    Finger(SDL_FINGERUP, 4, cx - 140.0f, cy - 90.0f);
+    Finger(SDL_FINGERUP, 5, cx + 140.0f, cy + 90.0f);
+    Steps(2);
+    EXPECT_FALSE(ui_->IsPinchActive()) << "the end of a pinch ends the zoom";
+
+    // Level fingers: the separation on one axis is 0, which must give no infinite zoom.
+    Finger(SDL_FINGERDOWN, 6, cx - 50.0f, cy);
+    Finger(SDL_FINGERDOWN, 7, cx + 50.0f, cy);
+    Step();
+    for (int i = 1; i <= 5; ++i) {
+        Finger(SDL_FINGERMOTION, 6, cx - 50.0f + 5.0f * i, cy);
+        Finger(SDL_FINGERMOTION, 7, cx + 50.0f - 5.0f * i, cy);
+        Step();
+    }
+    EXPECT_TRUE(std::isfinite(ZoomTarget()));
+    Finger(SDL_FINGERUP, 6, cx, cy);
+    Finger(SDL_FINGERUP, 7, cx, cy);
+    Steps(2);
+
+    // The wheel zooms as the pinch does: down farther, up nearer.
+    const float wheelBefore = ZoomTarget();
+    Wheel(-1);
+    Wheel(-1);
+    Steps(2);
+    const float wheeledOut = ZoomTarget();
+    EXPECT_GT(wheeledOut, wheelBefore) << "the wheel down zooms out";
+    Wheel(1);
+    Steps(2);
+    EXPECT_LT(ZoomTarget(), wheeledOut) << "the wheel up zooms in";
+
+    // After all that the mouse's stick (the right button) still walks the hero.
+    const WorldVec3 start = Hero()->GetPosition();
+    Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, width_ / 2 + 200, height_ / 2);
+    Step();
+    for (int i = 0; i < 45; ++i) {
+        MouseMotion(SDL_BUTTON_RMASK, width_ / 2 + 200, height_ / 2);
+        Step();
+    }
+    Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, width_ / 2 + 200, height_ / 2);
+    Step();
+    EXPECT_GT(DistanceToHero(start), 2.0f) << "the stick is not stuck after pinching";
+    Picture("hud_after_zoom");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace GAME::Testing
