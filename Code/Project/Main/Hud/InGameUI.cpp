@@ -88,7 +88,7 @@ InGameUI::InGameUI(WidgetCursor* cursor) : viewport_(ScreenRect()), cursor_(curs
     if (!messageStyleName_.empty()) {
         FontStyleManager::Instance().GetStyle(messageStyleName_);
     }
-    // TODO(wiring): UIInventoryItemCursor: its owner becomes this root.
+    itemCursor_.SetOwner(this);
     groundLabels_ = std::make_unique<UIWorldDescManager>(this);
 
     hud_.SetInGameUI(this);
@@ -272,7 +272,7 @@ void InGameUI::Update() {
     hud_.Update(static_cast<uint32_t>(std::max(dt, 0)));
     description_.Update(dt);
     groundLabels_->Update();
-    // TODO(wiring): UIInventoryItemCursor: its active handler's update.
+    itemCursor_.Update();
     pets_.PruneSelection();
     if (leaveGameRequested_ && gGame != nullptr) {
         leaveGameRequested_ = false;
@@ -369,8 +369,9 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         if (message_.shown) {
             RenderControllerMessage(canvas, scale);
         }
-        // TODO(wiring): UIInventoryItemCursor: Render with the scale times the character window's
-        // layout scale.
+        // TODO(wiring): UIWindowCharacterMarket: the carried item is drawn at the scale times the
+        // character window's layout scale.
+        itemCursor_.Render(canvas, {scale[0], scale[1]});
         if (fade_.running) {
             RenderScreenFade(canvas);
         }

@@ -21,6 +21,7 @@
 #include "Main/Hud/UIActorDescription.h"
 #include "Main/Hud/UIPetManager.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
 #include "Main/Widgets/UIButtonCtrl.h"
 #include "Main/Widgets/UIHost.h"
 #include "Utility/Math/Rect.h"
@@ -89,6 +90,8 @@ public:
     // --- For the rest of the game ---
     /// Never null.
     UIPlayerHud* GetPlayerHud() { return &hud_; }
+    /// Never null.
+    UIInventoryItemCursor* GetItemCursor() { return &itemCursor_; }
     void ResetCursorType();
     /// The cursor becomes the normal one and the game is left at the next update.
     void RequestLeaveGame();
@@ -204,7 +207,7 @@ private:
     bool hudConsumed_ = false;
     bool actionResult_ = false;
     bool leaveGameRequested_ = false;
-    // TODO(wiring): UIInventoryItemCursor: the item cursor, owned here with this root as owner.
+    UIInventoryItemCursor itemCursor_;
     std::unique_ptr<UIWorldDescManager> groundLabels_;
     ControllerMessage message_;
     UIActorHighlight highlight_;

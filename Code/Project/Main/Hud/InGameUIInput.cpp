@@ -107,7 +107,9 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
                 pets_.ClearSelection();
                 return true;
             }
-            // TODO(wiring): UIInventoryItemCursor: Cancel takes the key when it puts something back.
+            if (itemCursor_.Cancel()) {
+                return true;
+            }
             if (hud_.HandleCancel()) {
                 return true;
             }
@@ -155,8 +157,7 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     if (!textEntryActive_) {
         groundLabels_->SetMode(pressed ? action : 0, event.modifiers);
     }
-    // TODO(wiring): UIInventoryItemCursor: HandleAction with the action (0 on a release) and the
-    // modifiers.
+    itemCursor_.HandleAction(pressed ? action : 0);
     hud_.HandleButtonEvent(event);
     return result;
 }
@@ -176,7 +177,10 @@ bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
         HandleButtonEvent(key);
         return true;
     }
-    // TODO(wiring): UIInventoryItemCursor: while the message queue is empty it tracks the pointer.
+    const bool noMessages = gGameEngine->GetMessageQueue().GetCount() == 0;
+    if (noMessages) {
+        itemCursor_.TrackPointer(event);
+    }
     // The mouse's state comes every frame: taken by the HUD or not, it says nothing about where
     // the fingers are, so it neither stops nor frees the stick.
     const bool hover = event.kind == PointerKind::kMouseState;
@@ -193,8 +197,12 @@ bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
     if (IsGameTimePaused()) {
         return false;
     }
-    // TODO(wiring): UIInventoryItemCursor: its pointer handling while the message queue is empty;
-    // a carried item sets the HUD-consumed flag.
+    if (noMessages && itemCursor_.HandlePointerEvent(event)) {
+        return true;
+    }
+    if (itemCursor_.GetCursorHandler() != nullptr) {
+        hudConsumed_ = true;
+    }
     Player* hero = GetPlayer();
     if (hero != nullptr && !IsHotSlotTargeting() && groundLabels_->HandlePointerEvent(event, {scale[0], scale[1]})) {
         return true;

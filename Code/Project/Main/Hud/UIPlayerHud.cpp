@@ -583,7 +583,9 @@ void UIPlayerHud::OpenExitWindow() {
 }
 
 void UIPlayerHud::ShowExitWindow() {
-    // TODO(wiring): InGameUI: cancel the item cursor (UIInventoryItemCursor::Cancel).
+    if (GetInGameUI() != nullptr) {
+        GetInGameUI()->GetItemCursor()->Cancel();
+    }
     for (UIWidget* child : children_) {
         child->HandleCancel();
     }
