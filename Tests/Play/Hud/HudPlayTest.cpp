@@ -11,6 +11,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -64,8 +65,10 @@ struct Screen {
     int height;
 };
 
-class HudPlay : public ::testing::TestWithParam<Screen> {
+class HudPlayBase : public ::testing::Test {
 protected:
+    virtual Screen GetScreen() const { return {1024, 768}; }
+
     void SetUp() override {
         SeedCRand(5);
         ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
@@ -73,7 +76,7 @@ protected:
         const std::filesystem::path settings = play_.UserFolder() / "Settings";
         std::filesystem::create_directories(settings);
         std::ofstream(settings / "options.txt")
-            << "resolution = " << GetParam().width << " " << GetParam().height << "\n";
+            << "resolution = " << GetScreen().width << " " << GetScreen().height << "\n";
         ASSERT_EQ(play_.Start(), 0);
         world_ = gEngine->GetWorld();
         ASSERT_NE(world_, nullptr);
@@ -95,7 +98,7 @@ protected:
             300));
         width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
         height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
-        ASSERT_EQ(width_, GetParam().width);
+        ASSERT_EQ(width_, GetScreen().width);
     }
     void TearDown() override {
         EXPECT_EQ(ErrorLines(log_), "");
@@ -205,6 +208,12 @@ protected:
     InGameUI* ui_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+};
+
+/// Played on a 4:3 and a 16:9 screen.
+class HudPlay : public HudPlayBase, public ::testing::WithParamInterface<Screen> {
+protected:
+    Screen GetScreen() const override { return GetParam(); }
 };
 
 TEST_P(HudPlay, TheStickWalksTheAttackButtonStrikesTheTargetAndALabelTapPicksUp) {
@@ -373,6 +382,109 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudPlay, ::testing::Values(Screen{1024, 768}, 
                          [](const ::testing::TestParamInfo<Screen>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+} // namespace
+} // namespace GAME::Testing
+
+namespace GAME::Testing {
+namespace {
+
+TEST_F(HudPlayBase, PinchesWithLevelFingersZoomFinitelyAndAnyEndOfAPinchEndsTheZoom) {
+    const float cx = static_cast<float>(width_) / 2.0f;
+    const float cy = static_cast<float>(height_) / 2.0f;
+    const ScreenScale scale{static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f};
+    auto pinch = [&](float dx, float dy, int32_t kind, int32_t ended) {
+        InputDevice::TwoFingerEvent event;
+        event.kind = kind;
+        event.ended = ended;
+        event.firstX = cx - 30.0f;
+        event.firstY = cy;
+        event.secondX = cx + 30.0f;
+        event.secondY = cy;
+        event.spreadX = dx;
+        event.spreadY = dy;
+        return ui_->HandlePinchGesture(event, scale);
+    };
+    const float before = ZoomTarget();
+    // Fingers exactly level: the stored vertical separation is 0 and gives no ratio.
+    pinch(0.10f, 0.0f, TwoFingerKind::kPinch, 0);
+    EXPECT_TRUE(ui_->IsPinchActive());
+    pinch(0.05f, 0.0f, TwoFingerKind::kPinch, 0);
+    EXPECT_TRUE(std::isfinite(ZoomTarget()));
+    EXPECT_GT(ZoomTarget(), before) << "the fingers closing on the one axis with a separation zoom out";
+    // Both separations 0: only the new one is stored.
+    pinch(0.0f, 0.0f, TwoFingerKind::kPinch, 0);
+    const float stored = ZoomTarget();
+    pinch(0.0f, 0.0f, TwoFingerKind::kPinch, 0);
+    EXPECT_EQ(ZoomTarget(), stored);
+    EXPECT_TRUE(std::isfinite(ZoomTarget()));
+    // The closing record of a gesture ends the zoom, whatever its kind.
+    pinch(0.0f, 0.0f, TwoFingerKind::kUndecided, 1);
+    EXPECT_FALSE(ui_->IsPinchActive());
+    Step();
+    EXPECT_TRUE(std::isfinite(gGameEngine->GetCamera()->GetDistance()));
+}
+
+TEST_F(HudPlayBase, AnEnemyAtTheHerosOwnPointIsInSightAndTheEarlierOfTwoEqualCandidatesWins) {
+    auto* near = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
+    auto* left = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
+    auto* right = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
+    ASSERT_TRUE(near != nullptr && left != nullptr && right != nullptr);
+    ASSERT_TRUE(world_->AddEntity(near, Hero()->GetCoords(), true));
+    ASSERT_TRUE(world_->AddEntity(left, WorldCoords(NearHero(-2.0f, 6.0f)), true));
+    ASSERT_TRUE(world_->AddEntity(right, WorldCoords(NearHero(2.0f, 6.0f)), true));
+    Step();
+
+    InGameUIActorCapture capture;
+    capture.SetTeam(Hero()->GetTeam());
+    WorldVec3 above = NearHero(0.0f, 6.0f);
+    above.TranslateLocal(Vec3(0.0f, 20.0f, 0.0f));
+    capture.SetRay(above, Vec3(0.0f, -1.0f, 0.0f));
+    capture.SetRawCandidatesForTest({near});
+    capture.Collect();
+    ASSERT_EQ(capture.GetEnemies().size(), 1u) << "an enemy at distance 0 is not blocked";
+
+    // The ray comes straight down between the two: both lie at the same distance from it.
+    const WorldRay ray{above, Vec3(0.0f, -1.0f, 0.0f)};
+    EXPECT_EQ(FindNearestToRay(ray, {left, right}), left);
+    EXPECT_EQ(FindNearestToRay(ray, {right, left}), right);
+    EXPECT_EQ(FindNearestToRay(ray, {}), nullptr);
+}
+
+TEST_F(HudPlayBase, TwoItemsAtOneSpotStackTheirLabelsAndFilteredItemsShowOnlyWhenTargeted) {
+    auto* first = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+    auto* second = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    const WorldVec3 spot = NearHero(-2.0f, 2.0f);
+    ASSERT_TRUE(world_->AddEntity(first, WorldCoords(spot), true));
+    ASSERT_TRUE(world_->AddEntity(second, WorldCoords(spot), true));
+    Steps(3);
+    UIWorldDescManager& labels = ui_->GetGroundLabels();
+    labels.BuildLabelsFor({first, second});
+    ASSERT_EQ(labels.GetLabels().size(), 2u);
+    const Rect a = labels.GetLabels()[0].rect;
+    const Rect b = labels.GetLabels()[1].rect;
+    const float sy = static_cast<float>(height_) / 768.0f;
+    EXPECT_EQ(b.x, a.x);
+    EXPECT_FLOAT_EQ(b.y, a.y - a.height - 4.0f * sy) << "the second label sits above the first";
+    EXPECT_TRUE(first->IsHighlighted() && second->IsHighlighted());
+    labels.ClearLabels();
+    EXPECT_FALSE(first->IsHighlighted());
+
+    // With the option of common items off, the cap (a common item) gets no label unless it is
+    // the object aimed at.
+    GameOptions& options = gEngine->GetOptions();
+    const bool common = options.GetBool(OptionBool::kItemCommonFilter);
+    options.SetBool(OptionBool::kItemCommonFilter, false);
+    EXPECT_TRUE(labels.IsFilteredOut(first));
+    labels.Select(first->GetObjectId());
+    labels.BuildLabelsFor({first, second});
+    ASSERT_EQ(labels.GetLabels().size(), 1u);
+    EXPECT_EQ(labels.GetLabels()[0].objectId, first->GetObjectId());
+    EXPECT_TRUE(labels.GetLabels()[0].selected);
+    options.SetBool(OptionBool::kItemCommonFilter, common);
+    labels.ClearLabels();
+}
 
 } // namespace
 } // namespace GAME::Testing

@@ -21,9 +21,9 @@
 #include "Main/Hud/UIActorDescription.h"
 #include "Main/Hud/UIPetManager.h"
 #include "Main/Hud/UIPlayerHud.h"
-#include "Main/Windows/UIInventoryItemCursor.h"
 #include "Main/Widgets/UIButtonCtrl.h"
 #include "Main/Widgets/UIHost.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
 #include "Utility/Math/Rect.h"
 #include "Utility/Time/Timer.h"
 

@@ -114,10 +114,14 @@ bool UIWorldDescManager::IsFilteredOut(const Entity* object) const {
 }
 
 bool UIWorldDescManager::Select(uint32_t objectId) {
+    // The filter lets the selected object through whatever its classification, so the object is
+    // tested as the one selected: the item aimed at shows its label even when its class is hidden.
     const auto* object = ObjectManager::Instance().GetObject<Entity>(objectId);
+    const uint32_t previous = selectedId_;
+    selectedId_ = objectId;
     const bool filtered = IsFilteredOut(object);
-    if (!filtered) {
-        selectedId_ = objectId;
+    if (filtered) {
+        selectedId_ = previous;
     }
     return filtered;
 }
