@@ -12,9 +12,9 @@ TEST(SplitAtAsterisk, SplitsAtTheFirstStarAndGivesTheWholeNameWithoutOne) {
         const char* prefix;
         const char* suffix;
     };
-    for (const Case& c : {Case{"Menu/BorderTitle*01.tex", "Menu/BorderTitle", "01.tex"},
-                          Case{"NoStar.tex", "NoStar.tex", "NoStar.tex"}, Case{"*end", "", "end"},
-                          Case{"a*b*c", "a", "b*c"}, Case{"", "", ""}}) {
+    for (const Case& c :
+         {Case{"Menu/BorderTitle*01.tex", "Menu/BorderTitle", "01.tex"}, Case{"NoStar.tex", "NoStar.tex", "NoStar.tex"},
+          Case{"*end", "", "end"}, Case{"a*b*c", "a", "b*c"}, Case{"", "", ""}}) {
         std::string prefix = "x";
         std::string suffix = "y";
         SplitAtAsterisk(c.name, prefix, suffix);

@@ -331,13 +331,20 @@ TEST_P(HudPlay, APinchAndTheWheelZoomAndNothingLeavesInputStuck) {
     }
     EXPECT_LT(ZoomTarget(), before) << "spreading the fingers zooms in";
     EXPECT_TRUE(std::isfinite(ZoomTarget()));
-    // The fingers lift while a window opens in the middle of the pinch (the exit window that
-    // focus loss brings up): the zoom still ends.
+    // The pause menu opens in the middle of the pinch, and the fingers lift while it is open: the
+    // zoom still ends, and once the menu is closed the stick and the taps work again.
     EXPECT_TRUE(ui_->IsPinchActive());
+    ui_->GetPlayerHud()->OpenExitWindow();
+    ASSERT_TRUE(ui_->GetPlayerHud()->GetExitWindow().IsOpen());
+    Step();
     Finger(SDL_FINGERUP, 4, cx - 140.0f, cy - 90.0f);
     Finger(SDL_FINGERUP, 5, cx + 140.0f, cy + 90.0f);
     Steps(2);
     EXPECT_FALSE(ui_->IsPinchActive()) << "the end of a pinch ends the zoom";
+    Picture("hud_pause");
+    ui_->GetPlayerHud()->HandleCancel();
+    Steps(2);
+    EXPECT_FALSE(ui_->GetPlayerHud()->GetExitWindow().IsOpen());
 
     // Level fingers: the separation on one axis is 0, which must give no infinite zoom.
     Finger(SDL_FINGERDOWN, 6, cx - 50.0f, cy);
@@ -364,17 +371,22 @@ TEST_P(HudPlay, APinchAndTheWheelZoomAndNothingLeavesInputStuck) {
     Steps(2);
     EXPECT_LT(ZoomTarget(), wheeledOut) << "the wheel up zooms in";
 
-    // After all that the mouse's stick (the right button) still walks the hero.
+    // After all that the mouse's stick (the right button) still walks the hero, also while the
+    // mouse rests over the HUD's portrait panel: its hover, which comes every frame, must not
+    // count as a touch the HUD took.
     const WorldVec3 start = Hero()->GetPosition();
-    Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, width_ / 2 + 200, height_ / 2);
+    const int overX = static_cast<int>(60.0f * static_cast<float>(width_) / 1024.0f);
+    const int overY = static_cast<int>(40.0f * static_cast<float>(height_) / 768.0f);
+    Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, overX, overY);
     Step();
-    for (int i = 0; i < 45; ++i) {
-        MouseMotion(SDL_BUTTON_RMASK, width_ / 2 + 200, height_ / 2);
+    for (int i = 0; i < 60; ++i) {
+        MouseMotion(SDL_BUTTON_RMASK, overX, overY);
         Step();
     }
-    Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, width_ / 2 + 200, height_ / 2);
+    EXPECT_FALSE(ui_->IsHudConsumed()) << "the mouse's hover over the HUD leaves the stick free";
+    Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, overX, overY);
     Step();
-    EXPECT_GT(DistanceToHero(start), 2.0f) << "the stick is not stuck after pinching";
+    EXPECT_GT(DistanceToHero(start), 2.0f) << "the stick is not stuck after pinching and the pause menu";
     Picture("hud_after_zoom");
 }
 

@@ -294,8 +294,10 @@ void Game::OnFocusLost() {
     if (!gEngine->IsNetworkGame()) {
         PauseGameTime();
         PauseGameplayTime();
-        // TODO(wiring): InGameUI: open the HUD's exit window as a pause menu when no full-screen
-        // window is open.
+        // The pause menu waits for the player's return. TODO(maps): not over a full-screen map.
+        if (inGameUI_ != nullptr) {
+            inGameUI_->GetPlayerHud()->OpenExitWindow();
+        }
     }
     if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
         sound->PauseAll();
@@ -306,7 +308,7 @@ void Game::OnFocusGained() {
     if (inGameUI_ != nullptr) {
         inGameUI_->ReleaseStationaryAttack();
     }
-    // TODO(wiring): UIPlayerHud: gameplay stays paused while a full-screen window is open.
+    // TODO(maps): gameplay stays paused while a full-screen map is open.
     ResumeGameTime();
     ResumeGameplayTime();
     if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {

@@ -305,10 +305,12 @@ void Game::BeginPlay(bool removeMenu) {
 void Game::CreateInGameUI() {
     DestroyInGameUI();
     inGameUI_ = std::make_unique<InGameUI>(cursor_.get());
-    // TODO(wiring): UIPlayerHud: the HUD's game-UI interface is registered with the rules, and
-    // the console is given the HUD.
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetGameUIInterface(inGameUI_->GetPlayerHud());
+    }
     if (console_ != nullptr) {
         console_->SetInGameUI(inGameUI_.get());
+        console_->SetHud(inGameUI_->GetPlayerHud());
     }
 }
 
@@ -380,7 +382,10 @@ void Game::RequestExitToMenu(const char* messageTag) {
 }
 
 void Game::ReturnToMenus(const std::string& messageTag) {
-    // TODO(wiring): UIPlayerHud: the in-game screen closes its windows.
+    if (inGameUI_ != nullptr) {
+        inGameUI_->GetPlayerHud()->CloseMainWindows();
+        inGameUI_->GetPlayerHud()->GetExitWindow().SetOpen(false);
+    }
     gInPlay = false;
     if (gEngine != nullptr) {
         gEngine->SetNetworkController(nullptr);

@@ -198,10 +198,11 @@ void InGameUI::SetPadMode(PadMode mode) {
     hud_.SetPadMode(static_cast<HudPadMode>(mode));
 }
 
-bool InGameUI::IsZoomBlockingWindowOpen() const {
-    // TODO(wiring): UIPlayerHud: the options, exit, detail map, world map, character, skills,
-    // quest and tutorial windows.
-    return false;
+bool InGameUI::IsZoomBlockingWindowOpen() {
+    // TODO(frontend): and the options window; TODO(maps): the detail and world maps;
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: the character and skills windows;
+    // TODO(tutorials): the tutorial window.
+    return hud_.GetExitWindow().IsOpen() || hud_.GetQuestWindow().IsOpen();
 }
 
 // --- Events ---

@@ -190,7 +190,7 @@ private:
     WorldVec3 WorldPointAt(Vec2 screenPoint) const;
     void SetPadMode(PadMode mode);
     /// True when one of the HUD's windows that block the camera zoom is open.
-    bool IsZoomBlockingWindowOpen() const;
+    bool IsZoomBlockingWindowOpen();
 
     InGameUIActorFilteringFunction filterAll_;
     InGameUIActorFilteringFunctionItems filterItems_;

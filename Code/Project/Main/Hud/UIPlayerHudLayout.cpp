@@ -140,7 +140,10 @@ void UIPlayerHud::LoadHudLayout() {
     // TODO(wiring): UIDialogManager: the question layer from its fixed record.
     weaponSwapButton_.LoadFromRecord(key("hudConfigSwapButton"));
     portalStoneButton_.LoadFromRecord(key("hudTeleportButton"));
-    portalStoneOrangeButton_.LoadFromRecord(kTeleportOrangeButtonRecord);
+    // The highlighted portal-stone button exists only beside a portal-stone button.
+    if (*key("hudTeleportButton") != '\0') {
+        portalStoneOrangeButton_.LoadFromRecord(kTeleportOrangeButtonRecord);
+    }
     altOffButton_.LoadFromRecord(key("hudAltOffButton"));
     altOnButton_.LoadFromRecord(key("hudAltOnButton"));
     pageSwapButton_.LoadFromRecord(key("hudSkillSwapButton"));
