@@ -181,11 +181,25 @@ protected:
         return {SDLInputDevice::kStickCentreX * static_cast<float>(width_) / SDLInputDevice::kLayoutWidth,
                 SDLInputDevice::kStickCentreY * static_cast<float>(height_) / SDLInputDevice::kLayoutHeight};
     }
-    /// The middle of the attack button in screen pixels.
+    /// The middle of the attack button in screen pixels: the centre of the points it answers to.
     Vec2 AttackButtonCentre() {
-        const Rect rect = ui_->GetAttackButton().GetRect();
         const float m = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
-        return {(rect.x + rect.width / 2.0f) * m, (rect.y + rect.height / 2.0f) * m};
+        Vec2 sum{0.0f, 0.0f};
+        int hits = 0;
+        for (int y = height_ / 2; y < height_; y += 8) {
+            for (int x = width_ / 2; x < width_; x += 8) {
+                InputDevice::PointerEvent probe;
+                probe.kind = PointerKind::kMouseState;
+                probe.x = static_cast<float>(x);
+                probe.y = static_cast<float>(y);
+                if (ui_->GetAttackButton().HandlePointerEvent(probe, {0.0f, 0.0f}, nullptr, {m, m})) {
+                    sum = {sum.x + probe.x, sum.y + probe.y};
+                    ++hits;
+                }
+            }
+        }
+        EXPECT_GT(hits, 0) << "the attack button lies in the lower right of the screen";
+        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{0.0f, 0.0f};
     }
     WorldVec3 NearHero(float dx, float dz) const {
         WorldVec3 at = Hero()->GetPosition();

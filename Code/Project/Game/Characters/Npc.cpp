@@ -19,6 +19,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/TriggerAction.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/Decoration.h"
 #include "Utility/Bytes/BinaryWriter.h"
@@ -72,8 +73,9 @@ Npc::Npc() {
 }
 
 Npc::~Npc() {
-    // TODO(wiring): GameUIInterface: a pack the conversation window shows is handed to the window,
-    // which closes; otherwise the pack goes with the NPC.
+    // A pack the conversation window shows goes to the window, which deletes it when it closes;
+    // otherwise the pack goes with the NPC.
+    HandPakToDialogWindow();
     // TODO(wiring): GraphicsEngine: release the alert animation resource.
 }
 
@@ -317,8 +319,10 @@ void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, boo
         player->SetNpcDialogLink(name, LinkId(action));
     }
     stateChanged_ = true;
-    // TODO(wiring): GameUIInterface: the old pack goes to a conversation window that shows it,
-    // which closes and keeps it; until then the old pack goes here.
+    // A conversation window that shows the old pack keeps it until it closes.
+    if (GameUIInterface* ui = ConversationWindows(); ui != nullptr && HandPakToDialogWindow()) {
+        ui->CloseDialogWindow(nullptr);
+    }
     dialogPakName_ = recordName;
     ReplaceDialogPak(recordName);
     if (dialogPak_ != nullptr) {
@@ -371,9 +375,15 @@ void Npc::StartConversation(uint32_t characterId) {
             action->SetNoPrimaryDialog(true);
         }
     }
-    // TODO(wiring): GameUIInterface: with a pack the conversation window opens for this NPC, the
-    // local player and the pack; a window newly opened keeps the flag and clears it when it
-    // closes. Until the window exists the conversation is over here.
+    // With a pack the conversation window opens for this NPC, the local player and the pack; the
+    // window keeps the conversation flag and clears it when it closes. Without one the
+    // conversation is over here.
+    GameUIInterface* ui = ConversationWindows();
+    Player* listener = LocalPlayer();
+    if (ui != nullptr && dialogPak_ != nullptr && listener != nullptr) {
+        ui->OpenNpcDialogWindow(GetObjectId(), listener->GetObjectId(), dialogPak_.get());
+        return;
+    }
     QuestRepository::Get().SetConversationActive(false);
 }
 
@@ -447,6 +457,21 @@ TriggerAction* Npc::GetDialogAction() const {
 
 void Npc::SetDialogAction(TriggerAction* action) {
     dialogActionId_ = action != nullptr ? action->GetId() : kNoAction;
+}
+
+GameUIInterface* Npc::ConversationWindows() {
+    return gGameEngine != nullptr && gGameEngine->HasGameUIInterface() ? gGameEngine->GetGameUIInterface() : nullptr;
+}
+
+bool Npc::HandPakToDialogWindow() {
+    GameUIInterface* ui = ConversationWindows();
+    if (ui == nullptr || dialogPak_ == nullptr || !ui->IsDialogWindowFrom(dialogPak_.get())) {
+        return false;
+    }
+    ui->GiveSourceToDialogWindow();
+    // The window owns the pack from now on.
+    static_cast<void>(dialogPak_.release());
+    return true;
 }
 
 void Npc::ReplaceDialogPak(const std::string& recordName) {

@@ -22,6 +22,7 @@
 namespace GAME {
 
 class DialogPak;
+class GameUIInterface;
 class SoundDescriptor;
 class TriggerAction;
 
@@ -159,6 +160,10 @@ protected:
     void ShowDeluminatedMarker();
     /// A non-player character speaks through an NpcDialogPak; merchants make their own kind.
     virtual std::unique_ptr<DialogPak> MakeDialogPak(const std::string& recordName) const;
+    /// The rules' game-UI interface, when one is registered.
+    static GameUIInterface* ConversationWindows();
+    /// Hands the pack to the conversation window that shows it; false when none does.
+    bool HandPakToDialogWindow();
     /// The old pack goes and one is made from the record (none when it does not exist).
     void ReplaceDialogPak(const std::string& recordName);
     /// Turns the marker about the vertical axis towards the camera.

@@ -6,8 +6,10 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/SkillManagerBase.h"
@@ -105,8 +107,11 @@ void SkillSecondary::OnParentActivated(Character& character, uint32_t primaryTar
 
 void SkillSecondary::OnParentHit(Character& character, uint32_t primaryTargetId, const std::vector<uint32_t>& targetIds,
                                  const WorldVec3& position) {
-    // TODO(wiring): InGameUI: GameUIInterface::ShowSkillStatus (skill id) adds or refreshes the
-    // status icon; the interface does not offer it yet.
+    // The HUD's icons are those of the local hero's own effects.
+    if (gGameEngine != nullptr && gGameEngine->HasGameUIInterface() &&
+        static_cast<Character*>(gGameEngine->GetLocalPlayer()) == &character) {
+        gGameEngine->GetGameUIInterface()->AddStatusIcon(GetObjectId());
+    }
 }
 
 void SkillSecondary::OnParentDeactivated(Character& character) {
