@@ -13,6 +13,7 @@
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIDialogWindow.h"
+#include "Main/Menus/MenuManager.h"
 
 namespace GAME {
 
@@ -163,7 +164,9 @@ void UIPlayerHud::RequestLeaveGame() {
 }
 
 void UIPlayerHud::RequestSinglePlayerMenu() {
-    // TODO(wiring): MenuManager: SetNextMenu (2) on the Game's menu manager.
+    if (gGame != nullptr && gGame->GetMenuManager() != nullptr) {
+        gGame->GetMenuManager()->SetNextMenu(MenuId::kPlaySingle);
+    }
 }
 
 void UIPlayerHud::PushGameViewpoint() {
