@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 
 namespace GAME {
@@ -220,24 +222,36 @@ TEST_F(SDLInputDeviceTest, ModifiersComeFromHeldKeys) {
     }
 }
 
-TEST_F(SDLInputDeviceTest, QuitWindowAndWheelEventsStayQueued) {
+TEST_F(SDLInputDeviceTest, QuitAndWindowEventsStayQueuedAndTheWheelBecomesPointerSteps) {
     SDL_Event event{};
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
     event = {};
     event.type = SDL_MOUSEWHEEL;
-    event.wheel.y = 1;
+    event.wheel.y = 2;
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = -1;
     SDL_PushEvent(&event);
     event = {};
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&event);
     Poll();
-    Poll();
     SDL_Event seen[8];
     EXPECT_EQ(SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
-    EXPECT_EQ(SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_MOUSEWHEEL, SDL_MOUSEWHEEL), 1);
+    EXPECT_EQ(SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_MOUSEWHEEL, SDL_MOUSEWHEEL), 0);
     EXPECT_GE(SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1);
+    // After the mouse's state, one pointer event a step of the wheel, in order.
+    std::vector<int32_t> kinds;
+    for (int i = 0; i < device_.GetPointerEventCount(); ++i) {
+        kinds.push_back(device_.GetPointerEvent(i).kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<int32_t>{PointerKind::kMouseState, PointerKind::kWheelUp, PointerKind::kWheelUp,
+                                           PointerKind::kWheelDown}));
+    Poll();
+    EXPECT_EQ(device_.GetPointerEventCount(), 1) << "the steps are handed out once";
 }
 
 TEST_F(SDLInputDeviceTest, MouseStateKeepsAShortClick) {
