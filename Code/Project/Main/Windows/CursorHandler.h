@@ -34,6 +34,10 @@ inline constexpr int32_t kNormal = 1;
 inline constexpr int32_t kRelic = 7;
 } // namespace ItemCursorType
 
+/// The alternate press the windows take besides the pointer kinds of the touch device, which
+/// never produces it.
+inline constexpr int32_t kAlternatePress = 2;
+
 /// Rectangles a grid draws while an item is carried over it, in screen units relative to the
 /// grid's top-left corner.
 struct GridHighlights {

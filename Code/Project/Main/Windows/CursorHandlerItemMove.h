@@ -12,6 +12,8 @@
 
 namespace GAME {
 
+class Item;
+
 class CursorHandlerItemMove : public CursorHandler {
 public:
     /// The message shown when an item swapped out of a cell or a slot has nowhere to go.
@@ -67,6 +69,9 @@ private:
     std::vector<uint32_t> stackPotions_;
 };
 
+/// The equip-slot type of an item: 0 none, 1 head, 2 neck, 3 upper body (clothing too), 4 lower
+/// body, 5 ring, 6 forearm, 7 shield, 8 weapon.
+int32_t EquipSlotTypeOf(const Item& item);
 /// The equipment slot a double tap puts an item of an equip-slot type into; 0 for none.
 int32_t QuickEquipSlot(int32_t equipSlotType);
 

@@ -63,8 +63,6 @@ protected:
     /// Refills the accumulator when its timer passed the refresh interval or values are dirty;
     /// true when it did.
     bool RefillCheck(Player& player, bool resolve);
-    /// The shared play-time cache from the player's statistics, when it is due.
-    void RefreshPlayTime(Player& player);
     /// Tells the rollover manager what is under the pointer and remembers the rollover.
     void ReportRollover(UIRolloverDescription* chosen, UIWidget* hit);
 

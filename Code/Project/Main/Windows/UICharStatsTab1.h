@@ -19,11 +19,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace GAME {
+
+class CombatDisplayAccumulator;
+class Player;
 
 /// The rows of the statistics pages, in the order of the page's record.
 enum class StatRowId : size_t {
@@ -76,6 +80,14 @@ enum class StatRowId : size_t {
 /// The keys of every row.
 const StatRowKeys& StatRowKeysOf(StatRowId row);
 
+/// A page's row of an id.
+using StatRows = std::function<StatRow&(StatRowId)>;
+/// Regeneration, cast and run speed, and the two abilities.
+void FillAbilityRows(Player& player, const StatRows& rows);
+/// The secondary resistances from the page's accumulator and the play records.
+void FillResistanceAndRecordRows(Player& player, const StatRows& rows, CombatDisplayAccumulator& accumulator,
+                                 bool dirty);
+
 class UICharStatsTab1 : public UICharStatsTab {
 public:
     /// The attribute buttons, in the order their counters are kept.
@@ -110,7 +122,7 @@ public:
     UIRolloverDescription* RolloverOf(StatRowId row) const;
 
 private:
-    void UpdateDamage(class Player& player, float attackRatio);
+    void UpdateDamage(Player& player, float attackRatio);
 
     std::vector<std::unique_ptr<StatRow>> rows_;
     Rect clipRect_{0.0f, 0.0f, 0.0f, 0.0f};

@@ -23,9 +23,6 @@ namespace GAME {
 
 namespace {
 
-/// The alternate press, which the touch device does not produce.
-constexpr int32_t kAlternatePress = 2;
-
 std::array<float, 4> ColourOf(const LoadTable& table, const char* prefix) {
     const std::string p(prefix);
     return {table.GetFloat((p + "Red").c_str(), 0.0f), table.GetFloat((p + "Green").c_str(), 0.0f),

@@ -14,12 +14,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace GAME {
 
 class Actor;
-class GraphicsShader;
+class GraphicsShader2;
 class GraphicsTexture;
 class InGameUI;
 class Region;
@@ -75,12 +76,13 @@ public:
     uint32_t GetSceneDrawCount() const { return sceneDraws_; }
 
 protected:
-    RenderSurface* surface_ = nullptr;
+    /// The kept surface of a once-mode view.
+    std::unique_ptr<RenderSurface> kept_;
     uint32_t previewPlayerId_ = 0;
     Region* region_ = nullptr;
     Rect rect_{0.0f, 0.0f, 0.0f, 0.0f};
     Vec2 viewportScale_{1.0f, 1.0f};
-    float fieldOfView_;
+    float fieldOfView_ = 0.5235988f;
     float nearPlane_ = 1.0f;
     float farPlane_ = 100.0f;
     Actor* actor_ = nullptr;
@@ -93,7 +95,7 @@ protected:
     std::array<float, 3> groundAmbient_{0.0f, 0.0f, 0.0f};
     float turnAngle_ = 0.0f;
     GraphicsTexture* mask_ = nullptr;
-    GraphicsShader* shader_ = nullptr;
+    GraphicsShader2* shader_ = nullptr;
     std::array<float, 4> background_{0.0f, 0.0f, 0.0f, 1.0f};
     GraphicsTexture* backgroundTexture_ = nullptr;
     bool lightCastsShadows_ = true;

@@ -1,0 +1,154 @@
+#include "Main/Windows/UIMarketInventory.h"
+
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/InventorySack.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/Windows/CursorHandlerItemBuy.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
+
+namespace GAME {
+
+UIMarketInventory::UIMarketInventory() = default;
+UIMarketInventory::~UIMarketInventory() = default;
+
+void UIMarketInventory::LoadFromRecord(const std::string& recordName) {
+    if (recordName.empty()) {
+        return;
+    }
+    const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
+    gridRect_ = {static_cast<float>(table.GetInt("inventoryX", 0)), static_cast<float>(table.GetInt("inventoryY", 0)),
+                 static_cast<float>(table.GetInt("inventoryXSize", 0)),
+                 static_cast<float>(table.GetInt("inventoryYSize", 0))};
+    shadeColour_ = {table.GetFloat("backgroundShadeColorRed", 0.0f), table.GetFloat("backgroundShadeColorGreen", 0.0f),
+                    table.GetFloat("backgroundShadeColorBlue", 0.0f),
+                    table.GetFloat("backgroundShadeColorAlpha", 0.0f)};
+    failsColour_ = {
+        table.GetFloat("failsRequirementsColorRed", 0.0f), table.GetFloat("failsRequirementsColorGreen", 0.0f),
+        table.GetFloat("failsRequirementsColorBlue", 0.0f), table.GetFloat("failsRequirementsColorAlpha", 0.0f)};
+    shadeReduction_ = table.GetInt("backgroundShadeReduction", 0);
+}
+
+UIInventoryItemCursor* UIMarketInventory::Cursor() const {
+    // TODO(wiring): InGameUI: without a cursor of its own, the grid uses InGameUI::GetItemCursor.
+    return cursor_;
+}
+
+InventorySack* UIMarketInventory::Page() const {
+    return gGameEngine != nullptr && merchantId_ != 0
+               ? gGameEngine->GetMarketSack(static_cast<int32_t>(merchantId_), page_)
+               : nullptr;
+}
+
+void UIMarketInventory::Update(uint32_t /*elapsedMs*/) {
+    entries_.clear();
+    Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
+    auto* controller =
+        player != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+    InventorySack* page = Page();
+    if (controller == nullptr || page == nullptr) {
+        return;
+    }
+    page->PlaceUnplacedItems();
+    for (const auto& [id, rect] : page->GetPlacements()) {
+        Entry entry;
+        entry.widget = std::make_unique<UIItemMarket>();
+        entry.widget->SetMarketId(merchantId_);
+        entry.widget->SetItemById(id);
+        entry.widget->SetPosition(rect.x, rect.y);
+        entry.widget->SetPlayerOwned(false);
+        entry.widget->SetCompare(true);
+        entry.widget->ScaleSize(InventorySack::kPictureScale, InventorySack::kPictureScale);
+        entry.failsRequirements = !controller->GetEquipmentCtrl().MeetsRequirements(id);
+        entries_.push_back(std::move(entry));
+    }
+}
+
+void UIMarketInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {
+    const Vec2 grid{origin.x + gridRect_.x * scale.x, origin.y + gridRect_.y * scale.y};
+    UIInventoryItemCursor* cursor = Cursor();
+    const uint32_t carried =
+        cursor != nullptr && cursor->GetCursorHandler() != nullptr ? cursor->GetCursorHandler()->GetItemId() : 0;
+    for (const Entry& entry : entries_) {
+        const uint32_t id = entry.widget->GetItemId();
+        if (gGameEngine == nullptr || gGameEngine->GetMarketItemState(static_cast<int32_t>(merchantId_), id) != 1 ||
+            id == carried) {
+            continue;
+        }
+        entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? failsColour_ : shadeColour_, scale,
+                                static_cast<float>(shadeReduction_));
+        entry.widget->Render(canvas, grid, scale, alpha);
+    }
+}
+
+bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
+                                           Vec2 scale) {
+    const Rect screen{origin.x + gridRect_.x * scale.x, origin.y + gridRect_.y * scale.y, gridRect_.width * scale.x,
+                      gridRect_.height * scale.y};
+    if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
+        return false;
+    }
+    if (hitWidget != nullptr) {
+        *hitWidget = this;
+    }
+    const Vec2 local{event.x - screen.x, event.y - screen.y};
+    InventorySack* page = Page();
+    if (page == nullptr) {
+        return true;
+    }
+    UIInventoryItemCursor* cursor = Cursor();
+    CursorHandler* handler = cursor != nullptr ? cursor->GetCursorHandler() : nullptr;
+    if (handler == nullptr) {
+        unaffordable_ = false;
+        const uint32_t under = page->FindItemAt(local.x, local.y, scale.x, scale.y);
+        if (under == 0 || gGameEngine->GetMarketItemState(static_cast<int32_t>(merchantId_), under) != 1) {
+            return true;
+        }
+        unaffordable_ = !gGameEngine->CanAffordMarketItem(static_cast<int32_t>(merchantId_), under);
+        // TODO(wiring): InGameUI: the item cursor's unaffordable mark follows this grid's.
+        if (event.kind == PointerKind::kPress || event.kind == kAlternatePress) {
+            Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
+            if (player != nullptr && cursor != nullptr) {
+                auto buy = std::make_unique<CursorHandlerItemBuy>();
+                buy->SetOwner(player);
+                buy->SetMarketId(merchantId_);
+                buy->TakeFromInventory(under);
+                cursor->SetCursorHandler(std::move(buy), true);
+            }
+            return true;
+        }
+        for (const Entry& entry : entries_) {
+            if (entry.widget->GetItemId() == under) {
+                rolloverItem_.CopyFrom(*entry.widget);
+                if (hitWidget != nullptr) {
+                    *hitWidget = &rolloverItem_;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+    if (handler->CanDropOnMarket()) {
+        handler->SetGridPoint(local, scale);
+        switch (event.kind) {
+        case kAlternatePress:
+            handler->AltDropOnMarket();
+            break;
+        case PointerKind::kDoubleTap:
+            handler->QuickAction();
+            break;
+        case PointerKind::kRelease:
+            handler->DropOnMarket();
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace GAME
