@@ -71,8 +71,8 @@ void WindowsGame::SetUp() {
     SetRenderDeviceFactory(&CreateOpenGLESDevice);
     RenderSettings settings;
     settings.rendererName = "OpenGLES";
-    settings.width = 64;
-    settings.height = 64;
+    settings.width = context_.Width();
+    settings.height = context_.Height();
     engine_ = std::make_unique<Engine>();
     ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, true, 0, GetFileSystem()));
     gEngine = engine_.get();

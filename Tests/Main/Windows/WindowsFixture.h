@@ -32,6 +32,9 @@ public:
 
 class WindowsGame : public GameEngineTest {
 protected:
+    WindowsGame() : WindowsGame(64, 64) {}
+    WindowsGame(int width, int height) : context_(width, height) {}
+
     /// The merchant's object id in the market calls.
     static constexpr int32_t kMerchant = 3;
 
@@ -59,7 +62,7 @@ protected:
     PlayerInventoryCtrl& Sacks() const { return Controller()->GetInventoryCtrl(); }
     EquipmentCtrl& Equipment() const { return Controller()->GetEquipmentCtrl(); }
 
-    GLContext context_{64, 64};
+    GLContext context_;
     std::unique_ptr<Engine> engine_;
     Player* hero_ = nullptr;
     MarketClient* market_ = nullptr;
