@@ -128,7 +128,7 @@ TEST_F(EquipAndMarketTest, ItemsAreBoughtAndSoldByCarryingThem) {
     At(PointerKind::kRelease, 40.0f, 40.0f);
     EXPECT_LT(hero_->GetMoney(), before) << "paid";
     EXPECT_EQ(Sacks().GetSackPlacements(0)->size(), 1u) << "the bought helm lies in the sack";
-    const auto& [bought, rect] = *Sacks().GetSackPlacements(0)->begin();
+    const auto [bought, rect] = *Sacks().GetSackPlacements(0)->begin();
     EXPECT_EQ(rect.x, 0.0f);
     EXPECT_EQ(rect.y, 0.0f);
 

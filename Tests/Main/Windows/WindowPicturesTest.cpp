@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace GAME {
 namespace {
@@ -44,13 +45,15 @@ protected:
         ASSERT_TRUE(archive_.Load(bytes, false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
         LocalizationManager::Instance().Load("English");
-        window_.LoadFromRecord("Records/UI/CharacterWindow/CharacterMarketWindow.dbr");
-        window_.SetItemCursor(&cursor_);
-        window_.SetPlayerId(hero_->GetObjectId());
+        window_->LoadFromRecord("Records/UI/CharacterWindow/CharacterMarketWindow.dbr");
+        window_->SetItemCursor(&cursor_);
+        window_->SetPlayerId(hero_->GetObjectId());
         cursor_.SetOwner(&host_);
     }
     void TearDown() override {
-        window_.SetOpen(false);
+        window_->SetOpen(false);
+        // The window's button sounds go to the object manager's deferred deletion before it ends.
+        window_.reset();
         LocalizationManager::DestroyInstance();
         WindowsGame::TearDown();
     }
@@ -61,7 +64,7 @@ protected:
         canvas.SetClearColor({0.18f, 0.24f, 0.2f, 1.0f});
         canvas.Clear(ClearFlags::kColor);
         const Vec2 scale{1.0f, 1.0f};
-        window_.Render(canvas, {0.0f, 0.0f}, scale, 1.0f);
+        window_->Render(canvas, {0.0f, 0.0f}, scale, 1.0f);
         cursor_.Render(canvas, scale);
         canvas.Flush(false);
         Testing::SaveScreenshot(name, kWidth, kHeight, context_.ReadAll());
@@ -73,14 +76,14 @@ protected:
         event.y = y;
         cursor_.TrackPointer(event);
         UIWidget* hit = nullptr;
-        window_.HandlePointerEvent(event, {0.0f, 0.0f}, &hit, {1.0f, 1.0f});
-        window_.Update(33);
+        window_->HandlePointerEvent(event, {0.0f, 0.0f}, &hit, {1.0f, 1.0f});
+        window_->Update(33);
     }
 
     DatabaseArchive archive_;
     Testing::ShapeHost host_;
     UIInventoryItemCursor cursor_;
-    UIWindowCharacterMarket window_;
+    std::unique_ptr<UIWindowCharacterMarket> window_ = std::make_unique<UIWindowCharacterMarket>();
 };
 
 TEST_F(WindowPicturesTest, TheCharacterAndMerchantWindow) {
@@ -96,9 +99,9 @@ TEST_F(WindowPicturesTest, TheCharacterAndMerchantWindow) {
         ASSERT_TRUE(Sacks().AddItem(potion->GetObjectId(), true));
     }
     hero_->AddMoney(1234);
-    window_.SetMode(UIWindowCharacterMarket::Mode::Character);
-    window_.SetOpen(true);
-    window_.Update(33);
+    window_->SetMode(UIWindowCharacterMarket::Mode::Character);
+    window_->SetOpen(true);
+    window_->Update(33);
     Picture("windows_character");
     // The grid of the main sack lies at (512, 420) on this screen.
     EXPECT_EQ(CellOf(top), std::make_pair(3, 0));
@@ -113,13 +116,13 @@ TEST_F(WindowPicturesTest, TheCharacterAndMerchantWindow) {
     Event(PointerKind::kRelease, 512.0f + 140.0f, 420.0f + 60.0f);
     EXPECT_EQ(CellOf(ring), std::make_pair(3, 1));
 
-    window_.SetOpen(false);
-    window_.SetMerchant(kMerchant);
-    window_.SetMode(UIWindowCharacterMarket::Mode::Merchant);
-    window_.SetOpen(true);
-    window_.Update(33);
+    window_->SetOpen(false);
+    window_->SetMerchant(kMerchant);
+    window_->SetMode(UIWindowCharacterMarket::Mode::Merchant);
+    window_->SetOpen(true);
+    window_->Update(33);
     Picture("windows_merchant");
-    EXPECT_FALSE(window_.GetMarketPane().GetGrid().GetEntries().empty()) << "the merchant shows a stock page";
+    EXPECT_FALSE(window_->GetMarketPane().GetGrid().GetEntries().empty()) << "the merchant shows a stock page";
 }
 
 } // namespace

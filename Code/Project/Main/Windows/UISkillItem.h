@@ -99,6 +99,11 @@ public:
     static constexpr const char* kRolloverSample = "The quick brown fox jumped over the lazy dog";
 
     void LoadFromRecord(const std::string& recordName) override;
+    /// Remembers the scale of the drawing for the rollover's rectangle.
+    void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override {
+        lastScale_ = scale;
+        UISkillButtonSlot::Render(canvas, origin, scale, alpha);
+    }
     void GetRolloverText(RolloverContent& content) override;
 
     void SetOwnerPane(UISkillPane* pane) { pane_ = pane; }

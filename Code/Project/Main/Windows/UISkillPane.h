@@ -128,6 +128,8 @@ private:
     void ReturnToMasterySelection();
 
     int32_t paneIndex_;
+    /// The records of the pane's skill buttons, in order.
+    std::vector<std::string> buttonNames_;
     bool reallocation_ = false;
     std::vector<Entry> entries_;
     UIButtonCtrlMomentary buttonGroup_;

@@ -97,7 +97,7 @@ public:
     int32_t GetSelection() const { return selection_; }
     const std::vector<Entry>& GetEntries() const { return entries_; }
     UIButtonStaticText& GetConfirmButton() { return confirmButton_; }
-    const std::wstring& GetDescription() const;
+    std::wstring GetDescription() const;
     /// The flag all selection panes share: a chosen mastery has been shown.
     static bool IsSelectionShown();
 
