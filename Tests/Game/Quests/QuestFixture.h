@@ -165,6 +165,21 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         failing_ = failing;
     }
+    /// Remembers the commit with the files the slot held then.
+    bool WriteSaveSlot(std::string_view name, int slot) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        commits_.push_back({std::string(name), slot, files_});
+        return !failing_;
+    }
+    struct Commit {
+        std::string name;
+        int slot = 0;
+        std::map<std::pair<int, std::string>, std::vector<uint8_t>> files;
+    };
+    std::vector<Commit> Commits() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return commits_;
+    }
     int Stores() {
         std::lock_guard<std::mutex> lock(mutex_);
         return stores_;
@@ -173,6 +188,7 @@ public:
 private:
     std::mutex mutex_;
     std::map<std::pair<int, std::string>, std::vector<uint8_t>> files_;
+    std::vector<Commit> commits_;
     bool failing_ = false;
     int stores_ = 0;
 };

@@ -208,6 +208,34 @@ TEST_F(QuestSaveTest, OnlyChangedQuestsAreWrittenAndAFailedWriteKeepsTheChange) 
     Quests().WaitForSave();
 }
 
+// The store keeps a slot in memory until it is committed: the saver thread commits its own saves,
+// once the main folder is complete and before the backup folder is written; a save on the calling
+// thread leaves the commit to its caller.
+TEST_F(QuestSaveTest, TheSaverThreadCommitsTheCompleteMainFolderUnderThePlayerName) {
+    Quest& quest = Fresh();
+    Quests().RebuildActiveTriggers();
+    Give("a");
+    Save(false);
+    EXPECT_TRUE(store_.Commits().empty());
+
+    Give("b");
+    Save(true);
+    const auto commits = store_.Commits();
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].name, "Hero");
+    EXPECT_EQ(commits[0].slot, kSlot);
+    const auto marker = commits[0].files.find({kSlot, MainFolder() + "SavingQuest.txt"});
+    ASSERT_NE(marker, commits[0].files.end());
+    IOStreamWrite cleared(MainFolder() + "SavingQuest.txt", 1, false, 0);
+    uint32_t zero = 0;
+    cleared.StreamUInt32("streaming", zero);
+    EXPECT_EQ(marker->second, std::vector<uint8_t>(cleared.GetData(), cleared.GetData() + cleared.GetSize()))
+        << "the committed marker says the main folder is complete";
+    const auto state = commits[0].files.find({kSlot, MainFile(quest)});
+    ASSERT_NE(state, commits[0].files.end());
+    EXPECT_EQ(state->second, store_.Get(MainFile(quest), kSlot));
+}
+
 } // namespace
 } // namespace GAME
 

@@ -235,6 +235,26 @@ TEST_F(CharacterSaves, MissingPrimaryFallsBackToTheBackup) {
     EXPECT_TRUE(game_->IsLoadedFromBackup());
 }
 
+TEST_F(CharacterSaves, ASlotThatLostItsPrimaryCopiesIsListedFromItsBackup) {
+    ASSERT_TRUE(game_->CreateCharacter(4, L"Spare", 0, true, 0, 0));
+    CopyPrimaryToBackup(4);
+    const std::string map = game_->GetCharacterFolder(4, true) + "World01.map/Normal/map.dat";
+    WritePlain(game_->GetCharacterFolder(4, true) + "backup/World01.map/Normal/map.dat", Stored(map, 4));
+    // The slot's file was unreadable and set aside: the store holds nothing for it.
+    ASSERT_TRUE(store_->DeleteSave(4));
+
+    std::vector<CharacterListEntry> list;
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].playerName, L"Spare");
+    EXPECT_EQ(list[0].saveId, 4);
+    EXPECT_EQ(list[0].mapPath, Game::GetDefaultMapName());
+    Player* player = Load(4);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerName(), L"Spare");
+    EXPECT_TRUE(game_->IsLoadedFromBackup());
+}
+
 TEST_F(CharacterSaves, FailedWritesAnswerFalseAndSayWhy) {
     // Slot 7 is outside what the store keeps: nothing is written, and the answer says so.
     folder_.Write("records/creature/pc/malepc01.dbr", "Class,Player,\n");

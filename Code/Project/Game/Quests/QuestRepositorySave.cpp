@@ -199,6 +199,7 @@ void QuestRepository::SaveQuests(const std::string& mainFolder, const std::strin
         return;
     }
     if (saveThread_ != nullptr && saveThread_->IsRunning()) {
+        request->commitSlot = true;
         saveThread_->Request(std::move(request));
     }
 }

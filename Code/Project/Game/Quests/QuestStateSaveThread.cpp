@@ -1,6 +1,8 @@
 #include "Game/Quests/QuestStateSaveThread.h"
 
+#include "Engine/Files/SaveStore.h"
 #include "Game/Quests/Quest.h"
+#include "Utility/Log.h"
 
 #include <array>
 
@@ -28,8 +30,14 @@ void QuestSaveRequest::Perform() {
     }
     Store(listMain);
     WriteMarker(mainFolder, saveSlot, 0);
-    // The desktop save store keeps every file as soon as it is stored; there is no dictionary to
-    // commit under the player name.
+    // The store keeps the main folder in memory until its slot is committed; a save made on the
+    // calling thread leaves that to its caller.
+    if (commitSlot) {
+        SaveStore* store = GetSaveStore();
+        if (store == nullptr || !store->WriteSaveSlot(playerName, static_cast<int>(saveSlot))) {
+            Log(LogLevel::Error, "Quest save could not write the save slot %u", saveSlot);
+        }
+    }
     for (size_t i = 0; i < quests.size(); ++i) {
         if (Store(quests[i].backup) && stored[i]) {
             // Saved up to the snapshot; changes made since stay marked.

@@ -36,9 +36,11 @@ struct QuestSaveRequest {
     std::vector<QuestFile> quests;
     std::unique_ptr<IOStreamWrite> listMain;
     std::unique_ptr<IOStreamWrite> listBackup;
+    /// Set for the saver thread's saves: nobody else commits the slot after them.
+    bool commitSlot = false;
 
-    /// Writes the marker, the main folder, the marker again, then the backup folder; a quest
-    /// counts as saved only when both its files were stored.
+    /// Writes the marker, the main folder, the marker again, commits the slot when asked, then
+    /// writes the backup folder; a quest counts as saved only when both its files were stored.
     void Perform();
 };
 

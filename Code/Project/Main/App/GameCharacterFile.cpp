@@ -273,8 +273,15 @@ void Game::AddCharacterListEntries(std::vector<CharacterListEntry>& out, const s
                                    const std::wstring& name, bool classFlag, const std::string& characterFolder,
                                    const UniqueId& uniqueId) const {
     for (int32_t difficulty = 0; difficulty < 3; ++difficulty) {
-        const std::string path = mapFolder + std::string(GameEngine::GetDifficultyName(difficulty)) + "/" + kMapFile;
-        IOStreamRead reader(path, 1, true, saveId);
+        const std::string file = std::string(GameEngine::GetDifficultyName(difficulty)) + "/" + kMapFile;
+        IOStreamRead primary(mapFolder + file, 1, true, saveId);
+        std::unique_ptr<IOStreamRead> backup;
+        if (!primary.IsOpen() && !characterFolder.empty() && mapFolder.starts_with(characterFolder + "/")) {
+            // A slot that lost its primary copies still lists what its backup holds.
+            backup = std::make_unique<IOStreamRead>(
+                characterFolder + "/backup/" + mapFolder.substr(characterFolder.size() + 1) + file, 1, false, 0);
+        }
+        IOStreamRead& reader = backup != nullptr ? *backup : primary;
         if (!reader.IsOpen()) {
             continue;
         }
@@ -312,15 +319,21 @@ void Game::ListCharacters(std::vector<CharacterListEntry>& out) const {
             const std::string characterFolder = root.string() + character.path().filename().string();
             const std::string file = characterFolder + "/" + kCharacterFile;
             auto readInto = [&](const std::string& mapFolder) {
-                IOStreamRead reader(file, 1, true, slot);
                 UniqueId id;
                 std::string className;
-                if (!reader.IsOpen() || !ReadCharacterHeader(reader, id, className)) {
-                    return false;
+                auto reader = std::make_unique<IOStreamRead>(file, 1, true, slot);
+                if (!reader->IsOpen() || !ReadCharacterHeader(*reader, id, className)) {
+                    // The start reads the backup copy of a missing or damaged character file, so
+                    // the list shows the character from it.
+                    reader = std::make_unique<IOStreamRead>(characterFolder + "/backup/" + kCharacterFile, 1, false, 0);
+                    if (!reader->IsOpen() || !ReadCharacterHeader(*reader, id, className)) {
+                        return false;
+                    }
                 }
+                IOStreamRead& summary = *reader;
                 std::wstring name;
                 int32_t saveId = 0;
-                ReadCharacterSummary(reader, name, saveId);
+                ReadCharacterSummary(summary, name, saveId);
                 AddCharacterListEntries(out, mapFolder, saveId, name, className != "Sorceress", characterFolder, id);
                 return true;
             };

@@ -179,7 +179,15 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
     }
     std::unique_ptr<IOStreamRead> map = OpenSaveRead(mapFile, entry.saveId);
     if (!map->IsOpen()) {
-        return false;
+        // The character file falls back to its backup copy; its map file does likewise.
+        backupSave_ = true;
+        const std::string backupFile =
+            GetMapSavePath(entry.saveId, entry.mapPath, entry.customMapName, entry.difficulty);
+        map = OpenSaveRead(backupFile, entry.saveId);
+        backupSave_ = false;
+        if (!map->IsOpen()) {
+            return false;
+        }
     }
     int32_t mapVersion = 2;
     map->StreamInt32("mapVersion", mapVersion);
