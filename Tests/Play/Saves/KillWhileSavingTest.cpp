@@ -8,11 +8,13 @@
 // OSKA_KILL_ROUNDS (default 5, so that the whole suite stays quick; run it with 200 by hand) and
 // the random moments come from OSKA_KILL_SEED.
 #include "Engine/Core/Engine.h"
+#include "Engine/Files/SaveStore.h"
 #include "Game/Characters/Player.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
+#include "Platform/Desktop/ToolBox.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/TempDir.h"
 
@@ -85,11 +87,12 @@ uint32_t QuestGeneration(const UniqueId& questId) {
 }
 
 /// Starts the built game on the shared documents folder and its one saved hero (made first when
-/// there is none), in play.
-void StartSavedHero(PlayHarness& play) {
+/// there is none), in play. The store must outlive the harness: the game saves when it stops.
+void StartSavedHero(PlayHarness& play, ToolBox& store) {
     // The harness names a documents folder of its own; the rounds share one.
     ::setenv("OSKAVARDEN_DOCUMENTS", Variable(kDocumentsVariable), 1);
     ASSERT_EQ(play.Start(), 0);
+    SetSaveStore(&store);
     std::vector<CharacterListEntry> characters;
     gGame->ListCharacters(characters);
     if (characters.empty()) {
@@ -105,8 +108,9 @@ void StartSavedHero(PlayHarness& play) {
 
 // The two programs the parent runs; they do nothing unless it started them.
 TEST(SaveKillChild, DISABLED_SavesUntilKilled) {
+    ToolBox store(Variable(kDocumentsVariable));
     PlayHarness play(PlayHarness::Data::kBuilt);
-    StartSavedHero(play);
+    StartSavedHero(play, store);
     Player* hero = gGame->GetPlayer();
     const UniqueId questId = ValleyQuest()->GetQuestId();
     auto generation = static_cast<uint32_t>(hero->GetMoney());
@@ -125,8 +129,9 @@ TEST(SaveKillChild, DISABLED_SavesUntilKilled) {
 }
 
 TEST(SaveKillChild, DISABLED_StartsTheSavedHero) {
+    ToolBox store(Variable(kDocumentsVariable));
     PlayHarness play(PlayHarness::Data::kBuilt);
-    StartSavedHero(play);
+    StartSavedHero(play, store);
     Player* hero = gGame->GetPlayer();
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->GetPlayerName(), L"Ylva");
@@ -176,8 +181,7 @@ ChildReport ReadReport(const std::string& path) {
 }
 
 /// Runs this test program again with only the named child test, its output kept in a log file.
-pid_t Spawn(const std::string& test, const std::string& documents, const std::string& report,
-            const std::string& log) {
+pid_t Spawn(const std::string& test, const std::string& documents, const std::string& report, const std::string& log) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv(kModeVariable, test.c_str(), 1);
@@ -291,8 +295,7 @@ TEST(SaveKill, AHeroKilledWhileSavingStartsAsOfTheLastOrTheSaveUnderWayWithItsQu
             break;
         }
     }
-    std::printf("%d rounds, %ld saves begun, %d starts from the backup copy\n", rounds,
-                savesBegun, fromBackup);
+    std::printf("%d rounds, %ld saves begun, %d starts from the backup copy\n", rounds, savesBegun, fromBackup);
 }
 
 } // namespace
