@@ -2,9 +2,11 @@
 
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Main/App/Game.h"
 #include "Platform/Desktop/DesktopApp.h"
+#include "Platform/Desktop/ToolBox.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/GLContext.h"
 #include "Utility/Time/MonotonicClock.h"
@@ -177,6 +179,10 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
     const int status = StartDesktopGame(static_cast<int>(argv.size()), argv.data());
     running_ = status == 0;
     if (running_) {
+        // The platform's one store stays over the documents folder of the first game of the
+        // process; each harness saves into its own folder.
+        store_ = std::make_unique<ToolBox>(documents_.path().string());
+        SetSaveStore(store_.get());
         clock_->Hold();
         // The program's window has loaded the GL driver, which must outlive the leak check.
         KeepGLDriverResident();
@@ -265,6 +271,7 @@ int PlayHarness::Stop() {
     }
     const int status = StopDesktopGame();
     capture_.reset();
+    store_.reset();
     return status;
 }
 

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace GAME {
+class ToolBox;
+}
+
 namespace GAME::Testing {
 
 class PlayHarness {
@@ -77,6 +81,7 @@ private:
 
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<FrameCapture> capture_;
+    std::unique_ptr<ToolBox> store_;
     std::vector<uint8_t> picture_;
     TempDir data_;
     std::filesystem::path dataFolder_;

@@ -2,7 +2,10 @@
 // typed name and previewed, and the loading screen that takes the hero into the world. Driven with
 // pointer and key events only; pictures of each screen go to the screenshot folder.
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Input/SDLInputDevice.h"
+#include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +110,46 @@ protected:
         return picture.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(picture.size() / 4);
     }
 
+    std::string Errors() const {
+        std::string errors;
+        for (const auto& line : log_.Lines()) {
+            if (line.level == LogLevel::Error) {
+                errors += line.text + "\n";
+            }
+        }
+        return errors;
+    }
+    float Uniform() const {
+        const ScreenScale scale = MenuComponent::CurrentScale();
+        return std::min(scale[0], scale[1]);
+    }
+    /// From the main menu into the play menu.
+    PlayMenu* OpenPlayMenu() {
+        EXPECT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; }));
+        if (Menus() == nullptr || Menus()->GetMainMenu() == nullptr) {
+            return nullptr;
+        }
+        Click(*Menus()->GetMainMenu()->GetPlayButton(), {Uniform(), Uniform()});
+        EXPECT_TRUE(play_.RunUntil([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
+        return Menus()->GetPlayMenu();
+    }
+    /// Starts the selected hero and waits until the front end is gone.
+    bool StartGame(PlayMenu& menu) {
+        Click(*menu.GetStartButton(), {Uniform(), Uniform()});
+        const bool started =
+            play_.RunUntilDone([&] { return Menus() == nullptr; }, std::chrono::seconds(60)) && Game::IsInPlay();
+        if (!started && Menus() != nullptr) {
+            ADD_FAILURE() << "still in menu " << Menus()->GetCurrentMenu() << "\n" << Errors();
+        }
+        return started;
+    }
+    int PlayersInTheWorld() const {
+        std::vector<Entity*> all;
+        gEngine->GetWorld()->CollectAllEntities(all, 0);
+        return static_cast<int>(
+            std::count_if(all.begin(), all.end(), [](Entity* e) { return dynamic_cast<Player*>(e) != nullptr; }));
+    }
+
     PlayHarness play_{PlayHarness::Data::kBuilt};
     LogCapture log_;
 };
@@ -170,13 +214,119 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
     ASSERT_TRUE(play_.RunFrames(10));
     ASSERT_FALSE(play_.Screenshot(Name("world")).empty());
 
-    std::string errors;
-    for (const auto& line : log_.Lines()) {
-        if (line.level == LogLevel::Error) {
-            errors += line.text + "\n";
-        }
+    EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_P(MenusPlay, EscapeStepsBackOnceAndASecondGameInTheSameRunStartsClean) {
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
+    PlayMenu* menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    const float s = Uniform();
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    Type("Brand");
+    Click(*menu->GetCreateOkButton(), {s, s});
+    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+
+    // The first Escape takes the focus from the name box; the next closes the creation dialog and
+    // nothing more: its release does not also leave the menu.
+    Click(*menu->GetNewButton(), {s, s});
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    ASSERT_TRUE(menu->GetNameBox()->HasFocus());
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(menu->GetNameBox()->HasFocus());
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(play_.RunFrames(2));
+    EXPECT_EQ(Menus()->GetPlayMenu(), menu);
+    EXPECT_EQ(menu->GetCreateDialog(), nullptr);
+
+    // A network start given up while a game was being started comes back to the play menu with
+    // its reason.
+    GameEvent_NetworkConnectAbort abort;
+    abort.reason = "NetworkProblem";
+    abort.menuName = "Play";
+    EventManager::Instance()->SendEvent(abort, "GameEvent_NetworkConnectAbort");
+    ASSERT_TRUE(play_.RunFrames(2));
+    menu = Menus()->GetPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* notice = dynamic_cast<MessageDialogWindow*>(menu->GetCurrentDialog());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetLabel()->GetText(), L"The connection to the game was lost.");
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+    EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
+
+    ASSERT_TRUE(StartGame(*menu));
+    const uint32_t firstHero = gGame->GetPlayer()->GetObjectId();
+    EXPECT_EQ(PlayersInTheWorld(), 1);
+
+    // Back to the menus, and in again with the hero the play menu remembered.
+    gGame->RequestExitToMenu(nullptr);
+    menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->HasValidSelection());
+    EXPECT_EQ(menu->GetCharacters()[static_cast<size_t>(menu->GetSelectedIndex())].name, L"Brand");
+    ASSERT_TRUE(StartGame(*menu));
+    Player* hero = gGame->GetPlayer();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_NE(hero->GetObjectId(), firstHero);
+    EXPECT_EQ(hero->GetPlayerName(), L"Brand");
+    EXPECT_EQ(PlayersInTheWorld(), 1) << "the first game's hero is gone";
+    EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_P(MenusPlay, SixHeroesFillTheListAndDeletingOneFreesASlot) {
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
+    // Five heroes from earlier runs.
+    for (int32_t slot = 1; slot <= 5; ++slot) {
+        ASSERT_TRUE(gGame->CreateCharacter(slot, L"Hero" + std::to_wstring(slot), slot % 2, true, 0, 0)) << Errors();
     }
-    EXPECT_TRUE(errors.empty()) << errors;
+    PlayMenu* menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    const float s = Uniform();
+    ASSERT_EQ(menu->GetCharacters().size(), 5u);
+    EXPECT_EQ(menu->GetCreateDialog(), nullptr);
+    ASSERT_NE(menu->GetNextButton(), nullptr);
+    ASSERT_TRUE(menu->GetNewButton()->IsEnabled());
+
+    Click(*menu->GetNewButton(), {s, s});
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    Type("hero3");
+    Click(*menu->GetCreateOkButton(), {s, s});
+    EXPECT_EQ(menu->GetCharacters().size(), 5u) << "a name is taken whatever its letter case";
+    ASSERT_NE(menu->GetCurrentDialog(), nullptr);
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_NE(menu->GetCreateDialog(), nullptr) << "the creation dialog stays for another name";
+    // The press on OK took the focus from the name box; a tap on the box gives it back.
+    Click(*menu->GetNameBox(), {s, s});
+    ASSERT_TRUE(menu->GetNameBox()->HasFocus());
+    for (int i = 0; i < 5; ++i) {
+        Key(SDL_SCANCODE_BACKSPACE);
+    }
+    Type("Sixth");
+    Click(*menu->GetCreateOkButton(), {s, s});
+    ASSERT_EQ(menu->GetCharacters().size(), 6u) << Errors();
+    EXPECT_FALSE(menu->GetNewButton()->IsEnabled()) << "six heroes at most";
+    const auto selected = [&] { return menu->GetCharacters()[static_cast<size_t>(menu->GetSelectedIndex())]; };
+    EXPECT_EQ(selected().name, L"Sixth");
+    EXPECT_EQ(selected().saveNumber, 6);
+
+    // Next goes round the list.
+    const int32_t before = menu->GetSelectedIndex();
+    Click(*menu->GetNextButton(), {s, s});
+    EXPECT_EQ(menu->GetSelectedIndex(), (before + 1) % 6);
+
+    Click(*menu->GetDeleteButton(), {s, s});
+    ASSERT_NE(dynamic_cast<ConfirmDialogWindow*>(menu->GetCurrentDialog()), nullptr);
+    const std::wstring doomed = selected().name;
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+    ASSERT_EQ(menu->GetCharacters().size(), 5u);
+    for (const CharacterSlot& slot : menu->GetCharacters()) {
+        EXPECT_NE(slot.name, doomed);
+    }
+    EXPECT_TRUE(menu->GetNewButton()->IsEnabled());
+    EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenusPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
