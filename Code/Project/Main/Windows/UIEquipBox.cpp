@@ -1,4 +1,5 @@
 #include "Main/Windows/UIEquipBox.h"
+#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -85,8 +86,11 @@ void UIEquipBox::SetMarketId(uint32_t marketId) {
 }
 
 UIInventoryItemCursor* UIEquipBox::Cursor() const {
-    // TODO(wiring): InGameUI: without a cursor of its own, the box uses InGameUI::GetItemCursor.
-    return cursor_;
+    // Without a cursor of its own, the in-game UI's.
+    if (cursor_ != nullptr || inGameUI_ == nullptr) {
+        return cursor_;
+    }
+    return inGameUI_->GetItemCursor();
 }
 
 ControllerPlayer* UIEquipBox::FindController() const {

@@ -1,4 +1,5 @@
 #include "Main/Windows/UIInventory.h"
+#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -84,8 +85,11 @@ void UIInventory::LoadFromRecord(const std::string& recordName) {
 }
 
 UIInventoryItemCursor* UIInventory::Cursor() const {
-    // TODO(wiring): InGameUI: without a cursor of its own, the grid uses InGameUI::GetItemCursor.
-    return cursor_;
+    // Without a cursor of its own, the in-game UI's.
+    if (cursor_ != nullptr || inGameUI_ == nullptr) {
+        return cursor_;
+    }
+    return inGameUI_->GetItemCursor();
 }
 
 void UIInventory::ReleaseResources() {

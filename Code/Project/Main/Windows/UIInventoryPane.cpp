@@ -1,4 +1,5 @@
 #include "Main/Windows/UIInventoryPane.h"
+#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -74,8 +75,11 @@ Vec2 UIInventoryPane::PaneOrigin(Vec2 origin, Vec2 scale) const {
 }
 
 UIInventoryItemCursor* UIInventoryPane::Cursor() const {
-    // TODO(wiring): InGameUI: without a cursor of its own, the pane uses InGameUI::GetItemCursor.
-    return cursor_;
+    // Without a cursor of its own, the in-game UI's.
+    if (cursor_ != nullptr || inGameUI_ == nullptr) {
+        return cursor_;
+    }
+    return inGameUI_->GetItemCursor();
 }
 
 void UIInventoryPane::SetItemCursor(UIInventoryItemCursor* cursor) {

@@ -1,4 +1,5 @@
 #include "Main/Windows/UIMarketInventory.h"
+#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -34,8 +35,11 @@ void UIMarketInventory::LoadFromRecord(const std::string& recordName) {
 }
 
 UIInventoryItemCursor* UIMarketInventory::Cursor() const {
-    // TODO(wiring): InGameUI: without a cursor of its own, the grid uses InGameUI::GetItemCursor.
-    return cursor_;
+    // Without a cursor of its own, the in-game UI's.
+    if (cursor_ != nullptr || inGameUI_ == nullptr) {
+        return cursor_;
+    }
+    return inGameUI_->GetItemCursor();
 }
 
 InventorySack* UIMarketInventory::Page() const {

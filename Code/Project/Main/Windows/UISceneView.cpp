@@ -1,4 +1,5 @@
 #include "Main/Windows/UISceneView.h"
+#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
@@ -210,8 +211,11 @@ void UISceneView::RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
 }
 
 UIInventoryItemCursor* UIPlayerRender::Cursor() const {
-    // TODO(wiring): InGameUI: without a cursor of its own, the figure uses InGameUI::GetItemCursor.
-    return cursor_;
+    // Without a cursor of its own, the in-game UI's.
+    if (cursor_ != nullptr || inGameUI_ == nullptr) {
+        return cursor_;
+    }
+    return inGameUI_->GetItemCursor();
 }
 
 bool UIPlayerRender::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,

@@ -1,4 +1,5 @@
 #include "Main/Windows/UIWindowCharacterMarket.h"
+#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -35,8 +36,11 @@ void UIWindowCharacterMarket::LoadFromRecord(const std::string& recordName) {
 }
 
 UIInventoryItemCursor* UIWindowCharacterMarket::Cursor() const {
-    // TODO(wiring): InGameUI: without a cursor of its own, the window uses InGameUI::GetItemCursor.
-    return cursor_;
+    // Without a cursor of its own, the in-game UI's.
+    if (cursor_ != nullptr || GetInGameUI() == nullptr) {
+        return cursor_;
+    }
+    return GetInGameUI()->GetItemCursor();
 }
 
 void UIWindowCharacterMarket::SetItemCursor(UIInventoryItemCursor* cursor) {
