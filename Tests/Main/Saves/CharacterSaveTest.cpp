@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -240,8 +244,14 @@ TEST_F(CharacterSaves, ASlotThatLostItsPrimaryCopiesIsListedFromItsBackup) {
     CopyPrimaryToBackup(4);
     const std::string map = game_->GetCharacterFolder(4, true) + "World01.map/Normal/map.dat";
     WritePlain(game_->GetCharacterFolder(4, true) + "backup/World01.map/Normal/map.dat", Stored(map, 4));
-    // The slot's file was unreadable and set aside: the store holds nothing for it.
-    ASSERT_TRUE(store_->DeleteSave(4));
+    // The slot's file cannot be parsed any more: the next start sets it aside and holds nothing
+    // for the slot.
+    WritePlain(store_->DictPath(4), {'<', '?', 'x', 'm', 'l', 0xff, 0x00, '>'});
+    LogCapture aside;
+    store_ = std::make_unique<ToolBox>(documents_.path().string());
+    SetSaveStore(store_.get());
+    ASSERT_FALSE(store_->ExistSave(4));
+    EXPECT_TRUE(aside.Contains("cannot be read"));
 
     std::vector<CharacterListEntry> list;
     game_->ListCharacters(list);
@@ -253,6 +263,74 @@ TEST_F(CharacterSaves, ASlotThatLostItsPrimaryCopiesIsListedFromItsBackup) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPlayerName(), L"Spare");
     EXPECT_TRUE(game_->IsLoadedFromBackup());
+}
+
+TEST_F(CharacterSaves, AFullOrReadOnlyDiskAnswersFailureAndKeepsTheOldSave) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Before", 0, true, 0, 0));
+    const std::string dict = store_->DictPath(2);
+    const std::string before = ReadFile(dict);
+    ASSERT_FALSE(before.empty());
+    const std::string slotFolder = fs::path(dict).parent_path().string();
+
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    };
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    void (*previousHandler)(int) = SIG_DFL;
+    const std::vector<Case> cases = {
+        {"the disk is full",
+         [&] {
+             // Every write past a few bytes fails as on a full disk, and the process lives on.
+             previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = limit;
+             small.rlim_cur = 64;
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+         },
+         [&] {
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+             std::signal(SIGXFSZ, previousHandler);
+         }},
+        {"the slot's folder is read-only",
+         [&] {
+             if (::geteuid() == 0) {
+                 // The permission bits do not stop the superuser: the new file cannot be made.
+                 fs::create_directories(dict + ".tmp");
+             } else {
+                 fs::permissions(slotFolder, fs::perms::owner_read | fs::perms::owner_exec);
+             }
+         },
+         [&] {
+             fs::remove_all(dict + ".tmp");
+             fs::permissions(slotFolder, fs::perms::owner_all);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player* player = Load(2);
+        ASSERT_NE(player, nullptr);
+        player->SetPlayerName(L"After");
+        LogCapture log;
+        c.block();
+        const bool character = game_->WriteCharacter(player, Game::GetDefaultMapName(), "", 0);
+        const bool quests = game_->WriteQuests(player, Game::GetDefaultMapName(), 0, false);
+        c.unblock();
+        EXPECT_FALSE(character) << "the caller is told, so the player can be";
+        EXPECT_FALSE(quests);
+        EXPECT_TRUE(log.Contains("Failed to save") || log.Contains("Unable to")) << "the failure names its file";
+        EXPECT_EQ(ReadFile(dict), before) << "the old save stands on disk";
+
+        // The next start finds the character as it was last kept.
+        ToolBox restarted(documents_.path().string());
+        SetSaveStore(&restarted);
+        Player* kept = Load(2);
+        SetSaveStore(store_.get());
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetPlayerName(), L"Before");
+        EXPECT_FALSE(game_->IsLoadedFromBackup());
+    }
 }
 
 TEST_F(CharacterSaves, FailedWritesAnswerFalseAndSayWhy) {
