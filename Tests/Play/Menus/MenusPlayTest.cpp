@@ -203,7 +203,12 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
     ASSERT_TRUE(menu.GetStartButton()->IsEnabled());
     Click(*menu.GetStartButton(), {s, s});
     ASSERT_TRUE(play_.RunUntil([&] { return Menus() != nullptr && Menus()->GetLoadingScreen() != nullptr; }, 5));
-    ASSERT_TRUE(play_.RunFrames(20));
+    LoadingScreen& loading = *Menus()->GetLoadingScreen();
+    ASSERT_EQ(loading.GetPages().size(), 2u);
+    EXPECT_FALSE(loading.GetPageWidgets().empty()) << "a page of hints is shown";
+    // Most of the way through the fade to black, before the world starts loading.
+    ASSERT_TRUE(play_.RunFrames(38));
+    EXPECT_LE(loading.GetState(), LoadingScreen::kFadeIn);
     ASSERT_FALSE(play_.Screenshot(Name("loading")).empty());
     ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() == nullptr; }, std::chrono::seconds(90)));
     ASSERT_TRUE(Game::IsInPlay());

@@ -84,7 +84,7 @@ void LoadingScreen::OnNetworkConnectAbort(const GameEvent_NetworkConnectAbort& /
 }
 
 void LoadingScreen::LoadPageList(const std::string& recordName) {
-    const LoadTable& table = ObjectManager::Instance().GetLoadTable(recordName);
+    const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     const std::string scroll = table.GetString("scrollWindow", "");
     if (!scroll.empty()) {
         scrollWindow_->LoadFromRecord(scroll);
@@ -99,7 +99,7 @@ void LoadingScreen::ShowPage(size_t index) {
     if (index >= pages_.size()) {
         return;
     }
-    const LoadTable& page = ObjectManager::Instance().GetLoadTable(pages_[index]);
+    const LoadTable& page = ObjectManager::Instance().LoadTable(pages_[index]);
     nuggets_.clear();
     page.GetStringArray("NuggetArray", nuggets_);
     scrollWindow_->DeleteAllWidgets();
@@ -110,7 +110,7 @@ void LoadingScreen::ShowPage(size_t index) {
 float LoadingScreen::LayoutPage() {
     float y = 0.0f;
     for (const std::string& nugget : nuggets_) {
-        const LoadTable& record = ObjectManager::Instance().GetLoadTable(nugget);
+        const LoadTable& record = ObjectManager::Instance().LoadTable(nugget);
         y += static_cast<float>(record.GetInt("TopSpacing", 0));
         const std::string image = record.GetString("Image", "");
         const std::string tag = record.GetString("TextTag", "");
