@@ -68,6 +68,8 @@ int32_t UIDialogWindow::TotalHeight() const {
 
 void UIDialogWindow::Start() {
     if (speakable_ != nullptr) {
+        // The speakable may outlive the window (its owner keeps it), so the callback it keeps
+        // refers to nothing of the window.
         speakable_->Play([](int) {});
         speakable_->SetVolumeScale(1.0f);
         SetText(speakable_->GetText());

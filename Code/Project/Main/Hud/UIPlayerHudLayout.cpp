@@ -137,7 +137,7 @@ void UIPlayerHud::LoadHudLayout() {
     slotsText_.LoadFromRecord(key("hudSlotsText"));
     MoveBy(slotsText_, t);
 
-    // TODO(wiring): UIDialogManager: the question layer from its fixed record.
+    dialogManager_.LoadFromRecord(kDialogManagerRecord);
     weaponSwapButton_.LoadFromRecord(key("hudConfigSwapButton"));
     portalStoneButton_.LoadFromRecord(key("hudTeleportButton"));
     // The highlighted portal-stone button exists only beside a portal-stone button.
@@ -156,8 +156,6 @@ void UIPlayerHud::LoadHudLayout() {
     weaponSwapRollover_.LoadFromRecord(key("hudConfigSwapButtonRollover"));
     weaponSwapRolloverSpecial_.LoadFromRecord(key("hudConfigSwapButtonRolloverSpecial"));
 
-    // TODO(wiring): UINotificationManager: loaded from its fixed record, then the notices of
-    // kinds 0 to 3 and 5 are centred above the toolbar.
     LoadBackground();
 
     if (!font.empty()) {
@@ -175,15 +173,24 @@ void UIPlayerHud::LoadHudLayout() {
     GetScreenRect(screen);
     renderString_.SetScreenRect(screen);
 
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowQuest, UIWindowSkills: loaded from
-    // `hudCharacterMarketWindow`, `hudQuestWindow` and `hudSkillsWindow`. TODO(maps): the detail and
-    // world maps from their fixed records.
+    // The notices of kinds 0 to 3 and 5 point at the middle of the toolbar; kind 4 keeps its own.
+    notifications_.LoadFromRecord(kNotificationRecord);
+    const float pointerY = std::trunc(screen.height - GetHudBaseHeight() * CurrentScreenScale().y);
+    for (const int32_t kind :
+         {NotificationKind::kCharacterWindow, NotificationKind::kQuestWindow, NotificationKind::kDetailMap,
+          NotificationKind::kPartyWindow, NotificationKind::kSkillsWindow}) {
+        notifications_.SetPointerTarget(kind, screen.width * 0.5f, pointerY);
+    }
+
+    questWindow_.LoadFromRecord(key("hudQuestWindow"));
+    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: loaded from `hudCharacterMarketWindow`
+    // and `hudSkillsWindow`. TODO(maps): the detail and world maps from their fixed records.
     slotSelect_.LoadFromRecord(key("hudSlotSelectWindow"));
     // TODO(tutorials): the tutorial pop-up and the help book from their fixed records.
     npcDialogRecord_ = key("hudNpcDialogWindow");
     endGameDialogRecord_ = key("hudEndGameDialogWindow");
-    // TODO(wiring): UIWindowExit: loaded from `hudExitWindow`. TODO(frontend): the options window
-    // from `hudOptionsWindow`.
+    exitWindow_.LoadFromRecord(key("hudExitWindow"));
+    // TODO(frontend): the options window from `hudOptionsWindow`.
 
     aimingLine_.SetBitmap(kAimingLineTexture);
     aimingLine_.SetSegment({25.0f, 0.0f}, {25.0f, 200.0f});

@@ -428,8 +428,9 @@ std::vector<std::wstring> UIQuestJournalEntryTab::MergeRewardLines(std::vector<s
             }
         }
         if (removed > 0) {
-            // "{^y}{ x %d}\n" with the count of equal lines.
-            lines[i] += L"{^y}{ x " + IntToWideString(static_cast<int>(removed + 1)) + L"}\n";
+            std::wstring suffix = L"{^y}{ x %d}\n";
+            suffix.replace(suffix.find(L"%d"), 2, IntToWideString(static_cast<int>(removed + 1)));
+            lines[i] += suffix;
         }
     }
     return lines;
