@@ -128,7 +128,11 @@ void UIDialogWindow::Update(uint32_t elapsedMs) {
     if (npc != nullptr && gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
         const Vec2 screen = CurrentScreenSize();
         const IntRect viewport{0, 0, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
-        anchor_ = gGameEngine->GetCamera()->ProjectToScreen(npc->GetOverheadPosition(), viewport);
+        // A speaker that is not placed in the world projects to no point: the bubble stays put.
+        const Vec2 projected = gGameEngine->GetCamera()->ProjectToScreen(npc->GetOverheadPosition(), viewport);
+        if (std::isfinite(projected.x) && std::isfinite(projected.y)) {
+            anchor_ = projected;
+        }
     }
     bool fadeEnded = false;
     if (fading_) {
