@@ -2,6 +2,7 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
@@ -15,15 +16,26 @@ MessageQueue* Queue() {
     return gGameEngine != nullptr ? &gGameEngine->GetMessageQueue() : nullptr;
 }
 
+std::wstring TextOfTag(const char* tag) {
+    return LocalizationManager::Instance().Format("SimpleStringFormat", tag);
+}
+
 void Notice(int32_t type, const char* tag) {
     if (MessageQueue* queue = Queue()) {
-        queue->AddMessageTag(MessageButtons::Confirm, 0, type, tag, true, 0, false);
+        queue->AddMessage(MessageButtons::Confirm, 0, type, TextOfTag(tag), true, false);
     }
 }
 
 void Question(int32_t type, const char* tag) {
     if (MessageQueue* queue = Queue()) {
-        queue->AddMessageTag(MessageButtons::YesOrNo, 0, type, tag, true, 0, false);
+        queue->AddMessage(MessageButtons::YesOrNo, 0, type, TextOfTag(tag), true, false);
+    }
+}
+
+/// A record the window names, or none: a key the record leaves out loads nothing.
+void LoadNamed(UIWidget& widget, const char* name) {
+    if (name != nullptr && name[0] != '\0') {
+        widget.LoadFromRecord(name);
     }
 }
 
@@ -41,14 +53,14 @@ void UIWindowExit::LoadFromRecord(const std::string& recordName) {
     }
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     LoadLayout(table);
-    exitBase_.LoadFromRecord(table.GetString("exitBaseBitmap", ""));
-    menuBase_.LoadFromRecord(table.GetString("menuBaseBitmap", ""));
-    resume_.LoadFromRecord(table.GetString("resumeButton", ""));
-    save_.LoadFromRecord(table.GetString("saveOnlyButton", ""));
-    exit_.LoadFromRecord(table.GetString("exitOnlyButton", ""));
-    options_.LoadFromRecord(table.GetString("optionsButton", ""));
-    tutorial_.LoadFromRecord(table.GetString("tutorialButton", ""));
-    title_.LoadFromRecord(table.GetString("exitWindowTitle", ""));
+    LoadNamed(exitBase_, table.GetString("exitBaseBitmap", ""));
+    LoadNamed(menuBase_, table.GetString("menuBaseBitmap", ""));
+    LoadNamed(resume_, table.GetString("resumeButton", ""));
+    LoadNamed(save_, table.GetString("saveOnlyButton", ""));
+    LoadNamed(exit_, table.GetString("exitOnlyButton", ""));
+    LoadNamed(options_, table.GetString("optionsButton", ""));
+    LoadNamed(tutorial_, table.GetString("tutorialButton", ""));
+    LoadNamed(title_, table.GetString("exitWindowTitle", ""));
     CreateSidePanels(ContentOrigin({0.0f, 0.0f}).x);
     ReleaseResources();
 }
