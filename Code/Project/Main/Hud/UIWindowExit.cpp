@@ -6,6 +6,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 
 namespace GAME {
@@ -130,8 +131,11 @@ void UIWindowExit::SaveAndLeave() {
 
 void UIWindowExit::Leave() {
     leaveRequested_ = true;
+    // The HUD asks the in-game screen; a menu shown without a HUD asks the screen itself.
     if (hud_ != nullptr) {
         hud_->RequestLeaveGame();
+    } else if (inGameUI_ != nullptr) {
+        inGameUI_->RequestLeaveGame();
     }
     SetOpen(false);
 }
