@@ -56,11 +56,18 @@ void UIWindowExit::LoadFromRecord(const std::string& recordName) {
     LoadLayout(table);
     LoadNamed(exitBase_, table.GetString("exitBaseBitmap", ""));
     LoadNamed(menuBase_, table.GetString("menuBaseBitmap", ""));
-    LoadNamed(resume_, table.GetString("resumeButton", ""));
-    LoadNamed(save_, table.GetString("saveOnlyButton", ""));
-    LoadNamed(exit_, table.GetString("exitOnlyButton", ""));
-    LoadNamed(options_, table.GetString("optionsButton", ""));
-    LoadNamed(tutorial_, table.GetString("tutorialButton", ""));
+    shownButtons_.clear();
+    for (const auto& [button, key] : {std::pair{&resume_, "resumeButton"},
+                                      {&save_, "saveOnlyButton"},
+                                      {&exit_, "exitOnlyButton"},
+                                      {&options_, "optionsButton"},
+                                      {&tutorial_, "tutorialButton"}}) {
+        // A button the record leaves out is neither drawn nor touched.
+        if (const char* name = table.GetString(key, ""); name[0] != '\0') {
+            button->LoadFromRecord(name);
+            shownButtons_.push_back(button);
+        }
+    }
     LoadNamed(title_, table.GetString("exitWindowTitle", ""));
     CreateSidePanels(ContentOrigin({0.0f, 0.0f}).x);
     ReleaseResources();
@@ -199,7 +206,7 @@ void UIWindowExit::RenderWindow(GraphicsCanvas& canvas, Vec2 position, Vec2 scal
     const Vec2 uniform{m, m};
     exitBase_.Render(canvas, o, uniform, 1.0f);
     menuBase_.Render(canvas, o, uniform, 1.0f);
-    for (UIButtonStaticText* button : {&resume_, &save_, &exit_, &options_, &tutorial_}) {
+    for (UIButtonStaticText* button : shownButtons_) {
         button->Render(canvas, o, uniform, 1.0f);
     }
     title_.Render(canvas, o, uniform, 1.0f);

@@ -12,6 +12,7 @@
 #include "Main/Widgets/UIWidgetWindow.h"
 
 #include <string>
+#include <vector>
 
 namespace GAME {
 
@@ -78,6 +79,8 @@ private:
     UIButtonStaticText options_;
     UIButtonStaticText tutorial_;
     UITextStaticString title_;
+    /// The buttons the record names, in drawing order.
+    std::vector<UIButtonStaticText*> shownButtons_;
     bool leaveRequested_ = false;
 };
 
