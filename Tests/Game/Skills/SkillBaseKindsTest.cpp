@@ -121,7 +121,7 @@ TEST_F(SkillBaseKindsTest, APoolWhoseChoiceIsAPlainPoolAttackStrikesNobody) {
     Skill* pool = Learn(*user, "records/skills/pool.dbr", "SkillActivatedWeaponPool", 1);
     ASSERT_NE(pool, nullptr);
     Drive(*user);
-        user->GetSkillManager().Update(1);
+    user->GetSkillManager().Update(1);
     EXPECT_TRUE(Use(*user, *foe, *pool, "RightHandHit"));
     auto* chosen = ObjectManager::Instance().GetObject<Skill_WPAttack>(skills.GetBasicAttackId());
     ASSERT_NE(chosen, nullptr);
@@ -148,8 +148,8 @@ TEST_F(SkillOnDeathKindsTest, OnlyAKindOfSkillOnDeathActsWhenItsOwnerFalls) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);
         const std::string tag = std::to_string(serial);
-        Character* owner =
-            Place("records/owner" + tag + ".dbr", 4.0f + 10.0f * static_cast<float>(serial++), 10.0f, "TeamMajor_Monster");
+        Character* owner = Place("records/owner" + tag + ".dbr", 4.0f + 10.0f * static_cast<float>(serial++), 10.0f,
+                                 "TeamMajor_Monster");
         ASSERT_NE(Learn(*owner, "records/skills/death" + tag + ".dbr", c.className, "spawnObjects,records/husk.dbr,\n"),
                   nullptr);
         const uint32_t reserved = ObjectManager::Instance().NewObjectId();
