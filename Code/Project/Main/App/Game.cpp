@@ -466,17 +466,11 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.networkController_ = std::make_unique<StubNetworkController>();
     gEngine->SetNetworkController(game.networkController_.get());
     gGameEngine->SetSinglePlayerMode();
-    game.cursor_ = std::make_unique<WidgetCursor>();
-    gEngine->AddDisplayWidget(game.cursor_.get());
-    game.console_ = std::make_unique<WidgetConsole>();
-    game.console_->SetFont(consoleStyle.font);
-    gEngine->AddDisplayWidget(game.console_.get());
-    game.CreateMenuManager();
+    game.CreateUserInterface(consoleStyle);
     game.console_->ExecuteFile("autorun.txt");
     if (!game.execFile_.empty()) {
         game.console_->ExecuteFile(game.execFile_);
     }
-    // TODO(achievements): Engine::InitAchievements with the window.
     Engine::Log(Engine::kLogInfo, "Game Initialized.");
 
     game.QueueVideo(kLogos, true);

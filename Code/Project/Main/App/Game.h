@@ -31,6 +31,7 @@ class NetworkController;
 class WidgetConsole;
 class WidgetCursor;
 class WorldCamera;
+struct FontStyle;
 struct RenderSettings;
 
 /// An object the engine tells before and after a graphics-device reset.
@@ -101,6 +102,9 @@ public:
     void DestroyInGameUI();
     /// The front end while no game is in play; null during play.
     MenuManager* GetMenuManager() const { return menuManager_.get(); }
+    /// Creates the pointer cursor, then the console with the given font, then the front end, and
+    /// adds them to the display widgets in that order, so the front end draws over both.
+    void CreateUserInterface(const FontStyle& consoleStyle);
     /// Builds the front end and adds it to the display widgets after the console.
     void CreateMenuManager();
     /// Deletes a front end that was taken off the display widgets; the frame calls it once its

@@ -8,6 +8,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/SaveStore.h"
+#include "Engine/Graphics/FontStyle.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/Sound/Jukebox.h"
@@ -21,6 +22,7 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/WidgetConsole.h"
+#include "Main/Widgets/WidgetCursor.h"
 #include "Utility/Strings/Strings.h"
 #include "Utility/Time/Clocks.h"
 
@@ -337,6 +339,16 @@ void Game::DestroyInGameUI() {
         console_->SetHud(nullptr);
     }
     inGameUI_.reset();
+}
+
+void Game::CreateUserInterface(const FontStyle& consoleStyle) {
+    cursor_ = std::make_unique<WidgetCursor>();
+    gEngine->AddDisplayWidget(cursor_.get());
+    console_ = std::make_unique<WidgetConsole>();
+    console_->SetFont(consoleStyle.font);
+    gEngine->AddDisplayWidget(console_.get());
+    // TODO(achievements): Engine::InitAchievements with the window.
+    CreateMenuManager();
 }
 
 void Game::CreateMenuManager() {
