@@ -123,7 +123,7 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         switch (action) {
         case Action::kCameraZoomIn:
         case Action::kCameraZoomOut:
-            // TODO(wiring): UIPlayerHud: not while the detail map is open.
+            // TODO(maps): not while the detail map is open.
             if (camera != nullptr) {
                 camera->Zoom(action == Action::kCameraZoomIn ? -8.0f : 8.0f);
             }
