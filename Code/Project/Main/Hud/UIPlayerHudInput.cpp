@@ -1,5 +1,4 @@
 #include "Engine/Core/Engine.h"
-#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -564,10 +563,8 @@ void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
         return;
     }
     toggles_[kQuestToggle].button.SetDown(open);
-    // The world behind a full-screen window is not drawn while it is open.
-    if (GraphicsEngine* graphics = GetGraphicsEngine()) {
-        graphics->SetRenderingEnabled(!open);
-    }
+    // TODO(wiring): InGameUI: the world is not drawn behind the quest book while it is open (the
+    // graphics engine's world-drawing flag, false on opening and true on closing).
 }
 
 void UIPlayerHud::CycleSecondaryHotSlot(bool forward) {
