@@ -1,0 +1,326 @@
+// The player HUD in the real program, on the sample valley, at a 4:3 and a 16:9 screen: its bars
+// follow the hero's life, energy and experience; a hot slot held down opens the list of what it
+// may hold and the finger, lifted on the hero's battle fury, puts the fury there; a tap on the slot
+// starts the fury, whose icon then shows among the status icons until it runs out; the heavy blow,
+// put on the next slot, is aimed with the finger that pressed it at a brigand and strikes it; and a
+// potion slot drinks a potion, counting down what is left. Every touch goes through the program's
+// own input path; pictures of the HUD over the game go to the screenshot folder.
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/HotSlotOption.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Utility/Random/CRandom.h"
+#include "Utility/Time/Clocks.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
+constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
+constexpr const char* kHealthPotion = "Records/Items/Potions/HealthPotion.dbr";
+constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
+constexpr const char* kBattleFury = "Records/Creature/PC/BattleFury.dbr";
+constexpr int kFrameMs = 33;
+constexpr SDL_TouchID kTouchDevice = 78;
+
+std::string ErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+struct Screen {
+    int width;
+    int height;
+};
+
+class HotSlotsPlay : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        SeedCRand(9);
+        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
+            << "build the content target first";
+        const std::filesystem::path settings = play_.UserFolder() / "Settings";
+        std::filesystem::create_directories(settings);
+        std::ofstream(settings / "options.txt")
+            << "resolution = " << GetParam().width << " " << GetParam().height << "\n";
+        ASSERT_EQ(play_.Start(), 0);
+        world_ = gEngine->GetWorld();
+        ASSERT_NE(world_, nullptr);
+        DayNightCycle::Get().Enable(true);
+        DayNightCycle::Get().SetTimeOfDay(14.0f);
+        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+        std::vector<CharacterListEntry> characters;
+        gGame->ListCharacters(characters);
+        ASSERT_EQ(characters.size(), 1u);
+        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+        gGame->BeginPlay(true);
+        InGameUI* ui = gGame->GetInGameUI();
+        ASSERT_NE(ui, nullptr);
+        hud_ = ui->GetPlayerHud();
+        ASSERT_NE(hud_, nullptr);
+        ASSERT_TRUE(Until(
+            [&] { return Hero()->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
+            300));
+        width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
+        height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
+        ASSERT_EQ(width_, GetParam().width);
+        s_ = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
+    }
+    void TearDown() override {
+        EXPECT_EQ(ErrorLines(log_), "");
+        EXPECT_EQ(play_.Stop(), 0);
+        DayNightCycle::Destroy();
+    }
+
+    bool Step() {
+        clock_.Advance(kFrameMs);
+        return play_.RunFrames(1);
+    }
+    void Steps(int frames) {
+        for (int i = 0; i < frames && Step(); ++i) {
+        }
+    }
+    bool Until(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return condition();
+    }
+    std::string Picture(const std::string& name) {
+        clock_.Advance(kFrameMs);
+        return play_.Screenshot(name + "_" + std::to_string(width_) + "x" + std::to_string(height_));
+    }
+    Player* Hero() const { return gGameEngine->GetLocalPlayer(); }
+    ControllerPlayer* Brain() const {
+        return ObjectManager::Instance().GetObject<ControllerPlayer>(Hero()->GetControllerId());
+    }
+    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) {
+        SDL_Event event{};
+        event.tfinger.type = type;
+        event.tfinger.touchId = kTouchDevice;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = at.x / static_cast<float>(width_);
+        event.tfinger.y = at.y / static_cast<float>(height_);
+        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+        event.tfinger.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
+        play_.Push(event);
+    }
+    /// The middle of a layout rectangle on the screen, in pixels.
+    Vec2 Middle(const Rect& rect) const {
+        return {(rect.x + rect.width / 2.0f) * s_, (rect.y + rect.height / 2.0f) * s_};
+    }
+    WorldVec3 NearHero(float dx, float dz) const {
+        WorldVec3 at = Hero()->GetPosition();
+        at.TranslateLocal(Vec3(dx, 0.0f, dz));
+        at.SnapToGround();
+        return at;
+    }
+    uint32_t SkillId(const char* record) const { return Hero()->GetSkillManager().GetSkillIdByName(record); }
+    /// Holds a finger on the slot until its list opens, then lifts it on the pick of the skill.
+    void ChooseForSlot(UIHotSlot& slot, uint32_t skillId, SDL_FingerID finger) {
+        const Vec2 at = Middle(slot.GetButtonRect());
+        Finger(SDL_FINGERDOWN, finger, at);
+        Step();
+        UIWindowHudSlotSelect& list = hud_->GetSlotSelectWindow();
+        for (int i = 0; i < 60 && !list.IsOpen(); ++i) {
+            Finger(SDL_FINGERMOTION, finger, {at.x + static_cast<float>(i % 2), at.y});
+            Step();
+        }
+        ASSERT_TRUE(hud_->IsHotSlotSelectionOpenFor(&slot)) << "a held slot opens its list";
+        Step(); // drawn once, so that the picks have their places
+        const UIHotPick* chosen = nullptr;
+        for (const auto& pick : list.GetPicks()) {
+            if (pick->GetOption() != nullptr && pick->GetOption()->GetSkillId() == skillId) {
+                chosen = pick.get();
+            }
+        }
+        ASSERT_NE(chosen, nullptr) << "the list offers the skill";
+        const Vec2 corner = chosen->GetScreenPosition();
+        const Vec2 over{corner.x + chosen->GetRect().width * s_ / 2.0f, corner.y + chosen->GetRect().height * s_ / 2.0f};
+        Finger(SDL_FINGERMOTION, finger, over);
+        Step();
+        Finger(SDL_FINGERUP, finger, over);
+        Step();
+        EXPECT_FALSE(list.IsOpen());
+    }
+
+    ManualClock clock_;
+    LogCapture log_;
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    World* world_ = nullptr;
+    UIPlayerHud* hud_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    float s_ = 1.0f;
+};
+
+TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) {
+    Player* hero = Hero();
+    // The bars follow the hero: a wound and spent energy shorten them, experience lengthens its bar.
+    const float maxLife = hero->GetAttribute(4);
+    const float maxMana = hero->GetAttribute(5);
+    ASSERT_GT(maxLife, 0.0f);
+    hero->GetBio().TakeDamage(maxLife * 0.4f);
+    hero->SpendMana(maxMana * 0.25f);
+    hero->AddExperience(300, true);
+    Steps(2);
+    EXPECT_NEAR(hud_->GetHealthBar().GetValue(), hero->GetLife() / maxLife, 0.02f);
+    EXPECT_LT(hud_->GetHealthBar().GetValue(), 0.7f);
+    EXPECT_NEAR(hud_->GetManaBar().GetValue(), hero->GetMana() / maxMana, 0.02f);
+    const float start = static_cast<float>(hero->GetLevelStartExperience());
+    const float next = static_cast<float>(hero->GetNextLevelExperience());
+    ASSERT_GT(next, start);
+    EXPECT_GT(hud_->GetExperienceBar().GetValue(), 0.0f);
+    EXPECT_NEAR(hud_->GetExperienceBar().GetValue(),
+                (static_cast<float>(hero->GetExperience()) - start) / (next - start), 0.001f);
+    Picture("hud_bar");
+
+    // Hot slot 1 is filled from its list with the fury; a tap starts it and its icon shows.
+    const uint32_t fury = SkillId(kBattleFury);
+    ASSERT_NE(fury, 0u);
+    UIHotSlot& first = hud_->GetHotSlot(0);
+    ChooseForSlot(first, fury, 1);
+    ASSERT_NE(first.ResolveOption(), nullptr);
+    EXPECT_EQ(first.ResolveOption()->GetSkillId(), fury);
+    Steps(2);
+    EXPECT_EQ(first.GetState(), static_cast<int32_t>(HotSlotState::Ready));
+    const Vec2 firstAt = Middle(first.GetButtonRect());
+    Finger(SDL_FINGERDOWN, 2, firstAt);
+    Step();
+    Finger(SDL_FINGERUP, 2, firstAt);
+    const auto* furySkill = ObjectManager::Instance().GetObject<Skill>(fury);
+    ASSERT_NE(furySkill, nullptr);
+    ASSERT_TRUE(Until([&] { return furySkill->IsActive(); }, 90)) << "a tap on the slot starts the fury";
+    const auto iconShown = [&] {
+        const auto& icons = hud_->GetStatusIcons().GetIcons();
+        return std::any_of(icons.begin(), icons.end(), [fury](const auto& icon) { return icon->GetSkillId() == fury; });
+    };
+    ASSERT_TRUE(Until(iconShown, 5)) << "the running fury shows among the status icons";
+    Steps(10);
+    EXPECT_EQ(first.GetState(), static_cast<int32_t>(HotSlotState::Recharging)) << "and its slot recharges";
+    Picture("hud_fury");
+    EXPECT_TRUE(Until([&] { return !iconShown(); }, 300)) << "the icon goes when the fury has run out";
+
+    // Hot slot 2 takes the heavy blow; pressed, it waits for a target, and the finger that pressed
+    // it, dragged out and lifted over a brigand, strikes it.
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+    const uint32_t blow = SkillId(kHeavyBlow);
+    UIHotSlot& second = hud_->GetHotSlot(1);
+    ChooseForSlot(second, blow, 3);
+    ASSERT_NE(second.ResolveOption(), nullptr);
+    EXPECT_EQ(second.ResolveOption()->GetSkillId(), blow);
+    auto* brigand = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
+    ASSERT_NE(brigand, nullptr);
+    ASSERT_TRUE(world_->AddEntity(brigand, WorldCoords(NearHero(1.6f, 0.0f)), true));
+    const uint32_t brigandId = brigand->GetObjectId();
+    Steps(3);
+    const float brigandLife = brigand->GetLife();
+    const Vec2 secondAt = Middle(second.GetButtonRect());
+    PlayerHotSlotCtrl& slots = hero->GetHotSlotCtrl();
+    Finger(SDL_FINGERDOWN, 4, secondAt);
+    Step();
+    EXPECT_TRUE(slots.IsTargeting()) << "the blow waits for its target";
+    // The finger moves to the brigand's place on the screen and lifts there.
+    Vec2 at = secondAt;
+    for (int i = 1; i <= 10; ++i) {
+        const IntRect viewport{0, 0, width_, height_};
+        WorldVec3 body = brigand->GetPosition();
+        body.TranslateLocal(Vec3(0.0f, 1.0f, 0.0f));
+        const Vec2 target = gGameEngine->GetCamera()->ProjectToScreen(body, viewport);
+        const float f = static_cast<float>(i) / 10.0f;
+        at = {secondAt.x + (target.x - secondAt.x) * f, secondAt.y + (target.y - secondAt.y) * f};
+        Finger(SDL_FINGERMOTION, 4, at);
+        Step();
+        if (i == 6) {
+            EXPECT_TRUE(hud_->IsAimingLineShown()) << "a line runs from the hero to the finger";
+            EXPECT_FLOAT_EQ(GetTimeScale(), 0.5f) << "while the game slows down";
+            Picture("hud_aiming");
+        }
+    }
+    const float manaBefore = hero->GetMana();
+    Finger(SDL_FINGERUP, 4, at);
+    EXPECT_TRUE(Until([&] { return hero->GetMana() <= manaBefore - 4.0f; }, 150)) << "the aimed blow is used";
+    const bool struck = Until(
+        [&] {
+            auto* target = ObjectManager::Instance().GetObject<Monster>(brigandId);
+            return target == nullptr || target->GetLife() < brigandLife;
+        },
+        150);
+    EXPECT_TRUE(struck) << "and strikes the brigand it was lifted over; the controller's target "
+                        << Brain()->GetEnemyTarget() << " is " << (Brain()->GetEnemyTarget() == brigandId ? "it" : "not it")
+                        << ", state " << Brain()->GetCurrentStateName() << ", distance "
+                        << world_->GetDistance(brigand->GetPosition(), hero->GetPosition());
+    EXPECT_FALSE(slots.IsTargeting());
+    EXPECT_TRUE(Until([] { return GetTimeScale() == 1.0f; }, 90)) << "and the game runs at its pace again";
+
+    // The health potion slot drinks a potion: one fewer is left and life comes back.
+    auto* potion = ObjectManager::Instance().CreateObjectFromFile<Item>(kHealthPotion);
+    ASSERT_NE(potion, nullptr);
+    ASSERT_TRUE(hero->ReceiveItem(*potion));
+    auto* second2 = ObjectManager::Instance().CreateObjectFromFile<Item>(kHealthPotion);
+    ASSERT_NE(second2, nullptr);
+    ASSERT_TRUE(hero->ReceiveItem(*second2));
+    UIHotSlot& healthSlot = hud_->GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot);
+    const int32_t had = healthSlot.GetCount();
+    ASSERT_GE(had, 2) << "the slot counts the potions";
+    hero->GetBio().TakeDamage(hero->GetLife() * 0.5f);
+    Steps(2);
+    const float wounded = hero->GetLife();
+    const Vec2 potionAt = Middle(healthSlot.GetButtonRect());
+    Finger(SDL_FINGERDOWN, 5, potionAt);
+    Step();
+    Finger(SDL_FINGERUP, 5, potionAt);
+    EXPECT_TRUE(Until([&] { return healthSlot.GetCount() == had - 1; }, 60)) << "a tap drinks one";
+    EXPECT_TRUE(Until([&] { return hero->GetLife() > wounded + 10.0f; }, 200)) << "and life flows back";
+    Step();
+    EXPECT_EQ(healthSlot.GetCountText().GetText(), std::to_wstring(had - 1));
+    Picture("hud_potion");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HotSlotsPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace GAME::Testing
