@@ -368,6 +368,17 @@ TEST_F(PlayerHud, PotionSlotsCountThePotionsLeftAndCycleIntoTheSecondaryEntry) {
     EXPECT_EQ(slots.GetSecondary(), before);
 }
 
+TEST_F(PlayerHud, TheLevelUpButtonOverThePortraitOpensTheCharacterSheet) {
+    const Rect button = OnScreen(hud_->GetLevelUpButton().GetRect());
+    ASSERT_GT(button.width, 0.0f);
+    EXPECT_FALSE(hud_->GetCharacterWindow().IsOpen());
+    Tap(Centre(button));
+    EXPECT_TRUE(hud_->GetCharacterWindow().IsOpen());
+    EXPECT_TRUE(hud_->GetCharacterWindow().IsCharacterMode());
+    hud_->CloseMainWindows();
+    EXPECT_FALSE(hud_->GetCharacterWindow().IsOpen());
+}
+
 TEST_F(PlayerHud, ThePageButtonSwapsHotSlotsOneToFourForFiveToEight) {
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(hud_->GetHotSlot(i).IsShown(), i < 4 || i > 7) << i;

@@ -174,7 +174,8 @@ protected:
         }
         ASSERT_NE(chosen, nullptr) << "the list offers the skill";
         const Vec2 corner = chosen->GetScreenPosition();
-        const Vec2 over{corner.x + chosen->GetRect().width * s_ / 2.0f, corner.y + chosen->GetRect().height * s_ / 2.0f};
+        const Vec2 over{corner.x + chosen->GetRect().width * s_ / 2.0f,
+                        corner.y + chosen->GetRect().height * s_ / 2.0f};
         Finger(SDL_FINGERMOTION, finger, over);
         Step();
         Finger(SDL_FINGERUP, finger, over);
@@ -287,8 +288,9 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
         },
         150);
     EXPECT_TRUE(struck) << "and strikes the brigand it was lifted over; the controller's target "
-                        << Brain()->GetEnemyTarget() << " is " << (Brain()->GetEnemyTarget() == brigandId ? "it" : "not it")
-                        << ", state " << Brain()->GetCurrentStateName() << ", distance "
+                        << Brain()->GetEnemyTarget() << " is "
+                        << (Brain()->GetEnemyTarget() == brigandId ? "it" : "not it") << ", state "
+                        << Brain()->GetCurrentStateName() << ", distance "
                         << world_->GetDistance(brigand->GetPosition(), hero->GetPosition());
     EXPECT_FALSE(slots.IsTargeting());
     EXPECT_TRUE(Until([] { return GetTimeScale() == 1.0f; }, 90)) << "and the game runs at its pace again";

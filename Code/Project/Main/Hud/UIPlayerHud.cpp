@@ -98,6 +98,7 @@ UIPlayerHud::UIPlayerHud() {
     }
     toggleGroup_.AddButton(&menuButton_, this);
 
+    characterWindow_.SetOwner(this);
     questWindow_.SetOwner(this);
     questWindow_.SetPlayerHud(this);
     slotSelect_.SetOwner(this);
@@ -139,7 +140,7 @@ void UIPlayerHud::BuildLists() {
                                           &menuButton_, &mapButton_, &levelUpButton_}) {
         children_.push_back(widget);
     }
-    // TODO(wiring): UISceneView: the portrait joins here, with a circular hit area.
+    children_.push_back(&portrait_);
     if (IsNetworkGame()) {
         children_.push_back(&toggles_[kPartyToggle].button);
         children_.push_back(&toggles_[kChatToggle].button);
@@ -158,7 +159,7 @@ void UIPlayerHud::BuildLists() {
     // skills window after the quest window. TODO(maps): the detail map before the exit window and
     // the world map after it. TODO(multiplayer): the party window after the exit window and the
     // chat window after the notices. TODO(frontend): the options window after the notices.
-    windows_ = {&questWindow_, &exitWindow_, &notifications_, &slotSelect_};
+    windows_ = {&characterWindow_, &questWindow_, &exitWindow_, &notifications_, &slotSelect_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -169,6 +170,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
         slot->SetInGameUI(inGameUI);
     }
     statusIcons_.SetInGameUI(inGameUI);
+    characterWindow_.SetInGameUI(inGameUI);
     questWindow_.SetInGameUI(inGameUI);
     exitWindow_.SetInGameUI(inGameUI);
     notifications_.SetInGameUI(inGameUI);
@@ -192,8 +194,13 @@ void UIPlayerHud::SetPlayer(uint32_t playerId) {
         slot->SetPlayer(playerId);
     }
     statusIcons_.SetPlayer(playerId);
+    characterWindow_.SetPlayerId(playerId);
     slotSelect_.SetPlayer(playerId);
-    // TODO(wiring): UISceneView: the portrait shows the player's preview region and actor.
+    const Player* player = FindPlayer();
+    portrait_.SetRegion(player != nullptr ? player->GetPreviewRegion() : nullptr);
+    portrait_.SetActor(player != nullptr ? player->GetPreviewActor() : nullptr);
+    portrait_.SetPreviewPlayerId(player != nullptr ? playerId : 0);
+    portrait_.MarkDirty();
 }
 
 Player* UIPlayerHud::FindPlayer() const {
@@ -446,7 +453,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     }
     healthBarOverlay_.Render(canvas, origin, uniform, 1.0f);
     manaBarOverlay_.Render(canvas, origin, uniform, 1.0f);
-    // TODO(wiring): UISceneView: the portrait is drawn here.
+    portrait_.RenderScene(canvas, origin, uniform);
     if (lowHealthPulse_ && lowHealthActive_) {
         if (lowHealthPulse_->IsActive()) {
             lowHealthBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
@@ -487,8 +494,9 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     notifications_.Render(canvas, origin, uniform, 1.0f);
     experienceBar_.Render(canvas, origin, uniform, 1.0f);
     questWindow_.Render(canvas, origin, scale, 1.0f);
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: drawn at full scale after the quest
-    // window. TODO(maps): so are the detail and world maps.
+    characterWindow_.Render(canvas, origin, scale, 1.0f);
+    // TODO(wiring): UIWindowSkills: drawn at full scale after the character window. TODO(maps): so
+    // are the detail and world maps.
     rollOverManager_.Render(canvas, origin, scale, 1.0f);
     // TODO(tutorials): the tutorial pop-up is drawn at the uniform scale.
     dialogManager_.SetLayer(0);
@@ -540,8 +548,10 @@ void UIPlayerHud::RenderPauseDim(GraphicsCanvas& canvas, Vec2 scale) const {
 // --- Windows ---
 
 void UIPlayerHud::OpenCharacterWindow() {
-    // TODO(wiring): UIWindowCharacterMarket: close the detail map, world map, character and skills
-    // windows, then open the character window.
+    // TODO(maps): the detail and world maps close first. TODO(wiring): UIWindowSkills: and the
+    // skills window.
+    characterWindow_.SetOpen(false);
+    characterWindow_.SetOpen(true);
     ClearTogglePulse(kCharacterToggle);
 }
 
@@ -560,19 +570,27 @@ void UIPlayerHud::OpenSkillsWindow() {
 }
 
 void UIPlayerHud::OpenCharacterPaneForTrade() {
-    // TODO(wiring): UIWindowCharacterMarket: its character page, opened.
+    characterWindow_.SetMode(UIWindowCharacterMarket::Mode::Character);
+    characterWindow_.SetOpen(true);
 }
 
 void UIPlayerHud::CloseMainWindows() {
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills, UITradeWindow close too. TODO(maps):
-    // and the detail and world maps. TODO(multiplayer): and the party window.
+    // TODO(wiring): UIWindowSkills, UITradeWindow close too. TODO(maps): and the detail and world
+    // maps. TODO(multiplayer): and the party window.
+    characterWindow_.SetOpen(false);
     questWindow_.SetOpen(false);
     slotSelect_.SetOpen(false);
 }
 
-void UIPlayerHud::OpenMerchantWindow(uint32_t /*merchantId*/) {
+void UIPlayerHud::OpenMerchantWindow(uint32_t merchantId) {
     CloseMainWindows();
-    // TODO(wiring): UIWindowCharacterMarket: the merchant's id, its merchant page, opened.
+    characterWindow_.SetMerchant(merchantId);
+    characterWindow_.SetMode(UIWindowCharacterMarket::Mode::Merchant);
+    characterWindow_.SetOpen(true);
+}
+
+void UIPlayerHud::CollectEquippedItemsFor(const Item& item, std::vector<UIItem*>& list) {
+    characterWindow_.CollectComparisonWidgets(item, list);
 }
 
 void UIPlayerHud::OpenExitWindow() {

@@ -30,6 +30,8 @@
 #include "Main/Widgets/UIText.h"
 #include "Main/Widgets/UITextContainers.h"
 #include "Main/Widgets/UIWidgetWindow.h"
+#include "Main/Windows/UISceneView.h"
+#include "Main/Windows/UIWindowCharacterMarket.h"
 
 #include <array>
 #include <cstdint>
@@ -39,7 +41,9 @@
 
 namespace GAME {
 
+class Item;
 class Player;
+class UIItem;
 class UIDialogWindow;
 
 /// The key-binding actions the HUD acts on.
@@ -264,6 +268,10 @@ public:
     UIWindowHudSlotSelect& GetSlotSelectWindow() { return slotSelect_; }
     UIRollOverManager& GetRollOverManager() { return rollOverManager_; }
     UIWindowExit& GetExitWindow() { return exitWindow_; }
+    UIWindowCharacterMarket& GetCharacterWindow() { return characterWindow_; }
+    UISceneView& GetPortrait() { return portrait_; }
+    /// The worn items that compare with the item, for its rollover.
+    void CollectEquippedItemsFor(const Item& item, std::vector<UIItem*>& list);
     UIWindowQuest& GetQuestWindow() { return questWindow_; }
     UINotificationManager& GetNotifications() { return notifications_; }
     UIDialogManager& GetDialogManager() { return dialogManager_; }
@@ -361,8 +369,8 @@ private:
     UIBitmap captionRight_;
 
     // Portrait, bars and texts.
-    // TODO(wiring): UISceneView: the portrait (`hudPlayerPortrait`) showing the player's preview
-    // model, with a circular hit area and a high-quality flag from the `detailLevel` option.
+    /// The hero's likeness in the portrait ring, tested as the circle inside its rectangle.
+    UISceneView portrait_;
     UIBarGraphHorizontal experienceBar_;
     UIBarGraphHorizontal manaBar_;
     UIBarGraphHorizontal healthBar_;
@@ -429,9 +437,9 @@ private:
     bool hotSlotSuspendKey_ = false;
 
     // Windows.
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills, UITradeWindow: the character (with its
-    // merchant page), skills and trade windows, loaded from `hudCharacterMarketWindow` and
-    // `hudSkillsWindow`.
+    UIWindowCharacterMarket characterWindow_;
+    // TODO(wiring): UIWindowSkills, UITradeWindow: the skills window from `hudSkillsWindow` and the
+    // trade window.
     // TODO(maps): the detail map and the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.
     // TODO(tutorials): the tutorial pop-up and the help book.

@@ -141,9 +141,21 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
         }
     }
     if (!handledWindows) {
-        // TODO(wiring): UISceneView: a release on the player's own portrait while aiming uses the
-        // waiting option on the player (ally target the player, no enemy target, a tap at its own
-        // coordinates through its ControllerPlayer).
+        const Player* player = FindPlayer();
+        const Rect portrait = ToScreen(portrait_.GetRect(), s);
+        if (player != nullptr && player->GetHotSlotCtrl().IsTargeting() &&
+            CircleInRectContainsPoint(portrait, {event.x, event.y}) &&
+            (event.kind == PointerKind::kRelease || event.kind == PointerKind::kDoubleTap)) {
+            // A release on the hero's own portrait uses the waiting option on the hero.
+            if (auto* brain = ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId())) {
+                brain->SetEnemyTarget(0);
+                WorldVec3 at = player->GetCoords().GetOrigin();
+                uint32_t target = player->GetObjectId();
+                brain->HandlePendingSkill(false, false, at, target);
+            }
+            pointerCaptured_ = true;
+            return true;
+        }
         if (slotSelect_.HandleListPointerEvent(event, origin, &reported, uniform)) {
             pointerCaptured_ = true;
             if (reported != nullptr) {
@@ -160,6 +172,9 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
                 currentRollover_ = &healthRollover_;
             } else if (RectContainsPoint(ToScreen(experienceBar_.GetRect(), s), {event.x, event.y})) {
                 currentRollover_ = &experienceRollover_;
+            } else if (CircleInRectContainsPoint(ToScreen(portrait_.GetRect(), s), {event.x, event.y})) {
+                currentRollover_ = &experienceRollover_;
+                portraitTouched_ = true;
             } else if (levelUpActive_ &&
                        levelUpButton_.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, origin, uniform)) {
                 currentRollover_ = &levelUpRollover_;
@@ -497,8 +512,11 @@ void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
     } else if (button == &mapButton_) {
         // TODO(maps): close the detail map, world map, character and skills windows; open the detail map.
     } else if (button == &levelUpButton_) {
-        // TODO(wiring): UIWindowCharacterMarket: close the main windows of the character road and
-        // open the character window on its character page.
+        // TODO(maps): the detail and world maps close first. TODO(wiring): UIWindowSkills: and the
+        // skills window.
+        characterWindow_.SetOpen(false);
+        characterWindow_.SetMode(UIWindowCharacterMarket::Mode::Character);
+        characterWindow_.SetOpen(true);
         ClearTogglePulse(kSkillsToggle);
     } else if (button == &altOffButton_ || button == &altOnButton_) {
         if (inGameUI_ != nullptr) {
@@ -522,7 +540,8 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
         if (down) {
             OpenCharacterWindow();
         } else {
-            // TODO(wiring): UIWindowCharacterMarket: its character page, closed.
+            characterWindow_.SetMode(UIWindowCharacterMarket::Mode::Character);
+            characterWindow_.SetOpen(false);
             ClearTogglePulse(kCharacterToggle);
         }
         break;
@@ -554,15 +573,21 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
 }
 
 void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: their toggles follow them (the
-    // character page also refreshes the portrait). TODO(maps): likewise the detail map.
+    // TODO(wiring): UIWindowSkills: its toggle follows it. TODO(maps): likewise the detail map.
     // TODO(frontend): the options window presses the options toggle and the menu button.
     // TODO(multiplayer): the chat and party windows press their toggles. TODO(tutorials): so does
     // the tutorial pop-up.
-    if (window != &questWindow_) {
+    if (window == &characterWindow_) {
+        // On its merchant page the window is the merchant's, not the character toggle's.
+        if (characterWindow_.IsCharacterMode() || !open) {
+            toggles_[kCharacterToggle].button.SetDown(open);
+        }
+        portrait_.MarkDirty();
+    } else if (window == &questWindow_) {
+        toggles_[kQuestToggle].button.SetDown(open);
+    } else {
         return;
     }
-    toggles_[kQuestToggle].button.SetDown(open);
     // TODO(wiring): InGameUI: the world is not drawn behind the quest book while it is open (the
     // graphics engine's world-drawing flag, false on opening and true on closing).
 }

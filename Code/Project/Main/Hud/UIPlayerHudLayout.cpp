@@ -97,7 +97,9 @@ void UIPlayerHud::LoadHudLayout() {
     MoveBy(overlayBitmap_, t);
     topBitmap_.LoadFromRecord(key("hudTopBitmap"));
     MoveBy(topBitmap_, p);
-    // TODO(wiring): UISceneView: the portrait from `hudPlayerPortrait`, moved by the portrait origin.
+    portrait_.LoadFromRecord(key("hudPlayerPortrait"));
+    const Rect portraitRect = portrait_.GetRect();
+    portrait_.SetPosition(portraitRect.x + p.x, portraitRect.y + p.y);
     lowHealthBitmap_.LoadFromRecord(key("playerPortraitLowHealthIndicatorBitmap"));
     MoveBy(lowHealthBitmap_, p);
     lowHealthPulse_.Create(key("playerPortraitLowHealthIndicatorColorPulse"));
@@ -183,8 +185,9 @@ void UIPlayerHud::LoadHudLayout() {
     }
 
     questWindow_.LoadFromRecord(key("hudQuestWindow"));
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: loaded from `hudCharacterMarketWindow`
-    // and `hudSkillsWindow`. TODO(maps): the detail and world maps from their fixed records.
+    characterWindow_.LoadFromRecord(key("hudCharacterMarketWindow"));
+    // TODO(wiring): UIWindowSkills: loaded from `hudSkillsWindow`. TODO(maps): the detail and world
+    // maps from their fixed records.
     slotSelect_.LoadFromRecord(key("hudSlotSelectWindow"));
     // TODO(tutorials): the tutorial pop-up and the help book from their fixed records.
     npcDialogRecord_ = key("hudNpcDialogWindow");
