@@ -353,10 +353,7 @@ void UISkillPane::Update(uint32_t elapsedMs) {
     }
     LocalizationManager& texts = LocalizationManager::Instance();
     const int32_t points = player->GetSkillPoints();
-    std::array<char, 8> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%d", std::min(points, 999));
-    pointsRemaining_.SetText(
-        std::wstring(buffer.data(), buffer.data() + std::char_traits<char>::length(buffer.data())));
+    pointsRemaining_.SetText(std::to_wstring(std::min(points, 999)));
     if (pointsPulse_ != nullptr) {
         if (points == 0) {
             pointsText_.SetText(texts.LookupTag("Point"));
