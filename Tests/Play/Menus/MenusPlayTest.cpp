@@ -5,10 +5,26 @@
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Item.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIDialogManager.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MainMenu.h"
@@ -148,6 +164,78 @@ protected:
         gEngine->GetWorld()->CollectAllEntities(all, 0);
         return static_cast<int>(
             std::count_if(all.begin(), all.end(), [](Entity* e) { return dynamic_cast<Player*>(e) != nullptr; }));
+    }
+
+    /// The middle of a HUD button as its window hands it the pointer: the mean of the screen
+    /// points it answers to.
+    static Vec2 ButtonCentre(UIButton& button, Vec2 origin, Vec2 scale) {
+        const int width = gGame->GetScreenRect()[2];
+        const int height = gGame->GetScreenRect()[3];
+        Vec2 sum{0.0f, 0.0f};
+        int hits = 0;
+        for (int y = 0; y < height; y += 4) {
+            for (int x = 0; x < width; x += 4) {
+                InputDevice::PointerEvent probe;
+                probe.kind = PointerKind::kMouseState;
+                probe.x = static_cast<float>(x);
+                probe.y = static_cast<float>(y);
+                if (button.HandlePointerEvent(probe, origin, nullptr, scale)) {
+                    sum = {sum.x + probe.x, sum.y + probe.y};
+                    ++hits;
+                }
+            }
+        }
+        EXPECT_GT(hits, 0) << "the button lies on the screen";
+        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{};
+    }
+    UIPlayerHud& Hud() const { return *gGame->GetInGameUI()->GetPlayerHud(); }
+    /// A tap on a button of the pause menu.
+    void TapPauseMenu(UIButton& button) {
+        UIWindowExit& menu = Hud().GetExitWindow();
+        const float m = menu.ContentScale(Vec2{MenuComponent::CurrentScale()[0], MenuComponent::CurrentScale()[1]});
+        const Vec2 at = ButtonCentre(button, menu.ContentOrigin({0.0f, 0.0f}), {m, m});
+        Click(at.x, at.y);
+    }
+    /// A tap on a button of the HUD's message box.
+    void TapMessageBox(UIButton& button) {
+        UIDialogManager& box = Hud().GetDialogManager();
+        const Vec2 at = ButtonCentre(button, box.GetDialogPosition(),
+                                     {MenuComponent::CurrentScale()[0], MenuComponent::CurrentScale()[1]});
+        Click(at.x, at.y);
+    }
+    /// Escape opens the pause menu; Exit, answered yes, saves and goes back to the main menu.
+    bool LeaveByThePauseMenu() {
+        if (!Hud().GetExitWindow().IsOpen()) {
+            Key(SDL_SCANCODE_ESCAPE);
+        }
+        EXPECT_TRUE(Hud().GetExitWindow().IsOpen()) << "Escape opens the pause menu";
+        TapPauseMenu(Hud().GetExitWindow().GetExitButton());
+        MessageQueue& queue = gGameEngine->GetMessageQueue();
+        EXPECT_TRUE(play_.RunUntil([&] { return queue.GetCount() > 0; }, 5)) << "leaving is asked first";
+        if (queue.GetCount() == 0 || queue.GetFirst().type != UIWindowExit::kExitConfirmType) {
+            return false;
+        }
+        TapMessageBox(Hud().GetDialogManager().GetYesButton());
+        return play_.RunUntil([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; }, 120);
+    }
+    static Quest* ValleyQuest() {
+        QuestRepository& quests = QuestRepository::Get();
+        for (int i = 0; i < quests.GetQuestCount(); ++i) {
+            if (quests.GetQuest(i)->GetFileName() == "Quests/Valley/ElderFang.qst") {
+                return quests.GetQuest(i);
+            }
+        }
+        return nullptr;
+    }
+    static bool HasFiredTrigger(const UniqueId& quest, uint32_t target) {
+        const auto& records = QuestRepository::Get().GetFiredTriggers();
+        return std::any_of(records.begin(), records.end(), [&](const QuestRepository::FiredTrigger& record) {
+            return record.questId == quest && record.target == target;
+        });
+    }
+    std::string ReadBytes(const std::filesystem::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     PlayHarness play_{PlayHarness::Data::kBuilt};
@@ -331,6 +419,137 @@ TEST_P(MenusPlay, SixHeroesFillTheListAndDeletingOneFreesASlot) {
         EXPECT_NE(slot.name, doomed);
     }
     EXPECT_TRUE(menu->GetNewButton()->IsEnabled());
+    EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Tove", 1, true, 0, 0)) << Errors();
+    PlayMenu* menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(StartGame(*menu));
+    Player* hero = gGame->GetPlayer();
+    ASSERT_NE(hero, nullptr);
+
+    // The hero gains gold, levels, a skill level, a sword in its hand, a step of the valley's
+    // quest and a respawn point away from where it stands.
+    auto* brain = ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId());
+    ASSERT_NE(brain, nullptr);
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>("Records/Items/Weapons/ShortSword.dbr");
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(brain->TakeItem(sword->GetObjectId()));
+    hero->AddMoney(1234);
+    hero->AddExperience(5000, true);
+    const uint32_t furyId = hero->GetSkillManager().GetSkillIdByName("Records/Creature/PC/BattleFury.dbr");
+    ASSERT_NE(furyId, 0u);
+    hero->GetSkillManager().AddSkillLevels(furyId, 2);
+    Quest* quest = ValleyQuest();
+    ASSERT_NE(quest, nullptr);
+    const UniqueId questId = quest->GetQuestId();
+    QuestRepository::Get().RecordFiredTrigger(questId, 0, 0, 4242);
+    WorldVec3 respawn = hero->GetPosition();
+    respawn.TranslateLocal(Vec3(5.0f, 0.0f, 3.0f));
+    respawn.SnapToGround();
+    hero->SetSpawnCoords(WorldCoords(respawn));
+    // The world is loaded anew for the next game: its regions are known by their names then.
+    const std::string respawnRegion = respawn.GetRegion()->GetName();
+    const Vec3 respawnAt = respawn.GetRegionPosition();
+    ASSERT_TRUE(play_.RunFrames(2));
+    const auto* fury = ObjectManager::Instance().GetObject<Skill>(furyId);
+    ASSERT_NE(fury, nullptr);
+    const int32_t gold = hero->GetMoney();
+    const int32_t level = hero->GetLevel();
+    const uint32_t experience = hero->GetExperience();
+    const int32_t furyLevel = fury->GetLevel();
+    ASSERT_GT(level, 1);
+    const auto rightHand = static_cast<int32_t>(AttachSlot::RightHand);
+    ASSERT_EQ(hero->GetCombatManager().GetEquipManager().GetItemInSlot(rightHand), sword->GetObjectId());
+    const std::string swordRecord = sword->GetObjectNameString();
+    EXPECT_TRUE(Errors().empty()) << Errors();
+
+    // Losing the focus on a disk that refuses the save leaves the last save as it was, and the
+    // player reads of it on coming back.
+    const std::filesystem::path slot = play_.UserFolder() / "SaveData" / "Main" / "_save1";
+    const std::filesystem::path dict = slot / "World01.map" / "dict";
+    const std::string kept = ReadBytes(dict);
+    ASSERT_FALSE(kept.empty());
+    std::filesystem::create_directories(dict.string() + ".tmp");
+    SDL_Event away{};
+    away.type = SDL_APP_WILLENTERBACKGROUND;
+    play_.Push(away);
+    ASSERT_TRUE(play_.RunFrames(3));
+    std::filesystem::remove_all(dict.string() + ".tmp");
+    EXPECT_EQ(ReadBytes(dict), kept) << "the refused save left the kept one alone";
+    SDL_Event back{};
+    back.type = SDL_APP_DIDENTERFOREGROUND;
+    play_.Push(back);
+    const std::wstring failed = LocalizationManager::Instance().Format(UIWindowExit::kSaveFailedTag);
+    const auto noticed = [&] {
+        const auto& texts = Hud().GetNotifications().GetTexts();
+        return Hud().GetNotifications().IsShowing() && std::find(texts.begin(), texts.end(), failed) != texts.end();
+    };
+    EXPECT_TRUE(play_.RunUntil(noticed, 30)) << "the failed save is told";
+    ASSERT_FALSE(play_.Screenshot(Name("savefailed")).empty());
+    // The refusal was logged with the file it concerned; nothing else went wrong.
+    log_.Clear();
+
+    // The pause menu that losing the focus opened saves on a tap; its notice is answered.
+    ASSERT_TRUE(Hud().GetExitWindow().IsOpen()) << "losing the focus pauses the game";
+    TapPauseMenu(Hud().GetExitWindow().GetSaveButton());
+    MessageQueue& queue = gGameEngine->GetMessageQueue();
+    ASSERT_TRUE(play_.RunUntil([&] { return queue.GetCount() > 0; }, 5));
+    EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kSavedNoticeType);
+    EXPECT_EQ(queue.GetFirst().text,
+              LocalizationManager::Instance().Format("SimpleStringFormat", UIWindowExit::kSavedTag));
+    ASSERT_FALSE(play_.Screenshot(Name("saved")).empty());
+    TapMessageBox(Hud().GetDialogManager().GetOkButton());
+    EXPECT_TRUE(play_.RunUntil([&] { return queue.GetCount() == 0; }, 5));
+    EXPECT_NE(ReadBytes(dict), kept);
+    ASSERT_TRUE(LeaveByThePauseMenu());
+    EXPECT_EQ(gGame->GetPlayer(), nullptr);
+
+    // Continued from the play menu: at the respawn point, with everything it had.
+    menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+    EXPECT_EQ(menu->GetSelectedIndex(), 0);
+    ASSERT_TRUE(StartGame(*menu));
+    hero = gGame->GetPlayer();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->GetPlayerName(), L"Tove");
+    ASSERT_NE(hero->GetRegion(), nullptr);
+    EXPECT_EQ(hero->GetRegion()->GetName(), respawnRegion);
+    EXPECT_LT((hero->GetPosition().GetRegionPosition() - respawnAt).Length(), 0.5f) << "it stands at its respawn point";
+    EXPECT_EQ(hero->GetMoney(), gold);
+    EXPECT_EQ(hero->GetLevel(), level);
+    EXPECT_EQ(hero->GetExperience(), experience);
+    const uint32_t furyAgain = hero->GetSkillManager().GetSkillIdByName("Records/Creature/PC/BattleFury.dbr");
+    const auto* furyLoaded = ObjectManager::Instance().GetObject<Skill>(furyAgain);
+    ASSERT_NE(furyLoaded, nullptr);
+    EXPECT_EQ(furyLoaded->GetLevel(), furyLevel);
+    const auto* held =
+        ObjectManager::Instance().GetObject<Item>(hero->GetCombatManager().GetEquipManager().GetItemInSlot(rightHand));
+    ASSERT_NE(held, nullptr) << "the sword is still in its hand";
+    EXPECT_EQ(held->GetObjectNameString(), swordRecord);
+    EXPECT_TRUE(HasFiredTrigger(questId, 4242)) << "the quest step is kept";
+    ASSERT_FALSE(play_.Screenshot(Name("continued")).empty());
+
+    // Left again and deleted from the play menu.
+    ASSERT_TRUE(LeaveByThePauseMenu());
+    menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+    Click(*menu->GetDeleteButton(), {Uniform(), Uniform()});
+    ASSERT_NE(dynamic_cast<ConfirmDialogWindow*>(menu->GetCurrentDialog()), nullptr);
+    ASSERT_FALSE(play_.Screenshot(Name("delete")).empty());
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+    EXPECT_TRUE(menu->GetCharacters().empty());
+    EXPECT_FALSE(menu->GetDeleteButton()->IsEnabled());
+    std::vector<CharacterListEntry> saved;
+    gGame->ListCharacters(saved);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_FALSE(std::filesystem::exists(slot / "backup" / Game::kCharacterFile));
     EXPECT_TRUE(Errors().empty()) << Errors();
 }
 

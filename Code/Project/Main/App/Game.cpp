@@ -10,6 +10,7 @@
 #include "Engine/Scene/WorldCamera.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
@@ -20,6 +21,8 @@
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UINotificationManager.h"
+#include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
@@ -319,9 +322,11 @@ void Game::OnFocusGained() {
 void Game::SaveForFocusLoss() {
     // Rewards held back by an open conversation are not saved themselves: carry them out first.
     QuestRepository::Get().EndConversation();
-    if (GetPlayer() != nullptr) {
-        SaveCharacter();
-        SaveQuests(true);
+    // The quests follow the character only once it is kept, so that a failed save leaves the
+    // last one whole; the player reads of the failure on coming back.
+    if (GetPlayer() != nullptr && !(SaveCharacter() && SaveQuests(true)) && gGameEngine != nullptr) {
+        gGameEngine->AddNotification(NotificationKind::kFirstMessage,
+                                     LocalizationManager::Instance().Format(UIWindowExit::kSaveFailedTag), false);
     }
     if (World* world = gEngine->GetWorld(); world != nullptr) {
         world->SaveAllFogOfWar();

@@ -21,15 +21,19 @@ std::wstring TextOfTag(const char* tag) {
     return LocalizationManager::Instance().Format("SimpleStringFormat", tag);
 }
 
+// The window's messages go to the dialog layer drawn and touched above the open pause menu; on
+// the layer beneath it they would stand behind the window, out of the finger's reach.
+constexpr uint8_t kAbovePauseMenu = 1;
+
 void Notice(int32_t type, const char* tag) {
     if (MessageQueue* queue = Queue()) {
-        queue->AddMessage(MessageButtons::Confirm, 0, type, TextOfTag(tag), true, false);
+        queue->AddMessage(MessageButtons::Confirm, kAbovePauseMenu, type, TextOfTag(tag), true, false);
     }
 }
 
 void Question(int32_t type, const char* tag) {
     if (MessageQueue* queue = Queue()) {
-        queue->AddMessage(MessageButtons::YesOrNo, 0, type, TextOfTag(tag), true, false);
+        queue->AddMessage(MessageButtons::YesOrNo, kAbovePauseMenu, type, TextOfTag(tag), true, false);
     }
 }
 

@@ -38,18 +38,24 @@ MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
     // "tagMenu05" at (x0, (2 g + 28) s), once those menus exist.
     // TODO(achievements): the achievements button "Menu/ButtonGameCenter.tex" at the left of the
     // row of picture buttons.
-    // The row of picture buttons stands under the text buttons there are.
-    moreGames_ = Make<MenuButton>(nullptr, "Menu/ButtonMoreGames.tex", std::string(), MenuColor{0.0f, 0.0f, 0.0f, 1.0f},
-                                  "Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr", kRolloverSound, 0.0f,
-                                  x0 + (bw - 100.0f) * s, (g + 28.0f) * s, false, false, 0, true);
-    rect_.height = (2.0f * g + 58.0f) * s;
+    // The row of picture buttons stands under the text buttons there are. The button for the
+    // maker's other games is shown only where a link to them is configured, so that it opens one.
+    float rows = 1.0f;
+    if (HasMakerStorePage()) {
+        moreGames_ =
+            Make<MenuButton>(nullptr, "Menu/ButtonMoreGames.tex", std::string(), MenuColor{0.0f, 0.0f, 0.0f, 1.0f},
+                             "Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr", kRolloverSound, 0.0f,
+                             x0 + (bw - 100.0f) * s, (rows * g + 28.0f) * s, false, false, 0, true);
+        moreGames_->AddListener(this);
+        rows += 1.0f;
+    }
+    rect_.height = (rows * g + 58.0f) * s;
 
     version_ = Make<MenuLabel>(nullptr, nullptr, kFont, MenuColor{0.8f, 0.8f, 0.8f, 1.0f}, false, -1, 14.0f,
                                W - 10.0f * s - rect_.x, H - 42.0f * s - rect_.y, 50);
     version_->SetAlignment(MenuAlign::kRight, MenuAlign::kCentre);
     version_->SetText(L"v" + Engine::GetVersionString());
     play_->AddListener(this);
-    moreGames_->AddListener(this);
 
     if (gGame != nullptr) {
         options_->Load("defaults.txt");
@@ -71,7 +77,7 @@ MainMenu::~MainMenu() {
 void MainMenu::OnButtonClicked(MenuButton* button) {
     if (button == play_) {
         GetOwner()->SetNextMenu(MenuId::kPlaySingle);
-    } else if (button == moreGames_) {
+    } else if (button != nullptr && button == moreGames_) {
         OpenMakerStorePage();
     }
 }

@@ -143,7 +143,8 @@ private:
     bool singlePlayer_;
     float scale_ = 1.0f;
     std::vector<CharacterSlot> characters_;
-    int32_t selected_ = -1;
+    // Cleared to the first entry, so that a list read from the folder starts with a hero chosen.
+    int32_t selected_ = 0;
     uint32_t previewId_ = 0;
     bool previewLoaded_ = false;
     Rect previewRect_{};

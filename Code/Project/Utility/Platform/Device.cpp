@@ -159,6 +159,10 @@ void OpenMakerStorePage() {
     OpenLink(ConfiguredLink(&StoreLinks::makerPage), "maker's store page");
 }
 
+bool HasMakerStorePage() {
+    return !ConfiguredLink(&StoreLinks::makerPage).empty();
+}
+
 void ReportAppActivated() {
     Log(LogLevel::Detail, "Application became active");
 }

@@ -33,6 +33,8 @@ std::string LanguageNameForCode(std::string_view code);
 void OpenRatingPage();
 void OpenMakerStorePage();
 void SetStoreLinks(std::string ratingPage, std::string makerPage);
+/// Whether a link to the maker's page of games is configured, so that a button for it can open it.
+bool HasMakerStorePage();
 
 /// Tells the app-usage client that the application became active. The desktop has no such
 /// client; the notice goes to the log as a detail.
