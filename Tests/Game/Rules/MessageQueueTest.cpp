@@ -1,4 +1,7 @@
 #include "Game/Rules/MessageQueue.h"
+
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 
 namespace GAME {
@@ -51,6 +54,28 @@ TEST(MessageQueueTest, MessagesAreShownInArrivalOrder) {
     EXPECT_EQ(queue.GetCount(), 0u);
     EXPECT_EQ(queue.CountReplies(4), 0u);
     EXPECT_EQ(queue.CountReplies(5), 1u);
+}
+
+TEST_F(GameEngineTest, ATaggedMessageShowsTheTagsTextAndWithAPlayerItsName) {
+    GameEngine& rules = Make();
+    LocalizationManager& texts = LocalizationManager::Instance();
+    texts.ParseLine("SimpleStringFormat=%s0", "test.txt", LocalizationManager::Table::Main);
+    texts.ParseLine("tagQueueTestNotice=The gate is shut.", "test.txt", LocalizationManager::Table::Main);
+    texts.ParseLine("tagQueueTestInvite=%t0 asks to trade.", "test.txt", LocalizationManager::Table::Main);
+    PlayerNetBasicInfo astrid;
+    astrid.objectId = 4;
+    astrid.name = L"Astrid";
+    rules.GetPlayerManagerClient()->SetPlayerList({astrid});
+
+    MessageQueue& queue = rules.GetMessageQueue();
+    queue.AddMessageTag(MessageButtons::Confirm, 0, 12, "tagQueueTestNotice", true, 0, true);
+    queue.AddMessageTag(MessageButtons::YesOrNo, 0, 3, "tagQueueTestInvite", true, 4, false);
+    ASSERT_EQ(queue.GetCount(), 2u);
+    EXPECT_EQ(queue.GetFirst().text, L"The gate is shut.");
+    EXPECT_EQ(queue.GetFirst().type, 12);
+    queue.RemoveFirst();
+    EXPECT_EQ(queue.GetFirst().text, L"Astrid asks to trade.");
+    EXPECT_EQ(queue.GetFirst().buttons, MessageButtons::YesOrNo);
 }
 
 TEST_F(GameEngineTest, NotificationsDropARepeatOfTheLastOne) {

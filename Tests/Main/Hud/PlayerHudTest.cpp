@@ -5,6 +5,7 @@
 // screenshot folder.
 #include "Tests/Main/Widgets/WidgetFixture.h"
 
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
@@ -15,6 +16,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
@@ -377,6 +379,45 @@ TEST_F(PlayerHud, TheLevelUpButtonOverThePortraitOpensTheCharacterSheet) {
     EXPECT_TRUE(hud_->GetCharacterWindow().IsCharacterMode());
     hud_->CloseMainWindows();
     EXPECT_FALSE(hud_->GetCharacterWindow().IsOpen());
+}
+
+TEST_F(PlayerHud, TheSkillsWindowTakesTurnsWithTheOtherMainWindowsHidesTheWorldAndLocksTheHotSlots) {
+    UIWindowSkills& skills = hud_->GetSkillsWindow();
+    GraphicsEngine* graphics = GetGraphicsEngine();
+    ASSERT_NE(graphics, nullptr);
+    hud_->OpenCharacterWindow();
+    ASSERT_TRUE(hud_->GetCharacterWindow().IsOpen());
+    hud_->OpenSkillsWindow();
+    EXPECT_TRUE(skills.IsOpen());
+    EXPECT_FALSE(hud_->GetCharacterWindow().IsOpen()) << "the skills window closes the other main windows";
+    EXPECT_FALSE(graphics->IsRenderingEnabled()) << "the world is not drawn behind it";
+    Frames(1);
+    EXPECT_TRUE(hud_->GetHotSlot(0).IsLocked());
+    EXPECT_TRUE(hero_->GetHotSlotCtrl().IsLocked()) << "nor are hot slots used while it is open";
+
+    hud_->OpenCharacterWindow();
+    EXPECT_FALSE(skills.IsOpen()) << "the character window closes the skills window";
+    hud_->OpenSkillsWindow();
+    hud_->OpenQuestWindow();
+    EXPECT_FALSE(skills.IsOpen()) << "so does the quest book";
+    EXPECT_FALSE(hud_->GetCharacterWindow().IsOpen());
+    hud_->CloseMainWindows();
+    EXPECT_TRUE(graphics->IsRenderingEnabled()) << "the world shows again once they are closed";
+    Frames(1);
+    EXPECT_FALSE(hud_->GetHotSlot(0).IsLocked());
+    EXPECT_FALSE(hero_->GetHotSlotCtrl().IsLocked());
+}
+
+TEST_F(PlayerHud, ASkillReclaimWithoutAMasteryOnlySaysThatThereIsNothingToReclaim) {
+    ASSERT_EQ(hero_->GetSkillManager().CountMasteries(), 0);
+    MessageQueue& messages = rules_->GetMessageQueue();
+    const size_t before = messages.GetCount();
+    EXPECT_FALSE(hud_->OpenSkillReclaim(0));
+    EXPECT_FALSE(hud_->GetSkillsWindow().IsOpen());
+    ASSERT_EQ(messages.GetCount(), before + 1);
+    EXPECT_EQ(messages.GetFirst().text,
+              LocalizationManager::Instance().Format("SimpleStringFormat", "tagReclaimNoPoints"));
+    EXPECT_EQ(messages.GetFirst().text.find(L"Tag not found"), std::wstring::npos);
 }
 
 TEST_F(PlayerHud, ThePageButtonSwapsHotSlotsOneToFourForFiveToEight) {

@@ -2,7 +2,7 @@
 // follow the hero's life, energy and experience; a hot slot held down opens the list of what it
 // may hold and the finger, lifted on the hero's battle fury, puts the fury there; a tap on the slot
 // starts the fury, whose icon then shows among the status icons until it runs out; the heavy blow,
-// put on the next slot, is aimed with the finger that pressed it at a brigand and strikes it; and a
+// put on the next slot, is aimed with the finger that pressed it at a brigand and falls on it; and a
 // potion slot drinks a potion, counting down what is left. Every touch goes through the program's
 // own input path; pictures of the HUD over the game go to the screenshot folder.
 #include "Engine/Core/Engine.h"
@@ -241,7 +241,7 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
     EXPECT_TRUE(Until([&] { return !iconShown(); }, 300)) << "the icon goes when the fury has run out";
 
     // Hot slot 2 takes the heavy blow; pressed, it waits for a target, and the finger that pressed
-    // it, dragged out and lifted over a brigand, strikes it.
+    // it, dragged out and lifted over a brigand, brings it down on it.
     auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
     ASSERT_NE(sword, nullptr);
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
@@ -279,15 +279,26 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
         }
     }
     const float manaBefore = hero->GetMana();
+    // Whether a blow hits is the game's roll, drawn from the shared generator that the valley's
+    // other life also draws from, so it is not the same on every run: what must happen is that
+    // the blow is resolved against the brigand, which the combat log says for every blow.
+    const std::string resolved = "defenderID = " + std::to_string(brigandId);
+    const auto resolutions = [&] {
+        const auto lines = log_.Lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const LogCapture::Line& line) {
+            return line.text.find(resolved) != std::string::npos;
+        });
+    };
+    const auto resolvedBefore = resolutions();
     Finger(SDL_FINGERUP, 4, at);
     EXPECT_TRUE(Until([&] { return hero->GetMana() <= manaBefore - 4.0f; }, 150)) << "the aimed blow is used";
     const bool struck = Until(
         [&] {
             auto* target = ObjectManager::Instance().GetObject<Monster>(brigandId);
-            return target == nullptr || target->GetLife() < brigandLife;
+            return target == nullptr || target->GetLife() < brigandLife || resolutions() > resolvedBefore;
         },
         150);
-    EXPECT_TRUE(struck) << "and strikes the brigand it was lifted over; the controller's target "
+    EXPECT_TRUE(struck) << "and falls on the brigand it was lifted over; the controller's target "
                         << Brain()->GetEnemyTarget() << " is "
                         << (Brain()->GetEnemyTarget() == brigandId ? "it" : "not it") << ", state "
                         << Brain()->GetCurrentStateName() << ", distance "

@@ -26,7 +26,8 @@ void MessageQueue::AddMessageTag(MessageButtons buttons, uint8_t layer, int32_t 
     if (playerId != 0 && gGameEngine != nullptr) {
         text = texts.Format(tag, gGameEngine->GetPlayerName(playerId));
     } else {
-        text = texts.Format("SimpleStringFormat", texts.LookupTag(tag));
+        // A narrow argument is a tag name, looked up by the format.
+        text = texts.Format("SimpleStringFormat", tag);
     }
     AddMessage(buttons, layer, type, std::move(text), capturesInput, closeButton);
 }

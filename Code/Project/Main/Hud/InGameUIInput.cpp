@@ -107,10 +107,10 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
                 pets_.ClearSelection();
                 return true;
             }
+            // A cancelled cursor mode still lets the key reach the labels, the cursor and the HUD.
             if (itemCursor_.Cancel()) {
-                return true;
-            }
-            if (hud_.HandleCancel()) {
+                result = true;
+            } else if (hud_.HandleCancel()) {
                 return true;
             }
         } else if (!textEntryActive_ && action != 0 && hud_.HandleAction(action)) {

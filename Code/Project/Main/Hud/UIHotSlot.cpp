@@ -16,6 +16,8 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/RolloverLine.h"
+#include "Main/Windows/CursorHandler.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
 
 namespace GAME {
 
@@ -325,11 +327,25 @@ bool UIHotSlot::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 
         group_.HandlePointerEvent(event, origin, hitWidget, scale);
     } else {
         consumed = true;
-        if (FindPlayer() != nullptr) {
-            // TODO(wiring): UIInventoryItemCursor: while the root's item cursor carries something
-            // (InGameUI::GetItemCursor, GetCursorHandler), no handler of this game accepts a drop on
-            // a hot slot: set the refused flag and stop; a handler that accepted one would hand its
-            // option over as SetOption does, with the drop sound.
+        CursorHandler* carried = inGameUI_ != nullptr ? inGameUI_->GetItemCursor()->GetCursorHandler() : nullptr;
+        if (FindPlayer() == nullptr) {
+        } else if (carried != nullptr) {
+            // An item carried over the slot: none of this game's cursor modes lets one go onto a
+            // hot slot, so the slot shows the red overlay and nothing else happens.
+            if (!carried->CanDropOnHotSlot()) {
+                dropRefused_ = true;
+            } else {
+                dropAccepted_ = true;
+                HotSlotOptionPotion* option = event.kind == PointerKind::kPress ? carried->GetHotSlotPotion() : nullptr;
+                if (option != nullptr) {
+                    SetOption(option);
+                    if (auto* sound = ObjectManager::Instance().GetObject<SoundPak>(dropSound_)) {
+                        sound->Play(true, nullptr, 1.0f);
+                    }
+                    carried->OnHotSlotAssigned(true);
+                }
+            }
+        } else {
             switch (event.kind) {
             case PointerKind::kPress:
                 heldForSelection_ = false;

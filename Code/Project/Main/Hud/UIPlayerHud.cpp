@@ -99,6 +99,7 @@ UIPlayerHud::UIPlayerHud() {
     toggleGroup_.AddButton(&menuButton_, this);
 
     characterWindow_.SetOwner(this);
+    skillsWindow_.SetOwner(this);
     questWindow_.SetOwner(this);
     questWindow_.SetPlayerHud(this);
     slotSelect_.SetOwner(this);
@@ -121,6 +122,12 @@ UIPlayerHud::UIPlayerHud() {
 }
 
 UIPlayerHud::~UIPlayerHud() {
+    // A window that hid the world must not leave it hidden for the next game.
+    if (characterWindow_.IsOpen() || questWindow_.IsOpen() || skillsWindow_.IsOpen()) {
+        if (GraphicsEngine* graphics = GetGraphicsEngine()) {
+            graphics->SetRenderingEnabled(true);
+        }
+    }
     rollOverManager_.SetRolloverWidget(nullptr);
     banners_.clear();
     deferredDelete_.clear();
@@ -155,11 +162,10 @@ void UIPlayerHud::BuildLists() {
         hotSlotList_.push_back(slot.get());
     }
     // TODO(tutorials): the tutorial pop-up opens the list and the help book closes it.
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: after the tutorial pop-up, and the
-    // skills window after the quest window. TODO(maps): the detail map before the exit window and
-    // the world map after it. TODO(multiplayer): the party window after the exit window and the
-    // chat window after the notices. TODO(frontend): the options window after the notices.
-    windows_ = {&characterWindow_, &questWindow_, &exitWindow_, &notifications_, &slotSelect_};
+    // TODO(maps): the detail map before the exit window and the world map after it.
+    // TODO(multiplayer): the party window after the exit window and the chat window after the
+    // notices. TODO(frontend): the options window after the notices.
+    windows_ = {&characterWindow_, &questWindow_, &skillsWindow_, &exitWindow_, &notifications_, &slotSelect_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -172,6 +178,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     statusIcons_.SetInGameUI(inGameUI);
     characterWindow_.SetInGameUI(inGameUI);
     questWindow_.SetInGameUI(inGameUI);
+    skillsWindow_.SetInGameUI(inGameUI);
     exitWindow_.SetInGameUI(inGameUI);
     notifications_.SetInGameUI(inGameUI);
     dialogManager_.SetInGameUI(inGameUI);
@@ -195,6 +202,7 @@ void UIPlayerHud::SetPlayer(uint32_t playerId) {
     }
     statusIcons_.SetPlayer(playerId);
     characterWindow_.SetPlayerId(playerId);
+    skillsWindow_.SetPlayerId(playerId);
     slotSelect_.SetPlayer(playerId);
     const Player* player = FindPlayer();
     portrait_.SetRegion(player != nullptr ? player->GetPreviewRegion() : nullptr);
@@ -337,8 +345,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
 
     // TODO(frontend): the options window takes part in the menu state.
     const bool menuOpen = exitWindow_.IsOpen();
-    // TODO(wiring): UIWindowSkills: the skills window open locks the hot slots.
-    const bool skillsOpen = false;
+    const bool skillsOpen = skillsWindow_.IsOpen();
     if (player != nullptr) {
         const bool swapDisabled = menuOpen || !player->IsSecondWeaponSetEnabled();
         weaponSwapButton_.SetDisabled(swapDisabled, swapDisabled);
@@ -495,8 +502,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     experienceBar_.Render(canvas, origin, uniform, 1.0f);
     questWindow_.Render(canvas, origin, scale, 1.0f);
     characterWindow_.Render(canvas, origin, scale, 1.0f);
-    // TODO(wiring): UIWindowSkills: drawn at full scale after the character window. TODO(maps): so
-    // are the detail and world maps.
+    skillsWindow_.Render(canvas, origin, scale, 1.0f);
+    // TODO(maps): the detail and world maps are drawn at full scale after the skills window.
     rollOverManager_.Render(canvas, origin, scale, 1.0f);
     // TODO(tutorials): the tutorial pop-up is drawn at the uniform scale.
     dialogManager_.SetLayer(0);
@@ -548,24 +555,20 @@ void UIPlayerHud::RenderPauseDim(GraphicsCanvas& canvas, Vec2 scale) const {
 // --- Windows ---
 
 void UIPlayerHud::OpenCharacterWindow() {
-    // TODO(maps): the detail and world maps close first. TODO(wiring): UIWindowSkills: and the
-    // skills window.
-    characterWindow_.SetOpen(false);
+    CloseCharacterRoad();
     characterWindow_.SetOpen(true);
     ClearTogglePulse(kCharacterToggle);
 }
 
 void UIPlayerHud::OpenQuestWindow() {
-    // TODO(multiplayer): the party window closes first. TODO(wiring): UITradeWindow (twice),
-    // UIWindowCharacterMarket and UIWindowSkills close too. TODO(maps): and the world map.
-    questWindow_.SetOpen(false);
+    CloseQuestRoad();
     questWindow_.SetOpen(true);
     ClearTogglePulse(kQuestToggle);
 }
 
 void UIPlayerHud::OpenSkillsWindow() {
     CloseMainWindows();
-    // TODO(wiring): UIWindowSkills: open the skills window.
+    skillsWindow_.SetOpen(true);
     ClearTogglePulse(kSkillsToggle);
 }
 
@@ -575,11 +578,26 @@ void UIPlayerHud::OpenCharacterPaneForTrade() {
 }
 
 void UIPlayerHud::CloseMainWindows() {
-    // TODO(wiring): UIWindowSkills, UITradeWindow close too. TODO(maps): and the detail and world
-    // maps. TODO(multiplayer): and the party window.
+    // TODO(maps): the detail and world maps close too. TODO(multiplayer): and the party window.
+    // TODO(wiring): UITradeWindow: and the trade window.
     characterWindow_.SetOpen(false);
+    skillsWindow_.SetOpen(false);
     questWindow_.SetOpen(false);
     slotSelect_.SetOpen(false);
+}
+
+void UIPlayerHud::CloseCharacterRoad() {
+    // TODO(maps): the detail and world maps close first.
+    characterWindow_.SetOpen(false);
+    skillsWindow_.SetOpen(false);
+}
+
+void UIPlayerHud::CloseQuestRoad() {
+    // TODO(multiplayer): the party window closes first. TODO(maps): and the world map.
+    // TODO(wiring): UITradeWindow: and the trade window, before and after the quest window.
+    questWindow_.SetOpen(false);
+    characterWindow_.SetOpen(false);
+    skillsWindow_.SetOpen(false);
 }
 
 void UIPlayerHud::OpenMerchantWindow(uint32_t merchantId) {

@@ -32,6 +32,7 @@
 #include "Main/Widgets/UIWidgetWindow.h"
 #include "Main/Windows/UISceneView.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
+#include "Main/Windows/UIWindowSkills.h"
 
 #include <array>
 #include <cstdint>
@@ -269,6 +270,7 @@ public:
     UIRollOverManager& GetRollOverManager() { return rollOverManager_; }
     UIWindowExit& GetExitWindow() { return exitWindow_; }
     UIWindowCharacterMarket& GetCharacterWindow() { return characterWindow_; }
+    UIWindowSkills& GetSkillsWindow() { return skillsWindow_; }
     UISceneView& GetPortrait() { return portrait_; }
     /// The worn items that compare with the item, for its rollover.
     void CollectEquippedItemsFor(const Item& item, std::vector<UIItem*>& list);
@@ -328,6 +330,12 @@ private:
     void ClearTogglePulse(ToggleIndex toggle);
     void StartTogglePulse(ToggleIndex toggle);
     void FlipHotSlotPages();
+    /// What the character window, the map and the level-up button close before they open: the
+    /// detail and world maps, the character and the skills windows.
+    void CloseCharacterRoad();
+    /// What the quest and party windows close before they open: the party, quest, trade, world
+    /// map, character and skills windows.
+    void CloseQuestRoad();
     /// Cancels the item cursor and every child, then opens the exit window.
     void ShowExitWindow();
     /// The toggle (or another button) that a HUD button event names.
@@ -438,8 +446,8 @@ private:
 
     // Windows.
     UIWindowCharacterMarket characterWindow_;
-    // TODO(wiring): UIWindowSkills, UITradeWindow: the skills window from `hudSkillsWindow` and the
-    // trade window.
+    UIWindowSkills skillsWindow_;
+    // TODO(wiring): UITradeWindow: the player-to-player trade window.
     // TODO(maps): the detail map and the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.
     // TODO(tutorials): the tutorial pop-up and the help book.

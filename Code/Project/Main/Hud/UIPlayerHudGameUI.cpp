@@ -99,15 +99,16 @@ void UIPlayerHud::GiveSourceToDialogWindow() {
 
 // --- Skill reclaim and banners ---
 
-bool UIPlayerHud::OpenSkillReclaim(uint32_t /*npcId*/) {
+bool UIPlayerHud::OpenSkillReclaim(uint32_t npcId) {
     Player* player = FindPlayer();
     if (player == nullptr) {
         return false;
     }
     if (player->GetSkillManager().CountMasteries() > 0) {
         CloseMainWindows();
-        // TODO(wiring): UIWindowSkills: its reclaim mode with the value, then the skills window opens.
-        OpenSkillsWindow();
+        skillsWindow_.SetReallocationMode(true);
+        skillsWindow_.SetReallocatorId(npcId);
+        skillsWindow_.SetOpen(true);
         return true;
     }
     if (gGameEngine != nullptr) {

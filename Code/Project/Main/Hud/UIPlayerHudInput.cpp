@@ -1,4 +1,5 @@
 #include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -512,9 +513,7 @@ void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
     } else if (button == &mapButton_) {
         // TODO(maps): close the detail map, world map, character and skills windows; open the detail map.
     } else if (button == &levelUpButton_) {
-        // TODO(maps): the detail and world maps close first. TODO(wiring): UIWindowSkills: and the
-        // skills window.
-        characterWindow_.SetOpen(false);
+        CloseCharacterRoad();
         characterWindow_.SetMode(UIWindowCharacterMarket::Mode::Character);
         characterWindow_.SetOpen(true);
         ClearTogglePulse(kSkillsToggle);
@@ -557,7 +556,7 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
         if (down) {
             OpenSkillsWindow();
         } else {
-            // TODO(wiring): UIWindowSkills: closed.
+            skillsWindow_.SetOpen(false);
             ClearTogglePulse(kSkillsToggle);
         }
         break;
@@ -573,8 +572,8 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
 }
 
 void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
-    // TODO(wiring): UIWindowSkills: its toggle follows it. TODO(maps): likewise the detail map.
-    // TODO(frontend): the options window presses the options toggle and the menu button.
+    // TODO(maps): the detail map's toggle follows it too. TODO(frontend): the options window presses the options toggle
+    // and the menu button.
     // TODO(multiplayer): the chat and party windows press their toggles. TODO(tutorials): so does
     // the tutorial pop-up.
     if (window == &characterWindow_) {
@@ -585,11 +584,15 @@ void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
         portrait_.MarkDirty();
     } else if (window == &questWindow_) {
         toggles_[kQuestToggle].button.SetDown(open);
+    } else if (window == &skillsWindow_) {
+        toggles_[kSkillsToggle].button.SetDown(open);
     } else {
         return;
     }
-    // TODO(wiring): InGameUI: the world is not drawn behind the quest book while it is open (the
-    // graphics engine's world-drawing flag, false on opening and true on closing).
+    // These windows cover the world, which is not drawn while one is open.
+    if (GraphicsEngine* graphics = GetGraphicsEngine()) {
+        graphics->SetRenderingEnabled(!open);
+    }
 }
 
 void UIPlayerHud::CycleSecondaryHotSlot(bool forward) {

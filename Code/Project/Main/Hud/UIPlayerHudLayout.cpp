@@ -177,7 +177,7 @@ void UIPlayerHud::LoadHudLayout() {
 
     // The notices of kinds 0 to 3 and 5 point at the middle of the toolbar; kind 4 keeps its own.
     notifications_.LoadFromRecord(kNotificationRecord);
-    const float pointerY = std::trunc(screen.height - GetHudBaseHeight() * CurrentScreenScale().y);
+    const float pointerY = std::trunc(screen.height - toolbarRect_.height * CurrentScreenScale().y);
     for (const int32_t kind :
          {NotificationKind::kCharacterWindow, NotificationKind::kQuestWindow, NotificationKind::kDetailMap,
           NotificationKind::kPartyWindow, NotificationKind::kSkillsWindow}) {
@@ -186,8 +186,8 @@ void UIPlayerHud::LoadHudLayout() {
 
     questWindow_.LoadFromRecord(key("hudQuestWindow"));
     characterWindow_.LoadFromRecord(key("hudCharacterMarketWindow"));
-    // TODO(wiring): UIWindowSkills: loaded from `hudSkillsWindow`. TODO(maps): the detail and world
-    // maps from their fixed records.
+    skillsWindow_.LoadFromRecord(key("hudSkillsWindow"));
+    // TODO(maps): the detail and world maps from their fixed records.
     slotSelect_.LoadFromRecord(key("hudSlotSelectWindow"));
     // TODO(tutorials): the tutorial pop-up and the help book from their fixed records.
     npcDialogRecord_ = key("hudNpcDialogWindow");
