@@ -483,24 +483,27 @@ TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
     SDL_Event back{};
     back.type = SDL_APP_DIDENTERFOREGROUND;
     play_.Push(back);
-    const std::wstring failed = LocalizationManager::Instance().Format(UIWindowExit::kSaveFailedTag);
-    const auto noticed = [&] {
-        const auto& texts = Hud().GetNotifications().GetTexts();
-        return Hud().GetNotifications().IsShowing() && std::find(texts.begin(), texts.end(), failed) != texts.end();
-    };
-    EXPECT_TRUE(play_.RunUntil(noticed, 30)) << "the failed save is told";
+    MessageQueue& queue = gGameEngine->GetMessageQueue();
+    ASSERT_TRUE(play_.RunUntil([&] { return queue.GetCount() > 0; }, 5)) << "the failed save is told";
+    EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kSavedNoticeType);
+    EXPECT_EQ(queue.GetFirst().text,
+              LocalizationManager::Instance().Format("SimpleStringFormat", UIWindowExit::kSaveFailedTag));
+    ASSERT_TRUE(play_.RunFrames(15));
     ASSERT_FALSE(play_.Screenshot(Name("savefailed")).empty());
     // The refusal was logged with the file it concerned; nothing else went wrong.
     log_.Clear();
+    ASSERT_TRUE(Hud().GetExitWindow().IsOpen()) << "losing the focus pauses the game";
+    TapMessageBox(Hud().GetDialogManager().GetOkButton());
+    EXPECT_TRUE(play_.RunUntil([&] { return queue.GetCount() == 0; }, 5));
 
     // The pause menu that losing the focus opened saves on a tap; its notice is answered.
-    ASSERT_TRUE(Hud().GetExitWindow().IsOpen()) << "losing the focus pauses the game";
+    ASSERT_TRUE(Hud().GetExitWindow().IsOpen());
     TapPauseMenu(Hud().GetExitWindow().GetSaveButton());
-    MessageQueue& queue = gGameEngine->GetMessageQueue();
     ASSERT_TRUE(play_.RunUntil([&] { return queue.GetCount() > 0; }, 5));
     EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kSavedNoticeType);
     EXPECT_EQ(queue.GetFirst().text,
               LocalizationManager::Instance().Format("SimpleStringFormat", UIWindowExit::kSavedTag));
+    ASSERT_TRUE(play_.RunFrames(15));
     ASSERT_FALSE(play_.Screenshot(Name("saved")).empty());
     TapMessageBox(Hud().GetDialogManager().GetOkButton());
     EXPECT_TRUE(play_.RunUntil([&] { return queue.GetCount() == 0; }, 5));
@@ -550,6 +553,36 @@ TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
     gGame->ListCharacters(saved);
     EXPECT_TRUE(saved.empty());
     EXPECT_FALSE(std::filesystem::exists(slot / "backup" / Game::kCharacterFile));
+    EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_P(MenusPlay, AStartWithoutASavedGameGoesBackAndTheNetworkCheckWaitsForNothing) {
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
+    PlayMenu* menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    // A start for a hero that neither exists nor can be made (it has no name).
+    Menus()->GetGameInfo().SetPlayerName(std::wstring());
+    Menus()->SetNextMenu(MenuId::kLoading);
+    std::vector<int32_t> states;
+    const bool back = play_.RunUntil(
+        [&] {
+            if (Menus()->GetLoadingScreen() != nullptr) {
+                states.push_back(Menus()->GetLoadingScreen()->GetState());
+            }
+            return Menus()->GetPlayMenu() != nullptr && Menus()->GetPreviousMenu() == MenuId::kLoading;
+        },
+        150);
+    ASSERT_TRUE(back) << "the loading screen gives up and the play menu returns";
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(std::count(states.begin(), states.end(), LoadingScreen::kLoadRegions), 0)
+        << "nothing is started from a saved game that is not there";
+    EXPECT_EQ(gGame->GetPlayer(), nullptr);
+    EXPECT_EQ(Errors(), "Failed to get save game for player ''\n");
+    log_.Clear();
+
+    // The network check of a start has nothing to wait for here: the menu asked for comes next.
+    Menus()->GetPlayMenu()->CheckNetworkAndSwitch(MenuId::kMain);
+    EXPECT_TRUE(play_.RunUntil([&] { return Menus()->GetMainMenu() != nullptr; }, 3));
     EXPECT_TRUE(Errors().empty()) << Errors();
 }
 

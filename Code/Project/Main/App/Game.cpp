@@ -10,7 +10,6 @@
 #include "Engine/Scene/WorldCamera.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
-#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
@@ -21,7 +20,6 @@
 #include "Game/Rules/CrowdSeparator.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
-#include "Main/Hud/UINotificationManager.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Network/StubNetworkController.h"
@@ -323,10 +321,9 @@ void Game::SaveForFocusLoss() {
     // Rewards held back by an open conversation are not saved themselves: carry them out first.
     QuestRepository::Get().EndConversation();
     // The quests follow the character only once it is kept, so that a failed save leaves the
-    // last one whole; the player reads of the failure on coming back.
-    if (GetPlayer() != nullptr && !(SaveCharacter() && SaveQuests(true)) && gGameEngine != nullptr) {
-        gGameEngine->AddNotification(NotificationKind::kFirstMessage,
-                                     LocalizationManager::Instance().Format(UIWindowExit::kSaveFailedTag), false);
+    // last one whole; the player finds the failure told over the pause menu on coming back.
+    if (GetPlayer() != nullptr && !(SaveCharacter() && SaveQuests(true))) {
+        UIWindowExit::NoticeSaveFailed();
     }
     if (World* world = gEngine->GetWorld(); world != nullptr) {
         world->SaveAllFogOfWar();

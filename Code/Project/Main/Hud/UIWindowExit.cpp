@@ -125,6 +125,10 @@ bool UIWindowExit::SaveCharacterAndQuests() {
     return gGame->SaveCharacter() && gGame->SaveQuests(true);
 }
 
+void UIWindowExit::NoticeSaveFailed() {
+    Notice(kSavedNoticeType, kSaveFailedTag);
+}
+
 void UIWindowExit::Save() {
     // Saving from here keeps the quests with the character, so that a later load finds both.
     Notice(kSavedNoticeType, SaveCharacterAndQuests() ? kSavedTag : kSaveFailedTag);

@@ -48,6 +48,10 @@ public:
                             Vec2 scale) override;
     void OnButtonEvent(int32_t kind, UIButton* button) override;
 
+    /// Tells the player that progress could not be saved: the pause menu's notice of a failed
+    /// save, drawn and answered above the window.
+    static void NoticeSaveFailed();
+
     virtual void RenderWindow(GraphicsCanvas& canvas, Vec2 position, Vec2 scale);
     virtual bool HandleWindowPointer(const InputDevice::PointerEvent& event, Vec2 position, Vec2 scale);
 

@@ -219,8 +219,10 @@ void LoadingScreen::RunState() {
             if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
                 connection->SetReady(true);
             }
-            const bool internetHost =
-                manager.GetGameMode() == GameMode::kHost && manager.GetNetworkKind() == NetworkKind::kInternet;
+            // Only a game that was started as a host waits for its host (a single-player start
+            // of a host's settings has no server to wait for).
+            const bool internetHost = manager.GetGameMode() == GameMode::kHost &&
+                                      manager.GetNetworkKind() == NetworkKind::kInternet && gEngine->IsServer();
             state_ = internetHost ? kWaitHost : kBeginPlay;
         }
         break;

@@ -245,18 +245,12 @@ int32_t PlayMenu::FindFreeSaveSlot(bool singlePlayer) {
 
 void PlayMenu::StartGame() {
     Refresh();
-    MenuManager& manager = *GetOwner();
-    const int32_t mode = manager.GetGameMode();
-    const bool local = manager.GetNetworkKind() == NetworkKind::kLocal;
-    if (mode == GameMode::kSinglePlayer || (mode == GameMode::kHost && local)) {
-        manager.SetNextMenu(MenuId::kLoading);
-    } else if (mode == GameMode::kHost) {
-        CheckNetworkAndSwitch(MenuId::kLoading);
-    } else if (local) {
-        manager.SetNextMenu(MenuId::kBrowserLan);
-    } else {
-        CheckNetworkAndSwitch(MenuId::kBrowserInternet);
-    }
+    // TODO(multiplayer): hosting on the internet checks the network first (CheckNetworkAndSwitch
+    // with the loading screen), and joining opens the server browser of the local network or,
+    // after the check, of the internet. Until the browsers and hosting exist, a game mode other
+    // than single play (a menu file may name one) starts a single-player game like the loading
+    // screen does, rather than asking for a screen that is not there.
+    GetOwner()->SetNextMenu(MenuId::kLoading);
 }
 
 void PlayMenu::CheckNetworkAndSwitch(int32_t menuId) {
