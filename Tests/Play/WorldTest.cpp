@@ -280,8 +280,8 @@ TEST_F(Play, World) {
     // flame and light.
     std::vector<Actor*> actors = EntitiesOf<Actor>(*world_);
     for (Actor* actor : actors) {
-        if (actor->GetMeshName().find("walker") != std::string::npos ||
-            actor->GetMeshName().find("Walker") != std::string::npos) {
+        if (actor->GetMeshName().find("Villager/Villager") != std::string::npos ||
+            actor->GetMeshName().find("villager/villager") != std::string::npos) {
             walker_ = actor;
         }
     }

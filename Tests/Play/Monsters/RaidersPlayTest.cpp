@@ -1,7 +1,9 @@
 // The four kinds of raider in the built sample game, each set down in the valley in front of a
 // new hero: each looks its own, holds its weapon in hand and comes at the hero on strides of its
-// own; the brawler and the champion close in and wound it, the archer wounds it and the hexer
-// casts witch fire at it from afar. The camp's proxies put them in the world.
+// own; the brawler and the champion close in and wound it, while the archer's arrows and the
+// hexer's witch fire wound it from afar, and every wound flashes on the hero. The camp's proxies
+// put them in the world.
+#include "Engine/Effects/EffectEntity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerMonster.h"
@@ -27,8 +29,10 @@ namespace {
 
 struct RaiderCase {
     const char* record;
-    /// The record of the weapon in its right hand; empty for bare hands.
+    /// The record of the weapon in its hand; empty for bare hands.
     const char* weapon;
+    /// The hand it holds the weapon in: bows are held in the left.
+    AttachSlot hand;
     /// Whether its blows reach the hero from close in.
     bool closesIn;
     /// Whether what it looses flies at the hero.
@@ -39,13 +43,13 @@ struct RaiderCase {
 };
 
 constexpr RaiderCase kRaiders[] = {
-    {"Records/Creatures/Camp/RaiderBrawler.dbr", "Records/Items/Weapons/ShortSword.dbr", true, false, true,
-     "raider_brawler"},
-    {"Records/Creatures/Camp/RaiderArcher.dbr", "Records/Items/Weapons/HuntingBow.dbr", false, false, true,
-     "raider_archer"},
-    {"Records/Creatures/Camp/RaiderHexer.dbr", "", false, true, false, "raider_hexer"},
-    {"Records/Creatures/Camp/RaiderChampion.dbr", "Records/Items/Weapons/BroadAxe.dbr", true, false, true,
-     "raider_champion"},
+    {"Records/Creatures/Camp/RaiderBrawler.dbr", "Records/Items/Weapons/ShortSword.dbr", AttachSlot::RightHand, true,
+     false, true, "raider_brawler"},
+    {"Records/Creatures/Camp/RaiderArcher.dbr", "Records/Items/Weapons/HuntingBow.dbr", AttachSlot::LeftHand, false,
+     true, true, "raider_archer"},
+    {"Records/Creatures/Camp/RaiderHexer.dbr", "", AttachSlot::RightHand, false, true, true, "raider_hexer"},
+    {"Records/Creatures/Camp/RaiderChampion.dbr", "Records/Items/Weapons/BroadAxe.dbr", AttachSlot::RightHand, true,
+     false, true, "raider_champion"},
 };
 
 bool SameRecord(const std::string& a, const std::string& b) {
@@ -85,6 +89,16 @@ protected:
                    static_cast<ProjectileBase*>(entity)->GetLaunchInfo().attackerId == shooterId;
         });
     }
+    /// Whether the flash of a landed hit shows on the character.
+    bool HitFlashOn(Character& struck) const {
+        std::vector<Entity*> found;
+        const WorldVec3 at = struck.GetPosition();
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), 2.0f, false, 0);
+        return std::any_of(found.begin(), found.end(), [](Entity* entity) {
+            return entity->IsA<EffectEntity>() &&
+                   SameRecord(entity->GetObjectNameString(), "Records/Effects/Hits/HitSpark.dbr");
+        });
+    }
     static float Height(const Monster& monster) { return monster.GetActorHeight(); }
 };
 
@@ -106,7 +120,7 @@ TEST_F(Raiders, EachKindComesAtTheHeroInItsOwnWay) {
         ASSERT_NE(objects.GetObject<ControllerMonster>(raider->GetControllerId()), nullptr) << "it has a mind";
 
         const uint32_t weaponId =
-            raider->GetCombatManager().GetEquipManager().GetItemInSlot(static_cast<int32_t>(AttachSlot::RightHand));
+            raider->GetCombatManager().GetEquipManager().GetItemInSlot(static_cast<int32_t>(c.hand));
         if (*c.weapon != '\0') {
             auto* weapon = objects.GetObject<Item>(weaponId);
             ASSERT_NE(weapon, nullptr) << "it holds a weapon";
@@ -118,8 +132,9 @@ TEST_F(Raiders, EachKindComesAtTheHeroInItsOwnWay) {
         const float startLife = hero->GetLife();
         bool flew = false;
         bool attacked = false;
+        bool flashed = false;
+        int pictureIn = 2;
         float closest = 1000.0f;
-        bool pictured = false;
         auto* brain = objects.GetObject<ControllerMonster>(raider->GetControllerId());
         const bool done = Until(
             [&] {
@@ -127,16 +142,19 @@ TEST_F(Raiders, EachKindComesAtTheHeroInItsOwnWay) {
                 closest = std::min(closest, d);
                 flew = flew || ProjectileFrom(id);
                 attacked = attacked || brain->GetCurrentStateName() == "Attack";
-                if (!pictured && d < 10.0f) {
-                    Picture(c.picture);
-                    pictured = true;
-                }
                 const bool wounded = hero->GetLife() < startLife && hero->GetLastAttackerId() == id;
-                return attacked && (!c.wounds || wounded) && (!c.shoots || flew);
+                if (wounded && !flashed) {
+                    flashed = HitFlashOn(*hero);
+                }
+                // The picture waits a few frames for the flash to burst.
+                if (flashed && pictureIn > 0 && --pictureIn == 0) {
+                    Picture(c.picture);
+                }
+                return attacked && (!c.wounds || (wounded && flashed && pictureIn == 0)) && (!c.shoots || flew);
             },
             900);
         EXPECT_TRUE(done) << "it comes at the hero and attacks it; closest " << closest << ", shot " << flew
-                          << ", hero life " << hero->GetLife() << " of " << startLife;
+                          << ", hero life " << hero->GetLife() << " of " << startLife << ", flash " << flashed;
         EXPECT_LT(closest, 12.0f) << "it came on from sixteen metres";
         if (c.closesIn) {
             EXPECT_LT(closest, 3.0f) << "close in";

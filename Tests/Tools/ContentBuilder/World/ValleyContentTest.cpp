@@ -177,7 +177,7 @@ TEST_F(ValleyContentTest, EntitiesStandOnTheGroundWithTheirRecords) {
     EXPECT_GT(trees, 60);
 
     const auto meadow = EntitiesOf(*world.GetLoadedLevel(0));
-    const auto walker = meadow.find("records\\creatures\\walker\\walker.dbr");
+    const auto walker = meadow.find("records\\creatures\\villager\\villager.dbr");
     ASSERT_NE(walker, meadow.end());
     const Coords start = walker->second->GetCoords().GetRegionCoords();
     EXPECT_NEAR(start.t.x, kWalkStart.x, 1e-4f);
