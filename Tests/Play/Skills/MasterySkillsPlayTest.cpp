@@ -36,6 +36,8 @@ enum class Effect { Blow, Shot, Shock, Buff, Summon, Passive };
 struct SkillCase {
     const char* record;
     Effect effect;
+    /// The kind of damage a buff or passive guards the hero against.
+    CombatType guards = CombatType::Physical;
 };
 
 struct MasteryCase {
@@ -59,21 +61,21 @@ const std::vector<MasteryCase>& Masteries() {
          {{"Records/Skills/Storm/FireBolt.dbr", Effect::Shot},
           {"Records/Skills/Storm/Attunement.dbr", Effect::Passive},
           {"Records/Skills/Storm/ChargedStrike.dbr", Effect::Blow},
-          {"Records/Skills/Storm/StormWard.dbr", Effect::Buff},
+          {"Records/Skills/Storm/StormWard.dbr", Effect::Buff, CombatType::Lightning},
           {"Records/Skills/Storm/Thunderclap.dbr", Effect::Shock},
           {"Records/Skills/Storm/SummonSpark.dbr", Effect::Summon}}},
     };
     return masteries;
 }
 
-/// The life a character loses to one blow of plain physical damage from the attacker.
-float LifeLostToBlow(Character& attacker, Character& defender, float damage) {
+/// The life a character loses to one blow of plain damage of the kind from the attacker.
+float LifeLostToBlow(Character& attacker, Character& defender, float damage, CombatType kind = CombatType::Physical) {
     RandomUniform source;
     source.Seed(5);
     AttackInfo attack(source);
     attack.attackerId = attacker.GetObjectId();
     attack.attackType = 1;
-    attack.accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Physical), damage));
+    attack.accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(kind), damage));
     attack.accumulator.ResolveDamage(&attacker, 0.0f, 0.0f, 0.0f, 0.0f);
     const float before = defender.GetLife();
     defender.ReceiveAttack(attack);
@@ -203,7 +205,7 @@ TEST_F(MasterySkills, EachSkillOfBothMasteriesIsLearnedAndUsedOnTheHero) {
             Clear();
             Refill();
             const float maxMana = hero->GetMaxMana();
-            const float blowTaken = LifeLostToBlow(*hero, *hero, 40.0f);
+            const float blowTaken = LifeLostToBlow(*hero, *hero, 40.0f, c.guards);
             skills.AddSkillLevels(skill->GetObjectId(), 1);
             Steps(2);
             ASSERT_EQ(skill->GetLevel(), 1);
@@ -213,8 +215,13 @@ TEST_F(MasterySkills, EachSkillOfBothMasteriesIsLearnedAndUsedOnTheHero) {
                 ASSERT_NE(brigand, nullptr);
                 const uint32_t id = brigand->GetObjectId();
                 Steps(1);
-                ASSERT_TRUE(Use(skill->GetObjectId(), brigand));
-                EXPECT_TRUE(Until([&] { return Wounded(id); }, 150)) << "the blow wounds the brigand";
+                // A blow can miss or be dodged; the hero strikes again, as a player would.
+                bool wounded = false;
+                for (int blow = 0; blow < 4 && !wounded; ++blow) {
+                    ASSERT_TRUE(Until([&] { return Use(skill->GetObjectId(), brigand); }, 90));
+                    wounded = Until([&] { return Wounded(id); }, 60);
+                }
+                EXPECT_TRUE(wounded) << "the blow wounds the brigand";
                 break;
             }
             case Effect::Shot: {
@@ -253,7 +260,8 @@ TEST_F(MasterySkills, EachSkillOfBothMasteriesIsLearnedAndUsedOnTheHero) {
                 ASSERT_TRUE(Use(skill->GetObjectId(), nullptr));
                 EXPECT_TRUE(Until([&] { return skill->IsActive(); }, 100)) << "the buff switches on";
                 Steps(5);
-                EXPECT_LT(LifeLostToBlow(*hero, *hero, 40.0f), blowTaken) << "and the hero is harder to wound";
+                EXPECT_LT(LifeLostToBlow(*hero, *hero, 40.0f, c.guards), blowTaken)
+                    << "and the hero is harder to wound";
                 break;
             case Effect::Summon: {
                 ASSERT_TRUE(skill->IsA<Skill_SpawnPet>());
@@ -290,7 +298,7 @@ TEST_F(MasterySkills, EachSkillOfBothMasteriesIsLearnedAndUsedOnTheHero) {
                 if (mastery.kind == MasteryKind::Storm) {
                     EXPECT_FLOAT_EQ(hero->GetMaxMana(), maxMana + 15.0f) << "more energy at once";
                 } else {
-                    EXPECT_LT(LifeLostToBlow(*hero, *hero, 40.0f), blowTaken) << "blows hurt less at once";
+                    EXPECT_LT(LifeLostToBlow(*hero, *hero, 40.0f, c.guards), blowTaken) << "blows hurt less at once";
                 }
                 break;
             }
