@@ -5,37 +5,12 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Files/IOStreamRead.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Fuzz/Support/FuzzSupport.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <string>
-
-namespace {
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string path = "/tmp/oska_fuzz_files_" + std::to_string(getpid());
-        mkdir(path.c_str(), 0700);
-        return path;
-    }();
-    return folder;
-}
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-    if (FILE* file = fopen(path.c_str(), "wb")) {
-        fwrite(data, 1, size, file);
-        fclose(file);
-    }
-}
-
-} // namespace
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = Folder() + "/Fuzz.arc";
-    WriteBytes(path, data, size);
+    const std::string path = GAME::Fuzz::WriteBytes("Fuzz.arc", data, size);
 
     GAME::FileSystem fileSystem;
     if (fileSystem.AddArchive(1, path, false)) {

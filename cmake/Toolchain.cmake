@@ -31,6 +31,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND OSKA_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    list(APPEND OSKA_WARNINGS -Wno-gnu-zero-variadic-macro-arguments)
+    # libstdc++ 12's std::stable_sort calls get_temporary_buffer, which its own header marks
+    # deprecated in C++20; Clang reports it there at every use. Whether a forward declaration says
+    # class or struct matters only to the Microsoft ABI.
+    list(APPEND OSKA_WARNINGS -Wno-gnu-zero-variadic-macro-arguments -Wno-deprecated-declarations
+         -Wno-mismatched-tags)
     add_compile_options(-Xclang -fno-pch-timestamp)
 endif()

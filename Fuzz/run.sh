@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs one fuzz entry of the fuzz preset for the given seconds over its corpus (see seed.sh),
+# niced; a failing input lands in build/fuzz/artifacts/<Entry>/.
+#   Fuzz/run.sh <Entry> [seconds, default 300] [further libFuzzer flags]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+entry=$1
+seconds=${2:-300}
+shift $(($# < 2 ? $# : 2))
+mkdir -p "Fuzz/corpus/$entry" "build/fuzz/artifacts/$entry"
+exec nice build/fuzz/bin/"fuzz_$entry" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$entry/" "$@" "Fuzz/corpus/$entry"
