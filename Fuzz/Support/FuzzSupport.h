@@ -33,8 +33,7 @@ inline const std::string& Folder() {
 /// Writes the bytes to a file below the folder, making the folders on the way.
 inline std::string WriteBytes(const std::string& relativePath, const uint8_t* data, size_t size) {
     std::string path = Folder();
-    for (size_t slash = relativePath.find('/'); slash != std::string::npos;
-         slash = relativePath.find('/', slash + 1)) {
+    for (size_t slash = relativePath.find('/'); slash != std::string::npos; slash = relativePath.find('/', slash + 1)) {
         mkdir((Folder() + "/" + relativePath.substr(0, slash)).c_str(), 0700);
     }
     path += "/" + relativePath;
