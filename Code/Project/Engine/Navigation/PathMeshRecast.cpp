@@ -169,6 +169,83 @@ WorldVec3 PathMeshRecast::FindRandomPointNear(int layerIndex, const WorldVec3& c
     return out;
 }
 
+namespace {
+
+/// Bits of a polygon reference that number the polygons of a tile.
+constexpr int PolygonBits() {
+    int bits = 0;
+    while ((1 << bits) < PathMeshRecast::kMaxPolysPerTile) {
+        ++bits;
+    }
+    return bits;
+}
+
+/// Detour's 32-bit polygon references keep at least ten bits of salt, so a layer addresses no more
+/// tiles than this; the caches are sized from the file's numbers before Detour checks them.
+constexpr int32_t kMaxTilesPerLayer = 1 << (22 - PolygonBits());
+/// Obstacle references keep sixteen bits for the obstacle's index.
+constexpr int32_t kMaxObstacles = 1 << 16;
+
+/// Whether a compressed tile unpacks into grids the tile cache can build from: as many bytes as
+/// its header's cells need, and connections that each lead to a walkable cell inside the layer
+/// that connects back. Detour walks these grids without checks, so a damaged tile would send its
+/// contour builder round a region with no edge (it divides by the edge count).
+bool TileGridsAreSound(const uint8_t* data, int32_t size, dtTileCacheCompressor& compressor) {
+    constexpr size_t kHeaderSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t{3};
+    if (size < 0 || static_cast<size_t>(size) < kHeaderSize) {
+        return false;
+    }
+    dtTileCacheLayerHeader header;
+    std::memcpy(&header, data, sizeof header);
+    const int width = header.width;
+    const int height = header.height;
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (cells == 0) {
+        return false;
+    }
+    std::vector<uint8_t> grids(cells * 3);
+    int unpacked = 0;
+    if (dtStatusFailed(compressor.decompress(data + kHeaderSize, size - static_cast<int32_t>(kHeaderSize), grids.data(),
+                                             static_cast<int>(grids.size()), &unpacked)) ||
+        static_cast<size_t>(unpacked) != grids.size()) {
+        return false;
+    }
+    const uint8_t* areas = grids.data() + cells;
+    const uint8_t* cons = areas + cells;
+    // Directions as the tile cache numbers them: -x, +y, +x, -y.
+    constexpr int kStepX[4] = {-1, 0, 1, 0};
+    constexpr int kStepY[4] = {0, 1, 0, -1};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t cell = static_cast<size_t>(x + y * width);
+            const unsigned links = cons[cell] & 0x0fu;
+            if (links == 0) {
+                continue;
+            }
+            if (areas[cell] == DT_TILECACHE_NULL_AREA) {
+                return false;
+            }
+            for (int dir = 0; dir < 4; ++dir) {
+                if ((links & (1u << dir)) == 0) {
+                    continue;
+                }
+                const int nx = x + kStepX[dir];
+                const int ny = y + kStepY[dir];
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height) {
+                    return false;
+                }
+                const size_t next = static_cast<size_t>(nx + ny * width);
+                if (areas[next] == DT_TILECACHE_NULL_AREA || (cons[next] & (1u << ((dir + 2) & 3))) == 0) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool PathMeshRecast::ReadLayer(MemoryReader& reader, PathMeshRecastLayer& layer) {
     dtTileCacheParams& p = layer.params;
     p.orig[0] = reader.ReadFloat();
@@ -184,8 +261,8 @@ bool PathMeshRecast::ReadLayer(MemoryReader& reader, PathMeshRecastLayer& layer)
     p.maxSimplificationError = reader.ReadFloat();
     p.maxTiles = reader.ReadInt32();
     p.maxObstacles = reader.ReadInt32();
-    if (reader.Failed() || p.width <= 0 || p.height <= 0 || p.maxTiles <= 0 || p.maxObstacles < 0 || !(p.cs > 0.0f) ||
-        !(p.ch > 0.0f)) {
+    if (reader.Failed() || p.width <= 0 || p.height <= 0 || p.maxTiles <= 0 || p.maxTiles > kMaxTilesPerLayer ||
+        p.maxObstacles < 0 || p.maxObstacles > kMaxObstacles || !(p.cs > 0.0f) || !(p.ch > 0.0f)) {
         Log(LogLevel::Error, "Recast path mesh: bad tile-cache parameters");
         return false;
     }
@@ -228,6 +305,11 @@ bool PathMeshRecast::ReadLayer(MemoryReader& reader, PathMeshRecastLayer& layer)
         }
         reader.ReadBytes(data, static_cast<size_t>(size));
         CompressedTileRecord record{data, size, reader.ReadInt32(), reader.ReadInt32()};
+        if (!TileGridsAreSound(data, size, *compressor_)) {
+            dtFree(data);
+            Log(LogLevel::Error, "Recast path mesh: tile (%d, %d) unpacks into damaged grids", record.tx, record.ty);
+            return false;
+        }
         dtCompressedTileRef ref = 0;
         dtStatus status = layer.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, &ref);
         if (dtStatusFailed(status)) {

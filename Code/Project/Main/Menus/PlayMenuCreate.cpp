@@ -20,7 +20,6 @@ namespace GAME {
 
 namespace {
 
-constexpr MenuColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
