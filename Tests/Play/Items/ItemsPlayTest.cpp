@@ -4,6 +4,7 @@
 // and the wanderer's set adds its bonus for each member worn; three wolf-fang parts grow into a
 // charm that goes into a sword; and the smith stocks every kind of goods, sells and buys. Pictures
 // of the icons and of the hero in the wanderer's set go to the screenshot folder.
+#include "Engine/Animation/AnimationSet.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Game/Characters/NpcMerchant.h"
@@ -17,6 +18,7 @@
 #include "Game/Items/LootTables.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/MarketServer.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Tests/Play/BuiltGamePlay.h"
@@ -308,6 +310,13 @@ TEST_F(ItemsPlay, TheHeroWearsEveryPieceAndTheWanderersSetGrowsWithEachMember) {
         EXPECT_TRUE(Equipment().IsAttached(id)) << "the hero meets its requirements";
         EXPECT_TRUE(Body().HasItem(id));
         EXPECT_EQ(item->GetHolderCharacter(), hero);
+        // Whatever it holds, the hero has a stance, a stride and a blow for it.
+        if (item->IsA<Weapon>() && !item->IsA<WeaponArmor_Shield>()) {
+            const AnimationSet* stance = hero->GetAnimationSetForStyle(Body().GetAnimationStyle());
+            ASSERT_NE(stance, nullptr);
+            EXPECT_TRUE(stance->HasAnimation(static_cast<int>(AnimationKind::Walk)));
+            EXPECT_TRUE(stance->HasAnimation(static_cast<int>(AnimationKind::Attack)));
+        }
         ASSERT_TRUE(Equipment().UnequipItem(id));
         EXPECT_FALSE(Body().HasItem(id));
         EXPECT_TRUE(hero->GetInventory().HasItem(id));
