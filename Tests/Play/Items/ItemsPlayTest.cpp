@@ -7,7 +7,6 @@
 #include "Engine/Animation/AnimationSet.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsTexture.h"
-#include "Game/Characters/NpcMerchant.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/EquipmentCtrl.h"
@@ -17,10 +16,8 @@
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/LootTables.h"
 #include "Game/Items/MarketClient.h"
-#include "Game/Items/MarketServer.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/DescriptionLine.h"
-#include "Game/Rules/ServicesModules.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
@@ -419,52 +416,49 @@ TEST_F(ItemsPlay, ThreeFangPartsMakeACharmThatGoesIntoASword) {
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
+// The smith's shelf as every machine of a game builds it from the market record, the level index
+// and the seed the host sends; the host's answer to a purchase is handed to the market as the
+// network delivers it. The host's side of the trade is MarketServer's and has its own tests.
 TEST_F(ItemsPlay, TheSmithStocksEveryKindSellsAndBuysBack) {
     StartNewHero();
     ASSERT_FALSE(HasFatalFailure());
     Player* hero = Hero();
     hero->AddMoney(5000);
-    auto* smith = ObjectManager::Instance().CreateObjectFromFile<NpcMerchant>("Records/Creatures/Folk/Smith.dbr");
-    ASSERT_NE(smith, nullptr);
-    made_.push_back(smith->GetObjectId());
-    EXPECT_TRUE(IsSamePath(smith->GetMarketFileName(), "Records/Markets/Smith/Smith.dbr"));
-    const auto merchantId = static_cast<int32_t>(smith->GetObjectId());
-    MarketClient* client = gGameEngine->GetOrCreateMarketClient(merchantId);
-    ASSERT_NE(client, nullptr);
-    ASSERT_NE(gGameEngine->GetServerServicesModule()->GetMarketServer(merchantId), nullptr);
-    // The shelf arrives and fills over the next frames.
-    ASSERT_TRUE(Until(
-        [&] {
-            return !client->GetStockList().empty() && client->GetStockQueueSize() == 0 &&
-                   client->GetStaticQueueSize() == 0;
-        },
-        300));
-    EXPECT_EQ(client->GetLevel(), 1u) << "a new hero sees the first shelf";
+    constexpr uint32_t kSmith = 0x0ABCDEF;
+    MarketClient smith(kSmith);
+    smith.OnMarketUpdate("Records/Markets/Smith/Smith.dbr", 1, 1234, {});
+    for (int frame = 0; frame < 200 && (smith.GetStockQueueSize() != 0 || smith.GetStaticQueueSize() != 0); ++frame) {
+        smith.Update();
+    }
+    EXPECT_EQ(smith.GetCostAdjustment(), 25.0f);
+    EXPECT_EQ(smith.GetDepreciation(), 60.0f);
 
     std::map<int32_t, int> perTab;
-    for (const MarketEntry& entry : client->GetStockList()) {
+    for (const MarketEntry& entry : smith.GetStockList()) {
         Item* item = ObjectManager::Instance().GetObject<Item>(entry.itemId);
         ASSERT_NE(item, nullptr);
         ++perTab[static_cast<int32_t>(item->GetMarketCategory())];
-        EXPECT_GT(entry.price, item->GetCost()) << "the smith asks more than the worth";
+        EXPECT_EQ(entry.price, item->GetCost() + item->GetCost() / 4) << "a quarter above the worth";
     }
-    EXPECT_GE(client->GetStockList().size(), 9u) << "at least one of every kind that always stocks";
+    EXPECT_GE(smith.GetStockList().size(), 9u) << "at least one of every kind that always stocks";
     EXPECT_GE(perTab[1], 5) << "armour and shields";
     EXPECT_GE(perTab[2], 2) << "swords and axes";
     EXPECT_GE(perTab[3], 1) << "bows";
     EXPECT_GE(perTab[4], 1) << "rings";
-    ASSERT_EQ(client->GetStaticList().size(), 4u) << "two draughts and two strong draughts";
+    ASSERT_EQ(smith.GetStaticList().size(), 4u) << "two draughts and two strong draughts";
 
-    // Buy the first piece on the shelf: the gold goes and the item comes to the hero.
-    const MarketEntry bought = client->GetStockList().front();
+    // Buy the first piece on the shelf: the host confirms, the gold goes and the item comes to the
+    // hero, who may put it on at once.
+    const MarketEntry bought = smith.GetStockList().front();
     const int32_t gold = hero->GetMoney();
-    ASSERT_TRUE(client->Buy(bought.itemId));
+    ASSERT_TRUE(smith.Buy(bought.itemId));
+    EXPECT_EQ(smith.GetStockList().front().state, 2u) << "asked of the host";
+    smith.OnPurchaseConfirmed(bought.index, hero->GetObjectId(), MarketDelivery{});
+    EXPECT_EQ(smith.GetStockList().front().state, 3u);
     EXPECT_EQ(hero->GetMoney(), gold - static_cast<int32_t>(bought.price));
-    EXPECT_EQ(client->GetStockList().front().state, 3u);
     uint32_t mine = 0;
     ASSERT_TRUE(Until(
         [&] {
-            // Bought with room to wear it, the hero may put it on at once.
             std::vector<uint32_t> carried = hero->GetInventory().GetItems();
             Body().AppendItemIds(carried);
             for (uint32_t id : carried) {
@@ -476,25 +470,28 @@ TEST_F(ItemsPlay, TheSmithStocksEveryKindSellsAndBuysBack) {
             return mine != 0;
         },
         60));
-    // Sold back within the visit it pays its price, and the shelf offers it again.
-    ASSERT_TRUE(client->Sell(mine, false));
+    // Sold back within the visit it pays its price and goes back to the shelf, not to buy-back.
+    ASSERT_TRUE(smith.Sell(mine, false));
     EXPECT_EQ(hero->GetMoney(), gold);
-    ASSERT_TRUE(Until([&] { return client->GetStockList().front().state == 1u; }, 30));
+    EXPECT_TRUE(smith.GetBuyBackList().empty());
 
     // One of the hero's own things sells for two fifths of its worth and can be bought back.
     Item* sword = Carry("Records/Items/Weapons/LongSword.dbr", 3);
     ASSERT_NE(sword, nullptr);
     const uint32_t worth = sword->GetCost();
-    ASSERT_TRUE(client->Sell(sword->GetObjectId(), false));
+    ASSERT_TRUE(smith.Sell(sword->GetObjectId(), false));
     EXPECT_EQ(hero->GetMoney(), gold + static_cast<int32_t>(worth - worth * 60 / 100));
-    ASSERT_EQ(client->GetBuyBackList().size(), 1u);
+    ASSERT_EQ(smith.GetBuyBackList().size(), 1u);
+    const MarketEntry back = smith.GetBuyBackList().front();
+    ASSERT_TRUE(smith.Buy(back.itemId));
+    EXPECT_EQ(hero->GetMoney(), gold);
+    EXPECT_TRUE(smith.GetBuyBackList().empty());
 
     // A draught from the shelf that never empties.
-    const MarketEntry draught = client->GetStaticList().front();
-    const int32_t before = hero->GetMoney();
-    EXPECT_TRUE(client->Buy(draught.itemId));
-    EXPECT_TRUE(client->Buy(draught.itemId));
-    EXPECT_EQ(hero->GetMoney(), before - 2 * static_cast<int32_t>(draught.price));
+    const MarketEntry draught = smith.GetStaticList().front();
+    EXPECT_TRUE(smith.Buy(draught.itemId));
+    EXPECT_TRUE(smith.Buy(draught.itemId));
+    EXPECT_EQ(hero->GetMoney(), gold - 2 * static_cast<int32_t>(draught.price));
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
