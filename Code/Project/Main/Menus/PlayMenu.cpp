@@ -267,8 +267,18 @@ void PlayMenu::RevealPreview() {
         return;
     }
     actor->SetVisible(true);
-    if (GraphicsMeshInstance* mesh = actor->GetMeshInstance(); mesh != nullptr) {
-        mesh->StartDissolveIn(255, 255, 0, "System/Textures/Cloud.tex", 0.75f);
+    // What the hero wears and carries fades in with it.
+    std::vector<Actor*> shown;
+    for (uint32_t id : actor->GetAttachedIds()) {
+        if (auto* worn = ObjectManager::Instance().GetObject<Actor>(id); worn != nullptr) {
+            shown.push_back(worn);
+        }
+    }
+    shown.push_back(actor);
+    for (Actor* each : shown) {
+        if (GraphicsMeshInstance* mesh = each->GetMeshInstance(); mesh != nullptr) {
+            mesh->StartDissolveIn(255, 255, 0, "System/Textures/Cloud.tex", 0.75f);
+        }
     }
 }
 
