@@ -13,6 +13,7 @@
 #include "Game/Attributes/ExperienceLevelControl.h"
 #include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Rules/GameEngine.h"
@@ -21,8 +22,10 @@
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
+#include "Main/Hud/InGameUIPicking.h"
 #include "Main/Hud/UIPetManager.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Utility/Strings/Paths.h"
 #include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +421,22 @@ TEST_F(PlayerHud, ASkillReclaimWithoutAMasteryOnlySaysThatThereIsNothingToReclai
     EXPECT_EQ(messages.GetFirst().text,
               LocalizationManager::Instance().Format("SimpleStringFormat", "tagReclaimNoPoints"));
     EXPECT_EQ(messages.GetFirst().text.find(L"Tag not found"), std::wstring::npos);
+}
+
+TEST_F(PlayerHud, ANonPlayerCharacterIsTalkableWithAConversationOrOnceTheHerosQuestsGaveItWords) {
+    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>("Records/Quests/ElderFang/Elder.dbr");
+    auto* healer = ObjectManager::Instance().CreateObjectFromFile<Npc>("Records/Quests/ElderFang/Healer.dbr");
+    ASSERT_NE(elder, nullptr);
+    ASSERT_NE(healer, nullptr);
+    elder->InitialUpdate();
+    healer->InitialUpdate();
+    EXPECT_TRUE(IsCharacterTalkable(*elder)) << "the elder has a conversation of its own";
+    EXPECT_FALSE(IsCharacterTalkable(*healer));
+    hero_->SetNpcDialogLink(GetNormalizedPath(healer->GetObjectNameString()), 1);
+    EXPECT_TRUE(IsCharacterTalkable(*healer)) << "a quest of the hero's gave the healer words";
+    EXPECT_FALSE(IsCharacterTalkable(*hero_)) << "other characters are never talked to";
+    ObjectManager::Instance().DestroyObject(elder);
+    ObjectManager::Instance().DestroyObject(healer);
 }
 
 TEST_F(PlayerHud, ThePageButtonSwapsHotSlotsOneToFourForFiveToEight) {

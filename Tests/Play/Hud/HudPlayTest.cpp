@@ -13,6 +13,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Portal.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/CharacterActionHandler.h"
@@ -475,6 +477,61 @@ TEST_F(HudPlayBase, AnEnemyAtTheHerosOwnPointIsInSightAndTheEarlierOfTwoEqualCan
     EXPECT_EQ(FindNearestToRay(ray, {left, right}), left);
     EXPECT_EQ(FindNearestToRay(ray, {right, left}), right);
     EXPECT_EQ(FindNearestToRay(ray, {}), nullptr);
+}
+
+TEST_F(HudPlayBase, ARayThatMissesKeepsTheNearestHitThroughThePortalsInView) {
+    // Two portals stand over the hero, in view and turned away from the camera: the first leads to
+    // a point above the ground round the hero, the second to a point far beyond the valley. A ray
+    // pointing down far out in the void hits nothing by itself; carried through the first portal
+    // it hits the ground, carried through the second it misses again, and that later miss must not
+    // undo the hit.
+    GameCamera* camera = gGameEngine->GetCamera();
+    Region* region = camera->GetRegion();
+    ASSERT_NE(region, nullptr);
+    const Vec3 eye = region->ToLocalCoords(camera->GetWorldPosition().GetOrigin());
+    const Vec3 hero = region->ToLocalCoords(Hero()->GetPosition());
+    // The square's front is the side its normal points to: the camera must stand behind it.
+    std::vector<Portal::Triangle> square = {
+        {Vec3{0, -5, -5}, Vec3{0, 5, 5}, Vec3{0, 5, -5}},
+        {Vec3{0, -5, -5}, Vec3{0, -5, 5}, Vec3{0, 5, 5}},
+    };
+    if (eye.x < hero.x) {
+        for (Portal::Triangle& triangle : square) {
+            std::swap(triangle[1], triangle[2]);
+        }
+    }
+    const Vec3 farOut{20000.0f, 0.0f, 0.0f};
+    const auto place = [&](Vec3 at) {
+        Portal* portal = region->AddPortal();
+        portal->SetGeometry(square);
+        portal->SetPlacement(Coords::FromTranslation(at));
+        return portal;
+    };
+    Portal* toGround = place(hero);
+    Portal* toNowhere = place(hero);
+    Portal* groundEnd = place(hero - farOut);
+    Portal* nowhereEnd = place(hero + farOut * 0.5f);
+    toGround->SetTargetRegionId(region->GetId());
+    toGround->SetTargetPortalId(groundEnd->GetId());
+    toNowhere->SetTargetRegionId(region->GetId());
+    toNowhere->SetTargetPortalId(nowhereEnd->GetId());
+    ASSERT_FALSE(toGround->IsInFront(eye));
+
+    const WorldRay ray{WorldVec3(region, eye + farOut), Vec3{0.0f, -1.0f, 0.0f}};
+    WorldRayHit direct;
+    world_->CastRay(ray, direct, 0, false);
+    ASSERT_FALSE(std::isfinite(direct.distance)) << "out in the void the ray meets nothing";
+    WorldRayHit hit;
+    ui_->CastRayThroughPortals(ray, hit);
+    EXPECT_TRUE(std::isfinite(hit.distance)) << "the hit through the first portal stays";
+    const Vec3 ground = region->ToLocalCoords(hit.position);
+    EXPECT_NEAR(ground.x, eye.x, 0.01f);
+    EXPECT_NEAR(ground.z, eye.z, 0.01f);
+    EXPECT_LT(ground.y, eye.y);
+
+    for (Portal* portal : {toGround, toNowhere, groundEnd, nowhereEnd}) {
+        region->RemovePortal(portal);
+    }
 }
 
 TEST_F(HudPlayBase, TwoItemsAtOneSpotStackTheirLabelsAndFilteredItemsShowOnlyWhenTargeted) {

@@ -200,9 +200,9 @@ void InGameUI::SetPadMode(PadMode mode) {
 
 bool InGameUI::IsZoomBlockingWindowOpen() {
     // TODO(frontend): and the options window; TODO(maps): the detail and world maps;
-    // TODO(wiring): UIWindowCharacterMarket, UIWindowSkills: the character and skills windows;
     // TODO(tutorials): the tutorial window.
-    return hud_.GetExitWindow().IsOpen() || hud_.GetQuestWindow().IsOpen();
+    return hud_.GetExitWindow().IsOpen() || hud_.GetQuestWindow().IsOpen() || hud_.GetCharacterWindow().IsOpen() ||
+           hud_.GetSkillsWindow().IsOpen();
 }
 
 // --- Events ---

@@ -20,6 +20,7 @@
 #include "Game/WorldObjects/FixedItemDoor.h"
 #include "Game/WorldObjects/FixedItemShrine.h"
 #include "Game/WorldObjects/StrategicMovementBase.h"
+#include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +39,16 @@ bool IsCharacterAlive(const Character& character) {
 }
 
 bool IsCharacterTalkable(const Character& character) {
-    if (const auto* npc = dynamic_cast<const Npc*>(&character)) {
-        return npc->GetDialogPak() != nullptr;
+    const auto* npc = dynamic_cast<const Npc*>(&character);
+    if (npc == nullptr) {
+        return false;
     }
-    return false;
+    if (npc->GetDialogPak() != nullptr) {
+        return true;
+    }
+    // One the hero's quests gave words to is talkable before its conversation is set up again.
+    const Player* hero = LocalHero();
+    return hero != nullptr && hero->HasNpcDialogLink(GetNormalizedPath(npc->GetObjectNameString()));
 }
 
 bool AreEnemies(const Team& a, const Team& b) {

@@ -147,12 +147,14 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
         if (player != nullptr && player->GetHotSlotCtrl().IsTargeting() &&
             CircleInRectContainsPoint(portrait, {event.x, event.y}) &&
             (event.kind == PointerKind::kRelease || event.kind == PointerKind::kDoubleTap)) {
-            // A release on the hero's own portrait uses the waiting option on the hero.
+            // A release on the hero's own portrait is a tap on the hero: the waiting option is used
+            // on it.
             if (auto* brain = ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId())) {
+                brain->SetPickedObject(player->GetObjectId());
                 brain->SetEnemyTarget(0);
                 WorldVec3 at = player->GetCoords().GetOrigin();
                 uint32_t target = player->GetObjectId();
-                brain->HandlePendingSkill(false, false, at, target);
+                brain->HandleTap(true, true, false, at, target);
             }
             pointerCaptured_ = true;
             return true;
