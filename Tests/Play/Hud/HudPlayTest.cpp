@@ -26,6 +26,7 @@
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/LogCapture.h"
@@ -532,6 +533,22 @@ TEST_F(HudPlayBase, ARayThatMissesKeepsTheNearestHitThroughThePortalsInView) {
     for (Portal* portal : {toGround, toNowhere, groundEnd, nowhereEnd}) {
         region->RemovePortal(portal);
     }
+}
+
+TEST_F(HudPlayBase, ThePortraitShowsTheHerosCurrentFigureAfterTheCharacterSheet) {
+    UIPlayerHud& hud = *ui_->GetPlayerHud();
+    ASSERT_NE(Hero()->GetPreviewActor(), nullptr);
+    EXPECT_EQ(hud.GetPortrait().GetActor(), Hero()->GetPreviewActor());
+    // Changing the hero's looks on the sheet builds its preview anew; the portrait follows it.
+    hud.OpenCharacterWindow();
+    Hero()->RebuildPreview();
+    Step();
+    hud.CloseMainWindows();
+    ASSERT_NE(Hero()->GetPreviewActor(), nullptr);
+    EXPECT_EQ(hud.GetPortrait().GetActor(), Hero()->GetPreviewActor());
+    EXPECT_EQ(hud.GetPortrait().GetRegion(), Hero()->GetPreviewRegion());
+    Steps(2);
+    Picture("hud_portrait");
 }
 
 TEST_F(HudPlayBase, TwoItemsAtOneSpotStackTheirLabelsAndFilteredItemsShowOnlyWhenTargeted) {

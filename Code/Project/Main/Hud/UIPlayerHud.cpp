@@ -204,10 +204,16 @@ void UIPlayerHud::SetPlayer(uint32_t playerId) {
     characterWindow_.SetPlayerId(playerId);
     skillsWindow_.SetPlayerId(playerId);
     slotSelect_.SetPlayer(playerId);
+    RefreshPortrait();
+}
+
+void UIPlayerHud::RefreshPortrait() {
+    // The player builds its preview anew when its looks change, so the portrait takes the current
+    // one each time.
     const Player* player = FindPlayer();
     portrait_.SetRegion(player != nullptr ? player->GetPreviewRegion() : nullptr);
     portrait_.SetActor(player != nullptr ? player->GetPreviewActor() : nullptr);
-    portrait_.SetPreviewPlayerId(player != nullptr ? playerId : 0);
+    portrait_.SetPreviewPlayerId(player != nullptr ? playerId_ : 0);
     portrait_.MarkDirty();
 }
 

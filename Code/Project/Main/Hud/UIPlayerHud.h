@@ -330,6 +330,8 @@ private:
     void ClearTogglePulse(ToggleIndex toggle);
     void StartTogglePulse(ToggleIndex toggle);
     void FlipHotSlotPages();
+    /// The portrait shows the player's current preview figure.
+    void RefreshPortrait();
     /// What the character window, the map and the level-up button close before they open: the
     /// detail and world maps, the character and the skills windows.
     void CloseCharacterRoad();

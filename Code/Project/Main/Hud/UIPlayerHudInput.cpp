@@ -583,7 +583,7 @@ void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
         if (characterWindow_.IsCharacterMode() || !open) {
             toggles_[kCharacterToggle].button.SetDown(open);
         }
-        portrait_.MarkDirty();
+        RefreshPortrait();
     } else if (window == &questWindow_) {
         toggles_[kQuestToggle].button.SetDown(open);
     } else if (window == &skillsWindow_) {

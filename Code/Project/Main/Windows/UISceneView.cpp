@@ -115,7 +115,19 @@ void UISceneView::SetTurnAngle(float angle) {
     turnAngle_ = angle < 0.0f ? angle + kTwoPi : angle;
 }
 
+void UISceneView::ForgetStalePreview() {
+    // A player's preview is built anew when its looks change; the old figure is gone by then.
+    if (previewPlayerId_ != 0) {
+        Player* player = ObjectManager::Instance().GetObject<Player>(previewPlayerId_);
+        if (player == nullptr || player->GetPreviewActor() != actor_) {
+            actor_ = nullptr;
+            region_ = nullptr;
+        }
+    }
+}
+
 void UISceneView::Update(uint32_t elapsedMs) {
+    ForgetStalePreview();
     if (region_ != nullptr && actor_ != nullptr && (dirty_ || !once_)) {
         actor_->UpdateHierarchy(static_cast<int>(elapsedMs));
     }
@@ -132,13 +144,7 @@ void UISceneView::SurfaceSize(Vec2 scale, int32_t& width, int32_t& height) const
 }
 
 void UISceneView::RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
-    if (previewPlayerId_ != 0) {
-        Player* player = ObjectManager::Instance().GetObject<Player>(previewPlayerId_);
-        if (player == nullptr || player->GetPreviewActor() != actor_) {
-            actor_ = nullptr;
-            region_ = nullptr;
-        }
-    }
+    ForgetStalePreview();
     if (region_ == nullptr) {
         return;
     }

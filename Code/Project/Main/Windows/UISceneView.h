@@ -76,6 +76,9 @@ public:
     uint32_t GetSceneDrawCount() const { return sceneDraws_; }
 
 protected:
+    /// Lets go of a player's preview figure once the player has built a new one.
+    void ForgetStalePreview();
+
     /// The kept surface of a once-mode view.
     std::unique_ptr<RenderSurface> kept_;
     uint32_t previewPlayerId_ = 0;
