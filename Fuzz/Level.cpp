@@ -7,9 +7,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GAME::Region& region = GAME::Fuzz::OneRegionWorld();
-    GAME::Level level(&region);
-    if (level.Read(data, static_cast<uint32_t>(size), false)) {
-        level.Unload(false);
+    {
+        GAME::Level level(&region);
+        if (level.Read(data, static_cast<uint32_t>(size), false)) {
+            level.Unload(false);
+        }
     }
+    GAME::Fuzz::ForgetObjectsAndRecords();
     return 0;
 }

@@ -5,7 +5,8 @@
 #include "Engine/Environment/SectorData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    (void)GAME::Fuzz::Files();
+    // The set reads through the engine's file system.
+    (void)GAME::Fuzz::TheEngine();
     GAME::Fuzz::WriteBytes("fuzz.sd", data, size);
     GAME::SectorDataSet set;
     (void)set.LoadFile("fuzz.sd");

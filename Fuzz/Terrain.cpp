@@ -20,5 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         terrain = std::make_unique<GAME::Terrain>(&region);
     }
     (void)terrain->Load(reader, kLevelVersion);
+    terrain.reset();
+    GAME::Fuzz::ForgetObjectsAndRecords();
     return 0;
 }

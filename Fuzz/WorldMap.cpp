@@ -13,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     world->Clear();
+    GAME::Fuzz::ForgetObjectsAndRecords();
     return 0;
 }

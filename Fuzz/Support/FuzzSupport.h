@@ -6,6 +6,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -76,6 +77,15 @@ inline Engine& TheEngine() {
 } // namespace GAME::Fuzz
 
 namespace GAME::Fuzz {
+
+/// What the game does between frames for the objects an input made: destroys those whose end was
+/// queued, and forgets the records looked up, so that the names of one input (each missing one
+/// kept as an empty table) do not pile up over millions.
+inline void ForgetObjectsAndRecords() {
+    ObjectManager& objects = ObjectManager::Instance();
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    objects.ClearTables();
+}
 
 /// The id of the one region of OneRegionWorld; the navigation seeds name it.
 inline constexpr uint32_t kRegionIdWords[4] = {0x0f0f0001, 0x0f0f0002, 0x0f0f0003, 0x0f0f0004};
