@@ -18,6 +18,8 @@
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/DescriptionLine.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
@@ -350,6 +352,23 @@ TEST_F(ItemsPlay, TheHeroWearsEveryPieceAndTheWanderersSetGrowsWithEachMember) {
     ASSERT_TRUE(Equipment().EquipItem(shield->GetObjectId()));
     EXPECT_EQ(Body().GetRightHandWeapon(), sword->GetObjectId());
     EXPECT_EQ(Body().GetShieldId(), shield->GetObjectId());
+
+    // The character window shows what the hero wears and carries by the items' own pictures.
+    for (const char* name : {"Records/Items/Weapons/LongSword.dbr", "Records/Items/Weapons/IronMace.dbr",
+                             "Records/Items/Armor/ChainShirt.dbr", "Records/Items/Armor/IronHelm.dbr",
+                             "Records/Items/Armor/SilverRing.dbr", "Records/Items/Potions/HealthPotion.dbr"}) {
+        Item* carried = Make(name, 12);
+        ASSERT_NE(carried, nullptr);
+        EXPECT_TRUE(Brain()->TakeItem(carried->GetObjectId()));
+    }
+    UIPlayerHud& hud = *gGame->GetInGameUI()->GetPlayerHud();
+    hud.OpenCharacterWindow();
+    EXPECT_TRUE(hud.GetCharacterWindow().IsOpen());
+    // The in-game interface draws the world itself; the test's own view would cover the window.
+    gEngine->RemoveDisplayWidget(&view_);
+    Until([] { return false; }, 10);
+    Picture("items_character_window");
+    gEngine->AddDisplayWidget(&view_);
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 
     // A close look at the hero in the set, sword in hand.
