@@ -289,6 +289,11 @@ std::string PlayHarness::Screenshot(const std::string& name) {
         return {};
     }
     picture_ = capture_->Rows();
+    // The screen shows the window opaque, whatever translucent drawing left in the frame's alpha;
+    // the picture is kept as the player sees it.
+    for (size_t i = 3; i < picture_.size(); i += 4) {
+        picture_[i] = 255;
+    }
     return SaveScreenshot(name, capture_->Width(), capture_->Height(), picture_);
 }
 
