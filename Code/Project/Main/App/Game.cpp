@@ -320,6 +320,10 @@ void Game::OnFocusGained() {
 void Game::SaveForFocusLoss() {
     // Rewards held back by an open conversation are not saved themselves: carry them out first.
     QuestRepository::Get().EndConversation();
+    // An item on the finger lies in no sack or slot: it goes back to the player before the save.
+    if (inGameUI_ != nullptr) {
+        inGameUI_->GetItemCursor()->ReturnCarriedItem();
+    }
     // The quests follow the character only once it is kept, so that a failed save leaves the
     // last one whole; the player finds the failure told over the pause menu on coming back.
     if (GetPlayer() != nullptr && !(SaveCharacter() && SaveQuests(true))) {

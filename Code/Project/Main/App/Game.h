@@ -80,7 +80,8 @@ public:
     void LoadSettings(RenderSettings& settings) const;
     /// Does nothing when unchanged; otherwise stores it, writes the options and resizes the window.
     void ApplyFullscreenOption(bool on);
-    /// The work of losing focus that keeps the player's progress: the saves, then OnFocusLost.
+    /// The work of losing focus that keeps the player's progress: a carried item back to the
+    /// player, the saves, then OnFocusLost.
     void SaveForFocusLoss();
 
     /// Appends a video and starts the next one when none plays.
@@ -177,6 +178,7 @@ public:
     // --- Saving in play (GameSaving.cpp) ---
 
     /// The local player for the current map and difficulty: primary copy, then the backup copy.
+    /// While an item is carried the save waits (true) and is made once the item has landed.
     bool SaveCharacter();
     bool SaveQuests(bool synchronous);
     /// The character, then on success the quests; true only when both were saved.

@@ -10,6 +10,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/InGameUI.h"
 #include "Utility/Strings/Paths.h"
 
 #include <filesystem>
@@ -38,6 +39,11 @@ Player* Game::GetPlayer() const {
 }
 
 bool Game::SaveCharacter() {
+    // A save while an item is carried would leave it out of the file: the item cursor makes it
+    // once the item has landed somewhere.
+    if (inGameUI_ != nullptr && inGameUI_->GetItemCursor()->HoldSave()) {
+        return true;
+    }
     Player* player = GetPlayer();
     const std::string mapPath = CurrentMapPath();
     const std::string customMap = CurrentCustomMapName();
@@ -61,6 +67,10 @@ bool Game::SaveCharacterAndQuests() {
 }
 
 bool Game::SaveBackup() {
+    // The backup holds the quests with the character and cannot wait for a carried item.
+    if (inGameUI_ != nullptr) {
+        inGameUI_->GetItemCursor()->ReturnCarriedItem();
+    }
     Player* player = GetPlayer();
     backupSave_ = true;
     const bool character = WriteCharacter(player, CurrentMapPath(), CurrentCustomMapName(), CurrentDifficulty());
@@ -72,6 +82,10 @@ bool Game::SaveBackup() {
 bool Game::SaveCharacterForDifficulty(int32_t difficulty) {
     if (gGameEngine == nullptr) {
         return false;
+    }
+    // This save cannot wait for the carried item to land, so the item goes back to the player.
+    if (inGameUI_ != nullptr) {
+        inGameUI_->GetItemCursor()->ReturnCarriedItem();
     }
     const int32_t previous = gGameEngine->GetDifficulty();
     gGameEngine->SetDifficulty(difficulty);

@@ -54,6 +54,7 @@ void UIRolloverDescription::LoadFromRecord(const std::string& recordName) {
         return;
     }
     const LoadTable& table = LoadDescriptionRecord(recordName);
+    loaded_ = true;
     rolloverStyle_ = table.GetString("rolloverStyle", "");
     line1FormatTag_ = table.GetString("Line1FormatTag", "");
     line1FormatTag2_ = table.GetString("Line1FormatTag2", "");

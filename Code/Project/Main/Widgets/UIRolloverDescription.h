@@ -29,6 +29,8 @@ public:
     /// Names the rollover style and appends the lines.
     virtual void GetRolloverText(RolloverContent& content);
     virtual void SetInGameUI(InGameUI* inGameUI) { inGameUI_ = inGameUI; }
+    /// False until a record was read: such a description has nothing to say.
+    bool IsLoaded() const { return loaded_; }
 
 protected:
     /// The heading's text; the base formats Line1FormatTag with Line1Tag.
@@ -44,6 +46,7 @@ protected:
     std::string line1Tag_;
     std::string line1Style_;
     std::string rolloverStyle_;
+    bool loaded_ = false;
 };
 
 class UIPartOfMaxDescriptionRollover : public UIRolloverDescription {

@@ -85,6 +85,9 @@ public:
     virtual void Update() {}
     /// True once the item was placed, sold, bought, used or dropped.
     virtual bool IsFinished() const = 0;
+    /// True while the carried item lies in none of the player's sacks or slots, so that a save
+    /// made now would leave it out. A mode whose item stays where it was answers false.
+    virtual bool HoldsItemOutOfPlace() const { return false; }
     virtual void DropToWorld() = 0;
     /// Gives the carried item back to the player; false when the player had no room for it.
     virtual bool ReturnToOwner() = 0;

@@ -33,6 +33,7 @@ public:
 
     void Render(GraphicsCanvas& canvas, Vec2 scale) override;
     bool IsFinished() const override { return itemId_ == 0; }
+    bool HoldsItemOutOfPlace() const override { return itemId_ != 0 || !stackPotions_.empty(); }
     /// The item and every stack potion fall at the player's feet.
     void DropToWorld() override;
     bool ReturnToOwner() override;

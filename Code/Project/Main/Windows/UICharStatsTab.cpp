@@ -49,6 +49,10 @@ bool UICharStatsTab::RefillCheck(Player& player, bool resolve) {
 }
 
 void UICharStatsTab::ReportRollover(UIRolloverDescription* chosen, UIWidget* hit) {
+    // A row whose page names no rollover record has no rollover.
+    if (chosen != nullptr && !chosen->IsLoaded()) {
+        chosen = nullptr;
+    }
     currentRollover_ = chosen;
     rolloverChanged_ = chosen != nullptr && chosen != previousRollover_;
     UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr;

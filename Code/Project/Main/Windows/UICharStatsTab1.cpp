@@ -366,7 +366,7 @@ bool UICharStatsTab1::HandlePointerEvent(const InputDevice::PointerEvent& event,
             }
             const StatRowId picked = id == StatRowId::GreatestMonsterLevel ? StatRowId::GreatestMonster : id;
             chosen = RolloverOf(picked);
-            handled = chosen != nullptr;
+            handled = chosen != nullptr && chosen->IsLoaded();
             break;
         }
     }

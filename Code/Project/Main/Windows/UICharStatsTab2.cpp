@@ -128,7 +128,7 @@ bool UICharStatsTab2::HandlePointerEvent(const InputDevice::PointerEvent& event,
         }
     }
     ReportRollover(chosen, this);
-    return chosen != nullptr;
+    return chosen != nullptr && chosen->IsLoaded();
 }
 
 void UICharStatsTab2::Update(uint32_t elapsedMs) {

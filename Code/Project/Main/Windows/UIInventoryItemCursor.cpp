@@ -83,7 +83,7 @@ void UIInventoryItemCursor::Update() {
 }
 
 bool UIInventoryItemCursor::IsCarrying() const {
-    return handler_ != nullptr && !handler_->IsFinished() && handler_->GetItemId() != 0;
+    return handler_ != nullptr && handler_->HoldsItemOutOfPlace();
 }
 
 void UIInventoryItemCursor::ReturnCarriedItem() {

@@ -47,7 +47,7 @@ public:
     virtual void Render(GraphicsCanvas& canvas, Vec2 scale);
     virtual void Update();
 
-    /// True while a mode carries an item.
+    /// True while a mode carries an item that lies in none of the player's sacks or slots.
     bool IsCarrying() const;
     /// Gives the carried item back to the player and ends the mode (before the saves of a window
     /// closing, focus loss and exit). A mode waiting for a confirmation is left alone.

@@ -208,7 +208,8 @@ void UISceneView::RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
                            rect_.height * scale.y * viewportScale_.y};
     // TODO(frontend): a mask texture shapes the outline through the masked texture shader once
     // the sample shaders carry it; until then the scene is shown unshaped.
-    canvas.DrawTexturedRect(destination, {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)},
+    // The scene's rows lie bottom row first in the surface, so the picture is read upwards.
+    canvas.DrawTexturedRect(destination, {0.0f, static_cast<float>(h), static_cast<float>(w), -static_cast<float>(h)},
                             surface->GetColorTexture(), BlendFactor::One, BlendFactor::Zero, {1.0f, 1.0f, 1.0f, 1.0f},
                             false, 0);
     if (once_) {
