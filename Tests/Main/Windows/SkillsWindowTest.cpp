@@ -1,5 +1,7 @@
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Windows/UISkillPane.h"
@@ -7,6 +9,9 @@
 #include "Tests/Main/Windows/WindowsFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace GAME {
 namespace {
@@ -126,6 +131,52 @@ TEST_F(SkillsWindowTest, PaneIndicesOutsideTheTableGiveNoPane) {
     EXPECT_EQ(window_.GetPane(1), nullptr);
     EXPECT_FLOAT_EQ(UISkillPane::MasteryBarValue({1, 4, 10}, 7), (1.0f + 1.0f + 0.5f) / 3.0f);
     EXPECT_FLOAT_EQ(UISkillPane::MasteryBarValue({}, 7), 0.0f);
+}
+
+// A new hero's skills window explains itself: how to take the mastery's first point, then how to
+// learn a skill; once a skill is learned it tells of the hot slots, and after the window closes
+// the pane shows its own description from then on. A raised skill asks for its tutorial page.
+TEST_F(SkillsWindowTest, ANewHerosWindowExplainsItselfUntilASkillIsLearned) {
+    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
+    ASSERT_TRUE(folder_.AddSource(
+        std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data" / "Text", true));
+    LocalizationManager& texts = LocalizationManager::Instance();
+    texts.Load("English");
+    folder_.Write("records/ui/warfare.dbr",
+                  "BasePane,records/ui/base.dbr,\nskillPaneDescriptionTag,tagWarfarePaneText,\n"
+                  "tabSkillButtons,records/ui/mastery.dbr;records/ui/strike.dbr,\n");
+    ASSERT_TRUE(hero_->HasSkillHelp());
+    Skill* mastery = Named("records/skills/warfare/mastery.dbr");
+    Skill* strike = Named("records/skills/warfare/strike.dbr");
+    window_.SetPlayerId(hero_->GetObjectId());
+    window_.SetOpen(true);
+    window_.SetPane(0, UIWindowSkills::PaneIndexOfMastery(7));
+    Pane()->Update(33);
+    EXPECT_EQ(Pane()->GetDescriptionText(), texts.LookupTag("tagSkillHelp01"));
+
+    mastery->SetLevel(1);
+    Pane()->Update(33);
+    EXPECT_EQ(Pane()->GetDescriptionText(), texts.LookupTag("tagSkillHelp02"));
+    EXPECT_FALSE(window_.IsHelpDone());
+
+    gGameEngine->GetHintState().skillRaised = false;
+    Pane()->SelectSkill(strike->GetObjectId());
+    Pane()->Update(33);
+    Click(Pane()->GetIncrementButton());
+    EXPECT_TRUE(gGameEngine->GetHintState().skillRaised);
+    Pane()->Update(33);
+    EXPECT_EQ(Pane()->GetDescriptionText(), texts.LookupTag("tagSkillHelp03"));
+    EXPECT_TRUE(window_.IsHelpDone());
+
+    window_.SetOpen(false);
+    EXPECT_FALSE(hero_->HasSkillHelp()) << "closing after the last page ends the help";
+    window_.SetOpen(true);
+    window_.Update(33);
+    ASSERT_NE(Pane(), nullptr);
+    Pane()->Update(33);
+    EXPECT_EQ(Pane()->GetDescriptionText(), texts.LookupTag("tagWarfarePaneText"));
+    window_.SetOpen(false);
+    LocalizationManager::DestroyInstance();
 }
 
 } // namespace

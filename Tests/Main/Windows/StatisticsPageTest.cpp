@@ -1,7 +1,12 @@
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Main/Windows/UICharStatsTab1.h"
 #include "Tests/Main/Windows/WindowsFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace GAME {
 namespace {
@@ -74,6 +79,23 @@ TEST_F(StatisticsPageTest, UndoTakesBackThePointsSpentHere) {
     EXPECT_FALSE(page_.IsUndoAvailable());
     page_.OnButtonEvent(1, &page_.GetUndoButton());
     EXPECT_EQ(hero_->GetAttributePoints(), 5) << "a second undo does nothing";
+}
+
+// Without a weapon the damage shown is the middle of the character's own hand damage.
+TEST_F(StatisticsPageTest, BareHandsShowTheCharactersOwnDamage) {
+    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
+    ASSERT_TRUE(folder_.AddSource(
+        std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data" / "Text", true));
+    LocalizationManager::Instance().Load("English");
+    folder_.Write("records/creature/pc/fists.dbr", "Class,Player,\nhandHitDamageMin,4,\nhandHitDamageMax,8,\n");
+    Player* fists = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/fists.dbr");
+    ASSERT_NE(fists, nullptr);
+    page_.SetCharacterId(fists->GetObjectId());
+    page_.OnOpen();
+    page_.Update(33);
+    EXPECT_EQ(page_.GetRow(StatRowId::TotalDamage).GetText(), L"6");
+    ObjectManager::Instance().DestroyObject(fists);
+    LocalizationManager::DestroyInstance();
 }
 
 } // namespace

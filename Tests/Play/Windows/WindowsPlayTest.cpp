@@ -17,6 +17,7 @@
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/UIRollOverManager.h"
 #include "Main/Windows/UIInventory.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
@@ -71,6 +72,16 @@ protected:
         event.tfinger.y = y / static_cast<float>(height_);
         event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
         event.tfinger.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
+        play_.Push(event);
+        Step();
+    }
+    /// The mouse moved with no button held: a pointer that only points.
+    void Hover(Vec2 at) {
+        SDL_Event event{};
+        event.motion.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
+        event.motion.x = static_cast<int32_t>(at.x);
+        event.motion.y = static_cast<int32_t>(at.y);
         play_.Push(event);
         Step();
     }
@@ -212,6 +223,33 @@ TEST_F(WindowsPlay, ASaveAskedForWhileCarryingWaitsForTheItemToLand) {
     EXPECT_EQ(Cursor().GetCursorHandler(), nullptr);
     EXPECT_FALSE(Cursor().IsSavePending());
     EXPECT_EQ(SavedCount(kRing), before + 1) << "the held-back save was made once the ring landed";
+}
+
+// The pointer resting on a ring in the sack shows its rollover with the ring worn beside it.
+TEST_F(WindowsPlay, ARolloverOfAStoredRingComparesItWithTheWornOne) {
+    OpenCharacterWindow();
+    const uint32_t worn = Stored(kRing, 5, 0);
+    const uint32_t stored = Stored(kRing, 2, 1);
+    std::vector<uint32_t> ignored;
+    Sacks().RemoveItem(worn, ignored);
+    ASSERT_TRUE(Brain()->GetEquipmentCtrl().PlaceItem(5, worn));
+    Step();
+    UIRollOverManager& rollovers = ui_->GetPlayerHud()->GetRollOverManager();
+    const Vec2 at = Cell(2, 1);
+    ASSERT_TRUE(Until(
+        [&] {
+            Hover(at);
+            return rollovers.IsShown();
+        },
+        60));
+    EXPECT_EQ(rollovers.GetMainBox().GetContent().comparedWidgets.size(), 1u) << "the worn ring stands beside it";
+    EXPECT_FALSE(rollovers.GetMainBox().GetContent().lines.empty());
+    EXPECT_EQ(CellOf(stored), std::make_pair(2, 1)) << "pointing picks nothing up";
+    // The box shows once the pointer has rested for its style's delay.
+    for (int i = 0; i < 40; ++i) {
+        Step();
+    }
+    Picture("windows_play_compare");
 }
 
 } // namespace

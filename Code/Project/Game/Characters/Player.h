@@ -193,6 +193,9 @@ public:
     /// Stores the set and switches the controller's equipment to it.
     void SetActiveWeaponSet(int32_t set);
     bool IsSecondWeaponSetEnabled() const { return secondWeaponSetEnabled_; }
+    /// On for a new character: the skills window explains itself until the first skill is raised.
+    bool HasSkillHelp() const { return skillHelp_; }
+    void SetSkillHelp(bool on) { skillHelp_ = on; }
     void SetSecondWeaponSetEnabled(bool on) { secondWeaponSetEnabled_ = on; }
     PlayerHotSlotCtrl& GetHotSlotCtrl() { return hotSlots_; }
     const PlayerHotSlotCtrl& GetHotSlotCtrl() const { return hotSlots_; }
@@ -392,6 +395,7 @@ private:
     std::array<UniqueId, kDifficultyCount> currentRespawnPoints_{};
     int32_t activeWeaponSet_ = 0;
     bool secondWeaponSetEnabled_ = false;
+    bool skillHelp_ = true;
     PlayerHotSlotCtrl hotSlots_;
     std::string playerTexture_;
     std::vector<std::string> playerTextures_;

@@ -268,6 +268,8 @@ public:
     UIHotSlotSecondary& GetSecondaryHotSlot() { return secondaryHotSlot_; }
     UIWindowHudSlotSelect& GetSlotSelectWindow() { return slotSelect_; }
     UIRollOverManager& GetRollOverManager() { return rollOverManager_; }
+    /// The rollover of the experience bar, which the statistics page shows for its experience.
+    UIExperienceDescriptionRollover& GetExperienceRollover() { return experienceRollover_; }
     UIWindowExit& GetExitWindow() { return exitWindow_; }
     UIWindowCharacterMarket& GetCharacterWindow() { return characterWindow_; }
     UIWindowSkills& GetSkillsWindow() { return skillsWindow_; }

@@ -42,7 +42,7 @@ bool UICharStatsTab::RefillCheck(Player& player, bool resolve) {
     accumulator_->Clear();
     player.CollectAttributeBonuses(*accumulator_);
     if (resolve) {
-        accumulator_->ResolveDefense(&player, 1.0f, 0.0f, 0.0f, 0.0f);
+        accumulator_->ResolveDefense(&player, kUnscaled, 0.0f, 0.0f, 0.0f);
     }
     refreshTimerMs_ = 0;
     return true;

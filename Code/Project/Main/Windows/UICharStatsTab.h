@@ -33,6 +33,9 @@ class UICharStatsTab : public UIWidget, public UIButtonListener {
 public:
     static constexpr int32_t kRefreshMs = 500;
     static constexpr int32_t kPlayTimeRefreshMs = 10000;
+    /// The scale the page resolves attributes with: 0 leaves them whole (any other scale is a
+    /// percentage of them).
+    static constexpr float kUnscaled = 0.0f;
 
     UICharStatsTab();
     ~UICharStatsTab() override;

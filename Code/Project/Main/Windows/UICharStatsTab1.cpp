@@ -7,6 +7,8 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/AI/ControllerCharacter.h"
 #include "Game/Characters/Player.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Utility/Platform/Device.h"
 
 #include <algorithm>
@@ -226,8 +228,8 @@ void UICharStatsTab1::OnOpen() {
 
 UIRolloverDescription* UICharStatsTab1::RolloverOf(StatRowId row) const {
     if (row == StatRowId::Experience) {
-        // TODO(wiring): UIPlayerHud: the experience rollover the HUD shows for its experience bar.
-        return nullptr;
+        UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr;
+        return hud != nullptr ? &hud->GetExperienceRollover() : nullptr;
     }
     return rows_[static_cast<size_t>(row)]->rollover.get();
 }

@@ -1,5 +1,6 @@
 // The values of the statistics page: expected values from the hero's bio, equipment and
 // collected attribute bonuses, worked out every frame the page is shown.
+#include "Engine/Animation/AnimationSet.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -7,10 +8,12 @@
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
+#include "Game/Combat/CombatManager.h"
 #include "Game/Items/Armor.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/PlayStats.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/Widgets/UISimpleTextBox.h"
 #include "Main/Windows/UICharStatsTab1.h"
 
@@ -19,6 +22,9 @@
 namespace GAME {
 
 namespace {
+
+/// The animation kind of a plain attack.
+constexpr int kAttackAnimationKind = 16;
 
 /// Defence kinds the page sums.
 namespace Defense {
@@ -50,7 +56,7 @@ float ArmorOf(Item* item, Player& player) {
     }
     CombatDisplayAccumulator accumulator;
     item->AddDefenseAttributes(accumulator, 1);
-    accumulator.ResolveDefense(&player, 1.0f, 0.0f, 0.0f, 0.0f);
+    accumulator.ResolveDefense(&player, UICharStatsTab::kUnscaled, 0.0f, 0.0f, 0.0f);
     return accumulator.SumAttribute(Defense::kArmor);
 }
 
@@ -62,9 +68,9 @@ float WeaponDamage(Item* weapon, Player& player) {
         weapon->AddDamageAttributes(accumulator, 1);
         weapon->AddDamageModifiers(accumulator, 1);
     } else {
-        // TODO(wiring): CombatManager: AddBaseDamage puts the unarmed base damage in.
+        player.GetCombatManager().AddHandDamage(accumulator);
     }
-    accumulator.ResolveDamage(&player, 1.0f, 0.0f, 0.0f, 0.0f);
+    accumulator.ResolveDamage(&player, UICharStatsTab::kUnscaled, 0.0f, 0.0f, 0.0f);
     float absolute = 0.0f;
     float overTime = 0.0f;
     accumulator.GetTotals(absolute, overTime);
@@ -191,7 +197,7 @@ void UICharStatsTab1::UpdateDamage(Player& player, float attackRatio) {
         chance = held->GetBlockChance();
         CombatDisplayAccumulator accumulator;
         player.CollectAttributeBonuses(accumulator);
-        accumulator.ResolveDefense(&player, 1.0f, 0.0f, 0.0f, 0.0f);
+        accumulator.ResolveDefense(&player, UICharStatsTab::kUnscaled, 0.0f, 0.0f, 0.0f);
         blockBonus = accumulator.SumAttribute(Defense::kBlockModifier);
         value = std::floor(held->GetBlockValue() + 0.5f);
         shown = std::floor(chance + 0.5f + blockBonus);
@@ -216,8 +222,10 @@ void UICharStatsTab1::UpdateDamage(Player& player, float attackRatio) {
         item = worn(7);
         arm = item != nullptr && item->IsA<Armor>() ? ArmorOf(item, player) : 0.0f;
     }
-    // TODO(wiring): SkillManager: AddDefensiveBonuses gives the armour skills add.
-    const float skillBonus = 0.0f;
+    CombatDisplayAccumulator skills;
+    player.GetSkillManager().ContributeDefenseAttributes(skills);
+    skills.ResolveDefense(&player, UICharStatsTab::kUnscaled, 0.0f, 0.0f, 0.0f);
+    const float skillBonus = skills.SumAttribute(Defense::kArmor);
     GetRow(StatRowId::Armor).SetInteger(Unsigned(leg + arm + torso + head + skillBonus));
     armorWindow_.SetHeadValue(static_cast<int32_t>(head));
     armorWindow_.SetTorsoValue(static_cast<int32_t>(torso));
@@ -301,9 +309,15 @@ void UICharStatsTab1::Update(uint32_t elapsedMs) {
     }
 
     const float attackBase = base(CharacterStat::AttackSpeed);
-    // TODO(wiring): Player: an armed style scales the ratio by the default attack length over the
-    // length of the animation set's attack animation.
-    const float ratio = attackBase != 0.0f ? player->GetAttackSpeed() / attackBase : 0.0f;
+    float ratio = attackBase != 0.0f ? player->GetAttackSpeed() / attackBase : 0.0f;
+    // An armed style swings at the pace of its own attack animation against the default one.
+    if (!player->HasWeaponStyleZero()) {
+        const AnimationSet* set = player->GetAnimationSet();
+        const float length = set != nullptr ? set->GetAnimationLength(kAttackAnimationKind) : 0.0f;
+        if (length > 0.0f) {
+            ratio *= player->GetAttackAnimationLength() / length;
+        }
+    }
     const float attack = std::floor(ratio * 100.0f + 0.5f);
     GetRow(StatRowId::AttackSpeed).SetText(Percent(attack));
     GetRow(StatRowId::AttackSpeed).SetRolloverValue(attack);

@@ -11,7 +11,11 @@
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/DescriptionLine.h"
+#include "Game/Rules/GameConstants.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/RolloverLine.h"
 #include "Main/Widgets/UIRollOverManager.h"
 
@@ -137,8 +141,13 @@ void UIItem::GetRolloverText(RolloverContent& content) {
     }
     Item* item = itemId_ != 0 ? ObjectManager::Instance().GetObject<Item>(itemId_) : nullptr;
     if (player != nullptr && item != nullptr) {
-        // TODO(wiring): UIPlayerHud: with the compare flag, the HUD's comparison widgets of the
-        // item (the inventory pane's worn items of the same equip-slot type) into comparedWidgets.
+        // An item of the sacks is shown beside the worn items of its kind.
+        InGameUI* inGameUI = gGame != nullptr ? gGame->GetInGameUI() : nullptr;
+        if (compare_ && inGameUI != nullptr && inGameUI->GetPlayerHud() != nullptr) {
+            std::vector<UIItem*> worn;
+            inGameUI->GetPlayerHud()->CollectEquippedItemsFor(*item, worn);
+            content.comparedWidgets.assign(worn.begin(), worn.end());
+        }
         std::vector<DescriptionLine> lines;
         if (!content.lines.empty() || !content.comparedWidgets.empty()) {
             lines.emplace_back(1, LocalizationManager::Instance().LookupTag(headingTag_), false);
@@ -161,6 +170,10 @@ void UIItem::GetRolloverText(RolloverContent& content) {
     content.placement = rolloverOrder_ ? RolloverPlacement::kRight : RolloverPlacement::kLeft;
     content.item = true;
     content.sampleText = L"The quick brown fox jumped";
+    // The sample is measured in the style of the description it sizes.
+    if (gGameEngine != nullptr) {
+        content.sampleStyle = gGameEngine->GetTextStyle(static_cast<int32_t>(TextStyle::ItemDescription));
+    }
     content.widthMode = RolloverWidthMode::kSampleLine;
     const Vec2 anchor = GetScreenOrigin();
     content.anchor = {anchor.x, anchor.y, rect_.width, rect_.height};

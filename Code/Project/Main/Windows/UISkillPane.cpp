@@ -21,6 +21,9 @@ namespace GAME {
 
 namespace {
 
+/// The description page all skill panes last showed; a new page starts at the top.
+int32_t sharedDescriptionPage = 0;
+
 Skill* SkillOf(uint32_t id) {
     return id != 0 ? ObjectManager::Instance().GetObject<Skill>(id) : nullptr;
 }
@@ -295,10 +298,42 @@ void UISkillPane::OnHide() {
     if (parent_ == nullptr || !parent_->IsHelpDone()) {
         return;
     }
-    if (FindPlayer() == nullptr) {
+    Player* player = FindPlayer();
+    if (player == nullptr) {
         Log(LogLevel::Error, "player not found in UISkillPane::OnHide");
+        return;
     }
-    // TODO(wiring): Player: its first-time skill-help flag is turned off here.
+    player->SetSkillHelp(false);
+}
+
+std::pair<int32_t, std::string> UISkillPane::DescriptionPage(Player& player) {
+    if (reallocation_) {
+        return {1, "tagReallocationDescription"};
+    }
+    if (!player.HasSkillHelp()) {
+        return {5, descriptionTag_};
+    }
+    SkillManager& skills = player.GetSkillManager();
+    if (skills.CountMasteries() == 0) {
+        return {2, "tagSkillHelp01"};
+    }
+    // The two attacks every character starts with do not count as a skill of its own choice.
+    bool raised = false;
+    for (uint32_t id : skills.GetSkillIds()) {
+        const Skill* skill = SkillOf(id);
+        if (skill != nullptr && !skill->IsA<Skill_Mastery>() && id != skills.GetDefaultWeaponAttackId() &&
+            id != skills.GetBasicAttackId() && skill->GetLevel() > 0) {
+            raised = true;
+            break;
+        }
+    }
+    if (!raised) {
+        return {3, "tagSkillHelp02"};
+    }
+    if (parent_ != nullptr) {
+        parent_->SetHelpDone();
+    }
+    return {4, "tagSkillHelp03"};
 }
 
 void UISkillPane::ClearPendingChanges() {
@@ -392,9 +427,12 @@ void UISkillPane::Update(uint32_t elapsedMs) {
     barValue_ = ComputeMasteryBarValue();
     masteryBar_.SetValue(barValue_);
     descriptionText_.GetTextBox().SetWidth(-1, false);
-    // TODO(wiring): Player: the first-time skill-help flag chooses the help pages 2 to 4.
-    descriptionText_.GetTextBox().SetText(
-        texts.LookupTag(reallocation_ ? "tagReallocationDescription" : descriptionTag_));
+    const auto [page, tag] = DescriptionPage(*player);
+    if (page != sharedDescriptionPage) {
+        sharedDescriptionPage = page;
+        descriptionWindow_.ScrollToTop();
+    }
+    descriptionText_.GetTextBox().SetText(texts.LookupTag(tag));
     undoButton_.SetDisabled(!changed_, !changed_);
     for (Entry& entry : entries_) {
         ComputeFlags(entry, *player);
@@ -540,7 +578,9 @@ void UISkillPane::Increment(Player& player) {
     if (skill == nullptr || player.GetSkillPoints() <= 0) {
         return;
     }
-    // TODO(wiring): GameEngine: the game's skill-point-spent flag is raised here.
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetHintState().skillRaised = true;
+    }
     skill->AddLevels(1);
     player.SpendSkillPoint();
     for (Entry& entry : entries_) {

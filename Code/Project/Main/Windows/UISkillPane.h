@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -102,6 +103,7 @@ public:
 
     const std::vector<Entry>& GetEntries() const { return entries_; }
     UIButtonStatic& GetIncrementButton() { return incrementButton_; }
+    std::wstring GetDescriptionText() { return descriptionText_.GetTextBox().GetText(); }
     UIButtonStatic& GetDecrementButton() { return decrementButton_; }
     UIButtonStaticText& GetUndoButton() { return undoButton_; }
     UIButtonStaticText& GetUndoMasteryButton() { return undoMasteryButton_; }
@@ -123,6 +125,9 @@ private:
     Skill* MasterySkill() const;
     int32_t MasteryLevel() const;
     void ComputeFlags(Entry& entry, Player& player);
+    /// The description page for this update and its text tag: the reallocation text, the first-time
+    /// help or the pane's own description.
+    std::pair<int32_t, std::string> DescriptionPage(Player& player);
     void Increment(Player& player);
     void Decrement(Player& player);
     void ReturnToMasterySelection();
