@@ -119,6 +119,43 @@ TEST_F(SkillsWindowTest, PointsAreReclaimedForGoldAndUndone) {
     EXPECT_EQ(hero_->GetMoney(), 250) << "the reclaimed point's gold came back";
 }
 
+// A skill's backdrop tells what may be done with it: gold while no point is left, green when a
+// point may go in, blue at its maximum, the grey veil while the mastery is too low; in
+// reallocation mode red for a skill without a point to take back.
+TEST_F(SkillsWindowTest, TheBackdropsSayWhatASkillAllows) {
+    folder_.Write("records/skills/warfare/strike.dbr", "Class,Skill,\nskillMaxLevel,5,\nskillTier,2,\n");
+    Skill* mastery = Named("records/skills/warfare/mastery.dbr");
+    Skill* strike = Named("records/skills/warfare/strike.dbr");
+    window_.SetPlayerId(hero_->GetObjectId());
+    window_.SetOpen(true);
+    window_.SetPane(0, UIWindowSkills::PaneIndexOfMastery(7));
+    const auto backdrop = [&](const Skill* skill) {
+        Pane()->Update(33);
+        for (const UISkillPane::Entry& entry : Pane()->GetEntries()) {
+            if (entry.skillId == skill->GetObjectId()) {
+                return Pane()->BackdropOf(entry);
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(backdrop(mastery), UISkillPane::kBackdropGreen);
+    mastery->SetLevel(4);
+    EXPECT_EQ(backdrop(mastery), UISkillPane::kBackdropBlue) << "at its maximum of 4";
+    strike->SetLevel(5);
+    EXPECT_EQ(backdrop(strike), UISkillPane::kBackdropBlue);
+    strike->SetLevel(2);
+    EXPECT_EQ(backdrop(strike), UISkillPane::kBackdropGreen);
+    hero_->AddSkillPoints(-2);
+    EXPECT_EQ(backdrop(strike), UISkillPane::kBackdropGold) << "no point is left";
+    window_.SetOpen(false);
+    window_.SetReallocationMode(true);
+    window_.SetOpen(true);
+    window_.Update(33);
+    strike->SetLevel(0);
+    EXPECT_EQ(backdrop(strike), UISkillPane::kBackdropRed) << "nothing to take back";
+    window_.SetOpen(false);
+}
+
 // Only mastery numbers 0 to 7 have a pane, and a pane index outside the nine records leaves the
 // tab empty; the bar gives every tier an equal share.
 TEST_F(SkillsWindowTest, PaneIndicesOutsideTheTableGiveNoPane) {

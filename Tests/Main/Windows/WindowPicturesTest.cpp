@@ -1,16 +1,23 @@
-// The character and merchant window drawn from the sample game's built records and art, with a
-// hero who wears a sword and a helm and carries rings, a sword and a stack of potions, saved as
-// pictures: character mode, merchant mode, and a ring carried over the sack grid.
+// The character and merchant window and the skills window drawn from the sample game's built
+// records and art, saved as pictures: a hero who wears a sword and a helm and carries rings, a
+// sword and a stack of potions in character mode, in merchant mode, and with a ring carried over
+// the sack grid; a hero of the second level choosing the mastery of arms, raising it and a skill
+// by touch, taking a point back with undo, and reclaiming one for gold.
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Player.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
+#include "Main/Windows/UISkillPane.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
+#include "Main/Windows/UIWindowSkills.h"
 #include "Tests/Main/Windows/WindowsFixture.h"
 
 #include <gtest/gtest.h>
@@ -58,13 +65,14 @@ protected:
         WindowsGame::TearDown();
     }
     /// Draws the window over a dark backdrop and saves the picture.
-    void Picture(const std::string& name) {
+    void Picture(const std::string& name) { Picture(name, *window_); }
+    void Picture(const std::string& name, UIWidget& window) {
         GraphicsCanvas& canvas = *engine_->GetGraphicsEngine()->GetCanvas();
         canvas.BeginFrame(nullptr);
         canvas.SetClearColor({0.18f, 0.24f, 0.2f, 1.0f});
         canvas.Clear(ClearFlags::kColor);
         const Vec2 scale{1.0f, 1.0f};
-        window_->Render(canvas, {0.0f, 0.0f}, scale, 1.0f);
+        window.Render(canvas, {0.0f, 0.0f}, scale, 1.0f);
         cursor_.Render(canvas, scale);
         canvas.Flush(false);
         Testing::SaveScreenshot(name, kWidth, kHeight, context_.ReadAll());
@@ -78,6 +86,20 @@ protected:
         UIWidget* hit = nullptr;
         window_->HandlePointerEvent(event, {0.0f, 0.0f}, &hit, {1.0f, 1.0f});
         window_->Update(33);
+    }
+    /// A tap on the skills window: a press and a release at one point, then two frames (the
+    /// buttons a choice brings show from the frame after it).
+    void Tap(UIWindowSkills& skills, float x, float y) {
+        for (int32_t kind : {PointerKind::kPress, PointerKind::kRelease}) {
+            InputDevice::PointerEvent event;
+            event.kind = kind;
+            event.x = x;
+            event.y = y;
+            UIWidget* hit = nullptr;
+            skills.HandlePointerEvent(event, {0.0f, 0.0f}, &hit, {1.0f, 1.0f});
+        }
+        skills.Update(33);
+        skills.Update(33);
     }
 
     DatabaseArchive archive_;
@@ -123,6 +145,87 @@ TEST_F(WindowPicturesTest, TheCharacterAndMerchantWindow) {
     window_->Update(33);
     Picture("windows_merchant");
     EXPECT_FALSE(window_->GetMarketPane().GetGrid().GetEntries().empty()) << "the merchant shows a stock page";
+}
+
+// The screen points of the sample skills window at 1024 by 768: the panes stand at (40, 80).
+constexpr float kPaneX = 40.0f;
+constexpr float kPaneY = 80.0f;
+
+TEST_F(WindowPicturesTest, TheSkillsWindow) {
+    SkillManager& skills = hero_->GetSkillManager();
+    skills.LoadConstants(ObjectManager::Instance().LoadTable("Records/Creature/PC/FemalePC01.dbr"));
+    skills.LoadSkillTree("Records/Skills/Warfare/WarfareTree.dbr", 7);
+    skills.LoadSkillTree("Records/Skills/Storm/StormTree.dbr", 7);
+    skills.CheckMasteryUnlock(2);
+    ASSERT_EQ(skills.GetMasteriesAllowed(), 1u) << "the second level opens the first mastery";
+    hero_->AddSkillPoints(3);
+    hero_->AddMoney(400);
+    UIWindowSkills window;
+    window.LoadFromRecord("Records/UI/SkillsWindow/SkillsWindow.dbr");
+    window.SetPlayerId(hero_->GetObjectId());
+    window.SetOpen(true);
+    window.Update(33);
+    ASSERT_NE(window.GetPane(0), nullptr);
+    ASSERT_EQ(window.GetPane(0)->GetKind(), UISkillWindowPane::Kind::MasterySelection);
+
+    // The mastery of arms is chosen and confirmed.
+    Tap(window, kPaneX + 68.0f, kPaneY + 68.0f);
+    Picture("windows_skills_choice", window);
+    Tap(window, kPaneX + 690.0f, kPaneY + 590.0f);
+    auto* pane = dynamic_cast<UISkillPane*>(window.GetPane(0));
+    ASSERT_NE(pane, nullptr) << "confirming opens the skills of arms";
+    EXPECT_EQ(pane->GetMasteryIndex(), 0);
+
+    // The mastery takes two points, then the cleave one; undo takes the cleave's back.
+    const Vec2 plus{kPaneX + 900.0f, kPaneY + 404.0f};
+    Skill* mastery = ObjectManager::Instance().GetObject<Skill>(
+        skills.GetSkillIdByName("Records/Skills/Warfare/WarfareMastery.dbr"));
+    Skill* cleave =
+        ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("Records/Skills/Warfare/Cleave.dbr"));
+    ASSERT_NE(mastery, nullptr);
+    ASSERT_NE(cleave, nullptr);
+    Tap(window, kPaneX + 72.0f, kPaneY + 68.0f);
+    Tap(window, plus.x, plus.y);
+    Tap(window, plus.x, plus.y);
+    EXPECT_EQ(mastery->GetLevel(), 2);
+    Tap(window, kPaneX + 256.0f, kPaneY + 76.0f);
+    Tap(window, plus.x, plus.y);
+    EXPECT_EQ(cleave->GetLevel(), 1);
+    EXPECT_EQ(hero_->GetSkillPoints(), 0);
+    Picture("windows_skills_raised", window);
+    Tap(window, kPaneX + 868.0f, kPaneY + 598.0f);
+    EXPECT_EQ(cleave->GetLevel(), 0) << "undo took every point of this opening back";
+    EXPECT_EQ(mastery->GetLevel(), 0);
+    EXPECT_EQ(hero_->GetSkillPoints(), 3);
+
+    // Spent again, and after the window has closed a point of the cleave is reclaimed for gold.
+    ASSERT_EQ(window.GetPane(0), pane);
+    Tap(window, kPaneX + 72.0f, kPaneY + 68.0f);
+    EXPECT_EQ(pane->GetSelectedSkill(), mastery->GetObjectId());
+    EXPECT_TRUE(pane->CanIncrement());
+    Tap(window, plus.x, plus.y);
+    EXPECT_EQ(mastery->GetLevel(), 1);
+    Tap(window, kPaneX + 256.0f, kPaneY + 76.0f);
+    Tap(window, plus.x, plus.y);
+    Tap(window, plus.x, plus.y);
+    EXPECT_EQ(cleave->GetLevel(), 2);
+    window.SetOpen(false);
+    window.SetReallocationMode(true);
+    window.SetOpen(true);
+    window.Update(33);
+    pane = dynamic_cast<UISkillPane*>(window.GetPane(0));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->IsReallocationMode());
+    Tap(window, kPaneX + 256.0f, kPaneY + 76.0f);
+    EXPECT_EQ(pane->GetSelectedSkill(), cleave->GetObjectId());
+    EXPECT_TRUE(pane->CanDecrement());
+    EXPECT_FALSE(pane->GetDecrementButton().IsHidden()) << "the minus shows once a skill is chosen";
+    Tap(window, plus.x, plus.y);
+    EXPECT_EQ(cleave->GetLevel(), 1);
+    EXPECT_EQ(hero_->GetSkillPoints(), 1);
+    EXPECT_EQ(hero_->GetMoney(), 300) << "the first reclaimed point costs 100 gold";
+    Picture("windows_skills_reclaim", window);
+    window.SetOpen(false);
 }
 
 } // namespace

@@ -345,9 +345,9 @@ bool UICharStatsTab1::HandlePointerEvent(const InputDevice::PointerEvent& event,
     buttonGroup_.HandlePointerEvent(event, q, &buttonHit, scale);
     bool buttonTook = false;
     for (UIButtonStatic& button : attributeButtons_) {
-        buttonTook = buttonTook || button.ContainsPoint(point, 0, q, scale);
+        buttonTook = buttonTook || button.ContainsPoint(point, kButtonPlacedPosition, q, scale);
     }
-    buttonTook = buttonTook || undoButton_.ContainsPoint(point, 0, q, scale);
+    buttonTook = buttonTook || undoButton_.ContainsPoint(point, kButtonPlacedPosition, q, scale);
     UIRolloverDescription* chosen = nullptr;
     bool handled = buttonTook;
     if (!buttonTook) {

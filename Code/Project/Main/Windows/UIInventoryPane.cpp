@@ -337,8 +337,8 @@ bool UIInventoryPane::HandlePointerEvent(const InputDevice::PointerEvent& event,
         }
         UIWidget* buttonHit = nullptr;
         weaponSetGroup_.HandlePointerEvent(event, pane, &buttonHit, s);
-        const bool overSetButton = weaponSetButtons_[0].ContainsPoint(point, 0, pane, s) ||
-                                   weaponSetButtons_[1].ContainsPoint(point, 0, pane, s);
+        const bool overSetButton = weaponSetButtons_[0].ContainsPoint(point, kButtonPlacedPosition, pane, s) ||
+                                   weaponSetButtons_[1].ContainsPoint(point, kButtonPlacedPosition, pane, s);
         if (!overSetButton && window_ != nullptr) {
             window_->SetRolloverSource(nullptr);
         } else if (overSetButton && window_ != nullptr && swapRollover_ != nullptr) {

@@ -179,7 +179,7 @@ bool UIMarketPane::HandlePointerEvent(const InputDevice::PointerEvent& event, Ve
         return true;
     }
     for (size_t i = 0; i < kTabCount; ++i) {
-        if (tabButtons_[i].ContainsPoint(point, 0, pane, scale)) {
+        if (tabButtons_[i].ContainsPoint(point, kButtonPlacedPosition, pane, scale)) {
             rolloverWindow_->SetRolloverSource(&tabRollovers_[i]);
             return true;
         }

@@ -70,6 +70,7 @@ void UISkillPane::LoadFromRecord(const std::string& recordName) {
     LoadPanePosition(base);
     skillLevelStyle_ = base.GetString("skillLevel", "");
     masterySkillLevelStyle_ = base.GetString("masterySkillLevel", "");
+    // In the order of the backdrop colours (kBackdropGrey ... kBackdropGold).
     static constexpr std::array<const char*, 5> kColours{"gray", "red", "green", "blue", "gold"};
     static constexpr std::array<const char*, 3> kShapes{"Bitmap", "RoundBitmap", "Round2Bitmap"};
     for (size_t shape = 0; shape < kShapes.size(); ++shape) {
@@ -102,6 +103,7 @@ void UISkillPane::LoadFromRecord(const std::string& recordName) {
     descriptionWindow_.LoadFromRecord(base.GetString("descriptionScrollWindow", ""));
     descriptionText_.LoadFromRecord(base.GetString("descriptionTextBox", ""));
     descriptionText_.GetTextBox().SetWordWrap(true);
+    descriptionWidth_ = descriptionText_.GetTextBox().GetWidth();
     pointsRemaining_.LoadFromRecord(base.GetString("pointsRemaining", ""));
     pointsText_.LoadFromRecord(base.GetString("pointsText", ""));
     skillNameLevel_.LoadFromRecord(base.GetString("skillNameLvl", ""));
@@ -361,24 +363,24 @@ int32_t UISkillPane::BackdropOf(const Entry& entry) const {
     const UISkillButtonIncrement& b = *entry.button;
     if (!reallocation_) {
         if (b.GetFlag(SkillFlag::kAtMaximum)) {
-            return 1;
+            return kBackdropBlue;
         }
         if (b.GetFlag(SkillFlag::kMasteryTooLow) || b.GetFlag(SkillFlag::kMasteryLimit)) {
-            return 0;
+            return kBackdropGrey;
         }
         if (b.GetFlag(SkillFlag::kRequiredSkill) || b.GetFlag(SkillFlag::kDependency)) {
-            return 2;
+            return kBackdropRed;
         }
-        return b.GetFlag(SkillFlag::kNoPoints) ? 3 : 4;
+        return b.GetFlag(SkillFlag::kNoPoints) ? kBackdropGold : kBackdropGreen;
     }
     if (b.GetFlag(SkillFlag::kMasteryTooLow) || b.GetFlag(SkillFlag::kRequiredSkill) ||
         b.GetFlag(SkillFlag::kMasteryLimit) || b.GetFlag(SkillFlag::kDependency)) {
-        return 0;
+        return kBackdropGrey;
     }
     if (b.GetFlag(SkillFlag::kNoGold) || b.GetFlag(SkillFlag::kBlocked) || b.GetFlag(SkillFlag::kLevelZero)) {
-        return 2;
+        return kBackdropRed;
     }
-    return 4;
+    return kBackdropGreen;
 }
 
 void UISkillPane::Update(uint32_t elapsedMs) {
@@ -426,7 +428,8 @@ void UISkillPane::Update(uint32_t elapsedMs) {
     }
     barValue_ = ComputeMasteryBarValue();
     masteryBar_.SetValue(barValue_);
-    descriptionText_.GetTextBox().SetWidth(-1, false);
+    // Back to the record's width, which a longer text of the last update may have changed.
+    descriptionText_.GetTextBox().SetWidth(descriptionWidth_, false);
     const auto [page, tag] = DescriptionPage(*player);
     if (page != sharedDescriptionPage) {
         sharedDescriptionPage = page;
@@ -519,7 +522,13 @@ void UISkillPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
             backdrop.Render(canvas, pane, scale, alpha);
         }
         entry.button->Render(canvas, pane, scale, alpha);
+        // The level stands in the box under the button.
+        const Rect box = levelBitmap_.GetRect();
+        entry.levelText->SetRect({r.x, r.y + r.height, r.width, box.height});
         if (isMastery) {
+            levelBitmap_.SetPosition({r.x, r.y + r.height}, true);
+            levelBitmap_.Render(canvas, pane, scale, alpha);
+            entry.levelText->Render(canvas, pane, scale, alpha);
             continue;
         }
         borderBitmap_.SetPosition({r.x, r.y}, true);
@@ -535,6 +544,7 @@ void UISkillPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
         }
         levelBitmap_.SetPosition({r.x, r.y + r.height}, true);
         levelBitmap_.Render(canvas, pane, scale, alpha);
+        entry.levelText->Render(canvas, pane, scale, alpha);
     }
 }
 
@@ -549,15 +559,15 @@ bool UISkillPane::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
     bool consumed = buttonGroup_.HandlePointerEvent(event, pane, &hit, scale);
     skillGroup_.HandlePointerEvent(event, pane, &hit, scale);
     descriptionWindow_.HandlePointerEvent(event, pane, &hit, scale);
-    const bool onStep =
-        incrementButton_.ContainsPoint(point, 0, pane, scale) || decrementButton_.ContainsPoint(point, 0, pane, scale);
+    const bool onStep = incrementButton_.ContainsPoint(point, kButtonPlacedPosition, pane, scale) ||
+                        decrementButton_.ContainsPoint(point, kButtonPlacedPosition, pane, scale);
     for (Entry& entry : entries_) {
         if (onStep && entry.skillId == selectedSkill_ && selectedSkill_ != 0) {
             hit = entry.button.get();
         }
     }
     for (Entry& entry : entries_) {
-        if (entry.button->ContainsPoint(point, 0, pane, scale)) {
+        if (entry.button->ContainsPoint(point, kButtonPlacedPosition, pane, scale)) {
             if (event.kind == PointerKind::kPress) {
                 SelectSkill(entry.skillId);
             }

@@ -61,6 +61,14 @@ private:
 
 class UISkillPane : public UISkillWindowPane {
 public:
+    /// The backdrop colours by which a skill tells what may be done with it; 0 draws the grey veil
+    /// over the button instead of a backdrop under it.
+    static constexpr int32_t kBackdropGrey = 0;
+    static constexpr int32_t kBackdropRed = 1;
+    static constexpr int32_t kBackdropGreen = 2;
+    static constexpr int32_t kBackdropBlue = 3;
+    static constexpr int32_t kBackdropGold = 4;
+
     static constexpr size_t kMilestoneCount = 6;
     static constexpr std::array<float, 4> kUnlearnedLevelColour{0.1f, 0.1f, 0.1f, 1.0f};
 
@@ -117,7 +125,7 @@ public:
     const UITextString& GetPointsLabel() const { return pointsText_; }
     const UITextString& GetSelectedSkillText() const { return skillNameLevel_; }
     float GetMasteryBarValue() const { return barValue_; }
-    /// The backdrop colour of an entry: 0 none (grey overlay), 1 blue, 2 red, 3 gold, 4 green.
+    /// The backdrop colour of an entry (kBackdropGrey ... kBackdropGold).
     int32_t BackdropOf(const Entry& entry) const;
 
 private:
@@ -163,6 +171,8 @@ private:
     std::unique_ptr<ColorPulse> masteryButtonPulse_;
     UIScrollableWindow descriptionWindow_;
     UIMeasureableTextBox descriptionText_;
+    /// The description's wrap width as its record gives it.
+    int32_t descriptionWidth_ = -1;
     std::string descriptionTag_;
     uint32_t selectedSkill_ = 0;
     bool canIncrement_ = false;

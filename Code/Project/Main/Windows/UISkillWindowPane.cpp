@@ -80,6 +80,7 @@ void UIMasteryPane::LoadFromRecord(const std::string& recordName) {
     descriptionWindow_.LoadFromRecord(table.GetString("masterySelectedMasteryDescriptionScrollWindow", ""));
     descriptionText_.LoadFromRecord(table.GetString("masterySelectedMasteryDescription", ""));
     descriptionText_.GetTextBox().SetWordWrap(true);
+    descriptionWidth_ = descriptionText_.GetTextBox().GetWidth();
     std::vector<std::string> buttons;
     std::vector<std::string> labels;
     std::vector<std::string> bitmaps;
@@ -114,7 +115,7 @@ void UIMasteryPane::Update(uint32_t elapsedMs) {
         return;
     }
     UISimpleTextBox& box = descriptionText_.GetTextBox();
-    box.SetWidth(-1, false);
+    box.SetWidth(descriptionWidth_, false);
     LocalizationManager& texts = LocalizationManager::Instance();
     if (selection_ >= 0 && static_cast<size_t>(selection_) < entries_.size()) {
         const Entry& entry = entries_[static_cast<size_t>(selection_)];
@@ -159,7 +160,7 @@ bool UIMasteryPane::HandlePointerEvent(const InputDevice::PointerEvent& event, V
     bool consumed = false;
     for (size_t i = 0; i < entries_.size(); ++i) {
         UIButtonStatic& button = *entries_[i].button;
-        if (!button.IsDisabled() && button.ContainsPoint({event.x, event.y}, 0, pane, scale)) {
+        if (!button.IsDisabled() && button.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, pane, scale)) {
             if (static_cast<int32_t>(i) != selection_ && event.kind == PointerKind::kPress) {
                 selection_ = static_cast<int32_t>(i);
                 descriptionWindow_.ScrollToTop();

@@ -108,6 +108,8 @@ private:
     UIButtonStaticText confirmButton_;
     UIScrollableWindow descriptionWindow_;
     UIMeasureableTextBox descriptionText_;
+    /// The description's wrap width as its record gives it.
+    int32_t descriptionWidth_ = -1;
     std::string defaultTextTag_;
     UIButtonCtrlRadio masteryGroup_;
     UIButtonCtrlMomentary confirmGroup_;
