@@ -13,6 +13,8 @@
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
@@ -20,7 +22,9 @@
 #include "Main/Widgets/UIRollOverManager.h"
 #include "Main/Windows/UIInventory.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
+#include "Main/Windows/UISkillPane.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
+#include "Main/Windows/UIWindowSkills.h"
 #include "Tests/Play/BuiltGamePlay.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +88,11 @@ protected:
         event.motion.y = static_cast<int32_t>(at.y);
         play_.Push(event);
         Step();
+    }
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+        }
     }
     void Tap(Vec2 at) {
         Finger(SDL_FINGERDOWN, at.x, at.y);
@@ -250,6 +259,75 @@ TEST_F(WindowsPlay, ARolloverOfAStoredRingComparesItWithTheWornOne) {
         Step();
     }
     Picture("windows_play_compare");
+}
+
+// At the second level the hero takes the mastery of arms through the character window's skills
+// button, raises it and its cleave, takes the cleave's point back with undo and spends it again;
+// the statistics page then shows the strength the mastery gives.
+TEST_F(WindowsPlay, AMasteryIsChosenRaisedAndUndoneAndTheStatisticsFollow) {
+    Hero()->AddExperience(1000, true);
+    ASSERT_EQ(Hero()->GetLevel(), 2);
+    ASSERT_EQ(Hero()->GetSkillManager().GetMasteriesAllowed(), 1u);
+    const int32_t points = Hero()->GetSkillPoints();
+    ASSERT_GE(points, 1);
+    Hero()->AddSkillPoints(3 - points);
+    const float strength = Hero()->GetAttribute(1);
+    OpenCharacterWindow();
+
+    UIWindowSkills& skills = ui_->GetPlayerHud()->GetSkillsWindow();
+    const float u = std::min(Scale().x, Scale().y);
+    const auto at = [&](float x, float y) { return Vec2{x * u, y * u}; };
+    Tap(at(88.0f, 704.0f));
+    ASSERT_TRUE(skills.IsOpen()) << "the character window's skills button opens the skills window";
+    EXPECT_FALSE(Window().IsOpen());
+    Steps(12);
+    ASSERT_NE(skills.GetPane(0), nullptr);
+    EXPECT_EQ(skills.GetPane(0)->GetKind(), UISkillWindowPane::Kind::MasterySelection);
+    Tap(at(108.0f, 148.0f));
+    Steps(12);
+    Picture("windows_play_mastery_choice");
+    Tap(at(730.0f, 670.0f));
+    Steps(12);
+    auto* pane = dynamic_cast<UISkillPane*>(skills.GetPane(0));
+    ASSERT_NE(pane, nullptr) << "confirming the choice opens the skills of arms";
+
+    SkillManager& manager = Hero()->GetSkillManager();
+    Skill* mastery = ObjectManager::Instance().GetObject<Skill>(
+        manager.GetSkillIdByName("Records/Skills/Warfare/WarfareMastery.dbr"));
+    Skill* cleave =
+        ObjectManager::Instance().GetObject<Skill>(manager.GetSkillIdByName("Records/Skills/Warfare/Cleave.dbr"));
+    ASSERT_NE(mastery, nullptr);
+    ASSERT_NE(cleave, nullptr);
+    const Vec2 plus = at(940.0f, 484.0f);
+    Tap(at(112.0f, 148.0f));
+    Steps(12);
+    Tap(plus);
+    Steps(12);
+    EXPECT_EQ(mastery->GetLevel(), 1);
+    Tap(at(296.0f, 156.0f));
+    Steps(12);
+    Tap(plus);
+    Steps(12);
+    EXPECT_EQ(cleave->GetLevel(), 1);
+    Picture("windows_play_mastery_raised");
+    Tap(at(908.0f, 678.0f));
+    Steps(12);
+    EXPECT_EQ(cleave->GetLevel(), 0) << "undo";
+    EXPECT_EQ(mastery->GetLevel(), 0);
+    EXPECT_EQ(Hero()->GetSkillPoints(), 3);
+
+    Tap(at(112.0f, 148.0f));
+    Steps(12);
+    Tap(plus);
+    Steps(12);
+    Tap(plus);
+    Steps(12);
+    EXPECT_EQ(mastery->GetLevel(), 2);
+    skills.SetOpen(false);
+    OpenCharacterWindow();
+    Steps(20);
+    EXPECT_GT(Hero()->GetAttribute(1), strength) << "the mastery makes the hero stronger";
+    Picture("windows_play_statistics");
 }
 
 } // namespace

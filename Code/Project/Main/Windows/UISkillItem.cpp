@@ -102,7 +102,7 @@ void UISkillButtonSlot::SetSkill(uint32_t skillId) {
 }
 
 void UISkillButtonSlot::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {
-    const Vec2 position = GetPosition(0);
+    const Vec2 position = GetPosition(kButtonPlacedPosition);
     const Vec2 icon{origin.x + scale.x * (iconOffset_.x + position.x),
                     origin.y + scale.y * (iconOffset_.y + position.y)};
     if (!IsDown()) {
