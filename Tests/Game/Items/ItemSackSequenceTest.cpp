@@ -17,6 +17,7 @@
 #include "Game/Rules/ServicesModules.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Support/DdsPicture.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Random/RandomUniform.h"
@@ -35,41 +36,6 @@ namespace {
 int Rounds() {
     const char* text = std::getenv("OSKAVARDEN_ITEM_ROUNDS");
     return text != nullptr ? std::max(1, std::atoi(text)) : 600;
-}
-
-void PutU32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
-}
-
-/// An uncompressed 32-bit DDS picture of one grey, one level: an item's inventory bitmap.
-std::string PictureDds(uint32_t width, uint32_t height) {
-    std::string s = "DDS ";
-    PutU32(s, 124);
-    PutU32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8);
-    PutU32(s, height);
-    PutU32(s, width);
-    PutU32(s, width * 4);
-    PutU32(s, 0);
-    PutU32(s, 0);
-    for (int i = 0; i < 11; ++i) {
-        PutU32(s, 0);
-    }
-    PutU32(s, 32);
-    PutU32(s, 0x41);
-    PutU32(s, 0);
-    PutU32(s, 32);
-    PutU32(s, 0x00ff0000);
-    PutU32(s, 0x0000ff00);
-    PutU32(s, 0x000000ff);
-    PutU32(s, 0xff000000);
-    PutU32(s, 0x1000);
-    for (int i = 0; i < 4; ++i) {
-        PutU32(s, 0);
-    }
-    s.append(static_cast<size_t>(width) * height * 4, static_cast<char>(0x80));
-    return s;
 }
 
 std::string KeyOf(const Item& item) {
@@ -123,7 +89,7 @@ protected:
         };
         for (size_t i = 0; i < std::size(kinds); ++i) {
             const std::string picture = std::string("items/") + kinds[i].name + ".dds";
-            folder_.Write(picture, PictureDds(kinds[i].width, kinds[i].height));
+            folder_.Write(picture, Testing::SolidDdsPicture(kinds[i].width, kinds[i].height, 0x80, 0x80, 0x80));
             folder_.Write(std::string("records/item/") + kinds[i].name + ".dbr",
                           std::string("Class,") + kinds[i].className + ",\nitemCost," + std::to_string(10 * (i + 1)) +
                               ",\nbitmap," + picture + ",\n");

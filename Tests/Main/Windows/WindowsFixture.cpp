@@ -10,6 +10,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "OpenGLES/OpenGLESDevice.h"
+#include "Tests/Support/DdsPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,50 +18,6 @@
 #include <cstdlib>
 
 namespace GAME::Testing {
-
-namespace {
-
-void PutU32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
-}
-
-/// An uncompressed 32-bit DDS picture of one colour, one level.
-std::string PictureDds(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
-    std::string s = "DDS ";
-    PutU32(s, 124);
-    PutU32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8);
-    PutU32(s, height);
-    PutU32(s, width);
-    PutU32(s, width * 4);
-    PutU32(s, 0);
-    PutU32(s, 0);
-    for (int i = 0; i < 11; ++i) {
-        PutU32(s, 0);
-    }
-    PutU32(s, 32);
-    PutU32(s, 0x41);
-    PutU32(s, 0);
-    PutU32(s, 32);
-    PutU32(s, 0x00ff0000);
-    PutU32(s, 0x0000ff00);
-    PutU32(s, 0x000000ff);
-    PutU32(s, 0xff000000);
-    PutU32(s, 0x1000);
-    for (int i = 0; i < 4; ++i) {
-        PutU32(s, 0);
-    }
-    for (uint32_t i = 0; i < width * height; ++i) {
-        s.push_back(static_cast<char>(b));
-        s.push_back(static_cast<char>(g));
-        s.push_back(static_cast<char>(r));
-        s.push_back(static_cast<char>(0xff));
-    }
-    return s;
-}
-
-} // namespace
 
 void WindowsGame::SetUp() {
     GameEngineTest::SetUp();
@@ -102,7 +59,7 @@ void WindowsGame::SetUp() {
     };
     for (const Kind& kind : kinds) {
         const std::string picture = std::string("items/") + kind.name + ".dds";
-        folder_.Write(picture, PictureDds(kind.width, kind.height, 200, 120, 40));
+        folder_.Write(picture, SolidDdsPicture(kind.width, kind.height, 200, 120, 40));
         folder_.Write(std::string("records/item/") + kind.name + ".dbr",
                       std::string("Class,") + kind.className + ",\nitemCost," + std::to_string(kind.cost) +
                           ",\nbitmap," + picture + ",\n");

@@ -1,186 +1,18 @@
 // The character window of the built sample game played by touch in the real program: the window
 // opens from the button over the portrait, an item is carried across the sack grid by a finger,
 // and an item still on the finger when the window loses focus, or when a save is asked for, ends
-// up in the character's save file.
-#include "Engine/Core/Engine.h"
-#include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Objects/ObjectManager.h"
-#include "Game/AI/ControllerPlayer.h"
-#include "Game/Characters/Player.h"
-#include "Game/Items/EquipmentCtrl.h"
-#include "Game/Items/Inventory.h"
-#include "Game/Items/Item.h"
-#include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Items/PlayerInventoryCtrl.h"
+// up in the character's save file; a stored ring's rollover compares it with the worn one, and a
+// mastery is chosen, raised and undone in the skills window while the statistics follow.
+#include "Tests/Play/Windows/WindowsPlay.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
-#include "Main/App/CharacterListEntry.h"
-#include "Main/App/Game.h"
-#include "Main/Hud/InGameUI.h"
-#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UIRollOverManager.h"
-#include "Main/Windows/UIInventory.h"
-#include "Main/Windows/UIInventoryItemCursor.h"
 #include "Main/Windows/UISkillPane.h"
-#include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Main/Windows/UIWindowSkills.h"
-#include "Tests/Play/BuiltGamePlay.h"
-
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace GAME::Testing {
 namespace {
-
-constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
-constexpr const char* kRing = "Records/Items/Armor/CopperRing.dbr";
-constexpr SDL_TouchID kTouchDevice = 78;
-
-class WindowsPlay : public BuiltGamePlay {
-protected:
-    void SetUp() override {
-        BuiltGamePlay::SetUp();
-        // The in-game screen draws the world itself, under its windows.
-        gEngine->RemoveDisplayWidget(&view_);
-        StartNewHero();
-        ui_ = gGame->GetInGameUI();
-        ASSERT_NE(ui_, nullptr);
-        width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
-        height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
-    }
-    void TearDown() override {
-        EXPECT_EQ(UnexpectedErrorLines(log_), "");
-
-        BuiltGamePlay::TearDown();
-    }
-
-    UIWindowCharacterMarket& Window() { return ui_->GetPlayerHud()->GetCharacterWindow(); }
-    UIInventoryItemCursor& Cursor() { return *ui_->GetItemCursor(); }
-    PlayerInventoryCtrl& Sacks() { return Brain()->GetInventoryCtrl(); }
-    Vec2 Scale() const { return {static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f}; }
-
-    /// A finger event at a point of the screen in pixels.
-    void Finger(uint32_t type, float x, float y) {
-        SDL_Event event{};
-        event.tfinger.type = type;
-        event.tfinger.touchId = kTouchDevice;
-        event.tfinger.fingerId = 1;
-        event.tfinger.x = x / static_cast<float>(width_);
-        event.tfinger.y = y / static_cast<float>(height_);
-        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-        event.tfinger.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
-        play_.Push(event);
-        Step();
-    }
-    /// The mouse moved with no button held: a pointer that only points.
-    void Hover(Vec2 at) {
-        SDL_Event event{};
-        event.motion.type = SDL_MOUSEMOTION;
-        event.motion.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
-        event.motion.x = static_cast<int32_t>(at.x);
-        event.motion.y = static_cast<int32_t>(at.y);
-        play_.Push(event);
-        Step();
-    }
-    void Steps(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Step();
-        }
-    }
-    void Tap(Vec2 at) {
-        Finger(SDL_FINGERDOWN, at.x, at.y);
-        Finger(SDL_FINGERUP, at.x, at.y);
-        Step();
-    }
-    /// The screen point at the middle of a cell of the main sack's grid.
-    Vec2 Cell(int32_t x, int32_t y) {
-        const Vec2 content = Window().ContentOrigin({0.0f, 0.0f});
-        const float u = Window().ContentScale(Scale());
-        const Vec2 pane = Window().GetInventoryPane().PaneOrigin(content, {u, u});
-        const Rect grid = Window().GetInventoryPane().GetGrid(0).GetRect();
-        return {pane.x + (grid.x + static_cast<float>(x) * 40.0f + 20.0f) * u,
-                pane.y + (grid.y + static_cast<float>(y) * 40.0f + 20.0f) * u};
-    }
-    /// The cell of the main sack that holds the item, (-1, -1) when none does.
-    std::pair<int32_t, int32_t> CellOf(uint32_t itemId) {
-        const auto* placements = Sacks().GetSackPlacements(0);
-        if (placements == nullptr || !placements->contains(itemId)) {
-            return {-1, -1};
-        }
-        const SackRect& rect = placements->at(itemId);
-        return {static_cast<int32_t>(rect.x / 40.0f), static_cast<int32_t>(rect.y / 40.0f)};
-    }
-    /// A new item of a record put into the hero's main sack at a cell.
-    uint32_t Stored(const char* record, int32_t x, int32_t y) {
-        ItemReplicaInfo info;
-        info.baseName = record;
-        info.seed = 11;
-        Item* item = Item::CreateFromReplicaInfo(info);
-        EXPECT_NE(item, nullptr) << record;
-        if (item == nullptr) {
-            return 0;
-        }
-        Hero()->GetInventory().AddItem(item->GetObjectId(), 0);
-        EXPECT_TRUE(Sacks().AddItemAt({1.0f, 1.0f}, item->GetObjectId(), 0, static_cast<float>(x) * 40.0f,
-                                      static_cast<float>(y) * 40.0f));
-        return item->GetObjectId();
-    }
-    /// How many times the hero's last saved character file names a record: once for each item of
-    /// that record it holds. Read from the backup copy, which every save writes after the primary.
-    int SavedCount(const char* record) {
-        std::ifstream in(gGame->GetCharacterFolder(Hero()->GetSaveId(), Hero()->IsInMainQuest()) + "backup/" +
-                             Game::kCharacterFile,
-                         std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto lower = [](std::string text) {
-            std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-                return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            });
-            return text;
-        };
-        const std::string haystack = lower(bytes);
-        const std::string needle = lower(record);
-        int count = 0;
-        for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-    /// Whether the hero holds the item in a sack or wears it.
-    bool HeroHolds(uint32_t itemId) {
-        if (CellOf(itemId).first >= 0) {
-            return true;
-        }
-        for (int32_t place = 1; place <= 9; ++place) {
-            if (Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0) == itemId) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void OpenCharacterWindow() {
-        const Rect button = ui_->GetPlayerHud()->GetLevelUpButton().GetRect();
-        const float u = std::min(Scale().x, Scale().y);
-        Tap({(button.x + button.width / 2.0f) * u, (button.y + button.height / 2.0f) * u});
-        ASSERT_TRUE(Window().IsOpen());
-        ASSERT_TRUE(Window().IsCharacterMode());
-        // Long enough that the next release is not taken for the second tap of a double tap.
-        for (int i = 0; i < 12; ++i) {
-            Step();
-        }
-    }
-
-    InGameUI* ui_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-};
 
 // A finger carries a sword across the grid; focus goes while it is still on the finger: the sword
 // is back with the hero before the focus-loss save, so the save file holds it.

@@ -1,0 +1,159 @@
+// Items handled by touch in the character and merchant window of the real program: a potion
+// dropped on another joins its stack, a sword dragged onto the right hand is worn and the figure
+// shows it, a double tap drinks a potion, a ring let go over the trash area falls to the ground, a
+// fang carried onto the worn sword is set into it once the question is answered, and the smith's
+// stock is bought from and sold to by carrying items between the grids.
+#include "Game/Items/ItemEquipment.h"
+#include "Game/Items/ItemRelic.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/MessageQueue.h"
+#include "Game/Rules/ServicesModules.h"
+#include "Main/Windows/CursorHandlerRelicCombine.h"
+#include "Main/Windows/UIEquipBox.h"
+#include "Main/Windows/UIItem.h"
+#include "Main/Windows/UIMarketInventory.h"
+#include "Main/Windows/UIMarketPane.h"
+#include "Tests/Play/Windows/WindowsPlay.h"
+
+namespace GAME::Testing {
+namespace {
+
+/// A merchant of the smith's record that no object of the world stands for.
+constexpr int32_t kSmith = 987654;
+
+class ItemsPlay : public WindowsPlay {
+protected:
+    /// The screen point at the middle of a rectangle of the inventory pane (layout units).
+    Vec2 OnPane(const Rect& rect) {
+        const float u = Window().ContentScale(Scale());
+        const Vec2 pane =
+            Window().GetInventoryPane().PaneOrigin(Window().InventoryOrigin({0.0f, 0.0f}, Scale()), {u, u});
+        return {pane.x + (rect.x + rect.width / 2.0f) * u, pane.y + (rect.y + rect.height / 2.0f) * u};
+    }
+    /// Down at one point, moved in steps to another, up there.
+    void Drag(Vec2 from, Vec2 to) {
+        Finger(SDL_FINGERDOWN, from.x, from.y);
+        for (int i = 1; i <= 4; ++i) {
+            const float f = static_cast<float>(i) / 4.0f;
+            Finger(SDL_FINGERMOTION, from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
+        }
+        Finger(SDL_FINGERUP, to.x, to.y);
+        Steps(12);
+    }
+    uint32_t Worn(int32_t place) { return Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0); }
+};
+
+TEST_F(ItemsPlay, ItemsAreStackedWornDrunkDroppedAndCombined) {
+    OpenCharacterWindow();
+    const uint32_t first = Stored(kHealthPotion, 0, 0);
+    const uint32_t second = Stored(kHealthPotion, 2, 0);
+    const uint32_t sword = Stored(kSword, 4, 0);
+    const uint32_t ring = Stored(kRing, 6, 0);
+    const uint32_t fang = Stored(kFang, 7, 0);
+    ASSERT_NE(fang, 0u);
+    Step();
+    ASSERT_EQ(Sacks().CountPotions(0), 2u);
+
+    // The second potion dropped on the first: one stack of two.
+    Drag(Cell(2, 0), Cell(0, 0));
+    EXPECT_EQ(Sacks().CountPotions(0), 2u);
+    const auto* placements = Sacks().GetSackPlacements(0);
+    EXPECT_EQ(static_cast<int>(placements->contains(first)) + static_cast<int>(placements->contains(second)), 1)
+        << "the two potions lie in one place";
+
+    // The sword dragged onto the right hand is worn, and the figure wears it.
+    const Rect hand = Window().GetInventoryPane().GetBox(8)->GetRect();
+    Drag(Cell(4, 1), OnPane(hand));
+    EXPECT_EQ(Worn(8), sword);
+    EXPECT_EQ(CellOf(sword).first, -1);
+    Steps(10);
+    Picture("windows_play_worn");
+
+    // A double tap on the stack drinks one potion.
+    Hero()->LoseLife("", Hero()->GetLife() / 2.0f);
+    const Vec2 potion = Cell(0, 0);
+    Finger(SDL_FINGERDOWN, potion.x, potion.y);
+    Finger(SDL_FINGERUP, potion.x, potion.y);
+    Finger(SDL_FINGERDOWN, potion.x, potion.y);
+    Finger(SDL_FINGERUP, potion.x, potion.y);
+    Steps(12);
+    EXPECT_EQ(Sacks().CountPotions(0), 1u) << "one potion drunk";
+    EXPECT_EQ(Cursor().GetCursorHandler(), nullptr);
+
+    // The ring let go over the trash area falls to the ground.
+    Drag(Cell(6, 0), OnPane(Window().GetInventoryPane().GetTrashArea().GetRect()));
+    EXPECT_FALSE(HeroHolds(ring)) << "the ring lies on the ground";
+
+    // The fang carried onto the worn sword asks first; yes sets it into the sword.
+    const Vec2 from = Cell(7, 0);
+    const Vec2 to = OnPane(hand);
+    Finger(SDL_FINGERDOWN, from.x, from.y);
+    ASSERT_NE(Cursor().GetCursorHandler(), nullptr);
+    EXPECT_EQ(Cursor().GetCursorHandler()->GetCursorType(), ItemCursorType::kRelic);
+    Finger(SDL_FINGERMOTION, to.x, to.y);
+    Finger(SDL_FINGERUP, to.x, to.y);
+    MessageQueue& queue = gGameEngine->GetMessageQueue();
+    ASSERT_GE(queue.GetCount(), 1u);
+    EXPECT_EQ(queue.GetFirst().type, CursorHandlerRelicCombine::kConfirmDialogType);
+    Picture("windows_play_relic_question");
+    queue.RemoveFirst();
+    queue.AddReply(CursorHandlerRelicCombine::kConfirmDialogType, true);
+    Steps(12);
+    auto* worn = ObjectManager::Instance().GetObject<ItemEquipment>(sword);
+    ASSERT_NE(worn, nullptr);
+    EXPECT_TRUE(worn->HasRelic()) << "the fang sits in the sword";
+    EXPECT_FALSE(HeroHolds(fang));
+}
+
+TEST_F(ItemsPlay, TheSmithsStockIsBoughtFromAndSoldTo) {
+    MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(kSmith);
+    ASSERT_NE(server, nullptr);
+    server->SetMerchantRecord("Records/Markets/Smith/Smith.dbr");
+    MarketClient* market = gGameEngine->GetOrCreateMarketClient(kSmith);
+    ASSERT_NE(market, nullptr);
+    Hero()->AddMoney(5000);
+    const uint32_t ring = Stored(kRing, 0, 0);
+    ui_->GetPlayerHud()->OpenMerchantWindow(static_cast<uint32_t>(kSmith));
+    ASSERT_TRUE(Window().IsOpen());
+    ASSERT_TRUE(Window().IsMerchantMode());
+    UIMarketInventory& stock = Window().GetMarketPane().GetGrid();
+    ASSERT_TRUE(Until([&] { return !stock.GetEntries().empty(); }, 120)) << "the smith shows a stock page";
+    Steps(12);
+    Picture("windows_play_merchant");
+
+    const float u = Window().ContentScale(Scale());
+    const Vec2 content = Window().ContentOrigin({0.0f, 0.0f});
+    const Rect pane = Window().GetMarketPane().GetRect();
+    const Rect grid = stock.GetRect();
+    const UIItem& offered = *stock.GetEntries().front().widget;
+    const Item* offeredItem = ObjectManager::Instance().GetObject<Item>(offered.GetItemId());
+    ASSERT_NE(offeredItem, nullptr);
+    const std::string boughtRecord = offeredItem->GetObjectNameString();
+    const Rect place = offered.GetRect();
+    const Vec2 at{content.x + (pane.x + grid.x + place.x + place.width / 2.0f) * u,
+                  content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
+
+    // Carried from the stock into the sacks: bought.
+    const int32_t gold = Hero()->GetMoney();
+    const size_t carried = Hero()->GetInventory().GetItems().size();
+    Drag(at, Cell(5, 2));
+    EXPECT_LT(Hero()->GetMoney(), gold) << "paid";
+    ASSERT_EQ(Hero()->GetInventory().GetItems().size(), carried + 1);
+    const Item* got = ObjectManager::Instance().GetObject<Item>(Hero()->GetInventory().GetItems().back());
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetObjectNameString(), boughtRecord) << "the hero has what the smith offered";
+
+    // The ring carried onto the stock grid: sold.
+    const int32_t before = Hero()->GetMoney();
+    const Vec2 shelf{content.x + (pane.x + grid.x + grid.width / 2.0f) * u,
+                     content.y + (pane.y + grid.y + grid.height / 2.0f) * u};
+    Drag(Cell(0, 0), shelf);
+    EXPECT_GT(Hero()->GetMoney(), before) << "the smith paid for the ring";
+    EXPECT_FALSE(HeroHolds(ring));
+    Picture("windows_play_sold");
+}
+
+} // namespace
+} // namespace GAME::Testing
