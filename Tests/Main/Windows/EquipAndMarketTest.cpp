@@ -121,6 +121,14 @@ TEST_F(EquipAndMarketTest, ItemsAreBoughtAndSoldByCarryingThem) {
     }
     ASSERT_NE(helm, 0u) << "the merchant shows a helm";
     const Vec2 at = StockPoint(helm);
+    // Resting on the helm marks the item cursor when the hero cannot pay for it.
+    const int32_t money = hero_->GetMoney();
+    hero_->AddMoney(-money);
+    At(PointerKind::kDrag, at.x, at.y);
+    EXPECT_TRUE(cursor_.IsUnaffordable());
+    hero_->AddMoney(money);
+    At(PointerKind::kDrag, at.x, at.y);
+    EXPECT_FALSE(cursor_.IsUnaffordable());
     At(PointerKind::kPress, at.x, at.y);
     ASSERT_NE(cursor_.GetCursorHandler(), nullptr);
     EXPECT_EQ(cursor_.GetCursorHandler()->GetItemId(), helm);

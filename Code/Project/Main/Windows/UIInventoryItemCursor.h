@@ -56,6 +56,10 @@ public:
     bool HoldSave();
     bool IsSavePending() const { return savePending_; }
 
+    /// Set while the finger rests on a stock item the player cannot pay for.
+    void SetUnaffordable(bool on) { unaffordable_ = on; }
+    bool IsUnaffordable() const { return unaffordable_; }
+
     Vec2 GetPointerPosition() const { return pointer_; }
     void SetScale(Vec2 scale) { scale_ = scale; }
 
@@ -69,6 +73,7 @@ private:
     Vec2 scale_{1.0f, 1.0f};
     std::unique_ptr<CursorHandler> handler_;
     bool savePending_ = false;
+    bool unaffordable_ = false;
 };
 
 } // namespace GAME

@@ -108,12 +108,17 @@ bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& even
     CursorHandler* handler = cursor != nullptr ? cursor->GetCursorHandler() : nullptr;
     if (handler == nullptr) {
         unaffordable_ = false;
+        if (cursor != nullptr) {
+            cursor->SetUnaffordable(false);
+        }
         const uint32_t under = page->FindItemAt(local.x, local.y, scale.x, scale.y);
         if (under == 0 || gGameEngine->GetMarketItemState(static_cast<int32_t>(merchantId_), under) != 1) {
             return true;
         }
         unaffordable_ = !gGameEngine->CanAffordMarketItem(static_cast<int32_t>(merchantId_), under);
-        // TODO(wiring): InGameUI: the item cursor's unaffordable mark follows this grid's.
+        if (cursor != nullptr) {
+            cursor->SetUnaffordable(unaffordable_);
+        }
         if (event.kind == PointerKind::kPress || event.kind == kAlternatePress) {
             Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
             if (player != nullptr && cursor != nullptr) {
