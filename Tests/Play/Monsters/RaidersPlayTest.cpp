@@ -133,7 +133,7 @@ TEST_F(Raiders, EachKindComesAtTheHeroInItsOwnWay) {
         bool flew = false;
         bool attacked = false;
         bool flashed = false;
-        int pictureIn = 2;
+        int pictureIn = 3;
         float closest = 1000.0f;
         auto* brain = objects.GetObject<ControllerMonster>(raider->GetControllerId());
         const bool done = Until(

@@ -1,0 +1,145 @@
+// Whether the raiders can be beaten: a new hero with a short sword who strikes with its heavy blow
+// fells a whole watch of three raiders and the champion one after the other, while one who stands
+// idle before the watch is felled. Both fights are played in the built valley, the hero's blows
+// ordered as a finger held on a hot slot orders them.
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/Proxy.h"
+#include "Tests/Play/BuiltGamePlay.h"
+#include "Utility/Random/CRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
+constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
+constexpr const char* kWatch = "Records/Creatures/Camp/RaiderWatch.dbr";
+constexpr const char* kStandard = "Records/Creatures/Camp/ChampionStandard.dbr";
+
+class RaiderFights : public BuiltGamePlay {
+protected:
+    void SetUp() override {
+        SeedCRand(7);
+        BuiltGamePlay::SetUp();
+    }
+    /// Sets the proxy down before the hero and answers the raiders it brought.
+    std::vector<uint32_t> Raise(const char* proxyRecord, float ahead) {
+        std::vector<uint32_t> ids;
+        auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(proxyRecord);
+        EXPECT_NE(proxy, nullptr) << proxyRecord;
+        if (proxy == nullptr) {
+            return ids;
+        }
+        const WorldCoords& at = Hero()->GetCoords();
+        WorldVec3 place(at.GetOrigin().GetRegion(), at.GetOrigin().GetRegionPosition() + at.GetRow(2) * ahead);
+        place.SnapToGround();
+        EXPECT_TRUE(world_->AddEntity(proxy, WorldCoords(place), true));
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, place.GetRegion(), place.GetRegionPosition(), 10.0f, false, 0);
+        for (Entity* entity : found) {
+            if (entity->IsA<Monster>() && static_cast<Monster*>(entity)->GetSpawnProxyName() == proxyRecord) {
+                ids.push_back(entity->GetObjectId());
+            }
+        }
+        return ids;
+    }
+    Monster* NearestLiving(const std::vector<uint32_t>& ids) const {
+        Monster* nearest = nullptr;
+        float best = 0.0f;
+        for (uint32_t id : ids) {
+            auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+            if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
+                continue;
+            }
+            const float d = world_->GetDistance(monster->GetPosition(), Hero()->GetPosition());
+            if (nearest == nullptr || d < best) {
+                nearest = monster;
+                best = d;
+            }
+        }
+        return nearest;
+    }
+    /// Holds the heavy blow on the nearest raider, the plain blow while the hero lacks the
+    /// energy for it, until all are down or the hero falls; whether the hero stood.
+    bool FightAll(const std::vector<uint32_t>& ids, int frames) {
+        Player* hero = Hero();
+        SkillManager& skills = hero->GetSkillManager();
+        const uint32_t heavy = skills.GetSkillIdByName(kHeavyBlow);
+        const uint32_t plain = skills.GetDefaultWeaponAttackId();
+        EXPECT_NE(heavy, 0u);
+        for (int i = 0; i < frames && hero->GetLifeState() == LifeState::Alive; ++i) {
+            Monster* enemy = NearestLiving(ids);
+            if (enemy == nullptr) {
+                return true;
+            }
+            WorldVec3 position = enemy->GetPosition();
+            uint32_t target = enemy->GetObjectId();
+            Brain()->SetEnemyTarget(target);
+            Brain()->HandlePendingSkill(false, true, position, target);
+            target = enemy->GetObjectId();
+            Brain()->UseSkill(false, hero->GetMana() >= 5.0f ? heavy : plain, position, target, true);
+            if (!Step()) {
+                return false;
+            }
+        }
+        return hero->GetLifeState() == LifeState::Alive && NearestLiving(ids) == nullptr;
+    }
+    void TakeSword() {
+        auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+        ASSERT_NE(sword, nullptr);
+        ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+        for (int i = 0; i < 3; ++i) {
+            Step();
+        }
+    }
+};
+
+TEST_F(RaiderFights, ANewHeroWithItsHeavyBlowFellsTheWatchAndTheChampion) {
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
+    TakeSword();
+    ASSERT_FALSE(HasFatalFailure());
+    Player* hero = Hero();
+    ASSERT_EQ(hero->GetLevel(), 1);
+
+    const std::vector<uint32_t> watch = Raise(kWatch, 14.0f);
+    ASSERT_EQ(watch.size(), 3u);
+    EXPECT_TRUE(FightAll(watch, 1800)) << "the hero fells the three raiders; life " << hero->GetLife();
+    Picture("raiders_watch_felled");
+    EXPECT_GT(hero->GetLevel(), 1) << "and grows on them";
+
+    // A short breath, then the champion at its standard.
+    hero->GetBio().RequestRefill();
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    const std::vector<uint32_t> champion = Raise(kStandard, 14.0f);
+    ASSERT_EQ(champion.size(), 1u);
+    EXPECT_TRUE(FightAll(champion, 1800)) << "the hero fells the champion; life " << hero->GetLife();
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
+TEST_F(RaiderFights, AHeroWhoStandsIdleBeforeTheWatchFalls) {
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
+    TakeSword();
+    ASSERT_FALSE(HasFatalFailure());
+    Player* hero = Hero();
+    ASSERT_EQ(Raise(kWatch, 10.0f).size(), 3u);
+    EXPECT_TRUE(Until([&] { return hero->GetLifeState() != LifeState::Alive; }, 1800))
+        << "three raiders fell a hero who does not fight back; life " << hero->GetLife();
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
+} // namespace
+} // namespace GAME::Testing
