@@ -137,6 +137,24 @@ TEST_F(Hud, TheDialogTabForgetsALineWhosePackIsReplaced) {
     }
 }
 
+TEST_F(Hud, APressBeforeAnyLinePlayedLeavesATallDialogTextAtItsTop) {
+    UIWindowQuest book;
+    book.LoadFromRecord("Records/InGameUI/Book.dbr");
+    UIQuestLogDialogTab& tab = book.GetDialogTab();
+    UISimpleTextBox& text = tab.GetTextBox().GetTextBox();
+    text.SetStyle("Records/UI/FontStyles/Line.dbr");
+    text.SetWordWrap(true);
+    text.SetWidth(60, false);
+    text.SetText(L"The wolves came down from the woods when the snow was deep and the elder waited.");
+    ASSERT_GT(text.GetLineCount() * text.GetFontSize(), 40) << "taller than the view";
+    tab.GetScrollWindow().SetSize({60.0f, 40.0f});
+    ASSERT_FALSE(tab.GetTextBox().IsTimerActive()) << "no line has started the scrolling";
+    EXPECT_EQ(tab.GetTextBox().GetTimerProgress().x, 0.0f) << "no progress without a duration";
+    tab.FinishScrolling();
+    EXPECT_EQ(tab.GetScrollWindow().GetScrollOffset(), 0);
+    EXPECT_FALSE(tab.IsPlaying());
+}
+
 TEST_F(Hud, EqualRewardLinesFoldIntoTheFirstWithACount) {
     const std::vector<std::wstring> merged =
         UIQuestJournalEntryTab::MergeRewardLines({L"Potion", L"Potion", L"Sword", L"Potion"});

@@ -16,6 +16,7 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/RolloverLine.h"
+#include "Main/Widgets/UISoundPacks.h"
 #include "Main/Windows/CursorHandler.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
 
@@ -34,23 +35,6 @@ constexpr float kNameLift = 50.0f;
 
 std::string TextStyleName(int32_t style) {
     return gGameEngine != nullptr ? gGameEngine->GetTextStyle(style) : std::string();
-}
-
-uint32_t CreatePack(const std::string& recordName) {
-    if (recordName.empty()) {
-        return 0;
-    }
-    SoundPak* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(recordName);
-    return pack != nullptr ? pack->GetObjectId() : 0;
-}
-
-void DestroyPack(uint32_t& id) {
-    if (id != 0) {
-        if (SoundPak* pack = ObjectManager::Instance().GetObject<SoundPak>(id)) {
-            ObjectManager::Instance().DestroyObject(pack, __FILE__, __LINE__);
-        }
-    }
-    id = 0;
 }
 
 } // namespace
@@ -117,8 +101,8 @@ UIHotSlot::UIHotSlot(int32_t widgetNumber, int32_t actionNumber)
 }
 
 UIHotSlot::~UIHotSlot() {
-    DestroyPack(dropSound_);
-    DestroyPack(selectSound_);
+    DestroySoundPak(dropSound_);
+    DestroySoundPak(selectSound_);
 }
 
 void UIHotSlot::LoadFromRecord(const std::string& recordName) {
@@ -127,10 +111,10 @@ void UIHotSlot::LoadFromRecord(const std::string& recordName) {
     }
     button_.LoadFromRecord(recordName);
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
-    DestroyPack(selectSound_);
-    DestroyPack(dropSound_);
-    selectSound_ = CreatePack(table.GetString("slotSelectSound", ""));
-    dropSound_ = CreatePack(table.GetString("slotDropSound", ""));
+    DestroySoundPak(selectSound_);
+    DestroySoundPak(dropSound_);
+    selectSound_ = CreateSoundPak(table.GetString("slotSelectSound", ""));
+    dropSound_ = CreateSoundPak(table.GetString("slotDropSound", ""));
     countText_.LoadFromTable(table);
     energyHighlightBitmap_.SetBitmap(table.GetString("highlightBlue", ""));
     energyHighlightBitmap_.SetPosition({0.0f, 0.0f}, true);

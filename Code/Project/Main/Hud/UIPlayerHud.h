@@ -108,7 +108,6 @@ public:
     static constexpr const char* kDialogManagerRecord = "Records/InGameUI/UIDialogManager.dbr";
     static constexpr const char* kTeleportOrangeButtonRecord =
         "Records/InGameUI/Player HUD/HudTeleportOrangeButton.dbr";
-    static constexpr const char* kNotificationRecord = "Records/InGameUI/NotificationManager.dbr";
     static constexpr const char* kDetailMapRecord = "Records/InGameUI/DetailMap/DetailMap.dbr";
     static constexpr const char* kTeleportMapRecord = "Records/InGameUI/TeleportMap/TeleportMap.dbr";
     static constexpr const char* kTutorialRecord = "Records/InGameUI/TutorialWindow/TutorialWindow.dbr";

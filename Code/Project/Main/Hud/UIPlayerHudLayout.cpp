@@ -176,7 +176,7 @@ void UIPlayerHud::LoadHudLayout() {
     renderString_.SetScreenRect(screen);
 
     // The notices of kinds 0 to 3 and 5 point at the middle of the toolbar; kind 4 keeps its own.
-    notifications_.LoadFromRecord(kNotificationRecord);
+    notifications_.LoadFromRecord(UINotificationManager::kRecord);
     const float pointerY = std::trunc(screen.height - toolbarRect_.height * CurrentScreenScale().y);
     for (const int32_t kind :
          {NotificationKind::kCharacterWindow, NotificationKind::kQuestWindow, NotificationKind::kDetailMap,

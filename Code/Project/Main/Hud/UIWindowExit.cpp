@@ -8,6 +8,7 @@
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
 
 namespace GAME {
 
@@ -118,11 +119,12 @@ bool UIWindowExit::HandleCancel() {
 }
 
 bool UIWindowExit::SaveCharacterAndQuests() {
-    if (gGame == nullptr) {
-        return false;
+    // An item on the cursor belongs to no inventory: it goes back to the hero first, or the save
+    // would leave it out.
+    if (inGameUI_ != nullptr) {
+        inGameUI_->GetItemCursor()->ReturnCarriedItem();
     }
-    // The quests are written only after the character; a failed character save ends the attempt.
-    return gGame->SaveCharacter() && gGame->SaveQuests(true);
+    return gGame != nullptr && gGame->SaveCharacterAndQuests();
 }
 
 void UIWindowExit::NoticeSaveFailed() {

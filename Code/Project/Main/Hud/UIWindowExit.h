@@ -23,8 +23,9 @@ public:
     /// Message types of the game's queue.
     static constexpr int32_t kExitConfirmType = 8;
     static constexpr int32_t kSavedNoticeType = 9;
-    /// Asked after a failed save before leaving without it.
-    static constexpr int32_t kLeaveUnsavedType = 16;
+    /// Asked after a failed save before leaving without it; a type no other message uses (16 is
+    /// the skill-reclaim notice, whose acknowledgement must not read as a yes here).
+    static constexpr int32_t kLeaveUnsavedType = 17;
     static constexpr const char* kSavedTag = "tagGameSaved";
     static constexpr const char* kSaveFailedTag = "tagGameSaveFailed";
     static constexpr const char* kExitQuestionTag = "tagGameExitError";
@@ -67,8 +68,9 @@ public:
     bool HasRequestedLeave() const { return leaveRequested_; }
 
 private:
-    /// The character and then the quests of the running game; false when either failed.
-    static bool SaveCharacterAndQuests();
+    /// Hands a carried item back, then saves the character and the quests of the running game;
+    /// false when either save failed.
+    bool SaveCharacterAndQuests();
     void Save();
     void SaveAndLeave();
     void Leave();

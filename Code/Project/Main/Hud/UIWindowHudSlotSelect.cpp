@@ -11,6 +11,7 @@
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Widgets/UILayout.h"
 #include "Main/Widgets/UIRollOverManager.h"
+#include "Main/Widgets/UISoundPacks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,6 @@ namespace {
 constexpr int32_t kHealthPotion = 0;
 constexpr int32_t kManaPotion = 1;
 
-SoundPak* FindPack(uint32_t id) {
-    return id == 0 ? nullptr : ObjectManager::Instance().GetObject<SoundPak>(id);
-}
-
 } // namespace
 
 UIWindowHudSlotSelect::UIWindowHudSlotSelect() {
@@ -34,9 +31,7 @@ UIWindowHudSlotSelect::UIWindowHudSlotSelect() {
 
 UIWindowHudSlotSelect::~UIWindowHudSlotSelect() {
     picks_.clear();
-    if (SoundPak* pack = FindPack(selectSound_)) {
-        ObjectManager::Instance().DestroyObject(pack, __FILE__, __LINE__);
-    }
+    DestroySoundPak(selectSound_);
 }
 
 void UIWindowHudSlotSelect::LoadFromRecord(const std::string& recordName) {
@@ -55,11 +50,7 @@ void UIWindowHudSlotSelect::LoadFromRecord(const std::string& recordName) {
     rowsPerColumn_ = table.GetInt("maxVerticalSkills", 0);
     const std::string sound = table.GetString("skillSelectSound", "");
     if (!sound.empty()) {
-        if (SoundPak* old = FindPack(selectSound_)) {
-            objects.DestroyObject(old, __FILE__, __LINE__);
-        }
-        SoundPak* pack = objects.CreateObjectFromFile<SoundPak>(sound);
-        selectSound_ = pack != nullptr ? pack->GetObjectId() : 0;
+        ReplaceSoundPak(selectSound_, sound);
     }
     pickTemplate_ = table.GetString("pickTemplate", "");
     UIHotPick::SetEmptySlotBitmap(table.GetString("emptySlotBitmap", ""));
@@ -229,7 +220,7 @@ bool UIWindowHudSlotSelect::HandleListPointerEvent(const InputDevice::PointerEve
             source = pick.get();
             if (release && target_ != nullptr) {
                 target_->SetOption(pick->GetOption());
-                if (SoundPak* sound = FindPack(selectSound_)) {
+                if (SoundPak* sound = FindSoundPak(selectSound_)) {
                     sound->Play(true, nullptr, 1.0f);
                 }
                 chosen = true;

@@ -10,6 +10,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Widgets/UILayout.h"
+#include "Main/Widgets/UISoundPacks.h"
 
 #include <algorithm>
 
@@ -23,25 +24,6 @@ std::wstring TextOfTag(const std::string& tag) {
 
 std::string Numbered(const char* stem, int32_t n) {
     return std::string(stem) + std::to_string(n);
-}
-
-SoundPak* PackOf(uint32_t id) {
-    return id != 0 ? ObjectManager::Instance().GetObject<SoundPak>(id) : nullptr;
-}
-
-uint32_t CreatePack(const std::string& recordName) {
-    if (recordName.empty()) {
-        return 0;
-    }
-    SoundPak* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(recordName);
-    return pack != nullptr ? pack->GetObjectId() : 0;
-}
-
-void DestroyPack(uint32_t& id) {
-    if (SoundPak* pack = PackOf(id)) {
-        ObjectManager::Instance().DestroyObject(pack, __FILE__, __LINE__);
-    }
-    id = 0;
 }
 
 bool ConversationOpen() {
@@ -95,9 +77,9 @@ UIWindowQuest::UIWindowQuest() : summary_(this), dialog_(this), entry_(this) {
 }
 
 UIWindowQuest::~UIWindowQuest() {
-    DestroyPack(completeSound_);
-    DestroyPack(updateSound_);
-    DestroyPack(unsolvableSound_);
+    DestroySoundPak(completeSound_);
+    DestroySoundPak(updateSound_);
+    DestroySoundPak(unsolvableSound_);
 }
 
 UIPlayerHud* UIWindowQuest::Hud() const {
@@ -184,12 +166,12 @@ void UIWindowQuest::LoadFromRecord(const std::string& recordName) {
     dialog_.LoadFromRecord(table.GetString("questLogDialogTab", ""));
     dialogButton_.LoadFromRecord(table.GetString("questLogDialogButton", ""));
     entry_.LoadFromRecord(table.GetString("questJournalEntryTab", ""));
-    DestroyPack(completeSound_);
-    DestroyPack(updateSound_);
-    DestroyPack(unsolvableSound_);
-    completeSound_ = CreatePack(table.GetString("completeQuestSoundPak", ""));
-    updateSound_ = CreatePack(table.GetString("updateQuestSoundPak", ""));
-    unsolvableSound_ = CreatePack(table.GetString("unsolvableQuestSoundPak", ""));
+    DestroySoundPak(completeSound_);
+    DestroySoundPak(updateSound_);
+    DestroySoundPak(unsolvableSound_);
+    completeSound_ = CreateSoundPak(table.GetString("completeQuestSoundPak", ""));
+    updateSound_ = CreateSoundPak(table.GetString("updateQuestSoundPak", ""));
+    unsolvableSound_ = CreateSoundPak(table.GetString("unsolvableQuestSoundPak", ""));
     completeTextTag_ = table.GetString("questCompleteText", "");
     updateTextTag_ = table.GetString("questUpdateText", "");
     unsolvableTextTag_ = table.GetString("questUnsolvableText", "");
@@ -335,7 +317,7 @@ int32_t UIWindowQuest::RegionHolding(const QuestKey& key) const {
 }
 
 void UIWindowQuest::RequestSound(uint32_t soundId, bool& request) const {
-    if (const SoundPak* pack = PackOf(soundId); pack != nullptr && !pack->IsPlaying()) {
+    if (const SoundPak* pack = FindSoundPak(soundId); pack != nullptr && !pack->IsPlaying()) {
         request = true;
     }
 }
@@ -497,7 +479,7 @@ void UIWindowQuest::Update(uint32_t elapsedMs) {
         } else if (playUnsolvable_) {
             sound = unsolvableSound_;
         }
-        if (SoundPak* pack = PackOf(sound)) {
+        if (SoundPak* pack = FindSoundPak(sound)) {
             pack->Play(true, nullptr, 1.0f);
         }
         playComplete_ = playUpdate_ = playUnsolvable_ = false;

@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Main/Widgets/UISoundPacks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,32 +16,8 @@ namespace {
 
 constexpr CanvasColor kDimColour{0.0f, 0.0f, 0.0f, 0.6f};
 
-SoundPak* PackOf(uint32_t id) {
-    if (id == 0) {
-        return nullptr;
-    }
-    return ObjectManager::Instance().GetObject<SoundPak>(id);
-}
-
-void DestroyPack(uint32_t& id) {
-    if (SoundPak* pack = PackOf(id)) {
-        ObjectManager::Instance().DestroyObject(pack, __FILE__, __LINE__);
-    }
-    id = 0;
-}
-
-void ReplacePack(uint32_t& id, const std::string& recordName) {
-    DestroyPack(id);
-    if (recordName.empty()) {
-        return;
-    }
-    if (SoundPak* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(recordName)) {
-        id = pack->GetObjectId();
-    }
-}
-
 void PlayClick(uint32_t id) {
-    if (SoundPak* pack = PackOf(id)) {
+    if (SoundPak* pack = FindSoundPak(id)) {
         // The click plays even while the game is paused.
         pack->SetUnstoppable(true);
         pack->Play(true, nullptr, 1.0f);
@@ -55,8 +32,8 @@ void SizeBitmap(UIBitmap& bitmap, float width, float height) {
 } // namespace
 
 UIButton::~UIButton() {
-    DestroyPack(upSound_);
-    DestroyPack(downSound_);
+    DestroySoundPak(upSound_);
+    DestroySoundPak(downSound_);
 }
 
 int32_t UIButton::ParseAlignment(const std::string& wordX, const std::string& wordY) {
@@ -188,19 +165,19 @@ void UIButton::ReleaseResources() {
 }
 
 void UIButton::SetUpSound(const std::string& recordName) {
-    ReplacePack(upSound_, recordName);
+    ReplaceSoundPak(upSound_, recordName);
 }
 
 void UIButton::SetDownSound(const std::string& recordName) {
-    ReplacePack(downSound_, recordName);
+    ReplaceSoundPak(downSound_, recordName);
 }
 
 SoundPak* UIButton::GetUpSound() const {
-    return PackOf(upSound_);
+    return FindSoundPak(upSound_);
 }
 
 SoundPak* UIButton::GetDownSound() const {
-    return PackOf(downSound_);
+    return FindSoundPak(downSound_);
 }
 
 // --- State ---

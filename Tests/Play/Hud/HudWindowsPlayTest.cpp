@@ -1,0 +1,215 @@
+// The HUD's windows in the real program, played by touch on the sample valley: the hero is sent
+// to the elder with the attack button and the elder's line rises into a speech bubble over him;
+// walking away fades it, and the quest news it held back comes as a notice pointing at the quest
+// book; a tap on the notice opens the book on the elder's quest; the back key closes it and then
+// opens the pause menu, whose Save hands a carried item back to the hero, saves and says so, and
+// whose Exit asks, saves and leaves for the menus. Pictures of each at 4:3 and 16:9.
+#include "Tests/Play/Hud/HudPlay.h"
+
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Quests/DialogPak.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Main/Hud/UIDialogManager.h"
+#include "Main/Hud/UIDialogWindow.h"
+#include "Main/Hud/UINotificationManager.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIQuestMap.h"
+#include "Main/Hud/UIWindowExit.h"
+#include "Main/Hud/UIWindowQuest.h"
+#include "Main/Windows/CursorHandlerItemMove.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
+#include "Utility/Time/Clocks.h"
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
+
+class HudWindowsPlay : public HudPlay {
+protected:
+    UIPlayerHud& Hud() const { return *ui_->GetPlayerHud(); }
+    Vec2 ScreenScale() const {
+        return {static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f};
+    }
+
+    /// The middle of the screen points a hit test answers for, probed every 4 pixels.
+    Vec2 MiddleOf(const std::function<bool(Vec2)>& hit, const char* what) const {
+        Vec2 sum{0.0f, 0.0f};
+        int hits = 0;
+        for (int y = 0; y < height_; y += 4) {
+            for (int x = 0; x < width_; x += 4) {
+                const Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+                if (hit(p)) {
+                    sum = {sum.x + p.x, sum.y + p.y};
+                    ++hits;
+                }
+            }
+        }
+        EXPECT_GT(hits, 0) << what << " is on the screen";
+        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{0.0f, 0.0f};
+    }
+    /// Where a button lies as it was last drawn at the scale its window draws it with.
+    Vec2 ButtonMiddle(const UIButton& button, Vec2 scale, const char* what) const {
+        return MiddleOf([&](Vec2 p) { return button.ContainsPoint(p, 0, {0.0f, 0.0f}, scale); }, what);
+    }
+    void Tap(Vec2 at, SDL_FingerID finger = 9) {
+        Finger(SDL_FINGERDOWN, finger, at.x, at.y);
+        Step();
+        Finger(SDL_FINGERUP, finger, at.x, at.y);
+        Steps(2);
+    }
+    void Key(SDL_Scancode code) {
+        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event key{};
+            key.type = type;
+            key.key.windowID = WindowId();
+            key.key.keysym.scancode = code;
+            play_.Push(key);
+            Step();
+        }
+    }
+    bool InSacks(uint32_t itemId) const {
+        const PlayerInventoryCtrl& sacks = Brain()->GetInventoryCtrl();
+        for (size_t sack = 0; sack < sacks.GetSackCount(); ++sack) {
+            const auto* placements = sacks.GetSackPlacements(static_cast<int32_t>(sack));
+            if (placements != nullptr && placements->count(itemId) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::wstring TextOf(const char* tag) {
+        return LocalizationManager::Instance().Format("SimpleStringFormat", tag);
+    }
+};
+
+TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerTouches) {
+    // The sample game has no art yet for the mark a quest puts over a person's head.
+    expectedErrors_ = {"TableDepot::Unable to open file (Records/Effects/ObjectEffects/Question03.dbr)"};
+    // The elder stands close by: the hero aims at him by itself, the pad offers the talk and the
+    // description box names him.
+    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
+    const uint32_t elderId = elder->GetObjectId();
+    ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == elderId; }, 60)) << "the elder is aimed at";
+    EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Talk);
+    EXPECT_EQ(ui_->GetActorDescription().GetTarget(), elderId);
+
+    // A tap on the attack button sends the hero to talk: the elder's line shows in a bubble over
+    // him, and the quest holds back its news while he speaks.
+    const Vec2 attack = AttackButtonCentre();
+    auto speaking = [&] { return Hud().GetDialogWindow() != nullptr && Hud().GetDialogWindow()->IsShown(); };
+    Finger(SDL_FINGERDOWN, 2, attack.x, attack.y);
+    for (int i = 0; i < 200 && !speaking(); ++i) {
+        Finger(SDL_FINGERMOTION, 2, attack.x, attack.y);
+        Step();
+    }
+    Finger(SDL_FINGERUP, 2, attack.x, attack.y);
+    Step();
+    ASSERT_TRUE(speaking()) << "the elder speaks; the hero is "
+                            << world_->GetDistance(elder->GetPosition(), Hero()->GetPosition()) << " from him, in state "
+                            << Brain()->GetCurrentStateName();
+    UIDialogWindow& bubble = *Hud().GetDialogWindow();
+    EXPECT_EQ(bubble.GetNpcId(), elderId);
+    EXPECT_EQ(bubble.GetSpeakable()->GetText(), TextOf("tagDialogElderAsk"));
+    EXPECT_TRUE(QuestRepository::Get().IsConversationActive());
+    Steps(20);
+    EXPECT_GT(bubble.GetAnchor().y, 0.0f);
+    Picture("hud_speech_bubble");
+    EXPECT_FALSE(Hud().GetNotifications().IsShowing()) << "the quest news waits for the talk to end";
+
+    // The stick walks the hero away: the bubble fades and closes, and the news comes as a notice.
+    const Vec2 stick = StickCentre();
+    Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
+    Step();
+    Finger(SDL_FINGERMOTION, 1, stick.x - 70.0f, stick.y);
+    const bool faded = Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); },
+                             200);
+    Finger(SDL_FINGERUP, 1, stick.x - 70.0f, stick.y);
+    ASSERT_TRUE(faded) << "walking away fades the bubble";
+    EXPECT_FALSE(QuestRepository::Get().IsConversationActive());
+    UINotificationManager& notice = Hud().GetNotifications();
+    ASSERT_TRUE(Until([&] { return notice.IsShowing() && notice.GetAlpha() == 1.0f; }, 60)) << "a notice comes";
+    EXPECT_EQ(notice.GetKind(), NotificationKind::kQuestWindow);
+    ASSERT_FALSE(notice.GetTexts().empty());
+    EXPECT_NE(notice.GetTexts()[0].find(TextOf("tagQuestElderFang")), std::wstring::npos)
+        << "the notice names the quest";
+    Picture("hud_notice");
+
+    // A tap on the notice opens the quest book on the valley, the elder's marker selected and
+    // his quest in the journal.
+    const Rect middle = notice.GetMiddleRect();
+    Tap({middle.x + middle.width / 2.0f, middle.y + middle.height / 2.0f});
+    UIWindowQuest& book = Hud().GetQuestWindow();
+    ASSERT_TRUE(book.IsOpen()) << "the notice opens the quest book";
+    EXPECT_FALSE(notice.IsShowing());
+    EXPECT_EQ(book.GetCurrentRegion(), 0);
+    ASSERT_NE(book.GetSelectedMarker(), nullptr);
+    EXPECT_EQ(book.GetSelectedMarker()->GetObjectiveText(), TextOf("tagQuestElderFangHunt"));
+    EXPECT_TRUE(book.GetJournalTree(0).HasEntries());
+    Steps(3);
+    Picture("hud_quest_book");
+
+    // The back key closes the book.
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(book.IsOpen());
+    Steps(2);
+
+    // The back key again opens the pause menu, which stops the game.
+    Key(SDL_SCANCODE_ESCAPE);
+    UIWindowExit& menu = Hud().GetExitWindow();
+    ASSERT_TRUE(menu.IsOpen()) << "the back key opens the pause menu";
+    EXPECT_TRUE(IsGameTimePaused());
+    Steps(2);
+    Picture("hud_pause_menu");
+
+    // An item still on the cursor goes back to the hero before Save writes him, and Save says
+    // that it worked. The first cap goes on the hero's head, the second into a sack.
+    auto* worn = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+    ASSERT_NE(worn, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(worn->GetObjectId()));
+    auto* cap = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(cap->GetObjectId()));
+    ASSERT_TRUE(InSacks(cap->GetObjectId()));
+    auto carried = std::make_unique<CursorHandlerItemMove>();
+    carried->SetOwner(Hero());
+    carried->TakeFromInventory(cap->GetObjectId());
+    ui_->GetItemCursor()->SetCursorHandler(std::move(carried), true);
+    ASSERT_TRUE(ui_->GetItemCursor()->IsCarrying());
+    ASSERT_FALSE(InSacks(cap->GetObjectId()));
+    const float m = menu.ContentScale(ScreenScale());
+    Tap(ButtonMiddle(menu.GetSaveButton(), {m, m}, "Save"));
+    EXPECT_FALSE(ui_->GetItemCursor()->IsCarrying()) << "the carried cap went back before the save";
+    EXPECT_TRUE(InSacks(cap->GetObjectId()));
+    MessageQueue& queue = gGameEngine->GetMessageQueue();
+    ASSERT_EQ(queue.GetCount(), 1u);
+    EXPECT_EQ(queue.GetFirst().text, TextOf(UIWindowExit::kSavedTag)) << "saving worked and says so";
+    Steps(2);
+    UIDialogManager& box = Hud().GetDialogManager();
+    ASSERT_TRUE(box.IsShown());
+    Picture("hud_saved_notice");
+    Tap(ButtonMiddle(box.GetOkButton(), ScreenScale(), "Ok"));
+    EXPECT_EQ(queue.GetCount(), 0u) << "Ok takes the notice away";
+    EXPECT_TRUE(menu.IsOpen());
+
+    // Exit asks first; Yes saves and leaves the game for the menus.
+    Tap(ButtonMiddle(menu.GetExitButton(), {m, m}, "Exit"));
+    ASSERT_EQ(queue.GetCount(), 1u);
+    EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kExitConfirmType);
+    Steps(2);
+    Picture("hud_exit_question");
+    Tap(ButtonMiddle(box.GetYesButton(), ScreenScale(), "Yes"));
+    EXPECT_TRUE(Until([] { return !Game::IsInPlay(); }, 100)) << "Yes leaves the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudWindowsPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace GAME::Testing
