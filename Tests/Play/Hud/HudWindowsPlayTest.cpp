@@ -30,9 +30,7 @@ constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
 class HudWindowsPlay : public HudPlay {
 protected:
     UIPlayerHud& Hud() const { return *ui_->GetPlayerHud(); }
-    Vec2 ScreenScale() const {
-        return {static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f};
-    }
+    Vec2 ScreenScale() const { return {static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f}; }
 
     /// The middle of the screen points a hit test answers for, probed every 4 pixels.
     Vec2 MiddleOf(const std::function<bool(Vec2)>& hit, const char* what) const {
@@ -110,8 +108,8 @@ TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerT
     Finger(SDL_FINGERUP, 2, attack.x, attack.y);
     Step();
     ASSERT_TRUE(speaking()) << "the elder speaks; the hero is "
-                            << world_->GetDistance(elder->GetPosition(), Hero()->GetPosition()) << " from him, in state "
-                            << Brain()->GetCurrentStateName();
+                            << world_->GetDistance(elder->GetPosition(), Hero()->GetPosition())
+                            << " from him, in state " << Brain()->GetCurrentStateName();
     UIDialogWindow& bubble = *Hud().GetDialogWindow();
     EXPECT_EQ(bubble.GetNpcId(), elderId);
     EXPECT_EQ(bubble.GetSpeakable()->GetText(), TextOf("tagDialogElderAsk"));
@@ -126,8 +124,8 @@ TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerT
     Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
     Step();
     Finger(SDL_FINGERMOTION, 1, stick.x - 70.0f, stick.y);
-    const bool faded = Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); },
-                             200);
+    const bool faded =
+        Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); }, 200);
     Finger(SDL_FINGERUP, 1, stick.x - 70.0f, stick.y);
     ASSERT_TRUE(faded) << "walking away fades the bubble";
     EXPECT_FALSE(QuestRepository::Get().IsConversationActive());
