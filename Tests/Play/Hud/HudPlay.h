@@ -35,9 +35,6 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace GAME::Testing {
 
@@ -100,14 +97,7 @@ protected:
         ASSERT_EQ(width_, GetScreen().width);
     }
     void TearDown() override {
-        std::string unexpected;
-        std::istringstream lines(ErrorLines(log_));
-        for (std::string line; std::getline(lines, line);) {
-            if (std::find(expectedErrors_.begin(), expectedErrors_.end(), line) == expectedErrors_.end()) {
-                unexpected += line + "\n";
-            }
-        }
-        EXPECT_EQ(unexpected, "");
+        EXPECT_EQ(ErrorLines(log_), "");
         EXPECT_EQ(play_.Stop(), 0);
         DayNightCycle::Destroy();
     }
@@ -223,8 +213,6 @@ protected:
 
     ManualClock clock_;
     LogCapture log_;
-    /// Error lines a test knows to come, each allowed any number of times.
-    std::vector<std::string> expectedErrors_;
     PlayHarness play_{PlayHarness::Data::kBuilt};
     World* world_ = nullptr;
     InGameUI* ui_ = nullptr;

@@ -8,7 +8,7 @@
 
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Npc.h"
-#include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Items/EquipmentCtrl.h"
 #include "Game/Quests/DialogPak.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Main/Hud/UIDialogManager.h"
@@ -26,6 +26,8 @@ namespace GAME::Testing {
 namespace {
 
 constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
+/// The places of the hero's equipment are numbered from 1.
+constexpr int32_t kEquipPlaces = 9;
 
 class HudWindowsPlay : public HudPlay {
 protected:
@@ -68,11 +70,9 @@ protected:
             Step();
         }
     }
-    bool InSacks(uint32_t itemId) const {
-        const PlayerInventoryCtrl& sacks = Brain()->GetInventoryCtrl();
-        for (size_t sack = 0; sack < sacks.GetSackCount(); ++sack) {
-            const auto* placements = sacks.GetSackPlacements(static_cast<int32_t>(sack));
-            if (placements != nullptr && placements->count(itemId) != 0) {
+    bool IsWorn(uint32_t itemId) const {
+        for (int32_t place = 1; place <= kEquipPlaces; ++place) {
+            if (Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0) == itemId) {
                 return true;
             }
         }
@@ -84,8 +84,6 @@ protected:
 };
 
 TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerTouches) {
-    // The sample game has no art yet for the mark a quest puts over a person's head.
-    expectedErrors_ = {"TableDepot::Unable to open file (Records/Effects/ObjectEffects/Question03.dbr)"};
     // The elder stands close by: the hero aims at him by itself, the pad offers the talk and the
     // description box names him.
     auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
@@ -165,24 +163,21 @@ TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerT
     Picture("hud_pause_menu");
 
     // An item still on the cursor goes back to the hero before Save writes him, and Save says
-    // that it worked. The first cap goes on the hero's head, the second into a sack.
-    auto* worn = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
-    ASSERT_NE(worn, nullptr);
-    ASSERT_TRUE(Brain()->TakeItem(worn->GetObjectId()));
+    // that it worked: the hero puts on a cap, then takes it off onto the cursor.
     auto* cap = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
     ASSERT_NE(cap, nullptr);
     ASSERT_TRUE(Brain()->TakeItem(cap->GetObjectId()));
-    ASSERT_TRUE(InSacks(cap->GetObjectId()));
+    ASSERT_TRUE(IsWorn(cap->GetObjectId()));
     auto carried = std::make_unique<CursorHandlerItemMove>();
     carried->SetOwner(Hero());
-    carried->TakeFromInventory(cap->GetObjectId());
+    carried->TakeFromEquipment(0, cap->GetObjectId());
     ui_->GetItemCursor()->SetCursorHandler(std::move(carried), true);
     ASSERT_TRUE(ui_->GetItemCursor()->IsCarrying());
-    ASSERT_FALSE(InSacks(cap->GetObjectId()));
+    ASSERT_FALSE(IsWorn(cap->GetObjectId()));
     const float m = menu.ContentScale(ScreenScale());
     Tap(ButtonMiddle(menu.GetSaveButton(), {m, m}, "Save"));
     EXPECT_FALSE(ui_->GetItemCursor()->IsCarrying()) << "the carried cap went back before the save";
-    EXPECT_TRUE(InSacks(cap->GetObjectId()));
+    EXPECT_TRUE(IsWorn(cap->GetObjectId()));
     MessageQueue& queue = gGameEngine->GetMessageQueue();
     ASSERT_EQ(queue.GetCount(), 1u);
     EXPECT_EQ(queue.GetFirst().text, TextOf(UIWindowExit::kSavedTag)) << "saving worked and says so";
