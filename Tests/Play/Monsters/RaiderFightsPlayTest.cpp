@@ -129,6 +129,27 @@ TEST_F(RaiderFights, ANewHeroWithItsHeavyBlowFellsTheWatchAndTheChampion) {
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
+TEST_F(RaiderFights, ANewHeroWithoutAWeaponWoundsWithItsFists) {
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint32_t> watch = Raise(kWatch, 2.5f);
+    ASSERT_FALSE(watch.empty());
+    Player* hero = Hero();
+    const uint32_t plain = hero->GetSkillManager().GetDefaultWeaponAttackId();
+    bool wounded = false;
+    for (int i = 0; i < 300 && !wounded && hero->GetLifeState() == LifeState::Alive; ++i) {
+        Monster* enemy = NearestLiving(watch);
+        ASSERT_NE(enemy, nullptr);
+        uint32_t target = enemy->GetObjectId();
+        Brain()->SetEnemyTarget(target);
+        WorldVec3 position = enemy->GetPosition();
+        Brain()->UseSkill(false, plain, position, target, true);
+        ASSERT_TRUE(Step());
+        wounded = enemy->GetLife() < enemy->GetMaxLife();
+    }
+    EXPECT_TRUE(wounded) << "the plain blow of bare hands hurts";
+}
+
 TEST_F(RaiderFights, AHeroWhoStandsIdleBeforeTheWatchFalls) {
     StartNewHero();
     ASSERT_FALSE(HasFatalFailure());
