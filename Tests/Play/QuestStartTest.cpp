@@ -59,7 +59,7 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
 
     ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
     gGame->BeginPlay(true);
-    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 1) << "the valley lists one quest";
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 2) << "the valley lists two quests";
     Quest* quest = ValleyQuest();
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->GetTitle(), "tagQuestElderFang");
@@ -82,7 +82,7 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
 
     ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
     gGame->BeginPlay(true);
-    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 1);
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 2);
     const std::vector<QuestRepository::FiredTrigger>& fired = QuestRepository::Get().GetFiredTriggers();
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0].questId, questId);

@@ -100,6 +100,79 @@ TEST(Sounds, NoiseFollowsItsSeed) {
     EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.05f);
 }
 
+/// Rising zero crossings of one channel between two frames.
+int RisingCrossings(const std::vector<float>& samples, size_t from, size_t to) {
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        crossings += samples[i - 1] < 0.0f && samples[i] >= 0.0f ? 1 : 0;
+    }
+    return crossings;
+}
+
+TEST(Sounds, ATunePlaysItsNotesAndRestsInTurn) {
+    Testing::TempDir data;
+    // Two beats of 200 Hz, a beat of rest, a beat of 500 Hz; a beat is a quarter second.
+    ASSERT_EQ(BuildSound(R"(seconds = 1.25
+rate = 8000
+[[layers]]
+wave = "sine"
+volume = 0.5
+beat = 0.25
+notes = [[200, 2], [0, 1], [500, 1]]
+)",
+                         data),
+              "");
+    const std::optional<Decoded> sound = ReadSound(data);
+    ASSERT_TRUE(sound.has_value());
+    ASSERT_EQ(sound->samples.size(), 10000u);
+    const std::vector<float>& s = sound->samples;
+    EXPECT_NEAR(RisingCrossings(s, 0, 4000), 100, 2);    // 0.5 s of 200 Hz
+    EXPECT_NEAR(RisingCrossings(s, 6000, 8000), 125, 2); // 0.25 s of 500 Hz
+    // The rest and the time after the tune are silent.
+    for (size_t i : {4100u, 5000u, 5900u, 8100u, 9999u}) {
+        EXPECT_EQ(s[i], 0.0f) << i;
+    }
+}
+
+constexpr const char* kTune = R"(seconds = 2.0
+rate = 22050
+channels = 2
+[[layers]]
+wave = "triangle"
+volume = 0.4
+beat = 0.5
+notes = [[330, 1], [392, 1], [440, 2]]
+)";
+
+TEST(Sounds, MusicPacksAsOggVorbisTheSameOnEveryBuild) {
+    Testing::TempDir data;
+    ASSERT_EQ(Testing::BuildOneSource("Audio/Music/Tune.music.toml", kTune, data.path()), "");
+    Testing::TempDir again;
+    ASSERT_EQ(Testing::BuildOneSource("Audio/Music/Tune.music.toml", kTune, again.path()), "");
+    EXPECT_EQ(Testing::ReadPacked(data.path(), "Audio", "Music/Tune.ogg"),
+              Testing::ReadPacked(again.path(), "Audio", "Music/Tune.ogg"));
+    const std::optional<std::string> ogg = Testing::ReadPacked(data.path(), "Audio", "Music/Tune.ogg");
+    ASSERT_TRUE(ogg.has_value());
+    ASSERT_GE(ogg->size(), 4u);
+    EXPECT_EQ(ogg->substr(0, 4), "OggS");
+    const std::filesystem::path path = data.path() / "decoded.ogg";
+    Testing::WriteFile(path, *ogg);
+    SF_INFO info{};
+    SNDFILE* in = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(in, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_NEAR(static_cast<double>(info.frames), 44100.0, 1100.0);
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(in, samples.data(), info.frames);
+    sf_close(in);
+    float peak = 0.0f;
+    for (float v : samples) {
+        peak = std::max(peak, std::abs(v));
+    }
+    EXPECT_NEAR(peak, 0.4f, 0.06f);
+}
+
 TEST(Sounds, MistakesAreRefusedByLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"seconds = 1.0\n[[layers]]\nwave = \"hum\"\n", "Chime.sound.toml:3: unknown wave \"hum\""},
@@ -107,6 +180,8 @@ TEST(Sounds, MistakesAreRefusedByLine) {
         {"seconds = 1.0\n[[layers]]\nwave = \"sine\"\nvolume = 3.0\n", "Chime.sound.toml:4: \"volume\""},
         {"seconds = 1.0\nchannels = 6\n[[layers]]\nwave = \"sine\"\n", "Chime.sound.toml:2: \"channels\""},
         {"seconds = 1.0\n", "Chime.sound.toml: a sound needs at least one"},
+        {"seconds = 1.0\n[[layers]]\nwave = \"sine\"\nnotes = [[440]]\n", "Chime.sound.toml:4: \"notes\""},
+        {"seconds = 1.0\n[[layers]]\nwave = \"sine\"\nnotes = [[440, 0]]\n", "Chime.sound.toml:4: a note"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -28,6 +28,10 @@ struct Layer {
     double tremoloRate = 0.0;
     double tremoloDepth = 0.0;
     uint32_t seed = 1;
+    /// A tune: each note's frequency (0 rests) and length in beats, played one after another from
+    /// the start; every note takes the attack and release. Empty plays the one tone throughout.
+    std::vector<std::pair<double, double>> notes;
+    double beat = 0.5;
 };
 
 // libsndfile writes into a growing buffer in memory.
@@ -70,19 +74,76 @@ sf_count_t Tell(void* user) {
     return static_cast<MemoryFile*>(user)->position;
 }
 
-std::optional<std::string> EncodeWav(const std::vector<float>& samples, int rate, int channels, std::string& error) {
+/// The CRC of an Ogg page: CRC-32 with the polynomial 0x04c11db7, not reflected, from 0.
+uint32_t OggPageCrc(const std::string& bytes, size_t begin, size_t end) {
+    uint32_t crc = 0;
+    for (size_t i = begin; i < end; ++i) {
+        crc ^= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+        }
+    }
+    return crc;
+}
+
+/// The Ogg writer numbers its stream at random; every page gets the same number instead, with its
+/// CRC made anew, so that the same description packs to the same bytes.
+bool FixOggSerial(std::string& bytes) {
+    constexpr uint32_t kSerial = 0x4f534b41;
+    constexpr size_t kHeader = 27;
+    size_t page = 0;
+    while (page < bytes.size()) {
+        if (bytes.size() - page < kHeader || bytes.compare(page, 4, "OggS") != 0) {
+            return false;
+        }
+        const size_t segments = static_cast<uint8_t>(bytes[page + 26]);
+        if (bytes.size() - page < kHeader + segments) {
+            return false;
+        }
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) {
+            body += static_cast<uint8_t>(bytes[page + kHeader + i]);
+        }
+        const size_t end = page + kHeader + segments + body;
+        if (end > bytes.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            bytes[page + 14 + i] = static_cast<char>((kSerial >> (8 * i)) & 0xff);
+            bytes[page + 22 + i] = 0;
+        }
+        const uint32_t crc = OggPageCrc(bytes, page, end);
+        for (size_t i = 0; i < 4; ++i) {
+            bytes[page + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+        }
+        page = end;
+    }
+    return true;
+}
+
+/// The packed forms: short sounds as 16-bit PCM WAV, music as Ogg Vorbis.
+enum class Packing { Wav, Vorbis };
+
+std::optional<std::string> Encode(const std::vector<float>& samples, int rate, int channels, Packing packing,
+                                  std::string& error) {
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     MemoryFile file;
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = packing == Packing::Wav ? SF_FORMAT_WAV | SF_FORMAT_PCM_16 : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &file);
     if (out == nullptr) {
         error = sf_strerror(nullptr);
         return std::nullopt;
     }
-    sf_command(out, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    if (packing == Packing::Wav) {
+        sf_command(out, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    } else {
+        // A fixed quality, so the same description gives the same bytes.
+        double quality = 0.4;
+        sf_command(out, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
+    }
     sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / channels;
     const bool written = sf_writef_float(out, samples.data(), frames) == frames;
@@ -91,9 +152,15 @@ std::optional<std::string> EncodeWav(const std::vector<float>& samples, int rate
         error = "could not be encoded";
         return std::nullopt;
     }
+    if (packing == Packing::Vorbis && !FixOggSerial(file.bytes)) {
+        error = "the Ogg writer gave pages that do not read back";
+        return std::nullopt;
+    }
     return file.bytes;
 }
 
+/// The swell of a tone t seconds into a stretch of the given length: the attack, the release
+/// and the tremolo.
 double Envelope(const Layer& layer, double t, double seconds) {
     double gain = 1.0;
     if (layer.attack > 0.0 && t < layer.attack) {
@@ -109,6 +176,26 @@ double Envelope(const Layer& layer, double t, double seconds) {
     return gain;
 }
 
+/// Where a tune stands at a moment: the note's frequency (0 in a rest or after the tune), how far
+/// into the note and how long the note is.
+struct NoteAt {
+    double frequency = 0.0;
+    double into = 0.0;
+    double length = 0.0;
+};
+
+NoteAt FindNote(const Layer& layer, double t) {
+    double start = 0.0;
+    for (const auto& [frequency, beats] : layer.notes) {
+        const double length = beats * layer.beat;
+        if (t < start + length) {
+            return {frequency, t - start, length};
+        }
+        start += length;
+    }
+    return {};
+}
+
 void Synthesise(const Layer& layer, int rate, double seconds, std::vector<double>& mix) {
     RandomUniform noise;
     noise.Seed(layer.seed);
@@ -116,8 +203,19 @@ void Synthesise(const Layer& layer, int rate, double seconds, std::vector<double
     double filtered = 0.0;
     for (size_t i = 0; i < mix.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double frequency =
+        double frequency =
             layer.glide > 0.0 ? layer.frequency + (layer.glide - layer.frequency) * (t / seconds) : layer.frequency;
+        double gain = 1.0;
+        if (!layer.notes.empty()) {
+            const NoteAt note = FindNote(layer, t);
+            if (note.frequency <= 0.0) {
+                continue;
+            }
+            frequency = note.frequency;
+            gain = Envelope(layer, note.into, note.length);
+        } else {
+            gain = Envelope(layer, t, seconds);
+        }
         double value = 0.0;
         switch (layer.wave) {
         case Wave::Sine:
@@ -143,13 +241,14 @@ void Synthesise(const Layer& layer, int rate, double seconds, std::vector<double
         }
         phase += frequency / rate;
         phase -= std::floor(phase);
-        mix[i] += layer.volume * Envelope(layer, t, seconds) * value;
+        mix[i] += layer.volume * gain * value;
     }
 }
 
 class SoundCompiler {
 public:
-    SoundCompiler(const SourceFile& source, ContentBuild& build) : source_(source), build_(build) {}
+    SoundCompiler(const SourceFile& source, ContentBuild& build, Packing packing)
+        : source_(source), build_(build), packing_(packing) {}
 
     std::optional<std::string> Compile(const std::string& text) {
         std::optional<toml::table> parsed = ParseTomlDocument(text, source_, build_);
@@ -190,7 +289,8 @@ public:
             }
         }
         std::string error;
-        std::optional<std::string> wav = EncodeWav(samples, static_cast<int>(rate), static_cast<int>(channels), error);
+        std::optional<std::string> wav =
+            Encode(samples, static_cast<int>(rate), static_cast<int>(channels), packing_, error);
         if (!wav) {
             return Fail(0, error);
         }
@@ -238,6 +338,16 @@ private:
             Fail(Line(table, "frequency"), "\"frequency\" must lie between 0 and 20000 Hz");
             return std::nullopt;
         }
+        if (const toml::node* notes = table.get("notes")) {
+            if (!ReadNotes(*notes, layer)) {
+                return std::nullopt;
+            }
+            layer.beat = table["beat"].value_or(layer.beat);
+            if (!(layer.beat > 0.0 && layer.beat <= 10.0)) {
+                Fail(Line(table, "beat"), "\"beat\" must lie between 0 and 10 seconds");
+                return std::nullopt;
+            }
+        }
         if (!(layer.volume >= 0.0 && layer.volume <= 1.0)) {
             Fail(Line(table, "volume"), "\"volume\" must lie between 0 and 1");
             return std::nullopt;
@@ -245,8 +355,36 @@ private:
         return layer;
     }
 
+    /// "notes" is a list of [frequency, beats] pairs.
+    bool ReadNotes(const toml::node& node, Layer& layer) {
+        const int line = static_cast<int>(node.source().begin.line);
+        const toml::array* notes = node.as_array();
+        if (notes == nullptr || notes->empty()) {
+            Fail(line, "\"notes\" is a list of [frequency, beats] pairs");
+            return false;
+        }
+        for (const toml::node& entry : *notes) {
+            const toml::array* pair = entry.as_array();
+            const std::optional<double> frequency =
+                pair != nullptr && pair->size() == 2 ? pair->at(0).value<double>() : std::nullopt;
+            const std::optional<double> beats =
+                pair != nullptr && pair->size() == 2 ? pair->at(1).value<double>() : std::nullopt;
+            if (!frequency || !beats) {
+                Fail(line, "\"notes\" is a list of [frequency, beats] pairs");
+                return false;
+            }
+            if (!(*frequency >= 0.0 && *frequency < 20000.0) || !(*beats > 0.0)) {
+                Fail(line, "a note needs a frequency from 0 (a rest) to 20000 Hz and a length above 0");
+                return false;
+            }
+            layer.notes.emplace_back(*frequency, *beats);
+        }
+        return true;
+    }
+
     const SourceFile& source_;
     ContentBuild& build_;
+    Packing packing_;
 };
 
 } // namespace
@@ -258,7 +396,19 @@ FileConverter MakeSoundConverter() {
     converter.outputExtension = ".wav";
     converter.convert = [](const SourceFile& source, const std::string& bytes,
                            ContentBuild& build) -> std::optional<std::string> {
-        return SoundCompiler(source, build).Compile(bytes);
+        return SoundCompiler(source, build, Packing::Wav).Compile(bytes);
+    };
+    return converter;
+}
+
+FileConverter MakeMusicConverter() {
+    FileConverter converter;
+    converter.mount = "Audio";
+    converter.extension = ".music.toml";
+    converter.outputExtension = ".ogg";
+    converter.convert = [](const SourceFile& source, const std::string& bytes,
+                           ContentBuild& build) -> std::optional<std::string> {
+        return SoundCompiler(source, build, Packing::Vorbis).Compile(bytes);
     };
     return converter;
 }

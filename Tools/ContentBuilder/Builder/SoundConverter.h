@@ -13,8 +13,13 @@
 //   release = 1.0
 //   tremolo = [0.2, 0.6]   # optional: rate in Hz and depth (0..1) of a slow swell
 //   seed = 7               # noise seed, so the same description gives the same sound
+//   notes = [[440, 1], [0, 0.5], [494, 2]]
+//                          # optional: a tune of [frequency, beats] in turn from the start, 0 rests;
+//                          # each note takes the attack and release, and the tune ends the layer
+//   beat = 0.5             # seconds a beat of the tune lasts (default 0.5)
 //
-// A sound that loops (ambience) should fade neither in nor out.
+// A sound that loops (ambience) should fade neither in nor out. Music is described the same way
+// in "<piece>.music.toml" and packed as Ogg Vorbis ("<piece>.ogg").
 #pragma once
 
 #include "ContentBuilder.h"
@@ -24,5 +29,7 @@ namespace GAME {
 /// The converter for ".sound.toml" files of the Audio mount; refuses unknown waves and values
 /// out of range, naming the line.
 FileConverter MakeSoundConverter();
+/// The converter for ".music.toml" files of the Audio mount, packed as Ogg Vorbis.
+FileConverter MakeMusicConverter();
 
 } // namespace GAME

@@ -17,6 +17,7 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakeShaderSetConverter());
     builder.AddConverter(MakePictureConverter());
     builder.AddConverter(MakeSoundConverter());
+    builder.AddConverter(MakeMusicConverter());
     builder.AddConverter(MakeFontConverter());
     builder.AddConverter(MakeMeshConverter());
     builder.AddConverter(MakeAnimationConverter());

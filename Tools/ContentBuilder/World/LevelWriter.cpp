@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -68,6 +69,29 @@ AABB LevelSource::Bounds() const {
     return {{half, bottom + halfY, half}, {half, halfY, half}};
 }
 
+float LevelSourceLayer::Cover(int32_t x, int32_t z, float meanHeight) const {
+    if (along.empty()) {
+        return std::clamp(0.5f + (meanHeight - above) / kLayerFade, 0.0f, 1.0f);
+    }
+    const Vec2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(z) + 0.5f};
+    float cover = 0.0f;
+    for (const LevelSourceLine& line : along) {
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+            const Vec2 a = line.points[i];
+            const Vec2 ab{line.points[i + 1].x - a.x, line.points[i + 1].y - a.y};
+            const float lengthSquared = ab.x * ab.x + ab.y * ab.y;
+            const float t =
+                lengthSquared > 0.0f
+                    ? std::clamp(((centre.x - a.x) * ab.x + (centre.y - a.y) * ab.y) / lengthSquared, 0.0f, 1.0f)
+                    : 0.0f;
+            nearest = std::min(nearest, std::hypot(centre.x - (a.x + ab.x * t), centre.y - (a.y + ab.y * t)));
+        }
+        cover = std::max(cover, std::clamp(0.5f + (line.width * 0.5f - nearest), 0.0f, 1.0f));
+    }
+    return cover;
+}
+
 bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& error) {
     source = LevelSource{};
     for (const SourceLine& line : SplitSourceLines(text)) {
@@ -93,10 +117,32 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             LevelSourceLayer layer;
             layer.record = cursor.Word("the layer record");
             if (!cursor.AtEnd()) {
-                if (cursor.Word("a key") != "above") {
-                    cursor.Fail("a layer takes only 'above'");
+                const std::string key = cursor.Word("a key");
+                if (key == "above") {
+                    layer.above = cursor.Number("the height");
+                } else if (key == "along") {
+                    LevelSourceLine along;
+                    along.width = cursor.Number("the width");
+                    while (!cursor.AtEnd() && !cursor.Failed()) {
+                        const float x = cursor.Number("a point's x");
+                        const float z = cursor.Number("a point's z");
+                        along.points.push_back({x, z});
+                    }
+                    if (!cursor.Failed() && (along.points.size() < 2 || !(along.width > 0.0f))) {
+                        cursor.Fail("a layer along a line needs a width above 0 and at least two points");
+                    }
+                    // A further line of a record already laid along lines widens that layer.
+                    auto earlier = std::find_if(source.layers.begin(), source.layers.end(), [&](const auto& l) {
+                        return !l.along.empty() && l.record == layer.record;
+                    });
+                    if (earlier != source.layers.end() && !cursor.Failed()) {
+                        earlier->along.push_back(std::move(along));
+                        continue;
+                    }
+                    layer.along.push_back(std::move(along));
+                } else {
+                    cursor.Fail("a layer takes only 'above' or 'along'");
                 }
-                layer.above = cursor.Number("the height");
             }
             source.layers.push_back(std::move(layer));
         } else if (keyword == "block") {
@@ -214,7 +260,7 @@ void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placem
                 const float mean = (source.Height(x, z) + source.Height(x + 1, z) + source.Height(x, z + 1) +
                                     source.Height(x + 1, z + 1)) *
                                    0.25f;
-                const float cover = std::clamp(0.5f + (mean - source.layers[i].above) / kLayerFade, 0.0f, 1.0f);
+                const float cover = source.layers[i].Cover(x, z, mean);
                 mask[static_cast<size_t>(x + z * (w - 1))] = static_cast<uint8_t>(std::lround(cover * 255.0f));
             }
         }

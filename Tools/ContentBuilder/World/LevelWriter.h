@@ -11,6 +11,11 @@
 //   layer records/terrain/rock.dbr above 4.5
 //                                      a later layer covers the cells whose mean height is above,
 //                                      fading in over the unit below the height and the unit above
+//   layer records/terrain/path.dbr along 2.5 4 32 30 32 40 20
+//                                      or the cells along a line through the points x z, with the
+//                                      width given, fading out over the unit at its edges (paths,
+//                                      strips of field); another line of the same record adds to
+//                                      the same layer
 //   block 10 10 4 2                    cells x z width depth that nobody may walk on
 //   entity records/world/fir.dbr 12 30 turn 40 lift 0.5
 //                                      an entity of the record standing on the ground at x z,
@@ -43,11 +48,23 @@ struct LevelSourceHill {
     float height = 1.0f;
 };
 
+/// A line of a layer laid along lines: its points and its width.
+struct LevelSourceLine {
+    float width = 0.0f;
+    std::vector<Vec2> points;
+};
+
 struct LevelSourceLayer {
     std::string record;
     /// Cells above this mean height are covered, fading over a unit on either side; ignored for
     /// the first layer.
     float above = 0.0f;
+    /// When not empty, the layer covers the cells along these lines instead.
+    std::vector<LevelSourceLine> along;
+
+    /// How much of the cell whose first corner is (x, z) the layer covers, 0 to 1, given the
+    /// cell's mean height.
+    float Cover(int32_t x, int32_t z, float meanHeight) const;
 };
 
 struct LevelSourceBlock {

@@ -37,6 +37,8 @@ block 0 0 2 2
 constexpr const char* kField = R"(ground 17 1
 hill 2 12 5 2
 layer records\terrain\grass.dbr
+layer records\terrain\rock.dbr along 3 2 4 10 4 10 14
+layer records\terrain\rock.dbr along 2 14 1 14 3
 )";
 
 class MapWriterTest : public ::testing::Test {
@@ -118,10 +120,12 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
 
     // A layer of no terrain type is refused rather than left out.
     LevelSource unknown = sources[1];
-    unknown.layers.push_back({"records\\terrain\\lava.dbr", 0.0f});
+    LevelSourceLayer lava;
+    lava.record = "records\\terrain\\lava.dbr";
+    unknown.layers.push_back(lava);
     BinaryWriter refused(1024);
     EXPECT_FALSE(WriteLevel(unknown, navigation, refused, error));
-    EXPECT_EQ(error, "only 1 of the 2 layer records make a terrain type");
+    EXPECT_EQ(error, "only 2 of the 3 layer records make a terrain type");
 
     StartEngine();
     World& world = *engine_->GetWorld();
@@ -149,6 +153,22 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     EXPECT_EQ(level->GetTerrain()->GetLayerAlpha(1, 0, 15), 0);
     ASSERT_NE(level->GetPathMesh(), nullptr);
     EXPECT_TRUE(level->GetPathMesh()->IsLoaded());
+
+    // The field's path, three wide, bends from (2, 4) east to (10, 4) and north to (10, 14). A cell
+    // whose centre lies on it is covered; the centre of cell (5, 6) lies 2.5 from the line, a unit
+    // past its edge, and is bare; cell (11, 10), whose centre lies 1.5 from the line, right on its
+    // edge, is half covered; the bend's inner corner cell (9, 5) is covered.
+    const TerrainBase& fieldGround = *world.GetLoadedLevel(1)->GetTerrain();
+    ASSERT_EQ(fieldGround.GetNumLayers(), 2u);
+    EXPECT_EQ(fieldGround.GetLayerAlpha(1, 5, 3), 255);
+    EXPECT_EQ(fieldGround.GetLayerAlpha(1, 9, 9), 255);
+    EXPECT_EQ(fieldGround.GetLayerAlpha(1, 9, 5), 255);
+    EXPECT_EQ(fieldGround.GetLayerAlpha(1, 5, 6), 0);
+    EXPECT_NEAR(fieldGround.GetLayerAlpha(1, 11, 10), 128, 1);
+    EXPECT_EQ(fieldGround.GetLayerAlpha(1, 14, 14), 0);
+    // The second line of rock, two wide along x = 14 from z 1 to 3, adds to the same layer.
+    EXPECT_EQ(fieldGround.GetLayerAlpha(1, 13, 2), 255);
+    EXPECT_EQ(fieldGround.GetLayerAlpha(1, 15, 2), 0);
 }
 
 TEST(LevelSourceTest, FaultsAreRefused) {
@@ -161,7 +181,11 @@ TEST(LevelSourceTest, FaultsAreRefused) {
         {"ground 17 0", "the ground has no layer"},
         {"layer a", "the level gives no ground"},
         {"ground 17 0\nhill 1 1 0 2", "line 2: a hill needs a radius above 0"},
-        {"ground 17 0\nlayer a below 3", "line 2: a layer takes only 'above'"},
+        {"ground 17 0\nlayer a below 3", "line 2: a layer takes only 'above' or 'along'"},
+        {"ground 17 0\nlayer a along 2 1 1",
+         "line 2: a layer along a line needs a width above 0 and at least two points"},
+        {"ground 17 0\nlayer a along 0 1 1 4 4",
+         "line 2: a layer along a line needs a width above 0 and at least two points"},
         {"ground 17 0\nlake 1", "line 2: unknown keyword 'lake'"},
         {"ground 17 0 9", "line 1: unexpected words after the statement"},
     };

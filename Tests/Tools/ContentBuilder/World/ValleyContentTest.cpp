@@ -16,6 +16,8 @@
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Characters/NpcMerchant.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/SoundObject.h"
 #include "OpenGLES/OpenGLESDevice.h"
@@ -25,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,6 +131,9 @@ TEST_F(ValleyContentTest, ThreeBorderingRegionsLoadWithTerrainLayersAndNavigatio
     World& world = GetWorld();
     ASSERT_EQ(world.GetNumRegions(), 3);
     const char* names[] = {"Meadow.lvl", "Woods.lvl", "Ridge.lvl"};
+    // Grass everywhere, rock on the high ground and the trodden street through all three; the
+    // fields add their wheat.
+    const uint32_t layers[] = {3, 4, 3};
     for (int i = 0; i < 3; ++i) {
         Region* region = world.GetRegion(i);
         EXPECT_EQ(region->GetName(), names[i]);
@@ -135,8 +142,7 @@ TEST_F(ValleyContentTest, ThreeBorderingRegionsLoadWithTerrainLayersAndNavigatio
         ASSERT_NE(level, nullptr) << names[i];
         ASSERT_NE(level->GetTerrain(), nullptr) << names[i];
         EXPECT_EQ(level->GetTerrain()->GetKind(), TerrainBase::Kind::RunTime);
-        // Grass everywhere and rock on the high ground.
-        EXPECT_EQ(level->GetTerrain()->GetNumLayers(), 2u) << names[i];
+        EXPECT_EQ(level->GetTerrain()->GetNumLayers(), layers[i]) << names[i];
         ASSERT_NE(level->GetPathMesh(), nullptr);
         EXPECT_TRUE(level->GetPathMesh()->IsLoaded()) << names[i];
     }
@@ -186,21 +192,50 @@ TEST_F(ValleyContentTest, EntitiesStandOnTheGroundWithTheirRecords) {
     EXPECT_NEAR(std::fabs(start.row0.z), 1.0f, 1e-4f);
     EXPECT_NEAR(start.row1.y, 1.0f, 1e-4f);
 
-    // The torch, its fire, its light a little below the top of its pole and its crackle.
-    const auto torch = meadow.find("records\\world\\props\\torch.dbr");
-    const auto flame = meadow.find("records\\effects\\fire\\torchflame.dbr");
-    const auto light = meadow.find("records\\lights\\fire\\torch.dbr");
-    ASSERT_NE(torch, meadow.end());
-    ASSERT_NE(flame, meadow.end());
-    ASSERT_NE(light, meadow.end());
-    EXPECT_NE(dynamic_cast<EffectEntity*>(flame->second), nullptr);
-    auto* lamp = dynamic_cast<Light*>(light->second);
-    ASSERT_NE(lamp, nullptr);
-    EXPECT_FLOAT_EQ(lamp->GetRadius(), 7.5f);
-    const Vec3 torchAt = torch->second->GetCoords().GetRegionCoords().t;
-    EXPECT_EQ(flame->second->GetCoords().GetRegionCoords().t, torchAt);
-    EXPECT_NEAR(light->second->GetCoords().GetRegionCoords().t.y - torchAt.y, 1.85f, 1e-4f);
-    EXPECT_EQ(meadow.count("records\\sounds\\ambience\\torchcrackle.dbr"), 1u);
+    // Every torch of the village street has its fire where it stands and its light a little below
+    // the top of its pole; some crackle.
+    const auto [torchesBegin, torchesEnd] = meadow.equal_range("records\\world\\props\\torch.dbr");
+    const auto [flamesBegin, flamesEnd] = meadow.equal_range("records\\effects\\fire\\torchflame.dbr");
+    const auto [lightsBegin, lightsEnd] = meadow.equal_range("records\\lights\\fire\\torch.dbr");
+    EXPECT_EQ(std::distance(torchesBegin, torchesEnd), 5);
+    for (auto torch = torchesBegin; torch != torchesEnd; ++torch) {
+        const Vec3 torchAt = torch->second->GetCoords().GetRegionCoords().t;
+        auto sameSpot = [&](float lift) {
+            return [torchAt, lift](const auto& entry) {
+                const Vec3 at = entry.second->GetCoords().GetRegionCoords().t;
+                return std::hypot(at.x - torchAt.x, at.z - torchAt.z) < 1e-4f &&
+                       std::fabs(at.y - torchAt.y - lift) < 1e-4f;
+            };
+        };
+        const auto flame = std::find_if(flamesBegin, flamesEnd, sameSpot(0.0f));
+        ASSERT_NE(flame, flamesEnd) << torchAt.x << " " << torchAt.z;
+        EXPECT_NE(dynamic_cast<EffectEntity*>(flame->second), nullptr);
+        const auto light = std::find_if(lightsBegin, lightsEnd, sameSpot(1.85f));
+        ASSERT_NE(light, lightsEnd) << torchAt.x << " " << torchAt.z;
+        auto* lamp = dynamic_cast<Light*>(light->second);
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_FLOAT_EQ(lamp->GetRadius(), 7.5f);
+    }
+    EXPECT_GE(meadow.count("records\\sounds\\ambience\\torchcrackle.dbr"), 2u);
+    // Each cottage has a window that glows after dark.
+    EXPECT_EQ(meadow.count("records\\world\\buildings\\cottage.dbr"), 5u);
+    EXPECT_EQ(meadow.count("records\\lights\\fire\\window.dbr"), 5u);
+
+    // The folk of the village stand in it as townsfolk, the smith as a merchant; the wolves are
+    // in the fields and the raiders' proxies in the camp.
+    for (const char* person : {"records\\quests\\elderfang\\elder.dbr", "records\\quests\\elderfang\\healer.dbr",
+                               "records\\creatures\\folk\\smith.dbr", "records\\creatures\\folk\\goodwife.dbr",
+                               "records\\creatures\\folk\\farmer.dbr"}) {
+        const auto found = meadow.find(person);
+        ASSERT_NE(found, meadow.end()) << person;
+        EXPECT_NE(dynamic_cast<Npc*>(found->second), nullptr) << person;
+    }
+    EXPECT_NE(dynamic_cast<NpcMerchant*>(meadow.find("records\\creatures\\folk\\smith.dbr")->second), nullptr);
+    const auto fields = EntitiesOf(*world.GetLoadedLevel(1));
+    EXPECT_EQ(fields.count("records\\quests\\elderfang\\wolf.dbr"), 3u);
+    const auto camp = EntitiesOf(*world.GetLoadedLevel(2));
+    EXPECT_EQ(camp.count("records\\creatures\\camp\\raiderwatch.dbr"), 1u);
+    EXPECT_EQ(camp.count("records\\creatures\\camp\\championstandard.dbr"), 1u);
 }
 
 TEST_F(ValleyContentTest, TheValleysAmbientSessionNamesBuiltSounds) {
