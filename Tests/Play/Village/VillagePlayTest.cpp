@@ -1,0 +1,408 @@
+// The sample valley played by touch in the real program: the hero starts in the village, is
+// pictured there by day and by night, taps the elder and is given the hunt for a wolf's fang,
+// walks the street with the stick across the border into the fields, fells a wolf with the attack
+// button, taps the fang it leaves to pick it up, walks back and taps the healer, who pays; then the
+// hero walks on through the fields across the next border to the raiders' ruined camp. Every SDL
+// event goes through the program's own input path; pictures go to the screenshot folder.
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Utility/Random/CRandom.h"
+#include "Utility/Strings/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
+constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
+constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
+constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
+constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
+constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
+constexpr int kFrameMs = 33;
+constexpr SDL_TouchID kTouchDevice = 78;
+constexpr SDL_FingerID kStickFinger = 1;
+constexpr SDL_FingerID kTapFinger = 2;
+constexpr SDL_FingerID kAttackFinger = 3;
+constexpr float kRegionSize = 64.0f;
+
+std::string ErrorLines(const LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+class VillagePlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SeedCRand(11);
+        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
+            << "build the content target first";
+        const std::filesystem::path settings = play_.UserFolder() / "Settings";
+        std::filesystem::create_directories(settings);
+        std::ofstream(settings / "options.txt") << "resolution = 1024 768\n";
+        ASSERT_EQ(play_.Start(), 0);
+        world_ = gEngine->GetWorld();
+        DayNightCycle::Get().Enable(true);
+        DayNightCycle::Get().SetTimeOfDay(14.0f);
+        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+        std::vector<CharacterListEntry> characters;
+        gGame->ListCharacters(characters);
+        ASSERT_EQ(characters.size(), 1u);
+        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+        gGame->BeginPlay(true);
+        ui_ = gGame->GetInGameUI();
+        ASSERT_NE(ui_, nullptr);
+        ASSERT_TRUE(Until(
+            [&] { return Hero()->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
+            300));
+        width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
+        height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
+    }
+    void TearDown() override {
+        EXPECT_EQ(ErrorLines(log_), "");
+        EXPECT_EQ(play_.Stop(), 0);
+        DayNightCycle::Destroy();
+    }
+
+    bool Step() {
+        clock_.Advance(kFrameMs);
+        return play_.RunFrames(1);
+    }
+    void Steps(int frames) {
+        for (int i = 0; i < frames && Step(); ++i) {
+        }
+    }
+    bool Until(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) {
+                return true;
+            }
+            if (!Step()) {
+                return false;
+            }
+        }
+        return condition();
+    }
+    void Picture(const std::string& name) {
+        clock_.Advance(kFrameMs);
+        play_.Screenshot(name);
+    }
+
+    Player* Hero() const { return gGameEngine->GetLocalPlayer(); }
+    ControllerPlayer* Brain() const {
+        return ObjectManager::Instance().GetObject<ControllerPlayer>(Hero()->GetControllerId());
+    }
+    uint32_t WindowId() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
+    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) {
+        SDL_Event event{};
+        event.tfinger.type = type;
+        event.tfinger.touchId = kTouchDevice;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = at.x / static_cast<float>(width_);
+        event.tfinger.y = at.y / static_cast<float>(height_);
+        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+        event.tfinger.windowID = WindowId();
+        play_.Push(event);
+    }
+    void Tap(Vec2 at) {
+        Finger(SDL_FINGERDOWN, kTapFinger, at);
+        Step();
+        Finger(SDL_FINGERUP, kTapFinger, at);
+        Step();
+    }
+
+    /// A point of the world where the camera shows it on the screen, in pixels.
+    Vec2 OnScreen(const WorldVec3& at) const {
+        return gGameEngine->GetCamera()->ProjectToScreen(at, IntRect{0, 0, width_, height_});
+    }
+    /// A point of the valley in world units, on the ground.
+    WorldVec3 InValley(float x, float z) const {
+        const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
+        WorldVec3 at(world_->GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
+        at.SnapToGround();
+        return at;
+    }
+    Vec2 StickCentre() const {
+        return {SDLInputDevice::kStickCentreX * static_cast<float>(width_) / SDLInputDevice::kLayoutWidth,
+                SDLInputDevice::kStickCentreY * static_cast<float>(height_) / SDLInputDevice::kLayoutHeight};
+    }
+    /// Walks the hero with the stick through the points in turn, steering toward the next one by
+    /// where it shows on the screen; false when a point was not reached in time.
+    bool WalkThrough(const std::vector<Vec2>& points, int framesEach = 400) {
+        const Vec2 stick = StickCentre();
+        Finger(SDL_FINGERDOWN, kStickFinger, stick);
+        Step();
+        bool reached = true;
+        for (const Vec2& point : points) {
+            const WorldVec3 target = InValley(point.x, point.y);
+            reached = Until(
+                [&] {
+                    if (world_->GetDistance(target, Hero()->GetPosition()) < 1.5f) {
+                        return true;
+                    }
+                    const Vec2 from = OnScreen(Hero()->GetPosition());
+                    const Vec2 to = OnScreen(target);
+                    const float dx = to.x - from.x;
+                    const float dy = to.y - from.y;
+                    const float length = std::max(1.0f, std::hypot(dx, dy));
+                    Finger(SDL_FINGERMOTION, kStickFinger, {stick.x + dx / length * 60.0f, stick.y + dy / length * 60.0f});
+                    return false;
+                },
+                framesEach);
+            if (!reached) {
+                break;
+            }
+        }
+        Finger(SDL_FINGERUP, kStickFinger, stick);
+        Steps(10);
+        return reached;
+    }
+    /// The first object of the record in the world within the distance of the hero.
+    template <class T>
+    T* Near(const char* record, float within) const {
+        for (Entity* entity : EntitiesNear(within)) {
+            if (auto* object = dynamic_cast<T*>(entity); object != nullptr && NameIs(*object, record)) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<Entity*> EntitiesNear(float within) const {
+        std::vector<Entity*> found;
+        const WorldVec3 at = Hero()->GetPosition();
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
+        return found;
+    }
+    static bool NameIs(const Object& object, const char* record) {
+        return GetNormalizedPath(object.GetObjectNameString()) == GetNormalizedPath(record);
+    }
+    /// The middle of the attack button in screen pixels: the centre of the points it answers to.
+    Vec2 AttackButtonCentre() {
+        const float m = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
+        Vec2 sum{0.0f, 0.0f};
+        int hits = 0;
+        for (int y = height_ / 2; y < height_; y += 8) {
+            for (int x = width_ / 2; x < width_; x += 8) {
+                InputDevice::PointerEvent probe;
+                probe.kind = PointerKind::kMouseState;
+                probe.x = static_cast<float>(x);
+                probe.y = static_cast<float>(y);
+                if (ui_->GetAttackButton().HandlePointerEvent(probe, {0.0f, 0.0f}, nullptr, {m, m})) {
+                    sum = {sum.x + probe.x, sum.y + probe.y};
+                    ++hits;
+                }
+            }
+        }
+        EXPECT_GT(hits, 0);
+        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{0.0f, 0.0f};
+    }
+    /// Talks to a townsperson close by as a player does: once the hero has the person in sight,
+    /// the action button shows the talk and a press on it starts it; a person not picked yet is
+    /// tapped on the screen. Waits for the conversation window.
+    bool TalkTo(const char* record) {
+        Npc* person = Near<Npc>(record, 20.0f);
+        if (person == nullptr) {
+            ADD_FAILURE() << record << " is not near";
+            return false;
+        }
+        const uint32_t personId = person->GetObjectId();
+        Vec2 at = AttackButtonCentre();
+        if (Until([&] { return ui_->GetHighlight().GetId() == personId; }, 60)) {
+            // The button acts while it is held.
+            Finger(SDL_FINGERDOWN, kAttackFinger, at);
+            Until([&] { return ui_->GetPlayerHud()->IsDialogWindowShown(); }, 60);
+            Finger(SDL_FINGERUP, kAttackFinger, at);
+            Step();
+        } else {
+            WorldVec3 chest = person->GetPosition();
+            chest.TranslateLocal(Vec3(0.0f, 1.4f, 0.0f));
+            at = OnScreen(chest);
+            Tap(at);
+        }
+        const bool shown = Until([&] { return ui_->GetPlayerHud()->IsDialogWindowShown(); }, 300);
+        if (!shown) {
+            ADD_FAILURE() << record << " tapped at " << at.x << " " << at.y << ", " << world_->GetDistance(person->GetPosition(), Hero()->GetPosition())
+                          << " away; the hero's state " << Brain()->GetCurrentStateName();
+        }
+        return shown;
+    }
+    Quest* FangQuest() const {
+        QuestRepository& quests = QuestRepository::Get();
+        for (int i = 0; i < quests.GetQuestCount(); ++i) {
+            if (quests.GetQuest(i)->GetFileName() == kQuestFile) {
+                return quests.GetQuest(i);
+            }
+        }
+        return nullptr;
+    }
+
+    ManualClock clock_;
+    LogCapture log_;
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    World* world_ = nullptr;
+    InGameUI* ui_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThenWalksToTheCamp) {
+    // The player pinches two fingers together in the middle of the screen to draw the camera back
+    // and see more of the village.
+    const Vec2 middle{static_cast<float>(width_) / 2.0f, static_cast<float>(height_) / 2.0f};
+    Finger(SDL_FINGERDOWN, 4, {middle.x - 160.0f, middle.y - 100.0f});
+    Finger(SDL_FINGERDOWN, 5, {middle.x + 160.0f, middle.y + 100.0f});
+    Step();
+    for (int i = 1; i <= 10; ++i) {
+        Finger(SDL_FINGERMOTION, 4, {middle.x - 160.0f + 11.0f * i, middle.y - 100.0f + 7.0f * i});
+        Finger(SDL_FINGERMOTION, 5, {middle.x + 160.0f - 11.0f * i, middle.y + 100.0f - 7.0f * i});
+        Step();
+    }
+    Finger(SDL_FINGERUP, 4, {middle.x - 50.0f, middle.y - 30.0f});
+    Finger(SDL_FINGERUP, 5, {middle.x + 50.0f, middle.y + 30.0f});
+    Steps(20);
+    Picture("village_day");
+    DayNightCycle::Get().SetTimeOfDay(23.6f);
+    Steps(5);
+    Picture("village_night");
+    DayNightCycle::Get().SetTimeOfDay(14.0f);
+    Steps(5);
+
+    // The elder waits before his door; a tap on him walks the hero there and opens the talk, and
+    // the quest is given.
+    ASSERT_TRUE(WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(TalkTo(kElder)) << "the elder's words show";
+    Picture("village_elder");
+    Quest* quest = FangQuest();
+    ASSERT_NE(quest, nullptr);
+    ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("elderFangGiven"); }, 120)) << "the elder gives the hunt";
+    EXPECT_TRUE(quest->IsStarted());
+
+    // The hero takes up a sword and walks the street east, across the border into the fields.
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+    Steps(60);
+    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {39.5f, 31.5f},
+                             {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}}));
+    EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(1)) << "the hero is in the fields";
+    Picture("fields");
+
+    // Up through the pasture gate toward the copse: a wolf comes, and the attack button fells it.
+    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f}, {104.0f, 36.0f}}));
+    const Vec2 attack = AttackButtonCentre();
+    uint32_t felled = 0;
+    for (int round = 0; round < 40 && felled == 0; ++round) {
+        if (Near<Monster>(kWolf, 10.0f) == nullptr) {
+            WalkThrough({{104.0f, 40.0f + static_cast<float>(round % 4)}}, 60);
+        }
+        Finger(SDL_FINGERDOWN, kAttackFinger, attack);
+        Until(
+            [&] {
+                for (Entity* entity : EntitiesNear(12.0f)) {
+                    auto* wolf = dynamic_cast<Monster*>(entity);
+                    if (wolf != nullptr && NameIs(*wolf, kWolf) && wolf->GetLifeState() != LifeState::Alive) {
+                        felled = wolf->GetObjectId();
+                        return true;
+                    }
+                }
+                return false;
+            },
+            60);
+        Finger(SDL_FINGERUP, kAttackFinger, attack);
+        Step();
+        if (Hero()->GetLifeState() != LifeState::Alive) {
+            Picture("fields_fallen");
+        }
+        ASSERT_EQ(Hero()->GetLifeState(), LifeState::Alive) << "a level-one hero with a sword outlasts a wolf";
+    }
+    ASSERT_NE(felled, 0u) << "a wolf is felled";
+    Picture("fields_wolf");
+
+    // The fang lies by the wolf once it has come to rest. The hero steps up to it, the HUD picks
+    // it as the thing at hand, and the action button picks it up.
+    Item* fang = nullptr;
+    ASSERT_TRUE(Until(
+        [&] {
+            fang = Near<Item>(kFang, 15.0f);
+            return fang != nullptr && !fang->HasPhysicsObject();
+        },
+        200))
+        << "the wolf leaves its fang";
+    const uint32_t fangId = fang->GetObjectId();
+    const Vec3 fangAt = fang->GetCoords().GetOrigin().GetRegionPosition();
+    const float regionX = kRegionSize * static_cast<float>(fang->GetCoords().GetOrigin().GetRegion() == world_->GetRegion(1));
+    WalkThrough({{regionX + fangAt.x, fangAt.z + 1.2f}}, 200);
+    ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == fangId; }, 120))
+        << "the fang is the thing at hand; picked instead: " << ui_->GetHighlight().GetId() << " fits "
+        << Brain()->GetInventoryCtrl().CanFit(*fang) << " class " << fang->GetClassification() << " distance "
+        << world_->GetDistance(fang->GetCoords().GetOrigin(), Hero()->GetPosition()) << " initial " << fang->IsInitialUpdateDone();
+    Finger(SDL_FINGERDOWN, kAttackFinger, attack);
+    Until([&] { return !fang->IsInWorld(); }, 200);
+    Finger(SDL_FINGERUP, kAttackFinger, attack);
+    Step();
+    ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("elderFangFound"); }, 400))
+        << "the fang is picked up and the hunt is done; the hero has the fang: " << Hero()->HasItem(kFang)
+        << ", the fang in the world: " << fang->IsInWorld() << ", the hero " << Brain()->GetCurrentStateName()
+        << ", the kill counted: " << quest->GetStep(1)->IsComplete();
+    EXPECT_TRUE(Hero()->HasItem(kFang));
+
+    // Back along the street to the healer by the well, who takes the fang and pays.
+    const int32_t gold = Hero()->GetMoney();
+    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f}, {84.0f, 30.5f}, {64.0f, 31.0f}, {42.0f, 31.5f}, {36.0f, 39.0f},
+                             {27.5f, 39.0f}, {24.0f, 31.0f}, {24.0f, 27.0f}},
+                            600));
+    ASSERT_TRUE(TalkTo(kHealer)) << "the healer's words show";
+    ASSERT_TRUE(Until([&] { return quest->IsComplete(); }, 200)) << "the quest is finished";
+    Picture("village_healer");
+    // The reward is paid once the talk is over: the hero walks off to the street.
+    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f}}));
+    ASSERT_TRUE(Until([&] { return !ui_->GetPlayerHud()->IsDialogWindowShown(); }, 300)) << "the talk ends";
+    Steps(5);
+    EXPECT_EQ(Hero()->GetMoney(), gold + 100);
+    EXPECT_FALSE(Hero()->HasItem(kFang)) << "the healer took the fang";
+    EXPECT_TRUE(Hero()->HasTriggerToken("elderFangPaid")) << "the next task waits at the elder";
+
+    // And on east through the fields across the next border to the ruined camp.
+    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {39.5f, 31.5f}, {64.0f, 31.0f},
+                             {98.0f, 31.0f}, {114.0f, 30.5f}, {128.0f, 31.0f}, {138.0f, 29.0f}},
+                            600));
+    EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands at the camp";
+    Picture("camp");
+}
+
+} // namespace
+} // namespace GAME::Testing
