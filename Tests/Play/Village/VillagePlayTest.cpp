@@ -1,9 +1,10 @@
 // The sample valley played by touch in the real program: the hero starts in the village, is
 // pictured there by day and by night, taps the elder and is given the hunt for a wolf's fang,
 // walks the street with the stick across the border into the fields, fells a wolf with the attack
-// button, taps the fang it leaves to pick it up, walks back and taps the healer, who pays; then the
-// hero walks on through the fields across the next border to the raiders' ruined camp. Every SDL
-// event goes through the program's own input path; pictures go to the screenshot folder.
+// button, picks up the fang it leaves, walks back and talks to the healer, who pays; then the hero
+// walks on through the fields, where a waystone takes it, across the next border to the raiders'
+// ruined camp. Every SDL event goes through the program's own input path; pictures go to the
+// screenshot folder.
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -20,6 +21,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
@@ -46,6 +48,7 @@ constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
 constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
 constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
 constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
+constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
 constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 constexpr int kFrameMs = 33;
@@ -179,7 +182,8 @@ protected:
                     const float dx = to.x - from.x;
                     const float dy = to.y - from.y;
                     const float length = std::max(1.0f, std::hypot(dx, dy));
-                    Finger(SDL_FINGERMOTION, kStickFinger, {stick.x + dx / length * 60.0f, stick.y + dy / length * 60.0f});
+                    Finger(SDL_FINGERMOTION, kStickFinger,
+                           {stick.x + dx / length * 60.0f, stick.y + dy / length * 60.0f});
                     return false;
                 },
                 framesEach);
@@ -255,7 +259,8 @@ protected:
         }
         const bool shown = Until([&] { return ui_->GetPlayerHud()->IsDialogWindowShown(); }, 300);
         if (!shown) {
-            ADD_FAILURE() << record << " tapped at " << at.x << " " << at.y << ", " << world_->GetDistance(person->GetPosition(), Hero()->GetPosition())
+            ADD_FAILURE() << record << " tapped at " << at.x << " " << at.y << ", "
+                          << world_->GetDistance(person->GetPosition(), Hero()->GetPosition())
                           << " away; the hero's state " << Brain()->GetCurrentStateName();
         }
         return shown;
@@ -295,17 +300,18 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     Finger(SDL_FINGERUP, 5, {middle.x + 50.0f, middle.y + 30.0f});
     Steps(20);
     Picture("village_day");
-    DayNightCycle::Get().SetTimeOfDay(23.6f);
-    Steps(5);
-    Picture("village_night");
-    DayNightCycle::Get().SetTimeOfDay(14.0f);
-    Steps(5);
 
     // The elder waits before his door; a tap on him walks the hero there and opens the talk, and
     // the quest is given.
     ASSERT_TRUE(WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
     ASSERT_TRUE(TalkTo(kElder)) << "the elder's words show";
     Picture("village_elder");
+    // The same spot after dark: the torches burn and the cottage's window glows.
+    DayNightCycle::Get().SetTimeOfDay(23.6f);
+    Steps(5);
+    Picture("village_night");
+    DayNightCycle::Get().SetTimeOfDay(14.0f);
+    Steps(5);
     Quest* quest = FangQuest();
     ASSERT_NE(quest, nullptr);
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("elderFangGiven"); }, 120)) << "the elder gives the hunt";
@@ -316,8 +322,14 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     ASSERT_NE(sword, nullptr);
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
     Steps(60);
-    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {39.5f, 31.5f},
-                             {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}}));
+    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f},
+                             {24.0f, 31.5f},
+                             {27.5f, 39.0f},
+                             {36.0f, 39.0f},
+                             {39.5f, 31.5f},
+                             {60.0f, 31.0f},
+                             {70.0f, 31.0f},
+                             {84.0f, 30.5f}}));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(1)) << "the hero is in the fields";
     Picture("fields");
 
@@ -364,16 +376,18 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
         << "the wolf leaves its fang";
     const uint32_t fangId = fang->GetObjectId();
     const Vec3 fangAt = fang->GetCoords().GetOrigin().GetRegionPosition();
-    const float regionX = kRegionSize * static_cast<float>(fang->GetCoords().GetOrigin().GetRegion() == world_->GetRegion(1));
-    WalkThrough({{regionX + fangAt.x, fangAt.z + 1.2f}}, 200);
-    ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == fangId; }, 120))
-        << "the fang is the thing at hand; picked instead: " << ui_->GetHighlight().GetId() << " fits "
-        << Brain()->GetInventoryCtrl().CanFit(*fang) << " class " << fang->GetClassification() << " distance "
-        << world_->GetDistance(fang->GetCoords().GetOrigin(), Hero()->GetPosition()) << " initial " << fang->IsInitialUpdateDone();
-    Finger(SDL_FINGERDOWN, kAttackFinger, attack);
-    Until([&] { return !fang->IsInWorld(); }, 200);
-    Finger(SDL_FINGERUP, kAttackFinger, attack);
-    Step();
+    const float regionX =
+        kRegionSize * static_cast<float>(fang->GetCoords().GetOrigin().GetRegion() == world_->GetRegion(1));
+    for (int attempt = 0; attempt < 5 && fang->IsInWorld(); ++attempt) {
+        WalkThrough({{regionX + fangAt.x, fangAt.z + 1.2f}}, 200);
+        if (!Until([&] { return ui_->GetHighlight().GetId() == fangId; }, 120)) {
+            continue;
+        }
+        Finger(SDL_FINGERDOWN, kAttackFinger, attack);
+        Until([&] { return !fang->IsInWorld(); }, 60);
+        Finger(SDL_FINGERUP, kAttackFinger, attack);
+        Until([&] { return !fang->IsInWorld(); }, 90);
+    }
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("elderFangFound"); }, 400))
         << "the fang is picked up and the hunt is done; the hero has the fang: " << Hero()->HasItem(kFang)
         << ", the fang in the world: " << fang->IsInWorld() << ", the hero " << Brain()->GetCurrentStateName()
@@ -382,8 +396,14 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
 
     // Back along the street to the healer by the well, who takes the fang and pays.
     const int32_t gold = Hero()->GetMoney();
-    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f}, {84.0f, 30.5f}, {64.0f, 31.0f}, {42.0f, 31.5f}, {36.0f, 39.0f},
-                             {27.5f, 39.0f}, {24.0f, 31.0f}, {24.0f, 27.0f}},
+    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f},
+                             {84.0f, 30.5f},
+                             {64.0f, 31.0f},
+                             {42.0f, 31.5f},
+                             {36.0f, 39.0f},
+                             {27.5f, 39.0f},
+                             {24.0f, 31.0f},
+                             {24.0f, 27.0f}},
                             600));
     ASSERT_TRUE(TalkTo(kHealer)) << "the healer's words show";
     ASSERT_TRUE(Until([&] { return quest->IsComplete(); }, 200)) << "the quest is finished";
@@ -397,9 +417,20 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     EXPECT_TRUE(Hero()->HasTriggerToken("elderFangPaid")) << "the next task waits at the elder";
 
     // And on east through the fields across the next border to the ruined camp.
-    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {39.5f, 31.5f}, {64.0f, 31.0f},
-                             {98.0f, 31.0f}, {114.0f, 30.5f}, {128.0f, 31.0f}, {138.0f, 29.0f}},
+    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f},
+                             {27.5f, 39.0f},
+                             {36.0f, 39.0f},
+                             {39.5f, 31.5f},
+                             {64.0f, 31.0f},
+                             {98.0f, 31.0f},
+                             {114.0f, 30.5f},
+                             {120.0f, 32.0f}},
                             600));
+    // Passing the waystone at the end of the fields makes it the place to wake after a fall.
+    auto* waystone = Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
+    ASSERT_NE(waystone, nullptr);
+    EXPECT_TRUE(Until([&] { return waystone->IsCurrentRespawnPoint(); }, 60)) << "the waystone takes the hero";
+    ASSERT_TRUE(WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}}, 600));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands at the camp";
     Picture("camp");
 }

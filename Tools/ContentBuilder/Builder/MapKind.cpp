@@ -170,7 +170,25 @@ public:
         if (failed) {
             return;
         }
-        if (!WriteMap(regions, layout.starts, map, error, layout.quests)) {
+        // The groups' members, in the order of the regions and their statements.
+        std::vector<MapSourceGroup> groups;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            for (const LevelSourceEntity& entity : sources[i].entities) {
+                if (entity.group.empty()) {
+                    continue;
+                }
+                auto group = std::find_if(groups.begin(), groups.end(),
+                                          [&](const MapSourceGroup& g) { return g.name == entity.group; });
+                if (group == groups.end()) {
+                    groups.push_back({entity.group, {}});
+                    group = groups.end() - 1;
+                }
+                const float ground = sources[i].Height(static_cast<int32_t>(std::lround(entity.x)),
+                                                       static_cast<int32_t>(std::lround(entity.z)));
+                group->members.push_back({entity.uniqueId, regions[i].id, {entity.x, ground + entity.lift, entity.z}});
+            }
+        }
+        if (!WriteMap(regions, layout.starts, map, error, layout.quests, groups)) {
             build_.AddProblem(layoutSource_.path, 0, error);
             return;
         }

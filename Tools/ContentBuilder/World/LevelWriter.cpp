@@ -69,6 +69,30 @@ AABB LevelSource::Bounds() const {
     return {{half, bottom + halfY, half}, {half, halfY, half}};
 }
 
+namespace {
+
+/// 32-bit FNV-1a of a text.
+uint32_t Fnv1a(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+} // namespace
+
+UniqueId PlacementId(const LevelSourceEntity& entity) {
+    const std::string text =
+        entity.group + " " + std::to_string(entity.x) + " " + std::to_string(entity.z) + " " + entity.record;
+    UniqueId id;
+    for (int i = 0; i < 4; ++i) {
+        id.SetWord(i, Fnv1a(std::to_string(i) + text));
+    }
+    return id;
+}
+
 float LevelSourceLayer::Cover(int32_t x, int32_t z, float meanHeight) const {
     if (along.empty()) {
         return std::clamp(0.5f + (meanHeight - above) / kLayerFade, 0.0f, 1.0f);
@@ -164,9 +188,14 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
                     entity.turn = cursor.Number("the turn in degrees");
                 } else if (key == "lift") {
                     entity.lift = cursor.Number("the lift");
+                } else if (key == "group") {
+                    entity.group = cursor.Word("the group's name");
                 } else {
-                    cursor.Fail("an entity takes only 'turn' and 'lift'");
+                    cursor.Fail("an entity takes only 'turn', 'lift' and 'group'");
                 }
+            }
+            if (!entity.group.empty()) {
+                entity.uniqueId = PlacementId(entity);
             }
             source.entities.push_back(std::move(entity));
         } else {
@@ -240,7 +269,13 @@ void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placem
         for (size_t i = 0; i < source.entities.size(); ++i) {
             editable.WriteUInt32(static_cast<uint32_t>(names.IndexOf(source.entities[i].record)));
             editable.WriteCoords(placements[i]);
-            editable.WriteUInt32(0);
+            const UniqueId& id = source.entities[i].uniqueId;
+            editable.WriteUInt32(id.IsNull() ? 0 : 1);
+            if (!id.IsNull()) {
+                for (int w = 0; w < 4; ++w) {
+                    editable.WriteUInt32(id.GetWord(w));
+                }
+            }
         }
         editable.EndChunk();
     }

@@ -17,14 +17,19 @@
 //                                      strips of field); another line of the same record adds to
 //                                      the same layer
 //   block 10 10 4 2                    cells x z width depth that nobody may walk on
-//   entity records/world/fir.dbr 12 30 turn 40 lift 0.5
+//   entity records/world/fir.dbr 12 30 turn 40 lift 0.5 group Shrines
 //                                      an entity of the record standing on the ground at x z,
 //                                      turned about the up axis by degrees (counter-clockwise
-//                                      seen from above) and raised above the ground; both optional
+//                                      seen from above) and raised above the ground, and a member
+//                                      of the map's entity group of that name; all optional. A
+//                                      member has a unique id drawn from its record, its place and
+//                                      its group, so it keeps the id while it stays where it is
 // The region's local frame has its origin at the grid's first corner; y is up. Entities are
 // written into the level's entity chunk as the engine's level creates them from their records,
 // so a record that makes no entity is refused.
 #pragma once
+
+#include "Utility/Math/UniqueId.h"
 
 #include "Engine/World/WorldCoords.h"
 #include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
@@ -82,6 +87,10 @@ struct LevelSourceEntity {
     float turn = 0.0f;
     /// Height above the ground.
     float lift = 0.0f;
+    /// The entity group it belongs to; empty for none.
+    std::string group;
+    /// Its unique id: null unless it belongs to a group.
+    UniqueId uniqueId;
     /// The description's line, for refusals.
     int line = 0;
 };
@@ -107,6 +116,9 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
 
 /// Adds the walkable ground triangles of the level, as region `regionIndex`, to a bake input.
 void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input);
+
+/// The unique id of a group member: drawn from its group, its place and its record.
+UniqueId PlacementId(const LevelSourceEntity& entity);
 
 /// Where a placed entity stands in the region's frame: on the terrain's surface, raised by its lift,
 /// turned by its turn.

@@ -14,6 +14,9 @@ namespace {
 constexpr uint8_t kMapVersion = 5;
 constexpr uint32_t kChunkRegions = 1;
 constexpr uint32_t kChunkStartPoints = 16;
+constexpr uint32_t kChunkEntityGroups = 17;
+/// The entity group record's version: tag, name and members, without id or links.
+constexpr int32_t kGroupVersion = 1;
 constexpr uint32_t kChunkQuestFiles = 27;
 
 bool IsWhole(float value) {
@@ -21,7 +24,8 @@ bool IsWhole(float value) {
 }
 
 void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
-               const std::vector<std::string>& quests, const std::vector<uint32_t>& offsets, BinaryWriter& area) {
+               const std::vector<std::string>& quests, const std::vector<MapSourceGroup>& groups,
+               const std::vector<uint32_t>& offsets, BinaryWriter& area) {
     area.BeginChunk(kChunkRegions);
     area.WriteInt32(static_cast<int32_t>(regions.size()));
     for (size_t i = 0; i < regions.size(); ++i) {
@@ -48,6 +52,26 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
         area.WriteVec3(start.position);
     }
     area.EndChunk();
+    if (!groups.empty()) {
+        area.BeginChunk(kChunkEntityGroups);
+        area.WriteInt32(static_cast<int32_t>(groups.size()));
+        for (const MapSourceGroup& group : groups) {
+            area.WriteInt32(kGroupVersion);
+            area.WriteString(group.name);
+            area.WriteString(group.name);
+            area.WriteInt32(static_cast<int32_t>(group.members.size()));
+            for (const MapSourceGroupMember& member : group.members) {
+                for (int w = 0; w < 4; ++w) {
+                    area.WriteUInt32(member.id.GetWord(w));
+                }
+                for (uint32_t word : member.region.words) {
+                    area.WriteUInt32(word);
+                }
+                area.WriteVec3(member.position);
+            }
+        }
+        area.EndChunk();
+    }
     if (!quests.empty()) {
         area.BeginChunk(kChunkQuestFiles);
         area.WriteUInt32(static_cast<uint32_t>(quests.size()));
@@ -119,7 +143,8 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
 }
 
 bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
-              BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests) {
+              BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests,
+              const std::vector<MapSourceGroup>& groups) {
     if (regions.empty()) {
         error = "the map has no regions";
         return false;
@@ -145,7 +170,7 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
     // The area's size does not depend on the offsets it holds, so measure it first.
     std::vector<uint32_t> offsets(regions.size(), 0);
     BinaryWriter measure(1024);
-    WriteArea(regions, starts, quests, offsets, measure);
+    WriteArea(regions, starts, quests, groups, offsets, measure);
     uint64_t at = 8 + uint64_t(measure.GetSize());
     for (size_t i = 0; i < regions.size(); ++i) {
         offsets[i] = static_cast<uint32_t>(at);
@@ -156,7 +181,7 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
         return false;
     }
     BinaryWriter area(measure.GetSize());
-    WriteArea(regions, starts, quests, offsets, area);
+    WriteArea(regions, starts, quests, groups, offsets, area);
 
     writer.WriteBytes("MAP", 3);
     writer.WriteUInt8(kMapVersion);

@@ -4,6 +4,8 @@
 // unit or less apart are neighbours when the world loads the map.
 #pragma once
 
+#include "Utility/Math/UniqueId.h"
+
 #include "Engine/Level/IntBox.h"
 #include "Engine/World/WorldCoords.h"
 #include "Utility/Math/Geometry.h"
@@ -28,6 +30,20 @@ struct MapSourceRegion {
     /// The level's file name (for example "meadow.lvl").
     std::string name;
     std::vector<uint8_t> level;
+};
+
+/// A member of an entity group: its unique id and where it stands, in its region's frame.
+struct MapSourceGroupMember {
+    UniqueId id;
+    Guid region;
+    Vec3 position;
+};
+
+/// A named entity group of the map (the respawn shrines, for example): what finds its members by
+/// their unique ids wherever they stand, also in regions not loaded.
+struct MapSourceGroup {
+    std::string name;
+    std::vector<MapSourceGroupMember> members;
 };
 
 struct MapSourceStart {
@@ -64,8 +80,9 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
 
 /// False with a reason for a map without regions, a region without a level, a box that is not in
 /// whole units or a start point in no region.
-/// The quest files go into their own chunk, when there are any.
+/// The quest files go into their own chunk, when there are any, and so do the entity groups.
 bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
-              BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests = {});
+              BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests = {},
+              const std::vector<MapSourceGroup>& groups = {});
 
 } // namespace GAME

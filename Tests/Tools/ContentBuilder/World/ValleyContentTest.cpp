@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Entities/Actor.h"
+#include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/Light.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -20,6 +21,7 @@
 #include "Game/Characters/NpcMerchant.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/SoundObject.h"
+#include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
@@ -236,6 +238,34 @@ TEST_F(ValleyContentTest, EntitiesStandOnTheGroundWithTheirRecords) {
     const auto camp = EntitiesOf(*world.GetLoadedLevel(2));
     EXPECT_EQ(camp.count("records\\creatures\\camp\\raiderwatch.dbr"), 1u);
     EXPECT_EQ(camp.count("records\\creatures\\camp\\championstandard.dbr"), 1u);
+}
+
+TEST_F(ValleyContentTest, TheWaystonesStandInTheirGroupWhichFindsThemFromAnyRegion) {
+    World& world = GetWorld();
+    std::vector<Entity*> stones;
+    for (int i = 0; i < 3; ++i) {
+        const auto entities = EntitiesOf(*world.GetLoadedLevel(i));
+        const auto [begin, end] = entities.equal_range("records\\world\\shrines\\respawnshrine.dbr");
+        for (auto it = begin; it != end; ++it) {
+            EXPECT_NE(dynamic_cast<StrategicMovementRespawnShrine*>(it->second), nullptr);
+            stones.push_back(it->second);
+        }
+    }
+    // One in the village, one at the end of the fields.
+    ASSERT_EQ(stones.size(), 2u);
+    EXPECT_EQ(stones[0]->GetRegion(), world.GetRegion(0));
+    EXPECT_EQ(stones[1]->GetRegion(), world.GetRegion(1));
+    const EntityGroupRegistry& groups = EntityGroupRegistry::Get();
+    for (Entity* stone : stones) {
+        ASSERT_TRUE(stone->HasUniqueId());
+        const EntityGroup::MemberLocation* location = groups.FindMemberLocation(stone->GetUniqueId());
+        ASSERT_NE(location, nullptr) << "the group knows the stone";
+        EXPECT_EQ(world.GetRegionById(location->region, false), stone->GetRegion());
+        const Vec3 at = stone->GetCoords().GetRegionCoords().t;
+        EXPECT_LT(std::hypot(location->position.x - at.x, location->position.z - at.z), 1e-3f);
+        EXPECT_NEAR(location->position.y, at.y, 0.6f) << "near the ground it stands on";
+    }
+    EXPECT_FALSE(stones[0]->GetUniqueId() == stones[1]->GetUniqueId());
 }
 
 TEST_F(ValleyContentTest, TheValleysAmbientSessionNamesBuiltSounds) {
