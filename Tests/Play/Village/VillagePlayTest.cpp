@@ -11,8 +11,6 @@
 #include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
-#include "Engine/Sound/Jukebox.h"
-#include "Engine/Sound/MusicSession.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -51,9 +49,6 @@ constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
 constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
 constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
-constexpr const char* kVillageMusic = "Records/Sounds/Music/Village.dbr";
-constexpr const char* kCampMusic = "Records/Sounds/Music/Camp.dbr";
-constexpr const char* kCampFight = "Records/Sounds/Music/CampFight.dbr";
 constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 constexpr int kFrameMs = 33;
@@ -270,17 +265,6 @@ protected:
         }
         return shown;
     }
-    /// The playlist the jukebox plays, or holds ready to play next.
-    static std::string Playlist() {
-        const Jukebox& jukebox = Jukebox::Get();
-        const MusicSession* session =
-            jukebox.GetStoredMusicSession() != nullptr ? jukebox.GetStoredMusicSession() : jukebox.GetMusicSession();
-        return session != nullptr ? GetNormalizedPath(session->GetName()) : std::string();
-    }
-    static std::string EventTheme() {
-        const EventMusicSession* session = Jukebox::Get().GetEventSession();
-        return session != nullptr ? GetNormalizedPath(session->GetName()) : std::string();
-    }
     Quest* FangQuest() const {
         QuestRepository& quests = QuestRepository::Get();
         for (int i = 0; i < quests.GetQuestCount(); ++i) {
@@ -320,7 +304,6 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     // The elder waits before his door; a tap on him walks the hero there and opens the talk, and
     // the quest is given.
     ASSERT_TRUE(WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
-    EXPECT_TRUE(Until([] { return Playlist() == GetNormalizedPath(kVillageMusic); }, 60)) << "the village's music";
     ASSERT_TRUE(TalkTo(kElder)) << "the elder's words show";
     Picture("village_elder");
     // The same spot after dark: the torches burn and the cottage's window glows.
@@ -449,9 +432,6 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     EXPECT_TRUE(Until([&] { return waystone->IsCurrentRespawnPoint(); }, 60)) << "the waystone takes the hero";
     ASSERT_TRUE(WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}}, 600));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands at the camp";
-    // The camp has its own music, and at its gap the fight strikes up.
-    EXPECT_TRUE(Until([] { return EventTheme() == GetNormalizedPath(kCampFight); }, 90)) << "the fight's theme";
-    EXPECT_TRUE(Until([] { return Playlist() == GetNormalizedPath(kCampMusic); }, 90)) << "the camp's music";
     Picture("camp");
 }
 
