@@ -8,8 +8,10 @@
 // screens go to the screenshot folder.
 #include "Tests/Play/Hud/HudPlay.h"
 
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/Hud/InGameUIPicking.h"
 #include "Main/Hud/UIPlayerHud.h"
 
@@ -188,6 +190,68 @@ TEST_P(HudPlay, APinchAndTheWheelZoomAndNothingLeavesInputStuck) {
     Step();
     EXPECT_GT(DistanceToHero(start), 2.0f) << "the stick is not stuck after pinching and the pause menu";
     Picture("hud_after_zoom");
+}
+
+TEST_P(HudPlay, ALevelUpLeadsFromThePortraitThroughTheCharacterSheetToTheSkillsWindow) {
+    UIPlayerHud& hud = *ui_->GetPlayerHud();
+    const Vec2 scale{static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f};
+    const float s = std::min(scale.x, scale.y);
+    // The middle of a button on the screen, drawn from the origin at the scale.
+    const auto middle = [](const UIButton& button, Vec2 origin, float u) {
+        const Vec2 at = button.GetPosition(kButtonPlacedPosition);
+        const Rect rect = button.GetRect();
+        const Vec2 point{origin.x + (at.x + rect.width / 2.0f) * u, origin.y + (at.y + rect.height / 2.0f) * u};
+        EXPECT_TRUE(button.ContainsPoint(point, kButtonPlacedPosition, origin, {u, u}));
+        return point;
+    };
+    const auto tap = [&](Vec2 at) {
+        Finger(SDL_FINGERDOWN, 8, at.x, at.y);
+        Step();
+        Finger(SDL_FINGERUP, 8, at.x, at.y);
+        Step();
+    };
+
+    // The hero reaches its second level: the points it brings light the mark over the portrait,
+    // and the level allows the first mastery.
+    Player* hero = Hero();
+    hero->AddExperience(hero->GetNextLevelExperience() - hero->GetExperience(), true);
+    ASSERT_TRUE(Until([&] { return hud.IsLevelUpShown(); }, 30));
+    EXPECT_EQ(hero->GetLevel(), 2);
+    EXPECT_GT(hero->GetSkillManager().GetMasteriesAllowed(), 0u);
+    Picture("hud_level_up");
+
+    // A tap on the mark opens the character sheet, whose skills button opens the skills window.
+    tap(middle(hud.GetLevelUpButton(), {0.0f, 0.0f}, s));
+    UIWindowCharacterMarket& sheet = hud.GetCharacterWindow();
+    ASSERT_TRUE(sheet.IsOpen()) << "the mark over the portrait opens the character sheet";
+    EXPECT_TRUE(sheet.IsCharacterMode());
+    Steps(2);
+    UIButtonStatic& skillsButton = sheet.GetCharacterPane().GetSkillButton();
+    ASSERT_FALSE(skillsButton.IsHidden()) << "a hero that may learn a mastery is shown the way to its skills";
+    tap(middle(skillsButton, sheet.ContentOrigin({0.0f, 0.0f}), sheet.ContentScale(scale)));
+    UIWindowSkills& skills = hud.GetSkillsWindow();
+    ASSERT_TRUE(skills.IsOpen()) << "the sheet's skills button opens the skills window";
+    EXPECT_FALSE(sheet.IsOpen()) << "in place of the sheet";
+    EXPECT_FALSE(gEngine->GetGraphicsEngine()->IsRenderingEnabled()) << "the world is not drawn behind it";
+    Steps(2);
+    EXPECT_TRUE(hud.GetHotSlot(0).IsLocked()) << "and the hot slots rest while it is open";
+    Picture("hud_skills_window");
+
+    // The back key closes it; the world shows again and the hot slots wake.
+    SDL_Event key{};
+    for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        key.type = type;
+        key.key.windowID = WindowId();
+        key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        play_.Push(key);
+        Step();
+    }
+    EXPECT_FALSE(skills.IsOpen()) << "the back key closes the skills window";
+    EXPECT_FALSE(hud.GetExitWindow().IsOpen()) << "and only that";
+    EXPECT_TRUE(gEngine->GetGraphicsEngine()->IsRenderingEnabled());
+    Steps(2);
+    EXPECT_FALSE(hud.GetHotSlot(0).IsLocked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
