@@ -1,0 +1,379 @@
+// What a player does in the real program, as SDL events: fingers and the mouse on the screen, typed
+// text and keys, the stick walked toward points of the valley, taps on townsfolk and on the buttons
+// of the menus, the HUD and its windows. Places on the screen come from the widgets' own answers to
+// the pointer or from the camera's projection; the game's state is only read, to steer and to wait.
+// Held by a play test beside its harness, and used on the main thread between frames.
+#pragma once
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Characters/Player.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIDialogManager.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIWindowExit.h"
+#include "Main/Menus/MainMenu.h"
+#include "Main/Menus/MenuComponent.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Utility/Strings/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+
+class PlayerSteps {
+public:
+    static constexpr SDL_FingerID kStickFinger = 1;
+    static constexpr SDL_FingerID kTapFinger = 2;
+    static constexpr SDL_FingerID kActionFinger = 3;
+    /// The valley's regions are squares of this side in a row from west to east.
+    static constexpr float kRegionSize = 64.0f;
+
+    explicit PlayerSteps(PlayHarness& play, SDL_TouchID device = 81) : play_(play), device_(device) {}
+
+    // --- Frames ---
+
+    bool Step() { return play_.RunFrames(1); }
+    void Steps(int frames) {
+        for (int i = 0; i < frames && Step(); ++i) {
+        }
+    }
+    bool Until(const std::function<bool()>& condition, int frames) { return play_.RunUntil(condition, frames); }
+    std::string Picture(const std::string& name) { return play_.Screenshot(name); }
+
+    // --- The screen ---
+
+    int Width() const { return gEngine->GetGraphicsEngine()->GetScreenWidth(); }
+    int Height() const { return gEngine->GetGraphicsEngine()->GetScreenHeight(); }
+    /// The uniform scale of what is laid out in the 1024 x 768 space.
+    float Uniform() const {
+        return std::min(static_cast<float>(Width()) / 1024.0f, static_cast<float>(Height()) / 768.0f);
+    }
+    Vec2 ScreenScale() const { return {static_cast<float>(Width()) / 1024.0f, static_cast<float>(Height()) / 768.0f}; }
+    uint32_t WindowId() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
+
+    // --- Fingers, the mouse and the keyboard ---
+
+    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) {
+        SDL_Event event{};
+        event.tfinger.type = type;
+        event.tfinger.touchId = device_;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = at.x / static_cast<float>(Width());
+        event.tfinger.y = at.y / static_cast<float>(Height());
+        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+        event.tfinger.windowID = WindowId();
+        play_.Push(event);
+    }
+    /// A finger put down and lifted at one point, a frame apart, then time enough that the next
+    /// tap is not taken for the second of a double tap.
+    void Tap(Vec2 at) {
+        Finger(SDL_FINGERDOWN, kTapFinger, at);
+        Step();
+        Finger(SDL_FINGERUP, kTapFinger, at);
+        Step();
+        Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
+    }
+    /// A finger put down at one point, moved to another over a few frames and lifted there.
+    void Drag(Vec2 from, Vec2 to) {
+        Finger(SDL_FINGERDOWN, kTapFinger, from);
+        Step();
+        for (int i = 1; i <= 6; ++i) {
+            const float f = static_cast<float>(i) / 6.0f;
+            Finger(SDL_FINGERMOTION, kTapFinger, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+            Step();
+        }
+        Finger(SDL_FINGERUP, kTapFinger, to);
+        Step();
+        Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
+    }
+    void MouseMotion(Vec2 at) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.windowID = WindowId();
+        move.motion.x = static_cast<int>(at.x);
+        move.motion.y = static_cast<int>(at.y);
+        play_.Push(move);
+    }
+    /// The pointer moved there and the left button pressed and released, as a mouse does.
+    void Click(Vec2 at) {
+        // A release within the double-tap time of the one before is a double tap, which buttons
+        // do not take.
+        Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
+        MouseMotion(at);
+        Step();
+        for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = type;
+            click.button.windowID = WindowId();
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<int>(at.x);
+            click.button.y = static_cast<int>(at.y);
+            play_.Push(click);
+            Step();
+        }
+        Step();
+    }
+    /// A click on the middle of a menu component as drawn at the scale.
+    void Click(const MenuComponent& component, Vec2 scale) {
+        const Rect r = component.GetRect();
+        Click(Vec2{r.x + r.width * scale.x / 2.0f, r.y + r.height * scale.y / 2.0f});
+    }
+    void Type(const std::string& text) {
+        for (const char c : text) {
+            SDL_Event typed{};
+            typed.type = SDL_TEXTINPUT;
+            typed.text.windowID = WindowId();
+            typed.text.text[0] = c;
+            play_.Push(typed);
+            Step();
+        }
+    }
+    void Key(SDL_Scancode code) {
+        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event key{};
+            key.type = type;
+            key.key.windowID = WindowId();
+            key.key.keysym.scancode = code;
+            play_.Push(key);
+            Step();
+        }
+    }
+
+    // --- Buttons ---
+
+    /// The middle of a button as its window hands it the pointer: the mean of the screen points,
+    /// on a grid of the step, that it answers to; (-1, -1) when it answers to none.
+    static Vec2 ButtonCentre(UIWidget& button, Vec2 origin, Vec2 scale, int step = 4) {
+        const int width = gGame->GetScreenRect()[2];
+        const int height = gGame->GetScreenRect()[3];
+        Vec2 sum{0.0f, 0.0f};
+        int hits = 0;
+        for (int y = 0; y < height; y += step) {
+            for (int x = 0; x < width; x += step) {
+                InputDevice::PointerEvent probe;
+                probe.kind = PointerKind::kMouseState;
+                probe.x = static_cast<float>(x);
+                probe.y = static_cast<float>(y);
+                if (button.HandlePointerEvent(probe, origin, nullptr, scale)) {
+                    sum = {sum.x + probe.x, sum.y + probe.y};
+                    ++hits;
+                }
+            }
+        }
+        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{-1.0f, -1.0f};
+    }
+    /// The middle of the HUD's action button, which attacks, talks and picks up.
+    Vec2 ActionButtonCentre() {
+        if (actionButton_.x < 0.0f) {
+            const float m = Uniform();
+            actionButton_ = ButtonCentre(Ui()->GetAttackButton(), {0.0f, 0.0f}, {m, m}, 8);
+            EXPECT_GE(actionButton_.x, 0.0f) << "the action button lies on the screen";
+        }
+        return actionButton_;
+    }
+    /// The middle of a layout rectangle of the HUD on the screen.
+    Vec2 HudMiddle(const Rect& rect) const {
+        const float m = Uniform();
+        return {(rect.x + rect.width / 2.0f) * m, (rect.y + rect.height / 2.0f) * m};
+    }
+
+    // --- The hero and the valley ---
+
+    InGameUI* Ui() const { return gGame->GetInGameUI(); }
+    UIPlayerHud& Hud() const { return *Ui()->GetPlayerHud(); }
+    Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }
+    ControllerPlayer* Brain() const {
+        return ObjectManager::Instance().GetObject<ControllerPlayer>(Hero()->GetControllerId());
+    }
+    World* TheWorld() const { return gEngine->GetWorld(); }
+
+    /// A point of the world where the camera shows it on the screen, in pixels.
+    Vec2 OnScreen(const WorldVec3& at) const {
+        return gGameEngine->GetCamera()->ProjectToScreen(at, IntRect{0, 0, Width(), Height()});
+    }
+    /// A point of the valley in world units, on the ground.
+    WorldVec3 InValley(float x, float z) const {
+        const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
+        WorldVec3 at(TheWorld()->GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
+        at.SnapToGround();
+        return at;
+    }
+    /// Where a thing in the world stands, in the valley's world units (x, z).
+    Vec2 ValleyPoint(const WorldVec3& at) const {
+        float regionX = 0.0f;
+        for (int index = 0; index < 3; ++index) {
+            if (TheWorld()->GetRegion(index) == at.GetRegion()) {
+                regionX = kRegionSize * static_cast<float>(index);
+            }
+        }
+        return {regionX + at.GetRegionPosition().x, at.GetRegionPosition().z};
+    }
+    float DistanceToHero(const WorldVec3& at) const { return TheWorld()->GetDistance(at, Hero()->GetPosition()); }
+    Vec2 StickCentre() const {
+        return {SDLInputDevice::kStickCentreX * static_cast<float>(Width()) / SDLInputDevice::kLayoutWidth,
+                SDLInputDevice::kStickCentreY * static_cast<float>(Height()) / SDLInputDevice::kLayoutHeight};
+    }
+    /// Walks the hero with the stick through the points (valley x, z) in turn, steering toward the
+    /// next one by where it shows on the screen; false when a point was not reached in time.
+    bool WalkThrough(const std::vector<Vec2>& points, int framesEach = 400, float near = 1.5f) {
+        const Vec2 stick = StickCentre();
+        Finger(SDL_FINGERDOWN, kStickFinger, stick);
+        Step();
+        bool reached = true;
+        for (const Vec2& point : points) {
+            const WorldVec3 target = InValley(point.x, point.y);
+            reached = Until(
+                [&] {
+                    if (DistanceToHero(target) < near) {
+                        return true;
+                    }
+                    const Vec2 from = OnScreen(Hero()->GetPosition());
+                    const Vec2 to = OnScreen(target);
+                    const float dx = to.x - from.x;
+                    const float dy = to.y - from.y;
+                    const float length = std::max(1.0f, std::hypot(dx, dy));
+                    Finger(SDL_FINGERMOTION, kStickFinger,
+                           {stick.x + dx / length * 60.0f, stick.y + dy / length * 60.0f});
+                    return false;
+                },
+                framesEach);
+            if (!reached) {
+                break;
+            }
+        }
+        Finger(SDL_FINGERUP, kStickFinger, stick);
+        Steps(10);
+        return reached;
+    }
+    std::vector<Entity*> EntitiesNear(float within) const {
+        std::vector<Entity*> found;
+        const WorldVec3 at = Hero()->GetPosition();
+        TheWorld()->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
+        return found;
+    }
+    static bool NameIs(const Object& object, const char* record) {
+        return GetNormalizedPath(object.GetObjectNameString()) == GetNormalizedPath(record);
+    }
+    /// The first object of the record in the world within the distance of the hero that passes
+    /// the test.
+    template <class T>
+    T* Near(const char* record, float within, const std::function<bool(T&)>& test = {}) const {
+        for (Entity* entity : EntitiesNear(within)) {
+            if (auto* object = dynamic_cast<T*>(entity);
+                object != nullptr && NameIs(*object, record) && (!test || test(*object))) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    /// Talks to a townsperson close by as a player does: once the HUD picks the person as the one
+    /// at hand, the action button (which acts while held) starts the talk; a person not picked yet
+    /// is tapped on the screen. Waits for the conversation window.
+    bool TalkTo(const char* record) {
+        Npc* person = Near<Npc>(record, 20.0f);
+        if (person == nullptr) {
+            ADD_FAILURE() << record << " is not near";
+            return false;
+        }
+        const uint32_t personId = person->GetObjectId();
+        Vec2 at = ActionButtonCentre();
+        if (Until([&] { return Ui()->GetHighlight().GetId() == personId; }, 60)) {
+            Finger(SDL_FINGERDOWN, kActionFinger, at);
+            Until([&] { return Hud().IsDialogWindowShown(); }, 60);
+            Finger(SDL_FINGERUP, kActionFinger, at);
+            Step();
+        } else {
+            WorldVec3 chest = person->GetPosition();
+            chest.TranslateLocal(Vec3(0.0f, 1.4f, 0.0f));
+            at = OnScreen(chest);
+            Tap(at);
+        }
+        const bool shown = Until([&] { return Hud().IsDialogWindowShown(); }, 300);
+        if (!shown) {
+            ADD_FAILURE() << record << " tapped at " << at.x << " " << at.y << ", "
+                          << DistanceToHero(person->GetPosition()) << " away; the hero's state "
+                          << Brain()->GetCurrentStateName();
+        }
+        return shown;
+    }
+    static Quest* QuestOfFile(const std::string& file) {
+        QuestRepository& quests = QuestRepository::Get();
+        for (int i = 0; i < quests.GetQuestCount(); ++i) {
+            if (quests.GetQuest(i)->GetFileName() == file) {
+                return quests.GetQuest(i);
+            }
+        }
+        return nullptr;
+    }
+
+    // --- The front end ---
+
+    MenuManager* Menus() const { return gGame->GetMenuManager(); }
+    /// From the main menu into the play menu.
+    PlayMenu* OpenPlayMenu() {
+        EXPECT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; }));
+        if (Menus() == nullptr || Menus()->GetMainMenu() == nullptr) {
+            return nullptr;
+        }
+        Click(*Menus()->GetMainMenu()->GetPlayButton(), {Uniform(), Uniform()});
+        EXPECT_TRUE(Until([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
+        return Menus()->GetPlayMenu();
+    }
+    /// A tap on a button of the pause menu.
+    void TapPauseMenu(UIButton& button) {
+        UIWindowExit& menu = Hud().GetExitWindow();
+        const float m = menu.ContentScale(ScreenScale());
+        Click(ButtonCentre(button, menu.ContentOrigin({0.0f, 0.0f}), {m, m}));
+    }
+    /// A tap on a button of the HUD's message box.
+    void TapMessageBox(UIButton& button) {
+        UIDialogManager& box = Hud().GetDialogManager();
+        Click(ButtonCentre(button, box.GetDialogPosition(), ScreenScale()));
+    }
+    /// Escape opens the pause menu; Exit, answered yes, saves and goes back to the main menu.
+    bool LeaveByThePauseMenu() {
+        if (!Hud().GetExitWindow().IsOpen()) {
+            Key(SDL_SCANCODE_ESCAPE);
+        }
+        EXPECT_TRUE(Hud().GetExitWindow().IsOpen()) << "Escape opens the pause menu";
+        TapPauseMenu(Hud().GetExitWindow().GetExitButton());
+        MessageQueue& queue = gGameEngine->GetMessageQueue();
+        EXPECT_TRUE(Until([&] { return queue.GetCount() > 0; }, 5)) << "leaving is asked first";
+        if (queue.GetCount() == 0 || queue.GetFirst().type != UIWindowExit::kExitConfirmType) {
+            return false;
+        }
+        TapMessageBox(Hud().GetDialogManager().GetYesButton());
+        return Until([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; }, 120);
+    }
+
+private:
+    PlayHarness& play_;
+    SDL_TouchID device_;
+    Vec2 actionButton_{-1.0f, -1.0f};
+};
+
+} // namespace GAME::Testing
