@@ -68,5 +68,30 @@ TEST_F(PerformanceSamplerTest, PositionsStartTheLogWithItsHeader) {
               "Draw Calls\n");
 }
 
+TEST_F(PerformanceSamplerTest, EachFrameAddsALineUnderTheHeaderOnceTheLogIsOpen) {
+    PerformanceSampler::Frame frame;
+    frame.position = WorldVec3(nullptr, Vec3(1.5f, 2.0f, 3.25f));
+    frame.memoryUsedBytes = 64ull * 1048576;
+    frame.videoMemoryFreeBytes = 128ull * 1048576;
+    frame.frameMs = 40.0;
+    frame.triangles = 1000;
+    frame.drawCalls = 12;
+    Testing::WriteFile(dir_.path() / "route.pos", std::string(28, '\0'));
+    {
+        PerformanceSampler sampler;
+        sampler.Sample(frame); // no log yet: nothing is written anywhere
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "PerfLog.txt"));
+        sampler.LoadPositions("route.pos");
+        sampler.Sample(frame);
+        frame.frameMs = 0.0; // a frame whose time is not known has no rate
+        sampler.Sample(frame);
+    }
+    EXPECT_EQ(Testing::ReadFile(dir_.path() / "PerfLog.txt"),
+              "x, y, z, Region, Memory Used, Video Memory Free, Frame Rate, Triangles, Triangles Per Second, "
+              "Draw Calls\n"
+              "1.50, 2.00, 3.25, , 64.0, 128.0, 25.0, 1000, 25000, 12\n"
+              "1.50, 2.00, 3.25, , 64.0, 128.0, 0.0, 1000, 0, 12\n");
+}
+
 } // namespace
 } // namespace GAME

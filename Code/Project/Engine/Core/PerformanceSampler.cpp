@@ -1,6 +1,8 @@
 #include "Engine/Core/PerformanceSampler.h"
 
+#include "Engine/World/Region.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Format.h"
 
 #include <string>
 
@@ -42,6 +44,23 @@ void PerformanceSampler::LoadPositions(std::string_view path) {
         fputs(kLogHeader, log_);
         fflush(log_);
     }
+}
+
+void PerformanceSampler::Sample(const Frame& frame) {
+    if (log_ == nullptr) {
+        return;
+    }
+    constexpr double kMegabyte = 1048576.0;
+    const Vec3& at = frame.position.GetRegionPosition();
+    const Region* region = frame.position.GetRegion();
+    const double rate = frame.frameMs > 0.0 ? 1000.0 / frame.frameMs : 0.0;
+    const std::string line =
+        Format("%.2f, %.2f, %.2f, %s, %.1f, %.1f, %.1f, %u, %.0f, %u\n", static_cast<double>(at.x),
+               static_cast<double>(at.y), static_cast<double>(at.z), region != nullptr ? region->GetName() : "",
+               static_cast<double>(frame.memoryUsedBytes) / kMegabyte,
+               static_cast<double>(frame.videoMemoryFreeBytes) / kMegabyte, rate, frame.triangles,
+               rate * static_cast<double>(frame.triangles), frame.drawCalls);
+    fputs(line.c_str(), log_);
 }
 
 } // namespace GAME

@@ -245,6 +245,10 @@ public:
     void AddReflections(int32_t count) { reflections_ += count; }
     float GetFramesPerSecond() const { return framesPerSecond_; }
     int32_t GetFacesPerSecond() const { return facesPerSecond_; }
+    /// The triangles and draw calls of the last frame drawn (the device forgets its counts when
+    /// the frame is flushed).
+    uint32_t GetLastFrameFaces() const { return lastFrameFaces_; }
+    uint32_t GetLastFrameDrawCalls() const { return lastFrameDrawCalls_; }
     /// Works out the figures of a statistics period of `elapsedMs`; keeps the previous figures
     /// when no time has elapsed.
     void UpdateStatistics(int32_t elapsedMs);
@@ -291,6 +295,8 @@ private:
     std::vector<TextureReductionEntry> textureReduction_;
     RenderSwitches switches_;
     int32_t periodFaces_ = 0;
+    uint32_t lastFrameFaces_ = 0;
+    uint32_t lastFrameDrawCalls_ = 0;
     int32_t facesPerSecond_ = 0;
     int32_t reflections_ = 0;
     float framesPerSecond_ = 0.0f;

@@ -416,7 +416,9 @@ bool GraphicsEngine::RenderFrame(bool drawWidgets) {
             }
         }
     }
-    periodFaces_ += static_cast<int32_t>(device_->GetPrimitiveCount());
+    lastFrameFaces_ = device_->GetPrimitiveCount();
+    lastFrameDrawCalls_ = device_->GetDrawCount();
+    periodFaces_ += static_cast<int32_t>(lastFrameFaces_);
     canvas_->Flush(true);
     canvas_->Present(true);
     reflections_ = 0;

@@ -1,8 +1,10 @@
 #include "Main/App/Game.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/PerformanceSampler.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Options/SettingsTable.h"
@@ -94,7 +96,8 @@ void SetFrameLoopStarter(FrameLoopStarter starter) {
     gFrameLoopStarter = starter;
 }
 
-Game::Game() : crowdSeparator_(std::make_unique<CrowdSeparator>()) {
+Game::Game()
+    : performanceSampler_(std::make_unique<PerformanceSampler>()), crowdSeparator_(std::make_unique<CrowdSeparator>()) {
     endGameHandler_.SetOwner(this);
     exitGameHandler_.SetOwner(this);
     cameraShakeHandler_.SetOwner(this);
@@ -586,10 +589,36 @@ bool GameFrame(Game& game) {
         // TODO(frontend): the in-game interface draws the game activities (GameActivityList::Render)
         // over the HUD in its render pass.
         gEngine->RenderAndPresent();
+        game.SamplePerformance();
     }
     game.DeleteRetiredMenuManager();
     ++game.frameCounter_;
     return true;
+}
+
+void Game::SamplePerformance() {
+    if (!performanceSampler_->IsActive() || !IsInPlay()) {
+        return;
+    }
+    // The log measures the machine, so it reads the real clock rather than the game's.
+    const auto now = std::chrono::steady_clock::now();
+    PerformanceSampler::Frame frame;
+    if (lastSampledFrame_ != std::chrono::steady_clock::time_point{}) {
+        frame.frameMs = std::chrono::duration<double, std::milli>(now - lastSampledFrame_).count();
+    }
+    lastSampledFrame_ = now;
+    if (Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; player != nullptr) {
+        frame.position = player->GetPosition();
+    }
+    frame.memoryUsedBytes = GetPhysicalMemoryUsed();
+    if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine(); graphics != nullptr) {
+        if (const RenderDevice* device = graphics->GetRenderDevice(); device != nullptr) {
+            frame.videoMemoryFreeBytes = device->GetFreeVideoMemory();
+        }
+        frame.triangles = graphics->GetLastFrameFaces();
+        frame.drawCalls = graphics->GetLastFrameDrawCalls();
+    }
+    performanceSampler_->Sample(frame);
 }
 
 int GameMain(int argc, const char* const* argv) {

@@ -10,6 +10,7 @@
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Window.h"
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ class CrowdSeparator;
 class LoadingActivity;
 class MenuManager;
 class NetworkController;
+class PerformanceSampler;
 class WidgetConsole;
 class WidgetCursor;
 class WorldCamera;
@@ -257,6 +259,9 @@ public:
     const std::string& GetStartupError() const { return startupError_; }
 
 private:
+    /// Adds the frame just drawn to the performance log while one is open.
+    void SamplePerformance();
+
     friend bool GameInitialize(Game& game, int argc, const char* const* argv, const std::string& commandLine);
     friend void GameRun(Game& game);
     friend bool GameFrame(Game& game);
@@ -308,6 +313,9 @@ private:
     bool pvp_ = false;
     bool logPerformance_ = false;
     std::string performanceLogFile_;
+    std::unique_ptr<PerformanceSampler> performanceSampler_;
+    /// When the last frame of play began, for the performance log.
+    std::chrono::steady_clock::time_point lastSampledFrame_{};
     std::array<int, 4> screenRect_{0, 0, 0, 0};
     bool fullscreen_ = false;
     std::deque<QueuedVideo> videoQueue_;

@@ -6,6 +6,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Core/PerformanceSampler.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/FontStyle.h"
@@ -301,7 +302,9 @@ void Game::BeginPlay(bool removeMenu) {
         gGameEngine->ResumeQuests();
     }
     EventManager::Instance()->SendEvent(GameEvent_PreRun{}, "GameEvent_PreRun");
-    // TODO(wiring): PerformanceSampler: start it with the /logPerformance file when one is named.
+    if (logPerformance_ && !performanceLogFile_.empty()) {
+        performanceSampler_->LoadPositions(performanceLogFile_);
+    }
     if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
         // The follow camera takes its target's place here; until then it stands nowhere, and the
         // frame neither views nor streams the world around the player.
