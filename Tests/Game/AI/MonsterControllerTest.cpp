@@ -464,7 +464,7 @@ TEST_F(MonsterControllerTest, ALeaderRecruitsOnlyMonstersAsFollowers) {
 
 TEST_F(MonsterControllerTest, AHiddenMonsterAppearsForTheFirstEnemyInsideItsAppearDistance) {
     Character* hero = Place(world_.InA(10, 5), Heroes());
-    Character* lurker = Place(world_.InA(10, 10), Monsters(), true);
+    auto* lurker = static_cast<Monster*>(Place(world_.InA(10, 10), Monsters(), true, "Monster"));
     auto& brain = Control<ControllerMonsterHidden>(*lurker, "ControllerMonsterHidden",
                                                    "appearDistance,4,\nViewDistance,50,\nAngerTolerance,1,\n");
     EXPECT_EQ(brain.GetBehavior().viewDistance, 20.0f) << "only the appear distance is read";
@@ -477,9 +477,11 @@ TEST_F(MonsterControllerTest, AHiddenMonsterAppearsForTheFirstEnemyInsideItsAppe
     hero->SetPosition(world_.InA(10, 6)); // exactly the appear distance: still hidden
     Run(100);
     EXPECT_NE(ActionType(*lurker), playAnimation);
+    EXPECT_FALSE(lurker->IsHidden()) << "not shown yet";
     hero->SetPosition(world_.InA(10, 6.5f));
     Run(50);
     EXPECT_EQ(ActionType(*lurker), playAnimation);
+    EXPECT_TRUE(lurker->IsHidden()) << "the monster's saved flag: it has shown itself";
     Character* other = Place(world_.InA(10, 9), Heroes()); // a closer one later changes nothing
     Run(50);
     brain.OnAnimationEvent(HashName("End"));
@@ -487,6 +489,13 @@ TEST_F(MonsterControllerTest, AHiddenMonsterAppearsForTheFirstEnemyInsideItsAppe
     EXPECT_EQ(brain.GetTargetId(), hero->GetObjectId());
     EXPECT_NE(brain.GetTargetId(), other->GetObjectId());
     EXPECT_GE(brain.GetThreatTable().GetThreat(hero->GetObjectId()), 100.0f - 1.0f);
+
+    // One that showed itself before the level was saved wakes up in "Idle", not hidden again.
+    auto* shown = static_cast<Monster*>(Place(world_.InA(30, 30), Monsters(), true, "Monster"));
+    shown->SetHidden(true);
+    auto& again = Control<ControllerMonsterHidden>(*shown, "ControllerMonsterHidden", "appearDistance,4,\n");
+    Run(50);
+    EXPECT_EQ(again.GetCurrentStateName(), "Idle");
 }
 
 // A shot coming at a monster angers it against the shooter, from the projectile's second update

@@ -284,6 +284,31 @@ TEST_F(PlayerTest, TheStatisticsShowTheBlockChanceOfTheShieldInHand) {
     EXPECT_FALSE(shieldLine());
 }
 
+// Life a skill's upkeep takes is counted in the statistics under the key it gives; an invincible
+// hero loses nothing and nothing is counted.
+TEST_F(PlayerTest, LifeLostToAnUpkeepIsCountedUnderItsStatisticsKey) {
+    Player* hero = Make("characterLife,100,\n");
+    hero->GetBio().Initialize(hero);
+    hero->GetBio().Update(hero, 1);
+    const auto counted = [hero](const std::string& line) {
+        PlayStats& stats = hero->GetPlayStats();
+        stats.AddPlayTime(16); // the character's next update, which lets the report be rebuilt
+        stats.BuildReport();
+        const auto& report = stats.GetReportPart2();
+        return std::any_of(report.begin(), report.end(),
+                           [&line](const std::string& entry) { return entry.find(line) != std::string::npos; });
+    };
+    const float before = hero->GetLife();
+    hero->SetInvincible(true);
+    hero->LoseLife("6", 12.5f);
+    EXPECT_FLOAT_EQ(hero->GetLife(), before);
+    EXPECT_FALSE(counted("BuffAttackRadius::Unknown"));
+    hero->SetInvincible(false);
+    hero->LoseLife("6", 12.5f);
+    EXPECT_FLOAT_EQ(hero->GetLife(), before - 12.5f);
+    EXPECT_TRUE(counted("BuffAttackRadius::Unknown 12.50"));
+}
+
 TEST_F(PlayerTest, KnockdownTimeFollowsTheRatio) {
     Player* hero = Make();
     struct Case {

@@ -64,6 +64,13 @@ TEST_F(SkillStandingKindsTest, AToggledAuraStaysOnUntilUsedAgain) {
     }
     EXPECT_TRUE(aura->IsActive()) << "on past the two seconds of its record";
     EXPECT_TRUE(ally->GetSkillManager().HasBuff("records/skills/ward.dbr"));
+    // The skills in effect on the hero, as its status and network summary list them.
+    const auto inEffect = [hero] {
+        std::vector<std::string> names;
+        hero->GetActiveSkillNames(names);
+        return std::count(names.begin(), names.end(), "records/skills/aura.dbr");
+    };
+    EXPECT_EQ(inEffect(), 1) << "a radius buff while it is on";
 
     hero->GetSkillManager().Update(1); // ready for a new use
     Hit(*hero, *aura, 0, "Hit");
@@ -73,6 +80,7 @@ TEST_F(SkillStandingKindsTest, AToggledAuraStaysOnUntilUsedAgain) {
         ally->GetSkillManager().Update(1000);
     }
     EXPECT_FALSE(ally->GetSkillManager().HasBuff("records/skills/ward.dbr")) << "no longer renewed";
+    EXPECT_EQ(inEffect(), 0);
 }
 
 // A monster summons only as many pets as are missing to its burst, and cannot summon while the

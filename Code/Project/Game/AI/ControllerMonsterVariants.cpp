@@ -6,6 +6,7 @@
 #include "Game/Characters/AmbientCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Items/LootLoader.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerLevelStats.h"
@@ -36,9 +37,10 @@ ControllerMonsterStateHidden::ControllerMonsterStateHidden(ControllerMonsterHidd
     : MonsterStateBase(controller, MonsterRoute::Scared), hidden_(controller) {}
 
 void ControllerMonsterStateHidden::OnEnter() {
-    // TODO(wiring): Monster: the appeared flag is the Monster's (Monster::IsAppeared), kept in
-    // its saved state; a monster that appeared before goes straight to "Idle".
-    if (appeared_) {
+    // The flag lives in the monster's saved state, so one that showed itself before a save or a
+    // level reload does not hide again.
+    const auto* monster = dynamic_cast<const Monster*>(GetCharacter());
+    if (monster != nullptr && monster->IsHidden()) {
         GetController().SetState("Idle");
         return;
     }
@@ -68,7 +70,9 @@ void ControllerMonsterStateHidden::Update(int elapsedMs) {
     }
     wokenBy_ = closest->GetObjectId();
     PlayAnimation(static_cast<int>(AnimationKind::Spawn), nullptr, false);
-    appeared_ = true;
+    if (auto* monster = dynamic_cast<Monster*>(self)) {
+        monster->SetHidden(true);
+    }
 }
 
 void ControllerMonsterStateHidden::OnAnimationEvent(const Md5Digest& event) {

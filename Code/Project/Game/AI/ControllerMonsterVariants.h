@@ -48,7 +48,6 @@ public:
 private:
     ControllerMonsterHidden& hidden_;
     uint32_t wokenBy_ = 0;
-    bool appeared_ = false;
 };
 
 class ControllerAktaios : public ControllerMonster {

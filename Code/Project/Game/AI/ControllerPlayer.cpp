@@ -120,8 +120,9 @@ void ControllerPlayer::OnDying() {
 
 void ControllerPlayer::OnDead() {
     ControllerAI::OnDead();
-    // TODO(wiring): GameEngineInboundInterface, GameEngineOutboundInterface: report the local
-    // player's death, with its id, through the game engine's current game interface.
+    // TODO(multiplayer): report the local player's death, with its id, through the game engine's
+    // current game interface, so that the host learns of it; the game interface has no message for
+    // it yet, and alone the local rules already know.
 }
 
 bool ControllerPlayer::UseItem(uint32_t itemId, bool consume) {

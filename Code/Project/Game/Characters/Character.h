@@ -255,8 +255,12 @@ public:
     /// The animation of the current set's current kind; null without a set.
     virtual AnimationBase* GetCurrentAnimation() const;
     bool HasAnimation(int kind) const;
-    /// The graphics engine's resource of the name; null for an empty name.
+    /// The graphics engine's resource of the name, with one reference that the caller hands back
+    /// through ReleaseGraphicsResource: a texture for ".tex", a mesh for ".msh", else an animation.
+    /// Null for an empty name or without a graphics engine.
     virtual Resource* GetGraphicsResource(const std::string& fileName) const;
+    /// Drops the reference GetGraphicsResource gave; null does nothing.
+    static void ReleaseGraphicsResource(Resource* resource);
     bool HasForcedUpdates() const { return forcedUpdates_; }
 
     // --- Life and death (CharacterDeath.cpp) ---
@@ -373,6 +377,10 @@ public:
     float GetSpineTwistTarget() const { return spineTwistTarget_; }
     /// A path from the path position to the point exists within the tolerance.
     virtual bool IsReachable(const WorldVec3& point, float tolerance);
+    /// The point of the navigation mesh nearest to `point` on the way there: where the walk from
+    /// here toward it meets an obstacle or the mesh's edge, the point itself when nothing is in the
+    /// way. No region when the character stands on no mesh.
+    WorldVec3 GetNearestReachablePoint(const WorldVec3& point);
     /// Starts walking there; false when the point has no region, the character cannot act or no
     /// path is found.
     virtual bool WalkTo(const WorldVec3& point);

@@ -1,12 +1,19 @@
 // The animation sets of a character by weapon style and the key scheme that fills them.
 #include "Engine/Animation/AnimationSet.h"
+#include "Engine/Animation/GraphicsAnim.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <string_view>
 
 namespace GAME {
 
@@ -196,9 +203,36 @@ bool Character::HasAnimation(int kind) const {
 }
 
 Resource* Character::GetGraphicsResource(const std::string& fileName) const {
-    // TODO(wiring): GraphicsEngine: a look-up of any resource by file name across its managers.
-    (void)fileName;
-    return nullptr;
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (fileName.empty() || graphics == nullptr) {
+        return nullptr;
+    }
+    const auto endsWith = [&fileName](std::string_view suffix) {
+        return fileName.size() >= suffix.size() &&
+               std::equal(suffix.rbegin(), suffix.rend(), fileName.rbegin(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    };
+    if (endsWith(".tex")) {
+        return graphics->LoadTexture(fileName);
+    }
+    if (endsWith(".msh")) {
+        return graphics->LoadMesh(fileName);
+    }
+    return graphics->LoadAnimation(fileName);
+}
+
+void Character::ReleaseGraphicsResource(Resource* resource) {
+    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    if (resource == nullptr || graphics == nullptr) {
+        return;
+    }
+    if (auto* texture = dynamic_cast<GraphicsTexture*>(resource)) {
+        graphics->UnloadTexture(texture);
+    } else if (auto* mesh = dynamic_cast<GraphicsMesh*>(resource)) {
+        graphics->UnloadMesh(mesh);
+    } else if (auto* animation = dynamic_cast<GraphicsAnim*>(resource)) {
+        graphics->UnloadAnimation(animation);
+    }
 }
 
 } // namespace GAME

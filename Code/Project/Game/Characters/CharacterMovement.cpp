@@ -51,6 +51,10 @@ bool Character::IsReachable(const WorldVec3& point, float tolerance) {
     return pathFollower_->PrecomputePath(GetPosition(), point, 0.0f);
 }
 
+WorldVec3 Character::GetNearestReachablePoint(const WorldVec3& point) {
+    return pathFollower_->FindFurthestPoint(point);
+}
+
 bool Character::WalkTo(const WorldVec3& point) {
     if (point.GetRegion() == nullptr || !CanAct()) {
         return false;

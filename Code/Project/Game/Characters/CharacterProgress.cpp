@@ -17,6 +17,7 @@
 #include "Game/Skills/SkillManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace GAME {
@@ -166,9 +167,12 @@ void Character::LoseLife(const std::string& statisticsKey, float amount) {
     if (invincible_) {
         return;
     }
-    // TODO(wiring): PlayStats: count the amount under the statistics key, and the debug
-    // invulnerability flag also protects.
     bio_.TakeDamage(amount);
+    // The key names the statistics category the loss is counted under (a skill's upkeep is "6").
+    int32_t category = 0;
+    const char* first = statisticsKey.data();
+    std::from_chars(first, first + statisticsKey.size(), category);
+    playStats_->OnDamageReceived(DamageKey{category, 0}, amount);
 }
 
 float Character::GetMaxLife() const {

@@ -131,13 +131,11 @@ PlayStats& Character::GetPlayStats() {
     return *playStats_;
 }
 
-void Character::ActivateSkillBuffs() {
-    // TODO(wiring): SkillManager: the skill manager's pet and buff hook.
-}
+// Hooks for kinds of character that switch buffs of their own; a plain character carries none
+// beyond those its skill manager already runs.
+void Character::ActivateSkillBuffs() {}
 
-void Character::DeactivateSkillBuffs() {
-    // TODO(wiring): SkillManager: the skill manager's pet and buff hook.
-}
+void Character::DeactivateSkillBuffs() {}
 
 SkillManager& Character::GetSkillManager() {
     return *skillManager_;
@@ -219,9 +217,7 @@ void Character::GetActiveSkillNames(std::vector<std::string>& names) const {
     for (const std::vector<uint32_t>* list : {&skillManager_->GetSkillIds(), &skillManager_->GetBuffIds()}) {
         for (uint32_t id : *list) {
             auto* skill = objects.GetObject<Skill>(id);
-            // TODO(wiring): Skill: a toggled or radius buff that is switched on (Skill::IsRunning)
-            // counts as well.
-            if (skill != nullptr && skill->IsBuff()) {
+            if (skill != nullptr && (skill->IsRunning() || skill->IsBuff())) {
                 names.push_back(skill->GetObjectNameString());
             }
         }

@@ -185,6 +185,8 @@ public:
     const std::string& GetSpawnProxyName() const { return spawnProxyName_; }
     void SetSpawnGroupSize(int32_t size) { spawnGroupSize_ = size; }
     int32_t GetSpawnGroupSize() const { return spawnGroupSize_; }
+    /// The flag of the hidden monster's controller: raised once the monster has shown itself to an
+    /// enemy, and saved, so it does not hide again after a reload.
     void SetHidden(bool hidden) { hidden_ = hidden; }
     bool IsHidden() const { return hidden_; }
     /// The item made for each member of the killer's party; the controller fills in an id and a

@@ -76,7 +76,7 @@ Npc::~Npc() {
     // A pack the conversation window shows goes to the window, which deletes it when it closes;
     // otherwise the pack goes with the NPC.
     HandPakToDialogWindow();
-    // TODO(wiring): GraphicsEngine: release the alert animation resource.
+    ReleaseGraphicsResource(alertAnimation_);
 }
 
 // --- Record load and set-up ---
@@ -87,6 +87,7 @@ void Npc::Load(const LoadTable& record) {
     messageScrollRate_ = record.GetFloat("messageScrollRate", 1.0f);
     messageDialogTag_ = record.GetString("messageDialogTag", "");
     aiType_ = record.GetString("AIType", "");
+    ReleaseGraphicsResource(alertAnimation_);
     alertAnimation_ = GetGraphicsResource(record.GetString("alertAnim", "?DefaultAnim"));
     alertAnimSpeed_ = record.GetFloat("alertAnimSpeed", 1.0f);
     availableForConversations_ = record.GetBool("isAvailableForConversations", true);

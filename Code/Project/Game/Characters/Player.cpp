@@ -210,7 +210,7 @@ void Player::Update(int elapsedMs) {
     }
 
     if (savePending_) {
-        // TODO(wiring): TradeManager: no save while a player-to-player trade window is open
+        // TODO(multiplayer): no save while a player-to-player trade window is open
         // (GameEngine::IsSavingAllowed).
         if (IsLocallyControlled() && gGameEngine != nullptr) {
             gGameEngine->SavePlayer();

@@ -55,7 +55,7 @@ GameEngine::GameEngine()
     clientModule_->SetNetworkInterface(&currentInterface_);
     teamTable_ = std::make_unique<TeamRelation>();
     partyManager_ = std::make_unique<PartyManager>();
-    // TODO(wiring): TradeManager: created here, after the party manager.
+    // TODO(multiplayer): the trade manager is created here, after the party manager.
     SetSinglePlayerMode();
     creatureDeathHandler_.SetOwner(this);
     // The class-name tags, race tags and action filter are constant tables (GameConstants.cpp).
@@ -159,7 +159,7 @@ void GameEngine::Update(int32_t elapsedMs) {
         // The level a joining character must come near, in the server announcement.
         gEngine->GetGameInfo().SetHostLevel(player->GetLevel());
     }
-    // TODO(wiring): TradeManager: TradeManager::Update.
+    // TODO(multiplayer): the trade manager takes the answer to a trade invitation here.
     QuestRepository::Get().Update(elapsedMs);
     if (currentServerModule_ != nullptr) {
         currentServerModule_->Update(elapsedMs);
@@ -311,7 +311,7 @@ PartyManager* GameEngine::GetPartyManager() const {
 }
 
 TradeManager* GameEngine::GetTradeManager() const {
-    // TODO(wiring): TradeManager: the owned trade manager.
+    // TODO(multiplayer): the owned trade manager; alone in a game there is nobody to trade with.
     return nullptr;
 }
 

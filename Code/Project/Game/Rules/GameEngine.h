@@ -585,7 +585,8 @@ private:
     GameEngineNetworkInterface* currentInterface_ = nullptr;
     GameEngineClientServicesModule* currentClientModule_ = nullptr;
     GameEngineServerServicesModuleBase* currentServerModule_ = nullptr;
-    // TODO(wiring): TradeManager: owned here, created last of the service objects.
+    // TODO(multiplayer): the TradeManager of player-to-player trade, owned here and created last of
+    // the service objects, once a second player can join.
     std::unique_ptr<TeamRelation> teamTable_;
     std::unique_ptr<PartyManager> partyManager_;
 

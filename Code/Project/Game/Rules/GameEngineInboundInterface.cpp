@@ -56,8 +56,8 @@ void DestroyItem(Item& item) {
 
 // ---- Trade -------------------------------------------------------------------------------------
 
-// TODO(wiring): TradeManager: the trade manager receives the invitation, cancels, finalises, and
-// while trading with the player clears both acceptances and changes the partner side's sack or gold.
+// TODO(multiplayer): the trade manager receives the invitation, cancels, finalises, and while
+// trading with the player clears both acceptances and changes the partner side's sack or gold.
 void GameEngineInboundInterface::TradeInitiate(uint32_t, uint32_t) {}
 void GameEngineInboundInterface::TradeCancel(uint32_t, uint32_t) {}
 void GameEngineInboundInterface::TradeFinalize(uint32_t, uint32_t) {}
@@ -180,7 +180,8 @@ void GameEngineInboundInterface::DropItemIntoWorld(Item& item, const WorldCoords
         physics->SetAngularVelocity(&item, Vec3{spinX, spinY, spinZ});
         physics->SetKillHeight(&item, -25.0f);
     }
-    // TODO(wiring): Item::SetDropped marks the item as dropped.
+    // A dropped item sounds once when it first lands.
+    item.ArmLandingSound();
 }
 
 void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const std::string& recordName,

@@ -144,6 +144,8 @@ public:
     virtual bool IsOnHitArmed() const { return false; }
     virtual bool IsActive() const { return false; }
     virtual bool IsBuff() const { return false; }
+    /// A radius buff, toggled or timed, while it is switched on.
+    virtual bool IsRunning() const { return false; }
     virtual bool ShowsActive() const { return IsActive(); }
     virtual bool HasProgress() const { return false; }
     virtual float GetProgressValue() const { return 1.0f; }

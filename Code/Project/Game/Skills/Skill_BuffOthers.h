@@ -24,6 +24,7 @@ public:
     void Load(const LoadTable& record) override;
     void Update(Character& owner, int32_t elapsedMs) override;
     bool IsActive() const override { return auraActive_; }
+    bool IsRunning() const override { return auraActive_; }
     bool ShowsActive() const override { return isDebuff_ && auraActive_; }
     bool HasProgress() const override { return true; }
     float GetProgressValue() const override { return static_cast<float>(remainingMs_); }

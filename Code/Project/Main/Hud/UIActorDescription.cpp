@@ -223,6 +223,12 @@ Vec2 UIActorDescription::BarRatios() const {
     if (character == nullptr) {
         return {0.0f, 0.0f};
     }
+    // A mirage image shows the life and mana of the character it copies, while that one exists.
+    if (const auto* monster = dynamic_cast<const Monster*>(character); monster != nullptr) {
+        if (const auto* source = ObjectManager::Instance().GetObject<Character>(monster->GetHealthDisplaySource())) {
+            character = source;
+        }
+    }
     return {Ratio(character->GetLife(), character->GetMaxLife()), Ratio(character->GetMana(), character->GetMaxMana())};
 }
 
@@ -333,7 +339,6 @@ void UIActorDescription::Render(GraphicsCanvas& canvas, Vec2 position, Vec2 scal
 
     const bool player = dynamic_cast<const Player*>(actor) != nullptr;
     if (player || dynamic_cast<const Monster*>(actor) != nullptr) {
-        // TODO(wiring): Monster: the values of the character a mirage image copies, while it exists.
         const Vec2 ratios = BarRatios();
         health_.SetProgress(ratios.x);
         mana_.SetProgress(ratios.y);

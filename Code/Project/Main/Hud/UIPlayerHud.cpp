@@ -308,7 +308,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     deferredDelete_.clear();
     closedDialogWindows_.clear();
 
-    // TODO(wiring): UITradeWindow: open while the trade manager has an active trade, else closed.
+    // TODO(multiplayer): the trade window, open while the trade manager has an active trade.
 
     const bool anyTutorial = gGameEngine != nullptr && !gGameEngine->GetTutorialUnlockOrder().empty();
     toggles_[kHelpToggle].button.SetHidden(!anyTutorial);
@@ -585,7 +585,7 @@ void UIPlayerHud::OpenCharacterPaneForTrade() {
 
 void UIPlayerHud::CloseMainWindows() {
     // TODO(maps): the detail and world maps close too. TODO(multiplayer): and the party window.
-    // TODO(wiring): UITradeWindow: and the trade window.
+    // TODO(multiplayer): and the trade window.
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
     questWindow_.SetOpen(false);
@@ -600,7 +600,7 @@ void UIPlayerHud::CloseCharacterRoad() {
 
 void UIPlayerHud::CloseQuestRoad() {
     // TODO(multiplayer): the party window closes first. TODO(maps): and the world map.
-    // TODO(wiring): UITradeWindow: and the trade window, before and after the quest window.
+    // TODO(multiplayer): and the trade window, before and after the quest window.
     questWindow_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);

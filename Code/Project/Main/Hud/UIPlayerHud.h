@@ -450,7 +450,7 @@ private:
     // Windows.
     UIWindowCharacterMarket characterWindow_;
     UIWindowSkills skillsWindow_;
-    // TODO(wiring): UITradeWindow: the player-to-player trade window.
+    // TODO(multiplayer): the player-to-player trade window.
     // TODO(maps): the detail map and the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.
     // TODO(tutorials): the tutorial pop-up and the help book.

@@ -295,7 +295,7 @@ bool CursorHandlerItemMove::AltEquipIn(int32_t slot) {
 }
 
 bool CursorHandlerItemMove::DropOnTrade() {
-    // TODO(wiring): TradeManager: offer the item, then each stack potion from the last, with
+    // TODO(multiplayer): the trade manager: offer the item, then each stack potion from the last, with
     // TradeManager::AddItem; a refused item goes back with ReturnToOwner (false for the first).
     ReturnToOwner();
     return false;

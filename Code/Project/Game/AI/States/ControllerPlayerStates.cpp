@@ -94,7 +94,7 @@ bool ControllerPlayerState::HandlePrimary(bool force, WorldVec3& position, uint3
 
 bool ControllerPlayerState::HandleSecondary(bool force, WorldVec3& position, uint32_t& targetId, bool continuous) {
     ControllerPlayer& controller = GetController();
-    const PlayerHotSlotCtrl* bar = controller.GetHotSlotCtrl();
+    PlayerHotSlotCtrl* bar = controller.GetHotSlotCtrl();
     if (bar == nullptr || bar->IsLocked()) {
         return false;
     }
@@ -110,9 +110,10 @@ bool ControllerPlayerState::HandleSecondary(bool force, WorldVec3& position, uin
                 UseSkill(force, fallback, position, targetId, continuous);
             }
         }
+    } else if (option->GetKind() == HotSlotKind::Potion) {
+        // A potion in the secondary entry is drunk by the bar itself, whatever was tapped.
+        bar->ActivateSecondary();
     }
-    // TODO(wiring): PlayerHotSlotCtrl: a secondary option without a skill, of kind 1, is activated
-    // by the bar itself when GetSecondaryActivationMode answers 1.
     return false;
 }
 
@@ -315,9 +316,7 @@ void ControllerPlayerState::OnItem(const WorldVec3& position, uint32_t itemId) {
     }
     WorldVec3 approach = player->GetApproachPosition(itemId, -1, itemPoint);
     if (approach.GetRegion() == nullptr || !player->IsReachable(approach, kPathTolerance)) {
-        // TODO(wiring): Character: the nearest reachable point of the navigation mesh to the item
-        // (Character::GetNearestReachablePoint); until it exists the item is judged from here.
-        approach = WorldVec3();
+        approach = player->GetNearestReachablePoint(itemPoint);
     }
     const bool hasApproach = approach.GetRegion() != nullptr;
     const float gap = hasApproach ? (approach - itemPoint).Length() - reach : distance - reach;
@@ -383,9 +382,13 @@ void ControllerPlayerState::MoveTo(const WorldVec3& position) {
     }
     if (character->IsReachable(position, kPathTolerance)) {
         GetController().SetState("MoveTo", ActOn(0, position));
+        return;
     }
-    // TODO(wiring): Character: otherwise move to Character::GetNearestReachablePoint when it has a
-    // region and a path reaches it.
+    // A tap on a rock or a wall walks up to it.
+    const WorldVec3 nearest = character->GetNearestReachablePoint(position);
+    if (nearest.GetRegion() != nullptr && character->IsReachable(nearest, kPathTolerance)) {
+        GetController().SetState("MoveTo", ActOn(0, nearest));
+    }
 }
 
 // ---- Startup, idles and moves ----
@@ -631,7 +634,7 @@ bool ControllerPlayerStateMoveToUseSkill::UseSkill(bool force, uint32_t skillId,
     if (skillId == static_cast<uint32_t>(controller.GetSkillId()) && targetId == controller.GetOtherId()) {
         return true;
     }
-    // TODO(wiring): Skill: a current skill that may not be interrupted takes the command unchanged.
+    // No skill of this game refuses to be interrupted on the way, so any other command is resolved.
     return ControllerPlayerState::UseSkill(force, skillId, position, targetId, continuous);
 }
 
@@ -696,14 +699,17 @@ float ControllerPlayerStateUseSkill::GetRangeTolerance(uint32_t targetId, float 
 bool ControllerPlayerStateUseSkill::UseSkill(bool force, uint32_t skillId, WorldVec3& position, uint32_t& targetId,
                                              bool continuous) {
     ControllerPlayer& controller = GetController();
-    // TODO(wiring): Skill: a current skill that may not be interrupted takes the command unchanged,
-    // and a held repeat of a skill that is gone or disabled is taken unchanged too.
     const uint32_t stateTarget = controller.GetOtherId();
     const bool repeat = (stateTarget == 0 || stateTarget == targetId) &&
                         skillId == static_cast<uint32_t>(controller.GetSkillId()) &&
                         (controller.GetTargetId() == 0 || controller.GetTargetId() == targetId);
-    if (repeat && controller.IsHoldingCommand() && reuseTimerMs_ > 0) {
-        return true;
+    if (repeat && controller.IsHoldingCommand()) {
+        // A held finger repeats the skill no faster than the reuse time, and not at all once the
+        // skill is gone or switched off; the attack under way goes on either way.
+        const auto* skill = ObjectManager::Instance().GetObject<Skill>(skillId);
+        if (reuseTimerMs_ > 0 || skill == nullptr || !skill->IsEnabled()) {
+            return true;
+        }
     }
     if (!ControllerPlayerState::UseSkill(force, skillId, position, targetId, continuous)) {
         return false;
