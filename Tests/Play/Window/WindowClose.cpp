@@ -1,0 +1,52 @@
+// Closing a window from outside its program, as a window manager does. Kept apart from the tests:
+// the X headers' macros clash with the test framework's names.
+#include "Tests/Play/Window/WindowClose.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+namespace GAME::Testing {
+
+int AskWindowsToClose(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) {
+        return 0;
+    }
+    const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    int asked = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            Atom* offered = nullptr;
+            int offeredCount = 0;
+            if (XGetWMProtocols(x, children[i], &offered, &offeredCount) == 0) {
+                continue;
+            }
+            const bool takes = std::find(offered, offered + offeredCount, deleteWindow) != offered + offeredCount;
+            XFree(offered);
+            if (!takes) {
+                continue;
+            }
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = children[i];
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(x, children[i], False, NoEventMask, &event);
+            ++asked;
+        }
+        XFree(children);
+    }
+    XFlush(x);
+    XCloseDisplay(x);
+    return asked;
+}
+
+} // namespace GAME::Testing

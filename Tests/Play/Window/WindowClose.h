@@ -1,0 +1,12 @@
+// Closing a window from outside its program, as a window manager does.
+#pragma once
+
+#include <string>
+
+namespace GAME::Testing {
+
+/// Asks every top-level window of the X display that takes the request to close, as a window
+/// manager does for the close button of its frame; how many were asked.
+int AskWindowsToClose(const std::string& display);
+
+} // namespace GAME::Testing
