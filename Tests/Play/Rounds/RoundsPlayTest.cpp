@@ -1,0 +1,152 @@
+// From the main menu into the valley and back to the main menu, twenty times in one run of the
+// real program: after a first round that loads what stays loaded, the count of live objects and
+// the memory the process holds stay where they were.
+#include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Main/App/Game.h"
+#include "Main/Menus/MainMenu.h"
+#include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#define OSKA_HEAP_COUNTED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define OSKA_HEAP_COUNTED 1
+#endif
+#endif
+
+namespace GAME::Testing {
+namespace {
+
+/// The bytes the process holds, resident once the allocator has handed back what it can. Under
+/// the address sanitizer freed blocks wait in its quarantine and still count as resident, so
+/// there the heap's live bytes are read instead.
+int64_t HeldBytes() {
+#if defined(OSKA_HEAP_COUNTED)
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0;
+    int64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
+class RoundsPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
+            << "build the content target first";
+        ASSERT_EQ(play_.Start(), 0);
+    }
+    void TearDown() override { EXPECT_EQ(play_.Stop(), 0); }
+
+    MenuManager* Menus() const { return gGame->GetMenuManager(); }
+    bool AtMainMenu() const { return Menus() != nullptr && Menus()->IsSceneReady() && Menus()->GetMainMenu() != nullptr; }
+    float Uniform() const {
+        const ScreenScale scale = MenuComponent::CurrentScale();
+        return std::min(scale[0], scale[1]);
+    }
+    uint32_t Window() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
+    /// A press and a release of the left button at the middle of the component.
+    void Click(const MenuComponent& component) {
+        const Rect r = component.GetRect();
+        const int x = static_cast<int>(r.x + r.width * Uniform() / 2.0f);
+        const int y = static_cast<int>(r.y + r.height * Uniform() / 2.0f);
+        ASSERT_TRUE(play_.RunFrames(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1));
+        // The pointer goes there first, as a mouse would.
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.windowID = Window();
+        move.motion.x = x;
+        move.motion.y = y;
+        play_.Push(move);
+        ASSERT_TRUE(play_.RunFrames(1));
+        for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = type;
+            click.button.windowID = Window();
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.x = x;
+            click.button.y = y;
+            play_.Push(click);
+            ASSERT_TRUE(play_.RunFrames(1));
+        }
+        ASSERT_TRUE(play_.RunFrames(1));
+    }
+    /// Play, Start with the hero the play menu chose, some frames in the valley, and back.
+    void Round() {
+        ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }));
+        Click(*Menus()->GetMainMenu()->GetPlayButton());
+        ASSERT_TRUE(play_.RunUntil([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
+        PlayMenu& menu = *Menus()->GetPlayMenu();
+        ASSERT_TRUE(play_.RunUntil([&] { return menu.HasValidSelection() && menu.GetStartButton()->IsEnabled(); }, 60))
+            << menu.GetCharacters().size() << " heroes listed";
+        Click(*menu.GetStartButton());
+        ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() == nullptr; }, std::chrono::seconds(120)));
+        ASSERT_TRUE(Game::IsInPlay());
+        ASSERT_TRUE(play_.RunFrames(60));
+        gGame->RequestExitToMenu(nullptr);
+        ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }, std::chrono::seconds(120)));
+        // The frames that finish what the menu's scene started, and the objects whose end was queued.
+        ASSERT_TRUE(play_.RunFrames(30));
+    }
+
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    LogCapture log_;
+};
+
+TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFlat) {
+    ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }));
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 0, true, 0, 0));
+    // What each round leaves behind, at the main menu.
+    std::vector<size_t> objects;
+    std::vector<int64_t> bytes;
+    std::string record;
+    for (int round = 1; round <= 20 && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Round();
+        objects.push_back(ObjectManager::Instance().GetObjectCount());
+        bytes.push_back(HeldBytes());
+        record += "round " + std::to_string(round) + ": " + std::to_string(objects.back()) + " objects, " +
+                  std::to_string(bytes.back() >> 10) + " KiB\n";
+    }
+    ASSERT_FALSE(HasFailure()) << record;
+    // The first round fills what stays loaded; after it nothing may pile up. Caches that fill and
+    // let go make the resident memory swing by up to twenty megabytes from round to round, so a
+    // leak is looked for as a rise of the later rounds' mean over the earlier ones': two megabytes
+    // a round lift it by twenty.
+    EXPECT_LE(*std::max_element(objects.begin() + 1, objects.end()), objects[0] + 5) << record;
+    const auto mean = [&](size_t from, size_t to) {
+        int64_t sum = 0;
+        for (size_t i = from; i < to; ++i) {
+            sum += bytes[i];
+        }
+        return sum / static_cast<int64_t>(to - from);
+    };
+    EXPECT_LE(mean(11, 20) - mean(1, 10), int64_t{16} << 20) << record;
+    EXPECT_LE(*std::max_element(bytes.begin() + 1, bytes.end()) - bytes[0], int64_t{64} << 20) << record;
+}
+
+} // namespace
+} // namespace GAME::Testing
