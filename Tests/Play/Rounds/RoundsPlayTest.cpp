@@ -62,7 +62,9 @@ protected:
     void TearDown() override { EXPECT_EQ(play_.Stop(), 0); }
 
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
-    bool AtMainMenu() const { return Menus() != nullptr && Menus()->IsSceneReady() && Menus()->GetMainMenu() != nullptr; }
+    bool AtMainMenu() const {
+        return Menus() != nullptr && Menus()->IsSceneReady() && Menus()->GetMainMenu() != nullptr;
+    }
     float Uniform() const {
         const ScreenScale scale = MenuComponent::CurrentScale();
         return std::min(scale[0], scale[1]);

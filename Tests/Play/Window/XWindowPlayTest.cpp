@@ -135,8 +135,7 @@ public:
         }
         layout.start = Centre(*menu.GetStartButton(), s);
         Tap(layout.start);
-        if (!play_.RunUntilDone([&] { return menus() == nullptr; }, std::chrono::seconds(120)) ||
-            !Game::IsInPlay()) {
+        if (!play_.RunUntilDone([&] { return menus() == nullptr; }, std::chrono::seconds(120)) || !Game::IsInPlay()) {
             return Fail("Start does not take the hero into play");
         }
         layout.stick = {static_cast<int>(SDLInputDevice::kStickCentreX * kWidth / SDLInputDevice::kLayoutWidth),
@@ -248,8 +247,8 @@ Picture ReadXwd(const std::filesystem::path& path) {
     const uint32_t bytesPerLine = BigEndian32(bytes, 48);
     const uint32_t colours = BigEndian32(bytes, 76);
     const size_t offset = static_cast<size_t>(headerSize) + static_cast<size_t>(colours) * 12;
-    if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 8192 || height > 8192 ||
-        bytesPerLine < width * 4 || offset + static_cast<size_t>(bytesPerLine) * height > bytes.size()) {
+    if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 8192 || height > 8192 || bytesPerLine < width * 4 ||
+        offset + static_cast<size_t>(bytesPerLine) * height > bytes.size()) {
         return picture;
     }
     picture.width = static_cast<int>(width);
@@ -340,8 +339,8 @@ protected:
         return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
     }
     bool Click(Point at) const {
-        return X("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)) &&
-               Pause(150) && X("xdotool click 1") && Pause(450);
+        return X("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)) && Pause(150) &&
+               X("xdotool click 1") && Pause(450);
     }
     static bool Pause(int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -418,8 +417,7 @@ TEST_F(XWindowPlay, ANewUserPlaysFromTheMenuIntoTheValleyStrikesAndLeavesByThePa
     Shot("create");
     ASSERT_TRUE(Click(layout.createOk));
     Pause(1500);
-    EXPECT_TRUE(std::filesystem::exists(documents / "My Games" / "Oskavarden" / "SaveData"))
-        << "the new hero is saved";
+    EXPECT_TRUE(std::filesystem::exists(documents / "My Games" / "Oskavarden" / "SaveData")) << "the new hero is saved";
     Shot("play_menu");
     ASSERT_TRUE(Click(layout.start));
     Pause(3000);
