@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,13 +25,17 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #define OSKA_HEAP_COUNTED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define OSKA_HEAP_COUNTED 1
 #endif
+#endif
+
+#if defined(OSKA_HEAP_COUNTED)
+// The sanitizer runtime's count of the heap's live bytes; not every compiler installs the
+// header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace GAME::Testing {
