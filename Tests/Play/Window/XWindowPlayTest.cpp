@@ -69,6 +69,19 @@ std::string Program() {
     return std::string(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) + "/bin/oskavarden";
 }
 
+/// The path of the first file mapped into this process whose path holds the text; empty when none.
+std::string MappedFile(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.find(part, path) != std::string::npos) {
+            return line.substr(path);
+        }
+    }
+    return {};
+}
+
 void WriteOptions(const std::filesystem::path& userFolder) {
     std::filesystem::create_directories(userFolder / "Settings");
     std::ofstream(userFolder / "Settings" / "options.txt") << "resolution = " << kWidth << " " << kHeight << "\n";
@@ -109,6 +122,7 @@ public:
         if (!play_.RunUntilDone([&] { return menus() != nullptr && menus()->GetMainMenu() != nullptr; })) {
             return Fail("no main menu");
         }
+        graphicsDriver_ = MappedFile("/dri/");
         const ScreenScale scale = MenuComponent::CurrentScale();
         const float s = std::min(scale[0], scale[1]);
         layout.play = Centre(*menus()->GetMainMenu()->GetPlayButton(), s);
@@ -161,6 +175,8 @@ public:
 
     /// Why learning failed.
     const std::string& Why() const { return why_; }
+    /// The file of the graphics driver the program drew with, as far as it could be seen.
+    const std::string& GraphicsDriver() const { return graphicsDriver_; }
 
 private:
     bool Fail(const std::string& why) {
@@ -206,6 +222,7 @@ private:
 
     PlayHarness play_{PlayHarness::Data::kBuilt};
     std::string why_;
+    std::string graphicsDriver_;
 };
 
 /// A picture of an X display as the xwd tool writes it: RGBA rows, top first.
@@ -316,9 +333,27 @@ protected:
         }
         return false;
     }
-    bool StartGame(const std::filesystem::path& documents, const std::filesystem::path& log) {
+    /// Starts the program on the display; under the address sanitizer with what its leak check at
+    /// the end needs to tell the program's blocks from those of the system's libraries.
+    bool StartGame(const std::filesystem::path& documents, const std::filesystem::path& log,
+                   const std::string& graphicsDriver) {
+        const std::string sanitizer = MappedFile("libasan.so");
+        std::string preload;
+        std::string leakOptions = std::getenv("LSAN_OPTIONS") != nullptr ? std::getenv("LSAN_OPTIONS") : "";
+        if (!sanitizer.empty()) {
+            // The graphics driver is unloaded when the window's display closes, and the blocks its
+            // globals pointed to would count as leaked; loaded before the program, it stays mapped
+            // to the end. The runtime of the sanitizer has to come first of all.
+            preload = sanitizer + (graphicsDriver.empty() ? "" : " " + graphicsDriver);
+            leakOptions += std::string(leakOptions.empty() ? "" : ":") + "suppressions=" OSKA_TEST_SOURCE_DIR
+                                                                         "/Tests/Play/Window/x11-leaks.supp";
+        }
         game_ = fork();
         if (game_ == 0) {
+            if (!preload.empty()) {
+                setenv("LD_PRELOAD", preload.c_str(), 1);
+                setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
+            }
             setenv("DISPLAY", display_.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
             setenv("OSKAVARDEN_DOCUMENTS", documents.c_str(), 1);
@@ -392,16 +427,18 @@ protected:
 
 TEST_F(XWindowPlay, ANewUserPlaysFromTheMenuIntoTheValleyStrikesAndLeavesByThePauseMenu) {
     Layout layout;
+    std::string graphicsDriver;
     {
         LayoutProbe probe;
         ASSERT_TRUE(probe.Learn(layout)) << "the steps play in this process first: " << probe.Why();
+        graphicsDriver = probe.GraphicsDriver();
     }
 
     ASSERT_TRUE(StartDisplay()) << "a virtual display starts";
     const std::filesystem::path documents = scratch_.path() / "documents";
     WriteOptions(documents / "My Games" / "Oskavarden");
     const std::filesystem::path log = scratch_.path() / "game.log";
-    ASSERT_TRUE(StartGame(documents, log));
+    ASSERT_TRUE(StartGame(documents, log, graphicsDriver));
     const auto lit = [](const Picture& p) { return p.LitShare() > 0.05; };
     const Picture menu = WaitFor("main_menu", lit, std::chrono::seconds(90));
     ASSERT_TRUE(Running()) << "the program runs in the window";
