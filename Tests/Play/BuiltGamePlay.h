@@ -108,6 +108,11 @@ protected:
         AfterFrame();
         return running;
     }
+    /// Runs the count of frames, fewer when the program stops.
+    void Steps(int frames) {
+        for (int i = 0; i < frames && Step(); ++i) {
+        }
+    }
     /// Runs frames until the condition holds, at most the count; whether it came to hold.
     bool Until(const std::function<bool()>& condition, int frames) {
         for (int i = 0; i < frames; ++i) {

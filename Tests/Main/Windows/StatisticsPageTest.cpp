@@ -1,5 +1,6 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Skills/SkillManager.h"
 #include "Main/Windows/UICharStatsTab1.h"
 #include "Tests/Main/Windows/WindowsFixture.h"
 
@@ -95,6 +96,38 @@ TEST_F(StatisticsPageTest, BareHandsShowTheCharactersOwnDamage) {
     page_.Update(33);
     EXPECT_EQ(page_.GetRow(StatRowId::TotalDamage).GetText(), L"6");
     ObjectManager::Instance().DestroyObject(fists);
+    LocalizationManager::DestroyInstance();
+}
+
+// With a weapon the damage shown is the weapon's own and, on top, what the rest of the attack adds:
+// here a learned passive skill's physical damage. A shield in the other hand adds nothing to it.
+TEST_F(StatisticsPageTest, TheDamageShownAddsTheSkillsOffenceToTheWeapon) {
+    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
+    ASSERT_TRUE(folder_.AddSource(
+        std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data" / "Text", true));
+    LocalizationManager::Instance().Load("English");
+    folder_.Write("records/item/sword.dbr", "Class,WeaponMelee_Sword,\nbitmap,items/sword.dds,\n"
+                                            "offensivePhysicalMin,10,\noffensivePhysicalMax,20,\n");
+    Worn("sword", 8);
+    page_.OnOpen();
+    page_.Update(33);
+    EXPECT_EQ(page_.GetRow(StatRowId::TotalDamage).GetText(), L"15") << "the sword alone: the middle of 10 to 20";
+
+    folder_.Write("records/skills/might.dbr", "Class,Skill_Passive,\nskillMaxLevel,5,\n"
+                                              "offensivePhysicalMin,4,\noffensivePhysicalMax,8,\n");
+    uint32_t mastery = 0;
+    uint32_t parent = 0;
+    SkillManager& skills = hero_->GetSkillManager();
+    skills.CreateSkill("records/skills/might.dbr", 1, mastery, parent);
+    skills.CreateSkillServices();
+    skills.Update(1);
+    ASSERT_NE(skills.GetSkillIdByName("records/skills/might.dbr"), 0u);
+    page_.Update(600);
+    EXPECT_EQ(page_.GetRow(StatRowId::TotalDamage).GetText(), L"21") << "15 of the sword and 6 of the skill";
+
+    Worn("shield", 9);
+    page_.Update(600);
+    EXPECT_EQ(page_.GetRow(StatRowId::TotalDamage).GetText(), L"21");
     LocalizationManager::DestroyInstance();
 }
 

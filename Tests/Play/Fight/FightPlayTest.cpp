@@ -76,10 +76,6 @@ protected:
             lowestArm_ = std::min(lowestArm_, Upright(*hero, "RightArm"));
         }
     }
-    void Steps(int frames) {
-        for (int i = 0; i < frames && Step(); ++i) {
-        }
-    }
     /// The living and dead monsters of that record within the radius of the point.
     std::vector<Monster*> MonstersNear(const WorldVec3& at, float radius, const char* record) const {
         std::vector<Entity*> found;

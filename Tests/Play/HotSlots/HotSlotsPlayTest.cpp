@@ -5,153 +5,43 @@
 // put on the next slot, is aimed with the finger that pressed it at a brigand and falls on it; and a
 // potion slot drinks a potion, counting down what is left. Every touch goes through the program's
 // own input path; pictures of the HUD over the game go to the screenshot folder.
-#include "Engine/Core/Engine.h"
-#include "Engine/Environment/DayNightCycle.h"
-#include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Objects/ObjectManager.h"
-#include "Engine/Scene/GameCamera.h"
-#include "Engine/World/World.h"
-#include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/HotSlotOption.h"
-#include "Game/Characters/Monster.h"
-#include "Game/Characters/Player.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
-#include "Game/Items/Item.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
-#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
-#include "Main/App/CharacterListEntry.h"
-#include "Main/App/Game.h"
-#include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
-#include "Tests/Play/PlayHarness.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ManualClock.h"
-#include "Utility/Random/CRandom.h"
+#include "Tests/Play/Hud/HudPlay.h"
 #include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <functional>
-
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
-constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 constexpr const char* kHealthPotion = "Records/Items/Potions/HealthPotion.dbr";
 constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
 constexpr const char* kBattleFury = "Records/Creature/PC/BattleFury.dbr";
-constexpr int kFrameMs = 33;
-constexpr SDL_TouchID kTouchDevice = 78;
 
-std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
-
-struct Screen {
-    int width;
-    int height;
-};
-
-class HotSlotsPlay : public ::testing::TestWithParam<Screen> {
+class HotSlotsPlay : public HudPlay {
 protected:
+    unsigned Seed() const override { return 9; }
+
     void SetUp() override {
-        SeedCRand(9);
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
-        const std::filesystem::path settings = play_.UserFolder() / "Settings";
-        std::filesystem::create_directories(settings);
-        std::ofstream(settings / "options.txt")
-            << "resolution = " << GetParam().width << " " << GetParam().height << "\n";
-        ASSERT_EQ(play_.Start(), 0);
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        DayNightCycle::Get().Enable(true);
-        DayNightCycle::Get().SetTimeOfDay(14.0f);
-        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-        std::vector<CharacterListEntry> characters;
-        gGame->ListCharacters(characters);
-        ASSERT_EQ(characters.size(), 1u);
-        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-        gGame->BeginPlay(true);
-        InGameUI* ui = gGame->GetInGameUI();
-        ASSERT_NE(ui, nullptr);
-        hud_ = ui->GetPlayerHud();
+        HudPlay::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        hud_ = ui_->GetPlayerHud();
         ASSERT_NE(hud_, nullptr);
-        ASSERT_TRUE(Until(
-            [&] { return Hero()->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
-            300));
-        width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
-        height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
-        ASSERT_EQ(width_, GetParam().width);
-        s_ = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
-    }
-    void TearDown() override {
-        EXPECT_EQ(ErrorLines(log_), "");
-        EXPECT_EQ(play_.Stop(), 0);
-        DayNightCycle::Destroy();
+        s_ = LayoutScale();
     }
 
-    bool Step() {
-        clock_.Advance(kFrameMs);
-        return play_.RunFrames(1);
-    }
-    void Steps(int frames) {
-        for (int i = 0; i < frames && Step(); ++i) {
-        }
-    }
-    bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return condition();
-    }
-    std::string Picture(const std::string& name) {
-        clock_.Advance(kFrameMs);
-        return play_.Screenshot(name + "_" + std::to_string(width_) + "x" + std::to_string(height_));
-    }
-    Player* Hero() const { return gGameEngine->GetLocalPlayer(); }
-    ControllerPlayer* Brain() const {
-        return ObjectManager::Instance().GetObject<ControllerPlayer>(Hero()->GetControllerId());
-    }
-    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) {
-        SDL_Event event{};
-        event.tfinger.type = type;
-        event.tfinger.touchId = kTouchDevice;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = at.x / static_cast<float>(width_);
-        event.tfinger.y = at.y / static_cast<float>(height_);
-        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-        event.tfinger.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
-        play_.Push(event);
-    }
     /// The middle of a layout rectangle on the screen, in pixels.
     Vec2 Middle(const Rect& rect) const {
         return {(rect.x + rect.width / 2.0f) * s_, (rect.y + rect.height / 2.0f) * s_};
-    }
-    WorldVec3 NearHero(float dx, float dz) const {
-        WorldVec3 at = Hero()->GetPosition();
-        at.TranslateLocal(Vec3(dx, 0.0f, dz));
-        at.SnapToGround();
-        return at;
     }
     uint32_t SkillId(const char* record) const { return Hero()->GetSkillManager().GetSkillIdByName(record); }
     /// Holds a finger on the slot until its list opens, then lifts it on the pick of the skill.
@@ -183,13 +73,7 @@ protected:
         EXPECT_FALSE(list.IsOpen());
     }
 
-    ManualClock clock_;
-    LogCapture log_;
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    World* world_ = nullptr;
     UIPlayerHud* hud_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
     float s_ = 1.0f;
 };
 

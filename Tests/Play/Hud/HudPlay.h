@@ -22,9 +22,7 @@
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIWorldDescManager.h"
-#include "Tests/Play/PlayHarness.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ManualClock.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -41,95 +39,53 @@ namespace GAME::Testing {
 inline constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
 inline constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 inline constexpr const char* kCap = "Records/Items/Armor/LeatherCap.dbr";
-inline constexpr int kFrameMs = 33;
 inline constexpr SDL_TouchID kTouchDevice = 77;
-
-/// The error lines of the log; the animation placeholder that the sample game has no file for is
-/// expected once.
-inline std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
 
 struct Screen {
     int width;
     int height;
 };
 
-class HudPlayBase : public ::testing::Test {
+class HudPlayBase : public BuiltGamePlay {
 protected:
     virtual Screen GetScreen() const { return {1024, 768}; }
+    /// The seed of the C library's generator before the program starts.
+    virtual unsigned Seed() const { return 5; }
 
     void SetUp() override {
-        SeedCRand(5);
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
+        SeedCRand(Seed());
         const std::filesystem::path settings = play_.UserFolder() / "Settings";
         std::filesystem::create_directories(settings);
         std::ofstream(settings / "options.txt")
             << "resolution = " << GetScreen().width << " " << GetScreen().height << "\n";
-        ASSERT_EQ(play_.Start(), 0);
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        DayNightCycle::Get().Enable(true);
-        DayNightCycle::Get().SetTimeOfDay(14.0f);
-
-        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-        std::vector<CharacterListEntry> characters;
-        gGame->ListCharacters(characters);
-        ASSERT_EQ(characters.size(), 1u);
-        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-        gGame->BeginPlay(true);
+        BuiltGamePlay::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The in-game screen draws the world itself, under the HUD.
+        gEngine->RemoveDisplayWidget(&view_);
+        StartNewHero();
+        if (HasFatalFailure()) {
+            return;
+        }
         ui_ = gGame->GetInGameUI();
         ASSERT_NE(ui_, nullptr) << "play shows the in-game screen";
         const auto& layers = gEngine->GetDisplayWidgets();
         ASSERT_NE(std::find(layers.begin(), layers.end(), ui_), layers.end());
-        ASSERT_TRUE(Until(
-            [&] { return Hero()->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
-            300));
         width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
         height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
         ASSERT_EQ(width_, GetScreen().width);
     }
     void TearDown() override {
-        EXPECT_EQ(ErrorLines(log_), "");
-        EXPECT_EQ(play_.Stop(), 0);
-        DayNightCycle::Destroy();
+        EXPECT_EQ(UnexpectedErrorLines(log_), "");
+        BuiltGamePlay::TearDown();
     }
 
-    bool Step() {
-        clock_.Advance(kFrameMs);
-        return play_.RunFrames(1);
-    }
-    void Steps(int frames) {
-        for (int i = 0; i < frames && Step(); ++i) {
-        }
-    }
-    bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return condition();
-    }
+    /// A picture of the screen, its size in the name.
     std::string Picture(const std::string& name) {
-        clock_.Advance(kFrameMs);
-        return play_.Screenshot(name + "_" + std::to_string(width_) + "x" + std::to_string(height_));
+        return BuiltGamePlay::Picture(name + "_" + std::to_string(width_) + "x" + std::to_string(height_));
     }
 
-    Player* Hero() const { return gGameEngine->GetLocalPlayer(); }
-    ControllerPlayer* Brain() const {
-        return ObjectManager::Instance().GetObject<ControllerPlayer>(Hero()->GetControllerId());
-    }
     uint32_t WindowId() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
 
     /// A finger event at a point of the screen in pixels.
@@ -144,6 +100,7 @@ protected:
         event.tfinger.windowID = WindowId();
         play_.Push(event);
     }
+    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) { Finger(type, finger, at.x, at.y); }
     void Mouse(uint32_t type, uint8_t button, int x, int y) {
         SDL_Event event{};
         event.button.type = type;
@@ -172,6 +129,14 @@ protected:
         play_.Push(event);
     }
 
+    /// How much larger than its 1024 x 768 layout the HUD is drawn.
+    float LayoutScale() const {
+        return std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
+    }
+    /// A point of the world where the camera shows it on the screen, in pixels.
+    Vec2 OnScreen(const WorldVec3& at) const {
+        return gGameEngine->GetCamera()->ProjectToScreen(at, IntRect{0, 0, width_, height_});
+    }
     /// The stick's centre in screen pixels.
     Vec2 StickCentre() const {
         return {SDLInputDevice::kStickCentreX * static_cast<float>(width_) / SDLInputDevice::kLayoutWidth,
@@ -179,7 +144,7 @@ protected:
     }
     /// The middle of the attack button in screen pixels: the centre of the points it answers to.
     Vec2 AttackButtonCentre() {
-        const float m = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
+        const float m = LayoutScale();
         Vec2 sum{0.0f, 0.0f};
         int hits = 0;
         for (int y = height_ / 2; y < height_; y += 8) {
@@ -211,10 +176,6 @@ protected:
     /// The camera's zoom: the distance axis's target, 0 nearest and 1 farthest.
     float ZoomTarget() const { return gGameEngine->GetCamera()->GetDistanceAxis().target; }
 
-    ManualClock clock_;
-    LogCapture log_;
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    World* world_ = nullptr;
     InGameUI* ui_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -143,10 +143,6 @@ protected:
         Hero()->GetBio().RequestRefill();
         Steps(2);
     }
-    void Steps(int frames) {
-        for (int i = 0; i < frames && Step(); ++i) {
-        }
-    }
     bool ProjectileFrom(uint32_t shooterId) const {
         std::vector<Entity*> found;
         const WorldVec3 at = Hero()->GetPosition();

@@ -5,40 +5,19 @@
 // walks on through the fields, where a waystone takes it, across the next border to the raiders'
 // ruined camp. Every SDL event goes through the program's own input path; pictures go to the
 // screenshot folder.
-#include "Engine/Core/Engine.h"
-#include "Engine/Environment/DayNightCycle.h"
-#include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Input/SDLInputDevice.h"
-#include "Engine/Objects/ObjectManager.h"
-#include "Engine/Scene/GameCamera.h"
 #include "Engine/World/Region.h"
-#include "Engine/World/World.h"
-#include "Game/AI/ControllerPlayer.h"
-#include "Game/Characters/Monster.h"
 #include "Game/Characters/Npc.h"
-#include "Game/Characters/Player.h"
-#include "Game/Items/Item.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
-#include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/StrategicMovementKinds.h"
-#include "Main/App/CharacterListEntry.h"
-#include "Main/App/Game.h"
-#include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
-#include "Tests/Play/PlayHarness.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ManualClock.h"
-#include "Utility/Random/CRandom.h"
+#include "Tests/Play/Hud/HudPlay.h"
 #include "Utility/Strings/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include <cmath>
-#include <fstream>
-#include <functional>
 #include <vector>
 
 namespace GAME::Testing {
@@ -49,98 +28,16 @@ constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
 constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
 constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
-constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
-constexpr int kFrameMs = 33;
-constexpr SDL_TouchID kTouchDevice = 78;
 constexpr SDL_FingerID kStickFinger = 1;
 constexpr SDL_FingerID kTapFinger = 2;
 constexpr SDL_FingerID kAttackFinger = 3;
 constexpr float kRegionSize = 64.0f;
 
-std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
-
-class VillagePlay : public ::testing::Test {
+class VillagePlay : public HudPlayBase {
 protected:
-    void SetUp() override {
-        SeedCRand(11);
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
-        const std::filesystem::path settings = play_.UserFolder() / "Settings";
-        std::filesystem::create_directories(settings);
-        std::ofstream(settings / "options.txt") << "resolution = 1024 768\n";
-        ASSERT_EQ(play_.Start(), 0);
-        world_ = gEngine->GetWorld();
-        DayNightCycle::Get().Enable(true);
-        DayNightCycle::Get().SetTimeOfDay(14.0f);
-        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-        std::vector<CharacterListEntry> characters;
-        gGame->ListCharacters(characters);
-        ASSERT_EQ(characters.size(), 1u);
-        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-        gGame->BeginPlay(true);
-        ui_ = gGame->GetInGameUI();
-        ASSERT_NE(ui_, nullptr);
-        ASSERT_TRUE(Until(
-            [&] { return Hero()->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
-            300));
-        width_ = gEngine->GetGraphicsEngine()->GetScreenWidth();
-        height_ = gEngine->GetGraphicsEngine()->GetScreenHeight();
-    }
-    void TearDown() override {
-        EXPECT_EQ(ErrorLines(log_), "");
-        EXPECT_EQ(play_.Stop(), 0);
-        DayNightCycle::Destroy();
-    }
+    unsigned Seed() const override { return 11; }
 
-    bool Step() {
-        clock_.Advance(kFrameMs);
-        return play_.RunFrames(1);
-    }
-    void Steps(int frames) {
-        for (int i = 0; i < frames && Step(); ++i) {
-        }
-    }
-    bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return condition();
-    }
-    void Picture(const std::string& name) {
-        clock_.Advance(kFrameMs);
-        play_.Screenshot(name);
-    }
-
-    Player* Hero() const { return gGameEngine->GetLocalPlayer(); }
-    ControllerPlayer* Brain() const {
-        return ObjectManager::Instance().GetObject<ControllerPlayer>(Hero()->GetControllerId());
-    }
-    uint32_t WindowId() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
-    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) {
-        SDL_Event event{};
-        event.tfinger.type = type;
-        event.tfinger.touchId = kTouchDevice;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = at.x / static_cast<float>(width_);
-        event.tfinger.y = at.y / static_cast<float>(height_);
-        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-        event.tfinger.windowID = WindowId();
-        play_.Push(event);
-    }
     void Tap(Vec2 at) {
         Finger(SDL_FINGERDOWN, kTapFinger, at);
         Step();
@@ -148,20 +45,12 @@ protected:
         Step();
     }
 
-    /// A point of the world where the camera shows it on the screen, in pixels.
-    Vec2 OnScreen(const WorldVec3& at) const {
-        return gGameEngine->GetCamera()->ProjectToScreen(at, IntRect{0, 0, width_, height_});
-    }
     /// A point of the valley in world units, on the ground.
     WorldVec3 InValley(float x, float z) const {
         const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
         WorldVec3 at(world_->GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
         at.SnapToGround();
         return at;
-    }
-    Vec2 StickCentre() const {
-        return {SDLInputDevice::kStickCentreX * static_cast<float>(width_) / SDLInputDevice::kLayoutWidth,
-                SDLInputDevice::kStickCentreY * static_cast<float>(height_) / SDLInputDevice::kLayoutHeight};
     }
     /// Walks the hero with the stick through the points in turn, steering toward the next one by
     /// where it shows on the screen; false when a point was not reached in time.
@@ -214,26 +103,6 @@ protected:
     static bool NameIs(const Object& object, const char* record) {
         return GetNormalizedPath(object.GetObjectNameString()) == GetNormalizedPath(record);
     }
-    /// The middle of the attack button in screen pixels: the centre of the points it answers to.
-    Vec2 AttackButtonCentre() {
-        const float m = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
-        Vec2 sum{0.0f, 0.0f};
-        int hits = 0;
-        for (int y = height_ / 2; y < height_; y += 8) {
-            for (int x = width_ / 2; x < width_; x += 8) {
-                InputDevice::PointerEvent probe;
-                probe.kind = PointerKind::kMouseState;
-                probe.x = static_cast<float>(x);
-                probe.y = static_cast<float>(y);
-                if (ui_->GetAttackButton().HandlePointerEvent(probe, {0.0f, 0.0f}, nullptr, {m, m})) {
-                    sum = {sum.x + probe.x, sum.y + probe.y};
-                    ++hits;
-                }
-            }
-        }
-        EXPECT_GT(hits, 0);
-        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{0.0f, 0.0f};
-    }
     /// Talks to a townsperson close by as a player does: once the hero has the person in sight,
     /// the action button shows the talk and a press on it starts it; a person not picked yet is
     /// tapped on the screen. Waits for the conversation window.
@@ -274,14 +143,6 @@ protected:
         }
         return nullptr;
     }
-
-    ManualClock clock_;
-    LogCapture log_;
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    World* world_ = nullptr;
-    InGameUI* ui_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
 };
 
 TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThenWalksToTheCamp) {

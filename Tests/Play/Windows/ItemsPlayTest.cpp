@@ -1,8 +1,9 @@
 // Items handled by touch in the character and merchant window of the real program: a potion
 // dropped on another joins its stack, a sword dragged onto the right hand is worn and the figure
-// shows it, a double tap drinks a potion, a ring let go over the trash area falls to the ground, a
-// fang carried onto the worn sword is set into it once the question is answered, and the smith's
-// stock is bought from and sold to by carrying items between the grids.
+// shows it, the statistics page shows the sword's damage and a worn cap's armour, a double tap
+// drinks a potion, a ring let go over the trash area falls to the ground, a fang carried onto the
+// worn sword is set into it once the question is answered, and the smith's stock is bought from
+// and sold to by carrying items between the grids.
 #include "Game/Items/ItemEquipment.h"
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/MarketClient.h"
@@ -11,6 +12,8 @@
 #include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Main/Windows/CursorHandlerRelicCombine.h"
+#include "Main/Windows/UICharStatsTab1.h"
+#include "Main/Windows/UICharacterPane.h"
 #include "Main/Windows/UIEquipBox.h"
 #include "Main/Windows/UIItem.h"
 #include "Main/Windows/UIMarketInventory.h"
@@ -53,6 +56,7 @@ TEST_F(ItemsPlay, ItemsAreStackedWornDrunkDroppedAndCombined) {
     const uint32_t ring = Stored(kRing, 6, 0);
     const uint32_t fang = Stored(kFang, 7, 0);
     ASSERT_NE(fang, 0u);
+    const uint32_t cap = Stored("Records/Items/Armor/LeatherCap.dbr", 8, 0);
     Step();
     ASSERT_EQ(Sacks().CountPotions(0), 2u);
 
@@ -63,12 +67,21 @@ TEST_F(ItemsPlay, ItemsAreStackedWornDrunkDroppedAndCombined) {
     EXPECT_EQ(static_cast<int>(placements->contains(first)) + static_cast<int>(placements->contains(second)), 1)
         << "the two potions lie in one place";
 
-    // The sword dragged onto the right hand is worn, and the figure wears it.
+    // The sword dragged onto the right hand is worn, and the figure wears it; the statistics page
+    // shows what it deals. The cap set on the head shows as armour.
+    UICharStatsTab1& page = Window().GetCharacterPane().GetTab1();
+    const auto shown = [&](StatRowId row) { return std::stoi(page.GetRow(row).GetText()); };
+    EXPECT_EQ(shown(StatRowId::TotalDamage), 3) << "bare hands: the middle of 2 to 4";
+    EXPECT_EQ(shown(StatRowId::Armor), 0);
     const Rect hand = Window().GetInventoryPane().GetBox(8)->GetRect();
     Drag(Cell(4, 1), OnPane(hand));
     EXPECT_EQ(Worn(8), sword);
     EXPECT_EQ(CellOf(sword).first, -1);
+    Drag(Cell(8, 0), OnPane(Window().GetInventoryPane().GetBox(1)->GetRect()));
+    EXPECT_EQ(Worn(1), cap);
     Steps(10);
+    EXPECT_GE(shown(StatRowId::TotalDamage), 6) << "at least the middle of the sword's 4 to 9";
+    EXPECT_EQ(shown(StatRowId::Armor), 6) << "the cap's protection";
     Picture("windows_play_worn");
 
     // A double tap on the stack drinks one potion.

@@ -86,11 +86,6 @@ protected:
         play_.Push(event);
         Step();
     }
-    void Steps(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Step();
-        }
-    }
     void Tap(Vec2 at) {
         Finger(SDL_FINGERDOWN, at.x, at.y);
         Finger(SDL_FINGERUP, at.x, at.y);

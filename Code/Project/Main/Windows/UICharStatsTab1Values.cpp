@@ -17,6 +17,7 @@
 #include "Main/Widgets/UISimpleTextBox.h"
 #include "Main/Windows/UICharStatsTab1.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GAME {
@@ -60,21 +61,42 @@ float ArmorOf(Item* item, Player& player) {
     return accumulator.SumAttribute(Defense::kArmor);
 }
 
-/// The weapon-alone damage of a hand: its damage attributes and modifiers, or the unarmed base.
-float WeaponDamage(Item* weapon, Player& player) {
-    CombatDisplayAccumulator accumulator;
-    accumulator.Seed(0);
-    if (weapon != nullptr) {
-        weapon->AddDamageAttributes(accumulator, 1);
-        weapon->AddDamageModifiers(accumulator, 1);
-    } else {
-        player.GetCombatManager().AddHandDamage(accumulator);
-    }
-    accumulator.ResolveDamage(&player, UICharStatsTab::kUnscaled, 0.0f, 0.0f, 0.0f);
+/// The instant and over-time damage of a resolved accumulator, added together.
+float SumDamage(const CombatDisplayAccumulator& accumulator) {
     float absolute = 0.0f;
     float overTime = 0.0f;
     accumulator.GetTotals(absolute, overTime);
     return absolute + overTime;
+}
+
+struct HandDamage {
+    float base = 0.0f;
+    float bonus = 0.0f;
+};
+
+/// A hand's damage: the weapon alone (its damage attributes and modifiers, or the unarmed base),
+/// and what the whole attack adds over it (the hero's, its items' and its skills' offence).
+HandDamage DamageOfHand(uint32_t handId, Player& player) {
+    CombatDisplayAccumulator weaponAlone;
+    weaponAlone.Seed(0);
+    if (auto* weapon = handId != 0 ? ObjectManager::Instance().GetObject<Weapon>(handId) : nullptr) {
+        weapon->AddDamageAttributes(weaponAlone, 1);
+        weapon->AddDamageModifiers(weaponAlone, 1);
+    } else {
+        player.GetCombatManager().AddHandDamage(weaponAlone);
+    }
+    weaponAlone.ResolveDamage(&player, UICharStatsTab::kUnscaled, 0.0f, 0.0f, 0.0f);
+    HandDamage hand;
+    hand.base = SumDamage(weaponAlone);
+
+    CombatDisplayAccumulator wholeAttack;
+    wholeAttack.Seed(0);
+    SkillManager& skills = player.GetSkillManager();
+    skills.AddDamageAttributes(handId, wholeAttack);
+    skills.AddDamageModifiers(wholeAttack);
+    wholeAttack.ResolveDamage(&player, UICharStatsTab::kUnscaled, 0.0f, 0.0f, 0.0f);
+    hand.bonus = std::max(SumDamage(wholeAttack) - hand.base, 0.0f);
+    return hand;
 }
 
 /// The shared play-time cache from the hero's statistics, when it is due.
@@ -165,20 +187,26 @@ void UICharStatsTab1::UpdateDamage(Player& player, float attackRatio) {
     ObjectManager& objects = ObjectManager::Instance();
     const uint32_t rightId = equipment != nullptr ? equipment->GetItemInPlace(8, 0) : 0;
     const uint32_t leftId = equipment != nullptr ? equipment->GetItemInPlace(9, 0) : 0;
-    auto* right = rightId != 0 ? objects.GetObject<Weapon>(rightId) : nullptr;
-    auto* left = leftId != 0 && leftId != rightId ? objects.GetObject<Weapon>(leftId) : nullptr;
-    // TODO(wiring): SkillManager: the whole attack adds AddAttackAttributes and AddAttackModifiers
-    // of the hand; until then a hand's bonus over its weapon alone is 0.
-    float base = 0.0f;
-    const float bonus = 0.0f;
+    auto* left = leftId != 0 ? objects.GetObject<Weapon>(leftId) : nullptr;
     const bool shield = left != nullptr && left->GetWeaponKind() == 9;
-    const float rightBase = WeaponDamage(right, player);
+    HandDamage leftHand;
+    HandDamage rightHand;
     if (left != nullptr && !shield) {
-        const float leftBase = WeaponDamage(left, player);
-        base = right != nullptr ? (leftBase + rightBase) * 0.5f : leftBase;
-    } else {
-        base = rightBase;
+        leftHand = DamageOfHand(leftId, player);
     }
+    // An empty right hand fights bare-handed unless the left holds something other than a shield.
+    if (rightId != 0 || leftId == 0 || shield) {
+        rightHand = DamageOfHand(rightId, player);
+    }
+    HandDamage chosen = leftHand;
+    if (shield || leftId == 0) {
+        chosen = rightHand;
+    } else if (rightId != 0) {
+        // Two hands strike in turn: a two-handed weapon stands in both places and averages to itself.
+        chosen = {(leftHand.base + rightHand.base) * 0.5f, (leftHand.bonus + rightHand.bonus) * 0.5f};
+    }
+    const float base = chosen.base;
+    const float bonus = chosen.bonus;
     const uint32_t bu = Unsigned(base);
     const uint32_t xu = Unsigned(bonus);
     const uint32_t total = bu + xu;
