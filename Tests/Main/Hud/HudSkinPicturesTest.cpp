@@ -18,6 +18,7 @@
 #include "Main/Hud/UIDialogWindow.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowQuest.h"
+#include "Tests/Support/BuiltData.h"
 
 #include <gtest/gtest.h>
 
@@ -32,38 +33,19 @@ namespace {
 
 using Testing::Pixel;
 
-std::filesystem::path BuiltData() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
-}
-
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 
-class HudSkin : public Testing::WidgetScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
+class HudSkin : public Testing::BuiltSkinScreen {
 protected:
-    HudSkin() : WidgetScreen(GetParam().first, GetParam().second) {}
     void SetUp() override {
-        WidgetScreen::SetUp();
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Resource", true));
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Text", true));
-        std::ifstream in(BuiltData() / "Database" / "database.arz", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_FALSE(bytes.empty());
-        ASSERT_TRUE(archive_.Load(bytes, false));
-        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
-        LocalizationManager::Instance().Load("English");
+        BuiltSkinScreen::SetUp();
         rules_ = CreateGameEngine();
     }
     void TearDown() override {
         QuestRepository::Get().Reset();
         QuestRepository::Get().SetConversationActive(false);
         DestroyGameEngine();
-        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
-        LocalizationManager::DestroyInstance();
-        WidgetScreen::TearDown();
-    }
-    std::string Name(const char* what) const {
-        return std::string(what) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+        BuiltSkinScreen::TearDown();
     }
     Pixel ColourAt(Vec2 point) const { return At(static_cast<int>(point.x), static_cast<int>(point.y)); }
     void Backdrop() {
@@ -105,7 +87,7 @@ TEST_P(HudSkin, TheQuestBookWithTheEldersQuestUnderWay) {
     Backdrop();
     book.Render(*canvas_, {0, 0}, Scale(), 1.0f);
     canvas_->Flush(false);
-    Screenshot(Name("hud_quest_book"));
+    Screenshot(Sized("hud_quest_book"));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 
     UIQuestMapMarker* shown = book.GetQuestMap(0).FindMarkerForQuest(quest->GetQuestId());
@@ -130,7 +112,7 @@ TEST_P(HudSkin, ThePauseMenu) {
     Backdrop();
     menu.Render(*canvas_, {0, 0}, Scale(), 1.0f);
     canvas_->Flush(false);
-    Screenshot(Name("hud_exit_window"));
+    Screenshot(Sized("hud_exit_window"));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     // What is drawn is where it is touched: a press on the save button's middle clicks it.
     const Rect save = menu.GetSaveButton().UIButton::GetRect();
@@ -177,7 +159,7 @@ TEST_P(HudSkin, TheSpeechBubbleAndTheActorDescription) {
     box.Render(*canvas_, {static_cast<float>(GetParam().first) / 2.0f, 70.0f * s.y}, s);
     bubble.Render(*canvas_, {0, 0}, {s.y, s.y}, 1.0f);
     canvas_->Flush(false);
-    Screenshot(Name("hud_bubble_and_description"));
+    Screenshot(Sized("hud_bubble_and_description"));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 
     // The box names the wolf at full opacity, centred on the top of the screen.

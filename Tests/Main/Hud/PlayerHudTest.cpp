@@ -25,6 +25,7 @@
 #include "Main/Hud/InGameUIPicking.h"
 #include "Main/Hud/UIPetManager.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Tests/Support/BuiltData.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Time/Clocks.h"
 
@@ -44,11 +45,6 @@ constexpr const char* kHero = "Records/Creature/PC/FemalePC01.dbr";
 constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
 constexpr const char* kBattleFury = "Records/Creature/PC/BattleFury.dbr";
 constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
-
-std::filesystem::path BuiltData() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
-}
 
 InputDevice::PointerEvent Touch(int32_t kind, Vec2 at, int64_t finger = 1, int32_t heldMs = 0) {
     InputDevice::PointerEvent event;
@@ -70,13 +66,7 @@ protected:
 
     void SetUp() override {
         WidgetScreen::SetUp();
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Resource", true));
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Text", true));
-        std::ifstream in(BuiltData() / "Database" / "database.arz", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_FALSE(bytes.empty()) << "build the content target first";
-        ASSERT_TRUE(archive_.Load(bytes, false));
-        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+        ASSERT_TRUE(Testing::UseBuiltData(folder_, archive_));
         LocalizationManager::Instance().Load("English");
         rules_ = CreateGameEngine();
         ASSERT_NE(rules_, nullptr);

@@ -2,33 +2,17 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
+#include "Tests/Support/BuiltData.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace GAME::Testing {
 
-namespace {
-
-std::filesystem::path BuiltData() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
-}
-
-} // namespace
-
 void MenuScreen::SetUp() {
     EngineOnDevice::SetUp();
-    ASSERT_TRUE(folder_.AddSource(BuiltData() / "Resource", true)) << "build the content target first";
+    ASSERT_TRUE(UseBuiltData(folder_, archive_, BuiltTexts::kLeftOut));
     ASSERT_TRUE(folder_.AddSource(BuiltData() / "Settings", false));
-    std::ifstream in(BuiltData() / "Database" / "database.arz", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(bytes.empty());
-    ASSERT_TRUE(archive_.Load(bytes, false));
-    ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
 }
 
 void MenuScreen::TearDown() {

@@ -17,6 +17,7 @@
 #include "Main/Widgets/UISlider.h"
 #include "Main/Widgets/UIText.h"
 #include "Main/Widgets/UITextButtons.h"
+#include "Tests/Support/BuiltData.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@
 namespace GAME {
 namespace {
 
-std::filesystem::path BuiltData() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
-}
-
 InputDevice::PointerEvent Touch(int32_t kind, Vec2 at) {
     InputDevice::PointerEvent event;
     event.kind = kind;
@@ -43,43 +39,7 @@ InputDevice::PointerEvent Touch(int32_t kind, Vec2 at) {
     return event;
 }
 
-/// The HUD's panel behind pop-up menus, drawn with the skin's framed box.
-struct SheetHost : UIHost {
-    void BeginTextEntry() override {}
-    void EndTextEntry() override {}
-    int32_t GetCursorType() const override { return 1; }
-    void SetCursorType(int32_t /*type*/) override {}
-    void DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) override {
-        canvas.FillRect(rect, {0.12f, 0.13f, 0.16f, 0.95f});
-        frame.SetRect({0, 0, rect.width / scale.y, rect.height / scale.y});
-        const Rect outer = frame.GetOuterRect();
-        frame.Render(canvas, {rect.x + outer.x * scale.y, rect.y + outer.y * scale.y}, {scale.y, scale.y}, alpha);
-    }
-    UIStretchyBitmapBorders frame;
-};
-
-class ControlSheet : public Testing::WidgetScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    ControlSheet() : WidgetScreen(GetParam().first, GetParam().second) {}
-    void SetUp() override {
-        WidgetScreen::SetUp();
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Resource", true));
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Text", true));
-        std::ifstream in(BuiltData() / "Database" / "database.arz", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_FALSE(bytes.empty());
-        ASSERT_TRUE(archive_.Load(bytes, false));
-        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
-        LocalizationManager::Instance().Load("English");
-    }
-    void TearDown() override {
-        // The buttons' click sounds were handed to the object manager's deferred deletion, which
-        // the engine's frame would drain.
-        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
-        LocalizationManager::DestroyInstance();
-        WidgetScreen::TearDown();
-    }
-};
+class ControlSheet : public Testing::BuiltSkinScreen {};
 
 TEST_P(ControlSheet, TheSkinsControlsAnswerWhereTheyAreDrawn) {
     canvas_->SetClearColor({0.18f, 0.24f, 0.2f, 1.0f});
@@ -92,30 +52,13 @@ TEST_P(ControlSheet, TheSkinsControlsAnswerWhereTheyAreDrawn) {
     UIStretchyBitmapBorders box;
     box.LoadFromRecord("Records/UI/Skin/GenericBox.dbr");
     auto caption = [&](float x, float y, const wchar_t* text) {
-        UITextString label;
-        label.SetStyle("Records/UI/FontStyles/Small.dbr");
-        label.SetRect({x, y, 200, 16});
-        label.SetTextAlignment(0, 0);
-        label.SetText(text);
-        label.Render(*canvas_, o, s, 1.0f);
+        Testing::DrawCaption(*canvas_, o, s, {x, y, 200, 16}, text);
     };
 
     // Push buttons: up, pressed, under the finger, out of use.
-    std::vector<std::unique_ptr<UIButtonStaticText>> buttons;
-    const wchar_t* looks[] = {L"Resting", L"Pressed", L"Under the finger", L"Out of use"};
-    for (int i = 0; i < 4; ++i) {
-        auto button = std::make_unique<UIButtonStaticText>();
-        button->LoadFromRecord("Records/UI/Widgets/Button.dbr");
-        button->MoveTo({40.0f + 140.0f * static_cast<float>(i), 40});
-        caption(40.0f + 140.0f * static_cast<float>(i), 80, looks[i]);
-        buttons.push_back(std::move(button));
-    }
-    buttons[1]->SetDown(true);
-    buttons[2]->SetHighlighted(true);
-    buttons[3]->SetDisabled(true, true);
+    const auto buttons = Testing::DrawButtonLooks(*canvas_, o, s, {40, 40}, 140, 40, 16);
     UIButtonCtrlMomentary group;
-    for (auto& button : buttons) {
-        button->Render(*canvas_, o, s, 1.0f);
+    for (const auto& button : buttons) {
         group.AddButton(button.get(), nullptr);
     }
 
@@ -197,7 +140,7 @@ TEST_P(ControlSheet, TheSkinsControlsAnswerWhereTheyAreDrawn) {
     bar.Render(*canvas_, {view.GetPosition().x * u, view.GetPosition().y * u}, s, 1.0f);
 
     // A pop-up menu over the HUD's panel, the finger on its second item.
-    SheetHost host;
+    Testing::SheetHost host;
     host.frame.LoadFromRecord("Records/UI/Skin/GenericBox.dbr");
     UIDropMenu menu;
     struct : UIDropMenuListener {
@@ -230,7 +173,7 @@ TEST_P(ControlSheet, TheSkinsControlsAnswerWhereTheyAreDrawn) {
     entry.Render(*canvas_, o, s, 1.0f);
     caption(280, 484, L"Chat line, \"at\" selected");
 
-    Screenshot("widgets_controls_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+    Screenshot(Sized("widgets_controls"));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 
     // Now touch each where it was drawn.

@@ -11,6 +11,7 @@
 #include "Main/Widgets/UIText.h"
 #include "Main/Widgets/UITextContainers.h"
 #include "Main/Widgets/UIWidgetWindow.h"
+#include "Tests/Support/BuiltData.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@
 
 namespace GAME {
 namespace {
-
-std::filesystem::path BuiltData() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
-}
 
 /// A widget that describes itself as a bar of the HUD would: a heading and a line below it.
 class DescribedBar : public UIWidget {
@@ -44,19 +40,7 @@ private:
     Rect anchor_;
 };
 
-class SkinSheet : public Testing::WidgetScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    SkinSheet() : WidgetScreen(GetParam().first, GetParam().second) {}
-    void SetUp() override {
-        WidgetScreen::SetUp();
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Resource", true));
-        std::ifstream in(BuiltData() / "Database" / "database.arz", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_FALSE(bytes.empty());
-        ASSERT_TRUE(archive_.Load(bytes, false));
-        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
-    }
-};
+class SkinSheet : public Testing::BuiltSkinScreen {};
 
 TEST_P(SkinSheet, TheSampleSkinOnTheScreen) {
     const Vec2 s = Scale();
@@ -152,7 +136,7 @@ TEST_P(SkinSheet, TheSampleSkinOnTheScreen) {
     EXPECT_LT(190 + box.y * s.y / u, 300.0f) << "the rollover keeps clear of the reward label";
     EXPECT_LT(60 + box.x * s.y / u, 430.0f) << "and of the thumb";
 
-    Screenshot("widgets_skin_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+    Screenshot(Sized("widgets_skin"));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 
     // What is drawn is where it is: the panel's rivet corner at the window's corner, the emblem

@@ -1,8 +1,12 @@
 #include "WidgetFixture.h"
 
 #include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Main/Widgets/UIText.h"
+#include "Tests/Support/BuiltData.h"
 
 #include <cctype>
 #include <fstream>
@@ -88,6 +92,61 @@ std::string WidgetScreen::Texture(const std::string& name, int width, int height
 void WidgetScreen::ClearScreen() {
     canvas_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
     canvas_->Clear(ClearFlags::kColor);
+}
+
+void BuiltSkinScreen::SetUp() {
+    WidgetScreen::SetUp();
+    ASSERT_TRUE(UseBuiltData(folder_, archive_));
+    LocalizationManager::Instance().Load("English");
+}
+
+void BuiltSkinScreen::TearDown() {
+    // Button sounds go to the object manager's deferred deletion, which the engine's frame drains.
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    LocalizationManager::DestroyInstance();
+    WidgetScreen::TearDown();
+}
+
+std::string BuiltSkinScreen::Sized(const std::string& name) const {
+    return name + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+}
+
+void SheetHost::DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) {
+    canvas.FillRect(rect, {0.12f, 0.13f, 0.16f, 0.95f});
+    frame.SetRect({0, 0, rect.width / scale.y, rect.height / scale.y});
+    const Rect outer = frame.GetOuterRect();
+    frame.Render(canvas, {rect.x + outer.x * scale.y, rect.y + outer.y * scale.y}, {scale.y, scale.y}, alpha);
+}
+
+void DrawCaption(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, const Rect& rect, const wchar_t* text) {
+    UITextString label;
+    label.SetStyle("Records/UI/FontStyles/Small.dbr");
+    label.SetRect(rect);
+    label.SetTextAlignment(0, 0);
+    label.SetText(text);
+    label.Render(canvas, origin, scale, 1.0f);
+}
+
+std::vector<std::unique_ptr<UIButtonStaticText>> DrawButtonLooks(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale,
+                                                                 Vec2 first, float step, float captionGap,
+                                                                 float captionHeight) {
+    std::vector<std::unique_ptr<UIButtonStaticText>> buttons;
+    const wchar_t* looks[] = {L"Resting", L"Pressed", L"Under the finger", L"Out of use"};
+    for (int i = 0; i < 4; ++i) {
+        const float x = first.x + step * static_cast<float>(i);
+        auto button = std::make_unique<UIButtonStaticText>();
+        button->LoadFromRecord("Records/UI/Widgets/Button.dbr");
+        button->MoveTo({x, first.y});
+        DrawCaption(canvas, origin, scale, {x, first.y + captionGap, 200, captionHeight}, looks[i]);
+        buttons.push_back(std::move(button));
+    }
+    buttons[1]->SetDown(true);
+    buttons[2]->SetHighlighted(true);
+    buttons[3]->SetDisabled(true, true);
+    for (auto& button : buttons) {
+        button->Render(canvas, origin, scale, 1.0f);
+    }
+    return buttons;
 }
 
 } // namespace GAME::Testing

@@ -5,13 +5,21 @@
 #pragma once
 
 #include "Engine/Records/DatabaseArchive.h"
+#include "Main/Widgets/UIFrames.h"
+#include "Main/Widgets/UIHost.h"
 #include "Main/Widgets/UILayout.h"
+#include "Main/Widgets/UITextButtons.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GAME::Testing {
 
@@ -67,5 +75,36 @@ protected:
     ArzBuilder arz_;
     DatabaseArchive archive_;
 };
+
+/// The widget screen over the sample game as the content builder wrote it, with its English
+/// texts, at the width and height of the test's parameter.
+class BuiltSkinScreen : public WidgetScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    BuiltSkinScreen() : WidgetScreen(GetParam().first, GetParam().second) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A picture's name with the screen size in it.
+    std::string Sized(const std::string& name) const;
+};
+
+/// A widget host that draws the panel behind pop-up menus with the skin's framed box.
+struct SheetHost : UIHost {
+    void BeginTextEntry() override {}
+    void EndTextEntry() override {}
+    int32_t GetCursorType() const override { return 1; }
+    void SetCursorType(int32_t /*type*/) override {}
+    void DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) override;
+    UIStretchyBitmapBorders frame;
+};
+
+/// A caption in the skin's small style, from the top left of its rectangle.
+void DrawCaption(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, const Rect& rect, const wchar_t* text);
+
+/// The skin's push button in its four looks (resting, pressed, under the finger, out of use) in a
+/// row from the first position, each named by a caption the gap below it; drawn, in that order.
+std::vector<std::unique_ptr<UIButtonStaticText>> DrawButtonLooks(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale,
+                                                                 Vec2 first, float step, float captionGap,
+                                                                 float captionHeight);
 
 } // namespace GAME::Testing

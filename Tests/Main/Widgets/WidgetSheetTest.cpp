@@ -31,6 +31,7 @@
 #include "Main/Widgets/UITextButtons.h"
 #include "Main/Widgets/UITextContainers.h"
 #include "Main/Widgets/UIWidgetWindow.h"
+#include "Tests/Support/BuiltData.h"
 
 #include <gtest/gtest.h>
 
@@ -43,26 +44,6 @@
 
 namespace GAME {
 namespace {
-
-std::filesystem::path BuiltData() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
-}
-
-/// The HUD's panel behind pop-up menus, drawn with the skin's framed box.
-struct SheetHost : UIHost {
-    void BeginTextEntry() override {}
-    void EndTextEntry() override {}
-    int32_t GetCursorType() const override { return 1; }
-    void SetCursorType(int32_t /*type*/) override {}
-    void DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, float alpha) override {
-        canvas.FillRect(rect, {0.12f, 0.13f, 0.16f, 0.95f});
-        frame.SetRect({0, 0, rect.width / scale.y, rect.height / scale.y});
-        const Rect outer = frame.GetOuterRect();
-        frame.Render(canvas, {rect.x + outer.x * scale.y, rect.y + outer.y * scale.y}, {scale.y, scale.y}, alpha);
-    }
-    UIStretchyBitmapBorders frame;
-};
 
 /// A widget that describes itself with a heading and a line, or through a rollover description.
 class Described : public UIWidget {
@@ -86,26 +67,15 @@ private:
     UIRolloverDescription* description_;
 };
 
-class WidgetSheet : public Testing::WidgetScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
+class WidgetSheet : public Testing::BuiltSkinScreen {
 protected:
-    WidgetSheet() : WidgetScreen(GetParam().first, GetParam().second) {}
     void SetUp() override {
-        WidgetScreen::SetUp();
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Resource", true));
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Text", true));
-        std::ifstream in(BuiltData() / "Database" / "database.arz", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_FALSE(bytes.empty());
-        ASSERT_TRUE(archive_.Load(bytes, false));
-        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
-        LocalizationManager::Instance().Load("English");
+        BuiltSkinScreen::SetUp();
         rules_ = CreateGameEngine();
     }
     void TearDown() override {
         DestroyGameEngine();
-        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
-        LocalizationManager::DestroyInstance();
-        WidgetScreen::TearDown();
+        BuiltSkinScreen::TearDown();
     }
 
     /// A cell of the sheet in layout units; drawn later as a faint outline.
@@ -143,30 +113,11 @@ TEST_P(WidgetSheet, EveryWidgetInItsOwnCell) {
     panel.Render(*canvas_, o, s, 1.0f);
 
     auto caption = [&](float x, float y, const wchar_t* text) {
-        UITextString label;
-        label.SetStyle("Records/UI/FontStyles/Small.dbr");
-        label.SetRect({x, y, 200, 14});
-        label.SetTextAlignment(0, 0);
-        label.SetText(text);
-        label.Render(*canvas_, o, s, 1.0f);
+        Testing::DrawCaption(*canvas_, o, s, {x, y, 200, 14}, text);
     };
 
     // --- Row 1: buttons, round buttons, a radio group, check boxes ---
-    std::vector<std::unique_ptr<UIButtonStaticText>> buttons;
-    const wchar_t* looks[] = {L"Resting", L"Pressed", L"Under the finger", L"Out of use"};
-    for (int i = 0; i < 4; ++i) {
-        auto button = std::make_unique<UIButtonStaticText>();
-        button->LoadFromRecord("Records/UI/Widgets/Button.dbr");
-        button->MoveTo({30.0f + 130.0f * static_cast<float>(i), 110});
-        caption(30.0f + 130.0f * static_cast<float>(i), 150, looks[i]);
-        buttons.push_back(std::move(button));
-    }
-    buttons[1]->SetDown(true);
-    buttons[2]->SetHighlighted(true);
-    buttons[3]->SetDisabled(true, true);
-    for (auto& button : buttons) {
-        button->Render(*canvas_, o, s, 1.0f);
-    }
+    const auto buttons = Testing::DrawButtonLooks(*canvas_, o, s, {30, 110}, 130, 40, 14);
     Cell(L"buttons", {30, 110, 510, 56});
 
     std::vector<std::unique_ptr<UIButtonStatic>> rounds;
@@ -270,7 +221,7 @@ TEST_P(WidgetSheet, EveryWidgetInItsOwnCell) {
     tree.Render(*canvas_, o, s, 1.0f);
     Cell(L"journal tree", {300, 240, 330, 110});
 
-    SheetHost host;
+    Testing::SheetHost host;
     host.frame.LoadFromRecord("Records/UI/Skin/GenericBox.dbr");
     UIDropMenu menu;
     menu.SetFrameOwner(&host);
@@ -420,7 +371,7 @@ TEST_P(WidgetSheet, EveryWidgetInItsOwnCell) {
     overlay.Render(*canvas_, ScreenScale{Scale().x, Scale().y});
     Cell(L"overlay", {0, 0, 1024, 80 / u});
 
-    Screenshot("widgets_sheet_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second));
+    Screenshot(Sized("widgets_sheet"));
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
 
     for (size_t i = 0; i < cells_.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Main/Windows/UIWindowSkills.h"
 #include "Tests/Main/Windows/WindowsFixture.h"
+#include "Tests/Support/BuiltData.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,6 @@
 namespace GAME {
 namespace {
 
-std::filesystem::path BuiltData() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
-}
-
 class WindowPicturesTest : public Testing::WindowsGame {
 protected:
     static constexpr int kWidth = 1024;
@@ -44,13 +40,7 @@ protected:
     WindowPicturesTest() : WindowsGame(kWidth, kHeight) {}
     void SetUp() override {
         WindowsGame::SetUp();
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Resource", true));
-        ASSERT_TRUE(folder_.AddSource(BuiltData() / "Text", true));
-        std::ifstream in(BuiltData() / "Database" / "database.arz", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_FALSE(bytes.empty());
-        ASSERT_TRUE(archive_.Load(bytes, false));
-        ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+        ASSERT_TRUE(Testing::UseBuiltData(folder_, archive_));
         LocalizationManager::Instance().Load("English");
         window_->LoadFromRecord("Records/UI/CharacterWindow/CharacterMarketWindow.dbr");
         window_->SetItemCursor(&cursor_);
