@@ -47,5 +47,15 @@ TEST_F(GameCommandLine, FoldersHangBelowTheDocumentsFolder) {
     EXPECT_EQ(Game::GetBundleSettingsFolder(), "./Settings/");
 }
 
+// A splash asked for while one shows is not queued: the first stays until skipped or run out.
+TEST_F(GameCommandLine, ASplashScreenShowsOneAtATime) {
+    EXPECT_FALSE(game_.IsSplashScreenShowing());
+    game_.ShowSplashScreen("Menu/First.tex", 3000);
+    EXPECT_TRUE(game_.IsSplashScreenShowing());
+    EXPECT_EQ(game_.GetSplashImage(), "Menu/First.tex");
+    game_.ShowSplashScreen("Menu/Second.tex", 500);
+    EXPECT_EQ(game_.GetSplashImage(), "Menu/First.tex");
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -3,6 +3,8 @@
 #include "WidgetFixture.h"
 
 #include "Engine/Objects/ObjectManager.h"
+#include "Main/Widgets/UIRollOverManager.h"
+#include "Main/Widgets/UIRolloverDescription.h"
 #include "Main/Widgets/UIWidgetWindow.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +179,44 @@ TEST_P(Windows, EdgePanStaysWithinTheZoomedScreen) {
     edge.y = 1;
     EXPECT_FALSE(window.HandlePointerEvent(edge, {0, 0}, nullptr, s));
     EXPECT_FLOAT_EQ(window.GetPan().x, -W() / 2);
+}
+
+/// A rollover source that says who asked it and where it was placed.
+class PlacedSource : public UIRolloverDescription {
+public:
+    void GetRolloverText(RolloverContent& content) override {
+        content.lines.emplace_back();
+        ++asked;
+    }
+    int asked = 0;
+};
+
+// A window with a rollover source describes itself above the finger through it; a change of the
+// shown rollover restarts the box's delay once, not on every later event.
+TEST_P(Windows, ARolloverSourceFillsTheWindowsRolloverAboveTheAnchor) {
+    TracedWindow window;
+    RolloverContent none;
+    window.GetRolloverText(none);
+    EXPECT_TRUE(none.lines.empty()) << "nothing without a source";
+
+    PlacedSource source;
+    window.SetRolloverSource(&source);
+    window.ShowRollover(nullptr);
+    RolloverContent first;
+    first.anchor = Rect{120.0f, 80.0f, 30.0f, 40.0f};
+    window.GetRolloverText(first);
+    EXPECT_EQ(source.asked, 1);
+    EXPECT_TRUE(first.restart) << "the rollover changed";
+    EXPECT_EQ(first.placement, RolloverPlacement::kAbove);
+    EXPECT_EQ(first.anchor.x, 120.0f);
+    EXPECT_EQ(first.anchor.y, 80.0f);
+    EXPECT_EQ(first.anchor.width, 0.0f);
+    EXPECT_EQ(first.anchor.height, 0.0f);
+
+    RolloverContent again;
+    window.GetRolloverText(again);
+    EXPECT_FALSE(again.restart) << "the delay runs on while the finger stays";
+    EXPECT_EQ(source.asked, 2);
 }
 
 TEST_P(Windows, SidePanelsFillTheGapsBesideAWindow) {

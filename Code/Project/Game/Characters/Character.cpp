@@ -539,8 +539,9 @@ void Character::DrawDebugPath() {
 }
 
 float Character::GetAmbientBoost() const {
-    // TODO(wiring): Region::IsLitByEnvironment, Engine::GetEnvironmentLight: 0.4 − 0.333 × (r+g+b)
-    // of the first environment colour, not below 0, for levels lit by the environment.
+    // The boost is max(0, 0.4 - 0.333 (r + g + b)) of the engine's first environment light, for
+    // levels lit by it. This engine keeps no such light list: the world view tints its sun and
+    // ambient colours by the sector environment instead, so characters get no extra brightness.
     return 0.0f;
 }
 

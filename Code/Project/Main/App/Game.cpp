@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/PerformanceSampler.h"
 #include "Engine/Graphics/FontStyle.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -24,6 +25,7 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Menus/SplashScreen.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
@@ -35,6 +37,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -372,6 +375,38 @@ void Game::UpdateGridRegionView(int /*elapsedMs*/) {
     camera->CallUpdate();
     camera->UpdateView();
     camera->UpdateSoundListener();
+    // TODO(dungeons): with the player in a region whose level holds a grid region, that region's
+    // see-through state between camera and player, and its current floor at the player's height.
+}
+
+void Game::ShowSplashScreen(const std::string& imageName, int32_t milliseconds) {
+    if (splash_ != nullptr) {
+        return;
+    }
+    splash_ = std::make_unique<SplashScreen>(imageName, kSplashFadeMs, true);
+    splashImage_ = imageName;
+    splashRemainingMs_ = milliseconds;
+}
+
+void Game::RunSplashFrame() {
+    // A long frame must not eat the splash: it never advances by more than the cap.
+    const int32_t step = std::min(gEngine->GetFrameTime(), kSplashStepCapMs);
+    splashRemainingMs_ -= step;
+    if (frameCounter_ > 0) {
+        gEngine->BeginFrame();
+    }
+    GraphicsEngine* graphics = gEngine->GetGraphicsEngine();
+    if (GraphicsCanvas* canvas = graphics != nullptr ? graphics->GetCanvas() : nullptr; canvas != nullptr) {
+        splash_->AddTime(step);
+        splash_->Render(*canvas, ScreenScale{1.0f, 1.0f});
+        canvas->Flush(true);
+        canvas->Present(true);
+    }
+    if (splash_->IsSkipRequested() || splashRemainingMs_ < 1) {
+        splash_.reset();
+        splashImage_.clear();
+    }
+    gEngine->Update(nullptr, false);
 }
 
 void Game::QueueVideo(const char* fileName, bool skippable) {
@@ -549,7 +584,9 @@ bool GameFrame(Game& game) {
     game.ApplyFullscreenOption(gEngine->GetOptions().GetBool(OptionBool::kFullscreen));
     game.PlayNextQueuedVideo();
 
-    if (game.quit_) {
+    if (game.splash_ != nullptr) {
+        game.RunSplashFrame();
+    } else if (game.quit_) {
         if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
             sound->PauseAll();
         }
@@ -586,8 +623,6 @@ bool GameFrame(Game& game) {
         if (game.frameCounter_ > 0) {
             gEngine->BeginFrame();
         }
-        // TODO(frontend): the in-game interface draws the game activities (GameActivityList::Render)
-        // over the HUD in its render pass.
         gEngine->RenderAndPresent();
         game.SamplePerformance();
     }

@@ -29,6 +29,7 @@ class CrowdSeparator;
 class LoadingActivity;
 class MenuManager;
 class NetworkController;
+class SplashScreen;
 class PerformanceSampler;
 class WidgetConsole;
 class WidgetCursor;
@@ -90,6 +91,11 @@ public:
     void QueueVideo(const char* fileName, bool skippable);
     void PlayNextQueuedVideo();
     bool IsVideoPlaying() const { return false; }
+    /// Shows the picture for the given time instead of the world, fading in over a second and
+    /// skippable; nothing while a splash is already showing.
+    void ShowSplashScreen(const std::string& imageName, int32_t milliseconds);
+    bool IsSplashScreenShowing() const { return splash_ != nullptr; }
+    const std::string& GetSplashImage() const { return splashImage_; }
 
     Window* GetWindow() const { return window_.get(); }
     /// The pointer-cursor layer, first of the layers the game adds; null before start-up.
@@ -274,9 +280,11 @@ private:
     void RecordScreenRect();
     bool PlayVideo(const char* fileName, bool skippable);
     /// After the frame's update: the camera's motion and placement, and the sound listener at it.
-    // TODO(wiring): Player: with the player in a region whose level holds a grid region, the
-    // see-through state between camera and player and the current floor at the player's height.
     void UpdateGridRegionView(int elapsedMs);
+    /// One frame of the splash screen in place of the world.
+    void RunSplashFrame();
+    static constexpr int32_t kSplashFadeMs = 1000;
+    static constexpr int32_t kSplashStepCapMs = 40;
 
     /// Opens the save stream of a primary copy (the store's slot) or, while backup saving, of
     /// the plain file.
@@ -319,6 +327,9 @@ private:
     std::array<int, 4> screenRect_{0, 0, 0, 0};
     bool fullscreen_ = false;
     std::deque<QueuedVideo> videoQueue_;
+    std::unique_ptr<SplashScreen> splash_;
+    std::string splashImage_;
+    int32_t splashRemainingMs_ = 0;
     std::vector<const char*> videoNames_;
     bool quit_ = false;
     int quitCountdown_ = 0;

@@ -209,7 +209,8 @@ bool Game::StartFromSave(const CharacterListEntry& entry, bool loadWorld) {
             Engine::Log(Engine::kLogError, "Couldn't load world \"%s\"\n", mapPath);
             return false;
         }
-        // TODO(wiring): SoundManager: mark it ready for the world once that switch exists.
+        // The sound manager needs no word of the new world: 3D sounds wait until the camera has
+        // placed the listener in it.
     }
     if (world == nullptr) {
         return false;

@@ -92,6 +92,8 @@ public:
     UIPlayerHud* GetPlayerHud() { return &hud_; }
     /// Never null.
     UIInventoryItemCursor* GetItemCursor() { return &itemCursor_; }
+    /// The in-game key bindings, read from the player's key-binding file.
+    const KeyBindings& GetKeyBindings() const { return keyBindings_; }
     void ResetCursorType();
     /// The cursor becomes the normal one and the game is left at the next update.
     void RequestLeaveGame();

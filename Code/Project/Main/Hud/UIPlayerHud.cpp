@@ -314,8 +314,6 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     toggles_[kHelpToggle].button.SetHidden(!anyTutorial);
     toggles_[kHelpToggle].button.SetDisabled(!anyTutorial, false);
 
-    // TODO(wiring): UISceneView: the portrait's high-quality flag follows the "detailLevel" option.
-
     if (lowHealthActive_ && lowHealthPulse_) {
         lowHealthColour_ = lowHealthPulse_->Update(dt);
     }

@@ -137,9 +137,9 @@ void UIPlayerHud::QueueVideo(const char* videoName, bool skippable) {
 }
 
 void UIPlayerHud::ShowSplashScreen(const std::string& pictureName, int32_t value) {
-    // TODO(wiring): Game: ShowSplashScreen shows the picture for 1000 ms unless one shows.
-    (void)pictureName;
-    (void)value;
+    if (gGame != nullptr) {
+        gGame->ShowSplashScreen(pictureName, value);
+    }
 }
 
 bool UIPlayerHud::SaveCharacter() {
@@ -171,7 +171,8 @@ void UIPlayerHud::RequestSinglePlayerMenu() {
 }
 
 void UIPlayerHud::PushGameViewpoint() {
-    // TODO(wiring): Game: PushViewpoint hands the stored viewpoint to the world's viewpoints.
+    // TODO(bosses): Game::PushViewpoint hands the game's stored viewpoint to the world's
+    // viewpoints; only the two bosses ask for it when they are defeated.
 }
 
 // --- Named events ---

@@ -4,6 +4,9 @@
 #include "Engine/Records/LoadTable.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/UIRollOverManager.h"
+#include "Main/Widgets/UIRolloverDescription.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,8 +217,10 @@ bool UIWidgetWindow::HandlePointerEvent(const InputDevice::PointerEvent& event, 
     if (!zoomAndPan_ || inGameUI_ == nullptr) {
         return false;
     }
-    // TODO(wiring): InGameUI: pan only while its item cursor has a cursor handler, then call
-    // EdgePan(event.x, event.y, scale).
+    // The window pans only while an item is carried toward one of its edges.
+    if (inGameUI_->GetItemCursor()->GetCursorHandler() != nullptr) {
+        EdgePan(event.x, event.y, scale);
+    }
     return false;
 }
 
@@ -278,19 +283,27 @@ void UIWidgetWindow::GetRolloverText(RolloverContent& content) {
     if (rolloverSource_ == nullptr) {
         return;
     }
-    // TODO(wiring): UIRolloverDescription: set the content's restart flag when the rollover
-    // changed, hand the source the in-game UI, place the content above the anchor (placement 2,
-    // rectangle (anchor, 0, 0)) and let the source fill it.
-    (void)content;
+    // The change restarts the box's delay once; left set, every later event would restart it again
+    // and the box would never show.
+    if (rolloverChanged_) {
+        content.restart = true;
+        rolloverChanged_ = false;
+    }
+    rolloverSource_->SetInGameUI(inGameUI_);
+    content.placement = RolloverPlacement::kAbove;
+    content.anchor = Rect{content.anchor.x, content.anchor.y, 0.0f, 0.0f};
+    rolloverSource_->GetRolloverText(content);
 }
 
 void UIWidgetWindow::ShowRollover(UIWidget* widget) {
     if (rolloverSource_ != nullptr) {
         rolloverChanged_ = true;
     }
-    // TODO(wiring): UIRollOverManager: through the player HUD of the in-game UI, make this window
-    // the rollover widget when it has a rollover source, otherwise the given widget.
-    (void)widget;
+    if (inGameUI_ == nullptr) {
+        return;
+    }
+    UIRollOverManager& rollovers = inGameUI_->GetPlayerHud()->GetRollOverManager();
+    rollovers.SetRolloverWidget(rolloverSource_ != nullptr ? this : widget);
 }
 
 void UIWidgetWindow::ConvertRectToScreen(const Rect& in, Rect& out, bool force, bool remember) {

@@ -2,11 +2,17 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/TextTokenizer.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIWindowExit.h"
 #include "Utility/Format.h"
+#include "Utility/Time/Clocks.h"
 #include "Utility/Unicode.h"
 
 #include <SDL.h>
@@ -373,10 +379,32 @@ void WidgetConsole::HandlePauseKey(const InputDevice::ButtonEvent& event) {
     if (player == nullptr || player->IsTeleporting() || player->GetLifeState() != LifeState::Alive) {
         return;
     }
-    // TODO(wiring): InGameUI: with no start-up video playing, neither the HUD's options nor its
-    // exit window open, the game engine not loading and the key bound to kPauseAction in the
-    // in-game UI's key bindings, pause or resume game and gameplay time and all sound, and call
-    // the HUD's pause operation with the new state.
+    if ((gGame != nullptr && gGame->IsVideoPlaying()) || gGameEngine->IsLoadingScreenShown()) {
+        return;
+    }
+    // TODO(frontend): an open options window of the HUD holds the pause key back as well.
+    if (hud_->GetExitWindow().IsOpen()) {
+        return;
+    }
+    if (inGameUI_->GetKeyBindings().GetActionForKey(static_cast<uint32_t>(event.keyCode)) != kPauseAction) {
+        return;
+    }
+    SoundManager* sounds = gEngine->GetSoundManager();
+    if (IsGameTimePaused()) {
+        ResumeGameTime();
+        ResumeGameplayTime();
+        if (sounds != nullptr) {
+            sounds->ResumeAll();
+        }
+        hud_->SetPaused(false);
+    } else {
+        PauseGameTime();
+        PauseGameplayTime();
+        if (sounds != nullptr) {
+            sounds->Pause();
+        }
+        hud_->SetPaused(true);
+    }
 }
 
 bool WidgetConsole::HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture, const ScreenScale& /*scale*/) {
