@@ -1,14 +1,15 @@
 // Lighting, fog and shadow terms shared by the material programs of lit scene geometry. Positions
 // and normals are in scene space (the camera region's coordinates).
 
-// Fog parameters are (start, 1 / (end - start), unused); a zero scale means no fog.
+// Fog parameters are (start, 1 / (end - start), density): the fog grows from nothing at its start
+// to its density at its end and stays there; a zero scale or density means no fog.
 float DepthFog(vec3 scenePos, vec3 eye, vec3 params) {
-    return saturate((distance(scenePos, eye) - params.x) * params.y);
+    return saturate((distance(scenePos, eye) - params.x) * params.y) * params.z;
 }
 
-// Height fog thickens below its start height.
+// Height fog thickens from its start height down to its end height, which lies below it.
 float HeightFog(vec3 scenePos, vec3 params) {
-    return saturate((params.x - scenePos.y) * params.y);
+    return saturate((scenePos.y - params.x) * params.y) * params.z;
 }
 
 // Sky light from above, ground light from below, blended by how far the normal faces up.

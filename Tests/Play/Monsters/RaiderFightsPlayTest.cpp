@@ -1,17 +1,20 @@
 // Whether the raiders can be beaten: a new hero with a short sword who strikes with its heavy blow
 // fells a whole watch of three raiders and the champion one after the other, while one who stands
-// idle before the watch is felled. Both fights are played in the built valley, the hero's blows
-// ordered as a finger held on a hot slot orders them.
+// idle before the watch is felled, and what the felled leave behind: the weapons they held, a share
+// of the camp's spoils each and the champion's coins. The fights are played in the built valley,
+// the hero's blows ordered as a finger held on a hot slot orders them.
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/OneShot.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/Strings/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
 constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
 constexpr const char* kWatch = "Records/Creatures/Camp/RaiderWatch.dbr";
 constexpr const char* kStandard = "Records/Creatures/Camp/ChampionStandard.dbr";
+constexpr const char* kHexer = "Records/Creatures/Camp/RaiderHexer.dbr";
 
 class RaiderFights : public BuiltGamePlay {
 protected:
@@ -94,6 +98,30 @@ protected:
         }
         return hero->GetLifeState() == LifeState::Alive && NearestLiving(ids) == nullptr;
     }
+    /// The items lying in the world within the distance of the hero, gold apart.
+    struct Spoils {
+        int items = 0;
+        int goldPiles = 0;
+        uint32_t gold = 0;
+    };
+    Spoils SpoilsAround(float within) const {
+        Spoils spoils;
+        std::vector<Entity*> found;
+        const WorldVec3 at = Hero()->GetPosition();
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
+        for (Entity* entity : found) {
+            if (!entity->IsA<Item>()) {
+                continue;
+            }
+            if (entity->IsA<OneShot_Gold>()) {
+                ++spoils.goldPiles;
+                spoils.gold += static_cast<OneShot_Gold*>(entity)->GetAmount();
+            } else {
+                ++spoils.items;
+            }
+        }
+        return spoils;
+    }
     void TakeSword() {
         auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
         ASSERT_NE(sword, nullptr);
@@ -114,9 +142,22 @@ TEST_F(RaiderFights, ANewHeroWithItsHeavyBlowFellsTheWatchAndTheChampion) {
 
     const std::vector<uint32_t> watch = Raise(kWatch, 14.0f);
     ASSERT_EQ(watch.size(), 3u);
+    // A brawler and an archer drop the weapon in their hands, a hexer holds none; each leaves a
+    // share of the spoils besides.
+    int expected = 0;
+    for (uint32_t id : watch) {
+        const auto* raider = ObjectManager::Instance().GetObject<Monster>(id);
+        ASSERT_NE(raider, nullptr);
+        expected += GetNormalizedPath(raider->GetObjectNameString()) == GetNormalizedPath(kHexer) ? 1 : 2;
+    }
+    const Spoils before = SpoilsAround(30.0f);
     EXPECT_TRUE(FightAll(watch, 1800)) << "the hero fells the three raiders; life " << hero->GetLife();
+    for (int i = 0; i < 60; ++i) {
+        Step();
+    }
     Picture("raiders_watch_felled");
     EXPECT_GT(hero->GetLevel(), 1) << "and grows on them";
+    EXPECT_EQ(SpoilsAround(30.0f).items - before.items, expected) << "the weapons and a share of the spoils each";
 
     // A short breath, then the champion at its standard.
     hero->GetBio().RequestRefill();
@@ -125,7 +166,16 @@ TEST_F(RaiderFights, ANewHeroWithItsHeavyBlowFellsTheWatchAndTheChampion) {
     }
     const std::vector<uint32_t> champion = Raise(kStandard, 14.0f);
     ASSERT_EQ(champion.size(), 1u);
+    const Spoils beforeChampion = SpoilsAround(30.0f);
     EXPECT_TRUE(FightAll(champion, 1800)) << "the hero fells the champion; life " << hero->GetLife();
+    for (int i = 0; i < 60; ++i) {
+        Step();
+    }
+    const Spoils afterChampion = SpoilsAround(30.0f);
+    EXPECT_EQ(afterChampion.items - beforeChampion.items, 2) << "the champion's axe and its share of the spoils";
+    EXPECT_GT(afterChampion.goldPiles, beforeChampion.goldPiles) << "the champion always has coins";
+    EXPECT_GT(afterChampion.gold, beforeChampion.gold);
+    Picture("raiders_champion_felled");
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 

@@ -130,7 +130,7 @@ public:
             navigation.regions.push_back({region.id, region.offset});
             AddGroundTriangles(sources[i], static_cast<uint32_t>(i), navigation);
         }
-        if (failed) {
+        if (failed || !CheckSectors(layout, sources)) {
             return;
         }
         for (size_t i = 0; i < regions.size(); ++i) {
@@ -188,7 +188,7 @@ public:
                 group->members.push_back({entity.uniqueId, regions[i].id, {entity.x, ground + entity.lift, entity.z}});
             }
         }
-        if (!WriteMap(regions, layout.starts, map, error, layout.quests, groups)) {
+        if (!WriteMap(regions, layout.starts, map, error, layout.quests, groups, layout.sectors)) {
             build_.AddProblem(layoutSource_.path, 0, error);
             return;
         }
@@ -199,6 +199,31 @@ public:
     }
 
 private:
+    /// False, naming the lines, when a title's tag is no text or a level paints with a sector the
+    /// layout does not define.
+    bool CheckSectors(const MapLayout& layout, const std::vector<LevelSource>& sources) {
+        bool sound = true;
+        for (const MapSourceTitleSector& title : layout.sectors.titles) {
+            if (!build_.HasTextTag(title.tag)) {
+                build_.AddProblem(layoutSource_.path, title.line, "the text tag " + title.tag + " is not defined");
+                sound = false;
+            }
+        }
+        const std::string folder = FolderOf(layoutSource_.path);
+        for (size_t i = 0; i < sources.size(); ++i) {
+            for (const LevelSourceSector& sector : sources[i].sectors) {
+                if (!layout.sectors.Has(sector.kind, sector.name)) {
+                    build_.AddProblem(folder + "/" + layout.regions[i].name + std::string(MapKind::kLevelExtension),
+                                      sector.line,
+                                      std::string(sector.kind == SectorKind::Name ? "the title " : "the fog ") +
+                                          sector.name + " is not defined by the layout");
+                    sound = false;
+                }
+            }
+        }
+        return sound;
+    }
+
     ContentBuild& build_;
     const SourceFile& layoutSource_;
     std::set<std::string> usedLevels_;

@@ -5,11 +5,13 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
+#include "Tools/ContentBuilder/World/SectorSource.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Strings/StringTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -176,6 +178,25 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             block.width = cursor.Integer("the width");
             block.depth = cursor.Integer("the depth");
             source.blocks.push_back(block);
+        } else if (keyword == "sector") {
+            LevelSourceSector sector;
+            sector.line = line.line;
+            const std::string kind = cursor.Word("the sector's kind");
+            if (!cursor.Failed() && kind != "fog" && kind != "title") {
+                cursor.Fail("a sector is a 'fog' or a 'title'");
+            }
+            sector.kind = kind == "title" ? SectorKind::Name : SectorKind::Fog;
+            sector.name = cursor.Word("the sector's name");
+            if (!cursor.AtEnd() && !cursor.Failed()) {
+                sector.x = cursor.Integer("the cell x");
+                sector.z = cursor.Integer("the cell z");
+                sector.width = cursor.Integer("the width");
+                sector.depth = cursor.Integer("the depth");
+                if (!cursor.Failed() && (sector.width < 1 || sector.depth < 1)) {
+                    cursor.Fail("a sector's cells need a width and a depth of 1 or more");
+                }
+            }
+            source.sectors.push_back(std::move(sector));
         } else if (keyword == "entity") {
             LevelSourceEntity entity;
             entity.line = line.line;
@@ -253,6 +274,57 @@ namespace {
 
 /// The editable form the engine's level reads: the placed entities (when given their frames) and
 /// the terrain's kind-0 chunk.
+/// The sector map, one cell per cell of the ground: in each layer the byte 0 names no sector and
+/// the byte n the n-th sector of that kind the level paints with.
+void LayOutSectorMap(const LevelSource& source, BinaryWriter& editable) {
+    const int32_t cells = source.size - 1;
+    std::array<std::vector<std::string>, SectorMap::kLayerCount> names;
+    std::array<std::vector<uint8_t>, SectorMap::kLayerCount> layers;
+    for (auto& layer : layers) {
+        layer.assign(static_cast<size_t>(cells * cells), 0);
+    }
+    for (const LevelSourceSector& sector : source.sectors) {
+        const auto kind = static_cast<size_t>(sector.kind);
+        auto& used = names[kind];
+        auto found = std::find(used.begin(), used.end(), sector.name);
+        if (found == used.end()) {
+            used.push_back(sector.name);
+            found = used.end() - 1;
+        }
+        const auto value = static_cast<uint8_t>(found - used.begin() + 1);
+        const bool all = sector.width == 0;
+        const int32_t x0 = all ? 0 : std::clamp(sector.x, 0, cells);
+        const int32_t z0 = all ? 0 : std::clamp(sector.z, 0, cells);
+        const int32_t x1 = all ? cells : std::clamp(sector.x + sector.width, 0, cells);
+        const int32_t z1 = all ? cells : std::clamp(sector.z + sector.depth, 0, cells);
+        for (int32_t z = z0; z < z1; ++z) {
+            for (int32_t x = x0; x < x1; ++x) {
+                layers[kind][static_cast<size_t>(x + z * cells)] = value;
+            }
+        }
+    }
+    editable.BeginChunk(Level::kChunkSectorMap);
+    editable.WriteUInt32(1);
+    editable.WriteInt32(SectorMap::kLayerCount);
+    for (size_t kind = 0; kind < names.size(); ++kind) {
+        editable.WriteUInt32(static_cast<uint32_t>(names[kind].size()));
+        for (size_t i = 0; i < names[kind].size(); ++i) {
+            editable.WriteUInt8(static_cast<uint8_t>(i + 1));
+            SectorId(static_cast<SectorKind>(kind), names[kind][i]).Write(editable);
+        }
+    }
+    editable.WriteUInt32(static_cast<uint32_t>(cells));
+    editable.WriteUInt32(static_cast<uint32_t>(cells));
+    for (int32_t x = 0; x < cells; ++x) {
+        for (int32_t z = 0; z < cells; ++z) {
+            for (const auto& layer : layers) {
+                editable.WriteUInt8(layer[static_cast<size_t>(x + z * cells)]);
+            }
+        }
+    }
+    editable.EndChunk();
+}
+
 void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placements, BinaryWriter& editable) {
     const int32_t w = source.size;
     const int32_t cells = (w - 1) * (w - 1);
@@ -320,6 +392,9 @@ void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placem
         }
     }
     editable.EndChunk();
+    if (!source.sectors.empty()) {
+        LayOutSectorMap(source, editable);
+    }
 }
 
 /// False with the line of the first entity whose record makes no entity.

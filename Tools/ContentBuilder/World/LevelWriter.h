@@ -24,6 +24,9 @@
 //                                      of the map's entity group of that name; all optional. A
 //                                      member has a unique id drawn from its record, its place and
 //                                      its group, so it keeps the id while it stays where it is
+//   sector fog Mist                    paints the cells with a fog or a title (`sector title
+//   sector title Camp 16 8 30 32       Camp`) the map's layout defines: all of them, or the
+//                                      cells x z width depth; a later line paints over an earlier
 // The region's local frame has its origin at the grid's first corner; y is up. Entities are
 // written into the level's entity chunk as the engine's level creates them from their records,
 // so a record that makes no entity is refused.
@@ -31,6 +34,7 @@
 
 #include "Utility/Math/UniqueId.h"
 
+#include "Engine/Environment/SectorData.h"
 #include "Engine/World/WorldCoords.h"
 #include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
 #include "Utility/Math/Geometry.h"
@@ -95,6 +99,18 @@ struct LevelSourceEntity {
     int line = 0;
 };
 
+/// Cells painted with a sector of the map's layout.
+struct LevelSourceSector {
+    SectorKind kind = SectorKind::Fog;
+    std::string name;
+    /// The cells; a width of 0 means all of them.
+    int32_t x = 0;
+    int32_t z = 0;
+    int32_t width = 0;
+    int32_t depth = 0;
+    int line = 0;
+};
+
 struct LevelSource {
     int32_t size = 0;
     float baseHeight = 0.0f;
@@ -102,6 +118,7 @@ struct LevelSource {
     std::vector<LevelSourceLayer> layers;
     std::vector<LevelSourceBlock> blocks;
     std::vector<LevelSourceEntity> entities;
+    std::vector<LevelSourceSector> sectors;
 
     /// Height of vertex (x, z): the base height plus every hill.
     float Height(int32_t x, int32_t z) const;

@@ -17,6 +17,7 @@ constexpr uint32_t kChunkStartPoints = 16;
 constexpr uint32_t kChunkEntityGroups = 17;
 /// The entity group record's version: tag, name and members, without id or links.
 constexpr int32_t kGroupVersion = 1;
+constexpr uint32_t kChunkSectorData = 24;
 constexpr uint32_t kChunkQuestFiles = 27;
 
 bool IsWhole(float value) {
@@ -25,7 +26,7 @@ bool IsWhole(float value) {
 
 void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
                const std::vector<std::string>& quests, const std::vector<MapSourceGroup>& groups,
-               const std::vector<uint32_t>& offsets, BinaryWriter& area) {
+               const MapSourceSectors& sectors, const std::vector<uint32_t>& offsets, BinaryWriter& area) {
     area.BeginChunk(kChunkRegions);
     area.WriteInt32(static_cast<int32_t>(regions.size()));
     for (size_t i = 0; i < regions.size(); ++i) {
@@ -70,6 +71,11 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
                 area.WriteVec3(member.position);
             }
         }
+        area.EndChunk();
+    }
+    if (!sectors.IsEmpty()) {
+        area.BeginChunk(kChunkSectorData);
+        WriteSectorData(sectors, area);
         area.EndChunk();
     }
     if (!quests.empty()) {
@@ -121,6 +127,20 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
         } else if (keyword == "quest") {
             layout.quests.push_back(cursor.Word("the quest file"));
             layout.questLines.push_back(line.line);
+        } else if (keyword == "fog") {
+            MapSourceFogSector fog = ParseFogSector(cursor);
+            fog.line = line.line;
+            if (!cursor.Failed() && layout.sectors.Has(SectorKind::Fog, fog.name)) {
+                cursor.Fail("the fog " + fog.name + " is given twice");
+            }
+            layout.sectors.fog.push_back(std::move(fog));
+        } else if (keyword == "title") {
+            MapSourceTitleSector title = ParseTitleSector(cursor);
+            title.line = line.line;
+            if (!cursor.Failed() && layout.sectors.Has(SectorKind::Name, title.name)) {
+                cursor.Fail("the area " + title.name + " is given twice");
+            }
+            layout.sectors.titles.push_back(std::move(title));
         } else {
             cursor.Fail("unknown keyword '" + keyword + "'");
         }
@@ -144,7 +164,7 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
 
 bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
               BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests,
-              const std::vector<MapSourceGroup>& groups) {
+              const std::vector<MapSourceGroup>& groups, const MapSourceSectors& sectors) {
     if (regions.empty()) {
         error = "the map has no regions";
         return false;
@@ -170,7 +190,7 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
     // The area's size does not depend on the offsets it holds, so measure it first.
     std::vector<uint32_t> offsets(regions.size(), 0);
     BinaryWriter measure(1024);
-    WriteArea(regions, starts, quests, groups, offsets, measure);
+    WriteArea(regions, starts, quests, groups, sectors, offsets, measure);
     uint64_t at = 8 + uint64_t(measure.GetSize());
     for (size_t i = 0; i < regions.size(); ++i) {
         offsets[i] = static_cast<uint32_t>(at);
@@ -181,7 +201,7 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
         return false;
     }
     BinaryWriter area(measure.GetSize());
-    WriteArea(regions, starts, quests, groups, offsets, area);
+    WriteArea(regions, starts, quests, groups, sectors, offsets, area);
 
     writer.WriteBytes("MAP", 3);
     writer.WriteUInt8(kMapVersion);

@@ -8,6 +8,7 @@
 
 #include "Engine/Level/IntBox.h"
 #include "Engine/World/WorldCoords.h"
+#include "Tools/ContentBuilder/World/SectorSource.h"
 #include "Utility/Math/Geometry.h"
 
 #include <cstdint>
@@ -58,6 +59,10 @@ struct MapSourceStart {
 ///                                     layout) and the offset x z of its origin in the world
 ///   start Meadow 8 3 8                a start point: the region and x y z in its own frame
 ///   quest Quests/Valley/ElderFang.qst a quest of the map, by its path in the game's file system
+///   fog Mist colour 0.7 0.7 0.8 depth 0.4 30 110
+///                                     a fogged area, which levels paint their cells with (see
+///                                     SectorSource.h for its keys)
+///   title Village tagAreaVillage      a named area and its title, likewise
 /// Regions keep the order they are given in; a start point names one given before it.
 struct MapLayoutRegion {
     std::string name;
@@ -72,17 +77,20 @@ struct MapLayout {
     /// The quest files the map lists, in order, with the lines that name them.
     std::vector<std::string> quests;
     std::vector<int> questLines;
+    /// The fogged and named areas the levels paint their cells with.
+    MapSourceSectors sectors;
 };
 
 /// Reads a layout; false with the line and reason of the first fault (an unknown keyword, a
-/// malformed value, a region named twice, a start in no region, no file or no region).
+/// malformed value, a region or sector named twice, a start in no region, no file or no region).
 bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error);
 
 /// False with a reason for a map without regions, a region without a level, a box that is not in
 /// whole units or a start point in no region.
-/// The quest files go into their own chunk, when there are any, and so do the entity groups.
+/// The quest files go into their own chunk, when there are any, and so do the entity groups and
+/// the sectors' data.
 bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
               BinaryWriter& writer, std::string& error, const std::vector<std::string>& quests = {},
-              const std::vector<MapSourceGroup>& groups = {});
+              const std::vector<MapSourceGroup>& groups = {}, const MapSourceSectors& sectors = {});
 
 } // namespace GAME

@@ -2,6 +2,8 @@
 // navigation through the baker) and loaded back through the world, as the game loads it.
 #include "Tools/ContentBuilder/World/MapWriter.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Environment/SectorData.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
@@ -171,6 +173,83 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     EXPECT_EQ(fieldGround.GetLayerAlpha(1, 15, 2), 0);
 }
 
+TEST_F(MapWriterTest, PaintedSectorsGiveTheAreaItsTitleAndItsFog) {
+    // The layout defines a named area and a fog; the meadow is named all over and fogged in its
+    // south-east corner only.
+    MapLayout layout;
+    SourceError parseError;
+    ASSERT_TRUE(ParseMapLayout("file Levels/W.map\nregion Meadow 0 0\n"
+                               "title Meadow tagAreaMeadow\n"
+                               "fog Smoke colour 0.4 0.3 0.2 depth 0.5 12 60 height 0.25 4 -1 light 1 0.9 0.8\n",
+                               layout, parseError))
+        << parseError.ToString();
+    LevelSource source;
+    ASSERT_TRUE(
+        ParseLevelSource(std::string(kMeadow) + "sector title Meadow\nsector fog Smoke 10 0 6 5\n", source, parseError))
+        << parseError.ToString();
+    ASSERT_EQ(source.sectors.size(), 2u);
+    EXPECT_EQ(source.sectors[1].kind, SectorKind::Fog);
+    EXPECT_EQ(source.sectors[1].width, 6);
+
+    std::vector<MapSourceRegion> regions(1);
+    regions[0].id = Guid(7, 7, 7, 1);
+    regions[0].box = source.Bounds();
+    regions[0].mapName = "Levels/Meadow";
+    regions[0].name = "meadow.lvl";
+    NavigationBakeInput navigation;
+    navigation.regions.push_back({regions[0].id, regions[0].offset});
+    AddGroundTriangles(source, 0, navigation);
+    std::string error;
+    BinaryWriter level(1 << 16);
+    ASSERT_TRUE(WriteLevel(source, navigation, level, error)) << error;
+    regions[0].level.assign(level.GetData(), level.GetData() + level.GetSize());
+    BinaryWriter map(1 << 16);
+    ASSERT_TRUE(WriteMap(regions, {{0, {3, 2, 4}}}, map, error, {}, {}, layout.sectors)) << error;
+    Testing::WriteFile(dir_.path() / "world.map",
+                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+
+    StartEngine();
+    World& world = *engine_->GetWorld();
+    ASSERT_TRUE(world.LoadMap("world.map", true));
+    const SectorDataSet& sectors = engine_->GetSectorData();
+    const auto* smoke = sectors.Find<FogSectorData>(SectorKind::Fog, SectorId(SectorKind::Fog, "Smoke"));
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->name, "Smoke");
+    EXPECT_EQ(smoke->fogColour, (Rgba{0.4f, 0.3f, 0.2f, 1.0f}));
+    EXPECT_EQ(smoke->lightTint, (Rgba{1.0f, 0.9f, 0.8f, 1.0f}));
+    EXPECT_EQ(smoke->skyAmbientTint, (Rgba{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(smoke->depthFogDensity, 0.5f);
+    EXPECT_EQ(smoke->depthFogStart, 12);
+    EXPECT_EQ(smoke->depthFogEnd, 60);
+    EXPECT_FLOAT_EQ(smoke->heightFogDensity, 0.25f);
+    EXPECT_EQ(smoke->heightFogStart, 4);
+    EXPECT_EQ(smoke->heightFogEnd, -1);
+    const auto* meadow = sectors.Find<NameSectorData>(SectorKind::Name, SectorId(SectorKind::Name, "Meadow"));
+    ASSERT_NE(meadow, nullptr);
+    EXPECT_EQ(meadow->titleTag, "tagAreaMeadow");
+    EXPECT_EQ(meadow->showOnce, 1);
+    EXPECT_EQ(meadow->showTitle, 1);
+
+    // Every cell is in the meadow; only the cells x 10 to 15, z 0 to 4 are in the smoke.
+    const SectorMap& cells = world.GetLoadedLevel(0)->GetSectorMap();
+    EXPECT_EQ(cells.GetWidth(), 16u);
+    EXPECT_EQ(cells.GetSectorId(1, 0, 15), meadow->id);
+    EXPECT_EQ(cells.GetSectorId(1, 12, 2), meadow->id);
+    EXPECT_EQ(cells.GetSectorId(0, 12, 2), smoke->id);
+    EXPECT_EQ(cells.GetSectorId(0, 15, 4), smoke->id);
+    EXPECT_TRUE(cells.GetSectorId(0, 9, 2).IsNull());
+    EXPECT_TRUE(cells.GetSectorId(0, 12, 5).IsNull());
+    EXPECT_TRUE(cells.GetSectorId(2, 12, 2).IsNull()) << "no ambient sector is painted";
+
+    // A viewer walking in is shown the area's title as it fades in.
+    SectorEnvironmentManager& environment = *engine_->GetEnvironmentManager();
+    environment.SetViewerPosition(WorldVec3(world.GetRegion(0), {12.5f, 1.0f, 2.5f}));
+    environment.Update(33);
+    environment.Update(1500);
+    EXPECT_EQ(engine_->GetAreaTitle(), "tagAreaMeadow");
+    EXPECT_NEAR(engine_->GetAreaTitleOpacity(), 0.5f, 0.02f);
+}
+
 TEST(LevelSourceTest, FaultsAreRefused) {
     struct Case {
         const char* text;
@@ -189,6 +268,10 @@ TEST(LevelSourceTest, FaultsAreRefused) {
         {"ground 17 0\nlake 1", "line 2: unknown keyword 'lake'"},
         {"ground 17 0\nlayer a\nentity b 1 1 colour 3", "line 3: an entity takes only 'turn', 'lift' and 'group'"},
         {"ground 17 0 9", "line 1: unexpected words after the statement"},
+        {"ground 17 0\nlayer a\nsector boss Keep", "line 3: a sector is a 'fog' or a 'title'"},
+        {"ground 17 0\nlayer a\nsector fog Mist 1 1 0 4",
+         "line 3: a sector's cells need a width and a depth of 1 or more"},
+        {"ground 17 0\nlayer a\nsector title", "line 3: the sector's name is missing"},
     };
     for (const Case& c : cases) {
         LevelSource source;
@@ -225,6 +308,15 @@ TEST(MapLayoutTest, ReadsRegionsAndStartsAndRefusesFaults) {
          "line 2: the start names the region A, which is not given before it"},
         {"file L/W.map\nregion A 0", "line 2: the offset z is missing"},
         {"file L/W.map\nlake 1", "line 2: unknown keyword 'lake'"},
+        {"file L/W.map\ntitle A tagA\ntitle A tagB", "line 3: the area A is given twice"},
+        {"file L/W.map\ntitle A tagA once", "line 2: a title takes only 'again' after its tag"},
+        {"file L/W.map\nfog F colour 1 1 1", "line 2: a fog needs depth or height fog of some density"},
+        {"file L/W.map\nfog F depth 0.5 40 20", "line 2: depth fog ends farther than it starts"},
+        {"file L/W.map\nfog F height 0.5 0 3", "line 2: height fog ends lower than it starts"},
+        {"file L/W.map\nfog F depth 2 1 20", "line 2: a fog's density lies from 0 to 1"},
+        {"file L/W.map\nfog F depth 0.5 1 20 colour 1 -1 1", "line 2: the fog's colour cannot be negative"},
+        {"file L/W.map\nfog F depth 0.5 1 20 rain 1", "line 2: a fog takes only 'colour', 'depth', 'height', "
+                                                      "'light', 'sky' and 'ground'"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(ParseMapLayout(c.text, layout, error)) << c.text;

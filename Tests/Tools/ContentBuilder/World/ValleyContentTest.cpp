@@ -5,10 +5,12 @@
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/Light.h"
+#include "Engine/Environment/SectorData.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Navigation/Path.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Navigation/PathMeshRecast.h"
@@ -26,6 +28,7 @@
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
 #include "Tools/ContentBuilder/Builder/ContentBuilder.h"
+#include "Utility/Hash/MD5.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,48 @@ TEST_F(ValleyContentTest, TheValleysAmbientSessionNamesBuiltSounds) {
     for (const char* sound :
          {"Ambience/Wind.wav", "Ambience/Chirp.wav", "Ambience/Call.wav", "Ambience/TorchCrackle.wav"}) {
         EXPECT_TRUE(files_.FileExists(sound)) << sound;
+    }
+}
+
+TEST_F(ValleyContentTest, EachAreaHasItsTitleAndItsAir) {
+    World& world = GetWorld();
+    const SectorDataSet& sectors = engine_->GetSectorData();
+    const char* titles[] = {"tagAreaVillage", "tagAreaFields", "tagAreaFort"};
+    std::vector<const FogSectorData*> fogs;
+    for (int i = 0; i < 3; ++i) {
+        Level* level = world.GetLoadedLevel(i);
+        ASSERT_NE(level, nullptr) << i;
+        // The middle and a corner of each region lie in its own area.
+        for (const auto& [x, z] : {std::pair{32, 32}, std::pair{1, 62}}) {
+            const auto* name =
+                sectors.Find<NameSectorData>(SectorKind::Name, level->GetSectorMap().GetSectorId(1, x, z));
+            ASSERT_NE(name, nullptr) << i;
+            EXPECT_EQ(name->titleTag, titles[i]);
+            const auto* fog = sectors.Find<FogSectorData>(SectorKind::Fog, level->GetSectorMap().GetSectorId(0, x, z));
+            ASSERT_NE(fog, nullptr) << i;
+            EXPECT_GT(fog->depthFogDensity, 0.0f);
+            EXPECT_LT(fog->depthFogStart, fog->depthFogEnd);
+            fogs.push_back(fog);
+        }
+    }
+    EXPECT_NE(fogs[0], fogs[2]) << "the village and the fort have an air of their own";
+    EXPECT_NE(fogs[2], fogs[4]);
+}
+
+TEST_F(ValleyContentTest, TheHeroesAndTheFightersHaveThePointsTheirGearHangsOn) {
+    GraphicsEngine& graphics = *engine_->GetGraphicsEngine();
+    for (const char* figure :
+         {"Creatures/Walker/Walker.msh", "Creatures/Walker/Man.msh", "Creatures/Villager/Villager.msh",
+          "Creatures/Brigand/Brigand.msh", "Creatures/Raider/Brawler.msh", "Creatures/Raider/Archer.msh",
+          "Creatures/Raider/Hexer.msh", "Creatures/Raider/Champion.msh"}) {
+        GraphicsMesh* mesh = graphics.LoadMesh(figure);
+        ASSERT_NE(mesh, nullptr) << figure;
+        mesh->Touch();
+        ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded) << figure;
+        for (const char* point : {"R Hand", "L Hand", "Head", "Upper Body", "Lower Body", "Forearm"}) {
+            EXPECT_NE(mesh->FindAttachPoint(HashName(point)), nullptr) << figure << " " << point;
+        }
+        graphics.UnloadMesh(mesh);
     }
 }
 
