@@ -3,7 +3,10 @@
 // walks the street with the stick across the border into the fields, fells a wolf with the attack
 // button, picks up the fang it leaves, walks back and talks to the healer, who pays; then the hero
 // walks on through the fields, where a waystone takes it, across the next border to the raiders'
-// ruined camp. Every SDL event goes through the program's own input path; pictures go to the
+// ruined camp. A second hero, who has done the elder's first errand, is asked by the elder to break
+// the raiders: it walks to the ruined fort, fights its watch and their champion with the attack
+// button, drinking draughts from the potion slot when its life runs low, and walks back to the
+// elder, who pays. Every SDL event goes through the program's own input path; pictures go to the
 // screenshot folder.
 #include "Engine/World/Region.h"
 #include "Game/Characters/Npc.h"
@@ -134,10 +137,11 @@ protected:
         }
         return shown;
     }
-    Quest* FangQuest() const {
+    Quest* FangQuest() const { return QuestOf(kQuestFile); }
+    static Quest* QuestOf(const char* file) {
         QuestRepository& quests = QuestRepository::Get();
         for (int i = 0; i < quests.GetQuestCount(); ++i) {
-            if (quests.GetQuest(i)->GetFileName() == kQuestFile) {
+            if (quests.GetQuest(i)->GetFileName() == file) {
                 return quests.GetQuest(i);
             }
         }
@@ -294,6 +298,97 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     ASSERT_TRUE(WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}}, 600));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands at the camp";
     Picture("camp");
+}
+
+TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItComesBack) {
+    // This hero has done the elder's first errand, and has bought a sword and six great draughts
+    // with the healer's pay.
+    Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+    for (int i = 0; i < 6; ++i) {
+        auto* draught = ObjectManager::Instance().CreateObjectFromFile<Item>(kGreaterDraught);
+        ASSERT_NE(draught, nullptr);
+        ASSERT_TRUE(Hero()->ReceiveItem(*draught));
+    }
+    Steps(30);
+    Quest* quest = QuestOf(kCampQuestFile);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_FALSE(quest->IsStarted());
+
+    // The elder asks again.
+    ASSERT_TRUE(WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(TalkTo(kElder)) << "the elder's words show";
+    ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("raiderCampGiven"); }, 120)) << "the elder gives the task";
+    EXPECT_TRUE(quest->IsStarted());
+
+    // East along the street into the fields, whose name shows between its two ornaments as the
+    // hero walks in, then fades.
+    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f},
+                             {24.0f, 31.5f},
+                             {27.5f, 39.0f},
+                             {36.0f, 39.0f},
+                             {39.5f, 31.5f},
+                             {64.0f, 31.0f},
+                             {68.0f, 31.0f}}));
+    ASSERT_TRUE(Until([] { return gEngine->GetAreaTitleOpacity() > 0.95f; }, 200)) << "the fields' title shows";
+    EXPECT_EQ(gEngine->GetAreaTitle(), "tagAreaFields");
+    Picture("fields_title");
+    const std::vector<uint8_t> titled = play_.LastPicture();
+    ASSERT_TRUE(Until([] { return gEngine->GetAreaTitleOpacity() <= 0.0001f; }, 400)) << "and fades";
+    Picture("fields_title_gone");
+    EXPECT_GT(OrnamentPixels(titled) - OrnamentPixels(play_.LastPicture()), 40)
+        << "the bronze ornament stands left of the title";
+
+    // On through the fields to the ruined fort's western gap.
+    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f}, {114.0f, 30.5f}, {128.0f, 31.0f}, {140.0f, 28.0f}}, 600));
+    EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands in the fort's gap";
+
+    // The watch comes at the hero at the gap; the champion waits at its standard behind the fire.
+    // The hero fights what comes and steps on toward the standard between fights.
+    const auto championDown = [&] { return Hero()->HasTriggerToken("raiderCampCleared"); };
+    bool pictured = false;
+    for (int leg = 0; leg < 12 && !championDown(); ++leg) {
+        if (!pictured && NearestFoe(10.0f) != nullptr) {
+            Steps(10);
+            Picture("camp_fight");
+            pictured = true;
+        }
+        ASSERT_TRUE(FightUntil(championDown, 40) || Hero()->GetLifeState() == LifeState::Alive)
+            << "the hero falls; life " << Hero()->GetLife();
+        if (!championDown()) {
+            WalkThrough({{152.0f, 25.0f}, {158.0f, 20.5f}, {163.0f, 20.0f}}, 200);
+        }
+    }
+    ASSERT_TRUE(championDown()) << "the champion falls to the hero; life " << Hero()->GetLife();
+    Steps(30);
+    Picture("camp_champion_felled");
+    EXPECT_FALSE(quest->IsComplete()) << "the elder has yet to hear of it";
+
+    // Back to the village and the elder, who pays.
+    const int32_t gold = Hero()->GetMoney();
+    ASSERT_TRUE(WalkThrough({{150.0f, 26.0f},
+                             {140.0f, 28.0f},
+                             {128.0f, 31.0f},
+                             {114.0f, 30.5f},
+                             {98.0f, 31.0f},
+                             {64.0f, 31.0f},
+                             {39.5f, 31.5f},
+                             {36.0f, 39.0f},
+                             {27.5f, 39.0f},
+                             {24.0f, 31.5f},
+                             {20.0f, 31.0f},
+                             {17.0f, 34.0f}},
+                            600));
+    ASSERT_TRUE(TalkTo(kElder)) << "the elder hears the news";
+    ASSERT_TRUE(Until([&] { return quest->IsComplete(); }, 200)) << "the second quest is finished";
+    Picture("village_elder_victory");
+    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f}}));
+    ASSERT_TRUE(Until([&] { return !ui_->GetPlayerHud()->IsDialogWindowShown(); }, 300)) << "the talk ends";
+    Steps(5);
+    EXPECT_EQ(Hero()->GetMoney(), gold + 300) << "the elder pays three hundred";
+    EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampCleared"));
 }
 
 } // namespace

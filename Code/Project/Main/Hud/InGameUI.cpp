@@ -4,6 +4,7 @@
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Scene/GameCamera.h"
@@ -419,7 +420,10 @@ void InGameUI::RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale)
         const float w = layout.width * scale[0];
         const float h = layout.height * scale[1];
         const float x = ornament == titleRight_.get() ? halfWidth + u : halfWidth - u - w;
-        canvas.DrawTexture({x, third - h / 2.0f, w, h}, {0.0f, 0.0f, 1.0f, 1.0f}, ornament->GetTexture(), white, false);
+        // The whole picture: the source rectangle is in texels.
+        const Rect whole{0.0f, 0.0f, static_cast<float>(ornament->GetTexture()->GetWidth()),
+                         static_cast<float>(ornament->GetTexture()->GetHeight())};
+        canvas.DrawTexture({x, third - h / 2.0f, w, h}, whole, ornament->GetTexture(), white, false);
     }
     canvas.RenderStyledText(halfWidth - textWidth / 2.0f, third - textHeight / 2.0f, text, kTitleStyle, 0, 0, alpha,
                             scale[1], scale[1]);
