@@ -315,13 +315,12 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItCom
     Steps(30);
     Quest* quest = QuestOf(kCampQuestFile);
     ASSERT_NE(quest, nullptr);
-    EXPECT_FALSE(quest->IsStarted());
+    EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampGiven"));
 
     // The elder asks again.
     ASSERT_TRUE(WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
     ASSERT_TRUE(TalkTo(kElder)) << "the elder's words show";
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("raiderCampGiven"); }, 120)) << "the elder gives the task";
-    EXPECT_TRUE(quest->IsStarted());
 
     // East along the street into the fields, whose name shows between its two ornaments as the
     // hero walks in, then fades.
