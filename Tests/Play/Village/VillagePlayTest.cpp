@@ -349,7 +349,7 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItCom
     const auto championDown = [&] { return Hero()->HasTriggerToken("raiderCampCleared"); };
     bool pictured = false;
     for (int leg = 0; leg < 12 && !championDown(); ++leg) {
-        if (!pictured && NearestFoe(10.0f) != nullptr) {
+        if (!pictured && NearestFoe(12.0f) != nullptr) {
             Steps(10);
             Picture("camp_fight");
             pictured = true;
@@ -360,7 +360,8 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItCom
             WalkThrough({{152.0f, 25.0f}, {158.0f, 20.5f}, {163.0f, 20.0f}}, 200);
         }
     }
-    ASSERT_TRUE(championDown()) << "the champion falls to the hero; life " << Hero()->GetLife();
+    ASSERT_TRUE(championDown()) << "the champion falls to the hero; life " << Hero()->GetLife() << "; "
+                                << FoesAround(40.0f);
     Steps(30);
     Picture("camp_champion_felled");
     EXPECT_FALSE(quest->IsComplete()) << "the elder has yet to hear of it";
