@@ -310,6 +310,33 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
     EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
+TEST_P(MenusPlay, AHeroMayBeMadeAsAManOrAWomanAndEachHasAFigureOfItsOwn) {
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
+    PlayMenu* menu = OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    const float s = Uniform();
+    std::vector<std::string> figures;
+    for (const bool male : {true, false}) {
+        if (menu->GetCreateDialog() == nullptr) {
+            Click(*menu->GetNewButton(), {s, s});
+        }
+        ASSERT_NE(menu->GetCreateDialog(), nullptr);
+        Type(male ? "Brand" : "Ylva");
+        Click(male ? *menu->GetMaleCheck() : *menu->GetFemaleCheck(), {s, s});
+        Click(*menu->GetCreateOkButton(), {s, s});
+        ASSERT_EQ(menu->GetCreateDialog(), nullptr);
+        ASSERT_TRUE(play_.RunFrames(20));
+        ASSERT_FALSE(play_.Screenshot(Name(male ? "create_man" : "create_woman")).empty());
+        const auto* hero = ObjectManager::Instance().GetObject<Player>(menu->GetPreviewId());
+        ASSERT_NE(hero, nullptr) << "the new hero stands in the menu scene";
+        EXPECT_EQ(hero->GetGenderProfile() == 1, male);
+        figures.push_back(hero->GetMeshName());
+    }
+    ASSERT_EQ(menu->GetCharacters().size(), 2u);
+    EXPECT_NE(figures[0], figures[1]) << "the man and the woman do not share one figure";
+    EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
 TEST_P(MenusPlay, EscapeStepsBackOnceAndASecondGameInTheSameRunStartsClean) {
     ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
     PlayMenu* menu = OpenPlayMenu();
