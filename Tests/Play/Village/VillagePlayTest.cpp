@@ -301,18 +301,20 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
 }
 
 TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItComesBack) {
-    // This hero has done the elder's first errand, and has bought a sword and six great draughts
-    // with the healer's pay.
+    // This hero has done the elder's first errand and grown on the wolves of the fields, and has
+    // bought a long sword and eight great draughts with the healer's pay.
     Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
-    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    Hero()->AddExperience(4000, true);
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kLongSword);
     ASSERT_NE(sword, nullptr);
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         auto* draught = ObjectManager::Instance().CreateObjectFromFile<Item>(kGreaterDraught);
         ASSERT_NE(draught, nullptr);
         ASSERT_TRUE(Hero()->ReceiveItem(*draught));
     }
     Steps(30);
+    ASSERT_EQ(Hero()->GetLevel(), 3);
     Quest* quest = QuestOf(kCampQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampGiven"));
@@ -355,7 +357,7 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItCom
             pictured = true;
         }
         ASSERT_TRUE(FightUntil(championDown, 40) || Hero()->GetLifeState() == LifeState::Alive)
-            << "the hero falls; life " << Hero()->GetLife();
+            << "the hero falls; " << FoesAround(20.0f);
         if (!championDown()) {
             WalkThrough({{152.0f, 25.0f}, {158.0f, 20.5f}, {163.0f, 20.0f}}, 200);
         }
