@@ -8,11 +8,16 @@
 // button, drinking draughts from the potion slot when its life runs low, and walks back to the
 // elder, who pays. Every SDL event goes through the program's own input path; pictures go to the
 // screenshot folder.
+#include "Engine/Core/Engine.h"
 #include "Engine/World/Region.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Npc.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Items/Item.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/WorldObjects/StrategicMovementKinds.h"
+#include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Tests/Play/Hud/HudPlay.h"
 #include "Utility/Strings/Paths.h"
@@ -32,6 +37,9 @@ constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
 constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
+constexpr const char* kCampQuestFile = "Quests/Valley/RaiderCamp.qst";
+constexpr const char* kLongSword = "Records/Items/Weapons/LongSword.dbr";
+constexpr const char* kGreaterDraught = "Records/Items/Potions/GreaterHealthPotion.dbr";
 constexpr SDL_FingerID kStickFinger = 1;
 constexpr SDL_FingerID kTapFinger = 2;
 constexpr SDL_FingerID kAttackFinger = 3;
@@ -146,6 +154,86 @@ protected:
             }
         }
         return nullptr;
+    }
+    /// The bronze pixels of a picture where the left ornament of an area title stands: on the
+    /// title's line, a third down the screen, left of the middle.
+    int OrnamentPixels(const std::vector<uint8_t>& rgba) const {
+        int count = 0;
+        const int y0 = height_ / 3 - 12;
+        for (int y = y0; y < y0 + 24; ++y) {
+            for (int x = width_ / 2 - 360; x < width_ / 2 - 60; ++x) {
+                const uint8_t* p = &rgba[static_cast<size_t>((y * width_ + x) * 4)];
+                const int r = p[0];
+                const int g = p[1];
+                const int b = p[2];
+                count += r > 170 && g > 130 && r > b + 70 && g > b + 50 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    /// Where the hero stands and the monsters about it, for a failure's message.
+    std::string FoesAround(float within) const {
+        const Vec3 at = Hero()->GetPosition().GetRegionPosition();
+        std::string text =
+            "the hero at " + std::to_string(at.x) + " " + std::to_string(at.z) + ", state " +
+            Brain()->GetCurrentStateName() + ", draughts left " +
+            std::to_string(ui_->GetPlayerHud()->GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot).GetCount()) + ";";
+        for (Entity* entity : EntitiesNear(within)) {
+            if (auto* monster = dynamic_cast<Monster*>(entity); monster != nullptr) {
+                const Vec3 p = monster->GetPosition().GetRegionPosition();
+                text += " " + monster->GetObjectNameString() + " at " + std::to_string(p.x) + " " +
+                        std::to_string(p.z) + " life " + std::to_string(monster->GetLife()) + ";";
+            }
+        }
+        return text;
+    }
+    /// The living monster nearest the hero within the distance, or null.
+    Monster* NearestFoe(float within) const {
+        Monster* nearest = nullptr;
+        float best = within;
+        for (Entity* entity : EntitiesNear(within)) {
+            auto* monster = dynamic_cast<Monster*>(entity);
+            if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
+                continue;
+            }
+            const float d = world_->GetDistance(monster->GetPosition(), Hero()->GetPosition());
+            if (d <= best) {
+                nearest = monster;
+                best = d;
+            }
+        }
+        return nearest;
+    }
+    /// Holds the attack button while a foe is near, tapping the health potion slot whenever the
+    /// hero's life falls near half, until `done` holds or the hero falls; whether it held.
+    bool FightUntil(const std::function<bool()>& done, int rounds) {
+        const Vec2 attack = AttackButtonCentre();
+        UIHotSlot& potions = ui_->GetPlayerHud()->GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot);
+        const float m = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
+        const Rect slot = potions.GetButtonRect();
+        const Vec2 potionAt{(slot.x + slot.width / 2.0f) * m, (slot.y + slot.height / 2.0f) * m};
+        int drinkWait = 0;
+        for (int round = 0; round < rounds && !done(); ++round) {
+            if (Hero()->GetLifeState() != LifeState::Alive) {
+                return false;
+            }
+            if (NearestFoe(25.0f) == nullptr) {
+                return done();
+            }
+            Finger(SDL_FINGERDOWN, kAttackFinger, attack);
+            for (int i = 0; i < 30 && !done() && Hero()->GetLifeState() == LifeState::Alive; ++i) {
+                if (--drinkWait <= 0 && Hero()->GetLife() < Hero()->GetMaxLife() * 0.55f && potions.GetCount() > 0) {
+                    Finger(SDL_FINGERDOWN, kTapFinger, potionAt);
+                    Step();
+                    Finger(SDL_FINGERUP, kTapFinger, potionAt);
+                    drinkWait = 45;
+                }
+                Step();
+            }
+            Finger(SDL_FINGERUP, kAttackFinger, attack);
+            Step();
+        }
+        return done();
     }
 };
 
