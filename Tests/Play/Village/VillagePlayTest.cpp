@@ -4,8 +4,9 @@
 // button, picks up the fang it leaves, walks back and talks to the healer, who pays; then the hero
 // walks on through the fields, where a waystone takes it, across the next border to the raiders'
 // ruined camp. A second hero, who has done the elder's first errand, is asked by the elder to break
-// the raiders: it walks to the ruined fort, fights its watch and their champion with the attack
-// button, drinking draughts from the potion slot when its life runs low, and walks back to the
+// the raiders: it puts its heavy blow on a hot slot, walks to the ruined fort, fights its watch and
+// their champion with the blow and the attack button, drinking draughts from the potion slots when
+// its life or energy runs low, and walks back to the
 // elder, who pays. Every SDL event goes through the program's own input path; pictures go to the
 // screenshot folder.
 #include "Engine/Core/Engine.h"
@@ -16,6 +17,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -43,6 +45,11 @@ constexpr const char* kGreaterDraught = "Records/Items/Potions/GreaterHealthPoti
 constexpr SDL_FingerID kStickFinger = 1;
 constexpr SDL_FingerID kTapFinger = 2;
 constexpr SDL_FingerID kAttackFinger = 3;
+constexpr SDL_FingerID kAimFinger = 6;
+/// The hot slot the second quest's hero puts its heavy blow on.
+constexpr int32_t kBlowSlot = 1;
+constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
+constexpr const char* kGreaterEnergyDraught = "Records/Items/Potions/GreaterManaPotion.dbr";
 constexpr float kRegionSize = 64.0f;
 
 class VillagePlay : public HudPlayBase {
@@ -204,15 +211,47 @@ protected:
         }
         return nearest;
     }
+    /// Presses the slot, drags the finger from it over the foe and lifts it there, as a player aims
+    /// the skill the slot holds.
+    void AimSlotAt(UIHotSlot& slot, Monster& foe) {
+        const Vec2 from = Middle(slot.GetButtonRect());
+        Finger(SDL_FINGERDOWN, kAimFinger, from);
+        Step();
+        Vec2 at = from;
+        for (int i = 1; i <= 6; ++i) {
+            WorldVec3 body = foe.GetPosition();
+            body.TranslateLocal(Vec3(0.0f, 1.0f, 0.0f));
+            const Vec2 target = OnScreen(body);
+            const float f = static_cast<float>(i) / 6.0f;
+            at = {from.x + (target.x - from.x) * f, from.y + (target.y - from.y) * f};
+            Finger(SDL_FINGERMOTION, kAimFinger, at);
+            Step();
+        }
+        Finger(SDL_FINGERUP, kAimFinger, at);
+        Step();
+    }
+    /// Taps a potion slot when the hero's bar it fills runs low, at most once in a while.
+    void DrinkWhenLow() {
+        UIPlayerHud& hud = *ui_->GetPlayerHud();
+        for (const auto& [slot, low] :
+             {std::pair{PlayerHotSlotCtrl::kHealthPotionSlot, Hero()->GetLife() < Hero()->GetMaxLife() * 0.55f},
+              std::pair{PlayerHotSlotCtrl::kManaPotionSlot, Hero()->GetMana() < 5.0f}}) {
+            int& wait = drinkWait_[slot == PlayerHotSlotCtrl::kHealthPotionSlot ? 0 : 1];
+            UIHotSlot& potions = hud.GetHotSlot(slot);
+            if (--wait <= 0 && low && potions.GetCount() > 0) {
+                const Vec2 at = Middle(potions.GetButtonRect());
+                Finger(SDL_FINGERDOWN, kTapFinger, at);
+                Step();
+                Finger(SDL_FINGERUP, kTapFinger, at);
+                wait = 45;
+            }
+        }
+    }
     /// Holds the attack button while a foe is near, tapping the health potion slot whenever the
     /// hero's life falls near half, until `done` holds or the hero falls; whether it held.
     bool FightUntil(const std::function<bool()>& done, int rounds) {
         const Vec2 attack = AttackButtonCentre();
-        UIHotSlot& potions = ui_->GetPlayerHud()->GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot);
-        const float m = std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
-        const Rect slot = potions.GetButtonRect();
-        const Vec2 potionAt{(slot.x + slot.width / 2.0f) * m, (slot.y + slot.height / 2.0f) * m};
-        int drinkWait = 0;
+        UIHotSlot& blow = ui_->GetPlayerHud()->GetHotSlot(kBlowSlot);
         for (int round = 0; round < rounds && !done(); ++round) {
             if (Hero()->GetLifeState() != LifeState::Alive) {
                 return false;
@@ -220,6 +259,16 @@ protected:
             Monster* foe = NearestFoe(25.0f);
             if (foe == nullptr) {
                 return done();
+            }
+            const auto alive = [&] { return Hero()->GetLifeState() == LifeState::Alive; };
+            // The heavy blow while there is energy for it, aimed from its slot at the nearest foe.
+            if (Hero()->GetMana() >= 5.0f) {
+                AimSlotAt(blow, *foe);
+                for (int i = 0; i < 24 && !done() && alive(); ++i) {
+                    DrinkWhenLow();
+                    Step();
+                }
+                continue;
             }
             // The button acts on what the HUD has picked; while that is the loot of a fallen
             // raider and not a raider, the player taps the raider instead.
@@ -232,13 +281,8 @@ protected:
                 continue;
             }
             Finger(SDL_FINGERDOWN, kAttackFinger, attack);
-            for (int i = 0; i < 30 && !done() && Hero()->GetLifeState() == LifeState::Alive; ++i) {
-                if (--drinkWait <= 0 && Hero()->GetLife() < Hero()->GetMaxLife() * 0.55f && potions.GetCount() > 0) {
-                    Finger(SDL_FINGERDOWN, kTapFinger, potionAt);
-                    Step();
-                    Finger(SDL_FINGERUP, kTapFinger, potionAt);
-                    drinkWait = 45;
-                }
+            for (int i = 0; i < 30 && !done() && alive(); ++i) {
+                DrinkWhenLow();
                 Step();
             }
             Finger(SDL_FINGERUP, kAttackFinger, attack);
@@ -246,6 +290,8 @@ protected:
         }
         return done();
     }
+
+    int drinkWait_[2] = {0, 0};
 };
 
 TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThenWalksToTheCamp) {
@@ -401,7 +447,7 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
 
 TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItComesBack) {
     // This hero has done the elder's first errand and grown on the wolves and brigands, and has
-    // bought a long sword and ten great draughts with the healer's pay.
+    // bought a long sword and great draughts of life and energy with the healer's pay.
     Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
     Hero()->AddExperience(4000, true);
     auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kLongSword);
@@ -412,8 +458,17 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItCom
         ASSERT_NE(draught, nullptr);
         ASSERT_TRUE(Hero()->ReceiveItem(*draught));
     }
+    for (int i = 0; i < 6; ++i) {
+        auto* draught = ObjectManager::Instance().CreateObjectFromFile<Item>(kGreaterEnergyDraught);
+        ASSERT_NE(draught, nullptr);
+        ASSERT_TRUE(Hero()->ReceiveItem(*draught));
+    }
     Steps(30);
     ASSERT_GT(Hero()->GetLevel(), 1);
+    // The player puts the heavy blow on a hot slot, holding the slot and lifting the finger on it.
+    ChooseForSlot(ui_->GetPlayerHud()->GetHotSlot(kBlowSlot), Hero()->GetSkillManager().GetSkillIdByName(kHeavyBlow),
+                  kAimFinger);
+    ASSERT_FALSE(HasFatalFailure());
     Quest* quest = QuestOf(kCampQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampGiven"));
