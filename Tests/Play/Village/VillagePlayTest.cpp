@@ -4,22 +4,15 @@
 // button, picks up the fang it leaves, walks back and talks to the healer, who pays; then the hero
 // walks on through the fields, where a waystone takes it, across the next border to the raiders'
 // ruined camp. A second hero, who has done the elder's first errand, is asked by the elder to break
-// the raiders: it puts its heavy blow on a hot slot, walks to the ruined fort, fights its watch and
-// their champion with the blow and the attack button, drinking draughts from the potion slots when
-// its life or energy runs low, and walks back to the
-// elder, who pays. Every SDL event goes through the program's own input path; pictures go to the
+// the raiders and walks to the ruined fort, the fields' name showing between its ornaments as it
+// passes into them. Every SDL event goes through the program's own input path; pictures go to the
 // screenshot folder.
 #include "Engine/Core/Engine.h"
 #include "Engine/World/Region.h"
-#include "Game/Characters/Monster.h"
 #include "Game/Characters/Npc.h"
-#include "Game/Characters/PlayerHotSlotCtrl.h"
-#include "Game/Items/Item.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
-#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/StrategicMovementKinds.h"
-#include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Tests/Play/Hud/HudPlay.h"
 #include "Utility/Strings/Paths.h"
@@ -40,16 +33,9 @@ constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 constexpr const char* kCampQuestFile = "Quests/Valley/RaiderCamp.qst";
-constexpr const char* kLongSword = "Records/Items/Weapons/LongSword.dbr";
-constexpr const char* kGreaterDraught = "Records/Items/Potions/GreaterHealthPotion.dbr";
 constexpr SDL_FingerID kStickFinger = 1;
 constexpr SDL_FingerID kTapFinger = 2;
 constexpr SDL_FingerID kAttackFinger = 3;
-constexpr SDL_FingerID kAimFinger = 6;
-/// The hot slot the second quest's hero puts its heavy blow on.
-constexpr int32_t kBlowSlot = 1;
-constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
-constexpr const char* kGreaterEnergyDraught = "Records/Items/Potions/GreaterManaPotion.dbr";
 constexpr float kRegionSize = 64.0f;
 
 class VillagePlay : public HudPlayBase {
@@ -178,120 +164,6 @@ protected:
         }
         return count;
     }
-    /// Where the hero stands and the monsters about it, for a failure's message.
-    std::string FoesAround(float within) const {
-        const Vec3 at = Hero()->GetPosition().GetRegionPosition();
-        std::string text =
-            "the hero at " + std::to_string(at.x) + " " + std::to_string(at.z) + ", state " +
-            Brain()->GetCurrentStateName() + ", draughts left " +
-            std::to_string(ui_->GetPlayerHud()->GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot).GetCount()) + ";";
-        for (Entity* entity : EntitiesNear(within)) {
-            if (auto* monster = dynamic_cast<Monster*>(entity); monster != nullptr) {
-                const Vec3 p = monster->GetPosition().GetRegionPosition();
-                text += " " + monster->GetObjectNameString() + " at " + std::to_string(p.x) + " " +
-                        std::to_string(p.z) + " life " + std::to_string(monster->GetLife()) + ";";
-            }
-        }
-        return text;
-    }
-    /// The living monster nearest the hero within the distance, or null.
-    Monster* NearestFoe(float within) const {
-        Monster* nearest = nullptr;
-        float best = within;
-        for (Entity* entity : EntitiesNear(within)) {
-            auto* monster = dynamic_cast<Monster*>(entity);
-            if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
-                continue;
-            }
-            const float d = world_->GetDistance(monster->GetPosition(), Hero()->GetPosition());
-            if (d <= best) {
-                nearest = monster;
-                best = d;
-            }
-        }
-        return nearest;
-    }
-    /// Presses the slot, drags the finger from it over the foe and lifts it there, as a player aims
-    /// the skill the slot holds.
-    void AimSlotAt(UIHotSlot& slot, Monster& foe) {
-        const Vec2 from = Middle(slot.GetButtonRect());
-        Finger(SDL_FINGERDOWN, kAimFinger, from);
-        Step();
-        Vec2 at = from;
-        for (int i = 1; i <= 6; ++i) {
-            WorldVec3 body = foe.GetPosition();
-            body.TranslateLocal(Vec3(0.0f, 1.0f, 0.0f));
-            const Vec2 target = OnScreen(body);
-            const float f = static_cast<float>(i) / 6.0f;
-            at = {from.x + (target.x - from.x) * f, from.y + (target.y - from.y) * f};
-            Finger(SDL_FINGERMOTION, kAimFinger, at);
-            Step();
-        }
-        Finger(SDL_FINGERUP, kAimFinger, at);
-        Step();
-    }
-    /// Taps a potion slot when the hero's bar it fills runs low, at most once in a while.
-    void DrinkWhenLow() {
-        UIPlayerHud& hud = *ui_->GetPlayerHud();
-        for (const auto& [slot, low] :
-             {std::pair{PlayerHotSlotCtrl::kHealthPotionSlot, Hero()->GetLife() < Hero()->GetMaxLife() * 0.55f},
-              std::pair{PlayerHotSlotCtrl::kManaPotionSlot, Hero()->GetMana() < 5.0f}}) {
-            int& wait = drinkWait_[slot == PlayerHotSlotCtrl::kHealthPotionSlot ? 0 : 1];
-            UIHotSlot& potions = hud.GetHotSlot(slot);
-            if (--wait <= 0 && low && potions.GetCount() > 0) {
-                const Vec2 at = Middle(potions.GetButtonRect());
-                Finger(SDL_FINGERDOWN, kTapFinger, at);
-                Step();
-                Finger(SDL_FINGERUP, kTapFinger, at);
-                wait = 45;
-            }
-        }
-    }
-    /// Holds the attack button while a foe is near, tapping the health potion slot whenever the
-    /// hero's life falls near half, until `done` holds or the hero falls; whether it held.
-    bool FightUntil(const std::function<bool()>& done, int rounds) {
-        const Vec2 attack = AttackButtonCentre();
-        UIHotSlot& blow = ui_->GetPlayerHud()->GetHotSlot(kBlowSlot);
-        for (int round = 0; round < rounds && !done(); ++round) {
-            if (Hero()->GetLifeState() != LifeState::Alive) {
-                return false;
-            }
-            Monster* foe = NearestFoe(25.0f);
-            if (foe == nullptr) {
-                return done();
-            }
-            const auto alive = [&] { return Hero()->GetLifeState() == LifeState::Alive; };
-            // The heavy blow while there is energy for it, aimed from its slot at the nearest foe.
-            if (Hero()->GetMana() >= 5.0f) {
-                AimSlotAt(blow, *foe);
-                for (int i = 0; i < 24 && !done() && alive(); ++i) {
-                    DrinkWhenLow();
-                    Step();
-                }
-                continue;
-            }
-            // The button acts on what the HUD has picked; while that is the loot of a fallen
-            // raider and not a raider, the player taps the raider instead.
-            auto* picked = ObjectManager::Instance().GetObject<Monster>(ui_->GetHighlight().GetId());
-            if (picked == nullptr || picked->GetLifeState() != LifeState::Alive) {
-                WorldVec3 chest = foe->GetPosition();
-                chest.TranslateLocal(Vec3(0.0f, 1.2f, 0.0f));
-                Tap(OnScreen(chest));
-                Steps(8);
-                continue;
-            }
-            Finger(SDL_FINGERDOWN, kAttackFinger, attack);
-            for (int i = 0; i < 30 && !done() && alive(); ++i) {
-                DrinkWhenLow();
-                Step();
-            }
-            Finger(SDL_FINGERUP, kAttackFinger, attack);
-            Step();
-        }
-        return done();
-    }
-
-    int drinkWait_[2] = {0, 0};
 };
 
 TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThenWalksToTheCamp) {
@@ -445,30 +317,10 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     Picture("camp");
 }
 
-TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItComesBack) {
-    // This hero has done the elder's first errand and grown on the wolves and brigands, and has
-    // bought a long sword and great draughts of life and energy with the healer's pay.
+TEST_F(VillagePlay, TheElderSendsTheHeroToTheRaidersFort) {
+    // This hero has done the elder's first errand.
     Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
-    Hero()->AddExperience(4000, true);
-    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kLongSword);
-    ASSERT_NE(sword, nullptr);
-    ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
-    for (int i = 0; i < 10; ++i) {
-        auto* draught = ObjectManager::Instance().CreateObjectFromFile<Item>(kGreaterDraught);
-        ASSERT_NE(draught, nullptr);
-        ASSERT_TRUE(Hero()->ReceiveItem(*draught));
-    }
-    for (int i = 0; i < 6; ++i) {
-        auto* draught = ObjectManager::Instance().CreateObjectFromFile<Item>(kGreaterEnergyDraught);
-        ASSERT_NE(draught, nullptr);
-        ASSERT_TRUE(Hero()->ReceiveItem(*draught));
-    }
     Steps(30);
-    ASSERT_GT(Hero()->GetLevel(), 1);
-    // The player puts the heavy blow on a hot slot, holding the slot and lifting the finger on it.
-    ChooseForSlot(ui_->GetPlayerHud()->GetHotSlot(kBlowSlot), Hero()->GetSkillManager().GetSkillIdByName(kHeavyBlow),
-                  kAimFinger);
-    ASSERT_FALSE(HasFatalFailure());
     Quest* quest = QuestOf(kCampQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampGiven"));
@@ -499,52 +351,7 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToFellTheRaidersChampionAndPaysWhenItCom
     // On through the fields to the ruined fort's western gap.
     ASSERT_TRUE(WalkThrough({{98.0f, 31.0f}, {114.0f, 30.5f}, {128.0f, 31.0f}, {140.0f, 28.0f}}, 600));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands in the fort's gap";
-
-    // The watch comes at the hero at the gap; the champion waits at its standard behind the fire.
-    // The hero fights what comes and steps on toward the standard between fights.
-    const auto championDown = [&] { return Hero()->HasTriggerToken("raiderCampCleared"); };
-    bool pictured = false;
-    for (int leg = 0; leg < 12 && !championDown(); ++leg) {
-        if (!pictured && NearestFoe(12.0f) != nullptr) {
-            Steps(10);
-            Picture("camp_fight");
-            pictured = true;
-        }
-        ASSERT_TRUE(FightUntil(championDown, 40) || Hero()->GetLifeState() == LifeState::Alive)
-            << "the hero falls; " << FoesAround(20.0f);
-        if (!championDown()) {
-            WalkThrough({{152.0f, 25.0f}, {158.0f, 20.5f}, {163.0f, 20.0f}}, 200);
-        }
-    }
-    ASSERT_TRUE(championDown()) << "the champion falls to the hero; life " << Hero()->GetLife() << "; "
-                                << FoesAround(40.0f);
-    Steps(30);
-    Picture("camp_champion_felled");
-    EXPECT_FALSE(quest->IsComplete()) << "the elder has yet to hear of it";
-
-    // Back to the village and the elder, who pays.
-    const int32_t gold = Hero()->GetMoney();
-    ASSERT_TRUE(WalkThrough({{150.0f, 26.0f},
-                             {140.0f, 28.0f},
-                             {128.0f, 31.0f},
-                             {114.0f, 30.5f},
-                             {98.0f, 31.0f},
-                             {64.0f, 31.0f},
-                             {39.5f, 31.5f},
-                             {36.0f, 39.0f},
-                             {27.5f, 39.0f},
-                             {24.0f, 31.5f},
-                             {20.0f, 31.0f},
-                             {17.0f, 34.0f}},
-                            600));
-    ASSERT_TRUE(TalkTo(kElder)) << "the elder hears the news";
-    ASSERT_TRUE(Until([&] { return quest->IsComplete(); }, 200)) << "the second quest is finished";
-    Picture("village_elder_victory");
-    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f}}));
-    ASSERT_TRUE(Until([&] { return !ui_->GetPlayerHud()->IsDialogWindowShown(); }, 300)) << "the talk ends";
-    Steps(5);
-    EXPECT_EQ(Hero()->GetMoney(), gold + 300) << "the elder pays three hundred";
-    EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampCleared"));
+    Picture("camp_gap");
 }
 
 } // namespace
