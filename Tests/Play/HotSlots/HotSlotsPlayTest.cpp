@@ -39,7 +39,39 @@ protected:
         s_ = LayoutScale();
     }
 
+    /// The middle of a layout rectangle on the screen, in pixels.
+    Vec2 Middle(const Rect& rect) const {
+        return {(rect.x + rect.width / 2.0f) * s_, (rect.y + rect.height / 2.0f) * s_};
+    }
     uint32_t SkillId(const char* record) const { return Hero()->GetSkillManager().GetSkillIdByName(record); }
+    /// Holds a finger on the slot until its list opens, then lifts it on the pick of the skill.
+    void ChooseForSlot(UIHotSlot& slot, uint32_t skillId, SDL_FingerID finger) {
+        const Vec2 at = Middle(slot.GetButtonRect());
+        Finger(SDL_FINGERDOWN, finger, at);
+        Step();
+        UIWindowHudSlotSelect& list = hud_->GetSlotSelectWindow();
+        for (int i = 0; i < 60 && !list.IsOpen(); ++i) {
+            Finger(SDL_FINGERMOTION, finger, {at.x + static_cast<float>(i % 2), at.y});
+            Step();
+        }
+        ASSERT_TRUE(hud_->IsHotSlotSelectionOpenFor(&slot)) << "a held slot opens its list";
+        Step(); // drawn once, so that the picks have their places
+        const UIHotPick* chosen = nullptr;
+        for (const auto& pick : list.GetPicks()) {
+            if (pick->GetOption() != nullptr && pick->GetOption()->GetSkillId() == skillId) {
+                chosen = pick.get();
+            }
+        }
+        ASSERT_NE(chosen, nullptr) << "the list offers the skill";
+        const Vec2 corner = chosen->GetScreenPosition();
+        const Vec2 over{corner.x + chosen->GetRect().width * s_ / 2.0f,
+                        corner.y + chosen->GetRect().height * s_ / 2.0f};
+        Finger(SDL_FINGERMOTION, finger, over);
+        Step();
+        Finger(SDL_FINGERUP, finger, over);
+        Step();
+        EXPECT_FALSE(list.IsOpen());
+    }
 
     UIPlayerHud* hud_ = nullptr;
     float s_ = 1.0f;

@@ -14,7 +14,6 @@
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
-#include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
@@ -22,8 +21,6 @@
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
-#include "Main/Hud/UIHotPick.h"
-#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Utility/Random/CRandom.h"
@@ -135,40 +132,6 @@ protected:
     /// How much larger than its 1024 x 768 layout the HUD is drawn.
     float LayoutScale() const {
         return std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
-    }
-    /// The middle of a layout rectangle on the screen, in pixels.
-    Vec2 Middle(const Rect& rect) const {
-        const float s = LayoutScale();
-        return {(rect.x + rect.width / 2.0f) * s, (rect.y + rect.height / 2.0f) * s};
-    }
-    /// Holds a finger on the slot until its list opens, then lifts it on the pick of the skill.
-    void ChooseForSlot(UIHotSlot& slot, uint32_t skillId, SDL_FingerID finger) {
-        const float s = LayoutScale();
-        UIPlayerHud& hud = *ui_->GetPlayerHud();
-        const Vec2 at = Middle(slot.GetButtonRect());
-        Finger(SDL_FINGERDOWN, finger, at);
-        Step();
-        UIWindowHudSlotSelect& list = hud.GetSlotSelectWindow();
-        for (int i = 0; i < 60 && !list.IsOpen(); ++i) {
-            Finger(SDL_FINGERMOTION, finger, {at.x + static_cast<float>(i % 2), at.y});
-            Step();
-        }
-        ASSERT_TRUE(hud.IsHotSlotSelectionOpenFor(&slot)) << "a held slot opens its list";
-        Step(); // drawn once, so that the picks have their places
-        const UIHotPick* chosen = nullptr;
-        for (const auto& pick : list.GetPicks()) {
-            if (pick->GetOption() != nullptr && pick->GetOption()->GetSkillId() == skillId) {
-                chosen = pick.get();
-            }
-        }
-        ASSERT_NE(chosen, nullptr) << "the list offers the skill";
-        const Vec2 corner = chosen->GetScreenPosition();
-        const Vec2 over{corner.x + chosen->GetRect().width * s / 2.0f, corner.y + chosen->GetRect().height * s / 2.0f};
-        Finger(SDL_FINGERMOTION, finger, over);
-        Step();
-        Finger(SDL_FINGERUP, finger, over);
-        Step();
-        EXPECT_FALSE(list.IsOpen());
     }
     /// A point of the world where the camera shows it on the screen, in pixels.
     Vec2 OnScreen(const WorldVec3& at) const {
