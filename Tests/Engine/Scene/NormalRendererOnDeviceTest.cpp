@@ -154,7 +154,8 @@ TEST_F(NormalRendererOnDevice, DepthFogTurnsFarGroundIntoTheFogColour) {
     Prepare(renderer);
     renderer.AddLight(Sun({0, 1, 0}, {0.5f, 0.5f, 0.5f}, false, region_.get()));
     renderer.SetFogColor({0.2f, 0.3f, 0.9f, 1.0f});
-    renderer.SetDepthFog(5.0f, 20.0f, 0.0f);
+    // Full density: past its end the fog hides the ground entirely.
+    renderer.SetDepthFog(5.0f, 20.0f, 1.0f);
     Collect(renderer);
     renderer.Render(*canvas_, nullptr);
     Screenshot("scene_fog");
