@@ -207,6 +207,39 @@ TEST_F(SDLInputDeviceTest, ADesktopKeyTypesItsCharacterOnce) {
     EXPECT_TRUE(Buttons().empty());
 }
 
+TEST_F(SDLInputDeviceTest, KeysTypedWithinOneFrameArriveInTheOrderTyped) {
+    // What the polls hand on, as typed text, until they have nothing more.
+    const auto typed = [&] {
+        std::wstring text;
+        for (int poll = 0; poll < 8; ++poll) {
+            Poll();
+            for (const InputDevice::ButtonEvent& button : Buttons()) {
+                if (button.released == 0) {
+                    text += button.GetText();
+                }
+            }
+        }
+        return text;
+    };
+    // A shifted letter pressed and let go, then a letter still held when the frame polls; and
+    // two held letters whose scancodes run the other way.
+    Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_Y);
+    Text("Y");
+    Key(SDL_KEYUP, SDL_SCANCODE_Y);
+    Key(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_L);
+    Text("l");
+    EXPECT_EQ(typed(), L"Yl");
+    Key(SDL_KEYUP, SDL_SCANCODE_L);
+    Poll();
+    Key(SDL_KEYDOWN, SDL_SCANCODE_V);
+    Text("v");
+    Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+    Text("a");
+    EXPECT_EQ(typed(), L"va");
+}
+
 TEST_F(SDLInputDeviceTest, ModifiersComeFromHeldKeys) {
     Key(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT);
     Key(SDL_KEYDOWN, SDL_SCANCODE_B);

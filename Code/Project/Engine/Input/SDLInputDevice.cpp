@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -92,7 +93,11 @@ void SDLInputDevice::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN: {
         const int sc = event.key.keysym.scancode;
+        ++keyboardEvents_;
         if (sc > 0 && sc < kKeyStateSize) {
+            if (keyState_[sc] == 0) {
+                pressedAt_[sc] = keyboardEvents_;
+            }
             keyState_[sc] = 1;
             lastKeyDown_ = event.key.repeat ? -1 : sc;
         }
@@ -100,15 +105,26 @@ void SDLInputDevice::HandleEvent(const SDL_Event& event) {
     }
     case SDL_KEYUP: {
         const int sc = event.key.keysym.scancode;
+        ++keyboardEvents_;
         lastKeyDown_ = -1;
         if (sc > 0 && sc < kKeyStateSize) {
             keyState_[sc] = 0;
             // A key that went down and up since the last poll shows no change in the key state;
             // it arrives as a press. One whose going down a poll reported arrives as a release.
+            // A press held back behind older records (see PumpKeyEvents) keeps its place among
+            // them, and the text it typed.
             if (previousKeyState_[sc] == 0) {
                 QueuedKey queued;
                 queued.event.keyCode = ScancodeToKeyCode(sc);
-                queuedKeys_.push_back(std::move(queued));
+                queued.sequence = pressedAt_[sc];
+                for (auto it = typedText_.begin(); it != typedText_.end(); ++it) {
+                    if (it->first == sc) {
+                        queued.event.text = std::move(it->second);
+                        typedText_.erase(it);
+                        break;
+                    }
+                }
+                QueueInOrder(std::move(queued));
             }
         }
         return;
@@ -118,6 +134,7 @@ void SDLInputDevice::HandleEvent(const SDL_Event& event) {
         queued.event.keyCode = KeyCode::kA;
         queued.event.text = FirstCharacter(event.text.text);
         queued.fromScancode = lastKeyDown_;
+        queued.sequence = ++keyboardEvents_;
         queuedKeys_.push_back(std::move(queued));
         lastKeyDown_ = -1;
         return;
@@ -507,28 +524,57 @@ std::wstring SDLInputDevice::KeyText(int scancode) const {
     return L" ";
 }
 
+void SDLInputDevice::QueueInOrder(QueuedKey queued) {
+    auto later = std::find_if(queuedKeys_.begin(), queuedKeys_.end(),
+                              [&](const QueuedKey& waiting) { return waiting.sequence > queued.sequence; });
+    queuedKeys_.insert(later, std::move(queued));
+}
+
 void SDLInputDevice::PumpKeyEvents() {
     buttonEvents_.clear();
+    // The keys that went down since the last poll report their presses in the order they went
+    // down, not by scancode, and after the queued records that came before them: the record
+    // that this poll delivers comes last, so a press later than it waits for a later poll (its
+    // key still shows as up). Letters typed quickly while a frame takes long keep their order.
+    const uint64_t oldestQueued = queuedKeys_.empty() ? UINT64_MAX : queuedKeys_.front().sequence;
+    std::vector<int> pressed;
+    std::vector<int> heldBack;
     for (int sc = 0; sc < kKeyStateSize; ++sc) {
-        if (keyState_[sc] == previousKeyState_[sc]) {
+        if (keyState_[sc] != 0 && previousKeyState_[sc] == 0) {
+            (pressedAt_[sc] > oldestQueued ? heldBack : pressed).push_back(sc);
+        }
+    }
+    std::stable_sort(pressed.begin(), pressed.end(), [&](int a, int b) { return pressedAt_[a] < pressedAt_[b]; });
+    for (int sc = 0; sc < kKeyStateSize; ++sc) {
+        if (keyState_[sc] == previousKeyState_[sc] || keyState_[sc] != 0) {
             continue;
         }
         ButtonEvent event;
         event.keyCode = ScancodeToKeyCode(sc);
-        event.released = keyState_[sc] ? 0 : 1;
+        event.released = 1;
         event.modifiers = modifiers_;
         event.text = KeyText(sc);
-        if (!event.released) {
-            for (auto& [scancode, text] : typedText_) {
-                if (scancode == sc) {
-                    event.text = std::move(text);
-                    break;
-                }
+        buttonEvents_.push_back(std::move(event));
+    }
+    for (const int sc : pressed) {
+        ButtonEvent event;
+        event.keyCode = ScancodeToKeyCode(sc);
+        event.released = 0;
+        event.modifiers = modifiers_;
+        event.text = KeyText(sc);
+        for (auto it = typedText_.begin(); it != typedText_.end(); ++it) {
+            if (it->first == sc) {
+                event.text = std::move(it->second);
+                typedText_.erase(it);
+                break;
             }
         }
         buttonEvents_.push_back(std::move(event));
     }
-    typedText_.clear();
+    // The text of a held-back press waits with it.
+    std::erase_if(typedText_, [&](const auto& entry) {
+        return std::find(heldBack.begin(), heldBack.end(), entry.first) == heldBack.end();
+    });
     // Key records from the queue arrive one per poll, in order.
     if (!queuedKeys_.empty()) {
         ButtonEvent event = std::move(queuedKeys_.front().event);
@@ -538,6 +584,9 @@ void SDLInputDevice::PumpKeyEvents() {
         buttonEvents_.push_back(std::move(event));
     }
     previousKeyState_ = keyState_;
+    for (const int sc : heldBack) {
+        previousKeyState_[sc] = 0;
+    }
 }
 
 bool SDLInputDevice::IsKeyDown(int32_t keyCode) const {

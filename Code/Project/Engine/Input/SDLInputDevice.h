@@ -89,6 +89,7 @@ private:
     struct QueuedKey {
         ButtonEvent event;
         int32_t fromScancode = -1; ///< key whose press typed this text, or -1
+        uint64_t sequence = 0;     ///< when it came, in the count of keyboard events
     };
 
     void DrainEvents();
@@ -114,6 +115,11 @@ private:
     std::deque<QueuedKey> queuedKeys_;
     /// Text typed by the key presses this poll reports, by scancode.
     std::vector<std::pair<int32_t, std::wstring>> typedText_;
+    /// The count of keyboard events handled so far, and where in it each key last went down.
+    uint64_t keyboardEvents_ = 0;
+    std::array<uint64_t, kKeyStateSize> pressedAt_{};
+    /// Puts the record into the queue before the first one that came after it.
+    void QueueInOrder(QueuedKey queued);
 
     int32_t mouseX_ = 0;
     int32_t mouseY_ = 0;
