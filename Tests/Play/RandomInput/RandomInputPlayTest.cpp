@@ -2,6 +2,7 @@
 // wheel turns, keys and typed letters from its main menu into the valley and wherever the input
 // takes it. OSKAVARDEN_SOAK_SEED chooses the seed (else one from the clock), OSKAVARDEN_SOAK_MINUTES
 // how many minutes of game time to play (one by default); the seed is printed with any failure.
+// soak.sh beside this file plays ten minutes each of several seeds, with time-outs that fit.
 #include "Engine/Input/SDLInputDevice.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/MainMenu.h"

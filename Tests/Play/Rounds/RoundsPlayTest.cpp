@@ -139,10 +139,14 @@ TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFla
                   std::to_string(bytes.back() >> 10) + " KiB\n";
     }
     ASSERT_FALSE(HasFailure()) << record;
-    // The first round fills what stays loaded; after it nothing may pile up. Caches that fill and
-    // let go make the resident memory swing by up to twenty megabytes from round to round, so a
-    // leak is looked for as a rise of the later rounds' mean over the earlier ones': two megabytes
-    // a round lift it by twenty.
+    // The first round fills what stays loaded; after it no object may pile up. The memory takes
+    // longer to settle: it grows for ten to twenty rounds and then levels off, in forty rounds by
+    // hand at about 35 megabytes above the first round's resident memory, or 45 megabytes of live
+    // heap under the address sanitizer (whose leak check at the end catches lost blocks anyway),
+    // nearly all of it blocks of the software graphics driver. Caches that fill and let go also
+    // swing it by five megabytes or more from round to round. So a leak is looked for in the last
+    // ten rounds, as a rise of the last five rounds' mean over the five before: two and a half
+    // megabytes a round lift it by twelve.
     EXPECT_LE(*std::max_element(objects.begin() + 1, objects.end()), objects[0] + 5) << record;
     const auto mean = [&](size_t from, size_t to) {
         int64_t sum = 0;
@@ -151,7 +155,7 @@ TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFla
         }
         return sum / static_cast<int64_t>(to - from);
     };
-    EXPECT_LE(mean(11, 20) - mean(1, 10), int64_t{16} << 20) << record;
+    EXPECT_LE(mean(15, 20) - mean(10, 15), int64_t{12} << 20) << record;
     EXPECT_LE(*std::max_element(bytes.begin() + 1, bytes.end()) - bytes[0], int64_t{64} << 20) << record;
 }
 

@@ -1,9 +1,18 @@
 // The real program in a window of its own on a virtual X display, played as a new user would with
-// the mouse and the keys: Play, a typed name, OK, Start, the stick, the attack button, then Escape,
-// Exit and Yes, after which the program ends with status 0. Where the widgets stand at the window's
-// size is learnt first by playing the same steps in this process on the same data; pictures of the
-// window go to the screenshot folder on the way.
+// the mouse and the keys: Play, a typed name, OK, Start, then the stick along the village street
+// out into the fields, where the wolves come for the hero and the held attack button fells one;
+// then Escape, Exit and Yes, and the window's close, after which the program ends with status 0
+// and the saved hero holds the wolf's experience. Where the widgets stand at the window's size,
+// which way to push the stick and for how long, is learnt first by playing the same steps in this
+// process on the same data; the window is waited on by its pictures, which go to the screenshot
+// folder on the way.
 #include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/WorldCoords.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIDialogManager.h"
@@ -13,6 +22,7 @@
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Main/Widgets/UIBarGraph.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/Window/WindowClose.h"
 #include "Tests/Support/GLContext.h"
@@ -27,7 +37,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,18 +59,67 @@ struct Point {
     int y = 0;
 };
 
-/// Where the steps tap, in window pixels.
+/// The corners of a box of the window, in pixels, the first inside it, the second past it.
+struct Box {
+    Point from;
+    Point to;
+};
+
+/// One stretch of the way: the stick pushed toward the point and held so long.
+struct Stroke {
+    Point push;
+    int holdMs = 0;
+};
+
+/// Where the steps tap, in window pixels, and how long the stick is held for each stretch.
 struct Layout {
     Point play;
     Point createOk;
     Point start;
     Point stick;
-    /// Where the stick is pushed to walk, up and to the right toward the camp.
-    Point push;
     Point attack;
     Point exit;
     Point yes;
+    /// From the village's start along its street, out into the fields toward the wolves' copse.
+    std::vector<Stroke> way;
+    /// The hero's experience bar, which fills once a wolf is felled.
+    Box experienceBar;
+    /// How long the attack button was held in this process before a wolf fell.
+    int fightMs = 0;
+    /// The window as this process drew it on entering the valley and once the wolf had fallen
+    /// (RGBA rows, top first).
+    std::vector<uint8_t> entered;
+    std::vector<uint8_t> felled;
 };
+
+/// The share of the box's pixels whose colour differs plainly between two pictures of the window.
+double BoxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const Box& box) {
+    const size_t size = static_cast<size_t>(kWidth) * kHeight * 4;
+    if (a.size() != size || b.size() != size || box.to.x <= box.from.x || box.to.y <= box.from.y) {
+        return 1.0;
+    }
+    size_t differing = 0;
+    for (int y = box.from.y; y < box.to.y; ++y) {
+        for (int x = box.from.x; x < box.to.x; ++x) {
+            const size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) {
+                d += std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c]));
+            }
+            differing += d > 60 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(differing) / ((box.to.x - box.from.x) * (box.to.y - box.from.y));
+}
+
+/// The corners the way goes by, in the valley's units (the meadow's frame): the village street
+/// north round the old rock and east through the gate of the fields, then up the rise to within
+/// sight of the wolves' copse, whose wolves come for whoever stands there.
+constexpr std::pair<float, float> kWayToTheWolves[] = {
+    {24.0f, 31.0f}, {27.5f, 39.5f}, {36.0f, 39.5f}, {39.5f, 31.0f}, {64.0f, 31.0f}, {84.0f, 30.0f}, {98.0f, 36.0f},
+};
+/// How far from the stick's centre the pointer pushes it.
+constexpr float kPush = 60.0f;
 
 bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -110,6 +171,26 @@ Point ProbeCentre(Button& button, Vec2 origin, Vec2 scale) {
     return hits > 0 ? Point{static_cast<int>(sumX / hits), static_cast<int>(sumY / hits)} : Point{};
 }
 
+/// The smallest box that holds the points a widget answers to.
+template <typename Widget>
+Box ProbeBox(Widget& widget, Vec2 origin, Vec2 scale) {
+    Box box{{kWidth, kHeight}, {0, 0}};
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            InputDevice::PointerEvent probe;
+            probe.kind = PointerKind::kMouseState;
+            probe.x = static_cast<float>(x);
+            probe.y = static_cast<float>(y);
+            if (widget.HandlePointerEvent(probe, origin, nullptr, scale)) {
+                box.from = {std::min(box.from.x, x), std::min(box.from.y, y)};
+                box.to = {std::max(box.to.x, x + 1), std::max(box.to.y, y + 1)};
+            }
+        }
+    }
+    EXPECT_LT(box.from.x, box.to.x) << "the widget lies in the window";
+    return box;
+}
+
 /// Plays the steps in this process, by the harness's events, and notes where each tap went.
 class LayoutProbe {
 public:
@@ -154,11 +235,25 @@ public:
         }
         layout.stick = {static_cast<int>(SDLInputDevice::kStickCentreX * kWidth / SDLInputDevice::kLayoutWidth),
                         static_cast<int>(SDLInputDevice::kStickCentreY * kHeight / SDLInputDevice::kLayoutHeight)};
-        layout.push = {layout.stick.x + 54, layout.stick.y - 27};
         const float m = std::min(static_cast<float>(kWidth) / 1024.0f, static_cast<float>(kHeight) / 768.0f);
         layout.attack = ProbeCentre(gGame->GetInGameUI()->GetAttackButton(), {0.0f, 0.0f}, {m, m});
-
         UIPlayerHud& hud = *gGame->GetInGameUI()->GetPlayerHud();
+        // Within its edges, through which the world shows.
+        const Box bar = ProbeBox(hud.GetExperienceBar(), {0.0f, 0.0f}, {s, s});
+        layout.experienceBar = {{bar.from.x + 2, bar.from.y + 2}, {bar.to.x - 2, bar.to.y - 2}};
+        play_.RunFrames(30);
+        play_.Screenshot("xwindow_probe_entered");
+        layout.entered = play_.LastPicture();
+        if (!Walk(layout)) {
+            return false;
+        }
+        if (!Fight(layout)) {
+            return false;
+        }
+        play_.RunFrames(30);
+        play_.Screenshot("xwindow_probe_felled");
+        layout.felled = play_.LastPicture();
+
         Key(SDL_SCANCODE_ESCAPE);
         UIWindowExit& pause = hud.GetExitWindow();
         if (!pause.IsOpen()) {
@@ -182,6 +277,129 @@ private:
     bool Fail(const std::string& why) {
         why_ = why;
         return false;
+    }
+    static Player* Hero() { return gGameEngine->GetLocalPlayer(); }
+    /// How far the hero stands from the point, over the ground.
+    static float FlatDistance(const WorldVec3& to) {
+        Vec3 d = to - Hero()->GetPosition();
+        d.y = 0.0f;
+        return d.Length();
+    }
+    /// Where the stick is pushed to walk the hero toward the point. The program turns the stick's
+    /// direction into a way over the ground through the camera, from the hero's point on the screen
+    /// to the ground under a point ahead of it there; the push whose way leads most nearly toward
+    /// the point is chosen.
+    static Point PushToward(const WorldVec3& goal, Point stick) {
+        const WorldVec3 at = Hero()->GetPosition();
+        Vec3 wanted = goal - at;
+        wanted.y = 0.0f;
+        wanted = wanted.Normalized();
+        const IntRect viewport = gGame->GetInGameUI()->GetViewport();
+        const GameCamera& camera = *gGameEngine->GetCamera();
+        const auto ground = [&](Vec2 point) {
+            const Vec2 unit{(point.x - static_cast<float>(viewport.x)) / static_cast<float>(viewport.width),
+                            (point.y - static_cast<float>(viewport.y)) / static_cast<float>(viewport.height)};
+            return camera.ScreenToWorldPoint(unit, viewport);
+        };
+        const Vec2 from = camera.ProjectToScreen(Hero()->GetCoords().GetOrigin(), viewport);
+        const WorldVec3 under = ground(from);
+        const float reach = 150.0f * MenuComponent::CurrentScale()[1] * 40.0f / camera.GetDistance();
+        float best = -2.0f;
+        Point push = stick;
+        for (int degree = 0; degree < 360; ++degree) {
+            const float angle = static_cast<float>(degree) * 3.14159265f / 180.0f;
+            const Vec2 direction{std::cos(angle), std::sin(angle)};
+            Vec3 along = ground({from.x + direction.x * reach, from.y + direction.y * reach}) - under;
+            along.y = 0.0f;
+            along = along.Normalized();
+            const float match = along.x * wanted.x + along.z * wanted.z;
+            if (std::isfinite(match) && match > best) {
+                best = match;
+                push = {stick.x + static_cast<int>(std::lround(direction.x * kPush)),
+                        stick.y + static_cast<int>(std::lround(direction.y * kPush))};
+            }
+        }
+        return push;
+    }
+    /// Walks the way with the stick as the window will be played: each stretch is held until the
+    /// hero is at its corner or has passed it, and the time it took is kept.
+    bool Walk(Layout& layout) {
+        Region* meadow = Hero()->GetPosition().GetRegion();
+        for (const auto& [x, z] : kWayToTheWolves) {
+            const WorldVec3 corner(meadow, Vec3(x, 0.0f, z));
+            const Vec3 from = Hero()->GetPosition() - corner + Vec3(x, 0.0f, z);
+            Stroke stroke{PushToward(corner, layout.stick)};
+            Pointer(layout.stick);
+            Button(SDL_MOUSEBUTTONDOWN, layout.stick);
+            for (int step = 1; step <= 6; ++step) {
+                Pointer({layout.stick.x + (stroke.push.x - layout.stick.x) * step / 6,
+                         layout.stick.y + (stroke.push.y - layout.stick.y) * step / 6});
+            }
+            float nearest = FlatDistance(corner);
+            int frames = 6;
+            while (frames < 1500 && nearest > 0.8f) {
+                play_.RunFrames(1);
+                ++frames;
+                const float d = FlatDistance(corner);
+                if (d > nearest + 0.3f) {
+                    break; // passed it
+                }
+                nearest = std::min(nearest, d);
+            }
+            Button(SDL_MOUSEBUTTONUP, stroke.push);
+            play_.RunFrames(10);
+            if (nearest > 2.0f) {
+                const Vec3 at = Hero()->GetPosition() - corner + Vec3(x, 0.0f, z);
+                return Fail("the stick does not bring the hero to (" + std::to_string(x) + ", " + std::to_string(z) +
+                            "): it comes within " + std::to_string(nearest) + " and stands at (" +
+                            std::to_string(at.x) + ", " + std::to_string(at.z) + ") after " + std::to_string(frames) +
+                            " frames, from (" + std::to_string(from.x) + ", " + std::to_string(from.z) + ")");
+            }
+            stroke.holdMs = frames * PlayHarness::kFrameMilliseconds;
+            layout.way.push_back(stroke);
+        }
+        return true;
+    }
+    /// Holds the attack button until a wolf that came at the hero is felled, as the hero's
+    /// experience shows; how long that took is kept.
+    bool Fight(Layout& layout) {
+        Pointer(layout.attack);
+        Button(SDL_MOUSEBUTTONDOWN, layout.attack);
+        int frames = 0;
+        while (frames < 3000 && Hero()->GetExperience() == 0) {
+            play_.RunFrames(1);
+            ++frames;
+        }
+        Button(SDL_MOUSEBUTTONUP, layout.attack);
+        play_.RunFrames(2);
+        if (Hero()->GetExperience() == 0) {
+            return Fail("holding the attack button where the way ends fells no wolf; the hero's life is " +
+                        std::to_string(Hero()->GetLife()));
+        }
+        layout.fightMs = frames * PlayHarness::kFrameMilliseconds;
+        return true;
+    }
+    void Pointer(Point at) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.windowID = Window();
+        move.motion.state = held_ ? SDL_BUTTON_LMASK : 0;
+        move.motion.x = at.x;
+        move.motion.y = at.y;
+        play_.Push(move);
+        play_.RunFrames(1);
+    }
+    void Button(uint32_t type, Point at) {
+        SDL_Event click{};
+        click.type = type;
+        click.button.windowID = Window();
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        click.button.x = at.x;
+        click.button.y = at.y;
+        held_ = type == SDL_MOUSEBUTTONDOWN;
+        play_.Push(click);
+        play_.RunFrames(1);
     }
     uint32_t Window() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
     static Point Centre(const MenuComponent& component, float s) {
@@ -223,6 +441,7 @@ private:
     PlayHarness play_{PlayHarness::Data::kBuilt};
     std::string why_;
     std::string graphicsDriver_;
+    bool held_ = false;
 };
 
 /// A picture of an X display as the xwd tool writes it: RGBA rows, top first.
@@ -281,6 +500,37 @@ Picture ReadXwd(const std::filesystem::path& path) {
         }
     }
     return picture;
+}
+
+/// The experience of the hero of that name as its save in the user folder holds it, read by the
+/// program in this process; 0 when there is no such hero.
+uint32_t SavedExperience(const std::filesystem::path& userFolder, const std::wstring& name) {
+    PlayHarness play{PlayHarness::Data::kBuilt};
+    std::filesystem::create_directories(play.UserFolder());
+    std::filesystem::copy(userFolder / "SaveData", play.UserFolder() / "SaveData",
+                          std::filesystem::copy_options::recursive);
+    EXPECT_EQ(play.Start(), 0);
+    EXPECT_TRUE(play.RunUntilDone([] { return gGame->GetMenuManager() != nullptr; }));
+    uint32_t experience = 0;
+    std::vector<CharacterListEntry> heroes;
+    gGame->ListCharacters(heroes);
+    int found = 0;
+    for (const CharacterListEntry& hero : heroes) {
+        if (hero.playerName != name) {
+            continue;
+        }
+        ++found;
+        Player* player = gGame->LoadCharacter(hero.characterFolder + "/" + Game::kCharacterFile, false, {}, {}, {},
+                                              true, hero.saveId);
+        EXPECT_NE(player, nullptr) << "the saved hero loads";
+        if (player != nullptr) {
+            experience = player->GetExperience();
+            ObjectManager::Instance().DestroyObject(player, __FILE__, __LINE__);
+        }
+    }
+    EXPECT_EQ(found, 1) << "one saved hero of the name among " << heroes.size();
+    EXPECT_EQ(play.Stop(), 0);
+    return experience;
 }
 
 /// A virtual X display on a number nobody else uses, and the real program on it.
@@ -375,7 +625,7 @@ protected:
     }
     bool Click(Point at) const {
         return X("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y)) && Pause(150) &&
-               X("xdotool click 1") && Pause(450);
+               X("xdotool click 1");
     }
     static bool Pause(int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -404,6 +654,23 @@ protected:
         }
         return picture;
     }
+    /// Takes pictures until two in a row hardly differ or the time is up: what a click set going
+    /// (a fade, a window opening, a dialog) has come to rest. The last one.
+    Picture Settle(const std::string& name, std::chrono::seconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        const Box whole{{0, 0}, {kWidth, kHeight}};
+        Picture last = Shot(name);
+        while (std::chrono::steady_clock::now() < until && Running()) {
+            Pause(300);
+            Picture next = Shot(name);
+            const bool still = BoxDifference(last.rgba, next.rgba, whole) < 0.01;
+            last = std::move(next);
+            if (still) {
+                break;
+            }
+        }
+        return last;
+    }
     bool Running() const { return game_ > 0 && waitpid(game_, nullptr, WNOHANG) == 0; }
     /// The program's exit status once it has ended within the time, else -1.
     int WaitForExit(std::chrono::seconds limit) {
@@ -425,7 +692,7 @@ protected:
     pid_t game_ = 0;
 };
 
-TEST_F(XWindowPlay, ANewUserPlaysFromTheMenuIntoTheValleyStrikesAndLeavesByThePauseMenu) {
+TEST_F(XWindowPlay, ANewUserWalksFromTheMenuIntoAFightWithAWolfAndLeavesByThePauseMenu) {
     Layout layout;
     std::string graphicsDriver;
     {
@@ -444,65 +711,80 @@ TEST_F(XWindowPlay, ANewUserPlaysFromTheMenuIntoTheValleyStrikesAndLeavesByThePa
     ASSERT_TRUE(Running()) << "the program runs in the window";
     ASSERT_EQ(menu.width, kWidth);
     EXPECT_TRUE(lit(menu)) << "the main menu is drawn";
-    Pause(2000); // the menu's scene fades in
+    Settle("main_menu", std::chrono::seconds(20)); // the menu's scene fades in
 
     ASSERT_TRUE(Click(layout.play));
-    Pause(1000);
+    Settle("create", std::chrono::seconds(20));
     // With no hero yet the play menu asks for one, its name box ready for the keys.
     ASSERT_TRUE(X("xdotool type --delay 120 Ylva"));
-    Pause(300);
-    Shot("create");
+    Settle("create", std::chrono::seconds(10));
     ASSERT_TRUE(Click(layout.createOk));
-    Pause(1500);
+    Settle("play_menu", std::chrono::seconds(20));
     EXPECT_TRUE(std::filesystem::exists(documents / "My Games" / "Oskavarden" / "SaveData")) << "the new hero is saved";
-    Shot("play_menu");
     ASSERT_TRUE(Click(layout.start));
-    Pause(3000);
     Shot("loading");
-    // Loading ends in the valley; its HUD and world fill the window.
-    Pause(20000);
-    const Picture world = WaitFor("world", lit, std::chrono::seconds(60));
+    // Loading ends in the valley: the HUD's experience bar stands where, and as, it stood when
+    // this process entered it.
+    const auto bar = [&](const Picture& p) { return BoxDifference(p.rgba, layout.entered, layout.experienceBar); };
+    const Picture world = WaitFor(
+        "world", [&](const Picture& p) { return bar(p) < 0.1; }, std::chrono::seconds(240));
     ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
-    EXPECT_TRUE(lit(world));
+    ASSERT_LT(bar(world), 0.1) << "the valley and its HUD are shown";
+    Settle("world", std::chrono::seconds(10));
 
-    // The stick, held with the left button and pushed, walks the hero; then the attack button is
-    // held to strike what stands near.
-    ASSERT_TRUE(X("xdotool mousemove --sync " + std::to_string(layout.stick.x) + " " + std::to_string(layout.stick.y) +
-                  " mousedown 1"));
-    for (int step = 1; step <= 6; ++step) {
-        Pause(50);
-        X("xdotool mousemove " + std::to_string(layout.stick.x + (layout.push.x - layout.stick.x) * step / 6) + " " +
-          std::to_string(layout.stick.y + (layout.push.y - layout.stick.y) * step / 6));
-    }
-    Pause(3000);
-    ASSERT_TRUE(X("xdotool mouseup 1"));
-    Shot("walked");
-    for (int blow = 0; blow < 4; ++blow) {
-        ASSERT_TRUE(X("xdotool mousemove --sync " + std::to_string(layout.attack.x) + " " +
-                      std::to_string(layout.attack.y) + " mousedown 1"));
-        Pause(1200);
+    // The stick, a finger (the left button) set on it and pushed, walks the hero stretch by
+    // stretch along the way, each held as long as it took in this process.
+    for (size_t i = 0; i < layout.way.size(); ++i) {
+        const Stroke& stroke = layout.way[i];
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(X("xdotool mousemove --sync " + std::to_string(layout.stick.x) + " " +
+                      std::to_string(layout.stick.y) + " mousedown 1"));
+        for (int step = 1; step <= 6; ++step) {
+            X("xdotool mousemove " + std::to_string(layout.stick.x + (stroke.push.x - layout.stick.x) * step / 6) +
+              " " + std::to_string(layout.stick.y + (stroke.push.y - layout.stick.y) * step / 6));
+        }
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(stroke.holdMs));
         ASSERT_TRUE(X("xdotool mouseup 1"));
         Pause(400);
+        ASSERT_TRUE(Running()) << "stretch " << i << "\n" << std::ifstream(log).rdbuf();
     }
-    Shot("fight");
+    Shot("fields");
+
+    // Where the way ends the wolves come for the hero; the attack button held strikes the one
+    // the hero aims at until it falls, which fills some of the experience bar.
+    const double fill = BoxDifference(layout.felled, layout.entered, layout.experienceBar);
+    ASSERT_GT(fill, 0.05) << "a felled wolf shows in the experience bar";
+    ASSERT_TRUE(X("xdotool mousemove --sync " + std::to_string(layout.attack.x) + " " +
+                  std::to_string(layout.attack.y) + " mousedown 1"));
+    std::printf("experience bar (%d, %d)-(%d, %d): a wolf fills %.3f of it; in the fields %.3f\n",
+                layout.experienceBar.from.x, layout.experienceBar.from.y, layout.experienceBar.to.x,
+                layout.experienceBar.to.y, fill, bar(Shot("fields")));
+    const Picture fight = WaitFor(
+        "fight", [&](const Picture& p) { return bar(p) > fill / 2; },
+        std::chrono::seconds(90 + 4 * layout.fightMs / 1000));
+    ASSERT_TRUE(X("xdotool mouseup 1"));
     ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
+    EXPECT_GT(bar(fight), fill / 2) << "the hero fells a wolf";
 
     // Escape opens the pause menu; Exit asks, Yes saves and goes back to the main menu, where the
     // window is closed as by its frame's close button.
     ASSERT_TRUE(X("xdotool mousemove --sync " + std::to_string(kWidth / 2) + " " + std::to_string(kHeight / 2) +
                   " key Escape"));
-    Pause(800);
-    Shot("pause_menu");
+    Settle("pause_menu", std::chrono::seconds(10));
     ASSERT_TRUE(Click(layout.exit));
-    Pause(800);
-    Shot("leave_question");
+    Settle("leave_question", std::chrono::seconds(10));
     ASSERT_TRUE(Click(layout.yes));
-    const Picture back = WaitFor("back_in_menu", lit, std::chrono::seconds(60));
-    Pause(3000);
+    const Picture back = WaitFor(
+        "back_in_menu", [&](const Picture& p) { return lit(p) && bar(p) > 0.3; }, std::chrono::seconds(120));
     ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
     EXPECT_TRUE(lit(back));
+    EXPECT_GT(bar(back), 0.3) << "the HUD is gone";
+    Settle("back_in_menu", std::chrono::seconds(20));
     ASSERT_EQ(AskWindowsToClose(display_), 1);
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << std::ifstream(log).rdbuf();
+
+    // The hero was saved on the way out with the experience the wolf gave.
+    EXPECT_GT(SavedExperience(documents / "My Games" / "Oskavarden", L"Ylva"), 0u) << std::ifstream(log).rdbuf();
 }
 
 } // namespace
