@@ -12,6 +12,7 @@
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Monster.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Skills/SkillActivated.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/ProjectileKinds.h"
@@ -333,27 +334,49 @@ TEST_F(MonsterControllerTest, AFollowerGuardsItsLeaderAndFollowsWhenItMovesAway)
     EXPECT_NE(brain.GetCurrentStateName(), "FollowLeader");
 }
 
+// The orders come as the commands the HUD submits. The owner's id lies beyond the integers a float
+// holds exactly, so an order that carried it in one would come from a stranger.
 TEST_F(MonsterControllerTest, APetObeysItsOwnersOrdersAndNobodyElses) {
-    Character* hero = Place(world_.InA(10, 10), Heroes(), true, "Monster");
+    constexpr uint32_t kOwnerId = (1u << 24) + 1;
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true, "Monster", kOwnerId);
     Character* wolf = Place(world_.InA(10, 20), Monsters());
     Character* pet = Place(world_.InA(12, 10), Heroes(), true, "Monster");
     auto& brain = Control<ControllerMonster>(*pet, "ControllerPet");
     static_cast<Monster*>(pet)->JoinMe(hero->GetObjectId(), -1, false);
+    ASSERT_EQ(brain.GetLeaderId(), kOwnerId);
     Run(100);
-    brain.OnRequestAllyAttack(wolf->GetObjectId(), wolf->GetObjectId()); // not its leader
+    const uint32_t petId = pet->GetObjectId();
+    pet->SubmitConfigCommand(std::make_unique<RequestAllyAttackConfigCmd>(petId, wolf->GetObjectId(),
+                                                                          wolf->GetObjectId())); // not its leader
     EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader");
-    brain.OnRequestAllyAttack(hero->GetObjectId(), wolf->GetObjectId());
+    pet->SubmitConfigCommand(std::make_unique<RequestAllyAttackConfigCmd>(petId, wolf->GetObjectId(), kOwnerId));
     EXPECT_EQ(brain.GetCurrentStateName(), "Pursue");
     EXPECT_EQ(brain.GetTargetId(), wolf->GetObjectId());
     EXPECT_EQ(brain.GetThreatTable().GetFocus(), wolf->GetObjectId());
 
-    brain.OnRequestAllyMove(hero->GetObjectId(), world_.InA(20, 5));
+    pet->SubmitConfigCommand(std::make_unique<RequestAllyMoveConfigCmd>(petId, kOwnerId, world_.InA(20, 5)));
     EXPECT_EQ(brain.GetCurrentStateName(), "Move");
     EXPECT_TRUE(brain.GetThreatTable().IsEmpty());
     ASSERT_EQ(ActionType(*pet), kMove);
     EXPECT_EQ(Destination(*pet), world_.InA(20, 5));
     Arrive(*pet, brain);
     EXPECT_EQ(brain.GetCurrentStateName(), "DefendLeader"); // Idle hands a follower to its leader
+}
+
+TEST_F(MonsterControllerTest, OnlyItsOwnerCanReleaseAPetAndAReleasedPetDies) {
+    Character* hero = Place(world_.InA(10, 10), Heroes(), true, "Monster");
+    Character* stranger = Place(world_.InA(14, 14), Heroes(), true, "Monster");
+    Character* pet = Place(world_.InA(12, 10), Heroes(), true, "Monster");
+    Control<ControllerMonster>(*pet, "ControllerPet");
+    static_cast<Monster*>(pet)->JoinMe(hero->GetObjectId(), -1, false);
+    Run(100);
+    const uint32_t petId = pet->GetObjectId();
+    stranger->SubmitConfigCommand(std::make_unique<ReleasePetConfigCmd>(stranger->GetObjectId(), petId));
+    Run(100);
+    EXPECT_TRUE(pet->CanAct()) << "a stranger cannot release the pet";
+    hero->SubmitConfigCommand(std::make_unique<ReleasePetConfigCmd>(hero->GetObjectId(), petId));
+    EXPECT_EQ(pet->GetLifeState(), LifeState::Dying) << "released by its owner, the pet dies";
+    EXPECT_TRUE(hero->CanAct());
 }
 
 // The route's points are markers of the level; the monster starts at the one nearest to it and

@@ -9,7 +9,9 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
@@ -167,6 +169,30 @@ TEST_F(MonsterDeathDropsTest, ADeadCritterDropsTheMiscItemsOfItsRecord) {
     ASSERT_EQ(items[kRing].size(), 1u);
     EXPECT_EQ(items[kToken].size(), 0u);
     EXPECT_LT((items[kRing][0]->GetCoords().GetOrigin() - world_.InA(12.0f, 12.0f)).Length(), 3.0f);
+}
+
+// Worn gear set down from where it is worn leaves the body and the inventory; the command of a
+// character that does not hold the item moves nothing.
+TEST_F(MonsterDeathDropsTest, AnItemDroppedFromItsEquipLocationLeavesOnlyItsOwnersBody) {
+    auto* hero = Place<Character>("records/creatures/hero.dbr", "Class,Character,\n", 10.0f, 10.0f);
+    auto* other = Place<Character>("records/creatures/other.dbr", "Class,Character,\n", 14.0f, 14.0f);
+    auto* cap = ObjectManager::Instance().CreateObjectFromFile<Item>(kCap);
+    ASSERT_TRUE(hero != nullptr && other != nullptr && cap != nullptr);
+    const uint32_t capId = cap->GetObjectId();
+    made_.push_back(capId);
+    hero->GetInventory().AddItem(capId, 0);
+    hero->EquipItem(capId, 5);
+    ASSERT_EQ(hero->GetEquipmentSlots(), std::vector<uint32_t>{capId});
+
+    DropItemFromEquipLocationConfigCmd(other->GetObjectId(), capId, 5, false).Execute();
+    EXPECT_FALSE(cap->IsInWorld()) << "another's cap stays on the hero";
+    EXPECT_EQ(hero->GetEquipmentSlots(), std::vector<uint32_t>{capId});
+
+    DropItemFromEquipLocationConfigCmd(hero->GetObjectId(), capId, 5, false).Execute();
+    EXPECT_TRUE(cap->IsInWorld());
+    EXPECT_TRUE(hero->GetEquipmentSlots().empty());
+    EXPECT_FALSE(hero->GetInventory().HasItem(capId));
+    EXPECT_LT((cap->GetCoords().GetOrigin() - world_.InA(10.0f, 10.0f)).Length(), 3.0f) << "by the hero";
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST_F(PlayerTest, CharacterBlockReadsBackTheSamePlayer) {
     hero->SetSaveId(41);
     hero->SetInMainQuest(false);
     hero->SetCompassState(3);
-    hero->SetSkillWindowShowHelp(false);
+    hero->SetSkillHelp(false);
     hero->SetSecondWeaponSetEnabled(true);
     hero->SetPlayerTextureName("records/creature/pc/skins/blue.dbr");
     hero->SetUnlockedDifficulty(2);
@@ -46,7 +46,7 @@ TEST_F(PlayerTest, CharacterBlockReadsBackTheSamePlayer) {
     EXPECT_EQ(copy->GetSaveId(), 41);
     EXPECT_FALSE(copy->IsInMainQuest());
     EXPECT_EQ(copy->GetCompassState(), 3);
-    EXPECT_FALSE(copy->GetSkillWindowShowHelp());
+    EXPECT_FALSE(copy->HasSkillHelp());
     EXPECT_TRUE(copy->IsSecondWeaponSetEnabled());
     EXPECT_EQ(copy->GetPlayerTextureName(), "records/creature/pc/skins/blue.dbr");
     EXPECT_EQ(copy->GetUnlockedDifficulty(), 2);
@@ -78,7 +78,7 @@ TEST_F(PlayerTest, UntouchedPlayerReadsBackItsDefaults) {
     Load(path, [&](IOStream& s) { copy->StreamCharacterBlock(s); });
     EXPECT_EQ(copy->GetPlayerName(), L"Halvorin");
     EXPECT_EQ(copy->GetCompassState(), 1);
-    EXPECT_TRUE(copy->GetSkillWindowShowHelp());
+    EXPECT_TRUE(copy->HasSkillHelp());
     EXPECT_TRUE(copy->IsInMainQuest());
     EXPECT_EQ(copy->GetUnlockedDifficulty(), 0);
 }

@@ -8,6 +8,7 @@
 #include "Game/Characters/Team.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Weapon.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Buffs/SkillBuff.h"
 #include "Game/Skills/Buffs/Skill_BuffSelf.h"
@@ -372,6 +373,26 @@ TEST_F(SkillFightTest, ASummonKeepsItsPetsWithinTheLimit) {
     ObjectManager::Instance().DestroyObject(pet);
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
     hero->GetSkillManager().Update(16);
+    EXPECT_EQ(summon->GetPetIds().size(), 1u);
+}
+
+// The command a dying monster sends for its last skill sets off the skill at its index at once;
+// an index that names no skill sets off nothing.
+TEST_F(SkillFightTest, AnActivateCommandSetsOffTheSkillAtItsIndex) {
+    ASSERT_TRUE(world_.LoadMesh());
+    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+    folder_->Write("records/wolf.dbr", "Class,Monster,\ncharacterLife,100,\nunloadedBoundingBoxExtents,0.3,\n");
+    auto* summon = static_cast<Skill_SpawnPet*>(
+        Learn(*hero, "records/skills/summon.dbr", "Skill_SpawnPet", "spawnObjects,records/wolf.dbr,\npetLimit,3,\n"));
+    ASSERT_NE(summon, nullptr);
+    const uint32_t id = hero->GetObjectId();
+    const WorldVec3 at = hero->GetCoords().GetOrigin();
+    hero->SubmitConfigCommand(std::make_unique<ActivateSkillConfigCmd>(id, IndexOf(*hero, *summon), id, at));
+    for (uint32_t pet : summon->GetPetIds()) {
+        made_.push_back(pet);
+    }
+    ASSERT_EQ(summon->GetPetIds().size(), 1u) << "the summon went off";
+    hero->SubmitConfigCommand(std::make_unique<ActivateSkillConfigCmd>(id, 999, id, at));
     EXPECT_EQ(summon->GetPetIds().size(), 1u);
 }
 

@@ -79,9 +79,11 @@ protected:
         ClearGraphicsEngine();
     }
 
-    /// A character of the team at the place; with `moves` it can walk and run.
-    Character* Place(const WorldVec3& at, const Team& team, bool moves = false, const char* className = "Character") {
-        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName(className));
+    /// A character of the team at the place; with `moves` it can walk and run. An id of 0 takes
+    /// the next free one.
+    Character* Place(const WorldVec3& at, const Team& team, bool moves = false, const char* className = "Character",
+                     uint32_t id = 0) {
+        auto* character = static_cast<Character*>(ObjectManager::Instance().CreateObjectByClassName(className, id));
         EXPECT_NE(character, nullptr);
         made_.push_back(character);
         character->SetTeam(team);

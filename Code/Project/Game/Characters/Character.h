@@ -558,6 +558,9 @@ public:
     /// Places an equipped item in the world where it was held; it leaves the inventory only when
     /// the world took it.
     void DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withPhysics);
+    /// Takes the item off and drops it where the equip location holds it: tossed, it flies off as
+    /// a physics object; otherwise it is set down. It leaves the inventory once the world took it.
+    void DropItemFromEquipLocation(uint32_t itemId, int32_t slot, bool toss);
     void UseItem(uint32_t itemId, bool consume);
     void UseRelic(uint32_t relicId, uint32_t targetItemId);
     void SetRandomGear(const RandomGearSeed& seed);

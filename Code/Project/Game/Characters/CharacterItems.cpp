@@ -177,6 +177,13 @@ void Character::DropEquippedItem(EquipSlotEntry& entry, int32_t slot, bool withP
     entry.itemId = 0;
 }
 
+void Character::DropItemFromEquipLocation(uint32_t itemId, int32_t slot, bool toss) {
+    UnequipItem(itemId);
+    EquipSlotEntry entry;
+    entry.itemId = itemId;
+    DropEquippedItem(entry, slot, toss);
+}
+
 namespace {
 
 /// The random-gear rolls in order: the chance key, the loot slot and the equipment slot.

@@ -515,10 +515,7 @@ void Monster::Die() {
         if (id == 0 || ObjectManager::Instance().GetObject(id) == nullptr) {
             continue;
         }
-        UnequipItem(id);
-        EquipSlotEntry entry;
-        entry.itemId = id;
-        DropEquippedItem(entry, drop.slot, true);
+        DropItemFromEquipLocation(id, drop.slot, true);
     }
     alive_ = false;
     if (SoundPak* alive = Pak(aliveSoundId_)) {

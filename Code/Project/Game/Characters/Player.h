@@ -194,6 +194,7 @@ public:
     void SetActiveWeaponSet(int32_t set);
     bool IsSecondWeaponSetEnabled() const { return secondWeaponSetEnabled_; }
     /// On for a new character: the skills window explains itself until the first skill is raised.
+    /// Kept in the save.
     bool HasSkillHelp() const { return skillHelp_; }
     void SetSkillHelp(bool on) { skillHelp_ = on; }
     void SetSecondWeaponSetEnabled(bool on) { secondWeaponSetEnabled_ = on; }
@@ -210,8 +211,6 @@ public:
     const std::vector<std::string>& GetPlayerTextures() const { return playerTextures_; }
     int32_t GetCompassState() const { return compassState_; }
     void SetCompassState(int32_t state) { compassState_ = state; }
-    bool GetSkillWindowShowHelp() const { return skillWindowShowHelp_; }
-    void SetSkillWindowShowHelp(bool on) { skillWindowShowHelp_ = on; }
     uint32_t GetLightId() const { return lightId_; }
     float GetMaxMoveRatio() const { return maxMoveRatio_; }
     float GetLongIdleTriggerTime() const { return longIdleTriggerTime_; }
@@ -417,7 +416,6 @@ private:
     UniqueId saveHeaderId_;
     float maxMoveRatio_ = 0.0f;
     int32_t compassState_ = 1;
-    bool skillWindowShowHelp_ = true;
     std::vector<BoatPassage> boatPassages_;
     std::vector<NpcLink> dialogLinks_;
     std::vector<NpcLink> illuminationLinks_;

@@ -125,7 +125,7 @@ void Player::StreamCharacterBlock(IOStream& stream) {
         AddMoney(static_cast<int64_t>(money) - GetMoney());
     }
     stream.StreamInt32("compassState", compassState_);
-    stream.StreamBool("skillWindowShowHelp", skillWindowShowHelp_);
+    stream.StreamBool("skillWindowShowHelp", skillHelp_);
     bool alternate = activeWeaponSet_ != 0;
     if (stream.StreamBool("alternateConfig", alternate) && reading) {
         activeWeaponSet_ = alternate ? 1 : 0;

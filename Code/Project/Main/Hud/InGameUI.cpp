@@ -371,9 +371,9 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         if (message_.shown) {
             RenderControllerMessage(canvas, scale);
         }
-        // TODO(wiring): UIWindowCharacterMarket: the carried item is drawn at the scale times the
-        // character window's layout scale.
-        itemCursor_.Render(canvas, {scale[0], scale[1]});
+        // The carried item keeps the size it has in the character window's grid.
+        const Vec2 windowScale = hud_.GetCharacterWindow().GetZoom();
+        itemCursor_.Render(canvas, {scale[0] * windowScale.x, scale[1] * windowScale.y});
         if (fade_.running) {
             RenderScreenFade(canvas);
         }

@@ -95,10 +95,11 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         // typed.
         return false;
     }
-    if (IsGroundLabelAction(action)) {
+    // Only the label keys switch the ground labels: any other key, or a turn of the wheel, would
+    // otherwise hide the labels the HUD's button showed until a label key came.
+    const bool labelKey = IsGroundLabelAction(action);
+    if (labelKey) {
         groundLabelsOn_ = pressed;
-    } else {
-        groundLabelsOn_ = false;
     }
     bool result = false;
     if (pressed) {
@@ -154,7 +155,7 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         }
     }
     groundLabels_->SetSuspended(textEntryActive_);
-    if (!textEntryActive_) {
+    if (!textEntryActive_ && labelKey) {
         groundLabels_->SetMode(pressed ? action : 0, event.modifiers);
     }
     itemCursor_.HandleAction(pressed ? action : 0);

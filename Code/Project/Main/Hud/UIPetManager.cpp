@@ -69,12 +69,11 @@ bool UIPetManager::CommandSelectedPets(uint32_t targetId, const WorldVec3& posit
         if (SoundPak* sound = pet->GetPetAttackSound()) {
             sound->Play3D(pet->GetCoords().GetOrigin(), false, true);
         }
-        // The command carries the ordering player as its value.
-        const auto player = static_cast<float>(playerId_);
+        // The ordering player is the requester, whom the pet obeys as its leader.
         if (targetId != 0) {
-            pet->SubmitConfigCommand(std::make_unique<RequestAllyAttackConfigCmd>(id, targetId, player));
+            pet->SubmitConfigCommand(std::make_unique<RequestAllyAttackConfigCmd>(id, targetId, playerId_));
         } else {
-            pet->SubmitConfigCommand(std::make_unique<RequestAllyMoveConfigCmd>(id, player, position));
+            pet->SubmitConfigCommand(std::make_unique<RequestAllyMoveConfigCmd>(id, playerId_, position));
         }
         commanded = true;
     }

@@ -447,7 +447,9 @@ bool UIPlayerHud::HandleCancel() {
 }
 
 void UIPlayerHud::GetRolloverText(RolloverContent& content) {
-    if (currentRollover_ == nullptr) {
+    // The window toggles' rollovers are never read from a record (the options toggle's shows over
+    // the menu button while the pause menu is open): such a rollover has nothing to say.
+    if (currentRollover_ == nullptr || !currentRollover_->IsLoaded()) {
         return;
     }
     currentRollover_->SetInGameUI(inGameUI_);
@@ -467,11 +469,19 @@ UIPlayerHud::ToggleIndex UIPlayerHud::ToggleOf(const UIButton* button) const {
 }
 
 void UIPlayerHud::PressToggleThroughGroup(ToggleIndex toggle) {
-    // Only the toggles the group holds react: the menu button always, chat and party in a
-    // network game. The options toggle goes through the menu button.
+    // The group holds the menu button always, chat and party in a network game; the options toggle
+    // goes through the menu button.
     UIButton* button = toggle == kOptionsToggle ? static_cast<UIButton*>(&menuButton_) : &toggles_[toggle].button;
     if (button == &menuButton_ || (IsNetworkGame() && (toggle == kChatToggle || toggle == kPartyToggle))) {
         toggleGroup_.ActivateButton(button, true);
+        return;
+    }
+    // The character, skills and quest keys would otherwise open nothing, as their toggles are in
+    // no group: a key press flips the toggle as a tap on it would, opening or closing its window.
+    if ((toggle == kCharacterToggle || toggle == kSkillsToggle || toggle == kQuestToggle) &&
+        !toggles_[toggle].button.IsHidden()) {
+        OnButtonEvent(toggles_[toggle].button.IsDown() ? ButtonEventKind::kReleased : ButtonEventKind::kPressed,
+                      button);
     }
 }
 

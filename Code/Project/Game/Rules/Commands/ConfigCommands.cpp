@@ -7,11 +7,16 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillActivated.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/StrategicMovementBase.h"
+#include "Utility/Hash/MD5.h"
 
 #include <algorithm>
 #include <array>
@@ -53,7 +58,7 @@ void ReleasePetConfigCmd::Execute() {
     if (!ownCreature) {
         return;
     }
-    // TODO(wiring): ControllerCombat::Die runs the controller's death routine.
+    pet->GetControllerCombat()->OnStartDeath();
 }
 
 void DropItemConfigCmd::Execute() {
@@ -66,11 +71,14 @@ void DropItemConfigCmd::Execute() {
 }
 
 void DropItemFromEquipLocationConfigCmd::Execute() {
-    if (Find<Character>(GetActorId()) == nullptr) {
+    Character* character = Find<Character>(GetActorId());
+    // Only an item the character holds can fall from its hands: another's would be in two places.
+    if (character == nullptr || Find<Item>(itemId_) == nullptr ||
+        (!character->GetInventory().HasItem(itemId_) &&
+         !character->GetCombatManager().GetEquipManager().HasItem(itemId_))) {
         return;
     }
-    // TODO(wiring): Character::DropItemFromEquipLocation places the item where the location holds
-    // it (tossed as a physics object with a push, or placed), then it leaves the inventory.
+    character->DropItemFromEquipLocation(itemId_, equipLocation_, toss_);
 }
 
 void UseItemConfigCmd::Execute() {
@@ -209,11 +217,15 @@ void PlaySoundConfigCmd::Execute() {
 }
 
 void RequestAllyAttackConfigCmd::Execute() {
-    // TODO(wiring): Character::RequestAllyAttack with the target and the value.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->RequestAllyAttack(targetId_, requesterId_);
+    }
 }
 
 void RequestAllyMoveConfigCmd::Execute() {
-    // TODO(wiring): Character::RequestAllyMove with the value and the position.
+    if (Character* character = Find<Character>(GetActorId()); character != nullptr) {
+        character->RequestAllyMove(requesterId_, position_);
+    }
 }
 
 void ShowCharacterConfigCmd::Execute() {
@@ -235,11 +247,15 @@ void StartStopDamageEffectConfigCmd::Execute() {
 }
 
 void ActivateSkillConfigCmd::Execute() {
-    if (Find<Character>(GetActorId()) == nullptr) {
+    Character* character = Find<Character>(GetActorId());
+    if (character == nullptr) {
         return;
     }
-    // TODO(wiring): SkillActivated: the skill at the index, when activated, runs Activate with the
-    // character, the digest of "End", the target and the position.
+    static const Md5Digest kEnd = HashName("End");
+    if (auto* skill = Find<SkillActivated>(character->GetSkillManager().GetSkillIdByIndex(skillIndex_));
+        skill != nullptr) {
+        skill->ActivateSkill(*character, kEnd, targetId_, position_);
+    }
 }
 
 void QuestMoveCompletedConfigCmd::Execute() {

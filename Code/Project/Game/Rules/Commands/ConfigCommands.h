@@ -407,31 +407,34 @@ private:
     int32_t soundIndex_ = 0;
 };
 
-/// Asks an ally to attack the target.
+/// Asks an ally to attack the target. The requester, the character giving the order, is an
+/// object id like the others and travels as one.
 class RequestAllyAttackConfigCmd : public ActorConfigCommand {
 public:
-    RequestAllyAttackConfigCmd(uint32_t actorId, uint32_t targetId, float value)
-        : ActorConfigCommand(actorId, ConfigCommandType::RequestAllyAttack), targetId_(targetId), value_(value) {}
+    RequestAllyAttackConfigCmd(uint32_t actorId, uint32_t targetId, uint32_t requesterId)
+        : ActorConfigCommand(actorId, ConfigCommandType::RequestAllyAttack), targetId_(targetId),
+          requesterId_(requesterId) {}
     void Execute() override;
     uint32_t GetTargetId() const { return targetId_; }
-    float GetValue() const { return value_; }
+    uint32_t GetRequesterId() const { return requesterId_; }
 
 private:
     uint32_t targetId_ = 0;
-    float value_ = 0.0f;
+    uint32_t requesterId_ = 0;
 };
 
-/// Asks an ally to move there.
+/// Asks an ally to move there, on the order of the requester.
 class RequestAllyMoveConfigCmd : public ActorConfigCommand {
 public:
-    RequestAllyMoveConfigCmd(uint32_t actorId, float value, const WorldVec3& position)
-        : ActorConfigCommand(actorId, ConfigCommandType::RequestAllyMove), value_(value), position_(position) {}
+    RequestAllyMoveConfigCmd(uint32_t actorId, uint32_t requesterId, const WorldVec3& position)
+        : ActorConfigCommand(actorId, ConfigCommandType::RequestAllyMove), requesterId_(requesterId),
+          position_(position) {}
     void Execute() override;
-    float GetValue() const { return value_; }
+    uint32_t GetRequesterId() const { return requesterId_; }
     const WorldVec3& GetPosition() const { return position_; }
 
 private:
-    float value_ = 0.0f;
+    uint32_t requesterId_ = 0;
     WorldVec3 position_;
 };
 
