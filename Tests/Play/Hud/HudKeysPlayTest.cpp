@@ -1,9 +1,13 @@
 // The keyboard and the pause menu's button in the real program: the default keys of the character
-// and skills windows open and close them; a key or a turn of the wheel leaves the ground labels as
+// and skills windows open and close them, the character key on the hero's own page also after a
+// visit to the smith; a key or a turn of the wheel leaves the ground labels as
 // the HUD's button set them, and only the label keys switch them; a finger lifted from the menu
 // button while the pause menu is open shows no rollover that was never read from a record.
 #include "Tests/Play/Hud/HudPlay.h"
 
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/MarketServer.h"
+#include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowQuest.h"
@@ -70,6 +74,31 @@ TEST_F(HudKeysPlay, TheCharacterAndSkillsKeysOpenAndCloseTheirWindows) {
     EXPECT_FALSE(skills.IsOpen()) << "S again closes it";
     EXPECT_FALSE(sheet.IsOpen());
     EXPECT_TRUE(gEngine->GetGraphicsEngine()->IsRenderingEnabled());
+}
+
+// After a visit to the smith, the window the hero's belongings share with his stock opens on
+// the hero's own page again.
+TEST_F(HudKeysPlay, AfterTheSmithTheCharacterKeyOpensTheHerosOwnPage) {
+    constexpr int32_t kSmith = 987654;
+    MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(kSmith);
+    ASSERT_NE(server, nullptr);
+    server->SetMerchantRecord("Records/Markets/Smith/Smith.dbr");
+    ASSERT_NE(gGameEngine->GetOrCreateMarketClient(kSmith), nullptr);
+    UIPlayerHud& hud = *ui_->GetPlayerHud();
+    UIWindowCharacterMarket& window = hud.GetCharacterWindow();
+    hud.OpenMerchantWindow(static_cast<uint32_t>(kSmith));
+    ASSERT_TRUE(window.IsOpen());
+    ASSERT_TRUE(window.IsMerchantMode());
+    Steps(4);
+    Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(window.IsOpen()) << "the back key closes the smith's window";
+
+    Key(SDL_SCANCODE_C);
+    ASSERT_TRUE(window.IsOpen());
+    EXPECT_TRUE(window.IsCharacterMode()) << "the character key shows the hero, not the smith";
+    Picture("hud_key_character_after_smith");
+    Key(SDL_SCANCODE_C);
+    EXPECT_FALSE(window.IsOpen());
 }
 
 TEST_F(HudKeysPlay, OnlyTheLabelKeysSwitchTheGroundLabels) {

@@ -3,7 +3,8 @@
 // shows it, the statistics page shows the sword's damage and a worn cap's armour, a double tap
 // drinks a potion, a ring let go over the trash area falls to the ground, a fang carried onto the
 // worn sword is set into it once the question is answered, and the smith's stock is bought from
-// and sold to by carrying items between the grids.
+// and sold to by carrying items between the grids; a carried item grows with the window's zoom as
+// the grid it came from does.
 #include "Game/Items/ItemEquipment.h"
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/MarketClient.h"
@@ -166,6 +167,62 @@ TEST_F(ItemsPlay, TheSmithsStockIsBoughtFromAndSoldTo) {
     EXPECT_GT(Hero()->GetMoney(), before) << "the smith paid for the ring";
     EXPECT_FALSE(HeroHolds(ring));
     Picture("windows_play_sold");
+}
+
+/// The width of what differs between two pictures of the screen within a square around a point.
+float DifferingWidth(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height, Vec2 at,
+                     int reach) {
+    int left = width;
+    int right = -1;
+    const int cx = static_cast<int>(at.x);
+    const int cy = static_cast<int>(at.y);
+    for (int y = std::max(0, cy - reach); y < std::min(height, cy + reach); ++y) {
+        for (int x = std::max(0, cx - reach); x < std::min(width, cx + reach); ++x) {
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            if (i + 3 < a.size() && i + 3 < b.size() &&
+                (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right >= left ? static_cast<float>(right - left + 1) : 0.0f;
+}
+
+// The item on the finger is drawn at the size the window draws its grid at: with the window zoomed
+// by half as much again, the carried ring is half as wide again.
+TEST_F(ItemsPlay, ACarriedItemGrowsWithTheWindowsZoom) {
+    OpenCharacterWindow();
+    Stored(kRing, 0, 0);
+    Step();
+    const auto carriedWidth = [&](float zoom) {
+        Window().SetZoomAndAlign({zoom, zoom});
+        Steps(2);
+        const Vec2 from = Cell(0, 0);
+        // Above the grid, where no cell lights up under the item.
+        const Vec2 here = Cell(3, -2);
+        const Vec2 there = Cell(8, -2);
+        Finger(SDL_FINGERDOWN, from.x, from.y);
+        EXPECT_NE(Cursor().GetCursorHandler(), nullptr) << "the ring is carried";
+        Finger(SDL_FINGERMOTION, here.x, here.y);
+        Steps(2);
+        Picture("windows_play_carried_" + std::to_string(static_cast<int>(zoom * 10.0f)));
+        const std::vector<uint8_t> carried = play_.LastPicture();
+        Finger(SDL_FINGERMOTION, there.x, there.y);
+        Steps(2);
+        Picture("windows_play_carried_away");
+        const float measured =
+            DifferingWidth(carried, play_.LastPicture(), width_, height_, here, static_cast<int>(45.0f * zoom));
+        // Put back where it came from.
+        Finger(SDL_FINGERMOTION, from.x, from.y);
+        Finger(SDL_FINGERUP, from.x, from.y);
+        Steps(12);
+        EXPECT_EQ(Cursor().GetCursorHandler(), nullptr);
+        return measured;
+    };
+    const float plain = carriedWidth(1.0f);
+    ASSERT_GT(plain, 10.0f) << "the carried ring shows";
+    EXPECT_NEAR(carriedWidth(1.5f) / plain, 1.5f, 0.1f);
 }
 
 } // namespace

@@ -560,6 +560,9 @@ void UIPlayerHud::RenderPauseDim(GraphicsCanvas& canvas, Vec2 scale) const {
 
 void UIPlayerHud::OpenCharacterWindow() {
     CloseCharacterRoad();
+    // The window keeps the merchant page of the last visit to a merchant: opened from here it
+    // shows the hero's own.
+    characterWindow_.SetMode(UIWindowCharacterMarket::Mode::Character);
     characterWindow_.SetOpen(true);
     ClearTogglePulse(kCharacterToggle);
 }
