@@ -1,0 +1,400 @@
+// Measures frames of the real program in play, on the machine it runs on, through the desktop
+// frame loop (at most 60 frames a second) and the window SDL opens (under X on a display, or off
+// screen). It makes a new hero in a documents folder of its own and writes the program's own
+// performance log (/logPerformance) into that folder as it plays.
+//
+//   oskavarden_measure fight [seconds]   twenty raiders of every kind round the hero, who fights
+//                                        back and is healed whenever half its life is gone
+//   oskavarden_measure border            the hero walks the village street east with the stick
+//                                        across the border into the fields
+//
+// It prints the frame figures: frames a second, the median, 95th-percentile and longest time from
+// one frame to the next, and the median work of a frame (the loop's wait left out).
+#include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Attributes/CharacterBio.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/Proxy.h"
+#include "Main/App/CharacterListEntry.h"
+#include "Main/App/Game.h"
+#include "Platform/Desktop/DesktopApp.h"
+#include "Platform/Desktop/ToolBox.h"
+#include "Utility/Threads/OperatingSystem.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace GAME;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
+constexpr const char* kWatch = "Records/Creatures/Camp/RaiderWatch.dbr";
+constexpr const char* kStandard = "Records/Creatures/Camp/ChampionStandard.dbr";
+constexpr float kRegionSize = 64.0f;
+constexpr SDL_TouchID kTouchDevice = 78;
+constexpr SDL_FingerID kStickFinger = 1;
+
+/// One frame as the loop saw it: from its start to the next frame's start, and its own work.
+struct FrameTime {
+    double intervalMs = 0.0;
+    double workMs = 0.0;
+    /// Processor time the main thread spent in the frame; the rest of its work is waiting for
+    /// the renderer's threads.
+    double mainThreadMs = 0.0;
+    Region* region = nullptr;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)));
+    return values[index];
+}
+
+void PrintFigures(const char* what, const std::vector<FrameTime>& frames) {
+    std::vector<double> intervals;
+    std::vector<double> work;
+    std::vector<double> mainThread;
+    double total = 0.0;
+    for (const FrameTime& frame : frames) {
+        intervals.push_back(frame.intervalMs);
+        work.push_back(frame.workMs);
+        mainThread.push_back(frame.mainThreadMs);
+        total += frame.intervalMs;
+    }
+    size_t longest = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        longest = frames[i].intervalMs > frames[longest].intervalMs ? i : longest;
+    }
+    const double longestMs = frames.empty() ? 0.0 : frames[longest].intervalMs;
+    std::printf("%s: %zu frames in %.1f s: %.1f frames a second; from frame to frame median %.1f ms, "
+                "95%% %.1f ms, longest %.1f ms (frame %zu, main thread %.1f ms); work of a frame median "
+                "%.1f ms, of which the main thread computed %.1f ms\n",
+                what, frames.size(), total / 1000.0,
+                total > 0.0 ? 1000.0 * static_cast<double>(frames.size()) / total : 0.0, Percentile(intervals, 0.5),
+                Percentile(intervals, 0.95), longestMs, longest, frames.empty() ? 0.0 : frames[longest].mainThreadMs,
+                Percentile(work, 0.5), Percentile(mainThread, 0.5));
+}
+
+Player* Hero() {
+    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+}
+
+ControllerPlayer* Brain() {
+    Player* hero = Hero();
+    return hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId()) : nullptr;
+}
+
+/// The frames being timed, when a measurement runs.
+std::vector<FrameTime>* gTimed = nullptr;
+
+/// The game's frame as the loop calls it, timed: its work and the region the hero ends it in.
+double MainThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void TimedFrame() {
+    const Clock::time_point start = Clock::now();
+    const double startCpu = MainThreadMs();
+    GameFrameCallback();
+    if (gTimed != nullptr) {
+        FrameTime frame;
+        frame.workMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        frame.mainThreadMs = MainThreadMs() - startCpu;
+        Player* hero = Hero();
+        frame.region = hero != nullptr ? hero->GetPosition().GetRegion() : nullptr;
+        gTimed->push_back(frame);
+    }
+}
+
+/// Runs the desktop frame loop while the step, run before each frame, answers true; the frames
+/// run, each with the time from its start to the next one's.
+std::vector<FrameTime> Play(const std::function<bool()>& step) {
+    std::vector<FrameTime> frames;
+    gTimed = &frames;
+    Clock::time_point previous{};
+    ToolBox::Shared().RunFrameLoop([&] {
+        const Clock::time_point now = Clock::now();
+        if (!frames.empty()) {
+            frames.back().intervalMs = std::chrono::duration<double, std::milli>(now - previous).count();
+        }
+        previous = now;
+        return DesktopGameKeepsRunning() && step();
+    });
+    gTimed = nullptr;
+    return frames;
+}
+
+bool Frames(int count) {
+    return !Play([&] { return count-- > 0; }).empty() && DesktopGameKeepsRunning();
+}
+
+bool StartHero() {
+    if (!gGame->CreateCharacter(1, L"Measure", 1, true, 0, 0)) {
+        return false;
+    }
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    if (characters.empty() || !gGame->StartFromSave(characters[0], true)) {
+        return false;
+    }
+    gGame->BeginPlay(true);
+    for (int i = 0; i < 600; ++i) {
+        Frames(1);
+        ControllerPlayer* brain = Brain();
+        if (Hero() != nullptr && Hero()->GetLifeState() == LifeState::Alive && brain != nullptr &&
+            brain->GetCurrentStateName() != "Startup") {
+            break;
+        }
+    }
+    ControllerPlayer* brain = Brain();
+    auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+    return brain != nullptr && sword != nullptr && brain->TakeItem(sword->GetObjectId()) && Frames(30);
+}
+
+/// Sets the proxy down at the angle round the hero; the monsters it brought are added to the list.
+void Raise(const char* record, float angle, float distance, std::vector<uint32_t>& ids) {
+    auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(record);
+    if (proxy == nullptr) {
+        return;
+    }
+    World* world = gEngine->GetWorld();
+    const WorldVec3 at = Hero()->GetPosition();
+    WorldVec3 place(at.GetRegion(),
+                    at.GetRegionPosition() + Vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance));
+    place.SnapToGround();
+    world->AddEntity(proxy, WorldCoords(place), true);
+    std::vector<Entity*> found;
+    world->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), distance + 8.0f, false, 0);
+    for (Entity* entity : found) {
+        if (entity->IsA<Monster>() && !static_cast<Monster*>(entity)->GetSpawnProxyName().empty() &&
+            std::find(ids.begin(), ids.end(), entity->GetObjectId()) == ids.end()) {
+            ids.push_back(entity->GetObjectId());
+        }
+    }
+}
+
+Monster* NearestLiving(const std::vector<uint32_t>& ids) {
+    Monster* nearest = nullptr;
+    float best = 0.0f;
+    for (uint32_t id : ids) {
+        auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+        if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
+            continue;
+        }
+        const float d = gEngine->GetWorld()->GetDistance(monster->GetPosition(), Hero()->GetPosition());
+        if (nearest == nullptr || d < best) {
+            nearest = monster;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+int MeasureFight(int seconds) {
+    // Watches of three raiders of any kind, then champions to make up twenty, in a ring round
+    // the hero.
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 40 && ids.size() < 20; ++i) {
+        const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / 7.0f;
+        Raise(ids.size() + 3 <= 20 ? kWatch : kStandard, angle, 7.0f + static_cast<float>(i / 7), ids);
+    }
+    std::printf("monsters raised: %zu\n", ids.size());
+    Player* hero = Hero();
+    const uint32_t attack = hero->GetSkillManager().GetDefaultWeaponAttackId();
+    int heals = 0;
+    auto fight = [&] {
+        if (hero->GetLife() < 0.5f * hero->GetMaxLife()) {
+            hero->GetBio().RequestRefill();
+            ++heals;
+        }
+        if (Monster* enemy = NearestLiving(ids); enemy != nullptr) {
+            uint32_t target = enemy->GetObjectId();
+            WorldVec3 position = enemy->GetPosition();
+            Brain()->SetEnemyTarget(target);
+            Brain()->UseSkill(false, attack, position, target, true);
+        }
+    };
+    // Two seconds for the raiders to see the hero and close in, then the frames measured.
+    const Clock::time_point wake = Clock::now() + std::chrono::seconds(2);
+    Play([&] {
+        fight();
+        return Clock::now() < wake;
+    });
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    std::vector<FrameTime> played = Play([&] {
+        fight();
+        return Clock::now() < end;
+    });
+    int alive = 0;
+    int attacking = 0;
+    for (uint32_t id : ids) {
+        if (auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+            monster != nullptr && monster->GetLifeState() == LifeState::Alive) {
+            ++alive;
+            attacking += monster->GetActionState() == ActionState::Attacking ? 1 : 0;
+        }
+    }
+    std::printf("after the fight: %d of %zu raiders stand, %d of them striking; the hero was healed %d times\n",
+                alive, ids.size(), attacking, heals);
+    PrintFigures("fight", played);
+    return ids.size() == 20 ? 0 : 1;
+}
+
+void Finger(uint32_t type, float x, float y) {
+    const int width = gEngine->GetGraphicsEngine()->GetScreenWidth();
+    const int height = gEngine->GetGraphicsEngine()->GetScreenHeight();
+    SDL_Event event{};
+    event.tfinger.type = type;
+    event.tfinger.touchId = kTouchDevice;
+    event.tfinger.fingerId = kStickFinger;
+    event.tfinger.x = x / static_cast<float>(width);
+    event.tfinger.y = y / static_cast<float>(height);
+    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    event.tfinger.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
+    SDL_PushEvent(&event);
+}
+
+WorldVec3 InValley(float x, float z) {
+    const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
+    WorldVec3 at(gEngine->GetWorld()->GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
+    at.SnapToGround();
+    return at;
+}
+
+/// Walks the hero with the stick through the points (world x and z) in turn, steering toward
+/// the next by where it shows on the screen. The frames of the walk.
+std::vector<FrameTime> Walk(const std::vector<std::pair<float, float>>& points) {
+    const int width = gEngine->GetGraphicsEngine()->GetScreenWidth();
+    const int height = gEngine->GetGraphicsEngine()->GetScreenHeight();
+    const float stickX = SDLInputDevice::kStickCentreX * static_cast<float>(width) / SDLInputDevice::kLayoutWidth;
+    const float stickY = SDLInputDevice::kStickCentreY * static_cast<float>(height) / SDLInputDevice::kLayoutHeight;
+    Finger(SDL_FINGERDOWN, stickX, stickY);
+    size_t next = 0;
+    WorldVec3 target = InValley(points[0].first, points[0].second);
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(120);
+    std::vector<FrameTime> played = Play([&] {
+        if (gEngine->GetWorld()->GetDistance(target, Hero()->GetPosition()) < 1.5f) {
+            if (++next == points.size()) {
+                return false;
+            }
+            target = InValley(points[next].first, points[next].second);
+        }
+        const IntRect screen{0, 0, width, height};
+        const Vec2 from = gGameEngine->GetCamera()->ProjectToScreen(Hero()->GetPosition(), screen);
+        const Vec2 to = gGameEngine->GetCamera()->ProjectToScreen(target, screen);
+        const float dx = to.x - from.x;
+        const float dy = to.y - from.y;
+        const float length = std::max(1.0f, std::hypot(dx, dy));
+        Finger(SDL_FINGERMOTION, stickX + dx / length * 60.0f, stickY + dy / length * 60.0f);
+        return Clock::now() < giveUp;
+    });
+    Finger(SDL_FINGERUP, stickX, stickY);
+    if (next < points.size()) {
+        std::printf("the walk did not reach point %zu\n", next);
+    }
+    return played;
+}
+
+int MeasureBorder() {
+    const std::vector<FrameTime> frames =
+        Walk({{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f},
+              {70.0f, 31.0f}, {84.0f, 30.5f}});
+    PrintFigures("walk", frames);
+    // The frames within a second either side of the first frame in the fields.
+    Region* fields = gEngine->GetWorld()->GetRegion(1);
+    size_t crossing = frames.size();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].region == fields) {
+            crossing = i;
+            break;
+        }
+    }
+    if (crossing == frames.size()) {
+        std::printf("the hero never reached the fields\n");
+        return 1;
+    }
+    std::printf("the hero entered the fields in frame %zu\n", crossing);
+    double before = 0.0;
+    size_t first = crossing;
+    while (first > 0 && before < 1000.0) {
+        before += frames[--first].intervalMs;
+    }
+    double after = 0.0;
+    size_t last = crossing;
+    while (last + 1 < frames.size() && after < 1000.0) {
+        after += frames[++last].intervalMs;
+    }
+    const std::vector<FrameTime> around(frames.begin() + static_cast<std::ptrdiff_t>(first),
+                                        frames.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    PrintFigures("a second either side of the border", around);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what != "fight" && what != "border") {
+        std::fprintf(stderr, "usage: %s fight [seconds] | border\n", argv[0]);
+        return 2;
+    }
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    char folder[] = "/tmp/oskavarden-measure-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    setenv("OSKAVARDEN_DOCUMENTS", folder, 1);
+    std::filesystem::current_path(folder);
+    // One position of the origin switches the log on: PerfLog.txt in this folder.
+    std::ofstream(std::string(folder) + "/route.pos", std::ios::binary) << std::string(28, '\0');
+    const std::string route = std::string(folder) + "/route.pos";
+    const char* arguments[] = {argv[0], "/logPerformance", route.c_str()};
+    const Clock::time_point launch = Clock::now();
+    if (const int status = StartDesktopGame(3, arguments); status != 0) {
+        return status;
+    }
+    ToolBox::Shared().StartGame(&TimedFrame);
+    int status = 1;
+    Frames(1);
+    std::printf("start to the first frame of the menu: %.2f s\n",
+                std::chrono::duration<double>(Clock::now() - launch).count());
+    std::printf("documents and PerfLog.txt in %s\n", folder);
+    if (!StartHero()) {
+        std::fprintf(stderr, "the hero could not be started\n");
+    } else {
+        status = what == "fight" ? MeasureFight(seconds) : MeasureBorder();
+    }
+    std::printf("peak resident memory so far: %.0f MB\n", static_cast<double>(GetPhysicalMemoryUsed()) / 1048576.0);
+    StopDesktopGame();
+    return status;
+}
