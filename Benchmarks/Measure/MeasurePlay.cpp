@@ -29,9 +29,9 @@
 #include "Main/App/Game.h"
 #include "Platform/Desktop/DesktopApp.h"
 #include "Platform/Desktop/ToolBox.h"
-#include "Utility/Threads/OperatingSystem.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -57,6 +57,28 @@ constexpr const char* kStandard = "Records/Creatures/Camp/ChampionStandard.dbr";
 constexpr float kRegionSize = 64.0f;
 constexpr SDL_TouchID kTouchDevice = 78;
 constexpr SDL_FingerID kStickFinger = 1;
+
+/// Processor time of every thread of the process so far, in milliseconds.
+double ProcessMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+/// The peak resident memory of the process (VmHWM), in megabytes; 0 when unknown.
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atof(line.c_str() + 6) / 1024.0;
+        }
+    }
+    return 0.0;
+}
 
 /// One frame as the loop saw it: from its start to the next frame's start, and its own work.
 struct FrameTime {
@@ -111,6 +133,9 @@ ControllerPlayer* Brain() {
     return hero != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(hero->GetControllerId()) : nullptr;
 }
 
+/// Processor time of all threads for each frame of the last Play, in milliseconds.
+double gProcessMsPerFrame = 0.0;
+
 /// The frames being timed, when a measurement runs.
 std::vector<FrameTime>* gTimed = nullptr;
 
@@ -139,6 +164,7 @@ void TimedFrame() {
 /// run, each with the time from its start to the next one's.
 std::vector<FrameTime> Play(const std::function<bool()>& step) {
     std::vector<FrameTime> frames;
+    const double processStart = ProcessMs();
     gTimed = &frames;
     Clock::time_point previous{};
     ToolBox::Shared().RunFrameLoop([&] {
@@ -150,6 +176,7 @@ std::vector<FrameTime> Play(const std::function<bool()>& step) {
         return DesktopGameKeepsRunning() && step();
     });
     gTimed = nullptr;
+    gProcessMsPerFrame = frames.empty() ? 0.0 : (ProcessMs() - processStart) / static_cast<double>(frames.size());
     return frames;
 }
 
@@ -263,9 +290,10 @@ int MeasureFight(int seconds) {
             attacking += monster->GetActionState() == ActionState::Attacking ? 1 : 0;
         }
     }
-    std::printf("after the fight: %d of %zu raiders stand, %d of them striking; the hero was healed %d times\n",
-                alive, ids.size(), attacking, heals);
+    std::printf("after the fight: %d of %zu raiders stand, %d of them striking; the hero was healed %d times\n", alive,
+                ids.size(), attacking, heals);
     PrintFigures("fight", played);
+    std::printf("processor time of all threads for each frame: %.1f ms\n", gProcessMsPerFrame);
     return ids.size() == 20 ? 0 : 1;
 }
 
@@ -325,10 +353,16 @@ std::vector<FrameTime> Walk(const std::vector<std::pair<float, float>>& points) 
 }
 
 int MeasureBorder() {
-    const std::vector<FrameTime> frames =
-        Walk({{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f},
-              {70.0f, 31.0f}, {84.0f, 30.5f}});
+    const std::vector<FrameTime> frames = Walk({{20.0f, 31.0f},
+                                                {24.0f, 31.5f},
+                                                {27.5f, 39.0f},
+                                                {36.0f, 39.0f},
+                                                {39.5f, 31.5f},
+                                                {60.0f, 31.0f},
+                                                {70.0f, 31.0f},
+                                                {84.0f, 30.5f}});
     PrintFigures("walk", frames);
+    std::printf("processor time of all threads for each frame: %.1f ms\n", gProcessMsPerFrame);
     // The frames within a second either side of the first frame in the fields.
     Region* fields = gEngine->GetWorld()->GetRegion(1);
     size_t crossing = frames.size();
@@ -394,7 +428,7 @@ int main(int argc, char** argv) {
     } else {
         status = what == "fight" ? MeasureFight(seconds) : MeasureBorder();
     }
-    std::printf("peak resident memory so far: %.0f MB\n", static_cast<double>(GetPhysicalMemoryUsed()) / 1048576.0);
+    std::printf("peak resident memory: %.0f MB\n", PeakResidentMb());
     StopDesktopGame();
     return status;
 }
