@@ -13,20 +13,29 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Npc.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIDialogManager.h"
+#include "Main/Hud/UIHotPick.h"
+#include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
+#include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuComponent.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Main/Windows/UIInventory.h"
+#include "Main/Windows/UIInventoryPane.h"
+#include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Utility/Strings/Paths.h"
 
@@ -39,6 +48,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME::Testing {
@@ -50,6 +60,8 @@ public:
     static constexpr SDL_FingerID kActionFinger = 3;
     /// The valley's regions are squares of this side in a row from west to east.
     static constexpr float kRegionSize = 64.0f;
+    /// A cell of a sack's grid, in layout units.
+    static constexpr float kCellSize = 40.0f;
 
     explicit PlayerSteps(PlayHarness& play, SDL_TouchID device = 81) : play_(play), device_(device) {}
 
@@ -195,10 +207,84 @@ public:
         }
         return actionButton_;
     }
+    /// The middle of a button placed by its record inside a window drawn from the origin at the
+    /// uniform scale.
+    static Vec2 PlacedMiddle(const UIButton& button, Vec2 origin, float scale) {
+        const Vec2 at = button.GetPosition(kButtonPlacedPosition);
+        const Rect rect = button.GetRect();
+        return {origin.x + (at.x + rect.width / 2.0f) * scale, origin.y + (at.y + rect.height / 2.0f) * scale};
+    }
     /// The middle of a layout rectangle of the HUD on the screen.
     Vec2 HudMiddle(const Rect& rect) const {
         const float m = Uniform();
         return {(rect.x + rect.width / 2.0f) * m, (rect.y + rect.height / 2.0f) * m};
+    }
+
+    // --- The character and merchant window ---
+
+    UIWindowCharacterMarket& Belongings() const { return Hud().GetCharacterWindow(); }
+    /// The middle of a rectangle of the inventory pane (layout units) on the screen, wherever the
+    /// window's mode puts the pane.
+    Vec2 OnInventoryPane(const Rect& rect) const {
+        UIWindowCharacterMarket& window = Belongings();
+        const float u = window.ContentScale(ScreenScale());
+        const Vec2 pane =
+            window.GetInventoryPane().PaneOrigin(window.InventoryOrigin({0.0f, 0.0f}, ScreenScale()), {u, u});
+        return {pane.x + (rect.x + rect.width / 2.0f) * u, pane.y + (rect.y + rect.height / 2.0f) * u};
+    }
+    /// The middle of a cell of the main sack's grid on the screen.
+    Vec2 SackCell(int32_t x, int32_t y) const {
+        const Rect grid = Belongings().GetInventoryPane().GetGrid(0).GetRect();
+        return OnInventoryPane({grid.x + static_cast<float>(x) * kCellSize, grid.y + static_cast<float>(y) * kCellSize,
+                                kCellSize, kCellSize});
+    }
+    /// The cell of the main sack that holds the item, (-1, -1) when none does.
+    std::pair<int32_t, int32_t> CellOf(uint32_t itemId) const {
+        const auto* placements = Brain()->GetInventoryCtrl().GetSackPlacements(0);
+        if (placements == nullptr || !placements->contains(itemId)) {
+            return {-1, -1};
+        }
+        const SackRect& rect = placements->at(itemId);
+        return {static_cast<int32_t>(rect.x / kCellSize), static_cast<int32_t>(rect.y / kCellSize)};
+    }
+
+    // --- Hot slots ---
+
+    /// Holds a finger on the slot until its list opens, then lifts it on the pick of the skill;
+    /// whether the list offered it.
+    bool ChooseForSlot(UIHotSlot& slot, uint32_t skillId, SDL_FingerID finger = 5) {
+        const Vec2 at = HudMiddle(slot.GetButtonRect());
+        Finger(SDL_FINGERDOWN, finger, at);
+        Step();
+        UIWindowHudSlotSelect& list = Hud().GetSlotSelectWindow();
+        for (int i = 0; i < 60 && !list.IsOpen(); ++i) {
+            Finger(SDL_FINGERMOTION, finger, {at.x + static_cast<float>(i % 2), at.y});
+            Step();
+        }
+        if (!Hud().IsHotSlotSelectionOpenFor(&slot)) {
+            ADD_FAILURE() << "a held slot opens its list";
+            Finger(SDL_FINGERUP, finger, at);
+            Step();
+            return false;
+        }
+        Step(); // drawn once, so that the picks have their places
+        const UIHotPick* chosen = nullptr;
+        for (const auto& pick : list.GetPicks()) {
+            if (pick->GetOption() != nullptr && pick->GetOption()->GetSkillId() == skillId) {
+                chosen = pick.get();
+            }
+        }
+        const float m = Uniform();
+        const Vec2 over = chosen == nullptr ? at
+                                            : Vec2{chosen->GetScreenPosition().x + chosen->GetRect().width * m / 2.0f,
+                                                   chosen->GetScreenPosition().y + chosen->GetRect().height * m / 2.0f};
+        Finger(SDL_FINGERMOTION, finger, over);
+        Step();
+        Finger(SDL_FINGERUP, finger, over);
+        Step();
+        Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
+        EXPECT_NE(chosen, nullptr) << "the list offers the skill";
+        return chosen != nullptr;
     }
 
     // --- The hero and the valley ---
@@ -292,8 +378,11 @@ public:
     }
     /// Talks to a townsperson close by as a player does: once the HUD picks the person as the one
     /// at hand, the action button (which acts while held) starts the talk; a person not picked yet
-    /// is tapped on the screen. Waits for the conversation window.
-    bool TalkTo(const char* record) {
+    /// is tapped on the screen. Waits for the conversation window, or for what else the talk opens.
+    bool TalkTo(const char* record, std::function<bool()> opened = {}) {
+        if (!opened) {
+            opened = [this] { return Hud().IsDialogWindowShown(); };
+        }
         Npc* person = Near<Npc>(record, 20.0f);
         if (person == nullptr) {
             ADD_FAILURE() << record << " is not near";
@@ -303,7 +392,7 @@ public:
         Vec2 at = ActionButtonCentre();
         if (Until([&] { return Ui()->GetHighlight().GetId() == personId; }, 60)) {
             Finger(SDL_FINGERDOWN, kActionFinger, at);
-            Until([&] { return Hud().IsDialogWindowShown(); }, 60);
+            Until(opened, 60);
             Finger(SDL_FINGERUP, kActionFinger, at);
             Step();
         } else {
@@ -312,13 +401,37 @@ public:
             at = OnScreen(chest);
             Tap(at);
         }
-        const bool shown = Until([&] { return Hud().IsDialogWindowShown(); }, 300);
+        const bool shown = Until(opened, 300);
         if (!shown) {
             ADD_FAILURE() << record << " tapped at " << at.x << " " << at.y << ", "
                           << DistanceToHero(person->GetPosition()) << " away; the hero's state "
                           << Brain()->GetCurrentStateName();
         }
         return shown;
+    }
+    /// Picks up an item lying in the world as a player does: steps up to it with the stick, and
+    /// once the HUD picks it as the thing at hand, the action button takes it. Whether it was
+    /// taken from the world.
+    bool PickUp(Item& item, int attempts = 4) {
+        const uint32_t itemId = item.GetObjectId();
+        const auto lying = [&] {
+            auto* still = ObjectManager::Instance().GetObject<Item>(itemId);
+            return still != nullptr && still->IsInWorld();
+        };
+        Until([&] { return !lying() || !item.HasPhysicsObject(); }, 200);
+        const Vec2 at = ActionButtonCentre();
+        for (int attempt = 0; attempt < attempts && lying(); ++attempt) {
+            const Vec2 place = ValleyPoint(item.GetCoords().GetOrigin());
+            WalkThrough({{place.x + 0.4f * static_cast<float>(attempt % 2), place.y + 1.0f}}, 200);
+            if (!Until([&] { return !lying() || Ui()->GetHighlight().GetId() == itemId; }, 120)) {
+                continue;
+            }
+            Finger(SDL_FINGERDOWN, kActionFinger, at);
+            Until([&] { return !lying(); }, 60);
+            Finger(SDL_FINGERUP, kActionFinger, at);
+            Until([&] { return !lying(); }, 90);
+        }
+        return !lying();
     }
     static Quest* QuestOfFile(const std::string& file) {
         QuestRepository& quests = QuestRepository::Get();

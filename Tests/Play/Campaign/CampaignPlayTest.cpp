@@ -1,15 +1,27 @@
 // The sample game played as a newcomer plays it, by input alone, from the main menu to the end of
 // its first quest: a hero is made and taken through the loading screen into the village, where the
-// elder gives the hunt for a wolf's fang. Every step goes through the program's own input path, as
+// elder gives the hunt for a wolf's fang; the chest by the well is opened and emptied, a blade is
+// bought from the smith and taken in hand, and the hero walks east into the fields and fells a
+// wolf of the copse. Every step goes through the program's own input path, as
 // fingers, clicks, typed text and keys; the game's state is read only to steer and to check. A
 // picture of every screen goes to the screenshot folder as campaign_<step>.png.
 #include "Engine/Core/Engine.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/EquipmentCtrl.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Quests/Quest.h"
+#include "Game/WorldObjects/FixedItem.h"
+#include "Game/WorldObjects/FixedItemContainer.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Main/Windows/UIEquipBox.h"
+#include "Main/Windows/UIItem.h"
+#include "Main/Windows/UIMarketInventory.h"
+#include "Main/Windows/UIMarketPane.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
@@ -25,7 +37,13 @@ namespace GAME::Testing {
 namespace {
 
 constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
+constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
+constexpr const char* kCampChest = "Records/World/FixedItems/CampChest.dbr";
+constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
+constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
+/// The right hand's place among the hero's equipment.
+constexpr int32_t kRightHand = 8;
 
 class Play : public ::testing::Test {
 protected:
@@ -79,6 +97,69 @@ protected:
             300));
     }
 
+    /// Everything that lies loose in the world within the distance of the point (valley x, z).
+    std::vector<Item*> LooseItemsNear(Vec2 point, float within) const {
+        std::vector<Entity*> found;
+        const WorldVec3 at = steps_.InValley(point.x, point.y);
+        steps_.TheWorld()->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
+        std::vector<Item*> items;
+        for (Entity* entity : found) {
+            if (auto* item = dynamic_cast<Item*>(entity); item != nullptr && item->IsInWorld()) {
+                items.push_back(item);
+            }
+        }
+        return items;
+    }
+    /// The nearest living wolf to the hero, or null.
+    Monster* NearestWolf(float within) const {
+        Monster* nearest = nullptr;
+        for (Entity* entity : steps_.EntitiesNear(within)) {
+            auto* wolf = dynamic_cast<Monster*>(entity);
+            if (wolf != nullptr && PlayerSteps::NameIs(*wolf, kWolf) && wolf->GetLifeState() == LifeState::Alive &&
+                (nearest == nullptr ||
+                 steps_.DistanceToHero(wolf->GetPosition()) < steps_.DistanceToHero(nearest->GetPosition()))) {
+                nearest = wolf;
+            }
+        }
+        return nearest;
+    }
+    /// Fights wolves with the action button until the count of them has fallen, walking toward
+    /// the nearest one the hero cannot reach yet; the ids of the fallen.
+    std::vector<uint32_t> FellWolves(size_t count) {
+        std::vector<uint32_t> felled;
+        const Vec2 attack = steps_.ActionButtonCentre();
+        for (int round = 0; round < 60 && felled.size() < count; ++round) {
+            Monster* wolf = NearestWolf(40.0f);
+            if (wolf == nullptr) {
+                break;
+            }
+            const uint32_t wolfId = wolf->GetObjectId();
+            if (steps_.DistanceToHero(wolf->GetPosition()) > 6.0f) {
+                const Vec2 place = steps_.ValleyPoint(wolf->GetPosition());
+                steps_.WalkThrough({place}, 60, 4.0f);
+            }
+            steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, attack);
+            steps_.Until(
+                [&] {
+                    auto* target = ObjectManager::Instance().GetObject<Monster>(wolfId);
+                    return target == nullptr || target->GetLifeState() != LifeState::Alive;
+                },
+                90);
+            steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, attack);
+            steps_.Step();
+            auto* target = ObjectManager::Instance().GetObject<Monster>(wolfId);
+            if (target == nullptr || target->GetLifeState() != LifeState::Alive) {
+                felled.push_back(wolfId);
+            }
+            if (steps_.Hero()->GetLifeState() != LifeState::Alive) {
+                Picture("fallen");
+                ADD_FAILURE() << "a newcomer with a sword outlasts the wolves of the copse";
+                break;
+            }
+        }
+        return felled;
+    }
+
     LogCapture log_;
     PlayHarness play_{PlayHarness::Data::kBuilt};
     PlayerSteps steps_{play_};
@@ -121,6 +202,94 @@ TEST_F(Play, Campaign) {
     ASSERT_TRUE(steps_.Until([&] { return hero->HasTriggerToken("elderFangGiven"); }, 120))
         << "the elder gives the hunt";
     EXPECT_TRUE(quest->IsStarted());
+
+    // The chest by the well is opened, and what comes out is picked up.
+    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, {18.5f, 26.0f}, {15.0f, 23.5f}}));
+    auto* chest = steps_.Near<FixedItemContainer>(kCampChest, 6.0f);
+    ASSERT_NE(chest, nullptr) << "the camp chest stands by the well";
+    // Once the HUD picks the chest as the thing at hand, the action button shows a hand and
+    // opens it.
+    ASSERT_TRUE(steps_.Until([&] { return steps_.Ui()->GetHighlight().GetId() == chest->GetObjectId(); }, 120))
+        << "the chest is at hand";
+    steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, steps_.ActionButtonCentre());
+    steps_.Until([&] { return chest->GetState() == FixedItemStates::kContainerOpen; }, 200);
+    steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, steps_.ActionButtonCentre());
+    ASSERT_EQ(chest->GetState(), FixedItemStates::kContainerOpen);
+    steps_.Steps(45);
+    Picture("07_chest");
+    const int32_t goldBefore = hero->GetMoney();
+    const Vec2 spawn = steps_.ValleyPoint(chest->GetSpawnPoint().GetOrigin());
+    std::vector<Item*> loot = LooseItemsNear(spawn, 4.0f);
+    ASSERT_FALSE(loot.empty()) << "the chest gives something";
+    for (Item* item : loot) {
+        EXPECT_TRUE(steps_.PickUp(*item)) << item->GetObjectNameString() << " is picked up";
+    }
+    EXPECT_GT(hero->GetMoney(), goldBefore) << "the chest's gold is the hero's";
+
+    // The smith at his forge: a talk opens his shelf beside the hero's sacks. A sword is carried
+    // from the shelf into the sack, bought, and from there onto the right hand, worn.
+    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {38.5f, 39.5f}}));
+    UIWindowCharacterMarket& belongings = steps_.Belongings();
+    ASSERT_TRUE(steps_.TalkTo(kSmith, [&] { return belongings.IsOpen() && belongings.IsMerchantMode(); }))
+        << "the smith's shelf opens";
+    UIMarketPane& market = belongings.GetMarketPane();
+    UIMarketInventory& shelf = market.GetGrid();
+    ASSERT_TRUE(steps_.Until([&] { return !shelf.GetEntries().empty(); }, 120)) << "the smith shows his goods";
+    steps_.Steps(15);
+    Picture("08_smith");
+    // The shelf's tabs are looked through for the cheapest blade a newcomer may wield.
+    const float u = belongings.ContentScale(steps_.ScreenScale());
+    const Vec2 content = belongings.ContentOrigin({0.0f, 0.0f});
+    const Vec2 paneAt{content.x + market.GetRect().x * u, content.y + market.GetRect().y * u};
+    const UIItem* offered = nullptr;
+    for (int32_t tab = 0; tab < UIMarketPane::kTabCount && offered == nullptr; ++tab) {
+        steps_.Tap(PlayerSteps::PlacedMiddle(market.GetTabButton(tab), paneAt, u));
+        steps_.Steps(5);
+        uint32_t cheapest = 0;
+        for (const auto& entry : shelf.GetEntries()) {
+            const auto* weapon = ObjectManager::Instance().GetObject<WeaponMelee>(entry.widget->GetItemId());
+            if (weapon != nullptr && !entry.failsRequirements && (offered == nullptr || weapon->GetCost() < cheapest)) {
+                offered = entry.widget.get();
+                cheapest = weapon->GetCost();
+            }
+        }
+    }
+    ASSERT_NE(offered, nullptr) << "the smith has a blade a newcomer may wield";
+    Picture("09_smith_blades");
+    const uint32_t bladeId = offered->GetItemId();
+    {
+        const Rect pane = market.GetRect();
+        const Rect grid = shelf.GetRect();
+        const Rect place = offered->GetRect();
+        const Vec2 from{content.x + (pane.x + grid.x + place.x + place.width / 2.0f) * u,
+                        content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
+        const int32_t gold = hero->GetMoney();
+        steps_.Drag(from, steps_.SackCell(7, 0));
+        EXPECT_LT(hero->GetMoney(), gold) << "the blade is paid for";
+    }
+    uint32_t bought = 0;
+    for (uint32_t id : hero->GetInventory().GetItems()) {
+        if (steps_.CellOf(id).first == 7) {
+            bought = id;
+        }
+    }
+    ASSERT_NE(bought, 0u) << "the blade lies in the sack where it was put; offered " << bladeId;
+    const Rect hand = belongings.GetInventoryPane().GetBox(kRightHand)->GetRect();
+    steps_.Drag(steps_.SackCell(7, 1), steps_.OnInventoryPane(hand));
+    ASSERT_EQ(steps_.Brain()->GetEquipmentCtrl().GetItemInPlace(kRightHand, 0), bought) << "the hero wields it";
+    steps_.Steps(10);
+    Picture("10_equipped");
+    steps_.Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(steps_.Until([&] { return !belongings.IsOpen(); }, 10)) << "the back key closes the window";
+
+    // East along the street into the fields and up to the copse, where the wolves are felled.
+    ASSERT_TRUE(steps_.WalkThrough({{36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}}));
+    EXPECT_EQ(hero->GetPosition().GetRegion(), steps_.TheWorld()->GetRegion(1)) << "the hero is in the fields";
+    Picture("11_fields");
+    ASSERT_TRUE(steps_.WalkThrough({{98.0f, 31.0f}, {104.0f, 36.0f}}));
+    const std::vector<uint32_t> felled = FellWolves(1);
+    ASSERT_EQ(felled.size(), 1u) << "a wolf is felled";
+    Picture("12_wolf");
 }
 
 } // namespace
