@@ -409,10 +409,10 @@ public:
         }
         return shown;
     }
-    /// Picks up an item lying in the world as a player does: steps up to it with the stick, and
-    /// once the HUD picks it as the thing at hand, the action button takes it. Whether it was
-    /// taken from the world.
-    bool PickUp(Item& item, int attempts = 4) {
+    /// Picks up an item lying in the world as a player does: a tap on it sends the hero to take
+    /// it; failing that, the hero steps up to it with the stick, facing it, and once the HUD picks
+    /// it as the thing at hand the action button takes it. Whether it was taken from the world.
+    bool PickUp(Item& item, int attempts = 3) {
         const uint32_t itemId = item.GetObjectId();
         const auto lying = [&] {
             auto* still = ObjectManager::Instance().GetObject<Item>(itemId);
@@ -421,15 +421,35 @@ public:
         Until([&] { return !lying() || !item.HasPhysicsObject(); }, 200);
         const Vec2 at = ActionButtonCentre();
         for (int attempt = 0; attempt < attempts && lying(); ++attempt) {
+            // From a few steps off, toward it, so that the hero faces it when it stops.
             const Vec2 place = ValleyPoint(item.GetCoords().GetOrigin());
-            WalkThrough({{place.x + 0.4f * static_cast<float>(attempt % 2), place.y + 1.0f}}, 200);
-            if (!Until([&] { return !lying() || Ui()->GetHighlight().GetId() == itemId; }, 120)) {
+            const Vec2 hero = ValleyPoint(Hero()->GetPosition());
+            float dx = hero.x - place.x;
+            float dz = hero.y - place.y;
+            const float length = std::hypot(dx, dz);
+            if (length < 0.01f) {
+                dx = 1.0f;
+                dz = 0.0f;
+            } else {
+                dx /= length;
+                dz /= length;
+            }
+            const float side = attempt % 2 == 0 ? 1.0f : -1.0f;
+            WalkThrough({{place.x + (dx - side * dz) * 2.5f, place.y + (dz + side * dx) * 2.5f},
+                         {place.x + dx * 0.9f, place.y + dz * 0.9f}},
+                        200, 0.5f);
+            if (Until([&] { return !lying() || Ui()->GetHighlight().GetId() == itemId; }, 60)) {
+                Finger(SDL_FINGERDOWN, kActionFinger, at);
+                Until([&] { return !lying(); }, 60);
+                Finger(SDL_FINGERUP, kActionFinger, at);
+                Until([&] { return !lying(); }, 90);
                 continue;
             }
-            Finger(SDL_FINGERDOWN, kActionFinger, at);
-            Until([&] { return !lying(); }, 60);
-            Finger(SDL_FINGERUP, kActionFinger, at);
-            Until([&] { return !lying(); }, 90);
+            // Not at hand: a tap on it on the screen.
+            WorldVec3 top = item.GetCoords().GetOrigin();
+            top.TranslateLocal(Vec3(0.0f, 0.1f, 0.0f));
+            Tap(OnScreen(top));
+            Until([&] { return !lying(); }, 150);
         }
         return !lying();
     }

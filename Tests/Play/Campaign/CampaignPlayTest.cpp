@@ -1,19 +1,30 @@
-// The sample game played as a newcomer plays it, by input alone, from the main menu to the end of
-// its first quest: a hero is made and taken through the loading screen into the village, where the
+// The sample game played as a newcomer plays it, by input alone, from the main menu through its
+// first quest: a hero is made and taken through the loading screen into the village, where the
 // elder gives the hunt for a wolf's fang; the chest by the well is opened and emptied, a blade is
-// bought from the smith and taken in hand, and the hero walks east into the fields and fells a
-// wolf of the copse. Every step goes through the program's own input path, as
-// fingers, clicks, typed text and keys; the game's state is read only to steer and to check. A
-// picture of every screen goes to the screenshot folder as campaign_<step>.png.
+// bought from the smith and taken in hand, and the hero walks east into the fields, where two
+// wolves of the copse fall and bring the second level. The level-up mark leads through the
+// character sheet to the skills window, where the mastery of arms and its cleave are learned; the
+// cleave goes onto a hot slot and is brought down on the last wolf, and a fang is picked up. The
+// game is saved from the pause menu and left, and continued from the play menu with all the hero
+// had. Every step goes through the program's own input path, as fingers, clicks, typed text and
+// keys; the game's state is read only to steer and to check. A picture of every screen goes to the
+// screenshot folder as campaign_<step>.png.
 #include "Engine/Core/Engine.h"
+#include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Inventory.h"
+#include "Game/Items/MarketClient.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Quests/Quest.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/MessageQueue.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuTextBox.h"
@@ -22,6 +33,9 @@
 #include "Main/Windows/UIItem.h"
 #include "Main/Windows/UIMarketInventory.h"
 #include "Main/Windows/UIMarketPane.h"
+#include "Main/Windows/UISkillPane.h"
+#include "Main/Windows/UISkillWindowPane.h"
+#include "Main/Windows/UIWindowSkills.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
@@ -37,6 +51,8 @@ namespace GAME::Testing {
 namespace {
 
 constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
+constexpr const char* kWarfare = "Records/Skills/Warfare/WarfareMastery.dbr";
+constexpr const char* kCleave = "Records/Skills/Warfare/Cleave.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
 constexpr const char* kCampChest = "Records/World/FixedItems/CampChest.dbr";
 constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
@@ -191,6 +207,29 @@ TEST_F(Play, Campaign) {
     EXPECT_EQ(hero->GetLevel(), 1);
     steps_.Steps(20);
     Picture("05_village");
+    // The way east, toward the fields, shows for a few strides clear of the HUD's buttons.
+    {
+        WorldVec3 ahead = hero->GetPosition();
+        ahead.TranslateLocal(Vec3(6.0f, 0.0f, 0.0f));
+        ahead.SnapToGround();
+        const Vec2 at = steps_.OnScreen(ahead);
+        EXPECT_TRUE(at.x >= 0.0f && at.y >= 0.0f && at.x < static_cast<float>(steps_.Width()) &&
+                    at.y < static_cast<float>(steps_.Height()))
+            << "six strides east show on the screen, at " << at.x << " " << at.y;
+        const float m = steps_.Uniform();
+        for (int32_t i = 0; i < UIPlayerHud::kHotSlotCount; ++i) {
+            const Rect r = steps_.Hud().GetHotSlot(i).GetButtonRect();
+            EXPECT_FALSE(at.x >= r.x * m && at.x < (r.x + r.width) * m && at.y >= r.y * m &&
+                         at.y < (r.y + r.height) * m)
+                << "hot slot " << i << " covers the way east";
+        }
+        InputDevice::PointerEvent probe;
+        probe.kind = PointerKind::kMouseState;
+        probe.x = at.x;
+        probe.y = at.y;
+        EXPECT_FALSE(steps_.Ui()->GetAttackButton().HandlePointerEvent(probe, {0.0f, 0.0f}, nullptr, {m, m}))
+            << "the action button covers the way east";
+    }
 
     // The elder waits before his door and gives the hunt.
     ASSERT_TRUE(steps_.WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
@@ -219,10 +258,17 @@ TEST_F(Play, Campaign) {
     Picture("07_chest");
     const int32_t goldBefore = hero->GetMoney();
     const Vec2 spawn = steps_.ValleyPoint(chest->GetSpawnPoint().GetOrigin());
-    std::vector<Item*> loot = LooseItemsNear(spawn, 4.0f);
+    std::vector<uint32_t> loot;
+    for (Item* item : LooseItemsNear(spawn, 4.0f)) {
+        loot.push_back(item->GetObjectId());
+    }
     ASSERT_FALSE(loot.empty()) << "the chest gives something";
-    for (Item* item : loot) {
-        EXPECT_TRUE(steps_.PickUp(*item)) << item->GetObjectNameString() << " is picked up";
+    // Gold is taken up as the hero walks over it, and is gone then.
+    for (uint32_t id : loot) {
+        if (auto* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr && item->IsInWorld()) {
+            const std::string name = item->GetObjectNameString();
+            EXPECT_TRUE(steps_.PickUp(*item)) << name << " is picked up";
+        }
     }
     EXPECT_GT(hero->GetMoney(), goldBefore) << "the chest's gold is the hero's";
 
@@ -241,23 +287,35 @@ TEST_F(Play, Campaign) {
     const float u = belongings.ContentScale(steps_.ScreenScale());
     const Vec2 content = belongings.ContentOrigin({0.0f, 0.0f});
     const Vec2 paneAt{content.x + market.GetRect().x * u, content.y + market.GetRect().y * u};
-    const UIItem* offered = nullptr;
-    for (int32_t tab = 0; tab < UIMarketPane::kTabCount && offered == nullptr; ++tab) {
+    MarketClient* smith = gGameEngine->GetOrCreateMarketClient(static_cast<int32_t>(belongings.GetMerchantId()));
+    ASSERT_NE(smith, nullptr);
+    // The shelf's widgets are made anew with every frame, so the blade is held by its item id.
+    uint32_t bladeId = 0;
+    for (int32_t tab = 0; tab < UIMarketPane::kTabCount && bladeId == 0; ++tab) {
         steps_.Tap(PlayerSteps::PlacedMiddle(market.GetTabButton(tab), paneAt, u));
         steps_.Steps(5);
         uint32_t cheapest = 0;
         for (const auto& entry : shelf.GetEntries()) {
             const auto* weapon = ObjectManager::Instance().GetObject<WeaponMelee>(entry.widget->GetItemId());
-            if (weapon != nullptr && !entry.failsRequirements && (offered == nullptr || weapon->GetCost() < cheapest)) {
-                offered = entry.widget.get();
-                cheapest = weapon->GetCost();
+            const uint32_t price = weapon != nullptr ? smith->GetPrice(weapon->GetObjectId()) : 0;
+            if (weapon != nullptr && !entry.failsRequirements && price <= static_cast<uint32_t>(hero->GetMoney()) &&
+                (bladeId == 0 || price < cheapest)) {
+                bladeId = weapon->GetObjectId();
+                cheapest = price;
             }
         }
     }
-    ASSERT_NE(offered, nullptr) << "the smith has a blade a newcomer may wield";
+    ASSERT_NE(bladeId, 0u) << "the smith has a blade a newcomer may wield and afford with " << hero->GetMoney()
+                           << " gold";
     Picture("09_smith_blades");
-    const uint32_t bladeId = offered->GetItemId();
     {
+        const UIItem* offered = nullptr;
+        for (const auto& entry : shelf.GetEntries()) {
+            if (entry.widget->GetItemId() == bladeId) {
+                offered = entry.widget.get();
+            }
+        }
+        ASSERT_NE(offered, nullptr) << "the blade is still on the shelf";
         const Rect pane = market.GetRect();
         const Rect grid = shelf.GetRect();
         const Rect place = offered->GetRect();
@@ -265,7 +323,10 @@ TEST_F(Play, Campaign) {
                         content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
         const int32_t gold = hero->GetMoney();
         steps_.Drag(from, steps_.SackCell(7, 0));
-        EXPECT_LT(hero->GetMoney(), gold) << "the blade is paid for";
+        if (hero->GetMoney() >= gold) {
+            Picture("missed_buy");
+        }
+        EXPECT_LT(hero->GetMoney(), gold) << "the blade is paid for; dragged from " << from.x << " " << from.y;
     }
     uint32_t bought = 0;
     for (uint32_t id : hero->GetInventory().GetItems()) {
@@ -279,17 +340,192 @@ TEST_F(Play, Campaign) {
     ASSERT_EQ(steps_.Brain()->GetEquipmentCtrl().GetItemInPlace(kRightHand, 0), bought) << "the hero wields it";
     steps_.Steps(10);
     Picture("10_equipped");
-    steps_.Key(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(steps_.Until([&] { return !belongings.IsOpen(); }, 10)) << "the back key closes the window";
+    steps_.Tap(PlayerSteps::PlacedMiddle(belongings.GetCloseButton(), content, u));
+    ASSERT_TRUE(steps_.Until([&] { return !belongings.IsOpen(); }, 10)) << "the close button closes the window";
 
     // East along the street into the fields and up to the copse, where the wolves are felled.
     ASSERT_TRUE(steps_.WalkThrough({{36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}}));
     EXPECT_EQ(hero->GetPosition().GetRegion(), steps_.TheWorld()->GetRegion(1)) << "the hero is in the fields";
     Picture("11_fields");
     ASSERT_TRUE(steps_.WalkThrough({{98.0f, 31.0f}, {104.0f, 36.0f}}));
-    const std::vector<uint32_t> felled = FellWolves(1);
-    ASSERT_EQ(felled.size(), 1u) << "a wolf is felled";
-    Picture("12_wolf");
+    // Wolves come out of the copse together; two are felled, and they bring the second level: the
+    // mark over the portrait lights.
+    const std::vector<uint32_t> felled = FellWolves(2);
+    ASSERT_EQ(felled.size(), 2u) << "two wolves are felled";
+    Picture("12_wolves");
+    ASSERT_TRUE(steps_.Until([&] { return hero->GetLevel() == 2 && steps_.Hud().IsLevelUpShown(); }, 60))
+        << "two wolves bring the second level; the hero has " << hero->GetExperience() << " experience";
+    steps_.Steps(10);
+    Picture("13_level_up");
+
+    // The mark opens the character sheet, whose skills button opens the skills window: the
+    // mastery of arms is chosen, raised, and its cleave learned.
+    UIPlayerHud& hud = steps_.Hud();
+    steps_.Tap(PlayerSteps::PlacedMiddle(hud.GetLevelUpButton(), {0.0f, 0.0f}, steps_.Uniform()));
+    UIWindowCharacterMarket& sheet = steps_.Belongings();
+    ASSERT_TRUE(sheet.IsOpen() && sheet.IsCharacterMode()) << "the mark opens the character sheet";
+    steps_.Steps(5);
+    Picture("14_character");
+    steps_.Tap(PlayerSteps::PlacedMiddle(sheet.GetCharacterPane().GetSkillButton(), sheet.ContentOrigin({0.0f, 0.0f}),
+                                         sheet.ContentScale(steps_.ScreenScale())));
+    UIWindowSkills& skills = hud.GetSkillsWindow();
+    ASSERT_TRUE(skills.IsOpen()) << "the sheet's skills button opens the skills window";
+    const Vec2 skillsAt = skills.ContentOrigin({0.0f, 0.0f});
+    const float su = skills.ContentScale(steps_.ScreenScale());
+    auto* choice = dynamic_cast<UIMasteryPane*>(skills.GetPane(0));
+    ASSERT_NE(choice, nullptr) << "a hero without a mastery is offered the choice";
+    const auto skillPaneAt = [&](const UISkillWindowPane& pane) {
+        return Vec2{skillsAt.x + pane.GetPanePosition().x * su, skillsAt.y + pane.GetPanePosition().y * su};
+    };
+    const Vec2 choiceAt = skillPaneAt(*choice);
+    ASSERT_FALSE(choice->GetEntries().empty());
+    steps_.Tap(PlayerSteps::PlacedMiddle(*choice->GetEntries().front().button, choiceAt, su));
+    steps_.Steps(5);
+    Picture("15_mastery_choice");
+    steps_.Tap(PlayerSteps::PlacedMiddle(choice->GetConfirmButton(), choiceAt, su));
+    steps_.Steps(5);
+    auto* arms = dynamic_cast<UISkillPane*>(skills.GetPane(0));
+    ASSERT_NE(arms, nullptr) << "the chosen mastery's skills open";
+    SkillManager& known = hero->GetSkillManager();
+    const uint32_t masteryId = known.GetSkillIdByName(kWarfare);
+    const uint32_t cleaveId = known.GetSkillIdByName(kCleave);
+    const Vec2 armsAt = skillPaneAt(*arms);
+    const auto raise = [&](uint32_t skillId) {
+        for (const auto& entry : arms->GetEntries()) {
+            if (entry.skillId == skillId) {
+                steps_.Tap(PlayerSteps::PlacedMiddle(*entry.button, armsAt, su));
+                steps_.Steps(3);
+                steps_.Tap(PlayerSteps::PlacedMiddle(arms->GetIncrementButton(), armsAt, su));
+                steps_.Steps(3);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the pane shows the skill " << skillId;
+    };
+    raise(masteryId);
+    raise(cleaveId);
+    const auto* cleave = ObjectManager::Instance().GetObject<Skill>(cleaveId);
+    ASSERT_NE(cleave, nullptr);
+    EXPECT_EQ(ObjectManager::Instance().GetObject<Skill>(masteryId)->GetLevel(), 1);
+    ASSERT_EQ(cleave->GetLevel(), 1) << "the cleave is learned";
+    steps_.Steps(10);
+    Picture("16_skills");
+    steps_.Tap(PlayerSteps::PlacedMiddle(skills.GetCloseButton(), skillsAt, su));
+    ASSERT_TRUE(steps_.Until([&] { return !skills.IsOpen(); }, 10)) << "the close button closes the skills window";
+
+    // The cleave goes onto the first hot slot and is brought down on the last wolf.
+    UIHotSlot& slot = hud.GetHotSlot(0);
+    ASSERT_TRUE(steps_.ChooseForSlot(slot, cleaveId));
+    Monster* last = NearestWolf(60.0f);
+    ASSERT_NE(last, nullptr) << "a wolf is left in the copse";
+    const uint32_t lastId = last->GetObjectId();
+    steps_.WalkThrough({steps_.ValleyPoint(last->GetPosition())}, 300, 4.0f);
+    bool cleaved = false;
+    for (int tries = 0; tries < 5 && !cleaved; ++tries) {
+        last = ObjectManager::Instance().GetObject<Monster>(lastId);
+        if (last == nullptr || last->GetLifeState() != LifeState::Alive) {
+            break;
+        }
+        steps_.Until([&] { return slot.GetState() == static_cast<int32_t>(HotSlotState::Ready); }, 120);
+        const float mana = hero->GetMana();
+        const Vec2 from = steps_.HudMiddle(slot.GetButtonRect());
+        steps_.Finger(SDL_FINGERDOWN, 6, from);
+        steps_.Step();
+        Vec2 at = from;
+        for (int i = 1; i <= 8; ++i) {
+            last = ObjectManager::Instance().GetObject<Monster>(lastId);
+            if (last == nullptr) {
+                break;
+            }
+            WorldVec3 body = last->GetPosition();
+            body.TranslateLocal(Vec3(0.0f, 0.6f, 0.0f));
+            const Vec2 target = steps_.OnScreen(body);
+            const float f = static_cast<float>(i) / 8.0f;
+            at = {from.x + (target.x - from.x) * f, from.y + (target.y - from.y) * f};
+            steps_.Finger(SDL_FINGERMOTION, 6, at);
+            steps_.Step();
+        }
+        if (tries == 0) {
+            Picture("17_aiming");
+        }
+        steps_.Finger(SDL_FINGERUP, 6, at);
+        cleaved = steps_.Until([&] { return hero->GetMana() <= mana - 5.0f; }, 150);
+    }
+    EXPECT_TRUE(cleaved) << "the cleave is used on the wolf";
+    Picture("18_cleave");
+    EXPECT_EQ(FellWolves(1).size(), 1u) << "the last wolf falls";
+
+    // The fangs the wolves left lie by them; one is picked up, and the hunt is done.
+    std::vector<uint32_t> fangs;
+    ASSERT_TRUE(steps_.Until(
+        [&] {
+            fangs.clear();
+            for (Entity* entity : steps_.EntitiesNear(30.0f)) {
+                if (entity->IsA<Item>() && PlayerSteps::NameIs(*entity, kFang) &&
+                    static_cast<Item*>(entity)->IsInWorld()) {
+                    fangs.push_back(entity->GetObjectId());
+                }
+            }
+            return !fangs.empty();
+        },
+        200))
+        << "the wolves leave their fangs";
+    // One of them, whichever the hero can reach, is enough.
+    for (uint32_t id : fangs) {
+        auto* fang = ObjectManager::Instance().GetObject<Item>(id);
+        if (fang != nullptr && fang->IsInWorld() && !hero->HasItem(kFang) && !steps_.PickUp(*fang)) {
+            Picture("missed_fang");
+        }
+    }
+    ASSERT_TRUE(hero->HasItem(kFang)) << "a fang is picked up";
+    ASSERT_TRUE(steps_.Until([&] { return hero->HasTriggerToken("elderFangFound"); }, 400))
+        << "the fang is the hunt's end";
+    steps_.Steps(10);
+    Picture("19_fang");
+
+    // Saved from the pause menu, left for the main menu.
+    steps_.Key(SDL_SCANCODE_ESCAPE);
+    UIWindowExit& pause = hud.GetExitWindow();
+    ASSERT_TRUE(pause.IsOpen()) << "the back key opens the pause menu";
+    steps_.TapPauseMenu(pause.GetSaveButton());
+    MessageQueue& queue = gGameEngine->GetMessageQueue();
+    ASSERT_TRUE(steps_.Until([&] { return queue.GetCount() > 0; }, 10)) << "the save is told";
+    EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kSavedNoticeType);
+    steps_.Steps(15);
+    Picture("20_saved");
+    steps_.TapMessageBox(hud.GetDialogManager().GetOkButton());
+    ASSERT_TRUE(steps_.Until([&] { return queue.GetCount() == 0; }, 10));
+    const int32_t level = hero->GetLevel();
+    const uint32_t experience = hero->GetExperience();
+    const int32_t gold = hero->GetMoney();
+    const std::string blade = ObjectManager::Instance().GetObject<Item>(bought)->GetObjectNameString();
+    ASSERT_TRUE(steps_.LeaveByThePauseMenu()) << "Exit, answered yes, leads to the main menu";
+    hero = nullptr;
+    steps_.Steps(10);
+    Picture("21_main_menu_again");
+
+    // Continued from the play menu, with all it had.
+    menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+    steps_.Steps(20);
+    Picture("22_continue");
+    StartSelectedHero(*menu, "");
+    hero = steps_.Hero();
+    EXPECT_EQ(hero->GetPlayerName(), L"Ylva");
+    EXPECT_EQ(hero->GetLevel(), level);
+    EXPECT_EQ(hero->GetExperience(), experience);
+    EXPECT_EQ(hero->GetMoney(), gold);
+    EXPECT_TRUE(hero->HasItem(kFang)) << "the fang is kept";
+    EXPECT_TRUE(hero->HasTriggerToken("elderFangFound")) << "and the hunt's end";
+    const auto* held =
+        ObjectManager::Instance().GetObject<Item>(steps_.Brain()->GetEquipmentCtrl().GetItemInPlace(kRightHand, 0));
+    ASSERT_NE(held, nullptr) << "the blade is still in hand";
+    EXPECT_EQ(held->GetObjectNameString(), blade);
+    EXPECT_EQ(ObjectManager::Instance().GetObject<Skill>(hero->GetSkillManager().GetSkillIdByName(kCleave))->GetLevel(),
+              1);
+    steps_.Steps(10);
+    Picture("23_continued");
 }
 
 } // namespace

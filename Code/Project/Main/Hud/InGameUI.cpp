@@ -355,18 +355,22 @@ void InGameUI::UpdateControllerMessage() {
 
 void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     if (gGameEngine != nullptr && gGameEngine->IsWorldReady()) {
-        RenderWorld(canvas);
-        const IntRect whole = canvas.GetViewport();
-        canvas.SetViewport(viewport_);
-        floatingText_.Render(canvas, gGameEngine->GetCamera(), viewport_, scale[1]);
-        canvas.SetViewport(whole);
-        groundLabels_->Render(canvas, {scale[0], scale[1]});
-        if (gEngine->GetAreaTitleOpacity() > 0.0001f) {
-            RenderAreaTitle(canvas, scale);
+        // While a window covers the world, what belongs to the world (numbers, labels, the name
+        // of the thing at hand) would float over the window's bare surroundings.
+        if (RenderWorld(canvas)) {
+            const IntRect whole = canvas.GetViewport();
+            canvas.SetViewport(viewport_);
+            floatingText_.Render(canvas, gGameEngine->GetCamera(), viewport_, scale[1]);
+            canvas.SetViewport(whole);
+            groundLabels_->Render(canvas, {scale[0], scale[1]});
+            if (gEngine->GetAreaTitleOpacity() > 0.0001f) {
+                RenderAreaTitle(canvas, scale);
+            }
+            description_.Render(
+                canvas,
+                {static_cast<float>(viewport_.x) + static_cast<float>(viewport_.width) / 2.0f, 70.0f * scale[1]},
+                {scale[0], scale[1]});
         }
-        description_.Render(
-            canvas, {static_cast<float>(viewport_.x) + static_cast<float>(viewport_.width) / 2.0f, 70.0f * scale[1]},
-            {scale[0], scale[1]});
         hud_.Render(canvas, {0.0f, 0.0f}, {scale[0], scale[1]}, 1.0f);
         if (message_.shown) {
             RenderControllerMessage(canvas, scale);
@@ -386,16 +390,17 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     GameActivityList::Get().Render(canvas, {scale[0], scale[1]});
 }
 
-void InGameUI::RenderWorld(GraphicsCanvas& canvas) {
+bool InGameUI::RenderWorld(GraphicsCanvas& canvas) {
     GameCamera* camera = gGameEngine->GetCamera();
     Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
     GraphicsEngine* graphics = Graphics();
     if (region == nullptr || graphics == nullptr || !graphics->GetSwitches().rendering) {
         canvas.Clear(3);
-        return;
+        return false;
     }
     WorldView view(&canvas, region, camera->GetCamera(), viewport_, true);
     view.Render();
+    return true;
 }
 
 void InGameUI::RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale) {

@@ -187,7 +187,9 @@ private:
     void RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale);
     void RenderControllerMessage(GraphicsCanvas& canvas, const ScreenScale& scale);
     void RenderScreenFade(GraphicsCanvas& canvas);
-    void RenderWorld(GraphicsCanvas& canvas);
+    /// Draws the world through the camera; false when nothing of it is drawn (no region yet, or a
+    /// window that covers the world has switched rendering off), the screen cleared instead.
+    bool RenderWorld(GraphicsCanvas& canvas);
     /// The world point under a screen point.
     WorldVec3 WorldPointAt(Vec2 screenPoint) const;
     void SetPadMode(PadMode mode);
