@@ -316,3 +316,39 @@ TEST_F(NpcMemoryTest, ABoatPassageWaitsForItsCharacterAndTheFirstOneOfferedStays
 
 } // namespace
 } // namespace GAME
+
+namespace GAME {
+namespace {
+
+// A step's own actions run when the step completes; a townsperson given new words by them still
+// has those words in a game saved and loaded again, as the actions of the step's triggers do.
+TEST_F(NpcMemoryTest, WordsGivenWhenAStepCompletesComeBackAfterASavedGameIsLoaded) {
+    GAME::Npc* elder = Spawn();
+    const auto quest = [] { return QuestText("Npc", {{"", {TriggerText({}, {})}, {UpdateDialog()}}}); };
+    Quests().Reset();
+    Quest* loaded = Load("quests/npc.qst", quest());
+    ASSERT_NE(loaded, nullptr);
+    elder->InitialUpdate();
+    Quests().RebuildActiveTriggers();
+    hero_->Update(16);
+    Quests().Update(16);
+    ASSERT_TRUE(loaded->GetStep(0)->IsComplete());
+    EXPECT_EQ(elder->GetDialogPakName(), "records/dialog/first.dbr") << "the step's own action gave the words";
+
+    Quests().SaveQuests(MainFolder(), BackupFolder(), "Quest.myw", kSlot, "Hero", true);
+    Quests().WaitForSave();
+    Quests().Reset();
+    hero_->RemoveNpcDialogLink(GetNormalizedPath(kElder));
+    elder = Recreate(elder);
+    EXPECT_NE(elder->GetDialogPakName(), "records/dialog/first.dbr") << "a new game knows nothing of the quest";
+    loaded = Load("quests/npc.qst", quest());
+    ASSERT_NE(loaded, nullptr);
+    Quests().LoadQuests(MainFolder(), "Quest.myw", kSlot, false);
+    elder->InitialUpdate();
+    ASSERT_TRUE(loaded->GetStep(0)->IsComplete());
+    Quests().ReplayFiredTriggers();
+    EXPECT_EQ(elder->GetDialogPakName(), "records/dialog/first.dbr");
+}
+
+} // namespace
+} // namespace GAME

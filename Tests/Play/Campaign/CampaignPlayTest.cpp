@@ -1,14 +1,14 @@
-// The sample game played as a newcomer plays it, by input alone, from the main menu through its
-// first quest: a hero is made and taken through the loading screen into the village, where the
+// The sample game played as a newcomer plays it, by input alone, from the main menu to the end of
+// its first quest: a hero is made and taken through the loading screen into the village, where the
 // elder gives the hunt for a wolf's fang; the chest by the well is opened and emptied, a blade is
 // bought from the smith and taken in hand, and the hero walks east into the fields, where two
 // wolves of the copse fall and bring the second level. The level-up mark leads through the
 // character sheet to the skills window, where the mastery of arms and its cleave are learned; the
 // cleave goes onto a hot slot and is brought down on the last wolf, and a fang is picked up. The
-// game is saved from the pause menu and left, and continued from the play menu with all the hero
-// had. Every step goes through the program's own input path, as fingers, clicks, typed text and
-// keys; the game's state is read only to steer and to check. A picture of every screen goes to the
-// screenshot folder as campaign_<step>.png.
+// game is saved from the pause menu and left, continued from the play menu with all the hero had,
+// and the healer takes the fang and pays. Every step goes through the program's own input path, as
+// fingers, clicks, typed text and keys; the game's state is read only to steer and to check. A
+// picture of every screen goes to the screenshot folder as campaign_<step>.png.
 #include "Engine/Core/Engine.h"
 #include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Monster.h"
@@ -51,6 +51,7 @@ namespace GAME::Testing {
 namespace {
 
 constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
+constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
 constexpr const char* kWarfare = "Records/Skills/Warfare/WarfareMastery.dbr";
 constexpr const char* kCleave = "Records/Skills/Warfare/Cleave.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
@@ -526,6 +527,31 @@ TEST_F(Play, Campaign) {
               1);
     steps_.Steps(10);
     Picture("23_continued");
+
+    // Back to the healer by the well, who takes the fang and pays once the talk is over.
+    const Vec2 from = steps_.ValleyPoint(hero->GetPosition());
+    std::vector<Vec2> road;
+    if (from.x > 40.0f) {
+        road = {{from.x, 31.0f}, {64.0f, 31.0f}, {42.0f, 31.5f}, {36.0f, 39.0f}, {27.5f, 39.0f}, {24.0f, 31.0f}};
+    } else {
+        road = {{14.0f, 33.0f}, {20.0f, 31.0f}, {24.0f, 31.0f}};
+    }
+    road.push_back({24.0f, 27.0f});
+    ASSERT_TRUE(steps_.WalkThrough(road, 600)) << "the way back from " << from.x << " " << from.y;
+    const int32_t unpaid = hero->GetMoney();
+    ASSERT_TRUE(steps_.TalkTo(kHealer)) << "the healer's words show";
+    Quest* fangQuest = PlayerSteps::QuestOfFile(kQuestFile);
+    ASSERT_NE(fangQuest, nullptr);
+    ASSERT_TRUE(steps_.Until([&] { return fangQuest->IsComplete(); }, 200)) << "the quest is finished";
+    steps_.Steps(20);
+    Picture("24_healer");
+    ASSERT_TRUE(steps_.WalkThrough({{24.0f, 31.0f}}));
+    ASSERT_TRUE(steps_.Until([&] { return !steps_.Hud().IsDialogWindowShown(); }, 300)) << "the talk ends";
+    steps_.Steps(5);
+    EXPECT_EQ(hero->GetMoney(), unpaid + 100) << "the healer pays";
+    EXPECT_FALSE(hero->HasItem(kFang)) << "and keeps the fang";
+    steps_.Steps(30);
+    Picture("25_finished");
 }
 
 } // namespace

@@ -405,6 +405,20 @@ void QuestRepository::ReplayFiredTriggers() {
             trigger->ReplayActions(record.target);
         }
     }
+    // A step's own trigger fired when the step completed, against the local player, but is kept
+    // in no record: without this, what it changed lastingly (the words a quest gives a
+    // townsperson, a door it opened) would be lost with every load, and a quest could no longer be
+    // finished in a game that was continued.
+    const uint32_t localPlayer = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    for (int q = 0; q < GetQuestCount(); ++q) {
+        Quest* quest = GetQuest(q);
+        for (int s = 0; quest != nullptr && s < quest->GetStepCount(); ++s) {
+            QuestStep* step = quest->GetStep(s);
+            if (step != nullptr && step->IsComplete()) {
+                step->GetStepTrigger().ReplayActions(localPlayer);
+            }
+        }
+    }
 }
 
 void QuestRepository::ReplayRewards() {
