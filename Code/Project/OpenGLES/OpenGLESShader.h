@@ -53,6 +53,8 @@ public:
 
     GLenum GetType() const { return type_; }
     bool IsCustom() const { return custom_; }
+    const std::string& GetFamily() const { return family_; }
+    const std::string& GetName() const { return name_; }
     const std::string& GetFileName() const { return fileName_; }
     const std::string& GetSource() const { return source_; }
     const std::vector<std::string>& GetDefines() const { return defines_; }

@@ -1,5 +1,6 @@
 #include "OpenGLES/OpenGLESWriteCombiner.h"
 
+#include "OpenGLES/CustomShaderConstants.h"
 #include "OpenGLES/GLStateCache.h"
 #include "OpenGLES/OpenGLESShader.h"
 #include "Utility/Assert.h"
@@ -140,7 +141,7 @@ void OpenGLESWriteCombiner::DiscardPending() {
 void OpenGLESWriteCombiner::SetConstantsOnDevice(OpenGLESProgram& program) {
     const bool custom = program.IsCustom();
     const uint32_t glProgram = cache_.currentProgram;
-    bool handedOver = false;
+    std::bitset<kUniform_public> handedOver;
     // Highest index first within each word of the set, as the upload order was always.
     for (int word = 0; word < 3; ++word) {
         const int low = word * 32;
@@ -165,7 +166,7 @@ void OpenGLESWriteCombiner::SetConstantsOnDevice(OpenGLESProgram& program) {
                 uploadedCounts_[static_cast<size_t>(info.countSlot)] = n;
             }
             if (custom && info.custom) {
-                handedOver = true;
+                handedOver.set(static_cast<size_t>(c));
                 continue;
             }
             const int32_t location = program.GetConstantLocation(glProgram, c);
@@ -176,8 +177,47 @@ void OpenGLESWriteCombiner::SetConstantsOnDevice(OpenGLESProgram& program) {
     }
     uploadedOnce_ |= dirty_;
     dirty_.reset();
-    if (handedOver) {
-        // TODO(wiring): CustomShaderConstants derives the values custom shaders expect.
+    if (handedOver.any()) {
+        SetCustomConstants(program, handedOver);
+    }
+}
+
+void OpenGLESWriteCombiner::SetCustomConstants(OpenGLESProgram& program,
+                                               const std::bitset<kUniform_public>& handedOver) {
+    CustomShaderProgram kind;
+    if (const OpenGLESShader* vertex = program.GetVertexShader()) {
+        kind.family = shaders_family2index(vertex->GetFamily());
+        kind.vertex = shaders_vertex2index(vertex->GetName());
+    }
+    if (const OpenGLESShader* pixel = program.GetPixelShader()) {
+        kind.pixel = shaders_fragment2index(pixel->GetName());
+    }
+    const CustomShaderConstants::UploadSet set = CustomShaderConstants::BuildUploadSet(handedOver, kind);
+    const uint32_t glProgram = cache_.currentProgram;
+    for (int word = 0; word < 4; ++word) {
+        const int low = word * 32;
+        const int high = std::min(low + 31, kUniform_max - 1);
+        for (int c = high; c >= low; --c) {
+            if (!set.test(static_cast<size_t>(c))) {
+                continue;
+            }
+            if (c < kUniform_public) {
+                const int32_t location = program.GetConstantLocation(glProgram, c);
+                if (location != -1) {
+                    SetOneConstant(kInfo[static_cast<size_t>(c)].kind, location, GetCount(c),
+                                   &current_[static_cast<size_t>(offsets_[static_cast<size_t>(c)])]);
+                }
+                continue;
+            }
+            const DerivedConstant derived = CustomShaderConstants::Derive(c, kind, *this);
+            if (derived.target < 0 || derived.values.empty()) {
+                continue;
+            }
+            const int32_t location = program.GetConstantLocation(glProgram, derived.target);
+            if (location != -1) {
+                SetOneConstant(derived.kind, location, derived.count, derived.values.data());
+            }
+        }
     }
 }
 

@@ -51,6 +51,9 @@ public:
     static int32_t ElementFloats(ConstantKind kind);
 
 private:
+    /// Uploads what the custom shaders of the program in use make of the handed-over constants.
+    void SetCustomConstants(OpenGLESProgram& program, const std::bitset<kUniform_public>& handedOver);
+
     GLStateCache& cache_;
     std::vector<float> current_;
     std::vector<float> uploaded_;

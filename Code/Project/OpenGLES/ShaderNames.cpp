@@ -71,8 +71,8 @@ constexpr std::array<std::string_view, 18> kVertexNames{"positionColorVS",
                                                         "compositeVS",
                                                         "convertVS"};
 
-// No family has custom shaders yet: every shader set takes the standard sources.
-// TODO(wiring): CustomShaderConstants brings the families with custom shader files.
+// The sample game's shader sets are all written in the standard form, so no family reads custom
+// shader files: every set takes the standard sources.
 constexpr std::array<std::string_view, 0> kFamilyNames{};
 
 template <size_t N>

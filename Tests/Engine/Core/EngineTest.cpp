@@ -2,17 +2,21 @@
 #include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/StatisticsDisplay.h"
+#include "Engine/Effects/EffectResource.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Text/TextTokenizer.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Time/Clocks.h"
 
@@ -209,6 +213,45 @@ TEST_F(EngineTest, FrameUpdateCountsFramesAndSkipsStreamingWithoutARegion) {
     engine_->Update(&nowhere, true);
     EXPECT_EQ(engine_->GetFrameNumber(), before + 2);
     EXPECT_TRUE(engine_->GetWorld()->GetLoadedRegions().empty());
+}
+
+TEST_F(EngineTest, RecordResourcesComeFromTheBaseResourceManagerWhichTheFramePurges) {
+    Testing::ManualClock clock;
+    LoadTable record;
+    TextTokenizer tokenizer(std::string_view("effects,Effects/Spark.pfx;;Effects/Smoke.pfx,\n"));
+    record.ParseText(tokenizer);
+    EXPECT_EQ(record.GetResource("effects", 0), nullptr) << "no engine has started";
+
+    Initialize();
+    ResourceManager<EffectResource>* manager = engine_->GetResourceManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(GetEffectResourceManager(), manager) << "effect entities share the engine's cache";
+    Resource* spark = record.GetResource("effects", 0);
+    ASSERT_NE(spark, nullptr);
+    EXPECT_STREQ(spark->GetFileName(), "Effects/Spark.pfx");
+    EXPECT_EQ(spark->GetManager(), manager);
+    EXPECT_EQ(record.GetResource("effects", 0), spark) << "one resource per name";
+    EXPECT_EQ(manager->GetReferenceCount("Effects/Spark.pfx"), 2);
+    EXPECT_EQ(record.GetResource("effects", 1), nullptr) << "an empty element names nothing";
+    EXPECT_EQ(record.GetResource("missing", 0), nullptr);
+    Resource* smoke = record.GetResource("effects", 2);
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_STREQ(smoke->GetFileName(), "Effects/Smoke.pfx");
+
+    manager->ReleaseResource(spark);
+    manager->ReleaseResource(spark);
+    engine_->Update(nullptr, false);
+    EXPECT_TRUE(manager->Contains("Effects/Spark.pfx")) << "within the delay it is kept";
+    clock.Advance(BaseResourceManager::kDefaultUnloadDelayMs + 1);
+    engine_->Update(nullptr, false);
+    EXPECT_FALSE(manager->Contains("Effects/Spark.pfx")) << "the frame purged it";
+    EXPECT_TRUE(manager->Contains("Effects/Smoke.pfx")) << "still referenced";
+    manager->ReleaseResource(smoke);
+
+    engine_.reset();
+    gEngine = nullptr;
+    EXPECT_EQ(GetEffectResourceManager(), nullptr);
+    EXPECT_EQ(record.GetResource("effects", 0), nullptr) << "the engine took its cache with it";
 }
 
 TEST_F(EngineTest, WidgetThatRemovesItselfDuringTheUpdatePassSkipsNoOther) {

@@ -447,6 +447,14 @@ TEST(PathFinderPortals, APathCrossesFromOneMeshIntoTheNextThroughAPortalPair) {
         EXPECT_NEAR(walk.positions.back().GetRegionPosition().z, 10.0f, 0.1f);
     }
 
+    // A closed portal, or a closed partner, is never used.
+    for (Portal* closed : {out, in}) {
+        closed->SetOpen(false);
+        EXPECT_EQ(find(0), nullptr) << (closed == out ? "the way out is closed" : "the way in is closed");
+        closed->SetOpen(true);
+    }
+    EXPECT_NE(find(0), nullptr) << "open again";
+
     PathFinder::Get().RemovePortal(out);
     PathFinder::Get().RemovePortal(in);
     EXPECT_TRUE(meshes[0].GetPortals().empty());

@@ -1,5 +1,7 @@
 #include "Engine/Level/Level.h"
+#include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/World/WorldFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -7,10 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
 namespace GAME::Testing {
+
+/// A prop that counts how often a level hands it to the scene.
+class RenderCounter : public TestProp {
+    GAME_DECLARE_CLASS(RenderCounter)
+public:
+    void CollectRenderables(GraphicsSceneRenderer& /*scene*/, const ConvexVolume& /*planes*/) override { ++collected; }
+    int collected = 0;
+};
+
+GAME_REGISTER_CLASS(RenderCounter, TestProp);
+
 namespace {
 
 class LevelTest : public WorldFixture {
@@ -316,6 +330,45 @@ TEST_F(LevelTest, BoundsWithoutGroundAreTheTreeRootOrTheDefault) {
     EXPECT_EQ(empty.GetBounds().center, Vec3(0, 0, 0));
     EXPECT_EQ(empty.GetBounds().half, Vec3(100, 100, 100));
     EXPECT_FLOAT_EQ(region.PeekLevel()->GetBounds().half.x, 10.9f);
+}
+
+TEST_F(LevelTest, TheEnginesRenderFilterKeepsWhatItRejectsOutOfTheScene) {
+    class OnlyNamed : public IFilterFunction {
+    public:
+        explicit OnlyNamed(const Entity* kept) : kept_(kept) {}
+        bool Accept(Entity& entity) const override { return &entity == kept_; }
+
+    private:
+        const Entity* kept_;
+    };
+    Region region(AABB{{0, 0, 0}, {100, 10, 100}});
+    Level* level = region.PeekLevel();
+    std::array<RenderCounter*, 2> props{};
+    for (size_t i = 0; i < props.size(); ++i) {
+        props[i] = static_cast<RenderCounter*>(ObjectManager::Instance().CreateObjectByClassName("RenderCounter"));
+        ASSERT_NE(props[i], nullptr);
+        ASSERT_TRUE(level->AddEntity(props[i], At({20.0f + 10.0f * static_cast<float>(i), 0, 20})));
+    }
+    ConvexVolume everything;
+    everything.SetPlaneCount(1);
+    everything.SetPlane(0, Plane({0, 1, 0}, 1000.0f));
+    GraphicsNormalRenderer scene;
+
+    level->CollectRenderables(scene, everything, nullptr);
+    EXPECT_EQ(props[0]->collected, 1);
+    EXPECT_EQ(props[1]->collected, 1) << "without a filter every entity in view is handed on";
+
+    OnlyNamed filter(props[0]);
+    engine_->SetRenderFilter(&filter);
+    level->CollectRenderables(scene, everything, nullptr);
+    engine_->SetRenderFilter(nullptr);
+    EXPECT_EQ(props[0]->collected, 2);
+    EXPECT_EQ(props[1]->collected, 1) << "the rejected entity is skipped";
+
+    for (RenderCounter* prop : props) {
+        level->RemoveEntity(prop);
+        ObjectManager::Instance().DestroyObject(prop);
+    }
 }
 
 } // namespace

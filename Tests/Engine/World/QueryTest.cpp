@@ -1,3 +1,4 @@
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Level/BoxTests.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Navigation/PathFinder.h"
@@ -277,6 +278,20 @@ TEST_F(PortalTest, GeometryGivesAThinBoxAnAnchorBelowAndAOneSidedRayTest) {
     EXPECT_EQ(a_->CastRay({160, 0, 100}, {-20, 0, 0}, false), kNoHit) << "from behind";
     EXPECT_FLOAT_EQ(a_->CastRay({160, 0, 100}, {-20, 0, 0}, true), 0.5f);
     EXPECT_EQ(a_->CastRay({140, 20, 100}, {20, 0, 0}, true), kNoHit) << "above the polygon";
+}
+
+TEST_F(PortalTest, DebugDrawingPlacesEachTriangleBackwardsByThePlacementThenTheFrame) {
+    // Without a canvas the drawer keeps what it is given, so the batch can be read back.
+    GraphicsPrimitiveDrawer drawer(nullptr);
+    a_->DrawPolygon(drawer, Coords::FromTranslation({0, 0, 1000}));
+    const std::vector<Vec3> expected = {
+        {150, 5, 1095}, {150, 5, 1105}, {150, -5, 1095}, {150, 5, 1105}, {150, -5, 1105}, {150, -5, 1095},
+    };
+    ASSERT_EQ(drawer.GetVertexCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const float* p = drawer.GetVertex(i).position;
+        EXPECT_EQ(Vec3(p[0], p[1], p[2]), expected[i]) << i;
+    }
 }
 
 TEST_F(PortalTest, PlacedPortalsAreKnownToThePathFinderUntilRemoved) {

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/StatisticsDisplay.h"
+#include "Engine/Effects/EffectResource.h"
 #include "Engine/Entities/EditorFilter.h"
 #include "Engine/Entities/EntityGuidMap.h"
 #include "Engine/Environment/DayNightCycle.h"
@@ -49,6 +50,11 @@ int gGraphicsLogChannel = 0;
 
 uint32_t EngineFrameNumber() {
     return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
+}
+
+Resource* EngineResource(const std::string& name) {
+    ResourceManager<EffectResource>* manager = gEngine != nullptr ? gEngine->GetResourceManager() : nullptr;
+    return manager != nullptr ? manager->GetResource(name) : nullptr;
 }
 
 } // namespace
@@ -109,7 +115,13 @@ Engine::~Engine() {
         ObjectManager::DeleteInstance();
     }
 
-    // TODO(wiring): ResourceManager: the base resource manager is deleted first.
+    if (resourceManager_ != nullptr) {
+        SetRecordResourceSource(nullptr);
+        if (GetEffectResourceManager() == resourceManager_.get()) {
+            SetEffectResourceManager(nullptr);
+        }
+        resourceManager_.reset();
+    }
     if (GetSoundManager() == soundManager_.get()) {
         SetSoundManager(nullptr);
     }
@@ -183,7 +195,9 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
     resourceLoader_ = std::make_unique<ResourceLoader>();
     resourceLoader_->SetSingleProcessorMode(singleProcessorMode_);
     resourceLoader_->Start();
-    // TODO(wiring): ResourceManager: the base resource manager bound to the loader.
+    resourceManager_ = std::make_unique<ResourceManager<EffectResource>>(resourceLoader_.get());
+    SetEffectResourceManager(resourceManager_.get());
+    SetRecordResourceSource(&EngineResource);
     resourceLoader_->SetQueueStatisticsSink([this](int queued) {
         if (graphicsEngine_ != nullptr && graphicsEngine_->IsStatisticsShown()) {
             PrintStatistics("%d resources in queue", queued);

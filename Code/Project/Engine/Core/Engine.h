@@ -35,11 +35,13 @@ class ClientNetworkShim;
 class ConnectionManager;
 class DatabaseArchive;
 class DisplayWidget;
+class EffectResource;
 class FileSystem;
 struct FontStyle;
 class GraphicsCanvas;
 class GraphicsEngine;
 class GameOptions;
+class IFilterFunction;
 class InputDevice;
 class NetworkController;
 class NetworkEntityList;
@@ -58,6 +60,8 @@ class ProfileDisplay;
 class StubConnectionManager;
 class StubNetworkShim;
 class World;
+template <class T>
+class ResourceManager;
 class WorldFrustum;
 
 /// An object the engine updates every frame and deletes when the world is reset.
@@ -161,7 +165,8 @@ public:
     GraphicsEngine* GetGraphicsEngine() const { return graphicsEngine_.get(); }
     /// Null before initialisation; silent (not running) when no sound output could be opened.
     SoundManager* GetSoundManager() const { return soundManager_.get(); }
-    // TODO(wiring): ResourceManager: GetResourceManager answers the base resource manager.
+    /// The engine-wide cache of effect files, bound to the resource loader; null before Initialize.
+    ResourceManager<EffectResource>* GetResourceManager() const { return resourceManager_.get(); }
     World* GetWorld() const { return world_.get(); }
     /// The rigid-body simulation; null before Initialize.
     PhysicsEngine* GetPhysicsEngine() const { return physicsEngine_.get(); }
@@ -272,6 +277,10 @@ public:
     bool GetEnvironmentFlag() const { return environmentFlag_; }
     void SetTeleportPending(bool pending) { teleportPending_ = pending; }
     bool IsTeleportPending() const { return teleportPending_; }
+    /// Entities the filter rejects are left out of the scene the levels collect; none by
+    /// default. Not owned: whoever sets a filter clears it before the filter goes.
+    void SetRenderFilter(IFilterFunction* filter) { renderFilter_ = filter; }
+    IFilterFunction* GetRenderFilter() const { return renderFilter_; }
 
     // --- Achievements ---
 
@@ -313,7 +322,8 @@ private:
     std::string debugFontStyleName_ = "Records/UI/FontStyles/WhiteArial.dbr";
     bool deviceResetting_ = false;
     std::vector<OgvVideoPlayer*> videoPlayers_;
-    // TODO(wiring): ResourceManager: the base resource manager bound to the resource loader.
+    std::unique_ptr<ResourceManager<EffectResource>> resourceManager_;
+    IFilterFunction* renderFilter_ = nullptr;
     std::unique_ptr<PhysicsEngine> physicsEngine_;
     std::unique_ptr<GraphicsEngine> graphicsEngine_;
     std::unique_ptr<InputDevice> inputDevice_;

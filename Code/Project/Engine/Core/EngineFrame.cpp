@@ -1,6 +1,7 @@
 #include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Effects/EffectResource.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Graphics/BaseResourceManager.h"
@@ -37,7 +38,9 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
     if (graphicsEngine_ != nullptr) {
         graphicsEngine_->PurgeUnusedResources();
     }
-    // TODO(wiring): ResourceManager: the base resource manager purges between the two.
+    if (resourceManager_ != nullptr) {
+        resourceManager_->PurgeUnused();
+    }
     if (soundManager_ != nullptr) {
         soundManager_->PurgeUnusedSounds();
         soundManager_->Update(delta);

@@ -1,7 +1,6 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 
 #include "Engine/Animation/GraphicsAnim.h"
-#include "Engine/Effects/EffectResource.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsFont.h"
 #include "Engine/Graphics/GraphicsShader2.h"
@@ -157,9 +156,6 @@ void GraphicsEngine::UnloadMesh(GraphicsMesh* mesh) {
 }
 
 void GraphicsEngine::PurgeUnusedResources() {
-    if (effectManager_ != nullptr) {
-        effectManager_->PurgeUnused();
-    }
     if (animationManager_ != nullptr) {
         animationManager_->PurgeUnused();
     }

@@ -24,7 +24,6 @@ struct SDL_Window;
 namespace GAME {
 
 class DisplayWidget;
-class EffectResource;
 class Engine;
 class GameOptions;
 class GraphicsCanvas;
@@ -165,8 +164,6 @@ public:
     RenderResourceManager<GraphicsShader2>* GetShaderManager() const { return shaderManager_.get(); }
     ResourceManager<GraphicsAnim>* GetAnimationManager() const { return animationManager_.get(); }
     RenderResourceManager<GraphicsMesh>* GetMeshManager() const { return meshManager_.get(); }
-    /// The particle effect files, shared by name between the effect entities that play them.
-    ResourceManager<EffectResource>* GetEffectManager() const { return effectManager_.get(); }
 
     // --- Defaults ---
 
@@ -274,7 +271,6 @@ private:
     void DestroyDefaultTextures();
 
     std::unique_ptr<ResourceManager<GraphicsAnim>> animationManager_;
-    std::unique_ptr<ResourceManager<EffectResource>> effectManager_;
     std::unique_ptr<ResourceMemoryWatcher> memoryWatcher_;
     std::unique_ptr<RenderResourceManager<GraphicsTexture>> textureManager_;
     std::unique_ptr<RenderResourceManager<GraphicsFont>> fontManager_;

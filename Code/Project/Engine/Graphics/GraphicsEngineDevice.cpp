@@ -18,6 +18,7 @@
 #include "Engine/Scene/GraphicsShadowMapRenderer.h"
 #include "Engine/Text/InterfaceSkin.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/World.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Threads/OperatingSystem.h"
@@ -62,10 +63,6 @@ GraphicsEngine::~GraphicsEngine() {
         UnloadFont(defaultFont_);
     }
     canvas_.reset();
-    if (GetEffectResourceManager() == effectManager_.get()) {
-        SetEffectResourceManager(nullptr);
-    }
-    effectManager_.reset();
     // Meshes hold references to shaders and textures, so they go first.
     meshManager_.reset();
     fontManager_.reset();
@@ -229,8 +226,6 @@ bool GraphicsEngine::Initialize(Engine* engine, const RenderSettings& settings, 
         device_->Clear(ClearFlags::kColor);
     }
     animationManager_ = std::make_unique<ResourceManager<GraphicsAnim>>(loader);
-    effectManager_ = std::make_unique<EffectResourceManager>(loader);
-    SetEffectResourceManager(effectManager_.get());
     memoryWatcher_ = std::make_unique<ResourceMemoryWatcher>(device_.get());
     textureManager_ = std::make_unique<RenderResourceManager<GraphicsTexture>>(loader, memoryWatcher_.get());
     fontManager_ = std::make_unique<RenderResourceManager<GraphicsFont>>(loader, memoryWatcher_.get());
@@ -351,7 +346,9 @@ void GraphicsEngine::SetGpuClass(int32_t gpuClass) {
     if (meshManager_ != nullptr) {
         meshManager_->ReloadAll(false);
     }
-    // TODO(wiring): World: ReloadRenderData when a world exists.
+    if (engine_ != nullptr && engine_->GetWorld() != nullptr) {
+        engine_->GetWorld()->ReloadRenderData();
+    }
     if (textureManager_ != nullptr) {
         textureManager_->ReloadAll(false);
     }
@@ -403,7 +400,7 @@ bool GraphicsEngine::RenderFrame(bool drawWidgets) {
         UpdateStatistics(statisticsTimer_.GetDelta());
     }
     if (widgets_ != nullptr && !device_->IsRenderingSuspended() && drawWidgets) {
-        // TODO(wiring): GraphicsNoiseGen: redraw the dirty noise textures through the canvas.
+        // TODO(water): the noise-texture generator redraws the dirty wave textures through the canvas.
         const std::array<float, 2> scale = GetScreenScale();
         for (auto it = widgets_->rbegin(); it != widgets_->rend(); ++it) {
             if (*it != nullptr) {
@@ -482,8 +479,9 @@ void GraphicsEngine::ReloadResources(bool wait) {
     if (wait) {
         ResourceLoader::SetPaused(true);
     }
-    if (effectManager_ != nullptr) {
-        effectManager_->ReloadAll(wait);
+    // The effect files are the engine's, not the graphics engine's.
+    if (engine_ != nullptr && engine_->GetResourceManager() != nullptr) {
+        engine_->GetResourceManager()->ReloadAll(wait);
     }
     if (meshManager_ != nullptr) {
         meshManager_->ReloadAll(wait);

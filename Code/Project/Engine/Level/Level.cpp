@@ -65,7 +65,7 @@ bool Level::PostLoad(bool incremental) {
 void Level::RunPostLoadStep() {
     switch (postLoadStep_) {
     case 0:
-        // TODO(wiring): PathFinder::AddPathMesh once a level holds an older path mesh.
+        // Levels skip the older path-mesh chunk, so the Recast mesh is the only one to register.
         if (pathMesh_->IsLoaded()) {
             PathFinder::Get().AddRecastMesh(pathMesh_.get());
         }

@@ -2,6 +2,7 @@
 // are in the region's frame, except the collision shapes, which are relative to a reference
 // position the caller chose, as are the contact points that come back.
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Level/Level.h"
@@ -97,8 +98,11 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
         SpaceNode<Entity>::CollectInVolume(space_->GetRoot(), updateList_, planes, false);
     }
     list.assign(updateList_.begin(), updateList_.end());
+    IFilterFunction* filter = gEngine != nullptr ? gEngine->GetRenderFilter() : nullptr;
     for (Entity* e : list) {
-        // TODO(wiring): the engine's render filter skips the entities it rejects.
+        if (filter != nullptr && !filter->Accept(*e)) {
+            continue;
+        }
         if (frustum != nullptr) {
             e->SetClipPlanes(regionPlanes);
         }

@@ -15,7 +15,6 @@ PathObstacle::PathObstacle(Region* region, const ObstacleCylinder& cylinder) : r
 }
 
 PathObstacle::~PathObstacle() {
-    // TODO(wiring): PathMesh handles of the older path meshes are destroyed here once they exist.
     for (const RecastObstacleEntry& entry : recastEntries_) {
         entry.mesh->RemoveObstacle(entry, this);
     }

@@ -120,12 +120,6 @@ void PathFinder::AddRecastMesh(PathMeshRecast* mesh) {
 void PathFinder::RemoveRecastMesh(PathMeshRecast* mesh) {
     recastImpl_->RemoveRecastMesh(mesh);
 }
-void PathFinder::AddPathMesh(PathMesh* mesh) {
-    impl_->AddPathMesh(mesh);
-}
-void PathFinder::RemovePathMesh(PathMesh* mesh) {
-    impl_->RemovePathMesh(mesh);
-}
 
 void PathFinder::QueueRecastMeshDeletion(PathMeshRecast* mesh) {
     recastImpl_->QueueMeshDeletion(mesh);

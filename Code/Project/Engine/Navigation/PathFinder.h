@@ -16,7 +16,6 @@
 namespace GAME {
 
 class Path;
-class PathMesh;
 class PathMeshRecast;
 class PathObstacle;
 class PathFinderRecastImpl;
@@ -42,8 +41,6 @@ public:
     PathObstacle* AddCylinderObstacle(Region*, const ObstacleCylinder&) { return nullptr; }
     void RemoveObstacle(PathObstacle** handle) { *handle = nullptr; }
     void Update() {}
-    void AddPathMesh(PathMesh*) {} // TODO(wiring): PathMesh of the older path-mesh chunk.
-    void RemovePathMesh(PathMesh*) {}
     void AddPortal(Portal* portal) { portals_.push_back(portal); }
     void RemovePortal(Portal* portal);
     const std::vector<Portal*>& GetPortals() const { return portals_; }
@@ -84,8 +81,6 @@ public:
 
     void AddRecastMesh(PathMeshRecast* mesh);
     void RemoveRecastMesh(PathMeshRecast* mesh);
-    void AddPathMesh(PathMesh* mesh);
-    void RemovePathMesh(PathMesh* mesh);
     void QueueRecastMeshDeletion(PathMeshRecast* mesh);
     void AddPortal(Portal* portal);
     void RemovePortal(Portal* portal);

@@ -77,13 +77,15 @@ PathRecast* PathMeshRecast::FindPathViaPortals(int layerIndex, const WorldVec3& 
                                                PathMeshRecast* target) {
     std::unique_ptr<PathRecast> best;
     for (Portal* portal : portals_) {
-        // TODO(wiring): Portal::IsOpen skips closed portals and closed partners once portals can close.
+        if (!portal->IsOpen()) {
+            continue;
+        }
         Region* targetRegion = portal->GetTargetRegion();
         if (targetRegion == nullptr || !targetRegion->IsLevelLoaded()) {
             continue;
         }
         Portal* partner = portal->GetTargetPortal();
-        if (partner == nullptr) {
+        if (partner == nullptr || !partner->IsOpen()) {
             continue;
         }
         WorldVec3 partnerOrigin = partner->GetWorldCoords().GetOrigin();

@@ -29,7 +29,8 @@ public:
     NetworkShim(const NetworkShim&) = delete;
     NetworkShim& operator=(const NetworkShim&) = delete;
 
-    // TODO(wiring): CharacterAction: ReplicateAction sends the action's packet to the host.
+    // TODO(multiplayer): ReplicateAction sends a replicated character action's packet to the host,
+    // once controllers hand their actions over in a network game.
     /// Hands a replicated command's packet to the current connection manager for the host; the
     /// command itself does not run on this machine and is freed. The stub does nothing.
     virtual void SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command);

@@ -3,6 +3,7 @@
 #include "Engine/Text/TextTokenizer.h"
 #include "Utility/Hash/MD5.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <type_traits>
@@ -10,6 +11,9 @@
 namespace GAME {
 
 namespace {
+
+// Records are read on the level-loading threads too, so the source is read atomically.
+std::atomic<RecordResourceSource> gRecordResourceSource{nullptr};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -211,8 +215,12 @@ Resource* LoadTable::GetResource(const char* key, uint32_t index) const {
     if (name.empty()) {
         return nullptr;
     }
-    // TODO(wiring): ResourceManager: hand the name to the engine's base resource manager.
-    return nullptr;
+    const RecordResourceSource source = gRecordResourceSource.load(std::memory_order_acquire);
+    return source != nullptr ? source(name) : nullptr;
+}
+
+void SetRecordResourceSource(RecordResourceSource source) {
+    gRecordResourceSource.store(source, std::memory_order_release);
 }
 
 } // namespace GAME

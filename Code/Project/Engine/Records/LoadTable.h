@@ -81,7 +81,7 @@ public:
     /// The name digest of the key's string value ("" when absent), for comparing names as numbers.
     Md5Digest GetNameHash(const char* key) const;
     /// The resource named by the key's element at `index`, from the engine's base resource
-    /// manager; null for an empty name.
+    /// manager, with one more reference; null for an empty name or before the engine started.
     Resource* GetResource(const char* key, uint32_t index) const;
 
 protected:
@@ -94,5 +94,11 @@ private:
     std::map<std::string, std::string, std::less<>> values_;
     mutable CriticalSection lock_;
 };
+
+/// Answers a resource name from a record with the named resource and one more reference.
+using RecordResourceSource = Resource* (*)(const std::string& name);
+/// Installed by the engine at start-up (its base resource manager) and cleared at teardown;
+/// until then `LoadTable::GetResource` answers null.
+void SetRecordResourceSource(RecordResourceSource source);
 
 } // namespace GAME

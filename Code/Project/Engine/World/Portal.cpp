@@ -1,5 +1,6 @@
 #include "Engine/World/Portal.h"
 
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -89,9 +90,16 @@ WorldCoords Portal::GetWorldCoords() const {
     return WorldCoords(region_, anchor_ * placement_);
 }
 
-void Portal::DrawPolygon(GraphicsPrimitiveDrawer& /*drawer*/, const Coords& /*frame*/) const {
-    // TODO(wiring): GraphicsPrimitiveDrawer draws each triangle's third, second and first corner,
-    // placed by the placement and then the frame, in line mode.
+void Portal::DrawPolygon(GraphicsPrimitiveDrawer& drawer, const Coords& frame) const {
+    const Coords toFrame = placement_ * frame;
+    drawer.Begin(false);
+    for (const Triangle& t : polygon_) {
+        for (int corner = 2; corner >= 0; --corner) {
+            const Vec3 p = toFrame.TransformPoint(t[static_cast<size_t>(corner)]);
+            drawer.AddVertex(p.x, p.y, p.z);
+        }
+    }
+    drawer.End();
 }
 
 Region* Portal::GetTargetRegion() const {

@@ -35,6 +35,9 @@ public:
     const Guid& GetTargetRegionId() const { return targetRegionId_; }
     void SetTargetPortalId(const UniqueId& id) { targetPortalId_ = id; }
     const UniqueId& GetTargetPortalId() const { return targetPortalId_; }
+    /// Path finding leads through open portals only; a portal is open from its creation.
+    void SetOpen(bool open) { open_ = open; }
+    bool IsOpen() const { return open_; }
 
     /// Stores the frame from portal space into region coordinates and re-registers the portal
     /// with the path finder.
@@ -59,6 +62,8 @@ public:
     float CastRay(Vec3 start, Vec3 vector, bool bothSides) const;
     /// Region plus anchor then placement.
     WorldCoords GetWorldCoords() const;
+    /// Debug drawing: each triangle's corners in reverse order, placed by the placement and
+    /// then by the frame, as one primitive batch begun with the flag false.
     void DrawPolygon(GraphicsPrimitiveDrawer& drawer, const Coords& frame) const;
 
     /// The region named by the target id (cached while the cache's id still matches); null when unknown.
@@ -82,6 +87,7 @@ private:
     Guid targetRegionId_;
     UniqueId targetPortalId_;
     mutable Region* targetRegionCache_ = nullptr;
+    bool open_ = true;
 };
 
 } // namespace GAME

@@ -157,6 +157,9 @@ public:
     void ReleaseGraphics();
     void RestoreGraphics();
     void RefreshTerrain();
+    /// After a change of GPU class: the terrains of the loaded levels fetch again the layer
+    /// textures that depend on the shader level.
+    void ReloadRenderData();
 
 private:
     bool ReadMapFile();

@@ -97,14 +97,14 @@ bool World::IsFogged(const WorldVec3& position) {
 }
 
 void World::ReleaseGraphics() {
-    // TODO(wiring): GraphicsNoiseGen releases its device objects.
+    // TODO(water): the noise-texture generator of the water's waves releases its device objects.
     for (auto& region : regions_) {
         region->ReleaseGraphics();
     }
 }
 
 void World::RestoreGraphics() {
-    // TODO(wiring): GraphicsNoiseGen rebuilds its device objects.
+    // TODO(water): the noise-texture generator of the water's waves rebuilds its device objects.
     for (auto& region : regions_) {
         region->RestoreGraphics();
     }
@@ -114,6 +114,12 @@ void World::RefreshTerrain() {
     for (auto& region : regions_) {
         region->RefreshTerrain();
     }
+}
+
+void World::ReloadRenderData() {
+    // Meshes, shaders and textures are reloaded by their managers; what the world adds of its own
+    // is the terrain's bump layers, which exist only above a shader level.
+    RefreshTerrain();
 }
 
 } // namespace GAME
