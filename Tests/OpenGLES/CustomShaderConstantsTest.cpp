@@ -49,8 +49,9 @@ TEST(CustomShaderConstants, EachChangedConstantBringsUpWhatTheFamilyAndItsShader
         {{17, 0, 0}, {"maxScale", "rate"}, {"_alphaFactor", "_scaleFactor"}},
         // Low-quality terrain with the shadow vertex shader: the combined matrix, not the plain one.
         {{24, 9, 0}, {"worldToShadowMatrix"}, {"_objectToSceneToShadowMatrix"}},
-        {{24, 15, 0}, {"objectToRegionMatrix", "regionToSceneOffset"}, {"_objectToRegionMatrix_3x4",
-                                                                        "regionToSceneOffset"}},
+        {{24, 15, 0},
+         {"objectToRegionMatrix", "regionToSceneOffset"},
+         {"_objectToRegionMatrix_3x4", "regionToSceneOffset"}},
         {{24, 17, 0}, {"groundAmbientColor", "skyAmbientColor"}, {}},
         {{24, 9, 0}, {"groundAmbientColor", "skyAmbientColor"}, {"_groundShadowColor", "_skyShadowColor"}},
         {{3, 0, 0}, {"ClipPlane", "lightShadowIntensity", "shadowBluriness"}, {}},
@@ -60,7 +61,8 @@ TEST(CustomShaderConstants, EachChangedConstantBringsUpWhatTheFamilyAndItsShader
         {{7, 0, 12}, {"transparencyValue"}, {}},
         {{7, 0, 2}, {"transparencyValue"}, {"_alphaPass2"}},
         {{3, 0, 2}, {"transparencyValue"}, {"_transparencyValue"}},
-        {{7, 8, 2}, {"objectToWorldMatrix"},
+        {{7, 8, 2},
+         {"objectToWorldMatrix"},
          {"_objectToWorldMatrix_3x3", "_foliageDisplacement", "_objectToWorldToShadowMatrix"}},
         {{8, 0, 0}, {"objectToWorldMatrix", "worldToShadowMatrix"}, {}},
         {{8, 5, 0}, {"objectToWorldMatrix"}, {"objectToWorldMatrix"}},
@@ -156,8 +158,8 @@ TEST_F(DerivedValues, BonesAndTheWaterFrameAreCutToTheRowsTheShadersRead) {
     EXPECT_EQ(cut.target, Index("boneMatrix"));
     EXPECT_EQ(cut.kind, ConstantKind::Float3);
     EXPECT_EQ(cut.count, 8);
-    EXPECT_EQ(cut.values, (std::vector<float>{0, 1, 2, 4, 5, 6, 8, 9, 10, 3, 7, 11, 12, 13, 14, 16, 17, 18, 20, 21,
-                                              22, 15, 19, 23}));
+    EXPECT_EQ(cut.values, (std::vector<float>{0,  1,  2,  4,  5,  6,  8,  9,  10, 3,  7,  11,
+                                              12, 13, 14, 16, 17, 18, 20, 21, 22, 15, 19, 23}));
 
     Set("objectToWorldMatrix", {1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7, 0, 0, 0, 1});
     Set("cameraOrigin", {2, 3, 4});

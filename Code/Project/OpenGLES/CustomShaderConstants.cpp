@@ -89,7 +89,8 @@ bool In(int value, std::initializer_list<int> set) {
 /// (for a combination the shipped shader sets never make) is reported.
 class Rules {
 public:
-    Rules(const CustomShaderProgram& program, UploadSet& set) : f_(program.family), v_(program.vertex), p_(program), set_(set) {}
+    Rules(const CustomShaderProgram& program, UploadSet& set)
+        : f_(program.family), v_(program.vertex), p_(program), set_(set) {}
 
     void Apply(int trigger) {
         const int f = f_;
@@ -518,8 +519,8 @@ DerivedConstant Derive(int index, const CustomShaderProgram& program, const Open
     case 85: {
         const std::array<float, 16> r = Matrix(v, kObjectToRegionMatrix);
         return result(kObjectToRegionMatrix, K::Float3, 3,
-                      {0.1f * r[0], 0.1f * r[1], 0.1f * r[2], 0.1f * r[8], 0.1f * r[9], 0.1f * r[10], 0.1f * r[3],
-                       0.0f, 0.1f * r[11]});
+                      {0.1f * r[0], 0.1f * r[1], 0.1f * r[2], 0.1f * r[8], 0.1f * r[9], 0.1f * r[10], 0.1f * r[3], 0.0f,
+                       0.1f * r[11]});
     }
     case 86:
         return result(kObjectToRegionMatrix, K::Float3, 4, Rows3x4(Matrix(v, kObjectToRegionMatrix)));
@@ -542,9 +543,9 @@ DerivedConstant Derive(int index, const CustomShaderProgram& program, const Open
     case 90:
         return result(kShadowBias, K::Float, 1, {0.5f - 0.5f * v(kShadowBias)});
     case 91:
-        return result(kGroundAmbientColor, K::Float3, 1,
-                      {v(kGroundAmbientColor, 0) / 6.0f, v(kGroundAmbientColor, 1) / 6.0f,
-                       v(kGroundAmbientColor, 2) / 6.0f});
+        return result(
+            kGroundAmbientColor, K::Float3, 1,
+            {v(kGroundAmbientColor, 0) / 6.0f, v(kGroundAmbientColor, 1) / 6.0f, v(kGroundAmbientColor, 2) / 6.0f});
     case 92:
         return result(kSkyAmbientColor, K::Float3, 1,
                       {v(kSkyAmbientColor, 0) / 6.0f, v(kSkyAmbientColor, 1) / 6.0f, v(kSkyAmbientColor, 2) / 6.0f});
@@ -583,9 +584,9 @@ DerivedConstant Derive(int index, const CustomShaderProgram& program, const Open
     case 102:
         return result(kSurfaceParams, K::Float, 1, {v(kSurfaceParams, 0)});
     case 103:
-        return result(kTransparencyValue, K::Float4Array, 1,
-                      {v(kTransparencyValue, 0), v(kTransparencyValue, 1), v(kTransparencyValue, 2),
-                       v(kTransparencyValue, 3)});
+        return result(
+            kTransparencyValue, K::Float4Array, 1,
+            {v(kTransparencyValue, 0), v(kTransparencyValue, 1), v(kTransparencyValue, 2), v(kTransparencyValue, 3)});
     case 104: {
         const std::array<float, 3> lit = SkyLit(v, kGroundAmbientColor);
         return result(kOpaqueColor, K::Float3, 1,
