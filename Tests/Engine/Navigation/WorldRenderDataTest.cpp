@@ -25,8 +25,8 @@ constexpr const char* kBumpyType = "records\\terrain\\bumpy.dbr";
 /// Region A's ground: a flat editable terrain of one bump-mapped layer.
 std::vector<uint8_t> BumpyGround() {
     Bytes chunk;
-    chunk.I32(0).Raw(EditableChunk(5, 5, std::vector<float>(25, 0.0f), {{kBumpyType, {}}}, std::vector<int32_t>(16, 0))
-                         .data);
+    chunk.I32(0).Raw(
+        EditableChunk(5, 5, std::vector<float>(25, 0.0f), {{kBumpyType, {}}}, std::vector<int32_t>(16, 0)).data);
     return NavigationWorld::LevelChunk(Level::kChunkTerrain, chunk.data);
 }
 
