@@ -68,6 +68,7 @@ public:
         this->line1Tag_ = tag;
         this->line1Style_ = "Records/UI/FontStyles/Heading.dbr";
         this->rolloverStyle_ = "Records/UI/RolloverStyles/Stats.dbr";
+        this->loaded_ = true;
     }
     void SetDescription(const char* tag) { this->line2Tag_ = tag; }
 };
@@ -106,6 +107,20 @@ TEST_F(Descriptions, HeadingsFormatTheirFiguresTruncated) {
     EXPECT_EQ(Heading(xp), L"100 with 250 to go");
     xp.SetAtLevelCap(true);
     EXPECT_EQ(Heading(xp), L"Top level");
+}
+
+TEST_F(Descriptions, ADescriptionNeverReadFromARecordSaysNothing) {
+    // A window's tab or toggle whose rollover names no record: no heading of missing tags, and so no
+    // box and no "Tag not found" in the log.
+    UIRolloverDescription plain;
+    UIBaseValueRollover stat;
+    plain.LoadFromRecord("");
+    for (UIRolloverDescription* description : {&plain, static_cast<UIRolloverDescription*>(&stat)}) {
+        RolloverContent content;
+        description->GetRolloverText(content);
+        EXPECT_TRUE(content.lines.empty());
+        EXPECT_FALSE(description->IsLoaded());
+    }
 }
 
 TEST_F(Descriptions, DescriptionLineWrapsOnlyInTheSampleWidthMode) {

@@ -80,6 +80,9 @@ UIRollOverManager* UIRolloverDescription::RolloverManager() const {
 }
 
 void UIRolloverDescription::GetRolloverText(RolloverContent& content) {
+    if (!IsLoaded()) {
+        return;
+    }
     AppendHeading(content);
 }
 
@@ -109,6 +112,11 @@ void UIHeadingPlusDescriptionRollover::LoadFromRecord(const std::string& recordN
 }
 
 void UIHeadingPlusDescriptionRollover::GetRolloverText(RolloverContent& content) {
+    // A widget whose rollover was never read from a record (a window's tab without one, say) shows
+    // none, rather than a heading of missing tags.
+    if (!IsLoaded()) {
+        return;
+    }
     AppendHeading(content);
     const std::wstring description = LocalizationManager::Instance().Format(line2Tag_);
     std::wstring sample;
