@@ -36,26 +36,36 @@ protected:
         SeedCRand(7);
         BuiltGamePlay::SetUp();
     }
-    /// Sets the proxy down before the hero and answers the raiders it brought.
+    /// Sets the proxy down before the hero and answers the raiders it brought. Where the hero stands
+    /// after a fight, the spot ahead may lie off the walkable ground, where a proxy finds no place
+    /// for anyone: then the spots to the side and behind are tried in turn.
     std::vector<uint32_t> Raise(const char* proxyRecord, float ahead) {
-        std::vector<uint32_t> ids;
-        auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(proxyRecord);
-        EXPECT_NE(proxy, nullptr) << proxyRecord;
-        if (proxy == nullptr) {
-            return ids;
-        }
         const WorldCoords& at = Hero()->GetCoords();
-        WorldVec3 place(at.GetOrigin().GetRegion(), at.GetOrigin().GetRegionPosition() + at.GetRow(2) * ahead);
-        place.SnapToGround();
-        EXPECT_TRUE(world_->AddEntity(proxy, WorldCoords(place), true));
-        std::vector<Entity*> found;
-        world_->GetEntitiesInRadius(found, place.GetRegion(), place.GetRegionPosition(), 10.0f, false, 0);
-        for (Entity* entity : found) {
-            if (entity->IsA<Monster>() && static_cast<Monster*>(entity)->GetSpawnProxyName() == proxyRecord) {
-                ids.push_back(entity->GetObjectId());
+        for (const Vec3& heading : {at.GetRow(2), at.GetRow(0), at.GetRow(2) * -1.0f, at.GetRow(0) * -1.0f}) {
+            auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(proxyRecord);
+            EXPECT_NE(proxy, nullptr) << proxyRecord;
+            if (proxy == nullptr) {
+                return {};
+            }
+            WorldVec3 place(at.GetOrigin().GetRegion(), at.GetOrigin().GetRegionPosition() + heading * ahead);
+            place.SnapToGround();
+            if (!world_->AddEntity(proxy, WorldCoords(place), true)) {
+                ObjectManager::Instance().DestroyObject(proxy);
+                continue;
+            }
+            std::vector<Entity*> found;
+            world_->GetEntitiesInRadius(found, place.GetRegion(), place.GetRegionPosition(), 10.0f, false, 0);
+            std::vector<uint32_t> ids;
+            for (Entity* entity : found) {
+                if (entity->IsA<Monster>() && static_cast<Monster*>(entity)->GetSpawnProxyName() == proxyRecord) {
+                    ids.push_back(entity->GetObjectId());
+                }
+            }
+            if (!ids.empty()) {
+                return ids;
             }
         }
-        return ids;
+        return {};
     }
     Monster* NearestLiving(const std::vector<uint32_t>& ids) const {
         Monster* nearest = nullptr;
