@@ -36,7 +36,7 @@ protected:
         SeedCRand(7);
         BuiltGamePlay::SetUp();
     }
-    /// Sets the proxy down before the hero and answers the raiders it brought. Where the hero stands
+    /// Sets the proxy down before the hero and answers the raiders it placed. Where the hero stands
     /// after a fight, the spot ahead may lie off the walkable ground, where a proxy finds no place
     /// for anyone: then the spots to the side and behind are tried in turn.
     std::vector<uint32_t> Raise(const char* proxyRecord, float ahead) {
@@ -53,12 +53,12 @@ protected:
                 ObjectManager::Instance().DestroyObject(proxy);
                 continue;
             }
-            std::vector<Entity*> found;
-            world_->GetEntitiesInRadius(found, place.GetRegion(), place.GetRegionPosition(), 10.0f, false, 0);
+            std::vector<uint32_t> spawned;
+            proxy->GetSpawnedIds(spawned);
             std::vector<uint32_t> ids;
-            for (Entity* entity : found) {
-                if (entity->IsA<Monster>() && static_cast<Monster*>(entity)->GetSpawnProxyName() == proxyRecord) {
-                    ids.push_back(entity->GetObjectId());
+            for (uint32_t id : spawned) {
+                if (ObjectManager::Instance().GetObject<Monster>(id) != nullptr) {
+                    ids.push_back(id);
                 }
             }
             if (!ids.empty()) {
