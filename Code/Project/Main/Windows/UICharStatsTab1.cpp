@@ -226,6 +226,35 @@ void UICharStatsTab1::OnOpen() {
     counters_.fill(0);
 }
 
+void RenderSecondaryRows(const std::function<void(StatRowId, bool, bool, bool)>& row) {
+    constexpr std::array<StatRowId, 6> kSecondary{StatRowId::LifeRegen,        StatRowId::ManaRegen,
+                                                  StatRowId::OffensiveAbility, StatRowId::DefensiveAbility,
+                                                  StatRowId::CastSpeed,        StatRowId::RunSpeed};
+    for (StatRowId id : kSecondary) {
+        row(id, true, false, false);
+    }
+    for (StatRowId id : kSecondary) {
+        row(id, false, true, false);
+    }
+    row(StatRowId::SecondaryHeading, true, false, false);
+    constexpr std::array<StatRowId, 5> kSecondaryResistances{
+        StatRowId::Bleeding, StatRowId::LifeDrain, StatRowId::SpiritDrain, StatRowId::Stun, StatRowId::Disruption};
+    for (StatRowId id : kSecondaryResistances) {
+        row(id, false, false, true);
+    }
+    for (StatRowId id : kSecondaryResistances) {
+        row(id, false, true, false);
+    }
+    for (StatRowId id : {StatRowId::GreatestMonster, StatRowId::MonstersKilled, StatRowId::GreatestDamage,
+                         StatRowId::PlayTime, StatRowId::Deaths}) {
+        row(id, true, false, false);
+    }
+    for (StatRowId id : {StatRowId::GreatestMonster, StatRowId::PlayTime, StatRowId::MonstersKilled,
+                         StatRowId::GreatestDamage, StatRowId::Deaths}) {
+        row(id, false, true, false);
+    }
+}
+
 UIRolloverDescription* UICharStatsTab1::RolloverOf(StatRowId row) const {
     if (row == StatRowId::Experience) {
         UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr;
@@ -285,32 +314,7 @@ void UICharStatsTab1::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, fl
     }
     secondaryBars_[0].Render(canvas, q, scale, alpha);
     secondaryBars_[2].Render(canvas, q, scale, alpha);
-    constexpr std::array<StatRowId, 6> kSecondary{StatRowId::LifeRegen,        StatRowId::ManaRegen,
-                                                  StatRowId::OffensiveAbility, StatRowId::DefensiveAbility,
-                                                  StatRowId::CastSpeed,        StatRowId::RunSpeed};
-    for (StatRowId id : kSecondary) {
-        row(id, true, false, false);
-    }
-    for (StatRowId id : kSecondary) {
-        row(id, false, true, false);
-    }
-    row(StatRowId::SecondaryHeading, true, false, false);
-    constexpr std::array<StatRowId, 5> kSecondaryResistances{
-        StatRowId::Bleeding, StatRowId::LifeDrain, StatRowId::SpiritDrain, StatRowId::Stun, StatRowId::Disruption};
-    for (StatRowId id : kSecondaryResistances) {
-        row(id, false, false, true);
-    }
-    for (StatRowId id : kSecondaryResistances) {
-        row(id, false, true, false);
-    }
-    for (StatRowId id : {StatRowId::GreatestMonster, StatRowId::MonstersKilled, StatRowId::GreatestDamage,
-                         StatRowId::PlayTime, StatRowId::Deaths}) {
-        row(id, true, false, false);
-    }
-    for (StatRowId id : {StatRowId::GreatestMonster, StatRowId::PlayTime, StatRowId::MonstersKilled,
-                         StatRowId::GreatestDamage, StatRowId::Deaths}) {
-        row(id, false, true, false);
-    }
+    RenderSecondaryRows(row);
     canvas.SetClipRect({0.0f, 0.0f, 0.0f, 0.0f});
     armorWindow_.Render(canvas, page, scale, alpha);
 }

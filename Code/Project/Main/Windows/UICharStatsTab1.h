@@ -82,6 +82,10 @@ const StatRowKeys& StatRowKeysOf(StatRowId row);
 
 /// A page's row of an id.
 using StatRows = std::function<StatRow&(StatRowId)>;
+
+/// Draws the rows the second page shows, in the layers and order both pages draw them: each call
+/// asks for a row's label, value or icon.
+void RenderSecondaryRows(const std::function<void(StatRowId row, bool label, bool value, bool icon)>& row);
 /// Regeneration, cast and run speed, and the two abilities.
 void FillAbilityRows(Player& player, const StatRows& rows);
 /// The secondary resistances from the page's accumulator and the play records.

@@ -76,32 +76,7 @@ void UICharStatsTab2::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, fl
     const auto draw = [&](StatRowId id, bool label, bool value, bool icon) {
         GetRow(id).Render(canvas, p, scale, label, value, icon);
     };
-    constexpr std::array<StatRowId, 6> kSecondary{StatRowId::LifeRegen,        StatRowId::ManaRegen,
-                                                  StatRowId::OffensiveAbility, StatRowId::DefensiveAbility,
-                                                  StatRowId::CastSpeed,        StatRowId::RunSpeed};
-    for (StatRowId id : kSecondary) {
-        draw(id, true, false, false);
-    }
-    for (StatRowId id : kSecondary) {
-        draw(id, false, true, false);
-    }
-    draw(StatRowId::SecondaryHeading, true, false, false);
-    constexpr std::array<StatRowId, 5> kResistances{StatRowId::Bleeding, StatRowId::LifeDrain, StatRowId::SpiritDrain,
-                                                    StatRowId::Stun, StatRowId::Disruption};
-    for (StatRowId id : kResistances) {
-        draw(id, false, false, true);
-    }
-    for (StatRowId id : kResistances) {
-        draw(id, false, true, false);
-    }
-    for (StatRowId id : {StatRowId::GreatestMonster, StatRowId::MonstersKilled, StatRowId::GreatestDamage,
-                         StatRowId::PlayTime, StatRowId::Deaths}) {
-        draw(id, true, false, false);
-    }
-    for (StatRowId id : {StatRowId::GreatestMonster, StatRowId::PlayTime, StatRowId::MonstersKilled,
-                         StatRowId::GreatestDamage, StatRowId::Deaths}) {
-        draw(id, false, true, false);
-    }
+    RenderSecondaryRows(draw);
 }
 
 bool UICharStatsTab2::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,

@@ -1,5 +1,4 @@
 #include "Main/Windows/UIInventory.h"
-#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -16,6 +15,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/Windows/CursorHandlerItemMove.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
+#include "Main/Windows/UIItemGrid.h"
 
 #include <cmath>
 #include <numbers>
@@ -23,12 +23,6 @@
 namespace GAME {
 
 namespace {
-
-std::array<float, 4> ColourOf(const LoadTable& table, const char* prefix) {
-    const std::string p(prefix);
-    return {table.GetFloat((p + "Red").c_str(), 0.0f), table.GetFloat((p + "Green").c_str(), 0.0f),
-            table.GetFloat((p + "Blue").c_str(), 0.0f), table.GetFloat((p + "Alpha").c_str(), 0.0f)};
-}
 
 /// The dark part of a clock wipe over a rectangle: from the angle 2 pi f (clockwise from twelve
 /// o'clock) round to twelve o'clock.
@@ -66,11 +60,9 @@ void UIInventory::LoadFromRecord(const std::string& recordName) {
         return;
     }
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
-    gridRect_ = {static_cast<float>(table.GetInt("inventoryX", 0)), static_cast<float>(table.GetInt("inventoryY", 0)),
-                 static_cast<float>(table.GetInt("inventoryXSize", 0)),
-                 static_cast<float>(table.GetInt("inventoryYSize", 0))};
+    look_.Load(table);
     if (IsUIAutoScaleEnabled()) {
-        gridRect_ = ScaleRectToScreen(gridRect_);
+        look_.rect = ScaleRectToScreen(look_.rect);
     }
     background_.LoadFromRecord(table.GetString("inventoryBitmap", ""));
     const std::string sound = table.GetString("pickUpSoundName", "");
@@ -79,17 +71,10 @@ void UIInventory::LoadFromRecord(const std::string& recordName) {
             pickUpSoundId_ = pak->GetObjectId();
         }
     }
-    shadeColour_ = ColourOf(table, "backgroundShadeColor");
-    shadeReduction_ = table.GetInt("backgroundShadeReduction", 0);
-    failsColour_ = ColourOf(table, "failsRequirementsColor");
 }
 
 UIInventoryItemCursor* UIInventory::Cursor() const {
-    // Without a cursor of its own, the in-game UI's.
-    if (cursor_ != nullptr || inGameUI_ == nullptr) {
-        return cursor_;
-    }
-    return inGameUI_->GetItemCursor();
+    return GridCursor(cursor_, inGameUI_);
 }
 
 void UIInventory::ReleaseResources() {
@@ -107,9 +92,7 @@ void UIInventory::Update(uint32_t /*elapsedMs*/) {
         highlightsHidden_ = false;
     }
     keepHighlights_ = false;
-    Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
-    auto* controller =
-        player != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+    ControllerPlayer* controller = FindGridOwner(playerId_).controller;
     if (controller == nullptr) {
         return;
     }
@@ -136,14 +119,13 @@ void UIInventory::Update(uint32_t /*elapsedMs*/) {
 }
 
 void UIInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {
-    const Vec2 grid{origin.x + scale.x * gridRect_.x, origin.y + scale.y * gridRect_.y};
+    const Rect screen = look_.OnScreen(origin, scale);
+    const Vec2 grid{screen.x, screen.y};
     background_.Render(canvas, grid, scale, alpha);
-    Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
-    auto* controller =
-        player != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+    ControllerPlayer* controller = FindGridOwner(playerId_).controller;
     for (const Entry& entry : entries_) {
-        entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? failsColour_ : shadeColour_, scale,
-                                static_cast<float>(shadeReduction_));
+        entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? look_.failsColour : look_.shadeColour, scale,
+                                static_cast<float>(look_.shadeReduction));
         entry.widget->Render(canvas, grid, scale, alpha);
         Item* item = ObjectManager::Instance().GetObject<Item>(entry.widget->GetItemId());
         if (item == nullptr || !item->IsA<OneShot_Potion>() || controller == nullptr) {
@@ -234,8 +216,7 @@ bool UIInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
     highlights_.Clear();
     highlightsHidden_ = false;
     keepHighlights_ = true;
-    const Rect screen{origin.x + gridRect_.x * scale.x, origin.y + gridRect_.y * scale.y, gridRect_.width * scale.x,
-                      gridRect_.height * scale.y};
+    const Rect screen = look_.OnScreen(origin, scale);
     if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
         return false;
     }
@@ -243,9 +224,7 @@ bool UIInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
         *hitWidget = this;
     }
     const Vec2 local{event.x - screen.x, event.y - screen.y};
-    Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
-    auto* controller =
-        player != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+    const auto [player, controller] = FindGridOwner(playerId_);
     if (controller == nullptr) {
         return true;
     }
@@ -265,19 +244,7 @@ bool UIInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
             return true;
         }
         handler->SetGridPoint(local, scale);
-        switch (event.kind) {
-        case kAlternatePress:
-            handler->AltDropOnInventory();
-            break;
-        case PointerKind::kDoubleTap:
-            handler->QuickAction();
-            break;
-        case PointerKind::kRelease:
-            handler->DropOnInventory();
-            break;
-        default:
-            break;
-        }
+        PassDropToMode(*handler, event.kind, &CursorHandler::AltDropOnInventory, &CursorHandler::DropOnInventory);
         uint32_t under = 0;
         handler->ComputeGridHighlights(highlights_, under);
         return true;
@@ -304,15 +271,7 @@ bool UIInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
             return true;
         }
     }
-    for (const Entry& entry : entries_) {
-        if (entry.widget->GetItemId() == under && under != 0) {
-            rolloverItem_.CopyFrom(*entry.widget);
-            if (hitWidget != nullptr) {
-                *hitWidget = &rolloverItem_;
-            }
-            break;
-        }
-    }
+    ShowRolloverOf(entries_, under, rolloverItem_, hitWidget);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "Main/Widgets/UIWidget.h"
 #include "Main/Windows/CursorHandler.h"
 #include "Main/Windows/UIItem.h"
+#include "Main/Windows/UIItemGrid.h"
 
 #include <array>
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
     /// Deletes the item widgets and unloads the background's texture.
     void ReleaseResources() override;
     void LoadResources() override;
-    Rect GetRect() const override { return gridRect_; }
+    Rect GetRect() const override { return look_.rect; }
 
     void SetPlayerId(uint32_t playerId) { playerId_ = playerId; }
     void SetMarketId(uint32_t marketId) { marketId_ = marketId; }
@@ -76,7 +77,7 @@ private:
     bool UseAfterDoubleTap(Player& player, Vec2 scale);
 
     int32_t sackIndex_;
-    Rect gridRect_{0.0f, 0.0f, 0.0f, 0.0f};
+    ItemGridLook look_;
     UIBitmapSingle background_;
     InGameUI* inGameUI_ = nullptr;
     UIInventoryItemCursor* cursor_ = nullptr;
@@ -86,9 +87,6 @@ private:
     std::vector<Entry> entries_;
     /// A SoundPak object, owned; 0 when none.
     uint32_t pickUpSoundId_ = 0;
-    std::array<float, 4> shadeColour_{0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t shadeReduction_ = 0;
-    std::array<float, 4> failsColour_{0.0f, 0.0f, 0.0f, 0.0f};
     bool highlightsHidden_ = false;
     bool keepHighlights_ = false;
     UIItem rolloverItem_;

@@ -1,5 +1,4 @@
 #include "Main/Windows/UIMarketInventory.h"
-#include "Main/Hud/InGameUI.h"
 
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -11,6 +10,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/Windows/CursorHandlerItemBuy.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
+#include "Main/Windows/UIItemGrid.h"
 
 namespace GAME {
 
@@ -21,25 +21,11 @@ void UIMarketInventory::LoadFromRecord(const std::string& recordName) {
     if (recordName.empty()) {
         return;
     }
-    const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
-    gridRect_ = {static_cast<float>(table.GetInt("inventoryX", 0)), static_cast<float>(table.GetInt("inventoryY", 0)),
-                 static_cast<float>(table.GetInt("inventoryXSize", 0)),
-                 static_cast<float>(table.GetInt("inventoryYSize", 0))};
-    shadeColour_ = {table.GetFloat("backgroundShadeColorRed", 0.0f), table.GetFloat("backgroundShadeColorGreen", 0.0f),
-                    table.GetFloat("backgroundShadeColorBlue", 0.0f),
-                    table.GetFloat("backgroundShadeColorAlpha", 0.0f)};
-    failsColour_ = {
-        table.GetFloat("failsRequirementsColorRed", 0.0f), table.GetFloat("failsRequirementsColorGreen", 0.0f),
-        table.GetFloat("failsRequirementsColorBlue", 0.0f), table.GetFloat("failsRequirementsColorAlpha", 0.0f)};
-    shadeReduction_ = table.GetInt("backgroundShadeReduction", 0);
+    look_.Load(ObjectManager::Instance().LoadTable(recordName));
 }
 
 UIInventoryItemCursor* UIMarketInventory::Cursor() const {
-    // Without a cursor of its own, the in-game UI's.
-    if (cursor_ != nullptr || inGameUI_ == nullptr) {
-        return cursor_;
-    }
-    return inGameUI_->GetItemCursor();
+    return GridCursor(cursor_, inGameUI_);
 }
 
 InventorySack* UIMarketInventory::Page() const {
@@ -50,9 +36,7 @@ InventorySack* UIMarketInventory::Page() const {
 
 void UIMarketInventory::Update(uint32_t /*elapsedMs*/) {
     entries_.clear();
-    Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
-    auto* controller =
-        player != nullptr ? ObjectManager::Instance().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+    ControllerPlayer* controller = FindGridOwner(playerId_).controller;
     InventorySack* page = Page();
     if (controller == nullptr || page == nullptr) {
         return;
@@ -73,7 +57,8 @@ void UIMarketInventory::Update(uint32_t /*elapsedMs*/) {
 }
 
 void UIMarketInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {
-    const Vec2 grid{origin.x + gridRect_.x * scale.x, origin.y + gridRect_.y * scale.y};
+    const Rect screen = look_.OnScreen(origin, scale);
+    const Vec2 grid{screen.x, screen.y};
     UIInventoryItemCursor* cursor = Cursor();
     const uint32_t carried =
         cursor != nullptr && cursor->GetCursorHandler() != nullptr ? cursor->GetCursorHandler()->GetItemId() : 0;
@@ -83,16 +68,15 @@ void UIMarketInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, 
             id == carried) {
             continue;
         }
-        entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? failsColour_ : shadeColour_, scale,
-                                static_cast<float>(shadeReduction_));
+        entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? look_.failsColour : look_.shadeColour, scale,
+                                static_cast<float>(look_.shadeReduction));
         entry.widget->Render(canvas, grid, scale, alpha);
     }
 }
 
 bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                                            Vec2 scale) {
-    const Rect screen{origin.x + gridRect_.x * scale.x, origin.y + gridRect_.y * scale.y, gridRect_.width * scale.x,
-                      gridRect_.height * scale.y};
+    const Rect screen = look_.OnScreen(origin, scale);
     if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
         return false;
     }
@@ -120,7 +104,7 @@ bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& even
             cursor->SetUnaffordable(unaffordable_);
         }
         if (event.kind == PointerKind::kPress || event.kind == kAlternatePress) {
-            Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
+            Player* player = FindGridOwner(playerId_).player;
             if (player != nullptr && cursor != nullptr) {
                 auto buy = std::make_unique<CursorHandlerItemBuy>();
                 buy->SetOwner(player);
@@ -130,32 +114,12 @@ bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& even
             }
             return true;
         }
-        for (const Entry& entry : entries_) {
-            if (entry.widget->GetItemId() == under) {
-                rolloverItem_.CopyFrom(*entry.widget);
-                if (hitWidget != nullptr) {
-                    *hitWidget = &rolloverItem_;
-                }
-                break;
-            }
-        }
+        ShowRolloverOf(entries_, under, rolloverItem_, hitWidget);
         return true;
     }
     if (handler->CanDropOnMarket()) {
         handler->SetGridPoint(local, scale);
-        switch (event.kind) {
-        case kAlternatePress:
-            handler->AltDropOnMarket();
-            break;
-        case PointerKind::kDoubleTap:
-            handler->QuickAction();
-            break;
-        case PointerKind::kRelease:
-            handler->DropOnMarket();
-            break;
-        default:
-            break;
-        }
+        PassDropToMode(*handler, event.kind, &CursorHandler::AltDropOnMarket, &CursorHandler::DropOnMarket);
     }
     return true;
 }

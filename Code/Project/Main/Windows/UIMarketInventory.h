@@ -8,6 +8,7 @@
 
 #include "Main/Widgets/UIWidget.h"
 #include "Main/Windows/UIItem.h"
+#include "Main/Windows/UIItemGrid.h"
 
 #include <array>
 #include <cstdint>
@@ -36,7 +37,7 @@ public:
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
     void Update(uint32_t elapsedMs) override;
-    Rect GetRect() const override { return gridRect_; }
+    Rect GetRect() const override { return look_.rect; }
 
     void SetInGameUI(InGameUI* inGameUI) { inGameUI_ = inGameUI; }
     void SetPlayerId(uint32_t playerId) { playerId_ = playerId; }
@@ -54,10 +55,7 @@ private:
     UIInventoryItemCursor* Cursor() const;
     InventorySack* Page() const;
 
-    Rect gridRect_{0.0f, 0.0f, 0.0f, 0.0f};
-    std::array<float, 4> shadeColour_{0.0f, 0.0f, 0.0f, 0.0f};
-    std::array<float, 4> failsColour_{0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t shadeReduction_ = 0;
+    ItemGridLook look_;
     uint32_t playerId_ = 0;
     uint32_t merchantId_ = 0;
     int32_t page_ = 1;
