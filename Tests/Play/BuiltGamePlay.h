@@ -1,6 +1,6 @@
 // Play in the built sample game: the real program started on the content builder's data folder,
-// the world drawn through the rules' follow camera at two in the afternoon, frames run on a clock
-// the test advances by a fixed step, and a new hero made in the first save slot and let into play.
+// the world drawn through the rules' follow camera at two in the afternoon, each frame a fixed
+// step on the harness's clock, and a new hero made in the first save slot and let into play.
 #pragma once
 
 #include "Engine/Core/DisplayWidget.h"
@@ -18,8 +18,8 @@
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/WorldViews.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,9 @@ namespace GAME::Testing {
 class FollowCameraView : public DisplayWidget {
 public:
     void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
-        WorldCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
-        Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
-        if (region == nullptr || gGame == nullptr) {
-            return;
+        if (WorldCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr) {
+            DrawWorldThrough(canvas, *camera);
         }
-        const std::array<int, 4> screen = gGame->GetScreenRect();
-        WorldView view(&canvas, region, camera->GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
-        view.Render();
     }
 };
 
@@ -63,7 +58,7 @@ inline std::string UnexpectedErrorLines(const LogCapture& log) {
 class BuiltGamePlay : public ::testing::Test {
 protected:
     /// Every frame of the test takes this long on the game's clocks.
-    static constexpr int kFrameMs = 33;
+    static constexpr int kFrameMs = PlayHarness::kFrameMilliseconds;
 
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
@@ -103,7 +98,6 @@ protected:
     }
     /// One frame, the game's clocks a fixed step on.
     bool Step() {
-        clock_.Advance(kFrameMs);
         const bool running = play_.RunFrames(1);
         AfterFrame();
         return running;
@@ -125,10 +119,7 @@ protected:
         }
         return condition();
     }
-    std::string Picture(const std::string& name) {
-        clock_.Advance(kFrameMs);
-        return play_.Screenshot(name);
-    }
+    std::string Picture(const std::string& name) { return play_.Screenshot(name); }
     Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }
     ControllerPlayer* Brain() const {
         Player* hero = Hero();
@@ -136,7 +127,6 @@ protected:
                                : nullptr;
     }
 
-    ManualClock clock_;
     LogCapture log_;
     PlayHarness play_{PlayHarness::Data::kBuilt};
     World* world_ = nullptr;

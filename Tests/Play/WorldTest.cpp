@@ -22,6 +22,7 @@
 #include "Engine/World/Region.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/WorldViews.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -71,38 +72,6 @@ private:
     int left_ = 0;
     EnterBoundingVolumeHandler<VolumeCrossings> enter_;
     ExitBoundingVolumeHandler<VolumeCrossings> exit_;
-};
-
-/// A camera that looks at the position the test puts it on.
-class HeldCamera : public WorldCamera {
-public:
-    WorldVec3 GetTarget() const override { return target_; }
-    void Update() override {}
-    void SetTarget(const WorldVec3& target) { target_ = target; }
-
-private:
-    WorldVec3 target_;
-};
-
-/// Draws the world through the camera over the whole screen, as the in-game screen does.
-class WorldViewWidget : public DisplayWidget {
-public:
-    explicit WorldViewWidget(const WorldCamera& camera) : camera_(camera) {}
-    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
-        Region* region = camera_.GetRegion();
-        if (region == nullptr || gGame == nullptr) {
-            return;
-        }
-        const std::array<int, 4> screen = gGame->GetScreenRect();
-        WorldView view(&canvas, region, camera_.GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
-        view.Render();
-        ++frames_;
-    }
-    int Frames() const { return frames_; }
-
-private:
-    const WorldCamera& camera_;
-    int frames_ = 0;
 };
 
 std::string ErrorLines(const LogCapture& log) {

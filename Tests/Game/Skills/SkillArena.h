@@ -82,6 +82,22 @@ protected:
         return ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName(name));
     }
 
+    /// Creates the records' skills in order, as a skill list does, and drives the owner.
+    std::vector<Skill*> LearnList(Character& owner, const std::vector<std::string>& names) {
+        SkillManager& skills = owner.GetSkillManager();
+        uint32_t mastery = 0;
+        uint32_t parent = 0;
+        for (const std::string& name : names) {
+            skills.CreateSkill(name, 1, mastery, parent);
+        }
+        skills.CreateSkillServices();
+        skills.Update(1);
+        std::vector<Skill*> made;
+        for (const std::string& name : names) {
+            made.push_back(ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName(name)));
+        }
+        return made;
+    }
     static int32_t IndexOf(Character& owner, const Skill& skill) {
         return owner.GetSkillManager().GetSkillIndex(skill.GetObjectId());
     }

@@ -34,7 +34,38 @@
 namespace GAME::Testing {
 namespace {
 
-class SkillFightTest : public SkillArena {};
+class SkillFightTest : public SkillArena {
+protected:
+    /// A hero whose swing carries a chain of lightning of two links at most, each within 4 of
+    /// the last, and a foe in front of it with two more beyond, the second farther off. An arc
+    /// lives 100 ms and is fully drawn after a quarter of that.
+    struct ChainScene {
+        Character* hero = nullptr;
+        Character* front = nullptr;
+        Character* first = nullptr;
+        Character* second = nullptr;
+        Skill* swing = nullptr;
+        SkillSecondary_ChainLightning* chain = nullptr;
+    };
+    ChainScene MakeChainScene(const std::string& sparkDamage) {
+        ChainScene scene;
+        scene.hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
+        scene.front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
+        scene.first = Place("records/first.dbr", 12.0f, 12.5f, "TeamMajor_Monster");
+        scene.second = Place("records/second.dbr", 13.0f, 14.0f, "TeamMajor_Monster");
+        folder_->Write("records/fx/arc.dbr", "Class,Lightning,\nnumberOfBolts,1,\ntimeMin,0.1,\ntimeMax,0.1,\n");
+        folder_->Write("records/skills/swing.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\n");
+        folder_->Write("records/skills/spark.dbr",
+                       "Class,SkillSecondary_ChainLightning,\nskillMaxLevel,5,\nsparkChance,101,\nsparkGap,4,\n"
+                       "sparkMaxNumber,2,\nlightningName,records/fx/arc.dbr,\n" +
+                           sparkDamage);
+        const std::vector<Skill*> learned =
+            LearnList(*scene.hero, {"records/skills/swing.dbr", "records/skills/spark.dbr"});
+        scene.swing = learned[0];
+        scene.chain = dynamic_cast<SkillSecondary_ChainLightning*>(learned[1]);
+        return scene;
+    }
+};
 
 TEST_F(SkillFightTest, ASwingStrikesTheEnemiesInFrontAndPaysOnTheFirstHitOnly) {
     Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
@@ -249,14 +280,8 @@ TEST_F(SkillFightTest, ChainAndForkLightningJumpToFurtherEnemies) {
                            ",\nskillMaxLevel,5,\nsparkChance,101,\nsparkGap,6,\nsparkMaxNumber," +
                            std::to_string(c.maxNumber) + ",\noffensiveLightningMin,15,\noffensiveLightningMax,15,\n");
         SkillManager& skills = hero->GetSkillManager();
-        uint32_t mastery = 0;
-        uint32_t parent = 0;
-        skills.CreateSkill("records/skills/swing" + tag + ".dbr", 1, mastery, parent);
-        skills.CreateSkill("records/skills/spark" + tag + ".dbr", 1, mastery, parent);
-        skills.CreateSkillServices();
-        skills.Update(1);
         Skill* swing =
-            ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/swing" + tag + ".dbr"));
+            LearnList(*hero, {"records/skills/swing" + tag + ".dbr", "records/skills/spark" + tag + ".dbr"})[0];
         ASSERT_NE(swing, nullptr);
         ASSERT_EQ(swing->GetSecondarySkillIds().size(), 1u);
         Hit(*hero, *swing, front->GetObjectId());
@@ -276,27 +301,15 @@ TEST_F(SkillFightTest, ChainAndForkLightningJumpToFurtherEnemies) {
 // A chain draws one arc at a time, each from where the last one struck; the drawn arcs stay at full
 // length until every link has landed, and only once they have all run out can a new chain start.
 TEST_F(SkillFightTest, AChainHoldsItsArcsUntilEveryLinkHasLanded) {
-    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
-    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
-    Character* first = Place("records/first.dbr", 12.0f, 12.5f, "TeamMajor_Monster");
-    Character* second = Place("records/second.dbr", 13.0f, 14.0f, "TeamMajor_Monster");
-    // An arc lives 100 ms and is fully drawn after a quarter of that.
-    folder_->Write("records/fx/arc.dbr", "Class,Lightning,\nnumberOfBolts,1,\ntimeMin,0.1,\ntimeMax,0.1,\n");
-    folder_->Write("records/skills/swing.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\n");
-    folder_->Write("records/skills/spark.dbr",
-                   "Class,SkillSecondary_ChainLightning,\nskillMaxLevel,5,\nsparkChance,101,\nsparkGap,4,\n"
-                   "sparkMaxNumber,2,\nlightningName,records/fx/arc.dbr,\n"
-                   "offensiveLightningMin,15,\noffensiveLightningMax,15,\n");
+    const ChainScene scene = MakeChainScene("offensiveLightningMin,15,\noffensiveLightningMax,15,\n");
+    Character* hero = scene.hero;
+    Character* front = scene.front;
+    Character* first = scene.first;
+    Character* second = scene.second;
     SkillManager& skills = hero->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    skills.CreateSkill("records/skills/swing.dbr", 1, mastery, parent);
-    skills.CreateSkill("records/skills/spark.dbr", 1, mastery, parent);
-    skills.CreateSkillServices();
-    skills.Update(1);
     ObjectManager& objects = ObjectManager::Instance();
-    Skill* swing = objects.GetObject<Skill>(skills.GetSkillIdByName("records/skills/swing.dbr"));
-    auto* chain = objects.GetObject<SkillSecondary_ChainLightning>(skills.GetSkillIdByName("records/skills/spark.dbr"));
+    Skill* swing = scene.swing;
+    SkillSecondary_ChainLightning* chain = scene.chain;
     ASSERT_NE(swing, nullptr);
     ASSERT_NE(chain, nullptr);
     const auto arc = [&](size_t link) {
@@ -620,25 +633,13 @@ TEST_F(SkillFightTest, ProjectileSpellsLaunchProjectilesThatStrikeWhatTheyReach)
 
 // A chain whose user goes while its arcs are held lets them run out by themselves.
 TEST_F(SkillFightTest, AChainWhoseUserGoesLetsItsHeldArcsRunOut) {
-    Character* hero = Place("records/hero.dbr", 10.0f, 10.0f, "TeamMajor_Human");
-    Character* front = Place("records/front.dbr", 10.0f, 11.5f, "TeamMajor_Monster");
-    Place("records/first.dbr", 12.0f, 12.5f, "TeamMajor_Monster");
-    Place("records/second.dbr", 13.0f, 14.0f, "TeamMajor_Monster");
-    folder_->Write("records/fx/arc.dbr", "Class,Lightning,\nnumberOfBolts,1,\ntimeMin,0.1,\ntimeMax,0.1,\n");
-    folder_->Write("records/skills/swing.dbr", "Class,Skill_AttackWeapon,\nskillMaxLevel,5,\n");
-    folder_->Write("records/skills/spark.dbr",
-                   "Class,SkillSecondary_ChainLightning,\nskillMaxLevel,5,\nsparkChance,101,\nsparkGap,4,\n"
-                   "sparkMaxNumber,2,\nlightningName,records/fx/arc.dbr,\n");
+    const ChainScene scene = MakeChainScene("");
+    Character* hero = scene.hero;
+    Character* front = scene.front;
     SkillManager& skills = hero->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    skills.CreateSkill("records/skills/swing.dbr", 1, mastery, parent);
-    skills.CreateSkill("records/skills/spark.dbr", 1, mastery, parent);
-    skills.CreateSkillServices();
-    skills.Update(1);
     ObjectManager& objects = ObjectManager::Instance();
-    Skill* swing = objects.GetObject<Skill>(skills.GetSkillIdByName("records/skills/swing.dbr"));
-    auto* chain = objects.GetObject<SkillSecondary_ChainLightning>(skills.GetSkillIdByName("records/skills/spark.dbr"));
+    Skill* swing = scene.swing;
+    SkillSecondary_ChainLightning* chain = scene.chain;
     ASSERT_TRUE(swing != nullptr && chain != nullptr);
     Hit(*hero, *swing, front->GetObjectId());
     ASSERT_FALSE(chain->GetLinks().empty());
@@ -698,15 +699,9 @@ TEST_F(SkillFightTest, AProjectileModifierAddsItsOwnContributionToTheSpellsProje
                                                 "projectileFragmentsLaunchNumberMax,4,\n");
     Character* mage = Place("records/mage.dbr", 10.0f, 10.0f, "TeamMajor_Human");
     Character* foe = Place("records/foe.dbr", 10.0f, 14.0f, "TeamMajor_Monster");
-    SkillManager& skills = mage->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    skills.CreateSkill("records/skills/volley.dbr", 1, mastery, parent);
-    skills.CreateSkill("records/skills/shards.dbr", 1, mastery, parent);
-    skills.CreateSkillServices();
-    skills.Update(1);
-    auto* volley = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/volley.dbr"));
-    auto* shards = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/shards.dbr"));
+    const std::vector<Skill*> learned = LearnList(*mage, {"records/skills/volley.dbr", "records/skills/shards.dbr"});
+    Skill* volley = learned[0];
+    Skill* shards = learned[1];
     ASSERT_TRUE(volley != nullptr && shards != nullptr);
     ASSERT_EQ(volley->GetModifierSkillIds(), std::vector<uint32_t>{shards->GetObjectId()});
 

@@ -465,15 +465,8 @@ TEST_F(SkillKindsTest, AChargedSwingSetsOffItsRadiusModifier) {
                                                 "skillTargetangle,60,\n");
     folder_->Write("records/skills/quake.dbr", "Class,Skill_MeleeModifierRadius,\nskillMaxLevel,3,\n"
                                                "offensiveColdMin,15,\noffensiveColdMax,15,\n");
-    SkillManager& skills = hero->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    skills.CreateSkill("records/skills/charge.dbr", 1, mastery, parent);
-    skills.CreateSkill("records/skills/quake.dbr", 1, mastery, parent);
-    skills.CreateSkillServices();
-    skills.Update(1);
-    auto* charge =
-        ObjectManager::Instance().GetObject<Skill_AttackWeapon>(skills.GetSkillIdByName("records/skills/charge.dbr"));
+    auto* charge = dynamic_cast<Skill_AttackWeapon*>(
+        LearnList(*hero, {"records/skills/charge.dbr", "records/skills/quake.dbr"})[0]);
     ASSERT_NE(charge, nullptr);
     ASSERT_EQ(charge->GetModifierSkillIds().size(), 1u);
 
@@ -510,16 +503,10 @@ TEST_F(SkillKindsTest, SecondariesActOnTheirParentsUse) {
     folder_->Write("records/skills/pack.dbr", "Class,SkillSecondary_PetSpawn,\nskillMaxLevel,3,\n"
                                               "spawnObjects,records/wolf.dbr,\npetLimit,2,\n");
     SkillManager& skills = healer->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    for (const char* name :
-         {"records/skills/mend.dbr", "records/skills/balm.dbr", "records/skills/nova.dbr", "records/skills/pack.dbr"}) {
-        skills.CreateSkill(name, 1, mastery, parent);
-    }
-    skills.CreateSkillServices();
-    skills.Update(1);
-    auto* mend = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/mend.dbr"));
-    auto* nova = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/nova.dbr"));
+    const std::vector<Skill*> learned = LearnList(*healer, {"records/skills/mend.dbr", "records/skills/balm.dbr",
+                                                            "records/skills/nova.dbr", "records/skills/pack.dbr"});
+    Skill* mend = learned[0];
+    Skill* nova = learned[2];
     ASSERT_TRUE(mend != nullptr && nova != nullptr);
     ASSERT_EQ(mend->GetSecondarySkillIds().size(), 1u);
     ASSERT_EQ(nova->GetSecondarySkillIds().size(), 1u);

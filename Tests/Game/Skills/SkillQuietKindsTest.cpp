@@ -34,13 +34,7 @@ TEST_F(SkillQuietKindsTest, APlainSecondaryLeavesItsParentsTargetsAsTheParentLef
     folder_->Write("records/skills/mark.dbr", "Class,SkillSecondary,\nskillMaxLevel,3,\n"
                                               "offensiveFireMin,15,\noffensiveFireMax,15,\nsparkChance,101,\n");
     SkillManager& skills = hero->GetSkillManager();
-    uint32_t mastery = 0;
-    uint32_t parent = 0;
-    skills.CreateSkill("records/skills/swing.dbr", 1, mastery, parent);
-    skills.CreateSkill("records/skills/mark.dbr", 1, mastery, parent);
-    skills.CreateSkillServices();
-    skills.Update(1);
-    Skill* swing = ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName("records/skills/swing.dbr"));
+    Skill* swing = LearnList(*hero, {"records/skills/swing.dbr", "records/skills/mark.dbr"})[0];
     ASSERT_NE(swing, nullptr);
     ASSERT_EQ(swing->GetSecondarySkillIds().size(), 1u);
     Hit(*hero, *swing, front->GetObjectId());

@@ -19,25 +19,7 @@
 namespace GAME::Testing {
 namespace {
 
-class SkillRidingKindsTest : public SkillArena {
-protected:
-    /// Creates the records' skills in order, as a skill list does, and drives the owner.
-    std::vector<Skill*> LearnList(Character& owner, const std::vector<std::string>& names) {
-        SkillManager& skills = owner.GetSkillManager();
-        uint32_t mastery = 0;
-        uint32_t parent = 0;
-        for (const std::string& name : names) {
-            skills.CreateSkill(name, 1, mastery, parent);
-        }
-        skills.CreateSkillServices();
-        skills.Update(1);
-        std::vector<Skill*> made;
-        for (const std::string& name : names) {
-            made.push_back(ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName(name)));
-        }
-        return made;
-    }
-};
+class SkillRidingKindsTest : public SkillArena {};
 
 // A chain of bonuses jumps from the parent's hit between friends within its gap, the owner among
 // them, healing each once; a friend out of reach and the foe struck get nothing.

@@ -22,13 +22,7 @@
 namespace GAME {
 namespace {
 
-InputDevice::PointerEvent Touch(int32_t kind, Vec2 at) {
-    InputDevice::PointerEvent event;
-    event.kind = kind;
-    event.x = at.x;
-    event.y = at.y;
-    return event;
-}
+using Testing::Touch;
 
 class Hud : public Testing::WidgetScreen {
 protected:

@@ -16,14 +16,7 @@ namespace {
 
 using Testing::Pixel;
 
-InputDevice::PointerEvent Touch(int32_t kind, Vec2 at, int64_t finger = 0) {
-    InputDevice::PointerEvent event;
-    event.kind = kind;
-    event.x = at.x;
-    event.y = at.y;
-    event.fingerId = finger;
-    return event;
-}
+using Testing::Touch;
 
 class DialogManager : public Testing::WidgetScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:

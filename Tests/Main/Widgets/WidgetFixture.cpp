@@ -118,6 +118,15 @@ void SheetHost::DrawPanel(GraphicsCanvas& canvas, Vec2 scale, const Rect& rect, 
     frame.Render(canvas, {rect.x + outer.x * scale.y, rect.y + outer.y * scale.y}, {scale.y, scale.y}, alpha);
 }
 
+InputDevice::PointerEvent Touch(int32_t kind, Vec2 at, int64_t finger) {
+    InputDevice::PointerEvent event;
+    event.kind = kind;
+    event.x = at.x;
+    event.y = at.y;
+    event.fingerId = finger;
+    return event;
+}
+
 void DrawCaption(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, const Rect& rect, const wchar_t* text) {
     UITextString label;
     label.SetStyle("Records/UI/FontStyles/Small.dbr");

@@ -98,6 +98,9 @@ struct SheetHost : UIHost {
     UIStretchyBitmapBorders frame;
 };
 
+/// A pointer event of the kind at a point of the screen, in pixels.
+InputDevice::PointerEvent Touch(int32_t kind, Vec2 at, int64_t finger = 0);
+
 /// A caption in the skin's small style, from the top left of its rectangle.
 void DrawCaption(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, const Rect& rect, const wchar_t* text);
 

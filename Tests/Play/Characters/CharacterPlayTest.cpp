@@ -22,6 +22,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/WorldViews.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -40,33 +41,6 @@ constexpr const char* kVillager = "Records/Creatures/Villager/Villager.dbr";
 constexpr int FramesOf(int milliseconds) {
     return (milliseconds + PlayHarness::kFrameMilliseconds - 1) / PlayHarness::kFrameMilliseconds;
 }
-
-class HeldCamera : public WorldCamera {
-public:
-    WorldVec3 GetTarget() const override { return target_; }
-    void Update() override {}
-    void SetTarget(const WorldVec3& target) { target_ = target; }
-
-private:
-    WorldVec3 target_;
-};
-
-class WorldViewWidget : public DisplayWidget {
-public:
-    explicit WorldViewWidget(const WorldCamera& camera) : camera_(camera) {}
-    void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
-        Region* region = camera_.GetRegion();
-        if (region == nullptr || gGame == nullptr) {
-            return;
-        }
-        const std::array<int, 4> screen = gGame->GetScreenRect();
-        WorldView view(&canvas, region, camera_.GetCamera(), IntRect{screen[0], screen[1], screen[2], screen[3]}, true);
-        view.Render();
-    }
-
-private:
-    const WorldCamera& camera_;
-};
 
 float Yaw(const Character& character) {
     const Vec3 facing = character.GetCoords().GetRow(2);

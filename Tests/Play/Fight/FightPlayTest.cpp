@@ -6,6 +6,7 @@
 // them, picks up a cap one of them dropped and puts it on, then falls to their chief, and its
 // controller brings it back where it entered the world, ready to fight again. Time runs on a clock
 // the test advances by a fixed frame, and pictures of each step go to the screenshot folder.
+#include "Tests/Play/FightPlay.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/DayNightCycle.h"
@@ -30,7 +31,6 @@
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
-#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Random/CRandom.h"
@@ -65,7 +65,7 @@ bool NameIs(const Object& object, const char* name) {
     return stored == name;
 }
 
-class Play : public BuiltGamePlay {
+class Play : public FightPlay {
 protected:
     void SetUp() override {
         SeedCRand(11);
@@ -98,40 +98,6 @@ protected:
         WorldVec3 position = goal;
         uint32_t target = 0;
         return Brain()->HandleTap(true, false, false, position, target);
-    }
-    /// The nearest living one of the monsters; null when all are dead.
-    Monster* NearestLiving(const std::vector<uint32_t>& ids) const {
-        Monster* nearest = nullptr;
-        float best = 0.0f;
-        for (uint32_t id : ids) {
-            auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
-            if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
-                continue;
-            }
-            const float d = world_->GetDistance(monster->GetPosition(), Hero()->GetPosition());
-            if (nearest == nullptr || d < best) {
-                nearest = monster;
-                best = d;
-            }
-        }
-        return nearest;
-    }
-    /// Orders the skill on the enemy as a hot-slot press would.
-    bool Strike(uint32_t skillId, Character& enemy) {
-        WorldVec3 position = enemy.GetPosition();
-        uint32_t target = enemy.GetObjectId();
-        Brain()->SetEnemyTarget(target);
-        return Brain()->UseSkill(false, skillId, position, target, false);
-    }
-    /// Holds the skill on the enemy as a finger kept on its hot slot does: the command is held
-    /// and repeated every frame.
-    bool HoldStrike(uint32_t skillId, Character& enemy) {
-        WorldVec3 position = enemy.GetPosition();
-        uint32_t target = enemy.GetObjectId();
-        Brain()->SetEnemyTarget(target);
-        Brain()->HandlePendingSkill(false, true, position, target);
-        target = enemy.GetObjectId();
-        return Brain()->UseSkill(false, skillId, position, target, true);
     }
     bool Attacking() const {
         const CharacterActionHandler& handler = Hero()->GetActionHandler();
@@ -228,9 +194,7 @@ TEST_F(Play, Fight) {
 
     // The camp's proxy, set down east of the outcrop, puts its three brigands round it.
     const WorldVec3 camp = InMeadow(42.0f, 30.0f);
-    auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(kCamp);
-    ASSERT_NE(proxy, nullptr);
-    ASSERT_TRUE(world_->AddEntity(proxy, WorldCoords(camp), true));
+    ASSERT_NE(SetDownProxy(kCamp, camp), nullptr);
     std::vector<Monster*> brigands;
     ASSERT_TRUE(Until(
         [&] {
@@ -415,9 +379,7 @@ TEST_F(Play, Fight) {
 
     // Their chief waits by its fire; the hero walks up to it, the chief strikes far harder, and
     // the hero falls. Its controller brings it back, alive, where it entered the world.
-    auto* fire = ObjectManager::Instance().CreateObjectFromFile<Proxy>(kChiefFire);
-    ASSERT_NE(fire, nullptr);
-    ASSERT_TRUE(world_->AddEntity(fire, WorldCoords(InMeadow(25.0f, 42.0f)), true));
+    ASSERT_NE(SetDownProxy(kChiefFire, InMeadow(25.0f, 42.0f)), nullptr);
     Monster* chief = nullptr;
     ASSERT_TRUE(Until(
         [&] {

@@ -23,6 +23,7 @@
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/PlayerSteps.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -86,21 +87,11 @@ protected:
         return BuiltGamePlay::Picture(name + "_" + std::to_string(width_) + "x" + std::to_string(height_));
     }
 
-    uint32_t WindowId() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
+    uint32_t WindowId() const { return steps_.WindowId(); }
 
     /// A finger event at a point of the screen in pixels.
-    void Finger(uint32_t type, SDL_FingerID finger, float x, float y) {
-        SDL_Event event{};
-        event.tfinger.type = type;
-        event.tfinger.touchId = kTouchDevice;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = x / static_cast<float>(width_);
-        event.tfinger.y = y / static_cast<float>(height_);
-        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-        event.tfinger.windowID = WindowId();
-        play_.Push(event);
-    }
-    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) { Finger(type, finger, at.x, at.y); }
+    void Finger(uint32_t type, SDL_FingerID finger, float x, float y) { steps_.Finger(type, finger, {x, y}); }
+    void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) { steps_.Finger(type, finger, at); }
     void Mouse(uint32_t type, uint8_t button, int x, int y) {
         SDL_Event event{};
         event.button.type = type;
@@ -130,45 +121,18 @@ protected:
     }
 
     /// How much larger than its 1024 x 768 layout the HUD is drawn.
-    float LayoutScale() const {
-        return std::min(static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f);
-    }
-    /// A point of the world where the camera shows it on the screen, in pixels.
-    Vec2 OnScreen(const WorldVec3& at) const {
-        return gGameEngine->GetCamera()->ProjectToScreen(at, IntRect{0, 0, width_, height_});
-    }
-    /// The stick's centre in screen pixels.
-    Vec2 StickCentre() const {
-        return {SDLInputDevice::kStickCentreX * static_cast<float>(width_) / SDLInputDevice::kLayoutWidth,
-                SDLInputDevice::kStickCentreY * static_cast<float>(height_) / SDLInputDevice::kLayoutHeight};
-    }
+    float LayoutScale() const { return steps_.Uniform(); }
+    Vec2 OnScreen(const WorldVec3& at) const { return steps_.OnScreen(at); }
+    Vec2 StickCentre() const { return steps_.StickCentre(); }
     /// The middle of the attack button in screen pixels: the centre of the points it answers to.
-    Vec2 AttackButtonCentre() {
-        const float m = LayoutScale();
-        Vec2 sum{0.0f, 0.0f};
-        int hits = 0;
-        for (int y = height_ / 2; y < height_; y += 8) {
-            for (int x = width_ / 2; x < width_; x += 8) {
-                InputDevice::PointerEvent probe;
-                probe.kind = PointerKind::kMouseState;
-                probe.x = static_cast<float>(x);
-                probe.y = static_cast<float>(y);
-                if (ui_->GetAttackButton().HandlePointerEvent(probe, {0.0f, 0.0f}, nullptr, {m, m})) {
-                    sum = {sum.x + probe.x, sum.y + probe.y};
-                    ++hits;
-                }
-            }
-        }
-        EXPECT_GT(hits, 0) << "the attack button lies in the lower right of the screen";
-        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{0.0f, 0.0f};
-    }
+    Vec2 AttackButtonCentre() { return steps_.ActionButtonCentre(); }
     WorldVec3 NearHero(float dx, float dz) const {
         WorldVec3 at = Hero()->GetPosition();
         at.TranslateLocal(Vec3(dx, 0.0f, dz));
         at.SnapToGround();
         return at;
     }
-    float DistanceToHero(const WorldVec3& at) const { return world_->GetDistance(at, Hero()->GetPosition()); }
+    float DistanceToHero(const WorldVec3& at) const { return steps_.DistanceToHero(at); }
     bool HeroAttacks() const {
         const CharacterActionHandler& handler = Hero()->GetActionHandler();
         return handler.IsActionActive() && handler.GetActionType() == static_cast<int32_t>(CharacterActionType::Attack);
@@ -176,6 +140,7 @@ protected:
     /// The camera's zoom: the distance axis's target, 0 nearest and 1 farthest.
     float ZoomTarget() const { return gGameEngine->GetCamera()->GetDistanceAxis().target; }
 
+    PlayerSteps steps_{play_, kTouchDevice};
     InGameUI* ui_ = nullptr;
     int width_ = 0;
     int height_ = 0;

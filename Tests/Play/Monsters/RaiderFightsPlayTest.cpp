@@ -11,8 +11,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Skills/SkillManager.h"
-#include "Game/WorldObjects/Proxy.h"
-#include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/FightPlay.h"
 #include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Paths.h"
 
@@ -30,7 +29,7 @@ constexpr const char* kWatch = "Records/Creatures/Camp/RaiderWatch.dbr";
 constexpr const char* kStandard = "Records/Creatures/Camp/ChampionStandard.dbr";
 constexpr const char* kHexer = "Records/Creatures/Camp/RaiderHexer.dbr";
 
-class RaiderFights : public BuiltGamePlay {
+class RaiderFights : public FightPlay {
 protected:
     void SetUp() override {
         SeedCRand(7);
@@ -67,22 +66,6 @@ protected:
         }
         return {};
     }
-    Monster* NearestLiving(const std::vector<uint32_t>& ids) const {
-        Monster* nearest = nullptr;
-        float best = 0.0f;
-        for (uint32_t id : ids) {
-            auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
-            if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
-                continue;
-            }
-            const float d = world_->GetDistance(monster->GetPosition(), Hero()->GetPosition());
-            if (nearest == nullptr || d < best) {
-                nearest = monster;
-                best = d;
-            }
-        }
-        return nearest;
-    }
     /// Holds the heavy blow on the nearest raider, the plain blow while the hero lacks the
     /// energy for it, until all are down or the hero falls; whether the hero stood.
     bool FightAll(const std::vector<uint32_t>& ids, int frames) {
@@ -96,12 +79,7 @@ protected:
             if (enemy == nullptr) {
                 return true;
             }
-            WorldVec3 position = enemy->GetPosition();
-            uint32_t target = enemy->GetObjectId();
-            Brain()->SetEnemyTarget(target);
-            Brain()->HandlePendingSkill(false, true, position, target);
-            target = enemy->GetObjectId();
-            Brain()->UseSkill(false, hero->GetMana() >= 5.0f ? heavy : plain, position, target, true);
+            HoldStrike(hero->GetMana() >= 5.0f ? heavy : plain, *enemy);
             if (!Step()) {
                 return false;
             }

@@ -15,7 +15,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/Proxy.h"
-#include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/FightPlay.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -60,17 +60,11 @@ bool SameRecord(const std::string& a, const std::string& b) {
     return fold(a) == fold(b);
 }
 
-class Raiders : public BuiltGamePlay {
+class Raiders : public FightPlay {
 protected:
     void SetUp() override {
         SeedCRand(5);
         BuiltGamePlay::SetUp();
-    }
-    WorldVec3 BeforeHero(float ahead) const {
-        const WorldCoords& at = Hero()->GetCoords();
-        WorldVec3 place(at.GetOrigin().GetRegion(), at.GetOrigin().GetRegionPosition() + at.GetRow(2) * ahead);
-        place.SnapToGround();
-        return place;
     }
     void Remove(uint32_t id) {
         if (auto* entity = ObjectManager::Instance().GetObject<Entity>(id)) {
@@ -189,21 +183,13 @@ TEST_F(Raiders, TheCampsProxiesPutRaidersInTheWorld) {
     for (const ProxyCase& c : {ProxyCase{"Records/Creatures/Camp/RaiderWatch.dbr", 3},
                                ProxyCase{"Records/Creatures/Camp/ChampionStandard.dbr", 1}}) {
         SCOPED_TRACE(c.proxy);
-        auto* proxy = ObjectManager::Instance().CreateObjectFromFile<Proxy>(c.proxy);
-        ASSERT_NE(proxy, nullptr);
         const WorldVec3 at = BeforeHero(25.0f);
-        ASSERT_TRUE(world_->AddEntity(proxy, WorldCoords(at), true));
+        Proxy* proxy = SetDownProxy(c.proxy, at);
+        ASSERT_NE(proxy, nullptr);
         std::vector<Monster*> raiders;
         EXPECT_TRUE(Until(
             [&] {
-                std::vector<Entity*> found;
-                world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), 12.0f, false, 0);
-                raiders.clear();
-                for (Entity* entity : found) {
-                    if (entity->IsA<Monster>() && static_cast<Monster*>(entity)->GetSpawnProxyName() == c.proxy) {
-                        raiders.push_back(static_cast<Monster*>(entity));
-                    }
-                }
+                raiders = MonstersOfProxy(c.proxy, at, 12.0f);
                 return raiders.size() == c.count;
             },
             300));

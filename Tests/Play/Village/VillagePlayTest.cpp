@@ -33,121 +33,12 @@ constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
 constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 constexpr const char* kCampQuestFile = "Quests/Valley/RaiderCamp.qst";
-constexpr SDL_FingerID kStickFinger = 1;
-constexpr SDL_FingerID kTapFinger = 2;
-constexpr SDL_FingerID kAttackFinger = 3;
-constexpr float kRegionSize = 64.0f;
+constexpr SDL_FingerID kAttackFinger = PlayerSteps::kActionFinger;
 
 class VillagePlay : public HudPlayBase {
 protected:
     unsigned Seed() const override { return 11; }
 
-    void Tap(Vec2 at) {
-        Finger(SDL_FINGERDOWN, kTapFinger, at);
-        Step();
-        Finger(SDL_FINGERUP, kTapFinger, at);
-        Step();
-    }
-
-    /// A point of the valley in world units, on the ground.
-    WorldVec3 InValley(float x, float z) const {
-        const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
-        WorldVec3 at(world_->GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
-        at.SnapToGround();
-        return at;
-    }
-    /// Walks the hero with the stick through the points in turn, steering toward the next one by
-    /// where it shows on the screen; false when a point was not reached in time.
-    bool WalkThrough(const std::vector<Vec2>& points, int framesEach = 400) {
-        const Vec2 stick = StickCentre();
-        Finger(SDL_FINGERDOWN, kStickFinger, stick);
-        Step();
-        bool reached = true;
-        for (const Vec2& point : points) {
-            const WorldVec3 target = InValley(point.x, point.y);
-            reached = Until(
-                [&] {
-                    if (world_->GetDistance(target, Hero()->GetPosition()) < 1.5f) {
-                        return true;
-                    }
-                    const Vec2 from = OnScreen(Hero()->GetPosition());
-                    const Vec2 to = OnScreen(target);
-                    const float dx = to.x - from.x;
-                    const float dy = to.y - from.y;
-                    const float length = std::max(1.0f, std::hypot(dx, dy));
-                    Finger(SDL_FINGERMOTION, kStickFinger,
-                           {stick.x + dx / length * 60.0f, stick.y + dy / length * 60.0f});
-                    return false;
-                },
-                framesEach);
-            if (!reached) {
-                break;
-            }
-        }
-        Finger(SDL_FINGERUP, kStickFinger, stick);
-        Steps(10);
-        return reached;
-    }
-    /// The first object of the record in the world within the distance of the hero.
-    template <class T>
-    T* Near(const char* record, float within) const {
-        for (Entity* entity : EntitiesNear(within)) {
-            if (auto* object = dynamic_cast<T*>(entity); object != nullptr && NameIs(*object, record)) {
-                return object;
-            }
-        }
-        return nullptr;
-    }
-    std::vector<Entity*> EntitiesNear(float within) const {
-        std::vector<Entity*> found;
-        const WorldVec3 at = Hero()->GetPosition();
-        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
-        return found;
-    }
-    static bool NameIs(const Object& object, const char* record) {
-        return GetNormalizedPath(object.GetObjectNameString()) == GetNormalizedPath(record);
-    }
-    /// Talks to a townsperson close by as a player does: once the hero has the person in sight,
-    /// the action button shows the talk and a press on it starts it; a person not picked yet is
-    /// tapped on the screen. Waits for the conversation window.
-    bool TalkTo(const char* record) {
-        Npc* person = Near<Npc>(record, 20.0f);
-        if (person == nullptr) {
-            ADD_FAILURE() << record << " is not near";
-            return false;
-        }
-        const uint32_t personId = person->GetObjectId();
-        Vec2 at = AttackButtonCentre();
-        if (Until([&] { return ui_->GetHighlight().GetId() == personId; }, 60)) {
-            // The button acts while it is held.
-            Finger(SDL_FINGERDOWN, kAttackFinger, at);
-            Until([&] { return ui_->GetPlayerHud()->IsDialogWindowShown(); }, 60);
-            Finger(SDL_FINGERUP, kAttackFinger, at);
-            Step();
-        } else {
-            WorldVec3 chest = person->GetPosition();
-            chest.TranslateLocal(Vec3(0.0f, 1.4f, 0.0f));
-            at = OnScreen(chest);
-            Tap(at);
-        }
-        const bool shown = Until([&] { return ui_->GetPlayerHud()->IsDialogWindowShown(); }, 300);
-        if (!shown) {
-            ADD_FAILURE() << record << " tapped at " << at.x << " " << at.y << ", "
-                          << world_->GetDistance(person->GetPosition(), Hero()->GetPosition())
-                          << " away; the hero's state " << Brain()->GetCurrentStateName();
-        }
-        return shown;
-    }
-    Quest* FangQuest() const { return QuestOf(kQuestFile); }
-    static Quest* QuestOf(const char* file) {
-        QuestRepository& quests = QuestRepository::Get();
-        for (int i = 0; i < quests.GetQuestCount(); ++i) {
-            if (quests.GetQuest(i)->GetFileName() == file) {
-                return quests.GetQuest(i);
-            }
-        }
-        return nullptr;
-    }
     /// The bronze pixels of a picture where the left ornament of an area title stands: on the
     /// title's line, a third down the screen, left of the middle.
     int OrnamentPixels(const std::vector<uint8_t>& rgba) const {
@@ -185,8 +76,8 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
 
     // The elder waits before his door; a tap on him walks the hero there and opens the talk, and
     // the quest is given.
-    ASSERT_TRUE(WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
-    ASSERT_TRUE(TalkTo(kElder)) << "the elder's words show";
+    ASSERT_TRUE(steps_.WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     Picture("village_elder");
     // The same spot after dark: the torches burn and the cottage's window glows.
     DayNightCycle::Get().SetTimeOfDay(23.6f);
@@ -194,7 +85,7 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     Picture("village_night");
     DayNightCycle::Get().SetTimeOfDay(14.0f);
     Steps(5);
-    Quest* quest = FangQuest();
+    Quest* quest = PlayerSteps::QuestOfFile(kQuestFile);
     ASSERT_NE(quest, nullptr);
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("elderFangGiven"); }, 120)) << "the elder gives the hunt";
     EXPECT_TRUE(quest->IsStarted());
@@ -204,31 +95,32 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     ASSERT_NE(sword, nullptr);
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
     Steps(60);
-    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f},
-                             {24.0f, 31.5f},
-                             {27.5f, 39.0f},
-                             {36.0f, 39.0f},
-                             {39.5f, 31.5f},
-                             {60.0f, 31.0f},
-                             {70.0f, 31.0f},
-                             {84.0f, 30.5f}}));
+    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f},
+                                    {24.0f, 31.5f},
+                                    {27.5f, 39.0f},
+                                    {36.0f, 39.0f},
+                                    {39.5f, 31.5f},
+                                    {60.0f, 31.0f},
+                                    {70.0f, 31.0f},
+                                    {84.0f, 30.5f}}));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(1)) << "the hero is in the fields";
     Picture("fields");
 
     // Up through the pasture gate toward the copse: a wolf comes, and the attack button fells it.
-    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f}, {104.0f, 36.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough({{98.0f, 31.0f}, {104.0f, 36.0f}}));
     const Vec2 attack = AttackButtonCentre();
     uint32_t felled = 0;
     for (int round = 0; round < 40 && felled == 0; ++round) {
-        if (Near<Monster>(kWolf, 10.0f) == nullptr) {
-            WalkThrough({{104.0f, 40.0f + static_cast<float>(round % 4)}}, 60);
+        if (steps_.Near<Monster>(kWolf, 10.0f) == nullptr) {
+            steps_.WalkThrough({{104.0f, 40.0f + static_cast<float>(round % 4)}}, 60);
         }
         Finger(SDL_FINGERDOWN, kAttackFinger, attack);
         Until(
             [&] {
-                for (Entity* entity : EntitiesNear(12.0f)) {
+                for (Entity* entity : steps_.EntitiesNear(12.0f)) {
                     auto* wolf = dynamic_cast<Monster*>(entity);
-                    if (wolf != nullptr && NameIs(*wolf, kWolf) && wolf->GetLifeState() != LifeState::Alive) {
+                    if (wolf != nullptr && PlayerSteps::NameIs(*wolf, kWolf) &&
+                        wolf->GetLifeState() != LifeState::Alive) {
                         felled = wolf->GetObjectId();
                         return true;
                     }
@@ -251,17 +143,17 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     Item* fang = nullptr;
     ASSERT_TRUE(Until(
         [&] {
-            fang = Near<Item>(kFang, 15.0f);
+            fang = steps_.Near<Item>(kFang, 15.0f);
             return fang != nullptr && !fang->HasPhysicsObject();
         },
         200))
         << "the wolf leaves its fang";
     const uint32_t fangId = fang->GetObjectId();
     const Vec3 fangAt = fang->GetCoords().GetOrigin().GetRegionPosition();
-    const float regionX =
-        kRegionSize * static_cast<float>(fang->GetCoords().GetOrigin().GetRegion() == world_->GetRegion(1));
+    const float regionX = PlayerSteps::kRegionSize *
+                          static_cast<float>(fang->GetCoords().GetOrigin().GetRegion() == world_->GetRegion(1));
     for (int attempt = 0; attempt < 5 && fang->IsInWorld(); ++attempt) {
-        WalkThrough({{regionX + fangAt.x, fangAt.z + 1.2f}}, 200);
+        steps_.WalkThrough({{regionX + fangAt.x, fangAt.z + 1.2f}}, 200);
         if (!Until([&] { return ui_->GetHighlight().GetId() == fangId; }, 120)) {
             continue;
         }
@@ -278,20 +170,20 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
 
     // Back along the street to the healer by the well, who takes the fang and pays.
     const int32_t gold = Hero()->GetMoney();
-    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f},
-                             {84.0f, 30.5f},
-                             {64.0f, 31.0f},
-                             {42.0f, 31.5f},
-                             {36.0f, 39.0f},
-                             {27.5f, 39.0f},
-                             {24.0f, 31.0f},
-                             {24.0f, 27.0f}},
-                            600));
-    ASSERT_TRUE(TalkTo(kHealer)) << "the healer's words show";
+    ASSERT_TRUE(steps_.WalkThrough({{98.0f, 31.0f},
+                                    {84.0f, 30.5f},
+                                    {64.0f, 31.0f},
+                                    {42.0f, 31.5f},
+                                    {36.0f, 39.0f},
+                                    {27.5f, 39.0f},
+                                    {24.0f, 31.0f},
+                                    {24.0f, 27.0f}},
+                                   600));
+    ASSERT_TRUE(steps_.TalkTo(kHealer)) << "the healer's words show";
     ASSERT_TRUE(Until([&] { return quest->IsComplete(); }, 200)) << "the quest is finished";
     Picture("village_healer");
     // The reward is paid once the talk is over: the hero walks off to the street.
-    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough({{24.0f, 31.0f}}));
     ASSERT_TRUE(Until([&] { return !ui_->GetPlayerHud()->IsDialogWindowShown(); }, 300)) << "the talk ends";
     Steps(5);
     EXPECT_EQ(Hero()->GetMoney(), gold + 100);
@@ -299,20 +191,20 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     EXPECT_TRUE(Hero()->HasTriggerToken("elderFangPaid")) << "the next task waits at the elder";
 
     // And on east through the fields across the next border to the ruined camp.
-    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f},
-                             {27.5f, 39.0f},
-                             {36.0f, 39.0f},
-                             {39.5f, 31.5f},
-                             {64.0f, 31.0f},
-                             {98.0f, 31.0f},
-                             {114.0f, 30.5f},
-                             {120.0f, 32.0f}},
-                            600));
+    ASSERT_TRUE(steps_.WalkThrough({{24.0f, 31.0f},
+                                    {27.5f, 39.0f},
+                                    {36.0f, 39.0f},
+                                    {39.5f, 31.5f},
+                                    {64.0f, 31.0f},
+                                    {98.0f, 31.0f},
+                                    {114.0f, 30.5f},
+                                    {120.0f, 32.0f}},
+                                   600));
     // Passing the waystone at the end of the fields makes it the place to wake after a fall.
-    auto* waystone = Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
+    auto* waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
     ASSERT_NE(waystone, nullptr);
     EXPECT_TRUE(Until([&] { return waystone->IsCurrentRespawnPoint(); }, 60)) << "the waystone takes the hero";
-    ASSERT_TRUE(WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}}, 600));
+    ASSERT_TRUE(steps_.WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}}, 600));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands at the camp";
     Picture("camp");
 }
@@ -321,18 +213,18 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToTheRaidersFort) {
     // This hero has done the elder's first errand.
     Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
     Steps(30);
-    Quest* quest = QuestOf(kCampQuestFile);
+    Quest* quest = PlayerSteps::QuestOfFile(kCampQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampGiven"));
 
     // The elder asks again.
-    ASSERT_TRUE(WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
-    ASSERT_TRUE(TalkTo(kElder)) << "the elder's words show";
+    ASSERT_TRUE(steps_.WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("raiderCampGiven"); }, 120)) << "the elder gives the task";
 
     // East along the street into the fields, whose name shows between its two ornaments as the
     // hero walks in, then fades.
-    ASSERT_TRUE(WalkThrough({{20.0f, 31.0f},
+    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f},
                              {24.0f, 31.5f},
                              {27.5f, 39.0f},
                              {36.0f, 39.0f},
@@ -349,7 +241,7 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToTheRaidersFort) {
         << "the bronze ornament stands left of the title";
 
     // On through the fields to the ruined fort's western gap.
-    ASSERT_TRUE(WalkThrough({{98.0f, 31.0f}, {114.0f, 30.5f}, {128.0f, 31.0f}, {140.0f, 28.0f}}, 600));
+    ASSERT_TRUE(steps_.WalkThrough({{98.0f, 31.0f}, {114.0f, 30.5f}, {128.0f, 31.0f}, {140.0f, 28.0f}}, 600));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands in the fort's gap";
     Picture("camp_gap");
 }
