@@ -16,7 +16,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "OpenGLES/OpenGLESDevice.h"
-#include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Game/Items/ItemsOnDevice.h"
 #include "Tests/Support/DdsPicture.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
@@ -49,75 +49,32 @@ std::string KeyOf(const Item& item) {
 // selling, and saving and loading the whole character. After every step each item is in exactly
 // one place (the ground, a sack, a potion stack, an equipment place, or gone by a sale), and the
 // gold is what the purchases and sales say.
-class ItemSackSequenceTest : public Testing::GameEngineTest {
+class ItemSackSequenceTest : public Testing::ItemsOnDevice {
 protected:
-    void SetUp() override {
-        GameEngineTest::SetUp();
-        ASSERT_TRUE(context_.IsValid()) << context_.Error();
-        const char* source = std::getenv("OSKAVARDEN_SOURCE_DIR");
-        setenv("OSKAVARDEN_RESOURCES",
-               (std::string(source != nullptr ? source : OSKA_TEST_SOURCE_DIR) + "/Content/").c_str(), 1);
-        SetRenderDeviceFactory(&CreateOpenGLESDevice);
-        RenderSettings settings;
-        settings.rendererName = "OpenGLES";
-        settings.width = 64;
-        settings.height = 64;
-        engine_ = std::make_unique<Engine>();
-        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, true, 0, GetFileSystem()));
-        gEngine = engine_.get();
+    ItemSackSequenceTest() : ItemsOnDevice(64, 64) {}
 
-        // A main sack of four by three cells and extra sacks of two by three.
-        Make("UICharWindowInventorySack0DimsX,160,\nUICharWindowInventorySack0DimsY,120,\n"
-             "UICharWindowInventorySack1DimsX,80,\nUICharWindowInventorySack1DimsY,120,\npotionStackLimit,3,\n");
-        folder_.Write("records/game/itemcost.dbr",
-                      "weaponCostEquation,itemBaseCost+0,\n"
-                      "armorCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
-        folder_.Write("records/creature/pc/hero.dbr", "Class,Player,\n");
-        folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
-        folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
-        struct Kind {
-            const char* name;
-            const char* className;
-            uint32_t width;
-            uint32_t height;
-        };
-        const Kind kinds[] = {
-            {"sword", "WeaponMelee_Sword", 32, 96},        {"axe", "WeaponMelee_Axe", 64, 96},
-            {"shield", "WeaponArmor_Shield", 64, 64},      {"bow", "WeaponHunting_Bow", 32, 96},
-            {"ring", "ArmorJewelry_Ring", 32, 32},         {"helm", "ArmorProtective_Head", 64, 64},
-            {"mail", "ArmorProtective_UpperBody", 64, 96}, {"potion", "OneShot_PotionHealth", 32, 32},
-        };
-        for (size_t i = 0; i < std::size(kinds); ++i) {
-            const std::string picture = std::string("items/") + kinds[i].name + ".dds";
-            folder_.Write(picture, Testing::SolidDdsPicture(kinds[i].width, kinds[i].height, 0x80, 0x80, 0x80));
-            folder_.Write(std::string("records/item/") + kinds[i].name + ".dbr",
-                          std::string("Class,") + kinds[i].className + ",\nitemCost," + std::to_string(10 * (i + 1)) +
-                              ",\nbitmap," + picture + ",\n");
-            names_.push_back(std::string("records/item/") + kinds[i].name + ".dbr");
+    void SetUp() override {
+        // Sacks small enough to be full most of the time; the kinds cost 10, 20, 30 and so on.
+        StartItemsGame({{"sword", "WeaponMelee_Sword", 32, 96, 10},
+                        {"axe", "WeaponMelee_Axe", 64, 96, 20},
+                        {"shield", "WeaponArmor_Shield", 64, 64, 30},
+                        {"bow", "WeaponHunting_Bow", 32, 96, 40},
+                        {"ring", "ArmorJewelry_Ring", 32, 32, 50},
+                        {"helm", "ArmorProtective_Head", 64, 64, 60},
+                        {"mail", "ArmorProtective_UpperBody", 64, 96, 70},
+                        {"potion", "OneShot_PotionHealth", 32, 32, 80}},
+                       {0x80, 0x80, 0x80}, {"records/item/ring.dbr", "records/item/helm.dbr"});
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char* name : {"sword", "axe", "shield", "bow", "ring", "helm", "mail", "potion"}) {
+            names_.push_back(std::string("records/item/") + name + ".dbr");
         }
-        folder_.Write("records/loot/wares.dbr", "Class,LootItemTable_FixedWeight,\n"
-                                                "lootName1,records/item/ring.dbr,\nlootWeight1,1,\n"
-                                                "lootName2,records/item/helm.dbr,\nlootWeight2,1,\n");
-        folder_.Write("records/market/shop.dbr", "marketNumRingMin,6,\nmarketNumRingMax,6,\n"
-                                                 "marketRingTable1,records/loot/wares.dbr,\n"
-                                                 "marketHealthPotion,records/item/potion.dbr,\n"
-                                                 "marketDepreciation,50,\nmarketRefreshTimeMin,100,\n"
-                                                 "marketRefreshTimeMax,100,\n");
         NewHero();
         ASSERT_NE(hero_, nullptr);
         ASSERT_NE(Controller(), nullptr);
         ASSERT_TRUE(Controller()->GetInventoryCtrl().AddSack());
 
-        market_ = gGameEngine->GetOrCreateMarketClient(3);
-        MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(3);
-        ASSERT_NE(server, nullptr);
-        server->SetMerchantRecord("records/market/shop.dbr");
-        market_->Update();
-        server->Update(0);
-        for (int frame = 0; frame < 50; ++frame) {
-            market_->Update();
-        }
-        ASSERT_FALSE(market_->GetStockList().empty());
+        OpenShop();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(market_->GetStaticList().size(), 1u);
     }
 
@@ -132,10 +89,7 @@ protected:
         if (hero_ != nullptr) {
             objects.DestroyObject(hero_);
         }
-        GameEngineTest::TearDown();
-        gEngine = nullptr;
-        engine_.reset();
-        SetRenderDeviceFactory(nullptr);
+        StopItemsGame();
     }
 
     void NewHero() {
@@ -246,10 +200,7 @@ protected:
         return census;
     }
 
-    Testing::GLContext context_{64, 64};
-    std::unique_ptr<Engine> engine_;
     Player* hero_ = nullptr;
-    MarketClient* market_ = nullptr;
     std::vector<std::string> names_;
     std::vector<uint32_t> ground_;
 };

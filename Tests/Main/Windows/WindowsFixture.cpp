@@ -20,74 +20,23 @@
 namespace GAME::Testing {
 
 void WindowsGame::SetUp() {
-    GameEngineTest::SetUp();
-    ASSERT_TRUE(context_.IsValid()) << context_.Error();
-    const char* source = std::getenv("OSKAVARDEN_SOURCE_DIR");
-    setenv("OSKAVARDEN_RESOURCES",
-           (std::string(source != nullptr ? source : OSKA_TEST_SOURCE_DIR) + "/Content/").c_str(), 1);
-    SetRenderDeviceFactory(&CreateOpenGLESDevice);
-    RenderSettings settings;
-    settings.rendererName = "OpenGLES";
-    settings.width = context_.Width();
-    settings.height = context_.Height();
-    engine_ = std::make_unique<Engine>();
-    ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, true, 0, GetFileSystem()));
-    gEngine = engine_.get();
-
-    // A main sack of four by three cells, extra sacks of two by three, stacks of three potions.
-    Make("UICharWindowInventorySack0DimsX,160,\nUICharWindowInventorySack0DimsY,120,\n"
-         "UICharWindowInventorySack1DimsX,80,\nUICharWindowInventorySack1DimsY,120,\npotionStackLimit,3,\n");
-    folder_.Write("records/game/itemcost.dbr",
-                  "weaponCostEquation,itemBaseCost+0,\n"
-                  "armorCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
-    folder_.Write("records/creature/pc/hero.dbr", "Class,Player,\n");
-    folder_.Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
-    folder_.Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
-    struct Kind {
-        const char* name;
-        const char* className;
-        uint32_t width;
-        uint32_t height;
-        uint32_t cost;
-    };
     // Pictures of 32 pixels make one 40-unit cell; a sword is one by three cells.
-    const Kind kinds[] = {
-        {"sword", "WeaponMelee_Sword", 32, 96, 40},      {"shield", "WeaponArmor_Shield", 64, 64, 30},
-        {"ring", "ArmorJewelry_Ring", 32, 32, 20},       {"helm", "ArmorProtective_Head", 64, 64, 50},
-        {"potion", "OneShot_PotionHealth", 32, 32, 5},   {"dye", "OneShot_Dye", 32, 32, 5},
-        {"crown", "ArmorProtective_Head", 64, 64, 5000},
-    };
-    for (const Kind& kind : kinds) {
-        const std::string picture = std::string("items/") + kind.name + ".dds";
-        folder_.Write(picture, SolidDdsPicture(kind.width, kind.height, 200, 120, 40));
-        folder_.Write(std::string("records/item/") + kind.name + ".dbr",
-                      std::string("Class,") + kind.className + ",\nitemCost," + std::to_string(kind.cost) +
-                          ",\nbitmap," + picture + ",\n");
-    }
-    folder_.Write("records/loot/wares.dbr", "Class,LootItemTable_FixedWeight,\n"
-                                            "lootName1,records/item/helm.dbr,\nlootWeight1,1,\n"
-                                            "lootName2,records/item/crown.dbr,\nlootWeight2,1,\n");
-    folder_.Write("records/market/shop.dbr", "marketNumRingMin,6,\nmarketNumRingMax,6,\n"
-                                             "marketRingTable1,records/loot/wares.dbr,\n"
-                                             "marketHealthPotion,records/item/potion.dbr,\n"
-                                             "marketDepreciation,50,\nmarketRefreshTimeMin,100,\n"
-                                             "marketRefreshTimeMax,100,\n");
+    StartItemsGame({{"sword", "WeaponMelee_Sword", 32, 96, 40},
+                    {"shield", "WeaponArmor_Shield", 64, 64, 30},
+                    {"ring", "ArmorJewelry_Ring", 32, 32, 20},
+                    {"helm", "ArmorProtective_Head", 64, 64, 50},
+                    {"potion", "OneShot_PotionHealth", 32, 32, 5},
+                    {"dye", "OneShot_Dye", 32, 32, 5},
+                    {"crown", "ArmorProtective_Head", 64, 64, 5000}},
+                   {200, 120, 40}, {"records/item/helm.dbr", "records/item/crown.dbr"});
+    ASSERT_FALSE(HasFatalFailure());
     hero_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
     ASSERT_NE(hero_, nullptr);
     hero_->SetLocallyControlled(true);
     gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero_->GetObjectId());
     ASSERT_NE(Controller(), nullptr);
 
-    market_ = gGameEngine->GetOrCreateMarketClient(kMerchant);
-    MarketServer* server = gGameEngine->GetServerServicesModule()->GetMarketServer(kMerchant);
-    ASSERT_NE(server, nullptr);
-    server->SetMerchantRecord("records/market/shop.dbr");
-    market_->Update();
-    server->Update(0);
-    for (int frame = 0; frame < 50; ++frame) {
-        market_->Update();
-    }
-    ASSERT_FALSE(market_->GetStockList().empty());
+    OpenShop();
 }
 
 void WindowsGame::TearDown() {
@@ -103,10 +52,7 @@ void WindowsGame::TearDown() {
     if (hero_ != nullptr) {
         objects.DestroyObject(hero_);
     }
-    GameEngineTest::TearDown();
-    gEngine = nullptr;
-    engine_.reset();
-    SetRenderDeviceFactory(nullptr);
+    StopItemsGame();
 }
 
 ControllerPlayer* WindowsGame::Controller() const {

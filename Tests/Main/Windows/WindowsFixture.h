@@ -10,7 +10,7 @@
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Main/Widgets/UIHost.h"
-#include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Game/Items/ItemsOnDevice.h"
 #include "Tests/Support/GLContext.h"
 
 #include <memory>
@@ -30,13 +30,10 @@ public:
     int32_t type = 1;
 };
 
-class WindowsGame : public GameEngineTest {
+class WindowsGame : public ItemsOnDevice {
 protected:
     WindowsGame() : WindowsGame(64, 64) {}
-    WindowsGame(int width, int height) : context_(width, height) {}
-
-    /// The merchant's object id in the market calls.
-    static constexpr int32_t kMerchant = 3;
+    WindowsGame(int width, int height) : ItemsOnDevice(width, height) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -62,10 +59,7 @@ protected:
     PlayerInventoryCtrl& Sacks() const { return Controller()->GetInventoryCtrl(); }
     EquipmentCtrl& Equipment() const { return Controller()->GetEquipmentCtrl(); }
 
-    GLContext context_;
-    std::unique_ptr<Engine> engine_;
     Player* hero_ = nullptr;
-    MarketClient* market_ = nullptr;
     std::vector<uint32_t> made_;
 };
 

@@ -31,8 +31,8 @@ constexpr int32_t kEquipPlaces = 9;
 
 class HudWindowsPlay : public HudPlay {
 protected:
-    UIPlayerHud& Hud() const { return *ui_->GetPlayerHud(); }
-    Vec2 ScreenScale() const { return {static_cast<float>(width_) / 1024.0f, static_cast<float>(height_) / 768.0f}; }
+    UIPlayerHud& Hud() const { return steps_.Hud(); }
+    Vec2 ScreenScale() const { return steps_.ScreenScale(); }
 
     /// The middle of the screen points a hit test answers for, probed every 4 pixels.
     Vec2 MiddleOf(const std::function<bool(Vec2)>& hit, const char* what) const {
@@ -60,16 +60,7 @@ protected:
         Finger(SDL_FINGERUP, finger, at.x, at.y);
         Steps(2);
     }
-    void Key(SDL_Scancode code) {
-        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event key{};
-            key.type = type;
-            key.key.windowID = WindowId();
-            key.key.keysym.scancode = code;
-            play_.Push(key);
-            Step();
-        }
-    }
+    void Key(SDL_Scancode code) { steps_.Key(code); }
     bool IsWorn(uint32_t itemId) const {
         for (int32_t place = 1; place <= kEquipPlaces; ++place) {
             if (Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0) == itemId) {

@@ -11,7 +11,8 @@ namespace GAME {
 
 void ItemGridLook::Load(const LoadTable& table) {
     rect = {static_cast<float>(table.GetInt("inventoryX", 0)), static_cast<float>(table.GetInt("inventoryY", 0)),
-            static_cast<float>(table.GetInt("inventoryXSize", 0)), static_cast<float>(table.GetInt("inventoryYSize", 0))};
+            static_cast<float>(table.GetInt("inventoryXSize", 0)),
+            static_cast<float>(table.GetInt("inventoryYSize", 0))};
     shadeColour = {table.GetFloat("backgroundShadeColorRed", 0.0f), table.GetFloat("backgroundShadeColorGreen", 0.0f),
                    table.GetFloat("backgroundShadeColorBlue", 0.0f), table.GetFloat("backgroundShadeColorAlpha", 0.0f)};
     failsColour = {
