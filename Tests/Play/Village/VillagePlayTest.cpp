@@ -225,12 +225,12 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToTheRaidersFort) {
     // East along the street into the fields, whose name shows between its two ornaments as the
     // hero walks in, then fades.
     ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f},
-                             {24.0f, 31.5f},
-                             {27.5f, 39.0f},
-                             {36.0f, 39.0f},
-                             {39.5f, 31.5f},
-                             {64.0f, 31.0f},
-                             {68.0f, 31.0f}}));
+                                    {24.0f, 31.5f},
+                                    {27.5f, 39.0f},
+                                    {36.0f, 39.0f},
+                                    {39.5f, 31.5f},
+                                    {64.0f, 31.0f},
+                                    {68.0f, 31.0f}}));
     ASSERT_TRUE(Until([] { return gEngine->GetAreaTitleOpacity() > 0.95f; }, 200)) << "the fields' title shows";
     EXPECT_EQ(gEngine->GetAreaTitle(), "tagAreaFields");
     Picture("fields_title");
