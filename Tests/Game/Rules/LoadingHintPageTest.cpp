@@ -30,9 +30,10 @@ TEST_F(LoadingHintPageTest, NuggetsStackByTheirSpacingAndEmptyOnesOnlyAddSpace) 
     EXPECT_EQ(page.GetPageIndex(), 0u);
     EXPECT_EQ(page.GetWindowRecord(), "records/ui/window.dbr");
     ASSERT_EQ(page.GetNuggets().size(), 2u);
-    EXPECT_EQ(page.GetNuggets()[0].top, 27);
+    EXPECT_EQ(page.GetNuggets()[0].topSpacing, 27) << "the empty nugget's spacing and its own";
     EXPECT_TRUE(page.GetNuggets()[0].centred);
     // An action that names nothing keeps the tag's own text.
+    EXPECT_EQ(page.GetNuggets()[1].topSpacing, 5) << "a kept nugget's spacing is not carried on";
     EXPECT_EQ(page.GetNuggets()[1].textTag, "tagHintB");
     EXPECT_TRUE(page.GetNuggets()[1].text.empty());
     page.BuildPage(5);

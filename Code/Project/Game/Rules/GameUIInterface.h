@@ -1,9 +1,9 @@
 // What the game rules, entities and activities ask of the player's screen without knowing its
 // classes: status icons of secondary skills, the conversation window of a non-player character and
 // of the end of the game, skill reclaims, text banners, videos and splash screens, saves, leaving
-// the game, the single-player menu and the stored viewpoint. The player HUD implements it and the
-// Game registers it with the GameEngine while the in-game interface exists; every caller first
-// asks whether one is registered. Main thread only.
+// the game, the single-player menu, the stored viewpoint and the hint page of a black screen. The player HUD implements
+// it and the Game registers it with the GameEngine while the in-game interface exists; every caller first asks whether
+// one is registered. Main thread only.
 #pragma once
 
 #include <array>
@@ -12,6 +12,8 @@
 
 namespace GAME {
 
+class GraphicsCanvas;
+class LoadingHintPage;
 class Speakable;
 
 class GameUIInterface {
@@ -53,6 +55,9 @@ public:
     virtual void RequestSinglePlayerMenu() = 0;
     /// Hands the Game's stored viewpoint to the world.
     virtual void PushGameViewpoint() = 0;
+    /// Lays the page out at its width and draws it centred on the canvas at the uniform scale and
+    /// the opacity (a respawn's or a teleport's black screen).
+    virtual void RenderHintPage(const LoadingHintPage& page, GraphicsCanvas& canvas, float scale, float opacity) = 0;
 };
 
 } // namespace GAME

@@ -14,6 +14,7 @@
 #include "Main/Hud/HudBarManagers.h"
 #include "Main/Hud/UIDialogManager.h"
 #include "Main/Hud/UIDialogWindow.h"
+#include "Main/Hud/UIHintPageView.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UINotificationManager.h"
 #include "Main/Hud/UIStatusEffectIcons.h"
@@ -228,6 +229,7 @@ public:
     void RequestLeaveGame() override;
     void RequestSinglePlayerMenu() override;
     void PushGameViewpoint() override;
+    void RenderHintPage(const LoadingHintPage& page, GraphicsCanvas& canvas, float scale, float opacity) override;
 
     void OnActivateNPCMarket(const GameEvent_ActivateNPCMarket& event);
     void OnActivateTeleportMenu(const GameEvent_ActivateTeleportMenu& event);
@@ -235,6 +237,7 @@ public:
     void OnPlayerSkillUp(const GameEvent_PlayerSkillUp& event);
     /// The conversation window, or null.
     UIDialogWindow* GetDialogWindow() const { return dialogWindow_.get(); }
+    const UIHintPageView& GetHintPageView() const { return hintPageView_; }
 
     // --- State for the in-game root and the tests ---
 
@@ -463,6 +466,7 @@ private:
     UIDialogManager dialogManager_;
     /// The speech bubble of a non-player character, made when a conversation starts.
     std::unique_ptr<UIDialogWindow> dialogWindow_;
+    UIHintPageView hintPageView_;
     UIRollOverManager rollOverManager_;
     std::string npcDialogRecord_;
     std::string endGameDialogRecord_;

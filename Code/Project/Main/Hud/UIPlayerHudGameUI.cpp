@@ -3,6 +3,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Player.h"
@@ -173,6 +174,12 @@ void UIPlayerHud::RequestSinglePlayerMenu() {
 void UIPlayerHud::PushGameViewpoint() {
     // TODO(bosses): Game::PushViewpoint hands the game's stored viewpoint to the world's
     // viewpoints; only the two bosses ask for it when they are defeated.
+}
+
+void UIPlayerHud::RenderHintPage(const LoadingHintPage& page, GraphicsCanvas& canvas, float scale, float opacity) {
+    const Vec2 centre{static_cast<float>(canvas.GetDeviceWidth()) / 2.0f,
+                      static_cast<float>(canvas.GetDeviceHeight()) / 2.0f};
+    hintPageView_.Render(page, canvas, centre, scale, opacity);
 }
 
 // --- Named events ---

@@ -1,13 +1,14 @@
 #include "Game/Rules/Activities/LoadingHintPage.h"
 
 #include "Engine/Core/Engine.h"
-#include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameUIInterface.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace GAME {
@@ -30,19 +31,20 @@ void LoadingHintPage::BuildPage(uint32_t pageIndex) {
     if (pageIndex >= pages_.size()) {
         return;
     }
+    static uint32_t lastSerial = 0;
+    serial_ = ++lastSerial;
     pageIndex_ = pageIndex;
     ObjectManager& objects = ObjectManager::Instance();
     std::vector<std::string> names;
     objects.LoadTable(pages_[pageIndex]).GetStringArray("NuggetArray", names);
     nuggets_.clear();
 
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
-    int32_t y = 0;
+    int32_t spacing = 0;
     for (const std::string& name : names) {
         const LoadTable& record = objects.LoadTable(name);
-        y += record.GetInt("TopSpacing", 0);
+        spacing += record.GetInt("TopSpacing", 0);
         Nugget nugget;
-        nugget.top = y;
+        nugget.topSpacing = spacing;
         nugget.textTag = record.GetString("TextTag", "");
         nugget.textStyle = record.GetString("TextStyle", "");
         nugget.centred = record.GetBool("TextCentering", false);
@@ -50,7 +52,7 @@ void LoadingHintPage::BuildPage(uint32_t pageIndex) {
         if (nugget.textTag.empty() && nugget.image.empty()) {
             continue;
         }
-        int32_t height = 0;
+        spacing = 0;
         if (!nugget.textTag.empty()) {
             const int action = KeyBindings::GetActionIndex(record.GetString("keyOperation", ""));
             if (action != 0) {
@@ -61,23 +63,15 @@ void LoadingHintPage::BuildPage(uint32_t pageIndex) {
                 }
                 nugget.text = LocalizationManager::Instance().Format(nugget.textTag, keyName);
             }
-            // TODO(frontend): the wrapped text's height at the page width in its style.
-        }
-        if (!nugget.image.empty() && graphics != nullptr) {
-            if (GraphicsTexture* picture = graphics->LoadTexture(nugget.image); picture != nullptr) {
-                nugget.imageX = static_cast<float>(pageWidth_ - picture->GetWidth()) / 2.0f;
-                height = picture->GetHeight();
-                graphics->UnloadTexture(picture);
-            }
         }
         nuggets_.push_back(std::move(nugget));
-        y = nuggets_.back().top + height;
     }
 }
 
-void LoadingHintPage::Render(GraphicsCanvas& /*canvas*/, float /*scaleX*/, float /*scaleY*/, float /*opacity*/) {
-    // TODO(frontend): the scrollable window of the nuggets at the canvas centre, scaled by the
-    // smaller of the two factors, at the opacity.
+void LoadingHintPage::Render(GraphicsCanvas& canvas, float scaleX, float scaleY, float opacity) {
+    if (gGameEngine != nullptr && gGameEngine->GetGameUIInterface() != nullptr) {
+        gGameEngine->GetGameUIInterface()->RenderHintPage(*this, canvas, std::min(scaleX, scaleY), opacity);
+    }
 }
 
 } // namespace GAME

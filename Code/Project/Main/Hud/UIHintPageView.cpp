@@ -1,0 +1,77 @@
+#include "Main/Hud/UIHintPageView.h"
+
+#include "Game/Rules/Activities/LoadingHintPage.h"
+#include "Main/Widgets/UIBitmap.h"
+#include "Main/Widgets/UIScrollableWindow.h"
+#include "Main/Widgets/UITextContainers.h"
+
+namespace GAME {
+
+UIHintPageView::UIHintPageView() : window_(std::make_unique<UIScrollableWindow>()) {}
+
+UIHintPageView::~UIHintPageView() = default;
+
+float UIHintPageView::Show(const LoadingHintPage& page) {
+    if (page.GetSerial() == shownSerial_) {
+        return height_;
+    }
+    shownSerial_ = page.GetSerial();
+    if (page.GetWindowRecord() != windowRecord_) {
+        windowRecord_ = page.GetWindowRecord();
+        window_ = std::make_unique<UIScrollableWindow>();
+        if (!windowRecord_.empty()) {
+            window_->LoadFromRecord(windowRecord_);
+        }
+    }
+    window_->DeleteAllWidgets();
+    widgets_.clear();
+
+    const auto width = static_cast<float>(page.GetPageWidth());
+    float y = 0.0f;
+    for (const LoadingHintPage::Nugget& nugget : page.GetNuggets()) {
+        const float top = y + static_cast<float>(nugget.topSpacing);
+        UIWidget* last = nullptr;
+        if (!nugget.textTag.empty()) {
+            auto text = std::make_unique<WrappedTextGizmo>();
+            if (nugget.centred) {
+                text->SetCentered();
+            }
+            // A text that names a key was localised with the key's name by the page itself.
+            if (!nugget.text.empty()) {
+                text->SetText(nugget.text, nugget.textStyle, {0.0f, top}, width);
+            } else {
+                text->SetTextTag(nugget.textTag, nugget.textStyle, {0.0f, top}, width);
+            }
+            last = text.get();
+            widgets_.push_back(last);
+            window_->AddWidget(std::move(text));
+        }
+        if (!nugget.image.empty()) {
+            auto picture = std::make_unique<UIBitmap>();
+            picture->SetBitmap(nugget.image);
+            const Rect r = picture->GetRect();
+            picture->SetPosition({(width - r.width) / 2.0f, top}, false);
+            last = picture.get();
+            widgets_.push_back(last);
+            window_->AddWidget(std::move(picture));
+        }
+        // With both, the picture decides where the next nugget starts.
+        y = top;
+        if (last != nullptr) {
+            const Rect r = last->GetRect();
+            y = r.y + r.height;
+        }
+    }
+    height_ = y;
+    return height_;
+}
+
+void UIHintPageView::Render(const LoadingHintPage& page, GraphicsCanvas& canvas, Vec2 centre, float scale,
+                            float opacity) {
+    Show(page);
+    if (!widgets_.empty()) {
+        window_->Render(canvas, centre, {scale, scale}, opacity);
+    }
+}
+
+} // namespace GAME

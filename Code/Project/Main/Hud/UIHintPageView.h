@@ -1,0 +1,43 @@
+// Draws a hint page of the rules (the texts and pictures a respawn or a teleport shows on its black
+// screen) as the loading screen draws its own: the nuggets stacked top to bottom in a scrollable
+// window, each text wrapped to the page width and each picture centred on it, the window centred
+// on the screen. It lays the page out again only when it is handed another page. Owned by the
+// player HUD; main thread only.
+#pragma once
+
+#include "Utility/Math/Vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class GraphicsCanvas;
+class LoadingHintPage;
+class UIScrollableWindow;
+class UIWidget;
+
+class UIHintPageView {
+public:
+    UIHintPageView();
+    ~UIHintPageView();
+
+    /// Lays the page out unless it is the one laid out last; returns the height of its contents.
+    float Show(const LoadingHintPage& page);
+    /// Shows the page, then draws its window with its centre at `centre`.
+    void Render(const LoadingHintPage& page, GraphicsCanvas& canvas, Vec2 centre, float scale, float opacity);
+
+    /// The widgets of the page shown, top to bottom; a nugget with a text and a picture has both.
+    const std::vector<UIWidget*>& GetWidgets() const { return widgets_; }
+
+private:
+    std::unique_ptr<UIScrollableWindow> window_;
+    std::string windowRecord_;
+    std::vector<UIWidget*> widgets_;
+    uint32_t shownSerial_ = 0;
+    float height_ = 0.0f;
+};
+
+} // namespace GAME
