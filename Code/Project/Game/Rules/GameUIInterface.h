@@ -1,9 +1,9 @@
 // What the game rules, entities and activities ask of the player's screen without knowing its
 // classes: status icons of secondary skills, the conversation window of a non-player character and
 // of the end of the game, skill reclaims, text banners, videos and splash screens, saves, leaving
-// the game, the single-player menu, the stored viewpoint and the hint page of a black screen. The player HUD implements
-// it and the Game registers it with the GameEngine while the in-game interface exists; every caller first asks whether
-// one is registered. Main thread only.
+// the game, the single-player menu, the stored viewpoint and the hint page of a black screen. The
+// player HUD implements it and the Game registers it with the GameEngine while the in-game
+// interface exists; every caller first asks whether one is registered. Main thread only.
 #pragma once
 
 #include <array>

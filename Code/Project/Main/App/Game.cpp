@@ -350,6 +350,10 @@ void Game::RestoreResources() {
         return;
     }
     const WorldFrustum frustum = gGameEngine->ComputeViewFrustum(player->GetCoords());
+    // The world is loaded again behind a black screen: the view keeps no planes of the old one.
+    if (inGameUI_ != nullptr) {
+        inGameUI_->ResetViewFocusPlanes();
+    }
     if (loadingActivity_ == nullptr) {
         auto activity = std::make_unique<LoadingActivity>();
         activity->SetOnDone([this] { loadingActivity_ = nullptr; });

@@ -254,6 +254,7 @@ void InGameUI::Update() {
         slots->CancelPending(true);
     }
     UpdateAutomaticTarget();
+    UpdateViewFocus();
 
     if (player != nullptr && !player->CanAct()) {
         floatingText_.DropPending();
@@ -279,6 +280,21 @@ void InGameUI::Update() {
     if (leaveGameRequested_ && gGame != nullptr) {
         leaveGameRequested_ = false;
         gGame->RequestExitToMenu(nullptr);
+    }
+}
+
+void InGameUI::UpdateViewFocus() {
+    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    if (camera == nullptr) {
+        return;
+    }
+    // TODO(dungeons): the game camera's cut-away planes of grid-built levels; open country has none.
+    viewFocus_.SetClipPlanes(WorldFrustum());
+    const WorldVec3 focus = camera->GetTarget();
+    viewFocus_.Update(focus);
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world != nullptr && focus.GetRegion() != nullptr && camera->GetRegion() != nullptr) {
+        viewFocus_.SetDistance(world->GetDistance(camera->GetWorldPosition().GetOrigin(), focus));
     }
 }
 
@@ -399,6 +415,8 @@ bool InGameUI::RenderWorld(GraphicsCanvas& canvas) {
         return false;
     }
     WorldView view(&canvas, region, camera->GetCamera(), viewport_, true);
+    UpdateViewFocus();
+    view.SetRegionFade(&viewFocus_);
     view.Render();
     return true;
 }

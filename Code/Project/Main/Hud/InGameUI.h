@@ -15,6 +15,7 @@
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Options/KeyBindings.h"
+#include "Engine/Scene/ViewFocusWeights.h"
 #include "Engine/World/WorldCoords.h"
 #include "Main/Hud/FloatingText.h"
 #include "Main/Hud/InGameUIPicking.h"
@@ -132,6 +133,10 @@ public:
 
     // --- State the HUD and tests read ---
     FloatingText& GetFloatingText() { return floatingText_; }
+    /// Where the camera looks and the regions' fades toward its focus, as the world view reads them.
+    const ViewFocusWeights& GetViewFocus() const { return viewFocus_; }
+    /// Gives the view focus an empty plane set (the Game does so when it reloads the world).
+    void ResetViewFocusPlanes() { viewFocus_.SetClipPlanes(WorldFrustum()); }
     UIWorldDescManager& GetGroundLabels() { return *groundLabels_; }
     const UIActorHighlight& GetHighlight() const { return highlight_; }
     UIActorHighlight& GetHighlight() { return highlight_; }
@@ -184,6 +189,8 @@ private:
     void UpdateAutomaticTarget();
     void UpdateCursorShape();
     void UpdateControllerMessage();
+    /// The view focus from the game camera: its planes, its focus point and the eye's distance.
+    void UpdateViewFocus();
     void RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale);
     void RenderControllerMessage(GraphicsCanvas& canvas, const ScreenScale& scale);
     void RenderScreenFade(GraphicsCanvas& canvas);
@@ -234,6 +241,7 @@ private:
     UIPetManager pets_;
     FloatingTextHandler<InGameUI> floatingTextHandler_;
     FloatingText floatingText_;
+    ViewFocusWeights viewFocus_;
     UIButtonCtrlMomentary attackGroup_;
     std::unique_ptr<UIButtonHidden> attackButton_;
     PinchState pinch_;
