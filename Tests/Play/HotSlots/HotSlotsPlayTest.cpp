@@ -214,6 +214,40 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
     Picture("hud_potion");
 }
 
+/// Whether two layout rectangles share any point.
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_P(HotSlotsPlay, TheAttackSkillShowsBesideThePadClearOfThePortraitAndTheOtherButtons) {
+    // The heavy blow made the attack button's skill shows its icon in the primary slot.
+    HotSlotOptionSkill blow(SkillId(kHeavyBlow));
+    blow.SetOwner(Hero());
+    Hero()->GetHotSlotCtrl().SetPrimary(&blow);
+    Steps(2);
+    UIHotSlot& primary = hud_->GetPrimaryHotSlot();
+    ASSERT_NE(primary.ResolveOption(), nullptr);
+    const Rect shown = primary.GetButtonRect();
+    ASSERT_GT(shown.width, 0.0f) << "the slot takes the size of the skill's icon";
+    const float layoutWidth = static_cast<float>(width_) / s_;
+    EXPECT_GE(shown.x, 0.0f);
+    EXPECT_LE(shown.x + shown.width, layoutWidth) << "inside the screen";
+    EXPECT_LE(shown.y + shown.height, 768.0f);
+    EXPECT_GT(shown.x, layoutWidth / 2.0f) << "on the side of the attack pad";
+    EXPECT_FALSE(Overlap(shown, hud_->GetStatusArea())) << "not over the portrait and the bars";
+    EXPECT_FALSE(Overlap(shown, hud_->GetPortrait().GetRect()));
+    const Rect attack = ui_->GetAttackButton().GetRect();
+    EXPECT_FALSE(Overlap(shown, attack)) << "the attack button keeps the whole thumb";
+    for (int i = 0; i < PlayerHotSlotCtrl::kHudSlotCount; ++i) {
+        EXPECT_FALSE(Overlap(shown, hud_->GetHotSlot(i).GetButtonRect())) << "hot slot " << i + 1;
+    }
+    // The second attack entry is never drawn, but its record places it off the portrait as well.
+    const Rect second = hud_->GetSecondaryHotSlot().GetButtonRect();
+    EXPECT_GT(second.x, layoutWidth / 2.0f);
+    EXPECT_FALSE(Overlap(second, hud_->GetStatusArea()));
+    Picture("hud_attack_skill");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HotSlotsPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
