@@ -172,6 +172,30 @@ TEST_P(HudSkin, TheSpeechBubbleAndTheActorDescription) {
     EXPECT_NEAR(bubbleRect.x + bubbleRect.width / 2, head.x, 1.0f);
     EXPECT_NEAR(bubbleRect.y + bubbleRect.height, head.y, 1.0f);
     EXPECT_TRUE(bubble.IsShown());
+
+    // A speaker high on the screen pushes its bubble against the top margin, over the name plate;
+    // told where the plate is, the bubble goes below it, still centred on the speaker.
+    const Vec2 plateAt{static_cast<float>(GetParam().first) / 2.0f, 70.0f * s.y};
+    const Rect plate = box.GetScreenRect(plateAt, s);
+    ASSERT_GT(plate.width, 0.0f);
+    ASSERT_GT(plate.height, 0.0f);
+    const Vec2 high{head.x + 40.0f * s.y, 90.0f * s.y};
+    bubble.SetAnchor(high);
+    const Rect pressed = bubble.BubbleRect({0, 0}, {s.y, s.y});
+    EXPECT_NEAR(pressed.y, UIDialogWindow::kTopMargin * s.y, 1.0f) << "no higher than the top margin";
+    EXPECT_LT(pressed.y, plate.y + plate.height) << "which alone leaves the plate covered";
+    bubble.SetKeepClear(plate);
+    const Rect clear = bubble.BubbleRect({0, 0}, {s.y, s.y});
+    EXPECT_GE(clear.y, plate.y + plate.height);
+    EXPECT_NEAR(clear.x + clear.width / 2, high.x, 1.0f);
+    Backdrop();
+    box.Render(*canvas_, plateAt, s);
+    bubble.Render(*canvas_, {0, 0}, {s.y, s.y}, 1.0f);
+    canvas_->Flush(false);
+    Screenshot(Sized("hud_bubble_below_plate"));
+    // A bubble off to the side of the plate keeps its place.
+    bubble.SetAnchor({plate.x + plate.width + clear.width, high.y});
+    EXPECT_NEAR(bubble.BubbleRect({0, 0}, {s.y, s.y}).y, UIDialogWindow::kTopMargin * s.y, 1.0f);
     bubble.Finish();
     ObjectManager::Instance().DestroyObject(wolf, __FILE__, __LINE__);
     ObjectManager::Instance().DestroyObject(speaker, __FILE__, __LINE__);

@@ -109,7 +109,12 @@ TEST_F(WindowsPlay, AMasteryIsChosenRaisedAndUndoneAndTheStatisticsFollow) {
     UIWindowSkills& skills = ui_->GetPlayerHud()->GetSkillsWindow();
     const float u = std::min(Scale().x, Scale().y);
     const auto at = [&](float x, float y) { return Vec2{x * u, y * u}; };
-    Tap(at(88.0f, 704.0f));
+    const UIButtonStatic& skillsButton = Window().GetCharacterPane().GetSkillButton();
+    const Vec2 placed = skillsButton.GetPosition(kButtonPlacedPosition);
+    const Vec2 content = Window().ContentOrigin({0.0f, 0.0f});
+    const float c = Window().ContentScale(Scale());
+    Tap({content.x + (placed.x + skillsButton.GetRect().width / 2.0f) * c,
+         content.y + (placed.y + skillsButton.GetRect().height / 2.0f) * c});
     ASSERT_TRUE(skills.IsOpen()) << "the character window's skills button opens the skills window";
     EXPECT_FALSE(Window().IsOpen());
     Steps(12);

@@ -373,6 +373,7 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     if (gGameEngine != nullptr && gGameEngine->IsWorldReady()) {
         // While a window covers the world, what belongs to the world (numbers, labels, the name
         // of the thing at hand) would float over the window's bare surroundings.
+        descriptionRect_ = {};
         if (RenderWorld(canvas)) {
             const IntRect whole = canvas.GetViewport();
             canvas.SetViewport(viewport_);
@@ -382,10 +383,10 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
             if (gEngine->GetAreaTitleOpacity() > 0.0001f) {
                 RenderAreaTitle(canvas, scale);
             }
-            description_.Render(
-                canvas,
-                {static_cast<float>(viewport_.x) + static_cast<float>(viewport_.width) / 2.0f, 70.0f * scale[1]},
-                {scale[0], scale[1]});
+            const Vec2 descriptionAt{static_cast<float>(viewport_.x) + static_cast<float>(viewport_.width) / 2.0f,
+                                     70.0f * scale[1]};
+            description_.Render(canvas, descriptionAt, {scale[0], scale[1]});
+            descriptionRect_ = description_.GetScreenRect(descriptionAt, {scale[0], scale[1]});
         }
         hud_.Render(canvas, {0.0f, 0.0f}, {scale[0], scale[1]}, 1.0f);
         if (message_.shown) {

@@ -151,6 +151,8 @@ public:
     const std::string& GetControllerMessage() const { return message_.text; }
     UIButtonHidden& GetAttackButton() { return *attackButton_; }
     UIActorDescription& GetActorDescription() { return description_; }
+    /// Where the description box was drawn in the last frame, in screen pixels; empty when it was not.
+    const Rect& GetDescriptionScreenRect() const { return descriptionRect_; }
     UIPetManager& GetPetManager() { return pets_; }
 
     /// The floating-text event's receiver.
@@ -223,6 +225,7 @@ private:
     ControllerMessage message_;
     UIActorHighlight highlight_;
     UIActorDescription description_;
+    Rect descriptionRect_;
     WorldVec3 targetPosition_;
     UIPlayerHud hud_;
     PadMode padMode_ = PadMode::Attack;

@@ -251,6 +251,19 @@ bool UIActorDescription::HitTest(const InputDevice::PointerEvent& event, Vec2 po
     return RectContainsPoint(strip, point);
 }
 
+Rect UIActorDescription::GetScreenRect(Vec2 position, Vec2 scale) const {
+    if (FindActor() == nullptr) {
+        return {};
+    }
+    const Rect outer = frame_.GetOuterRect();
+    const float s = scale.y;
+    float height = outer.height * s;
+    if (!nameOnly_) {
+        height += levelLeft_.GetRect().height * s;
+    }
+    return {position.x - outer.width * s / 2.0f, position.y, outer.width * s, height};
+}
+
 void UIActorDescription::Render(GraphicsCanvas& canvas, Vec2 position, Vec2 scale) {
     const Actor* actor = FindActor();
     if (actor == nullptr) {

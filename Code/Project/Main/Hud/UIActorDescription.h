@@ -47,6 +47,9 @@ public:
     void SetFading(bool out);
     /// Whether the point of the event lies on the panel or (unless name-only) on the strip.
     bool HitTest(const InputDevice::PointerEvent& event, Vec2 position, Vec2 scale) const;
+    /// What a draw at the position covers on the screen (the panel and, unless name-only, the
+    /// strip below it), with the scale used as Render uses it; empty while nothing is described.
+    Rect GetScreenRect(Vec2 position, Vec2 scale) const;
     void Update(int32_t elapsedMs);
     /// Position is the box's top centre in screen pixels; only scale.y is used, for both axes.
     void Render(GraphicsCanvas& canvas, Vec2 position, Vec2 scale);

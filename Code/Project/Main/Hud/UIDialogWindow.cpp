@@ -223,8 +223,16 @@ void UIDialogWindow::TakeOwnership(std::unique_ptr<Speakable> speakable) {
 Rect UIDialogWindow::BubbleRect(Vec2 origin, Vec2 scale) const {
     const Rect outer = frame_.GetOuterRect();
     const float x = std::trunc(anchor_.x - 0.5f * outer.width * scale.x) + origin.x;
-    const float y = std::max(std::trunc(anchor_.y - outer.height * scale.y), kTopMargin * scale.y) + origin.y;
-    return {x, y, outer.width * scale.x, outer.height * scale.y};
+    float y = std::max(std::trunc(anchor_.y - outer.height * scale.y), kTopMargin * scale.y) + origin.y;
+    const Rect bubble{x, y, outer.width * scale.x, outer.height * scale.y};
+    const Rect& plate = keepClear_;
+    const bool covers = plate.width > 0.0f && plate.height > 0.0f && bubble.x < plate.x + plate.width &&
+                        plate.x < bubble.x + bubble.width && bubble.y < plate.y + plate.height &&
+                        plate.y < bubble.y + bubble.height;
+    if (covers) {
+        y = std::ceil(plate.y + plate.height + kPlateGap * scale.y);
+    }
+    return {x, y, bubble.width, bubble.height};
 }
 
 void UIDialogWindow::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {

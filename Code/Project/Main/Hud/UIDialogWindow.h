@@ -28,6 +28,8 @@ public:
     static constexpr float kFadeSeconds = 1.0f;
     /// The bubble never rises above this many layout units from the top.
     static constexpr float kTopMargin = 60.0f;
+    /// Layout units left between a kept-clear rectangle and a bubble moved below it.
+    static constexpr float kPlateGap = 4.0f;
 
     /// A conversation between a speaking NPC and the player it talks to.
     UIDialogWindow(uint32_t npcId, uint32_t listenerId, Speakable* speakable, UIPlayerHud* hud);
@@ -78,7 +80,11 @@ public:
     UIMeasureableTextBox& GetTextBox() { return *text_; }
     UIScrollableWindow& GetScrollWindow() { return scroll_; }
     UIStretchyBitmapBorders& GetFrame() { return frame_; }
-    /// The bubble's rectangle on the screen for an origin and scale pair.
+    /// A screen rectangle the bubble keeps clear of: the name plate of the thing at hand, which a
+    /// speaker high on the screen would otherwise hide under its bubble. Empty keeps nothing clear.
+    void SetKeepClear(const Rect& screenRect) { keepClear_ = screenRect; }
+    /// The bubble's rectangle on the screen for an origin and scale pair: centred above the anchor,
+    /// no higher than the top margin, and below the kept-clear rectangle when it would cover it.
     Rect BubbleRect(Vec2 origin, Vec2 scale) const;
 
 private:
@@ -106,6 +112,7 @@ private:
     CanvasColor background_{0.0f, 0.0f, 0.0f, 1.0f};
     float alpha_ = 1.0f;
     UIPlayerHud* hud_ = nullptr;
+    Rect keepClear_;
     bool revealPending_ = false;
     bool readyToClose_ = false;
     float scrollSpeedScale_ = 1.0f;

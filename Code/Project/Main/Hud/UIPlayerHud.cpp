@@ -483,6 +483,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     statusIcons_.Render(canvas, origin, uniform, 1.0f);
     // TODO(maps): the compass is drawn after the status icons.
     if (dialogWindow_ != nullptr) {
+        // The root has drawn the name plate of the thing at hand already; the bubble stays off it.
+        dialogWindow_->SetKeepClear(GetInGameUI() != nullptr ? GetInGameUI()->GetDescriptionScreenRect() : Rect{});
         dialogWindow_->Render(canvas, origin, uniform, 1.0f);
     }
 
