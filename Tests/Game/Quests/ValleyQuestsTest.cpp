@@ -1,0 +1,118 @@
+// The valley's two quests as the content builder writes them, played in the order a player plays
+// them: the elder gives the hunt for a wolf's fang, the healer takes the fang and pays, the elder
+// then sends the hero after the raiders' champion and pays once he hears of its fall. Every
+// conversation is also heard by the triggers of steps that are not open yet, so each quest must
+// wait for the talk that belongs to it.
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
+#include "Tests/Game/Quests/QuestFixture.h"
+#include "Tests/Support/BuiltData.h"
+
+namespace GAME {
+namespace {
+
+constexpr const char* kValleyElder = "Records/Quests/ElderFang/Elder.dbr";
+constexpr const char* kValleyHealer = "Records/Quests/ElderFang/Healer.dbr";
+constexpr const char* kFieldWolf = "records/quests/elderfang/wolf.dbr";
+constexpr const char* kWolfFang = "records/quests/elderfang/wolffang.dbr";
+constexpr const char* kRaiderChampion = "records/creatures/camp/raiderchampion.dbr";
+
+class ValleyQuestsTest : public Testing::QuestTest {
+protected:
+    void SetUp() override {
+        QuestTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // The people and beasts the quests name, as plain records of this folder; the quests
+        // come from the built archive.
+        folder_.Write(kFieldWolf, "Class,Monster,\ncharacterLife,35,\n");
+        folder_.Write(kRaiderChampion, "Class,Monster,\ncharacterLife,300,\n");
+        folder_.Write(kWolfFang, "Class,QuestItem,\nitemClassification,Quest,\n");
+        ASSERT_TRUE(folder_.AddSource(Testing::BuiltData() / "Resource", true)) << "build the content target first";
+        fang_ = Quests().LoadQuestFile("Quests/Valley/ElderFang.qst");
+        camp_ = Quests().LoadQuestFile("Quests/Valley/RaiderCamp.qst");
+        ASSERT_NE(fang_, nullptr);
+        ASSERT_NE(camp_, nullptr);
+        Quests().RebuildActiveTriggers();
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            hero_->Update(33);
+            Quests().Update(33);
+        }
+    }
+    /// The conversation window opens on the person, stays a while and closes.
+    void TalkTo(const char* person) {
+        Quests().SetConversationActive(true);
+        GameEvent_ConversationBegin talk;
+        talk.npcRecordName = person;
+        talk.characterId = hero_->GetObjectId();
+        EventManager::Instance()->SendEvent(talk, "GameEvent_ConversationBegin");
+        Frames(5);
+        Quests().EndConversation();
+        Frames(5);
+    }
+    void Fell(const char* record) {
+        Monster* creature = Track(ObjectManager::Instance().CreateObjectFromFile<Monster>(record));
+        ASSERT_NE(creature, nullptr);
+        Kill(*creature, hero_->GetObjectId());
+        Frames(5);
+    }
+    void PickUpFang() {
+        Item* fang = Track(ObjectManager::Instance().CreateObjectFromFile<Item>(kWolfFang));
+        ASSERT_NE(fang, nullptr);
+        hero_->GetInventory().AddItem(fang->GetObjectId(), 0);
+        Frames(5);
+    }
+    /// The first quest played to its end.
+    void FinishTheFang() {
+        TalkTo(kValleyElder);
+        ASSERT_TRUE(hero_->HasTriggerToken("elderFangGiven"));
+        Fell(kFieldWolf);
+        PickUpFang();
+        ASSERT_TRUE(hero_->HasTriggerToken("elderFangFound"));
+        TalkTo(kValleyHealer);
+        ASSERT_TRUE(fang_->IsComplete());
+        ASSERT_TRUE(hero_->HasTriggerToken("elderFangPaid"));
+    }
+
+    Quest* fang_ = nullptr;
+    Quest* camp_ = nullptr;
+};
+
+TEST_F(ValleyQuestsTest, TheElderAsksForTheChampionOnlyWhenSpokenToAfterTheFangIsPaid) {
+    FinishTheFang();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(30);
+    EXPECT_FALSE(hero_->HasTriggerToken("raiderCampGiven")) << "the healer's pay does not hand out the elder's task";
+    EXPECT_FALSE(camp_->GetStep(0)->IsComplete());
+    TalkTo(kValleyElder);
+    EXPECT_TRUE(hero_->HasTriggerToken("raiderCampGiven")) << "the elder asks when spoken to";
+    EXPECT_TRUE(camp_->GetStep(0)->IsComplete());
+}
+
+TEST_F(ValleyQuestsTest, TheChampionsFallWaitsForTheElderWhoPaysWhenTold) {
+    FinishTheFang();
+    ASSERT_FALSE(HasFatalFailure());
+    TalkTo(kValleyElder);
+    ASSERT_TRUE(hero_->HasTriggerToken("raiderCampGiven"));
+    const int32_t gold = hero_->GetMoney();
+    const uint32_t experience = hero_->GetExperience();
+
+    Fell(kRaiderChampion);
+    Frames(60);
+    EXPECT_TRUE(camp_->GetStep(1)->IsComplete());
+    EXPECT_TRUE(hero_->HasTriggerToken("raiderCampCleared")) << "the news is the hero's to bring";
+    EXPECT_FALSE(camp_->IsComplete()) << "the elder has yet to hear it";
+    EXPECT_EQ(hero_->GetMoney(), gold) << "and has paid nothing";
+
+    TalkTo(kValleyElder);
+    EXPECT_TRUE(camp_->IsComplete());
+    EXPECT_EQ(hero_->GetMoney(), gold + 300) << "the elder pays on the first difficulty";
+    EXPECT_EQ(hero_->GetExperience(), experience + 400);
+    EXPECT_FALSE(hero_->HasTriggerToken("raiderCampCleared"));
+    TalkTo(kValleyElder);
+    EXPECT_EQ(hero_->GetMoney(), gold + 300) << "once";
+}
+
+} // namespace
+} // namespace GAME
