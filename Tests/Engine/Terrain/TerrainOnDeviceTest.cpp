@@ -7,6 +7,7 @@
 #include "Engine/Terrain/TerrainBlock.h"
 #include "Engine/Terrain/TerrainRenderInterface.h"
 #include "Engine/Terrain/TerrainType.h"
+#include "Engine/World/LightDescription.h"
 #include "Engine/World/Region.h"
 #include "Tests/Engine/Terrain/TerrainFixture.h"
 #include "Tests/Support/Engine/EngineOnDevice.h"
@@ -242,6 +243,110 @@ TEST_F(TerrainOnDevice, HillsOfThreeLayersWithGrassAreDrawnWithoutCracks) {
     EXPECT_GT(blades, 50);
     EXPECT_GT(snow, 20);
     EXPECT_GT(rock, 20);
+}
+
+TEST_F(TerrainOnDevice, APointLightsPassesDrawOnlyTheGroundWithinItsReach) {
+    LoadHills();
+    // A small light over the corner where four blocks of nine by nine cells meet, so that its
+    // sphere touches all four.
+    const Vec3 lamp{18.0f, Hill(18, 18) + 1.0f, 18.0f};
+    constexpr float kReach = 3.0f;
+    RenderDevice* device = engine_->GetRenderDevice();
+    std::unique_ptr<RenderSurface> target =
+        device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
+    ASSERT_NE(target, nullptr);
+    camera_.SetTransform(Coords::LookAt({16.0f, 17.0f, 3.0f}, {16.0f, 2.0f, 15.0f}, {0, 1, 0}));
+    camera_.SetNearDistance(0.5f);
+    const std::vector<Plane> planes = camera_.GetFrustumPlanes(kViewport);
+    ConvexVolume volume;
+    volume.GetPlanes() = planes;
+
+    // One frame under a dim sun without shadows, with or without the lamp; answers its pixels
+    // and the triangles it drew. Grass is left out: the ground's cells are what is counted.
+    auto frame = [&](bool withLamp, uint32_t& triangles) {
+        GraphicsNormalRenderer renderer;
+        renderer.SetCamera(&region_, camera_, kViewport, planes);
+        renderer.SetSkyAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
+        renderer.SetGroundAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
+        renderer.SetDrawGrass(false);
+        LightDescription sun;
+        sun.SetType(LightDescription::kDirectional);
+        sun.SetColor(0.3f, 0.3f, 0.3f, 1.0f);
+        sun.SetCastsShadows(false);
+        sun.SetCoordinateFrame(WorldCoords(&region_, Coords::LookAlong({0, 0, 0}, {0, 1, 0}, {0, 0, 1})));
+        renderer.AddLight(sun);
+        if (withLamp) {
+            LightDescription light;
+            light.SetType(LightDescription::kPoint);
+            light.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+            light.SetRadius(kReach);
+            light.SetCoordinateFrame(WorldCoords(&region_, Coords::FromTranslation(lamp)));
+            renderer.AddLight(light);
+        }
+        renderer.AddRegion(&region_, Coords::Identity());
+        terrain_->CollectRenderables(renderer, volume);
+        const uint32_t before = device->GetPrimitiveCount();
+        renderer.Render(*canvas_, target.get());
+        canvas_->Flush(false);
+        triangles = device->GetPrimitiveCount() - before;
+        std::vector<uint8_t> pixels = context_.ReadAll();
+        canvas_->SetRenderTarget(nullptr);
+        return pixels;
+    };
+    uint32_t sunTriangles = 0;
+    uint32_t lampTriangles = 0;
+    const std::vector<uint8_t> sunOnly = frame(false, sunTriangles);
+    const std::vector<uint8_t> lit = frame(true, lampTriangles);
+    device->DestroySurface(target);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    Testing::SaveScreenshot("terrain_point_light", kSize, kSize, lit);
+    ASSERT_EQ(lit.size(), size_t(kSize) * kSize * 4);
+    ASSERT_EQ(sunOnly.size(), lit.size());
+
+    // Near the lamp the ground turns red; beyond its reach it is as the sun alone left it.
+    int near = 0;
+    int nearLit = 0;
+    int beyond = 0;
+    int beyondChanged = 0;
+    const Vec3 eye = camera_.GetTransform().t;
+    for (int y = 1; y < kSize; y += 2) {
+        for (int x = 1; x < kSize; x += 2) {
+            const Vec3 far =
+                camera_.ScreenToWorldPoint({(float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize}, kViewport);
+            RayHit hit;
+            if (terrain_->RayCast(Ray{eye, (far - eye).Normalized()}, hit, 0) == nullptr) {
+                continue;
+            }
+            const float distance = (hit.point - lamp).Length();
+            const Vec3 normal = terrain_->GetNormal(hit.point.x, hit.point.z);
+            const size_t at = (size_t(y) * kSize + size_t(x)) * 4;
+            if (distance < 0.5f * kReach && Dot(normal, (lamp - hit.point).Normalized()) > 0.5f) {
+                ++near;
+                nearLit += lit[at] > sunOnly[at] + 8 ? 1 : 0;
+            } else if (distance > kReach + 0.1f) {
+                ++beyond;
+                bool same = true;
+                for (size_t c = 0; c < 3; ++c) {
+                    same = same && std::abs(int(lit[at + c]) - int(sunOnly[at + c])) <= 1;
+                }
+                beyondChanged += same ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(near, 40);
+    EXPECT_GE(nearLit, near * 98 / 100);
+    EXPECT_GT(beyond, 128 * 128 / 4);
+    EXPECT_EQ(beyondChanged, 0);
+
+    // The lamp's passes (the ground's alpha clear and its layers) keep to the cells its sphere
+    // meets, a few dozen, not the 324 cells of the four blocks it touches: drawn whole, those
+    // would take 648 triangles in the alpha clear alone.
+    const uint32_t lampShare = lampTriangles - sunTriangles;
+    EXPECT_GT(lampShare, 0u);
+    std::vector<TerrainBlock*> touched;
+    terrain_->GetRenderInterface()->CollectBlocksWithLayer(0, touched, Sphere{lamp, kReach});
+    ASSERT_EQ(touched.size(), 4u);
+    EXPECT_LT(lampShare, 324u);
 }
 
 TEST_F(TerrainOnDevice, ATerrainOfMoreThanThirtyTwoLayersDrawsItsTopLayer) {

@@ -341,6 +341,21 @@ void TerrainRenderInterfaceBase::CollectLayerLists(const RenderItem& item) {
     CollectBlocksByLayer(layerLists_, ItemSphere(item));
 }
 
+bool TerrainRenderInterfaceBase::CellMeetsSphere(int32_t c, int32_t r, const Sphere& sphere) const {
+    if (!(sphere.radius > 0.0f)) {
+        return true;
+    }
+    const TerrainBase& terrain = GetTerrain();
+    const float h00 = terrain.GetVertexHeight(c, r);
+    const float h10 = terrain.GetVertexHeight(c + 1, r);
+    const float h01 = terrain.GetVertexHeight(c, r + 1);
+    const float h11 = terrain.GetVertexHeight(c + 1, r + 1);
+    const float low = std::min(std::min(h00, h10), std::min(h01, h11));
+    const float high = std::max(std::max(h00, h10), std::max(h01, h11));
+    const AABB cell{{float(c) + 0.5f, (low + high) * 0.5f, float(r) + 0.5f}, {0.5f, (high - low) * 0.5f, 0.5f}};
+    return SphereTouchesBox(sphere, cell);
+}
+
 template <class Test>
 uint32_t TerrainRenderInterfaceBase::AddBlockCells(const TerrainBlock& block, uint32_t* out, const Test& test) const {
     const auto w = static_cast<uint32_t>(GetTerrain().GetVertexCountX());
@@ -417,6 +432,7 @@ void TerrainRenderInterfaceBase::RenderGround(GraphicsCanvas& canvas, GraphicsSc
     TerrainBase& terrain = GetTerrain();
     RenderDynamicIndexBuffer* indices = canvas.GetDynamicIndexBuffer();
     CollectLayerLists(item);
+    const Sphere sphere = ItemSphere(item);
     const auto n = static_cast<uint32_t>(layerLists_.size());
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t k = reverseLayers ? n - 1 - i : i;
@@ -429,10 +445,13 @@ void TerrainRenderInterfaceBase::RenderGround(GraphicsCanvas& canvas, GraphicsSc
             Log(LogLevel::Detail, "Couldn't lock index buffer for rendering");
             continue;
         }
+        // A light's pass leaves the cells beyond its reach alone: it would add nothing to them,
+        // and the solid pass has not cleared their alpha either.
         uint32_t triangles = 0;
         for (const TerrainBlock* block : list) {
-            triangles += AddBlockCells(*block, out + triangles * 3,
-                                       [&](int32_t c, int32_t r) { return CellShowsLayer(c, r, k); });
+            triangles += AddBlockCells(*block, out + triangles * 3, [&](int32_t c, int32_t r) {
+                return CellShowsLayer(c, r, k) && CellMeetsSphere(c, r, sphere);
+            });
         }
         indices->Unlock();
         TerrainType* type = terrain.GetLayerType(k);
@@ -469,7 +488,9 @@ void TerrainRenderInterfaceBase::RenderSolidGround(GraphicsCanvas& canvas, Graph
         if (sphere.radius > 0.0f && !SphereTouchesBox(sphere, block->GetBox())) {
             continue;
         }
-        triangles += AddBlockCells(*block, out + triangles * 3, [&](int32_t c, int32_t r) { return !CellCut(c, r); });
+        triangles += AddBlockCells(*block, out + triangles * 3, [&](int32_t c, int32_t r) {
+            return !CellCut(c, r) && CellMeetsSphere(c, r, sphere);
+        });
     }
     indices->Unlock();
     if (triangles > 0) {

@@ -114,6 +114,9 @@ protected:
     /// Whether the cell's lower-left vertex is cut.
     virtual bool CellCut(int32_t c, int32_t r) const = 0;
 
+    /// Whether cell (c, r) can be lit by a light whose reach is the sphere (region coordinates):
+    /// the box of its four corners meets the sphere. A radius not above zero takes every cell.
+    bool CellMeetsSphere(int32_t c, int32_t r, const Sphere& sphere) const;
     /// Appends the triangles of the block's cells that pass the test; answers the triangles.
     template <class Test>
     uint32_t AddBlockCells(const TerrainBlock& block, uint32_t* out, const Test& test) const;
