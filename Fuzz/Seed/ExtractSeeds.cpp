@@ -104,7 +104,8 @@ void CutLevel(const std::string& name, const Bytes& level, Seeds& seeds) {
     }
 }
 
-/// The levels a map holds: the region chunk lists each with its offset and size in the file.
+/// The levels a map holds (the region chunk lists each with its offset and size in the file) and
+/// its sector data, which is the form of a sector-data file.
 void CutMap(const std::string& name, const Bytes& map, Seeds& seeds) {
     seeds.Add("WorldMap", name, map);
     if (map.size() < 8) {
@@ -117,6 +118,12 @@ void CutMap(const std::string& name, const Bytes& map, Seeds& seeds) {
     while (reader.Ok() && reader.GetPosition() < 8 + areaSize && reader.GetRemaining() >= 8) {
         const uint32_t id = reader.ReadUInt32();
         const uint32_t size = reader.ReadUInt32();
+        const size_t chunkStart = reader.GetPosition();
+        if (id == 24 && size <= reader.GetRemaining()) {
+            seeds.Add("SectorData", name + ".sd",
+                      Bytes(map.begin() + static_cast<std::ptrdiff_t>(chunkStart),
+                            map.begin() + static_cast<std::ptrdiff_t>(chunkStart + size)));
+        }
         if (id != 1) {
             reader.Skip(size);
             continue;
@@ -140,7 +147,7 @@ void CutMap(const std::string& name, const Bytes& map, Seeds& seeds) {
                 CutLevel(name + "." + regionName, Bytes(map.begin() + offset, map.begin() + offset + length), seeds);
             }
         }
-        break;
+        reader.Seek(chunkStart + size);
     }
 }
 

@@ -5,8 +5,69 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace GAME {
 namespace {
+
+/// Reads through a real reader and gives up, by throwing, after a budget of calls: a load that
+/// keeps asking for values that are not there would otherwise spin on for hours.
+class BudgetedReader : public IOStream {
+public:
+    BudgetedReader(IOStreamRead& reader, int budget) : reader_(reader), budget_(budget) {}
+
+    bool StreamInt32(std::string_view key, int32_t& value) override {
+        return Spend() && reader_.StreamInt32(key, value);
+    }
+    bool StreamFloat(std::string_view key, float& value) override { return Spend() && reader_.StreamFloat(key, value); }
+    bool StreamString(std::string_view key, std::string& value) override {
+        return Spend() && reader_.StreamString(key, value);
+    }
+    bool StreamUInt32(std::string_view key, uint32_t& value) override {
+        return Spend() && reader_.StreamUInt32(key, value);
+    }
+    bool StreamBool(std::string_view key, bool& value) override { return Spend() && reader_.StreamBool(key, value); }
+    bool StreamWString(std::string_view key, std::wstring& value) override {
+        return Spend() && reader_.StreamWString(key, value);
+    }
+    bool StreamMD5(std::string_view key, Digest& value) override { return Spend() && reader_.StreamMD5(key, value); }
+    bool StreamCoords(std::string_view key, Coords& value) override {
+        return Spend() && reader_.StreamCoords(key, value);
+    }
+    bool StreamWorldCoords(std::string_view key, WorldCoords& value) override {
+        return Spend() && reader_.StreamWorldCoords(key, value);
+    }
+    bool StreamUniqueId(std::string_view key, UniqueId& value) override {
+        return Spend() && reader_.StreamUniqueId(key, value);
+    }
+    bool StreamIntVector(std::string_view key, std::vector<int32_t>& value) override {
+        return Spend() && reader_.StreamIntVector(key, value);
+    }
+    bool IsReading() const override { return true; }
+    bool Close() override { return reader_.Close(); }
+    bool IsOpen() const override { return reader_.IsOpen(); }
+    void BeginBlock() override {
+        Spend();
+        reader_.BeginBlock();
+    }
+    void EndBlock() override {
+        Spend();
+        reader_.EndBlock();
+    }
+    bool StreamKey(std::string_view key) override { return Spend() && reader_.StreamKey(key); }
+    void Rewind() override { reader_.Rewind(); }
+
+private:
+    bool Spend() {
+        if (--budget_ < 0) {
+            throw std::runtime_error("the load does not stop");
+        }
+        return true;
+    }
+
+    IOStreamRead& reader_;
+    int budget_;
+};
 
 TEST(PlayerInventoryCtrl, SacksStartEmptySizedAndStopAtFour) {
     PlayerInventoryCtrl inventory;
@@ -77,6 +138,53 @@ TEST(PlayerInventoryCtrl, LoadingStopsAtFourSacks) {
     uint32_t after = 0;
     EXPECT_TRUE(reader.StreamUInt32("after", after));
     EXPECT_EQ(after, 99u);
+}
+
+// A damaged save whose counts run past its end: the sacks it holds load, and the load stops where
+// the data does instead of asking for four billion sacks and items that are not there.
+TEST(PlayerInventoryCtrl, LoadingADamagedSaveStopsWhereItsDataEnds) {
+    Testing::TempDir folder;
+    for (const bool itemsRunOut : {false, true}) {
+        SCOPED_TRACE(itemsRunOut ? "a sack counts more items than it holds" : "more sacks are counted than held");
+        const std::string path = folder / (itemsRunOut ? "items.bin" : "sacks.bin");
+        {
+            IOStreamWrite writer(path, 1, false, 0);
+            writer.BeginBlock();
+            bool grid = true;
+            uint32_t count = 0xffffffffu;
+            uint32_t focused = 0;
+            writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
+            writer.StreamUInt32("numberOfSacks", count);
+            writer.StreamUInt32("currentlyFocusedSackNumber", focused);
+            writer.StreamUInt32("currentlySelectedSackNumber", focused);
+            for (uint32_t sack = 0; sack < 2; ++sack) {
+                writer.BeginBlock();
+                bool marker = sack == 1;
+                uint32_t size = itemsRunOut && sack == 1 ? 0xffffffffu : 0;
+                writer.StreamBool("tempBool", marker);
+                writer.StreamUInt32("size", size);
+                writer.EndBlock();
+            }
+            writer.EndBlock();
+            uint32_t after = 99;
+            writer.StreamUInt32("after", after);
+            ASSERT_TRUE(writer.Close());
+        }
+        IOStreamRead reader(path, 1, false, 0);
+        ASSERT_TRUE(reader.IsOpen());
+        BudgetedReader budgeted(reader, 200);
+        PlayerInventoryCtrl inventory;
+        EXPECT_NO_THROW(inventory.Stream(budgeted));
+        EXPECT_EQ(inventory.GetSackCount(), 4u);
+        EXPECT_TRUE(inventory.GetSackMarker(1));
+        EXPECT_FALSE(inventory.GetSackMarker(2));
+        if (!itemsRunOut) {
+            // Nothing past the held sacks was taken for one: the reader stands after the block.
+            uint32_t after = 0;
+            EXPECT_TRUE(reader.StreamUInt32("after", after));
+            EXPECT_EQ(after, 99u);
+        }
+    }
 }
 
 TEST(PlayerInventoryCtrl, SavesItsSacksInOrder) {

@@ -278,7 +278,11 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
         InventorySack* sack = index < sacks_.size() ? sacks_[index].get() : nullptr;
         stream.BeginBlock();
         bool marker = sack != nullptr && sack->GetMarker();
-        stream.StreamBool("tempBool", marker);
+        if (!stream.StreamBool("tempBool", marker) && stream.IsReading()) {
+            // A damaged save may count more sacks than it holds. Past the last one no block was
+            // opened, and the inventory's own end follows.
+            break;
+        }
         if (!stream.IsReading()) {
             // Each placed item, and after a potion the potions stacked on it at (-1, -1).
             struct Record {
@@ -327,9 +331,14 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
                 int32_t pointY = 0;
                 stream.BeginBlock();
                 info.Stream(stream);
-                stream.StreamInt32("pointX", pointX);
+                const bool placed = stream.StreamInt32("pointX", pointX);
                 stream.StreamInt32("pointY", pointY);
                 stream.EndBlock();
+                if (!placed) {
+                    // Past the sack's last item: a damaged count would otherwise spin on for
+                    // billions of items that are not there.
+                    break;
+                }
                 Item* item = Item::CreateFromReplicaInfo(info);
                 if (item == nullptr) {
                     continue;

@@ -1,0 +1,61 @@
+// Random bytes as a whole character file, Player.chr: after its header, the character block a
+// continued game reads into its hero (name, tutorial pages, waypoints, money, skills, selections,
+// experience, biography, statistics, the controller's sacks and equipment, the hot slots). The
+// hero and its controller come from records of their bare classes; every item or skill the bytes
+// name is looked up among the records and mostly not found. Reading must never crash, hang or
+// allocate without bound, whatever the counts and names say.
+#include "Fuzz/Support/FuzzSupport.h"
+
+#include "Engine/Files/IOStreamRead.h"
+#include "Engine/Records/TableDepot.h"
+#include "Game/Characters/Player.h"
+#include "Main/App/Game.h"
+#include "Utility/Math/UniqueId.h"
+
+namespace {
+
+constexpr const char* kHeroRecord = "records/creature/pc/fuzzhero.dbr";
+
+/// The records a hero is made from, as text beside the bytes; the file system looks names up in
+/// lower case.
+void WriteRecords() {
+    static const bool written = [] {
+        const auto put = [](const char* path, const std::string& text) {
+            GAME::Fuzz::WriteBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        };
+        put(kHeroRecord, "Class,Player,\n");
+        put("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
+        put("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
+        return true;
+    }();
+    (void)written;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    (void)GAME::Fuzz::TheEngine();
+    WriteRecords();
+    GAME::ObjectManager& objects = GAME::ObjectManager::Instance();
+    objects.GetTableDepot().SetReadsFromArchive(false);
+    const std::string path = GAME::Fuzz::WriteBytes("Player.chr", data, size);
+    {
+        GAME::IOStreamRead stream(path, GAME::IOStreamRead::kPlatformFile, false, 0);
+        if (!stream.IsOpen()) {
+            return 0;
+        }
+        // The header's signature is checked by the game before it reads on; here the block is
+        // read whatever the header says, so that damaged blocks behind a sound header are reached.
+        GAME::UniqueId id;
+        std::string className;
+        (void)GAME::Game::ReadCharacterHeader(stream, id, className);
+        if (auto* hero = objects.CreateObjectFromFile<GAME::Player>(kHeroRecord)) {
+            hero->SetLocallyControlled(true);
+            hero->StreamCharacterBlock(stream);
+            // As the game lets a hero go: its controller and belongings go with it.
+            objects.DestroyObject(hero, __FILE__, __LINE__);
+        }
+    }
+    GAME::Fuzz::ForgetObjectsAndRecords();
+    return 0;
+}
