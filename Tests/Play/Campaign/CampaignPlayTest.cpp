@@ -36,6 +36,7 @@
 #include "Main/Windows/UISkillPane.h"
 #include "Main/Windows/UISkillWindowPane.h"
 #include "Main/Windows/UIWindowSkills.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
@@ -74,22 +75,10 @@ protected:
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
-        EXPECT_EQ(ErrorLines(), "");
+        EXPECT_EQ(UnexpectedErrorLines(log_), "");
         EXPECT_EQ(play_.Stop(), 0);
     }
 
-    /// The error lines of the log; the animation placeholder that the sample game has no file for
-    /// is expected.
-    std::string ErrorLines() const {
-        std::string out;
-        for (const auto& line : log_.Lines()) {
-            if (line.level == LogLevel::Error &&
-                line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-                out += line.text + "\n";
-            }
-        }
-        return out;
-    }
     void Picture(const std::string& step) { ASSERT_FALSE(steps_.Picture("campaign_" + step).empty()) << step; }
 
     /// Starts the hero the play menu has selected and waits, through the loading screen, until
@@ -488,6 +477,8 @@ TEST_F(Play, Campaign) {
     steps_.Key(SDL_SCANCODE_ESCAPE);
     UIWindowExit& pause = hud.GetExitWindow();
     ASSERT_TRUE(pause.IsOpen()) << "the back key opens the pause menu";
+    steps_.Steps(10);
+    Picture("19_pause_menu");
     steps_.TapPauseMenu(pause.GetSaveButton());
     MessageQueue& queue = gGameEngine->GetMessageQueue();
     ASSERT_TRUE(steps_.Until([&] { return queue.GetCount() > 0; }, 10)) << "the save is told";

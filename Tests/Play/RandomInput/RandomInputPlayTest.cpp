@@ -9,7 +9,9 @@
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,11 @@ protected:
             << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
     }
-    void TearDown() override { EXPECT_EQ(play_.Stop(), 0) << "seed " << seed_; }
+    void TearDown() override {
+        // Whatever the input did, nothing it reached may log an error.
+        EXPECT_EQ(UnexpectedErrorLines(log_), "") << "seed " << seed_;
+        EXPECT_EQ(play_.Stop(), 0) << "seed " << seed_;
+    }
 
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
     uint32_t Window() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
@@ -195,6 +201,7 @@ protected:
         }
     }
 
+    LogCapture log_;
     PlayHarness play_{PlayHarness::Data::kBuilt};
     uint32_t seed_ = SeedFromEnvironment();
     std::mt19937 random_{seed_};

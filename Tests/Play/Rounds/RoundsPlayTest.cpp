@@ -8,6 +8,7 @@
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -64,7 +65,10 @@ protected:
             << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
     }
-    void TearDown() override { EXPECT_EQ(play_.Stop(), 0); }
+    void TearDown() override {
+        EXPECT_EQ(UnexpectedErrorLines(log_), "");
+        EXPECT_EQ(play_.Stop(), 0);
+    }
 
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
     bool AtMainMenu() const {
