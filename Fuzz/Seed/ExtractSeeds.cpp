@@ -1,8 +1,9 @@
 // Copies the built sample game's files into one seed folder per fuzz entry: every file of the
 // data folder, loose or inside its archives, goes by its kind to the entry that reads it, and
 // the levels inside each map, with their terrain and path-mesh chunks, are cut out for the
-// entries that read those alone.
-//   fuzz_seeds <data folder> <corpus folder>
+// entries that read those alone. Saves are not content: a save folder of a game played on the
+// sample, when given, seeds the entries that read characters, explored maps and save streams.
+//   fuzz_seeds <data folder> <corpus folder> [save folder]
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Fuzz/Support/FuzzSupport.h"
@@ -186,6 +187,21 @@ void AddFile(const std::string& name, const Bytes& bytes, Seeds& seeds) {
     }
 }
 
+/// A file of a save folder, by its kind.
+void AddSaveFile(const std::string& name, const Bytes& bytes, Seeds& seeds) {
+    const std::string ext = Extension(name);
+    if (fs::path(name).filename() == "Player.chr") {
+        seeds.Add("CharacterSave", name, bytes);
+        seeds.Add("CharacterFile", name, bytes);
+    } else if (ext == "fow") {
+        seeds.Add("FogOfWar", name, bytes);
+    } else if (ext == "que") {
+        seeds.Add("Quest", name, bytes);
+    } else if (ext == "myw" || ext == "dat") {
+        seeds.Add("SaveFiles", name, bytes);
+    }
+}
+
 Bytes ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -194,8 +210,8 @@ Bytes ReadAll(const fs::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <data folder> <corpus folder>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <data folder> <corpus folder> [save folder]\n", argv[0]);
         return 2;
     }
     const fs::path data = argv[1];
@@ -228,6 +244,14 @@ int main(int argc, char** argv) {
             }
             file->Unmap();
             files.CloseFile(file);
+        }
+    }
+    if (argc == 4) {
+        const fs::path saves = argv[3];
+        for (const auto& entry : fs::recursive_directory_iterator(saves)) {
+            if (entry.is_regular_file()) {
+                AddSaveFile(fs::relative(entry.path(), saves).string(), ReadAll(entry.path()), seeds);
+            }
         }
     }
     seeds.Report();
