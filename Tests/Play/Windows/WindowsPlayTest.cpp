@@ -2,14 +2,18 @@
 // opens from the button over the portrait, an item is carried across the sack grid by a finger,
 // and an item still on the finger when the window loses focus, or when a save is asked for, ends
 // up in the character's save file; a stored ring's rollover compares it with the worn one, and a
-// mastery is chosen, raised and undone in the skills window while the statistics follow.
+// mastery is chosen, raised and undone in the skills window while the statistics follow; every tab
+// and window switch shows a picture of its own.
 #include "Tests/Play/Windows/WindowsPlay.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Widgets/UIRollOverManager.h"
+#include "Main/Windows/UIMarketPane.h"
 #include "Main/Windows/UISkillPane.h"
 #include "Main/Windows/UIWindowSkills.h"
+
+#include <set>
 
 namespace GAME::Testing {
 namespace {
@@ -165,6 +169,39 @@ TEST_F(WindowsPlay, AMasteryIsChosenRaisedAndUndoneAndTheStatisticsFollow) {
     Steps(20);
     EXPECT_GT(Hero()->GetAttribute(1), strength) << "the mastery makes the hero stronger";
     Picture("windows_play_statistics");
+}
+
+// Tabs and window switches are bare frames but for their pictures: each must have a picture of its
+// own, else the player cannot tell the smith's shelves, the sacks or the weapon sets apart.
+TEST_F(WindowsPlay, EveryTabAndWindowSwitchShowsAPictureOfItsOwn) {
+    UIMarketPane& market = Window().GetMarketPane();
+    UIInventoryPane& sacks = Window().GetInventoryPane();
+    UIWindowSkills& skills = ui_->GetPlayerHud()->GetSkillsWindow();
+    const std::vector<std::pair<std::string, UIButtonStatic*>> buttons = {
+        {"shop tab 1", &market.GetTabButton(0)},
+        {"shop tab 2", &market.GetTabButton(1)},
+        {"shop tab 3", &market.GetTabButton(2)},
+        {"shop tab 4", &market.GetTabButton(3)},
+        {"shop tab 5", &market.GetTabButton(4)},
+        {"sack tab 1", &sacks.GetTabButton(0)},
+        {"sack tab 2", &sacks.GetTabButton(1)},
+        {"sack tab 3", &sacks.GetTabButton(2)},
+        {"sack tab 4", &sacks.GetTabButton(3)},
+        {"weapon set 1", &sacks.GetWeaponSetButton(0)},
+        {"weapon set 2", &sacks.GetWeaponSetButton(1)},
+        {"the sheet's skills switch", &Window().GetCharacterPane().GetSkillButton()},
+        {"the sheet's quest switch", &Window().GetCharacterPane().GetQuestButton()},
+        {"the skills window's character switch", &skills.GetInventoryButton()},
+    };
+    std::set<std::string> seen;
+    for (const auto& [what, button] : buttons) {
+        const std::string& picture = button->GetUpBitmap().GetTextureName();
+        EXPECT_FALSE(picture.empty()) << what;
+        EXPECT_TRUE(seen.insert(picture).second) << what << " shares its picture " << picture;
+    }
+    // Both windows switch to the quest book with the same picture.
+    EXPECT_EQ(skills.GetQuestButton().GetUpBitmap().GetTextureName(),
+              Window().GetCharacterPane().GetQuestButton().GetUpBitmap().GetTextureName());
 }
 
 } // namespace
