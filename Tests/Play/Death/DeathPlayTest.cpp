@@ -1,0 +1,117 @@
+// A careless hero in the real program, played by touch: it walks from the village through the
+// fields, past the waystone at their end, into the raiders' camp, and stands there doing nothing.
+// The raiders fell it; the screen fades while input is held back, and it wakes at the waystone,
+// whole, on the step in front of the stone rather than inside it, and walks on. Pictures of each
+// step go to the screenshot folder.
+#include "Game/WorldObjects/StrategicMovementKinds.h"
+#include "Tests/Play/Hud/HudPlay.h"
+#include "Tests/Play/PlayerSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
+
+class DeathPlay : public HudPlayBase {
+protected:
+    unsigned Seed() const override { return 11; }
+
+    /// Walks the hero with the stick through the points (valley x, z) in turn; stops early when
+    /// the hero falls. Whether every point was reached.
+    bool WalkThrough(const std::vector<Vec2>& points) {
+        const Vec2 stick = StickCentre();
+        Finger(SDL_FINGERDOWN, PlayerSteps::kStickFinger, stick);
+        Step();
+        bool reached = true;
+        for (const Vec2& point : points) {
+            const WorldVec3 target = steps_.InValley(point.x, point.y);
+            reached = Until(
+                [&] {
+                    if (DistanceToHero(target) < 1.5f || Hero()->GetLifeState() != LifeState::Alive) {
+                        return true;
+                    }
+                    const Vec2 from = OnScreen(Hero()->GetPosition());
+                    const Vec2 to = OnScreen(target);
+                    const float length = std::max(1.0f, std::hypot(to.x - from.x, to.y - from.y));
+                    Finger(SDL_FINGERMOTION, PlayerSteps::kStickFinger,
+                           {stick.x + (to.x - from.x) / length * 60.0f, stick.y + (to.y - from.y) / length * 60.0f});
+                    return false;
+                },
+                600);
+            if (!reached || Hero()->GetLifeState() != LifeState::Alive) {
+                break;
+            }
+        }
+        Finger(SDL_FINGERUP, PlayerSteps::kStickFinger, stick);
+        Steps(10);
+        return reached;
+    }
+    /// How far the hero's point lies outside the hit box, on the ground: the larger of its
+    /// distances beyond the box's sides along the two level axes (negative inside).
+    float ClearanceFrom(const OrientedBox& box) const {
+        const Vec3 offset = Hero()->GetPosition().GetRegionPosition() - box.center;
+        float clearance = -1.0e9f;
+        for (const int axis : {0, 2}) {
+            clearance = std::max(clearance, std::fabs(Dot(offset, box.axis[axis])) - box.half[axis]);
+        }
+        return clearance;
+    }
+
+    PlayerSteps steps_{play_};
+};
+
+TEST_F(DeathPlay, ACarelessHeroFallsAtTheCampAndWakesOnTheWaystonesStepToPlayOn) {
+    // East along the street, through the fields and past their waystone, which takes the hero.
+    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f},
+                             {27.5f, 39.0f},
+                             {36.0f, 39.0f},
+                             {39.5f, 31.5f},
+                             {64.0f, 31.0f},
+                             {98.0f, 31.0f},
+                             {114.0f, 30.5f},
+                             {120.0f, 32.0f}}));
+    auto* waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
+    ASSERT_NE(waystone, nullptr);
+    ASSERT_TRUE(Until([&] { return waystone->IsCurrentRespawnPoint(); }, 60)) << "the waystone takes the hero";
+    ASSERT_GT(waystone->GetNumHitBoxes(), 0) << "the stone bars the way";
+    const uint32_t waystoneId = waystone->GetObjectId();
+
+    // On into the camp, where the hero stands and lets the raiders come.
+    WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}, {160.0f, 30.0f}});
+    ASSERT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero reached the camp";
+    Picture("death_camp");
+    ASSERT_TRUE(Until([&] { return Hero()->GetLifeState() != LifeState::Alive; }, 1800))
+        << "the raiders fell a hero who does nothing";
+    Steps(20);
+    Picture("death_fallen");
+    EXPECT_TRUE(gGameEngine->IsPlayerInputBlocked()) << "a fallen hero takes no orders";
+
+    // It wakes at the waystone, whole, and the game takes its input again.
+    ASSERT_TRUE(Until([&] { return Hero()->GetLifeState() == LifeState::Alive; }, 900)) << "the hero wakes";
+    ASSERT_TRUE(Until([&] { return !gGameEngine->IsPlayerInputBlocked(); }, 300));
+    Steps(30);
+    Picture("death_woken");
+    waystone = ObjectManager::Instance().GetObject<StrategicMovementRespawnShrine>(waystoneId);
+    ASSERT_NE(waystone, nullptr);
+    EXPECT_EQ(Hero()->GetPosition().GetRegion(), waystone->GetCoords().GetOrigin().GetRegion());
+    EXPECT_LT(DistanceToHero(waystone->GetCoords().GetOrigin()), 1.5f) << "the hero wakes at the waystone";
+    EXPECT_FLOAT_EQ(Hero()->GetLife(), Hero()->GetMaxLife());
+    for (int i = 0; i < waystone->GetNumHitBoxes(); ++i) {
+        EXPECT_GT(ClearanceFrom(waystone->GetHitBox(i)), 0.2f) << "the hero stands clear of the stone's hit box " << i;
+    }
+
+    // And walks on, back west along the street.
+    const Vec2 woke = steps_.ValleyPoint(Hero()->GetPosition());
+    EXPECT_TRUE(WalkThrough({{woke.x - 6.0f, 31.5f}})) << "the woken hero walks";
+    Picture("death_walks_on");
+}
+
+} // namespace
+} // namespace GAME::Testing
