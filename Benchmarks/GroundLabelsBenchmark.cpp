@@ -30,8 +30,7 @@ constexpr const char* kPileItems[] = {"Records/Items/Armor/LeatherCap.dbr", "Rec
 
 void GroundLabels(benchmark::State& state) {
     auto play = std::make_unique<Testing::PlayHarness>(Testing::PlayHarness::Data::kBuilt);
-    if (!std::filesystem::exists(play->DataFolder() / "Database" / "database.arz") || play->Start() != 0 ||
-        !gGame->CreateCharacter(1, L"Bench", 1, true, 0, 0)) {
+    if (!play->HasDatabase() || play->Start() != 0 || !gGame->CreateCharacter(1, L"Bench", 1, true, 0, 0)) {
         state.SkipWithError("the built sample game is needed");
         return;
     }

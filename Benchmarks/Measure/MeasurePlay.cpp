@@ -29,6 +29,8 @@
 #include "Main/App/Game.h"
 #include "Platform/Desktop/DesktopApp.h"
 #include "Platform/Desktop/ToolBox.h"
+#include "Tests/Play/SampleGame.h"
+#include "Tests/Play/ValleyWalks.h"
 
 #include <SDL.h>
 #include <sys/resource.h>
@@ -49,12 +51,9 @@
 namespace {
 
 using namespace GAME;
+using namespace GAME::Testing;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
-constexpr const char* kWatch = "Records/Creatures/Camp/RaiderWatch.dbr";
-constexpr const char* kStandard = "Records/Creatures/Camp/ChampionStandard.dbr";
-constexpr float kRegionSize = 64.0f;
 constexpr SDL_TouchID kTouchDevice = 78;
 constexpr SDL_FingerID kStickFinger = 1;
 
@@ -229,23 +228,6 @@ void Raise(const char* record, float angle, float distance, std::vector<uint32_t
     }
 }
 
-Monster* NearestLiving(const std::vector<uint32_t>& ids) {
-    Monster* nearest = nullptr;
-    float best = 0.0f;
-    for (uint32_t id : ids) {
-        auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
-        if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
-            continue;
-        }
-        const float d = gEngine->GetWorld()->GetDistance(monster->GetPosition(), Hero()->GetPosition());
-        if (nearest == nullptr || d < best) {
-            nearest = monster;
-            best = d;
-        }
-    }
-    return nearest;
-}
-
 int MeasureFight(int seconds) {
     // Watches of three raiders of any kind, then champions to make up twenty, in a ring round
     // the hero.
@@ -263,7 +245,7 @@ int MeasureFight(int seconds) {
             hero->GetBio().RequestRefill();
             ++heals;
         }
-        if (Monster* enemy = NearestLiving(ids); enemy != nullptr) {
+        if (Monster* enemy = NearestLiving(*gEngine->GetWorld(), ids, hero->GetPosition()); enemy != nullptr) {
             uint32_t target = enemy->GetObjectId();
             WorldVec3 position = enemy->GetPosition();
             Brain()->SetEnemyTarget(target);
@@ -297,55 +279,35 @@ int MeasureFight(int seconds) {
     return ids.size() == 20 ? 0 : 1;
 }
 
-void Finger(uint32_t type, float x, float y) {
-    const int width = gEngine->GetGraphicsEngine()->GetScreenWidth();
-    const int height = gEngine->GetGraphicsEngine()->GetScreenHeight();
-    SDL_Event event{};
-    event.tfinger.type = type;
-    event.tfinger.touchId = kTouchDevice;
-    event.tfinger.fingerId = kStickFinger;
-    event.tfinger.x = x / static_cast<float>(width);
-    event.tfinger.y = y / static_cast<float>(height);
-    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-    event.tfinger.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
+void Finger(uint32_t type, Vec2 at) {
+    SDL_Event event =
+        FingerEvent(type, kTouchDevice, kStickFinger, at, gEngine->GetGraphicsEngine()->GetScreenWidth(),
+                    gEngine->GetGraphicsEngine()->GetScreenHeight(), SDL_GetWindowID(gGame->GetSDLWindow()));
     SDL_PushEvent(&event);
 }
 
-WorldVec3 InValley(float x, float z) {
-    const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
-    WorldVec3 at(gEngine->GetWorld()->GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
-    at.SnapToGround();
-    return at;
-}
-
-/// Walks the hero with the stick through the points (world x and z) in turn, steering toward
-/// the next by where it shows on the screen. The frames of the walk.
-std::vector<FrameTime> Walk(const std::vector<std::pair<float, float>>& points) {
+/// Walks the hero with the stick through the points (valley x, z) in turn, steering toward the
+/// next by where it shows on the screen. The frames of the walk.
+std::vector<FrameTime> Walk(const std::vector<Vec2>& points) {
     const int width = gEngine->GetGraphicsEngine()->GetScreenWidth();
     const int height = gEngine->GetGraphicsEngine()->GetScreenHeight();
-    const float stickX = SDLInputDevice::kStickCentreX * static_cast<float>(width) / SDLInputDevice::kLayoutWidth;
-    const float stickY = SDLInputDevice::kStickCentreY * static_cast<float>(height) / SDLInputDevice::kLayoutHeight;
-    Finger(SDL_FINGERDOWN, stickX, stickY);
+    const Vec2 stick = StickCentre(width, height);
+    World& world = *gEngine->GetWorld();
+    Finger(SDL_FINGERDOWN, stick);
     size_t next = 0;
-    WorldVec3 target = InValley(points[0].first, points[0].second);
+    WorldVec3 target = InValley(world, points[0].x, points[0].y);
     const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(120);
     std::vector<FrameTime> played = Play([&] {
-        if (gEngine->GetWorld()->GetDistance(target, Hero()->GetPosition()) < 1.5f) {
+        if (world.GetDistance(target, Hero()->GetPosition()) < 1.5f) {
             if (++next == points.size()) {
                 return false;
             }
-            target = InValley(points[next].first, points[next].second);
+            target = InValley(world, points[next].x, points[next].y);
         }
-        const IntRect screen{0, 0, width, height};
-        const Vec2 from = gGameEngine->GetCamera()->ProjectToScreen(Hero()->GetPosition(), screen);
-        const Vec2 to = gGameEngine->GetCamera()->ProjectToScreen(target, screen);
-        const float dx = to.x - from.x;
-        const float dy = to.y - from.y;
-        const float length = std::max(1.0f, std::hypot(dx, dy));
-        Finger(SDL_FINGERMOTION, stickX + dx / length * 60.0f, stickY + dy / length * 60.0f);
+        Finger(SDL_FINGERMOTION, StickPushToward(Hero()->GetPosition(), target, stick, width, height));
         return Clock::now() < giveUp;
     });
-    Finger(SDL_FINGERUP, stickX, stickY);
+    Finger(SDL_FINGERUP, stick);
     if (next < points.size()) {
         std::printf("the walk did not reach point %zu\n", next);
     }
@@ -353,14 +315,7 @@ std::vector<FrameTime> Walk(const std::vector<std::pair<float, float>>& points) 
 }
 
 int MeasureBorder() {
-    const std::vector<FrameTime> frames = Walk({{20.0f, 31.0f},
-                                                {24.0f, 31.5f},
-                                                {27.5f, 39.0f},
-                                                {36.0f, 39.0f},
-                                                {39.5f, 31.5f},
-                                                {60.0f, 31.0f},
-                                                {70.0f, 31.0f},
-                                                {84.0f, 30.5f}});
+    const std::vector<FrameTime> frames = Walk(kWayIntoTheFields);
     PrintFigures("walk", frames);
     std::printf("processor time of all threads for each frame: %.1f ms\n", gProcessMsPerFrame);
     // The frames within a second either side of the first frame in the fields.

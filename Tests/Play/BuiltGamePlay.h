@@ -18,6 +18,7 @@
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Play/WorldViews.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -42,17 +43,14 @@ public:
     }
 };
 
-/// The error lines of the log, one a line. Every animation set holds the placeholder
-/// "?DefaultAnim" for kinds without an animation; the sample game has no file of that name, so its
-/// failed load is expected.
-inline std::string UnexpectedErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-            out += line.text + "\n";
-        }
-    }
-    return out;
+/// A new hero made in the first save slot, listed, started from its save and let into play.
+inline void BeginNewHero() {
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    ASSERT_EQ(characters.size(), 1u);
+    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    gGame->BeginPlay(true);
 }
 
 class BuiltGamePlay : public ::testing::Test {
@@ -61,8 +59,7 @@ protected:
     static constexpr int kFrameMs = PlayHarness::kFrameMilliseconds;
 
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
         world_ = gEngine->GetWorld();
         ASSERT_NE(world_, nullptr);
@@ -82,12 +79,7 @@ protected:
     /// A new hero in the first slot, listed, started from its save and let into play, alive and
     /// past its controller's start.
     void StartNewHero() {
-        ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-        std::vector<CharacterListEntry> characters;
-        gGame->ListCharacters(characters);
-        ASSERT_EQ(characters.size(), 1u);
-        ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-        gGame->BeginPlay(true);
+        ASSERT_NO_FATAL_FAILURE(BeginNewHero());
         ASSERT_TRUE(Game::IsInPlay());
         Player* hero = Hero();
         ASSERT_NE(hero, nullptr) << "the rules know the local player";

@@ -9,6 +9,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/ValleyWalks.h"
 
 #include <gtest/gtest.h>
 
@@ -51,22 +52,9 @@ protected:
         }
         return monsters;
     }
-    /// The nearest living one of the monsters; null when all are dead.
+    /// The nearest living one of the monsters to the hero; null when all are dead.
     Monster* NearestLiving(const std::vector<uint32_t>& ids) const {
-        Monster* nearest = nullptr;
-        float best = 0.0f;
-        for (uint32_t id : ids) {
-            auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
-            if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
-                continue;
-            }
-            const float d = world_->GetDistance(monster->GetPosition(), Hero()->GetPosition());
-            if (nearest == nullptr || d < best) {
-                nearest = monster;
-                best = d;
-            }
-        }
-        return nearest;
+        return Testing::NearestLiving(*world_, ids, Hero()->GetPosition());
     }
     /// Orders the skill on the enemy as a hot-slot press would.
     bool Strike(uint32_t skillId, Character& enemy) {

@@ -32,8 +32,7 @@ private:
 TEST(PlayLoadingWheel, TheEmblemWipesItsColourAwayWedgeByWedge) {
     LogCapture log;
     PlayHarness play(PlayHarness::Data::kBuilt);
-    ASSERT_TRUE(std::filesystem::exists(play.DataFolder() / "Database" / "database.arz"))
-        << "build the content target first";
+    ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
     ASSERT_EQ(play.Start(), 0);
     play.LeaveFrontEnd();
     {

@@ -6,6 +6,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/TempDir.h"
 
@@ -51,19 +52,13 @@ TEST_F(PerformanceLog, PlayWithTheSwitchLogsAFrameALineAtTheHero) {
     // One stored position (x, y, z and a region's identity): enough to switch the log on.
     WriteFile(work_.path() / "route.pos", std::string(28, '\0'));
     PlayHarness play(PlayHarness::Data::kBuilt);
-    ASSERT_TRUE(std::filesystem::exists(play.DataFolder() / "Database" / "database.arz"))
-        << "build the content target first";
+    ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
     ASSERT_EQ(play.Start({"/logPerformance", (work_.path() / "route.pos").string()}), 0);
     ASSERT_TRUE(gGame->IsPerformanceLogOn());
     play.RunFrames(3);
     EXPECT_FALSE(std::filesystem::exists(work_.path() / "PerfLog.txt")) << "the menus are not logged";
 
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-    gGame->BeginPlay(true);
+    ASSERT_NO_FATAL_FAILURE(BeginNewHero());
     constexpr int kFrames = 20;
     play.RunFrames(kFrames);
     Player* hero = gGameEngine->GetLocalPlayer();

@@ -8,6 +8,7 @@
 #include "Platform/Desktop/DesktopApp.h"
 #include "Platform/Desktop/ToolBox.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/BuiltData.h"
 #include "Tests/Support/GLContext.h"
 #include "Utility/Time/MonotonicClock.h"
 
@@ -106,9 +107,7 @@ private:
 PlayHarness::PlayHarness(Data data) : clock_(std::make_unique<FrameClock>()) {
     setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
     if (data == Data::kBuilt) {
-        // The content target writes the sample game beside the programs' folder.
-        const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-        dataFolder_ = std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
+        dataFolder_ = BuiltData();
         setenv("OSKAVARDEN_RESOURCES", dataFolder_.c_str(), 1);
         return;
     }
@@ -151,9 +150,7 @@ PlayHarness::PlayHarness(Data data) : clock_(std::make_unique<FrameClock>()) {
                                                           "useArchives = true\n");
     // The program starts in its front end: its pictures, fonts, texts and skin come from the built
     // sample game, the rest of the folder stays empty.
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    const std::filesystem::path built =
-        std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "data";
+    const std::filesystem::path built = BuiltData();
     for (const char* file :
          {"Resource/menu.arc", "Resource/fonts.arc", "Text/text_en.arc", "Settings/dropboxskin.uis"}) {
         std::filesystem::create_directories((data_.path() / file).parent_path());
@@ -169,6 +166,15 @@ PlayHarness::~PlayHarness() {
     }
     unsetenv("OSKAVARDEN_RESOURCES");
     unsetenv("OSKAVARDEN_DOCUMENTS");
+}
+
+bool PlayHarness::HasDatabase() const {
+    return std::filesystem::exists(dataFolder_ / "Database" / "database.arz");
+}
+
+void PlayHarness::WriteResolution(int width, int height) const {
+    WriteFile(UserFolder() / "Settings" / "options.txt",
+              "resolution = " + std::to_string(width) + " " + std::to_string(height) + "\n");
 }
 
 int PlayHarness::Start(const std::vector<std::string>& arguments) {

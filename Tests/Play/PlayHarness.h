@@ -45,6 +45,11 @@ public:
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
     const std::filesystem::path& DocumentsFolder() const { return documents_.path(); }
     std::filesystem::path UserFolder() const { return documents_.path() / "My Games" / "Oskavarden"; }
+    /// Whether the data folder holds a record database: for the built sample game, whether the
+    /// content target has been built.
+    bool HasDatabase() const;
+    /// Writes the user's options file with the screen size alone, read when the program starts.
+    void WriteResolution(int width, int height) const;
 
     /// StartDesktopGame with the arguments; its status.
     int Start(const std::vector<std::string>& arguments = {});

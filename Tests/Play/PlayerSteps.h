@@ -18,8 +18,6 @@
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
-#include "Game/Quests/Quest.h"
-#include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
@@ -37,7 +35,8 @@
 #include "Main/Windows/UIInventoryPane.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Tests/Play/PlayHarness.h"
-#include "Utility/Strings/Paths.h"
+#include "Tests/Play/SampleGame.h"
+#include "Tests/Play/ValleyWalks.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +57,6 @@ public:
     static constexpr SDL_FingerID kStickFinger = 1;
     static constexpr SDL_FingerID kTapFinger = 2;
     static constexpr SDL_FingerID kActionFinger = 3;
-    /// The valley's regions are squares of this side in a row from west to east.
-    static constexpr float kRegionSize = 64.0f;
     /// A cell of a sack's grid, in layout units.
     static constexpr float kCellSize = 40.0f;
 
@@ -68,9 +65,14 @@ public:
     // --- Frames ---
 
     bool Step() { return play_.RunFrames(1); }
-    void Steps(int frames) {
-        for (int i = 0; i < frames && Step(); ++i) {
+    /// Runs the count of frames, fewer when the program stops; whether it still runs.
+    bool Steps(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (!Step()) {
+                return false;
+            }
         }
+        return true;
     }
     bool Until(const std::function<bool()>& condition, int frames) { return play_.RunUntil(condition, frames); }
     std::string Picture(const std::string& name) { return play_.Screenshot(name); }
@@ -89,15 +91,7 @@ public:
     // --- Fingers, the mouse and the keyboard ---
 
     void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) {
-        SDL_Event event{};
-        event.tfinger.type = type;
-        event.tfinger.touchId = device_;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = at.x / static_cast<float>(Width());
-        event.tfinger.y = at.y / static_cast<float>(Height());
-        event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-        event.tfinger.windowID = WindowId();
-        play_.Push(event);
+        play_.Push(FingerEvent(type, device_, finger, at, Width(), Height(), WindowId()));
     }
     /// A finger put down and lifted at one point, a frame apart, then time enough that the next
     /// tap is not taken for the second of a double tap.
@@ -133,9 +127,9 @@ public:
     void Click(Vec2 at) {
         // A release within the double-tap time of the one before is a double tap, which buttons
         // do not take.
-        Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
+        EXPECT_TRUE(Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1)) << kStillRunning;
         MouseMotion(at);
-        Step();
+        EXPECT_TRUE(Step()) << kStillRunning;
         for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
             SDL_Event click{};
             click.type = type;
@@ -145,9 +139,9 @@ public:
             click.button.x = static_cast<int>(at.x);
             click.button.y = static_cast<int>(at.y);
             play_.Push(click);
-            Step();
+            EXPECT_TRUE(Step()) << kStillRunning;
         }
-        Step();
+        EXPECT_TRUE(Step()) << kStillRunning;
     }
     /// A click on the middle of a menu component as drawn at the scale.
     void Click(const MenuComponent& component, Vec2 scale) {
@@ -161,7 +155,7 @@ public:
             typed.text.windowID = WindowId();
             typed.text.text[0] = c;
             play_.Push(typed);
-            Step();
+            EXPECT_TRUE(Step()) << kStillRunning;
         }
     }
     void Key(SDL_Scancode code) {
@@ -171,7 +165,7 @@ public:
             key.key.windowID = WindowId();
             key.key.keysym.scancode = code;
             play_.Push(key);
-            Step();
+            EXPECT_TRUE(Step()) << kStillRunning;
         }
     }
 
@@ -302,27 +296,11 @@ public:
         return gGameEngine->GetCamera()->ProjectToScreen(at, IntRect{0, 0, Width(), Height()});
     }
     /// A point of the valley in world units, on the ground.
-    WorldVec3 InValley(float x, float z) const {
-        const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
-        WorldVec3 at(TheWorld()->GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
-        at.SnapToGround();
-        return at;
-    }
+    WorldVec3 InValley(float x, float z) const { return Testing::InValley(*TheWorld(), x, z); }
     /// Where a thing in the world stands, in the valley's world units (x, z).
-    Vec2 ValleyPoint(const WorldVec3& at) const {
-        float regionX = 0.0f;
-        for (int index = 0; index < 3; ++index) {
-            if (TheWorld()->GetRegion(index) == at.GetRegion()) {
-                regionX = kRegionSize * static_cast<float>(index);
-            }
-        }
-        return {regionX + at.GetRegionPosition().x, at.GetRegionPosition().z};
-    }
+    Vec2 ValleyPoint(const WorldVec3& at) const { return Testing::ValleyPoint(*TheWorld(), at); }
     float DistanceToHero(const WorldVec3& at) const { return TheWorld()->GetDistance(at, Hero()->GetPosition()); }
-    Vec2 StickCentre() const {
-        return {SDLInputDevice::kStickCentreX * static_cast<float>(Width()) / SDLInputDevice::kLayoutWidth,
-                SDLInputDevice::kStickCentreY * static_cast<float>(Height()) / SDLInputDevice::kLayoutHeight};
-    }
+    Vec2 StickCentre() const { return Testing::StickCentre(Width(), Height()); }
     /// Walks the hero with the stick through the points (valley x, z) in turn, steering toward the
     /// next one by where it shows on the screen; false when a point was not reached in time.
     bool WalkThrough(const std::vector<Vec2>& points, int framesEach = 400, float near = 1.5f) {
@@ -337,13 +315,8 @@ public:
                     if (DistanceToHero(target) < near) {
                         return true;
                     }
-                    const Vec2 from = OnScreen(Hero()->GetPosition());
-                    const Vec2 to = OnScreen(target);
-                    const float dx = to.x - from.x;
-                    const float dy = to.y - from.y;
-                    const float length = std::max(1.0f, std::hypot(dx, dy));
                     Finger(SDL_FINGERMOTION, kStickFinger,
-                           {stick.x + dx / length * 60.0f, stick.y + dy / length * 60.0f});
+                           StickPushToward(Hero()->GetPosition(), target, stick, Width(), Height()));
                     return false;
                 },
                 framesEach);
@@ -360,9 +333,6 @@ public:
         const WorldVec3 at = Hero()->GetPosition();
         TheWorld()->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
         return found;
-    }
-    static bool NameIs(const Object& object, const char* record) {
-        return GetNormalizedPath(object.GetObjectNameString()) == GetNormalizedPath(record);
     }
     /// The first object of the record in the world within the distance of the hero that passes
     /// the test.
@@ -453,15 +423,6 @@ public:
         }
         return !lying();
     }
-    static Quest* QuestOfFile(const std::string& file) {
-        QuestRepository& quests = QuestRepository::Get();
-        for (int i = 0; i < quests.GetQuestCount(); ++i) {
-            if (quests.GetQuest(i)->GetFileName() == file) {
-                return quests.GetQuest(i);
-            }
-        }
-        return nullptr;
-    }
 
     // --- The front end ---
 
@@ -480,12 +441,12 @@ public:
     void TapPauseMenu(UIButton& button) {
         UIWindowExit& menu = Hud().GetExitWindow();
         const float m = menu.ContentScale(ScreenScale());
-        Click(ButtonCentre(button, menu.ContentOrigin({0.0f, 0.0f}), {m, m}));
+        ClickOnScreen(ButtonCentre(button, menu.ContentOrigin({0.0f, 0.0f}), {m, m}));
     }
     /// A tap on a button of the HUD's message box.
     void TapMessageBox(UIButton& button) {
         UIDialogManager& box = Hud().GetDialogManager();
-        Click(ButtonCentre(button, box.GetDialogPosition(), ScreenScale()));
+        ClickOnScreen(ButtonCentre(button, box.GetDialogPosition(), ScreenScale()));
     }
     /// Escape opens the pause menu; Exit, answered yes, saves and goes back to the main menu.
     bool LeaveByThePauseMenu() {
@@ -504,6 +465,14 @@ public:
     }
 
 private:
+    static constexpr const char* kStillRunning = "the program keeps running";
+
+    /// A click at a button's middle, which lies on the screen.
+    void ClickOnScreen(Vec2 at) {
+        EXPECT_GE(at.x, 0.0f) << "the button lies on the screen";
+        Click(at);
+    }
+
     PlayHarness& play_;
     SDL_TouchID device_;
     Vec2 actionButton_{-1.0f, -1.0f};

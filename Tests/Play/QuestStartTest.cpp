@@ -9,6 +9,7 @@
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,35 +22,10 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kQuestFileName = "Quests/Valley/ElderFang.qst";
-
-/// The error lines of the log, apart from the animation placeholder every animation set names and
-/// the sample game does not ship.
-std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
-
-Quest* ValleyQuest() {
-    QuestRepository& quests = QuestRepository::Get();
-    for (int i = 0; i < quests.GetQuestCount(); ++i) {
-        if (quests.GetQuest(i)->GetFileName() == kQuestFileName) {
-            return quests.GetQuest(i);
-        }
-    }
-    return nullptr;
-}
-
 TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheCharacter) {
     LogCapture log;
     PlayHarness play(PlayHarness::Data::kBuilt);
-    ASSERT_TRUE(std::filesystem::exists(play.DataFolder() / "Database" / "database.arz"))
-        << "build the content target first";
+    ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
     ASSERT_EQ(play.Start(), 0);
     ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
     EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 0) << "making a character reads no quest";
@@ -60,7 +36,7 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
     ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
     gGame->BeginPlay(true);
     EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 2) << "the valley lists two quests";
-    Quest* quest = ValleyQuest();
+    Quest* quest = QuestOfFile(kQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->GetTitle(), "tagQuestElderFang");
     EXPECT_FALSE(quest->IsComplete());
@@ -89,10 +65,10 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
     EXPECT_EQ(fired[0].stepIndex, 0);
     EXPECT_EQ(fired[0].triggerIndex, 0);
     EXPECT_EQ(fired[0].target, heroId);
-    ASSERT_NE(ValleyQuest(), nullptr);
-    EXPECT_TRUE(ValleyQuest()->IsStarted()) << "replayed at the start of play";
+    ASSERT_NE(QuestOfFile(kQuestFile), nullptr);
+    EXPECT_TRUE(QuestOfFile(kQuestFile)->IsStarted()) << "replayed at the start of play";
     EXPECT_TRUE(play.RunFrames(3));
-    EXPECT_EQ(ErrorLines(log), "");
+    EXPECT_EQ(UnexpectedErrorLines(log), "");
     EXPECT_EQ(play.Stop(), 0);
 }
 

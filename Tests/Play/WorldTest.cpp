@@ -118,8 +118,7 @@ double CoveredShare(const std::vector<uint8_t>& rgba) {
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
         play_.LeaveFrontEnd();
         world_ = gEngine->GetWorld();

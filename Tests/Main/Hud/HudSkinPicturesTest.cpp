@@ -18,6 +18,7 @@
 #include "Main/Hud/UIDialogWindow.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowQuest.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/BuiltData.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,8 @@
 namespace GAME {
 namespace {
 
+using Testing::kQuestFile;
 using Testing::Pixel;
-
-constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 
 class HudSkin : public Testing::BuiltSkinScreen {
 protected:

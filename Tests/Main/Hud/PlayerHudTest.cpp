@@ -25,6 +25,7 @@
 #include "Main/Hud/InGameUIPicking.h"
 #include "Main/Hud/UIPetManager.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/BuiltData.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Time/Clocks.h"
@@ -41,10 +42,11 @@
 namespace GAME {
 namespace {
 
+using Testing::kBattleFury;
+using Testing::kBrigand;
+using Testing::kHeavyBlow;
+
 constexpr const char* kHero = "Records/Creature/PC/FemalePC01.dbr";
-constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
-constexpr const char* kBattleFury = "Records/Creature/PC/BattleFury.dbr";
-constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
 
 InputDevice::PointerEvent Touch(int32_t kind, Vec2 at, int64_t finger = 1, int32_t heldMs = 0) {
     InputDevice::PointerEvent event;

@@ -39,6 +39,7 @@
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
 
@@ -51,15 +52,10 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
-constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
 constexpr const char* kWarfare = "Records/Skills/Warfare/WarfareMastery.dbr";
 constexpr const char* kCleave = "Records/Skills/Warfare/Cleave.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
 constexpr const char* kCampChest = "Records/World/FixedItems/CampChest.dbr";
-constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
-constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
-constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 /// The right hand's place among the hero's equipment.
 constexpr int32_t kRightHand = 8;
 
@@ -67,11 +63,8 @@ class Play : public ::testing::Test {
 protected:
     void SetUp() override {
         SeedCRand(17);
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
-        const std::filesystem::path settings = play_.UserFolder() / "Settings";
-        std::filesystem::create_directories(settings);
-        std::ofstream(settings / "options.txt") << "resolution = 1024 768\n";
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+        play_.WriteResolution(1024, 768);
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
@@ -121,7 +114,7 @@ protected:
         Monster* nearest = nullptr;
         for (Entity* entity : steps_.EntitiesNear(within)) {
             auto* wolf = dynamic_cast<Monster*>(entity);
-            if (wolf != nullptr && PlayerSteps::NameIs(*wolf, kWolf) && wolf->GetLifeState() == LifeState::Alive &&
+            if (wolf != nullptr && NameIs(*wolf, kWolf) && wolf->GetLifeState() == LifeState::Alive &&
                 (nearest == nullptr ||
                  steps_.DistanceToHero(wolf->GetPosition()) < steps_.DistanceToHero(nearest->GetPosition()))) {
                 nearest = wolf;
@@ -222,11 +215,11 @@ TEST_F(Play, Campaign) {
     }
 
     // The elder waits before his door and gives the hunt.
-    ASSERT_TRUE(steps_.WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough(kWayToTheElder));
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     steps_.Steps(30);
     Picture("06_elder");
-    Quest* quest = PlayerSteps::QuestOfFile(kQuestFile);
+    Quest* quest = QuestOfFile(kQuestFile);
     ASSERT_NE(quest, nullptr);
     ASSERT_TRUE(steps_.Until([&] { return hero->HasTriggerToken("elderFangGiven"); }, 120))
         << "the elder gives the hunt";
@@ -451,8 +444,7 @@ TEST_F(Play, Campaign) {
         [&] {
             fangs.clear();
             for (Entity* entity : steps_.EntitiesNear(30.0f)) {
-                if (entity->IsA<Item>() && PlayerSteps::NameIs(*entity, kFang) &&
-                    static_cast<Item*>(entity)->IsInWorld()) {
+                if (entity->IsA<Item>() && NameIs(*entity, kFang) && static_cast<Item*>(entity)->IsInWorld()) {
                     fangs.push_back(entity->GetObjectId());
                 }
             }
@@ -531,7 +523,7 @@ TEST_F(Play, Campaign) {
     ASSERT_TRUE(steps_.WalkThrough(road, 600)) << "the way back from " << from.x << " " << from.y;
     const int32_t unpaid = hero->GetMoney();
     ASSERT_TRUE(steps_.TalkTo(kHealer)) << "the healer's words show";
-    Quest* fangQuest = PlayerSteps::QuestOfFile(kQuestFile);
+    Quest* fangQuest = QuestOfFile(kQuestFile);
     ASSERT_NE(fangQuest, nullptr);
     ASSERT_TRUE(steps_.Until([&] { return fangQuest->IsComplete(); }, 200)) << "the quest is finished";
     steps_.Steps(20);

@@ -50,8 +50,7 @@ float Yaw(const Character& character) {
 class CharacterPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
         world_ = gEngine->GetWorld();
         ASSERT_NE(world_, nullptr);

@@ -31,6 +31,7 @@
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Random/CRandom.h"
@@ -46,24 +47,12 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kBrigand = "records\\creatures\\camp\\brigand.dbr";
 constexpr const char* kCamp = "Records/Creatures/Camp/BrigandCamp.dbr";
-constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
 constexpr const char* kChiefFire = "Records/Creatures/Camp/ChiefFire.dbr";
 constexpr const char* kChief = "records\\creatures\\camp\\chief.dbr";
-constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
-constexpr const char* kCap = "records\\items\\armor\\leathercap.dbr";
-constexpr const char* kRing = "records\\items\\armor\\copperring.dbr";
 /// Centre to centre, a brigand striking the hero stands closer than this: both bodies' radii,
 /// the melee reach and the half metre a standing place may be missed by.
 constexpr float kCloseIn = 0.5f + 0.5f + 0.4f + 0.5f;
-
-bool NameIs(const Object& object, const char* name) {
-    std::string stored = object.GetObjectNameString();
-    std::transform(stored.begin(), stored.end(), stored.begin(),
-                   [](char c) { return c == '/' ? '\\' : char(std::tolower(c)); });
-    return stored == name;
-}
 
 class Play : public FightPlay {
 protected:

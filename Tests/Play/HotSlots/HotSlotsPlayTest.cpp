@@ -12,6 +12,7 @@
 #include "Game/Skills/SkillManager.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Tests/Play/Hud/HudPlay.h"
+#include "Tests/Play/SampleGame.h"
 #include "Utility/Time/Clocks.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,6 @@
 
 namespace GAME::Testing {
 namespace {
-
-constexpr const char* kHealthPotion = "Records/Items/Potions/HealthPotion.dbr";
-constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
-constexpr const char* kBattleFury = "Records/Creature/PC/BattleFury.dbr";
 
 class HotSlotsPlay : public HudPlay {
 protected:

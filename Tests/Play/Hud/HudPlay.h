@@ -24,6 +24,7 @@
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/SampleGame.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,6 @@
 
 namespace GAME::Testing {
 
-inline constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
-inline constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
-inline constexpr const char* kCap = "Records/Items/Armor/LeatherCap.dbr";
 inline constexpr SDL_TouchID kTouchDevice = 77;
 
 struct Screen {
@@ -55,10 +53,7 @@ protected:
 
     void SetUp() override {
         SeedCRand(Seed());
-        const std::filesystem::path settings = play_.UserFolder() / "Settings";
-        std::filesystem::create_directories(settings);
-        std::ofstream(settings / "options.txt")
-            << "resolution = " << GetScreen().width << " " << GetScreen().height << "\n";
+        play_.WriteResolution(GetScreen().width, GetScreen().height);
         BuiltGamePlay::SetUp();
         if (HasFatalFailure()) {
             return;

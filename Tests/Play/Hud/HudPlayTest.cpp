@@ -305,24 +305,14 @@ TEST_F(HudPlayBase, PinchesWithLevelFingersZoomFinitelyAndAnyEndOfAPinchEndsTheZ
 // The pause key (space by default) stops the game's clocks and dims the screen; pressed again it
 // lets the game go on.
 TEST_F(HudPlayBase, ThePauseKeyStopsTheGameAndASecondPressResumesIt) {
-    const auto press = [&](SDL_Scancode code) {
-        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event key{};
-            key.type = type;
-            key.key.windowID = WindowId();
-            key.key.keysym.scancode = code;
-            play_.Push(key);
-            Step();
-        }
-    };
     ASSERT_FALSE(IsGameTimePaused());
-    press(SDL_SCANCODE_SPACE);
+    steps_.Key(SDL_SCANCODE_SPACE);
     EXPECT_TRUE(IsGameTimePaused());
     EXPECT_TRUE(IsGameplayTimePaused());
     EXPECT_GT(ui_->GetPlayerHud()->GetDimTarget(), 0.0f) << "the pause display shows";
     Steps(30);
     Picture("hud_paused_by_key");
-    press(SDL_SCANCODE_SPACE);
+    steps_.Key(SDL_SCANCODE_SPACE);
     EXPECT_FALSE(IsGameTimePaused());
     EXPECT_FALSE(IsGameplayTimePaused());
     EXPECT_EQ(ui_->GetPlayerHud()->GetDimTarget(), 0.0f);

@@ -20,12 +20,12 @@
 #include "Main/Hud/UIWindowQuest.h"
 #include "Main/Windows/CursorHandlerItemMove.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
+#include "Tests/Play/SampleGame.h"
 #include "Utility/Time/Clocks.h"
 
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
 /// The places of the hero's equipment are numbered from 1.
 constexpr int32_t kEquipPlaces = 9;
 

@@ -33,6 +33,8 @@
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +55,8 @@ struct Screen {
 class MenusPlay : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
-        const std::filesystem::path settings = play_.UserFolder() / "Settings";
-        std::filesystem::create_directories(settings);
-        std::ofstream(settings / "options.txt")
-            << "resolution = " << GetParam().width << " " << GetParam().height << "\n";
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+        play_.WriteResolution(GetParam().width, GetParam().height);
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override { EXPECT_EQ(play_.Stop(), 0); }
@@ -68,54 +66,6 @@ protected:
         return "menu_" + screen + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
     }
 
-    /// A press and a release of the left button at the middle of the component as drawn.
-    void Click(const MenuComponent& component, const ScreenScale& scale) {
-        const Rect r = component.GetRect();
-        Click(r.x + r.width * scale[0] / 2.0f, r.y + r.height * scale[1] / 2.0f);
-    }
-    void Click(float x, float y) {
-        // A release within 300 ms of the one before is a double tap, which buttons do not take.
-        ASSERT_TRUE(play_.RunFrames(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1));
-        // The pointer goes there first, as a mouse would.
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
-        move.motion.x = static_cast<int>(x);
-        move.motion.y = static_cast<int>(y);
-        play_.Push(move);
-        ASSERT_TRUE(play_.RunFrames(1));
-        for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event click{};
-            click.type = type;
-            click.button.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
-            click.button.button = SDL_BUTTON_LEFT;
-            click.button.x = static_cast<int>(x);
-            click.button.y = static_cast<int>(y);
-            play_.Push(click);
-            ASSERT_TRUE(play_.RunFrames(1));
-        }
-        ASSERT_TRUE(play_.RunFrames(1));
-    }
-    void Type(const std::string& text) {
-        for (const char c : text) {
-            SDL_Event typed{};
-            typed.type = SDL_TEXTINPUT;
-            typed.text.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
-            typed.text.text[0] = c;
-            play_.Push(typed);
-            ASSERT_TRUE(play_.RunFrames(1));
-        }
-    }
-    void Key(SDL_Scancode code) {
-        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event key{};
-            key.type = type;
-            key.key.windowID = SDL_GetWindowID(gGame->GetSDLWindow());
-            key.key.keysym.scancode = code;
-            play_.Push(key);
-            ASSERT_TRUE(play_.RunFrames(1));
-        }
-    }
     /// The share of the picture's pixels that are not black.
     double LitShare() const {
         const std::vector<uint8_t>& picture = play_.LastPicture();
@@ -135,23 +85,9 @@ protected:
         }
         return errors;
     }
-    float Uniform() const {
-        const ScreenScale scale = MenuComponent::CurrentScale();
-        return std::min(scale[0], scale[1]);
-    }
-    /// From the main menu into the play menu.
-    PlayMenu* OpenPlayMenu() {
-        EXPECT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; }));
-        if (Menus() == nullptr || Menus()->GetMainMenu() == nullptr) {
-            return nullptr;
-        }
-        Click(*Menus()->GetMainMenu()->GetPlayButton(), {Uniform(), Uniform()});
-        EXPECT_TRUE(play_.RunUntil([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
-        return Menus()->GetPlayMenu();
-    }
     /// Starts the selected hero and waits until the front end is gone.
     bool StartGame(PlayMenu& menu) {
-        Click(*menu.GetStartButton(), {Uniform(), Uniform()});
+        steps_.Click(*menu.GetStartButton(), {steps_.Uniform(), steps_.Uniform()});
         const bool started =
             play_.RunUntilDone([&] { return Menus() == nullptr; }, std::chrono::seconds(60)) && Game::IsInPlay();
         if (!started && Menus() != nullptr) {
@@ -166,67 +102,6 @@ protected:
             std::count_if(all.begin(), all.end(), [](Entity* e) { return dynamic_cast<Player*>(e) != nullptr; }));
     }
 
-    /// The middle of a HUD button as its window hands it the pointer: the mean of the screen
-    /// points it answers to.
-    static Vec2 ButtonCentre(UIButton& button, Vec2 origin, Vec2 scale) {
-        const int width = gGame->GetScreenRect()[2];
-        const int height = gGame->GetScreenRect()[3];
-        Vec2 sum{0.0f, 0.0f};
-        int hits = 0;
-        for (int y = 0; y < height; y += 4) {
-            for (int x = 0; x < width; x += 4) {
-                InputDevice::PointerEvent probe;
-                probe.kind = PointerKind::kMouseState;
-                probe.x = static_cast<float>(x);
-                probe.y = static_cast<float>(y);
-                if (button.HandlePointerEvent(probe, origin, nullptr, scale)) {
-                    sum = {sum.x + probe.x, sum.y + probe.y};
-                    ++hits;
-                }
-            }
-        }
-        EXPECT_GT(hits, 0) << "the button lies on the screen";
-        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{};
-    }
-    UIPlayerHud& Hud() const { return *gGame->GetInGameUI()->GetPlayerHud(); }
-    /// A tap on a button of the pause menu.
-    void TapPauseMenu(UIButton& button) {
-        UIWindowExit& menu = Hud().GetExitWindow();
-        const float m = menu.ContentScale(Vec2{MenuComponent::CurrentScale()[0], MenuComponent::CurrentScale()[1]});
-        const Vec2 at = ButtonCentre(button, menu.ContentOrigin({0.0f, 0.0f}), {m, m});
-        Click(at.x, at.y);
-    }
-    /// A tap on a button of the HUD's message box.
-    void TapMessageBox(UIButton& button) {
-        UIDialogManager& box = Hud().GetDialogManager();
-        const Vec2 at = ButtonCentre(button, box.GetDialogPosition(),
-                                     {MenuComponent::CurrentScale()[0], MenuComponent::CurrentScale()[1]});
-        Click(at.x, at.y);
-    }
-    /// Escape opens the pause menu; Exit, answered yes, saves and goes back to the main menu.
-    bool LeaveByThePauseMenu() {
-        if (!Hud().GetExitWindow().IsOpen()) {
-            Key(SDL_SCANCODE_ESCAPE);
-        }
-        EXPECT_TRUE(Hud().GetExitWindow().IsOpen()) << "Escape opens the pause menu";
-        TapPauseMenu(Hud().GetExitWindow().GetExitButton());
-        MessageQueue& queue = gGameEngine->GetMessageQueue();
-        EXPECT_TRUE(play_.RunUntil([&] { return queue.GetCount() > 0; }, 5)) << "leaving is asked first";
-        if (queue.GetCount() == 0 || queue.GetFirst().type != UIWindowExit::kExitConfirmType) {
-            return false;
-        }
-        TapMessageBox(Hud().GetDialogManager().GetYesButton());
-        return play_.RunUntil([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; }, 120);
-    }
-    static Quest* ValleyQuest() {
-        QuestRepository& quests = QuestRepository::Get();
-        for (int i = 0; i < quests.GetQuestCount(); ++i) {
-            if (quests.GetQuest(i)->GetFileName() == "Quests/Valley/ElderFang.qst") {
-                return quests.GetQuest(i);
-            }
-        }
-        return nullptr;
-    }
     static bool HasFiredTrigger(const UniqueId& quest, uint32_t target) {
         const auto& records = QuestRepository::Get().GetFiredTriggers();
         return std::any_of(records.begin(), records.end(), [&](const QuestRepository::FiredTrigger& record) {
@@ -239,6 +114,7 @@ protected:
     }
 
     PlayHarness play_{PlayHarness::Data::kBuilt};
+    PlayerSteps steps_{play_};
     LogCapture log_;
 };
 
@@ -257,22 +133,22 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
     EXPECT_GT(main.GetPlayButton()->GetWidth(), 0.0f);
 
     // The main menu's buttons draw at the uniform scale of their window.
-    Click(*main.GetPlayButton(), {s, s});
+    steps_.Click(*main.GetPlayButton(), {s, s});
     ASSERT_TRUE(play_.RunUntil([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
     PlayMenu& menu = *Menus()->GetPlayMenu();
     EXPECT_TRUE(menu.GetCharacters().empty());
     ASSERT_NE(menu.GetCreateDialog(), nullptr) << "with no hero the play menu asks for one";
     ASSERT_TRUE(menu.GetNameBox()->HasFocus());
     EXPECT_FALSE(menu.GetCreateOkButton()->IsEnabled());
-    Type("Ylva");
+    steps_.Type("Ylva");
     EXPECT_EQ(menu.GetNameBox()->GetText(), L"Ylva");
     ASSERT_TRUE(menu.GetCreateOkButton()->IsEnabled());
     // The dialog's parts are placed at the play menu's uniform scale.
-    Click(*menu.GetFemaleCheck(), {s, s});
+    steps_.Click(*menu.GetFemaleCheck(), {s, s});
     EXPECT_TRUE(menu.GetFemaleCheck()->IsChecked());
     EXPECT_FALSE(menu.GetMaleCheck()->IsChecked());
     ASSERT_FALSE(play_.Screenshot(Name("create")).empty());
-    Click(*menu.GetCreateOkButton(), {s, s});
+    steps_.Click(*menu.GetCreateOkButton(), {s, s});
 
     ASSERT_EQ(menu.GetCharacters().size(), 1u);
     EXPECT_EQ(menu.GetCharacters()[0].name, L"Ylva");
@@ -289,7 +165,7 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
     ASSERT_FALSE(play_.Screenshot(Name("play")).empty());
 
     ASSERT_TRUE(menu.GetStartButton()->IsEnabled());
-    Click(*menu.GetStartButton(), {s, s});
+    steps_.Click(*menu.GetStartButton(), {s, s});
     ASSERT_TRUE(play_.RunUntil([&] { return Menus() != nullptr && Menus()->GetLoadingScreen() != nullptr; }, 5));
     LoadingScreen& loading = *Menus()->GetLoadingScreen();
     ASSERT_EQ(loading.GetPages().size(), 2u);
@@ -312,18 +188,18 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
 
 TEST_P(MenusPlay, AHeroMayBeMadeAsAManOrAWomanAndEachHasAFigureOfItsOwn) {
     ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
-    PlayMenu* menu = OpenPlayMenu();
+    PlayMenu* menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
-    const float s = Uniform();
+    const float s = steps_.Uniform();
     std::vector<std::string> figures;
     for (const bool male : {true, false}) {
         if (menu->GetCreateDialog() == nullptr) {
-            Click(*menu->GetNewButton(), {s, s});
+            steps_.Click(*menu->GetNewButton(), {s, s});
         }
         ASSERT_NE(menu->GetCreateDialog(), nullptr);
-        Type(male ? "Brand" : "Ylva");
-        Click(male ? *menu->GetMaleCheck() : *menu->GetFemaleCheck(), {s, s});
-        Click(*menu->GetCreateOkButton(), {s, s});
+        steps_.Type(male ? "Brand" : "Ylva");
+        steps_.Click(male ? *menu->GetMaleCheck() : *menu->GetFemaleCheck(), {s, s});
+        steps_.Click(*menu->GetCreateOkButton(), {s, s});
         ASSERT_EQ(menu->GetCreateDialog(), nullptr);
         ASSERT_TRUE(play_.RunFrames(20));
         ASSERT_FALSE(play_.Screenshot(Name(male ? "create_man" : "create_woman")).empty());
@@ -339,23 +215,23 @@ TEST_P(MenusPlay, AHeroMayBeMadeAsAManOrAWomanAndEachHasAFigureOfItsOwn) {
 
 TEST_P(MenusPlay, EscapeStepsBackOnceAndASecondGameInTheSameRunStartsClean) {
     ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
-    PlayMenu* menu = OpenPlayMenu();
+    PlayMenu* menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
-    const float s = Uniform();
+    const float s = steps_.Uniform();
     ASSERT_NE(menu->GetCreateDialog(), nullptr);
-    Type("Brand");
-    Click(*menu->GetCreateOkButton(), {s, s});
+    steps_.Type("Brand");
+    steps_.Click(*menu->GetCreateOkButton(), {s, s});
     ASSERT_EQ(menu->GetCharacters().size(), 1u);
 
     // The first Escape takes the focus from the name box; the next closes the creation dialog and
     // nothing more: its release does not also leave the menu.
-    Click(*menu->GetNewButton(), {s, s});
+    steps_.Click(*menu->GetNewButton(), {s, s});
     ASSERT_NE(menu->GetCreateDialog(), nullptr);
     ASSERT_TRUE(menu->GetNameBox()->HasFocus());
-    Key(SDL_SCANCODE_ESCAPE);
+    steps_.Key(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(menu->GetNameBox()->HasFocus());
     ASSERT_NE(menu->GetCreateDialog(), nullptr);
-    Key(SDL_SCANCODE_ESCAPE);
+    steps_.Key(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(play_.RunFrames(2));
     EXPECT_EQ(Menus()->GetPlayMenu(), menu);
     EXPECT_EQ(menu->GetCreateDialog(), nullptr);
@@ -372,7 +248,7 @@ TEST_P(MenusPlay, EscapeStepsBackOnceAndASecondGameInTheSameRunStartsClean) {
     auto* notice = dynamic_cast<MessageDialogWindow*>(menu->GetCurrentDialog());
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->GetLabel()->GetText(), L"The connection to the game was lost.");
-    Key(SDL_SCANCODE_RETURN);
+    steps_.Key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(play_.RunFrames(2));
     EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
 
@@ -382,7 +258,7 @@ TEST_P(MenusPlay, EscapeStepsBackOnceAndASecondGameInTheSameRunStartsClean) {
 
     // Back to the menus, and in again with the hero the play menu remembered.
     gGame->RequestExitToMenu(nullptr);
-    menu = OpenPlayMenu();
+    menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->HasValidSelection());
     EXPECT_EQ(menu->GetCharacters()[static_cast<size_t>(menu->GetSelectedIndex())].name, L"Brand");
@@ -401,30 +277,30 @@ TEST_P(MenusPlay, SixHeroesFillTheListAndDeletingOneFreesASlot) {
     for (int32_t slot = 1; slot <= 5; ++slot) {
         ASSERT_TRUE(gGame->CreateCharacter(slot, L"Hero" + std::to_wstring(slot), slot % 2, true, 0, 0)) << Errors();
     }
-    PlayMenu* menu = OpenPlayMenu();
+    PlayMenu* menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
-    const float s = Uniform();
+    const float s = steps_.Uniform();
     ASSERT_EQ(menu->GetCharacters().size(), 5u);
     EXPECT_EQ(menu->GetCreateDialog(), nullptr);
     ASSERT_NE(menu->GetNextButton(), nullptr);
     ASSERT_TRUE(menu->GetNewButton()->IsEnabled());
 
-    Click(*menu->GetNewButton(), {s, s});
+    steps_.Click(*menu->GetNewButton(), {s, s});
     ASSERT_NE(menu->GetCreateDialog(), nullptr);
-    Type("hero3");
-    Click(*menu->GetCreateOkButton(), {s, s});
+    steps_.Type("hero3");
+    steps_.Click(*menu->GetCreateOkButton(), {s, s});
     EXPECT_EQ(menu->GetCharacters().size(), 5u) << "a name is taken whatever its letter case";
     ASSERT_NE(menu->GetCurrentDialog(), nullptr);
-    Key(SDL_SCANCODE_RETURN);
+    steps_.Key(SDL_SCANCODE_RETURN);
     ASSERT_NE(menu->GetCreateDialog(), nullptr) << "the creation dialog stays for another name";
     // The press on OK took the focus from the name box; a tap on the box gives it back.
-    Click(*menu->GetNameBox(), {s, s});
+    steps_.Click(*menu->GetNameBox(), {s, s});
     ASSERT_TRUE(menu->GetNameBox()->HasFocus());
     for (int i = 0; i < 5; ++i) {
-        Key(SDL_SCANCODE_BACKSPACE);
+        steps_.Key(SDL_SCANCODE_BACKSPACE);
     }
-    Type("Sixth");
-    Click(*menu->GetCreateOkButton(), {s, s});
+    steps_.Type("Sixth");
+    steps_.Click(*menu->GetCreateOkButton(), {s, s});
     ASSERT_EQ(menu->GetCharacters().size(), 6u) << Errors();
     EXPECT_FALSE(menu->GetNewButton()->IsEnabled()) << "six heroes at most";
     const auto selected = [&] { return menu->GetCharacters()[static_cast<size_t>(menu->GetSelectedIndex())]; };
@@ -433,13 +309,13 @@ TEST_P(MenusPlay, SixHeroesFillTheListAndDeletingOneFreesASlot) {
 
     // Next goes round the list.
     const int32_t before = menu->GetSelectedIndex();
-    Click(*menu->GetNextButton(), {s, s});
+    steps_.Click(*menu->GetNextButton(), {s, s});
     EXPECT_EQ(menu->GetSelectedIndex(), (before + 1) % 6);
 
-    Click(*menu->GetDeleteButton(), {s, s});
+    steps_.Click(*menu->GetDeleteButton(), {s, s});
     ASSERT_NE(dynamic_cast<ConfirmDialogWindow*>(menu->GetCurrentDialog()), nullptr);
     const std::wstring doomed = selected().name;
-    Key(SDL_SCANCODE_RETURN);
+    steps_.Key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(play_.RunFrames(2));
     ASSERT_EQ(menu->GetCharacters().size(), 5u);
     for (const CharacterSlot& slot : menu->GetCharacters()) {
@@ -452,7 +328,7 @@ TEST_P(MenusPlay, SixHeroesFillTheListAndDeletingOneFreesASlot) {
 TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
     ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
     ASSERT_TRUE(gGame->CreateCharacter(1, L"Tove", 1, true, 0, 0)) << Errors();
-    PlayMenu* menu = OpenPlayMenu();
+    PlayMenu* menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(StartGame(*menu));
     Player* hero = gGame->GetPlayer();
@@ -470,7 +346,7 @@ TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
     const uint32_t furyId = hero->GetSkillManager().GetSkillIdByName("Records/Creature/PC/BattleFury.dbr");
     ASSERT_NE(furyId, 0u);
     hero->GetSkillManager().AddSkillLevels(furyId, 2);
-    Quest* quest = ValleyQuest();
+    Quest* quest = QuestOfFile(kQuestFile);
     ASSERT_NE(quest, nullptr);
     const UniqueId questId = quest->GetQuestId();
     QuestRepository::Get().RecordFiredTrigger(questId, 0, 0, 4242);
@@ -519,27 +395,27 @@ TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
     ASSERT_FALSE(play_.Screenshot(Name("savefailed")).empty());
     // The refusal was logged with the file it concerned; nothing else went wrong.
     log_.Clear();
-    ASSERT_TRUE(Hud().GetExitWindow().IsOpen()) << "losing the focus pauses the game";
-    TapMessageBox(Hud().GetDialogManager().GetOkButton());
+    ASSERT_TRUE(steps_.Hud().GetExitWindow().IsOpen()) << "losing the focus pauses the game";
+    steps_.TapMessageBox(steps_.Hud().GetDialogManager().GetOkButton());
     EXPECT_TRUE(play_.RunUntil([&] { return queue.GetCount() == 0; }, 5));
 
     // The pause menu that losing the focus opened saves on a tap; its notice is answered.
-    ASSERT_TRUE(Hud().GetExitWindow().IsOpen());
-    TapPauseMenu(Hud().GetExitWindow().GetSaveButton());
+    ASSERT_TRUE(steps_.Hud().GetExitWindow().IsOpen());
+    steps_.TapPauseMenu(steps_.Hud().GetExitWindow().GetSaveButton());
     ASSERT_TRUE(play_.RunUntil([&] { return queue.GetCount() > 0; }, 5));
     EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kSavedNoticeType);
     EXPECT_EQ(queue.GetFirst().text,
               LocalizationManager::Instance().Format("SimpleStringFormat", UIWindowExit::kSavedTag));
     ASSERT_TRUE(play_.RunFrames(15));
     ASSERT_FALSE(play_.Screenshot(Name("saved")).empty());
-    TapMessageBox(Hud().GetDialogManager().GetOkButton());
+    steps_.TapMessageBox(steps_.Hud().GetDialogManager().GetOkButton());
     EXPECT_TRUE(play_.RunUntil([&] { return queue.GetCount() == 0; }, 5));
     EXPECT_NE(ReadBytes(dict), kept);
-    ASSERT_TRUE(LeaveByThePauseMenu());
+    ASSERT_TRUE(steps_.LeaveByThePauseMenu());
     EXPECT_EQ(gGame->GetPlayer(), nullptr);
 
     // Continued from the play menu: at the respawn point, with everything it had.
-    menu = OpenPlayMenu();
+    menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetCharacters().size(), 1u);
     EXPECT_EQ(menu->GetSelectedIndex(), 0);
@@ -565,14 +441,14 @@ TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
     ASSERT_FALSE(play_.Screenshot(Name("continued")).empty());
 
     // Left again and deleted from the play menu.
-    ASSERT_TRUE(LeaveByThePauseMenu());
-    menu = OpenPlayMenu();
+    ASSERT_TRUE(steps_.LeaveByThePauseMenu());
+    menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetCharacters().size(), 1u);
-    Click(*menu->GetDeleteButton(), {Uniform(), Uniform()});
+    steps_.Click(*menu->GetDeleteButton(), {steps_.Uniform(), steps_.Uniform()});
     ASSERT_NE(dynamic_cast<ConfirmDialogWindow*>(menu->GetCurrentDialog()), nullptr);
     ASSERT_FALSE(play_.Screenshot(Name("delete")).empty());
-    Key(SDL_SCANCODE_RETURN);
+    steps_.Key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(play_.RunFrames(2));
     EXPECT_TRUE(menu->GetCharacters().empty());
     EXPECT_FALSE(menu->GetDeleteButton()->IsEnabled());
@@ -585,7 +461,7 @@ TEST_P(MenusPlay, AHeroIsSavedLeftContinuedWithAllItHadAndDeleted) {
 
 TEST_P(MenusPlay, AStartWithoutASavedGameGoesBackAndTheNetworkCheckWaitsForNothing) {
     ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady(); }));
-    PlayMenu* menu = OpenPlayMenu();
+    PlayMenu* menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     // A start for a hero that neither exists nor can be made (it has no name).
     Menus()->GetGameInfo().SetPlayerName(std::wstring());

@@ -12,8 +12,8 @@
 #include "Game/Items/OneShot.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Play/FightPlay.h"
+#include "Tests/Play/SampleGame.h"
 #include "Utility/Random/CRandom.h"
-#include "Utility/Strings/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,6 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
-constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
-constexpr const char* kWatch = "Records/Creatures/Camp/RaiderWatch.dbr";
-constexpr const char* kStandard = "Records/Creatures/Camp/ChampionStandard.dbr";
 constexpr const char* kHexer = "Records/Creatures/Camp/RaiderHexer.dbr";
 
 class RaiderFights : public FightPlay {
@@ -136,7 +132,7 @@ TEST_F(RaiderFights, ANewHeroWithItsHeavyBlowFellsTheWatchAndTheChampion) {
     for (uint32_t id : watch) {
         const auto* raider = ObjectManager::Instance().GetObject<Monster>(id);
         ASSERT_NE(raider, nullptr);
-        expected += GetNormalizedPath(raider->GetObjectNameString()) == GetNormalizedPath(kHexer) ? 1 : 2;
+        expected += NameIs(*raider, kHexer) ? 1 : 2;
     }
     const Spoils before = SpoilsAround(30.0f);
     EXPECT_TRUE(FightAll(watch, 1800)) << "the hero fells the three raiders; life " << hero->GetLife();

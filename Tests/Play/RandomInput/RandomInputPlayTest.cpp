@@ -47,8 +47,7 @@ int MinutesFromEnvironment() {
 class RandomInputPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {

@@ -1,7 +1,6 @@
 // From the main menu into the valley and back to the main menu, twenty times in one run of the
 // real program: after a first round that loads what stays loaded, the count of live objects and
 // the memory the process holds stay where they were.
-#include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/MainMenu.h"
@@ -10,6 +9,7 @@
 #include "Main/Menus/PlayMenu.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +61,7 @@ int64_t HeldBytes() {
 class RoundsPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
-            << "build the content target first";
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
@@ -74,37 +73,8 @@ protected:
     bool AtMainMenu() const {
         return Menus() != nullptr && Menus()->IsSceneReady() && Menus()->GetMainMenu() != nullptr;
     }
-    float Uniform() const {
-        const ScreenScale scale = MenuComponent::CurrentScale();
-        return std::min(scale[0], scale[1]);
-    }
-    uint32_t Window() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
     /// A press and a release of the left button at the middle of the component.
-    void Click(const MenuComponent& component) {
-        const Rect r = component.GetRect();
-        const int x = static_cast<int>(r.x + r.width * Uniform() / 2.0f);
-        const int y = static_cast<int>(r.y + r.height * Uniform() / 2.0f);
-        ASSERT_TRUE(play_.RunFrames(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1));
-        // The pointer goes there first, as a mouse would.
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.windowID = Window();
-        move.motion.x = x;
-        move.motion.y = y;
-        play_.Push(move);
-        ASSERT_TRUE(play_.RunFrames(1));
-        for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event click{};
-            click.type = type;
-            click.button.windowID = Window();
-            click.button.button = SDL_BUTTON_LEFT;
-            click.button.x = x;
-            click.button.y = y;
-            play_.Push(click);
-            ASSERT_TRUE(play_.RunFrames(1));
-        }
-        ASSERT_TRUE(play_.RunFrames(1));
-    }
+    void Click(const MenuComponent& component) { steps_.Click(component, {steps_.Uniform(), steps_.Uniform()}); }
     /// Play, Start with the hero the play menu chose, some frames in the valley, and back.
     void Round() {
         ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }));
@@ -124,6 +94,7 @@ protected:
     }
 
     PlayHarness play_{PlayHarness::Data::kBuilt};
+    PlayerSteps steps_{play_};
     LogCapture log_;
 };
 

@@ -16,6 +16,7 @@
 #include "Main/App/Game.h"
 #include "Platform/Desktop/ToolBox.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,6 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kQuestFileName = "Quests/Valley/ElderFang.qst";
 constexpr const char* kModeVariable = "OSKA_KILL_MODE";
 constexpr const char* kDocumentsVariable = "OSKA_KILL_DOCUMENTS";
 constexpr const char* kReportVariable = "OSKA_KILL_REPORT";
@@ -62,16 +62,6 @@ void Report(const std::string& line) {
     const std::string text = line + "\n";
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(fd);
-}
-
-Quest* ValleyQuest() {
-    QuestRepository& quests = QuestRepository::Get();
-    for (int i = 0; i < quests.GetQuestCount(); ++i) {
-        if (quests.GetQuest(i)->GetFileName() == kQuestFileName) {
-            return quests.GetQuest(i);
-        }
-    }
-    return nullptr;
 }
 
 /// The largest target among the valley quest's fired-trigger records: the number of the save the
@@ -103,7 +93,7 @@ void StartSavedHero(PlayHarness& play, ToolBox& store) {
     ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
     gGame->BeginPlay(true);
     ASSERT_NE(gGame->GetPlayer(), nullptr);
-    ASSERT_NE(ValleyQuest(), nullptr);
+    ASSERT_NE(QuestOfFile(kQuestFile), nullptr);
 }
 
 // The two programs the parent runs; they do nothing unless it started them.
@@ -112,7 +102,7 @@ TEST(SaveKillChild, DISABLED_SavesUntilKilled) {
     PlayHarness play(PlayHarness::Data::kBuilt);
     StartSavedHero(play, store);
     Player* hero = gGame->GetPlayer();
-    const UniqueId questId = ValleyQuest()->GetQuestId();
+    const UniqueId questId = QuestOfFile(kQuestFile)->GetQuestId();
     auto generation = static_cast<uint32_t>(hero->GetMoney());
     Report("held " + std::to_string(QuestGeneration(questId)));
     Report("ready " + std::to_string(generation));
@@ -136,7 +126,7 @@ TEST(SaveKillChild, DISABLED_StartsTheSavedHero) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->GetPlayerName(), L"Ylva");
     Report("money " + std::to_string(hero->GetMoney()));
-    Report("quest " + std::to_string(QuestGeneration(ValleyQuest()->GetQuestId())));
+    Report("quest " + std::to_string(QuestGeneration(QuestOfFile(kQuestFile)->GetQuestId())));
     Report(std::string("backup ") + (gGame->IsLoadedFromBackup() ? "1" : "0"));
     EXPECT_EQ(play.Stop(), 0);
 }

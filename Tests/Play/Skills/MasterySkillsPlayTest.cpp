@@ -17,6 +17,7 @@
 #include "Game/Skills/Skill_SpawnPet.h"
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/SampleGame.h"
 #include "Utility/Random/CRandom.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -28,8 +29,6 @@
 
 namespace GAME::Testing {
 namespace {
-
-constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
 
 enum class Effect { Blow, Shot, Shock, Buff, Summon, Passive };
 

@@ -15,7 +15,7 @@
 #include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Tests/Play/Hud/HudPlay.h"
-#include "Utility/Strings/Paths.h"
+#include "Tests/Play/SampleGame.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,7 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
-constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
-constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
-constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
-constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
-constexpr const char* kCampQuestFile = "Quests/Valley/RaiderCamp.qst";
 constexpr SDL_FingerID kAttackFinger = PlayerSteps::kActionFinger;
 
 class VillagePlay : public HudPlayBase {
@@ -76,7 +70,7 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
 
     // The elder waits before his door; a tap on him walks the hero there and opens the talk, and
     // the quest is given.
-    ASSERT_TRUE(steps_.WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough(kWayToTheElder));
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     Picture("village_elder");
     // The same spot after dark: the torches burn and the cottage's window glows.
@@ -85,7 +79,7 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     Picture("village_night");
     DayNightCycle::Get().SetTimeOfDay(14.0f);
     Steps(5);
-    Quest* quest = PlayerSteps::QuestOfFile(kQuestFile);
+    Quest* quest = QuestOfFile(kQuestFile);
     ASSERT_NE(quest, nullptr);
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("elderFangGiven"); }, 120)) << "the elder gives the hunt";
     EXPECT_TRUE(quest->IsStarted());
@@ -95,14 +89,7 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     ASSERT_NE(sword, nullptr);
     ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
     Steps(60);
-    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f},
-                                    {24.0f, 31.5f},
-                                    {27.5f, 39.0f},
-                                    {36.0f, 39.0f},
-                                    {39.5f, 31.5f},
-                                    {60.0f, 31.0f},
-                                    {70.0f, 31.0f},
-                                    {84.0f, 30.5f}}));
+    ASSERT_TRUE(steps_.WalkThrough(kWayIntoTheFields));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(1)) << "the hero is in the fields";
     Picture("fields");
 
@@ -119,8 +106,7 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
             [&] {
                 for (Entity* entity : steps_.EntitiesNear(12.0f)) {
                     auto* wolf = dynamic_cast<Monster*>(entity);
-                    if (wolf != nullptr && PlayerSteps::NameIs(*wolf, kWolf) &&
-                        wolf->GetLifeState() != LifeState::Alive) {
+                    if (wolf != nullptr && NameIs(*wolf, kWolf) && wolf->GetLifeState() != LifeState::Alive) {
                         felled = wolf->GetObjectId();
                         return true;
                     }
@@ -149,11 +135,9 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
         200))
         << "the wolf leaves its fang";
     const uint32_t fangId = fang->GetObjectId();
-    const Vec3 fangAt = fang->GetCoords().GetOrigin().GetRegionPosition();
-    const float regionX = PlayerSteps::kRegionSize *
-                          static_cast<float>(fang->GetCoords().GetOrigin().GetRegion() == world_->GetRegion(1));
+    const Vec2 fangAt = steps_.ValleyPoint(fang->GetCoords().GetOrigin());
     for (int attempt = 0; attempt < 5 && fang->IsInWorld(); ++attempt) {
-        steps_.WalkThrough({{regionX + fangAt.x, fangAt.z + 1.2f}}, 200);
+        steps_.WalkThrough({{fangAt.x, fangAt.y + 1.2f}}, 200);
         if (!Until([&] { return ui_->GetHighlight().GetId() == fangId; }, 120)) {
             continue;
         }
@@ -213,12 +197,12 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToTheRaidersFort) {
     // This hero has done the elder's first errand.
     Hero()->AddTriggerToken(TriggerToken("elderFangPaid"));
     Steps(30);
-    Quest* quest = PlayerSteps::QuestOfFile(kCampQuestFile);
+    Quest* quest = QuestOfFile(kCampQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_FALSE(Hero()->HasTriggerToken("raiderCampGiven"));
 
     // The elder asks again.
-    ASSERT_TRUE(steps_.WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough(kWayToTheElder));
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     ASSERT_TRUE(Until([&] { return Hero()->HasTriggerToken("raiderCampGiven"); }, 120)) << "the elder gives the task";
 

@@ -24,6 +24,8 @@
 #include "Main/Menus/PlayMenu.h"
 #include "Main/Widgets/UIBarGraph.h"
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/ValleyWalks.h"
 #include "Tests/Play/Window/WindowClose.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
@@ -215,14 +217,7 @@ public:
         if (menu.GetCreateDialog() == nullptr) {
             return Fail("the play menu does not ask for a hero");
         }
-        for (const char c : std::string("Ylva")) {
-            SDL_Event typed{};
-            typed.type = SDL_TEXTINPUT;
-            typed.text.windowID = Window();
-            typed.text.text[0] = c;
-            play_.Push(typed);
-            play_.RunFrames(1);
-        }
+        steps_.Type("Ylva");
         layout.createOk = Centre(*menu.GetCreateOkButton(), s);
         Tap(layout.createOk);
         if (menu.GetCharacters().size() != 1) {
@@ -233,8 +228,8 @@ public:
         if (!play_.RunUntilDone([&] { return menus() == nullptr; }, std::chrono::seconds(120)) || !Game::IsInPlay()) {
             return Fail("Start does not take the hero into play");
         }
-        layout.stick = {static_cast<int>(SDLInputDevice::kStickCentreX * kWidth / SDLInputDevice::kLayoutWidth),
-                        static_cast<int>(SDLInputDevice::kStickCentreY * kHeight / SDLInputDevice::kLayoutHeight)};
+        const Vec2 stick = StickCentre(kWidth, kHeight);
+        layout.stick = {static_cast<int>(stick.x), static_cast<int>(stick.y)};
         const float m = std::min(static_cast<float>(kWidth) / 1024.0f, static_cast<float>(kHeight) / 768.0f);
         layout.attack = ProbeCentre(gGame->GetInGameUI()->GetAttackButton(), {0.0f, 0.0f}, {m, m});
         UIPlayerHud& hud = *gGame->GetInGameUI()->GetPlayerHud();
@@ -254,7 +249,7 @@ public:
         play_.Screenshot("xwindow_probe_felled");
         layout.felled = play_.LastPicture();
 
-        Key(SDL_SCANCODE_ESCAPE);
+        steps_.Key(SDL_SCANCODE_ESCAPE);
         UIWindowExit& pause = hud.GetExitWindow();
         if (!pause.IsOpen()) {
             return Fail("Escape does not open the pause menu");
@@ -382,7 +377,7 @@ private:
     void Pointer(Point at) {
         SDL_Event move{};
         move.type = SDL_MOUSEMOTION;
-        move.motion.windowID = Window();
+        move.motion.windowID = steps_.WindowId();
         move.motion.state = held_ ? SDL_BUTTON_LMASK : 0;
         move.motion.x = at.x;
         move.motion.y = at.y;
@@ -392,7 +387,7 @@ private:
     void Button(uint32_t type, Point at) {
         SDL_Event click{};
         click.type = type;
-        click.button.windowID = Window();
+        click.button.windowID = steps_.WindowId();
         click.button.button = SDL_BUTTON_LEFT;
         click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         click.button.x = at.x;
@@ -401,44 +396,14 @@ private:
         play_.Push(click);
         play_.RunFrames(1);
     }
-    uint32_t Window() const { return SDL_GetWindowID(gGame->GetSDLWindow()); }
     static Point Centre(const MenuComponent& component, float s) {
         const Rect r = component.GetRect();
         return {static_cast<int>(r.x + r.width * s / 2.0f), static_cast<int>(r.y + r.height * s / 2.0f)};
     }
-    void Tap(Point at) {
-        play_.RunFrames(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.windowID = Window();
-        move.motion.x = at.x;
-        move.motion.y = at.y;
-        play_.Push(move);
-        play_.RunFrames(1);
-        for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event click{};
-            click.type = type;
-            click.button.windowID = Window();
-            click.button.button = SDL_BUTTON_LEFT;
-            click.button.x = at.x;
-            click.button.y = at.y;
-            play_.Push(click);
-            play_.RunFrames(1);
-        }
-        play_.RunFrames(1);
-    }
-    void Key(SDL_Scancode code) {
-        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event key{};
-            key.type = type;
-            key.key.windowID = Window();
-            key.key.keysym.scancode = code;
-            play_.Push(key);
-            play_.RunFrames(1);
-        }
-    }
+    void Tap(Point at) { steps_.Click(Vec2{static_cast<float>(at.x), static_cast<float>(at.y)}); }
 
     PlayHarness play_{PlayHarness::Data::kBuilt};
+    PlayerSteps steps_{play_};
     std::string why_;
     std::string graphicsDriver_;
     bool held_ = false;

@@ -55,7 +55,7 @@ TEST_F(ItemsPlay, ItemsAreStackedWornDrunkDroppedAndCombined) {
     const uint32_t second = Stored(kHealthPotion, 2, 0);
     const uint32_t sword = Stored(kSword, 4, 0);
     const uint32_t ring = Stored(kRing, 6, 0);
-    const uint32_t fang = Stored(kFang, 7, 0);
+    const uint32_t fang = Stored(kFangRelic, 7, 0);
     ASSERT_NE(fang, 0u);
     const uint32_t cap = Stored("Records/Items/Armor/LeatherCap.dbr", 8, 0);
     Step();

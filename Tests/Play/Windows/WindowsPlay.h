@@ -20,6 +20,7 @@
 #include "Main/Windows/UIInventoryItemCursor.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/SampleGame.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,6 @@
 
 namespace GAME::Testing {
 
-inline constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
-inline constexpr const char* kRing = "Records/Items/Armor/CopperRing.dbr";
-inline constexpr const char* kHealthPotion = "Records/Items/Potions/HealthPotion.dbr";
-inline constexpr const char* kFang = "Records/Items/Relics/WolfFang.dbr";
 inline constexpr SDL_TouchID kWindowsTouchDevice = 78;
 
 class WindowsPlay : public BuiltGamePlay {

@@ -1,0 +1,106 @@
+// Where things stand in the sample valley and how a finger on the stick walks the hero there: the
+// valley's regions in a row, its points on the ground, the ways the tests and the measuring
+// program walk, the stick's centre on a screen of any size and the push that steers toward a
+// point. No test framework here, so that the measuring program stands on it too. Main thread only.
+#pragma once
+
+#include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/GameCamera.h"
+#include "Engine/World/World.h"
+#include "Engine/World/WorldCoords.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Rules/GameEngine.h"
+#include "Utility/Math/Vector.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace GAME::Testing {
+
+/// The valley's regions are squares of this side in a row from west to east: the village, the
+/// fields and the ruined camp.
+inline constexpr float kRegionSize = 64.0f;
+
+/// From where a new hero stands up to the elder before his door (valley x, z).
+inline const std::vector<Vec2> kWayToTheElder = {{14.0f, 33.0f}, {17.0f, 35.0f}};
+/// From the village's start along its street round the old rock, across the border and on into
+/// the fields (valley x, z).
+inline const std::vector<Vec2> kWayIntoTheFields = {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f},
+                                                    {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f},
+                                                    {70.0f, 31.0f}, {84.0f, 30.5f}};
+
+/// A point of the valley in world units, on the ground.
+inline WorldVec3 InValley(const World& world, float x, float z) {
+    const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);
+    WorldVec3 at(world.GetRegion(index), Vec3(x - kRegionSize * static_cast<float>(index), 20.0f, z));
+    at.SnapToGround();
+    return at;
+}
+
+/// Where a thing in the world stands, in the valley's world units (x, z).
+inline Vec2 ValleyPoint(const World& world, const WorldVec3& at) {
+    float regionX = 0.0f;
+    for (int index = 0; index < 3; ++index) {
+        if (world.GetRegion(index) == at.GetRegion()) {
+            regionX = kRegionSize * static_cast<float>(index);
+        }
+    }
+    return {regionX + at.GetRegionPosition().x, at.GetRegionPosition().z};
+}
+
+/// The middle of the stick on a screen of the size, in pixels.
+inline Vec2 StickCentre(int width, int height) {
+    return {SDLInputDevice::kStickCentreX * static_cast<float>(width) / SDLInputDevice::kLayoutWidth,
+            SDLInputDevice::kStickCentreY * static_cast<float>(height) / SDLInputDevice::kLayoutHeight};
+}
+
+/// Where a finger on the stick goes to walk the hero from one point toward another: pushed from
+/// the stick's middle the way the second shows from the first on the screen.
+inline Vec2 StickPushToward(const WorldVec3& from, const WorldVec3& to, Vec2 stick, int width, int height) {
+    const IntRect screen{0, 0, width, height};
+    const Vec2 a = gGameEngine->GetCamera()->ProjectToScreen(from, screen);
+    const Vec2 b = gGameEngine->GetCamera()->ProjectToScreen(to, screen);
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float length = std::max(1.0f, std::hypot(dx, dy));
+    return {stick.x + dx / length * 60.0f, stick.y + dy / length * 60.0f};
+}
+
+/// A finger event at a point of a screen of the size, in pixels.
+inline SDL_Event FingerEvent(uint32_t type, SDL_TouchID device, SDL_FingerID finger, Vec2 at, int width, int height,
+                             uint32_t windowId) {
+    SDL_Event event{};
+    event.tfinger.type = type;
+    event.tfinger.touchId = device;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = at.x / static_cast<float>(width);
+    event.tfinger.y = at.y / static_cast<float>(height);
+    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    event.tfinger.windowID = windowId;
+    return event;
+}
+
+/// The living one of the monsters nearest the point; null when all are dead.
+inline Monster* NearestLiving(World& world, const std::vector<uint32_t>& ids, const WorldVec3& to) {
+    Monster* nearest = nullptr;
+    float best = 0.0f;
+    for (uint32_t id : ids) {
+        auto* monster = ObjectManager::Instance().GetObject<Monster>(id);
+        if (monster == nullptr || monster->GetLifeState() != LifeState::Alive) {
+            continue;
+        }
+        const float d = world.GetDistance(monster->GetPosition(), to);
+        if (nearest == nullptr || d < best) {
+            nearest = monster;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+} // namespace GAME::Testing
