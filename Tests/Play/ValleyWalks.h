@@ -30,9 +30,8 @@ inline constexpr float kRegionSize = 64.0f;
 inline const std::vector<Vec2> kWayToTheElder = {{14.0f, 33.0f}, {17.0f, 35.0f}};
 /// From the village's start along its street round the old rock, across the border and on into
 /// the fields (valley x, z).
-inline const std::vector<Vec2> kWayIntoTheFields = {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f},
-                                                    {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f},
-                                                    {70.0f, 31.0f}, {84.0f, 30.5f}};
+inline const std::vector<Vec2> kWayIntoTheFields = {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f},
+                                                    {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}};
 
 /// A point of the valley in world units, on the ground.
 inline WorldVec3 InValley(const World& world, float x, float z) {
