@@ -101,15 +101,7 @@ protected:
     }
     /// Runs frames until the condition holds, at most the count; whether it came to hold.
     bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!Step()) {
-                return false;
-            }
-        }
-        return condition();
+        return play_.RunUntil(condition, frames, [this] { return Step(); });
     }
     std::string Picture(const std::string& name) { return play_.Screenshot(name); }
     Player* Hero() const { return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; }

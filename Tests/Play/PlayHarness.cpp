@@ -223,12 +223,12 @@ bool PlayHarness::RunFrames(int count) {
     return DesktopGameKeepsRunning();
 }
 
-bool PlayHarness::RunUntil(const std::function<bool()>& condition, int frames) {
+bool PlayHarness::RunUntil(const std::function<bool()>& condition, int frames, const std::function<bool()>& frame) {
     for (int i = 0; i < frames; ++i) {
         if (condition()) {
             return true;
         }
-        if (!RunFrames(1)) {
+        if (!(frame ? frame() : RunFrames(1))) {
             return false;
         }
     }

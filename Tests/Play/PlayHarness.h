@@ -56,8 +56,9 @@ public:
     /// Runs the frames while the game keeps running; false once it has ended.
     bool RunFrames(int count);
     /// Runs frames until the condition holds, at most the count; whether it came to hold. For what
-    /// the game does in its frames, so the count is a span of game time.
-    bool RunUntil(const std::function<bool()>& condition, int frames);
+    /// the game does in its frames, so the count is a span of game time. A frame function, when
+    /// given, runs each frame in place of RunFrames(1) (and answers as it does).
+    bool RunUntil(const std::function<bool()>& condition, int frames, const std::function<bool()>& frame = {});
     /// Runs frames until the condition holds or the real time has passed; whether it came to hold.
     /// For what background threads do (loading), which takes real time, not frames. A frame
     /// function, when given, runs each frame in place of RunFrames(1) (and answers as it does).

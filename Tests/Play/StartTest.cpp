@@ -16,16 +16,6 @@
 namespace GAME::Testing {
 namespace {
 
-std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error) {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
-
 TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     LogCapture log;
     PlayHarness play;
@@ -73,7 +63,7 @@ TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     EXPECT_NE(options.find("nbLaunch"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(play.UserFolder() / "SaveData"));
     EXPECT_TRUE(log.Contains("Game Initialized."));
-    EXPECT_EQ(ErrorLines(log), "");
+    EXPECT_EQ(log.ErrorLines(), "");
 }
 
 /// Keeps every pointer event the engine hands to the widgets, passing each on.

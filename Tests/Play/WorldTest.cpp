@@ -74,16 +74,6 @@ private:
     ExitBoundingVolumeHandler<VolumeCrossings> exit_;
 };
 
-std::string ErrorLines(const LogCapture& log) {
-    std::string out;
-    for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error) {
-            out += line.text + "\n";
-        }
-    }
-    return out;
-}
-
 template <class T>
 std::vector<T*> EntitiesOf(World& world) {
     std::vector<Entity*> all;
@@ -338,7 +328,7 @@ TEST_F(Play, World) {
 
     EXPECT_GT(view_.Frames(), 300);
     EXPECT_EQ(GLContext::GLError(), 0u);
-    EXPECT_EQ(ErrorLines(log_), "");
+    EXPECT_EQ(log_.ErrorLines(), "");
 }
 
 } // namespace

@@ -32,6 +32,17 @@ size_t LogCapture::Count(LogLevel level) const {
         std::count_if(lines_.begin(), lines_.end(), [&](const Line& line) { return line.level == level; }));
 }
 
+std::string LogCapture::ErrorLines() const {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (const Line& line : lines_) {
+        if (line.level == LogLevel::Error) {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
 void LogCapture::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();

@@ -30,6 +30,8 @@ public:
     /// True when some line contains the fragment.
     bool Contains(std::string_view fragment) const;
     size_t Count(LogLevel level) const;
+    /// The texts of the error lines, each ended by a line break.
+    std::string ErrorLines() const;
     void Clear();
 
 private:

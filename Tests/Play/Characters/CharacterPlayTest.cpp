@@ -122,15 +122,7 @@ protected:
     }
     /// Runs frames until the condition holds, at most the count; whether it came to hold.
     bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!Frame()) {
-                return false;
-            }
-        }
-        return condition();
+        return play_.RunUntil(condition, frames, [this] { return Frame(); });
     }
     void Picture(const std::string& name) {
         Frame();

@@ -76,15 +76,7 @@ protected:
         return picture.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(picture.size() / 4);
     }
 
-    std::string Errors() const {
-        std::string errors;
-        for (const auto& line : log_.Lines()) {
-            if (line.level == LogLevel::Error) {
-                errors += line.text + "\n";
-            }
-        }
-        return errors;
-    }
+    std::string Errors() const { return log_.ErrorLines(); }
     /// Starts the selected hero and waits until the front end is gone.
     bool StartGame(PlayMenu& menu) {
         steps_.Click(*menu.GetStartButton(), {steps_.Uniform(), steps_.Uniform()});
