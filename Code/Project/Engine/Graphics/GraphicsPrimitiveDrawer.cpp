@@ -65,7 +65,8 @@ uint8_t GraphicsPrimitiveDrawer::ColourByte(float component) {
 }
 
 GraphicsPrimitiveDrawer::GraphicsPrimitiveDrawer(GraphicsCanvas* canvas)
-    : canvas_(canvas), device_(canvas != nullptr ? canvas->GetDevice() : nullptr), pass_(Names().normal) {
+    : canvas_(canvas), device_(canvas != nullptr ? canvas->GetDevice() : nullptr),
+      texture2Parameter_(Names().baseTexture2), pass_(Names().normal) {
     if (GraphicsEngine* engine = GetGraphicsEngine()) {
         shader_ = engine->GetBasicShader();
     }
@@ -113,10 +114,15 @@ void GraphicsPrimitiveDrawer::SetTexture(RenderTexture* texture) {
 }
 
 void GraphicsPrimitiveDrawer::SetTexture2(RenderTexture* texture) {
-    if (texture != texture2_) {
+    SetTexture2(texture, Names().baseTexture2);
+}
+
+void GraphicsPrimitiveDrawer::SetTexture2(RenderTexture* texture, const Md5Digest& parameter) {
+    if (texture != texture2_ || !(parameter == texture2Parameter_)) {
         Flush();
     }
     texture2_ = texture;
+    texture2Parameter_ = parameter;
 }
 
 void GraphicsPrimitiveDrawer::SetShaderPass(GraphicsShader2* shader) {
@@ -204,7 +210,7 @@ void GraphicsPrimitiveDrawer::Flush() {
             shader_->SetTexture(names.baseTexture, 0, texture_);
         }
         if (texture2_ != nullptr) {
-            shader_->SetTexture(names.baseTexture2, 0, texture2_);
+            shader_->SetTexture(texture2Parameter_, 0, texture2_);
         }
         device_->SetTexture(0, nullptr, true);
         if (GraphicsEngine* engine = GetGraphicsEngine()) {

@@ -46,6 +46,8 @@ public:
     void SetMatrix(const Matrix4& matrix);
     void SetTexture(RenderTexture* texture);
     void SetTexture2(RenderTexture* texture);
+    /// The second texture under a parameter name of the shader's own ("baseTexture2" otherwise).
+    void SetTexture2(RenderTexture* texture, const Md5Digest& parameter);
     /// The pass named "normal" of the shader.
     void SetShaderPass(GraphicsShader2* shader);
     void SetShader(GraphicsShader2* shader, const Md5Digest& pass);
@@ -81,6 +83,7 @@ private:
     int32_t primitiveType_ = 0;
     RenderTexture* texture_ = nullptr;
     RenderTexture* texture2_ = nullptr;
+    Md5Digest texture2Parameter_;
     GraphicsShader2* shader_ = nullptr;
     Md5Digest pass_;
     std::array<float, 4> colour_{1.0f, 1.0f, 1.0f, 1.0f};

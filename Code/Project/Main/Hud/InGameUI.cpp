@@ -288,8 +288,9 @@ void InGameUI::UpdateViewFocus() {
     if (camera == nullptr) {
         return;
     }
-    // TODO(dungeons): the game camera's cut-away planes of grid-built levels; open country has none.
-    viewFocus_.SetClipPlanes(WorldFrustum());
+    // The narrow volume from the eye to the point it looks at, in which things stand between the
+    // camera and the hero.
+    viewFocus_.SetClipPlanes(camera->GetOccluderFrustum());
     const WorldVec3 focus = camera->GetTarget();
     viewFocus_.Update(focus);
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;

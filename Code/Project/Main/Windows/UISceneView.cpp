@@ -6,6 +6,9 @@
 #include "Engine/Graphics/Camera.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
+#include "Engine/Graphics/GraphicsShader2.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -20,6 +23,7 @@
 #include "Main/Windows/CursorHandlerItemMove.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -206,12 +210,36 @@ void UISceneView::RenderScene(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale) {
     const Rect destination{origin.x + rect_.x * scale.x * viewportScale_.x,
                            origin.y + rect_.y * scale.y * viewportScale_.y, rect_.width * scale.x * viewportScale_.x,
                            rect_.height * scale.y * viewportScale_.y};
-    // TODO(frontend): a mask texture shapes the outline through the masked texture shader once
-    // the sample shaders carry it; until then the scene is shown unshaped.
-    // The scene's rows lie bottom row first in the surface, so the picture is read upwards.
-    canvas.DrawTexturedRect(destination, {0.0f, static_cast<float>(h), static_cast<float>(w), -static_cast<float>(h)},
-                            surface->GetColorTexture(), BlendFactor::One, BlendFactor::Zero, {1.0f, 1.0f, 1.0f, 1.0f},
-                            false, 0);
+    if (mask_ == nullptr) {
+        // The scene's rows lie bottom row first in the surface, so the picture is read upwards.
+        canvas.DrawTexturedRect(
+            destination, {0.0f, static_cast<float>(h), static_cast<float>(w), -static_cast<float>(h)},
+            surface->GetColorTexture(), BlendFactor::One, BlendFactor::Zero, {1.0f, 1.0f, 1.0f, 1.0f}, false, 0);
+    } else if (shader_ != nullptr && shader_->FindPass(HashName(kMaskPass)) != GraphicsShader2::kNoPass) {
+        // The masked pass reads the surface upwards itself and takes its alpha from the mask.
+        GraphicsPrimitiveDrawer drawer(&canvas);
+        drawer.SetOrthoView(canvas.GetViewport());
+        drawer.SetTexture(surface->GetColorTexture());
+        drawer.SetTexture2(mask_->GetCurrentFrame(), HashName("maskTexture"));
+        drawer.SetShader(shader_, HashName(kMaskPass));
+        drawer.Begin(false);
+        const float x0 = destination.x;
+        const float y0 = destination.y;
+        const float x1 = destination.x + destination.width;
+        const float y1 = destination.y + destination.height;
+        const std::array<std::array<float, 4>, 6> corners{{{x0, y0, 0.0f, 0.0f},
+                                                           {x1, y0, 1.0f, 0.0f},
+                                                           {x1, y1, 1.0f, 1.0f},
+                                                           {x0, y0, 0.0f, 0.0f},
+                                                           {x1, y1, 1.0f, 1.0f},
+                                                           {x0, y1, 0.0f, 1.0f}}};
+        drawer.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+        for (const auto& corner : corners) {
+            drawer.SetTexCoord(corner[2], corner[3]);
+            drawer.AddVertex2D(corner[0], corner[1]);
+        }
+        drawer.Flush();
+    }
     if (once_) {
         dirty_ = false;
     }

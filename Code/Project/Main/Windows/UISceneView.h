@@ -30,6 +30,7 @@ class UIInventoryItemCursor;
 class UISceneView : public UIWidget {
 public:
     static constexpr const char* kMaskShader = "Shaders/BasicTextureMasked.ssh";
+    static constexpr const char* kMaskPass = "UISceneView";
 
     UISceneView();
     ~UISceneView() override;
