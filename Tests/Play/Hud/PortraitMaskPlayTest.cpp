@@ -20,9 +20,9 @@ class PortraitLayer : public DisplayWidget {
 public:
     explicit PortraitLayer(UISceneView& view) : view_(view) {}
     void Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/) override {
-        canvas.FillRect(Rect{0.0f, 0.0f, static_cast<float>(canvas.GetDeviceWidth()),
-                             static_cast<float>(canvas.GetDeviceHeight())},
-                        kBackdrop);
+        canvas.FillRect(
+            Rect{0.0f, 0.0f, static_cast<float>(canvas.GetDeviceWidth()), static_cast<float>(canvas.GetDeviceHeight())},
+            kBackdrop);
         view_.RenderScene(canvas, kOrigin, {kScale, kScale});
     }
 
@@ -58,8 +58,9 @@ TEST_F(PortraitMaskPlay, TheLikenessIsCutToTheRingsRoundWindow) {
     const float centreY = top + size / 2.0f;
     EXPECT_FALSE(isBackdrop(centreX, centreY)) << "the likeness fills the middle";
     EXPECT_FALSE(isBackdrop(centreX, top + 0.1f * size)) << "and reaches the circle's top";
-    for (const auto& [x, y] : {std::pair{left + 3.0f, top + 3.0f}, std::pair{left + size - 4.0f, top + 3.0f},
-                               std::pair{left + 3.0f, top + size - 4.0f}, std::pair{left + size - 4.0f, top + size - 4.0f}}) {
+    for (const auto& [x, y] :
+         {std::pair{left + 3.0f, top + 3.0f}, std::pair{left + size - 4.0f, top + 3.0f},
+          std::pair{left + 3.0f, top + size - 4.0f}, std::pair{left + size - 4.0f, top + size - 4.0f}}) {
         EXPECT_TRUE(isBackdrop(x, y)) << "the corner at " << x << ", " << y << " is cut away";
     }
 }

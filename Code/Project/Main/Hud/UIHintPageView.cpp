@@ -29,41 +29,43 @@ float UIHintPageView::Show(const LoadingHintPage& page) {
     const auto width = static_cast<float>(page.GetPageWidth());
     float y = 0.0f;
     for (const LoadingHintPage::Nugget& nugget : page.GetNuggets()) {
-        const float top = y + static_cast<float>(nugget.topSpacing);
-        UIWidget* last = nullptr;
-        if (!nugget.textTag.empty()) {
-            auto text = std::make_unique<WrappedTextGizmo>();
-            if (nugget.centred) {
-                text->SetCentered();
-            }
-            // A text that names a key was localised with the key's name by the page itself.
-            if (!nugget.text.empty()) {
-                text->SetText(nugget.text, nugget.textStyle, {0.0f, top}, width);
-            } else {
-                text->SetTextTag(nugget.textTag, nugget.textStyle, {0.0f, top}, width);
-            }
-            last = text.get();
-            widgets_.push_back(last);
-            window_->AddWidget(std::move(text));
-        }
-        if (!nugget.image.empty()) {
-            auto picture = std::make_unique<UIBitmap>();
-            picture->SetBitmap(nugget.image);
-            const Rect r = picture->GetRect();
-            picture->SetPosition({(width - r.width) / 2.0f, top}, false);
-            last = picture.get();
-            widgets_.push_back(last);
-            window_->AddWidget(std::move(picture));
-        }
-        // With both, the picture decides where the next nugget starts.
-        y = top;
-        if (last != nullptr) {
-            const Rect r = last->GetRect();
-            y = r.y + r.height;
-        }
+        y = AddNugget(*window_, widgets_, nugget, y + static_cast<float>(nugget.topSpacing), width);
     }
     height_ = y;
     return height_;
+}
+
+float UIHintPageView::AddNugget(UIScrollableWindow& window, std::vector<UIWidget*>& widgets,
+                                const LoadingHintPage::Nugget& nugget, float top, float width) {
+    UIWidget* last = nullptr;
+    if (!nugget.textTag.empty()) {
+        auto text = std::make_unique<WrappedTextGizmo>();
+        if (nugget.centred) {
+            text->SetCentered();
+        }
+        if (!nugget.text.empty()) {
+            text->SetText(nugget.text, nugget.textStyle, {0.0f, top}, width);
+        } else {
+            text->SetTextTag(nugget.textTag, nugget.textStyle, {0.0f, top}, width);
+        }
+        last = text.get();
+        widgets.push_back(last);
+        window.AddWidget(std::move(text));
+    }
+    if (!nugget.image.empty()) {
+        auto picture = std::make_unique<UIBitmap>();
+        picture->SetBitmap(nugget.image);
+        const Rect r = picture->GetRect();
+        picture->SetPosition({(width - r.width) / 2.0f, top}, false);
+        last = picture.get();
+        widgets.push_back(last);
+        window.AddWidget(std::move(picture));
+    }
+    if (last == nullptr) {
+        return top;
+    }
+    const Rect r = last->GetRect();
+    return r.y + r.height;
 }
 
 void UIHintPageView::Render(const LoadingHintPage& page, GraphicsCanvas& canvas, Vec2 centre, float scale,

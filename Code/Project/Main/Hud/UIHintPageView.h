@@ -1,10 +1,11 @@
 // Draws a hint page of the rules (the texts and pictures a respawn or a teleport shows on its black
-// screen) as the loading screen draws its own: the nuggets stacked top to bottom in a scrollable
-// window, each text wrapped to the page width and each picture centred on it, the window centred
-// on the screen. It lays the page out again only when it is handed another page. Owned by the
-// player HUD; main thread only.
+// screen): the nuggets stacked top to bottom in a scrollable window, each text wrapped to the page
+// width and each picture centred on it, the window centred on the screen. It lays the page out
+// again only when it is handed another page. The loading screen places its own nuggets the same
+// way. Owned by the player HUD; main thread only.
 #pragma once
 
+#include "Game/Rules/Activities/LoadingHintPage.h"
 #include "Utility/Math/Vector.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 namespace GAME {
 
 class GraphicsCanvas;
-class LoadingHintPage;
 class UIScrollableWindow;
 class UIWidget;
 
@@ -31,6 +31,13 @@ public:
 
     /// The widgets of the page shown, top to bottom; a nugget with a text and a picture has both.
     const std::vector<UIWidget*>& GetWidgets() const { return widgets_; }
+
+    /// Adds one nugget whose spacing is already added to `top`: its text wrapped to the width
+    /// (the localised text when it has one, else its tag) and its picture centred on the width.
+    /// Returns where the next nugget starts: the bottom of the widget made last (the picture when
+    /// there is one), or `top` when it makes none.
+    static float AddNugget(UIScrollableWindow& window, std::vector<UIWidget*>& widgets,
+                           const LoadingHintPage::Nugget& nugget, float top, float width);
 
 private:
     std::unique_ptr<UIScrollableWindow> window_;

@@ -18,10 +18,9 @@
 #include "Game/Rules/Activities/LoadingProgressWheel.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
+#include "Main/Hud/UIHintPageView.h"
 #include "Main/Menus/MenuManager.h"
-#include "Main/Widgets/UIBitmap.h"
 #include "Main/Widgets/UIScrollableWindow.h"
-#include "Main/Widgets/UITextContainers.h"
 #include "Utility/Time/Clocks.h"
 
 #include <algorithm>
@@ -109,46 +108,22 @@ void LoadingScreen::ShowPage(size_t index) {
 
 float LoadingScreen::LayoutPage() {
     float y = 0.0f;
-    for (const std::string& nugget : nuggets_) {
-        const LoadTable& record = ObjectManager::Instance().LoadTable(nugget);
+    for (const std::string& name : nuggets_) {
+        const LoadTable& record = ObjectManager::Instance().LoadTable(name);
         y += static_cast<float>(record.GetInt("TopSpacing", 0));
-        const std::string image = record.GetString("Image", "");
-        const std::string tag = record.GetString("TextTag", "");
-        const bool centred = record.GetBool("TextCentering", false);
-        UIWidget* last = nullptr;
-        if (!tag.empty()) {
-            const std::string style = record.GetString("TextStyle", "");
-            const std::string operation = record.GetString("keyOperation", "");
-            auto text = std::make_unique<WrappedTextGizmo>();
-            if (centred) {
-                text->SetCentered();
-            }
-            const int action = KeyBindings::GetActionIndex(operation);
-            std::wstring keyName;
-            InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
-            if (action != 0 && input != nullptr &&
-                input->GetKeyName(static_cast<int32_t>(keyBindings_->GetKey(action, 0)), keyName)) {
-                text->SetText(LocalizationManager::Instance().Format(tag, keyName), style, {0.0f, y}, pageWidth_);
-            } else {
-                text->SetTextTag(tag, style, {0.0f, y}, pageWidth_);
-            }
-            last = text.get();
-            pageWidgets_.push_back(text.get());
-            scrollWindow_->AddWidget(std::move(text));
+        LoadingHintPage::Nugget nugget;
+        nugget.image = record.GetString("Image", "");
+        nugget.textTag = record.GetString("TextTag", "");
+        nugget.textStyle = record.GetString("TextStyle", "");
+        nugget.centred = record.GetBool("TextCentering", false);
+        const int action = KeyBindings::GetActionIndex(record.GetString("keyOperation", ""));
+        std::wstring keyName;
+        InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
+        if (!nugget.textTag.empty() && action != 0 && input != nullptr &&
+            input->GetKeyName(static_cast<int32_t>(keyBindings_->GetKey(action, 0)), keyName)) {
+            nugget.text = LocalizationManager::Instance().Format(nugget.textTag, keyName);
         }
-        if (!image.empty()) {
-            auto bitmap = std::make_unique<UIBitmap>();
-            bitmap->SetBitmap(image);
-            const Rect r = bitmap->GetRect();
-            bitmap->SetPosition({(pageWidth_ - r.width) / 2.0f, y}, false);
-            last = bitmap.get();
-            pageWidgets_.push_back(bitmap.get());
-            scrollWindow_->AddWidget(std::move(bitmap));
-        }
-        if (last != nullptr) {
-            const Rect r = last->GetRect();
-            y = r.y + r.height;
-        }
+        y = UIHintPageView::AddNugget(*scrollWindow_, pageWidgets_, nugget, y, pageWidth_);
     }
     return y;
 }
