@@ -516,5 +516,31 @@ TEST(PathMeshRecastDeleteThread, FreesEverythingPendingWhenStopped) {
     EXPECT_EQ(thread->GetPendingCount(), 0u);
 }
 
+// Emptying a mesh hands its layers to the path finder's thread only when there is a path finder:
+// making one just for that (a level unloaded by a tool, or after the engine ended) would leave its
+// thread running to the end of the process.
+TEST(PathMeshWithoutPathFinder, EmptyingAMeshFreesItsLayersWithoutMakingAPathFinder) {
+    NavigationWorld world;
+    ASSERT_TRUE(world.Ok());
+    PathFinder::Destroy();
+    PathMeshRecast& mesh = world.Mesh();
+    MemoryReader reader(NavigationWorld::RecBytes().data(), NavigationWorld::RecBytes().size());
+    ASSERT_TRUE(mesh.Read(reader));
+    ASSERT_TRUE(mesh.IsLoaded());
+    mesh.Clear();
+    EXPECT_FALSE(mesh.IsLoaded());
+    EXPECT_EQ(PathFinder::Existing(), nullptr);
+
+    // With a path finder, the layers still go to its thread.
+    MemoryReader again(NavigationWorld::RecBytes().data(), NavigationWorld::RecBytes().size());
+    ASSERT_TRUE(mesh.Read(again));
+    PathFinder& finder = PathFinder::Get();
+    mesh.Clear();
+    EXPECT_EQ(PathFinder::Existing(), &finder);
+    EXPECT_FALSE(mesh.IsLoaded());
+    PathFinder::Destroy();
+    EXPECT_EQ(PathFinder::Existing(), nullptr);
+}
+
 } // namespace
 } // namespace GAME

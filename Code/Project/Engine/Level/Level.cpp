@@ -33,8 +33,8 @@ Level::Level(Region* region) : region_(region), pathMesh_(std::make_unique<PathM
 
 Level::~Level() {
     // A level deleted without its unload steps must not leave its mesh with the path finder.
-    if (pathMesh_->IsLoaded()) {
-        PathFinder::Get().RemoveRecastMesh(pathMesh_.get());
+    if (PathFinder* finder = PathFinder::Existing(); finder != nullptr && pathMesh_->IsLoaded()) {
+        finder->RemoveRecastMesh(pathMesh_.get());
     }
 }
 
@@ -133,7 +133,11 @@ void Level::RunUnloadStep() {
         }
         break;
     case 1:
-        PathFinder::Get().RemoveRecastMesh(pathMesh_.get());
+        // Without a path finder there is none that knows the mesh; making one here would leave
+        // its thread running to the end of the process.
+        if (PathFinder* finder = PathFinder::Existing()) {
+            finder->RemoveRecastMesh(pathMesh_.get());
+        }
         pathMesh_->Clear();
         break;
     case 2:

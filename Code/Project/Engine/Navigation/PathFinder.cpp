@@ -47,6 +47,10 @@ PathFinder& PathFinder::Get() {
     return *finder;
 }
 
+PathFinder* PathFinder::Existing() {
+    return gPathFinder.load(std::memory_order_acquire);
+}
+
 void PathFinder::Destroy() {
     CriticalSectionLock lock(CreationLock());
     delete gPathFinder.exchange(nullptr);

@@ -57,6 +57,8 @@ class PathFinder {
 public:
     /// The process's path finder, made on first use.
     static PathFinder& Get();
+    /// The process's path finder when one has been made and not yet ended; null otherwise.
+    static PathFinder* Existing();
     /// Ends the process's path finder (the engine does this at shut-down).
     static void Destroy();
 

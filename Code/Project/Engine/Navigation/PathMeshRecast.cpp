@@ -57,7 +57,6 @@ PathMeshRecast::PathMeshRecast()
 
 PathMeshRecast::~PathMeshRecast() {
     Clear();
-    // Layers the deletion thread could not take (no path finder) are freed here.
     FreeLayers();
 }
 
@@ -468,7 +467,14 @@ void PathMeshRecast::Clear() {
         any = any || layer.navMesh != nullptr || layer.query != nullptr || layer.tileCache != nullptr;
     }
     if (any) {
-        PathFinder::Get().QueueRecastMeshDeletion(this);
+        // The path finder's thread frees the layers so that the main thread never waits on it.
+        // Without a path finder (none made yet, or the engine has ended it) they are freed here:
+        // making one only for this would leave its thread running until the process exits.
+        if (PathFinder* finder = PathFinder::Existing()) {
+            finder->QueueRecastMeshDeletion(this);
+        } else {
+            FreeLayers();
+        }
         for (PathMeshRecastLayer& layer : layers_) {
             layer.navMesh = nullptr;
             layer.query = nullptr;
