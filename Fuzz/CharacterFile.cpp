@@ -1,9 +1,10 @@
 // Random bytes as a whole character file, Player.chr: after its header, the character block a
 // continued game reads into its hero (name, tutorial pages, waypoints, money, skills, selections,
 // experience, biography, statistics, the controller's sacks and equipment, the hot slots). The
-// hero and its controller come from records of their bare classes; every item or skill the bytes
-// name is looked up among the records and mostly not found. Reading must never crash, hang or
-// allocate without bound, whatever the counts and names say.
+// hero, its controller and three items (a sword, a healing draught and a cap, under
+// records/items/fuzz*.dbr, the names a seed's sacks and equipment may use) come from records of
+// their bare classes; any other name the bytes give is looked up and not found. Reading must
+// never crash, hang or allocate without bound, whatever the counts, names and places say.
 #include "Fuzz/Support/FuzzSupport.h"
 
 #include "Engine/Files/IOStreamRead.h"
@@ -26,6 +27,9 @@ void WriteRecords() {
         put(kHeroRecord, "Class,Player,\n");
         put("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
         put("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
+        put("records/items/fuzzsword.dbr", "Class,WeaponMelee_Sword,\n");
+        put("records/items/fuzzpotion.dbr", "Class,OneShot_PotionHealth,\n");
+        put("records/items/fuzzcap.dbr", "Class,ArmorProtective_Head,\n");
         return true;
     }();
     (void)written;
