@@ -20,6 +20,8 @@ inline constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
 inline constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
 inline constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 inline constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
+/// The waystone at the end of the fields, where a fallen hero wakes once it has passed it.
+inline constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
 /// The elder's second errand, against the raiders of the ruined camp.
 inline constexpr const char* kCampQuestFile = "Quests/Valley/RaiderCamp.qst";
 

@@ -33,6 +33,11 @@ inline const std::vector<Vec2> kWayToTheElder = {{14.0f, 33.0f}, {17.0f, 35.0f}}
 inline const std::vector<Vec2> kWayIntoTheFields = {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f},
                                                     {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}};
 
+/// From the village's gate east along the street, through the fields and past the waystone at
+/// their end (valley x, z).
+inline const std::vector<Vec2> kWayPastTheWaystone = {{24.0f, 31.0f}, {27.5f, 39.0f}, {36.0f, 39.0f},  {39.5f, 31.5f},
+                                                      {64.0f, 31.0f}, {98.0f, 31.0f}, {114.0f, 30.5f}, {120.0f, 32.0f}};
+
 /// A point of the valley in world units, on the ground.
 inline WorldVec3 InValley(const World& world, float x, float z) {
     const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, 2);

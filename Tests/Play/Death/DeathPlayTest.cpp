@@ -17,8 +17,6 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
-
 class DeathPlay : public HudPlayBase {
 protected:
     unsigned Seed() const override { return 11; }
@@ -37,11 +35,8 @@ protected:
                     if (DistanceToHero(target) < 1.5f || Hero()->GetLifeState() != LifeState::Alive) {
                         return true;
                     }
-                    const Vec2 from = OnScreen(Hero()->GetPosition());
-                    const Vec2 to = OnScreen(target);
-                    const float length = std::max(1.0f, std::hypot(to.x - from.x, to.y - from.y));
                     Finger(SDL_FINGERMOTION, PlayerSteps::kStickFinger,
-                           {stick.x + (to.x - from.x) / length * 60.0f, stick.y + (to.y - from.y) / length * 60.0f});
+                           StickPushToward(Hero()->GetPosition(), target, stick, width_, height_));
                     return false;
                 },
                 600);
@@ -69,14 +64,7 @@ protected:
 
 TEST_F(DeathPlay, ACarelessHeroFallsAtTheCampAndWakesOnTheWaystonesStepToPlayOn) {
     // East along the street, through the fields and past their waystone, which takes the hero.
-    ASSERT_TRUE(WalkThrough({{24.0f, 31.0f},
-                             {27.5f, 39.0f},
-                             {36.0f, 39.0f},
-                             {39.5f, 31.5f},
-                             {64.0f, 31.0f},
-                             {98.0f, 31.0f},
-                             {114.0f, 30.5f},
-                             {120.0f, 32.0f}}));
+    ASSERT_TRUE(WalkThrough(kWayPastTheWaystone));
     auto* waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
     ASSERT_NE(waystone, nullptr);
     ASSERT_TRUE(Until([&] { return waystone->IsCurrentRespawnPoint(); }, 60)) << "the waystone takes the hero";

@@ -26,7 +26,6 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
 constexpr SDL_FingerID kAttackFinger = PlayerSteps::kActionFinger;
 
 class VillagePlay : public HudPlayBase {
@@ -175,15 +174,7 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     EXPECT_TRUE(Hero()->HasTriggerToken("elderFangPaid")) << "the next task waits at the elder";
 
     // And on east through the fields across the next border to the ruined camp.
-    ASSERT_TRUE(steps_.WalkThrough({{24.0f, 31.0f},
-                                    {27.5f, 39.0f},
-                                    {36.0f, 39.0f},
-                                    {39.5f, 31.5f},
-                                    {64.0f, 31.0f},
-                                    {98.0f, 31.0f},
-                                    {114.0f, 30.5f},
-                                    {120.0f, 32.0f}},
-                                   600));
+    ASSERT_TRUE(steps_.WalkThrough(kWayPastTheWaystone, 600));
     // Passing the waystone at the end of the fields makes it the place to wake after a fall.
     auto* waystone = steps_.Near<StrategicMovementRespawnShrine>(kWaystone, 8.0f);
     ASSERT_NE(waystone, nullptr);
