@@ -6,6 +6,7 @@
 #include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "Tests/Play/Hud/HudPlay.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/ValleyWalks.h"
 
 #include <gtest/gtest.h>
 
