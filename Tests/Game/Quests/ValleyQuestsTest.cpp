@@ -114,5 +114,24 @@ TEST_F(ValleyQuestsTest, TheChampionsFallWaitsForTheElderWhoPaysWhenTold) {
     EXPECT_EQ(hero_->GetMoney(), gold + 300) << "once";
 }
 
+TEST_F(ValleyQuestsTest, AChampionFelledBeforeTheTaskIsNewsOnceTheElderAsks) {
+    FinishTheFang();
+    ASSERT_FALSE(HasFatalFailure());
+    // The hero wanders into the fort before going back to the elder.
+    Fell(kRaiderChampion);
+    Frames(30);
+    EXPECT_FALSE(hero_->HasTriggerToken("raiderCampCleared"));
+    const int32_t gold = hero_->GetMoney();
+    TalkTo(kValleyElder);
+    ASSERT_TRUE(hero_->HasTriggerToken("raiderCampGiven"));
+    Frames(30);
+    EXPECT_TRUE(hero_->HasTriggerToken("raiderCampCleared")) << "the champion's fall counts once the task is given";
+    EXPECT_FALSE(camp_->IsComplete());
+    EXPECT_EQ(hero_->GetMoney(), gold) << "the talk that gave the task does not also pay for it";
+    TalkTo(kValleyElder);
+    EXPECT_TRUE(camp_->IsComplete());
+    EXPECT_EQ(hero_->GetMoney(), gold + 300);
+}
+
 } // namespace
 } // namespace GAME

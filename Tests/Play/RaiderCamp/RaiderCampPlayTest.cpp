@@ -49,8 +49,8 @@ constexpr int32_t kBlowSlot = 1;
 
 /// The street from the elder's door east to the fields and on to the fort's western gap, in the
 /// valley's world units.
-const std::vector<Vec2> kToTheFort = {{20.0f, 31.0f},  {24.0f, 31.5f},  {27.5f, 39.0f},  {36.0f, 39.0f},
-                                      {39.5f, 31.5f},  {64.0f, 31.0f},  {98.0f, 31.0f},  {114.0f, 30.5f},
+const std::vector<Vec2> kToTheFort = {{20.0f, 31.0f},  {24.0f, 31.5f},  {27.5f, 39.0f}, {36.0f, 39.0f},
+                                      {39.5f, 31.5f},  {64.0f, 31.0f},  {98.0f, 31.0f}, {114.0f, 30.5f},
                                       {128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}};
 
 class RaiderCampPlay : public ::testing::Test {
@@ -110,7 +110,9 @@ protected:
         return window != nullptr && window->GetSpeakable() != nullptr ? window->GetSpeakable()->GetText()
                                                                       : std::wstring();
     }
-    static std::wstring TextOf(const char* tag) { return LocalizationManager::Instance().Format("SimpleStringFormat", tag); }
+    static std::wstring TextOf(const char* tag) {
+        return LocalizationManager::Instance().Format("SimpleStringFormat", tag);
+    }
 
     /// The living monster nearest the hero within the distance, or null.
     Monster* NearestFoe(float within) const {
@@ -130,8 +132,7 @@ protected:
     std::string FoesAround(float within) const {
         const Vec2 at = steps_.ValleyPoint(Hero().GetPosition());
         std::string text = "the hero at " + std::to_string(at.x) + " " + std::to_string(at.y) + " with life " +
-                           std::to_string(Hero().GetLife()) + ", state " + steps_.Brain()->GetCurrentStateName() +
-                           ";";
+                           std::to_string(Hero().GetLife()) + ", state " + steps_.Brain()->GetCurrentStateName() + ";";
         for (Entity* entity : steps_.EntitiesNear(within)) {
             if (auto* monster = dynamic_cast<Monster*>(entity); monster != nullptr) {
                 const Vec2 p = steps_.ValleyPoint(monster->GetPosition());
