@@ -20,6 +20,7 @@
 #include "Main/Hud/UIWindowQuest.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
 
@@ -32,17 +33,8 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kElder = "Records/Quests/ElderFang/Elder.dbr";
-constexpr const char* kHealer = "Records/Quests/ElderFang/Healer.dbr";
-constexpr const char* kWolf = "Records/Quests/ElderFang/Wolf.dbr";
-constexpr const char* kFang = "Records/Quests/ElderFang/WolfFang.dbr";
 constexpr const char* kChampion = "Records/Creatures/Camp/RaiderChampion.dbr";
-constexpr const char* kSword = "Records/Items/Weapons/ShortSword.dbr";
-constexpr const char* kHealthPotion = "Records/Items/Potions/HealthPotion.dbr";
 constexpr const char* kManaPotion = "Records/Items/Potions/ManaPotion.dbr";
-constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
-constexpr const char* kFangQuest = "Quests/Valley/ElderFang.qst";
-constexpr const char* kCampQuest = "Quests/Valley/RaiderCamp.qst";
 constexpr SDL_FingerID kAimFinger = 6;
 /// The hot slot the hero puts its heavy blow on.
 constexpr int32_t kBlowSlot = 1;
@@ -65,18 +57,8 @@ protected:
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
-        EXPECT_EQ(UnexpectedErrors(), "");
+        EXPECT_EQ(UnexpectedErrorLines(log_), "");
         EXPECT_EQ(play_.Stop(), 0);
-    }
-    std::string UnexpectedErrors() const {
-        std::string out;
-        for (const auto& line : log_.Lines()) {
-            if (line.level == LogLevel::Error &&
-                line.text != "Couldn't load resource '?DefaultAnim' (file not found)") {
-                out += line.text + "\n";
-            }
-        }
-        return out;
     }
     void Picture(const std::string& step) { ASSERT_FALSE(steps_.Picture("raidercamp_" + step).empty()) << step; }
     Player& Hero() const { return *steps_.Hero(); }
@@ -271,7 +253,7 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
     ASSERT_TRUE(steps_.Until([&] { return Hero().HasTriggerToken("elderFangFound"); }, 200));
     ASSERT_TRUE(steps_.WalkThrough({{24.0f, 31.0f}, {24.0f, 27.0f}}));
     ASSERT_TRUE(steps_.TalkTo(kHealer)) << "the healer's words show";
-    Quest* fangQuest = PlayerSteps::QuestOfFile(kFangQuest);
+    Quest* fangQuest = QuestOfFile(kQuestFile);
     ASSERT_NE(fangQuest, nullptr);
     ASSERT_TRUE(steps_.Until([&] { return fangQuest->IsComplete(); }, 200)) << "the first quest is finished";
     EndTalk({24.0f, 31.0f});
@@ -289,7 +271,7 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
 
     // The healer's pay alone does not send the hero anywhere: the elder asks when spoken to, in
     // words that know the fang is delivered.
-    Quest* camp = PlayerSteps::QuestOfFile(kCampQuest);
+    Quest* camp = QuestOfFile(kCampQuestFile);
     ASSERT_NE(camp, nullptr);
     EXPECT_FALSE(Hero().HasTriggerToken("raiderCampGiven"));
     ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, {14.0f, 33.0f}, {17.0f, 35.0f}}));
@@ -365,7 +347,7 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
     Picture("08_quest_book");
     const UIQuestMapMarker* fort = nullptr;
     for (const auto& marker : book.GetQuestMap(0).GetMarkers()) {
-        if (marker->GetQuestKey() == Quest::IdOfFileName(kCampQuest)) {
+        if (marker->GetQuestKey() == Quest::IdOfFileName(kCampQuestFile)) {
             fort = marker.get();
         }
     }
