@@ -46,6 +46,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -382,32 +383,46 @@ public:
     /// Picks up an item lying in the world as a player does: a tap on it sends the hero to take
     /// it; failing that, the hero steps up to it with the stick, facing it, and once the HUD picks
     /// it as the thing at hand the action button takes it. Whether it was taken from the world.
-    bool PickUp(Item& item, int attempts = 3) {
+    bool PickUp(Item& item, int attempts = 4) {
         const uint32_t itemId = item.GetObjectId();
         const auto lying = [&] {
             auto* still = ObjectManager::Instance().GetObject<Item>(itemId);
             return still != nullptr && still->IsInWorld();
         };
+        // Its mesh comes from the loader thread, which takes real time however slowly frames run;
+        // until it is there the item has no box to be tapped on or to come to rest with.
+        play_.RunUntilDone([&] { return !lying() || item.IsLoaded(); }, std::chrono::seconds(120));
+        // The HUD offers no item that is still falling or rolling.
         Until([&] { return !lying() || !item.HasPhysicsObject(); }, 200);
         const Vec2 at = ActionButtonCentre();
+        // The first approach comes from the hero's side; an item that rolled against a chest, a
+        // wall or a tree may only be reached from another, so each further one turns a quarter.
+        const Vec2 first = ValleyPoint(item.GetCoords().GetOrigin());
+        const Vec2 start = ValleyPoint(Hero()->GetPosition());
+        float baseX = start.x - first.x;
+        float baseZ = start.y - first.y;
+        const float baseLength = std::hypot(baseX, baseZ);
+        if (baseLength < 0.01f) {
+            baseX = 1.0f;
+            baseZ = 0.0f;
+        } else {
+            baseX /= baseLength;
+            baseZ /= baseLength;
+        }
         for (int attempt = 0; attempt < attempts && lying(); ++attempt) {
-            // From a few steps off, toward it, so that the hero faces it when it stops.
+            // From a few steps off, toward it, so that the hero faces it when it stops. A point
+            // not reached (an obstacle in the way) does not end the approach.
             const Vec2 place = ValleyPoint(item.GetCoords().GetOrigin());
-            const Vec2 hero = ValleyPoint(Hero()->GetPosition());
-            float dx = hero.x - place.x;
-            float dz = hero.y - place.y;
-            const float length = std::hypot(dx, dz);
-            if (length < 0.01f) {
-                dx = 1.0f;
-                dz = 0.0f;
-            } else {
-                dx /= length;
-                dz /= length;
+            float dx = baseX;
+            float dz = baseZ;
+            for (int turn = 0; turn < attempt % 4; ++turn) {
+                const float x = dx;
+                dx = -dz;
+                dz = x;
             }
             const float side = attempt % 2 == 0 ? 1.0f : -1.0f;
-            WalkThrough({{place.x + (dx - side * dz) * 2.5f, place.y + (dz + side * dx) * 2.5f},
-                         {place.x + dx * 0.9f, place.y + dz * 0.9f}},
-                        200, 0.5f);
+            WalkThrough({{place.x + (dx - side * dz) * 2.5f, place.y + (dz + side * dx) * 2.5f}}, 200, 0.5f);
+            WalkThrough({{place.x + dx * 0.9f, place.y + dz * 0.9f}}, 200, 0.5f);
             if (Until([&] { return !lying() || Ui()->GetHighlight().GetId() == itemId; }, 60)) {
                 Finger(SDL_FINGERDOWN, kActionFinger, at);
                 Until([&] { return !lying(); }, 60);
@@ -421,8 +436,21 @@ public:
             Tap(OnScreen(top));
             Until([&] { return !lying(); }, 150);
         }
+        pickUpMiss_.clear();
+        if (lying()) {
+            std::ostringstream why;
+            const Vec2 place = ValleyPoint(item.GetCoords().GetOrigin());
+            const Vec2 hero = ValleyPoint(Hero()->GetPosition());
+            why << "it still lies at " << place.x << " " << place.y << ", the hero stands at " << hero.x << " "
+                << hero.y << ", " << DistanceToHero(item.GetCoords().GetOrigin()) << " away; loaded " << item.IsLoaded()
+                << ", falling " << item.HasPhysicsObject() << ", at hand " << (Ui()->GetHighlight().GetId() == itemId)
+                << "; the hero's state " << Brain()->GetCurrentStateName();
+            pickUpMiss_ = why.str();
+        }
         return !lying();
     }
+    /// What the last PickUp that failed saw of the item and the hero; empty after one that worked.
+    const std::string& WhyNotPickedUp() const { return pickUpMiss_; }
 
     // --- The front end ---
 
@@ -476,6 +504,7 @@ private:
     PlayHarness& play_;
     SDL_TouchID device_;
     Vec2 actionButton_{-1.0f, -1.0f};
+    std::string pickUpMiss_;
 };
 
 } // namespace GAME::Testing

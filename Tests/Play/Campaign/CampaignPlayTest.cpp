@@ -250,7 +250,7 @@ TEST_F(Play, Campaign) {
     for (uint32_t id : loot) {
         if (auto* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr && item->IsInWorld()) {
             const std::string name = item->GetObjectNameString();
-            EXPECT_TRUE(steps_.PickUp(*item)) << name << " is picked up";
+            EXPECT_TRUE(steps_.PickUp(*item)) << name << " is picked up: " << steps_.WhyNotPickedUp();
         }
     }
     EXPECT_GT(hero->GetMoney(), goldBefore) << "the chest's gold is the hero's";
