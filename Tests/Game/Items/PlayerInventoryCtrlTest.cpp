@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -97,34 +98,42 @@ TEST(PlayerInventoryCtrl, SacksStartEmptySizedAndStopAtFour) {
     EXPECT_EQ(inventory.GetSack(4), nullptr);
 }
 
+/// A sack as a save holds it: its marker and the count of items that follow.
+struct SavedSack {
+    bool marker = false;
+    uint32_t size = 0;
+};
+
+/// Writes an inventory block with the counts and sacks given, whatever they claim, followed by
+/// the value 99 under "after" so that a test can see where the reader stopped.
+void WriteInventory(const std::string& path, uint32_t count, uint32_t focused, uint32_t selected,
+                    const std::vector<SavedSack>& sacks) {
+    IOStreamWrite writer(path, 1, false, 0);
+    writer.BeginBlock();
+    bool grid = true;
+    writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
+    writer.StreamUInt32("numberOfSacks", count);
+    writer.StreamUInt32("currentlyFocusedSackNumber", focused);
+    writer.StreamUInt32("currentlySelectedSackNumber", selected);
+    for (SavedSack sack : sacks) {
+        writer.BeginBlock();
+        writer.StreamBool("tempBool", sack.marker);
+        writer.StreamUInt32("size", sack.size);
+        writer.EndBlock();
+    }
+    writer.EndBlock();
+    uint32_t after = 99;
+    writer.StreamUInt32("after", after);
+    ASSERT_TRUE(writer.Close());
+}
+
 // A save that names more sacks than a player can carry loads four and passes over the rest.
 TEST(PlayerInventoryCtrl, LoadingStopsAtFourSacks) {
     Testing::TempDir folder;
     const std::string path = folder / "sacks.bin";
-    {
-        IOStreamWrite writer(path, 1, false, 0);
-        writer.BeginBlock();
-        bool grid = true;
-        uint32_t count = 6;
-        uint32_t focused = 5;
-        uint32_t selected = 2;
-        writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
-        writer.StreamUInt32("numberOfSacks", count);
-        writer.StreamUInt32("currentlyFocusedSackNumber", focused);
-        writer.StreamUInt32("currentlySelectedSackNumber", selected);
-        for (uint32_t sack = 0; sack < count; ++sack) {
-            writer.BeginBlock();
-            bool marker = sack == 1 || sack == 5;
-            uint32_t size = 0;
-            writer.StreamBool("tempBool", marker);
-            writer.StreamUInt32("size", size);
-            writer.EndBlock();
-        }
-        writer.EndBlock();
-        uint32_t after = 99;
-        writer.StreamUInt32("after", after);
-        ASSERT_TRUE(writer.Close());
-    }
+    std::vector<SavedSack> sacks(6);
+    sacks[1].marker = sacks[5].marker = true;
+    ASSERT_NO_FATAL_FAILURE(WriteInventory(path, 6, 5, 2, sacks));
     IOStreamRead reader(path, 1, false, 0);
     ASSERT_TRUE(reader.IsOpen());
     PlayerInventoryCtrl inventory;
@@ -147,29 +156,8 @@ TEST(PlayerInventoryCtrl, LoadingADamagedSaveStopsWhereItsDataEnds) {
     for (const bool itemsRunOut : {false, true}) {
         SCOPED_TRACE(itemsRunOut ? "a sack counts more items than it holds" : "more sacks are counted than held");
         const std::string path = folder / (itemsRunOut ? "items.bin" : "sacks.bin");
-        {
-            IOStreamWrite writer(path, 1, false, 0);
-            writer.BeginBlock();
-            bool grid = true;
-            uint32_t count = 0xffffffffu;
-            uint32_t focused = 0;
-            writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
-            writer.StreamUInt32("numberOfSacks", count);
-            writer.StreamUInt32("currentlyFocusedSackNumber", focused);
-            writer.StreamUInt32("currentlySelectedSackNumber", focused);
-            for (uint32_t sack = 0; sack < 2; ++sack) {
-                writer.BeginBlock();
-                bool marker = sack == 1;
-                uint32_t size = itemsRunOut && sack == 1 ? 0xffffffffu : 0;
-                writer.StreamBool("tempBool", marker);
-                writer.StreamUInt32("size", size);
-                writer.EndBlock();
-            }
-            writer.EndBlock();
-            uint32_t after = 99;
-            writer.StreamUInt32("after", after);
-            ASSERT_TRUE(writer.Close());
-        }
+        const std::vector<SavedSack> sacks{{false, 0}, {true, itemsRunOut ? 0xffffffffu : 0}};
+        ASSERT_NO_FATAL_FAILURE(WriteInventory(path, 0xffffffffu, 0, 0, sacks));
         IOStreamRead reader(path, 1, false, 0);
         ASSERT_TRUE(reader.IsOpen());
         BudgetedReader budgeted(reader, 200);

@@ -14,6 +14,8 @@
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/PlayerManager.h"
@@ -272,6 +274,31 @@ protected:
         wolf.GetCombatManager().SetLastAttacker(killer);
         wolf.Die();
     }
+    /// Frames of play: the player takes over new tokens, the quests update.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            hero_->Update(frameMilliseconds_);
+            Quests().Update(frameMilliseconds_);
+        }
+    }
+    /// The conversation window opens on the person, stays a while and closes.
+    void TalkTo(const char* person) {
+        Quests().SetConversationActive(true);
+        GameEvent_ConversationBegin talk;
+        talk.npcRecordName = person;
+        talk.characterId = hero_->GetObjectId();
+        EventManager::Instance()->SendEvent(talk, "GameEvent_ConversationBegin");
+        Frames(settleFrames_);
+        Quests().EndConversation();
+        Frames(settleFrames_);
+    }
+    /// The item of the record lands in the hero's first sack.
+    void PickUp(const char* record) {
+        Item* item = Track(ObjectManager::Instance().CreateObjectFromFile<Item>(record));
+        ASSERT_NE(item, nullptr);
+        hero_->GetInventory().AddItem(item->GetObjectId(), 0);
+        Frames(settleFrames_);
+    }
     std::string MainFolder() const { return save_ / "SaveData/Main/_save2/"; }
     std::string BackupFolder() const { return QuestRepository::BackupFolderOf(MainFolder()); }
 
@@ -281,6 +308,9 @@ protected:
     GraphicsEngine graphics_;
     Player* hero_ = nullptr;
     std::vector<uint32_t> made_;
+    /// How long a frame of play lasts, and how many frames follow a talk or a pick-up.
+    uint32_t frameMilliseconds_ = 16;
+    int settleFrames_ = 1;
 };
 
 } // namespace GAME::Testing

@@ -43,34 +43,13 @@ protected:
         EXPECT_NE(quest, nullptr);
         return *quest;
     }
-    /// A frame of play: the player takes over new tokens, the quests update.
-    void Frame() {
-        hero_->Update(16);
-        Quests().Update(16);
-    }
-    /// The conversation window opens, the person is spoken to, the window closes.
-    void TalkTo(const char* person) {
-        Quests().SetConversationActive(true);
-        GameEvent_ConversationBegin talk;
-        talk.npcRecordName = person;
-        talk.characterId = hero_->GetObjectId();
-        EventManager::Instance()->SendEvent(talk, "GameEvent_ConversationBegin");
-        Frame();
-        Quests().EndConversation();
-        Frame();
-    }
     void TalkToElder() { TalkTo(kElder); }
     void TalkToHealer() { TalkTo(kHealer); }
     void KillWolf() {
         Kill(*SpawnWolf(), hero_->GetObjectId());
-        Frame();
+        Frames(1);
     }
-    void PickUpFang() {
-        Item* fang = Track(ObjectManager::Instance().CreateObjectFromFile<Item>(kFang));
-        ASSERT_NE(fang, nullptr);
-        hero_->GetInventory().AddItem(fang->GetObjectId(), 0);
-        Frame();
-    }
+    void PickUpFang() { PickUp(kFang); }
     /// What the shell does around a save and a load: carry out held-back actions, save with the
     /// thread, wait, drop every quest, read the quest files again, load the state, replay.
     Quest& SaveAndReload() {
@@ -141,7 +120,7 @@ TEST_F(SampleQuestTest, SavedAndReloadedAtAnyStepItStillCompletesAndNeverPaysTwi
         }
         if (saveAfter == play.size()) {
             quest = &SaveAndReload();
-            Frame();
+            Frames(1);
         }
         EXPECT_TRUE(quest->IsComplete());
         EXPECT_EQ(hero_->GetMoney(), gold + 100);

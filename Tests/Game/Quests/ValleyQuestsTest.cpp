@@ -3,8 +3,6 @@
 // then sends the hero after the raiders' champion and pays once he hears of its fall. Every
 // conversation is also heard by the triggers of steps that are not open yet, so each quest must
 // wait for the talk that belongs to it.
-#include "Game/Items/Inventory.h"
-#include "Game/Items/Item.h"
 #include "Tests/Game/Quests/QuestFixture.h"
 #include "Tests/Support/BuiltData.h"
 
@@ -22,6 +20,8 @@ protected:
     void SetUp() override {
         QuestTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        frameMilliseconds_ = 33;
+        settleFrames_ = 5;
         // The people and beasts the quests name, as plain records of this folder; the quests
         // come from the built archive.
         folder_.Write(kFieldWolf, "Class,Monster,\ncharacterLife,35,\n");
@@ -34,35 +34,13 @@ protected:
         ASSERT_NE(camp_, nullptr);
         Quests().RebuildActiveTriggers();
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            hero_->Update(33);
-            Quests().Update(33);
-        }
-    }
-    /// The conversation window opens on the person, stays a while and closes.
-    void TalkTo(const char* person) {
-        Quests().SetConversationActive(true);
-        GameEvent_ConversationBegin talk;
-        talk.npcRecordName = person;
-        talk.characterId = hero_->GetObjectId();
-        EventManager::Instance()->SendEvent(talk, "GameEvent_ConversationBegin");
-        Frames(5);
-        Quests().EndConversation();
-        Frames(5);
-    }
     void Fell(const char* record) {
         Monster* creature = Track(ObjectManager::Instance().CreateObjectFromFile<Monster>(record));
         ASSERT_NE(creature, nullptr);
         Kill(*creature, hero_->GetObjectId());
         Frames(5);
     }
-    void PickUpFang() {
-        Item* fang = Track(ObjectManager::Instance().CreateObjectFromFile<Item>(kWolfFang));
-        ASSERT_NE(fang, nullptr);
-        hero_->GetInventory().AddItem(fang->GetObjectId(), 0);
-        Frames(5);
-    }
+    void PickUpFang() { PickUp(kWolfFang); }
     /// The first quest played to its end.
     void FinishTheFang() {
         TalkTo(kValleyElder);

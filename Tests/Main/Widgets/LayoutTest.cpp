@@ -91,6 +91,16 @@ TEST(Layout, RectanglesHoldTheirLeftAndTopEdgesButNotTheRightAndBottom) {
     EXPECT_FALSE(CircleInRectContainsPoint(tall, {10, 31}));
 }
 
+TEST(Layout, RectanglesOverlapOnlyWhereTheyShareArea) {
+    const Rect r{10, 20, 30, 40};
+    EXPECT_TRUE(RectsOverlap(r, {39, 59, 5, 5})) << "a corner inside";
+    EXPECT_TRUE(RectsOverlap(r, {0, 0, 100, 100})) << "wholly around";
+    EXPECT_TRUE(RectsOverlap({0, 0, 100, 100}, r)) << "wholly within";
+    EXPECT_FALSE(RectsOverlap(r, {40, 20, 5, 5})) << "touching the right edge";
+    EXPECT_FALSE(RectsOverlap(r, {10, 15, 30, 5})) << "touching the top edge";
+    EXPECT_FALSE(RectsOverlap(r, {50, 20, 5, 40})) << "beside it";
+}
+
 TEST(Layout, RectangleCentreAndOffset) {
     const Rect r{10, 20, 30, 40};
     EXPECT_FLOAT_EQ(r.GetCenter().x, 25);

@@ -226,10 +226,7 @@ Rect UIDialogWindow::BubbleRect(Vec2 origin, Vec2 scale) const {
     float y = std::max(std::trunc(anchor_.y - outer.height * scale.y), kTopMargin * scale.y) + origin.y;
     const Rect bubble{x, y, outer.width * scale.x, outer.height * scale.y};
     const Rect& plate = keepClear_;
-    const bool covers = plate.width > 0.0f && plate.height > 0.0f && bubble.x < plate.x + plate.width &&
-                        plate.x < bubble.x + bubble.width && bubble.y < plate.y + plate.height &&
-                        plate.y < bubble.y + bubble.height;
-    if (covers) {
+    if (plate.width > 0.0f && plate.height > 0.0f && RectsOverlap(bubble, plate)) {
         y = std::ceil(plate.y + plate.height + kPlateGap * scale.y);
     }
     return {x, y, bubble.width, bubble.height};

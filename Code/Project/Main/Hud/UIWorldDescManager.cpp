@@ -13,6 +13,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Widgets/UILayout.h"
 #include "Main/Widgets/UIText.h"
 #include "Utility/Strings/Strings.h"
 
@@ -22,15 +23,6 @@
 namespace GAME {
 
 namespace {
-
-/// Strict overlap on both axes.
-bool Overlaps(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-bool Contains(const Rect& r, Vec2 p) {
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
 
 /// Line breaks ("\n", "^n", "^N") in a text.
 int CountLineBreaks(const std::wstring& text) {
@@ -162,7 +154,7 @@ bool UIWorldDescManager::FindWorldPosition(const Entity& object, const std::wstr
         rect = {std::floor(point.x - width / 2.0f), std::floor(point.y - 40.0f * sy - height / 2.0f), width, height};
     }
     for (size_t i = 0; i < labels_.size();) {
-        if (Overlaps(labels_[i].rect, rect)) {
+        if (RectsOverlap(labels_[i].rect, rect)) {
             rect.y = rect.y - labels_[i].rect.height - 4.0f * sy;
             if (rect.y < 0.0f) {
                 return false;
@@ -202,7 +194,7 @@ void UIWorldDescManager::BuildLabelsFor(const std::vector<Entity*>& entities) {
         AddLabel(*entity, entity->GetObjectId() == selectedId_);
     }
     for (Label& label : labels_) {
-        if (Contains(label.rect, lastPointer_)) {
+        if (RectContainsPoint(label.rect, lastPointer_)) {
             label.selected = true;
         }
     }
@@ -238,7 +230,7 @@ bool UIWorldDescManager::HandlePointerEvent(const InputDevice::PointerEvent& eve
     const Vec2 point{event.x - static_cast<float>(viewport.x), event.y};
     bool onLabel = false;
     for (const Label& label : labels_) {
-        if (!Contains(label.rect, point)) {
+        if (!RectContainsPoint(label.rect, point)) {
             continue;
         }
         onLabel = true;

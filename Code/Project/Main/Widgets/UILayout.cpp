@@ -172,6 +172,10 @@ bool RectContainsPoint(const Rect& rect, Vec2 point) {
     return rect.x <= point.x && point.x < rect.x + rect.width && rect.y <= point.y && point.y < rect.y + rect.height;
 }
 
+bool RectsOverlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 bool CircleInRectContainsPoint(const Rect& rect, Vec2 point) {
     const float dx = point.x - (rect.x + rect.width / 2.0f);
     const float dy = point.y - (rect.y + rect.height / 2.0f);

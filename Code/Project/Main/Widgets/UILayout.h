@@ -53,6 +53,8 @@ Vec2 AnchoredPosition(Vec2 corner, int32_t anchor, int32_t alignment, Vec2 size,
 
 /// x <= px < x + width and y <= py < y + height; false with a NaN.
 bool RectContainsPoint(const Rect& rect, Vec2 point);
+/// Whether the rectangles share some area (open on every side: touching edges do not count).
+bool RectsOverlap(const Rect& a, const Rect& b);
 /// Whether the point lies within half the rectangle's width of its centre (circular buttons).
 bool CircleInRectContainsPoint(const Rect& rect, Vec2 point);
 
