@@ -5,13 +5,10 @@
 // records/items/fuzz*.dbr, the names a seed's sacks and equipment may use) come from records of
 // their bare classes; any other name the bytes give is looked up and not found. Reading must
 // never crash, hang or allocate without bound, whatever the counts, names and places say.
-#include "Fuzz/Support/FuzzSupport.h"
+#include "Fuzz/Support/CharacterFileInput.h"
 
-#include "Engine/Files/IOStreamRead.h"
 #include "Engine/Records/TableDepot.h"
 #include "Game/Characters/Player.h"
-#include "Main/App/Game.h"
-#include "Utility/Math/UniqueId.h"
 
 namespace {
 
@@ -42,24 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteRecords();
     GAME::ObjectManager& objects = GAME::ObjectManager::Instance();
     objects.GetTableDepot().SetReadsFromArchive(false);
-    const std::string path = GAME::Fuzz::WriteBytes("Player.chr", data, size);
-    {
-        GAME::IOStreamRead stream(path, GAME::IOStreamRead::kPlatformFile, false, 0);
-        if (!stream.IsOpen()) {
-            return 0;
-        }
-        // The header's signature is checked by the game before it reads on; here the block is
-        // read whatever the header says, so that damaged blocks behind a sound header are reached.
-        GAME::UniqueId id;
-        std::string className;
-        (void)GAME::Game::ReadCharacterHeader(stream, id, className);
+    // The game checks the header's signature before it reads on; here the block is read whatever
+    // the header says, so that damaged blocks behind a sound header are reached.
+    GAME::Fuzz::ReadAsCharacterFile(data, size, [&objects](GAME::IOStreamRead& stream, bool /*soundHeader*/) {
         if (auto* hero = objects.CreateObjectFromFile<GAME::Player>(kHeroRecord)) {
             hero->SetLocallyControlled(true);
             hero->StreamCharacterBlock(stream);
             // As the game lets a hero go: its controller and belongings go with it.
             objects.DestroyObject(hero, __FILE__, __LINE__);
         }
-    }
+    });
     GAME::Fuzz::ForgetObjectsAndRecords();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Navigation/TileCacheGlue.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
@@ -70,11 +71,10 @@ protected:
         return {writer.GetData(), writer.GetData() + writer.GetSize()};
     }
 
-    /// The baked mesh written again with layer 0's tile-cache sizes changed.
-    std::vector<uint8_t> WithLayer0Sizes(int32_t maxTiles, int32_t maxObstacles) {
+    /// The baked mesh written again with layer 0's tile-cache parameters changed.
+    std::vector<uint8_t> WithLayer0Params(const std::function<void(dtTileCacheParams&)>& change) {
         dtTileCacheParams params = baked_.GetLayer(0).params;
-        params.maxTiles = maxTiles;
-        params.maxObstacles = maxObstacles;
+        change(params);
         BinaryWriter writer(1024);
         PathMeshRecast::WriteData(writer, baked_.GetRegionIds(), baked_.GetBox(),
                                   {&params, &baked_.GetLayer(1).params, &baked_.GetLayer(2).params},
@@ -157,9 +157,32 @@ TEST_F(DamagedTile, CacheSizesBeyondWhatTheReferencesAddressAreRefusedBeforeAnyt
                           {tiles, 65536, true},    {tiles, 65537, false},    {tiles, 0x7fffffff, false}};
     for (const Case& c : cases) {
         PathMeshRecast mesh;
-        EXPECT_EQ(Reads(WithLayer0Sizes(c.maxTiles, c.maxObstacles), mesh), c.reads)
+        const auto sizes = [&c](dtTileCacheParams& p) {
+            p.maxTiles = c.maxTiles;
+            p.maxObstacles = c.maxObstacles;
+        };
+        EXPECT_EQ(Reads(WithLayer0Params(sizes), mesh), c.reads)
             << c.maxTiles << " tiles, " << c.maxObstacles << " obstacles";
     }
+}
+
+TEST_F(DamagedTile, ALayerOfNegativeWidthIsWrittenAsItIsWithAnErrorAndRefusedOnReading) {
+    Testing::LogCapture log;
+    const std::vector<uint8_t> bytes = WithLayer0Params([](dtTileCacheParams& p) { p.width = -4; });
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_NE(log.ErrorLines().find("ERROR"), std::string::npos) << log.ErrorLines();
+    EXPECT_EQ(bytes.size(), NavigationWorld::RecBytes().size()) << "the layer is written whole";
+    // Tag and version, the record's header, the region count and ids, the box, then the layer's
+    // origin, cell size and cell height come before its width.
+    const size_t widthAt = 4 + 8 + 4 + 16 * baked_.GetRegionIds().size() + 24 + 5 * 4;
+    int32_t width = 0;
+    std::memcpy(&width, &bytes[widthAt], sizeof width);
+    EXPECT_EQ(width, -4);
+    log.Clear();
+    PathMeshRecast mesh;
+    EXPECT_FALSE(Reads(bytes, mesh));
+    EXPECT_FALSE(mesh.IsLoaded());
+    EXPECT_TRUE(log.Contains("bad tile-cache parameters")) << log.ErrorLines();
 }
 
 } // namespace

@@ -78,32 +78,7 @@ protected:
         ASSERT_EQ(market_->GetStaticList().size(), 1u);
     }
 
-    void TearDown() override {
-        gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
-        ObjectManager& objects = ObjectManager::Instance();
-        for (uint32_t id : ground_) {
-            if (Object* object = objects.GetObject(id)) {
-                objects.DestroyObject(object);
-            }
-        }
-        if (hero_ != nullptr) {
-            objects.DestroyObject(hero_);
-        }
-        StopItemsGame();
-    }
-
-    void NewHero() {
-        hero_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
-        if (hero_ != nullptr) {
-            hero_->SetLocallyControlled(true);
-            gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero_->GetObjectId());
-        }
-    }
-    ControllerPlayer* Controller() const {
-        return ObjectManager::Instance().GetObject<ControllerPlayer>(hero_->GetControllerId());
-    }
-    PlayerInventoryCtrl& Sacks() const { return Controller()->GetInventoryCtrl(); }
-    EquipmentCtrl& Equipment() const { return Controller()->GetEquipmentCtrl(); }
+    void TearDown() override { StopItemsGame(ground_); }
 
     /// Every id an equipment place or hand of either weapon set holds.
     std::vector<uint32_t> HeldInPlaces() const {
@@ -200,7 +175,6 @@ protected:
         return census;
     }
 
-    Player* hero_ = nullptr;
     std::vector<std::string> names_;
     std::vector<uint32_t> ground_;
 };

@@ -1,16 +1,23 @@
 // The items tests' game: a real engine over the GL device and the game rules, with the records a
 // hero with real sacks and equipment needs (a main sack of four by three cells, extra sacks of two
 // by three, stacks of three potions, costs equal to the items' base costs), item records of the
-// test's kinds with inventory pictures of known sizes, and a merchant's shop stocked from them.
-// Header only: the windows tests stand on it too. Main thread only.
+// test's kinds with inventory pictures of known sizes, a merchant's shop stocked from them, and
+// the hero played on this machine. Header only: the windows tests stand on it too. Main thread
+// only.
 #pragma once
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/MarketServer.h"
+#include "Game/Items/PlayerInventoryCtrl.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
@@ -100,8 +107,35 @@ protected:
         }
         ASSERT_FALSE(market_->GetStockList().empty());
     }
-    /// Ends the rules, then the engine and the device.
-    void StopItemsGame() {
+    /// A new hero of the game's record, played on this machine; null when the record makes none.
+    void NewHero() {
+        hero_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+        if (hero_ != nullptr) {
+            hero_->SetLocallyControlled(true);
+            gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero_->GetObjectId());
+        }
+    }
+    ControllerPlayer* Controller() const {
+        return ObjectManager::Instance().GetObject<ControllerPlayer>(hero_->GetControllerId());
+    }
+    PlayerInventoryCtrl& Sacks() const { return Controller()->GetInventoryCtrl(); }
+    EquipmentCtrl& Equipment() const { return Controller()->GetEquipmentCtrl(); }
+
+    /// Lets the hero and the objects of `left` go, then ends the rules, the engine and the device.
+    void StopItemsGame(const std::vector<uint32_t>& left) {
+        if (gGameEngine != nullptr) {
+            gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
+        }
+        ObjectManager& objects = ObjectManager::Instance();
+        for (uint32_t id : left) {
+            if (Object* object = objects.GetObject(id)) {
+                objects.DestroyObject(object);
+            }
+        }
+        if (hero_ != nullptr) {
+            objects.DestroyObject(hero_);
+            hero_ = nullptr;
+        }
         GameEngineTest::TearDown();
         gEngine = nullptr;
         engine_.reset();
@@ -111,6 +145,7 @@ protected:
     GLContext context_;
     std::unique_ptr<Engine> engine_;
     MarketClient* market_ = nullptr;
+    Player* hero_ = nullptr;
 };
 
 } // namespace GAME::Testing

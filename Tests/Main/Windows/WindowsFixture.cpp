@@ -30,33 +30,15 @@ void WindowsGame::SetUp() {
                     {"crown", "ArmorProtective_Head", 64, 64, 5000}},
                    {200, 120, 40}, {"records/item/helm.dbr", "records/item/crown.dbr"});
     ASSERT_FALSE(HasFatalFailure());
-    hero_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+    NewHero();
     ASSERT_NE(hero_, nullptr);
-    hero_->SetLocallyControlled(true);
-    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hero_->GetObjectId());
     ASSERT_NE(Controller(), nullptr);
 
     OpenShop();
 }
 
 void WindowsGame::TearDown() {
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
-    }
-    ObjectManager& objects = ObjectManager::Instance();
-    for (uint32_t id : made_) {
-        if (Object* object = objects.GetObject(id)) {
-            objects.DestroyObject(object);
-        }
-    }
-    if (hero_ != nullptr) {
-        objects.DestroyObject(hero_);
-    }
-    StopItemsGame();
-}
-
-ControllerPlayer* WindowsGame::Controller() const {
-    return ObjectManager::Instance().GetObject<ControllerPlayer>(hero_->GetControllerId());
+    StopItemsGame(made_);
 }
 
 Item* WindowsGame::NewItem(const std::string& name, uint32_t seed) {

@@ -55,11 +55,6 @@ protected:
     /// The first stock item of the merchant of a record, 0 when none.
     uint32_t StockItem(const std::string& name) const;
 
-    ControllerPlayer* Controller() const;
-    PlayerInventoryCtrl& Sacks() const { return Controller()->GetInventoryCtrl(); }
-    EquipmentCtrl& Equipment() const { return Controller()->GetEquipmentCtrl(); }
-
-    Player* hero_ = nullptr;
     std::vector<uint32_t> made_;
 };
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace GAME {
@@ -423,8 +422,9 @@ void PathMeshRecast::WriteData(BinaryWriter& writer, const std::vector<Guid>& re
     }
     for (int i = 0; i < kLayerCount; ++i) {
         const dtTileCacheParams& p = *params[static_cast<size_t>(i)];
+        // Such a layer cannot be read back; it is still written, so that the chunk keeps its shape.
         if (p.width < 0) {
-            std::puts("ERROR");
+            Log(LogLevel::Error, "ERROR: Recast path mesh layer %d is written with the negative width %d", i, p.width);
         }
         writer.WriteFloat(p.orig[0]);
         writer.WriteFloat(p.orig[1]);

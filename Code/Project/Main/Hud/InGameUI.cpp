@@ -254,7 +254,6 @@ void InGameUI::Update() {
         slots->CancelPending(true);
     }
     UpdateAutomaticTarget();
-    UpdateViewFocus();
 
     if (player != nullptr && !player->CanAct()) {
         floatingText_.DropPending();
@@ -270,6 +269,9 @@ void InGameUI::Update() {
             camera->UpdateOccluders(viewport_);
         }
     }
+    // Once a frame, after the camera's occlusion test, so that the world drawn next takes this
+    // frame's planes.
+    UpdateViewFocus();
     UpdateCursorShape();
     UpdateControllerMessage();
     hud_.Update(static_cast<uint32_t>(std::max(dt, 0)));
@@ -417,7 +419,6 @@ bool InGameUI::RenderWorld(GraphicsCanvas& canvas) {
         return false;
     }
     WorldView view(&canvas, region, camera->GetCamera(), viewport_, true);
-    UpdateViewFocus();
     view.SetRegionFade(&viewFocus_);
     view.Render();
     return true;

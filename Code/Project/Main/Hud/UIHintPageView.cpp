@@ -26,13 +26,17 @@ float UIHintPageView::Show(const LoadingHintPage& page) {
     window_->DeleteAllWidgets();
     widgets_.clear();
 
-    const auto width = static_cast<float>(page.GetPageWidth());
-    float y = 0.0f;
-    for (const LoadingHintPage::Nugget& nugget : page.GetNuggets()) {
-        y = AddNugget(*window_, widgets_, nugget, y + static_cast<float>(nugget.topSpacing), width);
-    }
-    height_ = y;
+    height_ = AddNuggets(*window_, widgets_, page.GetNuggets(), static_cast<float>(page.GetPageWidth()));
     return height_;
+}
+
+float UIHintPageView::AddNuggets(UIScrollableWindow& window, std::vector<UIWidget*>& widgets,
+                                 const std::vector<LoadingHintPage::Nugget>& nuggets, float width) {
+    float y = 0.0f;
+    for (const LoadingHintPage::Nugget& nugget : nuggets) {
+        y = AddNugget(window, widgets, nugget, y + static_cast<float>(nugget.topSpacing), width);
+    }
+    return y;
 }
 
 float UIHintPageView::AddNugget(UIScrollableWindow& window, std::vector<UIWidget*>& widgets,

@@ -32,14 +32,18 @@ public:
     /// The widgets of the page shown, top to bottom; a nugget with a text and a picture has both.
     const std::vector<UIWidget*>& GetWidgets() const { return widgets_; }
 
-    /// Adds one nugget whose spacing is already added to `top`: its text wrapped to the width
-    /// (the localised text when it has one, else its tag) and its picture centred on the width.
-    /// Returns where the next nugget starts: the bottom of the widget made last (the picture when
-    /// there is one), or `top` when it makes none.
+    /// Adds the nuggets to the window and to `widgets`, stacked from the top by their spacing: each
+    /// text wrapped to the width (the localised text when it has one, else its tag) and each
+    /// picture centred on it. Returns the height of what was added.
+    static float AddNuggets(UIScrollableWindow& window, std::vector<UIWidget*>& widgets,
+                            const std::vector<LoadingHintPage::Nugget>& nuggets, float width);
+
+private:
+    /// One nugget whose spacing is already added to `top`; returns where the next one starts: the
+    /// bottom of the widget made last (the picture when there is one), or `top` when it makes none.
     static float AddNugget(UIScrollableWindow& window, std::vector<UIWidget*>& widgets,
                            const LoadingHintPage::Nugget& nugget, float top, float width);
 
-private:
     std::unique_ptr<UIScrollableWindow> window_;
     std::string windowRecord_;
     std::vector<UIWidget*> widgets_;

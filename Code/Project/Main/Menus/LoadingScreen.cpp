@@ -2,7 +2,6 @@
 #include "Main/Menus/LoadingScreen.h"
 
 #include "Engine/Core/Engine.h"
-#include "Engine/Input/InputDevice.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Network/NetworkController.h"
@@ -10,11 +9,11 @@
 #include "Engine/Options/KeyBindings.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
-#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionLoader.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
+#include "Game/Rules/Activities/LoadingHintPage.h"
 #include "Game/Rules/Activities/LoadingProgressWheel.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
@@ -107,25 +106,8 @@ void LoadingScreen::ShowPage(size_t index) {
 }
 
 float LoadingScreen::LayoutPage() {
-    float y = 0.0f;
-    for (const std::string& name : nuggets_) {
-        const LoadTable& record = ObjectManager::Instance().LoadTable(name);
-        y += static_cast<float>(record.GetInt("TopSpacing", 0));
-        LoadingHintPage::Nugget nugget;
-        nugget.image = record.GetString("Image", "");
-        nugget.textTag = record.GetString("TextTag", "");
-        nugget.textStyle = record.GetString("TextStyle", "");
-        nugget.centred = record.GetBool("TextCentering", false);
-        const int action = KeyBindings::GetActionIndex(record.GetString("keyOperation", ""));
-        std::wstring keyName;
-        InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
-        if (!nugget.textTag.empty() && action != 0 && input != nullptr &&
-            input->GetKeyName(static_cast<int32_t>(keyBindings_->GetKey(action, 0)), keyName)) {
-            nugget.text = LocalizationManager::Instance().Format(nugget.textTag, keyName);
-        }
-        y = UIHintPageView::AddNugget(*scrollWindow_, pageWidgets_, nugget, y, pageWidth_);
-    }
-    return y;
+    return UIHintPageView::AddNuggets(*scrollWindow_, pageWidgets_,
+                                      LoadingHintPage::ReadNuggets(nuggets_, *keyBindings_), pageWidth_);
 }
 
 float LoadingScreen::FadeAlpha(int32_t nowMs) const {

@@ -34,13 +34,17 @@ void LoadingHintPage::BuildPage(uint32_t pageIndex) {
     static uint32_t lastSerial = 0;
     serial_ = ++lastSerial;
     pageIndex_ = pageIndex;
-    ObjectManager& objects = ObjectManager::Instance();
     std::vector<std::string> names;
-    objects.LoadTable(pages_[pageIndex]).GetStringArray("NuggetArray", names);
-    nuggets_.clear();
+    ObjectManager::Instance().LoadTable(pages_[pageIndex]).GetStringArray("NuggetArray", names);
+    nuggets_ = ReadNuggets(names, keyBindings_);
+}
 
+std::vector<LoadingHintPage::Nugget> LoadingHintPage::ReadNuggets(const std::vector<std::string>& recordNames,
+                                                                  const KeyBindings& bindings) {
+    ObjectManager& objects = ObjectManager::Instance();
+    std::vector<Nugget> nuggets;
     int32_t spacing = 0;
-    for (const std::string& name : names) {
+    for (const std::string& name : recordNames) {
         const LoadTable& record = objects.LoadTable(name);
         spacing += record.GetInt("TopSpacing", 0);
         Nugget nugget;
@@ -59,13 +63,14 @@ void LoadingHintPage::BuildPage(uint32_t pageIndex) {
                 std::wstring keyName;
                 const InputDevice* input = gEngine != nullptr ? gEngine->GetInputDevice() : nullptr;
                 if (input != nullptr) {
-                    input->GetKeyName(static_cast<int32_t>(keyBindings_.GetKey(action, 0)), keyName);
+                    input->GetKeyName(static_cast<int32_t>(bindings.GetKey(action, 0)), keyName);
                 }
                 nugget.text = LocalizationManager::Instance().Format(nugget.textTag, keyName);
             }
         }
-        nuggets_.push_back(std::move(nugget));
+        nuggets.push_back(std::move(nugget));
     }
+    return nuggets;
 }
 
 void LoadingHintPage::Render(GraphicsCanvas& canvas, float scaleX, float scaleY, float opacity) {

@@ -37,6 +37,9 @@ public:
 
     /// Nothing when the index is not below the number of pages.
     void BuildPage(uint32_t pageIndex);
+    /// The nuggets of the named records, top to bottom, with the texts that name an action given
+    /// the first key bound to it in `bindings`. The loading screen reads its page with it too.
+    static std::vector<Nugget> ReadNuggets(const std::vector<std::string>& recordNames, const KeyBindings& bindings);
     /// At the centre of the canvas, scaled by the smaller scale factor, at the opacity, through the
     /// registered game interface; nothing without one.
     void Render(GraphicsCanvas& canvas, float scaleX, float scaleY, float opacity);
