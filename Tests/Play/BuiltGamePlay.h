@@ -43,9 +43,10 @@ public:
     }
 };
 
-/// A new hero made in the first save slot, listed, started from its save and let into play.
-inline void BeginNewHero() {
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+/// A new hero made in the first save slot, listed, started from its save and let into play; a
+/// woman unless `female` is 0.
+inline void BeginNewHero(int32_t female = 1) {
+    ASSERT_TRUE(gGame->CreateCharacter(1, female != 0 ? L"Ylva" : L"Arvid", female, true, 0, 0));
     std::vector<CharacterListEntry> characters;
     gGame->ListCharacters(characters);
     ASSERT_EQ(characters.size(), 1u);
@@ -77,9 +78,9 @@ protected:
     virtual void AfterFrame() {}
 
     /// A new hero in the first slot, listed, started from its save and let into play, alive and
-    /// past its controller's start.
-    void StartNewHero() {
-        ASSERT_NO_FATAL_FAILURE(BeginNewHero());
+    /// past its controller's start; a woman unless `female` is 0.
+    void StartNewHero(int32_t female = 1) {
+        ASSERT_NO_FATAL_FAILURE(BeginNewHero(female));
         ASSERT_TRUE(Game::IsInPlay());
         Player* hero = Hero();
         ASSERT_NE(hero, nullptr) << "the rules know the local player";

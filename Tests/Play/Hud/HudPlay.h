@@ -50,6 +50,8 @@ protected:
     virtual Screen GetScreen() const { return {1024, 768}; }
     /// The seed of the C library's generator before the program starts.
     virtual unsigned Seed() const { return 5; }
+    /// Whether the new hero is a woman.
+    virtual bool FemaleHero() const { return true; }
 
     void SetUp() override {
         SeedCRand(Seed());
@@ -60,7 +62,7 @@ protected:
         }
         // The in-game screen draws the world itself, under the HUD.
         gEngine->RemoveDisplayWidget(&view_);
-        StartNewHero();
+        StartNewHero(FemaleHero() ? 1 : 0);
         if (HasFatalFailure()) {
             return;
         }

@@ -1,0 +1,82 @@
+// The camera at the ends of its zoom, in the real program: with the wheel turned all the way in and
+// then all the way out, the whole of the new hero, woman or man, from the soles to the top of the
+// hair, stays on a 4:3 and a 16:9 screen. Pictures of each end go to the screenshot folder.
+#include "Tests/Play/Hud/HudPlay.h"
+
+#include "Utility/Math/Geometry.h"
+
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+struct HeroOnScreen {
+    Screen screen;
+    bool female;
+};
+
+class CloseCameraPlay : public HudPlayBase, public ::testing::WithParamInterface<HeroOnScreen> {
+protected:
+    Screen GetScreen() const override { return GetParam().screen; }
+    bool FemaleHero() const override { return GetParam().female; }
+
+    /// Turns the wheel one notch at a time until the zoom's goal is the end (0 in, 1 out), then
+    /// lets the camera glide there.
+    bool ZoomToTheEnd(bool in) {
+        const float end = in ? 0.0f : 1.0f;
+        const bool reached = Until(
+            [&] {
+                if (ZoomTarget() == end) {
+                    return true;
+                }
+                Wheel(in ? 1 : -1);
+                return false;
+            },
+            200);
+        const GameCamera& camera = *gGameEngine->GetCamera();
+        return reached && Until([&] { return camera.GetDistanceAxis().value == end; }, 600);
+    }
+
+    /// What of the hero's box lies off the screen, empty when all of it shows.
+    std::string OffScreen() const {
+        Player& hero = *Hero();
+        const AABB& box = hero.GetBounds(true);
+        Region* region = hero.GetPosition().GetRegion();
+        std::string off;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 at{box.center.x + ((corner & 1) != 0 ? box.half.x : -box.half.x),
+                          box.center.y + ((corner & 2) != 0 ? box.half.y : -box.half.y),
+                          box.center.z + ((corner & 4) != 0 ? box.half.z : -box.half.z)};
+            const Vec2 shown = OnScreen(WorldVec3(region, at));
+            if (shown.x < 0.0f || shown.x > float(width_) || shown.y < 0.0f || shown.y > float(height_)) {
+                off += std::string((corner & 2) != 0 ? " top" : " bottom") + " corner at " + std::to_string(shown.x) +
+                       " " + std::to_string(shown.y) + ";";
+            }
+        }
+        return off;
+    }
+};
+
+TEST_P(CloseCameraPlay, TheWholeHeroShowsAtBothEndsOfTheZoom) {
+    const std::string hero = GetParam().female ? "woman" : "man";
+    ASSERT_GT(Hero()->GetBounds(true).half.y, 0.9f) << "the hero's box is the height of its figure";
+
+    ASSERT_TRUE(ZoomToTheEnd(true)) << "the wheel zooms all the way in";
+    EXPECT_EQ(OffScreen(), "") << "zoomed in";
+    Picture("close_camera_in_" + hero);
+
+    ASSERT_TRUE(ZoomToTheEnd(false)) << "the wheel zooms all the way out";
+    EXPECT_EQ(OffScreen(), "") << "zoomed out";
+    Picture("close_camera_out_" + hero);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CloseCameraPlay,
+                         ::testing::Values(HeroOnScreen{{1024, 768}, true}, HeroOnScreen{{1024, 768}, false},
+                                           HeroOnScreen{{1280, 720}, true}, HeroOnScreen{{1280, 720}, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.screen.width) + "x" +
+                                    std::to_string(info.param.screen.height) + (info.param.female ? "_woman" : "_man");
+                         });
+
+} // namespace
+} // namespace GAME::Testing
