@@ -1,6 +1,8 @@
 // The camera at the ends of its zoom, in the real program: with the wheel turned all the way in and
 // then all the way out, the whole of the new hero, woman or man, from the soles to the top of the
-// hair, stays on a 4:3 and a 16:9 screen. Pictures of each end go to the screenshot folder.
+// hair, stays on a 4:3 and a 16:9 screen, and zoomed in where a new hero starts, close by the
+// valley's western edge, the top of the screen shows ground, not the dark beyond the edge.
+// Pictures of each end go to the screenshot folder.
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Utility/Math/Geometry.h"
@@ -55,6 +57,22 @@ protected:
         }
         return off;
     }
+
+    /// The share of the last picture's top quarter, right of the portrait, that is the black the
+    /// world is cleared to where nothing is drawn.
+    float EmptyShareAtTheTop() const {
+        const std::vector<uint8_t>& picture = play_.LastPicture();
+        int empty = 0;
+        int all = 0;
+        for (int y = 0; y < height_ / 4; ++y) {
+            for (int x = width_ * 35 / 100; x < width_ * 9 / 10; ++x) {
+                const uint8_t* pixel = &picture[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+                empty += pixel[0] < 4 && pixel[1] < 4 && pixel[2] < 4 ? 1 : 0;
+                ++all;
+            }
+        }
+        return all > 0 ? float(empty) / float(all) : 1.0f;
+    }
 };
 
 TEST_P(CloseCameraPlay, TheWholeHeroShowsAtBothEndsOfTheZoom) {
@@ -63,7 +81,8 @@ TEST_P(CloseCameraPlay, TheWholeHeroShowsAtBothEndsOfTheZoom) {
 
     ASSERT_TRUE(ZoomToTheEnd(true)) << "the wheel zooms all the way in";
     EXPECT_EQ(OffScreen(), "") << "zoomed in";
-    Picture("close_camera_in_" + hero);
+    ASSERT_NE(Picture("close_camera_in_" + hero), "");
+    EXPECT_LT(EmptyShareAtTheTop(), 0.01f) << "the view ends on the valley's ground";
 
     ASSERT_TRUE(ZoomToTheEnd(false)) << "the wheel zooms all the way out";
     EXPECT_EQ(OffScreen(), "") << "zoomed out";
