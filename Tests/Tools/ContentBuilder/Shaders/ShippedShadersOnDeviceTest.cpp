@@ -213,8 +213,8 @@ TEST_F(ShippedShadersOnDevice, LitStaticAndSkinnedMeshesWithShadows) {
     EXPECT_EQ(printed.find("compile error"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("LINK FAILED"), std::string::npos) << printed;
 
-    // The tunic keeps its red (vertex colours read in the order they are packed).
-    EXPECT_TRUE(Reddish(PixelAt({0.0f, 1.45f, -0.15f})));
+    // The tunic keeps its red (vertex colours read in the order they are packed), beside the braid.
+    EXPECT_TRUE(Reddish(PixelAt({0.15f, 1.45f, -0.15f})));
     // The raised arm lies along x from the shoulder; where it hung there is ground now.
     EXPECT_TRUE(Reddish(PixelAt({0.7f, 1.81f, -0.05f})));
     EXPECT_FALSE(Reddish(PixelAt({0.36f, 1.15f, -0.1f})));
@@ -318,7 +318,7 @@ TEST_F(ShippedShadersOnDevice, ReflectionStyleLightsMeshesWithoutShadows) {
         EXPECT_NEAR(open[c], openInFrame[c], 4) << c;
     }
     EXPECT_GT(PixelAt(inShadow)[1], shadowedInFrame[1] + 40);
-    EXPECT_TRUE(Reddish(PixelAt({0.0f, 1.45f, -0.15f})));
+    EXPECT_TRUE(Reddish(PixelAt({0.15f, 1.45f, -0.15f})));
 }
 
 // The world's shadow blurriness softens the edge of a shadow: more of the ground lies between
