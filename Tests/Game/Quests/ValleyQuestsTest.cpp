@@ -57,6 +57,23 @@ protected:
     Quest* camp_ = nullptr;
 };
 
+TEST_F(ValleyQuestsTest, TheHealerSpokenToBeforeTheHuntPaysOnlyOnATalkWithTheFang) {
+    TalkTo(kValleyHealer);
+    TalkTo(kValleyElder);
+    ASSERT_TRUE(hero_->HasTriggerToken("elderFangGiven"));
+    const int32_t gold = hero_->GetMoney();
+    Fell(kFieldWolf);
+    PickUpFang();
+    ASSERT_TRUE(hero_->HasTriggerToken("elderFangFound"));
+    Frames(30);
+    EXPECT_FALSE(fang_->IsComplete()) << "the fang picked up in the fields is not yet the healer's";
+    EXPECT_EQ(hero_->GetMoney(), gold);
+    TalkTo(kValleyHealer);
+    EXPECT_TRUE(fang_->IsComplete());
+    EXPECT_EQ(hero_->GetMoney(), gold + 100) << "the healer pays on the first difficulty";
+    EXPECT_FALSE(hero_->HasItem(kWolfFang)) << "and keeps the fang";
+}
+
 TEST_F(ValleyQuestsTest, TheElderAsksForTheChampionOnlyWhenSpokenToAfterTheFangIsPaid) {
     FinishTheFang();
     ASSERT_FALSE(HasFatalFailure());
