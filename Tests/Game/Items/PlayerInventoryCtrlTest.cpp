@@ -56,6 +56,7 @@ public:
         reader_.EndBlock();
     }
     bool StreamKey(std::string_view key) override { return Spend() && reader_.StreamKey(key); }
+    bool IsAtBlockEnd() const override { return reader_.IsAtBlockEnd(); }
     void Rewind() override { reader_.Rewind(); }
 
 private:
@@ -149,30 +150,58 @@ TEST(PlayerInventoryCtrl, LoadingStopsAtFourSacks) {
     EXPECT_EQ(after, 99u);
 }
 
-// A damaged save whose counts run past its end: the sacks it holds load, and the load stops where
-// the data does instead of asking for four billion sacks and items that are not there.
+// A damaged save whose counts run past its data: the sacks it holds load, the load stops where the
+// data does instead of asking for four billion sacks and items that are not there, and what
+// follows the inventory is read as it stands. A sack that counts more items than it holds ends
+// there: the sack after it still loads.
 TEST(PlayerInventoryCtrl, LoadingADamagedSaveStopsWhereItsDataEnds) {
     Testing::TempDir folder;
     for (const bool itemsRunOut : {false, true}) {
         SCOPED_TRACE(itemsRunOut ? "a sack counts more items than it holds" : "more sacks are counted than held");
         const std::string path = folder / (itemsRunOut ? "items.bin" : "sacks.bin");
-        const std::vector<SavedSack> sacks{{false, 0}, {true, itemsRunOut ? 0xffffffffu : 0}};
-        ASSERT_NO_FATAL_FAILURE(WriteInventory(path, 0xffffffffu, 0, 0, sacks));
+        const std::vector<SavedSack> sacks{{false, itemsRunOut ? 0xffffffffu : 0}, {true, 0}};
+        ASSERT_NO_FATAL_FAILURE(WriteInventory(path, itemsRunOut ? 2u : 0xffffffffu, 0, 0, sacks));
         IOStreamRead reader(path, 1, false, 0);
         ASSERT_TRUE(reader.IsOpen());
         BudgetedReader budgeted(reader, 200);
         PlayerInventoryCtrl inventory;
         EXPECT_NO_THROW(inventory.Stream(budgeted));
-        EXPECT_EQ(inventory.GetSackCount(), 4u);
-        EXPECT_TRUE(inventory.GetSackMarker(1));
-        EXPECT_FALSE(inventory.GetSackMarker(2));
-        if (!itemsRunOut) {
-            // Nothing past the held sacks was taken for one: the reader stands after the block.
-            uint32_t after = 0;
-            EXPECT_TRUE(reader.StreamUInt32("after", after));
-            EXPECT_EQ(after, 99u);
-        }
+        EXPECT_EQ(inventory.GetSackCount(), itemsRunOut ? 2u : 4u);
+        EXPECT_FALSE(inventory.GetSackMarker(0));
+        EXPECT_TRUE(inventory.GetSackMarker(1)) << "the sack after the damaged one is read";
+        uint32_t after = 0;
+        EXPECT_TRUE(reader.StreamUInt32("after", after)) << "the reader stands after the inventory";
+        EXPECT_EQ(after, 99u);
     }
+}
+
+// A save cut off inside the sacks: the load stops at the end of the bytes.
+TEST(PlayerInventoryCtrl, LoadingASaveCutOffInItsSacksStops) {
+    Testing::TempDir folder;
+    const std::string path = folder / "cut.bin";
+    {
+        IOStreamWrite writer(path, 1, false, 0);
+        writer.BeginBlock();
+        bool grid = true;
+        uint32_t count = 0xffffffffu;
+        uint32_t focused = 0;
+        writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
+        writer.StreamUInt32("numberOfSacks", count);
+        writer.StreamUInt32("currentlyFocusedSackNumber", focused);
+        writer.StreamUInt32("currentlySelectedSackNumber", focused);
+        writer.BeginBlock();
+        bool marker = true;
+        uint32_t size = 0xffffffffu;
+        writer.StreamBool("tempBool", marker);
+        writer.StreamUInt32("size", size);
+        ASSERT_TRUE(writer.Close());
+    }
+    IOStreamRead reader(path, 1, false, 0);
+    ASSERT_TRUE(reader.IsOpen());
+    BudgetedReader budgeted(reader, 200);
+    PlayerInventoryCtrl inventory;
+    EXPECT_NO_THROW(inventory.Stream(budgeted));
+    EXPECT_TRUE(inventory.GetSackMarker(0));
 }
 
 TEST(PlayerInventoryCtrl, SavesItsSacksInOrder) {

@@ -59,6 +59,10 @@ public:
     virtual void EndBlock() = 0;
     /// The key alone, with no value.
     virtual bool StreamKey(std::string_view key) = 0;
+    /// True on reading when the next item is an "end_block": a count of records that runs past
+    /// its block's data stops there instead of eating the ends of the blocks around it. False on
+    /// writing.
+    virtual bool IsAtBlockEnd() const { return false; }
     virtual void Rewind() = 0;
 };
 

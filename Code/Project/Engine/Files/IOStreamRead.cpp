@@ -272,6 +272,10 @@ void IOStreamRead::Rewind() {
     reader_->Seek(0);
 }
 
+bool IOStreamRead::IsAtBlockEnd() const {
+    return reader_ != nullptr && MarkerAt(data_, size_, reader_->GetPosition(), kEndBlockKey);
+}
+
 uint32_t IOStreamRead::GetPosition() const {
     return reader_ != nullptr ? reader_->GetPosition() : 0;
 }

@@ -43,6 +43,7 @@ public:
     void BeginBlock() override;
     void EndBlock() override;
     bool StreamKey(std::string_view key) override;
+    bool IsAtBlockEnd() const override;
     void Rewind() override;
 
     uint32_t GetSize() const { return size_; }

@@ -275,12 +275,15 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
     }
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t index = 0; index < sackCount; ++index) {
+        // A damaged save may count more sacks than it holds: past the last one the inventory's
+        // own end follows, or nothing at all.
+        if (stream.IsAtBlockEnd()) {
+            break;
+        }
         InventorySack* sack = index < sacks_.size() ? sacks_[index].get() : nullptr;
         stream.BeginBlock();
         bool marker = sack != nullptr && sack->GetMarker();
         if (!stream.StreamBool("tempBool", marker) && stream.IsReading()) {
-            // A damaged save may count more sacks than it holds. Past the last one no block was
-            // opened, and the inventory's own end follows.
             break;
         }
         if (!stream.IsReading()) {
@@ -326,6 +329,12 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
             uint32_t stackHead = 0;
             std::string stackKey;
             for (uint32_t record = 0; sack != nullptr && record < size; ++record) {
+                // Past the sack's last item the sack's end follows, or nothing at all: a damaged
+                // count would otherwise spin on for billions of items that are not there, each
+                // read eating the end of a block further on.
+                if (stream.IsAtBlockEnd()) {
+                    break;
+                }
                 ItemReplicaInfo info;
                 int32_t pointX = 0;
                 int32_t pointY = 0;
@@ -335,8 +344,6 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
                 stream.StreamInt32("pointY", pointY);
                 stream.EndBlock();
                 if (!placed) {
-                    // Past the sack's last item: a damaged count would otherwise spin on for
-                    // billions of items that are not there.
                     break;
                 }
                 Item* item = Item::CreateFromReplicaInfo(info);
