@@ -11,6 +11,7 @@
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/UILayout.h"
 #include "Tests/Play/Hud/HudPlay.h"
 #include "Tests/Play/SampleGame.h"
 #include "Utility/Time/Clocks.h"
@@ -211,11 +212,6 @@ TEST_P(HotSlotsPlay, TheBarsHotSlotsPotionsAndStatusIconsShowAndDoWhatTheyShow) 
     Picture("hud_potion");
 }
 
-/// Whether two layout rectangles share any point.
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 TEST_P(HotSlotsPlay, TheAttackSkillShowsBesideThePadClearOfThePortraitAndTheOtherButtons) {
     // The heavy blow made the attack button's skill shows its icon in the primary slot.
     HotSlotOptionSkill blow(SkillId(kHeavyBlow));
@@ -231,17 +227,17 @@ TEST_P(HotSlotsPlay, TheAttackSkillShowsBesideThePadClearOfThePortraitAndTheOthe
     EXPECT_LE(shown.x + shown.width, layoutWidth) << "inside the screen";
     EXPECT_LE(shown.y + shown.height, 768.0f);
     EXPECT_GT(shown.x, layoutWidth / 2.0f) << "on the side of the attack pad";
-    EXPECT_FALSE(Overlap(shown, hud_->GetStatusArea())) << "not over the portrait and the bars";
-    EXPECT_FALSE(Overlap(shown, hud_->GetPortrait().GetRect()));
+    EXPECT_FALSE(RectsOverlap(shown, hud_->GetStatusArea())) << "not over the portrait and the bars";
+    EXPECT_FALSE(RectsOverlap(shown, hud_->GetPortrait().GetRect()));
     const Rect attack = ui_->GetAttackButton().GetRect();
-    EXPECT_FALSE(Overlap(shown, attack)) << "the attack button keeps the whole thumb";
+    EXPECT_FALSE(RectsOverlap(shown, attack)) << "the attack button keeps the whole thumb";
     for (int i = 0; i < PlayerHotSlotCtrl::kHudSlotCount; ++i) {
-        EXPECT_FALSE(Overlap(shown, hud_->GetHotSlot(i).GetButtonRect())) << "hot slot " << i + 1;
+        EXPECT_FALSE(RectsOverlap(shown, hud_->GetHotSlot(i).GetButtonRect())) << "hot slot " << i + 1;
     }
     // The second attack entry is never drawn, but its record places it off the portrait as well.
     const Rect second = hud_->GetSecondaryHotSlot().GetButtonRect();
     EXPECT_GT(second.x, layoutWidth / 2.0f);
-    EXPECT_FALSE(Overlap(second, hud_->GetStatusArea()));
+    EXPECT_FALSE(RectsOverlap(second, hud_->GetStatusArea()));
     Picture("hud_attack_skill");
 }
 
