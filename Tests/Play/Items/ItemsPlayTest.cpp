@@ -464,7 +464,23 @@ TEST_F(ItemsPlay, TheSmithStocksEveryKindSellsAndBuysBack) {
     EXPECT_GE(perTab[2], 2) << "swords and axes";
     EXPECT_GE(perTab[3], 1) << "bows";
     EXPECT_GE(perTab[4], 1) << "rings";
-    ASSERT_EQ(smith.GetStaticList().size(), 4u) << "two draughts and two strong draughts";
+    // The shelf that never empties: the record's two draughts first, then two strong ones drawn
+    // from their table with the game's shared source. A draw that only repeats a strong draught
+    // already there is tried five times, so one shelf in thirty-two holds a single strong one.
+    const std::vector<MarketEntry>& draughts = smith.GetStaticList();
+    ASSERT_GE(draughts.size(), 3u) << "two draughts and one or two strong draughts";
+    ASSERT_LE(draughts.size(), 4u) << "two draughts and one or two strong draughts";
+    EXPECT_TRUE(IsSamePath(draughts[0].replica.baseName, kHealthPotion)) << draughts[0].replica.baseName;
+    EXPECT_TRUE(IsSamePath(draughts[1].replica.baseName, "Records/Items/Potions/ManaPotion.dbr"))
+        << draughts[1].replica.baseName;
+    std::set<std::string> strong;
+    for (size_t i = 2; i < draughts.size(); ++i) {
+        const std::string name = GetNormalizedPath(draughts[i].replica.baseName);
+        EXPECT_TRUE(IsSamePath(name, "Records/Items/Potions/GreaterHealthPotion.dbr") ||
+                    IsSamePath(name, "Records/Items/Potions/GreaterManaPotion.dbr"))
+            << name;
+        EXPECT_TRUE(strong.insert(name).second) << "no strong draught stands twice: " << name;
+    }
 
     // Buy the first piece on the shelf: the host confirms, the gold goes and the item comes to the
     // hero, who may put it on at once.
