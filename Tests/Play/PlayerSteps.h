@@ -27,6 +27,7 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
+#include "Main/Hud/UIWorldDescManager.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuComponent.h"
 #include "Main/Menus/MenuManager.h"
@@ -380,9 +381,10 @@ public:
         }
         return shown;
     }
-    /// Picks up an item lying in the world as a player does: a tap on it sends the hero to take
-    /// it; failing that, the hero steps up to it with the stick, facing it, and once the HUD picks
-    /// it as the thing at hand the action button takes it. Whether it was taken from the world.
+    /// Picks up an item lying in the world as a player does: once the HUD picks it as the thing at
+    /// hand the action button takes it; else a tap on its name over the ground sends the hero to
+    /// take it; failing both, the hero steps up to it with the stick, facing it, from another side
+    /// each time. Whether it was taken from the world.
     bool PickUp(Item& item, int attempts = 4) {
         const uint32_t itemId = item.GetObjectId();
         const auto lying = [&] {
@@ -392,8 +394,8 @@ public:
         // Its mesh comes from the loader thread, which takes real time however slowly frames run;
         // until it is there the item has no box to be tapped on or to come to rest with.
         play_.RunUntilDone([&] { return !lying() || item.IsLoaded(); }, std::chrono::seconds(120));
-        // The HUD offers no item that is still falling or rolling.
-        Until([&] { return !lying() || !item.HasPhysicsObject(); }, 200);
+        // The HUD offers no item that is still falling or rolling, and labels none.
+        Until([&] { return !lying() || !item.HasPhysicsObject(); }, 600);
         const Vec2 at = ActionButtonCentre();
         // The first approach comes from the hero's side; an item that rolled against a chest, a
         // wall or a tree may only be reached from another, so each further one turns a quarter.
@@ -410,6 +412,23 @@ public:
             baseZ /= baseLength;
         }
         for (int attempt = 0; attempt < attempts && lying(); ++attempt) {
+            if (Until([&] { return !lying() || Ui()->GetHighlight().GetId() == itemId; }, 60)) {
+                Finger(SDL_FINGERDOWN, kActionFinger, at);
+                Until([&] { return !lying(); }, 60);
+                Finger(SDL_FINGERUP, kActionFinger, at);
+                Until([&] { return !lying(); }, 90);
+                if (!lying()) {
+                    break;
+                }
+            }
+            // Not at hand, or not taken so: a tap on its label, which sends the hero to it by a
+            // way the path finder knows, up to where it can be reached.
+            if (const Vec2 label = LabelOf(itemId); label.x >= 0.0f) {
+                Tap(label);
+                if (Until([&] { return !lying(); }, 300)) {
+                    break;
+                }
+            }
             // From a few steps off, toward it, so that the hero faces it when it stops. A point
             // not reached (an obstacle in the way) does not end the approach.
             const Vec2 place = ValleyPoint(item.GetCoords().GetOrigin());
@@ -423,18 +442,6 @@ public:
             const float side = attempt % 2 == 0 ? 1.0f : -1.0f;
             WalkThrough({{place.x + (dx - side * dz) * 2.5f, place.y + (dz + side * dx) * 2.5f}}, 200, 0.5f);
             WalkThrough({{place.x + dx * 0.9f, place.y + dz * 0.9f}}, 200, 0.5f);
-            if (Until([&] { return !lying() || Ui()->GetHighlight().GetId() == itemId; }, 60)) {
-                Finger(SDL_FINGERDOWN, kActionFinger, at);
-                Until([&] { return !lying(); }, 60);
-                Finger(SDL_FINGERUP, kActionFinger, at);
-                Until([&] { return !lying(); }, 90);
-                continue;
-            }
-            // Not at hand: a tap on it on the screen.
-            WorldVec3 top = item.GetCoords().GetOrigin();
-            top.TranslateLocal(Vec3(0.0f, 0.1f, 0.0f));
-            Tap(OnScreen(top));
-            Until([&] { return !lying(); }, 150);
         }
         pickUpMiss_.clear();
         if (lying()) {
@@ -444,10 +451,32 @@ public:
             why << "it still lies at " << place.x << " " << place.y << ", the hero stands at " << hero.x << " "
                 << hero.y << ", " << DistanceToHero(item.GetCoords().GetOrigin()) << " away; loaded " << item.IsLoaded()
                 << ", falling " << item.HasPhysicsObject() << ", at hand " << (Ui()->GetHighlight().GetId() == itemId)
-                << "; the hero's state " << Brain()->GetCurrentStateName();
+                << "; the hero's state " << Brain()->GetCurrentStateName() << "; at hand instead " << HighlightName()
+                << ", action button held " << Ui()->IsStationaryAttack() << ", HUD took the finger "
+                << Ui()->IsHudConsumed() << ", ground labels " << Ui()->AreGroundItemLabelsOn() << ", retarget hold "
+                << Ui()->GetRetargetHold() << ", label shown " << (LabelOf(itemId).x >= 0.0f) << ", messages "
+                << gGameEngine->GetMessageQueue().GetCount() << ", hot slots aiming "
+                << Hero()->GetHotSlotCtrl().IsTargeting() << ", a thing on the finger "
+                << (Ui()->GetItemCursor()->GetCursorHandler() != nullptr) << ", pause menu "
+                << Hud().GetExitWindow().IsOpen();
             pickUpMiss_ = why.str();
         }
         return !lying();
+    }
+    /// The middle of the label over the object on the screen; (-1, -1) while it has none shown.
+    Vec2 LabelOf(uint32_t objectId) const {
+        const float left = static_cast<float>(Ui()->GetViewport().x);
+        for (const UIWorldDescManager::Label& label : Ui()->GetGroundLabels().GetLabels()) {
+            if (label.objectId == objectId) {
+                return {left + label.rect.x + label.rect.width / 2.0f, label.rect.y + label.rect.height / 2.0f};
+            }
+        }
+        return {-1.0f, -1.0f};
+    }
+    /// The record of what the HUD has at hand, "nothing" when it has nothing.
+    std::string HighlightName() const {
+        const Object* object = ObjectManager::Instance().GetObject<Object>(Ui()->GetHighlight().GetId());
+        return object != nullptr ? object->GetObjectNameString() : std::string("nothing");
     }
     /// What the last PickUp that failed saw of the item and the hero; empty after one that worked.
     const std::string& WhyNotPickedUp() const { return pickUpMiss_; }

@@ -237,12 +237,32 @@ TEST_F(Play, Campaign) {
     steps_.Until([&] { return chest->GetState() == FixedItemStates::kContainerOpen; }, 200);
     steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, steps_.ActionButtonCentre());
     ASSERT_EQ(chest->GetState(), FixedItemStates::kContainerOpen);
-    steps_.Steps(45);
+    steps_.Step();
+    EXPECT_FALSE(steps_.Ui()->IsStationaryAttack()) << "the action button is let go";
+    // The loot comes out as the lid lifts: the open animation, which the loader thread brings in
+    // real time, runs to its end, and what came out falls and comes to rest in front of the chest.
+    const auto* opening = dynamic_cast<const FixedItemContainerController*>(chest->GetController());
+    ASSERT_NE(opening, nullptr);
+    ASSERT_TRUE(play_.RunUntilDone([&] { return opening->GetPhase() == FixedItemContainerController::Phase::Opened; },
+                                   std::chrono::seconds(120)))
+        << "the lid lifts to its end";
+    const Vec2 spawn = steps_.ValleyPoint(chest->GetSpawnPoint().GetOrigin());
+    ASSERT_TRUE(play_.RunUntilDone(
+        [&] {
+            for (Item* item : LooseItemsNear(spawn, 8.0f)) {
+                if (!item->IsLoaded() || item->HasPhysicsObject()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        std::chrono::seconds(120)))
+        << "what the chest gave comes to rest";
+    steps_.Steps(15);
     Picture("07_chest");
     const int32_t goldBefore = hero->GetMoney();
-    const Vec2 spawn = steps_.ValleyPoint(chest->GetSpawnPoint().GetOrigin());
     std::vector<uint32_t> loot;
-    for (Item* item : LooseItemsNear(spawn, 4.0f)) {
+    for (Item* item : LooseItemsNear(spawn, 8.0f)) {
         loot.push_back(item->GetObjectId());
     }
     ASSERT_FALSE(loot.empty()) << "the chest gives something";
