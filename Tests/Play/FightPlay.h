@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ protected:
     /// The nearest living one of the monsters to the hero; null when all are dead.
     Monster* NearestLiving(const std::vector<uint32_t>& ids) const {
         return Testing::NearestLiving(*world_, ids, Hero()->GetPosition());
+    }
+    /// Runs frames until the loader threads have brought in what was asked of them (a weapon just
+    /// taken in hand and the blows it swings, monsters just set down); whether they did within
+    /// the real time a loaded machine may need.
+    bool SettleLoading() {
+        return play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120),
+                                  [this] { return Step(); });
     }
     /// Orders the skill on the enemy as a hot-slot press would.
     bool Strike(uint32_t skillId, Character& enemy) {

@@ -4,9 +4,12 @@
 // point. No test framework here, so that the measuring program stands on it too. Main thread only.
 #pragma once
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Monster.h"
@@ -87,6 +90,25 @@ inline SDL_Event FingerEvent(uint32_t type, SDL_TouchID device, SDL_FingerID fin
     event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
     event.tfinger.windowID = windowId;
     return event;
+}
+
+/// Whether nothing is loading: no region of the world reads its level and the resource loader has
+/// nothing waiting. The loader threads take real time however the frames run, so a test that
+/// plays on fixed frames waits for this where a player's frames would have given them the time.
+inline bool NothingLoading() {
+    if (const ResourceLoader* loader = gEngine->GetResourceLoader();
+        loader != nullptr && loader->GetQueueCount(0) + loader->GetQueueCount(1) > 0) {
+        return false;
+    }
+    if (const World* world = gEngine->GetWorld()) {
+        for (int i = 0; i < world->GetNumRegions(); ++i) {
+            const Region* region = world->GetRegion(i);
+            if (region != nullptr && (region->IsLoading() || region->IsLoadingRenderData())) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 /// The living one of the monsters nearest the point; null when all are dead.

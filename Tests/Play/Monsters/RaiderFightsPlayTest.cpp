@@ -113,6 +113,9 @@ protected:
         for (int i = 0; i < 3; ++i) {
             Step();
         }
+        // The sword and the blows of a hero with a blade in hand come from the loader threads;
+        // the fight starts once they are there, as it would for a player.
+        ASSERT_TRUE(SettleLoading()) << "the sword and its blows load";
     }
 };
 

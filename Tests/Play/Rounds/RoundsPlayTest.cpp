@@ -10,6 +10,7 @@
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/ValleyWalks.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -87,10 +89,17 @@ protected:
         ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() == nullptr; }, std::chrono::seconds(120)));
         ASSERT_TRUE(Game::IsInPlay());
         ASSERT_TRUE(play_.RunFrames(60));
+        // Each round leaves the valley with all of it loaded, however far the loader threads lag
+        // behind the frames: a round cut off halfway would hold another share of the caches.
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)))
+            << "the valley around the hero loads";
         gGame->RequestExitToMenu(nullptr);
         ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }, std::chrono::seconds(120)));
         // The frames that finish what the menu's scene started, and the objects whose end was queued.
         ASSERT_TRUE(play_.RunFrames(30));
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)))
+            << "the menu's scene loads";
+        ASSERT_TRUE(play_.RunFrames(5));
     }
 
     PlayHarness play_{PlayHarness::Data::kBuilt};
@@ -114,6 +123,7 @@ TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFla
                   std::to_string(bytes.back() >> 10) + " KiB\n";
     }
     ASSERT_FALSE(HasFailure()) << record;
+    std::printf("%s", record.c_str());
     // The first round fills what stays loaded; after it no object may pile up. The memory takes
     // longer to settle: it grows for ten to twenty rounds and then levels off, in forty rounds by
     // hand at about 35 megabytes above the first round's resident memory, or 45 megabytes of live

@@ -6,9 +6,12 @@
 // which way to push the stick and for how long, is learnt first by playing the same steps in this
 // process on the same data; the window is waited on by its pictures, which go to the screenshot
 // folder on the way.
+#include "Engine/Core/Engine.h"
 #include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
@@ -332,8 +335,18 @@ private:
             }
             float nearest = FlatDistance(corner);
             int frames = 6;
+            // The ground ahead streams in on the level loader's thread, in real time however the
+            // frames run: until it is there the hero stands at the edge of what is loaded, as a
+            // player would, and that wait is no part of the stretch's hold.
+            const Region* ahead = gEngine->GetWorld()->GetRegion(std::clamp(static_cast<int>(x / kRegionSize), 0, 2));
+            const auto started = std::chrono::steady_clock::now();
             while (frames < 1500 && nearest > 0.8f) {
+                const WorldVec3 before = Hero()->GetPosition();
                 play_.RunFrames(1);
+                if (ahead != nullptr && !ahead->IsLevelLoaded() && FlatDistance(before) < 0.02f &&
+                    std::chrono::steady_clock::now() - started < std::chrono::minutes(3)) {
+                    continue;
+                }
                 ++frames;
                 const float d = FlatDistance(corner);
                 if (d > nearest + 0.3f) {
