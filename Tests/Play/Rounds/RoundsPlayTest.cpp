@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,13 @@ class RoundsPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+#if !defined(OSKA_HEAP_COUNTED)
+        // The allocator gives a thread that finds the heap's lock taken a heap of its own; how
+        // many it makes, and how much each keeps back, follows how the threads of the loaders
+        // and the graphics driver happen to meet, which on a busy machine lifts the resident
+        // memory by some fifty megabytes at once. One heap for all measures the program alone.
+        mallopt(M_ARENA_MAX, 1);
+#endif
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
@@ -71,12 +79,16 @@ protected:
         EXPECT_EQ(play_.Stop(), 0);
     }
 
-    MenuManager* Menus() const { return gGame->GetMenuManager(); }
+    MenuManager* Menus() const {
+        return gGame->GetMenuManager();
+    }
     bool AtMainMenu() const {
         return Menus() != nullptr && Menus()->IsSceneReady() && Menus()->GetMainMenu() != nullptr;
     }
     /// A press and a release of the left button at the middle of the component.
-    void Click(const MenuComponent& component) { steps_.Click(component, {steps_.Uniform(), steps_.Uniform()}); }
+    void Click(const MenuComponent& component) {
+        steps_.Click(component, {steps_.Uniform(), steps_.Uniform()});
+    }
     /// Play, Start with the hero the play menu chose, some frames in the valley, and back.
     void Round() {
         ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }));
@@ -102,6 +114,18 @@ protected:
         ASSERT_TRUE(play_.RunFrames(5));
     }
 
+    /// The least the process holds over a few seconds at the menu. Threads of the program and of
+    /// the graphics driver free what a round left them in their own time, late on a busy machine;
+    /// what is held all through the wait is what the round kept.
+    int64_t SettledBytes() {
+        int64_t least = HeldBytes();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < until && play_.RunFrames(1)) {
+            least = std::min(least, HeldBytes());
+        }
+        return least;
+    }
+
     PlayHarness play_{PlayHarness::Data::kBuilt};
     PlayerSteps steps_{play_};
     LogCapture log_;
@@ -118,7 +142,7 @@ TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFla
         SCOPED_TRACE("round " + std::to_string(round));
         Round();
         objects.push_back(ObjectManager::Instance().GetObjectCount());
-        bytes.push_back(HeldBytes());
+        bytes.push_back(SettledBytes());
         record += "round " + std::to_string(round) + ": " + std::to_string(objects.back()) + " objects, " +
                   std::to_string(bytes.back() >> 10) + " KiB\n";
     }
