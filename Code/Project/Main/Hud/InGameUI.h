@@ -58,6 +58,9 @@ public:
     static constexpr int32_t kRetargetHoldMs = 3000;
     /// The radius around the hero that the automatic target is chosen in.
     static constexpr float kAutoTargetRadius = 4.0f;
+    /// How far the hero must move between two frames to count as moved away at once (woken or
+    /// teleported) rather than walking or running, even in a long frame.
+    static constexpr float kHeroJumpDistance = 2.0f * kAutoTargetRadius;
 
     /// The HUD's action pad: what the hero does with the attack button.
     enum class PadMode : int32_t { Attack = 0, BowAttack = 1, MagicAttack = 2, Interaction = 3, Talk = 4 };
@@ -189,6 +192,12 @@ private:
     bool IsHotSlotTargeting() const;
     /// The nearby scan, or the refresh of the held target.
     void UpdateAutomaticTarget();
+    /// Whether the hero has gone from where it stood last frame farther than it can walk: it woke
+    /// at its respawn point or was teleported. Remembers where it stands now.
+    bool HeroJumped(const Player& hero);
+    /// Lets go of what was chosen around the hero: the hold, the highlight, the enemy target, the
+    /// talk or hand on the action pad and the name in the description box.
+    void DropTarget();
     void UpdateCursorShape();
     void UpdateControllerMessage();
     /// The view focus from the game camera: its planes, its focus point and the eye's distance.
@@ -239,6 +248,9 @@ private:
     bool enemyPicked_ = false;
     bool marketHovered_ = false;
     int32_t retargetHoldMs_ = 0;
+    /// The hero the last frame's position belongs to, and that position.
+    uint32_t lastHeroId_ = 0;
+    WorldVec3 lastHeroPosition_;
     bool stationaryAttack_ = false;
     bool targetPet_ = false;
     UIPetManager pets_;

@@ -182,9 +182,44 @@ void InGameUI::ShowTargetInfo(Entity* object) {
     }
 }
 
+bool InGameUI::HeroJumped(const Player& hero) {
+    const WorldVec3 here = hero.GetCoords().GetOrigin();
+    const bool known = lastHeroId_ == hero.GetObjectId() && lastHeroPosition_.GetRegion() != nullptr;
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    const bool jumped = known && here.GetRegion() != nullptr && world != nullptr &&
+                        !(world->GetDistance(lastHeroPosition_, here) <= kHeroJumpDistance);
+    lastHeroId_ = hero.GetObjectId();
+    lastHeroPosition_ = here;
+    return jumped;
+}
+
+void InGameUI::DropTarget() {
+    if (ControllerPlayer* controller = GetController()) {
+        controller->SetEnemyTarget(0);
+    }
+    ShowTargetInfo(nullptr);
+    if (description_.GetTarget() != 0) {
+        description_.SetTarget(0);
+    }
+}
+
 void InGameUI::UpdateAutomaticTarget() {
     Player* hero = GetPlayer();
     ControllerPlayer* controller = GetController();
+    // What was chosen beside a hero that falls, wakes elsewhere or is teleported stays behind:
+    // the pad and the description box must not go on offering it, and a hero that arrives
+    // somewhere looks afresh at what is around it.
+    if (hero != nullptr) {
+        const bool jumped = HeroJumped(*hero);
+        if (!IsCharacterAlive(*hero)) {
+            if (retargetHoldMs_ > 0 || highlight_.GetId() != 0 || padMode_ != GetAttackPadForWeapon() ||
+                description_.GetTarget() != 0) {
+                DropTarget();
+            }
+        } else if (jumped) {
+            DropTarget();
+        }
+    }
     if (stationaryAttack_ || hero == nullptr || retargetHoldMs_ > 0 || IsHotSlotTargeting()) {
         if (highlight_.GetId() == 0) {
             return;

@@ -113,20 +113,19 @@ float UITextTreeNode::TitleOffset(Vec2 scale) {
 }
 
 void UITextTreeNode::RenderNode(GraphicsCanvas& canvas, float x, float& y, Vec2 scale) {
+    // A row spans its title's height from y down, as measured; the title is drawn about the row's
+    // middle line and the icon, expand button and check box start at the row's left edge,
+    // centred on that line, so that nothing of the first row reaches above or left of the tree.
     float cursor = x;
-    const float middle = y;
+    const float middle = RowMiddle(y, scale);
     if (icon_.HasTexture()) {
         const Rect r = icon_.GetRect();
-        icon_.Render(canvas,
-                     OriginFor(r, {cursor - r.width / 2.0f * scale.x, middle - r.height / 2.0f * scale.y}, scale),
-                     scale, 1.0f);
+        icon_.Render(canvas, OriginFor(r, {cursor, middle - r.height / 2.0f * scale.y}, scale), scale, 1.0f);
         cursor += r.width * scale.x;
     }
     if (!nodes_.empty()) {
         const Rect r = expandButton_.UIButton::GetRect();
-        expandButton_.Render(
-            canvas, OriginFor(r, {cursor - r.width / 2.0f * scale.x, middle - r.height / 2.0f * scale.y}, scale), scale,
-            1.0f);
+        expandButton_.Render(canvas, OriginFor(r, {cursor, middle - r.height / 2.0f * scale.y}, scale), scale, 1.0f);
         cursor += r.width * scale.x;
     } else if (checkBitmap_ != nullptr && checkBitmap_->HasTexture()) {
         const Rect r = checkBitmap_->GetRect();
@@ -151,16 +150,16 @@ UITextTreeNode* UITextTreeNode::HitNode(const InputDevice::PointerEvent& event, 
     if (icon_.HasTexture()) {
         cursor += icon_.GetRect().width * scale.x;
     }
+    const float middle = RowMiddle(position.y, scale);
     if (!nodes_.empty()) {
         const Rect r = expandButton_.UIButton::GetRect();
-        expandGroup_.HandlePointerEvent(
-            event, OriginFor(r, {cursor - r.width / 2.0f * scale.x, position.y - r.height / 2.0f * scale.y}, scale),
-            &slot, scale);
+        expandGroup_.HandlePointerEvent(event, OriginFor(r, {cursor, middle - r.height / 2.0f * scale.y}, scale), &slot,
+                                        scale);
         cursor += r.width * scale.x;
     } else if (checkBitmap_ != nullptr && checkBitmap_->HasTexture()) {
         cursor += (checkBitmap_->GetRect().width + 3.0f) * scale.x;
     }
-    textGroup_.HandlePointerEvent(event, {cursor, position.y}, &slot, scale);
+    textGroup_.HandlePointerEvent(event, {cursor, middle}, &slot, scale);
     const bool found = event.kind == PointerKind::kPress && slot == &textButton_;
     if (hitWidget != nullptr) {
         *hitWidget = slot;

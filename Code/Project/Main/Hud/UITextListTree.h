@@ -13,6 +13,7 @@
 #include "Main/Widgets/UIButtonCtrl.h"
 #include "Main/Widgets/UITextButtons.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ public:
 
 private:
     float TextHeight() const { return textButton_.GetTextRect().height; }
+    /// The screen y of the middle line of a row whose top lies at y.
+    float RowMiddle(float y, Vec2 scale) const { return std::trunc(y + TextHeight() / 2.0f * scale.y); }
     /// The x of the title: past the icon, the expand button or the check box, as drawn.
     float TitleOffset(Vec2 scale);
 

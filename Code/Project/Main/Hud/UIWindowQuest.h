@@ -108,6 +108,10 @@ public:
     std::array<bool, 3> GetSoundRequests() const { return {playComplete_, playUpdate_, playUnsolvable_}; }
     Rect GetLogRect() const { return logRect_; }
     Rect GetJournalRect() const { return journalRect_; }
+    /// Where the window's layout origin lands on the screen, and the one scale it draws its
+    /// layout at, for the origin and screen scale the HUD hands it.
+    Vec2 WindowOrigin(Vec2 origin) const;
+    float WindowScale(Vec2 scale) const;
 
 private:
     struct PageEntry {
@@ -134,8 +138,6 @@ private:
     /// Requests a sound when it exists and is not playing.
     void RequestSound(uint32_t soundId, bool& request) const;
     void CheckAchievements() const;
-    Vec2 WindowOrigin(Vec2 origin) const;
-    float WindowScale(Vec2 scale) const;
     void ReadFit(const std::string& recordName);
     UIPlayerHud* Hud() const;
 

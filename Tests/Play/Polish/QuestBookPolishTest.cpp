@@ -1,0 +1,163 @@
+// The quest book as a player reads it after talking to the elder, played by touch: the notice
+// opens the book, the journal lists the valley with the elder's quest under it, whole and inside
+// its page, and the Dialog tab shows what the elder said, wrapped to the page and readable to its
+// end. Pictures of each at 4:3 and 16:9.
+#include "Tests/Play/Hud/HudPlay.h"
+
+#include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/Npc.h"
+#include "Game/Quests/DialogPak.h"
+#include "Main/Hud/UIDialogWindow.h"
+#include "Main/Hud/UINotificationManager.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIQuestLogTabs.h"
+#include "Main/Hud/UITextListTree.h"
+#include "Main/Hud/UIWindowQuest.h"
+#include "Main/Widgets/UIScrollableWindow.h"
+#include "Main/Widgets/UISimpleTextBox.h"
+#include "Tests/Play/SampleGame.h"
+
+namespace GAME::Testing {
+namespace {
+
+class QuestBookPolish : public HudPlay {
+protected:
+    UIPlayerHud& Hud() const { return steps_.Hud(); }
+
+    /// A layout rectangle of the open quest book's page on the screen: the page's rectangle and a
+    /// position and size inside it, in the book's layout units.
+    Rect OnPage(const Rect& page, Vec2 position, Vec2 size) const {
+        UIWindowQuest& book = Hud().GetQuestWindow();
+        const Vec2 o = book.WindowOrigin({0.0f, 0.0f});
+        const float s = book.WindowScale(steps_.ScreenScale());
+        return {o.x + (page.x + position.x) * s, o.y + (page.y + position.y) * s, size.x * s, size.y * s};
+    }
+    /// The middle of the screen points at which the open quest book hands the pointer to the
+    /// widget; (-1, -1) when there are none.
+    Vec2 WhereTheBookHits(const UIWidget& widget) const {
+        UIWindowQuest& book = Hud().GetQuestWindow();
+        Vec2 sum{0.0f, 0.0f};
+        int hits = 0;
+        for (int y = 0; y < height_; y += 4) {
+            for (int x = 0; x < width_; x += 4) {
+                InputDevice::PointerEvent probe;
+                probe.kind = PointerKind::kMouseState;
+                probe.x = static_cast<float>(x);
+                probe.y = static_cast<float>(y);
+                UIWidget* hit = nullptr;
+                book.HandlePointerEvent(probe, {0.0f, 0.0f}, &hit, steps_.ScreenScale());
+                if (hit == &widget) {
+                    sum = {sum.x + probe.x, sum.y + probe.y};
+                    ++hits;
+                }
+            }
+        }
+        return hits > 0 ? Vec2{sum.x / static_cast<float>(hits), sum.y / static_cast<float>(hits)} : Vec2{-1.0f, -1.0f};
+    }
+
+    /// The rows of pixels of the last picture inside the rectangle that differ from its first row
+    /// of pixels: where something is drawn on a plain page.
+    int InkedRows(const Rect& rect) const {
+        const std::vector<uint8_t>& picture = play_.LastPicture();
+        const auto at = [&](int x, int y) { return &picture[(static_cast<size_t>(y) * width_ + x) * 4]; };
+        const int x0 = static_cast<int>(rect.x);
+        const int x1 = static_cast<int>(rect.x + rect.width);
+        int rows = 0;
+        for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.height); ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = at(x, y);
+                const uint8_t* page = at(x, static_cast<int>(rect.y));
+                if (std::abs(p[0] - page[0]) + std::abs(p[1] - page[1]) + std::abs(p[2] - page[2]) > 60) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    }
+};
+
+TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
+    // The elder asks for the fang; walking away ends the talk and the news comes as a notice.
+    auto* elder = ObjectManager::Instance().CreateObjectFromFile<Npc>(kElder);
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
+    ASSERT_TRUE(steps_.TalkTo(kElder));
+    const Vec2 stick = StickCentre();
+    Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
+    Step();
+    Finger(SDL_FINGERMOTION, 1, stick.x - 70.0f, stick.y);
+    const bool faded =
+        Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); }, 200);
+    Finger(SDL_FINGERUP, 1, stick.x - 70.0f, stick.y);
+    ASSERT_TRUE(faded) << "walking away ends the talk";
+    UINotificationManager& notice = Hud().GetNotifications();
+    ASSERT_TRUE(Until([&] { return notice.IsShowing() && notice.GetAlpha() == 1.0f; }, 60)) << "a notice comes";
+    const Rect middle = notice.GetMiddleRect();
+    steps_.Tap({middle.x + middle.width / 2.0f, middle.y + middle.height / 2.0f});
+    UIWindowQuest& book = Hud().GetQuestWindow();
+    ASSERT_TRUE(book.IsOpen()) << "the notice opens the quest book";
+
+    // The journal: the valley, opened by a tap on its button, with the elder's quest under it.
+    UITextListTree& tree = book.GetJournalTree(0);
+    ASSERT_EQ(tree.GetNodes().size(), 1u);
+    UITextTreeNode& valley = *tree.GetNodes()[0];
+    const Vec2 expand = WhereTheBookHits(valley.GetExpandButton());
+    ASSERT_GE(expand.x, 0.0f) << "the valley's expand button lies on the page";
+    steps_.Tap(expand);
+    ASSERT_TRUE(valley.IsExpanded()) << "a tap on the button opens the valley's entries";
+    Steps(2);
+    Picture("polish_journal");
+
+    // Everything of the journal is drawn inside its list, none of it cut by the list's edges:
+    // the list's first and last rows of pixels are plain page, and the valley's title and the
+    // quest's line are both inked.
+    UIQuestJournalListWindow& list = book.GetJournalWindow(0);
+    const Rect listRect = OnPage(book.GetJournalRect(), list.GetPosition(), {list.GetWidth(), list.GetHeight()});
+    ASSERT_GT(listRect.height, 0.0f);
+    const int rowsOfTwoLines = InkedRows(listRect);
+    const float lineHeight = valley.GetTextButton().GetTextRect().height * listRect.height / list.GetHeight();
+    EXPECT_GE(static_cast<float>(rowsOfTwoLines), 1.5f * lineHeight) << "both lines of the journal are drawn";
+    EXPECT_EQ(InkedRows({listRect.x, listRect.y, listRect.width, 2.0f}), 0) << "nothing reaches the top of the list";
+    EXPECT_EQ(InkedRows({listRect.x, listRect.y, 2.0f, listRect.height}), 0) << "nothing reaches its left edge";
+
+    // The Dialog tab replays the elder's words; a tap on the text shows the rest at once.
+    const Vec2 dialogButton = WhereTheBookHits(book.GetDialogButton());
+    ASSERT_GE(dialogButton.x, 0.0f) << "the Dialog tab's button lies on the page";
+    steps_.Tap(dialogButton);
+    UIQuestLogDialogTab& tab = book.GetDialogTab();
+    ASSERT_FALSE(tab.IsHidden()) << "the Dialog tab shows";
+    ASSERT_NE(tab.GetCurrentDialog(), nullptr) << "with the elder's words";
+    const std::wstring words = LocalizationManager::Instance().Format("SimpleStringFormat", "tagDialogElderAsk");
+    const UISimpleTextBox& text = tab.GetTextBox().GetTextBox();
+    std::wstring shown = text.GetText();
+    for (size_t at = shown.find(L"^n"); at != std::wstring::npos; at = shown.find(L"^n")) {
+        shown.erase(at, 2);
+    }
+    EXPECT_EQ(shown, words) << "the tab shows the elder's words, broken into lines";
+    ASSERT_GT(text.GetLineCount(), 1) << "the words are wrapped to the page";
+    for (const std::wstring& line : text.GetLines()) {
+        EXPECT_LE(text.MeasureString(line), text.GetWidth()) << "a line fits the page";
+    }
+    Steps(30);
+    Picture("polish_dialog_tab");
+    UIScrollableWindow& scroll = tab.GetScrollWindow();
+    const Rect view = OnPage(book.GetLogRect(), {tab.GetPosition().x + scroll.GetPosition().x,
+                                                 tab.GetPosition().y + scroll.GetPosition().y},
+                             {scroll.GetWidth(), scroll.GetHeight()});
+    steps_.Tap({view.x + view.width / 2.0f, view.y + view.height / 2.0f});
+    EXPECT_FALSE(tab.IsPlaying()) << "the tap shows the words without waiting for them";
+    const int32_t total = text.GetLineCount() * text.GetFontSize();
+    const auto viewHeight = static_cast<int32_t>(scroll.GetHeight());
+    EXPECT_LE(total, viewHeight) << "the elder's words fit the tab whole";
+    Steps(2);
+    Picture("polish_dialog_tab_read");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QuestBookPolish, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace GAME::Testing
