@@ -147,6 +147,52 @@ TEST_P(MenuWidgets, ADropBoxTakesTheEntryUnderThePressNotTheOneHoveredLast) {
     EXPECT_EQ(empty.GetSelectedText(), L"");
 }
 
+TEST_P(MenuWidgets, AnOpenListStaysInsideTheWindowThatHoldsTheBox) {
+    const ScreenScale s = Scale();
+    // Five entries of 34 units with the frame: a list 184 units tall under a box 46 tall.
+    struct Case {
+        const char* where;
+        float windowHeight;
+        float boxY;
+        bool below;
+        bool above;
+    };
+    for (const Case& c :
+         {Case{"room below", 400.0f, 40.0f, true, false}, Case{"room above only", 300.0f, 240.0f, false, true},
+          Case{"room on neither side", 300.0f, 147.0f, false, false}}) {
+        SCOPED_TRACE(c.where);
+        MenuComponent root(nullptr);
+        MenuComponent* window = root.Make<MenuComponent>();
+        window->SetRect(100.0f * s[0], 50.0f * s[1], 450.0f * s[0], c.windowHeight * s[1]);
+        MenuColorDropBox* box = window->Make<MenuColorDropBox>(
+            "Menu/DropBoxButtonDown.tex", SoundDescriptor{}, "DropBoxSkin.uis", 250.0f * s[0], c.boxY * s[1], 56.0f,
+            46.0f, 306.0f * s[0], (c.boxY + 2.0f) * s[1], 44.0f, 32.0f);
+        for (int i = 0; i < 5; ++i) {
+            box->AddColor("c", {0.2f * static_cast<float>(i), 0.5f, 0.5f, 1.0f});
+        }
+        const Rect at = box->GetBoxRect();
+        ASSERT_TRUE(root.HandlePointerEvent(Pointer(PointerKind::kPress, at.x + 10.0f * s[0], at.y + 10.0f * s[1]), s));
+        canvas_->Clear(1);
+        root.Render(*canvas_, s);
+        const Rect list = box->GetDrawnListRect();
+        const Rect w = window->GetRect();
+        EXPECT_GE(list.y, w.y);
+        EXPECT_LE(list.y + list.height * s[1], w.y + w.height + 0.5f);
+        EXPECT_LE(list.x + list.width * s[0], w.x + w.width + 0.5f);
+        EXPECT_EQ(list.y >= at.y + at.height * s[1] - 0.5f, c.below) << "below the box";
+        EXPECT_EQ(list.y + list.height * s[1] <= at.y + 0.5f, c.above) << "above the box";
+        if (!c.below && !c.above) {
+            EXPECT_GE(list.x, box->GetArrowRect().x + box->GetArrowRect().width * s[0]) << "beside the arrow";
+        }
+
+        // Wherever it is, a press on an entry as drawn chooses that entry.
+        const float third = list.y + s[1] * (3.0f + 6.0f + 2.5f * box->RowHeight());
+        EXPECT_TRUE(root.HandlePointerEvent(Pointer(PointerKind::kPress, list.x + 20.0f * s[0], third), s));
+        EXPECT_EQ(box->GetSelection(), 2);
+        EXPECT_FALSE(box->IsOpen());
+    }
+}
+
 TEST_P(MenuWidgets, AListPicksTheRowDrawnUnderThePress) {
     const ScreenScale s = Scale();
     MenuComponent root(nullptr);

@@ -83,6 +83,22 @@ TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
     ASSERT_NE(elder, nullptr);
     ASSERT_TRUE(world_->AddEntity(elder, WorldCoords(NearHero(2.5f, 0.0f)), true));
     ASSERT_TRUE(steps_.TalkTo(kElder));
+
+    // His words rise into the bubble over him line by line; a tap on the bubble stops that and
+    // shows them from their first line, all of them standing in the bubble at once.
+    UIDialogWindow& bubble = *Hud().GetDialogWindow();
+    Steps(20);
+    Picture("polish_bubble_rising");
+    const Rect over = bubble.BubbleRect({0.0f, 0.0f}, steps_.ScreenScale());
+    steps_.Tap({over.x + over.width / 2.0f, over.y + over.height / 2.0f});
+    EXPECT_FALSE(bubble.GetTextBox().IsTimerActive()) << "the tap stops the words rising";
+    const UISimpleTextBox& said = bubble.GetTextBox().GetTextBox();
+    EXPECT_GT(said.GetLineCount(), 1) << "the words are wrapped to the bubble";
+    EXPECT_LE(static_cast<float>(said.GetLineCount() * said.GetFontSize()), bubble.GetScrollWindow().GetHeight())
+        << "the bubble holds all of them";
+    EXPECT_EQ(bubble.GetScrollWindow().GetScrollOffset(), 0) << "from the first line";
+    Steps(2);
+    Picture("polish_bubble_read");
     const Vec2 stick = StickCentre();
     Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
     Step();
@@ -142,9 +158,9 @@ TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
     Steps(30);
     Picture("polish_dialog_tab");
     UIScrollableWindow& scroll = tab.GetScrollWindow();
-    const Rect view = OnPage(book.GetLogRect(), {tab.GetPosition().x + scroll.GetPosition().x,
-                                                 tab.GetPosition().y + scroll.GetPosition().y},
-                             {scroll.GetWidth(), scroll.GetHeight()});
+    const Rect view = OnPage(
+        book.GetLogRect(), {tab.GetPosition().x + scroll.GetPosition().x, tab.GetPosition().y + scroll.GetPosition().y},
+        {scroll.GetWidth(), scroll.GetHeight()});
     steps_.Tap({view.x + view.width / 2.0f, view.y + view.height / 2.0f});
     EXPECT_FALSE(tab.IsPlaying()) << "the tap shows the words without waiting for them";
     const int32_t total = text.GetLineCount() * text.GetFontSize();

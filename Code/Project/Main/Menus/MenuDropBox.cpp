@@ -21,6 +21,7 @@ MenuDropBox::MenuDropBox(MenuComponent* parent, const std::string& arrowTexture,
     box_ = {px + boxX, py + boxY, boxWidth, boxHeight};
     arrow_ = {px + arrowX, py + arrowY, arrowWidth, arrowHeight};
     list_ = {box_.x, box_.y + boxHeight * sy, boxWidth, boxHeight};
+    listBelow_ = list_;
     arrowTexture_ = TextureRef::Load(arrowTexture);
     skin_ = std::make_unique<InterfaceSkin>(skinFile);
     SetFont(kFont);
@@ -70,6 +71,38 @@ std::wstring MenuDropBox::GetSelectedText() const {
 
 float MenuDropBox::RowHeight() const {
     return box_.height - 2.0f * topMiddleHeight_;
+}
+
+void MenuDropBox::PlaceList(const ScreenScale& scale) {
+    // What a list may not come closer to of the window's edges, which carry its border.
+    constexpr float kWindowMargin = 8.0f;
+    constexpr float kArrowGap = 4.0f;
+    const float sx = scale[0];
+    const float sy = scale[1];
+    list_ = listBelow_;
+    if (parent_ == nullptr) {
+        return;
+    }
+    const Rect window = parent_->GetRect();
+    if (window.width <= 0.0f || window.height <= 0.0f) {
+        return;
+    }
+    const float height = (2.0f * topMiddleHeight_ + 2.0f + static_cast<float>(entries_.size()) * RowHeight()) * sy;
+    const float top = window.y + kWindowMargin * sy;
+    const float bottom = window.y + window.height - kWindowMargin * sy;
+    if (list_.y + height <= bottom) {
+        return;
+    }
+    if (box_.y - height >= top) {
+        list_.y = box_.y - height;
+        return;
+    }
+    const float beside = std::max(box_.x + box_.width * sx, arrow_.x + arrow_.width * sx) + kArrowGap * sx;
+    if (beside + list_.width * sx > window.x + window.width - kWindowMargin * sx) {
+        return;
+    }
+    list_.x = beside;
+    list_.y = std::max(top, bottom - height);
 }
 
 int32_t MenuDropBox::EntryAt(float y, const ScreenScale& scale) const {
@@ -150,6 +183,7 @@ void MenuDropBox::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     }
     if (open_) {
         const float rh = RowHeight();
+        PlaceList(scale);
         drawnList_ = list_;
         drawnList_.height = 2.0f * topMiddleHeight_ + 2.0f + static_cast<float>(entries_.size()) * rh;
         DrawDropBoxFrame(*skin_, canvas, scale, drawnList_);
@@ -198,7 +232,11 @@ void MenuColorDropBox::AddColor(const std::string& name, const MenuColor& colour
 void MenuColorDropBox::DrawItem(float /*textX*/, float /*textY*/, int32_t index, GraphicsCanvas& canvas,
                                 const Rect& entry, const ScreenScale& scale) {
     if (static_cast<size_t>(index) < colours_.size()) {
-        canvas.FillRect(entry.ScaleSize(scale[0], scale[1]), colours_[static_cast<size_t>(index)]);
+        // An entry's rectangle is as tall as the box, taller than its row: the next swatch covers
+        // the rest, and the last one stops at its row so as to stay inside the list's frame.
+        Rect swatch = entry;
+        swatch.height = std::min(entry.height, RowHeight());
+        canvas.FillRect(swatch.ScaleSize(scale[0], scale[1]), colours_[static_cast<size_t>(index)]);
     }
 }
 

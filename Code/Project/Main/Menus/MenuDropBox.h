@@ -56,6 +56,10 @@ public:
     int32_t EntryAt(float y, const ScreenScale& scale) const;
     /// Height of one entry of the open list in layout units.
     float RowHeight() const;
+    /// Where the open list goes: below the box, unless that runs past the bottom of the window
+    /// holding the box; then above the box, or when it fits there neither, beside the arrow and
+    /// as far up as it must be to end inside the window.
+    void PlaceList(const ScreenScale& scale);
 
 protected:
     int32_t textAlignment_ = MenuAlign::kLeft;
@@ -74,6 +78,8 @@ protected:
     Rect arrow_{};
     Rect box_{};
     Rect list_{};
+    /// The list's place right below the box.
+    Rect listBelow_{};
     Rect drawnList_{};
 };
 

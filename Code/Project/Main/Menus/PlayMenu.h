@@ -119,6 +119,7 @@ public:
     MenuButton* GetCreateCancelButton() const { return createCancel_; }
     MenuCheckButton* GetMaleCheck() const { return maleCheck_; }
     MenuCheckButton* GetFemaleCheck() const { return femaleCheck_; }
+    MenuColorDropBox* GetTunicBox() const { return tunicBox_; }
     MenuButton* GetStartButton() const { return start_; }
     MenuButton* GetBackButton() const { return back_; }
     MenuButton* GetNewButton() const { return newCharacter_; }
