@@ -78,8 +78,8 @@ TEST_P(NewHeroPolish, TheTunicColoursOpenInsideTheDialogAndAClickChoosesOne) {
     EXPECT_LE(right, dialog.x + dialog.width) << "nor past its right edge";
     EXPECT_LE(bottom, dialog.y + dialog.height) << "nor past its bottom";
     const Rect box = tunic->GetBoxRect();
-    const bool overBox = list.x < box.x + box.width * scale[0] && box.x < right && list.y < box.y + box.height * scale[1] &&
-                         box.y < bottom;
+    const bool overBox = list.x < box.x + box.width * scale[0] && box.x < right &&
+                         list.y < box.y + box.height * scale[1] && box.y < bottom;
     EXPECT_FALSE(overBox) << "the list leaves the box it opened from free";
 
     // A click on the last colour, where it is drawn, chooses it and closes the list.
