@@ -163,7 +163,8 @@ TEST_P(Journal, TitlesAreSelectedWhereTheyAreDrawn) {
     EXPECT_TRUE(Press(x + 16 * s.x + labelMiddle, y + 2));
     EXPECT_FALSE(tree_.TakeSelectionChanged());
 
-    // The expand button is centred on the row's start: a press opens the quest, another closes it.
+    // The expand button starts the row, centred on its middle line: a press opens the quest,
+    // another closes it.
     UIWidget* hit = nullptr;
     EXPECT_FALSE(Press(x + 2, y + 2, &hit));
     EXPECT_EQ(hit, &quest.GetExpandButton());
@@ -174,10 +175,11 @@ TEST_P(Journal, TitlesAreSelectedWhereTheyAreDrawn) {
     EXPECT_GT(extent.height, 2 * (quest.GetTextButton().GetTextRect().height + 2));
 
     // The second entry's title sits past the indent and its check box, as drawn: the check box
-    // is drawn at the indent and the title's middle right of it.
+    // is drawn at the indent, on the row's middle line, and the title's middle right of it.
     const float entryX = x + 20 + (14 + 3) * s.x;
     const float entryY = y + 2 * rowHeight;
-    EXPECT_EQ(At(static_cast<int>(x + 20 + 2), static_cast<int>(entryY)), (Testing::Pixel{200, 0, 0, 255}));
+    const float entryMiddle = std::trunc(entryY + quest.GetTextButton().GetTextRect().height / 2 * s.y);
+    EXPECT_EQ(At(static_cast<int>(x + 20 + 2), static_cast<int>(entryMiddle)), (Testing::Pixel{200, 0, 0, 255}));
     EXPECT_TRUE(Press(entryX + labelMiddle, entryY + 1, nullptr)); // no hit slot given
     EXPECT_EQ(tree_.GetSelectedNode(), quest.GetNodes()[1].get());
     EXPECT_TRUE(tree_.TakeSelectionChanged());
