@@ -281,6 +281,11 @@ public:
     /// default. Not owned: whoever sets a filter clears it before the filter goes.
     void SetRenderFilter(IFilterFunction* filter) { renderFilter_ = filter; }
     IFilterFunction* GetRenderFilter() const { return renderFilter_; }
+    /// The space between the eye and the player, whose see-through actors the levels fade while
+    /// they collect the scene; none by default. Not owned: whoever sets it clears it before the
+    /// volume goes.
+    void SetOccluderFrustum(const WorldFrustum* occluders) { occluderFrustum_ = occluders; }
+    const WorldFrustum* GetOccluderFrustum() const { return occluderFrustum_; }
 
     // --- Achievements ---
 
@@ -324,6 +329,7 @@ private:
     std::vector<OgvVideoPlayer*> videoPlayers_;
     std::unique_ptr<ResourceManager<EffectResource>> resourceManager_;
     IFilterFunction* renderFilter_ = nullptr;
+    const WorldFrustum* occluderFrustum_ = nullptr;
     std::unique_ptr<PhysicsEngine> physicsEngine_;
     std::unique_ptr<GraphicsEngine> graphicsEngine_;
     std::unique_ptr<InputDevice> inputDevice_;

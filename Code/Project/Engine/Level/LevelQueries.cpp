@@ -99,12 +99,24 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
     }
     list.assign(updateList_.begin(), updateList_.end());
     IFilterFunction* filter = gEngine != nullptr ? gEngine->GetRenderFilter() : nullptr;
+    // What stands between the eye and the player is marked to fade, in this level's frame.
+    const WorldFrustum* occluders = gEngine != nullptr ? gEngine->GetOccluderFrustum() : nullptr;
+    std::vector<ConvexVolume> occluderPlanes;
+    if (occluders != nullptr && occluders->GetRegion() != nullptr) {
+        occluders->GetPlanesInRegion(region_, occluderPlanes.emplace_back());
+        if (occluderPlanes.back().GetPlaneCount() == 0) {
+            occluderPlanes.clear();
+        }
+    }
     for (Entity* e : list) {
         if (filter != nullptr && !filter->Accept(*e)) {
             continue;
         }
         if (frustum != nullptr) {
             e->SetClipPlanes(regionPlanes);
+        }
+        if (!occluderPlanes.empty()) {
+            e->UpdateTransparency(occluderPlanes);
         }
         e->CollectRenderables(scene, planes);
     }

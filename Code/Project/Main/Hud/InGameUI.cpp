@@ -420,7 +420,10 @@ bool InGameUI::RenderWorld(GraphicsCanvas& canvas) {
     }
     WorldView view(&canvas, region, camera->GetCamera(), viewport_, true);
     view.SetRegionFade(&viewFocus_);
+    // Trees and walls between the eye and the hero fade while the levels hand in the scene.
+    gEngine->SetOccluderFrustum(&camera->GetOccluderFrustum());
     view.Render();
+    gEngine->SetOccluderFrustum(nullptr);
     return true;
 }
 

@@ -152,6 +152,12 @@ bool UIWorldDescManager::FindWorldPosition(const Entity& object, const std::wstr
         }
         const float height = std::ceil(textHeight) + 6.0f * sy;
         rect = {std::floor(point.x - width / 2.0f), std::floor(point.y - 40.0f * sy - height / 2.0f), width, height};
+        // A label over a thing by the edge of the view is pushed in whole, so it can be read and
+        // tapped.
+        const float right = static_cast<float>(viewport.width) - width;
+        const float bottom = static_cast<float>(viewport.height) - height;
+        rect.x = std::max(0.0f, std::min(rect.x, std::floor(right)));
+        rect.y = std::max(0.0f, std::min(rect.y, std::floor(bottom)));
     }
     for (size_t i = 0; i < labels_.size();) {
         if (RectsOverlap(labels_[i].rect, rect)) {
