@@ -55,7 +55,7 @@ namespace {
 constexpr const char* kWarfare = "Records/Skills/Warfare/WarfareMastery.dbr";
 constexpr const char* kCleave = "Records/Skills/Warfare/Cleave.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
-constexpr const char* kCampChest = "Records/World/FixedItems/CampChest.dbr";
+constexpr const char* kSupplyChest = "Records/World/Chests/SupplyChest.dbr";
 /// The right hand's place among the hero's equipment.
 constexpr int32_t kRightHand = 8;
 
@@ -227,8 +227,8 @@ TEST_F(Play, Campaign) {
 
     // The chest by the well is opened, and what comes out is picked up.
     ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, {18.5f, 26.0f}, {15.0f, 23.5f}}));
-    auto* chest = steps_.Near<FixedItemContainer>(kCampChest, 6.0f);
-    ASSERT_NE(chest, nullptr) << "the camp chest stands by the well";
+    auto* chest = steps_.Near<FixedItemContainer>(kSupplyChest, 6.0f);
+    ASSERT_NE(chest, nullptr) << "the supply chest stands by the well";
     // Once the HUD picks the chest as the thing at hand, the action button shows a hand and
     // opens it.
     ASSERT_TRUE(steps_.Until([&] { return steps_.Ui()->GetHighlight().GetId() == chest->GetObjectId(); }, 120))

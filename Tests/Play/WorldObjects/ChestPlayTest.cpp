@@ -1,6 +1,6 @@
-// The camp's chest, gate and shrine in the real program: a hero is made in a save slot, started
-// from its save and let into play beside the camp. The level has put a shut chest, a shut field
-// gate and a resting shrine there, each built from its mesh with the hit boxes that bar paths. A
+// The village's supply chest, field gate and shrine in the real program: a hero is made in a save
+// slot, started from its save and let into play beside the camp. The level has put a shut chest, a
+// shut field gate and a resting shrine there, each built from its mesh with the hit boxes that bar paths. A
 // tap on the chest sends the hero to it; the hero opens it, the lid lifts and what it held lies in
 // front of it. Then the hero swings the gate open and, wounded, touches the shrine, which heals it
 // and rests. Time runs on a clock the test advances by a fixed frame, and pictures of each step go
@@ -54,15 +54,15 @@ protected:
     }
 };
 
-TEST_F(ChestPlay, TheHeroOpensTheCampChestAndGateAndTouchesTheShrine) {
+TEST_F(ChestPlay, TheHeroOpensTheSupplyChestAndGateAndTouchesTheShrine) {
     StartNewHero();
     ASSERT_FALSE(HasFatalFailure());
     Player* hero = Hero();
 
-    // The level has put the camp's things down: the chest shut, the gate shut and barring its gap
+    // The level has put the village's things down: the chest shut, the gate shut and barring its gap
     // with the hit box of its mesh, the shrine at rest and ready.
     const std::vector<FixedItemContainer*> chests = Near<FixedItemContainer>(12.0f, 24.0f, 1.0f);
-    ASSERT_EQ(chests.size(), 1u) << "the chest south of the camp";
+    ASSERT_EQ(chests.size(), 1u) << "the supply chest by the well";
     FixedItemContainer* chest = chests.front();
     const std::vector<FixedItemDoorBase*> gates = Near<FixedItemDoorBase>(26.0f, 46.0f, 1.0f);
     ASSERT_EQ(gates.size(), 1u) << "the field gate north of the camp";

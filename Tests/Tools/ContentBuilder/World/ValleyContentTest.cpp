@@ -350,5 +350,39 @@ TEST_F(ValleyContentTest, TheWalkFindsAPathAroundTheOutcrop) {
     }
 }
 
+TEST_F(ValleyContentTest, NoWalkerCanStandInsideAStoneOrATent) {
+    World& world = GetWorld();
+    // A spot on each region's street from which the walkers' ground is reached.
+    const Vec3 streets[3] = {kWalkStart, {20.0f, 0.0f, 30.0f}, {12.0f, 0.0f, 28.0f}};
+    int things = 0;
+    for (int i = 0; i < 3; ++i) {
+        Region* region = world.GetRegion(i);
+        const Level& level = *world.GetLoadedLevel(i);
+        const TerrainBase& ground = *level.GetTerrain();
+        auto onGround = [&](Vec3 p) { return WorldVec3(region, {p.x, ground.GetHeight(p.x, p.z), p.z}); };
+        const WorldVec3 street = onGround(streets[i]);
+        ASSERT_NE(world.FindPath(0, street, onGround(streets[i] + Vec3{1.0f, 0.0f, 0.0f})), nullptr) << i;
+        for (const auto& [record, entity] : EntitiesOf(level)) {
+            if (!record.starts_with("records\\world\\rocks\\") && record != "records\\world\\buildings\\tent.dbr") {
+                continue;
+            }
+            ++things;
+            const auto* actor = dynamic_cast<const Actor*>(entity);
+            ASSERT_NE(actor, nullptr) << record;
+            // The smallest walker, sent to the middle of the thing, stops well outside it; a middle
+            // too far from any walkable ground gives no path at all.
+            const Vec3 middle = entity->GetCoords().GetRegionCoords().t;
+            std::unique_ptr<Path> path = world.FindPath(0, street, onGround(middle));
+            if (path == nullptr) {
+                continue;
+            }
+            const Vec3 reached = path->GetEnd() - onGround(middle);
+            EXPECT_GT(std::hypot(reached.x, reached.z), 0.75f * actor->GetActorRadius() * actor->GetScale())
+                << record << " in region " << i << " at " << middle.x << " " << middle.z;
+        }
+    }
+    EXPECT_GT(things, 25);
+}
+
 } // namespace
 } // namespace GAME
