@@ -43,12 +43,13 @@ TEST_P(HudPlay, TheStickWalksTheAttackButtonStrikesTheTargetAndALabelTapPicksUp)
     Steps(2);
 
     // A brigand set down close by becomes the automatic target: highlighted, the controller's
-    // enemy, and the action pad shows the attack.
+    // enemy, and the action pad shows the attack. Something chosen just before (the supply chest
+    // by the walk's end) is held for the three seconds of the retarget hold first.
     auto* brigand = ObjectManager::Instance().CreateObjectFromFile<Monster>(kBrigand);
     ASSERT_NE(brigand, nullptr);
     ASSERT_TRUE(world_->AddEntity(brigand, WorldCoords(NearHero(2.0f, 0.0f)), true));
     const uint32_t brigandId = brigand->GetObjectId();
-    ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == brigandId; }, 60)) << "the brigand is aimed at";
+    ASSERT_TRUE(Until([&] { return ui_->GetHighlight().GetId() == brigandId; }, 150)) << "the brigand is aimed at";
     EXPECT_EQ(Brain()->GetEnemyTarget(), brigandId);
     EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Attack);
 
