@@ -247,8 +247,10 @@ public:
     // --- Hot slots ---
 
     /// Holds a finger on the slot until its list opens, then lifts it on the pick of the skill;
-    /// whether the list offered it.
-    bool ChooseForSlot(UIHotSlot& slot, uint32_t skillId, SDL_FingerID finger = 5) {
+    /// whether the list offered it. The function, when given, runs while the list is open (to
+    /// take its picture).
+    bool ChooseForSlot(UIHotSlot& slot, uint32_t skillId, SDL_FingerID finger = 5,
+                       const std::function<void()>& whileOpen = {}) {
         const Vec2 at = HudMiddle(slot.GetButtonRect());
         Finger(SDL_FINGERDOWN, finger, at);
         Step();
@@ -264,6 +266,9 @@ public:
             return false;
         }
         Step(); // drawn once, so that the picks have their places
+        if (whileOpen) {
+            whileOpen();
+        }
         const UIHotPick* chosen = nullptr;
         for (const auto& pick : list.GetPicks()) {
             if (pick->GetOption() != nullptr && pick->GetOption()->GetSkillId() == skillId) {
@@ -304,31 +309,40 @@ public:
     float DistanceToHero(const WorldVec3& at) const { return TheWorld()->GetDistance(at, Hero()->GetPosition()); }
     Vec2 StickCentre() const { return Testing::StickCentre(Width(), Height()); }
     /// Walks the hero with the stick through the points (valley x, z) in turn, steering toward the
-    /// next one by where it shows on the screen; false when a point was not reached in time.
+    /// next one by where it shows on the screen; false when a point was not reached in time, with
+    /// what held the hero in WhyNotWalked(). The frames of the count are frames in which the hero
+    /// could walk: while the ground about him is still loading (which takes real time, however
+    /// slowly the frames run) he stands at its edge as a player's hero would, and those frames are
+    /// not counted. A thumb whose push brings him no nearer does what a player's does: it is
+    /// lifted and set down anew, and the hero is steered round what stands in his way.
     bool WalkThrough(const std::vector<Vec2>& points, int framesEach = 400, float near = 1.5f) {
-        const Vec2 stick = StickCentre();
-        Finger(SDL_FINGERDOWN, kStickFinger, stick);
-        Step();
+        walkMiss_.clear();
+        bool down = false;
         bool reached = true;
         for (const Vec2& point : points) {
-            const WorldVec3 target = InValley(point.x, point.y);
-            reached = Until(
-                [&] {
-                    if (DistanceToHero(target) < near) {
-                        return true;
-                    }
-                    Finger(SDL_FINGERMOTION, kStickFinger,
-                           StickPushToward(Hero()->GetPosition(), target, stick, Width(), Height()));
-                    return false;
-                },
-                framesEach);
+            reached = WalkTo(point, framesEach, near, down);
             if (!reached) {
                 break;
             }
         }
-        Finger(SDL_FINGERUP, kStickFinger, stick);
+        if (down) {
+            Finger(SDL_FINGERUP, kStickFinger, StickCentre());
+        }
         Steps(10);
         return reached;
+    }
+    /// What held the hero in the last walk that did not reach its point; empty after one that did.
+    const std::string& WhyNotWalked() const { return walkMiss_; }
+    /// Whether the level of a region the hero stands in or walks toward is still being read.
+    bool GroundLoading(const WorldVec3& toward) const {
+        const Region* here = Hero()->GetPosition().GetRegion();
+        const Region* there = toward.GetRegion();
+        for (const Region* region : {here, there}) {
+            if (region != nullptr && (region->IsLoading() || !region->IsLevelLoaded())) {
+                return true;
+            }
+        }
+        return false;
     }
     std::vector<Entity*> EntitiesNear(float within) const {
         std::vector<Entity*> found;
@@ -458,7 +472,7 @@ public:
                 << gGameEngine->GetMessageQueue().GetCount() << ", hot slots aiming "
                 << Hero()->GetHotSlotCtrl().IsTargeting() << ", a thing on the finger "
                 << (Ui()->GetItemCursor()->GetCursorHandler() != nullptr) << ", pause menu "
-                << Hud().GetExitWindow().IsOpen();
+                << Hud().GetExitWindow().IsOpen() << "; the last walk: " << (walkMiss_.empty() ? "reached" : walkMiss_);
             pickUpMiss_ = why.str();
         }
         return !lying();
@@ -518,11 +532,103 @@ public:
             return false;
         }
         TapMessageBox(Hud().GetDialogManager().GetYesButton());
-        return Until([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; }, 120);
+        // Saving and taking the world down run on their own threads, in real time.
+        return play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->GetMainMenu() != nullptr; },
+                                  std::chrono::seconds(120));
     }
 
 private:
     static constexpr const char* kStillRunning = "the program keeps running";
+    /// Frames of a push without the hero coming nearer after which the thumb is set down anew.
+    static constexpr int kStuckFrames = 30;
+    /// How far the hero must come nearer to count as getting on, in world units.
+    static constexpr float kProgress = 0.1f;
+
+    /// One stretch of a walk: the stick, held from the stretch before when down, pushed toward
+    /// the point until the hero is near it; down tells whether the thumb is on the stick after it.
+    bool WalkTo(Vec2 point, int frames, float near, bool& down) {
+        const WorldVec3 target = InValley(point.x, point.y);
+        const Vec2 stick = StickCentre();
+        const auto started = std::chrono::steady_clock::now();
+        float nearest = DistanceToHero(target);
+        int counted = 0;
+        int stuck = 0;
+        int presses = 0;
+        int waited = 0;
+        WorldVec3 before = Hero()->GetPosition();
+        while (DistanceToHero(target) >= near && counted < frames) {
+            if (!down) {
+                Finger(SDL_FINGERDOWN, kStickFinger, stick);
+                if (!Step()) {
+                    return false;
+                }
+                down = true;
+                ++presses;
+            }
+            // Stuck, the push is turned by an eighth of a circle to one side and then the other, a
+            // little longer each way, so that the hero slides round a rock, a tree or a chest.
+            const int round = stuck / kStuckFrames;
+            const float turn = round == 0 ? 0.0f
+                                          : (round % 2 == 1 ? 1.0f : -1.0f) * 0.785f *
+                                                static_cast<float>(std::min(2, (round + 1) / 2));
+            Finger(SDL_FINGERMOTION, kStickFinger,
+                   Turned(StickPushToward(Hero()->GetPosition(), target, stick, Width(), Height()), stick, turn));
+            if (!Step()) {
+                return false;
+            }
+            const WorldVec3 now = Hero()->GetPosition();
+            const bool moved = TheWorld()->GetDistance(now, before) > 0.01f;
+            before = now;
+            if (!moved && GroundLoading(target) &&
+                std::chrono::steady_clock::now() - started < std::chrono::minutes(3)) {
+                ++waited;
+                continue;
+            }
+            ++counted;
+            const float d = DistanceToHero(target);
+            if (d < nearest - kProgress) {
+                nearest = d;
+                stuck = 0;
+                continue;
+            }
+            ++stuck;
+            if (stuck % kStuckFrames == 0 && (stuck / kStuckFrames) % 2 == 1) {
+                // Lifted, left long enough that setting it down again is no double tap.
+                Finger(SDL_FINGERUP, kStickFinger, stick);
+                down = false;
+                if (!Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1)) {
+                    return false;
+                }
+            }
+        }
+        const float left = DistanceToHero(target);
+        if (left < near) {
+            return true;
+        }
+        std::ostringstream why;
+        const Vec2 at = ValleyPoint(Hero()->GetPosition());
+        why << "the stick did not bring the hero to " << point.x << " " << point.y << ": he stands at " << at.x << " "
+            << at.y << ", " << left << " away, having come within " << nearest << ", after " << counted
+            << " frames and " << waited << " more waiting for the ground, with " << presses
+            << " presses of the stick; the hero's state " << Brain()->GetCurrentStateName() << ", HUD took the finger "
+            << Ui()->IsHudConsumed() << ", pinch " << Ui()->IsPinchActive() << ", action button held "
+            << Ui()->IsStationaryAttack() << ", hot slots aiming " << Hero()->GetHotSlotCtrl().IsTargeting()
+            << ", input blocked " << gGameEngine->IsPlayerInputBlocked() << ", messages "
+            << gGameEngine->GetMessageQueue().GetCount() << ", pause menu " << Hud().GetExitWindow().IsOpen()
+            << ", character window " << Belongings().IsOpen() << ", a thing on the finger "
+            << (Ui()->GetItemCursor()->GetCursorHandler() != nullptr) << ", ground loading " << GroundLoading(target)
+            << ", anything loading " << !NothingLoading();
+        walkMiss_ = why.str();
+        return false;
+    }
+    /// The push turned about the stick's middle by the angle (radians, clockwise on the screen).
+    static Vec2 Turned(Vec2 push, Vec2 stick, float angle) {
+        const float dx = push.x - stick.x;
+        const float dy = push.y - stick.y;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        return {stick.x + dx * c - dy * s, stick.y + dx * s + dy * c};
+    }
 
     /// A click at a button's middle, which lies on the screen.
     void ClickOnScreen(Vec2 at) {
@@ -534,6 +640,7 @@ private:
     SDL_TouchID device_;
     Vec2 actionButton_{-1.0f, -1.0f};
     std::string pickUpMiss_;
+    std::string walkMiss_;
 };
 
 } // namespace GAME::Testing

@@ -25,6 +25,7 @@
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIWindowQuest.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuTextBox.h"
@@ -369,6 +370,22 @@ TEST_F(Play, Campaign) {
     ASSERT_TRUE(sheet.IsOpen() && sheet.IsCharacterMode()) << "the mark opens the character sheet";
     steps_.Steps(5);
     Picture("14_character");
+    // The sheet's quest button opens the quest book on the elder's hunt; its close button shuts
+    // it, and the mark, still lit, opens the sheet again.
+    steps_.Tap(PlayerSteps::PlacedMiddle(sheet.GetCharacterPane().GetQuestButton(), sheet.ContentOrigin({0.0f, 0.0f}),
+                                         sheet.ContentScale(steps_.ScreenScale())));
+    UIWindowQuest& book = hud.GetQuestWindow();
+    ASSERT_TRUE(book.IsOpen()) << "the sheet's quest button opens the quest book";
+    EXPECT_FALSE(sheet.IsOpen());
+    EXPECT_TRUE(book.GetJournalTree(0).HasEntries()) << "the hunt is in the journal";
+    steps_.Steps(5);
+    Picture("15_quest_book");
+    steps_.Tap(PlayerSteps::PlacedMiddle(book.GetCloseButton(), book.ContentOrigin({0.0f, 0.0f}),
+                                         book.ContentScale(steps_.ScreenScale())));
+    ASSERT_TRUE(steps_.Until([&] { return !book.IsOpen(); }, 10)) << "the close button closes the quest book";
+    ASSERT_TRUE(hud.IsLevelUpShown());
+    steps_.Tap(PlayerSteps::PlacedMiddle(hud.GetLevelUpButton(), {0.0f, 0.0f}, steps_.Uniform()));
+    ASSERT_TRUE(sheet.IsOpen() && sheet.IsCharacterMode()) << "the mark opens the character sheet again";
     steps_.Tap(PlayerSteps::PlacedMiddle(sheet.GetCharacterPane().GetSkillButton(), sheet.ContentOrigin({0.0f, 0.0f}),
                                          sheet.ContentScale(steps_.ScreenScale())));
     UIWindowSkills& skills = hud.GetSkillsWindow();
@@ -384,7 +401,7 @@ TEST_F(Play, Campaign) {
     ASSERT_FALSE(choice->GetEntries().empty());
     steps_.Tap(PlayerSteps::PlacedMiddle(*choice->GetEntries().front().button, choiceAt, su));
     steps_.Steps(5);
-    Picture("15_mastery_choice");
+    Picture("16_mastery_choice");
     steps_.Tap(PlayerSteps::PlacedMiddle(choice->GetConfirmButton(), choiceAt, su));
     steps_.Steps(5);
     auto* arms = dynamic_cast<UISkillPane*>(skills.GetPane(0));
@@ -412,25 +429,29 @@ TEST_F(Play, Campaign) {
     EXPECT_EQ(ObjectManager::Instance().GetObject<Skill>(masteryId)->GetLevel(), 1);
     ASSERT_EQ(cleave->GetLevel(), 1) << "the cleave is learned";
     steps_.Steps(10);
-    Picture("16_skills");
+    Picture("17_skills");
     steps_.Tap(PlayerSteps::PlacedMiddle(skills.GetCloseButton(), skillsAt, su));
     ASSERT_TRUE(steps_.Until([&] { return !skills.IsOpen(); }, 10)) << "the close button closes the skills window";
 
     // The cleave goes onto the first hot slot and is brought down on the last wolf.
     UIHotSlot& slot = hud.GetHotSlot(0);
-    ASSERT_TRUE(steps_.ChooseForSlot(slot, cleaveId));
+    ASSERT_TRUE(steps_.ChooseForSlot(slot, cleaveId, 5, [&] { Picture("18_hot_slot_list"); }));
     Monster* last = NearestWolf(60.0f);
     ASSERT_NE(last, nullptr) << "a wolf is left in the copse";
     const uint32_t lastId = last->GetObjectId();
     steps_.WalkThrough({steps_.ValleyPoint(last->GetPosition())}, 300, 4.0f);
+    // A blow may miss, so the cleave is brought down again until one spends its mana and wounds
+    // the wolf.
+    bool used = false;
     bool cleaved = false;
-    for (int tries = 0; tries < 5 && !cleaved; ++tries) {
+    for (int tries = 0; tries < 6 && !cleaved; ++tries) {
         last = ObjectManager::Instance().GetObject<Monster>(lastId);
         if (last == nullptr || last->GetLifeState() != LifeState::Alive) {
             break;
         }
         steps_.Until([&] { return slot.GetState() == static_cast<int32_t>(HotSlotState::Ready); }, 120);
         const float mana = hero->GetMana();
+        const float life = last->GetLife();
         const Vec2 from = steps_.HudMiddle(slot.GetButtonRect());
         steps_.Finger(SDL_FINGERDOWN, 6, from);
         steps_.Step();
@@ -449,13 +470,24 @@ TEST_F(Play, Campaign) {
             steps_.Step();
         }
         if (tries == 0) {
-            Picture("17_aiming");
+            Picture("19_aiming");
         }
         steps_.Finger(SDL_FINGERUP, 6, at);
-        cleaved = steps_.Until([&] { return hero->GetMana() <= mana - 5.0f; }, 150);
+        if (!steps_.Until([&] { return hero->GetMana() <= mana - 5.0f; }, 150)) {
+            continue;
+        }
+        used = true;
+        // The swing lands some frames after the mana is spent.
+        cleaved = steps_.Until(
+            [&] {
+                auto* wolf = ObjectManager::Instance().GetObject<Monster>(lastId);
+                return wolf == nullptr || wolf->GetLifeState() != LifeState::Alive || wolf->GetLife() < life;
+            },
+            60);
     }
-    EXPECT_TRUE(cleaved) << "the cleave is used on the wolf";
-    Picture("18_cleave");
+    EXPECT_TRUE(used) << "the cleave is brought down on the wolf";
+    EXPECT_TRUE(cleaved) << "the cleave wounds the wolf";
+    Picture("20_cleave");
     EXPECT_EQ(FellWolves(1).size(), 1u) << "the last wolf falls";
 
     // The fangs the wolves left lie by them; one is picked up, and the hunt is done.
@@ -483,20 +515,20 @@ TEST_F(Play, Campaign) {
     ASSERT_TRUE(steps_.Until([&] { return hero->HasTriggerToken("elderFangFound"); }, 400))
         << "the fang is the hunt's end";
     steps_.Steps(10);
-    Picture("19_fang");
+    Picture("21_fang");
 
     // Saved from the pause menu, left for the main menu.
     steps_.Key(SDL_SCANCODE_ESCAPE);
     UIWindowExit& pause = hud.GetExitWindow();
     ASSERT_TRUE(pause.IsOpen()) << "the back key opens the pause menu";
     steps_.Steps(10);
-    Picture("19_pause_menu");
+    Picture("22_pause_menu");
     steps_.TapPauseMenu(pause.GetSaveButton());
     MessageQueue& queue = gGameEngine->GetMessageQueue();
     ASSERT_TRUE(steps_.Until([&] { return queue.GetCount() > 0; }, 10)) << "the save is told";
     EXPECT_EQ(queue.GetFirst().type, UIWindowExit::kSavedNoticeType);
     steps_.Steps(15);
-    Picture("20_saved");
+    Picture("23_saved");
     steps_.TapMessageBox(hud.GetDialogManager().GetOkButton());
     ASSERT_TRUE(steps_.Until([&] { return queue.GetCount() == 0; }, 10));
     const int32_t level = hero->GetLevel();
@@ -506,14 +538,14 @@ TEST_F(Play, Campaign) {
     ASSERT_TRUE(steps_.LeaveByThePauseMenu()) << "Exit, answered yes, leads to the main menu";
     hero = nullptr;
     steps_.Steps(10);
-    Picture("21_main_menu_again");
+    Picture("24_main_menu_again");
 
     // Continued from the play menu, with all it had.
     menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetCharacters().size(), 1u);
     steps_.Steps(20);
-    Picture("22_continue");
+    Picture("25_continue");
     StartSelectedHero(*menu, "");
     hero = steps_.Hero();
     EXPECT_EQ(hero->GetPlayerName(), L"Ylva");
@@ -529,7 +561,7 @@ TEST_F(Play, Campaign) {
     EXPECT_EQ(ObjectManager::Instance().GetObject<Skill>(hero->GetSkillManager().GetSkillIdByName(kCleave))->GetLevel(),
               1);
     steps_.Steps(10);
-    Picture("23_continued");
+    Picture("26_continued");
 
     // Back to the healer by the well, who takes the fang and pays once the talk is over.
     const Vec2 from = steps_.ValleyPoint(hero->GetPosition());
@@ -547,14 +579,14 @@ TEST_F(Play, Campaign) {
     ASSERT_NE(fangQuest, nullptr);
     ASSERT_TRUE(steps_.Until([&] { return fangQuest->IsComplete(); }, 200)) << "the quest is finished";
     steps_.Steps(20);
-    Picture("24_healer");
+    Picture("27_healer");
     ASSERT_TRUE(steps_.WalkThrough({{24.0f, 31.0f}}));
     ASSERT_TRUE(steps_.Until([&] { return !steps_.Hud().IsDialogWindowShown(); }, 300)) << "the talk ends";
     steps_.Steps(5);
     EXPECT_EQ(hero->GetMoney(), unpaid + 100) << "the healer pays";
     EXPECT_FALSE(hero->HasItem(kFang)) << "and keeps the fang";
     steps_.Steps(30);
-    Picture("25_finished");
+    Picture("28_finished");
 }
 
 } // namespace
