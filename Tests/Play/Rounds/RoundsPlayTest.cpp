@@ -1,6 +1,6 @@
 // From the main menu into the valley and back to the main menu, twenty times in one run of the
-// real program: after a first round that loads what stays loaded, the count of live objects and
-// the memory the process holds stay where they were.
+// real program, by clicks and keys alone: after a first round that loads what stays loaded, the
+// count of live objects and the memory the process holds stay where they were.
 #include "Engine/Objects/ObjectManager.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/MainMenu.h"
@@ -89,12 +89,19 @@ protected:
     void Click(const MenuComponent& component) {
         steps_.Click(component, {steps_.Uniform(), steps_.Uniform()});
     }
-    /// Play, Start with the hero the play menu chose, some frames in the valley, and back.
+    /// Play (and, the first time, a hero named and made), Start with the hero the play menu
+    /// chose, some frames in the valley, and back by the pause menu's Exit.
     void Round() {
         ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }));
         Click(*Menus()->GetMainMenu()->GetPlayButton());
         ASSERT_TRUE(play_.RunUntil([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
         PlayMenu& menu = *Menus()->GetPlayMenu();
+        if (menu.GetCreateDialog() != nullptr) {
+            steps_.Type("Ylva");
+            ASSERT_TRUE(menu.GetCreateOkButton()->IsEnabled());
+            Click(*menu.GetCreateOkButton());
+            ASSERT_EQ(menu.GetCharacters().size(), 1u) << "OK makes the hero";
+        }
         ASSERT_TRUE(play_.RunUntil([&] { return menu.HasValidSelection() && menu.GetStartButton()->IsEnabled(); }, 60))
             << menu.GetCharacters().size() << " heroes listed";
         Click(*menu.GetStartButton());
@@ -105,7 +112,7 @@ protected:
         // behind the frames: a round cut off halfway would hold another share of the caches.
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)))
             << "the valley around the hero loads";
-        gGame->RequestExitToMenu(nullptr);
+        ASSERT_TRUE(steps_.LeaveByThePauseMenu()) << "Exit, answered yes, leads to the main menu";
         ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }, std::chrono::seconds(120)));
         // The frames that finish what the menu's scene started, and the objects whose end was queued.
         ASSERT_TRUE(play_.RunFrames(30));
@@ -132,8 +139,6 @@ protected:
 };
 
 TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFlat) {
-    ASSERT_TRUE(play_.RunUntilDone([&] { return AtMainMenu(); }));
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 0, true, 0, 0));
     // What each round leaves behind, at the main menu.
     std::vector<size_t> objects;
     std::vector<int64_t> bytes;
@@ -141,22 +146,23 @@ TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFla
     for (int round = 1; round <= 20 && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Round();
-        objects.push_back(ObjectManager::Instance().GetObjectCount());
         bytes.push_back(SettledBytes());
+        // Counted after the seconds at the menu, by which the objects whose end was queued are gone.
+        objects.push_back(ObjectManager::Instance().GetObjectCount());
         record += "round " + std::to_string(round) + ": " + std::to_string(objects.back()) + " objects, " +
                   std::to_string(bytes.back() >> 10) + " KiB\n";
     }
     ASSERT_FALSE(HasFailure()) << record;
     std::printf("%s", record.c_str());
-    // The first round fills what stays loaded; after it no object may pile up. The memory takes
-    // longer to settle: it grows for ten to twenty rounds and then levels off, in forty rounds by
-    // hand at about 35 megabytes above the first round's resident memory, or 45 megabytes of live
-    // heap under the address sanitizer (whose leak check at the end catches lost blocks anyway),
-    // nearly all of it blocks of the software graphics driver. Caches that fill and let go also
-    // swing it by five megabytes or more from round to round. So a leak is looked for in the last
-    // ten rounds, as a rise of the last five rounds' mean over the five before: two and a half
-    // megabytes a round lift it by twelve.
-    EXPECT_LE(*std::max_element(objects.begin() + 1, objects.end()), objects[0] + 5) << record;
+    // The first round fills what stays loaded; after it not one object may be left over. The
+    // memory takes longer to settle: it grows for ten to twenty rounds and then levels off, in
+    // forty rounds by hand at about 35 megabytes above the first round's resident memory, or 45
+    // megabytes of live heap under the address sanitizer (whose leak check at the end catches
+    // lost blocks anyway), nearly all of it blocks of the software graphics driver. Caches that
+    // fill and let go also swing it by five megabytes or more from round to round. So a leak is
+    // looked for in the last ten rounds, as a rise of the last five rounds' mean over the five
+    // before: two and a half megabytes a round lift it by twelve.
+    EXPECT_LE(*std::max_element(objects.begin() + 1, objects.end()), objects[0]) << record;
     const auto mean = [&](size_t from, size_t to) {
         int64_t sum = 0;
         for (size_t i = from; i < to; ++i) {
