@@ -519,8 +519,9 @@ public:
         UIDialogManager& box = Hud().GetDialogManager();
         ClickOnScreen(ButtonCentre(button, box.GetDialogPosition(), ScreenScale()));
     }
-    /// Escape opens the pause menu; Exit, answered yes, saves and goes back to the main menu.
-    bool LeaveByThePauseMenu() {
+    /// Escape opens the pause menu; Exit, answered yes, saves and goes back to the main menu. The
+    /// function, when given, runs while the question stands (to take its picture).
+    bool LeaveByThePauseMenu(const std::function<void()>& whileAsked = {}) {
         if (!Hud().GetExitWindow().IsOpen()) {
             Key(SDL_SCANCODE_ESCAPE);
         }
@@ -530,6 +531,9 @@ public:
         EXPECT_TRUE(Until([&] { return queue.GetCount() > 0; }, 5)) << "leaving is asked first";
         if (queue.GetCount() == 0 || queue.GetFirst().type != UIWindowExit::kExitConfirmType) {
             return false;
+        }
+        if (whileAsked) {
+            whileAsked();
         }
         TapMessageBox(Hud().GetDialogManager().GetYesButton());
         // Saving and taking the world down run on their own threads, in real time.
@@ -547,7 +551,7 @@ private:
     /// One stretch of a walk: the stick, held from the stretch before when down, pushed toward
     /// the point until the hero is near it; down tells whether the thumb is on the stick after it.
     bool WalkTo(Vec2 point, int frames, float near, bool& down) {
-        const WorldVec3 target = InValley(point.x, point.y);
+        WorldVec3 target = InValley(point.x, point.y);
         const Vec2 stick = StickCentre();
         const auto started = std::chrono::steady_clock::now();
         float nearest = DistanceToHero(target);
@@ -579,6 +583,10 @@ private:
             const WorldVec3 now = Hero()->GetPosition();
             const bool moved = TheWorld()->GetDistance(now, before) > 0.01f;
             before = now;
+            if (GroundLoading(target)) {
+                // The point comes to lie on its ground once the ground is there.
+                target = InValley(point.x, point.y);
+            }
             if (!moved && GroundLoading(target) &&
                 std::chrono::steady_clock::now() - started < std::chrono::minutes(3)) {
                 ++waited;

@@ -535,17 +535,20 @@ TEST_F(Play, Campaign) {
     const uint32_t experience = hero->GetExperience();
     const int32_t gold = hero->GetMoney();
     const std::string blade = ObjectManager::Instance().GetObject<Item>(bought)->GetObjectNameString();
-    ASSERT_TRUE(steps_.LeaveByThePauseMenu()) << "Exit, answered yes, leads to the main menu";
+    ASSERT_TRUE(steps_.LeaveByThePauseMenu([&] {
+        steps_.Steps(10);
+        Picture("24_leave_question");
+    })) << "Exit, answered yes, leads to the main menu";
     hero = nullptr;
     steps_.Steps(10);
-    Picture("24_main_menu_again");
+    Picture("25_main_menu_again");
 
     // Continued from the play menu, with all it had.
     menu = steps_.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetCharacters().size(), 1u);
     steps_.Steps(20);
-    Picture("25_continue");
+    Picture("26_continue");
     StartSelectedHero(*menu, "");
     hero = steps_.Hero();
     EXPECT_EQ(hero->GetPlayerName(), L"Ylva");
@@ -561,7 +564,7 @@ TEST_F(Play, Campaign) {
     EXPECT_EQ(ObjectManager::Instance().GetObject<Skill>(hero->GetSkillManager().GetSkillIdByName(kCleave))->GetLevel(),
               1);
     steps_.Steps(10);
-    Picture("26_continued");
+    Picture("27_continued");
 
     // Back to the healer by the well, who takes the fang and pays once the talk is over.
     const Vec2 from = steps_.ValleyPoint(hero->GetPosition());
@@ -579,14 +582,14 @@ TEST_F(Play, Campaign) {
     ASSERT_NE(fangQuest, nullptr);
     ASSERT_TRUE(steps_.Until([&] { return fangQuest->IsComplete(); }, 200)) << "the quest is finished";
     steps_.Steps(20);
-    Picture("27_healer");
+    Picture("28_healer");
     ASSERT_TRUE(steps_.WalkThrough({{24.0f, 31.0f}}));
     ASSERT_TRUE(steps_.Until([&] { return !steps_.Hud().IsDialogWindowShown(); }, 300)) << "the talk ends";
     steps_.Steps(5);
     EXPECT_EQ(hero->GetMoney(), unpaid + 100) << "the healer pays";
     EXPECT_FALSE(hero->HasItem(kFang)) << "and keeps the fang";
     steps_.Steps(30);
-    Picture("28_finished");
+    Picture("29_finished");
 }
 
 } // namespace
