@@ -2,7 +2,9 @@
 // records and art, saved as pictures: a hero who wears a sword and a helm and carries rings, a
 // sword and a stack of potions in character mode, in merchant mode, and with a ring carried over
 // the sack grid; a hero of the second level choosing the mastery of arms, raising it and a skill
-// by touch, taking a point back with undo, and reclaiming one for gold.
+// by touch, taking a point back with undo, and reclaiming one for gold. The layout of the window as
+// a player reads it: the equipment boxes framed around the figure and clear of it, and the
+// statistics rows lined up on one left edge for their names and one right edge for their numbers.
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -14,7 +16,10 @@
 #include "Game/Items/Item.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "Main/Windows/UICharStatsTab1.h"
+#include "Main/Windows/UICharacterPane.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
+#include "Main/Windows/UIInventoryPane.h"
 #include "Main/Windows/UISkillPane.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Main/Windows/UIWindowSkills.h"
@@ -23,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +98,30 @@ protected:
         skills.Update(33);
     }
 
+    /// Draws one widget alone on black and gives the leftmost and rightmost columns it lit, or
+    /// (-1, -1) when it lit none.
+    std::pair<int, int> LitColumns(UIWidget& widget, Vec2 origin) {
+        GraphicsCanvas& canvas = *engine_->GetGraphicsEngine()->GetCanvas();
+        canvas.BeginFrame(nullptr);
+        canvas.SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+        canvas.Clear(ClearFlags::kColor);
+        widget.Render(canvas, origin, {1.0f, 1.0f}, 1.0f);
+        canvas.Flush(false);
+        const std::vector<uint8_t> pixels = context_.ReadAll();
+        int left = -1;
+        int right = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+                if (std::max({p[0], p[1], p[2]}) > 100) {
+                    left = left < 0 ? x : std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return {left, right};
+    }
+
     DatabaseArchive archive_;
     Testing::ShapeHost host_;
     UIInventoryItemCursor cursor_;
@@ -135,6 +165,93 @@ TEST_F(WindowPicturesTest, TheCharacterAndMerchantWindow) {
     window_->Update(33);
     Picture("windows_merchant");
     EXPECT_FALSE(window_->GetMarketPane().GetGrid().GetEntries().empty()) << "the merchant shows a stock page";
+}
+
+/// Whether two rectangles share more than an edge.
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(WindowPicturesTest, TheEquipmentBoxesStandFramedAroundTheFigure) {
+    window_->SetMode(UIWindowCharacterMarket::Mode::Character);
+    window_->SetOpen(true);
+    window_->Update(33);
+    UIInventoryPane& pane = window_->GetInventoryPane();
+    const Rect figure = pane.GetCharacterView().GetRect();
+    ASSERT_GT(figure.width, 0.0f);
+    std::vector<std::pair<std::string, Rect>> others{
+        {"weapon set 1", pane.GetWeaponSetButton(0).GetRect()},
+        {"weapon set 2", pane.GetWeaponSetButton(1).GetRect()},
+        {"gold", pane.GetGoldCount().GetRect()},
+        {"main sack", pane.GetGrid(0).GetRect()},
+        {"first sack tab", pane.GetTabButton(0).GetRect()},
+    };
+    std::vector<std::pair<std::string, Rect>> boxes;
+    for (int32_t slot = 1; slot <= 9; ++slot) {
+        ASSERT_NE(pane.GetBox(slot), nullptr) << slot;
+        boxes.emplace_back("box " + std::to_string(slot), pane.GetBox(slot)->GetRect());
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const auto& [name, box] = boxes[i];
+        EXPECT_GE(box.x, 0.0f) << name;
+        EXPECT_LE(box.x + box.width, pane.GetRect().width) << name << " inside the pane";
+        EXPECT_FALSE(Overlap(box, figure)) << name << " is drawn over the hero's figure";
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(Overlap(box, boxes[j].second)) << name << " and " << boxes[j].first;
+        }
+        for (const auto& [other, rect] : others) {
+            EXPECT_FALSE(Overlap(box, rect)) << name << " and " << other;
+        }
+    }
+
+    // With nothing worn, every box still shows its frame, brighter than the panel round it.
+    Picture("windows_character_empty");
+    const std::vector<uint8_t> pixels = context_.ReadAll();
+    const Vec2 at = pane.PaneOrigin({0.0f, 0.0f}, {1.0f, 1.0f});
+    for (const auto& [name, box] : boxes) {
+        const int x = static_cast<int>(at.x + box.x);
+        const int y = static_cast<int>(at.y + box.y + box.height / 2.0f);
+        const uint8_t* edge = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+        const uint8_t* panel = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x - 6)) * 4];
+        EXPECT_GT(edge[0], panel[0] + 30) << name << " shows no frame at " << x << ", " << y;
+    }
+}
+
+TEST_F(WindowPicturesTest, TheStatisticsRowsLineUp) {
+    window_->SetMode(UIWindowCharacterMarket::Mode::Character);
+    window_->SetOpen(true);
+    window_->Update(33);
+    UICharStatsTab1& page = window_->GetCharacterPane().GetTab1();
+    using Id = StatRowId;
+    const std::vector<Id> attributes{Id::Life, Id::Mana, Id::Strength, Id::Dexterity, Id::Intelligence};
+    const std::vector<Id> combat{Id::TotalDamage, Id::AttackSpeed, Id::Dps,
+                                 Id::Armor,       Id::BlockChance, Id::DamageBlocked};
+    std::vector<Id> named = attributes;
+    named.insert(named.end(), combat.begin(), combat.end());
+
+    int left = -1;
+    for (Id id : named) {
+        ASSERT_NE(page.GetRow(id).label, nullptr);
+        const int shown = LitColumns(*page.GetRow(id).label, {0.0f, 0.0f}).first;
+        ASSERT_GE(shown, 0) << "row " << static_cast<int>(id) << " draws its name";
+        if (left < 0) {
+            left = shown;
+        }
+        EXPECT_NEAR(shown, left, 1) << "the name of row " << static_cast<int>(id) << " starts off the others' edge";
+    }
+    for (const std::vector<Id>* column : {&attributes, &combat}) {
+        int right = -1;
+        for (Id id : *column) {
+            ASSERT_NE(page.GetRow(id).value, nullptr);
+            const int shown = LitColumns(*page.GetRow(id).value, {0.0f, 0.0f}).second;
+            ASSERT_GE(shown, 0) << "row " << static_cast<int>(id) << " draws its number";
+            if (right < 0) {
+                right = shown;
+            }
+            EXPECT_NEAR(shown, right, 1) << "the number of row " << static_cast<int>(id)
+                                         << " ends off the others' edge";
+        }
+    }
 }
 
 // The screen points of the sample skills window at 1024 by 768: the panes stand at (40, 80).
