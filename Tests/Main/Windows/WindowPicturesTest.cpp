@@ -11,6 +11,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Game/Characters/NpcMerchant.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
@@ -167,6 +168,20 @@ TEST_F(WindowPicturesTest, TheCharacterAndMerchantWindow) {
     EXPECT_FALSE(window_->GetMarketPane().GetGrid().GetEntries().empty()) << "the merchant shows a stock page";
 }
 
+TEST_F(WindowPicturesTest, TheMerchantsHeadingNamesHimAndHisTrade) {
+    auto* smith = ObjectManager::Instance().CreateObjectFromFile<NpcMerchant>("Records/Creatures/Folk/Smith.dbr");
+    ASSERT_NE(smith, nullptr);
+    made_.push_back(smith->GetObjectId());
+    window_->SetMerchant(smith->GetObjectId());
+    window_->SetMode(UIWindowCharacterMarket::Mode::Merchant);
+    window_->SetOpen(true);
+    window_->Update(33);
+    EXPECT_EQ(window_->GetMarketPane().GetMerchantName(), L"Smith");
+    EXPECT_EQ(window_->GetMarketPane().GetMerchantTrade(), L"Weapons and armour");
+    EXPECT_EQ(smith->GetTitle(), L"Smith - Weapons and armour") << "the title over the smith in the world";
+    Picture("windows_merchant_smith");
+}
+
 /// Whether two rectangles share more than an edge.
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -295,6 +310,7 @@ TEST_F(WindowPicturesTest, TheSkillsWindow) {
     Tap(window, plus.x, plus.y);
     Tap(window, plus.x, plus.y);
     EXPECT_EQ(mastery->GetLevel(), 2);
+    EXPECT_EQ(hero_->GetClassName(), L"Warrior") << "a learned mastery names the hero's class";
     Tap(window, kPaneX + 256.0f, kPaneY + 76.0f);
     Tap(window, plus.x, plus.y);
     EXPECT_EQ(cleave->GetLevel(), 1);

@@ -123,7 +123,7 @@ void NpcMerchant::AddMapMarkers(std::vector<MapMarker>& markers) {
 
 void NpcMerchant::AppendMerchantTypeText(std::wstring& text) const {
     LocalizationManager& texts = LocalizationManager::Instance();
-    text += texts.Format("SimpleStringFormat", texts.LookupTag(merchantTypeTag_));
+    text += texts.Format("SimpleStringFormat", merchantTypeTag_);
 }
 
 std::wstring NpcMerchant::GetTitle() const {

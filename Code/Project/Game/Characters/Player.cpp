@@ -377,7 +377,7 @@ std::wstring Player::GetClassName() const {
         return {};
     }
     LocalizationManager& texts = LocalizationManager::Instance();
-    return texts.Format("SimpleStringFormat", texts.LookupTag(tag));
+    return texts.Format("SimpleStringFormat", tag);
 }
 
 std::wstring Player::GetDisplayName(bool flag) const {

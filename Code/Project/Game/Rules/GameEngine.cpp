@@ -372,14 +372,14 @@ bool GameEngine::IsJoinedMonster(uint32_t id) const {
 std::wstring GameEngine::GetGameTitle() const {
     LocalizationManager& texts = LocalizationManager::Instance();
     if (gEngine == nullptr) {
-        return texts.Format("SimpleStringFormat", texts.LookupTag("tagDefaultMap"));
+        return texts.Format("SimpleStringFormat", "tagDefaultMap");
     }
     const GameInfo& info = gEngine->GetGameInfo();
     // The map of a game is the custom content it mounted; the bundled world has none.
     std::wstring map;
     info.GetModName(map);
     if (map.empty()) {
-        return texts.Format("SimpleStringFormat", texts.LookupTag("tagDefaultMap"));
+        return texts.Format("SimpleStringFormat", "tagDefaultMap");
     }
     const std::string& level = info.GetLevelName();
     const size_t slash = level.rfind('/');

@@ -58,6 +58,8 @@ public:
     int32_t GetHeadingKind() const { return headingKind_; }
     UIButtonStatic& GetTabButton(int32_t tab) { return tabButtons_[static_cast<size_t>(tab)]; }
     const std::wstring& GetMerchantName() const { return heading1_.GetText(); }
+    /// The second heading line: what the merchant trades in.
+    const std::wstring& GetMerchantTrade() const { return heading2_.GetText(); }
 
 private:
     void SelectTab(int32_t tab, bool fromCode);
