@@ -316,6 +316,27 @@ TEST_F(WindowPicturesTest, TheSkillsWindow) {
     EXPECT_EQ(cleave->GetLevel(), 1);
     EXPECT_EQ(hero_->GetSkillPoints(), 0);
     Picture("windows_skills_raised", window);
+    {
+        // The learned cleave shows its level in a framed box; the unlearned toughness beside it
+        // shows no box at all rather than an empty one.
+        const std::vector<uint8_t> pixels = context_.ReadAll();
+        const auto boxEdge = [&](const char* record) {
+            const uint32_t id = skills.GetSkillIdByName(record);
+            for (const auto& entry : pane->GetEntries()) {
+                if (entry.skillId == id) {
+                    const Rect r = entry.button->GetRect();
+                    const auto x = static_cast<size_t>(kPaneX + r.x + 10.0f);
+                    const auto y = static_cast<size_t>(kPaneY + r.y + r.height + 10.0f);
+                    return int{pixels[(y * kWidth + x) * 4]};
+                }
+            }
+            return -1;
+        };
+        const int learned = boxEdge("Records/Skills/Warfare/Cleave.dbr");
+        const int unlearned = boxEdge("Records/Skills/Warfare/Toughness.dbr");
+        ASSERT_GE(unlearned, 0);
+        EXPECT_GT(learned, unlearned + 30) << "the cleave's level box is framed, the toughness has none";
+    }
     Tap(window, kPaneX + 868.0f, kPaneY + 598.0f);
     EXPECT_EQ(cleave->GetLevel(), 0) << "undo took every point of this opening back";
     EXPECT_EQ(mastery->GetLevel(), 0);

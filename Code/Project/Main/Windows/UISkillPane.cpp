@@ -542,6 +542,11 @@ void UISkillPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
             grey.SetPosition({r.x, r.y}, true);
             grey.Render(canvas, pane, scale, alpha);
         }
+        // A skill not yet learned shows no level box: its level would stand there in the dark
+        // colour of the unlearned, unread on the box, and beyond the mastery's reach it has none.
+        if (entry.levelText->GetText().empty() || entry.levelText->GetUseOwnColor()) {
+            continue;
+        }
         levelBitmap_.SetPosition({r.x, r.y + r.height}, true);
         levelBitmap_.Render(canvas, pane, scale, alpha);
         entry.levelText->Render(canvas, pane, scale, alpha);
