@@ -269,6 +269,44 @@ TEST_F(WindowPicturesTest, TheStatisticsRowsLineUp) {
     }
 }
 
+TEST_F(WindowPicturesTest, TheStatisticsPageShowsWholeRowsAndScrollsToItsLast) {
+    window_->SetMode(UIWindowCharacterMarket::Mode::Character);
+    window_->SetOpen(true);
+    window_->Update(33);
+    UICharStatsTab1& page = window_->GetCharacterPane().GetTab1();
+    const Rect clip = page.GetClipRect();
+    const float foot = clip.y + clip.height;
+    const auto rowsOf = [&](StatRowId id) {
+        std::vector<Rect> rects;
+        const StatRow& row = page.GetRow(id);
+        for (const UIWidget* widget :
+             {static_cast<const UIWidget*>(row.label.get()), static_cast<const UIWidget*>(row.value.get())}) {
+            if (widget != nullptr && widget->GetRect().height > 0.0f) {
+                rects.push_back(widget->GetRect());
+            }
+        }
+        return rects;
+    };
+    // Opened, the page's foot falls between rows: none is shown cut in half.
+    for (int32_t i = 0; i < static_cast<int32_t>(StatRowId::Count); ++i) {
+        for (const Rect& r : rowsOf(static_cast<StatRowId>(i))) {
+            EXPECT_TRUE(r.y + r.height <= foot || r.y >= foot) << "row " << i << " is cut by the page's foot";
+        }
+    }
+    // Dragged all the way up by a finger, the last row shows whole.
+    for (int drag = 0; drag < 4; ++drag) {
+        Event(PointerKind::kPress, 240.0f, 600.0f);
+        for (float y = 560.0f; y >= 100.0f; y -= 40.0f) {
+            Event(PointerKind::kDrag, 240.0f, y);
+        }
+        Event(PointerKind::kRelease, 240.0f, 100.0f);
+    }
+    EXPECT_FLOAT_EQ(page.GetScrollY(), page.GetMaxHeight() - clip.height) << "the drag reaches the page's end";
+    for (const Rect& r : rowsOf(StatRowId::Deaths)) {
+        EXPECT_LE(r.y + r.height - page.GetScrollY(), foot) << "the last row stays below the page's foot";
+    }
+}
+
 // The screen points of the sample skills window at 1024 by 768: the panes stand at (40, 80).
 constexpr float kPaneX = 40.0f;
 constexpr float kPaneY = 80.0f;
