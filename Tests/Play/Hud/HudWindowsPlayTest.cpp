@@ -125,6 +125,12 @@ TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerT
     EXPECT_NE(notice.GetTexts()[0].find(TextOf("tagQuestElderFang")), std::wstring::npos)
         << "the notice names the quest";
     Picture("hud_notice");
+    {
+        const Rect middle = notice.GetMiddleRect();
+        const Rect pointer = notice.GetPointerRect();
+        EXPECT_NEAR(pointer.x + pointer.width / 2.0f, middle.x + middle.width / 2.0f, 1.0f)
+            << "the notice's pointer hangs under the middle of its bubble";
+    }
 
     // A tap on the notice opens the quest book on the valley, the elder's marker selected and
     // his quest in the journal.
