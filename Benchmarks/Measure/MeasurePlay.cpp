@@ -121,6 +121,20 @@ void PrintFigures(const char* what, const std::vector<FrameTime>& frames) {
                 total > 0.0 ? 1000.0 * static_cast<double>(frames.size()) / total : 0.0, Percentile(intervals, 0.5),
                 Percentile(intervals, 0.95), longestMs, longest, frames.empty() ? 0.0 : frames[longest].mainThreadMs,
                 Percentile(work, 0.5), Percentile(mainThread, 0.5));
+    // The longest few, to tell a frame the game itself held up (its work) from one that waited
+    // in the loop, and either from one the main thread spent computing.
+    std::vector<size_t> order(frames.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    const size_t shown = std::min<size_t>(3, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                      [&](size_t a, size_t b) { return frames[a].intervalMs > frames[b].intervalMs; });
+    for (size_t i = 0; i < shown; ++i) {
+        const FrameTime& frame = frames[order[i]];
+        std::printf("  frame %zu: %.1f ms to the next, %.1f ms of work, %.1f ms computed by the main thread\n",
+                    order[i], frame.intervalMs, frame.workMs, frame.mainThreadMs);
+    }
 }
 
 Player* Hero() {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -286,6 +287,12 @@ std::optional<ToolBox::Slot> ToolBox::DecodeSlot(std::span<const uint8_t> bytes)
 }
 
 bool ToolBox::WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    // The game commits a slot on every quest save, which comes as often as once a frame while a
+    // quest waits; most commits hold what the file already has, and rewriting it would only
+    // stall the frame on the flush.
+    if (const auto held = ReadWholeFile(path); held && std::ranges::equal(*held, bytes)) {
+        return true;
+    }
     const std::filesystem::path target(path);
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -372,6 +374,32 @@ TEST_F(IOStreamTest, CloseReplacesTheOldFileOnlyWhenTheNewOneIsWhole) {
         EXPECT_FALSE(full.Close());
         EXPECT_EQ(Testing::ReadFile(path), Bytes().Text("v").U32(1).out);
     }
+}
+
+TEST_F(IOStreamTest, ASaveThatHoldsWhatTheFileHasLeavesTheFileAlone) {
+    const std::string path = dir_ / "Quest.myw";
+    const auto save = [&](int32_t value) {
+        IOStreamWrite writer(path, 1, false, 0);
+        writer.StreamInt32("v", value);
+        return writer.Close();
+    };
+    // A replaced file is a new file: the write goes to a new one, renamed over the old.
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    ASSERT_TRUE(save(1));
+    const auto first = inode();
+    // The same bytes again: nothing is replaced, and the save still counts as done.
+    ASSERT_TRUE(save(1));
+    EXPECT_EQ(inode(), first);
+    // Bytes of the same length that differ, and a file changed behind the game's back, are written.
+    ASSERT_TRUE(save(3));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(Testing::ReadFile(path), Bytes().Text("v").U32(3).out);
+    Testing::WriteFile(path, Bytes().Text("v").U32(3).out + "tail");
+    ASSERT_TRUE(save(3));
+    EXPECT_EQ(Testing::ReadFile(path), Bytes().Text("v").U32(3).out);
 }
 
 TEST_F(IOStreamTest, RewindOverwritesFromTheStart) {

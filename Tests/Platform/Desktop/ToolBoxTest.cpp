@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +116,31 @@ TEST_F(ToolBoxTest, AFailedWriteIsReported) {
     LogCapture log;
     EXPECT_FALSE(store.SaveDict(1, "Blocked"));
     EXPECT_TRUE(log.Contains("Failed to save"));
+}
+
+TEST_F(ToolBoxTest, ACommitOfWhatTheFilesHoldLeavesThemAlone) {
+    ToolBox store(documents_.path().string());
+    // A replaced file is a new file: the write goes to a new one, renamed over the old.
+    const auto inode = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    ASSERT_TRUE(store.StoreSaveFile("Main/_save2/Player.chr", Bytes("level 1"), 2));
+    ASSERT_TRUE(store.SaveDict(2, "Hero"));
+    const auto dict = inode(store.DictPath(2));
+    const auto name = inode(store.NamePath(2));
+    ASSERT_TRUE(store.SaveDict(2, "Hero"));
+    EXPECT_EQ(inode(store.DictPath(2)), dict);
+    EXPECT_EQ(inode(store.NamePath(2)), name);
+    // A changed file or name is written; what did not change stays.
+    ASSERT_TRUE(store.StoreSaveFile("Main/_save2/Player.chr", Bytes("level 2"), 2));
+    ASSERT_TRUE(store.SaveDict(2, "Hero"));
+    EXPECT_NE(inode(store.DictPath(2)), dict);
+    EXPECT_EQ(inode(store.NamePath(2)), name);
+    ASSERT_TRUE(store.SaveDict(2, "Hero, level 2"));
+    EXPECT_EQ(ReadFile(store.NamePath(2)), "Hero, level 2");
+    ToolBox reopened(documents_.path().string());
+    EXPECT_EQ(*reopened.LoadFile("_save2/Player.chr", 2), Bytes("level 2"));
 }
 
 TEST_F(ToolBoxTest, PropertyListsKeepEveryByte) {

@@ -10,12 +10,31 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 namespace GAME {
 
 namespace {
 constexpr uint32_t kInitialCapacity = 1024;
+
+/// True when the file already holds exactly these bytes. Quest states are saved as often as once
+/// a frame while a quest waits, mostly unchanged; rewriting them would only stall the saving
+/// thread on the flush and wear the disk.
+bool FileHolds(const std::string& path, const uint8_t* data, uint32_t size) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() != static_cast<std::streamoff>(size)) {
+        return false;
+    }
+    if (size == 0) {
+        return true;
+    }
+    std::vector<char> held(size);
+    in.seekg(0);
+    return static_cast<bool>(in.read(held.data(), size)) && std::memcmp(held.data(), data, size) == 0;
 }
+} // namespace
 
 IOStreamWrite::IOStreamWrite(std::string_view path, int32_t mode, bool handOff, int32_t handOffArgument)
     : path_(path), mode_(mode), handOff_(handOff), handOffArgument_(handOffArgument),
@@ -133,6 +152,9 @@ bool IOStreamWrite::Close() {
         return store->StoreSaveFile(path_, std::span<const uint8_t>(data, size), handOffArgument_);
     }
 
+    if (FileHolds(path_, data, size)) {
+        return true;
+    }
     // The old file is replaced only once the new one is complete on disk, so a full disk or a
     // crash mid-write leaves the previous save as it was.
     const std::string temporary = path_ + ".tmp";
