@@ -54,10 +54,10 @@ protected:
         std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
-    static void Finger(uint32_t type, int64_t id, float x, float y) {
+    static void Finger(uint32_t type, int64_t id, float x, float y, SDL_TouchID device = 1) {
         SDL_Event event{};
         event.type = type;
-        event.tfinger.touchId = 1;
+        event.tfinger.touchId = device;
         event.tfinger.fingerId = id;
         event.tfinger.x = x;
         event.tfinger.y = y;
@@ -436,6 +436,65 @@ TEST_F(SDLInputDeviceTest, StickTouchesAndTheirDeadZone) {
     ASSERT_EQ(device_.GetStickEventCount(), 1);
     EXPECT_EQ(device_.GetStickEvent(0).ended, 1);
     EXPECT_NEAR(device_.GetStickEvent(0).directionX, 1.0f, 1e-5);
+}
+
+TEST_F(SDLInputDeviceTest, FingersOfTwoDevicesWithTheSameNumberStayApart) {
+    // The stick is held on the touch screen; the mouse's left button, a made-up finger of the
+    // same number on a device of its own, clicks elsewhere meanwhile. The click neither moves
+    // nor lifts the stick, which keeps walking after it.
+    constexpr SDL_TouchID kScreen = 1;
+    constexpr SDL_TouchID kMouse = 0x6d6f757365;
+    const float cx = 135.0f / kWidth;
+    const float cy = 593.0f / kHeight;
+    Finger(SDL_FINGERDOWN, 1, cx, cy, kScreen);
+    Poll();
+    Finger(SDL_FINGERMOTION, 1, cx + 40.0f / kWidth, cy, kScreen);
+    Finger(SDL_FINGERDOWN, 1, 0.7f, 0.2f, kMouse);
+    Poll();
+    auto touches = Touches();
+    ASSERT_EQ(touches.size(), 2u);
+    int presses = 0;
+    for (const auto& touch : touches) {
+        presses += touch.kind == PointerKind::kPress ? 1 : 0;
+        if (touch.kind == PointerKind::kDrag) {
+            EXPECT_EQ(touch.x, 175);
+        }
+    }
+    EXPECT_EQ(presses, 1) << "the click is a finger of its own";
+    ASSERT_EQ(device_.GetStickEventCount(), 1);
+    EXPECT_EQ(device_.GetStickEvent(0).outside, 0);
+    EXPECT_NEAR(device_.GetStickEvent(0).directionX, 1.0f, 1e-5);
+
+    Finger(SDL_FINGERUP, 1, 0.7f, 0.2f, kMouse);
+    Finger(SDL_FINGERMOTION, 1, cx, cy - 40.0f / kHeight, kScreen);
+    Poll();
+    touches = Touches();
+    ASSERT_EQ(touches.size(), 2u);
+    bool released = false;
+    for (const auto& touch : touches) {
+        if (touch.kind == PointerKind::kRelease || touch.kind == PointerKind::kDoubleTap) {
+            released = true;
+            EXPECT_NEAR(touch.x, 0.7f * kWidth, 1.0f) << "the mouse's finger is the one lifted";
+        }
+    }
+    EXPECT_TRUE(released);
+    // The stick's motion that came with the click's release is its own: up, not the way the
+    // released finger went.
+    bool walking = false;
+    for (int i = 0; i < device_.GetStickEventCount(); ++i) {
+        const auto stick = device_.GetStickEvent(i);
+        if (stick.outside == 0 && stick.ended == 0) {
+            walking = true;
+            EXPECT_NEAR(stick.directionX, 0.0f, 1e-5);
+            EXPECT_NEAR(stick.directionY, -1.0f, 1e-5);
+        }
+    }
+    EXPECT_TRUE(walking) << "the stick keeps walking after the click";
+
+    Finger(SDL_FINGERUP, 1, cx, cy - 40.0f / kHeight, kScreen);
+    Poll();
+    ASSERT_EQ(device_.GetStickEventCount(), 1);
+    EXPECT_EQ(device_.GetStickEvent(0).ended, 1);
 }
 
 TEST_F(SDLInputDeviceTest, StickCentreFollowsTheScreenScaleHandedIn) {

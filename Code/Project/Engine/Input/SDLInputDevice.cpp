@@ -174,8 +174,10 @@ void SDLInputDevice::HandleEvent(const SDL_Event& event) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         const auto& f = event.tfinger;
+        const auto device = static_cast<int64_t>(f.touchId);
+        const auto id = static_cast<int64_t>(f.fingerId);
         auto it = std::find_if(fingers_.begin(), fingers_.end(),
-                               [&](const Finger& finger) { return finger.id == static_cast<int64_t>(f.fingerId); });
+                               [&](const Finger& finger) { return finger.device == device && finger.id == id; });
         if (event.type == SDL_FINGERUP) {
             if (it == fingers_.end()) {
                 return;
@@ -191,7 +193,7 @@ void SDLInputDevice::HandleEvent(const SDL_Event& event) {
             return;
         }
         if (it == fingers_.end()) {
-            fingers_.push_back(Finger{static_cast<int64_t>(f.fingerId), f.x, f.y, f.pressure, false, false});
+            fingers_.push_back(Finger{device, id, f.x, f.y, f.pressure, false, false});
         } else {
             it->x = f.x;
             it->y = f.y;
@@ -297,8 +299,9 @@ void SDLInputDevice::PollTouches() {
         touch.state = kTouchUp;
     }
     for (Finger& finger : fingers_) {
-        auto it = std::find_if(touches_.begin(), touches_.end(),
-                               [&](const Touch& touch) { return touch.fingerId == finger.id; });
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& touch) {
+            return touch.device == finger.device && touch.fingerId == finger.id;
+        });
         if (it != touches_.end()) {
             it->state = kTouchMotion;
             it->x = finger.x;
@@ -306,6 +309,7 @@ void SDLInputDevice::PollTouches() {
             it->pressure = finger.pressure;
         } else {
             Touch touch;
+            touch.device = finger.device;
             touch.fingerId = finger.id;
             touch.x = finger.x;
             touch.y = finger.y;

@@ -63,8 +63,11 @@ public:
     void SetSwapButtons(bool swap) { swapButtons_ = swap; }
 
 private:
-    /// A finger as the event queue reports it.
+    /// A finger as the event queue reports it. SDL numbers fingers per touch device, so a finger
+    /// is known by its device and its number together: the mouse's made-up fingers and those of a
+    /// touch screen may carry the same numbers.
     struct Finger {
+        int64_t device = 0;
         int64_t id = 0;
         float x = 0;
         float y = 0;
@@ -73,6 +76,7 @@ private:
         bool lifted = false; ///< went up before any poll listed it
     };
     struct Touch {
+        int64_t device = 0;
         int64_t fingerId = 0;
         float x = 0;
         float y = 0;
