@@ -51,8 +51,8 @@ void MakeFinger(SDL_Event& event, uint32_t type, SDL_FingerID finger, float x, f
 std::pair<float, float> StickPoint(int x, int y, int width, int height) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    const float centreX = SDLInputDevice::kStickCentreX * w / SDLInputDevice::kLayoutWidth;
-    const float centreY = SDLInputDevice::kStickCentreY * h / SDLInputDevice::kLayoutHeight;
+    const auto [centreX, centreY] =
+        SDLInputDevice::StickCentre({w / SDLInputDevice::kLayoutWidth, h / SDLInputDevice::kLayoutHeight});
     float dx = static_cast<float>(x) - w / 2;
     float dy = static_cast<float>(y) - h / 2;
     const float length = std::sqrt(dx * dx + dy * dy);

@@ -62,8 +62,10 @@ inline Vec2 ValleyPoint(const World& world, const WorldVec3& at) {
 
 /// The middle of the stick on a screen of the size, in pixels.
 inline Vec2 StickCentre(int width, int height) {
-    return {SDLInputDevice::kStickCentreX * static_cast<float>(width) / SDLInputDevice::kLayoutWidth,
-            SDLInputDevice::kStickCentreY * static_cast<float>(height) / SDLInputDevice::kLayoutHeight};
+    const std::array<float, 2> centre =
+        SDLInputDevice::StickCentre({static_cast<float>(width) / SDLInputDevice::kLayoutWidth,
+                                     static_cast<float>(height) / SDLInputDevice::kLayoutHeight});
+    return {centre[0], centre[1]};
 }
 
 /// Where a finger on the stick goes to walk the hero from one point toward another: pushed from

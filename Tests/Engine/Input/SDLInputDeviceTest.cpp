@@ -511,6 +511,29 @@ TEST_F(SDLInputDeviceTest, StickCentreFollowsTheScreenScaleHandedIn) {
     EXPECT_EQ(device_.GetStickEvent(0).centreY, 296);
     Finger(SDL_FINGERUP, 6, cx, cy + 40.0f / kHeight);
     Poll();
+
+    // A 16:9 screen, 1024 x 576: the HUD draws the stick at the smaller scale, 0.75, so its middle
+    // is (101, 444), not (135, 444). A thumb on the drawn stick's middle, pushed up, walks up and
+    // not to the left.
+    device_.SetScreenScaleSource([] { return std::array<float, 2>{1.0f, 0.75f}; });
+    const float wx = 101.5f / kWidth;
+    const float wy = 444.5f / kHeight;
+    Finger(SDL_FINGERDOWN, 8, wx, wy);
+    Poll();
+    Finger(SDL_FINGERMOTION, 8, wx, wy - 40.0f / kHeight);
+    Poll();
+    ASSERT_EQ(device_.GetStickEventCount(), 1);
+    const auto stick = device_.GetStickEvent(0);
+    EXPECT_EQ(stick.centreX, 101);
+    EXPECT_EQ(stick.centreY, 444);
+    EXPECT_NEAR(stick.directionX, 0.0f, 1e-5);
+    EXPECT_NEAR(stick.directionY, -1.0f, 1e-5);
+    Finger(SDL_FINGERUP, 8, wx, wy - 40.0f / kHeight);
+    Poll();
+    // On a 1920 x 1080 screen the middle is where the HUD draws it, 1080 / 768 of the layout's.
+    const auto wide = SDLInputDevice::StickCentre({1920.0f / 1024.0f, 1080.0f / 768.0f});
+    EXPECT_NEAR(wide[0], 189.84f, 0.01f);
+    EXPECT_NEAR(wide[1], 833.91f, 0.01f);
 }
 
 TEST_F(SDLInputDeviceTest, TwoFingerGestures) {

@@ -7,6 +7,7 @@
 
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -227,6 +228,27 @@ TEST_P(PlayerHudScreens, ThePauseCaptionIsCentredOnTheScreen) {
     EXPECT_FALSE(IsGameTimePaused());
     Frames(1, 0);
     EXPECT_NEAR(hud_->GetDimAlpha(), 0.65f, 1e-5f) << "a frame without time moves the dim by 0.05";
+}
+
+TEST_P(PlayerHudScreens, TheStickPadIsDrawnWhereTheStickIsTouched) {
+    // The input device puts the stick's middle where the HUD draws the pad, on a wide screen
+    // too: a thumb on the drawn pad is on the stick's centre, and held there the pad stays put.
+    const auto [x, y] = SDLInputDevice::StickCentre({Scale().x, Scale().y});
+    const Vec2 drawn = Centre(OnScreen(hud_->GetPadBase().GetRect()));
+    EXPECT_NEAR(drawn.x, x, 1.0f);
+    EXPECT_NEAR(drawn.y, y, 1.0f);
+    InputDevice::StickEvent stick;
+    stick.centreX = std::trunc(x);
+    stick.centreY = std::trunc(y);
+    stick.directionY = -1.0f;
+    hud_->HandlePanGesture(stick, Scale());
+    const Vec2 held = Centre(OnScreen(hud_->GetPadBase().GetRect()));
+    EXPECT_NEAR(held.x, x, 1.0f) << "the pad stays under the thumb";
+    EXPECT_NEAR(held.y, y, 1.0f);
+    EXPECT_LT(Centre(OnScreen(hud_->GetPadKnob().GetRect())).y, held.y) << "the knob leans the way it walks";
+    const float width = static_cast<float>(GetParam().first);
+    const float height = static_cast<float>(GetParam().second);
+    EXPECT_TRUE(x < width / 3.0f && y > height / 2.0f) << "the drawn pad lies in the stick's corner";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayerHudScreens, ::testing::Values(std::pair{1024, 768}, std::pair{1920, 1080}));

@@ -65,6 +65,11 @@ void InputDevice::ButtonEventFromPointer(const PointerEvent& pointer, ButtonEven
     }
 }
 
+std::array<float, 2> SDLInputDevice::StickCentre(std::array<float, 2> layoutScale) {
+    const float uniform = std::min(layoutScale[0], layoutScale[1]);
+    return {kStickCentreX * uniform, kStickCentreY * uniform};
+}
+
 SDLInputDevice::SDLInputDevice() = default;
 SDLInputDevice::~SDLInputDevice() = default;
 
@@ -359,12 +364,12 @@ void SDLInputDevice::WalkTouches() {
             pointer.duration = 0;
             touch.stick = (px < windowWidth_ / 3 && py > windowHeight_ / 2) ? 1 : 0;
             if (touch.stick) {
-                const std::array<float, 2> scale =
+                const std::array<float, 2> centre = StickCentre(
                     screenScaleSource_ ? screenScaleSource_()
                                        : std::array<float, 2>{static_cast<float>(windowWidth_) / kLayoutWidth,
-                                                              static_cast<float>(windowHeight_) / kLayoutHeight};
-                touch.stickCentreX = static_cast<int32_t>(kStickCentreX * scale[0]);
-                touch.stickCentreY = static_cast<int32_t>(kStickCentreY * scale[1]);
+                                                              static_cast<float>(windowHeight_) / kLayoutHeight});
+                touch.stickCentreX = static_cast<int32_t>(centre[0]);
+                touch.stickCentreY = static_cast<int32_t>(centre[1]);
             }
             touch.timer.Reset();
             AdjustActiveFingers(1);

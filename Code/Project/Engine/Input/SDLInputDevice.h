@@ -37,6 +37,11 @@ public:
     static constexpr float kStickCentreX = 135;
     static constexpr float kStickCentreY = 593;
 
+    /// The middle of the stick in pixels on a screen of the layout scale (its size over the
+    /// reference layout, per axis). The HUD draws the stick at the smaller of the two scales, so
+    /// on a screen wider or taller than 4:3 the middle lies where the stick is seen.
+    static std::array<float, 2> StickCentre(std::array<float, 2> layoutScale);
+
     SDLInputDevice();
     ~SDLInputDevice() override;
 

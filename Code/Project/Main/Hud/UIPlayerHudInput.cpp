@@ -275,9 +275,12 @@ bool UIPlayerHud::HandlePanGesture(const InputDevice::StickEvent& gesture, Vec2 
     if (gesture.outside != 0) {
         return false;
     }
-    // The stick's points are screen pixels measured from the top, as every pointer is here.
-    float x = scale.x != 0.0f ? gesture.centreX / scale.x : 0.0f;
-    float y = scale.y != 0.0f ? gesture.centreY / scale.y : 0.0f;
+    // The stick's points are screen pixels measured from the top, as every pointer is here. The
+    // pad is drawn at the uniform scale, as the rest of the HUD, and its middle is put back under
+    // the stick's centre.
+    const float s = std::min(scale.x, scale.y);
+    float x = s != 0.0f ? gesture.centreX / s : 0.0f;
+    float y = s != 0.0f ? gesture.centreY / s : 0.0f;
     const Rect base = padMoveBG_.GetRect();
     if (x - base.width / 2.0f < 0.0f) {
         x = base.width / 2.0f;
