@@ -17,6 +17,7 @@
 #include "Game/Rules/ServicesModules.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Tests/Game/Items/ItemsOnDevice.h"
+#include "Tests/Game/Items/SavedInventory.h"
 #include "Tests/Support/DdsPicture.h"
 #include "Tests/Support/GLContext.h"
 #include "Tests/Support/TempDir.h"
@@ -194,20 +195,8 @@ TEST_F(ItemSackSequenceTest, ASavedEntryWithoutAPlaceJoinsAStackOnlyAsAPotionOfI
     const std::string path = folder / "sack.bin";
     {
         IOStreamWrite writer(path, 1, false, 0);
-        writer.BeginBlock();
-        bool grid = true;
-        uint32_t sacks = 1;
-        uint32_t focused = 0;
-        uint32_t selected = 0;
-        writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
-        writer.StreamUInt32("numberOfSacks", sacks);
-        writer.StreamUInt32("currentlyFocusedSackNumber", focused);
-        writer.StreamUInt32("currentlySelectedSackNumber", selected);
-        writer.BeginBlock();
-        bool marker = false;
-        auto size = static_cast<uint32_t>(std::size(entries));
-        writer.StreamBool("tempBool", marker);
-        writer.StreamUInt32("size", size);
+        Testing::WriteInventoryHead(writer, 1, 0, 0);
+        Testing::WriteSackHead(writer, false, static_cast<uint32_t>(std::size(entries)));
         uint32_t seed = 1;
         for (const Entry& entry : entries) {
             writer.BeginBlock();

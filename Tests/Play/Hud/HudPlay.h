@@ -21,6 +21,8 @@
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIDialogWindow.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWorldDescManager.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayerSteps.h"
@@ -117,6 +119,7 @@ protected:
         play_.Push(event);
     }
 
+    UIPlayerHud& Hud() const { return steps_.Hud(); }
     /// How much larger than its 1024 x 768 layout the HUD is drawn.
     float LayoutScale() const { return steps_.Uniform(); }
     Vec2 OnScreen(const WorldVec3& at) const { return steps_.OnScreen(at); }
@@ -133,6 +136,20 @@ protected:
     bool HeroAttacks() const {
         const CharacterActionHandler& handler = Hero()->GetActionHandler();
         return handler.IsActionActive() && handler.GetActionType() == static_cast<int32_t>(CharacterActionType::Attack);
+    }
+    /// Pushes the stick to the left and holds it until the speech bubble has faded out and closed,
+    /// then lifts the thumb: the hero walks away from whoever he was talking to. Whether the
+    /// bubble closed within the frames.
+    bool WalkAwayFromTalk(int frames = 200) {
+        const Vec2 stick = StickCentre();
+        const Vec2 pushed{stick.x - 70.0f, stick.y};
+        Finger(SDL_FINGERDOWN, 1, stick);
+        Step();
+        Finger(SDL_FINGERMOTION, 1, pushed);
+        const bool closed =
+            Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); }, frames);
+        Finger(SDL_FINGERUP, 1, pushed);
+        return closed;
     }
     /// The camera's zoom: the distance axis's target, 0 nearest and 1 farthest.
     float ZoomTarget() const { return gGameEngine->GetCamera()->GetDistanceAxis().target; }

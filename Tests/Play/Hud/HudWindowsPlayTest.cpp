@@ -31,7 +31,6 @@ constexpr int32_t kEquipPlaces = 9;
 
 class HudWindowsPlay : public HudPlay {
 protected:
-    UIPlayerHud& Hud() const { return steps_.Hud(); }
     Vec2 ScreenScale() const { return steps_.ScreenScale(); }
 
     /// The middle of the screen points a hit test answers for, probed every 4 pixels.
@@ -109,14 +108,7 @@ TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerT
     EXPECT_FALSE(Hud().GetNotifications().IsShowing()) << "the quest news waits for the talk to end";
 
     // The stick walks the hero away: the bubble fades and closes, and the news comes as a notice.
-    const Vec2 stick = StickCentre();
-    Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
-    Step();
-    Finger(SDL_FINGERMOTION, 1, stick.x - 70.0f, stick.y);
-    const bool faded =
-        Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); }, 200);
-    Finger(SDL_FINGERUP, 1, stick.x - 70.0f, stick.y);
-    ASSERT_TRUE(faded) << "walking away fades the bubble";
+    ASSERT_TRUE(WalkAwayFromTalk()) << "walking away fades the bubble";
     EXPECT_FALSE(QuestRepository::Get().IsConversationActive());
     UINotificationManager& notice = Hud().GetNotifications();
     ASSERT_TRUE(Until([&] { return notice.IsShowing() && notice.GetAlpha() == 1.0f; }, 60)) << "a notice comes";

@@ -22,8 +22,6 @@ namespace {
 
 class QuestBookPolish : public HudPlay {
 protected:
-    UIPlayerHud& Hud() const { return steps_.Hud(); }
-
     /// A layout rectangle of the open quest book's page on the screen: the page's rectangle and a
     /// position and size inside it, in the book's layout units.
     Rect OnPage(const Rect& page, Vec2 position, Vec2 size) const {
@@ -99,14 +97,7 @@ TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
     EXPECT_EQ(bubble.GetScrollWindow().GetScrollOffset(), 0) << "from the first line";
     Steps(2);
     Picture("polish_bubble_read");
-    const Vec2 stick = StickCentre();
-    Finger(SDL_FINGERDOWN, 1, stick.x, stick.y);
-    Step();
-    Finger(SDL_FINGERMOTION, 1, stick.x - 70.0f, stick.y);
-    const bool faded =
-        Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); }, 200);
-    Finger(SDL_FINGERUP, 1, stick.x - 70.0f, stick.y);
-    ASSERT_TRUE(faded) << "walking away ends the talk";
+    ASSERT_TRUE(WalkAwayFromTalk()) << "walking away ends the talk";
     UINotificationManager& notice = Hud().GetNotifications();
     ASSERT_TRUE(Until([&] { return notice.IsShowing() && notice.GetAlpha() == 1.0f; }, 60)) << "a notice comes";
     const Rect middle = notice.GetMiddleRect();
