@@ -163,26 +163,34 @@ TEST_F(IOStreamTest, EndBlockSkipsUnreadFieldsAndInnerBlocks) {
     EXPECT_FALSE(plain.StreamInt32("a", a));
 }
 
-TEST_F(IOStreamTest, TheReaderTellsWhenABlocksEndIsNext) {
-    // A cut-off end marker is no end; neither is the end of the bytes, nor a key that only starts
+TEST_F(IOStreamTest, TheReaderTellsWhenABlocksBeginOrEndIsNext) {
+    // A cut-off marker is no marker; neither is the end of the bytes, nor a key that only starts
     // like one.
     const std::string bytes = Bytes().Begin().Text("a").U32(5).End().Text("end_blockX").U32(1).out;
     IOStreamRead reader(Write(bytes), 1, false, 0);
     int32_t a = 0;
     EXPECT_FALSE(reader.IsAtBlockEnd()) << "a block begins";
+    EXPECT_TRUE(reader.IsAtBlockBegin());
+    EXPECT_TRUE(reader.IsAtBlockBegin()) << "asking moves nothing";
     reader.BeginBlock();
     EXPECT_FALSE(reader.IsAtBlockEnd()) << "a value is next";
+    EXPECT_FALSE(reader.IsAtBlockBegin()) << "a value is next";
     EXPECT_TRUE(reader.StreamInt32("a", a));
     EXPECT_TRUE(reader.IsAtBlockEnd());
+    EXPECT_FALSE(reader.IsAtBlockBegin());
     EXPECT_TRUE(reader.IsAtBlockEnd()) << "asking moves nothing";
     reader.EndBlock();
     EXPECT_FALSE(reader.IsAtBlockEnd());
     EXPECT_TRUE(reader.StreamInt32("end_blockX", a));
     EXPECT_FALSE(reader.IsAtBlockEnd()) << "at the end of the bytes";
+    EXPECT_FALSE(reader.IsAtBlockBegin()) << "at the end of the bytes";
 
     IOStreamRead cut(Write(Bytes().Text("end_block").out.substr(0, 10), "cut.bin"), 1, false, 0);
     EXPECT_FALSE(cut.IsAtBlockEnd());
+    IOStreamRead cutBegin(Write(Bytes().Text("begin_block").out.substr(0, 12), "cutbegin.bin"), 1, false, 0);
+    EXPECT_FALSE(cutBegin.IsAtBlockBegin());
     IOStreamWrite writer(dir_ / "written.bin", 1, false, 0);
+    EXPECT_FALSE(writer.IsAtBlockBegin()) << "a writer is never at a marker it has to read";
     writer.BeginBlock();
     EXPECT_FALSE(writer.IsAtBlockEnd()) << "a writer is never at an end it has to read";
 }

@@ -4,6 +4,9 @@
 #include "Game/Rules/PlayStats.h"
 #include "Tests/Game/Characters/PlayerFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace GAME::Testing {
 namespace {
 
@@ -66,6 +69,45 @@ TEST_F(PlayerTest, CharacterBlockReadsBackTheSamePlayer) {
     // The play statistics travel between the bio and the controller block.
     EXPECT_EQ(copy->GetPlayStats().GetNumberOfKills(), 1u);
     EXPECT_EQ(copy->GetPlayStats().GetNumberOfDeaths(), 1u);
+}
+
+// A character file whose sack block opens but is damaged inside: the sack ends at its own end, so
+// the blocks after the inventory (equipment, hot slots) are read where they stand and the reader
+// ends after the character.
+TEST_F(PlayerTest, ASackDamagedInsideLosesNoLaterBlock) {
+    Player* hero = Make();
+    hero->SetLocallyControlled(true);
+    HotSlotOptionPotion mana(1);
+    mana.SetOwner(hero);
+    hero->GetHotSlotCtrl().SetSlot(2, &mana);
+    const std::string path = Save([&](IOStream& s) {
+        hero->StreamCharacterBlock(s);
+        int32_t after = 99;
+        s.StreamInt32("after", after);
+    });
+    // The sack's marker is renamed in place: its block opens, but the marker and count are not there.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t marker = bytes.find("tempBool");
+    ASSERT_NE(marker, std::string::npos);
+    ASSERT_EQ(bytes.find("tempBool", marker + 1), std::string::npos) << "one sack";
+    bytes[marker + 6] = 'a';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    Player* copy = Make();
+    copy->SetLocallyControlled(true);
+    Load(path, [&](IOStream& s) {
+        copy->StreamCharacterBlock(s);
+        int32_t after = 0;
+        EXPECT_TRUE(s.StreamInt32("after", after)) << "the reader stands after the character";
+        EXPECT_EQ(after, 99);
+    });
+    const HotSlotOption* slot = copy->GetHotSlotCtrl().GetSlot(2);
+    ASSERT_NE(slot, nullptr) << "the hot slots after the inventory are read";
+    EXPECT_EQ(slot->GetKind(), HotSlotKind::Potion);
 }
 
 TEST_F(PlayerTest, UntouchedPlayerReadsBackItsDefaults) {

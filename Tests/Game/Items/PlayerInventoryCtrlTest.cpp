@@ -1,10 +1,12 @@
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
+#include "Tests/Game/Items/SavedInventory.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -57,6 +59,7 @@ public:
     }
     bool StreamKey(std::string_view key) override { return Spend() && reader_.StreamKey(key); }
     bool IsAtBlockEnd() const override { return reader_.IsAtBlockEnd(); }
+    bool IsAtBlockBegin() const override { return reader_.IsAtBlockBegin(); }
     void Rewind() override { reader_.Rewind(); }
 
 private:
@@ -110,16 +113,9 @@ struct SavedSack {
 void WriteInventory(const std::string& path, uint32_t count, uint32_t focused, uint32_t selected,
                     const std::vector<SavedSack>& sacks) {
     IOStreamWrite writer(path, 1, false, 0);
-    writer.BeginBlock();
-    bool grid = true;
-    writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
-    writer.StreamUInt32("numberOfSacks", count);
-    writer.StreamUInt32("currentlyFocusedSackNumber", focused);
-    writer.StreamUInt32("currentlySelectedSackNumber", selected);
+    Testing::WriteInventoryHead(writer, count, focused, selected);
     for (SavedSack sack : sacks) {
-        writer.BeginBlock();
-        writer.StreamBool("tempBool", sack.marker);
-        writer.StreamUInt32("size", sack.size);
+        Testing::WriteSackHead(writer, sack.marker, sack.size);
         writer.EndBlock();
     }
     writer.EndBlock();
@@ -181,19 +177,8 @@ TEST(PlayerInventoryCtrl, LoadingASaveCutOffInItsSacksStops) {
     const std::string path = folder / "cut.bin";
     {
         IOStreamWrite writer(path, 1, false, 0);
-        writer.BeginBlock();
-        bool grid = true;
-        uint32_t count = 0xffffffffu;
-        uint32_t focused = 0;
-        writer.StreamBool("itemPositionsSavedAsGridCoords", grid);
-        writer.StreamUInt32("numberOfSacks", count);
-        writer.StreamUInt32("currentlyFocusedSackNumber", focused);
-        writer.StreamUInt32("currentlySelectedSackNumber", focused);
-        writer.BeginBlock();
-        bool marker = true;
-        uint32_t size = 0xffffffffu;
-        writer.StreamBool("tempBool", marker);
-        writer.StreamUInt32("size", size);
+        Testing::WriteInventoryHead(writer, 0xffffffffu, 0, 0);
+        Testing::WriteSackHead(writer, true, 0xffffffffu);
         ASSERT_TRUE(writer.Close());
     }
     IOStreamRead reader(path, 1, false, 0);
@@ -202,6 +187,78 @@ TEST(PlayerInventoryCtrl, LoadingASaveCutOffInItsSacksStops) {
     PlayerInventoryCtrl inventory;
     EXPECT_NO_THROW(inventory.Stream(budgeted));
     EXPECT_TRUE(inventory.GetSackMarker(0));
+}
+
+// A sack whose block opens but is damaged inside ends at its own end, whatever stops its reading:
+// the sack after it loads, and the reader stands after the inventory, where the rest of the
+// character follows.
+TEST(PlayerInventoryCtrl, ASackDamagedInsideItsBlockEndsThere) {
+    struct Case {
+        const char* what;
+        std::function<void(IOStream&)> inside;
+    };
+    const Case cases[] = {
+        {"its marker stands under another key",
+         [](IOStream& writer) {
+             bool marker = true;
+             uint32_t size = 0;
+             writer.StreamBool("tempBoal", marker);
+             writer.StreamUInt32("size", size);
+         }},
+        {"its marker is missing",
+         [](IOStream& writer) {
+             uint32_t size = 0;
+             writer.StreamUInt32("size", size);
+         }},
+        {"an item record holds nothing",
+         [](IOStream& writer) {
+             bool marker = false;
+             uint32_t size = 1;
+             writer.StreamBool("tempBool", marker);
+             writer.StreamUInt32("size", size);
+             writer.BeginBlock();
+             writer.EndBlock();
+         }},
+        {"a stray value stands where an item record begins",
+         [](IOStream& writer) {
+             bool marker = false;
+             uint32_t size = 1;
+             uint32_t stray = 7;
+             writer.StreamBool("tempBool", marker);
+             writer.StreamUInt32("size", size);
+             writer.StreamUInt32("stray", stray);
+         }},
+    };
+    Testing::TempDir folder;
+    int file = 0;
+    for (const Case& damaged : cases) {
+        SCOPED_TRACE(damaged.what);
+        const std::string path = folder / ("damaged" + std::to_string(++file) + ".bin");
+        {
+            IOStreamWrite writer(path, 1, false, 0);
+            Testing::WriteInventoryHead(writer, 2, 1, 1);
+            writer.BeginBlock();
+            damaged.inside(writer);
+            writer.EndBlock();
+            Testing::WriteSackHead(writer, true, 0);
+            writer.EndBlock();
+            writer.EndBlock();
+            uint32_t after = 99;
+            writer.StreamUInt32("after", after);
+            ASSERT_TRUE(writer.Close());
+        }
+        IOStreamRead reader(path, 1, false, 0);
+        ASSERT_TRUE(reader.IsOpen());
+        BudgetedReader budgeted(reader, 200);
+        PlayerInventoryCtrl inventory;
+        EXPECT_NO_THROW(inventory.Stream(budgeted));
+        EXPECT_EQ(inventory.GetSackCount(), 2u);
+        EXPECT_FALSE(inventory.GetSackMarker(0));
+        EXPECT_TRUE(inventory.GetSackMarker(1)) << "the sack after the damaged one is read";
+        uint32_t after = 0;
+        EXPECT_TRUE(reader.StreamUInt32("after", after)) << "the reader stands after the inventory";
+        EXPECT_EQ(after, 99u);
+    }
 }
 
 TEST(PlayerInventoryCtrl, SavesItsSacksInOrder) {

@@ -63,6 +63,10 @@ public:
     /// its block's data stops there instead of eating the ends of the blocks around it. False on
     /// writing.
     virtual bool IsAtBlockEnd() const { return false; }
+    /// True on reading when the next item is a "begin_block": a reader that needs a block to
+    /// begin can tell whether BeginBlock will open one, and so close only the blocks it opened.
+    /// False on writing.
+    virtual bool IsAtBlockBegin() const { return false; }
     virtual void Rewind() = 0;
 };
 

@@ -276,6 +276,10 @@ bool IOStreamRead::IsAtBlockEnd() const {
     return reader_ != nullptr && MarkerAt(data_, size_, reader_->GetPosition(), kEndBlockKey);
 }
 
+bool IOStreamRead::IsAtBlockBegin() const {
+    return reader_ != nullptr && MarkerAt(data_, size_, reader_->GetPosition(), kBeginBlockKey);
+}
+
 uint32_t IOStreamRead::GetPosition() const {
     return reader_ != nullptr ? reader_->GetPosition() : 0;
 }

@@ -44,6 +44,7 @@ public:
     void EndBlock() override;
     bool StreamKey(std::string_view key) override;
     bool IsAtBlockEnd() const override;
+    bool IsAtBlockBegin() const override;
     void Rewind() override;
 
     uint32_t GetSize() const { return size_; }

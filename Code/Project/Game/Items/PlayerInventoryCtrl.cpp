@@ -276,16 +276,17 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t index = 0; index < sackCount; ++index) {
         // A damaged save may count more sacks than it holds: past the last one the inventory's
-        // own end follows, or nothing at all.
-        if (stream.IsAtBlockEnd()) {
+        // own end follows, or nothing at all, or something that is no sack. The sacks end there,
+        // and the inventory's end is found from there. A sack that does open is always closed
+        // below, however damaged its insides, so that it never takes the inventory's end.
+        if (stream.IsReading() && !stream.IsAtBlockBegin()) {
             break;
         }
         InventorySack* sack = index < sacks_.size() ? sacks_[index].get() : nullptr;
         stream.BeginBlock();
+        // A sack whose marker is not there keeps it unset.
         bool marker = sack != nullptr && sack->GetMarker();
-        if (!stream.StreamBool("tempBool", marker) && stream.IsReading()) {
-            break;
-        }
+        stream.StreamBool("tempBool", marker);
         if (!stream.IsReading()) {
             // Each placed item, and after a potion the potions stacked on it at (-1, -1).
             struct Record {
@@ -329,16 +330,23 @@ void PlayerInventoryCtrl::Stream(IOStream& stream) {
             uint32_t stackHead = 0;
             std::string stackKey;
             for (uint32_t record = 0; sack != nullptr && record < size; ++record) {
-                // Past the sack's last item the sack's end follows, or nothing at all: a damaged
-                // count would otherwise spin on for billions of items that are not there, each
-                // read eating the end of a block further on.
-                if (stream.IsAtBlockEnd()) {
+                // Past the sack's last item the sack's end follows, or nothing at all, or in a
+                // damaged file something that is no item record: a damaged count would otherwise
+                // spin on for billions of items that are not there, each read eating the end of a
+                // block further on.
+                if (!stream.IsAtBlockBegin()) {
                     break;
                 }
                 ItemReplicaInfo info;
                 int32_t pointX = 0;
                 int32_t pointY = 0;
                 stream.BeginBlock();
+                if (!stream.IsAtBlockBegin()) {
+                    // A record without the item's own block holds no item: it ends at its own end
+                    // rather than the item's reader taking that end for the item's.
+                    stream.EndBlock();
+                    continue;
+                }
                 info.Stream(stream);
                 const bool placed = stream.StreamInt32("pointX", pointX);
                 stream.StreamInt32("pointY", pointY);
