@@ -146,23 +146,80 @@ TEST(PlayerInventoryCtrl, LoadingStopsAtFourSacks) {
     EXPECT_EQ(after, 99u);
 }
 
+/// What the first of two saved sacks holds after its block's begin.
+using SackInsides = std::function<void(IOStream&)>;
+
+SackInsides SackHolding(bool marker, uint32_t items) {
+    return [marker, items](IOStream& writer) mutable {
+        writer.StreamBool("tempBool", marker);
+        writer.StreamUInt32("size", items);
+    };
+}
+
 // A damaged save whose counts run past its data: the sacks it holds load, the load stops where the
 // data does instead of asking for four billion sacks and items that are not there, and what
 // follows the inventory is read as it stands. A sack that counts more items than it holds ends
-// there: the sack after it still loads.
+// there, and so does a sack whose block opens but is damaged inside, whatever stops its reading:
+// the sack after it still loads.
 TEST(PlayerInventoryCtrl, LoadingADamagedSaveStopsWhereItsDataEnds) {
+    struct Case {
+        const char* what;
+        uint32_t sacksCounted;
+        uint32_t sacksMade;
+        SackInsides first;
+    };
+    const Case cases[] = {
+        {"more sacks are counted than held", 0xffffffffu, 4, SackHolding(false, 0)},
+        {"a sack counts more items than it holds", 2, 2, SackHolding(false, 0xffffffffu)},
+        {"a sack's marker stands under another key", 2, 2,
+         [](IOStream& writer) {
+             bool marker = true;
+             uint32_t size = 0;
+             writer.StreamBool("tempBoal", marker);
+             writer.StreamUInt32("size", size);
+         }},
+        {"a sack's marker is missing", 2, 2,
+         [](IOStream& writer) {
+             uint32_t size = 0;
+             writer.StreamUInt32("size", size);
+         }},
+        {"an item record holds nothing", 2, 2,
+         [](IOStream& writer) {
+             SackHolding(false, 1)(writer);
+             writer.BeginBlock();
+             writer.EndBlock();
+         }},
+        {"a stray value stands where an item record begins", 2, 2,
+         [](IOStream& writer) {
+             SackHolding(false, 1)(writer);
+             uint32_t stray = 7;
+             writer.StreamUInt32("stray", stray);
+         }},
+    };
     Testing::TempDir folder;
-    for (const bool itemsRunOut : {false, true}) {
-        SCOPED_TRACE(itemsRunOut ? "a sack counts more items than it holds" : "more sacks are counted than held");
-        const std::string path = folder / (itemsRunOut ? "items.bin" : "sacks.bin");
-        const std::vector<SavedSack> sacks{{false, itemsRunOut ? 0xffffffffu : 0}, {true, 0}};
-        ASSERT_NO_FATAL_FAILURE(WriteInventory(path, itemsRunOut ? 2u : 0xffffffffu, 0, 0, sacks));
+    int file = 0;
+    for (const Case& damaged : cases) {
+        SCOPED_TRACE(damaged.what);
+        const std::string path = folder / ("damaged" + std::to_string(++file) + ".bin");
+        {
+            IOStreamWrite writer(path, 1, false, 0);
+            Testing::WriteInventoryHead(writer, damaged.sacksCounted, 0, 0);
+            writer.BeginBlock();
+            damaged.first(writer);
+            writer.EndBlock();
+            Testing::WriteSackHead(writer, true, 0);
+            writer.EndBlock();
+            writer.EndBlock();
+            uint32_t after = 99;
+            writer.StreamUInt32("after", after);
+            ASSERT_TRUE(writer.Close());
+        }
         IOStreamRead reader(path, 1, false, 0);
         ASSERT_TRUE(reader.IsOpen());
         BudgetedReader budgeted(reader, 200);
         PlayerInventoryCtrl inventory;
         EXPECT_NO_THROW(inventory.Stream(budgeted));
-        EXPECT_EQ(inventory.GetSackCount(), itemsRunOut ? 2u : 4u);
+        EXPECT_EQ(inventory.GetSackCount(), damaged.sacksMade);
         EXPECT_FALSE(inventory.GetSackMarker(0));
         EXPECT_TRUE(inventory.GetSackMarker(1)) << "the sack after the damaged one is read";
         uint32_t after = 0;
@@ -187,78 +244,6 @@ TEST(PlayerInventoryCtrl, LoadingASaveCutOffInItsSacksStops) {
     PlayerInventoryCtrl inventory;
     EXPECT_NO_THROW(inventory.Stream(budgeted));
     EXPECT_TRUE(inventory.GetSackMarker(0));
-}
-
-// A sack whose block opens but is damaged inside ends at its own end, whatever stops its reading:
-// the sack after it loads, and the reader stands after the inventory, where the rest of the
-// character follows.
-TEST(PlayerInventoryCtrl, ASackDamagedInsideItsBlockEndsThere) {
-    struct Case {
-        const char* what;
-        std::function<void(IOStream&)> inside;
-    };
-    const Case cases[] = {
-        {"its marker stands under another key",
-         [](IOStream& writer) {
-             bool marker = true;
-             uint32_t size = 0;
-             writer.StreamBool("tempBoal", marker);
-             writer.StreamUInt32("size", size);
-         }},
-        {"its marker is missing",
-         [](IOStream& writer) {
-             uint32_t size = 0;
-             writer.StreamUInt32("size", size);
-         }},
-        {"an item record holds nothing",
-         [](IOStream& writer) {
-             bool marker = false;
-             uint32_t size = 1;
-             writer.StreamBool("tempBool", marker);
-             writer.StreamUInt32("size", size);
-             writer.BeginBlock();
-             writer.EndBlock();
-         }},
-        {"a stray value stands where an item record begins",
-         [](IOStream& writer) {
-             bool marker = false;
-             uint32_t size = 1;
-             uint32_t stray = 7;
-             writer.StreamBool("tempBool", marker);
-             writer.StreamUInt32("size", size);
-             writer.StreamUInt32("stray", stray);
-         }},
-    };
-    Testing::TempDir folder;
-    int file = 0;
-    for (const Case& damaged : cases) {
-        SCOPED_TRACE(damaged.what);
-        const std::string path = folder / ("damaged" + std::to_string(++file) + ".bin");
-        {
-            IOStreamWrite writer(path, 1, false, 0);
-            Testing::WriteInventoryHead(writer, 2, 1, 1);
-            writer.BeginBlock();
-            damaged.inside(writer);
-            writer.EndBlock();
-            Testing::WriteSackHead(writer, true, 0);
-            writer.EndBlock();
-            writer.EndBlock();
-            uint32_t after = 99;
-            writer.StreamUInt32("after", after);
-            ASSERT_TRUE(writer.Close());
-        }
-        IOStreamRead reader(path, 1, false, 0);
-        ASSERT_TRUE(reader.IsOpen());
-        BudgetedReader budgeted(reader, 200);
-        PlayerInventoryCtrl inventory;
-        EXPECT_NO_THROW(inventory.Stream(budgeted));
-        EXPECT_EQ(inventory.GetSackCount(), 2u);
-        EXPECT_FALSE(inventory.GetSackMarker(0));
-        EXPECT_TRUE(inventory.GetSackMarker(1)) << "the sack after the damaged one is read";
-        uint32_t after = 0;
-        EXPECT_TRUE(reader.StreamUInt32("after", after)) << "the reader stands after the inventory";
-        EXPECT_EQ(after, 99u);
-    }
 }
 
 TEST(PlayerInventoryCtrl, SavesItsSacksInOrder) {
