@@ -63,9 +63,41 @@ std::string Extension(const std::string& name) {
     return ext;
 }
 
-/// The chunks of a level file after its four-byte tag: id, size, bytes.
+void PutUInt32(Bytes& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+/// An entity chunk (its names, then the entities) whose names all become the fuzz world's one
+/// entity record, which the level entry can make; the entities themselves stay as they were.
+Bytes WithFuzzEntityNames(const Bytes& chunk) {
+    GAME::MemoryReader reader(chunk.data(), chunk.size());
+    const int32_t count = reader.ReadInt32();
+    for (int32_t i = 0; i < count && reader.Ok(); ++i) {
+        reader.Skip(reader.ReadUInt32());
+    }
+    if (count < 0 || !reader.Ok()) {
+        return chunk;
+    }
+    Bytes out;
+    PutUInt32(out, static_cast<uint32_t>(count));
+    const std::string name = GAME::Fuzz::kEntityRecord;
+    for (int32_t i = 0; i < count; ++i) {
+        PutUInt32(out, static_cast<uint32_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+    }
+    out.insert(out.end(), chunk.begin() + static_cast<std::ptrdiff_t>(reader.GetPosition()), chunk.end());
+    return out;
+}
+
+/// The chunks of a level file after its four-byte tag: id, size, bytes. The level goes to its
+/// entry with the names of its entities changed (see WithFuzzEntityNames).
 void CutLevel(const std::string& name, const Bytes& level, Seeds& seeds) {
-    seeds.Add("Level", name, level);
+    if (level.size() < 4) {
+        return;
+    }
+    Bytes fuzzLevel(level.begin(), level.begin() + 4);
     GAME::MemoryReader reader(level.data(), level.size());
     reader.Skip(4);
     while (reader.Ok() && reader.GetRemaining() >= 8) {
@@ -77,6 +109,10 @@ void CutLevel(const std::string& name, const Bytes& level, Seeds& seeds) {
         const size_t start = reader.GetPosition();
         Bytes chunk(level.begin() + static_cast<std::ptrdiff_t>(start),
                     level.begin() + static_cast<std::ptrdiff_t>(start + size));
+        const Bytes kept = id == 5 ? WithFuzzEntityNames(chunk) : chunk;
+        PutUInt32(fuzzLevel, static_cast<uint32_t>(id));
+        PutUInt32(fuzzLevel, static_cast<uint32_t>(kept.size()));
+        fuzzLevel.insert(fuzzLevel.end(), kept.begin(), kept.end());
         if (id == 6) {
             seeds.Add("Terrain", name + ".terrain", chunk);
         } else if (id == 11 && chunk.size() >= 8) {
@@ -103,6 +139,7 @@ void CutLevel(const std::string& name, const Bytes& level, Seeds& seeds) {
         }
         reader.Skip(size);
     }
+    seeds.Add("Level", name, fuzzLevel);
 }
 
 /// The levels a map holds (the region chunk lists each with its offset and size in the file) and
@@ -177,9 +214,15 @@ void AddFile(const std::string& name, const Bytes& bytes, Seeds& seeds) {
         seeds.Add("SaveFiles", name, bytes);
     } else if (ext == "dds") {
         seeds.Add("Texture", name, bytes);
+        seeds.Add("TextureFile", name, bytes);
     } else if (ext == "tex" && bytes.size() > 12) {
         // A TEX file: tag, frames a second, then each frame's length and image.
         seeds.Add("Texture", name, Bytes(bytes.begin() + 12, bytes.end()));
+        seeds.Add("TextureFile", name, bytes);
+    } else if (ext == "uis") {
+        seeds.Add("Skin", name, bytes);
+    } else if (ext == "wav" || ext == "ogg") {
+        seeds.Add("Sound", name, bytes);
     } else if (ext == "txt" && lower.find("text_") != std::string::npos) {
         seeds.Add("Texts", name, bytes);
     } else if (ext == "txt") {
@@ -199,6 +242,13 @@ void AddSaveFile(const std::string& name, const Bytes& bytes, Seeds& seeds) {
         seeds.Add("Quest", name, bytes);
     } else if (ext == "myw" || ext == "dat") {
         seeds.Add("SaveFiles", name, bytes);
+        if (ext == "myw") {
+            seeds.Add("QuestSaves", name, bytes);
+        }
+    } else if (ext == "mnu") {
+        seeds.Add("PlayMenuFile", name, bytes);
+    } else if (fs::path(name).filename() == "dict") {
+        seeds.Add("SaveSlot", name, bytes);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -85,6 +86,22 @@ inline void ForgetObjectsAndRecords() {
     ObjectManager& objects = ObjectManager::Instance();
     objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
     objects.ClearTables();
+}
+
+/// The record every entity of the level seeds names (see fuzz_seeds): a bare actor, so that the
+/// entities a level lists are made, placed and kept in its space.
+inline constexpr const char* kEntityRecord = "records/fuzz/actor.dbr";
+
+/// Writes the entity record beside the inputs and has the records read from loose files; the
+/// file system looks names up in lower case.
+inline void WriteEntityRecords() {
+    static const bool written = [] {
+        const std::string text = "Class,Actor,\n";
+        WriteBytes(kEntityRecord, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        return true;
+    }();
+    (void)written;
+    ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
 }
 
 /// The id of the one region of OneRegionWorld; the navigation seeds name it.
