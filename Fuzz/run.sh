@@ -9,5 +9,6 @@ seconds=${2:-300}
 shift $(($# < 2 ? $# : 2))
 mkdir -p "Fuzz/corpus/$entry" "build/fuzz/artifacts/$entry"
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer || true)}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/Fuzz/lsan.supp}
 exec nice build/fuzz/bin/"fuzz_$entry" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$entry/" "$@" "Fuzz/corpus/$entry"
