@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -68,8 +69,8 @@ protected:
         const Coords bind = mesh->GetBone(static_cast<uint32_t>(head)).bind;
         const AABB box = mesh->GetBoundingBox();
         const Vec3 tip{0.0f, bind.t.y - 0.06f, box.center.z + box.half.z};
-        const Vec3 posed = mesh->GetPosedBoneTransform(instance->GetPose(), head).TransformPoint(
-            bind.Inverse().TransformPoint(tip));
+        const Vec3 posed =
+            mesh->GetPosedBoneTransform(instance->GetPose(), head).TransformPoint(bind.Inverse().TransformPoint(tip));
         const WorldCoords& at = character.GetCoords();
         return at.GetOrigin().GetRegionPosition() + at.GetRow(0) * posed.x + at.GetRow(1) * posed.y +
                at.GetRow(2) * posed.z;
@@ -114,6 +115,7 @@ TEST_F(CreaturesPlay, AWolfBitesAtTheHerosShinsAndNotIntoThem) {
     at.SnapToGround();
     ASSERT_TRUE(world_->AddEntity(wolf, WorldCoords(at), true));
     const uint32_t wolfId = wolf->GetObjectId();
+    ASSERT_TRUE(SettleLoading());
     ZoomAllTheWayIn();
 
     int bitingFrames = 0;
@@ -162,13 +164,17 @@ TEST_F(CreaturesPlay, TheVillageFolkFromTheFront) {
     gEngine->AddDisplayWidget(&near);
     gGame->SetViewCamera(&camera);
     const std::vector<std::pair<const char*, const char*>> folk = {
-        {"Records/Creatures/Villager/Villager.dbr", "villager"}, {kElder, "elder"},
+        {"Records/Creatures/Villager/Villager.dbr", "villager"},
+        {kElder, "elder"},
         {kHealer, "healer"},
         {"Records/Creatures/Folk/Smith.dbr", "smith"},
         {"Records/Creatures/Folk/Goodwife.dbr", "goodwife"},
         {"Records/Creatures/Folk/Farmer.dbr", "farmer"},
         {"Records/Creatures/Folk/Fieldhand.dbr", "fieldhand"}};
     for (const auto& [record, name] : folk) {
+        // The fields further east load on their own thread, in real time.
+        play_.RunUntilDone([&] { return Placed(record) != nullptr; }, std::chrono::seconds(120),
+                           [this] { return Step(); });
         Character* who = Placed(record);
         if (who == nullptr) {
             ADD_FAILURE() << record << " is not in the valley";
