@@ -435,6 +435,45 @@ TEST_F(ItemsPlay, ThreeFangPartsMakeACharmThatGoesIntoASword) {
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
+// The fort's ember rune is a relic, not a charm: its two halves, as the champion and his chest
+// give them, make it whole, and the whole rune goes into a bow but not into a ring.
+TEST_F(ItemsPlay, TheTwoHalvesOfTheEmberRuneMakeARelicThatGoesIntoABow) {
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
+    Player* hero = Hero();
+    const std::string rune = "Records/Items/Relics/EmberRune.dbr";
+    auto* first = static_cast<ItemRelic*>(Carry(rune, 41));
+    auto* second = static_cast<ItemRelic*>(Carry(rune, 42));
+    Item* bow = Carry("Records/Items/Weapons/HuntingBow.dbr", 43);
+    Item* ring = Carry("Records/Items/Armor/CopperRing.dbr", 44);
+    ASSERT_TRUE(first != nullptr && second != nullptr && bow != nullptr && ring != nullptr);
+    ASSERT_TRUE(first->IsA<ItemRelic>());
+    EXPECT_FALSE(first->IsA<ItemCharm>());
+    std::vector<DescriptionLine> lines;
+    first->AppendDescription(hero, lines);
+    EXPECT_NE(Joined(lines).find(L"Relic shard"), std::wstring::npos) << "a half is a shard of a relic";
+
+    hero->UseRelic(first->GetObjectId(), second->GetObjectId());
+    ASSERT_TRUE(second->IsComplete()) << "two halves make the rune";
+    const std::string bonus = second->GetCurrentReplicaInfo().relicBonus;
+    EXPECT_TRUE(IsSamePath(bonus, "Records/Items/Relics/RuneBonusFlame.dbr") ||
+                IsSamePath(bonus, "Records/Items/Relics/RuneBonusWard.dbr"))
+        << bonus;
+
+    bool intoEmpty = false;
+    EXPECT_FALSE(second->CanCombine(ring, intoEmpty));
+    ASSERT_TRUE(second->CanCombine(bow, intoEmpty));
+    hero->UseRelic(second->GetObjectId(), bow->GetObjectId());
+    auto* set = static_cast<ItemEquipment*>(bow);
+    ASSERT_TRUE(set->HasRelic());
+    lines.clear();
+    bow->AppendDescription(hero, lines);
+    const std::wstring rollover = Joined(lines);
+    EXPECT_EQ(rollover.find(L"Tag not found"), std::wstring::npos);
+    EXPECT_NE(rollover.find(L"Complete relic"), std::wstring::npos);
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
 // The smith's shelf as every machine of a game builds it from the market record, the level index
 // and the seed the host sends; the host's answer to a purchase is handed to the market as the
 // network delivers it. The host's side of the trade is MarketServer's and has its own tests.
