@@ -9,6 +9,7 @@
 //
 // The hero is set up as one who has played the first quest through the fields: its level, its
 // sword, its potions and the wolf it meets are handed to it, not earned on the way.
+#include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
@@ -278,6 +279,9 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     ASSERT_TRUE(steps_.Until([&] { return Hero().HasTriggerToken("raiderCampGiven"); }, 120))
         << "the elder gives the task";
+    // He sends the hero off at sundown, so that night falls at the fort.
+    const float evening = DayNightCycle::Get().GetTimeOfDay();
+    EXPECT_TRUE(evening >= 20.5f && evening < 21.5f) << "the time of day: " << evening;
     steps_.Steps(15);
     EXPECT_EQ(Spoken(), TextOf("tagDialogElderRaiders"));
     Picture("03_elder_asks");
