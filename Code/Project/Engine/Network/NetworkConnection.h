@@ -1,0 +1,226 @@
+// One reliable link between this machine and one peer over UDP. In-band packets arrive complete,
+// once and in the order they were sent: each is numbered, kept until the peer acknowledges it
+// (heartbeat responses carry the acknowledgement), asked for again when a later packet shows a
+// gap, held back while the gap before it is open, and cut into fragments when it is larger than
+// the MTU. Heartbeats measure the round trip. Resend requests and their acknowledgements travel
+// out of band with a numbering and a small resend scheme of their own; no other packet type is
+// taken out of band, and datagrams from any address but the peer's are dropped.
+//
+// Every packet carries an 8-byte tag computed from its wire image and one of the link's keys;
+// the first key is the digest of a pass phrase (LinkSettings), the connect handshake adds more.
+//
+// The link owns its socket and everything it stores; a packet taken with PopReceivedPacket is the
+// caller's. Packets given to Send and SendControl stay the caller's (the link keeps byte copies).
+// Main thread only. "Now" is the real-time clock (SystemTimer::ReadClock); the heartbeat interval
+// runs on the frame clock.
+#pragma once
+
+#include "Engine/Network/NetworkLinkStats.h"
+#include "Utility/Time/Timer.h"
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class NetPacket;
+class UdpSocket;
+
+/// Values of the link that are settings rather than rules. The pass phrase is where the link's
+/// first key comes from; both ends must use the same one.
+struct LinkSettings {
+    static constexpr const char* kDefaultPassPhrase = "Oskavarden";
+
+    std::string passPhrase = kDefaultPassPhrase;
+
+    /// The settings new links are made with.
+    static LinkSettings& Current();
+};
+
+/// Limits that keep what a peer can make a link hold in memory bounded.
+namespace LinkLimits {
+/// Early packets are kept only this far above the last one delivered.
+inline constexpr uint32_t kReceiveWindow = 8192;
+/// Bytes the early packets may take together.
+inline constexpr size_t kReceiveStoreBytes = 32u << 20;
+/// Fragmented packets being joined at one time.
+inline constexpr size_t kFragmentSets = 256;
+/// An unfinished fragmented packet is given up after this long without a new piece.
+inline constexpr int32_t kFragmentSetTimeoutMs = 30000;
+/// Pieces a packet of at most 65,535 bytes can have at the smallest MTU.
+inline constexpr uint32_t kMaxFragments = (65535 + (128 - 28) - 1) / (128 - 28);
+} // namespace LinkLimits
+
+/// A sent packet kept as bytes: the whole image, or the images of its fragments.
+struct StoredPacket {
+    std::vector<uint8_t> bytes;
+    std::vector<std::vector<uint8_t>> fragments;
+    uint32_t sequenceNumber = 0;
+    int32_t lastSendMs = 0;
+    int32_t resendCount = 0;
+};
+
+class FragmentPacket;
+
+/// The pieces of one fragmented packet received so far.
+struct FragmentSet {
+    uint32_t sequenceNumber = 0;
+    uint32_t expected = 0;
+    std::vector<std::unique_ptr<FragmentPacket>> fragments;
+    size_t payloadBytes = 0;
+    int32_t lastPieceMs = 0;
+};
+
+class NetworkConnection {
+public:
+    static constexpr uint32_t kMinMtu = 128;
+    /// A packet must fit one datagram.
+    static constexpr uint32_t kMaxMtu = 65507;
+    static constexpr int32_t kHeartbeatIntervalMs = 5000;
+    static constexpr int32_t kGapTimeoutMs = 4000;
+    static constexpr int32_t kControlResendIntervalMs = 800;
+    static constexpr int32_t kControlResendLimit = 1;
+    static constexpr uint32_t kPingHistoryLength = 24;
+    static constexpr uint32_t kShortPingHistoryLength = 6;
+    static constexpr int32_t kNoPing = 9999;
+
+    /// Opens a new OS socket; unbound and not connected.
+    NetworkConnection();
+    /// Around a socket handle that already exists: reads its local port and counts as bound.
+    NetworkConnection(int32_t handle, uint32_t localAddress);
+    /// Over a given socket (one that damages or records datagrams, for tests and fuzzing).
+    explicit NetworkConnection(std::unique_ptr<UdpSocket> socket);
+    virtual ~NetworkConnection();
+    NetworkConnection(const NetworkConnection&) = delete;
+    NetworkConnection& operator=(const NetworkConnection&) = delete;
+
+    /// Binds the socket to a local port and IPv4 address (host byte order, 0 = any).
+    bool Bind(uint32_t port, uint32_t address);
+    /// Points the link at the peer (address and port in network byte order). Always true.
+    bool Connect(uint32_t address, uint16_t port);
+    /// Closes the socket; the link stays bound. Always true.
+    bool Disconnect();
+
+    bool IsConnected() const { return connected_; }
+    bool IsBound() const { return bound_; }
+    int32_t GetLocalPort() const { return localPort_; }
+    uint32_t GetLocalAddress() const { return localAddress_; }
+    const sockaddr_in& GetRemoteAddress() const;
+    UdpSocket& GetSocket() { return *socket_; }
+
+    /// Sends one packet, in band or out of band by its header; answers the bytes the socket
+    /// accepted (for a fragmented packet, for its last fragment), 0 when refused.
+    uint32_t Send(NetPacket& packet);
+    /// Sends an out-of-band control packet; with keep it is resent until acknowledged, within
+    /// the resend limit. Answers the bytes accepted, 0 when refused or dropped.
+    uint32_t SendControl(NetPacket& packet, bool keep);
+    /// Once per frame: queued datagrams leave, heartbeats, gap time-outs, receive, in-order
+    /// delivery, control resends.
+    void Update();
+    /// The oldest delivered packet, or none.
+    std::unique_ptr<NetPacket> PopReceivedPacket();
+
+    /// The newest answered round trip in ms; kNoPing when none.
+    int32_t GetPing() const;
+    /// Shortens the ping history to six entries and adds one 0.
+    void ResetPingHistory();
+    /// True when every entry equals the value (and when there is none).
+    bool AllPingsAre(int32_t value) const;
+
+    /// Appends a key of the first 16 bytes given (fewer when fewer are given).
+    void AddKey(std::span<const uint8_t> bytes);
+    /// Keeps only the newest key.
+    void KeepNewestKey();
+    size_t GetKeyCount() const { return keys_.size(); }
+
+    void SetStatsEnabled(bool on) { statistics_ = on; }
+    void LogLinkStats(const std::string& linkName) const;
+    void AppendLinkStatsCsv(const std::string& linkName, std::string& text) const;
+    const NetworkLinkStats& GetLinkStats() const { return linkStats_; }
+
+    uint32_t GetMtu() const { return mtu_; }
+    /// The MTU the option value gives: within 128 to 65,507, the upper limit taken on the value
+    /// as unsigned (so a negative value gives the largest).
+    static uint32_t ClampMtu(int32_t optionValue);
+
+    // What the link holds, for the layers above and for tests that check it stays bounded.
+    size_t GetSentStoreSize() const { return sentStore_.size(); }
+    size_t GetReceiveStoreSize() const { return receiveStore_.size(); }
+    size_t GetReceiveStoreBytes() const { return receiveStoreBytes_; }
+    size_t GetFragmentSetCount() const { return fragmentSets_.size(); }
+    size_t GetReadyQueueSize() const { return readyQueue_.size(); }
+    size_t GetPendingControlCount() const { return pendingControl_.size(); }
+    uint32_t GetLastDelivered() const { return lastDelivered_; }
+    uint32_t GetNextSequenceNumber() const { return nextSequenceNumber_; }
+    /// Packets refused on receipt: bad tag, out of band of a forbidden type, impossible fragment,
+    /// or beyond what the stores may hold.
+    uint32_t GetRejectedPackets() const { return rejectedPackets_; }
+
+private:
+    struct ReceiveEntry {
+        std::unique_ptr<NetPacket> packet;
+        int32_t gapStartMs = 0;
+    };
+
+    void Initialize();
+    uint32_t SendFragmented(NetPacket& packet, std::span<const uint8_t> image);
+    void CheckGapTimeouts();
+    std::unique_ptr<NetPacket> ReassembleFragment(std::unique_ptr<NetPacket> packet);
+    std::unique_ptr<NetPacket> RebuildFragmentedPacket(FragmentSet& set);
+    void ExpireFragmentSets(int32_t now);
+    std::unique_ptr<NetPacket> AcceptPacket(std::unique_ptr<NetPacket> packet);
+    void ProcessPacket(std::unique_ptr<NetPacket> packet);
+    /// Checks the tag at offset in the received bytes (zeroing it there) against every key.
+    bool Authenticate(NetPacket& packet, uint32_t offset, uint32_t length);
+    /// Fills the tag of a wire image with the newest key.
+    void Sign(std::span<uint8_t> image) const;
+    void RequestResend(uint32_t first, uint32_t last);
+    void DeliverInOrder();
+    void ResendControlPackets();
+    void ResendPackets(uint32_t first, uint32_t last);
+    void AddPing(int32_t ms);
+    uint32_t CurrentHostId() const;
+    uintptr_t Identity() const { return reinterpret_cast<uintptr_t>(this); }
+
+    std::unique_ptr<UdpSocket> socket_;
+    int32_t localPort_ = -1;
+    uint32_t localAddress_ = 0;
+    bool bound_ = false;
+    bool connected_ = false;
+    std::deque<std::unique_ptr<NetPacket>> readyQueue_;
+    bool traceLogging_ = false;
+    bool resendLogging_ = true;
+    bool statistics_ = false;
+    int32_t testDropPercentage_ = 0;
+    uint32_t nextSequenceNumber_ = 1;
+    std::list<StoredPacket> sentStore_;
+    uint32_t lastDelivered_ = 0;
+    std::map<uint32_t, ReceiveEntry> receiveStore_;
+    size_t receiveStoreBytes_ = 0;
+    int32_t gapTimeoutMs_ = kGapTimeoutMs;
+    uint32_t mtu_ = 1400;
+    std::list<FragmentSet> fragmentSets_;
+    std::list<StoredPacket> pendingControl_;
+    int32_t controlResendIntervalMs_ = kControlResendIntervalMs;
+    uint32_t nextControlNumber_ = 0;
+    int32_t controlResendLimit_ = kControlResendLimit;
+    std::vector<std::vector<uint8_t>> keys_;
+    std::deque<int32_t> pingHistory_;
+    uint32_t pingHistoryLength_ = kPingHistoryLength;
+    SystemTimer heartbeatTimer_;
+    int32_t heartbeatIntervalMs_ = kHeartbeatIntervalMs;
+    NetworkLinkStats linkStats_;
+    uint32_t rejectedPackets_ = 0;
+    /// Room for the keyed digest, kept between packets.
+    mutable std::vector<uint8_t> scratch_;
+};
+
+} // namespace GAME
