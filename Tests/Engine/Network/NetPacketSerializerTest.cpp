@@ -85,7 +85,7 @@ TEST(NetPacketSerializer, DescribeWithoutOffsetsListsTheHeaderBlock) {
     const std::string text = packet.Describe(false);
     const std::string expected = "0,PacketHeader:\r\n"
                                  "    PacketSize: 16\r\n"
-                                 "    PacketType: 5\r\n"
+                                 "    PacketType: ConnectionVerifyPacket\r\n"
                                  "    HostID: 0\r\n"
                                  "    Sequence Number: 0\r\n"
                                  "    IsOutOfBand: false\r\n"

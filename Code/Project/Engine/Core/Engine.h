@@ -45,7 +45,7 @@ class IFilterFunction;
 class InputDevice;
 class NetworkController;
 class NetworkEntityList;
-class NetworkPacketCreator;
+class NetworkPacketCreatorBase;
 class NetworkShim;
 class NetPacket;
 class OgvVideoPlayer;
@@ -195,7 +195,7 @@ public:
     NetworkEntityList* GetNetworkEntityList() const;
     NetworkController* GetNetworkController() const { return networkController_; }
     void SetNetworkController(NetworkController* controller) { networkController_ = controller; }
-    void SetPacketCreator(NetworkPacketCreator* creator) { packetCreator_ = creator; }
+    void SetPacketCreator(NetworkPacketCreatorBase* creator) { packetCreator_ = creator; }
     void SetSinglePlayerMode();
     void SetClientMode();
     void SetServerMode();
@@ -364,7 +364,7 @@ private:
     bool networkGame_ = false;
     bool inTransition_ = false;
     NetworkController* networkController_ = nullptr;
-    NetworkPacketCreator* packetCreator_ = nullptr;
+    NetworkPacketCreatorBase* packetCreator_ = nullptr;
     CriticalSection forcedEntitiesLock_;
     std::vector<uint32_t> forcedEntities_;
     std::string areaTitle_;

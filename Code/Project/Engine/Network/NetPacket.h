@@ -50,10 +50,15 @@ public:
     const uint8_t* GetReceivedData() const { return receivedData_.get(); }
     uint32_t GetReceivedSize() const { return receivedSize_; }
 
+    /// True when the last Read met bytes that do not form this packet; the receiver drops it.
+    bool HasReadFailed() const { return readFailed_; }
+
     PacketHeader& GetHeader() { return header_; }
     const PacketHeader& GetHeader() const { return header_; }
 
 protected:
+    void SetReadFailed(bool failed) { readFailed_ = failed; }
+
     PacketHeader header_;
 
 private:
@@ -61,6 +66,7 @@ private:
     uint32_t bufferSize_ = 0;
     std::unique_ptr<uint8_t[]> receivedData_;
     uint32_t receivedSize_ = 0;
+    bool readFailed_ = false;
 };
 
 } // namespace GAME

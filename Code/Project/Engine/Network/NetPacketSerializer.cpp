@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Network/NetPacket.h"
+#include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/SmartObjectId.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/World/Region.h"
@@ -254,8 +255,7 @@ NetPacketDescriber::NetPacketDescriber(const NetPacket& packet, bool withOffsets
     const PacketHeader& header = packet.GetHeader();
     AddHeading("PacketHeader:", 0);
     AddUInt32("PacketSize: ", header.packetSize, 1);
-    // TODO(multiplayer): NetworkPacketCreator: the type's name; its number stands in until then.
-    AddLine("PacketType: ", Format("%d", static_cast<int32_t>(header.packetType)), 1, 4);
+    AddLine("PacketType: ", std::string(GetPacketTypeText(header.packetType)), 1, 4);
     AddUInt32("HostID: ", header.hostId, 1);
     AddUInt32("Sequence Number: ", header.sequenceNumber, 1);
     AddBool("IsOutOfBand: ", header.outOfBand, 1);

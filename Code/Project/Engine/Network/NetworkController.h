@@ -44,10 +44,10 @@ public:
     virtual void QueueEntityAck(uint32_t objectId) = 0;
 };
 
-/// Makes a packet object for a type id received from the network.
-class NetworkPacketCreator {
+/// Makes a packet object for a type id received from the network (NetworkPacketCreator).
+class NetworkPacketCreatorBase {
 public:
-    virtual ~NetworkPacketCreator() = default;
+    virtual ~NetworkPacketCreatorBase() = default;
     /// A new packet of the type, or null for an unknown type.
     [[nodiscard]] virtual std::unique_ptr<NetPacket> CreatePacket(uint32_t typeId) = 0;
 };

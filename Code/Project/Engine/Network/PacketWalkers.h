@@ -1,0 +1,223 @@
+// The three walkers a packet's Walk runs under: one writes the fields, one reads them, one prints
+// them. A packet lists each field once, with its describe label (null for a field the dump leaves
+// out), so its wire form and its dump cannot disagree. Include only in the source files of packet
+// classes. Main thread only.
+#pragma once
+
+#include "Engine/Network/NetPacket.h"
+#include "Engine/Network/NetPacketSerializer.h"
+#include "Utility/Format.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class PacketWriteWalker {
+public:
+    explicit PacketWriteWalker(NetPacket& packet) : writer_(packet) {}
+    static constexpr bool kReading = false;
+
+    void UInt8(const char*, uint8_t& v) { writer_.WriteUInt8(v); }
+    void Bool(const char*, bool& v) { writer_.WriteBool(v); }
+    void UInt32(const char*, uint32_t& v) { writer_.WriteUInt32(v); }
+    void Int32(const char*, int32_t& v) { writer_.WriteInt32(v); }
+    void Float(const char*, float& v) { writer_.WriteFloat(v); }
+    void IpAddress(const char*, uint32_t& v) { writer_.WriteUInt32(v); }
+    void String(const char*, std::string& v) { writer_.WriteString(v); }
+    void WString(const char*, std::wstring& v) { writer_.WriteWString(v); }
+    /// A text whose dump shows the label alone.
+    void SecretWString(const char*, std::wstring& v) { writer_.WriteWString(v); }
+    void WorldVec3(const char*, GAME::WorldVec3& v) { writer_.WriteWorldVec3(v); }
+    /// A uint32 count, then that many bytes; the dump prints a heading and one line per byte.
+    void ByteList(const char*, const char*, std::vector<uint8_t>& v) {
+        writer_.WriteUInt32(static_cast<uint32_t>(v.size()));
+        for (uint8_t b : v) {
+            writer_.WriteUInt8(b);
+        }
+    }
+    /// A uint32 count, then that many uint32.
+    void WordList(const char*, const char*, std::vector<uint32_t>& v) {
+        writer_.WriteUInt32(static_cast<uint32_t>(v.size()));
+        for (uint32_t word : v) {
+            writer_.WriteUInt32(word);
+        }
+    }
+    void WStringList(const char*, std::vector<std::wstring>& v) {
+        writer_.WriteUInt32(static_cast<uint32_t>(v.size()));
+        for (const std::wstring& text : v) {
+            writer_.WriteWString(text);
+        }
+    }
+    void Heading(const char*, int) {}
+    void Indent(int) {}
+
+    NetPacketWriter& GetWriter() { return writer_; }
+    uint32_t Finish() { return writer_.Finish(); }
+
+private:
+    NetPacketWriter writer_;
+};
+
+class PacketReadWalker {
+public:
+    PacketReadWalker(PacketHeader& header, const uint8_t* data, size_t length) : reader_(header, data, length) {}
+    static constexpr bool kReading = true;
+
+    void UInt8(const char*, uint8_t& v) { v = reader_.ReadUInt8(); }
+    void Bool(const char*, bool& v) { v = reader_.ReadBool(); }
+    void UInt32(const char*, uint32_t& v) { v = reader_.ReadUInt32(); }
+    void Int32(const char*, int32_t& v) { v = reader_.ReadInt32(); }
+    void Float(const char*, float& v) { v = reader_.ReadFloat(); }
+    void IpAddress(const char*, uint32_t& v) { v = reader_.ReadUInt32(); }
+    void String(const char*, std::string& v) { v = reader_.ReadString(); }
+    void WString(const char*, std::wstring& v) { v = reader_.ReadWString(); }
+    void SecretWString(const char*, std::wstring& v) { v = reader_.ReadWString(); }
+    void WorldVec3(const char*, GAME::WorldVec3& v) { reader_.ReadWorldVec3(v); }
+    void ByteList(const char*, const char*, std::vector<uint8_t>& v) {
+        const uint32_t count = reader_.ReadUInt32();
+        v.clear();
+        if (reader_.HasFailed() || count > reader_.GetRemaining()) {
+            reader_.Fail();
+            return;
+        }
+        v.resize(count);
+        for (uint8_t& b : v) {
+            b = reader_.ReadUInt8();
+        }
+    }
+    void WordList(const char*, const char*, std::vector<uint32_t>& v) {
+        const uint32_t count = reader_.ReadUInt32();
+        v.clear();
+        if (reader_.HasFailed() || static_cast<uint64_t>(count) * 4 > reader_.GetRemaining()) {
+            reader_.Fail();
+            return;
+        }
+        v.resize(count);
+        for (uint32_t& word : v) {
+            word = reader_.ReadUInt32();
+        }
+    }
+    void WStringList(const char*, std::vector<std::wstring>& v) {
+        const uint32_t count = reader_.ReadUInt32();
+        v.clear();
+        // Each text takes at least its own count word.
+        if (reader_.HasFailed() || static_cast<uint64_t>(count) * 4 > reader_.GetRemaining()) {
+            reader_.Fail();
+            return;
+        }
+        for (uint32_t i = 0; i < count && !reader_.HasFailed(); ++i) {
+            v.push_back(reader_.ReadWString());
+        }
+    }
+    void Heading(const char*, int) {}
+    void Indent(int) {}
+
+    NetPacketReader& GetReader() { return reader_; }
+    bool HasFailed() const { return reader_.HasFailed(); }
+
+private:
+    NetPacketReader reader_;
+};
+
+class PacketDescribeWalker {
+public:
+    PacketDescribeWalker(const NetPacket& packet, bool withOffsets) : describer_(packet, withOffsets) {}
+    static constexpr bool kReading = false;
+
+    void UInt8(const char* label, uint8_t& v) {
+        if (label) describer_.AddUInt8(label, v, indent_);
+    }
+    void Bool(const char* label, bool& v) {
+        if (label) describer_.AddBool(label, v, indent_);
+    }
+    void UInt32(const char* label, uint32_t& v) {
+        if (label) describer_.AddUInt32(label, v, indent_);
+    }
+    void Int32(const char* label, int32_t& v) {
+        if (label) describer_.AddInt32(label, v, indent_);
+    }
+    void Float(const char* label, float& v) {
+        if (label) describer_.AddFloat(label, v, indent_);
+    }
+    void IpAddress(const char* label, uint32_t& v) {
+        if (label) describer_.AddIpAddress(label, v, indent_);
+    }
+    void String(const char* label, std::string& v) {
+        if (label) describer_.AddString(label, v, indent_);
+    }
+    void WString(const char* label, std::wstring& v) {
+        if (label) describer_.AddWString(label, v, indent_);
+    }
+    void SecretWString(const char* label, std::wstring&) {
+        if (label) describer_.AddHeading(label, indent_);
+    }
+    void WorldVec3(const char* label, GAME::WorldVec3& v) {
+        if (label) describer_.AddWorldVec3(label, v, indent_);
+    }
+    /// The line label may hold one %d for the byte's index.
+    void ByteList(const char* heading, const char* line, std::vector<uint8_t>& v) {
+        if (heading == nullptr) {
+            return;
+        }
+        describer_.AddHeading(heading, indent_);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string label = std::strstr(line, "%d") ? Format(line, static_cast<int32_t>(i)) : line;
+            describer_.AddUInt8(label, v[i], indent_);
+        }
+    }
+    void WordList(const char* heading, const char* line, std::vector<uint32_t>& v) {
+        if (heading == nullptr) {
+            return;
+        }
+        describer_.AddHeading(heading, indent_);
+        for (uint32_t word : v) {
+            describer_.AddUInt32(line, word, indent_);
+        }
+    }
+    void WStringList(const char* label, std::vector<std::wstring>& v) {
+        if (label == nullptr) {
+            return;
+        }
+        for (const std::wstring& text : v) {
+            describer_.AddWString(label, text, indent_);
+        }
+    }
+    /// A line of the dump only; it adds nothing to the running offset.
+    void Heading(const char* label, int indent) { describer_.AddHeading(label, indent); }
+    void Indent(int indent) { indent_ = indent; }
+
+    std::string GetText() const { return describer_.GetText(); }
+
+private:
+    NetPacketDescriber describer_;
+    int indent_ = 0;
+};
+
+/// Runs a packet's Walk under the writer, the reader or the describer. A read that fails marks
+/// the packet so that the receiving link drops it.
+template <class Packet>
+uint32_t WritePacketFields(Packet& packet) {
+    PacketWriteWalker walker(packet);
+    packet.Walk(walker);
+    return walker.Finish();
+}
+
+template <class Packet>
+bool ReadPacketFields(Packet& packet, const uint8_t* data, int32_t length) {
+    PacketReadWalker walker(packet.GetHeader(), data, length < 0 ? 0 : static_cast<size_t>(length));
+    packet.Walk(walker);
+    return !walker.HasFailed();
+}
+
+template <class Packet>
+std::string DescribePacketFields(Packet& packet, bool withOffsets) {
+    PacketDescribeWalker walker(packet, withOffsets);
+    packet.Walk(walker);
+    return walker.GetText();
+}
+
+} // namespace GAME
