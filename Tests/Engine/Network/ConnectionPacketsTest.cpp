@@ -1,5 +1,5 @@
-#include "Engine/Network/CharacterActionPacket.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/CharacterActionPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Network/PacketTypes.h"

@@ -57,7 +57,8 @@ public:
 class ClientServerQueryPacket : public WalkedPacket<ClientServerQueryPacket> {
 public:
     ClientServerQueryPacket() : WalkedPacket(ToId(PacketType::ClientServerQuery)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t ClientIpAddress = 0;
     uint32_t Timestamp = 0;
@@ -68,7 +69,8 @@ public:
 class ServerAnnouncePacket : public WalkedPacket<ServerAnnouncePacket> {
 public:
     ServerAnnouncePacket() : WalkedPacket(ToId(PacketType::ServerAnnounce)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     GameInfo Info;
     uint32_t ServerAddress = 0;
@@ -82,7 +84,8 @@ public:
 class ServerConnectRequestPacket : public WalkedPacket<ServerConnectRequestPacket> {
 public:
     ServerConnectRequestPacket() : WalkedPacket(ToId(PacketType::ServerConnectRequest)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t ClientPort = 0;
     uint32_t ClientControlPort = 0;
@@ -104,7 +107,8 @@ public:
 class ServerConnectAckPacket : public WalkedPacket<ServerConnectAckPacket> {
 public:
     ServerConnectAckPacket() : WalkedPacket(ToId(PacketType::ServerConnectAck)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t ClientHostId = 0;
     uint32_t ServerPort = 0;
@@ -117,7 +121,8 @@ public:
 class ServerConnectRejectPacket : public WalkedPacket<ServerConnectRejectPacket> {
 public:
     ServerConnectRejectPacket() : WalkedPacket(ToId(PacketType::ServerConnectReject)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     int32_t ClientTag = 0;
     std::string Reason;
@@ -127,7 +132,8 @@ public:
 class ConnectionVerifyPacket : public WalkedPacket<ConnectionVerifyPacket> {
 public:
     ConnectionVerifyPacket() : WalkedPacket(ToId(PacketType::ConnectionVerify)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     int32_t ClientTag = 0;
     uint32_t ClientIpAddress = 0;
@@ -137,14 +143,16 @@ public:
 class ClientReadyPacket : public WalkedPacket<ClientReadyPacket> {
 public:
     ClientReadyPacket() : WalkedPacket(ToId(PacketType::ClientReady)) {}
-    template <class Walker> void Walk(Walker&) {}
+    template <class Walker>
+    void Walk(Walker&) {}
 };
 
 /// Type 7: the host ends a client's connection; the client recognises the reason "ban".
 class DisconnectClientPacket : public WalkedPacket<DisconnectClientPacket> {
 public:
     DisconnectClientPacket() : WalkedPacket(ToId(PacketType::DisconnectClient)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     std::string Reason;
 };
@@ -153,7 +161,8 @@ public:
 class HeartbeatPacket : public WalkedPacket<HeartbeatPacket> {
 public:
     HeartbeatPacket() : WalkedPacket(ToId(PacketType::Heartbeat)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t Timestamp = 0;
 };
@@ -162,7 +171,8 @@ public:
 class HeartbeatResponsePacket : public WalkedPacket<HeartbeatResponsePacket> {
 public:
     HeartbeatResponsePacket() : WalkedPacket(ToId(PacketType::HeartbeatResponse)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t RemoteTimestamp = 0;
     uint32_t LocalTimestamp = 0;
@@ -173,14 +183,16 @@ public:
 class ClientDisconnectPacket : public WalkedPacket<ClientDisconnectPacket> {
 public:
     ClientDisconnectPacket() : WalkedPacket(ToId(PacketType::ClientDisconnect)) {}
-    template <class Walker> void Walk(Walker&) {}
+    template <class Walker>
+    void Walk(Walker&) {}
 };
 
 /// Type 11.
 class RemoveClientPacket : public WalkedPacket<RemoveClientPacket> {
 public:
     RemoveClientPacket() : WalkedPacket(ToId(PacketType::RemoveClient)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t ClientHostId = 0;
 };
@@ -189,7 +201,8 @@ public:
 class RequestResendPacket : public WalkedPacket<RequestResendPacket> {
 public:
     RequestResendPacket();
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t FirstSequenceNumber = 0;
     uint32_t LastSequenceNumber = 0;
@@ -199,7 +212,8 @@ public:
 class LinkControlAckPacket : public WalkedPacket<LinkControlAckPacket> {
 public:
     LinkControlAckPacket();
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     uint32_t AckSequenceNumber = 0;
 };
@@ -208,7 +222,8 @@ public:
 class LinkMTUTestPacket : public WalkedPacket<LinkMTUTestPacket> {
 public:
     LinkMTUTestPacket() : WalkedPacket(ToId(PacketType::LinkMTUTest)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     std::vector<uint8_t> Payload;
 };
@@ -217,7 +232,8 @@ public:
 class FragmentPacket : public WalkedPacket<FragmentPacket> {
 public:
     FragmentPacket() : WalkedPacket(ToId(PacketType::Fragment)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     /// The bytes a fragment costs besides its payload: the header and count, number and length.
     static constexpr uint32_t GetOverhead() { return PacketHeader::kSize + 12; }
@@ -231,7 +247,8 @@ public:
 class ChatPacket : public WalkedPacket<ChatPacket> {
 public:
     ChatPacket() : WalkedPacket(ToId(PacketType::Chat)) {}
-    template <class Walker> void Walk(Walker& w);
+    template <class Walker>
+    void Walk(Walker& w);
 
     std::wstring PlayerName;
     std::wstring Message;

@@ -4,137 +4,268 @@ namespace GAME {
 
 std::string_view GetPacketTypeText(uint32_t typeId) {
     switch (typeId) {
-        case 0: return "ClientServerQueryPacket";
-        case 1: return "ServerAnnouncePacket";
-        case 2: return "ServerConnectRequestPacket";
-        case 3: return "ServerConnectAckPacket";
-        case 4: return "ServerConnectRejectPacket";
-        case 5: return "ConnectionVerifyPacket";
-        case 6: return "ClientReadyPacket";
-        case 7: return "DisconnectClientPacket";
-        case 8: return "HeartbeatPacket";
-        case 9: return "HeartbeatResponsePacket";
-        case 10: return "ClientDisconnectPacket";
-        case 11: return "RemoveClientPacket";
-        case 12: return "RequestResendPacket";
-        case 13: return "LinkControlAckPacket";
-        case 14: return "LinkMTUTestPacket";
-        case 15: return "FragmentPacket";
-        case 17: return "QuestMessagePacket";
-        case 18: return "ChatPacket";
-        case 19: return "RemoveEntityPacket";
-        case 20: return "FrustumUpdatePacket";
-        case 21: return "AllPlayersHeartbeatPacket";
-        case 22: return "SinglePlayersHeartbeatPacket";
-        case 23: return "AllPlayersBasicInfoPacket";
-        case 24: return "SinglePlayerBasicInfoPacket";
-        case 25: return "WorldInitPacket";
-        case 26: return "RemoteMessagePacket";
-        case 27: return "RemoteWMessagePacket";
-        case 28: return "PlayerPositionUpdatePacket";
-        case 29: return "PktType_PartyRequestResponsePacket";
-        case 30: return "SpawnPlayerPacket";
-        case 31: return "SpawnActorPacket";
-        case 32: return "CreateItemPacket";
-        case 33: return "CreateEntityPacket";
-        case 34: return "ServerSpawnCompletePacket";
-        case 35: return "AckEntityPacket";
-        case 36: return "NackEntityPacket";
-        case 37: return "WarpEntityPacket";
-        case 38: return "TradeInitiatePacket";
-        case 39: return "TradeCancelPacket";
-        case 40: return "TradeSetGoldPacket";
-        case 41: return "TradeAddItemPacket";
-        case 42: return "TradeRemoveItemPacket";
-        case 43: return "TradeFinalizePacket";
-        case 44: return "CreateItemTeleportPacket";
-        case 45: return "DestroyItemTeleportPacket";
-        case 46: return "StartTeleportPacket";
-        case 47: return "NRLoaderStatePacket";
-        case 48: return "StartServerRespawnPacket";
-        case 49: return "MarketC2SUpdateRequestPacket";
-        case 50: return "MarketC2SSellBackPacket";
-        case 51: return "MarketC2SPurchaseRequestPacket";
-        case 52: return "MarketS2CStatusUpdatePacket";
-        case 53: return "MarketS2CPurchaseDeniedPacket";
-        case 54: return "MarketS2CPurchaseConfirmationPacket";
-        case 55: return "MarketS2CUpdatePacket";
-        case 56: return "QuestCommandMovePacket";
-        case 57: return "QuestCommandWalkPacket";
-        case 58: return "QuestCommandPlayAnimationPacket";
-        case 59: return "QuestCommandUseSkillPacket";
-        case 60: return "QuestCommandLockFixedItemPacket";
-        case 61: return "GameBalanceUpdatePacket";
-        case 62: return "CharacterActionPacket";
-        case 63: return "IdleActionPacket";
-        case 64: return "LongIdleActionPacket";
-        case 65: return "MoveToPacket";
-        case 66: return "WalkPacket";
-        case 67: return "PickUpItemPacket";
-        case 68: return "UseItemPacket";
-        case 69: return "AttackPacket";
-        case 70: return "TakeStunPacket";
-        case 71: return "ImmobilizePacket";
-        case 72: return "TakeTrapPacket";
-        case 73: return "DiePacket";
-        case 74: return "ChatActionPacket";
-        case 75: return "PlayAnimationActionPacket";
-        case 76: return "EngageNpcPacket";
-        case 77: return "SpawnActionPacket";
-        case 78: return "RespawnPacket";
-        case 79: return "AttachItemConfigCmdPacket";
-        case 80: return "DetachItemConfigCmdPacket";
-        case 81: return "ReleasePetConfigCmdPacket";
-        case 82: return "DropItemConfigCmdPacket";
-        case 83: return "DropItemFromEquipLocConfigCmdPacket";
-        case 84: return "UseItemConfigCmdPacket";
-        case 85: return "UseRelicConfigCmdPacket";
-        case 86: return "PickupItemConfigCmdPacket";
-        case 87: return "CreateRemoveSkillBuffConfigCmdPacket";
-        case 88: return "SkillTargetResultConfigCmdPacket";
-        case 89: return "IncBaseStrengthConfigCmdPacket";
-        case 90: return "IncBaseDexterityConfigCmdPacket";
-        case 91: return "IncBaseIntelligenceConfigCmdPacket";
-        case 92: return "IncBaseLifeConfigCmdPacket";
-        case 93: return "IncBaseManaConfigCmdPacket";
-        case 94: return "ReleaseTrapConfigCmdPacket";
-        case 95: return "ReleaseStunConfigCmdPacket";
-        case 96: return "ReleaseImmobilizeConfigCmdPacket";
-        case 97: return "CreateProjectileConfigCmdPacket";
-        case 98: return "SpawnObjectConfigCmdPacket";
-        case 99: return "SkillStateUpdateConfigCmdPacket";
-        case 100: return "SkillActiveStateUpdateConfigCmdPacket";
-        case 101: return "RemoveInventoryItemConfigCmdPacket";
-        case 102: return "FixedItemStateChangeConfigCmdPacket";
-        case 103: return "FixedItemTargetConfigCmdPacket";
-        case 104: return "FixedItemSkillTargetConfigCmdPacket";
-        case 105: return "StrategicMovementTargetConfigCmdPacket";
-        case 106: return "UpdatePositionPacket";
-        case 107: return "JoinPartyConfigCmdPacket";
-        case 108: return "InvitePartyConfigCmdPacket";
-        case 110: return "AllowPartyConfigCmdPacket";
-        case 111: return "UpdatePartiesConfigCmdPacket";
-        case 112: return "GiveGoldPacket";
-        case 113: return "BonusToClientPacket";
-        case 114: return "BonusToServerPacket";
-        case 115: return "PlaySoundConfigCmdPacket";
-        case 116: return "RequestAllyAttackConfigCmdPacket";
-        case 117: return "RequestAllyMoveConfigCmdPacket";
-        case 118: return "ShowCharacterConfigCmdPacket";
-        case 119: return "StartStopDamageEffectConfigCmdPacket";
-        case 120: return "ActivateSkillConfigCmdPacket";
-        case 121: return "QuestMoveCompletedConfigCmdPacket";
-        case 122: return "QuestAnimationCompletedConfigCmdPacket";
-        case 123: return "DisableRodoviSkillEffectsConfigCmdPacket";
-        case 124: return "SetCausesAngerConfigCmdPacket";
-        case 125: return "SetInvincibleConfigCmdPacket";
-        case 126: return "SetTeamConfigCmdPacket";
-        case 127: return "DecBaseStrengthConfigCmdPacket";
-        case 128: return "DecBaseDexterityConfigCmdPacket";
-        case 129: return "DecBaseIntelligenceConfigCmdPacket";
-        case 130: return "DecBaseLifeConfigCmdPacket";
-        case 131: return "DecBaseManaConfigCmdPacket";
-        default: return kUnknownPacketTypeText;
+    case 0:
+        return "ClientServerQueryPacket";
+    case 1:
+        return "ServerAnnouncePacket";
+    case 2:
+        return "ServerConnectRequestPacket";
+    case 3:
+        return "ServerConnectAckPacket";
+    case 4:
+        return "ServerConnectRejectPacket";
+    case 5:
+        return "ConnectionVerifyPacket";
+    case 6:
+        return "ClientReadyPacket";
+    case 7:
+        return "DisconnectClientPacket";
+    case 8:
+        return "HeartbeatPacket";
+    case 9:
+        return "HeartbeatResponsePacket";
+    case 10:
+        return "ClientDisconnectPacket";
+    case 11:
+        return "RemoveClientPacket";
+    case 12:
+        return "RequestResendPacket";
+    case 13:
+        return "LinkControlAckPacket";
+    case 14:
+        return "LinkMTUTestPacket";
+    case 15:
+        return "FragmentPacket";
+    case 17:
+        return "QuestMessagePacket";
+    case 18:
+        return "ChatPacket";
+    case 19:
+        return "RemoveEntityPacket";
+    case 20:
+        return "FrustumUpdatePacket";
+    case 21:
+        return "AllPlayersHeartbeatPacket";
+    case 22:
+        return "SinglePlayersHeartbeatPacket";
+    case 23:
+        return "AllPlayersBasicInfoPacket";
+    case 24:
+        return "SinglePlayerBasicInfoPacket";
+    case 25:
+        return "WorldInitPacket";
+    case 26:
+        return "RemoteMessagePacket";
+    case 27:
+        return "RemoteWMessagePacket";
+    case 28:
+        return "PlayerPositionUpdatePacket";
+    case 29:
+        return "PktType_PartyRequestResponsePacket";
+    case 30:
+        return "SpawnPlayerPacket";
+    case 31:
+        return "SpawnActorPacket";
+    case 32:
+        return "CreateItemPacket";
+    case 33:
+        return "CreateEntityPacket";
+    case 34:
+        return "ServerSpawnCompletePacket";
+    case 35:
+        return "AckEntityPacket";
+    case 36:
+        return "NackEntityPacket";
+    case 37:
+        return "WarpEntityPacket";
+    case 38:
+        return "TradeInitiatePacket";
+    case 39:
+        return "TradeCancelPacket";
+    case 40:
+        return "TradeSetGoldPacket";
+    case 41:
+        return "TradeAddItemPacket";
+    case 42:
+        return "TradeRemoveItemPacket";
+    case 43:
+        return "TradeFinalizePacket";
+    case 44:
+        return "CreateItemTeleportPacket";
+    case 45:
+        return "DestroyItemTeleportPacket";
+    case 46:
+        return "StartTeleportPacket";
+    case 47:
+        return "NRLoaderStatePacket";
+    case 48:
+        return "StartServerRespawnPacket";
+    case 49:
+        return "MarketC2SUpdateRequestPacket";
+    case 50:
+        return "MarketC2SSellBackPacket";
+    case 51:
+        return "MarketC2SPurchaseRequestPacket";
+    case 52:
+        return "MarketS2CStatusUpdatePacket";
+    case 53:
+        return "MarketS2CPurchaseDeniedPacket";
+    case 54:
+        return "MarketS2CPurchaseConfirmationPacket";
+    case 55:
+        return "MarketS2CUpdatePacket";
+    case 56:
+        return "QuestCommandMovePacket";
+    case 57:
+        return "QuestCommandWalkPacket";
+    case 58:
+        return "QuestCommandPlayAnimationPacket";
+    case 59:
+        return "QuestCommandUseSkillPacket";
+    case 60:
+        return "QuestCommandLockFixedItemPacket";
+    case 61:
+        return "GameBalanceUpdatePacket";
+    case 62:
+        return "CharacterActionPacket";
+    case 63:
+        return "IdleActionPacket";
+    case 64:
+        return "LongIdleActionPacket";
+    case 65:
+        return "MoveToPacket";
+    case 66:
+        return "WalkPacket";
+    case 67:
+        return "PickUpItemPacket";
+    case 68:
+        return "UseItemPacket";
+    case 69:
+        return "AttackPacket";
+    case 70:
+        return "TakeStunPacket";
+    case 71:
+        return "ImmobilizePacket";
+    case 72:
+        return "TakeTrapPacket";
+    case 73:
+        return "DiePacket";
+    case 74:
+        return "ChatActionPacket";
+    case 75:
+        return "PlayAnimationActionPacket";
+    case 76:
+        return "EngageNpcPacket";
+    case 77:
+        return "SpawnActionPacket";
+    case 78:
+        return "RespawnPacket";
+    case 79:
+        return "AttachItemConfigCmdPacket";
+    case 80:
+        return "DetachItemConfigCmdPacket";
+    case 81:
+        return "ReleasePetConfigCmdPacket";
+    case 82:
+        return "DropItemConfigCmdPacket";
+    case 83:
+        return "DropItemFromEquipLocConfigCmdPacket";
+    case 84:
+        return "UseItemConfigCmdPacket";
+    case 85:
+        return "UseRelicConfigCmdPacket";
+    case 86:
+        return "PickupItemConfigCmdPacket";
+    case 87:
+        return "CreateRemoveSkillBuffConfigCmdPacket";
+    case 88:
+        return "SkillTargetResultConfigCmdPacket";
+    case 89:
+        return "IncBaseStrengthConfigCmdPacket";
+    case 90:
+        return "IncBaseDexterityConfigCmdPacket";
+    case 91:
+        return "IncBaseIntelligenceConfigCmdPacket";
+    case 92:
+        return "IncBaseLifeConfigCmdPacket";
+    case 93:
+        return "IncBaseManaConfigCmdPacket";
+    case 94:
+        return "ReleaseTrapConfigCmdPacket";
+    case 95:
+        return "ReleaseStunConfigCmdPacket";
+    case 96:
+        return "ReleaseImmobilizeConfigCmdPacket";
+    case 97:
+        return "CreateProjectileConfigCmdPacket";
+    case 98:
+        return "SpawnObjectConfigCmdPacket";
+    case 99:
+        return "SkillStateUpdateConfigCmdPacket";
+    case 100:
+        return "SkillActiveStateUpdateConfigCmdPacket";
+    case 101:
+        return "RemoveInventoryItemConfigCmdPacket";
+    case 102:
+        return "FixedItemStateChangeConfigCmdPacket";
+    case 103:
+        return "FixedItemTargetConfigCmdPacket";
+    case 104:
+        return "FixedItemSkillTargetConfigCmdPacket";
+    case 105:
+        return "StrategicMovementTargetConfigCmdPacket";
+    case 106:
+        return "UpdatePositionPacket";
+    case 107:
+        return "JoinPartyConfigCmdPacket";
+    case 108:
+        return "InvitePartyConfigCmdPacket";
+    case 110:
+        return "AllowPartyConfigCmdPacket";
+    case 111:
+        return "UpdatePartiesConfigCmdPacket";
+    case 112:
+        return "GiveGoldPacket";
+    case 113:
+        return "BonusToClientPacket";
+    case 114:
+        return "BonusToServerPacket";
+    case 115:
+        return "PlaySoundConfigCmdPacket";
+    case 116:
+        return "RequestAllyAttackConfigCmdPacket";
+    case 117:
+        return "RequestAllyMoveConfigCmdPacket";
+    case 118:
+        return "ShowCharacterConfigCmdPacket";
+    case 119:
+        return "StartStopDamageEffectConfigCmdPacket";
+    case 120:
+        return "ActivateSkillConfigCmdPacket";
+    case 121:
+        return "QuestMoveCompletedConfigCmdPacket";
+    case 122:
+        return "QuestAnimationCompletedConfigCmdPacket";
+    case 123:
+        return "DisableRodoviSkillEffectsConfigCmdPacket";
+    case 124:
+        return "SetCausesAngerConfigCmdPacket";
+    case 125:
+        return "SetInvincibleConfigCmdPacket";
+    case 126:
+        return "SetTeamConfigCmdPacket";
+    case 127:
+        return "DecBaseStrengthConfigCmdPacket";
+    case 128:
+        return "DecBaseDexterityConfigCmdPacket";
+    case 129:
+        return "DecBaseIntelligenceConfigCmdPacket";
+    case 130:
+        return "DecBaseLifeConfigCmdPacket";
+    case 131:
+        return "DecBaseManaConfigCmdPacket";
+    default:
+        return kUnknownPacketTypeText;
     }
 }
 

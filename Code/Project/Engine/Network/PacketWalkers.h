@@ -129,34 +129,44 @@ public:
     static constexpr bool kReading = false;
 
     void UInt8(const char* label, uint8_t& v) {
-        if (label) describer_.AddUInt8(label, v, indent_);
+        if (label)
+            describer_.AddUInt8(label, v, indent_);
     }
     void Bool(const char* label, bool& v) {
-        if (label) describer_.AddBool(label, v, indent_);
+        if (label)
+            describer_.AddBool(label, v, indent_);
     }
     void UInt32(const char* label, uint32_t& v) {
-        if (label) describer_.AddUInt32(label, v, indent_);
+        if (label)
+            describer_.AddUInt32(label, v, indent_);
     }
     void Int32(const char* label, int32_t& v) {
-        if (label) describer_.AddInt32(label, v, indent_);
+        if (label)
+            describer_.AddInt32(label, v, indent_);
     }
     void Float(const char* label, float& v) {
-        if (label) describer_.AddFloat(label, v, indent_);
+        if (label)
+            describer_.AddFloat(label, v, indent_);
     }
     void IpAddress(const char* label, uint32_t& v) {
-        if (label) describer_.AddIpAddress(label, v, indent_);
+        if (label)
+            describer_.AddIpAddress(label, v, indent_);
     }
     void String(const char* label, std::string& v) {
-        if (label) describer_.AddString(label, v, indent_);
+        if (label)
+            describer_.AddString(label, v, indent_);
     }
     void WString(const char* label, std::wstring& v) {
-        if (label) describer_.AddWString(label, v, indent_);
+        if (label)
+            describer_.AddWString(label, v, indent_);
     }
     void SecretWString(const char* label, std::wstring&) {
-        if (label) describer_.AddHeading(label, indent_);
+        if (label)
+            describer_.AddHeading(label, indent_);
     }
     void WorldVec3(const char* label, GAME::WorldVec3& v) {
-        if (label) describer_.AddWorldVec3(label, v, indent_);
+        if (label)
+            describer_.AddWorldVec3(label, v, indent_);
     }
     /// The line label may hold one %d for the byte's index.
     void ByteList(const char* heading, const char* line, std::vector<uint8_t>& v) {
