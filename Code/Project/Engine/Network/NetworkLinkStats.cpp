@@ -1,6 +1,7 @@
 #include "Engine/Network/NetworkLinkStats.h"
 
 #include "Engine/Network/NetPacket.h"
+#include "Engine/Network/PacketTypes.h"
 #include "Utility/Log.h"
 #include "Utility/Morvic/Morvic.h"
 
@@ -13,8 +14,7 @@ namespace {
 constexpr const char* kRule = "+----------------------------------------------------------------------------";
 
 std::string TypeName(uint32_t type) {
-    // TODO(wiring): PacketTypes: the type's text once the packet type table exists.
-    return Format("%u", type);
+    return std::string(GetPacketTypeText(type));
 }
 
 } // namespace

@@ -281,9 +281,14 @@ uint32_t UdpSocket::ParseDatagram(std::span<const uint8_t> datagram, const socka
         std::memcpy(bytes.get(), rest.data(), header.packetSize);
         packet->Read(bytes.get(), header.packetSize);
         packet->SetReceivedData(std::move(bytes), header.packetSize);
+        offset += header.packetSize;
+        if (packet->HasReadFailed()) {
+            // Its own length was right but its fields do not fit it: only this image is lost.
+            ++droppedDatagrams_;
+            continue;
+        }
         received_.push_back({std::move(packet), source});
         ++queued;
-        offset += header.packetSize;
     }
     return queued;
 }

@@ -1,0 +1,262 @@
+// Two links exchange payload packets of 1 to 8,000 bytes in both directions while the network
+// loses, doubles, reorders and delays their datagrams. Every packet must arrive once, in order
+// and byte for byte, and what each link holds must stay within its limits.
+//
+// The count is short for CI; OSKA_LINK_PACKETS sets another (the full run: 100000, half in each
+// direction). Each run prints its figures: the delivery delay percentiles and the most each
+// store held.
+#include "Tests/Engine/Network/LinkFixture.h"
+
+#include <linux/limits.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace GAME {
+namespace {
+
+using Testing::DamagePlan;
+using Testing::DamagingSocket;
+using Testing::PayloadPacket;
+
+constexpr int32_t kStepMs = 10;
+/// Packets a sender may have on the way before it waits for the peer to take them.
+constexpr uint32_t kInFlight = 2048;
+constexpr int kSendsPerStep = 2;
+constexpr uint32_t kLargestPayload = 8000;
+
+uint32_t PacketCount() {
+    if (const char* value = std::getenv("OSKA_LINK_PACKETS")) {
+        return static_cast<uint32_t>(std::max(2L, std::strtol(value, nullptr, 10)));
+    }
+    return 2000;
+}
+
+/// The payload of the index-th packet of a direction: its size and bytes follow from the index
+/// alone, so the receiver can rebuild what it must get.
+std::vector<uint8_t> PayloadOf(uint32_t direction, uint32_t index) {
+    uint64_t state = (uint64_t{direction} << 32 | index) * 0x9E3779B97F4A7C15ull + 1;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<uint8_t> bytes(1 + next() % kLargestPayload);
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(next());
+    }
+    return bytes;
+}
+
+struct StoreHighs {
+    size_t sent = 0;
+    size_t received = 0;
+    size_t receivedBytes = 0;
+    size_t fragmentSets = 0;
+    size_t pendingControl = 0;
+
+    void Take(const NetworkConnection& link) {
+        sent = std::max(sent, link.GetSentStoreSize());
+        received = std::max(received, link.GetReceiveStoreSize());
+        receivedBytes = std::max(receivedBytes, link.GetReceiveStoreBytes());
+        fragmentSets = std::max(fragmentSets, link.GetFragmentSetCount());
+        pendingControl = std::max(pendingControl, link.GetPendingControlCount());
+    }
+};
+
+/// One direction of the exchange.
+struct Stream {
+    uint32_t direction = 0;
+    uint32_t sent = 0;
+    uint32_t delivered = 0;
+    std::vector<int64_t> sentAt;
+    std::vector<int64_t> delays;
+    bool intact = true;
+};
+
+class LinkExchange : public Testing::LinkFixture {
+protected:
+    /// Runs the exchange over the two links; answers false when it did not finish in time.
+    bool Exchange(NetworkConnection& a, NetworkConnection& b, uint32_t total, int64_t limitMs) {
+        Stream streams[2];
+        streams[0].direction = 0;
+        streams[1].direction = 1;
+        const uint32_t each = total / 2;
+        for (Stream& stream : streams) {
+            stream.sentAt.resize(each);
+        }
+        NetworkConnection* links[2] = {&a, &b};
+        const int64_t start = MonotonicMilliseconds();
+        while (streams[0].delivered < each || streams[1].delivered < each) {
+            if (MonotonicMilliseconds() - start > limitMs) {
+                break;
+            }
+            for (int side = 0; side < 2; ++side) {
+                Stream& out = streams[side];
+                for (int i = 0; i < kSendsPerStep && out.sent < each && out.sent - out.delivered < kInFlight; ++i) {
+                    auto packet = PayloadPacket(PayloadOf(out.direction, out.sent));
+                    links[side]->Send(*packet);
+                    out.sentAt[out.sent] = MonotonicMilliseconds();
+                    ++out.sent;
+                }
+            }
+            Step(a, b, kStepMs);
+            for (int side = 0; side < 2; ++side) {
+                Stream& in = streams[1 - side];
+                while (auto packet = links[side]->PopReceivedPacket()) {
+                    auto* payload = dynamic_cast<LinkMTUTestPacket*>(packet.get());
+                    if (payload == nullptr || in.delivered >= each ||
+                        payload->Payload != PayloadOf(in.direction, in.delivered)) {
+                        in.intact = false;
+                        ADD_FAILURE() << "direction " << in.direction << ": packet " << in.delivered
+                                      << " arrived wrong, out of order or twice";
+                        return false;
+                    }
+                    in.delays.push_back(MonotonicMilliseconds() - in.sentAt[in.delivered]);
+                    ++in.delivered;
+                }
+                highs_[side].Take(*links[side]);
+            }
+        }
+        simulatedMs_ = MonotonicMilliseconds() - start;
+        delays_.clear();
+        for (const Stream& stream : streams) {
+            EXPECT_EQ(stream.delivered, each) << "direction " << stream.direction;
+            delays_.insert(delays_.end(), stream.delays.begin(), stream.delays.end());
+        }
+        std::sort(delays_.begin(), delays_.end());
+        return streams[0].delivered == each && streams[1].delivered == each;
+    }
+
+    int64_t Percentile(double share) const {
+        if (delays_.empty()) {
+            return 0;
+        }
+        return delays_[std::min(delays_.size() - 1, static_cast<size_t>(share * static_cast<double>(delays_.size())))];
+    }
+
+    /// Every store within the link's own limits; prints what they held at most.
+    void CheckAndReport(const char* name) {
+        for (const StoreHighs& high : highs_) {
+            EXPECT_LE(high.received, LinkLimits::kReceiveWindow);
+            EXPECT_LE(high.receivedBytes, LinkLimits::kReceiveStoreBytes);
+            EXPECT_LE(high.fragmentSets, LinkLimits::kFragmentSets);
+        }
+        std::printf("[ figures  ] %s: %zu packets in %.1f s simulated; delay p50 %lld ms, p99 %lld ms, max %lld ms; "
+                    "most held: sent %zu/%zu, early %zu/%zu (%zu/%zu bytes), piece sets %zu/%zu, control %zu/%zu\n",
+                    name, delays_.size(), static_cast<double>(simulatedMs_) / 1000.0,
+                    static_cast<long long>(Percentile(0.5)), static_cast<long long>(Percentile(0.99)),
+                    static_cast<long long>(delays_.empty() ? 0 : delays_.back()), highs_[0].sent, highs_[1].sent,
+                    highs_[0].received, highs_[1].received, highs_[0].receivedBytes, highs_[1].receivedBytes,
+                    highs_[0].fragmentSets, highs_[1].fragmentSets, highs_[0].pendingControl,
+                    highs_[1].pendingControl);
+    }
+
+    void RunDamaged(const char* name, DamagePlan plan) {
+        DamagePlan other = plan;
+        other.seed = plan.seed * 7919 + 13;
+        auto a = MakeLink(std::make_unique<DamagingSocket>(plan));
+        auto b = MakeLink(std::make_unique<DamagingSocket>(other));
+        Join(*a, *b);
+        const uint32_t total = PacketCount();
+        // Far more simulated time than the worst plan needs; the loop ends by itself either way.
+        EXPECT_TRUE(Exchange(*a, *b, total, 2000LL * 1000 + int64_t{total} * 100));
+        CheckAndReport(name);
+    }
+
+    StoreHighs highs_[2];
+    std::vector<int64_t> delays_;
+    int64_t simulatedMs_ = 0;
+};
+
+TEST_F(LinkExchange, FivePercentLossAtFiftyMilliseconds) {
+    DamagePlan plan;
+    plan.loss = 0.05;
+    plan.delayMs = 50;
+    plan.seed = 11;
+    RunDamaged("5% loss, 50 ms", plan);
+}
+
+TEST_F(LinkExchange, TenPercentLossAtTwoHundredMillisecondsWithDoublesAndReordering) {
+    DamagePlan plan;
+    plan.loss = 0.10;
+    plan.delayMs = 200;
+    plan.duplicate = 0.05;
+    plan.reorder = 0.05;
+    plan.reorderSpreadMs = 100;
+    plan.seed = 23;
+    RunDamaged("10% loss, 200 ms, 5% doubled and reordered", plan);
+}
+
+TEST_F(LinkExchange, QuarterLossAtOneSecondWithQuarterDoubles) {
+    DamagePlan plan;
+    plan.loss = 0.25;
+    plan.delayMs = 1000;
+    plan.duplicate = 0.25;
+    plan.seed = 37;
+    RunDamaged("25% loss, 1 s, 25% doubled", plan);
+}
+
+// --- Loss in the kernel ---
+
+constexpr const char* kInNamespace = "OSKA_LINK_IN_NAMESPACE";
+
+std::string OwnPath() {
+    char path[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+int RunShell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(LinkExchange, TenPercentLossInTheKernel) {
+    if (std::getenv(kInNamespace) == nullptr) {
+        // Outside: make a network namespace of our own, let nftables drop a tenth of the
+        // datagrams to the link ports on its loopback, and run this test again inside it.
+        const std::string unshare = geteuid() == 0 ? "unshare --net" : "unshare --net --map-root-user";
+        if (RunShell(unshare + " true >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "cannot make a network namespace here";
+        }
+        const std::string script =
+            "ip link set lo up && nft add table inet damage && "
+            "nft add chain inet damage out '{ type filter hook output priority 0; }' && "
+            "nft add rule inet damage out udp dport 49152-65535 numgen random mod 100 lt 10 drop || exit 77; "
+            "exec \"$0\" --gtest_filter=LinkExchange.TenPercentLossInTheKernel";
+        std::string escaped;
+        for (char c : script) {
+            if (c == '"' || c == '$') {
+                escaped += '\\';
+            }
+            escaped += c;
+        }
+        const int code = RunShell(std::string(kInNamespace) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" +
+                                  OwnPath() + "'");
+        if (code == 77) {
+            GTEST_SKIP() << "nftables cannot drop packets in the namespace";
+        }
+        EXPECT_EQ(code, 0) << "the run inside the namespace failed";
+        return;
+    }
+    // Inside the namespace: plain sockets on the ports the rule damages.
+    auto a = std::make_unique<NetworkConnection>();
+    auto b = std::make_unique<NetworkConnection>();
+    ASSERT_TRUE(a->Bind(49152, Testing::kLoopback));
+    ASSERT_TRUE(b->Bind(49153, Testing::kLoopback));
+    Join(*a, *b);
+    const uint32_t total = PacketCount();
+    EXPECT_TRUE(Exchange(*a, *b, total, 2000LL * 1000 + int64_t{total} * 100));
+    CheckAndReport("10% loss in the kernel");
+    // Early packets were held, so something was lost on the way.
+    EXPECT_GT(highs_[0].received + highs_[1].received, 0u) << "nothing was lost: the kernel's rule did not apply";
+}
+
+} // namespace
+} // namespace GAME
