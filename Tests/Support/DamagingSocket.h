@@ -19,10 +19,10 @@
 namespace GAME::Testing {
 
 struct DamagePlan {
-    double loss = 0.0;      ///< share of datagrams dropped
-    double duplicate = 0.0; ///< share of datagrams sent twice
-    double reorder = 0.0;   ///< share of datagrams held back longer, so that later ones pass them
-    int32_t delayMs = 0;    ///< one-way delay of every datagram
+    double loss = 0.0;           ///< share of datagrams dropped
+    double duplicate = 0.0;      ///< share of datagrams sent twice
+    double reorder = 0.0;        ///< share of datagrams held back longer, so that later ones pass them
+    int32_t delayMs = 0;         ///< one-way delay of every datagram
     int32_t reorderSpreadMs = 0; ///< the most a reordered datagram is held back beyond the delay
     uint32_t seed = 1;
     /// Sends nothing by itself: every datagram is kept for the test to send, in any order and

@@ -52,15 +52,13 @@ protected:
 
     /// A link bound to a free loopback port over the given socket (a plain one when none).
     static std::unique_ptr<NetworkConnection> MakeLink(std::unique_ptr<UdpSocket> socket = nullptr) {
-        auto link = socket ? std::make_unique<NetworkConnection>(std::move(socket))
-                           : std::make_unique<NetworkConnection>();
+        auto link =
+            socket ? std::make_unique<NetworkConnection>(std::move(socket)) : std::make_unique<NetworkConnection>();
         EXPECT_TRUE(link->Bind(0, kLoopback));
         return link;
     }
 
-    static uint16_t PortOf(NetworkConnection& link) {
-        return static_cast<uint16_t>(link.GetSocket().QueryLocalPort());
-    }
+    static uint16_t PortOf(NetworkConnection& link) { return static_cast<uint16_t>(link.GetSocket().QueryLocalPort()); }
 
     /// Points each link at the other.
     static void Join(NetworkConnection& a, NetworkConnection& b) {

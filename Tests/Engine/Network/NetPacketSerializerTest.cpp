@@ -73,6 +73,24 @@ TEST(NetPacketSerializer, ShortDatagramFailsTheReader) {
     EXPECT_TRUE(wide.HasFailed());
 }
 
+// Wide text travels as one little-endian 32-bit unit per character, whatever the locale, and
+// prints as UTF-8.
+TEST(NetPacketSerializer, WideTextTravelsAsCodePointsAndPrintsAsUtf8) {
+    FieldlessPacket packet;
+    NetPacketWriter writer(packet);
+    const std::wstring text = L"\u00e9\U0001F600";
+    writer.WriteWString(text);
+    const std::vector<uint8_t> expected = {2, 0, 0, 0, 0xE9, 0, 0, 0, 0x00, 0xF6, 0x01, 0x00};
+    EXPECT_EQ(writer.GetBody(), expected);
+    std::vector<uint8_t> datagram = Datagram(expected);
+    PacketHeader header;
+    NetPacketReader reader(header, datagram.data(), datagram.size());
+    EXPECT_EQ(reader.ReadWString(), text);
+    NetPacketDescriber describer(packet, false);
+    describer.AddWString("Name: ", text, 0);
+    EXPECT_NE(describer.GetText().find("Name: \xC3\xA9\xF0\x9F\x98\x80\r\n"), std::string::npos);
+}
+
 TEST(NetPacketSerializer, FieldlessPacketWritesSixteenBytes) {
     FieldlessPacket packet;
     EXPECT_EQ(packet.Write(), 16u);

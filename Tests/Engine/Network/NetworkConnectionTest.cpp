@@ -273,6 +273,12 @@ TEST_F(NetworkLinkTest, SendingNeedsABoundAndConnectedLink) {
     link.Connect(htonl(kLoopback), htons(9));
     EXPECT_GT(link.Send(*packet), 0u);
     EXPECT_EQ(link.GetNextSequenceNumber(), 2u);
+    // A packet too large for its size field is refused and uses no number, which would leave
+    // the peer waiting for it.
+    auto huge = PayloadPacket(Bytes(70000, 0));
+    EXPECT_EQ(link.Send(*huge), 0u);
+    EXPECT_EQ(link.GetNextSequenceNumber(), 2u);
+    EXPECT_EQ(link.GetSentStoreSize(), 1u);
     ClientReadyPacket inBand;
     EXPECT_EQ(link.SendControl(inBand, true), 0u);
     EXPECT_EQ(link.GetPendingControlCount(), 0u);

@@ -153,8 +153,7 @@ protected:
                     static_cast<long long>(Percentile(0.5)), static_cast<long long>(Percentile(0.99)),
                     static_cast<long long>(delays_.empty() ? 0 : delays_.back()), highs_[0].sent, highs_[1].sent,
                     highs_[0].received, highs_[1].received, highs_[0].receivedBytes, highs_[1].receivedBytes,
-                    highs_[0].fragmentSets, highs_[1].fragmentSets, highs_[0].pendingControl,
-                    highs_[1].pendingControl);
+                    highs_[0].fragmentSets, highs_[1].fragmentSets, highs_[0].pendingControl, highs_[1].pendingControl);
     }
 
     void RunDamaged(const char* name, DamagePlan plan) {
@@ -237,8 +236,8 @@ TEST_F(LinkExchange, TenPercentLossInTheKernel) {
             }
             escaped += c;
         }
-        const int code = RunShell(std::string(kInNamespace) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" +
-                                  OwnPath() + "'");
+        const int code =
+            RunShell(std::string(kInNamespace) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" + OwnPath() + "'");
         if (code == 77) {
             GTEST_SKIP() << "nftables cannot drop packets in the namespace";
         }

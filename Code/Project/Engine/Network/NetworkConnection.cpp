@@ -383,10 +383,9 @@ std::unique_ptr<NetPacket> NetworkConnection::ReassembleFragment(std::unique_ptr
         if (fragmentSets_.size() >= LinkLimits::kFragmentSets) {
             // Full: the set furthest ahead gives way to a nearer one, which delivery waits for
             // first; a piece further ahead than all of them waits to be sent again.
-            auto furthest = std::max_element(fragmentSets_.begin(), fragmentSets_.end(),
-                                             [](const FragmentSet& a, const FragmentSet& b) {
-                                                 return a.sequenceNumber < b.sequenceNumber;
-                                             });
+            auto furthest = std::max_element(
+                fragmentSets_.begin(), fragmentSets_.end(),
+                [](const FragmentSet& a, const FragmentSet& b) { return a.sequenceNumber < b.sequenceNumber; });
             if (furthest->sequenceNumber < sequence) {
                 return refuse("too many unfinished packets");
             }
@@ -459,9 +458,8 @@ std::unique_ptr<NetPacket> NetworkConnection::RebuildFragmentedPacket(FragmentSe
 }
 
 void NetworkConnection::ExpireFragmentSets(int32_t now) {
-    std::erase_if(fragmentSets_, [now](const FragmentSet& set) {
-        return now - set.lastPieceMs > LinkLimits::kFragmentSetTimeoutMs;
-    });
+    std::erase_if(fragmentSets_,
+                  [now](const FragmentSet& set) { return now - set.lastPieceMs > LinkLimits::kFragmentSetTimeoutMs; });
 }
 
 bool NetworkConnection::Authenticate(NetPacket& packet, uint32_t offset, uint32_t length) {
@@ -521,7 +519,8 @@ std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPa
         return packet;
     }
     if (traceLogging_) {
-        Log(LogLevel::Information, "Connection %d: Raw receive of packet seq num %d", Identity(), header.sequenceNumber);
+        Log(LogLevel::Information, "Connection %d: Raw receive of packet seq num %d", Identity(),
+            header.sequenceNumber);
     }
     if (!Authenticate(*packet, kTagOffset, kTagLength)) {
         ++rejectedPackets_;
@@ -538,8 +537,8 @@ std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPa
     }
     if (s <= last) {
         if (traceLogging_ || resendLogging_) {
-            Log(LogLevel::Detail, "Connection %d: NetworkConnection: Duplicate packet received (seq num %d)", Identity(),
-                s);
+            Log(LogLevel::Detail, "Connection %d: NetworkConnection: Duplicate packet received (seq num %d)",
+                Identity(), s);
         }
         if (statistics_) {
             linkStats_.AddDuplicates(1);

@@ -137,6 +137,8 @@ public:
 
     /// Appends a key of the first 16 bytes given (fewer when fewer are given).
     void AddKey(std::span<const uint8_t> bytes);
+    /// Fills the tag of a wire image (16 bytes or more) with the newest key, as this link sends.
+    void Sign(std::span<uint8_t> image) const;
     /// Keeps only the newest key.
     void KeepNewestKey();
     size_t GetKeyCount() const { return keys_.size(); }
@@ -180,8 +182,6 @@ private:
     void ProcessPacket(std::unique_ptr<NetPacket> packet);
     /// Checks the tag at offset in the received bytes (zeroing it there) against every key.
     bool Authenticate(NetPacket& packet, uint32_t offset, uint32_t length);
-    /// Fills the tag of a wire image with the newest key.
-    void Sign(std::span<uint8_t> image) const;
     void RequestResend(uint32_t first, uint32_t last);
     void DeliverInOrder();
     void ResendControlPackets();
