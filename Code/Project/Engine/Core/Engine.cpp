@@ -16,9 +16,11 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Navigation/PathFinder.h"
+#include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkShim.h"
+#include "Engine/Network/ServerConnectionManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -84,11 +86,9 @@ Engine::~Engine() {
         statisticsDisplay_.reset();
     }
 
-    // TODO(multiplayer): stop the client and the server connection manager first.
-    if (stubConnectionManager_ != nullptr) {
-        stubConnectionManager_->Stop();
-    }
-    SetSinglePlayerMode();
+    StopNetwork();
+    clientConnectionManager_.reset();
+    serverConnectionManager_.reset();
     stubConnectionManager_.reset();
     currentConnectionManager_ = nullptr;
     clientShim_.reset();
@@ -246,7 +246,8 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
         std::make_unique<StatisticsDisplay>(graphicsEngine_ != nullptr ? debugFontStyleName_ : std::string());
     AddDisplayWidget(statisticsDisplay_.get());
 
-    // TODO(multiplayer): ClientConnectionManager and ServerConnectionManager, created before the stub.
+    clientConnectionManager_ = std::make_unique<ClientConnectionManager>();
+    serverConnectionManager_ = std::make_unique<ServerConnectionManager>();
     stubConnectionManager_ = std::make_unique<StubConnectionManager>();
     clientShim_ = std::make_unique<ClientNetworkShim>();
     serverShim_ = std::make_unique<ServerNetworkShim>();

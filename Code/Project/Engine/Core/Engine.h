@@ -31,6 +31,7 @@ namespace GAME {
 
 struct RenderSettings;
 
+class ClientConnectionManager;
 class ClientNetworkShim;
 class ConnectionManager;
 class DatabaseArchive;
@@ -52,6 +53,7 @@ class OgvVideoPlayer;
 class PhysicsEngine;
 class ResourceLoader;
 class SectorEnvironmentManager;
+class ServerConnectionManager;
 class ServerNetworkShim;
 class SoundManager;
 class StatisticsDisplay;
@@ -355,7 +357,8 @@ private:
     GameInfo gameInfo_;
     uint32_t frameNumber_ = 0;
     ConnectionManager* currentConnectionManager_ = nullptr;
-    // TODO(multiplayer): the ClientConnectionManager and ServerConnectionManager, created before the stub.
+    std::unique_ptr<ClientConnectionManager> clientConnectionManager_;
+    std::unique_ptr<ServerConnectionManager> serverConnectionManager_;
     std::unique_ptr<StubConnectionManager> stubConnectionManager_;
     NetworkShim* currentShim_ = nullptr;
     std::unique_ptr<ClientNetworkShim> clientShim_;

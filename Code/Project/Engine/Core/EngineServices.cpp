@@ -4,11 +4,13 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkShim.h"
+#include "Engine/Network/ServerConnectionManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
@@ -60,23 +62,29 @@ void Engine::SetSinglePlayerMode() {
 }
 
 void Engine::SetClientMode() {
-    // TODO(multiplayer): ClientConnectionManager: the client manager and shim become current and
-    // the game is a network game.
+    if (clientConnectionManager_ == nullptr) {
+        return;
+    }
+    currentConnectionManager_ = clientConnectionManager_.get();
+    currentShim_ = clientShim_.get();
+    networkGame_ = true;
 }
 
 void Engine::SetServerMode() {
-    // TODO(multiplayer): ServerConnectionManager: the server manager and shim become current and
-    // the game is a network game.
+    if (serverConnectionManager_ == nullptr) {
+        return;
+    }
+    currentConnectionManager_ = serverConnectionManager_.get();
+    currentShim_ = serverShim_.get();
+    networkGame_ = true;
 }
 
 bool Engine::IsClient() const {
-    // TODO(multiplayer): ClientConnectionManager: true while the client manager is current.
-    return false;
+    return currentConnectionManager_ != nullptr && currentConnectionManager_ == clientConnectionManager_.get();
 }
 
 bool Engine::IsServer() const {
-    // TODO(multiplayer): ServerConnectionManager: true while the server manager is current.
-    return false;
+    return currentConnectionManager_ != nullptr && currentConnectionManager_ == serverConnectionManager_.get();
 }
 
 std::unique_ptr<NetPacket> Engine::CreatePacket(uint32_t typeId) {
@@ -84,7 +92,13 @@ std::unique_ptr<NetPacket> Engine::CreatePacket(uint32_t typeId) {
 }
 
 void Engine::StopNetwork() {
-    // TODO(multiplayer): stop the client and the server connection manager first.
+    if (clientConnectionManager_ != nullptr) {
+        clientConnectionManager_->Stop();
+    }
+    // The host's manager stays started by its own rule; leaving the game closes its links.
+    if (serverConnectionManager_ != nullptr) {
+        serverConnectionManager_->Disconnect();
+    }
     if (stubConnectionManager_ != nullptr) {
         stubConnectionManager_->Stop();
     }

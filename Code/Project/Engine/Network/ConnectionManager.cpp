@@ -1,12 +1,26 @@
 #include "Engine/Network/ConnectionManager.h"
 
+#include "Engine/Network/NetPacket.h"
+#include "Engine/Network/NetworkAddressResolver.h"
+#include "Engine/Network/NetworkConnection.h"
 #include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/UdpSocket.h"
 #include "Utility/Format.h"
 #include "Utility/Hash/MD5.h"
+#include "Utility/Log.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
 
 namespace GAME {
 
-ConnectionManager::ConnectionManager() = default;
+ConnectionSettings& ConnectionSettings::Current() {
+    static ConnectionSettings settings;
+    return settings;
+}
+
+ConnectionManager::ConnectionManager() : controlPort_(ConnectionSettings::Current().controlPort) {}
+
 ConnectionManager::~ConnectionManager() = default;
 
 void ConnectionManager::Update(int /*elapsedMs*/) {}
@@ -14,19 +28,29 @@ void ConnectionManager::HandleConnectionPacket(NetPacket& /*packet*/) {}
 
 void ConnectionManager::Start() {
     started_ = true;
+    controlPort_ = ConnectionSettings::Current().controlPort;
+    silenceCheck_ = ConnectionSettings::Current().silenceCheck;
     BindControlSocket();
-    // TODO(multiplayer): NetworkConnection: replace the own connection with a new one and switch
-    // link statistics off on it and on every host's connection.
+    ReplaceConnection(std::make_unique<NetworkConnection>());
     connected_ = false;
     packetTrace_ = false;
     linkStatistics_ = false;
+    connection_->SetStatsEnabled(false);
+    for (const auto& host : hostTable_.GetHosts()) {
+        if (host->connection != nullptr) {
+            host->connection->SetStatsEnabled(false);
+        }
+    }
 }
 
 bool ConnectionManager::Stop() {
     if (!started_) {
         return true;
     }
-    // TODO(multiplayer): UdpSocket: close the control socket.
+    if (controlSocket_ != nullptr) {
+        controlSocket_->Close();
+        controlSocket_.reset();
+    }
     started_ = false;
     hostId_ = -1;
     portCounter_ = kFirstPort;
@@ -48,6 +72,10 @@ void ConnectionManager::StopServerBrowsing() {
 }
 
 bool ConnectionManager::ConnectToServer(uint32_t /*address*/, uint32_t /*port*/, int /*resolverType*/) {
+    return false;
+}
+
+bool ConnectionManager::ConnectWithHandle(int32_t /*handle*/, const sockaddr_in& /*address*/, int32_t /*tag*/) {
     return false;
 }
 
@@ -89,10 +117,42 @@ bool ConnectionManager::StartServerBrowsing() {
     return true;
 }
 
+std::unique_ptr<NetworkAddressResolver> ConnectionManager::CreateAddressResolver(int32_t /*type*/) {
+    return nullptr;
+}
+
 void ConnectionManager::BindControlSocket() {
-    // TODO(multiplayer): UdpSocket: bind the control socket to the control port with address
-    // reuse, logging "Bound control socket (socket %d)" or
-    // "ConnectionManager: Failed to bind control socket\n".
+    UdpSocket& socket = GetControlSocket();
+    const int reuse = 1;
+    setsockopt(socket.GetHandle(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+    if (socket.Bind(controlPort_, 0)) {
+        socket.Accept();
+        Log(LogLevel::Information, "Bound control socket (socket %d)", socket.GetHandle());
+    } else {
+        Log(LogLevel::Information, "ConnectionManager: Failed to bind control socket\n");
+    }
+}
+
+UdpSocket& ConnectionManager::GetControlSocket() {
+    if (controlSocket_ == nullptr) {
+        controlSocket_ = std::make_unique<UdpSocket>();
+    }
+    return *controlSocket_;
+}
+
+bool ConnectionManager::SendOnControlSocket(const sockaddr_in& address, NetPacket& packet) {
+    UdpSocket& socket = GetControlSocket();
+    if (socket.HasError()) {
+        socket.Close();
+        BindControlSocket();
+    }
+    socket.SetRemoteAddress(address);
+    const uint32_t size = packet.Write();
+    if (size == 0) {
+        return false;
+    }
+    // At once: a queued datagram would wait for the next send and then leave for its address.
+    return socket.Send(packet.GetBuffer(), size, 0, false) == size;
 }
 
 std::array<uint32_t, 4> ConnectionManager::GetUniqueId() const {
@@ -107,8 +167,26 @@ std::array<uint32_t, 4> ConnectionManager::GetUniqueId() const {
     return words;
 }
 
+int32_t ConnectionManager::BindConnectionOnFreePort(NetworkConnection& connection) {
+    for (int run = 0; run < 2; ++run) {
+        uint32_t tried = portCounter_;
+        for (uint32_t i = 0; i < kPortsPerRun; ++i) {
+            tried = portCounter_++;
+            if (connection.Bind(tried, ntohl(localAddress_)) && connection.GetLocalPort() != -1) {
+                return connection.GetLocalPort();
+            }
+        }
+        portCounter_ = tried + kPortJump;
+    }
+    return -1;
+}
+
 void ConnectionManager::SetEntityList(std::unique_ptr<NetworkEntityList> list) {
     entityList_ = std::move(list);
+}
+
+void ConnectionManager::ReplaceConnection(std::unique_ptr<NetworkConnection> connection) {
+    connection_ = std::move(connection);
 }
 
 StubConnectionManager::StubConnectionManager() {

@@ -1,10 +1,17 @@
 // The network side of one game mode. The engine creates a client, a server and a stub manager at
 // start-up and keeps one current; the engine update calls the current one's Update every frame,
 // and the network controllers, shims and address resolvers send through it. The base holds what
-// all three share; the stub, current in single play, does nothing on the network.
+// all three share: the control socket (server queries, announcements and the connect handshake),
+// the manager's own link, the host table, this machine's host id, the local address, the port
+// counter used to bind links, the address resolvers at work and the entity replication list. The
+// stub, current in single play, does nothing on the network.
 //
-// Each manager owns its entity replication list. Main thread only.
+// Each manager owns its links, sockets, host table, resolvers and entity list. Main thread only.
 #pragma once
+
+#include "Engine/Network/HostTable.h"
+
+#include <netinet/in.h>
 
 #include <array>
 #include <cstdint>
@@ -15,11 +22,32 @@
 namespace GAME {
 
 class NetPacket;
+class NetworkAddressResolver;
+class NetworkConnection;
 class NetworkEntityList;
+class UdpSocket;
+
+/// Values of network play that are settings rather than rules.
+struct ConnectionSettings {
+    /// The port hosts listen on for server queries and connect requests.
+    static constexpr uint32_t kDefaultControlPort = 29100;
+
+    uint32_t controlPort = kDefaultControlPort;
+    /// Whether a machine drops a peer that answers no heartbeat within its ping history (the
+    /// client its host, the host a client).
+    bool silenceCheck = true;
+
+    /// The settings new managers start with.
+    static ConnectionSettings& Current();
+};
 
 class ConnectionManager {
 public:
+    /// The first local port links bind to.
     static constexpr uint32_t kFirstPort = 49152;
+    /// Ports tried in one run of the port search, and the jump between the two runs.
+    static constexpr uint32_t kPortsPerRun = 20;
+    static constexpr uint32_t kPortJump = 101;
 
     ConnectionManager();
     virtual ~ConnectionManager();
@@ -29,6 +57,7 @@ public:
     /// Receives, resends and delivers packets; the base does nothing.
     virtual void Update(int elapsedMs);
     virtual void HandleConnectionPacket(NetPacket& packet);
+    /// Binds the control socket and makes a fresh own link.
     virtual void Start();
     /// Closes the control socket and resets the state when started; true.
     virtual bool Stop();
@@ -36,9 +65,13 @@ public:
     virtual void ShutdownInternet();
     /// Clears hosting and LAN browsing.
     virtual void StopServerBrowsing();
+    /// Address in network byte order, port in host byte order.
     virtual bool ConnectToServer(uint32_t address, uint32_t port, int resolverType);
+    /// Joins over a socket handle that already exists (a path a negotiation opened).
+    virtual bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag);
     virtual void Disconnect();
     virtual void DisconnectHost(int32_t hostId, bool flag);
+    /// Sends the packet to that host in band; true when it left.
     virtual bool SendToHost(NetPacket& packet, int32_t hostId);
     virtual bool SendPacket(NetPacket& packet);
     virtual bool SendToServer(NetPacket& packet);
@@ -46,6 +79,7 @@ public:
     virtual void LogHostTable();
     virtual void LogLinkStats();
     virtual void AppendLinkStatsCsv(std::string& text);
+    /// In network byte order; 0 binds to any address.
     virtual uint32_t GetLocalAddress() const { return localAddress_; }
     /// The local address as a dotted quad.
     virtual std::string GetLocalAddressText() const;
@@ -53,6 +87,7 @@ public:
     virtual void AddHostValue(int32_t hostId, int32_t value);
     virtual bool InitializeInternet();
     virtual bool StartServerBrowsing();
+    virtual std::unique_ptr<NetworkAddressResolver> CreateAddressResolver(int32_t type);
     virtual void BindControlSocket();
 
     bool IsStarted() const { return started_; }
@@ -64,30 +99,59 @@ public:
     void SetReady(bool ready) { ready_ = ready; }
     bool IsConnectionReady() const { return connectionReady_; }
     bool IsConnected() const { return connected_; }
+    void SetConnected(bool connected) { connected_ = connected; }
+    void SetMaxPlayers(int32_t count) { hostTable_.SetMaxHosts(count); }
     /// This machine's host id in the current game; -1 when none.
     int32_t GetHostId() const { return hostId_; }
+    void SetHostId(int32_t hostId) { hostId_ = hostId; }
     /// The network slot new object ids carry: the host id (-1 when none).
     int32_t GetLocalSlot() const { return hostId_; }
     uint32_t GetControlPort() const { return controlPort_; }
+    void SetControlPort(uint32_t port) { controlPort_ = port; }
     uint32_t GetPortCounter() const { return portCounter_; }
+    /// The address the internet address resolvers report; 0 until internet play sets it.
+    uint32_t GetResolverValue() const { return resolverValue_; }
+    bool IsBanned(const std::vector<uint32_t>& uniqueId) const { return hostTable_.IsBanned(uniqueId); }
+    /// Writes the packet and sends it at once from the control socket to the address (each
+    /// control datagram has its own destination); true when the socket took all its bytes.
+    bool SendOnControlSocket(const sockaddr_in& address, NetPacket& packet);
     /// The digest of the engine's identity text as four words, the id a client joins with.
     std::array<uint32_t, 4> GetUniqueId() const;
+    /// Binds the link on the next free local port from the port counter on (two runs of 20 ports,
+    /// 101 apart); the bound port, or -1.
+    int32_t BindConnectionOnFreePort(NetworkConnection& connection);
+
+    HostTable& GetHostTable() { return hostTable_; }
+    const HostTable& GetHostTable() const { return hostTable_; }
+    /// Opened on first use: the stub never opens one.
+    UdpSocket& GetControlSocket();
+    /// The client's link to the host, or the host's local link; none before Start.
+    NetworkConnection* GetConnection() const { return connection_.get(); }
+    const std::vector<std::unique_ptr<NetworkAddressResolver>>& GetResolvers() const { return resolvers_; }
 
 protected:
     void SetEntityList(std::unique_ptr<NetworkEntityList> list);
+    void ReplaceConnection(std::unique_ptr<NetworkConnection> connection);
 
-    // TODO(multiplayer): the address resolvers, control socket, own NetworkConnection and HostTable.
+    std::vector<std::unique_ptr<NetworkAddressResolver>> resolvers_;
     bool started_ = false;
     bool internetReady_ = false;
     bool failed_ = false;
     bool hosting_ = false;
     bool lanBrowsing_ = false;
     bool ready_ = false;
+    std::wstring browserText1_;
+    std::wstring browserText2_;
     bool connectionReady_ = false;
+    HostTable hostTable_;
     uint32_t localAddress_ = 0;
+    uint32_t resolverValue_ = 0;
     int32_t hostId_ = -1;
     uint32_t portCounter_ = kFirstPort;
     uint32_t controlPort_ = 0;
+    std::unique_ptr<UdpSocket> controlSocket_;
+    bool silenceCheck_ = false;
+    std::unique_ptr<NetworkConnection> connection_;
     bool connected_ = false;
     bool packetTrace_ = false;
     bool linkStatistics_ = false;

@@ -93,7 +93,7 @@ void ServerConnectRequestPacket::Walk(Walker& w) {
     w.UInt32("Database Checksum: ", DatabaseChecksum);
     w.WordList("Unique Id:", "    Id: ", UniqueId);
     w.ByteList("Key Params:", "    Param: ", KeyParams);
-    w.ByteList("Key:", "    k[%d]: ", Key);
+    w.ByteList("Key:", "    k[n]: ", Key);
     w.WString("Mod Name: ", ModName);
     w.WString("Map Name: ", MapName);
     w.Int32("Player Level: ", PlayerLevel);
@@ -105,7 +105,7 @@ void ServerConnectAckPacket::Walk(Walker& w) {
     w.UInt32("Server Port: ", ServerPort);
     w.IpAddress("Server IP Address: ", ServerIpAddress);
     w.Int32("Client Tag: ", ClientTag);
-    w.ByteList("Key:", "    k[%d]: ", Key);
+    w.ByteList("Key:", "    k[n]: ", Key);
 }
 
 template <class Walker>

@@ -4,7 +4,9 @@
 #include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetPacket.h"
+#include "Engine/Network/PacketTypes.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Utility/Morvic/Morvic.h"
 
 namespace GAME {
 
@@ -16,12 +18,17 @@ void NetworkShim::RecordPacket(uint32_t objectId, uint32_t type, const std::stri
         const Object* object = ObjectManager::Instance().GetObject(objectId);
         stats.objectName = object != nullptr ? object->GetObjectNameString() : "Unable to get object name";
         stats.packetTypeName = typeName;
-        // TODO(multiplayer): NetworkRateCounter: add the current tick to the four rate counters.
+        for (NetworkRateCounter& rate : stats.rates) {
+            rate.AddSample(GetTickCountMs());
+        }
         ++stats.count;
         return;
     }
     auto stats = std::make_unique<ShimPacketStats>();
     stats->packetTypeName = typeName;
+    for (NetworkRateCounter& rate : stats->rates) {
+        rate.AddSample(GetTickCountMs());
+    }
     stats->count = 1;
     perObject.emplace(type, std::move(stats));
 }
@@ -38,12 +45,26 @@ void NetworkShim::SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> comman
         gEngine->GetConnectionManager()->SendToServer(*packet);
     }
     if (statisticsEnabled_) {
-        const auto type = static_cast<uint32_t>(command->GetType());
-        RecordPacket(command->GetActorId(), type, std::to_string(type));
+        const uint32_t type = packet->GetHeader().packetType;
+        RecordPacket(command->GetActorId(), type, std::string(GetPacketTypeText(type)));
+    }
+}
+
+void NetworkShim::ReplicateAction(std::unique_ptr<NetPacket> packet, uint32_t characterId) {
+    if (packet == nullptr) {
+        return;
+    }
+    if (gEngine != nullptr && gEngine->GetConnectionManager() != nullptr) {
+        gEngine->GetConnectionManager()->SendToServer(*packet);
+    }
+    if (statisticsEnabled_) {
+        const uint32_t type = packet->GetHeader().packetType;
+        RecordPacket(characterId, type, std::string(GetPacketTypeText(type)));
     }
 }
 
 void StubNetworkShim::SubmitConfigCommand(std::unique_ptr<ActorConfigCommand>) {}
+void StubNetworkShim::ReplicateAction(std::unique_ptr<NetPacket>, uint32_t) {}
 
 const ShimPacketStats* NetworkShim::FindStats(uint32_t objectId, uint32_t type) const {
     auto object = statistics_.find(objectId);

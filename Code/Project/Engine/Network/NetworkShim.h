@@ -5,6 +5,9 @@
 // Main thread only.
 #pragma once
 
+#include "Engine/Network/NetworkLinkStats.h"
+
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,12 +16,15 @@
 namespace GAME {
 
 class ActorConfigCommand;
+class NetPacket;
 
 /// Send rates of one packet type for one object.
 struct ShimPacketStats {
     std::string objectName;
     std::string packetTypeName;
-    // TODO(multiplayer): the four NetworkRateCounter values (5, 10, 50 and 100 samples).
+    /// Send rates over 5, 10, 50 and 100 packets.
+    std::array<NetworkRateCounter, 4> rates{NetworkRateCounter(5), NetworkRateCounter(10), NetworkRateCounter(50),
+                                            NetworkRateCounter(100)};
     int32_t count = 0;
 };
 
@@ -29,8 +35,9 @@ public:
     NetworkShim(const NetworkShim&) = delete;
     NetworkShim& operator=(const NetworkShim&) = delete;
 
-    // TODO(multiplayer): ReplicateAction sends a replicated character action's packet to the host,
-    // once controllers hand their actions over in a network game.
+    /// Sends the packet a replicated character action made (the controller asks the action
+    /// before it runs the action here) to the host, and frees it. The stub does nothing.
+    virtual void ReplicateAction(std::unique_ptr<NetPacket> packet, uint32_t characterId);
     /// Hands a replicated command's packet to the current connection manager for the host; the
     /// command itself does not run on this machine and is freed. The stub does nothing.
     virtual void SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command);
@@ -48,6 +55,7 @@ private:
 /// Single play: nothing reaches the network.
 class StubNetworkShim : public NetworkShim {
 public:
+    void ReplicateAction(std::unique_ptr<NetPacket> packet, uint32_t characterId) override;
     void SubmitConfigCommand(std::unique_ptr<ActorConfigCommand> command) override;
 };
 /// The host's and a client's shim: the base's sending; a submitted command is deleted afterwards.

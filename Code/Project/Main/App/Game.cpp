@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Options/SettingsTable.h"
@@ -132,7 +133,11 @@ void Game::SwitchToSinglePlayer() {
     if (networkController_ == nullptr) {
         networkController_ = std::make_unique<StubNetworkController>();
     }
+    if (packetCreator_ == nullptr) {
+        packetCreator_ = std::make_unique<NetworkPacketCreator>();
+    }
     if (gEngine != nullptr) {
+        gEngine->SetPacketCreator(packetCreator_.get());
         gEngine->SetNetworkController(networkController_.get());
         gEngine->SetSinglePlayerMode();
     }

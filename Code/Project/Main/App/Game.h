@@ -29,6 +29,7 @@ class CrowdSeparator;
 class LoadingActivity;
 class MenuManager;
 class NetworkController;
+class NetworkPacketCreator;
 class SplashScreen;
 class PerformanceSampler;
 class WidgetConsole;
@@ -314,6 +315,8 @@ private:
     std::unique_ptr<MenuManager> menuManager_;
     std::unique_ptr<MenuManager> retiredMenuManager_;
     std::unique_ptr<NetworkController> networkController_;
+    /// Made at network set-up and kept for the life of the process.
+    std::unique_ptr<NetworkPacketCreator> packetCreator_;
     std::string playerRecord_ = kDefaultPlayerRecord;
     std::string levelName_;
     std::string execFile_;

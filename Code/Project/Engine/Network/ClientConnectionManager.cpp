@@ -1,0 +1,324 @@
+#include "Engine/Network/ClientConnectionManager.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/NatNegotiationResolvers.h"
+#include "Engine/Network/NetworkAddressResolver.h"
+#include "Engine/Network/NetworkConnection.h"
+#include "Engine/Network/NetworkController.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/UdpSocket.h"
+#include "Utility/Log.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+namespace GAME {
+
+namespace {
+
+std::string AddressText(uint32_t address) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
+    return Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+void SendExitGame(const std::string& tag) {
+    GameEvent_ExitGame exit;
+    exit.messageTag = tag;
+    EventManager::Instance()->SendEvent(exit, "GameEvent_ExitGame");
+}
+
+void SendConnectAbort(const std::string& reason, bool rejected, const std::string& menu) {
+    GameEvent_NetworkConnectAbort abort;
+    abort.reason = reason;
+    abort.rejected = rejected;
+    abort.menuName = menu;
+    EventManager::Instance()->SendEvent(abort, "GameEvent_NetworkConnectAbort");
+}
+
+} // namespace
+
+ClientConnectionManager::ClientConnectionManager() {
+    // TODO(multiplayer): ClientEntityList, the client's replication list, in place of the base list.
+    SetEntityList(std::make_unique<NetworkEntityList>());
+}
+
+ClientConnectionManager::~ClientConnectionManager() {
+    Disconnect();
+    resolver_.reset();
+}
+
+void ClientConnectionManager::Start() {
+    ConnectionManager::Start();
+    Log(LogLevel::Information, "Initializing Client on Host %s (%s)\n", "", GetLocalAddressText());
+}
+
+bool ClientConnectionManager::Stop() {
+    if (!started_) {
+        return true;
+    }
+    DropResolver();
+    Disconnect();
+    if (started_) {
+        ConnectionManager::Stop();
+    }
+    return true;
+}
+
+void ClientConnectionManager::ShutdownInternet() {
+    // TODO(multiplayer): NetworkServerBrowser: hand the shutdown of internet play to the browser.
+}
+
+void ClientConnectionManager::DropResolver() {
+    if (resolver_ == nullptr) {
+        return;
+    }
+    if (resolver_->IsStarted()) {
+        resolver_->Cleanup();
+    }
+    resolver_.reset();
+}
+
+void ClientConnectionManager::Update(int /*elapsedMs*/) {
+    if (connection_ != nullptr) {
+        connection_->Update();
+    }
+    if (resolver_ != nullptr) {
+        resolver_->Update();
+        if (resolver_ != nullptr && resolver_->IsFinished()) {
+            resolver_->Cleanup();
+            resolver_.reset();
+        }
+    }
+    // Packets of the link: everything on it comes from the host it points at.
+    while (connection_ != nullptr) {
+        std::unique_ptr<NetPacket> packet = connection_->PopReceivedPacket();
+        if (packet == nullptr) {
+            break;
+        }
+        if (packet->HasReadFailed()) {
+            continue;
+        }
+        PacketOrigin origin;
+        origin.source = connection_->GetRemoteAddress();
+        origin.linkHostId = 0;
+        packet->RefreshObjectIds();
+        HandleConnectionPacket(*packet);
+        if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
+            gEngine->GetNetworkController()->HandlePacket(packet.get());
+        }
+        if (resolver_ != nullptr) {
+            resolver_->HandlePacket(*packet, origin);
+        }
+    }
+    if (controlSocket_ != nullptr) {
+        for (int i = 0; i < kMaxControlPacketsPerUpdate; ++i) {
+            std::unique_ptr<NetPacket> packet = controlSocket_->Receive();
+            if (packet == nullptr) {
+                break;
+            }
+            if (packet->HasReadFailed()) {
+                continue;
+            }
+            PacketOrigin origin;
+            origin.source = controlSocket_->GetLastSource();
+            packet->RefreshObjectIds();
+            if (resolver_ != nullptr) {
+                resolver_->HandlePacket(*packet, origin);
+            }
+        }
+    }
+    if (silenceCheck_ && connected_ && connection_ != nullptr && connection_->AllPingsAre(NetworkConnection::kNoPing)) {
+        Log(LogLevel::Error, "Lost Connection with Server, Disconnecting.");
+        Disconnect();
+        SendExitGame("tagMenuError15");
+    }
+}
+
+void ClientConnectionManager::HandleConnectionPacket(NetPacket& packet) {
+    switch (static_cast<PacketType>(packet.GetHeader().packetType)) {
+    case PacketType::DisconnectClient: {
+        std::string tag;
+        if (static_cast<DisconnectClientPacket&>(packet).Reason == "ban") {
+            Log(LogLevel::Information, "Server disconnected this client.  Reason: Banned");
+            tag = "tagMenuError16";
+        }
+        SendExitGame(tag);
+        return;
+    }
+    case PacketType::LinkMTUTest: {
+        Log(LogLevel::Detail, "Received MTU test packet (payload size %d) from host %d, returning it.",
+            static_cast<int32_t>(static_cast<LinkMTUTestPacket&>(packet).Payload.size()),
+            static_cast<int32_t>(packet.GetHeader().hostId));
+        packet.SetHostId(static_cast<uint32_t>(hostId_));
+        SendToServer(packet);
+        return;
+    }
+    case PacketType::ServerSpawnComplete:
+        if (connection_ != nullptr) {
+            connection_->ResetPingHistory();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+bool ClientConnectionManager::ConnectToServer(uint32_t address, uint32_t port, int resolverType) {
+    return ConnectToLANServer(address, port, resolverType);
+}
+
+bool ClientConnectionManager::ConnectToLANServer(uint32_t address, uint32_t port, int resolverType) {
+    if (connected_) {
+        Disconnect();
+    }
+    DropResolver();
+    if (connection_ == nullptr) {
+        ReplaceConnection(std::make_unique<NetworkConnection>());
+    }
+    if (BindConnectionOnFreePort(*connection_) < 0) {
+        Log(LogLevel::Error, "ConnectToLANServer: local bind of server connection failed.");
+    } else {
+        Log(LogLevel::Detail, "Bound connection to %s:%d", AddressText(connection_->GetLocalAddress()),
+            connection_->GetLocalPort());
+        resolver_ = CreateAddressResolver(resolverType);
+        if (resolver_ != nullptr) {
+            resolver_->Start(address, port, 0);
+            // TODO(multiplayer): NetworkServerBrowser::Reset once the server browser exists.
+            return true;
+        }
+    }
+    Log(LogLevel::Detail, "Server connect failed.");
+    SendConnectAbort("NetworkProblem", false, "");
+    return false;
+}
+
+bool ClientConnectionManager::ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) {
+    if (connected_) {
+        Disconnect();
+    }
+    ReplaceConnection(std::make_unique<NetworkConnection>(handle, localAddress_));
+    connection_->Connect(address.sin_addr.s_addr, address.sin_port);
+    Log(LogLevel::Information, "Creating connection to remote address %s:%d", AddressText(address.sin_addr.s_addr),
+        static_cast<int32_t>(ntohs(address.sin_port)));
+    DropResolver();
+    resolver_ = CreateAddressResolver(static_cast<int32_t>(AddressResolverType::NatNegotiation));
+    if (resolver_ != nullptr) {
+        resolver_->Start(address.sin_addr.s_addr, ntohs(address.sin_port), tag);
+    }
+    return true;
+}
+
+void ClientConnectionManager::Disconnect() {
+    if (connected_ && connection_ != nullptr) {
+        ClientDisconnectPacket leave;
+        SendPacket(leave);
+        // The packet is only queued on the link's socket: let it leave before the socket closes.
+        connection_->GetSocket().Flush();
+        connection_->Disconnect();
+        if (gEngine != nullptr) {
+            if (NetworkEntityList* list = gEngine->GetNetworkEntityList()) {
+                list->Clear();
+            }
+        }
+        connected_ = false;
+    }
+    // A fresh link, so that sequence numbers start again at 1.
+    ReplaceConnection(std::make_unique<NetworkConnection>());
+}
+
+bool ClientConnectionManager::SendPacket(NetPacket& packet) {
+    if (!connected_ || hostId_ == -1 || connection_ == nullptr) {
+        return false;
+    }
+    packet.SetHostId(static_cast<uint32_t>(hostId_));
+    const uint32_t sent = connection_->Send(packet);
+    if (packetTrace_) {
+        Log(LogLevel::Information, "Sending Packet of Type: %d", static_cast<int32_t>(packet.GetHeader().packetType));
+    }
+    return sent > 0;
+}
+
+void ClientConnectionManager::SendServerQuery() {
+    if (!lanBrowsing_) {
+        return;
+    }
+    ClientServerQueryPacket query;
+    query.ClientIpAddress = localAddress_;
+    query.SetHostId(0);
+    query.Timestamp = static_cast<uint32_t>(SystemTimer::ReadClock());
+    query.Pvp = gEngine != nullptr && gEngine->GetGameInfo().GetPvp() != 0;
+    UdpSocket& socket = GetControlSocket();
+    if (socket.HasError()) {
+        socket.Close();
+        BindControlSocket();
+    }
+    const int broadcast = 1;
+    setsockopt(socket.GetHandle(), SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof(broadcast));
+    socket.SetRemoteAddress(MakeSocketAddress(INADDR_BROADCAST, htons(static_cast<uint16_t>(controlPort_))));
+    const uint32_t size = query.Write();
+    socket.Send(query.GetBuffer(), size, 0, false);
+    Log(LogLevel::Information, "Sending Server Query Packet from %s", GetLocalAddressText());
+}
+
+void ClientConnectionManager::OnConnectRejected(const std::string& reason) {
+    if (connection_ != nullptr && connection_->GetLocalPort() != -1) {
+        rejectedPorts_.push_back(connection_->GetLocalPort());
+    }
+    SendConnectAbort(reason, true, "");
+}
+
+bool ClientConnectionManager::InitializeInternet() {
+    if (internetReady_) {
+        return false;
+    }
+    // TODO(multiplayer): NetworkServerBrowser::InitializeInternet with the two texts; until the
+    // browser exists internet play fails to start.
+    SendConnectAbort("InternetUnknownError", false, "Play");
+    Log(LogLevel::Error, "Error initializing Internet Server Browser");
+    internetReady_ = false;
+    return false;
+}
+
+void ClientConnectionManager::LogHostTable() {
+    Log(LogLevel::Information, "+-------------- Client Host Table -------------------------");
+    Log(LogLevel::Information, "| HostID\tAddress\t\t\t\t\tPing");
+    if (connected_ && connection_ != nullptr) {
+        Log(LogLevel::Information, "| %4d\t\t\t%s:%d\t\t\t\t%4d", hostId_,
+            AddressText(connection_->GetRemoteAddress().sin_addr.s_addr), connection_->GetLocalPort(),
+            connection_->GetPing());
+        Log(LogLevel::Information, "|");
+        Log(LogLevel::Information, "| Link Stats:");
+        Log(LogLevel::Information, "|");
+    }
+    Log(LogLevel::Information, "+----------------------------------------------------------");
+}
+
+void ClientConnectionManager::LogLinkStats() {
+    if (connection_ != nullptr) {
+        connection_->LogLinkStats("Server Connection");
+    }
+}
+
+void ClientConnectionManager::AppendLinkStatsCsv(std::string& text) {
+    if (connection_ != nullptr) {
+        connection_->AppendLinkStatsCsv("Server Connection", text);
+    }
+}
+
+std::unique_ptr<NetworkAddressResolver> ClientConnectionManager::CreateAddressResolver(int32_t type) {
+    switch (static_cast<AddressResolverType>(type)) {
+    case AddressResolverType::DirectLan:
+        return std::make_unique<NetworkARDirectConnectLANClient>(*this);
+    case AddressResolverType::DirectInternet:
+        return std::make_unique<NetworkARDirectConnectInternetClient>(*this);
+    case AddressResolverType::NatNegotiation:
+        return std::make_unique<NetworkARNatNegotiationClient>(*this);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace GAME

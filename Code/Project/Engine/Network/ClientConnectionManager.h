@@ -1,0 +1,64 @@
+// The current connection manager while this machine plays in a game hosted by another. Its own
+// link is the one link to the host. It binds that link, starts the address resolver that runs the
+// connect handshake, pumps the link every frame, hands received packets to the connection-layer
+// handling, the network controller and the resolver, sends the player's packets to the host,
+// broadcasts local-network server queries and ends the game when the host bans the player or
+// stops answering heartbeats.
+//
+// Created once by the engine; owns its link, control socket and resolver. Main thread only.
+#pragma once
+
+#include "Engine/Network/ConnectionManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class ClientConnectionManager : public ConnectionManager {
+public:
+    static constexpr int kMaxControlPacketsPerUpdate = 256;
+
+    ClientConnectionManager();
+    ~ClientConnectionManager() override;
+
+    void Update(int elapsedMs) override;
+    void HandleConnectionPacket(NetPacket& packet) override;
+    void Start() override;
+    bool Stop() override;
+    void ShutdownInternet() override;
+    bool ConnectToServer(uint32_t address, uint32_t port, int resolverType) override;
+    bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) override;
+    /// Tells the host (the packet leaves before the link closes) and makes a fresh link.
+    void Disconnect() override;
+    bool SendPacket(NetPacket& packet) override;
+    bool SendToServer(NetPacket& packet) override { return SendPacket(packet); }
+    bool SendToOwners(NetPacket& packet, const std::vector<uint32_t>&) override { return SendPacket(packet); }
+    void LogHostTable() override;
+    void LogLinkStats() override;
+    void AppendLinkStatsCsv(std::string& text) override;
+    bool InitializeInternet() override;
+    std::unique_ptr<NetworkAddressResolver> CreateAddressResolver(int32_t type) override;
+    /// The client's control socket is never bound.
+    void BindControlSocket() override {}
+
+    /// Address in network byte order, port in host byte order.
+    bool ConnectToLANServer(uint32_t address, uint32_t port, int resolverType);
+    virtual void SendServerQuery();
+    virtual void OnConnectRejected(const std::string& reason);
+
+    NetworkAddressResolver* GetCurrentResolver() const { return resolver_.get(); }
+    const std::vector<int32_t>& GetRejectedPorts() const { return rejectedPorts_; }
+
+private:
+    void DropResolver();
+
+    // TODO(multiplayer): NetworkServerBrowser: started, thought and reset here once the server
+    // browser exists.
+    std::unique_ptr<NetworkAddressResolver> resolver_;
+    std::vector<int32_t> rejectedPorts_;
+};
+
+} // namespace GAME

@@ -1,0 +1,517 @@
+#include "Engine/Network/ServerConnectionManager.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
+#include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/NatNegotiationResolvers.h"
+#include "Engine/Network/NetworkAddressResolver.h"
+#include "Engine/Network/NetworkConnection.h"
+#include "Engine/Network/NetworkController.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/PacketTypes.h"
+#include "Engine/Network/UdpSocket.h"
+#include "Utility/Log.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace GAME {
+
+namespace {
+
+std::string AddressText(uint32_t address) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
+    return Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+/// The header id a client uses before the handshake has given it one: -1 in the 4-bit field.
+constexpr uint8_t kNoHostId = 0x0F;
+
+} // namespace
+
+ServerConnectionManager::ServerConnectionManager() : loopbackQueue_(std::make_unique<LoopbackQueue>()) {
+    // TODO(multiplayer): ServerEntityList, the host's replication list, in place of the base list.
+    SetEntityList(std::make_unique<NetworkEntityList>());
+}
+
+ServerConnectionManager::~ServerConnectionManager() {
+    while (loopbackQueue_->QueueRemove() != nullptr) {
+    }
+    // The resolvers refer to this manager; they go before the table and links they point into.
+    resolvers_.clear();
+}
+
+void ServerConnectionManager::Start() {
+    ConnectionManager::Start();
+    hostId_ = 0;
+    Log(LogLevel::Information, "Initializing Server on Host %s (%s)\n", "", GetLocalAddressText());
+    if (ConnectToServer(localAddress_, 0, 0)) {
+        Log(LogLevel::Information, "Connected to local server %s", GetLocalAddressText());
+        return;
+    }
+    Log(LogLevel::Error, "Error connecting to local server\n");
+    GameEvent_NetworkConnectAbort abort;
+    abort.reason = "NetworkProblem";
+    abort.rejected = false;
+    abort.menuName = "Play";
+    EventManager::Instance()->SendEvent(abort, "GameEvent_NetworkConnectAbort");
+}
+
+bool ServerConnectionManager::ConnectToServer(uint32_t address, uint32_t /*port*/, int /*resolverType*/) {
+    if (connected_) {
+        Disconnect();
+    }
+    if (connection_ == nullptr) {
+        ReplaceConnection(std::make_unique<NetworkConnection>());
+    }
+    const int32_t port = BindConnectionOnFreePort(*connection_);
+    if (port < 0) {
+        return false;
+    }
+    if (hostTable_.AddHost(connection_.get(), true, true, false, 0) != 0) {
+        return false;
+    }
+    HostEntry* local = hostTable_.FindHost(0);
+    if (local == nullptr) {
+        connection_->Disconnect();
+        return false;
+    }
+    connection_->Connect(address, htons(static_cast<uint16_t>(port)));
+    Log(LogLevel::Information, "Accepted local connection from: %s\n",
+        AddressText(connection_->GetRemoteAddress().sin_addr.s_addr));
+    connected_ = true;
+    hostTable_.SetHostState(0, HostState::Enabled);
+    return true;
+}
+
+void ServerConnectionManager::Disconnect() {
+    if (connected_ && connection_ != nullptr) {
+        connection_->Disconnect();
+        connected_ = false;
+    }
+}
+
+void ServerConnectionManager::DisconnectHost(int32_t hostId, bool /*flag*/) {
+    // The host's own entry stays: the host leaves a game by stopping it, not by disconnecting.
+    if (hostId <= 0 || hostTable_.FindHost(hostId) == nullptr) {
+        return;
+    }
+    // The game hears of it now; the entry and its link go at the end of the update, since this
+    // may run inside the handling of that host's own packet.
+    hostTable_.MarkRemoved(hostId);
+    disconnectedHosts_.push_back(hostId);
+    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
+        gEngine->GetNetworkController()->RemoveHost(static_cast<uint32_t>(hostId));
+    }
+    if (NetworkEntityList* list = GetEntityList()) {
+        list->RemoveHost(hostId);
+    }
+}
+
+int32_t ServerConnectionManager::AddRemoteHost(std::unique_ptr<NetworkConnection>& connection, uint32_t clientAddress,
+                                               uint16_t clientPort, int32_t clientTag) {
+    if (BindConnectionOnFreePort(*connection) < 0) {
+        return -1;
+    }
+    connection->Connect(clientAddress, clientPort);
+    connection->GetSocket().SetPacketTrace(packetTrace_);
+    connection->SetStatsEnabled(linkStatistics_);
+    const int32_t id = hostTable_.AddHost(connection, true, true, clientTag);
+    if (id < 0) {
+        return -1;
+    }
+    hostTable_.SetHostState(id, HostState::Waiting);
+    return id;
+}
+
+void ServerConnectionManager::Update(int /*elapsedMs*/) {
+    if (!started_) {
+        return;
+    }
+    UpdateHostLinks();
+    ReadControlSocket();
+    UpdateResolvers();
+    CheckSilentHosts();
+    DeliverLoopback();
+    PurgeDisconnectedHosts();
+}
+
+void ServerConnectionManager::UpdateHostLinks() {
+    // Ids, not entries: handling a packet may add or drop hosts.
+    std::vector<int32_t> ids;
+    for (const auto& host : hostTable_.GetHosts()) {
+        if (!host->removed && host->hostId != 0) {
+            ids.push_back(host->hostId);
+        }
+    }
+    for (int32_t id : ids) {
+        HostEntry* host = hostTable_.FindHost(id);
+        if (host == nullptr || host->connection == nullptr) {
+            continue;
+        }
+        host->connection->Update();
+        for (int i = 0; i < kMaxLinkPacketsPerUpdate; ++i) {
+            host = hostTable_.FindHost(id);
+            if (host == nullptr) {
+                break;
+            }
+            std::unique_ptr<NetPacket> packet = host->connection->PopReceivedPacket();
+            if (packet == nullptr) {
+                break;
+            }
+            HandleLinkPacket(std::move(packet), id);
+        }
+    }
+}
+
+void ServerConnectionManager::HandleLinkPacket(std::unique_ptr<NetPacket> packet, int32_t hostId) {
+    // Bytes that did not read as their packet build nothing.
+    if (packet->HasReadFailed()) {
+        return;
+    }
+    const uint8_t claimed = packet->GetHeader().hostId;
+    const auto type = static_cast<PacketType>(packet->GetHeader().packetType);
+    // The sender is the host whose link the packet came on. A client that has no id yet may only
+    // ask to connect (a link opened by a negotiation).
+    const bool anonymousRequest = type == PacketType::ServerConnectRequest && claimed == kNoHostId;
+    if (claimed != static_cast<uint8_t>(hostId) && !anonymousRequest) {
+        ++forgedPackets_;
+        Log(LogLevel::Detail, "Dropped packet of type %s from host %d claiming host id %d",
+            GetPacketTypeText(packet->GetHeader().packetType), hostId, static_cast<int32_t>(claimed));
+        return;
+    }
+    HostEntry* host = hostTable_.FindHost(hostId);
+    PacketOrigin origin;
+    origin.linkHostId = hostId;
+    if (host != nullptr && host->connection != nullptr) {
+        origin.source = host->connection->GetSocket().GetLastSource();
+    }
+    packet->RefreshObjectIds();
+    HandleConnectionPacket(*packet, hostId);
+    if (type == PacketType::ServerConnectRequest) {
+        HandleLinkRequest(static_cast<ServerConnectRequestPacket&>(*packet), origin);
+        return;
+    }
+    if (type == PacketType::ConnectionVerify) {
+        // Each resolver checks that the verify names the attempt of the link it came on.
+        for (const auto& resolver : resolvers_) {
+            resolver->HandlePacket(*packet, origin);
+        }
+    }
+    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr && hostTable_.FindHost(hostId) != nullptr) {
+        gEngine->GetNetworkController()->HandlePacket(packet.get());
+    }
+}
+
+void ServerConnectionManager::HandleLinkRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin) {
+    for (const auto& resolver : resolvers_) {
+        if (resolver->IsMyPacket(request, origin)) {
+            resolver->HandlePacket(request, origin);
+            return;
+        }
+    }
+    // Over a link only the kind that runs on links; the direct kinds come to the control socket.
+    if (request.AddressResolverType != static_cast<int32_t>(AddressResolverType::NatNegotiation) ||
+        resolvers_.size() >= kMaxResolvers) {
+        return;
+    }
+    Log(LogLevel::Information, "Creating new Server Address Resolver for connect to %s:%d, tag %d, type %d",
+        AddressText(origin.source.sin_addr.s_addr), static_cast<int32_t>(request.ClientPort), request.ClientTag,
+        request.AddressResolverType);
+    std::unique_ptr<NetworkAddressResolver> resolver = CreateAddressResolver(request.AddressResolverType);
+    resolver->Start(origin.source.sin_addr.s_addr, request.ClientPort, request.ClientTag);
+    resolver->HandlePacket(request, origin);
+    resolvers_.push_back(std::move(resolver));
+}
+
+void ServerConnectionManager::ReadControlSocket() {
+    if (controlSocket_ == nullptr) {
+        return;
+    }
+    for (int i = 0; i < kMaxControlPacketsPerUpdate; ++i) {
+        std::unique_ptr<NetPacket> packet = controlSocket_->Receive();
+        if (packet == nullptr) {
+            break;
+        }
+        if (packet->HasReadFailed()) {
+            continue;
+        }
+        const sockaddr_in source = controlSocket_->GetLastSource();
+        packet->RefreshObjectIds();
+        HandleControlPacket(*packet, source);
+    }
+}
+
+void ServerConnectionManager::HandleControlPacket(NetPacket& packet, const sockaddr_in& source) {
+    switch (static_cast<PacketType>(packet.GetHeader().packetType)) {
+    case PacketType::ClientServerQuery:
+        AnswerServerQuery(source);
+        return;
+    case PacketType::ServerConnectRequest: {
+        PacketOrigin origin;
+        origin.source = source;
+        for (const auto& resolver : resolvers_) {
+            if (resolver->IsMyPacket(packet, origin)) {
+                resolver->HandlePacket(packet, origin);
+                return;
+            }
+        }
+        auto& request = static_cast<ServerConnectRequestPacket&>(packet);
+        // The control socket serves the direct kinds; a negotiated attempt runs on its link.
+        if (request.AddressResolverType != static_cast<int32_t>(AddressResolverType::DirectLan) &&
+            request.AddressResolverType != static_cast<int32_t>(AddressResolverType::DirectInternet)) {
+            return;
+        }
+        if (resolvers_.size() >= kMaxResolvers) {
+            Log(LogLevel::Detail, "Too many connect attempts at once; request from %s ignored",
+                SocketAddressText(source));
+            return;
+        }
+        // The request's own address field is the client's word; the datagram's source is not.
+        Log(LogLevel::Information, "Creating new Server Address Resolver for connect to %s:%d, tag %d, type %d",
+            AddressText(source.sin_addr.s_addr), static_cast<int32_t>(request.ClientPort), request.ClientTag,
+            request.AddressResolverType);
+        std::unique_ptr<NetworkAddressResolver> resolver = CreateAddressResolver(request.AddressResolverType);
+        if (resolver == nullptr) {
+            return;
+        }
+        resolver->Start(source.sin_addr.s_addr, request.ClientPort, request.ClientTag);
+        resolver->HandlePacket(packet, origin);
+        resolvers_.push_back(std::move(resolver));
+        return;
+    }
+    default:
+        // Everything else belongs on a link.
+        return;
+    }
+}
+
+void ServerConnectionManager::AnswerServerQuery(const sockaddr_in& source) {
+    if (gEngine == nullptr) {
+        return;
+    }
+    ServerAnnouncePacket announce;
+    const GameInfo& info = gEngine->GetGameInfo();
+    std::wstring text;
+    info.GetServerName(text);
+    announce.Info.SetServerName(std::wstring_view(text));
+    info.GetModName(text);
+    announce.Info.SetModName(std::wstring_view(text));
+    announce.Info.SetLevelName(std::string_view(info.GetLevelName()));
+    announce.Info.SetNumPlayers(static_cast<uint32_t>(hostTable_.CountActiveHosts()));
+    announce.Info.SetMaxPlayers(static_cast<uint32_t>(hostTable_.GetMaxHosts()));
+    announce.Info.SetPlayTime(info.GetPlayTime());
+    announce.Info.SetDifficulty(info.GetDifficulty());
+    announce.Info.SetHostLevel(info.GetHostLevel());
+    announce.Info.SetLevelRange(info.GetLevelRange());
+    announce.Info.SetPassword(info.GetPassword());
+    for (const std::wstring& name : info.GetPlayerNames()) {
+        announce.Info.AddPlayerName(name);
+    }
+    announce.ServerAddress = localAddress_;
+    announce.Timestamp = static_cast<uint32_t>(SystemTimer::ReadClock());
+    SendOnControlSocket(source, announce);
+}
+
+void ServerConnectionManager::UpdateResolvers() {
+    for (auto& resolver : resolvers_) {
+        resolver->Update();
+    }
+    for (auto it = resolvers_.begin(); it != resolvers_.end();) {
+        if (!(*it)->IsFinished()) {
+            ++it;
+            continue;
+        }
+        // An accepted client that never confirmed its link within the attempt's life holds a slot
+        // for nothing.
+        if (auto* server = dynamic_cast<NetworkARServer*>(it->get());
+            server != nullptr && server->GetAcceptedHostId() > 0 && !server->IsVerified()) {
+            if (HostEntry* host = hostTable_.FindHost(server->GetAcceptedHostId());
+                host != nullptr && host->state == HostState::Waiting && host->clientTag == server->GetClientTag()) {
+                Log(LogLevel::Information, "Dropping host %d: its connection was never confirmed", host->hostId);
+                DisconnectHost(host->hostId, false);
+            }
+        }
+        (*it)->Cleanup();
+        it = resolvers_.erase(it);
+    }
+}
+
+void ServerConnectionManager::CheckSilentHosts() {
+    if (!silenceCheck_) {
+        return;
+    }
+    for (const auto& host : hostTable_.GetHosts()) {
+        if (host->removed || host->hostId == 0 || host->connection == nullptr) {
+            continue;
+        }
+        if (host->connection->AllPingsAre(NetworkConnection::kNoPing)) {
+            Log(LogLevel::Error, "Lost connection with host %d, disconnecting.", host->hostId);
+            DisconnectHost(host->hostId, false);
+        }
+    }
+}
+
+void ServerConnectionManager::PurgeDisconnectedHosts() {
+    if (disconnectedHosts_.empty()) {
+        return;
+    }
+    disconnectedHosts_.clear();
+    hostTable_.PurgeRemoved();
+}
+
+void ServerConnectionManager::DeliverLoopback() {
+    // Only what was queued before this update: a packet the controller sends back to the host
+    // while handling one waits for the next frame.
+    size_t count = loopbackQueue_->GetUsedBytes() / LoopbackQueue::kEntryBytes;
+    while (count-- > 0) {
+        std::unique_ptr<NetPacket> packet = loopbackQueue_->QueueRemove();
+        if (packet == nullptr) {
+            break;
+        }
+        packet->RefreshObjectIds();
+        HandleConnectionPacket(*packet, 0);
+        if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
+            gEngine->GetNetworkController()->HandlePacket(packet.get());
+        }
+    }
+}
+
+bool ServerConnectionManager::LoopBack(NetPacket& packet) {
+    if (gEngine == nullptr) {
+        return false;
+    }
+    packet.SetHostId(0);
+    const uint32_t size = packet.Write();
+    if (size == 0) {
+        return false;
+    }
+    std::unique_ptr<NetPacket> copy = gEngine->CreatePacket(packet.GetHeader().packetType);
+    if (copy == nullptr) {
+        return false;
+    }
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    std::memcpy(bytes.get(), packet.GetBuffer(), size);
+    copy->Read(bytes.get(), static_cast<int32_t>(size));
+    if (copy->HasReadFailed()) {
+        return false;
+    }
+    copy->SetReceivedData(std::move(bytes), size);
+    return loopbackQueue_->QueueAdd(std::move(copy));
+}
+
+void ServerConnectionManager::HandleConnectionPacket(NetPacket& packet) {
+    HandleConnectionPacket(packet, packet.GetHeader().hostId);
+}
+
+void ServerConnectionManager::HandleConnectionPacket(NetPacket& packet, int32_t senderHostId) {
+    switch (static_cast<PacketType>(packet.GetHeader().packetType)) {
+    case PacketType::ClientReady:
+        hostTable_.SetHostState(senderHostId, HostState::Enabled);
+        if (HostEntry* host = hostTable_.FindHost(senderHostId); host != nullptr && host->connection != nullptr) {
+            host->connection->ResetPingHistory();
+        }
+        Log(LogLevel::Information, "Enabled Host %4d\n", senderHostId);
+        return;
+    case PacketType::ClientDisconnect:
+        DisconnectHost(senderHostId, false);
+        Log(LogLevel::Information, "Disconnecting Host %4d (Disconnect requested by client).\n", senderHostId);
+        return;
+    case PacketType::LinkMTUTest:
+        Log(LogLevel::Detail, "Received MTU test packet (payload size %d) from host %d.",
+            static_cast<int32_t>(static_cast<LinkMTUTestPacket&>(packet).Payload.size()), senderHostId);
+        return;
+    default:
+        return;
+    }
+}
+
+bool ServerConnectionManager::SendToHost(NetPacket& packet, int32_t hostId) {
+    if (!packet.IsReady(static_cast<uint32_t>(hostId))) {
+        return false;
+    }
+    if (hostId == 0) {
+        return LoopBack(packet);
+    }
+    HostEntry* host = hostTable_.FindHost(hostId);
+    if (host == nullptr || host->connection == nullptr) {
+        return false;
+    }
+    packet.SetHostId(0);
+    return host->connection->Send(packet) > 0;
+}
+
+bool ServerConnectionManager::SendPacket(NetPacket& packet) {
+    std::vector<int32_t> ids;
+    for (const auto& host : hostTable_.GetHosts()) {
+        if (!host->removed && host->hostId != 0) {
+            ids.push_back(host->hostId);
+        }
+    }
+    for (int32_t id : ids) {
+        SendToHost(packet, id);
+    }
+    return true;
+}
+
+bool ServerConnectionManager::SendToServer(NetPacket& packet) {
+    return SendToHost(packet, 0);
+}
+
+bool ServerConnectionManager::SendToOwners(NetPacket& packet, const std::vector<uint32_t>& objectIds) {
+    bool any = false;
+    for (uint32_t objectId : objectIds) {
+        const auto slot = static_cast<int32_t>(objectId >> 28);
+        if (slot != 0) {
+            SendToHost(packet, slot);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void ServerConnectionManager::LogHostTable() {
+    if (gEngine != nullptr) {
+        for (uint32_t type = 0; type <= kLastPacketType; ++type) {
+            if (gEngine->CreatePacket(type) != nullptr && GetPacketTypeText(type) == kUnknownPacketTypeText) {
+                Log(LogLevel::Error, "Packet Type Text missing for type %d", static_cast<int32_t>(type));
+            }
+        }
+    }
+    Log(LogLevel::Information, "+-------------- Server Host Table -------------------------");
+    Log(LogLevel::Information, "| HostID\tAddress\t\t\t\t\tPing");
+    for (const auto& host : hostTable_.GetHosts()) {
+        if (host->connection == nullptr) {
+            continue;
+        }
+        Log(LogLevel::Information, "| %4d\t\t\t%s:%d\t\t\t\t%4d", host->hostId,
+            AddressText(host->connection->GetRemoteAddress().sin_addr.s_addr), host->connection->GetLocalPort(),
+            host->connection->GetPing());
+        Log(LogLevel::Information, "|");
+        Log(LogLevel::Information, "| Link Stats:");
+        Log(LogLevel::Information, "|");
+    }
+    Log(LogLevel::Information, "+----------------------------------------------------------");
+}
+
+void ServerConnectionManager::AddHostValue(int32_t hostId, int32_t value) {
+    hostTable_.AddHostValue(hostId, value);
+}
+
+std::unique_ptr<NetworkAddressResolver> ServerConnectionManager::CreateAddressResolver(int32_t type) {
+    switch (static_cast<AddressResolverType>(type)) {
+    case AddressResolverType::DirectLan:
+        return std::make_unique<NetworkARDirectConnectLANServer>(*this);
+    case AddressResolverType::DirectInternet:
+        return std::make_unique<NetworkARDirectConnectInternetServer>(*this);
+    case AddressResolverType::NatNegotiation:
+        return std::make_unique<NetworkARNatNegotiationServer>(*this);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace GAME

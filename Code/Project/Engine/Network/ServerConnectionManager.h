@@ -1,0 +1,92 @@
+// The current connection manager while this machine hosts a network game. Host 0 is the host
+// itself; every remote player gets a link of its own, bound to its own local port, made by the
+// address resolver that completes the player's connect handshake. Each frame the manager pumps
+// every client's link, checks each received packet against the link it came on (the sender is
+// that link's host id, whatever the header claims), answers the connection-layer packets, hands
+// the rest to the network controller, shows the control socket's connect requests to the
+// resolvers, drops clients that leave or fall silent, and delivers what the host sent itself.
+//
+// Created once by the engine; owns its resolvers, host links, loopback queue and entity list.
+// Main thread only (the loopback queue has its own lock).
+#pragma once
+
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/LoopbackQueue.h"
+#include "Utility/Time/Timer.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace GAME {
+
+struct PacketOrigin;
+class ServerConnectRequestPacket;
+
+class ServerConnectionManager : public ConnectionManager {
+public:
+    /// Resolvers at work at one time; requests beyond them wait for one to finish.
+    static constexpr size_t kMaxResolvers = 32;
+    /// Control datagrams read in one update, and packets taken from one link in one update, so a
+    /// flood cannot hold the frame.
+    static constexpr int kMaxControlPacketsPerUpdate = 256;
+    static constexpr int kMaxLinkPacketsPerUpdate = 4096;
+
+    ServerConnectionManager();
+    ~ServerConnectionManager() override;
+
+    void Update(int elapsedMs) override;
+    void HandleConnectionPacket(NetPacket& packet) override;
+    /// Connection-layer handling of a packet that arrived on the link of that host.
+    void HandleConnectionPacket(NetPacket& packet, int32_t senderHostId);
+    void Start() override;
+    bool Stop() override { return false; }
+    void ShutdownInternet() override {}
+    void StopServerBrowsing() override {}
+    bool ConnectToServer(uint32_t address, uint32_t port, int resolverType) override;
+    bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) override { return false; }
+    void Disconnect() override;
+    /// Drops the host: its entry is marked removed and the controller told at once; the entry and
+    /// its link are deleted at the end of the update.
+    void DisconnectHost(int32_t hostId, bool flag) override;
+    bool SendToHost(NetPacket& packet, int32_t hostId) override;
+    bool SendPacket(NetPacket& packet) override;
+    /// What the host sends to itself: looped back to host 0.
+    bool SendToServer(NetPacket& packet) override;
+    bool SendToOwners(NetPacket& packet, const std::vector<uint32_t>& objectIds) override;
+    void LogHostTable() override;
+    void AddHostValue(int32_t hostId, int32_t value) override;
+    bool InitializeInternet() override { return false; }
+    std::unique_ptr<NetworkAddressResolver> CreateAddressResolver(int32_t type) override;
+
+    /// Binds the new client's link, points it at the client and adds it as a host waiting to be
+    /// ready; the host id, or -1 (the link then stays the caller's). Address in network byte
+    /// order, port in network byte order.
+    int32_t AddRemoteHost(std::unique_ptr<NetworkConnection>& connection, uint32_t clientAddress, uint16_t clientPort,
+                          int32_t clientTag);
+
+    LoopbackQueue& GetLoopbackQueue() { return *loopbackQueue_; }
+    /// Packets refused because their header named another host than their link's.
+    uint32_t GetForgedPackets() const { return forgedPackets_; }
+
+private:
+    void UpdateHostLinks();
+    void HandleLinkPacket(std::unique_ptr<NetPacket> packet, int32_t hostId);
+    void HandleLinkRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin);
+    void ReadControlSocket();
+    void HandleControlPacket(NetPacket& packet, const sockaddr_in& source);
+    void AnswerServerQuery(const sockaddr_in& source);
+    void UpdateResolvers();
+    void CheckSilentHosts();
+    void PurgeDisconnectedHosts();
+    void DeliverLoopback();
+    bool LoopBack(NetPacket& packet);
+
+    std::unique_ptr<LoopbackQueue> loopbackQueue_;
+    std::vector<int32_t> disconnectedHosts_;
+    uint32_t forgedPackets_ = 0;
+    uint32_t counters_[3] = {0, 0, 0};
+    SystemTimer timer_;
+    int32_t value_ = 100;
+};
+
+} // namespace GAME

@@ -1,0 +1,527 @@
+#include "ManagerFixture.h"
+
+#include "Engine/Network/NatNegotiationResolvers.h"
+#include "Engine/Network/NetworkAddressResolver.h"
+#include "Utility/Unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace GAME {
+namespace {
+
+using test::EngineScope;
+using test::Loopback;
+using test::PumpFor;
+using test::PumpUntil;
+using test::TestClient;
+
+constexpr int kConnectTimeoutMs = 8000;
+
+class Handshake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controlPort_ = test::UseFreshControlPort();
+        host_.Start();
+        ASSERT_TRUE(host_.IsConnected()) << "the host's own link";
+    }
+
+    std::unique_ptr<TestClient> NewClient() {
+        auto client = std::make_unique<TestClient>();
+        client->Start();
+        return client;
+    }
+
+    std::vector<ConnectionManager*> All(const std::vector<TestClient*>& clients) {
+        std::vector<ConnectionManager*> all{&host_};
+        all.insert(all.end(), clients.begin(), clients.end());
+        return all;
+    }
+
+    /// Starts the client's attempt and pumps until it is in or refused.
+    bool Join(TestClient& client, const std::vector<TestClient*>& others = {}) {
+        EXPECT_TRUE(client.ConnectToServer(Loopback(), controlPort_, 0));
+        std::vector<TestClient*> clients = others;
+        clients.push_back(&client);
+        PumpUntil(
+            All(clients), [&] { return client.IsConnected() || client.rejected; }, kConnectTimeoutMs);
+        return client.IsConnected();
+    }
+
+    bool Chat(ConnectionManager& from, const std::wstring& text, std::vector<ConnectionManager*> pump,
+              int32_t toHost = -1) {
+        ChatPacket chat;
+        chat.Message = text;
+        const bool sent = toHost >= 0 ? from.SendToHost(chat, toHost) : from.SendToServer(chat);
+        return sent && PumpUntil(
+                           pump, [&] { return scope_.Controller().SawChat(text); }, 3000);
+    }
+
+    EngineScope scope_;
+    uint32_t controlPort_ = 0;
+    ServerConnectionManager host_;
+};
+
+TEST_F(Handshake, ClientJoinsGetsAnIdAndBothSidesTalk) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    EXPECT_EQ(client->GetHostId(), 1);
+    HostEntry* entry = host_.GetHostTable().FindHost(1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->state, HostState::Waiting);
+    EXPECT_EQ(entry->uniqueId.size(), 4u);
+
+    ClientReadyPacket ready;
+    ASSERT_TRUE(client->SendToServer(ready));
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return entry->state == HostState::Enabled; }, 3000));
+
+    EXPECT_TRUE(Chat(*client, L"from the client", All({client.get()})));
+    EXPECT_TRUE(Chat(host_, L"from the host", All({client.get()}), 1));
+    // The host's own packets come back to it as host 0.
+    EXPECT_TRUE(Chat(host_, L"to myself", All({client.get()}), 0));
+    // The handshake leaves the client's link with one key, its session key.
+    EXPECT_EQ(client->GetConnection()->GetKeyCount(), 1u);
+
+    client->Disconnect();
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return host_.GetHostTable().FindHost(1) == nullptr; }, 3000));
+    EXPECT_EQ(scope_.Controller().Removed(), std::vector<uint32_t>{1});
+}
+
+TEST_F(Handshake, RefusalsCarryTheirReasons) {
+    struct Case {
+        const char* name;
+        std::function<void(GameInfo&)> hostSide;
+        std::function<void(GameInfo&)> clientSide;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"level below the window", nullptr, [](GameInfo& i) { i.SetHostLevel(14); }, ""},
+        {"level above the window", nullptr, [](GameInfo& i) { i.SetHostLevel(26); }, ""},
+        {"another map", nullptr, [](GameInfo& i) { i.SetLevelName(std::string_view("Levels/Other.map")); }, ""},
+        {"wrong password", [](GameInfo& i) { i.SetPassword(L"swordfish"); },
+         [](GameInfo& i) { i.SetPassword(L"sword"); }, "Password"},
+        {"no password", [](GameInfo& i) { i.SetPassword(L"swordfish"); }, nullptr, "Password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameInfo saved = scope_.Info();
+        // Host and client read the one engine's description: the client's side is set while it
+        // asks, the host's while it checks.
+        GameInfo hostInfo = saved;
+        if (c.hostSide) {
+            c.hostSide(hostInfo);
+        }
+        GameInfo clientInfo = saved;
+        if (c.clientSide) {
+            c.clientSide(clientInfo);
+        }
+        scope_.Info() = clientInfo;
+        auto client = NewClient();
+        ASSERT_TRUE(client->ConnectToServer(Loopback(), controlPort_, 0));
+        // The request is built from the client's description, then checked against the host's.
+        PumpUntil(
+            {client.get()}, [] { return false; }, 1100);
+        scope_.Info() = hostInfo;
+        PumpUntil(
+            All({client.get()}), [&] { return client->rejected || client->IsConnected(); }, 4000);
+        scope_.Info() = saved;
+        EXPECT_FALSE(client->IsConnected());
+        ASSERT_EQ(client->reasons.size(), 1u);
+        EXPECT_EQ(client->reasons[0], c.reason);
+    }
+}
+
+TEST_F(Handshake, VersionChecksumAndBanAreRefused) {
+    // The database checksum of a bare engine is 0; a request with another one differs in version.
+    ServerConnectRequestPacket request;
+    request.Version = Engine::GetVersionString();
+    request.DatabaseChecksum = 1;
+    request.PlayerLevel = 20;
+    request.MapName = L"Levels/World/World01.map";
+    request.ClientTag = 7;
+    UdpSocket probe;
+    ASSERT_TRUE(probe.Bind(0, test::kLoopbackHostOrder));
+    auto ask = [&](ServerConnectRequestPacket& r) -> std::string {
+        const uint32_t size = r.Write();
+        probe.SetRemoteAddress(MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(controlPort_))));
+        probe.Send(r.GetBuffer(), size, 0, false);
+        std::string reason = "(none)";
+        PumpUntil(
+            {&host_},
+            [&] {
+                for (std::unique_ptr<NetPacket> answer = probe.Receive(); answer; answer = probe.Receive()) {
+                    if (answer->GetHeader().packetType == ToId(PacketType::ServerConnectReject)) {
+                        reason = static_cast<ServerConnectRejectPacket&>(*answer).Reason;
+                    } else if (answer->GetHeader().packetType == ToId(PacketType::ServerConnectAck)) {
+                        reason = "(accepted)";
+                    }
+                }
+                return reason != "(none)";
+            },
+            3000);
+        return reason;
+    };
+    EXPECT_EQ(ask(request), "Version");
+    request.DatabaseChecksum = 0;
+    request.Version = L"0.9";
+    request.ClientTag = 8;
+    EXPECT_EQ(ask(request), "Version");
+    request.Version = Engine::GetVersionString();
+    request.UniqueId = {1, 2, 3, 4};
+    host_.GetHostTable().AddBan(request.UniqueId);
+    request.ClientTag = 9;
+    EXPECT_EQ(ask(request), "Banned");
+    request.UniqueId = {1, 2, 3, 5};
+    request.ClientTag = 10;
+    EXPECT_EQ(ask(request), "(accepted)");
+}
+
+TEST_F(Handshake, PasswordNeverTravelsAsText) {
+    const std::wstring password = L"swordfish";
+    scope_.Info().SetPassword(password);
+    // A stand-in for the host's control socket records what the client sends.
+    UdpSocket listener;
+    ASSERT_TRUE(listener.Bind(0, test::kLoopbackHostOrder));
+    const int32_t listenerPort = listener.QueryLocalPort();
+    auto client = NewClient();
+    ASSERT_TRUE(client->ConnectToServer(Loopback(), static_cast<uint32_t>(listenerPort), 0));
+    std::vector<uint8_t> wire;
+    PumpUntil(
+        {client.get()},
+        [&] {
+            std::array<uint8_t, 2048> buffer{};
+            const ssize_t n = ::recv(listener.GetHandle(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+            if (n > 0) {
+                wire.assign(buffer.begin(), buffer.begin() + n);
+            }
+            return !wire.empty();
+        },
+        3000);
+    ASSERT_FALSE(wire.empty());
+    auto contains = [&](const std::vector<uint8_t>& needle) {
+        return std::search(wire.begin(), wire.end(), needle.begin(), needle.end()) != wire.end();
+    };
+    const std::string narrow = WideToUtf8(password);
+    std::vector<uint8_t> wide;
+    for (wchar_t c : password) {
+        for (int i = 0; i < 4; ++i) {
+            wide.push_back(static_cast<uint8_t>(static_cast<uint32_t>(c) >> (8 * i)));
+        }
+    }
+    EXPECT_FALSE(contains(std::vector<uint8_t>(narrow.begin(), narrow.end())));
+    EXPECT_FALSE(contains(wide));
+
+    // The host with the same password lets the client in.
+    client = NewClient();
+    EXPECT_TRUE(Join(*client));
+}
+
+TEST_F(Handshake, SevenClientsAgainstSixPlayersFillTheGameAndTheRestHearWhy) {
+    // The limit counts the host itself: with six players five clients fit.
+    host_.SetMaxPlayers(6);
+    std::vector<std::unique_ptr<TestClient>> clients;
+    std::vector<TestClient*> raw;
+    for (int i = 0; i < 7; ++i) {
+        clients.push_back(NewClient());
+        raw.push_back(clients.back().get());
+        ASSERT_TRUE(raw.back()->ConnectToServer(Loopback(), controlPort_, 0));
+    }
+    PumpUntil(
+        All(raw),
+        [&] {
+            return std::all_of(raw.begin(), raw.end(), [](TestClient* c) { return c->IsConnected() || c->rejected; });
+        },
+        kConnectTimeoutMs);
+    std::vector<int32_t> ids;
+    int refused = 0;
+    for (TestClient* c : raw) {
+        if (c->IsConnected()) {
+            ids.push_back(c->GetHostId());
+        } else {
+            ++refused;
+            ASSERT_EQ(c->reasons.size(), 1u);
+            EXPECT_EQ(c->reasons[0], "Full");
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    // All on one machine, and none took another's entry.
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(host_.GetHostTable().CountActiveHosts(), 6);
+    for (TestClient* c : raw) {
+        if (c->IsConnected()) {
+            EXPECT_TRUE(Chat(*c, L"hello from " + std::to_wstring(c->GetHostId()), All(raw)));
+        }
+    }
+}
+
+TEST_F(Handshake, ForgedSenderIdsAreDropped) {
+    auto first = NewClient();
+    auto second = NewClient();
+    ASSERT_TRUE(Join(*first));
+    ASSERT_TRUE(Join(*second, {first.get()}));
+    ASSERT_EQ(first->GetHostId(), 1);
+    ASSERT_EQ(second->GetHostId(), 2);
+
+    // The second client writes the first one's id into its headers.
+    ClientDisconnectPacket leave;
+    leave.SetHostId(1);
+    second->GetConnection()->Send(leave);
+    ChatPacket chat;
+    chat.Message = L"forged";
+    chat.SetHostId(1);
+    second->GetConnection()->Send(chat);
+    // And claims the first one's attempt in a verify.
+    ConnectionVerifyPacket verify;
+    verify.ClientTag = host_.GetHostTable().FindHost(1)->clientTag;
+    verify.SetHostId(2);
+    second->GetConnection()->Send(verify);
+    const sockaddr_in firstLink = host_.GetHostTable().FindHost(1)->connection->GetRemoteAddress();
+    PumpFor(All({first.get(), second.get()}), 500);
+
+    EXPECT_GE(host_.GetForgedPackets(), 2u);
+    ASSERT_NE(host_.GetHostTable().FindHost(1), nullptr);
+    EXPECT_TRUE(SameSocketAddress(host_.GetHostTable().FindHost(1)->connection->GetRemoteAddress(), firstLink));
+    EXPECT_FALSE(scope_.Controller().SawChat(L"forged"));
+    EXPECT_TRUE(Chat(*first, L"still here", All({first.get(), second.get()})));
+}
+
+TEST_F(Handshake, ClientBelievesOnlyTheHostItAsked) {
+    auto client = NewClient();
+    ASSERT_TRUE(client->ConnectToServer(Loopback(), controlPort_, 0));
+    auto* resolver = static_cast<NetworkARClient*>(client->GetCurrentResolver());
+    ASSERT_NE(resolver, nullptr);
+    const int32_t tag = resolver->GetClientTag();
+    EXPECT_NE(tag, 0);
+
+    // A stranger on another port answers first: a reject and an ack with the right tag.
+    UdpSocket stranger;
+    ASSERT_TRUE(stranger.Bind(0, test::kLoopbackHostOrder));
+    UdpSocket hostSocket;
+    ASSERT_TRUE(hostSocket.Bind(0, test::kLoopbackHostOrder));
+    auto toClient = [&](UdpSocket& from, NetPacket& packet) {
+        // The client's control socket has its address once it sent its first request.
+        const uint32_t size = packet.Write();
+        from.SetRemoteAddress(client->GetControlSocket().GetRemoteAddress());
+        sockaddr_in own{};
+        socklen_t length = sizeof(own);
+        ::getsockname(client->GetControlSocket().GetHandle(), reinterpret_cast<sockaddr*>(&own), &length);
+        from.SetRemoteAddress(MakeSocketAddress(Loopback(), own.sin_port));
+        from.Send(packet.GetBuffer(), size, 0, false);
+    };
+    // Let the first request leave (its socket gets its port), without the host answering.
+    PumpUntil(
+        {client.get()}, [] { return false; }, 1100);
+    ServerConnectRejectPacket reject;
+    reject.Reason = "Banned";
+    toClient(stranger, reject);
+    ServerConnectAckPacket ack;
+    ack.ClientTag = tag;
+    ack.ClientHostId = 3;
+    ack.ServerPort = htons(1);
+    toClient(stranger, ack);
+    PumpFor({client.get()}, 200);
+    EXPECT_FALSE(client->rejected);
+    EXPECT_FALSE(client->IsConnected());
+
+    // The real host answers and the client joins.
+    PumpUntil(
+        All({client.get()}), [&] { return client->IsConnected(); }, kConnectTimeoutMs);
+    EXPECT_TRUE(client->IsConnected());
+    EXPECT_EQ(client->GetHostId(), 1);
+}
+
+TEST_F(Handshake, AcksWithImpossibleHostIdsAreIgnored) {
+    for (uint32_t id : {0u, 15u, 200u}) {
+        SCOPED_TRACE(id);
+        // A host that hands out impossible ids: the test's own socket plays it.
+        UdpSocket fakeHost;
+        ASSERT_TRUE(fakeHost.Bind(0, test::kLoopbackHostOrder));
+        auto client = NewClient();
+        ASSERT_TRUE(client->ConnectToServer(Loopback(), static_cast<uint32_t>(fakeHost.QueryLocalPort()), 0));
+        const int32_t tag = static_cast<NetworkARClient*>(client->GetCurrentResolver())->GetClientTag();
+        std::unique_ptr<NetPacket> request;
+        PumpUntil(
+            {client.get()},
+            [&] {
+                request = fakeHost.Receive();
+                return request != nullptr;
+            },
+            3000);
+        ASSERT_NE(request, nullptr);
+        ServerConnectAckPacket ack;
+        ack.ClientTag = tag;
+        ack.ClientHostId = id;
+        ack.ServerPort = htons(static_cast<uint16_t>(fakeHost.QueryLocalPort()));
+        const uint32_t size = ack.Write();
+        fakeHost.SetRemoteAddress(fakeHost.GetLastSource());
+        fakeHost.Send(ack.GetBuffer(), size, 0, false);
+        PumpFor({client.get()}, 200);
+        EXPECT_FALSE(client->IsConnected());
+    }
+}
+
+TEST_F(Handshake, RequestFloodLeavesTheHostServingItsClients) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    // Many sources, fresh tags, all kinds: none of them may crowd out the client or grow the host.
+    std::vector<std::unique_ptr<UdpSocket>> sources;
+    for (int i = 0; i < 40; ++i) {
+        sources.push_back(std::make_unique<UdpSocket>());
+        ASSERT_TRUE(sources.back()->Bind(0, test::kLoopbackHostOrder));
+        sources.back()->SetRemoteAddress(MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(controlPort_))));
+    }
+    std::mt19937 random(1234);
+    ServerConnectRequestPacket request;
+    request.Version = Engine::GetVersionString();
+    request.PlayerLevel = 20;
+    request.MapName = L"Levels/World/World01.map";
+    size_t mostResolvers = 0;
+    for (int round = 0; round < 50; ++round) {
+        for (auto& source : sources) {
+            request.ClientTag = static_cast<int32_t>(random());
+            request.ClientPort = 1024 + random() % 60000;
+            request.AddressResolverType = static_cast<int32_t>(random() % 4);
+            const uint32_t size = request.Write();
+            source->Send(request.GetBuffer(), size, 0, false);
+        }
+        UpdateClocks();
+        host_.Update(0);
+        client->Update(0);
+        mostResolvers = std::max(mostResolvers, host_.GetResolvers().size());
+    }
+    PumpFor(All({client.get()}), 300);
+    EXPECT_LE(mostResolvers, ServerConnectionManager::kMaxResolvers);
+    EXPECT_LE(host_.GetHostTable().CountActiveHosts(), host_.GetHostTable().GetMaxHosts());
+    ASSERT_NE(host_.GetHostTable().FindHost(1), nullptr);
+    EXPECT_TRUE(Chat(*client, L"after the flood", All({client.get()})));
+}
+
+/// Datagrams fired at a running host: OSKA_NET_DATAGRAMS sets the count (a million for the long
+/// run); the default keeps the test short.
+size_t DatagramCount() {
+    const char* text = std::getenv("OSKA_NET_DATAGRAMS");
+    return text != nullptr ? std::strtoul(text, nullptr, 10) : 20000;
+}
+
+TEST_F(Handshake, RandomCutAndOversizedDatagramsLeaveTheHostServing) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    ClientReadyPacket ready;
+    ASSERT_TRUE(client->SendToServer(ready));
+    PumpFor(All({client.get()}), 100);
+
+    // Shapes that look like the protocol: a real request, cut anywhere or with lying sizes.
+    ServerConnectRequestPacket request;
+    request.Version = Engine::GetVersionString();
+    request.UniqueId = {1, 2, 3, 4};
+    const uint32_t requestSize = request.Write();
+    const std::vector<uint8_t> requestImage(request.GetBuffer(), request.GetBuffer() + requestSize);
+
+    UdpSocket attacker;
+    ASSERT_TRUE(attacker.Bind(0, test::kLoopbackHostOrder));
+    attacker.SetRemoteAddress(MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(controlPort_))));
+    HostEntry* entry = host_.GetHostTable().FindHost(1);
+    ASSERT_NE(entry, nullptr);
+    const sockaddr_in peer = entry->connection->GetRemoteAddress();
+
+    std::mt19937 random(99);
+    std::vector<uint8_t> datagram;
+    const size_t count = DatagramCount();
+    for (size_t i = 0; i < count; ++i) {
+        switch (random() % 4) {
+        case 0: // noise
+            datagram.resize(random() % 1500);
+            for (uint8_t& b : datagram) {
+                b = static_cast<uint8_t>(random());
+            }
+            break;
+        case 1: // a request cut short
+            datagram.assign(requestImage.begin(), requestImage.begin() + random() % requestImage.size());
+            break;
+        case 2: // oversized: as much as a datagram carries, with the header's size lying
+            datagram.assign(1000 + random() % (kMaxDatagramPayload - 1000), static_cast<uint8_t>(random()));
+            std::memcpy(datagram.data(), requestImage.data(), 16);
+            datagram[0] = static_cast<uint8_t>(random());
+            datagram[1] = static_cast<uint8_t>(random());
+            break;
+        default: // a header of any type and any host id, then noise
+            datagram.resize(16 + random() % 200);
+            for (uint8_t& b : datagram) {
+                b = static_cast<uint8_t>(random());
+            }
+            datagram[0] = static_cast<uint8_t>(datagram.size());
+            datagram[1] = static_cast<uint8_t>(datagram.size() >> 8);
+            break;
+        }
+        // Half to the control socket over the wire, half onto the client's link as if it sent them.
+        if (i % 2 == 0) {
+            attacker.Send(datagram.data(), static_cast<uint32_t>(datagram.size()), 0, false);
+        } else {
+            entry->connection->GetSocket().ParseDatagram(datagram, peer);
+        }
+        if (i % 64 == 63) {
+            UpdateClocks();
+            host_.Update(0);
+            client->Update(0);
+            entry = host_.GetHostTable().FindHost(1);
+            ASSERT_NE(entry, nullptr) << "after " << i << " datagrams";
+            ASSERT_LE(host_.GetResolvers().size(), ServerConnectionManager::kMaxResolvers);
+        }
+    }
+    PumpFor(All({client.get()}), 300);
+    ASSERT_NE(host_.GetHostTable().FindHost(1), nullptr);
+    EXPECT_LE(host_.GetHostTable().CountActiveHosts(), host_.GetHostTable().GetMaxHosts());
+    EXPECT_TRUE(Chat(*client, L"still served", All({client.get()})));
+    EXPECT_TRUE(Chat(host_, L"still serving", All({client.get()}), 1));
+}
+
+TEST_F(Handshake, NegotiatedLinkRunsTheHandshakeOverItself) {
+    // The path a negotiation would have opened: the client's socket and the host's entry with the
+    // agreed tag, each pointing at the other.
+    const int32_t tag = 4242;
+    const int handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in clientAddress = MakeSocketAddress(Loopback(), 0);
+    ASSERT_EQ(::bind(handle, reinterpret_cast<sockaddr*>(&clientAddress), sizeof(clientAddress)), 0);
+    socklen_t length = sizeof(clientAddress);
+    ::getsockname(handle, reinterpret_cast<sockaddr*>(&clientAddress), &length);
+
+    auto hostLink = std::make_unique<NetworkConnection>();
+    const int32_t hostId = host_.AddRemoteHost(hostLink, Loopback(), clientAddress.sin_port, tag);
+    ASSERT_EQ(hostId, 1);
+    NetworkConnection* link = host_.GetHostTable().FindHost(hostId)->connection;
+    const size_t keysBefore = link->GetKeyCount();
+
+    auto client = NewClient();
+    const sockaddr_in hostAddress = MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(link->GetLocalPort())));
+    ASSERT_TRUE(client->ConnectWithHandle(handle, hostAddress, tag));
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return client->IsConnected(); }, kConnectTimeoutMs));
+    EXPECT_EQ(client->GetHostId(), hostId);
+    // One key more on the host's link, added after the ack had left.
+    EXPECT_EQ(link->GetKeyCount(), keysBefore + 1);
+    ASSERT_EQ(host_.GetResolvers().size(), 1u);
+    EXPECT_NE(dynamic_cast<NetworkARNatNegotiationServer*>(host_.GetResolvers()[0].get()), nullptr);
+    EXPECT_TRUE(Chat(*client, L"through the opened path", All({client.get()})));
+}
+
+TEST(HandshakeKeys, SessionKeysAgreeAndDifferPerAttempt) {
+    ConnectionKeyExchange client;
+    ConnectionKeyExchange host;
+    const auto a = client.DeriveSessionKey(host.GetKeyMaterial(), 5, true);
+    const auto b = host.DeriveSessionKey(client.GetKeyMaterial(), 5, false);
+    EXPECT_EQ(a.size(), 16u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, client.DeriveSessionKey(host.GetKeyMaterial(), 6, true));
+    EXPECT_TRUE(client.DeriveSessionKey({}, 5, true).empty());
+    EXPECT_NE(ConnectionKeyExchange().GetKeyMaterial(), client.GetKeyMaterial());
+}
+
+} // namespace
+} // namespace GAME

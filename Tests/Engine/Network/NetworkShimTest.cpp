@@ -1,0 +1,41 @@
+#include "Engine/Network/NetworkShim.h"
+#include "Engine/Network/ConnectionPackets.h"
+
+#include <gtest/gtest.h>
+
+namespace GAME {
+namespace {
+
+TEST(NetworkShim, FirstRecordHasNoObjectNameAndTheNextFillsIt) {
+    ServerNetworkShim shim;
+    shim.RecordPacket(0x10000042, 18, "ChatPacket");
+    const ShimPacketStats* stats = shim.FindStats(0x10000042, 18);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->objectName, "");
+    EXPECT_EQ(stats->count, 1);
+    shim.RecordPacket(0x10000042, 18, "ChatPacket");
+    EXPECT_EQ(stats->objectName, "Unable to get object name");
+    EXPECT_EQ(stats->packetTypeName, "ChatPacket");
+    EXPECT_EQ(stats->count, 2);
+    EXPECT_EQ(stats->rates[0].GetWindowSize(), 5u);
+    EXPECT_EQ(shim.FindStats(0x10000042, 19), nullptr);
+}
+
+TEST(NetworkShim, ActionsWithoutAPacketAreNeitherSentNorRecorded) {
+    ClientNetworkShim shim;
+    shim.SetStatisticsEnabled(true);
+    shim.ReplicateAction(nullptr, 7);
+    EXPECT_EQ(shim.FindStats(7, 18), nullptr);
+    // Without a current manager nothing is sent, but the send is still counted.
+    shim.ReplicateAction(std::make_unique<ChatPacket>(), 7);
+    ASSERT_NE(shim.FindStats(7, 18), nullptr);
+    EXPECT_EQ(shim.FindStats(7, 18)->packetTypeName, "ChatPacket");
+
+    StubNetworkShim stub;
+    stub.SetStatisticsEnabled(true);
+    stub.ReplicateAction(std::make_unique<ChatPacket>(), 7);
+    EXPECT_EQ(stub.FindStats(7, 18), nullptr);
+}
+
+} // namespace
+} // namespace GAME
