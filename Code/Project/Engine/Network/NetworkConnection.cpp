@@ -32,8 +32,8 @@ std::string TypeText(const NetPacket& packet) {
     return std::string(GetPacketTypeText(packet.GetHeader().packetType));
 }
 
-/// The tag of a wire image whose tag field is zero: the first 8 bytes of the keyed digest
-/// MD5((K ^ opad) | MD5((K ^ ipad) | image)), so that nobody without the key can forge it.
+/// The tag of a wire image, taken with its tag field as zero: the first 8 bytes of the keyed
+/// digest MD5((K ^ opad) | MD5((K ^ ipad) | image)), so that nobody without the key can forge it.
 std::array<uint8_t, kTagLength> ComputeTag(std::span<const uint8_t> key, std::span<const uint8_t> image,
                                            std::vector<uint8_t>& scratch) {
     constexpr size_t kBlock = 64;
@@ -46,6 +46,9 @@ std::array<uint8_t, kTagLength> ComputeTag(std::span<const uint8_t> key, std::sp
     }
     if (!image.empty()) {
         std::memcpy(scratch.data() + kBlock, image.data(), image.size());
+    }
+    if (image.size() >= kTagOffset + kTagLength) {
+        std::fill_n(scratch.begin() + kBlock + kTagOffset, kTagLength, uint8_t{0});
     }
     uint8_t inner[16];
     ComputeMD5(scratch.data(), scratch.size(), inner);
@@ -196,12 +199,13 @@ uint32_t NetworkConnection::Send(NetPacket& packet) {
         return 0;
     }
     std::vector<uint8_t> image(packet.GetBuffer(), packet.GetBuffer() + size);
-    Sign(image);
 
     uint32_t accepted = 0;
     if (size > mtu_) {
+        // Each piece carries its own tag, which covers the whole packet's bytes inside it.
         accepted = SendFragmented(packet, image);
     } else {
+        Sign(image);
         StoredPacket stored;
         stored.bytes = image;
         stored.sequenceNumber = header.sequenceNumber;
@@ -309,9 +313,10 @@ void NetworkConnection::Update() {
         if (packet == nullptr) {
             break;
         }
+        const bool piece = packet->GetHeader().packetType == ToId(PacketType::Fragment);
         packet = ReassembleFragment(std::move(packet));
         if (packet != nullptr) {
-            packet = AcceptPacket(std::move(packet));
+            packet = AcceptPacket(std::move(packet), piece);
         }
         if (packet != nullptr) {
             ProcessPacket(std::move(packet));
@@ -474,10 +479,9 @@ bool NetworkConnection::Authenticate(NetPacket& packet, uint32_t offset, uint32_
     if (length == 0) {
         return true;
     }
-    std::vector<uint8_t> image(data, data + size);
     std::array<uint8_t, kTagLength> received{};
-    std::copy_n(image.begin() + offset, std::min(length, kTagLength), received.begin());
-    std::fill_n(image.begin() + offset, length, uint8_t{0});
+    std::copy_n(data + offset, std::min(length, kTagLength), received.begin());
+    const std::span<const uint8_t> image(data, size);
     for (const auto& key : keys_) {
         if (ComputeTag(key, image, scratch_) == received) {
             return true;
@@ -489,7 +493,7 @@ bool NetworkConnection::Authenticate(NetPacket& packet, uint32_t offset, uint32_
     return false;
 }
 
-std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPacket> packet) {
+std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPacket> packet, bool fromCheckedPieces) {
     if (statistics_) {
         linkStats_.RecordReceived(*packet);
     }
@@ -522,7 +526,8 @@ std::unique_ptr<NetPacket> NetworkConnection::AcceptPacket(std::unique_ptr<NetPa
         Log(LogLevel::Information, "Connection %d: Raw receive of packet seq num %d", Identity(),
             header.sequenceNumber);
     }
-    if (!Authenticate(*packet, kTagOffset, kTagLength)) {
+    // A packet joined from pieces was checked piece by piece.
+    if (!fromCheckedPieces && !Authenticate(*packet, kTagOffset, kTagLength)) {
         ++rejectedPackets_;
         Log(LogLevel::Error, "Packet tossed due to bad authentication (sequence number: %d, pktType %d)",
             header.sequenceNumber, static_cast<uint32_t>(header.packetType));

@@ -178,9 +178,9 @@ private:
     std::unique_ptr<NetPacket> ReassembleFragment(std::unique_ptr<NetPacket> packet);
     std::unique_ptr<NetPacket> RebuildFragmentedPacket(FragmentSet& set);
     void ExpireFragmentSets(int32_t now);
-    std::unique_ptr<NetPacket> AcceptPacket(std::unique_ptr<NetPacket> packet);
+    std::unique_ptr<NetPacket> AcceptPacket(std::unique_ptr<NetPacket> packet, bool fromCheckedPieces);
     void ProcessPacket(std::unique_ptr<NetPacket> packet);
-    /// Checks the tag at offset in the received bytes (zeroing it there) against every key.
+    /// Checks the tag at offset in the received bytes, taken as zero, against every key.
     bool Authenticate(NetPacket& packet, uint32_t offset, uint32_t length);
     void RequestResend(uint32_t first, uint32_t last);
     void DeliverInOrder();
