@@ -67,6 +67,8 @@ constexpr int kMaxRecords = 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BareEngine();
+    // Each input's host starts its clocks at 0, so that the pauses of many inputs never add up.
+    GAME::InitializeClocks();
     GAME::ServerConnectionManager host;
     host.Start();
     size_t at = 0;
