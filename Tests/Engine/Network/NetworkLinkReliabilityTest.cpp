@@ -2,9 +2,10 @@
 // loses, doubles, reorders and delays their datagrams. Every packet must arrive once, in order
 // and byte for byte, and what each link holds must stay within its limits.
 //
-// The count is short for CI; OSKA_LINK_PACKETS sets another (the full run: 100000, half in each
-// direction). Each run prints its figures: the delivery delay percentiles and the most each
-// store held.
+// Each side offers 200 packets a second, more than the worst plans carry, so the links run full;
+// OSKA_LINK_RATE sets another rate. The count is short for CI; OSKA_LINK_PACKETS sets another
+// (the full run: 100000, half in each direction). Each run prints its figures: the delivery delay
+// percentiles (from the send to the receiver's taking it) and the most each store held.
 #include "Tests/Engine/Network/LinkFixture.h"
 
 #include <linux/limits.h>
@@ -26,8 +27,15 @@ using Testing::PayloadPacket;
 constexpr int32_t kStepMs = 10;
 /// Packets a sender may have on the way before it waits for the peer to take them.
 constexpr uint32_t kInFlight = 2048;
-constexpr int kSendsPerStep = 2;
 constexpr uint32_t kLargestPayload = 8000;
+
+/// Packets each side offers a second.
+uint32_t SendRate() {
+    if (const char* value = std::getenv("OSKA_LINK_RATE")) {
+        return static_cast<uint32_t>(std::clamp(std::strtol(value, nullptr, 10), 1L, 10000L));
+    }
+    return 200;
+}
 
 uint32_t PacketCount() {
     if (const char* value = std::getenv("OSKA_LINK_PACKETS")) {
@@ -92,13 +100,18 @@ protected:
         }
         NetworkConnection* links[2] = {&a, &b};
         const int64_t start = MonotonicMilliseconds();
+        const uint32_t rate = SendRate();
+        uint64_t step = 0;
         while (streams[0].delivered < each || streams[1].delivered < each) {
             if (MonotonicMilliseconds() - start > limitMs) {
                 break;
             }
+            // Sends due by the end of this step at the offered rate.
+            ++step;
+            const uint64_t due = step * kStepMs * rate / 1000;
             for (int side = 0; side < 2; ++side) {
                 Stream& out = streams[side];
-                for (int i = 0; i < kSendsPerStep && out.sent < each && out.sent - out.delivered < kInFlight; ++i) {
+                while (out.sent < due && out.sent < each && out.sent - out.delivered < kInFlight) {
                     auto packet = PayloadPacket(PayloadOf(out.direction, out.sent));
                     links[side]->Send(*packet);
                     out.sentAt[out.sent] = MonotonicMilliseconds();
