@@ -56,18 +56,19 @@ TEST_F(ColorPulseRecords, RunsItsCyclesThenSettlesOnTheRestingColour) {
     Open();
     ColorPulse pulse(Path("TwoCycles"));
     EXPECT_TRUE(pulse.IsActive());
+    EXPECT_TRUE(pulse.IsRising());
     // Colour A is red; B names "Blue", which is stored as the second (green) channel.
-    // The first half runs down from B to A.
+    // A new pulse rises first, from A towards B.
     EXPECT_EQ(pulse.Update(50), (Colour{0.5f, 0.5f, 0.0f, 1.0f}));
-    EXPECT_EQ(pulse.Update(50), (Colour{1.0f, 0.0f, 0.0f, 1.0f}));   // on A, turns rising
-    EXPECT_EQ(pulse.Update(25), (Colour{0.75f, 0.25f, 0.0f, 1.0f})); // rising a quarter of the way
-    EXPECT_EQ(pulse.Update(75), (Colour{0.0f, 1.0f, 0.0f, 1.0f}));   // on B: first cycle counted
+    EXPECT_EQ(pulse.Update(50), (Colour{0.0f, 1.0f, 0.0f, 1.0f})); // on B: first cycle counted
     EXPECT_EQ(pulse.GetCyclesDone(), 1);
-    pulse.Update(100); // falling back to A
-    pulse.Update(100); // rising to B: second cycle
+    EXPECT_FALSE(pulse.IsRising());
+    EXPECT_EQ(pulse.Update(25), (Colour{0.25f, 0.75f, 0.0f, 1.0f})); // falling a quarter of the way
+    EXPECT_EQ(pulse.Update(75), (Colour{1.0f, 0.0f, 0.0f, 1.0f}));   // back on A
+    pulse.Update(100);                                               // rising to B: second cycle
     EXPECT_EQ(pulse.GetCyclesDone(), 2);
     EXPECT_TRUE(pulse.IsActive());
-    pulse.Update(100); // falling to A
+    EXPECT_EQ(pulse.Update(100), (Colour{1.0f, 0.0f, 0.0f, 1.0f})); // falling to A
     // The half cycle after the last: from A towards the resting colour ("Green" is stored third).
     EXPECT_EQ(pulse.Update(50), (Colour{0.5f, 0.0f, 0.5f, 0.75f}));
     EXPECT_EQ(pulse.Update(50), (Colour{0.0f, 0.0f, 1.0f, 0.5f}));
@@ -80,9 +81,10 @@ TEST_F(ColorPulseRecords, ZeroTimeFlipsEveryUpdateAndZeroCyclesIsNeverActive) {
     Add("Never", 100, 0, false);
     Open();
     ColorPulse instant(Path("Instant"));
-    EXPECT_EQ(instant.Update(16), (Colour{1.0f, 0.0f, 0.0f, 1.0f}));
+    // Rising first with f = 0 gives B, then A while falling, and so on.
     EXPECT_EQ(instant.Update(16), (Colour{0.0f, 1.0f, 0.0f, 1.0f}));
     EXPECT_EQ(instant.Update(16), (Colour{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(instant.Update(16), (Colour{0.0f, 1.0f, 0.0f, 1.0f}));
     for (int i = 0; i < 20; ++i) {
         instant.Update(16);
     }
@@ -95,15 +97,17 @@ TEST_F(ColorPulseRecords, ALongFrameMovesOneHalfCycleAndSyncTakesTheShorterTime)
     Add("Long", 400, -1, false);
     Open();
     ColorPulse pulse(Path("Slow"));
-    pulse.Update(1000);
-    EXPECT_EQ(pulse.GetTimeLeft(), 100);
-    EXPECT_TRUE(pulse.IsRising());
-    pulse.Update(50);
-    ColorPulse longer(Path("Long"));
-    longer.Update(10); // 390 left, falling
-    pulse.SyncWith(longer);
+    pulse.Update(1000); // the whole rising half, no more
     EXPECT_EQ(pulse.GetTimeLeft(), 100);
     EXPECT_FALSE(pulse.IsRising());
+    EXPECT_EQ(pulse.GetCyclesDone(), 1);
+    pulse.Update(50);
+    ColorPulse longer(Path("Long"));
+    longer.Update(10); // 390 left, rising
+    pulse.SyncWith(longer);
+    EXPECT_EQ(pulse.GetTimeLeft(), 100);
+    EXPECT_TRUE(pulse.IsRising());
+    EXPECT_EQ(pulse.GetCyclesDone(), 0);
     ColorPulse follower(Path("Long"));
     follower.SyncWith(pulse);
     EXPECT_EQ(follower.GetTimeLeft(), 100);

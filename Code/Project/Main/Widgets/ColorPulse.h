@@ -32,7 +32,8 @@ public:
 private:
     int32_t timeLeft_ = 0;
     int32_t pulseTime_ = 0;
-    bool rising_ = false;
+    /// A new pulse starts on its rising half, from A towards B.
+    bool rising_ = true;
     int32_t cyclesDone_ = 0;
     /// Negative: endless; 0: never active.
     int32_t cycles_ = -1;
