@@ -48,6 +48,23 @@ TEST(FloatingText, TextsOfOneObjectStartAHundredMillisecondsApartAndRiseTwoUnits
     EXPECT_TRUE(texts.GetGroups().empty());
 }
 
+TEST(FloatingText, ATextThatStartsInAStepSpendsThatStepRising) {
+    FloatingText texts;
+    texts.Add(L"12", "Style", {}, 0);
+    texts.Add(L"7", "Style", {}, 0);
+    texts.Advance(60);
+    texts.Advance(60); // the counter passes 99: the second text starts and rises in this step
+    const auto& second = *std::next(OnlyGroup(texts).entries.begin());
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.remainingMs, 440);
+    EXPECT_NEAR(second.offset.y, 0.24f, 1e-4f);
+    // It ends 500 ms after the start of the step in which it started.
+    texts.Advance(439);
+    EXPECT_EQ(OnlyGroup(texts).entries.size(), 1u);
+    texts.Advance(1);
+    EXPECT_TRUE(texts.GetGroups().empty());
+}
+
 TEST(FloatingText, EmptyTextOrStyleAddsNothing) {
     FloatingText texts;
     texts.Add(L"", "Style", {}, 1);

@@ -49,12 +49,13 @@ void FloatingText::Advance(int32_t elapsedMs) {
         }
         for (auto entry = g.entries.begin(); entry != g.entries.end();) {
             if (!entry->started) {
-                if (g.startCounterMs >= kStartSpacingMs) {
-                    entry->started = true;
-                    g.startCounterMs -= kStartSpacingMs;
+                if (g.startCounterMs < kStartSpacingMs) {
+                    ++entry;
+                    continue;
                 }
-                ++entry;
-                continue;
+                // A text that starts now spends this step rising like the others.
+                entry->started = true;
+                g.startCounterMs -= kStartSpacingMs;
             }
             entry->remainingMs -= elapsedMs;
             if (entry->remainingMs > 0) {
