@@ -237,6 +237,19 @@ TEST_F(HotSlotTest, UnknownPotionKindsLoadAsNone) {
     }
 }
 
+TEST_F(HotSlotTest, APotionOptionStaysInItsSlotWhateverItsPotionKind) {
+    PlayerHotSlotCtrl& slots = Slots();
+    for (int32_t kind : {HotSlotOptionPotion::kNoPotion, 0, 1}) {
+        HotSlotOptionPotion option = Potion(kind);
+        EXPECT_TRUE(option.IsValid()) << kind;
+        slots.SetSlot(0, &option);
+        slots.Update(1000); // past the periodic check
+        const HotSlotOption* held = slots.GetSlot(0);
+        ASSERT_NE(held, nullptr) << kind;
+        EXPECT_EQ(static_cast<const HotSlotOptionPotion*>(held)->GetPotionKind(), kind);
+    }
+}
+
 TEST_F(HotSlotTest, PotionDisplayTableIsCutAndShared) {
     HotSlotOptionPotion::SetDisplayEntry(0, std::string(200, 'u'), "down.tex", L"Health");
     HotSlotOptionPotion::SetDisplayEntry(5, "x", "y", L"z");

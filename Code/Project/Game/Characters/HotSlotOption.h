@@ -115,7 +115,9 @@ public:
     static void SetDisplayEntry(int32_t potionKind, const std::string& upBitmap, const std::string& downBitmap,
                                 const std::wstring& name);
 
-    bool IsValid() const override { return potionKind_ != kNoPotion; }
+    /// A potion option is never swept out of its slot, not even one whose potion kind is not
+    /// known (a save of another version): it shows as empty until it is replaced.
+    bool IsValid() const override { return true; }
     bool Equals(const HotSlotOption& other) const override;
     bool Use(bool& needsTarget, bool& started, bool allowTargeting) override;
     float GetRechargeFraction() const override;
