@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -262,6 +263,96 @@ TEST_F(GraphicsOnDevice, StyledLinesUseTheDefaultStyleOfAMissingRecord) {
     Screenshot("graphics_text_lines");
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
     FontStyleManager::Clear();
+}
+
+// The lit pixels of a band of the picture, and how far their upper third leans to the right of
+// their lower third.
+struct Ink {
+    int count = 0;
+    float lean = 0.0f;
+};
+
+Ink InkOf(const Testing::GLContext& context, int y0, int y1, int width) {
+    Ink ink;
+    double top = 0.0;
+    double bottom = 0.0;
+    int topCount = 0;
+    int bottomCount = 0;
+    int first = y1;
+    int last = y0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (context.Pixel(x, y)[0] > 128) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        }
+    }
+    const int rows = last - first + 1;
+    for (int y = first; y <= last; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (context.Pixel(x, y)[0] <= 128) {
+                continue;
+            }
+            ++ink.count;
+            if (y < first + rows / 3) {
+                top += x;
+                ++topCount;
+            } else if (y > last - rows / 3) {
+                bottom += x;
+                ++bottomCount;
+            }
+        }
+    }
+    if (topCount > 0 && bottomCount > 0) {
+        ink.lean = static_cast<float>(top / topCount - bottom / bottomCount);
+    }
+    return ink;
+}
+
+TEST_F(GraphicsOnDevice, BoldAndItalicRunsReachTheDeviceAndAreDrawnSo) {
+    folder_.Write("fonts/arial.fnt", ReadBinary("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+    GraphicsFont* font = engine_->LoadFont("Fonts/Arial.fnt");
+    ASSERT_NE(font, nullptr);
+    canvas_->SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    canvas_->Clear(ClearFlags::kColor);
+    const std::array<float, 4> white{1, 1, 1, 1};
+    // Bands of 50 rows: plain, bold by markup, italic by markup, bold by the starting style, and
+    // a bold word after a plain one in one string.
+    const int plain = font->RenderString(L"Hill", 10, 10, 0, 0, 0x120, 32, white, false, 0, 0, 0);
+    const int bold = font->RenderString(L"&BHill", 10, 60, 0, 0, 0x120, 32, white, false, 0, 0, 0);
+    const int italic = font->RenderString(L"&iHill", 10, 110, 0, 0, 0x120, 32, white, false, 0, 0, 0);
+    const int started = font->RenderString(L"Hill", 10, 160, 0, 0, 0x120, 32, white, false, 0, 1, 0);
+    font->RenderString(L"Hill &BHill", 10, 210, 0, 0, 0x120, 32, white, false, 0, 0, 0);
+    canvas_->Flush(false);
+    Screenshot("graphics_text_styles");
+    // A style changes the look, not the width the layout is built on.
+    EXPECT_GT(plain, 30);
+    EXPECT_EQ(bold, plain);
+    EXPECT_EQ(italic, plain);
+    EXPECT_EQ(started, plain);
+    const Ink plainInk = InkOf(context_, 10, 55, kSize);
+    const Ink boldInk = InkOf(context_, 60, 105, kSize);
+    const Ink italicInk = InkOf(context_, 110, 155, kSize);
+    const Ink startedInk = InkOf(context_, 160, 205, kSize);
+    EXPECT_GT(boldInk.count, plainInk.count * 5 / 4);
+    EXPECT_EQ(startedInk.count, boldInk.count);
+    EXPECT_NEAR(italicInk.count, plainInk.count, plainInk.count / 5);
+    EXPECT_GT(italicInk.lean, plainInk.lean + 2.0f);
+    // In one string, only the run after "&B" is bold; the space between the words parts them.
+    int left = 0;
+    int right = 0;
+    for (int y = 210; y < 255; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (context_.Pixel(x, y)[0] > 128) {
+                ++(x < 14 + plain ? left : right);
+            }
+        }
+    }
+    EXPECT_NEAR(left, plainInk.count, 3);
+    EXPECT_GT(right, plainInk.count * 5 / 4);
+    EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+    engine_->UnloadFont(font);
 }
 
 TEST_F(GraphicsOnDevice, ACaretThatEndsTheTextIsDroppedAndTheWalkStops) {

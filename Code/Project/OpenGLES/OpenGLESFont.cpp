@@ -182,7 +182,7 @@ void OpenGLESFont::LoadCodes(const std::vector<uint32_t>& codes) {
 }
 
 int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF& box, uint32_t flags, uint32_t color,
-                           float scale) {
+                           float scale, int32_t style) {
     if (box.width < 0.0f || box.height < 0.0f || device_ == nullptr) {
         return 0;
     }
@@ -200,6 +200,11 @@ int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF
     quads.clear();
     float penX = box.x;
     float penY = box.y + 2.0f;
+    // The face has no bold or italic of its own: italic leans each glyph about its baseline, and
+    // bold lays a second copy a pixel or so to the right of the first.
+    const float slant = (style & kStyleItalic) != 0 ? kItalicSlant : 0.0f;
+    const bool bold = (style & kStyleBold) != 0;
+    const float boldOffset = std::max(1.0f, kBoldOffset * scale);
     for (size_t i = 0; i < codes.size(); ++i) {
         const Glyph* g = FindGlyph(codes[i]);
         if (g == nullptr) {
@@ -211,17 +216,25 @@ int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF
             const float y0 = penY + (ascent_ - g->top) * scale;
             const float x1 = x0 + g->width * scale;
             const float y1 = y0 + g->height * scale;
-            const float cx0 = 2.0f * x0 / w - 1.0f;
-            const float cx1 = 2.0f * x1 / w - 1.0f;
+            const float baseline = penY + ascent_ * scale;
+            const float leanTop = (baseline - y0) * slant;
+            const float leanBottom = (baseline - y1) * slant;
             const float cy0 = 1.0f - 2.0f * y0 / h;
             const float cy1 = 1.0f - 2.0f * y1 / h;
             const float u0 = g->u;
             const float v0 = g->v;
             const float u1 = g->u + g->width / kAtlasSize;
             const float v1 = g->v + g->height / kAtlasSize;
-            const std::array<float, 30> quad{cx0, cy0, 0, u0, v0, cx0, cy1, 0, u0, v1, cx1, cy0, 0, u1, v0,
-                                             cx1, cy0, 0, u1, v0, cx0, cy1, 0, u0, v1, cx1, cy1, 0, u1, v1};
-            quads.insert(quads.end(), quad.begin(), quad.end());
+            for (int copy = 0; copy < (bold ? 2 : 1); ++copy) {
+                const float shift = copy == 0 ? 0.0f : boldOffset;
+                const float tx0 = 2.0f * (x0 + leanTop + shift) / w - 1.0f;
+                const float tx1 = 2.0f * (x1 + leanTop + shift) / w - 1.0f;
+                const float bx0 = 2.0f * (x0 + leanBottom + shift) / w - 1.0f;
+                const float bx1 = 2.0f * (x1 + leanBottom + shift) / w - 1.0f;
+                const std::array<float, 30> quad{tx0, cy0, 0, u0, v0, bx0, cy1, 0, u0, v1, tx1, cy0, 0, u1, v0,
+                                                 tx1, cy0, 0, u1, v0, bx0, cy1, 0, u0, v1, bx1, cy1, 0, u1, v1};
+                quads.insert(quads.end(), quad.begin(), quad.end());
+            }
         }
         penY += g->advanceY * scale;
         // The last character ends at its bitmap, so that a measured text is as wide as its ink;
@@ -256,13 +269,13 @@ int32_t OpenGLESFont::Draw(const std::vector<uint32_t>& input, const RenderRectF
 }
 
 int32_t OpenGLESFont::DrawText(std::string_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
-                               float size) {
-    return Draw(Codes(text), box, flags, color, (size - 1.0f) / kPixelSize);
+                               float size, int32_t style, uint8_t /*textByte*/) {
+    return Draw(Codes(text), box, flags, color, (size - 1.0f) / kPixelSize, style);
 }
 
 int32_t OpenGLESFont::DrawText(std::wstring_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
-                               float size) {
-    return Draw(Codes(text), box, flags, color, size / kPixelSize);
+                               float size, int32_t style, uint8_t /*textByte*/) {
+    return Draw(Codes(text), box, flags, color, size / kPixelSize, style);
 }
 
 } // namespace GAME

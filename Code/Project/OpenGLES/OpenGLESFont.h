@@ -21,6 +21,10 @@ public:
     static constexpr int32_t kPixelSize = 32;
     static constexpr int32_t kAtlasSize = 1024;
     static constexpr float kAscent = 22.0f;
+    /// How far italic leans: pixels to the right for each pixel above the baseline.
+    static constexpr float kItalicSlant = 0.2f;
+    /// How far the second copy of a bold glyph lies to the right, in glyph pixels at 32.
+    static constexpr float kBoldOffset = 1.5f;
 
     struct Glyph {
         float advanceX;
@@ -46,10 +50,10 @@ public:
     void LoadGlyphs(std::string_view text);
     void LoadGlyphs(std::wstring_view text);
 
-    int32_t DrawText(std::string_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
-                     float size) override;
-    int32_t DrawText(std::wstring_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
-                     float size) override;
+    int32_t DrawText(std::string_view text, const RenderRectF& box, uint32_t flags, uint32_t color, float size,
+                     int32_t style = 0, uint8_t textByte = 0) override;
+    int32_t DrawText(std::wstring_view text, const RenderRectF& box, uint32_t flags, uint32_t color, float size,
+                     int32_t style = 0, uint8_t textByte = 0) override;
     void SetFlag() override { flag_ = true; }
     void ClearFlag() override { flag_ = false; }
 
@@ -70,7 +74,7 @@ private:
     struct Face;
     void LoadCodes(const std::vector<uint32_t>& codes);
     int32_t Draw(const std::vector<uint32_t>& codes, const RenderRectF& box, uint32_t flags, uint32_t color,
-                 float scale);
+                 float scale, int32_t style);
 
     std::string name_;
     OpenGLESDevice* device_ = nullptr;

@@ -142,7 +142,6 @@ uint32_t GraphicsFont::ParseMarkup(wchar_t c, wchar_t next, int32_t& style, std:
 int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, float width, float height, uint32_t flags,
                                    int32_t size, const std::array<float, 4>& colourIn, bool shadow,
                                    int32_t shadowOffset, int32_t styleIn, uint8_t extra) {
-    (void)extra; // the device font takes no per-run byte
     Touch();
     if (deviceFont_ == nullptr) {
         return 0;
@@ -151,6 +150,7 @@ int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, flo
     std::array<float, 4> colour = colourIn;
     int32_t style = styleIn;
     std::array<float, 4> runColour = colour;
+    int32_t runStyle = style;
     RenderRectF box{x, y, width, height};
     int32_t total = 0;
     std::array<wchar_t, kMaxRunLength + 1> run{};
@@ -163,11 +163,11 @@ int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, flo
             const RenderRectF shadowBox{box.x + static_cast<float>(shadowOffset),
                                         box.y + static_cast<float>(shadowOffset), box.width, box.height};
             font.DrawText(characters, shadowBox, flags, PackColour(0.0f, 0.0f, 0.0f, shadowAlpha),
-                          static_cast<float>(size));
+                          static_cast<float>(size), runStyle, extra);
         }
         const int32_t advance =
             font.DrawText(characters, box, flags, PackColour(runColour[0], runColour[1], runColour[2], runColour[3]),
-                          static_cast<float>(size));
+                          static_cast<float>(size), runStyle, extra);
         box.x += static_cast<float>(advance);
         total += advance;
         runLength = 0;
@@ -179,6 +179,7 @@ int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, flo
         const wchar_t c = text[i];
         const wchar_t next = i + 1 < text.size() ? text[i + 1] : 0;
         const std::array<float, 4> before = colour;
+        const int32_t styleBefore = style;
         const uint32_t result = ParseMarkup(c, next, style, colour);
         if (result & MarkupFlags::kDraw) {
             run[runLength++] = c;
@@ -191,10 +192,13 @@ int32_t GraphicsFont::RenderString(std::wstring_view text, float x, float y, flo
         const bool atEnd = i >= text.size() || text[i] == 0;
         if (runLength > 0 && ((result & MarkupFlags::kChanged) || runLength == kMaxRunLength || atEnd)) {
             // The run is drawn with what was in force before the code.
-            runColour = (result & MarkupFlags::kChanged) ? before : colour;
+            const bool changed = (result & MarkupFlags::kChanged) != 0;
+            runColour = changed ? before : colour;
+            runStyle = changed ? styleBefore : style;
             flush();
         }
         runColour = colour;
+        runStyle = style;
     }
     font.ClearFlag();
     return total;

@@ -122,13 +122,19 @@ class RenderFont {
 public:
     /// Flag of DrawText: measure only.
     static constexpr uint32_t kMeasureOnly = 0x400;
+    /// Style bits of DrawText, as text markup and font styles give them (3 is both).
+    static constexpr int32_t kStyleBold = 1;
+    static constexpr int32_t kStyleItalic = 2;
     virtual ~RenderFont() = default;
-    /// Draws (or measures) at the box's x and y in pixels; colour is ARGB, size in pixels.
-    /// Answers the width in pixels; a negative box width or height does nothing and answers 0.
-    virtual int32_t DrawText(std::string_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
-                             float size) = 0;
-    virtual int32_t DrawText(std::wstring_view text, const RenderRectF& box, uint32_t flags, uint32_t color,
-                             float size) = 0;
+    /// Draws (or measures) at the box's x and y in pixels; colour is ARGB, size in pixels. Bold
+    /// and italic are drawn from the one face; they leave the width as it is, so a styled run
+    /// lays out like a plain one. The text byte is the caller's own flag, handed on with the run;
+    /// drawing does not consult it. Answers the width in pixels; a negative box width or height
+    /// does nothing and answers 0.
+    virtual int32_t DrawText(std::string_view text, const RenderRectF& box, uint32_t flags, uint32_t color, float size,
+                             int32_t style = 0, uint8_t textByte = 0) = 0;
+    virtual int32_t DrawText(std::wstring_view text, const RenderRectF& box, uint32_t flags, uint32_t color, float size,
+                             int32_t style = 0, uint8_t textByte = 0) = 0;
     /// A flag that drawing does not consult.
     virtual void SetFlag() = 0;
     virtual void ClearFlag() = 0;
