@@ -399,13 +399,25 @@ TEST_F(Play, Campaign) {
     };
     const Vec2 choiceAt = skillPaneAt(*choice);
     ASSERT_FALSE(choice->GetEntries().empty());
-    steps_.Tap(PlayerSteps::PlacedMiddle(*choice->GetEntries().front().button, choiceAt, su));
+    // The mastery's name chooses it as its picture does.
+    EXPECT_TRUE(choice->GetConfirmButton().IsDisabled()) << "nothing is chosen yet";
+    {
+        const Rect name = choice->GetEntries().front().label->ScreenBox(choiceAt, {su, su});
+        steps_.Tap({name.x + name.width / 2.0f, name.y + name.height / 2.0f});
+    }
     steps_.Steps(5);
+    EXPECT_FALSE(choice->GetConfirmButton().IsDisabled()) << "a tap on the name chooses the mastery";
+    EXPECT_TRUE(choice->GetEntries().front().button->IsDown()) << "and shows it chosen";
+    if (choice->GetConfirmButton().IsDisabled()) {
+        steps_.Tap(PlayerSteps::PlacedMiddle(*choice->GetEntries().front().button, choiceAt, su));
+        steps_.Steps(5);
+    }
     Picture("16_mastery_choice");
     steps_.Tap(PlayerSteps::PlacedMiddle(choice->GetConfirmButton(), choiceAt, su));
     steps_.Steps(5);
     auto* arms = dynamic_cast<UISkillPane*>(skills.GetPane(0));
     ASSERT_NE(arms, nullptr) << "the chosen mastery's skills open";
+    Picture("16_mastery_unlearned");
     SkillManager& known = hero->GetSkillManager();
     const uint32_t masteryId = known.GetSkillIdByName(kWarfare);
     const uint32_t cleaveId = known.GetSkillIdByName(kCleave);

@@ -528,7 +528,12 @@ void UISkillPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
         if (isMastery) {
             levelBitmap_.SetPosition({r.x, r.y + r.height}, true);
             levelBitmap_.Render(canvas, pane, scale, alpha);
+            // The mastery's count shows before its first point too, and the dark colour of the
+            // unlearned would vanish on the box: it is drawn in the box's own style.
+            const bool unlearned = entry.levelText->GetUseOwnColor();
+            entry.levelText->SetUseOwnColor(false);
             entry.levelText->Render(canvas, pane, scale, alpha);
+            entry.levelText->SetUseOwnColor(unlearned);
             continue;
         }
         borderBitmap_.SetPosition({r.x, r.y}, true);

@@ -160,7 +160,16 @@ bool UIMasteryPane::HandlePointerEvent(const InputDevice::PointerEvent& event, V
     bool consumed = false;
     for (size_t i = 0; i < entries_.size(); ++i) {
         UIButtonStatic& button = *entries_[i].button;
-        if (!button.IsDisabled() && button.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, pane, scale)) {
+        if (button.IsDisabled()) {
+            continue;
+        }
+        const bool onButton = button.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, pane, scale);
+        // The name beside the picture chooses the mastery as the picture does.
+        const bool onLabel = !onButton && entries_[i].label->HandlePointerEvent(event, pane, nullptr, scale);
+        if (onButton || onLabel) {
+            if (onLabel && event.kind == PointerKind::kPress) {
+                masteryGroup_.ActivateButton(&button, true);
+            }
             if (static_cast<int32_t>(i) != selection_ && event.kind == PointerKind::kPress) {
                 selection_ = static_cast<int32_t>(i);
                 descriptionWindow_.ScrollToTop();
