@@ -7,6 +7,7 @@
 
 #include "Utility/Math/Geometry.h"
 
+#include <cmath>
 #include <string>
 
 namespace GAME::Testing {
@@ -78,6 +79,16 @@ protected:
 TEST_P(CloseCameraPlay, TheWholeHeroShowsAtBothEndsOfTheZoom) {
     const std::string hero = GetParam().female ? "woman" : "man";
     ASSERT_GT(Hero()->GetBounds(true).half.y, 0.9f) << "the hero's box is the height of its figure";
+
+    // From the default view one notch of the wheel takes the camera well out, as one takes it in.
+    const GameCamera& camera = *gGameEngine->GetCamera();
+    const float start = camera.GetDistance();
+    Wheel(-1);
+    Steps(2);
+    EXPECT_GT(camera.GetDistanceAxis().target, camera.GetDistanceAxis().value) << "the notch sets the zoom's goal out";
+    Until([&] { return std::abs(camera.GetDistanceAxis().value - camera.GetDistanceAxis().target) < 0.002f; }, 600);
+    EXPECT_GT(camera.GetDistance(), start + 5.0f) << "the wheel zooms out of the default view";
+    Picture("close_camera_out_of_default_" + hero);
 
     ASSERT_TRUE(ZoomToTheEnd(true)) << "the wheel zooms all the way in";
     EXPECT_EQ(OffScreen(), "") << "zoomed in";

@@ -5,6 +5,8 @@
 // worn sword is set into it once the question is answered, and the smith's stock is bought from
 // and sold to by carrying items between the grids; a carried item grows with the window's zoom as
 // the grid it came from does.
+#include "Engine/Graphics/FontStyle.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Items/ItemEquipment.h"
 #include "Game/Items/ItemRelic.h"
 #include "Game/Items/MarketClient.h"
@@ -12,6 +14,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/ServicesModules.h"
+#include "Main/Widgets/UIRollOverManager.h"
 #include "Main/Windows/CursorHandlerRelicCombine.h"
 #include "Main/Windows/UICharStatsTab1.h"
 #include "Main/Windows/UICharacterPane.h"
@@ -148,6 +151,33 @@ TEST_F(ItemsPlay, TheSmithsStockIsBoughtFromAndSoldTo) {
     const Rect place = offered.GetRect();
     const Vec2 at{content.x + (pane.x + grid.x + place.x + place.width / 2.0f) * u,
                   content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
+
+    // The pointer resting on the offered item shows its price in the face of its description.
+    {
+        UIRollOverManager& rollovers = ui_->GetPlayerHud()->GetRollOverManager();
+        ASSERT_TRUE(Until(
+            [&] {
+                Hover(at);
+                return rollovers.IsShown();
+            },
+            60));
+        Steps(40);
+        Picture("windows_play_price");
+        const std::wstring price = LocalizationManager::Instance().Format("MarketCostAffordable", 0);
+        const std::wstring head = price.substr(0, price.find(L'0'));
+        const RolloverLine* priceLine = nullptr;
+        for (const RolloverLine& line : rollovers.GetMainBox().GetContent().lines) {
+            if (line.text.rfind(head, 0) == 0) {
+                priceLine = &line;
+            }
+        }
+        ASSERT_NE(priceLine, nullptr) << "the rollover names the price";
+        FontStyleManager& styles = FontStyleManager::Instance();
+        EXPECT_EQ(styles.GetStyle(priceLine->style).fontName, styles.GetStyle(gGameEngine->GetTextStyle(11)).fontName)
+            << "the price is in the face of the description";
+        Hover({2.0f, 2.0f});
+        Steps(2);
+    }
 
     // Carried from the stock into the sacks: bought.
     const int32_t gold = Hero()->GetMoney();
