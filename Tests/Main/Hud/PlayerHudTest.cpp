@@ -468,6 +468,35 @@ TEST_F(PlayerHud, ThePageButtonSwapsHotSlotsOneToFourForFiveToEight) {
     EXPECT_TRUE(hud_->GetHotSlot(9).IsShown());
 }
 
+TEST_F(PlayerHud, ThePageArrowsLightWhilePressedAndJustAfterAFlip) {
+    const Rect rect = OnScreen(hud_->GetPageSwapButton().GetRect());
+    const auto brightness = [&] {
+        int sum = 0;
+        for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.height); ++y) {
+            for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.width); ++x) {
+                const Testing::Pixel p = At(x, y);
+                sum += p[0] + p[1] + p[2];
+            }
+        }
+        return sum;
+    };
+    Frames(1);
+    Draw();
+    const int resting = brightness();
+    EXPECT_FALSE(hud_->IsPageSwapLit());
+    Pointer(PointerKind::kPress, Centre(rect));
+    EXPECT_TRUE(hud_->IsPageSwapLit()) << "held down";
+    Draw();
+    EXPECT_GT(brightness(), resting + resting / 10) << "the arrows light under the finger";
+    Pointer(PointerKind::kDoubleTap, Centre(rect));
+    Frames(1);
+    EXPECT_TRUE(hud_->IsPageSwapLit()) << "a quick click shows as well";
+    Frames(10);
+    EXPECT_FALSE(hud_->IsPageSwapLit());
+    Draw();
+    EXPECT_EQ(brightness(), resting);
+}
+
 TEST_F(PlayerHud, AHoveringMouseIsNoInputButAPressOnTheHudIsTaken) {
     const Vec2 slot = Centre(OnScreen(hud_->GetHotSlot(0).GetButtonRect()));
     EXPECT_FALSE(Pointer(PointerKind::kMouseState, slot)) << "the stick held meanwhile keeps walking";

@@ -229,6 +229,7 @@ bool UIPlayerHud::IsInputBlocked() const {
 
 void UIPlayerHud::Update(uint32_t elapsedMs) {
     const auto dt = static_cast<int32_t>(elapsedMs);
+    pageSwapGlowMs_ = std::max(0, pageSwapGlowMs_ - dt);
     Player* player = FindPlayer();
     if (player == nullptr || !player->GetHotSlotCtrl().IsTargeting()) {
         aimingLine_.SetVisible(false);
@@ -492,6 +493,10 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
                                     &padSkillSwap_, &padActions_[static_cast<size_t>(padMode_)], &padSkills_[0],
                                     &padSkills_[1], &padSkills_[2], &padSkills_[3], &padPotions_}) {
         picture->Render(canvas, origin, uniform, 1.0f);
+    }
+    if (IsPageSwapLit()) {
+        padSkillSwap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::One, {0.6f, 0.6f, 0.6f, 1.0f},
+                                    uniform);
     }
     portalStoneButton_.Render(canvas, origin, uniform, 1.0f);
     portalStoneOrangeButton_.Render(canvas, origin, uniform, 1.0f);

@@ -291,6 +291,8 @@ public:
     UIButtonStatic& GetAltOffButton() { return altOffButton_; }
     UIButtonStatic& GetAltOnButton() { return altOnButton_; }
     UIButtonHidden& GetPageSwapButton() { return pageSwapButton_; }
+    /// Whether the page-swap arrows show lit, as they do while pressed and briefly after a flip.
+    bool IsPageSwapLit() const { return pageSwapButton_.IsDown() || pageSwapGlowMs_ > 0; }
     UIButtonHidden& GetMenuButton() { return menuButton_; }
     UIButtonHidden& GetMapButton() { return mapButton_; }
     UIButtonHidden& GetLevelUpButton() { return levelUpButton_; }
@@ -334,6 +336,8 @@ private:
     void ClearTogglePulse(ToggleIndex toggle);
     void StartTogglePulse(ToggleIndex toggle);
     void FlipHotSlotPages();
+    /// How long the page-swap arrows stay lit after a flip, so that a quick click shows too.
+    static constexpr int32_t kPageSwapGlowMs = 200;
     /// The portrait shows the player's current preview figure.
     void RefreshPortrait();
     /// What the character window, the map and the level-up button close before they open: the
@@ -432,6 +436,8 @@ private:
     UIButtonStatic altOffButton_;
     UIButtonStatic altOnButton_;
     UIButtonHidden pageSwapButton_;
+    /// Time left of the glow that shows a flip of the hot-slot pages was taken.
+    int32_t pageSwapGlowMs_ = 0;
     UIButtonHidden levelUpButton_;
     UIButtonHidden menuButton_;
     UIButtonWithKeybindingRollover portalStoneRollover_;

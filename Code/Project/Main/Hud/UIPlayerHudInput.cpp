@@ -631,6 +631,7 @@ void UIPlayerHud::CycleSecondaryHotSlot(bool forward) {
 }
 
 void UIPlayerHud::FlipHotSlotPages() {
+    pageSwapGlowMs_ = kPageSwapGlowMs;
     const bool pageTwoShown = !hotSlots_[0]->IsShown();
     for (int32_t i = 0; i < 4; ++i) {
         hotSlots_[static_cast<size_t>(i)]->SetShown(pageTwoShown);
