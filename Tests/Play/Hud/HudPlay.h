@@ -139,15 +139,25 @@ protected:
     }
     /// Pushes the stick to the left and holds it until the speech bubble has faded out and closed,
     /// then lifts the thumb: the hero walks away from whoever he was talking to. Whether the
-    /// bubble closed within the frames.
-    bool WalkAwayFromTalk(int frames = 200) {
+    /// bubble closed within the frames. When asked, how far the hero stood from the speaker as the
+    /// bubble began to fade.
+    bool WalkAwayFromTalk(int frames = 200, float* distanceAtFade = nullptr) {
         const Vec2 stick = StickCentre();
         const Vec2 pushed{stick.x - 70.0f, stick.y};
         Finger(SDL_FINGERDOWN, 1, stick);
         Step();
         Finger(SDL_FINGERMOTION, 1, pushed);
-        const bool closed =
-            Until([&] { return Hud().GetDialogWindow() == nullptr || !Hud().GetDialogWindow()->IsShown(); }, frames);
+        const bool closed = Until(
+            [&] {
+                const UIDialogWindow* bubble = Hud().GetDialogWindow();
+                if (bubble != nullptr && bubble->IsFading() && distanceAtFade != nullptr && *distanceAtFade < 0.0f) {
+                    if (const auto* npc = ObjectManager::Instance().GetObject<Entity>(bubble->GetNpcId())) {
+                        *distanceAtFade = DistanceToHero(npc->GetCoords().GetOrigin());
+                    }
+                }
+                return bubble == nullptr || !bubble->IsShown();
+            },
+            frames);
         Finger(SDL_FINGERUP, 1, pushed);
         return closed;
     }

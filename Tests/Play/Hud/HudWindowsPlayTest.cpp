@@ -108,7 +108,12 @@ TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerT
     EXPECT_FALSE(Hud().GetNotifications().IsShowing()) << "the quest news waits for the talk to end";
 
     // The stick walks the hero away: the bubble fades and closes, and the news comes as a notice.
-    ASSERT_TRUE(WalkAwayFromTalk()) << "walking away fades the bubble";
+    // It starts to fade within a couple of strides, not once the speaker is far behind.
+    const float talkedAt = DistanceToHero(elder->GetPosition());
+    float fadedAt = -1.0f;
+    ASSERT_TRUE(WalkAwayFromTalk(200, &fadedAt)) << "walking away fades the bubble";
+    EXPECT_GT(fadedAt, talkedAt);
+    EXPECT_LT(fadedAt, talkedAt + 2.5f) << "the bubble stays until the hero is " << fadedAt << " away";
     EXPECT_FALSE(QuestRepository::Get().IsConversationActive());
     UINotificationManager& notice = Hud().GetNotifications();
     ASSERT_TRUE(Until([&] { return notice.IsShowing() && notice.GetAlpha() == 1.0f; }, 60)) << "a notice comes";
@@ -150,6 +155,16 @@ TEST_P(HudWindowsPlay, TheBubbleNoticeQuestBookAndPauseMenuShowTheGameAndAnswerT
     EXPECT_TRUE(IsGameTimePaused());
     Steps(2);
     Picture("hud_pause_menu");
+    {
+        // The hero, whom the camera keeps in the middle of the screen, stays in sight below the
+        // menu's buttons, and so do the folk around him.
+        const float u = menu.ContentScale(ScreenScale());
+        const Vec2 exitAt = ButtonMiddle(menu.GetExitButton(), {u, u}, "Exit");
+        const AABB& box = Hero()->GetBounds(true);
+        const Vec2 head =
+            OnScreen(WorldVec3(Hero()->GetPosition().GetRegion(), box.center + Vec3(0.0f, box.half.y, 0.0f)));
+        EXPECT_GT(head.y, exitAt.y + 30.0f * u) << "the top of the hero shows below the pause menu";
+    }
 
     // An item still on the cursor goes back to the hero before Save writes him, and Save says
     // that it worked: the hero puts on a cap, then takes it off onto the cursor.

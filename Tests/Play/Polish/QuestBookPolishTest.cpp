@@ -85,8 +85,17 @@ TEST_P(QuestBookPolish, TheJournalAndTheElderDialogShowWholeOnTheirPages) {
     // His words rise into the bubble over him line by line; a tap on the bubble stops that and
     // shows them from their first line, all of them standing in the bubble at once.
     UIDialogWindow& bubble = *Hud().GetDialogWindow();
-    Steps(20);
-    Picture("polish_bubble_rising");
+    Picture("polish_bubble_opened");
+    // The lines come in whole, one after another: none stands cut by the bubble's bottom edge.
+    for (int frame = 0; frame < 60 && bubble.GetTextBox().IsTimerActive(); ++frame) {
+        const int32_t line = bubble.GetTextBox().GetTextBox().GetFontSize();
+        const auto visible = static_cast<int32_t>(bubble.GetScrollWindow().GetHeight());
+        EXPECT_EQ((bubble.GetScrollWindow().GetScrollOffset() + visible - line) % line, 0) << "frame " << frame;
+        Steps(1);
+        if (frame == 19) {
+            Picture("polish_bubble_rising");
+        }
+    }
     const Rect over = bubble.BubbleRect({0.0f, 0.0f}, steps_.ScreenScale());
     steps_.Tap({over.x + over.width / 2.0f, over.y + over.height / 2.0f});
     EXPECT_FALSE(bubble.GetTextBox().IsTimerActive()) << "the tap stops the words rising";

@@ -156,9 +156,12 @@ void UIDialogWindow::Update(uint32_t elapsedMs) {
     const int32_t total = TotalHeight();
     const int32_t visible = static_cast<int32_t>(scroll_.GetHeight());
     if (text_->IsTimerActive()) {
+        // The words come in a whole line at a time: a line sliding in smoothly would show cut
+        // in half by the bubble's bottom edge for most of the reveal.
         const float progress = text_->GetTimerProgress().x;
-        const int32_t offset = std::min(
-            static_cast<int32_t>(static_cast<float>(total) * progress) + LineHeight() - visible, total - visible);
+        const int32_t line = std::max(LineHeight(), 1);
+        const int32_t risen = static_cast<int32_t>(static_cast<float>(total) * progress) / line * line;
+        const int32_t offset = std::min(risen + LineHeight() - visible, total - visible);
         scroll_.SetScrollOffset(offset, false);
     } else if (revealPending_) {
         readyToClose_ = true;
