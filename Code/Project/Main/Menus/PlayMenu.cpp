@@ -102,8 +102,10 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     nameLabel_ =
         Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, 150, 26.0f, plateX + 15.0f * s, plateY + 12.0f * s, -1);
     nameLabel_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    // The class stands a little above the plate's lower third, so that its letters keep clear of
+    // the plate's frame.
     classLabel_ =
-        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 155.0f * s, plateY + 53.0f * s, -1);
+        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 155.0f * s, plateY + 48.0f * s, -1);
     classLabel_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
     levelLabel_ =
         Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 285.0f * s, plateY + 12.0f * s, -1);
