@@ -53,7 +53,9 @@ protected:
         }
         auto& [bytes, from] = inbox.front();
         const size_t length = std::min(bytes.size(), buffer.size());
-        std::memcpy(buffer.data(), bytes.data(), length);
+        if (length > 0) {
+            std::memcpy(buffer.data(), bytes.data(), length);
+        }
         source = from;
         inbox.pop_front();
         return static_cast<int32_t>(length);

@@ -626,7 +626,8 @@ void NetworkConnection::ProcessPacket(std::unique_ptr<NetPacket> packet) {
         if (response == nullptr) {
             return;
         }
-        AddPing(Now() - static_cast<int32_t>(response->RemoteTimestamp));
+        // The stamp is the peer's word: the difference wraps rather than overflows.
+        AddPing(static_cast<int32_t>(static_cast<uint32_t>(Now()) - response->RemoteTimestamp));
         while (!sentStore_.empty() && sentStore_.front().sequenceNumber < response->AckSequenceNumber) {
             sentStore_.pop_front();
         }
