@@ -7,6 +7,5 @@ source Tools/setup.sh
 oska_setup
 cmake --preset release >/dev/null
 cmake --build --preset release
-# The play tests drive the whole program against its loader threads in real time; one that fails
-# while every core is busy with the others is run once more, alone, before the run counts as failed.
-ctest --preset release -j"$(nproc)" "$@" || ctest --preset release --rerun-failed "$@"
+# A test that fails is run once more, alone, and named, before the run counts as failed.
+Tools/run-tests.sh release "$@"

@@ -65,7 +65,7 @@ inline Engine& TheEngine() {
     static Engine* engine = [] {
         FileSystem& files = Files();
         auto* made = new Engine;
-        if (!made->Initialize(nullptr, RenderSettings{}, true, 0, &files)) {
+        if (!made->Initialize(nullptr, RenderSettings{}, true, &files)) {
             fprintf(stderr, "the engine did not start\n");
             abort();
         }

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -333,16 +332,6 @@ void FrameLoopTick() {
     ToolBox::Shared().Tick();
 }
 
-void LoadSaveFile(const char* path, uint8_t** buffer, uint32_t* length, int slot) {
-    const auto data = ToolBox::Shared().LoadSaveFile(path != nullptr ? path : "", slot);
-    const size_t size = data ? data->size() : 0;
-    *buffer = new uint8_t[size > 0 ? size : 1];
-    if (size > 0) {
-        std::memcpy(*buffer, data->data(), size);
-    }
-    *length = static_cast<uint32_t>(size);
-}
-
 bool StoreSaveFile(const char* path, const uint8_t* bytes, uint32_t length, int slot) {
     return ToolBox::Shared().StoreSaveFile(path != nullptr ? path : "", std::span(bytes, length), slot);
 }
@@ -360,10 +349,9 @@ bool IsSaveSlotInConflict(int /*slot*/) {
     return false;
 }
 
-void GetSaveSlotConflicts(int /*slot*/, char*** descriptions, int* count) {
+std::vector<std::string> GetSaveSlotConflicts(int /*slot*/) {
     // TODO(cloud): the cloud's descriptions of the conflicting versions.
-    *descriptions = new char*[1];
-    *count = 0;
+    return {};
 }
 
 void ResolveSaveSlotConflict(int /*slot*/, int /*index*/) {

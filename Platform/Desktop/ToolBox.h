@@ -1,4 +1,4 @@
-// The desktop platform's service object: it paces the game's frame loop and keeps the save slots.
+// ToolBox is the platform's service object: it paces the game's frame loop and keeps the save slots.
 //
 // A save slot is a dictionary from save key (SaveKeyOfPath) to the bytes of one save file. The
 // slots live in memory and reach the disk only when the game writes a slot: then the dictionary
@@ -120,15 +120,12 @@ private:
 
 void StartFrameLoop(void (*callback)());
 void FrameLoopTick();
-/// A newly allocated buffer (also for length 0) the caller frees with delete[]; length 0 means no
-/// such file.
-void LoadSaveFile(const char* path, uint8_t** buffer, uint32_t* length, int slot);
 bool StoreSaveFile(const char* path, const uint8_t* bytes, uint32_t length, int slot);
 void ClearSaveSlot(int slot);
 bool WriteSaveSlot(const char* name, int slot);
 bool IsSaveSlotInConflict(int slot);
-/// A newly allocated array of newly allocated strings; the caller frees them all.
-void GetSaveSlotConflicts(int slot, char*** descriptions, int* count);
+/// Descriptions of the versions of the slot that disagree, for the player to choose from.
+std::vector<std::string> GetSaveSlotConflicts(int slot);
 void ResolveSaveSlotConflict(int slot, int index);
 
 } // namespace GAME

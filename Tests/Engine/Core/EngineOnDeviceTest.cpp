@@ -133,7 +133,7 @@ protected:
         settings.rendererName = "OpenGLES";
         settings.width = kSize;
         settings.height = kSize;
-        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, toolMode, 0, &files_));
+        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, toolMode, &files_));
         engine_->GetOptions().SetBool(OptionBool::kSkipCompatibilityChecks, true);
     }
     void Frame() {

@@ -91,7 +91,7 @@ protected:
         gEngine = nullptr;
         SetFileSystem(nullptr);
     }
-    void Initialize() { ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_)); }
+    void Initialize() { ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, &files_)); }
 
     Testing::TempDir dir_;
     FileSystem files_;

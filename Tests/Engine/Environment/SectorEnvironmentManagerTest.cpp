@@ -122,7 +122,7 @@ protected:
         files_.AddSource(0, dir_.path().string(), false, false);
         engine_ = std::make_unique<Engine>();
         gEngine = engine_.get();
-        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_));
+        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, &files_));
         const std::vector<uint8_t> sectors = SectorChunk();
         MemoryReader sectorReader(sectors);
         ASSERT_TRUE(engine_->GetSectorData().Read(sectorReader));

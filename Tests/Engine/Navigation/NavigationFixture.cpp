@@ -125,7 +125,7 @@ NavigationWorld::NavigationWorld(const std::vector<uint8_t>& levelAChunks) {
     WriteFile(dir_.path() / "nav.map", std::string_view(reinterpret_cast<const char*>(map.data()), map.size()));
     engine_ = std::make_unique<Engine>();
     previousFiles_ = GetFileSystem();
-    ok_ = engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_);
+    ok_ = engine_->Initialize(nullptr, RenderSettings{}, true, &files_);
     gEngine = engine_.get();
     ok_ = ok_ && engine_->GetWorld() != nullptr && engine_->GetWorld()->LoadMap("nav.map", true) && !RecBytes().empty();
     mesh_ = std::make_unique<PathMeshRecast>();

@@ -70,7 +70,7 @@ protected:
         engine_ = std::make_unique<Engine>();
         engine_->SetLogFileName(dir_ / "log.html");
         gEngine = engine_.get();
-        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_));
+        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, &files_));
         physics_ = engine_->GetPhysicsEngine();
         ASSERT_NE(physics_, nullptr);
         if (GetGraphicsEngine() == nullptr) {

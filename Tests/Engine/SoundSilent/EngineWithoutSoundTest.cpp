@@ -21,7 +21,7 @@ TEST(EngineWithoutSound, InitialisesAndRunsFramesSilently) {
     gEngine = engine.get();
     {
         Testing::LogCapture log;
-        ASSERT_TRUE(engine->Initialize(nullptr, RenderSettings{}, true, 0, &files));
+        ASSERT_TRUE(engine->Initialize(nullptr, RenderSettings{}, true, &files));
         EXPECT_TRUE(log.Contains("Couldn't initialize MILES Sound Device."));
         EXPECT_FALSE(log.Contains("MILES Sound Device initialized successfully."));
     }

@@ -211,7 +211,7 @@ TEST_F(PlayerTest, CapsAreTheDifficultysPercentagesOfTheBaseSpeed) {
 
 TEST_F(PlayerTest, TheHeroDrinksAPotionOnItsOwnBelowFifteenPercent) {
     GAME::Engine engine;
-    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, GetFileSystem()));
     gEngine = &engine;
     Engine();
     folder_.Write("records/potions/small.dbr",

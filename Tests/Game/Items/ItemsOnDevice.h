@@ -67,7 +67,7 @@ protected:
         settings.width = context_.Width();
         settings.height = context_.Height();
         engine_ = std::make_unique<Engine>();
-        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, true, 0, GetFileSystem()));
+        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, true, GetFileSystem()));
         gEngine = engine_.get();
 
         Make("UICharWindowInventorySack0DimsX,160,\nUICharWindowInventorySack0DimsY,120,\n"

@@ -123,7 +123,7 @@ protected:
         folder_.Write(kTheme, "Class,EventMusicSession,\neventMusicName,drone.wav,\nvolume,1,\nAmbientFadeTime,0,\n");
         folder_.Write(kHowl, "Class,SoundPak,\nsoundName1,drone.wav,\nvolume,1,\n");
 
-        ASSERT_TRUE(engine_.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+        ASSERT_TRUE(engine_.Initialize(nullptr, RenderSettings{}, true, GetFileSystem()));
         gEngine = &engine_;
         engine_.playing = true;
         ASSERT_TRUE(sound_.Initialize(AudioOutput::Loopback));

@@ -181,7 +181,7 @@ TEST_F(FixedItemActionsTest, TheChestsOfAProxyReportedByTheHostReplaceTheListAnd
 TEST_F(FixedItemActionsTest, AnEntityIsSpawnedAtAQuestLocationAndAnythingElseKeepsTheActionPending) {
     // The rules place spawned entities through the engine's world, into the location's region.
     Engine engine;
-    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, GetFileSystem()));
     gEngine = &engine;
     Region region{AABB{{-100, -100, -100}, {100, 100, 100}}};
     Testing::EventLog<GameEvent_CreatureSpawn> spawns("GameEvent_CreatureSpawn");

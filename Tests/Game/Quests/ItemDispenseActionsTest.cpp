@@ -65,7 +65,7 @@ TEST_F(ItemDispenseActionsTest, AMonsterThatArrivesAfterTheFireCarriesTheTreasur
 
 TEST_F(ItemDispenseActionsTest, EveryBoundCharacterDropsItsOwnItemIntoTheWorld) {
     Engine engine;
-    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, GetFileSystem()));
     gEngine = &engine;
     Region region{AABB{{-100, -100, -100}, {100, 100, 100}}};
     const auto itemsInRegion = [&region] {
@@ -125,7 +125,7 @@ TEST_F(ItemDispenseActionsTest, EveryBoundCharacterDropsItsOwnItemIntoTheWorld) 
 
 TEST_F(ItemDispenseActionsTest, AnNpcHandsTheItemToTheHeroWhoDoesNotCarryOne) {
     Engine engine;
-    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, 0, GetFileSystem()));
+    ASSERT_TRUE(engine.Initialize(nullptr, RenderSettings{}, true, GetFileSystem()));
     gEngine = &engine;
     Region region{AABB{{-100, -100, -100}, {100, 100, 100}}};
     const auto fangsOnTheGround = [&region] {

@@ -95,7 +95,7 @@ ProxyTestWorld::ProxyTestWorld() {
     files_.AddSource(0, dir_.path().string(), false, false);
     previousFiles_ = GetFileSystem();
     engine_ = std::make_unique<GameMachineEngine>();
-    engine_->Initialize(nullptr, RenderSettings{}, true, 0, &files_);
+    engine_->Initialize(nullptr, RenderSettings{}, true, &files_);
     gEngine = engine_.get();
     ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
     mesh_ = std::make_unique<PathMeshRecast>();

@@ -143,7 +143,7 @@ Engine::~Engine() {
     }
 }
 
-bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode, int /*unused*/,
+bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode,
                         FileSystem* fileSystem) {
     SetFileSystem(fileSystem);
     toolMode_ = toolMode;

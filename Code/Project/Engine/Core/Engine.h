@@ -104,7 +104,7 @@ public:
     /// (SetRenderDeviceFactory). A tool-mode engine given no window (the content tools, headless
     /// tests) has no screen to draw to and runs without a graphics engine. Answers true once
     /// every service exists.
-    virtual bool Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode, int unused,
+    virtual bool Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode,
                             FileSystem* fileSystem);
     virtual bool IsToolMode() const { return toolMode_; }
     virtual bool IsSecondaryToolMode() const { return false; }

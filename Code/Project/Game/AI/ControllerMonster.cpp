@@ -72,99 +72,153 @@ ControllerMonster::~ControllerMonster() {
     }
 }
 
-void ControllerMonster::Load(const LoadTable& record) {
-    ControllerAI::Load(record);
-    MonsterBehavior& b = behavior_;
-    b.viewDistance = GetViewDistance();
-    b.angerTolerance = record.GetFloat("AngerTolerance", 10.0f);
-    b.attackedAnger = record.GetFloat("AttackedAnger", 100.0f);
-    b.allyAttackedAnger = record.GetFloat("AllyAttackedAnger", 40.0f);
-    b.sightAngerRate = record.GetFloat("SightAngerRate", 20.0f);
-    b.innerSightAngerRate = record.GetFloat("InnerSightAngerRate", 20.0f);
-    b.projectileAnger = record.GetFloat("ProjectileAnger", 20.0f);
-    b.forgiveRate = record.GetFloat("ForgiveRate", 50.0f);
-    b.enemyTooClose = record.GetFloat("enemyTooClose", 5.0f);
-    b.innerViewDistance = record.GetFloat("InnerViewDistance", 5.0f);
-    b.maxYViewDistance = record.GetFloat("MaxYViewDistance", 0.0f);
-    b.pursuitTimeMs = record.GetInt("PursuitTime", 10000);
-    b.maxPursuitDistance = record.GetFloat("MaxPursuitDistance", 0.0f);
-    b.emoteBeforePursuingChance = record.GetInt("EmoteBeforePursuingChance", 0);
+namespace {
+
+/// One numeric behaviour key: where it goes and the value a record without it gives.
+template <class T>
+struct BehaviorKey {
+    const char* key;
+    T MonsterBehavior::*member;
+    T recordDefault;
+};
+
+constexpr BehaviorKey<float> kFloatKeys[] = {
+    {"AngerTolerance", &MonsterBehavior::angerTolerance, 10.0f},
+    {"AttackedAnger", &MonsterBehavior::attackedAnger, 100.0f},
+    {"AllyAttackedAnger", &MonsterBehavior::allyAttackedAnger, 40.0f},
+    {"SightAngerRate", &MonsterBehavior::sightAngerRate, 20.0f},
+    {"InnerSightAngerRate", &MonsterBehavior::innerSightAngerRate, 20.0f},
+    {"ProjectileAnger", &MonsterBehavior::projectileAnger, 20.0f},
+    {"ForgiveRate", &MonsterBehavior::forgiveRate, 50.0f},
+    {"enemyTooClose", &MonsterBehavior::enemyTooClose, 5.0f},
+    {"InnerViewDistance", &MonsterBehavior::innerViewDistance, 5.0f},
+    {"MaxYViewDistance", &MonsterBehavior::maxYViewDistance, 0.0f},
+    {"MaxPursuitDistance", &MonsterBehavior::maxPursuitDistance, 0.0f},
+    {"fleeDistance", &MonsterBehavior::fleeDistance, 5.0f},
+    {"MinRoamDistance", &MonsterBehavior::minRoamDistance, 2.0f},
+    {"RoamDistance", &MonsterBehavior::roamDistance, 10.0f},
+    {"MinWanderDistance", &MonsterBehavior::minWanderDistance, 2.0f},
+    {"WanderDistance", &MonsterBehavior::wanderDistance, 5.0f},
+    {"TeleportToLeaderDistance", &MonsterBehavior::teleportToLeaderDistance, 20.0f},
+    {"LeaderDistance", &MonsterBehavior::leaderDistance, 5.0f},
+    {"DodgeDistance", &MonsterBehavior::dodgeDistance, 4.0f},
+    {"MinDodgeDistance", &MonsterBehavior::minDodgeDistance, 0.0f},
+};
+
+constexpr BehaviorKey<int32_t> kIntKeys[] = {
+    {"PursuitTime", &MonsterBehavior::pursuitTimeMs, 10000},
+    {"EmoteBeforePursuingChance", &MonsterBehavior::emoteBeforePursuingChance, 0},
+    {"maxFleeCount", &MonsterBehavior::maxFleeCount, 3},
+    {"FleeChance", &MonsterBehavior::fleeChance, 100},
+    {"FleeDelay", &MonsterBehavior::fleeDelayMs, 2000},
+    {"FleeTime", &MonsterBehavior::fleeTimeMs, 3000},
+    {"MinTimeBeforeRoam", &MonsterBehavior::minTimeBeforeRoamMs, 3000},
+    {"MaxTimeBeforeRoam", &MonsterBehavior::maxTimeBeforeRoamMs, 10000},
+    {"ChanceToRespondToDistressCall", &MonsterBehavior::chanceToRespondToDistressCall, 100},
+    {"MaxFollowers", &MonsterBehavior::maxFollowers, 4},
+    {"healLeaderHealthPercentage", &MonsterBehavior::healLeaderHealthPercentage, 0},
+    {"healAllyHealthPercentage", &MonsterBehavior::healAllyHealthPercentage, 0},
+    {"ChanceToIdleOnPatrol", &MonsterBehavior::chanceToIdleOnPatrol, 20},
+    {"MinPatrolIdleTime", &MonsterBehavior::minPatrolIdleTimeMs, 2000},
+    {"MaxPatrolIdleTime", &MonsterBehavior::maxPatrolIdleTimeMs, 5000},
+    {"RandomAngerChance", &MonsterBehavior::randomAngerChance, 0},
+    {"RandomAngerEvaluationTime", &MonsterBehavior::randomAngerEvaluationTimeMs, 3000},
+    {"DodgeDelay", &MonsterBehavior::dodgeDelayMs, 5000},
+    {"DodgeChance", &MonsterBehavior::dodgeChance, 0},
+    {"RepositionChance", &MonsterBehavior::repositionChance, 0},
+    {"EmoteWhenWaitingChance", &MonsterBehavior::emoteWhenWaitingChance, 50},
+    {"MinEmoteTime", &MonsterBehavior::minEmoteTimeMs, 2000},
+    {"MaxEmoteTime", &MonsterBehavior::maxEmoteTimeMs, 4000},
+};
+
+constexpr BehaviorKey<bool> kBoolKeys[] = {
+    {"ClearAngerWhenFleeing", &MonsterBehavior::clearAngerWhenFleeing, false},
+    {"ResetOriginAfterFleeing", &MonsterBehavior::resetOriginAfterFleeing, false},
+};
+
+} // namespace
+
+void MonsterBehavior::Load(const LoadTable& record, float controllerViewDistance) {
+    viewDistance = controllerViewDistance;
+    for (const auto& [key, member, recordDefault] : kFloatKeys) {
+        this->*member = record.GetFloat(key, recordDefault);
+    }
+    for (const auto& [key, member, recordDefault] : kIntKeys) {
+        this->*member = record.GetInt(key, recordDefault);
+    }
+    for (const auto& [key, member, recordDefault] : kBoolKeys) {
+        this->*member = record.GetBool(key, recordDefault);
+    }
     ReadWord(record, "FleeBehavior", "NeverFlee",
              {{"NeverFlee", FleeBehavior::Never},
               {"FleeOnLowHealth", FleeBehavior::OnLowHealth},
               {"FleeOnDamage", FleeBehavior::OnDamage},
               {"FleeWhenEnemyClose", FleeBehavior::WhenEnemyClose}},
-             b.fleeBehavior);
+             fleeBehavior);
     ReadWord(record, "FleeTarget", "AwayFromEnemy",
              {{"AwayFromEnemy", FleeTarget::AwayFromEnemy},
               {"TowardsAllies", FleeTarget::TowardsAllies},
               {"TowardsHome", FleeTarget::TowardsHome}},
-             b.fleeTarget);
-    b.maxFleeCount = record.GetInt("maxFleeCount", 3);
-    b.fleeChance = record.GetInt("FleeChance", 100);
-    b.fleeDelayMs = record.GetInt("FleeDelay", 2000);
-    b.fleeTimeMs = record.GetInt("FleeTime", 3000);
-    b.fleeDistance = record.GetFloat("fleeDistance", 5.0f);
-    b.clearAngerWhenFleeing = record.GetBool("ClearAngerWhenFleeing", false);
-    b.resetOriginAfterFleeing = record.GetBool("ResetOriginAfterFleeing", false);
-    ReadWord(record, "RoamBehavior", "NeverRoam", {{"NeverRoam", false}, {"Roam", true}}, b.roams);
-    b.minRoamDistance = record.GetFloat("MinRoamDistance", 2.0f);
-    b.roamDistance = record.GetFloat("RoamDistance", 10.0f);
-    b.minTimeBeforeRoamMs = record.GetInt("MinTimeBeforeRoam", 3000);
-    b.maxTimeBeforeRoamMs = record.GetInt("MaxTimeBeforeRoam", 10000);
-    b.minWanderDistance = record.GetFloat("MinWanderDistance", 2.0f);
-    b.wanderDistance = record.GetFloat("WanderDistance", 5.0f);
-    b.teleportToLeaderDistance = record.GetFloat("TeleportToLeaderDistance", 20.0f);
+             fleeTarget);
+    ReadWord(record, "RoamBehavior", "NeverRoam", {{"NeverRoam", false}, {"Roam", true}}, roams);
     const std::initializer_list<std::pair<std::string_view, SkillUseBehavior>> useWords = {
         {"NeverUseSkill", SkillUseBehavior::Never},
         {"WhenIdle", SkillUseBehavior::WhenIdle},
         {"WhenEnemyIsSeen", SkillUseBehavior::WhenEnemyIsSeen}};
     // A record without the key names the first word, so the built-in value gives way to it.
-    b.buffSelfBehavior = SkillUseBehavior::Never;
-    b.buffAllyBehavior = SkillUseBehavior::Never;
-    ReadWord(record, "BuffSelfBehavior", "NeverUseSkill", useWords, b.buffSelfBehavior);
-    ReadWord(record, "BuffAllyBehavior", "NeverUseSkill", useWords, b.buffAllyBehavior);
+    buffSelfBehavior = SkillUseBehavior::Never;
+    buffAllyBehavior = SkillUseBehavior::Never;
+    ReadWord(record, "BuffSelfBehavior", "NeverUseSkill", useWords, buffSelfBehavior);
+    ReadWord(record, "BuffAllyBehavior", "NeverUseSkill", useWords, buffAllyBehavior);
     ReadWord(record, "BuffAllyTargeting", "BuffClosest",
              {{"BuffClosest", BuffAllyTargeting::Closest},
               {"BuffStrongest", BuffAllyTargeting::Strongest},
               {"BuffWeakest", BuffAllyTargeting::Weakest}},
-             b.buffAllyTargeting);
-    b.debuffEnemyBehavior = SkillUseBehavior::Never;
-    ReadWord(record, "DebuffEnemyBehavior", "NeverUseDebuff", useWords, b.debuffEnemyBehavior);
-    b.chanceToRespondToDistressCall = record.GetInt("ChanceToRespondToDistressCall", 100);
-    b.distressResponse = DistressResponse::All;
+             buffAllyTargeting);
+    // Its default word is none of the listed ones, so a record without it leaves "never".
+    debuffEnemyBehavior = SkillUseBehavior::Never;
+    ReadWord(record, "DebuffEnemyBehavior", "NeverUseDebuff", useWords, debuffEnemyBehavior);
+    distressResponse = DistressResponse::All;
     ReadWord(record, "DistressResponseBehavior", "RespondToAll",
              {{"RespondToSameType", DistressResponse::SameType}, {"RespondToSameGroup", DistressResponse::SameGroup}},
-             b.distressResponse);
+             distressResponse);
     ReadWord(record, "LeaderBehavior", "NeverLead",
              {{"NeverLead", LeaderBehavior::Never},
               {"LeadOnPatrol", LeaderBehavior::OnPatrol},
               {"LeadWhenEnemyIsSeen", LeaderBehavior::WhenEnemyIsSeen},
               {"LeadOnDamage", LeaderBehavior::OnDamage}},
-             b.leaderBehavior);
-    b.leaderDistance = record.GetFloat("LeaderDistance", 5.0f);
-    b.maxFollowers = record.GetInt("MaxFollowers", 4);
+             leaderBehavior);
     std::vector<int32_t> lead;
     record.GetIntArray("LeadChance", lead);
-    for (size_t i = 0; i < b.leadChance.size(); ++i) {
-        b.leadChance[i] = i < lead.size() ? static_cast<float>(lead[i]) * 0.01f : 0.0f;
+    for (size_t i = 0; i < leadChance.size(); ++i) {
+        leadChance[i] = i < lead.size() ? static_cast<float>(lead[i]) * 0.01f : 0.0f;
     }
-    b.healLeaderHealthPercentage = record.GetInt("healLeaderHealthPercentage", 0);
-    b.healAllyHealthPercentage = record.GetInt("healAllyHealthPercentage", 0);
-    b.chanceToIdleOnPatrol = record.GetInt("ChanceToIdleOnPatrol", 20);
-    b.minPatrolIdleTimeMs = record.GetInt("MinPatrolIdleTime", 2000);
-    b.maxPatrolIdleTimeMs = record.GetInt("MaxPatrolIdleTime", 5000);
-    b.randomAngerChance = record.GetInt("RandomAngerChance", 0);
-    b.randomAngerEvaluationTimeMs = record.GetInt("RandomAngerEvaluationTime", 3000);
-    b.dodgeDelayMs = record.GetInt("DodgeDelay", 5000);
-    b.dodgeDistance = record.GetFloat("DodgeDistance", 4.0f);
-    b.minDodgeDistance = record.GetFloat("MinDodgeDistance", 0.0f);
-    b.dodgeChance = record.GetInt("DodgeChance", 0);
-    b.repositionChance = record.GetInt("RepositionChance", 0);
-    b.emoteWhenWaitingChance = record.GetInt("EmoteWhenWaitingChance", 50);
-    b.minEmoteTimeMs = record.GetInt("MinEmoteTime", 2000);
-    b.maxEmoteTimeMs = record.GetInt("MaxEmoteTime", 4000);
-    randomAngerCountdownMs_ = b.randomAngerEvaluationTimeMs;
+}
+
+const MonsterBehavior& MonsterBehavior::BuiltIn() {
+    static const MonsterBehavior builtIn = [] {
+        MonsterBehavior b;
+        b.Load(LoadTable(), ControllerAI::kInitialViewDistance);
+        // Where a controller that never reads a record differs from one that reads an empty one.
+        b.innerSightAngerRate = 50.0f;
+        b.maxPursuitDistance = 20.0f;
+        b.buffSelfBehavior = SkillUseBehavior::WhenEnemyIsSeen;
+        b.buffAllyBehavior = SkillUseBehavior::WhenEnemyIsSeen;
+        b.leaderDistance = 2.0f;
+        b.teleportToLeaderDistance = 15.0f;
+        b.minWanderDistance = 5.0f;
+        b.minDodgeDistance = 2.0f;
+        b.emoteWhenWaitingChance = 0;
+        b.dodgeDelayMs = 0;
+        return b;
+    }();
+    return builtIn;
+}
+
+void ControllerMonster::Load(const LoadTable& record) {
+    ControllerAI::Load(record);
+    behavior_.Load(record, GetViewDistance());
+    randomAngerCountdownMs_ = behavior_.randomAngerEvaluationTimeMs;
 }
 
 void ControllerMonster::OnParentSet() {

@@ -40,65 +40,72 @@ enum class LeaderBehavior : int32_t { Never = 0, OnPatrol = 1, WhenEnemyIsSeen =
 /// "chainBehavior".
 enum class ChainBehavior : int32_t { OnTarget = 0, OnLeader = 1, OnSelf = 2 };
 
-/// The behaviour settings of a monster controller. The member initialisers are the values of a
-/// controller that has read no record; Load gives every key its record default.
+/// The behaviour settings of a monster controller. Each key, its member and its record default
+/// stand once, in the key tables of ControllerMonster.cpp that Load walks; BuiltIn gives the values
+/// of a controller that reads no record, which differ from an empty record's in a few keys.
 struct MonsterBehavior {
-    float viewDistance = 20.0f;
-    float angerTolerance = 10.0f;
-    float attackedAnger = 100.0f;
-    float allyAttackedAnger = 40.0f;
-    float sightAngerRate = 20.0f;
-    float innerSightAngerRate = 50.0f;
-    float projectileAnger = 20.0f;
-    float forgiveRate = 50.0f;
-    float enemyTooClose = 5.0f;
-    float innerViewDistance = 5.0f;
-    float maxYViewDistance = 0.0f;
-    int32_t pursuitTimeMs = 10000;
-    float maxPursuitDistance = 20.0f;
-    int32_t emoteBeforePursuingChance = 0;
-    FleeBehavior fleeBehavior = FleeBehavior::Never;
-    FleeTarget fleeTarget = FleeTarget::AwayFromEnemy;
-    int32_t maxFleeCount = 3;
-    int32_t fleeChance = 100;
-    int32_t fleeDelayMs = 2000;
-    int32_t fleeTimeMs = 3000;
-    float fleeDistance = 5.0f;
-    bool clearAngerWhenFleeing = false;
-    bool resetOriginAfterFleeing = false;
-    bool roams = false;
-    float minRoamDistance = 2.0f;
-    float roamDistance = 10.0f;
-    int32_t minTimeBeforeRoamMs = 3000;
-    int32_t maxTimeBeforeRoamMs = 10000;
-    float minWanderDistance = 5.0f;
-    float wanderDistance = 5.0f;
-    float teleportToLeaderDistance = 15.0f;
-    SkillUseBehavior buffSelfBehavior = SkillUseBehavior::WhenEnemyIsSeen;
-    SkillUseBehavior buffAllyBehavior = SkillUseBehavior::WhenEnemyIsSeen;
-    BuffAllyTargeting buffAllyTargeting = BuffAllyTargeting::Closest;
-    SkillUseBehavior debuffEnemyBehavior = SkillUseBehavior::Never;
-    int32_t chanceToRespondToDistressCall = 100;
-    DistressResponse distressResponse = DistressResponse::All;
-    LeaderBehavior leaderBehavior = LeaderBehavior::Never;
-    float leaderDistance = 2.0f;
-    int32_t maxFollowers = 4;
+    /// Reads every behaviour key, a missing one giving its record default; the view distance is
+    /// the one the controller has read.
+    void Load(const LoadTable& record, float controllerViewDistance);
+    /// The settings of a controller that has read no record.
+    static const MonsterBehavior& BuiltIn();
+
+    float viewDistance{};
+    float angerTolerance{};
+    float attackedAnger{};
+    float allyAttackedAnger{};
+    float sightAngerRate{};
+    float innerSightAngerRate{};
+    float projectileAnger{};
+    float forgiveRate{};
+    float enemyTooClose{};
+    float innerViewDistance{};
+    float maxYViewDistance{};
+    int32_t pursuitTimeMs{};
+    float maxPursuitDistance{};
+    int32_t emoteBeforePursuingChance{};
+    FleeBehavior fleeBehavior{};
+    FleeTarget fleeTarget{};
+    int32_t maxFleeCount{};
+    int32_t fleeChance{};
+    int32_t fleeDelayMs{};
+    int32_t fleeTimeMs{};
+    float fleeDistance{};
+    bool clearAngerWhenFleeing{};
+    bool resetOriginAfterFleeing{};
+    bool roams{};
+    float minRoamDistance{};
+    float roamDistance{};
+    int32_t minTimeBeforeRoamMs{};
+    int32_t maxTimeBeforeRoamMs{};
+    float minWanderDistance{};
+    float wanderDistance{};
+    float teleportToLeaderDistance{};
+    SkillUseBehavior buffSelfBehavior{};
+    SkillUseBehavior buffAllyBehavior{};
+    BuffAllyTargeting buffAllyTargeting{};
+    SkillUseBehavior debuffEnemyBehavior{};
+    int32_t chanceToRespondToDistressCall{};
+    DistressResponse distressResponse{};
+    LeaderBehavior leaderBehavior{};
+    float leaderDistance{};
+    int32_t maxFollowers{};
     std::array<float, 3> leadChance{};
-    int32_t healLeaderHealthPercentage = 0;
-    int32_t healAllyHealthPercentage = 0;
-    int32_t chanceToIdleOnPatrol = 20;
-    int32_t minPatrolIdleTimeMs = 2000;
-    int32_t maxPatrolIdleTimeMs = 5000;
-    int32_t randomAngerChance = 0;
-    int32_t randomAngerEvaluationTimeMs = 3000;
-    int32_t dodgeDelayMs = 0;
-    float dodgeDistance = 4.0f;
-    float minDodgeDistance = 2.0f;
-    int32_t dodgeChance = 0;
-    int32_t repositionChance = 0;
-    int32_t emoteWhenWaitingChance = 0;
-    int32_t minEmoteTimeMs = 2000;
-    int32_t maxEmoteTimeMs = 4000;
+    int32_t healLeaderHealthPercentage{};
+    int32_t healAllyHealthPercentage{};
+    int32_t chanceToIdleOnPatrol{};
+    int32_t minPatrolIdleTimeMs{};
+    int32_t maxPatrolIdleTimeMs{};
+    int32_t randomAngerChance{};
+    int32_t randomAngerEvaluationTimeMs{};
+    int32_t dodgeDelayMs{};
+    float dodgeDistance{};
+    float minDodgeDistance{};
+    int32_t dodgeChance{};
+    int32_t repositionChance{};
+    int32_t emoteWhenWaitingChance{};
+    int32_t minEmoteTimeMs{};
+    int32_t maxEmoteTimeMs{};
 };
 
 /// One special attack of a monster: its skill, timers, chance and range band (0 any distance,
@@ -302,7 +309,7 @@ private:
     void UpdatePerception(int elapsedMs);
     bool SkillFits(uint32_t skillId, uint32_t targetId, bool inRangeOnly, int32_t rangeClass);
 
-    MonsterBehavior behavior_;
+    MonsterBehavior behavior_ = MonsterBehavior::BuiltIn();
     ThreatTable threat_;
     uint32_t defaultAttackSkill_ = 0;
     uint32_t attackSkill_ = 0;
@@ -327,7 +334,7 @@ private:
     bool emoted_ = false;
     bool randomAngerDone_ = false;
     bool alertPending_ = true;
-    int32_t randomAngerCountdownMs_ = 3000;
+    int32_t randomAngerCountdownMs_ = behavior_.randomAngerEvaluationTimeMs;
     int32_t dodgeTimerMs_ = 0;
     int32_t fleeCount_ = 0;
     int32_t fleeDelayMs_ = 0;

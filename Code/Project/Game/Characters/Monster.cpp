@@ -25,11 +25,11 @@
 #include "Game/WorldObjects/BoundingVolumeMusicEvent.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Strings/Strings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 namespace GAME {
@@ -86,7 +86,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 /// The C library generator's share of the span between the two times, as the ambient timer draws it.
 float DrawBetween(float minimum, float maximum) {
-    const auto r = static_cast<float>(std::rand());
+    const auto r = static_cast<float>(CRand());
     return minimum + (maximum - minimum) * r / 2147483648.0f;
 }
 

@@ -25,11 +25,11 @@
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace GAME {
 
@@ -500,7 +500,7 @@ int32_t Npc::RollAttractionTime() const {
     if (span <= 0) {
         return low;
     }
-    return low + std::rand() % (span + 1);
+    return low + CRand() % (span + 1);
 }
 
 // --- Frame ---

@@ -24,9 +24,8 @@
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Strings.h"
-
-#include <cstdlib>
 
 namespace GAME {
 
@@ -259,7 +258,7 @@ void Player::UpdateLongIdle(int elapsedMs) {
     if (idleTime_ >= longIdleThreshold_) {
         idleTime_ = 0.0f;
         const float t = longIdleTriggerTime_;
-        const float r = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+        const float r = static_cast<float>(CRand()) * (1.0f / 2147483648.0f);
         longIdleThreshold_ = 0.8f * t + r * (1.5f * t - 0.8f * t);
     }
 }

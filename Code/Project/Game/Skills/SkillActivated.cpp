@@ -25,12 +25,12 @@
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Scalar.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Random/RandomUniform.h"
 #include "Utility/Strings/Paths.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace GAME {
 
@@ -128,7 +128,7 @@ namespace {
 
 /// The C library's generator as a fraction of 2^31: [0, 1).
 float RandFraction() {
-    return static_cast<float>(std::rand()) / 2147483648.0f;
+    return static_cast<float>(CRand()) / 2147483648.0f;
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
 #include "Utility/Platform/Device.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Strings/Strings.h"
 #include "Utility/Threads/OperatingSystem.h"
@@ -488,7 +489,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
 
     // The engine's third argument is its tool mode, which drops the input device; /debug is the
     // console's switch, so the game always starts the engine with tool mode off.
-    if (!gEngine->Initialize(game.window_->GetSDLWindow(), settings, false, 0, &game.fileSystem_)) {
+    if (!gEngine->Initialize(game.window_->GetSDLWindow(), settings, false, &game.fileSystem_)) {
         game.startupError_ = "the engine could not be started";
         return false;
     }
@@ -499,7 +500,8 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.window_->Center();
     game.window_->SetVisible(true);
 
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // Chance rolls of the controllers and the effects differ from one run to the next.
+    SeedCRand(static_cast<uint32_t>(std::time(nullptr)));
     const FontStyle& consoleStyle = FontStyleManager::Instance().GetStyle(gEngine->GetDebugFontStyleName());
 
     for (int pass = 0; pass < 2; ++pass) {

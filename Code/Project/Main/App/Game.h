@@ -5,6 +5,7 @@
 
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Objects/ResetObject.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Engine/World/WorldCoords.h"
 #include "Main/App/CharacterListEntry.h"
@@ -38,14 +39,6 @@ class WorldCamera;
 struct FontStyle;
 struct RenderSettings;
 
-/// An object the engine tells before and after a graphics-device reset.
-class ResetObject {
-public:
-    virtual ~ResetObject() = default;
-    virtual void ReleaseResources() = 0;
-    virtual void RestoreResources() = 0;
-};
-
 /// The function the platform's frame loop calls once a frame.
 using FrameCallback = void (*)();
 /// How the platform starts its frame loop; installed by the platform before GameMain.
@@ -67,8 +60,12 @@ public:
     void OnFocusLost() override;
     void OnFocusGained() override;
     // ResetObject
-    void ReleaseResources() override {}
-    void RestoreResources() override;
+    void OnPreDeviceReset() override { ReleaseResources(); }
+    void OnPostDeviceReset() override { RestoreResources(); }
+    /// Nothing of the application's own lives on the device.
+    void ReleaseResources() {}
+    /// Starts loading the regions around the player again, when one is in play.
+    void RestoreResources();
 
     /// Makes the user, save and settings folders (and every folder above them); with a player
     /// also its character folder and, with a map path, its map and quest folders. False without a

@@ -20,10 +20,10 @@
 #include "Main/Hud/UIHintPageView.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Widgets/UIScrollableWindow.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Time/Clocks.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace GAME {
 
@@ -60,7 +60,7 @@ LoadingScreen::LoadingScreen(MenuComponent* parent, MenuManager* owner, GameInfo
         // No pages: nothing is shown and the spinner turns on its own.
         pageIndex_ = 0;
     } else {
-        pageIndex_ = static_cast<size_t>(std::rand()) % pages_.size();
+        pageIndex_ = static_cast<size_t>(CRand()) % pages_.size();
     }
     ShowPage(pageIndex_);
 }

@@ -1,6 +1,6 @@
-// The port layer: the Win32-style primitives the engine was written against, over POSIX. Event
-// objects with manual or automatic reset, waited on singly or in groups; a millisecond tick; a
-// random 16-byte identifier; the size of an open file; thin wrappers of memory mapping and
+// Morvic is the port layer: the Win32-style primitives the engine was written against, over POSIX.
+// Event objects with manual or automatic reset, waited on singly or in groups; a millisecond tick;
+// a random 16-byte identifier; the size of an open file; thin wrappers of memory mapping and
 // locking. Any thread.
 //
 // An event is owned by its creator until Morvic_DestroyEvent; no wait may be running on it then.

@@ -1,9 +1,6 @@
 #include "Utility/Random/CRandom.h"
 
-#include <chrono>
 #include <mutex>
-#include <random>
-#include <unistd.h>
 
 namespace GAME {
 
@@ -23,24 +20,11 @@ int32_t CRandom::Next() {
 
 namespace {
 
-// A seed that differs from run to run: the system's entropy source, with the time and the
-// process id mixed in for systems whose entropy source is deterministic.
-uint32_t RunSeed() {
-    uint32_t seed = 0;
-    try {
-        std::random_device device;
-        seed = device();
-    } catch (...) {
-    }
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    seed ^= uint32_t(ticks) ^ uint32_t(uint64_t(ticks) >> 32);
-    seed ^= uint32_t(getpid()) * 2654435761u;
-    return seed;
-}
-
+// Starts as the C library's generator does before anyone seeds it; the game seeds it from the
+// clock once its engine is up, and tests seed it to make a run repeatable.
 struct SharedGenerator {
     std::mutex lock;
-    CRandom generator{RunSeed()};
+    CRandom generator{1};
 };
 
 SharedGenerator& Shared() {

@@ -1,9 +1,13 @@
 // The C library's 31-bit generator (the additive feedback generator behind rand() and random()),
 // with a state of its own, so that no other user of rand() shifts our sequences.
 //
-// CRandom objects belong to one thread. The process-wide generator behind identifiers (CRand) is
-// seeded differently on every run, so identifiers differ between runs; tests seed it with
-// SeedCRand to make a run repeatable. Any thread may call CRand and SeedCRand.
+// This is the one source of the draws that the C library's rand() makes elsewhere: the controllers'
+// chance rolls, attack seeds, effects, sounds and identifiers all go through CRand. It starts in the
+// unseeded state of the C library and the game seeds it from the clock at start-up; tests seed it
+// with SeedCRand to make a run repeatable. Tools/check-random.sh keeps the C library's own
+// generators out of the code.
+//
+// CRandom objects belong to one thread. Any thread may call CRand and SeedCRand.
 #pragma once
 
 #include <array>

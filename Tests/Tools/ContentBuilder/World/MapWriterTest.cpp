@@ -60,7 +60,7 @@ protected:
         files_ = std::make_unique<FileSystem>();
         files_->AddSource(0, dir_.path().string(), false, false);
         previous_ = GetFileSystem();
-        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, 0, files_.get()));
+        ASSERT_TRUE(engine_->Initialize(nullptr, RenderSettings{}, true, files_.get()));
         gEngine = engine_.get();
     }
     void TearDown() override {

@@ -98,7 +98,7 @@ protected:
         RenderSettings settings;
         settings.width = context_.Width();
         settings.height = context_.Height();
-        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, false, 0, &files_));
+        ASSERT_TRUE(engine_->Initialize(context_.Window(), settings, false, &files_));
         gEngine = engine_.get();
         CreateGameEngine();
         ASSERT_TRUE(engine_->GetWorld()->LoadMap(kMapFile, true));

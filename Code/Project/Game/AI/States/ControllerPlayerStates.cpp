@@ -18,9 +18,9 @@
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
 #include "Game/WorldObjects/StrategicMovementBase.h"
+#include "Utility/Random/CRandom.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace GAME {
 
@@ -653,7 +653,7 @@ void ControllerPlayerStateUseSkill::OnEnter() {
     Character* player = GetCharacter();
     const int32_t index =
         player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
-    controller.RequestAttack(targetId, aim, index, std::rand());
+    controller.RequestAttack(targetId, aim, index, CRand());
     reuseTimerMs_ = kReuseMs;
 }
 
@@ -838,7 +838,7 @@ void ControllerPlayerStateUseSkillWhileTrapped::OnEnter() {
     Character* player = GetCharacter();
     const int32_t index =
         player != nullptr ? player->GetSkillIndex(static_cast<uint32_t>(controller.GetSkillId())) : -1;
-    controller.RequestAttack(targetId, aim, index, std::rand());
+    controller.RequestAttack(targetId, aim, index, CRand());
 }
 
 void ControllerPlayerStateUseSkillWhileTrapped::OnAnimationEvent(const Md5Digest& event) {

@@ -7,9 +7,9 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
+#include "Utility/Random/CRandom.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace GAME {
 
@@ -21,7 +21,7 @@ LoadingHintPage::LoadingHintPage() {
     windowRecord_ = record.GetString("scrollWindow", "");
     pageWidth_ = record.GetInt("PageWidth", 0);
     record.GetStringArray("PageInstanceArray", pages_);
-    const auto drawn = static_cast<uint32_t>(std::rand());
+    const auto drawn = static_cast<uint32_t>(CRand());
     // Without pages the drawn number itself is the index, and no page is built.
     pageIndex_ = pages_.empty() ? drawn : drawn % static_cast<uint32_t>(pages_.size());
     BuildPage(pageIndex_);
