@@ -3,11 +3,13 @@
 # test runs agree only when every draw goes through CRand (the C library's generator with a state
 # of its own), a seeded RandomUniform or the game rules' shared RandomUniformLocked; the C
 # library's own generators and the standard library's engines are hidden state that nothing seeds
-# on purpose. Utility/Random/, which wraps the C library's generator, is the one exception.
+# on purpose. Utility/Random/, which wraps the C library's generator, is the one exception. The
+# system's entropy source (std::random_device) stays allowed: it gives secrets such as a link's
+# key material, which must not be predictable and never feed a game rule.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-pattern='(^|[^[:alnum:]_.>])(std::)?(s?rand|s?random|[delmnj]?rand48|rand_r|arc4random(_uniform)?)[[:space:]]*\(|random_device|mt19937|minstd_rand|ranlux|knuth_b|default_random_engine|#[[:space:]]*include[[:space:]]*<random>'
+pattern='(^|[^[:alnum:]_.>])(std::)?(s?rand|s?random|[delmnj]?rand48|rand_r|arc4random(_uniform)?)[[:space:]]*\(|mt19937|minstd_rand|ranlux|knuth_b|default_random_engine'
 status=0
 while IFS= read -r hit; do
     file=${hit%%:*}
