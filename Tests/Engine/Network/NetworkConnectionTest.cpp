@@ -1,6 +1,7 @@
 #include "Tests/Engine/Network/LinkFixture.h"
 
 #include "Engine/Options/GameOptions.h"
+#include "Utility/Time/Timer.h"
 
 #include <unistd.h>
 
@@ -174,6 +175,35 @@ TEST_F(CapturedLinkTest, AGapStillOpenAfterFourSecondsIsAskedForAgain) {
     }
     const auto requests = Requests();
     ASSERT_GE(requests.size(), 3u); // the first, its one resend, the time-out's
+    EXPECT_EQ(requests.back(), (std::pair<uint32_t, uint32_t>{1, 3}));
+}
+
+TEST_F(CapturedLinkTest, GapsAndRequestsTimeOutAcrossTheWrapOfTheClock) {
+    // The clock reads 1.5 s short of 2^31 ms when the gap opens and wraps to negative readings
+    // while it is open: the request's resend and the gap's time-out still come on time.
+    clock_.Advance(int64_t{1} << 31);
+    clock_.Advance(-1500);
+    UpdateClocks();
+    ASSERT_GT(SystemTimer::ReadClock(), 0);
+    SendPayloads(3);
+    Deliver(0);
+    Deliver(2);
+    ASSERT_EQ(Requests().size(), 1u);
+    for (int frame = 0; frame < 20; ++frame) {
+        clock_.Advance(100);
+        UpdateClocks();
+        receiver_->Update();
+    }
+    EXPECT_EQ(Requests().size(), 2u) << "resent once, then forgotten";
+    EXPECT_EQ(receiver_->GetPendingControlCount(), 0u);
+    for (int frame = 0; frame < 4; ++frame) {
+        clock_.Advance(1000);
+        UpdateClocks();
+        receiver_->Update();
+    }
+    ASSERT_LT(SystemTimer::ReadClock(), 0) << "the clock has wrapped";
+    const auto requests = Requests();
+    ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests.back(), (std::pair<uint32_t, uint32_t>{1, 3}));
 }
 

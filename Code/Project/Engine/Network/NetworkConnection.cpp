@@ -28,6 +28,18 @@ int32_t Now() {
     return SystemTimer::ReadClock();
 }
 
+/// Milliseconds from an earlier reading of the clock to a later one, taken in unsigned arithmetic
+/// so that it also holds across the wrap of the clock after 2^31 ms. A reading a moment later than
+/// the "later" one (a gap's start nudged off zero) gives a small negative count.
+int32_t Elapsed(int32_t earlier, int32_t later) {
+    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+}
+
+/// Whether more than the given milliseconds lie between two readings of the clock.
+bool Exceeds(int32_t earlier, int32_t later, int32_t limitMs) {
+    return Elapsed(earlier, later) > limitMs;
+}
+
 std::string TypeText(const NetPacket& packet) {
     return std::string(GetPacketTypeText(packet.GetHeader().packetType));
 }
@@ -463,8 +475,9 @@ std::unique_ptr<NetPacket> NetworkConnection::RebuildFragmentedPacket(FragmentSe
 }
 
 void NetworkConnection::ExpireFragmentSets(int32_t now) {
-    std::erase_if(fragmentSets_,
-                  [now](const FragmentSet& set) { return now - set.lastPieceMs > LinkLimits::kFragmentSetTimeoutMs; });
+    std::erase_if(fragmentSets_, [now](const FragmentSet& set) {
+        return Exceeds(set.lastPieceMs, now, LinkLimits::kFragmentSetTimeoutMs);
+    });
 }
 
 bool NetworkConnection::Authenticate(NetPacket& packet, uint32_t offset, uint32_t length) {
@@ -699,7 +712,7 @@ void NetworkConnection::CheckGapTimeouts() {
             if (entry.gapStartMs == 0) {
                 entry.gapStartMs = now != 0 ? now : 1;
             } else {
-                if (!examined && now - entry.gapStartMs > gapTimeoutMs_) {
+                if (!examined && Exceeds(entry.gapStartMs, now, gapTimeoutMs_)) {
                     if (traceLogging_ || resendLogging_) {
                         Log(LogLevel::Detail, "Connection %d: Re-requesting packets %d to %d based on timeout",
                             Identity(), previous, number);
@@ -726,7 +739,7 @@ void NetworkConnection::DeliverInOrder() {
 void NetworkConnection::ResendControlPackets() {
     const int32_t now = Now();
     for (StoredPacket& stored : pendingControl_) {
-        if (stored.resendCount >= controlResendLimit_ || now - stored.lastSendMs <= controlResendIntervalMs_) {
+        if (stored.resendCount >= controlResendLimit_ || !Exceeds(stored.lastSendMs, now, controlResendIntervalMs_)) {
             continue;
         }
         socket_->Send(stored.bytes.data(), static_cast<uint32_t>(stored.bytes.size()), 0, true);
@@ -742,7 +755,7 @@ void NetworkConnection::ResendControlPackets() {
     }
     // Given up one resend interval after the last resend, when no acknowledgement came.
     std::erase_if(pendingControl_, [this, now](const StoredPacket& stored) {
-        return stored.resendCount >= controlResendLimit_ && now - stored.lastSendMs > controlResendIntervalMs_;
+        return stored.resendCount >= controlResendLimit_ && Exceeds(stored.lastSendMs, now, controlResendIntervalMs_);
     });
 }
 
