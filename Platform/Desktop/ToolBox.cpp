@@ -205,6 +205,30 @@ bool ToolBox::SaveDict(int slot, std::string_view name) {
     return true;
 }
 
+bool ToolBox::RemoveEmptySaveSlot(int slot) {
+    if (!InRange(slot)) {
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    const auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    if (entry && !entry->empty()) {
+        return false;
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path dict = DictPath(slot);
+    fs::remove(dict, error);
+    // The map folder and the slot's folder go too when nothing else lies in them.
+    for (const fs::path& folder : {dict.parent_path(), dict.parent_path().parent_path()}) {
+        if (!fs::is_empty(folder, error) || error || !fs::remove(folder, error)) {
+            break;
+        }
+    }
+    const bool gone = !fs::exists(dict, error);
+    fs::remove(NamePath(slot), error);
+    return gone && !fs::exists(NamePath(slot), error);
+}
+
 bool ToolBox::SaveLocalDict(std::span<const uint8_t> bytes, int slot) {
     if (!InRange(slot)) {
         return false;

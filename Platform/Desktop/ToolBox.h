@@ -96,6 +96,7 @@ public:
     bool RemoveSaveFile(std::string_view path, int slot) override { return DeleteFile(SaveKeyOfPath(path), slot); }
     bool ClearSaveSlot(int slot) override { return DeleteSave(slot); }
     bool WriteSaveSlot(std::string_view name, int slot) override { return SaveDict(slot, name); }
+    bool RemoveEmptySaveSlot(int slot) override;
 
     /// A slot's dictionary as property-list bytes, and back (nothing for bytes that are not a
     /// property list with a dictionary of data at its root).

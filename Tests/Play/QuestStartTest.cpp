@@ -59,12 +59,18 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
     ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
     gGame->BeginPlay(true);
     EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 2);
+    // Besides it, the first step's trigger that marked the elder at the start of play.
     const std::vector<QuestRepository::FiredTrigger>& fired = QuestRepository::Get().GetFiredTriggers();
-    ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0].questId, questId);
-    EXPECT_EQ(fired[0].stepIndex, 0);
-    EXPECT_EQ(fired[0].triggerIndex, 0);
-    EXPECT_EQ(fired[0].target, heroId);
+    ASSERT_EQ(fired.size(), 2u);
+    const auto talk = std::find_if(fired.begin(), fired.end(), [](const auto& f) { return f.triggerIndex == 0; });
+    ASSERT_NE(talk, fired.end());
+    EXPECT_EQ(talk->questId, questId);
+    EXPECT_EQ(talk->stepIndex, 0);
+    EXPECT_EQ(talk->target, heroId);
+    const auto mark = std::find_if(fired.begin(), fired.end(), [](const auto& f) { return f.triggerIndex == 1; });
+    ASSERT_NE(mark, fired.end());
+    EXPECT_EQ(mark->questId, questId);
+    EXPECT_EQ(mark->stepIndex, 0);
     ASSERT_NE(QuestOfFile(kQuestFile), nullptr);
     EXPECT_TRUE(QuestOfFile(kQuestFile)->IsStarted()) << "replayed at the start of play";
     EXPECT_TRUE(play.RunFrames(3));

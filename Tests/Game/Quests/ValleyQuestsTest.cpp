@@ -3,6 +3,7 @@
 // then sends the hero after the raiders' champion and pays once he hears of its fall. Every
 // conversation is also heard by the triggers of steps that are not open yet, so each quest must
 // wait for the talk that belongs to it.
+#include "Engine/Core/GameEvents.h"
 #include "Tests/Game/Quests/QuestFixture.h"
 #include "Tests/Support/BuiltData.h"
 
@@ -33,6 +34,9 @@ protected:
         ASSERT_NE(fang_, nullptr);
         ASSERT_NE(camp_, nullptr);
         Quests().RebuildActiveTriggers();
+        // Play begins: the elder is marked as the one with the first task.
+        EventManager::Instance()->SendEvent(GameEvent_PreRun(), "GameEvent_PreRun");
+        Frames(2);
     }
     void Fell(const char* record) {
         Monster* creature = Track(ObjectManager::Instance().CreateObjectFromFile<Monster>(record));

@@ -221,6 +221,25 @@ TEST_F(Hud, ASilentBubbleWhoseSpeakerIsGoneFadesAndReleasesTheQuests) {
     EXPECT_TRUE(QuestRepository::Get().IsConversationActive());
 }
 
+TEST_F(Hud, ALineWithoutVoiceReleasesTheQuestsOnceItsTextStandsWhole) {
+    Dialog line("tagTalkFirst", "", 1.0f);
+    UIDialogWindow bubble(&line, nullptr);
+    bubble.LoadFromRecord("Records/InGameUI/Bubble.dbr");
+    bubble.Start();
+    ASSERT_TRUE(QuestRepository::Get().IsConversationActive());
+    bubble.Update(33);
+    EXPECT_TRUE(QuestRepository::Get().IsConversationActive()) << "held back while the words rise";
+    // At a tenth of a second a character, any line of the test texts has risen within a minute.
+    for (int i = 0; i < 1800 && bubble.GetTextBox().IsTimerActive(); ++i) {
+        bubble.Update(33);
+    }
+    ASSERT_FALSE(bubble.GetTextBox().IsTimerActive());
+    bubble.Update(33);
+    EXPECT_FALSE(QuestRepository::Get().IsConversationActive()) << "what the talk gave comes now";
+    EXPECT_TRUE(bubble.IsShown()) << "the words stay until the hero walks away";
+    bubble.Finish();
+}
+
 TEST_F(Hud, AnOwnedSpeakableIsDeletedOnceAndADetachedOneIsLeftAlone) {
     auto owned = std::make_unique<Dialog>("tagTalkFirst", "", 1.0f);
     UIDialogWindow bubble(owned.get(), nullptr);

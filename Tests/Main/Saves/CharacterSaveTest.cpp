@@ -382,12 +382,21 @@ TEST_F(CharacterSaves, DeletingOneCampaignsCharacterLeavesTheOther) {
     // What reached the disk still holds it after the slot is read again.
     store_->ReloadDict();
     EXPECT_TRUE(store_->LoadFile("_save3/Player.chr", 3).has_value());
+    EXPECT_TRUE(fs::exists(store_->DictPath(3)));
+    EXPECT_TRUE(fs::exists(store_->NamePath(3)));
 
     ASSERT_TRUE(game_->DeleteCharacter("Gone", 3, true));
     EXPECT_EQ(Load(3), nullptr);
     list.clear();
     game_->ListCharacters(list);
     EXPECT_TRUE(list.empty());
+    // The last character of the slot gone, nothing of the slot is left on disk.
+    EXPECT_FALSE(fs::exists(store_->DictPath(3)));
+    EXPECT_FALSE(fs::exists(store_->NamePath(3)));
+    EXPECT_FALSE(fs::exists(game_->GetCharacterFolder(3, true)));
+    store_->ReloadDict();
+    const auto after = store_->LoadFile("_save3/Player.chr", 3);
+    EXPECT_TRUE(!after.has_value() || after->empty());
 }
 
 TEST_F(CharacterSaves, ImportedCharacterLandsInUserWithAFreeSaveId) {

@@ -270,6 +270,8 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
                     }
                 } else if (key == "texture") {
                     material.texture = cursor.Word("the texture");
+                } else if (key == "u") {
+                    material.u = cursor.Number("the u");
                 } else {
                     cursor.Fail("unknown material key '" + key + "'");
                 }
@@ -464,7 +466,13 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
         style.colour[2] = ColourByte(colour[0]);
         style.colour[3] = ColourByte(colour[3]);
         style.bone = source.skinned ? static_cast<uint8_t>(boneIndex(shape.bone)) : 0;
+        const size_t first = batches[material].vertices.size();
         AddShape(batches[material], shape, style);
+        if (const std::optional<float>& u = source.materials[material].u) {
+            for (size_t i = first; i < batches[material].vertices.size(); ++i) {
+                batches[material].vertices[i].uv.x = *u;
+            }
+        }
     }
 
     size_t vertexCount = 0;

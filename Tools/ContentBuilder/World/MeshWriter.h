@@ -10,6 +10,11 @@
 //                                              default is Shaders/MaterialSkinned.ssh)
 //   material bark colour 0.45 0.3 0.2 [1]      a material: diffuse colour r g b [a], 0 to 1
 //   material cloth colour 1 1 1 texture Textures/Cloth.tex
+//   material tunic colour 1 1 1 u 0.75         every vertex of the material on one column of the
+//                                              texture (v stays planar, so a dissolve's noise still
+//                                              varies over it): a model whose parts read their
+//                                              colours from one striped picture, which a skin
+//                                              replaces whole
 //   bone Root - 0 1 0                          name, parent ('-' for none), bind position
 //                                              relative to the parent
 //   box bark centre 0 1 0 size 0.4 2 0.4 [bone Root]
@@ -35,6 +40,7 @@
 #include "Utility/Math/Vector.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +55,8 @@ struct MeshSourceMaterial {
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     /// Empty for a plain colour.
     std::string texture;
+    /// When set, the u texture coordinate of every vertex of the material instead of the planar one.
+    std::optional<float> u;
 };
 
 struct MeshSourceBone {

@@ -34,6 +34,10 @@ public:
     /// Writes the slot to lasting storage under the display name; false when nothing was written.
     /// A store that keeps nothing beyond memory answers false, so a save is never reported kept.
     virtual bool WriteSaveSlot(std::string_view /*name*/, int /*slot*/) { return false; }
+    /// When the slot holds no save file any more, removes what lasting storage keeps of it, so
+    /// that a deleted character leaves nothing behind; false while it still holds files, or when
+    /// the store keeps nothing beyond memory.
+    virtual bool RemoveEmptySaveSlot(int /*slot*/) { return false; }
 };
 
 /// The installed store, null when the platform installed none.

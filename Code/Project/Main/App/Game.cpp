@@ -669,7 +669,13 @@ void Game::SamplePerformance() {
 
 int GameMain(int argc, const char* const* argv) {
     std::printf("Oskavarden architecture: %lu-bits.\n", static_cast<unsigned long>(64));
-    SDL_Log("ARM's NEON extensions: %s", "yes");
+#if defined(__arm__) || defined(__aarch64__)
+    SDL_Log("ARM's NEON extensions: %s", SDL_HasNEON() == SDL_TRUE ? "yes" : "no");
+#else
+    // Only an ARM processor has NEON; elsewhere the log names the vector extensions there are.
+    SDL_Log("Vector extensions: SSE2 %s, SSE4.2 %s, AVX2 %s", SDL_HasSSE2() == SDL_TRUE ? "yes" : "no",
+            SDL_HasSSE42() == SDL_TRUE ? "yes" : "no", SDL_HasAVX2() == SDL_TRUE ? "yes" : "no");
+#endif
     SDL_Log("Display scaling: %s", "disabled");
     SDL_Log("Geometry hacks: %s", "enabled");
     SDL_Log("Point lights hack: %s", "enabled");

@@ -173,6 +173,10 @@ bool Game::DeleteCharacter(const std::string& nameText, int32_t saveId, bool mai
         Engine::Log(Engine::kLogError, "Could not remove the character folder %s.", folder);
         return false;
     }
+    // A slot left with no character at all leaves no files behind either.
+    if (store != nullptr && store->RemoveEmptySaveSlot(saveId)) {
+        return true;
+    }
     const bool committed = store != nullptr && store->WriteSaveSlot(nameText, saveId);
     if (!committed) {
         Engine::Log(Engine::kLogError, "Could not write the save slot %d.", saveId);

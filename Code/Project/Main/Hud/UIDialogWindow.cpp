@@ -172,6 +172,12 @@ void UIDialogWindow::Update(uint32_t elapsedMs) {
 
     const bool voiced = SoundLength() >= 1;
     const bool speaking = voiced && speakable_ != nullptr && speakable_->IsPlaying();
+    if (!voiced && !text_->IsTimerActive()) {
+        // A line without voice has been said once its text stands whole in the bubble (revealed,
+        // or stopped by a touch): what the talk gave reaches the journal then, not only once the
+        // hero has walked away and the bubble has faded.
+        QuestRepository::Get().SetConversationActive(false);
+    }
     if (voiced && !speaking) {
         QuestRepository::Get().SetConversationActive(false);
         if (readyToClose_) {
