@@ -1,5 +1,6 @@
 #include "OpenGLES/DDSReader.h"
 
+#include "Engine/Graphics/DdsFormat.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <algorithm>
@@ -10,10 +11,10 @@ namespace GAME {
 
 namespace {
 
-constexpr uint32_t kFourCC = 0x4;
-constexpr uint32_t kCaps2CubeMap = 0x200;
-constexpr uint32_t kCaps2Volume = 0x200000;
-constexpr size_t kHeaderSize = 128;
+constexpr uint32_t kFourCC = Dds::kPixelFourCC;
+constexpr uint32_t kCaps2CubeMap = Dds::kCaps2CubeMap;
+constexpr uint32_t kCaps2Volume = Dds::kCaps2Volume;
+constexpr size_t kHeaderSize = Dds::kHeaderSize;
 /// Beyond this a level is not a texture of this game but a damaged header.
 constexpr uint64_t kMaxImageBytes = 1ull << 30;
 
@@ -64,7 +65,8 @@ bool DDSReader::IsCompressed() const {
 
 bool DDSReader::load(std::span<const uint8_t> file, bool, std::string& error) {
     clear();
-    if (file.size() < 3 || std::memcmp(file.data(), "DDS", 3) != 0) {
+    // The fourth byte of the magic tells the row order, so only the first three are compared.
+    if (file.size() < 3 || std::memcmp(file.data(), Dds::kMagic.data(), 3) != 0) {
         error = "not a DDS file";
         return false;
     }
@@ -72,24 +74,24 @@ bool DDSReader::load(std::span<const uint8_t> file, bool, std::string& error) {
         error = "truncated DDS file";
         return false;
     }
-    const bool reversed = file[3] == 'R';
+    const bool reversed = file[3] == Dds::kReversedMarker;
     MemoryReader header(file.first(kHeaderSize));
     auto at = [&header](size_t offset) {
         header.Seek(offset);
         return header.ReadUInt32();
     };
-    const uint32_t height = at(12);
-    const uint32_t width = at(16);
-    const uint32_t depthField = at(24);
-    const uint32_t mipCount = at(28);
-    const uint32_t pfFlags = at(80);
-    const uint32_t fourCC = at(84);
-    const uint32_t bits = at(88);
-    const uint32_t rMask = at(92);
-    const uint32_t gMask = at(96);
-    const uint32_t bMask = at(100);
-    const uint32_t aMask = at(104);
-    const uint32_t caps2 = at(112);
+    const uint32_t height = at(Dds::kOffsetHeight);
+    const uint32_t width = at(Dds::kOffsetWidth);
+    const uint32_t depthField = at(Dds::kOffsetDepth);
+    const uint32_t mipCount = at(Dds::kOffsetMipCount);
+    const uint32_t pfFlags = at(Dds::kOffsetPixelFlags);
+    const uint32_t fourCC = at(Dds::kOffsetFourCC);
+    const uint32_t bits = at(Dds::kOffsetBitCount);
+    const uint32_t rMask = at(Dds::kOffsetRedMask);
+    const uint32_t gMask = at(Dds::kOffsetGreenMask);
+    const uint32_t bMask = at(Dds::kOffsetBlueMask);
+    const uint32_t aMask = at(Dds::kOffsetAlphaMask);
+    const uint32_t caps2 = at(Dds::kOffsetCaps2);
 
     Kind kind = Kind::Flat;
     if ((caps2 & kCaps2Volume) != 0 && depthField != 0) {

@@ -721,7 +721,8 @@ void OpenGLESDevice::ApplyState() {
     OpenGLESProgram* program = l.program.get();
 
     if (n.clipEnabled) {
-        writeCombiner_.SetConstants(134, n.clipPlane.data(), "ClipPlane", 1, ConstantKind::Float4Array);
+        writeCombiner_.SetConstants(kClipPlaneConstant.shaderRegister, n.clipPlane.data(), kClipPlaneConstant.name, 1,
+                                    ConstantKind::Float4Array);
         l.clipPlane = n.clipPlane;
     }
     l.clipEnabled = n.clipEnabled;
@@ -734,7 +735,8 @@ void OpenGLESDevice::ApplyState() {
         program->SetAlphaTest(n.alphaTest, n.alphaFunc);
     }
     if (n.alphaTest) {
-        writeCombiner_.SetConstants(137, &n.alphaRef, "alphaValue", 1, ConstantKind::Float);
+        writeCombiner_.SetConstants(kAlphaValueConstant.shaderRegister, &n.alphaRef, kAlphaValueConstant.name, 1,
+                                    ConstantKind::Float);
     }
 
     GLuint glProgram = 0;

@@ -2,6 +2,7 @@
 // names, and the shader constants by index. Any thread (the tables are constant).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace GAME {
@@ -10,6 +11,18 @@ namespace GAME {
 inline constexpr int kUniform_public = 67;
 inline constexpr int kUniform_max = 105;
 inline constexpr int kFragment_max = 21;
+
+/// A constant the device sets itself during its state commit. The register is the one the desktop
+/// shaders gave it; the write combiner goes by the name.
+struct DeviceShaderConstant {
+    int32_t shaderRegister;
+    std::string_view name;
+};
+
+/// The user clip plane, one float4, while a clip plane is enabled.
+inline constexpr DeviceShaderConstant kClipPlaneConstant{134, "ClipPlane"};
+/// The alpha-test reference, one float, while the alpha test is enabled.
+inline constexpr DeviceShaderConstant kAlphaValueConstant{137, "alphaValue"};
 
 /// The index of a shader family that has custom shaders, or -1.
 int shaders_family2index(std::string_view family);

@@ -1,5 +1,6 @@
 #include "ArcWriter.h"
 
+#include "Engine/Files/Archive.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
 #include <zlib.h>
@@ -12,10 +13,10 @@ namespace GAME {
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 2048;
-constexpr size_t kBlockSize = 262144;
-constexpr uint32_t kInUse = 1;
-constexpr uint32_t kCompressed = 2;
+constexpr uint32_t kHeaderSize = Archive::kHeaderSize;
+constexpr size_t kBlockSize = Archive::kBlockSize;
+constexpr uint32_t kInUse = ArchiveEntry::kInUse;
+constexpr uint32_t kCompressed = ArchiveEntry::kCompressed;
 
 struct PartRecord {
     uint32_t offset, compressedSize, uncompressedSize;
@@ -101,11 +102,11 @@ std::string WriteArcArchive(const std::map<std::string, std::string>& files) {
     }
     const uint32_t end = writer.GetSize();
     writer.Seek(0);
-    writer.WriteBytes("ARC\0", 4);
-    writer.WriteUInt32(1);
+    writer.WriteUInt32(Archive::kMagic);
+    writer.WriteUInt32(Archive::kVersion);
     writer.WriteUInt32(static_cast<uint32_t>(records.size()));
     writer.WriteUInt32(static_cast<uint32_t>(parts.size()));
-    writer.WriteUInt32(static_cast<uint32_t>(parts.size() * 12));
+    writer.WriteUInt32(static_cast<uint32_t>(parts.size() * Archive::kPartRecordSize));
     writer.WriteUInt32(static_cast<uint32_t>(names.size()));
     writer.WriteUInt32(tableOffset);
     return std::string(reinterpret_cast<const char*>(writer.GetData()), end);

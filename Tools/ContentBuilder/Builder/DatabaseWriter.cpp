@@ -1,5 +1,6 @@
 #include "DatabaseWriter.h"
 
+#include "Engine/Records/DatabaseArchive.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
 #include <zlib.h>
@@ -8,10 +9,10 @@ namespace GAME {
 
 namespace {
 
-constexpr uint32_t kVersion = 4;
-constexpr uint32_t kCompressedFlag = 1u << 16;
-constexpr uint32_t kChecksumFlag = 1u << 17;
-constexpr uint32_t kHeaderSize = 24;
+constexpr uint32_t kVersion = DatabaseArchive::kMinimumVersion;
+constexpr uint32_t kCompressedFlag = DatabaseArchive::kCompressedFlag;
+constexpr uint32_t kChecksumFlag = DatabaseArchive::kChecksumFlag;
+constexpr uint32_t kHeaderSize = DatabaseArchive::kHeaderSize;
 
 std::string Compress(const std::string& bytes) {
     uLongf length = compressBound(static_cast<uLong>(bytes.size()));
@@ -58,7 +59,7 @@ void DatabaseWriter::AddRecord(const std::string& storedName, const std::string&
     BinaryWriter writer(1024);
     for (const Entry& entry : entries) {
         const size_t count = entry.type == ValueType::String ? entry.strings.size() : entry.words.size();
-        writer.WriteUInt32(static_cast<uint32_t>(entry.type) | static_cast<uint32_t>(count) << 16);
+        writer.WriteUInt32(LoadTableBinary::EntryHeaderWord(entry.type, static_cast<uint32_t>(count)));
         writer.WriteUInt32(StringIndex(entry.key));
         if (entry.type == ValueType::String) {
             for (const std::string& text : entry.strings) {
@@ -76,7 +77,7 @@ void DatabaseWriter::AddRecord(const std::string& storedName, const std::string&
 
 std::string DatabaseWriter::Finish() const {
     BinaryWriter writer(4096);
-    for (int i = 0; i < 6; ++i) {
+    for (uint32_t i = 0; i < kHeaderSize / 4; ++i) {
         writer.WriteUInt32(0);
     }
     std::vector<uint32_t> offsets;

@@ -3,6 +3,8 @@
 // the string table in the order they are first met, so the same records give the same bytes.
 #pragma once
 
+#include "Engine/Records/LoadTableBinary.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -12,8 +14,7 @@ namespace GAME {
 
 class DatabaseWriter {
 public:
-    /// Type codes of a binary record's entries.
-    enum class ValueType : uint32_t { Int = 0, Float = 1, String = 2, Bool = 3 };
+    using ValueType = LoadTableBinary::ValueType;
 
     /// One entry: a key and its values, 32-bit words already in their stored form except for
     /// strings, which are given as texts and become string-table indices.

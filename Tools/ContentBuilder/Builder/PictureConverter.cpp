@@ -1,10 +1,13 @@
 #include "PictureConverter.h"
 
+#include "Engine/Graphics/DdsFormat.h"
+#include "Engine/Graphics/GraphicsTexture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <array>
 #include <cmath>
 
 namespace GAME {
@@ -13,10 +16,10 @@ namespace {
 
 constexpr uint32_t kMaxSide = 4096;
 
-// DDS header words.
-constexpr uint32_t kHeaderFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | 0x20000; // caps, size, pitch, format, mips
-constexpr uint32_t kPixelFlags = 0x1 | 0x40;                                // alpha, RGB
-constexpr uint32_t kCaps = 0x8 | 0x1000 | 0x400000;                         // complex, texture, mipmap
+constexpr uint32_t kHeaderFlags =
+    Dds::kFlagCaps | Dds::kFlagHeight | Dds::kFlagWidth | Dds::kFlagPitch | Dds::kFlagPixelFormat | Dds::kFlagMipCount;
+constexpr uint32_t kPixelFlags = Dds::kPixelAlpha | Dds::kPixelRgb;
+constexpr uint32_t kCaps = Dds::kCapsComplex | Dds::kCapsTexture | Dds::kCapsMipMap;
 
 Picture HalfSize(const Picture& from) {
     Picture to;
@@ -116,35 +119,33 @@ std::string WriteTexture(const Picture& picture) {
         levels.push_back(HalfSize(levels.back()));
     }
     BinaryWriter dds(static_cast<uint32_t>(picture.rgba.size() * 2 + 128));
-    dds.WriteBytes("DDS ", 4);
-    dds.WriteUInt32(124);
-    dds.WriteUInt32(kHeaderFlags);
-    dds.WriteUInt32(picture.height);
-    dds.WriteUInt32(picture.width);
-    dds.WriteUInt32(picture.width * 4);
-    dds.WriteUInt32(0);
-    dds.WriteUInt32(static_cast<uint32_t>(levels.size()));
-    for (int i = 0; i < 11; ++i) {
-        dds.WriteUInt32(0);
-    }
-    dds.WriteUInt32(32);
-    dds.WriteUInt32(kPixelFlags);
-    dds.WriteUInt32(0);
-    dds.WriteUInt32(32);
-    dds.WriteUInt32(0x000000FF);
-    dds.WriteUInt32(0x0000FF00);
-    dds.WriteUInt32(0x00FF0000);
-    dds.WriteUInt32(0xFF000000);
-    dds.WriteUInt32(kCaps);
-    for (int i = 0; i < 4; ++i) {
-        dds.WriteUInt32(0);
+    // The header's words after the magic, placed by their offsets; the others stay zero.
+    std::array<uint32_t, Dds::kHeaderSize / 4> header{};
+    const auto put = [&header](size_t offset, uint32_t value) { header[offset / 4] = value; };
+    put(Dds::kOffsetHeaderSize, Dds::kHeaderSizeField);
+    put(Dds::kOffsetFlags, kHeaderFlags);
+    put(Dds::kOffsetHeight, picture.height);
+    put(Dds::kOffsetWidth, picture.width);
+    put(Dds::kOffsetPitch, picture.width * 4);
+    put(Dds::kOffsetMipCount, static_cast<uint32_t>(levels.size()));
+    put(Dds::kOffsetPixelFormatSize, Dds::kPixelFormatSize);
+    put(Dds::kOffsetPixelFlags, kPixelFlags);
+    put(Dds::kOffsetBitCount, 32);
+    put(Dds::kOffsetRedMask, 0x000000FF);
+    put(Dds::kOffsetGreenMask, 0x0000FF00);
+    put(Dds::kOffsetBlueMask, 0x00FF0000);
+    put(Dds::kOffsetAlphaMask, 0xFF000000);
+    put(Dds::kOffsetCaps, kCaps);
+    dds.WriteBytes(Dds::kMagic.data(), Dds::kMagic.size());
+    for (size_t i = Dds::kMagic.size() / 4; i < header.size(); ++i) {
+        dds.WriteUInt32(header[i]);
     }
     for (const Picture& level : levels) {
         dds.WriteBytes(level.rgba.data(), level.rgba.size());
     }
     BinaryWriter tex(dds.GetSize() + 12);
-    tex.WriteBytes("TEX", 3);
-    tex.WriteUInt8(1);
+    tex.WriteBytes(GraphicsTexture::kTexMagic.data(), GraphicsTexture::kTexMagic.size());
+    tex.WriteUInt8(GraphicsTexture::kTexVersion);
     tex.WriteInt32(0); // one frame: no frame rate
     tex.WriteInt32(static_cast<int32_t>(dds.GetSize()));
     tex.WriteBytes(dds.GetData(), dds.GetSize());

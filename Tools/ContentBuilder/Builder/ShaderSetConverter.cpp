@@ -20,44 +20,45 @@ using T = ShaderValueType;
 struct TypeName {
     std::string_view name;
     ShaderValueType type;
-    int registers; ///< 16-byte constant registers of one element
 };
 
 constexpr TypeName kTypes[] = {
-    {"int", T::Int, 0},
-    {"bool", T::Bool, 0},
-    {"matrix4x3", T::Matrix4x3, 3},
-    {"matrix4x4", T::Matrix4x4, 4},
-    {"texture", T::DeviceTexture, 0},
-    {"float", T::Float, 1},
-    {"float2", T::Float2, 1},
-    {"float3", T::Float3, 1},
-    {"float4", T::Float4, 1},
+    {"int", T::Int},
+    {"bool", T::Bool},
+    {"matrix4x3", T::Matrix4x3},
+    {"matrix4x4", T::Matrix4x4},
+    {"texture", T::DeviceTexture},
+    {"float", T::Float},
+    {"float2", T::Float2},
+    {"float3", T::Float3},
+    {"float4", T::Float4},
 };
 
 enum class StateValue { Int, Float, Float4 };
 
+using E = ShaderPassEntry;
+
 struct StateName {
     std::string_view name;
-    uint32_t kind;
+    ShaderPassEntry kind;
     StateValue value;
 };
 
-// Pass entry kinds the shader applies; textures (0) and programs (1, 2) are written apart.
+// Pass entries the shader applies; textures and programs are written apart.
 constexpr StateName kStates[] = {
-    {"srcBlend", 3, StateValue::Int},
-    {"destBlend", 4, StateValue::Int},
-    {"depthFunc", 5, StateValue::Int},
-    {"alphaFunc", 6, StateValue::Int},
-    {"alphaRef", 7, StateValue::Float},
-    {"colorWrite", 8, StateValue::Int},
-    {"depthWrite", 9, StateValue::Int},
-    {"cull", 18, StateValue::Int},
-    {"alphaWrite", 19, StateValue::Int},
-    {"depthBias", 20, StateValue::Float},
-    {"slopeScaledDepthBias", 21, StateValue::Float},
-    {"blendColor", 22, StateValue::Float4},
-    {"blendOp", 23, StateValue::Int},
+    {"srcBlend", E::SrcBlend, StateValue::Int},
+    {"destBlend", E::DestBlend, StateValue::Int},
+    {"depthFunc", E::DepthFunc, StateValue::Int},
+    {"alphaFunc", E::AlphaFunc, StateValue::Int},
+    {"alphaRef", E::AlphaRef, StateValue::Float},
+    {"colorWrite", E::ColorWrite, StateValue::Int},
+    {"depthWrite", E::DepthWrite, StateValue::Int},
+    {"cull", E::Cull, StateValue::Int},
+    {"alphaWrite", E::AlphaWrite, StateValue::Int},
+    {"depthBias", E::DepthBias, StateValue::Float},
+    {"slopeScaledDepthBias", E::SlopeScaledDepthBias, StateValue::Float},
+    {"blendColor", E::BlendColor, StateValue::Float4},
+    {"blendOp", E::BlendOp, StateValue::Int},
 };
 
 const std::map<std::string, int32_t, std::less<>>& ConstantNames() {
@@ -293,14 +294,15 @@ private:
                 for (const toml::node& constant : *constants) {
                     const std::string parameterName = constant.value_or(std::string());
                     const Parameter* parameter = FindParameter(parameterName);
-                    if (parameter == nullptr || parameter->type->registers == 0) {
+                    if (parameter == nullptr || ShaderConstantRegisters(parameter->type->type) == 0) {
                         Fail(LineOf(constant), "the constant \"" + parameterName + "\" of program \"" + name +
                                                    "\" is no vector or matrix parameter");
                         continue;
                     }
-                    bindings.push_back({static_cast<uint32_t>(bindings.size()),
-                                        static_cast<uint32_t>(parameter->type->registers) * parameter->size, false,
-                                        ParameterIndex(parameter)});
+                    bindings.push_back(
+                        {static_cast<uint32_t>(bindings.size()),
+                         static_cast<uint32_t>(ShaderConstantRegisters(parameter->type->type)) * parameter->size, false,
+                         ParameterIndex(parameter)});
                 }
             }
             writer.WriteUInt32(static_cast<uint32_t>(bindings.size()));
@@ -351,7 +353,8 @@ private:
                     Fail(at, "the pass \"" + name + "\" names no " + state + " \"" + program + "\"");
                     continue;
                 }
-                entries.push_back({state == "vertexProgram" ? 1u : 2u, 0, true, it->second.value});
+                entries.push_back({uint32_t(state == "vertexProgram" ? E::VertexProgram : E::PixelProgram), 0, true,
+                                   it->second.value});
                 continue;
             }
             if (state == "textures") {
@@ -360,9 +363,9 @@ private:
                     const std::string texture = stages->at(stage).value_or(std::string());
                     const Parameter* parameter = FindParameter(texture);
                     if (parameter != nullptr && parameter->type->type == T::DeviceTexture) {
-                        entries.push_back({0, stage, false, ParameterIndex(parameter)});
+                        entries.push_back({uint32_t(E::Texture), stage, false, ParameterIndex(parameter)});
                     } else if (texture.find_first_of("/.") != std::string::npos) {
-                        entries.push_back({0, stage, true, AddTextureFile(texture)});
+                        entries.push_back({uint32_t(E::Texture), stage, true, AddTextureFile(texture)});
                     } else {
                         Fail(LineOf(stages->at(stage)), "\"" + texture + "\" is no texture parameter or file");
                     }
@@ -385,7 +388,7 @@ private:
             }
             if (const auto* text = node.as_string()) {
                 if (const Parameter* parameter = FindParameter(text->get())) {
-                    entries.push_back({known->kind, 0, false, ParameterIndex(parameter)});
+                    entries.push_back({uint32_t(known->kind), 0, false, ParameterIndex(parameter)});
                     continue;
                 }
             }
@@ -394,7 +397,7 @@ private:
                 Fail(at, "the value of \"" + state + "\" is no parameter, name or number of its kind");
                 continue;
             }
-            entries.push_back({known->kind, 0, true, *value});
+            entries.push_back({uint32_t(known->kind), 0, true, *value});
         }
         writer.WriteString(name);
         writer.WriteUInt32(static_cast<uint32_t>(table["layer"].value_or(int64_t{0})));
@@ -423,10 +426,16 @@ private:
         const auto stage = static_cast<uint32_t>(digits[0] - '0');
         struct Field {
             std::string_view name;
-            std::vector<uint32_t> kinds;
+            std::vector<ShaderPassEntry> kinds;
         };
-        const Field known[] = {{"address", {10, 11}}, {"addressU", {10}},  {"addressV", {11}},  {"addressW", {12}},
-                               {"filter", {15, 16}},  {"minFilter", {15}}, {"magFilter", {16}}, {"mip", {17}}};
+        const Field known[] = {{"address", {E::AddressU, E::AddressV}},
+                               {"addressU", {E::AddressU}},
+                               {"addressV", {E::AddressV}},
+                               {"addressW", {E::AddressW}},
+                               {"filter", {E::MinFilter, E::MagFilter}},
+                               {"minFilter", {E::MinFilter}},
+                               {"magFilter", {E::MagFilter}},
+                               {"mip", {E::MipFilter}}};
         for (const auto& [fieldKey, value] : *fields) {
             const Field* field = nullptr;
             for (const Field& candidate : known) {
@@ -453,8 +462,8 @@ private:
                 continue;
             }
             const uint32_t index = AddValue(T::Int, {static_cast<uint32_t>(*number)});
-            for (uint32_t kind : field->kinds) {
-                entries.push_back({kind, stage, true, index});
+            for (ShaderPassEntry kind : field->kinds) {
+                entries.push_back({uint32_t(kind), stage, true, index});
             }
         }
     }
@@ -496,7 +505,7 @@ private:
 
     std::string Write() const {
         BinaryWriter block(1024);
-        block.WriteUInt32(0);
+        block.WriteUInt32(uint32_t(ShaderSection::Parameters));
         block.WriteUInt32(0); // section sizes are not read
         block.WriteUInt32(static_cast<uint32_t>(parameters_.size()));
         for (const Parameter& parameter : parameters_) {
@@ -508,20 +517,20 @@ private:
             block.WriteUInt32(parameter.defaultValue >= 0 ? 1 : 0);
             block.WriteUInt32(static_cast<uint32_t>(parameter.defaultValue));
         }
-        block.WriteUInt32(1);
+        block.WriteUInt32(uint32_t(ShaderSection::Values));
         block.WriteUInt32(0);
         block.WriteUInt32(static_cast<uint32_t>(values_.size()));
         for (const std::string& value : values_) {
             block.WriteBytes(value.data(), value.size());
         }
-        block.WriteUInt32(2);
+        block.WriteUInt32(uint32_t(ShaderSection::Passes));
         block.WriteUInt32(0);
         block.WriteUInt32(static_cast<uint32_t>(passes_.size()));
         for (const std::string& pass : passes_) {
             block.WriteBytes(pass.data(), pass.size());
         }
         BinaryWriter file(block.GetSize() + 64);
-        file.WriteBytes("SSH", 3);
+        file.WriteBytes(GraphicsShader2::kMagic.data(), GraphicsShader2::kMagic.size());
         file.WriteUInt8(GraphicsShader2::kVersion);
         file.WriteString(kBlockName);
         file.WriteUInt32(block.GetSize());

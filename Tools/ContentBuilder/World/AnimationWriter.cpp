@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/World/AnimationWriter.h"
 
+#include "Engine/Animation/GraphicsAnim.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
@@ -151,8 +152,8 @@ bool WriteAnimation(const AnimationSource& source, BinaryWriter& writer, std::st
         error = "the animation has no bones";
         return false;
     }
-    writer.WriteBytes("ANM", 3);
-    writer.WriteUInt8(2);
+    writer.WriteBytes(GraphicsAnim::kMagic.data(), GraphicsAnim::kMagic.size());
+    writer.WriteUInt8(GraphicsAnim::kFileVersion);
     writer.WriteUInt32(static_cast<uint32_t>(source.tracks.size()));
     writer.WriteUInt32(source.frameCount);
     writer.WriteUInt32(source.framesPerSecond);
@@ -175,11 +176,12 @@ bool WriteAnimation(const AnimationSource& source, BinaryWriter& writer, std::st
     }
     std::string script;
     for (const AnimationSourceEvent& event : source.events) {
-        script += "CallbackPoint { name = \"" + event.name + "\" frame = " + std::to_string(event.frame) + " }\n";
+        script += std::string(GraphicsAnim::kCallbackPointBlock) + " { name = \"" + event.name +
+                  "\" frame = " + std::to_string(event.frame) + " }\n";
     }
     for (const AnimationSourceEntity& entity : source.entities) {
-        script += "CreateEntity { frame = " + std::to_string(entity.frame) + " entity = \"" + entity.record +
-                  "\" attach = \"" + entity.attach + "\" }\n";
+        script += std::string(GraphicsAnim::kCreateEntityBlock) + " { frame = " + std::to_string(entity.frame) +
+                  " entity = \"" + entity.record + "\" attach = \"" + entity.attach + "\" }\n";
     }
     writer.WriteBytes(script.data(), script.size());
     if (writer.Failed()) {

@@ -229,20 +229,21 @@ void WriteEffect(const EffectSource& source, BinaryWriter& writer) {
     for (const EffectSourceEmitter& emitter : source.emitters) {
         const EmitterDefinition& d = emitter.definition;
         writer.WriteString(emitter.name);
-        writer.WriteBytes("PFX1", 4);
-        writer.WriteUInt32(0);
-        writer.WriteUInt32(0);
-        writer.WriteInt32(2);
+        writer.WriteBytes(EmitterDefinition::kPfx1Magic.data(), EmitterDefinition::kPfx1Magic.size());
+        for (uint32_t i = 0; i < EmitterDefinition::kPfx1ReservedBytes / 4; ++i) {
+            writer.WriteUInt32(0);
+        }
+        writer.WriteInt32(EmitterDefinition::kPfx1StringCount);
         writer.WriteString(d.textureName);
         writer.WriteString(d.shaderName);
         writer.WriteInt32(EmitterDefinition::kFlagCount);
         for (bool flag : d.flags) {
             writer.WriteInt32(flag ? 1 : 0);
         }
-        writer.WriteInt32(2);
+        writer.WriteInt32(EmitterDefinition::kPfx1IntegerCount);
         writer.WriteInt32(d.shape);
         writer.WriteInt32(d.frameRate);
-        writer.WriteInt32(4);
+        writer.WriteInt32(EmitterDefinition::kPfx1RealCount);
         writer.WriteFloat(d.lifetime);
         for (float r : d.initialRotation) {
             writer.WriteFloat(r);

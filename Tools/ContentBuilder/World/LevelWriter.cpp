@@ -404,11 +404,9 @@ bool CheckEntityRecords(const LevelSource& source, std::string& error) {
         if (!checked.insert(entity.record).second) {
             continue;
         }
-        Object* object = ObjectManager::Instance().CreateObjectFromFile(entity.record, 0, false);
-        const bool isEntity = object != nullptr && object->IsA<Entity>();
-        if (object != nullptr) {
-            ObjectManager::Instance().DestroyObject(object);
-        }
+        Entity* made = ObjectManager::Instance().CreateObjectFromFile<Entity>(entity.record, 0, false);
+        const bool isEntity = made != nullptr;
+        ObjectManager::Instance().DestroyObject(made);
         if (!isEntity) {
             error = "line " + std::to_string(entity.line) + ": the record " + entity.record + " makes no entity";
             return false;

@@ -1,5 +1,7 @@
 #include "Tools/ContentBuilder/World/MapWriter.h"
 
+#include "Engine/Entities/EntityGroup.h"
+#include "Engine/World/MapFileFormat.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
@@ -11,15 +13,6 @@ namespace GAME {
 
 namespace {
 
-constexpr uint8_t kMapVersion = 5;
-constexpr uint32_t kChunkRegions = 1;
-constexpr uint32_t kChunkStartPoints = 16;
-constexpr uint32_t kChunkEntityGroups = 17;
-/// The entity group record's version: tag, name and members, without id or links.
-constexpr int32_t kGroupVersion = 1;
-constexpr uint32_t kChunkSectorData = 24;
-constexpr uint32_t kChunkQuestFiles = 27;
-
 bool IsWhole(float value) {
     return std::isfinite(value) && std::fabs(value) < 1e9f && std::floor(value) == value;
 }
@@ -27,7 +20,7 @@ bool IsWhole(float value) {
 void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
                const std::vector<std::string>& quests, const std::vector<MapSourceGroup>& groups,
                const MapSourceSectors& sectors, const std::vector<uint32_t>& offsets, BinaryWriter& area) {
-    area.BeginChunk(kChunkRegions);
+    area.BeginChunk(uint32_t(MapChunk::Regions));
     area.WriteInt32(static_cast<int32_t>(regions.size()));
     for (size_t i = 0; i < regions.size(); ++i) {
         const MapSourceRegion& r = regions[i];
@@ -46,7 +39,7 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
         area.WriteInt32(static_cast<int32_t>(r.level.size()));
     }
     area.EndChunk();
-    area.BeginChunk(kChunkStartPoints);
+    area.BeginChunk(uint32_t(MapChunk::StartPoints));
     area.WriteInt32(static_cast<int32_t>(starts.size()));
     for (const MapSourceStart& start : starts) {
         area.WriteInt32(start.region);
@@ -54,10 +47,10 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
     }
     area.EndChunk();
     if (!groups.empty()) {
-        area.BeginChunk(kChunkEntityGroups);
+        area.BeginChunk(uint32_t(MapChunk::EntityGroups));
         area.WriteInt32(static_cast<int32_t>(groups.size()));
         for (const MapSourceGroup& group : groups) {
-            area.WriteInt32(kGroupVersion);
+            area.WriteInt32(EntityGroup::kRecordVersionMembers);
             area.WriteString(group.name);
             area.WriteString(group.name);
             area.WriteInt32(static_cast<int32_t>(group.members.size()));
@@ -74,12 +67,12 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
         area.EndChunk();
     }
     if (!sectors.IsEmpty()) {
-        area.BeginChunk(kChunkSectorData);
+        area.BeginChunk(uint32_t(MapChunk::SectorData));
         WriteSectorData(sectors, area);
         area.EndChunk();
     }
     if (!quests.empty()) {
-        area.BeginChunk(kChunkQuestFiles);
+        area.BeginChunk(uint32_t(MapChunk::QuestFiles));
         area.WriteUInt32(static_cast<uint32_t>(quests.size()));
         for (const std::string& quest : quests) {
             area.WriteString(quest);
@@ -203,8 +196,8 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
     BinaryWriter area(measure.GetSize());
     WriteArea(regions, starts, quests, groups, sectors, offsets, area);
 
-    writer.WriteBytes("MAP", 3);
-    writer.WriteUInt8(kMapVersion);
+    writer.WriteBytes(kMapFileMagic.data(), kMapFileMagic.size());
+    writer.WriteUInt8(kMapFileVersion);
     writer.WriteUInt32(area.GetSize());
     writer.WriteBytes(area.GetData(), area.GetSize());
     for (const MapSourceRegion& r : regions) {

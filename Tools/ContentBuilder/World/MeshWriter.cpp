@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/World/MeshWriter.h"
 
+#include "Engine/Meshes/MeshFileFormat.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Math/Matrix.h"
@@ -14,12 +15,6 @@ namespace GAME {
 
 namespace {
 
-constexpr uint32_t kPositionUsage = 0;
-constexpr uint32_t kNormalUsage = 1;
-constexpr uint32_t kUvUsage = 4;
-constexpr uint32_t kWeightUsage = 5;
-constexpr uint32_t kPaletteUsage = 6;
-constexpr uint32_t kColourUsage = 14;
 constexpr size_t kMaxVertices = 65536;
 constexpr size_t kMaxShapeSides = 64;
 
@@ -136,8 +131,8 @@ uint8_t ColourByte(float value) {
 }
 
 void WriteFixedName(BinaryWriter& writer, const std::string& name) {
-    char bytes[32] = {};
-    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 31));
+    char bytes[kMeshFixedNameSize] = {};
+    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), kMeshFixedNameSize - 1));
     writer.WriteBytes(bytes, sizeof bytes);
 }
 
@@ -490,26 +485,29 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
         return false;
     }
 
-    std::vector<uint32_t> usages = {kPositionUsage, kNormalUsage, kUvUsage, kColourUsage};
-    uint32_t stride = 12 + 12 + 8 + 4;
+    std::vector<VertexUsage> usages = {VertexUsage::Position, VertexUsage::Normal, VertexUsage::TexCoord0,
+                                       VertexUsage::VertexColor};
     if (source.skinned) {
-        usages.push_back(kWeightUsage);
-        usages.push_back(kPaletteUsage);
-        stride += 16 + 4;
+        usages.push_back(VertexUsage::BlendWeights);
+        usages.push_back(VertexUsage::BlendIndices);
+    }
+    uint32_t stride = 0;
+    for (VertexUsage usage : usages) {
+        stride += MeshVertexElementBytes(usage);
     }
 
     Vec3 minimum{1e30f, 1e30f, 1e30f};
     Vec3 maximum{-1e30f, -1e30f, -1e30f};
 
-    writer.WriteBytes("MSH", 3);
-    writer.WriteUInt8(11);
+    writer.WriteBytes(kMeshFileMagic.data(), kMeshFileMagic.size());
+    writer.WriteUInt8(kMeshNewestVersion);
 
-    writer.BeginChunk(4);
+    writer.BeginChunk(uint32_t(MeshChunk::Vertices));
     writer.WriteUInt32(static_cast<uint32_t>(usages.size()));
     writer.WriteUInt32(stride);
     writer.WriteUInt32(static_cast<uint32_t>(vertexCount));
-    for (uint32_t usage : usages) {
-        writer.WriteUInt32(usage);
+    for (VertexUsage usage : usages) {
+        writer.WriteUInt32(uint32_t(usage));
     }
     for (const Batch& batch : batches) {
         for (const Vertex& v : batch.vertices) {
@@ -538,7 +536,7 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
     for (const Batch& batch : batches) {
         setCount += batch.indices.empty() ? 0 : 1;
     }
-    writer.BeginChunk(5);
+    writer.BeginChunk(uint32_t(MeshChunk::Faces));
     writer.WriteUInt32(static_cast<uint32_t>(faceCount));
     writer.WriteUInt32(setCount);
     uint32_t base = 0;
@@ -577,7 +575,7 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
     writer.EndChunk();
 
     if (!source.bones.empty()) {
-        writer.BeginChunk(6);
+        writer.BeginChunk(uint32_t(MeshChunk::Bones));
         writer.WriteUInt32(static_cast<uint32_t>(order.size()));
         // Children of written bone k follow one another in breadth-first order.
         for (size_t k = 0; k < order.size(); ++k) {
@@ -604,26 +602,26 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
     const std::string shader = !source.shader.empty() ? source.shader
                                : source.skinned       ? "Shaders/MaterialSkinned.ssh"
                                                       : "Shaders/Material.ssh";
-    writer.BeginChunk(7);
+    writer.BeginChunk(uint32_t(MeshChunk::Materials));
     writer.WriteUInt32(static_cast<uint32_t>(source.materials.size()));
     for (const MeshSourceMaterial& material : source.materials) {
         writer.WriteString(shader);
         writer.WriteUInt32(material.texture.empty() ? 1 : 2);
         writer.WriteString("diffuseColor");
-        writer.WriteUInt32(11);
+        writer.WriteUInt32(uint32_t(MeshParameterType::Float4));
         for (float c : material.colour) {
             writer.WriteFloat(c);
         }
         if (!material.texture.empty()) {
             writer.WriteString("baseTexture");
-            writer.WriteUInt32(7);
+            writer.WriteUInt32(uint32_t(MeshParameterType::Texture));
             writer.WriteString(material.texture);
         }
     }
     writer.EndChunk();
 
     if (!source.hitBoxes.empty()) {
-        writer.BeginChunk(8);
+        writer.BeginChunk(uint32_t(MeshChunk::HitBoxes));
         writer.WriteUInt32(static_cast<uint32_t>(source.hitBoxes.size()));
         for (const MeshSourceHitBox& box : source.hitBoxes) {
             WriteFixedName(writer, box.name);
@@ -649,14 +647,14 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
         writer.EndChunk();
     }
 
-    writer.BeginChunk(10);
+    writer.BeginChunk(uint32_t(MeshChunk::Bounds));
     writer.WriteVec3(minimum);
     writer.WriteVec3(maximum);
     writer.EndChunk();
 
     if (!source.attachPoints.empty()) {
         const std::string text = AttachPointText(source.attachPoints);
-        writer.BeginChunk(3);
+        writer.BeginChunk(uint32_t(MeshChunk::Description));
         writer.WriteBytes(text.data(), text.size());
         writer.EndChunk();
     }

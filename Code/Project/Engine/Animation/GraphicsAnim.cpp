@@ -120,12 +120,12 @@ GraphicsAnim::~GraphicsAnim() {
 ResourceLoadResult GraphicsAnim::Load(const uint8_t* bytes, uint32_t count) {
     MemoryReader reader(bytes, bytes == nullptr ? 0 : count);
     int version = 1;
-    if (count >= 3 && std::memcmp(bytes, "ANM", 3) == 0) {
-        if (count < 4 || bytes[3] != 2) {
+    if (count >= kMagic.size() && std::memcmp(bytes, kMagic.data(), kMagic.size()) == 0) {
+        if (count < kMagic.size() + 1 || bytes[kMagic.size()] != kFileVersion) {
             return ResourceLoadResult::InvalidData;
         }
-        version = 2;
-        reader.Seek(4);
+        version = kFileVersion;
+        reader.Seek(kMagic.size() + 1);
     }
     if (!ReadData(reader, version)) {
         return ResourceLoadResult::InvalidData;
@@ -175,8 +175,8 @@ bool GraphicsAnim::ReadEventScript(std::string_view text) {
     const bool endsInBlank = !text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0;
     while (!tokenizer.AtEnd()) {
         const std::string block = tokenizer.ReadToken();
-        const bool callback = block == "CallbackPoint";
-        const bool create = block == "CreateEntity";
+        const bool callback = block == kCallbackPointBlock;
+        const bool create = block == kCreateEntityBlock;
         const bool ragDoll = block == "RagDollData";
         if (!callback && !create && !ragDoll) {
             continue;

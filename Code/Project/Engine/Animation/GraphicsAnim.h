@@ -59,6 +59,12 @@ struct RagDollData {
 class GraphicsAnim : public Resource {
 public:
     static constexpr uint32_t kMaxNameLength = 0x100000;
+    /// A file that starts with the magic is of the version after it; one without is version 1.
+    static constexpr std::string_view kMagic = "ANM";
+    static constexpr uint8_t kFileVersion = 2;
+    /// Blocks of the event script after the keys.
+    static constexpr std::string_view kCallbackPointBlock = "CallbackPoint";
+    static constexpr std::string_view kCreateEntityBlock = "CreateEntity";
 
     /// One bone's keys.
     class BoneAnim {

@@ -26,8 +26,6 @@ constexpr CurveDefault kCurveDefaults[EmitterCurveIndex::kCount] = {
     {5.0f, 15.0f, false},
 };
 
-constexpr std::string_view kPfx1Magic = "PFX1";
-
 /// Reads `count` 32-bit words into the handler, one at a time; false when they run past the end.
 template <class Handler>
 bool ReadWords(MemoryReader& reader, int32_t count, Handler&& handler) {
@@ -67,7 +65,8 @@ EmitterDefinition::EmitterDefinition() {
 
 bool EmitterDefinition::Read(MemoryReader& reader) {
     const uint32_t start = reader.GetPosition();
-    if (reader.CanRead(4) && std::memcmp(reader.GetCursor(), kPfx1Magic.data(), 4) == 0) {
+    if (reader.CanRead(kPfx1Magic.size()) &&
+        std::memcmp(reader.GetCursor(), kPfx1Magic.data(), kPfx1Magic.size()) == 0) {
         return ReadPfx1(reader);
     }
     reader.Seek(start);
@@ -75,7 +74,7 @@ bool EmitterDefinition::Read(MemoryReader& reader) {
 }
 
 bool EmitterDefinition::ReadPfx1(MemoryReader& reader) {
-    reader.Skip(4 + 8);
+    reader.Skip(kPfx1Magic.size() + kPfx1ReservedBytes);
 
     const int32_t stringCount = reader.ReadInt32();
     if (stringCount > 0) {

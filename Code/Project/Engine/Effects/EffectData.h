@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -66,6 +67,14 @@ class EmitterDefinition {
 public:
     static constexpr int kFlagCount = 12;
     static constexpr uint32_t kMaxStringLength = 1048576;
+    /// The emitter form that starts with this magic, then reserved bytes and counted lists of
+    /// strings (texture, shader), flags, integers (shape, frame rate), reals (lifetime, initial
+    /// rotation) and curves.
+    static constexpr std::string_view kPfx1Magic = "PFX1";
+    static constexpr uint32_t kPfx1ReservedBytes = 8;
+    static constexpr int32_t kPfx1StringCount = 2;
+    static constexpr int32_t kPfx1IntegerCount = 2;
+    static constexpr int32_t kPfx1RealCount = 4;
     static constexpr const char* kDefaultTexture = "Effects/Default/particletest.tex";
     static constexpr const char* kAdditiveShader = "Shaders/Particle/ParticleAdditive.ssh";
     static constexpr const char* kAdditiveSmoothShader = "Shaders/Particle/ParticleAdditiveSmooth.ssh";

@@ -298,15 +298,10 @@ void Entity::AttachEntity(Entity* child, const Coords& offset, std::string_view 
 }
 
 Entity* Entity::AttachNewEntity(std::string_view recordName, std::string_view pointName) {
-    Object* object = ObjectManager::Instance().CreateObjectFromFile(recordName);
-    if (object == nullptr) {
+    auto* child = ObjectManager::Instance().CreateObjectFromFile<Entity>(recordName);
+    if (child == nullptr) {
         return nullptr;
     }
-    if (!object->IsA<Entity>()) {
-        ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
-        return nullptr;
-    }
-    auto* child = static_cast<Entity*>(object);
     AttachEntity(child, Coords::Identity(), pointName);
     return child;
 }

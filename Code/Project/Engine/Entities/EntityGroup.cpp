@@ -70,7 +70,7 @@ bool EntityGroup::Read(MemoryReader& reader) {
         location.position = reader.ReadVec3();
         memberLocations_.push_back(location);
     }
-    if (version >= 2) {
+    if (version >= kRecordVersionIdsAndLinks) {
         id_ = ReadIdInWordOrder(reader);
         const int32_t linkCount = reader.ReadInt32();
         if (linkCount < 0 || !reader.CheckCount(static_cast<uint64_t>(linkCount), 16)) {

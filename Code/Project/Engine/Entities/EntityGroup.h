@@ -28,6 +28,10 @@ class RTTI_ClassInfo;
 
 class EntityGroup {
 public:
+    /// Record versions: tag, name and members; then also the group's id and its links.
+    static constexpr int32_t kRecordVersionMembers = 1;
+    static constexpr int32_t kRecordVersionIdsAndLinks = 2;
+
     /// Where a member was last placed.
     struct MemberLocation {
         Guid region;

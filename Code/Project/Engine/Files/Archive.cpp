@@ -62,7 +62,7 @@ bool Archive::Open(std::string_view path, Mode mode) {
         MemoryReader reader(bytes.data(), bytes.size());
         const uint32_t magic = reader.ReadUInt32();
         const uint32_t version = reader.ReadUInt32();
-        if (magic != 0x00435241u || version != kVersion) { // "ARC" and a zero byte
+        if (magic != kMagic || version != kVersion) {
             return false;
         }
         Header header;
@@ -415,9 +415,13 @@ void Archive::Close(bool keepReopenable) {
         header.tocOffset = entries_.empty() ? kHeaderSize : entries_.back().dataOffset + entries_.back().storedSize;
         if (WriteTableOfContents(header)) {
             std::array<uint8_t, kHeaderSize> bytes{};
-            const uint32_t fields[] = {
-                0x00435241u,          kVersion,        header.fileCount, header.partCount, header.partTableSize,
-                header.nameTableSize, header.tocOffset};
+            const uint32_t fields[] = {kMagic,
+                                       kVersion,
+                                       header.fileCount,
+                                       header.partCount,
+                                       header.partTableSize,
+                                       header.nameTableSize,
+                                       header.tocOffset};
             std::memcpy(bytes.data(), fields, sizeof(fields)); // the file is little-endian, as is the host
             if (fseeko(file_, 0, SEEK_SET) == 0) {
                 fwrite(bytes.data(), 1, bytes.size(), file_);

@@ -75,6 +75,8 @@ public:
     static constexpr uint32_t kPartRecordSize = 12;
     static constexpr uint32_t kFileRecordSize = 44;
     static constexpr uint32_t kVersion = 1;
+    /// The first word of an archive: "ARC" and a zero byte.
+    static constexpr uint32_t kMagic = 0x00435241u;
 
     Archive();
     ~Archive();

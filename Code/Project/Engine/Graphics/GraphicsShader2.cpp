@@ -27,39 +27,37 @@ ShaderValueType ReadType(uint32_t raw, bool textureAsResource) {
 }
 
 bool TakesStage(uint32_t kind) {
-    return kind == 0 || (kind >= 10 && kind <= 12) || (kind >= 15 && kind <= 17);
+    using E = ShaderPassEntry;
+    return kind == uint32_t(E::Texture) || (kind >= uint32_t(E::AddressU) && kind <= uint32_t(E::AddressW)) ||
+           (kind >= uint32_t(E::MinFilter) && kind <= uint32_t(E::MipFilter));
 }
 
 /// Registers an element takes and the device's constant kind, for the types sent as constants.
 bool ConstantLayout(ShaderValueType type, int32_t& registers, ConstantKind& kind) {
     switch (type) {
     case ShaderValueType::Matrix4x3:
-        registers = 3;
         kind = ConstantKind::Matrix3x4Array;
-        return true;
+        break;
     case ShaderValueType::Matrix4x4:
-        registers = 4;
         kind = ConstantKind::Matrix4x4;
-        return true;
+        break;
     case ShaderValueType::Float2:
-        registers = 1;
         kind = ConstantKind::Float2;
-        return true;
+        break;
     case ShaderValueType::Float3:
-        registers = 1;
         kind = ConstantKind::Float3;
-        return true;
+        break;
     case ShaderValueType::Float:
-        registers = 1;
         kind = ConstantKind::Float;
-        return true;
+        break;
     case ShaderValueType::Float4:
-        registers = 1;
         kind = ConstantKind::Float4Array;
-        return true;
+        break;
     default:
         return false;
     }
+    registers = ShaderConstantRegisters(type);
+    return true;
 }
 
 bool ReadLimitedString(MemoryReader& reader, std::string& out) {
@@ -159,8 +157,8 @@ ResourceLoadResult GraphicsShader2::Load(const uint8_t* bytes, uint32_t count) {
     passCounter_ = 0;
     currentPass_ = 0;
     applyAll_ = vertexProgramSet_ = pixelProgramSet_ = true;
-    if (bytes == nullptr || count < 4 || bytes[0] != 'S' || bytes[1] != 'S' || bytes[2] != 'H' ||
-        bytes[3] != kVersion) {
+    if (bytes == nullptr || count < 4 ||
+        std::string_view(reinterpret_cast<const char*>(bytes), kMagic.size()) != kMagic || bytes[3] != kVersion) {
         return ResourceLoadResult::InvalidData;
     }
     const std::string generation = engine_ != nullptr ? engine_->GetGpuClassName() : GraphicsEngine::GpuClassName(2);
@@ -191,14 +189,14 @@ ResourceLoadResult GraphicsShader2::Load(const uint8_t* bytes, uint32_t count) {
                 ok = false;
                 break;
             }
-            switch (kind) {
-            case 0:
+            switch (ShaderSection(kind)) {
+            case ShaderSection::Parameters:
                 ok = ReadParameters(reader);
                 break;
-            case 1:
+            case ShaderSection::Values:
                 ok = ReadValues(reader);
                 break;
-            case 2:
+            case ShaderSection::Passes:
                 ok = ReadPasses(reader);
                 break;
             default:
@@ -653,8 +651,8 @@ void GraphicsShader2::Apply(uint32_t kind, uint32_t argument, const Chosen& chos
         return;
     }
     const auto stage = static_cast<int32_t>(argument);
-    switch (kind) {
-    case 0: {
+    switch (ShaderPassEntry(kind)) {
+    case ShaderPassEntry::Texture: {
         RenderTexture* texture = chosen.texture;
         if (chosen.type == ShaderValueType::TextureResource) {
             texture = chosen.resource != nullptr ? chosen.resource->GetCurrentFrame() : nullptr;
@@ -662,61 +660,65 @@ void GraphicsShader2::Apply(uint32_t kind, uint32_t argument, const Chosen& chos
         device->SetTexture(stage, texture, true);
         break;
     }
-    case 1:
+    case ShaderPassEntry::VertexProgram:
         device->SetVertexShader(chosen.program != nullptr ? chosen.program->shader.get() : nullptr);
         vertexProgramSet_ = true;
         break;
-    case 2:
+    case ShaderPassEntry::PixelProgram:
         device->SetPixelShader(chosen.program != nullptr ? chosen.program->shader.get() : nullptr);
         pixelProgramSet_ = true;
         break;
-    case 3:
+    case ShaderPassEntry::SrcBlend:
         device->SetSrcBlend(static_cast<BlendFactor>(chosen.AsInt()));
         break;
-    case 4:
+    case ShaderPassEntry::DestBlend:
         device->SetDestBlend(static_cast<BlendFactor>(chosen.AsInt()));
         break;
-    case 5:
+    case ShaderPassEntry::DepthFunc:
         device->SetDepthFunc(static_cast<CompareFunc>(chosen.AsInt()));
         break;
-    case 6:
+    case ShaderPassEntry::AlphaFunc:
         device->SetAlphaFunc(static_cast<CompareFunc>(chosen.AsInt()));
         break;
-    case 7:
+    case ShaderPassEntry::AlphaRef:
         device->SetAlphaRef(chosen.AsFloat());
         break;
-    case 8:
+    case ShaderPassEntry::ColorWrite:
         device->SetColorWriteEnable(chosen.AsInt());
         break;
-    case 9:
+    case ShaderPassEntry::DepthWrite:
         device->SetDepthWriteEnable(chosen.AsInt());
         break;
-    case 10:
-    case 11:
-    case 12:
-        device->SetSamplerState(stage, static_cast<SamplerState>(kind - 10), chosen.AsInt());
+    case ShaderPassEntry::AddressU:
+    case ShaderPassEntry::AddressV:
+    case ShaderPassEntry::AddressW:
+        device->SetSamplerState(stage, static_cast<SamplerState>(kind - uint32_t(ShaderPassEntry::AddressU)),
+                                chosen.AsInt());
         break;
-    case 15:
-    case 16:
-    case 17:
-        device->SetSamplerState(stage, static_cast<SamplerState>(kind - 15 + 3), chosen.AsInt());
+    case ShaderPassEntry::MinFilter:
+    case ShaderPassEntry::MagFilter:
+    case ShaderPassEntry::MipFilter:
+        device->SetSamplerState(
+            stage,
+            static_cast<SamplerState>(kind - uint32_t(ShaderPassEntry::MinFilter) + uint32_t(SamplerState::MinFilter)),
+            chosen.AsInt());
         break;
-    case 18:
+    case ShaderPassEntry::Cull:
         device->SetCullMode(static_cast<CullMode>(chosen.AsInt()));
         break;
-    case 19:
+    case ShaderPassEntry::AlphaWrite:
         device->SetAlphaWriteEnable(chosen.AsInt());
         break;
-    case 20:
+    case ShaderPassEntry::DepthBias:
         device->SetDepthBias(chosen.AsFloat());
         break;
-    case 21:
+    case ShaderPassEntry::SlopeScaledDepthBias:
         device->SetSlopeScaledDepthBias(chosen.AsFloat());
         break;
-    case 22:
+    case ShaderPassEntry::BlendColor:
         device->SetBlendColor({chosen.AsFloat(0), chosen.AsFloat(1), chosen.AsFloat(2), chosen.AsFloat(3)});
         break;
-    case 23:
+    case ShaderPassEntry::BlendOp:
         device->SetBlendOp(static_cast<BlendOp>(chosen.AsInt()));
         break;
     default:
@@ -730,58 +732,58 @@ void GraphicsShader2::Reset(uint32_t kind, uint32_t argument) {
         return;
     }
     const auto stage = static_cast<int32_t>(argument);
-    switch (kind) {
-    case 0:
+    switch (ShaderPassEntry(kind)) {
+    case ShaderPassEntry::Texture:
         device->SetTexture(stage, nullptr, true);
         break;
-    case 1:
+    case ShaderPassEntry::VertexProgram:
         device->SetVertexShader(nullptr);
         break;
-    case 2:
+    case ShaderPassEntry::PixelProgram:
         device->SetPixelShader(nullptr);
         break;
-    case 3:
+    case ShaderPassEntry::SrcBlend:
         device->SetSrcBlend(BlendFactor::One);
         break;
-    case 4:
+    case ShaderPassEntry::DestBlend:
         device->SetDestBlend(BlendFactor::Zero);
         break;
-    case 5:
+    case ShaderPassEntry::DepthFunc:
         device->SetDepthFunc(CompareFunc::LessEqual);
         break;
-    case 6:
+    case ShaderPassEntry::AlphaFunc:
         device->SetAlphaFunc(CompareFunc::Always);
         break;
-    case 7:
+    case ShaderPassEntry::AlphaRef:
         device->SetAlphaRef(0.0f);
         break;
-    case 8:
+    case ShaderPassEntry::ColorWrite:
         device->SetColorWriteEnable(1);
         break;
-    case 9:
+    case ShaderPassEntry::DepthWrite:
         device->SetDepthWriteEnable(1);
         break;
-    case 10:
-    case 11:
-    case 12:
-        device->SetSamplerState(stage, static_cast<SamplerState>(kind - 10), 0);
+    case ShaderPassEntry::AddressU:
+    case ShaderPassEntry::AddressV:
+    case ShaderPassEntry::AddressW:
+        device->SetSamplerState(stage, static_cast<SamplerState>(kind - uint32_t(ShaderPassEntry::AddressU)), 0);
         break;
-    case 18:
+    case ShaderPassEntry::Cull:
         device->SetCullMode(CullMode::None);
         break;
-    case 19:
+    case ShaderPassEntry::AlphaWrite:
         device->SetAlphaWriteEnable(1);
         break;
-    case 20:
+    case ShaderPassEntry::DepthBias:
         device->SetDepthBias(0.0f);
         break;
-    case 21:
+    case ShaderPassEntry::SlopeScaledDepthBias:
         device->SetSlopeScaledDepthBias(0.0f);
         break;
-    case 22:
+    case ShaderPassEntry::BlendColor:
         device->SetBlendColor({1.0f, 1.0f, 1.0f, 1.0f});
         break;
-    case 23:
+    case ShaderPassEntry::BlendOp:
         device->SetBlendOp(BlendOp::Add);
         break;
     default:

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,53 @@ enum class ShaderValueType : uint32_t {
     TextureResource = 15,
 };
 
+/// The sections of a shader block, in the order the file holds them.
+enum class ShaderSection : uint32_t { Parameters = 0, Values = 1, Passes = 2 };
+
+/// What a pass entry sets; the sampler entries take the texture stage as their argument.
+enum class ShaderPassEntry : uint32_t {
+    Texture = 0,
+    VertexProgram = 1,
+    PixelProgram = 2,
+    SrcBlend = 3,
+    DestBlend = 4,
+    DepthFunc = 5,
+    AlphaFunc = 6,
+    AlphaRef = 7,
+    ColorWrite = 8,
+    DepthWrite = 9,
+    AddressU = 10,
+    AddressV = 11,
+    AddressW = 12,
+    MinFilter = 15,
+    MagFilter = 16,
+    MipFilter = 17,
+    Cull = 18,
+    AlphaWrite = 19,
+    DepthBias = 20,
+    SlopeScaledDepthBias = 21,
+    BlendColor = 22,
+    BlendOp = 23,
+};
+
+/// 16-byte constant registers one element of the type takes when it is bound to a program; 0 for
+/// the types that are not sent as constants.
+constexpr int32_t ShaderConstantRegisters(ShaderValueType type) {
+    switch (type) {
+    case ShaderValueType::Matrix4x3:
+        return 3;
+    case ShaderValueType::Matrix4x4:
+        return 4;
+    case ShaderValueType::Float2:
+    case ShaderValueType::Float3:
+    case ShaderValueType::Float:
+    case ShaderValueType::Float4:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 /// One render-state assignment of a pass, or one constant binding of a program.
 struct PassStateEntry {
     uint32_t kind = 0;
@@ -56,6 +104,7 @@ struct PassStateEntry {
 
 class GraphicsShader2 : public Resource {
 public:
+    static constexpr std::string_view kMagic = "SSH";
     static constexpr uint8_t kVersion = 4;
     static constexpr uint32_t kMaxCount = 1000;
     static constexpr uint32_t kMaxStringLength = 0x100000;

@@ -1,6 +1,7 @@
 #include "Engine/Graphics/GraphicsTexture.h"
 
 #include "Engine/Files/File.h"
+#include "Engine/Graphics/DdsFormat.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Utility/Format.h"
@@ -69,13 +70,13 @@ ResourceLoadResult GraphicsTexture::Load(const uint8_t* bytes, uint32_t count) {
     }
     RenderDevice* device = engine_ != nullptr ? engine_->GetRenderDevice() : nullptr;
     const bool lost = device == nullptr || device->IsRenderingSuspended();
-    if (std::memcmp(bytes, "DDS ", 4) == 0) {
+    if (std::memcmp(bytes, Dds::kMagic.data(), Dds::kMagic.size()) == 0) {
         if (lost) {
             return ResourceLoadResult::Failed;
         }
         return AddImageFrame(bytes, count);
     }
-    if (count < 8 || std::memcmp(bytes, "TEX", 3) != 0) {
+    if (count < 8 || std::memcmp(bytes, kTexMagic.data(), kTexMagic.size()) != 0) {
         return ResourceLoadResult::InvalidData;
     }
     if (lost) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -22,6 +23,10 @@ class RenderTexture;
 class GraphicsTexture : public Resource {
 public:
     static constexpr float kDefaultFramesPerSecond = 15.0f;
+    /// A TEX container: the magic, a version byte (not read), the s32 frame rate, then frames of
+    /// an s32 length and a DDS picture each.
+    static constexpr std::string_view kTexMagic = "TEX";
+    static constexpr uint8_t kTexVersion = 1;
 
     GraphicsTexture(BaseResourceManager* manager, std::string name);
     ~GraphicsTexture() override;

@@ -254,14 +254,7 @@ void Level::ReadEntities(MemoryReader& reader, const StringTable& names, bool re
             out.push_back(nullptr);
             continue;
         }
-        Entity* entity = nullptr;
-        if (Object* object = objects.CreateObjectFromFile(name, 0, false)) {
-            if (object->IsA<Entity>()) {
-                entity = static_cast<Entity*>(object);
-            } else {
-                objects.DestroyObject(object, kSource, __LINE__);
-            }
-        }
+        Entity* entity = objects.CreateObjectFromFile<Entity>(name, 0, false);
         if (entity != nullptr && IsDropped(*entity, restoring)) {
             objects.DestroyObject(entity, kSource, __LINE__);
             entity = nullptr;

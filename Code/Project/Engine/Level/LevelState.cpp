@@ -95,16 +95,12 @@ bool Level::RestoreState(const uint8_t* bytes, uint32_t length) {
             }
             MemoryReader state = chunk.ReadSubReader(stateLength);
 
-            Object* object = objects.CreateObjectFromFile(name, objectId, false);
-            if (object == nullptr || !object->IsA<Entity>()) {
-                if (object != nullptr) {
-                    objects.DestroyObject(object, kSource, __LINE__);
-                }
+            Entity* entity = objects.CreateObjectFromFile<Entity>(name, objectId, false);
+            if (entity == nullptr) {
                 Log(LogLevel::Error, "Failed to create entity '%s' while restoring level state", name);
                 allRestored = false;
                 continue;
             }
-            Entity* entity = static_cast<Entity*>(object);
             entity->SetRestoredFromLevelState(true);
             if (hasId) {
                 entity->SetUniqueId(uid);

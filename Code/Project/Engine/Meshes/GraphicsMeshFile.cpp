@@ -2,6 +2,7 @@
 // is checked against the bytes left before anything is allocated, and every index the file holds
 // is checked against its table once the whole body is read, since chunks may come in any order.
 #include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Meshes/MeshFileFormat.h"
 
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -25,27 +26,7 @@ constexpr uint32_t kGeometryMaxBones = 256;
 constexpr uint32_t kGeometryMaxHitBoxes = 256;
 constexpr uint32_t kGeometryMaxMaterials = 1000;
 constexpr uint32_t kGeometryMaxElements = 30;
-constexpr uint32_t kMaxUsageCode = 14;
-constexpr uint32_t kBoneRecordSize = 88;
-constexpr uint32_t kHitBoxRecordSize = 96;
-
-/// The component type handed to the device for a usage code.
-VertexElementType UsageType(uint32_t usage) {
-    switch (usage) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        return VertexElementType::Float3;
-    case 5:
-        return VertexElementType::Float4;
-    case 6:
-    case 14:
-        return VertexElementType::UByte4;
-    default:
-        return VertexElementType::Float2;
-    }
-}
+constexpr uint32_t kMaxUsageCode = uint32_t(kMeshMaxVertexUsage);
 
 /// A counted string; nothing is stored for a length above the limit or past the end, and the
 /// reader then stands after the length word.
@@ -58,7 +39,7 @@ std::string ReadCountedString(MemoryReader& reader) {
 }
 
 std::string ReadFixedName(MemoryReader& reader) {
-    std::array<char, 32> name{};
+    std::array<char, kMeshFixedNameSize> name{};
     reader.ReadBytes(name.data(), name.size());
     return std::string(name.data(), strnlen(name.data(), name.size()));
 }
@@ -119,10 +100,11 @@ ResourceLoadResult MeshFileReader::Read() {
     if (reader_.GetSize() < 4) {
         return ResourceLoadResult::InvalidData;
     }
-    char magic[3] = {};
-    reader_.ReadBytes(magic, 3);
+    char magic[kMeshFileMagic.size()] = {};
+    reader_.ReadBytes(magic, sizeof magic);
     version_ = reader_.ReadUInt8();
-    if (std::memcmp(magic, "MSH", 3) != 0 || version_ < 8 || version_ > 11) {
+    if (std::string_view(magic, sizeof magic) != kMeshFileMagic || version_ < kMeshOldestVersion ||
+        version_ > kMeshNewestVersion) {
         return ResourceLoadResult::InvalidData;
     }
     bool ok = false;
@@ -154,44 +136,44 @@ bool MeshFileReader::ReadChunked() {
         }
         const uint32_t payload = reader_.GetPosition();
         bool ok = true;
-        switch (id) {
-        case 0:
+        switch (MeshChunk(id)) {
+        case MeshChunk::Text:
             mesh_.description_.text = ReadCountedString(reader_);
             break;
-        case 2:
+        case MeshChunk::CollisionMesh:
             ok = ReadCollisionMesh(size);
             break;
-        case 3:
+        case MeshChunk::Description:
             ok = ReadDescription(std::string_view(reinterpret_cast<const char*>(reader_.GetCursor()), size));
             break;
-        case 4:
+        case MeshChunk::Vertices:
             ok = ReadVertices();
             break;
-        case 5:
+        case MeshChunk::Faces:
             ok = ReadFaces();
             break;
-        case 6:
+        case MeshChunk::Bones:
             ok = ReadBones(reader_.ReadUInt32());
             break;
-        case 7:
+        case MeshChunk::Materials:
             ok = ReadMaterials(reader_.ReadUInt32());
             break;
-        case 8:
+        case MeshChunk::HitBoxes:
             ok = ReadHitBoxes(reader_.ReadUInt32(), true);
             break;
-        case 9:
+        case MeshChunk::Outlines:
             ok = ReadOutlines();
             break;
-        case 10:
+        case MeshChunk::Bounds:
             ok = ReadBounds();
             break;
-        case 11:
+        case MeshChunk::BlendedFaces:
             ok = ReadBlendedFaces();
             break;
-        case 12:
+        case MeshChunk::TriangleSets:
             ok = ReadTriangleSets();
             break;
-        case 13:
+        case MeshChunk::TransparencyGroups:
             ok = ReadTransparencyGroups();
             break;
         default:
@@ -202,7 +184,7 @@ bool MeshFileReader::ReadChunked() {
         }
         // Skipped and whole-payload chunks move by their size; the others continue where their
         // reader stopped.
-        if (id == 1 || id == 2 || id == 3 || id > 13) {
+        if (MeshChunkSkipsBySize(id)) {
             reader_.Seek(payload + size);
         }
     }
@@ -217,7 +199,7 @@ bool MeshFileReader::ReadRecords() {
         const uint32_t start = reader_.GetPosition();
         const uint32_t type = reader_.ReadUInt32();
         const int32_t size = reader_.ReadInt32();
-        if (type > 2) {
+        if (type > uint32_t(MeshRecord::CollisionMesh)) {
             reader_.Seek(start);
             return ReadDescription(reader_.ReadString(reader_.GetRemaining()));
         }
@@ -225,9 +207,9 @@ bool MeshFileReader::ReadRecords() {
             continue;
         }
         const uint32_t payload = reader_.GetPosition();
-        if (type == 0) {
+        if (type == uint32_t(MeshRecord::Text)) {
             mesh_.description_.text = ReadCountedString(reader_);
-        } else if (type == 1) {
+        } else if (type == uint32_t(MeshRecord::Geometry)) {
             if (!ReadGeometryBlock()) {
                 return false;
             }
@@ -329,7 +311,7 @@ bool MeshFileReader::ReadFaces() {
     mesh_.faceSets_.clear();
     mesh_.faceSets_.reserve(faceSetCount);
     for (uint32_t i = 0; i < faceSetCount; ++i) {
-        if (!ReadFaceSet(version_ >= 11)) {
+        if (!ReadFaceSet(version_ >= kMeshGroupedFaceSetVersion)) {
             return false;
         }
     }
@@ -371,7 +353,7 @@ bool MeshFileReader::ReadFaceSet(bool withGroup) {
 }
 
 bool MeshFileReader::ReadBones(uint32_t count) {
-    if (reader_.Failed() || uint64_t(count) * kBoneRecordSize > reader_.GetRemaining()) {
+    if (reader_.Failed() || uint64_t(count) * kMeshBoneRecordSize > reader_.GetRemaining()) {
         return false;
     }
     std::vector<MeshBone> bones(count);
@@ -413,32 +395,32 @@ bool MeshFileReader::ReadMaterials(uint32_t count) {
             const uint32_t type = reader_.ReadUInt32();
             parameter.type = static_cast<MeshParameterType>(type);
             bool keep = true;
-            switch (type) {
-            case 0:
-            case 1:
+            switch (parameter.type) {
+            case MeshParameterType::Int:
+            case MeshParameterType::Bool:
                 parameter.integer = reader_.ReadInt32();
                 parameter.floats[0] = static_cast<float>(parameter.integer);
-                if (type == 1) {
+                if (parameter.type == MeshParameterType::Bool) {
                     parameter.integer = parameter.integer != 0 ? 1 : 0;
                 }
                 break;
-            case 2:
+            case MeshParameterType::NoValue:
                 ReadCountedString(reader_);
                 break;
-            case 3:
-            case 4:
-                for (uint32_t i = 0; i < (type == 3 ? 12u : 16u); ++i) {
+            case MeshParameterType::Matrix3x4:
+            case MeshParameterType::Matrix4x4:
+                for (uint32_t i = 0; i < (parameter.type == MeshParameterType::Matrix3x4 ? 12u : 16u); ++i) {
                     parameter.floats[i] = reader_.ReadFloat();
                 }
                 break;
-            case 7:
+            case MeshParameterType::Texture:
                 keep = mesh_.AddTextureParameter(material, parameter, name, ReadCountedString(reader_));
                 break;
-            case 8:
-            case 9:
-            case 10:
-            case 11: {
-                const uint32_t n = type == 10 ? 1 : type == 11 ? 4 : type - 6;
+            case MeshParameterType::Float2:
+            case MeshParameterType::Float3:
+            case MeshParameterType::Float:
+            case MeshParameterType::Float4: {
+                const uint32_t n = MeshParameterFloatCount(parameter.type);
                 for (uint32_t i = 0; i < n; ++i) {
                     parameter.floats[i] = reader_.ReadFloat();
                 }
@@ -458,7 +440,7 @@ bool MeshFileReader::ReadMaterials(uint32_t count) {
 }
 
 bool MeshFileReader::ReadHitBoxes(uint32_t count, bool dropBad) {
-    if (reader_.Failed() || uint64_t(count) * kHitBoxRecordSize > reader_.GetRemaining()) {
+    if (reader_.Failed() || uint64_t(count) * kMeshHitBoxRecordSize > reader_.GetRemaining()) {
         return false;
     }
     mesh_.hitBoxes_.clear();
@@ -640,7 +622,8 @@ void MeshFileReader::CreateBuffers() {
     if (!mesh_.vertexUsages_.empty() && device != nullptr) {
         std::vector<VertexElement> elements;
         for (uint32_t usage : mesh_.vertexUsages_) {
-            elements.push_back({0, static_cast<VertexUsage>(usage), UsageType(usage)});
+            elements.push_back(
+                {0, static_cast<VertexUsage>(usage), MeshVertexElementType(static_cast<VertexUsage>(usage))});
         }
         mesh_.vertexDeclaration_ = device->CreateVertexDeclaration(elements);
     }

@@ -5,6 +5,7 @@
 // main thread afterwards.
 #pragma once
 
+#include "Engine/Meshes/MeshFileFormat.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Math/Matrix.h"
 
@@ -134,20 +135,6 @@ struct MeshHitBox {
     Md5Digest nameHash{};
     /// -1 when the box does not follow a bone.
     int32_t bone = -1;
-};
-
-/// Type codes of material parameters, shared with the shader parameter files.
-enum class MeshParameterType : uint32_t {
-    Int = 0,
-    Bool = 1,
-    NoValue = 2,
-    Matrix3x4 = 3,
-    Matrix4x4 = 4,
-    Texture = 7,
-    Float2 = 8,
-    Float3 = 9,
-    Float = 10,
-    Float4 = 11,
 };
 
 struct MeshMaterialParameter {

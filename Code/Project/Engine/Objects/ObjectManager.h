@@ -69,8 +69,8 @@ public:
 
     /// As above, keeping the object only when it is a T; another class is destroyed at once.
     template <class T>
-    T* CreateObjectFromFile(std::string_view recordName) {
-        Object* object = CreateObjectFromFile(recordName, 0, true);
+    T* CreateObjectFromFile(std::string_view recordName, uint32_t id = 0, bool load = true) {
+        Object* object = CreateObjectFromFile(recordName, id, load);
         if (object != nullptr && !object->IsA<T>()) {
             DestroyObject(object, __FILE__, __LINE__);
             return nullptr;

@@ -37,7 +37,7 @@ std::optional<EntryHeader> ReadEntryHeader(MemoryReader& reader, uint32_t& key) 
     }
     const uint32_t header = reader.ReadUInt32();
     key = reader.ReadUInt32();
-    EntryHeader entry{header & 0xFFFFu, header >> 16};
+    EntryHeader entry{static_cast<uint32_t>(LoadTableBinary::EntryType(header)), LoadTableBinary::EntryCount(header)};
     if (entry.type < kTypeCount && !reader.CanRead(size_t(entry.count) * 4)) {
         return std::nullopt;
     }

@@ -22,6 +22,12 @@ class LoadTableBinary : public LoadTable {
 public:
     /// Stored value types of a binary record.
     enum class ValueType : uint32_t { Int = 0, Float = 1, String = 2, Bool = 3 };
+    /// An entry's first word: the value type in the low half, the value count in the high half.
+    static constexpr uint32_t EntryHeaderWord(ValueType type, uint32_t count) {
+        return static_cast<uint32_t>(type) | count << 16;
+    }
+    static constexpr ValueType EntryType(uint32_t word) { return static_cast<ValueType>(word & 0xFFFFu); }
+    static constexpr uint32_t EntryCount(uint32_t word) { return word >> 16; }
 
     /// `recordName` only names the record in log lines.
     explicit LoadTableBinary(DatabaseArchive* archive, std::string_view recordName = {});

@@ -17,15 +17,10 @@ void AnimationSound::AddSound(const Md5Digest& eventKey, std::string_view record
     if (recordName.empty() || !(chance > 0.0f)) {
         return;
     }
-    Object* object = ObjectManager::Instance().CreateObjectFromFile(recordName);
-    if (object == nullptr) {
+    auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(recordName);
+    if (pack == nullptr) {
         return;
     }
-    if (!object->IsA<SoundPak>()) {
-        ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
-        return;
-    }
-    auto* pack = static_cast<SoundPak*>(object);
     if (!sounds_.try_emplace(eventKey.Low32(), Entry{pack, chance}).second) {
         ObjectManager::Instance().DestroyObject(pack, __FILE__, __LINE__);
     }

@@ -201,16 +201,12 @@ bool Terrain::CreateLayer(const std::string& name, const uint8_t* mask) {
     if (!HasHeights()) {
         return false;
     }
-    Object* object = name.empty() ? nullptr : ObjectManager::Instance().CreateObjectFromFile(name);
-    if (object == nullptr) {
-        return false;
-    }
-    if (!object->IsA<TerrainType>()) {
-        ObjectManager::Instance().DestroyObject(object, "Code/Project/Engine/Terrain", 439);
+    auto* type = name.empty() ? nullptr : ObjectManager::Instance().CreateObjectFromFile<TerrainType>(name);
+    if (type == nullptr) {
         return false;
     }
     Layer layer;
-    layer.type = static_cast<TerrainType*>(object);
+    layer.type = type;
     layer.type->LoadTextures();
     const size_t cells = size_t(GetVertexCountX() - 1) * (GetVertexCountZ() - 1);
     if (mask != nullptr) {

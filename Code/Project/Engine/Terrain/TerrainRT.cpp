@@ -144,15 +144,11 @@ bool TerrainRT::Load(MemoryReader& reader, int /*version*/) {
             name = reader.ReadString(length);
         }
         Layer layer;
-        Object* object = name.empty() ? nullptr : ObjectManager::Instance().CreateObjectFromFile(name);
-        if (object != nullptr && !object->IsA<TerrainType>()) {
-            ObjectManager::Instance().DestroyObject(object, "Code/Project/Engine/TerrainRT", 78);
-            object = nullptr;
-        }
-        if (object == nullptr) {
+        auto* type = name.empty() ? nullptr : ObjectManager::Instance().CreateObjectFromFile<TerrainType>(name);
+        if (type == nullptr) {
             Log(LogLevel::Error, "Failed to load terrain type %s.", name);
         }
-        layer.type = static_cast<TerrainType*>(object);
+        layer.type = type;
         if (i > 0) {
             if (!reader.CanRead(cellCount)) {
                 reader.Fail();

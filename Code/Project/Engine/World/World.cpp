@@ -10,6 +10,7 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Level/Level.h"
+#include "Engine/World/MapFileFormat.h"
 #include "Engine/World/Region.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
@@ -21,13 +22,6 @@ namespace GAME {
 namespace {
 
 constexpr uint32_t kMaxStringLength = 1048576;
-constexpr uint32_t kChunkRegions = 1;
-constexpr uint32_t kChunkStartPoints = 16;
-constexpr uint32_t kChunkEntityGroups = 17;
-constexpr uint32_t kChunkOldMiniMap = 22;
-constexpr uint32_t kChunkSectorData = 24;
-constexpr uint32_t kChunkMiniMapRanges = 25;
-constexpr uint32_t kChunkQuestFiles = 27;
 // Fixed part of a region record: box (6 int32), offset (3 int32), id (4 uint32), then at least
 // the name's length and the two level-data fields.
 constexpr size_t kRegionRecordMinimum = 13 * 4 + 4 + 8;
@@ -123,7 +117,7 @@ bool World::LoadMap(const std::string& path, bool connectRegions) {
         fs->CloseFile(file);
         return false;
     }
-    if (head[0] == 'M' && head[1] == 'A' && head[2] == 'P' && static_cast<int8_t>(head[3]) > 3) {
+    if (IsMapFileHead(head)) {
         mapFile_ = file;
         const bool ok = ReadMapFile();
         if (ok && connectRegions) {
@@ -153,7 +147,7 @@ bool World::ReadMapFile() {
         if (head == nullptr) {
             return false;
         }
-        if (head[0] != 'M' || head[1] != 'A' || head[2] != 'P' || static_cast<int8_t>(head[3]) <= 3) {
+        if (!IsMapFileHead(head)) {
             mapFile_->Unmap();
             return false;
         }
@@ -178,8 +172,8 @@ bool World::ReadMapFile() {
         const uint32_t size = area.ReadUInt32();
         const uint32_t start = area.GetPosition();
         const uint32_t end = size <= area.GetRemaining() ? start + size : areaSize;
-        switch (id) {
-        case kChunkRegions: {
+        switch (MapChunk(id)) {
+        case MapChunk::Regions: {
             const int32_t count = area.ReadInt32();
             for (auto& region : regions_) {
                 region.reset();
@@ -218,7 +212,7 @@ bool World::ReadMapFile() {
             }
             break;
         }
-        case kChunkStartPoints: {
+        case MapChunk::StartPoints: {
             const int32_t count = area.ReadInt32();
             if (count < 1 || !area.CheckCount(static_cast<uint64_t>(count), 16)) {
                 break;
@@ -231,23 +225,23 @@ bool World::ReadMapFile() {
             }
             break;
         }
-        case kChunkEntityGroups:
+        case MapChunk::EntityGroups:
             if (size >= 1 && end > start) {
                 MemoryReader groups = area.ReadSubReader(end - start);
                 EntityGroupRegistry::Get().ReadGroups(groups, false);
             }
             break;
-        case kChunkOldMiniMap:
+        case MapChunk::OldMiniMap:
             Log(LogLevel::Detail, "Map file is using old mini-map data format. Mini-map will not be loaded, please "
                                   "rebuild the .wrl file.");
             break;
-        case kChunkSectorData:
+        case MapChunk::SectorData:
             if (gEngine != nullptr && end > start) {
                 MemoryReader sectors = area.ReadSubReader(end - start);
                 gEngine->GetSectorData().Read(sectors);
             }
             break;
-        case kChunkMiniMapRanges: {
+        case MapChunk::MiniMapRanges: {
             area.Skip(4);
             const int32_t count = area.ReadInt32();
             miniMaps.clear();
@@ -261,7 +255,7 @@ bool World::ReadMapFile() {
             }
             break;
         }
-        case kChunkQuestFiles: {
+        case MapChunk::QuestFiles: {
             const uint32_t count = area.ReadCount(4);
             questFiles_.resize(count);
             for (uint32_t i = 0; i < count; ++i) {
@@ -276,8 +270,8 @@ bool World::ReadMapFile() {
         if (area.Failed()) {
             break;
         }
-        const bool byRecords =
-            id == kChunkRegions || id == kChunkStartPoints || id == kChunkMiniMapRanges || id == kChunkQuestFiles;
+        const bool byRecords = id == uint32_t(MapChunk::Regions) || id == uint32_t(MapChunk::StartPoints) ||
+                               id == uint32_t(MapChunk::MiniMapRanges) || id == uint32_t(MapChunk::QuestFiles);
         if (!byRecords && !area.Seek(end)) {
             break;
         }

@@ -13,6 +13,7 @@
 // Main thread, except the map file, which the level loading threads take through LockMapFile.
 #pragma once
 
+#include "Engine/World/MapFileFormat.h"
 #include "Engine/World/WorldCoords.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Utility/Math/Geometry.h"
@@ -45,7 +46,7 @@ struct WorldRayHit {
 class World {
 public:
     static constexpr float kRendererConstant = 1.5f;
-    static constexpr int kMaxMapVersion = 5;
+    static constexpr int kMaxMapVersion = kMapFileVersion;
 
     World();
     virtual ~World();

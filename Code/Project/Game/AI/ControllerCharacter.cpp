@@ -60,16 +60,12 @@ uint32_t ControllerCharacter::GiveItemFromRecord(std::string_view recordName) {
     if (GetCharacter() == nullptr) {
         return 0;
     }
-    Object* object = ObjectManager::Instance().CreateObjectFromFile(recordName);
-    if (object == nullptr) {
+    auto* item = ObjectManager::Instance().CreateObjectFromFile<Item>(recordName);
+    if (item == nullptr) {
         return 0;
     }
-    if (!object->IsA<Item>()) {
-        ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
-        return 0;
-    }
-    GetCharacter()->GetInventory().AddItem(object->GetObjectId(), 1);
-    return object->GetObjectId();
+    GetCharacter()->GetInventory().AddItem(item->GetObjectId(), 1);
+    return item->GetObjectId();
 }
 
 // Mode 1 is the mode of characters the game dresses itself: requirements do not hold them back.

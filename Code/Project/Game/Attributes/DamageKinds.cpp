@@ -3,6 +3,8 @@
 #include "Utility/Assert.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -13,15 +15,267 @@ using V = DamageVariant;
 using T = CombatType;
 using M = CombatAttributeClass;
 
-// Where the stores read a kind. Equipment positions 1 to 65 are the common order; the armour
-// and weapon sections come before it. 0 means the store does not read the kind.
-constexpr int kArmour = 100;
-constexpr int kWeapon = 200;
+// The orders in which the stores read the kinds, by name. A kind that is in none of an order's
+// lists is not read there.
+/// Armour items, before the common kinds.
+constexpr std::string_view kDamageArmourOrder[] = {
+    "DamageAttribute_Physical",
+};
 
-struct Entry {
-    DamageKindRow row;
-    int equipment = 0;
-    int skill = 0;
+/// Weapons, before the common kinds.
+constexpr std::string_view kDamageWeaponOrder[] = {
+    "DamageAttribute_BasePhysical",     "DamageAttributeAbsBase_Fire",   "DamageAttributeAbsBase_Cold",
+    "DamageAttributeAbsBase_Lightning", "DamageAttributeAbsBase_Poison", "DamageAttributeAbsBase_Life",
+    "DamageAttributeAbs_BonusPhysical",
+};
+
+/// Every item, after its armour or weapon section.
+constexpr std::string_view kDamageEquipmentOrder[] = {
+    "DamageAttributeAbsMod_Physical",
+    "DamageAttributeDurMod_Physical",
+    "DamageAttributeAbsMod_PierceRatio",
+    "DamageAttributeAbs_Pierce",
+    "DamageAttributeAbsMod_Pierce",
+    "DamageAttributeDur_Bleeding",
+    "DamageAttributeAbsMod_Bleeding",
+    "DamageAttributeDurMod_Bleeding",
+    "DamageAttributeAbs_ElementalDamage",
+    "DamageAttributeAbsMod_Elemental",
+    "DamageAttributeAbs_Fire",
+    "DamageAttributeDur_Fire",
+    "DamageAttributeAbsMod_Fire",
+    "DamageAttributeDurMod_Fire",
+    "DamageAttributeAbs_Cold",
+    "DamageAttributeDur_Cold",
+    "DamageAttributeAbsMod_Cold",
+    "DamageAttributeDurMod_Cold",
+    "DamageAttributeAbs_Lightning",
+    "DamageAttributeDur_Lightning",
+    "DamageAttributeAbsMod_Lightning",
+    "DamageAttributeDurMod_Lightning",
+    "DamageAttributeAbs_Poison",
+    "DamageAttributeDur_Poison",
+    "DamageAttributeAbsMod_Poison",
+    "DamageAttributeDurMod_Poison",
+    "DamageAttributeAbs_PercentCurrentLife",
+    "DamageAttributeAbs_Life",
+    "DamageAttributeDur_Life",
+    "DamageAttributeAbsMod_Life",
+    "DamageAttributeDurMod_Life",
+    "DamageAttributeAbs_LifeLeech",
+    "DamageAttributeDur_LifeLeach",
+    "DamageAttributeDurMod_LifeLeach",
+    "DamageAttributeAbs_ManaBurn",
+    "DamageAttributeAbsMod_ManaBurn",
+    "DamageAttributeDur_ManaLeach",
+    "DamageAttributeDurMod_ManaLeach",
+    "DamageAttributeDur_OffensiveAbility",
+    "DamageAttributeDurMod_OffensiveAbility",
+    "DamageAttributeDur_DefensiveAbility",
+    "DamageAttributeDurMod_DefensiveAbility",
+    "DamageAttributeDur_OffensiveReduction",
+    "DamageAttributeDurMod_OffensiveReduction",
+    "DamageAttributeDur_DefensiveReduction",
+    "DamageAttributeDur_TotalDamageReductionPercent",
+    "DamageAttributeDur_TotalDamageReductionAbsolute",
+    "DamageAttributeDur_TotalResistanceReductionPercent",
+    "DamageAttributeDur_TotalResistanceReductionAbsolute",
+    "DamageAttributeDur_Fumble",
+    "DamageAttributeDur_ProjectileFumble",
+    "DamageAttributeReflex_Stun",
+    "DamageAttributeAbsMod_Stun",
+    "DamageAttributeReflex_Freeze",
+    "DamageAttributeReflex_Petrify",
+    "DamageAttributeAbs_Convert",
+    "DamageAttributeAbs_Confusion",
+    "DamageAttributeDur_TotalSpeed",
+    "DamageAttributeDur_AttackSpeed",
+    "DamageAttributeDurMod_AttackSpeed",
+    "DamageAttributeDur_SpellCastSpeed",
+    "DamageAttributeDurMod_SpellCastSpeed",
+    "DamageAttributeDur_RunSpeed",
+    "DamageAttributeDurMod_RunSpeed",
+    "DamageAttributeAbs_Disruption",
+};
+
+/// Skills and attribute packs.
+constexpr std::string_view kDamageSkillOrder[] = {
+    "DamageAttribute_Physical",
+    "DamageAttributeDur_Physical",
+    "DamageAttributeAbsMod_Physical",
+    "DamageAttributeDurMod_Physical",
+    "DamageAttributeAbsMod_PierceRatio",
+    "DamageAttributeAbs_Pierce",
+    "DamageAttributeAbsMod_Pierce",
+    "DamageAttributeDur_Bleeding",
+    "DamageAttributeAbsMod_Bleeding",
+    "DamageAttributeDurMod_Bleeding",
+    "DamageAttributeAbs_ElementalDamage",
+    "DamageAttributeAbsMod_Elemental",
+    "DamageAttributeAbs_Fire",
+    "DamageAttributeDur_Fire",
+    "DamageAttributeAbsMod_Fire",
+    "DamageAttributeDurMod_Fire",
+    "DamageAttributeAbs_Cold",
+    "DamageAttributeDur_Cold",
+    "DamageAttributeAbsMod_Cold",
+    "DamageAttributeDurMod_Cold",
+    "DamageAttributeAbs_Lightning",
+    "DamageAttributeDur_Lightning",
+    "DamageAttributeAbsMod_Lightning",
+    "DamageAttributeDurMod_Lightning",
+    "DamageAttributeAbs_Poison",
+    "DamageAttributeDur_Poison",
+    "DamageAttributeAbsMod_Poison",
+    "DamageAttributeDurMod_Poison",
+    "DamageAttributeAbs_PercentCurrentLife",
+    "DamageAttributeAbs_Life",
+    "DamageAttributeDur_Life",
+    "DamageAttributeAbsMod_Life",
+    "DamageAttributeDurMod_Life",
+    "DamageAttributeAbs_LifeLeech",
+    "DamageAttributeDur_LifeLeach",
+    "DamageAttributeDurMod_LifeLeach",
+    "DamageAttributeAbs_ManaBurn",
+    "DamageAttributeAbsMod_ManaBurn",
+    "DamageAttributeDur_ManaLeach",
+    "DamageAttributeDurMod_ManaLeach",
+    "DamageAttributeDur_OffensiveAbility",
+    "DamageAttributeDurMod_OffensiveAbility",
+    "DamageAttributeDur_DefensiveAbility",
+    "DamageAttributeDurMod_DefensiveAbility",
+    "DamageAttributeDur_OffensiveReduction",
+    "DamageAttributeDurMod_OffensiveReduction",
+    "DamageAttributeDur_DefensiveReduction",
+    "DamageAttributeDur_TotalDamageReductionPercent",
+    "DamageAttributeDur_TotalDamageReductionAbsolute",
+    "DamageAttributeDur_TotalResistanceReductionPercent",
+    "DamageAttributeDur_TotalResistanceReductionAbsolute",
+    "DamageAttributeDur_Fumble",
+    "DamageAttributeDur_ProjectileFumble",
+    "DamageAttributeAbs_Disruption",
+    "DamageAttributeReflex_Stun",
+    "DamageAttributeAbsMod_Stun",
+    "DamageAttributeReflex_Trap",
+    "DamageAttributeReflex_Freeze",
+    "DamageAttributeReflex_Petrify",
+    "DamageAttributeAbs_Taunt",
+    "DamageAttributeAbs_Convert",
+    "DamageAttributeAbs_Fear",
+    "DamageAttributeAbs_Confusion",
+    "DamageAttributeDur_TotalSpeed",
+    "DamageAttributeDur_AttackSpeed",
+    "DamageAttributeDurMod_AttackSpeed",
+    "DamageAttributeDur_SpellCastSpeed",
+    "DamageAttributeDurMod_SpellCastSpeed",
+    "DamageAttributeDur_RunSpeed",
+    "DamageAttributeDurMod_RunSpeed",
+};
+
+/// Items read the elements cold, poison, lightning, fire.
+constexpr std::string_view kRetaliationEquipmentOrder[] = {
+    "RetaliationAttributeAbs_Physical",
+    "RetaliationAttributeDur_Physical",
+    "RetaliationAttributeAbsMod_Physical",
+    "RetaliationAttributeDurMod_Physical",
+    "RetaliationAttributeAbsMod_PierceRatio",
+    "RetaliationAttributeAbs_Pierce",
+    "RetaliationAttributeAbsMod_Pierce",
+    "RetaliationAttributeDur_Bleeding",
+    "RetaliationAttributeDurMod_Bleeding",
+    "RetaliationAttributeAbs_ElementalDamage",
+    "RetaliationAttributeAbs_Cold",
+    "RetaliationAttributeDur_Cold",
+    "RetaliationAttributeAbsMod_Cold",
+    "RetaliationAttributeDurMod_Cold",
+    "RetaliationAttributeAbs_Poison",
+    "RetaliationAttributeDur_Poison",
+    "RetaliationAttributeAbsMod_Poison",
+    "RetaliationAttributeDurMod_Poison",
+    "RetaliationAttributeAbs_Lightning",
+    "RetaliationAttributeDur_Lightning",
+    "RetaliationAttributeAbsMod_Lightning",
+    "RetaliationAttributeDurMod_Lightning",
+    "RetaliationAttributeAbs_Fire",
+    "RetaliationAttributeDur_Fire",
+    "RetaliationAttributeAbsMod_Fire",
+    "RetaliationAttributeDurMod_Fire",
+    "RetaliationAttributeAbs_PercentCurrentLife",
+    "RetaliationAttributeAbs_Life",
+    "RetaliationAttributeDur_Life",
+    "RetaliationAttributeAbsMod_Life",
+    "RetaliationAttributeDurMod_Life",
+    "RetaliationAttributeDur_LifeLeach",
+    "RetaliationAttributeDurMod_LifeLeach",
+    "RetaliationAttributeDur_ManaLeach",
+    "RetaliationAttributeDurMod_ManaLeach",
+    "RetaliationAttributeDur_OffensiveAbility",
+    "RetaliationAttributeDurMod_OffensiveAbility",
+    "RetaliationAttributeDur_DefensiveAbility",
+    "RetaliationAttributeDurMod_DefensiveAbility",
+    "RetaliationAttributeDur_OffensiveReduction",
+    "RetaliationAttributeDurMod_OffensiveReduction",
+    "RetaliationAttributeReflex_Stun",
+    "RetaliationAttributeAbsMod_Stun",
+    "RetaliationAttributeDur_AttackSpeed",
+    "RetaliationAttributeDurMod_AttackSpeed",
+    "RetaliationAttributeDur_SpellCastSpeed",
+    "RetaliationAttributeDurMod_SpellCastSpeed",
+    "RetaliationAttributeDur_RunSpeed",
+    "RetaliationAttributeDurMod_RunSpeed",
+};
+
+/// Skills read them fire, cold, lightning, poison.
+constexpr std::string_view kRetaliationSkillOrder[] = {
+    "RetaliationAttributeAbs_Physical",
+    "RetaliationAttributeDur_Physical",
+    "RetaliationAttributeAbsMod_Physical",
+    "RetaliationAttributeDurMod_Physical",
+    "RetaliationAttributeAbsMod_PierceRatio",
+    "RetaliationAttributeAbs_Pierce",
+    "RetaliationAttributeAbsMod_Pierce",
+    "RetaliationAttributeDur_Bleeding",
+    "RetaliationAttributeDurMod_Bleeding",
+    "RetaliationAttributeAbs_ElementalDamage",
+    "RetaliationAttributeAbs_Fire",
+    "RetaliationAttributeDur_Fire",
+    "RetaliationAttributeAbsMod_Fire",
+    "RetaliationAttributeDurMod_Fire",
+    "RetaliationAttributeAbs_Cold",
+    "RetaliationAttributeDur_Cold",
+    "RetaliationAttributeAbsMod_Cold",
+    "RetaliationAttributeDurMod_Cold",
+    "RetaliationAttributeAbs_Lightning",
+    "RetaliationAttributeDur_Lightning",
+    "RetaliationAttributeAbsMod_Lightning",
+    "RetaliationAttributeDurMod_Lightning",
+    "RetaliationAttributeAbs_Poison",
+    "RetaliationAttributeDur_Poison",
+    "RetaliationAttributeAbsMod_Poison",
+    "RetaliationAttributeDurMod_Poison",
+    "RetaliationAttributeAbs_PercentCurrentLife",
+    "RetaliationAttributeAbs_Life",
+    "RetaliationAttributeDur_Life",
+    "RetaliationAttributeAbsMod_Life",
+    "RetaliationAttributeDurMod_Life",
+    "RetaliationAttributeDur_LifeLeach",
+    "RetaliationAttributeDurMod_LifeLeach",
+    "RetaliationAttributeDur_ManaLeach",
+    "RetaliationAttributeDurMod_ManaLeach",
+    "RetaliationAttributeDur_OffensiveAbility",
+    "RetaliationAttributeDurMod_OffensiveAbility",
+    "RetaliationAttributeDur_DefensiveAbility",
+    "RetaliationAttributeDurMod_DefensiveAbility",
+    "RetaliationAttributeDur_OffensiveReduction",
+    "RetaliationAttributeDurMod_OffensiveReduction",
+    "RetaliationAttributeReflex_Stun",
+    "RetaliationAttributeAbsMod_Stun",
+    "RetaliationAttributeDur_AttackSpeed",
+    "RetaliationAttributeDurMod_AttackSpeed",
+    "RetaliationAttributeDur_SpellCastSpeed",
+    "RetaliationAttributeDurMod_SpellCastSpeed",
+    "RetaliationAttributeDur_RunSpeed",
+    "RetaliationAttributeDurMod_RunSpeed",
 };
 
 // What every family's row shares: its identity, the exclusive and global keys of its stem and
@@ -111,8 +365,8 @@ DamageKindRow RetDurMod(std::string_view name, T type, const std::string& stem) 
     return TimedModifier(name, V::DurModBonus, type, "retaliationSlow", stem, "RetaliationDurationModifier");
 }
 
-std::vector<Entry> BuildDamageEntries() {
-    std::vector<Entry> e;
+std::vector<DamageKindRow> BuildDamageKinds() {
+    std::vector<DamageKindRow> e;
 
     DamageKindRow basePhysical;
     basePhysical.name = "DamageAttribute_BasePhysical";
@@ -124,44 +378,37 @@ std::vector<Entry> BuildDamageEntries() {
     basePhysical.minKey = "offensivePhysicalMin";
     basePhysical.maxKey = "offensivePhysicalMax";
     basePhysical.ratioKey = "offensivePierceRatioMin";
-    e.push_back({basePhysical, kWeapon + 1, 0});
+    e.push_back(basePhysical);
 
     DamageKindRow physical =
         OffAbs("DamageAttribute_Physical", V::Physical, T::Physical, M::Damage_BasePhysical, "Physical");
     physical.ratioKey = "offensivePierceRatio";
     physical.textTag.clear();
-    e.push_back({physical, kArmour, 1});
+    e.push_back(physical);
 
-    e.push_back({OffBase("DamageAttributeAbsBase_Fire", V::AbsBaseElemental, T::Fire, M::AbsDamageElemental, "Fire"),
-                 kWeapon + 2, 0});
-    e.push_back({OffBase("DamageAttributeAbsBase_Cold", V::AbsBaseElemental, T::Cold, M::AbsDamageElemental, "Cold"),
-                 kWeapon + 3, 0});
-    e.push_back({OffBase("DamageAttributeAbsBase_Lightning", V::AbsBaseElemental, T::Lightning, M::AbsDamageElemental,
-                         "Lightning"),
-                 kWeapon + 4, 0});
-    e.push_back(
-        {OffBase("DamageAttributeAbsBase_Poison", V::AbsBase, T::Poison, M::AbsDamage, "Poison"), kWeapon + 5, 0});
+    e.push_back(OffBase("DamageAttributeAbsBase_Fire", V::AbsBaseElemental, T::Fire, M::AbsDamageElemental, "Fire"));
+    e.push_back(OffBase("DamageAttributeAbsBase_Cold", V::AbsBaseElemental, T::Cold, M::AbsDamageElemental, "Cold"));
+    e.push_back(OffBase("DamageAttributeAbsBase_Lightning", V::AbsBaseElemental, T::Lightning, M::AbsDamageElemental,
+                        "Lightning"));
+    e.push_back(OffBase("DamageAttributeAbsBase_Poison", V::AbsBase, T::Poison, M::AbsDamage, "Poison"));
     DamageKindRow baseLife = OffBase("DamageAttributeAbsBase_Life", V::AbsBase, T::Life, M::AbsDamage, "Life");
     baseLife.textTag = "tagDamageBaseVitality";
-    e.push_back({baseLife, kWeapon + 6, 0});
+    e.push_back(baseLife);
     e.push_back(
-        {OffAbs("DamageAttributeAbs_BonusPhysical", V::AbsBonus, T::Physical, M::Damage_BonusPhysical, "BonusPhysical"),
-         kWeapon + 7, 0});
+        OffAbs("DamageAttributeAbs_BonusPhysical", V::AbsBonus, T::Physical, M::Damage_BonusPhysical, "BonusPhysical"));
 
-    e.push_back({OffAbsMod("DamageAttributeAbsMod_Physical", V::AbsModBase, T::Physical, "Physical"), 1, 3});
-    e.push_back({OffDurMod("DamageAttributeDurMod_Physical", V::DurModBase, T::Physical, "Physical"), 2, 4});
-    e.push_back({OffAbsMod("DamageAttributeAbsMod_PierceRatio", V::AbsModBase, T::PierceRatio, "PierceRatio"), 3, 5});
-    e.push_back({OffAbs("DamageAttributeAbs_Pierce", V::AbsBonus, T::Pierce, M::AbsDamage, "Pierce"), 4, 6});
-    e.push_back({OffAbsMod("DamageAttributeAbsMod_Pierce", V::AbsModBase, T::Pierce, "Pierce"), 5, 7});
-    e.push_back({OffDur("DamageAttributeDur_Bleeding", V::DurBase, T::Bleeding, M::DurDamage, "Bleeding"), 6, 8});
-    e.push_back({OffAbsMod("DamageAttributeAbsMod_Bleeding", V::AbsModBase, T::Bleeding, "Bleeding"), 7, 9});
-    e.push_back({OffDurMod("DamageAttributeDurMod_Bleeding", V::DurModBase, T::Bleeding, "Bleeding"), 8, 10});
-    e.push_back({OffAbs("DamageAttributeAbs_ElementalDamage", V::AbsBonus, T::ElementalDamage, M::AbsDamage,
-                        "Elemental", CombatFanOut::ElementalThird),
-                 9, 11});
-    e.push_back({OffAbsMod("DamageAttributeAbsMod_Elemental", V::AbsModBase, T::ElementalDamage, "Elemental",
-                           CombatFanOut::Elemental),
-                 10, 12});
+    e.push_back(OffAbsMod("DamageAttributeAbsMod_Physical", V::AbsModBase, T::Physical, "Physical"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_Physical", V::DurModBase, T::Physical, "Physical"));
+    e.push_back(OffAbsMod("DamageAttributeAbsMod_PierceRatio", V::AbsModBase, T::PierceRatio, "PierceRatio"));
+    e.push_back(OffAbs("DamageAttributeAbs_Pierce", V::AbsBonus, T::Pierce, M::AbsDamage, "Pierce"));
+    e.push_back(OffAbsMod("DamageAttributeAbsMod_Pierce", V::AbsModBase, T::Pierce, "Pierce"));
+    e.push_back(OffDur("DamageAttributeDur_Bleeding", V::DurBase, T::Bleeding, M::DurDamage, "Bleeding"));
+    e.push_back(OffAbsMod("DamageAttributeAbsMod_Bleeding", V::AbsModBase, T::Bleeding, "Bleeding"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_Bleeding", V::DurModBase, T::Bleeding, "Bleeding"));
+    e.push_back(OffAbs("DamageAttributeAbs_ElementalDamage", V::AbsBonus, T::ElementalDamage, M::AbsDamage, "Elemental",
+                       CombatFanOut::ElementalThird));
+    e.push_back(OffAbsMod("DamageAttributeAbsMod_Elemental", V::AbsModBase, T::ElementalDamage, "Elemental",
+                          CombatFanOut::Elemental));
 
     struct Element {
         const char* abs;
@@ -171,41 +418,35 @@ std::vector<Entry> BuildDamageEntries() {
         T type;
         const char* stem;
         bool elemental;
-        int equipment;
-        int skill;
     };
     const Element fireColdLightningPoison[] = {
         {"DamageAttributeAbs_Fire", "DamageAttributeDur_Fire", "DamageAttributeAbsMod_Fire",
-         "DamageAttributeDurMod_Fire", T::Fire, "Fire", true, 11, 13},
+         "DamageAttributeDurMod_Fire", T::Fire, "Fire", true},
         {"DamageAttributeAbs_Cold", "DamageAttributeDur_Cold", "DamageAttributeAbsMod_Cold",
-         "DamageAttributeDurMod_Cold", T::Cold, "Cold", true, 15, 17},
+         "DamageAttributeDurMod_Cold", T::Cold, "Cold", true},
         {"DamageAttributeAbs_Lightning", "DamageAttributeDur_Lightning", "DamageAttributeAbsMod_Lightning",
-         "DamageAttributeDurMod_Lightning", T::Lightning, "Lightning", true, 19, 21},
+         "DamageAttributeDurMod_Lightning", T::Lightning, "Lightning", true},
         {"DamageAttributeAbs_Poison", "DamageAttributeDur_Poison", "DamageAttributeAbsMod_Poison",
-         "DamageAttributeDurMod_Poison", T::Poison, "Poison", false, 23, 25},
+         "DamageAttributeDurMod_Poison", T::Poison, "Poison", false},
     };
     for (const Element& k : fireColdLightningPoison) {
-        e.push_back({OffAbs(k.abs, k.elemental ? V::AbsBonusElemental : V::AbsBonus, k.type,
-                            k.elemental ? M::AbsDamageElemental : M::AbsDamage, k.stem),
-                     k.equipment, k.skill});
-        e.push_back({OffDur(k.dur, k.elemental ? V::DurBaseElemental : V::DurBase, k.type,
-                            k.elemental ? M::DurDamageElemental : M::DurDamage, k.stem),
-                     k.equipment + 1, k.skill + 1});
-        e.push_back({OffAbsMod(k.absMod, V::AbsModBase, k.type, k.stem), k.equipment + 2, k.skill + 2});
-        e.push_back({OffDurMod(k.durMod, V::DurModBase, k.type, k.stem), k.equipment + 3, k.skill + 3});
+        e.push_back(OffAbs(k.abs, k.elemental ? V::AbsBonusElemental : V::AbsBonus, k.type,
+                           k.elemental ? M::AbsDamageElemental : M::AbsDamage, k.stem));
+        e.push_back(OffDur(k.dur, k.elemental ? V::DurBaseElemental : V::DurBase, k.type,
+                           k.elemental ? M::DurDamageElemental : M::DurDamage, k.stem));
+        e.push_back(OffAbsMod(k.absMod, V::AbsModBase, k.type, k.stem));
+        e.push_back(OffDurMod(k.durMod, V::DurModBase, k.type, k.stem));
     }
 
-    e.push_back({OffAbs("DamageAttributeAbs_PercentCurrentLife", V::AbsBonus, T::PercentCurrentLife,
-                        M::AbsDamage_PercentLife, "PercentCurrentLife"),
-                 27, 29});
-    e.push_back({OffAbs("DamageAttributeAbs_Life", V::AbsBonus, T::Life, M::AbsDamage, "Life"), 28, 30});
-    e.push_back({OffDur("DamageAttributeDur_Life", V::DurBase, T::Life, M::DurDamage, "Life"), 29, 31});
-    e.push_back({OffAbsMod("DamageAttributeAbsMod_Life", V::AbsModBase, T::Life, "Life"), 30, 32});
-    e.push_back({OffDurMod("DamageAttributeDurMod_Life", V::DurModBase, T::Life, "Life"), 31, 33});
-    e.push_back({OffAbs("DamageAttributeAbs_LifeLeech", V::AbsBonus, T::LifeLeech, M::AbsDamage_LifeLeech, "LifeLeech"),
-                 32, 34});
-    e.push_back({OffDur("DamageAttributeDur_LifeLeach", V::DurBase, T::LifeLeech, M::DurDamage, "LifeLeach"), 33, 35});
-    e.push_back({OffDurMod("DamageAttributeDurMod_LifeLeach", V::DurModBase, T::LifeLeech, "LifeLeach"), 34, 36});
+    e.push_back(OffAbs("DamageAttributeAbs_PercentCurrentLife", V::AbsBonus, T::PercentCurrentLife,
+                       M::AbsDamage_PercentLife, "PercentCurrentLife"));
+    e.push_back(OffAbs("DamageAttributeAbs_Life", V::AbsBonus, T::Life, M::AbsDamage, "Life"));
+    e.push_back(OffDur("DamageAttributeDur_Life", V::DurBase, T::Life, M::DurDamage, "Life"));
+    e.push_back(OffAbsMod("DamageAttributeAbsMod_Life", V::AbsModBase, T::Life, "Life"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_Life", V::DurModBase, T::Life, "Life"));
+    e.push_back(OffAbs("DamageAttributeAbs_LifeLeech", V::AbsBonus, T::LifeLeech, M::AbsDamage_LifeLeech, "LifeLeech"));
+    e.push_back(OffDur("DamageAttributeDur_LifeLeach", V::DurBase, T::LifeLeech, M::DurDamage, "LifeLeach"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_LifeLeach", V::DurModBase, T::LifeLeech, "LifeLeach"));
 
     DamageKindRow manaBurn =
         OffAbs("DamageAttributeAbs_ManaBurn", V::AbsBonus, T::ManaBurn, M::AbsDamage_ManaBurn, "ManaBurn");
@@ -213,35 +454,28 @@ std::vector<Entry> BuildDamageEntries() {
     manaBurn.maxKey = "offensiveManaBurnDrainMax";
     manaBurn.ratioKey = "offensiveManaBurnDamageRatio";
     manaBurn.textTag = "DamageManaDrain";
-    e.push_back({manaBurn, 35, 37});
+    e.push_back(manaBurn);
     DamageKindRow manaBurnMod = OffAbsMod("DamageAttributeAbsMod_ManaBurn", V::AbsModBase, T::ManaBurn, "ManaBurn");
     manaBurnMod.chanceKey = "offensiveManaBurnRatioAdderChance";
     manaBurnMod.modifierKey = "offensiveManaBurnRatioAdder";
-    e.push_back({manaBurnMod, 36, 38});
+    e.push_back(manaBurnMod);
 
-    e.push_back({OffDur("DamageAttributeDur_ManaLeach", V::DurBase, T::ManaLeach, M::DurDamage, "ManaLeach"), 37, 39});
-    e.push_back({OffDurMod("DamageAttributeDurMod_ManaLeach", V::DurModBase, T::ManaLeach, "ManaLeach"), 38, 40});
-    e.push_back({OffDur("DamageAttributeDur_OffensiveAbility", V::DurFixed, T::OffensiveAbility, M::DurFixedDamage,
-                        "OffensiveAbility"),
-                 39, 41});
+    e.push_back(OffDur("DamageAttributeDur_ManaLeach", V::DurBase, T::ManaLeach, M::DurDamage, "ManaLeach"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_ManaLeach", V::DurModBase, T::ManaLeach, "ManaLeach"));
+    e.push_back(OffDur("DamageAttributeDur_OffensiveAbility", V::DurFixed, T::OffensiveAbility, M::DurFixedDamage,
+                       "OffensiveAbility"));
     e.push_back(
-        {OffDurMod("DamageAttributeDurMod_OffensiveAbility", V::DurModBonus, T::OffensiveAbility, "OffensiveAbility"),
-         40, 42});
-    e.push_back({OffDur("DamageAttributeDur_DefensiveAbility", V::DurFixed, T::DefensiveAbility, M::DurFixedDamage,
-                        "DefensiveAbility"),
-                 41, 43});
+        OffDurMod("DamageAttributeDurMod_OffensiveAbility", V::DurModBonus, T::OffensiveAbility, "OffensiveAbility"));
+    e.push_back(OffDur("DamageAttributeDur_DefensiveAbility", V::DurFixed, T::DefensiveAbility, M::DurFixedDamage,
+                       "DefensiveAbility"));
     e.push_back(
-        {OffDurMod("DamageAttributeDurMod_DefensiveAbility", V::DurModBonus, T::DefensiveAbility, "DefensiveAbility"),
-         42, 44});
-    e.push_back({OffDur("DamageAttributeDur_OffensiveReduction", V::DurFixed, T::OffensiveReduction, M::DurFixedDamage,
-                        "OffensiveReduction"),
-                 43, 45});
-    e.push_back({OffDurMod("DamageAttributeDurMod_OffensiveReduction", V::DurModBonus, T::OffensiveReduction,
-                           "OffensiveReduction"),
-                 44, 46});
-    e.push_back({OffDur("DamageAttributeDur_DefensiveReduction", V::DurFixed, T::DefensiveReduction, M::DurFixedDamage,
-                        "DefensiveReduction"),
-                 45, 47});
+        OffDurMod("DamageAttributeDurMod_DefensiveAbility", V::DurModBonus, T::DefensiveAbility, "DefensiveAbility"));
+    e.push_back(OffDur("DamageAttributeDur_OffensiveReduction", V::DurFixed, T::OffensiveReduction, M::DurFixedDamage,
+                       "OffensiveReduction"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_OffensiveReduction", V::DurModBonus, T::OffensiveReduction,
+                          "OffensiveReduction"));
+    e.push_back(OffDur("DamageAttributeDur_DefensiveReduction", V::DurFixed, T::DefensiveReduction, M::DurFixedDamage,
+                       "DefensiveReduction"));
 
     // The reductions and fumbles have no "Slow" in their keys; the reductions also none in their tag.
     struct Unslowed {
@@ -249,81 +483,66 @@ std::vector<Entry> BuildDamageEntries() {
         T type;
         const char* stem;
         const char* tagPrefix;
-        int equipment;
-        int skill;
     };
     const Unslowed unslowed[] = {
         {"DamageAttributeDur_TotalDamageReductionPercent", T::TotalDamageReductionPercent,
-         "TotalDamageReductionPercent", "Damage", 46, 48},
+         "TotalDamageReductionPercent", "Damage"},
         {"DamageAttributeDur_TotalDamageReductionAbsolute", T::TotalDamageReductionAbsolute,
-         "TotalDamageReductionAbsolute", "Damage", 47, 49},
+         "TotalDamageReductionAbsolute", "Damage"},
         {"DamageAttributeDur_TotalResistanceReductionPercent", T::TotalResistanceReductionPercent,
-         "TotalResistanceReductionPercent", "Damage", 48, 50},
+         "TotalResistanceReductionPercent", "Damage"},
         {"DamageAttributeDur_TotalResistanceReductionAbsolute", T::TotalResistanceReductionAbsolute,
-         "TotalResistanceReductionAbsolute", "Damage", 49, 51},
-        {"DamageAttributeDur_Fumble", T::Fumble, "Fumble", "DamageDuration", 50, 52},
-        {"DamageAttributeDur_ProjectileFumble", T::ProjectileFumble, "ProjectileFumble", "DamageDuration", 51, 53},
+         "TotalResistanceReductionAbsolute", "Damage"},
+        {"DamageAttributeDur_Fumble", T::Fumble, "Fumble", "DamageDuration"},
+        {"DamageAttributeDur_ProjectileFumble", T::ProjectileFumble, "ProjectileFumble", "DamageDuration"},
     };
     for (const Unslowed& k : unslowed) {
-        e.push_back({Timed(k.name, V::DurFixed, k.type, M::DurFixedDamage, "offensive", k.stem, k.tagPrefix),
-                     k.equipment, k.skill});
+        e.push_back(Timed(k.name, V::DurFixed, k.type, M::DurFixedDamage, "offensive", k.stem, k.tagPrefix));
     }
 
-    e.push_back({OffAbs("DamageAttributeReflex_Stun", V::Reflex, T::Stun, M::ReflexDamage, "Stun"), 52, 55});
-    e.push_back({OffAbsMod("DamageAttributeAbsMod_Stun", V::AbsModBonus, T::Stun, "Stun"), 53, 56});
-    e.push_back({OffAbs("DamageAttributeReflex_Freeze", V::Reflex, T::Freeze, M::ReflexDamage, "Freeze"), 54, 58});
-    e.push_back({OffAbs("DamageAttributeReflex_Petrify", V::Reflex, T::Petrify, M::ReflexDamage, "Petrify"), 55, 59});
-    e.push_back({OffAbs("DamageAttributeAbs_Convert", V::Influence, T::Convert, M::InfluenceDamage_Convert, "Convert"),
-                 56, 61});
+    e.push_back(OffAbs("DamageAttributeReflex_Stun", V::Reflex, T::Stun, M::ReflexDamage, "Stun"));
+    e.push_back(OffAbsMod("DamageAttributeAbsMod_Stun", V::AbsModBonus, T::Stun, "Stun"));
+    e.push_back(OffAbs("DamageAttributeReflex_Freeze", V::Reflex, T::Freeze, M::ReflexDamage, "Freeze"));
+    e.push_back(OffAbs("DamageAttributeReflex_Petrify", V::Reflex, T::Petrify, M::ReflexDamage, "Petrify"));
+    e.push_back(OffAbs("DamageAttributeAbs_Convert", V::Influence, T::Convert, M::InfluenceDamage_Convert, "Convert"));
     e.push_back(
-        {OffAbs("DamageAttributeAbs_Confusion", V::Influence, T::Confusion, M::InfluenceDamage_Confusion, "Confusion"),
-         57, 63});
-    e.push_back({OffDur("DamageAttributeDur_TotalSpeed", V::DurFixed, T::TotalSpeed, M::DurFixedDamage, "TotalSpeed",
-                        CombatFanOut::Speeds),
-                 58, 64});
+        OffAbs("DamageAttributeAbs_Confusion", V::Influence, T::Confusion, M::InfluenceDamage_Confusion, "Confusion"));
+    e.push_back(OffDur("DamageAttributeDur_TotalSpeed", V::DurFixed, T::TotalSpeed, M::DurFixedDamage, "TotalSpeed",
+                       CombatFanOut::Speeds));
     e.push_back(
-        {OffDur("DamageAttributeDur_AttackSpeed", V::DurFixed, T::AttackSpeed, M::DurFixedDamage, "AttackSpeed"), 59,
-         65});
+        OffDur("DamageAttributeDur_AttackSpeed", V::DurFixed, T::AttackSpeed, M::DurFixedDamage, "AttackSpeed"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_AttackSpeed", V::DurModBonus, T::AttackSpeed, "AttackSpeed"));
+    e.push_back(OffDur("DamageAttributeDur_SpellCastSpeed", V::DurFixed, T::SpellCastSpeed, M::DurFixedDamage,
+                       "SpellCastSpeed"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_SpellCastSpeed", V::DurModBonus, T::SpellCastSpeed, "SpellCastSpeed"));
+    e.push_back(OffDur("DamageAttributeDur_RunSpeed", V::DurFixed, T::RunSpeed, M::DurFixedDamage, "RunSpeed"));
+    e.push_back(OffDurMod("DamageAttributeDurMod_RunSpeed", V::DurModBonus, T::RunSpeed, "RunSpeed"));
     e.push_back(
-        {OffDurMod("DamageAttributeDurMod_AttackSpeed", V::DurModBonus, T::AttackSpeed, "AttackSpeed"), 60, 66});
-    e.push_back({OffDur("DamageAttributeDur_SpellCastSpeed", V::DurFixed, T::SpellCastSpeed, M::DurFixedDamage,
-                        "SpellCastSpeed"),
-                 61, 67});
-    e.push_back({OffDurMod("DamageAttributeDurMod_SpellCastSpeed", V::DurModBonus, T::SpellCastSpeed, "SpellCastSpeed"),
-                 62, 68});
-    e.push_back(
-        {OffDur("DamageAttributeDur_RunSpeed", V::DurFixed, T::RunSpeed, M::DurFixedDamage, "RunSpeed"), 63, 69});
-    e.push_back({OffDurMod("DamageAttributeDurMod_RunSpeed", V::DurModBonus, T::RunSpeed, "RunSpeed"), 64, 70});
-    e.push_back(
-        {OffAbs("DamageAttributeAbs_Disruption", V::Influence, T::Disruption, M::AbsDamage_Disruption, "Disruption"),
-         65, 54});
+        OffAbs("DamageAttributeAbs_Disruption", V::Influence, T::Disruption, M::AbsDamage_Disruption, "Disruption"));
 
     // Read by skills only.
-    e.push_back({OffDur("DamageAttributeDur_Physical", V::DurBase, T::Physical, M::DurDamage, "Physical"), 0, 2});
-    e.push_back({OffAbs("DamageAttributeReflex_Trap", V::Reflex, T::Trap, M::ReflexDamage, "Trap"), 0, 57});
-    e.push_back(
-        {OffAbs("DamageAttributeAbs_Taunt", V::InfluenceHidden, T::Taunt, M::InfluenceDamage_Taunt, "Taunt"), 0, 60});
-    e.push_back({OffAbs("DamageAttributeAbs_Fear", V::Influence, T::Fear, M::InfluenceDamage_Fear, "Fear"), 0, 62});
+    e.push_back(OffDur("DamageAttributeDur_Physical", V::DurBase, T::Physical, M::DurDamage, "Physical"));
+    e.push_back(OffAbs("DamageAttributeReflex_Trap", V::Reflex, T::Trap, M::ReflexDamage, "Trap"));
+    e.push_back(OffAbs("DamageAttributeAbs_Taunt", V::InfluenceHidden, T::Taunt, M::InfluenceDamage_Taunt, "Taunt"));
+    e.push_back(OffAbs("DamageAttributeAbs_Fear", V::Influence, T::Fear, M::InfluenceDamage_Fear, "Fear"));
     return e;
 }
 
-std::vector<Entry> BuildRetaliationEntries() {
-    std::vector<Entry> e;
-    e.push_back({RetAbs("RetaliationAttributeAbs_Physical", V::AbsBonus, T::Physical, M::AbsDamage, "Physical"), 1, 1});
-    e.push_back({RetDur("RetaliationAttributeDur_Physical", V::DurBonus, T::Physical, M::DurDamage, "Physical"), 2, 2});
-    e.push_back({RetAbsMod("RetaliationAttributeAbsMod_Physical", T::Physical, "Physical"), 3, 3});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_Physical", T::Physical, "Physical"), 4, 4});
-    e.push_back({RetAbsMod("RetaliationAttributeAbsMod_PierceRatio", T::PierceRatio, "PierceRatio"), 5, 5});
-    e.push_back({RetAbs("RetaliationAttributeAbs_Pierce", V::AbsBonus, T::Pierce, M::AbsDamage, "Pierce"), 6, 6});
-    e.push_back({RetAbsMod("RetaliationAttributeAbsMod_Pierce", T::Pierce, "Pierce"), 7, 7});
-    e.push_back({RetDur("RetaliationAttributeDur_Bleeding", V::DurBonus, T::Bleeding, M::DurDamage, "Bleeding"), 8, 8});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_Bleeding", T::Bleeding, "Bleeding"), 9, 9});
-    e.push_back({RetAbs("RetaliationAttributeAbs_ElementalDamage", V::AbsBonus, T::ElementalDamage, M::AbsDamage,
-                        "Elemental", CombatFanOut::ElementalThird),
-                 10, 10});
+std::vector<DamageKindRow> BuildRetaliationKinds() {
+    std::vector<DamageKindRow> e;
+    e.push_back(RetAbs("RetaliationAttributeAbs_Physical", V::AbsBonus, T::Physical, M::AbsDamage, "Physical"));
+    e.push_back(RetDur("RetaliationAttributeDur_Physical", V::DurBonus, T::Physical, M::DurDamage, "Physical"));
+    e.push_back(RetAbsMod("RetaliationAttributeAbsMod_Physical", T::Physical, "Physical"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_Physical", T::Physical, "Physical"));
+    e.push_back(RetAbsMod("RetaliationAttributeAbsMod_PierceRatio", T::PierceRatio, "PierceRatio"));
+    e.push_back(RetAbs("RetaliationAttributeAbs_Pierce", V::AbsBonus, T::Pierce, M::AbsDamage, "Pierce"));
+    e.push_back(RetAbsMod("RetaliationAttributeAbsMod_Pierce", T::Pierce, "Pierce"));
+    e.push_back(RetDur("RetaliationAttributeDur_Bleeding", V::DurBonus, T::Bleeding, M::DurDamage, "Bleeding"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_Bleeding", T::Bleeding, "Bleeding"));
+    e.push_back(RetAbs("RetaliationAttributeAbs_ElementalDamage", V::AbsBonus, T::ElementalDamage, M::AbsDamage,
+                       "Elemental", CombatFanOut::ElementalThird));
 
-    // Items read cold, poison, lightning, fire; skills fire, cold, lightning, poison. The
-    // retaliation of the elements is plain damage, not the elemental class.
+    // The retaliation of the elements is plain damage, not the elemental class.
     struct Element {
         const char* abs;
         const char* dur;
@@ -331,69 +550,54 @@ std::vector<Entry> BuildRetaliationEntries() {
         const char* durMod;
         T type;
         const char* stem;
-        int equipment;
-        int skill;
     };
     const Element elements[] = {
         {"RetaliationAttributeAbs_Cold", "RetaliationAttributeDur_Cold", "RetaliationAttributeAbsMod_Cold",
-         "RetaliationAttributeDurMod_Cold", T::Cold, "Cold", 11, 15},
+         "RetaliationAttributeDurMod_Cold", T::Cold, "Cold"},
         {"RetaliationAttributeAbs_Poison", "RetaliationAttributeDur_Poison", "RetaliationAttributeAbsMod_Poison",
-         "RetaliationAttributeDurMod_Poison", T::Poison, "Poison", 15, 23},
+         "RetaliationAttributeDurMod_Poison", T::Poison, "Poison"},
         {"RetaliationAttributeAbs_Lightning", "RetaliationAttributeDur_Lightning",
-         "RetaliationAttributeAbsMod_Lightning", "RetaliationAttributeDurMod_Lightning", T::Lightning, "Lightning", 19,
-         19},
+         "RetaliationAttributeAbsMod_Lightning", "RetaliationAttributeDurMod_Lightning", T::Lightning, "Lightning"},
         {"RetaliationAttributeAbs_Fire", "RetaliationAttributeDur_Fire", "RetaliationAttributeAbsMod_Fire",
-         "RetaliationAttributeDurMod_Fire", T::Fire, "Fire", 23, 11},
+         "RetaliationAttributeDurMod_Fire", T::Fire, "Fire"},
     };
     for (const Element& k : elements) {
-        e.push_back({RetAbs(k.abs, V::AbsBonus, k.type, M::AbsDamage, k.stem), k.equipment, k.skill});
-        e.push_back({RetDur(k.dur, V::DurBonus, k.type, M::DurDamage, k.stem), k.equipment + 1, k.skill + 1});
-        e.push_back({RetAbsMod(k.absMod, k.type, k.stem), k.equipment + 2, k.skill + 2});
-        e.push_back({RetDurMod(k.durMod, k.type, k.stem), k.equipment + 3, k.skill + 3});
+        e.push_back(RetAbs(k.abs, V::AbsBonus, k.type, M::AbsDamage, k.stem));
+        e.push_back(RetDur(k.dur, V::DurBonus, k.type, M::DurDamage, k.stem));
+        e.push_back(RetAbsMod(k.absMod, k.type, k.stem));
+        e.push_back(RetDurMod(k.durMod, k.type, k.stem));
     }
 
-    e.push_back({RetAbs("RetaliationAttributeAbs_PercentCurrentLife", V::AbsBonus, T::PercentCurrentLife,
-                        M::AbsDamage_PercentLife, "PercentCurrentLife"),
-                 27, 27});
-    e.push_back({RetAbs("RetaliationAttributeAbs_Life", V::AbsBonus, T::Life, M::AbsDamage, "Life"), 28, 28});
-    e.push_back({RetDur("RetaliationAttributeDur_Life", V::DurBonus, T::Life, M::DurDamage, "Life"), 29, 29});
-    e.push_back({RetAbsMod("RetaliationAttributeAbsMod_Life", T::Life, "Life"), 30, 30});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_Life", T::Life, "Life"), 31, 31});
+    e.push_back(RetAbs("RetaliationAttributeAbs_PercentCurrentLife", V::AbsBonus, T::PercentCurrentLife,
+                       M::AbsDamage_PercentLife, "PercentCurrentLife"));
+    e.push_back(RetAbs("RetaliationAttributeAbs_Life", V::AbsBonus, T::Life, M::AbsDamage, "Life"));
+    e.push_back(RetDur("RetaliationAttributeDur_Life", V::DurBonus, T::Life, M::DurDamage, "Life"));
+    e.push_back(RetAbsMod("RetaliationAttributeAbsMod_Life", T::Life, "Life"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_Life", T::Life, "Life"));
+    e.push_back(RetDur("RetaliationAttributeDur_LifeLeach", V::DurBonus, T::LifeLeech, M::DurDamage, "LifeLeach"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_LifeLeach", T::LifeLeech, "LifeLeach"));
+    e.push_back(RetDur("RetaliationAttributeDur_ManaLeach", V::DurBonus, T::ManaLeach, M::DurDamage, "ManaLeach"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_ManaLeach", T::ManaLeach, "ManaLeach"));
+    e.push_back(RetDur("RetaliationAttributeDur_OffensiveAbility", V::DurFixed, T::OffensiveAbility, M::DurFixedDamage,
+                       "OffensiveAbility"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_OffensiveAbility", T::OffensiveAbility, "OffensiveAbility"));
+    e.push_back(RetDur("RetaliationAttributeDur_DefensiveAbility", V::DurFixed, T::DefensiveAbility, M::DurFixedDamage,
+                       "DefensiveAbility"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_DefensiveAbility", T::DefensiveAbility, "DefensiveAbility"));
+    e.push_back(RetDur("RetaliationAttributeDur_OffensiveReduction", V::DurFixed, T::OffensiveReduction,
+                       M::DurFixedDamage, "OffensiveReduction"));
     e.push_back(
-        {RetDur("RetaliationAttributeDur_LifeLeach", V::DurBonus, T::LifeLeech, M::DurDamage, "LifeLeach"), 32, 32});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_LifeLeach", T::LifeLeech, "LifeLeach"), 33, 33});
+        RetDurMod("RetaliationAttributeDurMod_OffensiveReduction", T::OffensiveReduction, "OffensiveReduction"));
+    e.push_back(RetAbs("RetaliationAttributeReflex_Stun", V::Reflex, T::Stun, M::ReflexDamage, "Stun"));
+    e.push_back(RetAbsMod("RetaliationAttributeAbsMod_Stun", T::Stun, "Stun"));
     e.push_back(
-        {RetDur("RetaliationAttributeDur_ManaLeach", V::DurBonus, T::ManaLeach, M::DurDamage, "ManaLeach"), 34, 34});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_ManaLeach", T::ManaLeach, "ManaLeach"), 35, 35});
-    e.push_back({RetDur("RetaliationAttributeDur_OffensiveAbility", V::DurFixed, T::OffensiveAbility, M::DurFixedDamage,
-                        "OffensiveAbility"),
-                 36, 36});
-    e.push_back(
-        {RetDurMod("RetaliationAttributeDurMod_OffensiveAbility", T::OffensiveAbility, "OffensiveAbility"), 37, 37});
-    e.push_back({RetDur("RetaliationAttributeDur_DefensiveAbility", V::DurFixed, T::DefensiveAbility, M::DurFixedDamage,
-                        "DefensiveAbility"),
-                 38, 38});
-    e.push_back(
-        {RetDurMod("RetaliationAttributeDurMod_DefensiveAbility", T::DefensiveAbility, "DefensiveAbility"), 39, 39});
-    e.push_back({RetDur("RetaliationAttributeDur_OffensiveReduction", V::DurFixed, T::OffensiveReduction,
-                        M::DurFixedDamage, "OffensiveReduction"),
-                 40, 40});
-    e.push_back(
-        {RetDurMod("RetaliationAttributeDurMod_OffensiveReduction", T::OffensiveReduction, "OffensiveReduction"), 41,
-         41});
-    e.push_back({RetAbs("RetaliationAttributeReflex_Stun", V::Reflex, T::Stun, M::ReflexDamage, "Stun"), 42, 42});
-    e.push_back({RetAbsMod("RetaliationAttributeAbsMod_Stun", T::Stun, "Stun"), 43, 43});
-    e.push_back(
-        {RetDur("RetaliationAttributeDur_AttackSpeed", V::DurFixed, T::AttackSpeed, M::DurFixedDamage, "AttackSpeed"),
-         44, 44});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_AttackSpeed", T::AttackSpeed, "AttackSpeed"), 45, 45});
-    e.push_back({RetDur("RetaliationAttributeDur_SpellCastSpeed", V::DurFixed, T::SpellCastSpeed, M::DurFixedDamage,
-                        "SpellCastSpeed"),
-                 46, 46});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_SpellCastSpeed", T::SpellCastSpeed, "SpellCastSpeed"), 47, 47});
-    e.push_back(
-        {RetDur("RetaliationAttributeDur_RunSpeed", V::DurFixed, T::RunSpeed, M::DurFixedDamage, "RunSpeed"), 48, 48});
-    e.push_back({RetDurMod("RetaliationAttributeDurMod_RunSpeed", T::RunSpeed, "RunSpeed"), 49, 49});
+        RetDur("RetaliationAttributeDur_AttackSpeed", V::DurFixed, T::AttackSpeed, M::DurFixedDamage, "AttackSpeed"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_AttackSpeed", T::AttackSpeed, "AttackSpeed"));
+    e.push_back(RetDur("RetaliationAttributeDur_SpellCastSpeed", V::DurFixed, T::SpellCastSpeed, M::DurFixedDamage,
+                       "SpellCastSpeed"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_SpellCastSpeed", T::SpellCastSpeed, "SpellCastSpeed"));
+    e.push_back(RetDur("RetaliationAttributeDur_RunSpeed", V::DurFixed, T::RunSpeed, M::DurFixedDamage, "RunSpeed"));
+    e.push_back(RetDurMod("RetaliationAttributeDurMod_RunSpeed", T::RunSpeed, "RunSpeed"));
     return e;
 }
 
@@ -405,44 +609,39 @@ struct KindTable {
     std::vector<const DamageKindRow*> skill;
     DamageKindOrders orders;
 
-    explicit KindTable(std::vector<Entry> entries) {
-        rows.reserve(entries.size());
-        for (const Entry& entry : entries) {
-            rows.push_back(entry.row);
-        }
-        // Sorted by position; the row vector no longer grows, so its addresses hold.
-        auto order = [&](auto inSection, auto position) {
-            std::vector<std::pair<int, const DamageKindRow*>> picked;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                if (inSection(entries[i])) {
-                    picked.emplace_back(position(entries[i]), &rows[i]);
-                }
-            }
-            std::sort(picked.begin(), picked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    KindTable(std::vector<DamageKindRow> kinds, std::span<const std::string_view> armourOrder,
+              std::span<const std::string_view> weaponOrder, std::span<const std::string_view> equipmentOrder,
+              std::span<const std::string_view> skillOrder)
+        : rows(std::move(kinds)) {
+        // The row vector no longer grows, so its addresses hold.
+        auto resolve = [&](std::span<const std::string_view> names) {
             std::vector<const DamageKindRow*> list;
-            for (size_t i = 0; i < picked.size(); ++i) {
-                GAME_ASSERT(i == 0 || picked[i].first != picked[i - 1].first);
-                list.push_back(picked[i].second);
+            list.reserve(names.size());
+            for (std::string_view name : names) {
+                const auto found =
+                    std::find_if(rows.begin(), rows.end(), [&](const DamageKindRow& row) { return row.name == name; });
+                GAME_ASSERT(found != rows.end());
+                GAME_ASSERT(std::find(list.begin(), list.end(), &*found) == list.end());
+                list.push_back(&*found);
             }
             return list;
         };
-        armour = order([](const Entry& x) { return x.equipment == kArmour; }, [](const Entry&) { return 0; });
-        weapon = order([](const Entry& x) { return x.equipment > kWeapon; },
-                       [](const Entry& x) { return x.equipment - kWeapon; });
-        equipment = order([](const Entry& x) { return x.equipment > 0 && x.equipment < kArmour; },
-                          [](const Entry& x) { return x.equipment; });
-        skill = order([](const Entry& x) { return x.skill > 0; }, [](const Entry& x) { return x.skill; });
+        armour = resolve(armourOrder);
+        weapon = resolve(weaponOrder);
+        equipment = resolve(equipmentOrder);
+        skill = resolve(skillOrder);
         orders = {armour, weapon, equipment, skill};
     }
 };
 
 const KindTable& DamageTable() {
-    static const KindTable table(BuildDamageEntries());
+    static const KindTable table(BuildDamageKinds(), kDamageArmourOrder, kDamageWeaponOrder, kDamageEquipmentOrder,
+                                 kDamageSkillOrder);
     return table;
 }
 
 const KindTable& RetaliationTable() {
-    static const KindTable table(BuildRetaliationEntries());
+    static const KindTable table(BuildRetaliationKinds(), {}, {}, kRetaliationEquipmentOrder, kRetaliationSkillOrder);
     return table;
 }
 

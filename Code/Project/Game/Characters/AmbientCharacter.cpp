@@ -25,13 +25,7 @@ constexpr int32_t kMaxManaAttribute = 5;
 
 /// The object of the record when it is a character controller; anything else is destroyed.
 Object* CreateCharacterController(const char* recordName) {
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* controller = objects.CreateObjectFromFile(recordName);
-    if (controller != nullptr && !controller->IsA<ControllerBaseCharacter>()) {
-        objects.DestroyObject(controller, __FILE__, __LINE__);
-        return nullptr;
-    }
-    return controller;
+    return ObjectManager::Instance().CreateObjectFromFile<ControllerBaseCharacter>(recordName);
 }
 
 } // namespace

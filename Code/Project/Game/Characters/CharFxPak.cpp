@@ -15,16 +15,8 @@ uint32_t LoadSound(const LoadTable& record, const char* key) {
     if (name.empty()) {
         return 0;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(name);
-    if (object == nullptr) {
-        return 0;
-    }
-    if (!object->IsA<SoundPak>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return 0;
-    }
-    return object->GetObjectId();
+    const auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(name);
+    return pack != nullptr ? pack->GetObjectId() : 0;
 }
 
 } // namespace

@@ -198,16 +198,9 @@ void Character::LoadSoundPak(const LoadTable& record, CharacterSound slot, const
     if (name.empty()) {
         return;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(name);
-    if (object == nullptr) {
-        return;
+    if (const auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(name)) {
+        id = pack->GetObjectId();
     }
-    if (!object->IsA<SoundPak>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return;
-    }
-    id = object->GetObjectId();
 }
 
 void Character::Load(const LoadTable& record) {
@@ -331,12 +324,8 @@ void Character::LoadEffectPacks() {
         absorb.effectName = constants.GetStringAt(entry.effectKey, size, "");
         const std::string sound = constants.GetString(entry.soundKey, "");
         if (!sound.empty()) {
-            if (Object* object = objects.CreateObjectFromFile(sound)) {
-                if (object->IsA<SoundPak>()) {
-                    absorb.soundId = object->GetObjectId();
-                } else {
-                    objects.DestroyObject(object, __FILE__, __LINE__);
-                }
+            if (const auto* pack = objects.CreateObjectFromFile<SoundPak>(sound)) {
+                absorb.soundId = pack->GetObjectId();
             }
         }
         absorbEffects_[entry.kind] = std::move(absorb);

@@ -100,10 +100,10 @@ void Character::StartDying() {
     }
     if (!dyingFxPak_.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
-        if (Object* object = objects.CreateObjectFromFile(dyingFxPak_)) {
-            if (!object->IsA<FxPak>() || gEngine == nullptr || gEngine->GetWorld() == nullptr ||
-                !gEngine->GetWorld()->AddEntity(static_cast<Entity*>(object), GetCoords(), false)) {
-                objects.DestroyObject(object, __FILE__, __LINE__);
+        if (auto* pack = objects.CreateObjectFromFile<FxPak>(dyingFxPak_)) {
+            if (gEngine == nullptr || gEngine->GetWorld() == nullptr ||
+                !gEngine->GetWorld()->AddEntity(pack, GetCoords(), false)) {
+                objects.DestroyObject(pack, __FILE__, __LINE__);
             }
         }
     }
@@ -170,11 +170,11 @@ void Character::Warp(const WorldCoords& coords) {
 void Character::PlaySpawnEffect() {
     ObjectManager& objects = ObjectManager::Instance();
     if (!spawnEffect_.empty()) {
-        if (Object* object = objects.CreateObjectFromFile(spawnEffect_)) {
-            if (object->IsA<EffectEntity>() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-                static_cast<EffectEntity*>(object)->AddToWorld(GetCoords(), true);
+        if (auto* effect = objects.CreateObjectFromFile<EffectEntity>(spawnEffect_)) {
+            if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
+                effect->AddToWorld(GetCoords(), true);
             } else {
-                objects.DestroyObject(object, __FILE__, __LINE__);
+                objects.DestroyObject(effect, __FILE__, __LINE__);
             }
         }
     }

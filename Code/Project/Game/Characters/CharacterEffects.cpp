@@ -127,13 +127,12 @@ void Character::PlayAbsorbFx(int32_t kind) {
     const WorldCoords at = GetAttachPointCoordsOrOrigin(HashName("Target"));
     ObjectManager& objects = ObjectManager::Instance();
     if (!it->second.effectName.empty()) {
-        if (Object* object = objects.CreateObjectFromFile(it->second.effectName)) {
-            if (object->IsA<EffectEntity>() && gEngine != nullptr && gEngine->GetWorld() != nullptr) {
-                auto* effect = static_cast<EffectEntity*>(object);
+        if (auto* effect = objects.CreateObjectFromFile<EffectEntity>(it->second.effectName)) {
+            if (gEngine != nullptr && gEngine->GetWorld() != nullptr) {
                 effect->StartEffect();
                 effect->AddToWorld(at, true);
             } else {
-                objects.DestroyObject(object, __FILE__, __LINE__);
+                objects.DestroyObject(effect, __FILE__, __LINE__);
             }
         }
     }

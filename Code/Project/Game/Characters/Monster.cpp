@@ -150,16 +150,9 @@ void Monster::LoadMonsterSound(const LoadTable& record, const char* key, uint32_
     if (name.empty()) {
         return;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(name);
-    if (object == nullptr) {
-        return;
+    if (const auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(name)) {
+        id = pack->GetObjectId();
     }
-    if (!object->IsA<SoundPak>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return;
-    }
-    id = object->GetObjectId();
 }
 
 void Monster::Load(const LoadTable& record) {
@@ -206,19 +199,11 @@ void Monster::Load(const LoadTable& record) {
     SetControllerId(0);
     Object* controller = nullptr;
     if (client) {
-        controller = objects.CreateObjectFromFile(kStubController);
-        if (controller != nullptr && !controller->IsA<ControllerBaseCharacter>()) {
-            objects.DestroyObject(controller, __FILE__, __LINE__);
-            controller = nullptr;
-        }
+        controller = objects.CreateObjectFromFile<ControllerBaseCharacter>(kStubController);
         SetLocallyControlled(false);
     } else {
-        controller = objects.CreateObjectFromFile(record.GetString("controller", kDefaultController));
         // A record that names something other than a controller leaves the monster without one.
-        if (controller != nullptr && !controller->IsA<Controller>()) {
-            objects.DestroyObject(controller, __FILE__, __LINE__);
-            controller = nullptr;
-        }
+        controller = objects.CreateObjectFromFile<Controller>(record.GetString("controller", kDefaultController));
         GetSkillManager().CreateSkillServices();
         SetLocallyControlled(true);
     }
@@ -727,12 +712,7 @@ uint32_t Monster::ReplaceControllerWithStub() {
         return 0;
     }
     const uint32_t old = GetControllerId();
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* stub = objects.CreateObjectFromFile(kStubController);
-    if (stub != nullptr && !stub->IsA<ControllerBaseCharacter>()) {
-        objects.DestroyObject(stub, __FILE__, __LINE__);
-        stub = nullptr;
-    }
+    const auto* stub = ObjectManager::Instance().CreateObjectFromFile<ControllerBaseCharacter>(kStubController);
     SetControllerId(stub != nullptr ? stub->GetObjectId() : 0);
     return old;
 }

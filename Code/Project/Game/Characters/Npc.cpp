@@ -112,12 +112,8 @@ void Npc::Load(const LoadTable& record) {
 
 void Npc::CreateController() {
     ObjectManager& objects = ObjectManager::Instance();
-    if (Object* controller = objects.CreateObjectFromFile(controllerRecord_)) {
-        if (controller->IsA<Controller>()) {
-            SetControllerId(controller->GetObjectId());
-        } else {
-            objects.DestroyObject(controller, __FILE__, __LINE__);
-        }
+    if (const auto* controller = objects.CreateObjectFromFile<Controller>(controllerRecord_)) {
+        SetControllerId(controller->GetObjectId());
     }
     controllerRecord_.clear();
 }
@@ -197,16 +193,12 @@ void Npc::SetMarker(const std::string& recordName) {
     RemoveMarker();
     markerEffectRecord_ = recordName;
     ObjectManager& objects = ObjectManager::Instance();
-    Object* marker = objects.CreateObjectFromFile(recordName);
+    auto* marker = objects.CreateObjectFromFile<Decoration>(recordName);
     if (marker == nullptr) {
         return;
     }
-    if (!marker->IsA<Decoration>()) {
-        objects.DestroyObject(marker, __FILE__, __LINE__);
-        return;
-    }
     const Coords placement = Coords::LookAlong({0.0f, kMarkerHeight, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f});
-    AttachEntity(static_cast<Decoration*>(marker), placement, "Head");
+    AttachEntity(marker, placement, "Head");
     markerEffectId_ = marker->GetObjectId();
 }
 
@@ -225,18 +217,13 @@ void Npc::ShowTertiaryEffect() {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* effect = objects.CreateObjectFromFile(tertiaryEffectRecord_);
-    if (effect == nullptr) {
+    auto* entity = objects.CreateObjectFromFile<EffectEntity>(tertiaryEffectRecord_);
+    if (entity == nullptr) {
         return;
     }
-    if (!effect->IsA<EffectEntity>()) {
-        objects.DestroyObject(effect, __FILE__, __LINE__);
-        return;
-    }
-    auto* entity = static_cast<EffectEntity*>(effect);
     AttachEntity(entity, Coords::Identity(), "");
     entity->StartEffect();
-    tertiaryEffectId_ = effect->GetObjectId();
+    tertiaryEffectId_ = entity->GetObjectId();
 }
 
 void Npc::RemoveTertiaryEffect() {
@@ -396,15 +383,9 @@ void Npc::Engage(uint32_t characterId, bool flag1, bool flag2) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(item);
-    if (object == nullptr) {
-        return;
+    if (auto* thrown = objects.CreateObjectFromFile<Item>(item)) {
+        ThrowItemFromHand(*thrown);
     }
-    if (!object->IsA<Item>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return;
-    }
-    ThrowItemFromHand(*static_cast<Item*>(object));
 }
 
 void Npc::AddBoatPassage(const std::string& tag, int32_t x, int32_t y, int32_t z) {

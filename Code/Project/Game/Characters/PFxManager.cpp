@@ -20,16 +20,7 @@ T* CreateAs(const std::string& recordName) {
     if (recordName.empty()) {
         return nullptr;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(recordName);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (!object->IsA<T>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return nullptr;
-    }
-    return static_cast<T*>(object);
+    return ObjectManager::Instance().CreateObjectFromFile<T>(recordName);
 }
 
 void Destroy(Object* object) {

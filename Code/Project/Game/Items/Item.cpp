@@ -51,15 +51,10 @@ Item::~Item() {
 
 Item* Item::CreateFromReplicaInfo(const ItemReplicaInfo& info) {
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(info.baseName, info.objectId, true);
-    if (object == nullptr) {
+    auto* item = objects.CreateObjectFromFile<Item>(info.baseName, info.objectId, true);
+    if (item == nullptr) {
         return nullptr;
     }
-    if (!object->IsA<Item>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return nullptr;
-    }
-    auto* item = static_cast<Item*>(object);
     item->CopyReplicaInfo(info);
     item->OnReplicaInfoSet();
     return item;
@@ -407,13 +402,8 @@ void Item::ShowSparkle() {
     if (sparkle.empty()) {
         return;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(sparkle, 0, true);
-    if (object == nullptr) {
-        return;
-    }
-    if (!object->IsA<EffectEntity>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
+    auto* effect = ObjectManager::Instance().CreateObjectFromFile<EffectEntity>(sparkle);
+    if (effect == nullptr) {
         return;
     }
     // A random point of the item's oriented mesh box, in its region.
@@ -422,7 +412,6 @@ void Item::ShowSparkle() {
     if (GetOrientedBox(box)) {
         placement.SetOrigin(WorldVec3(placement.GetOrigin().GetRegion(), box.RandomPoint()));
     }
-    auto* effect = static_cast<EffectEntity*>(object);
     effect->StartEffect();
     effect->AddToWorld(placement, true);
 }

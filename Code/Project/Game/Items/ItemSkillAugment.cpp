@@ -80,16 +80,12 @@ void ItemSkillAugment::CreateGrantedSkills() {
         if (skill.skillId != 0) {
             continue;
         }
-        Object* object = objects.CreateObjectFromFile(skill.recordName, 0, true);
-        if (object == nullptr) {
+        auto* created = objects.CreateObjectFromFile<Skill>(skill.recordName);
+        if (created == nullptr) {
             continue;
         }
-        if (!object->IsA<Skill>()) {
-            objects.DestroyObject(object, __FILE__, __LINE__);
-            continue;
-        }
-        static_cast<Skill*>(object)->SetItemSkill(true);
-        skill.skillId = object->GetObjectId();
+        created->SetItemSkill(true);
+        skill.skillId = created->GetObjectId();
     }
 }
 

@@ -83,9 +83,7 @@ void LootLoader::GenerateLoot(std::string& item, std::string& prefix, std::strin
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(item, 0, true);
-    if (object != nullptr && object->IsA<LootBase>()) {
-        auto* table = static_cast<LootBase*>(object);
+    if (auto* table = objects.CreateObjectFromFile<LootBase>(item)) {
         table->SetNoBroken(noBroken_);
         table->SetRandomizerModifiers(modifiers_);
         table->SetLevelInfo(parentLevel_, averagePlayerLevel_);
@@ -93,9 +91,6 @@ void LootLoader::GenerateLoot(std::string& item, std::string& prefix, std::strin
         table->GenerateItem(item, prefix, suffix, random, depth);
         objects.DestroyObject(table, __FILE__, __LINE__);
         return;
-    }
-    if (object != nullptr) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
     }
     GenerateFromLootTable(item, prefix, suffix, kLootDepth, random);
 }

@@ -143,18 +143,13 @@ void LootMasterTable::GenerateItem(std::string& item, std::string& prefix, std::
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(entry->name, 0, true);
-    if (object != nullptr && object->IsA<LootBase>()) {
-        auto* table = static_cast<LootBase*>(object);
+    if (auto* table = objects.CreateObjectFromFile<LootBase>(entry->name)) {
         table->SetLevelInfo(parentLevel_, averagePlayerLevel_);
         table->SetNoBroken(noBroken_);
         table->SetRandomizerModifiers(modifiers_);
         table->GenerateItem(item, prefix, suffix, random, depth);
         objects.DestroyObject(table, __FILE__, __LINE__);
         return;
-    }
-    if (object != nullptr) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
     }
     Log(LogLevel::Error, "LootMasterTable: Unable to create LootBase (%s)", entry->name);
 }

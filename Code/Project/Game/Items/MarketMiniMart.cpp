@@ -43,17 +43,13 @@ void MarketMiniMart::GenerateStock(const LoadTable& record, uint32_t level, Rand
     const std::string name = GetTableName(record, level);
     if (!name.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
-        Object* object = objects.CreateObjectFromFile(name, 0, true);
-        if (object != nullptr && object->IsA<LootBase>()) {
-            auto* table = static_cast<LootBase*>(object);
+        if (auto* table = objects.CreateObjectFromFile<LootBase>(name)) {
             table->SetNoBroken(true);
             table->SetLevelInfo(level, level);
             for (int32_t i = 0; i < count; ++i) {
                 AddOneItem(*table, random);
             }
             objects.DestroyObject(table, __FILE__, __LINE__);
-        } else if (object != nullptr) {
-            objects.DestroyObject(object, __FILE__, __LINE__);
         }
     }
     Flush();

@@ -62,15 +62,10 @@ uint32_t AttachEffect(Weapon& weapon, const std::string& recordName, bool start)
         return 0;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(recordName, 0, true);
-    if (object == nullptr) {
+    auto* effect = objects.CreateObjectFromFile<EffectEntity>(recordName);
+    if (effect == nullptr) {
         return 0;
     }
-    if (!object->IsA<EffectEntity>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return 0;
-    }
-    auto* effect = static_cast<EffectEntity*>(object);
     weapon.AttachEntity(effect, Coords(), "");
     if (start) {
         effect->StartEffect();
@@ -187,15 +182,10 @@ void Weapon::SetWeaponTrail(const std::string& trailRecord) {
     if (trailRecord.empty()) {
         return;
     }
-    Object* object = objects.CreateObjectFromFile(trailRecord, 0, true);
-    if (object == nullptr) {
+    auto* trail = objects.CreateObjectFromFile<WeaponTrail>(trailRecord);
+    if (trail == nullptr) {
         return;
     }
-    if (!object->IsA<WeaponTrail>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return;
-    }
-    auto* trail = static_cast<WeaponTrail*>(object);
     trail->SetBounds(GetBounds(false), true);
     AttachEntity(trail, Coords(), "");
     trailId_ = trail->GetObjectId();

@@ -139,19 +139,15 @@ void Action_PlaySoundEffect::Execute(uint32_t target, bool) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(soundEffect_);
-    if (object == nullptr) {
-        return;
-    }
-    if (!object->IsA<SoundPak>()) {
-        objects.DestroyObject(object);
+    auto* pack = objects.CreateObjectFromFile<SoundPak>(soundEffect_);
+    if (pack == nullptr) {
         return;
     }
     ReleasePak();
-    pakId_ = object->GetObjectId();
+    pakId_ = pack->GetObjectId();
     // Loaded on the spot: a sound a quest plays once is seldom loaded already.
     if (objects.GetObject<Character>(target) != nullptr) {
-        static_cast<SoundPak*>(object)->Play(true, nullptr, 1.0f);
+        pack->Play(true, nullptr, 1.0f);
     }
 }
 

@@ -50,16 +50,7 @@ T* CreateAs(const std::string& recordName, uint32_t id = 0) {
     if (recordName.empty()) {
         return nullptr;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(recordName, id, true);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (!object->IsA<T>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return nullptr;
-    }
-    return static_cast<T*>(object);
+    return ObjectManager::Instance().CreateObjectFromFile<T>(recordName, id, true);
 }
 
 /// Takes the body out of the world and queues its destruction.

@@ -25,16 +25,8 @@ uint32_t CreateSound(const std::string& recordName) {
     if (recordName.empty()) {
         return 0;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(recordName);
-    if (object == nullptr) {
-        return 0;
-    }
-    if (!object->IsA<SoundPak>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return 0;
-    }
-    return object->GetObjectId();
+    const auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(recordName);
+    return pack != nullptr ? pack->GetObjectId() : 0;
 }
 
 } // namespace

@@ -191,17 +191,13 @@ void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const s
     }
     ObjectManager& objects = ObjectManager::Instance();
     const uint32_t id = objectId != 0 ? objectId : objects.NewObjectId();
-    Object* object = objects.CreateObjectFromFile(recordName, id, true);
-    if (object == nullptr) {
-        return;
-    }
-    if (!object->IsA<Entity>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
+    auto* entity = objects.CreateObjectFromFile<Entity>(recordName, id, true);
+    if (entity == nullptr) {
         return;
     }
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    if (world == nullptr || !world->AddEntity(static_cast<Entity*>(object), coords, false)) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
+    if (world == nullptr || !world->AddEntity(entity, coords, false)) {
+        objects.DestroyObject(entity, __FILE__, __LINE__);
     }
 }
 

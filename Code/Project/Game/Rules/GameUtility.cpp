@@ -99,12 +99,11 @@ float ProjectileSpeedOf(uint32_t weaponId) {
     if (weapon == nullptr || weapon->GetBasicProjectileName().empty()) {
         return 0.0f;
     }
-    Object* probe = objects.CreateObjectFromFile(weapon->GetBasicProjectileName());
+    auto* probe = objects.CreateObjectFromFile<ProjectileBase>(weapon->GetBasicProjectileName());
     if (probe == nullptr) {
         return 0.0f;
     }
-    const float speed =
-        probe->IsA<ProjectileBase>() ? static_cast<ProjectileBase*>(probe)->GetEffectiveVelocity() : 0.0f;
+    const float speed = probe->GetEffectiveVelocity();
     objects.DestroyObject(probe, __FILE__, __LINE__);
     return speed;
 }

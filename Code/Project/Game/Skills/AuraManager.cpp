@@ -12,16 +12,11 @@ uint32_t AuraManager::AddAura(Entity& owner, const std::string& recordName, bool
     if (recordName.empty()) {
         return 0;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(recordName);
-    if (object == nullptr || !object->IsA<Entity>()) {
-        if (object != nullptr) {
-            objects.DestroyObject(object, __FILE__, __LINE__);
-        }
+    auto* aura = ObjectManager::Instance().CreateObjectFromFile<Entity>(recordName);
+    if (aura == nullptr) {
         Log(LogLevel::Error, "Aura was not an Entity (%s)", recordName);
         return 0;
     }
-    auto* aura = static_cast<Entity*>(object);
     auras_.push_back(AuraEntry{recordName, aura->GetObjectId(), permanent, seconds * 1000});
     owner.AttachEntity(aura, Coords::Identity(), "");
     return aura->GetObjectId();

@@ -437,15 +437,12 @@ ProjectileBase* SkillActivated::SpawnProjectile(Character& owner, const std::str
                                                 const char* failureText, const std::string& otherName,
                                                 bool playLaunchSound) {
     ObjectManager& objects = ObjectManager::Instance();
-    Object* created = recordName.empty() ? nullptr : objects.CreateObjectFromFile(recordName, projectileId, true);
-    if (created == nullptr || !created->IsA<ProjectileBase>()) {
-        if (created != nullptr) {
-            objects.DestroyObject(created, __FILE__, __LINE__);
-        }
+    auto* projectile =
+        recordName.empty() ? nullptr : objects.CreateObjectFromFile<ProjectileBase>(recordName, projectileId, true);
+    if (projectile == nullptr) {
         Log(LogLevel::Error, failureText, recordName, otherName);
         return nullptr;
     }
-    auto* projectile = static_cast<ProjectileBase*>(created);
     projectile->SetLaunchInfo(info, seed);
     ApplyProjectileModifiers(*projectile);
     if (playLaunchSound) {
@@ -643,13 +640,8 @@ void SkillActivatedSpell::OnLevelChanged() {
     if (name.empty()) {
         return;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    if (Object* created = objects.CreateObjectFromFile(name); created != nullptr) {
-        if (created->IsA<ProjectileBase>()) {
-            projectileTemplate_ = created->GetObjectId();
-        } else {
-            objects.DestroyObject(created, __FILE__, __LINE__);
-        }
+    if (const auto* created = ObjectManager::Instance().CreateObjectFromFile<ProjectileBase>(name)) {
+        projectileTemplate_ = created->GetObjectId();
     }
 }
 

@@ -284,11 +284,11 @@ void Skill::ToggleRadiusAura(Character& character, bool on) {
     if (name.empty()) {
         return;
     }
-    Object* created = objects.CreateObjectFromFile(name);
+    auto* created = objects.CreateObjectFromFile<Entity>(name);
     if (created == nullptr) {
         return;
     }
-    if (!created->IsA<Entity>() || !world->AddEntity(static_cast<Entity*>(created), character.GetCoords(), false)) {
+    if (!world->AddEntity(created, character.GetCoords(), false)) {
         objects.DestroyObject(created, __FILE__, __LINE__);
         return;
     }

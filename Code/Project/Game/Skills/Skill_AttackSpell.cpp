@@ -293,15 +293,10 @@ void Skill_AttackRadiusLightning::SpawnBolt(const WorldCoords& coords) {
     if (name.empty()) {
         return;
     }
-    Object* created = ObjectManager::Instance().CreateObjectFromFile(name);
-    if (created == nullptr) {
+    auto* bolt = ObjectManager::Instance().CreateObjectFromFile<Lightning>(name);
+    if (bolt == nullptr) {
         return;
     }
-    if (!created->IsA<Lightning>()) {
-        ObjectManager::Instance().DestroyObject(created, __FILE__, __LINE__);
-        return;
-    }
-    auto* bolt = static_cast<Lightning*>(created);
     boltId_ = bolt->GetObjectId();
     bolt->Strike(coords.GetOrigin(), coords.GetOrigin());
     boltTimeout_ = 5000;
@@ -434,21 +429,16 @@ void Skill_AttackSpellChaos::Update(Character& owner, int32_t elapsedMs) {
         beamState_ = BeamState::Growing;
         head_ = 0.0f;
         tail_ = 0.0f;
-        if (Object* created = chaosBeamName_.empty() ? nullptr : objects.CreateObjectFromFile(chaosBeamName_)) {
-            if (created->IsA<ChaosBeam>()) {
-                auto* beam = static_cast<ChaosBeam*>(created);
-                if (const Character* target = FindCharacter(beamTargetId_)) {
-                    beam->SetEndpoints(owner.GetCoords().GetOrigin(),
-                                       target->GetAttachPointCoords(TargetPoint()).GetOrigin());
-                    beam->SetVisibleRange(0.0f, 0.0f);
-                    beamEffectId_ = beam->GetObjectId();
-                    AddToWorld(*beam, owner.GetCoords(), true);
-                } else {
-                    beamState_ = BeamState::Done;
-                    objects.DestroyObject(created, __FILE__, __LINE__);
-                }
+        if (auto* beam = chaosBeamName_.empty() ? nullptr : objects.CreateObjectFromFile<ChaosBeam>(chaosBeamName_)) {
+            if (const Character* target = FindCharacter(beamTargetId_)) {
+                beam->SetEndpoints(owner.GetCoords().GetOrigin(),
+                                   target->GetAttachPointCoords(TargetPoint()).GetOrigin());
+                beam->SetVisibleRange(0.0f, 0.0f);
+                beamEffectId_ = beam->GetObjectId();
+                AddToWorld(*beam, owner.GetCoords(), true);
             } else {
-                objects.DestroyObject(created, __FILE__, __LINE__);
+                beamState_ = BeamState::Done;
+                objects.DestroyObject(beam, __FILE__, __LINE__);
             }
         }
     } else if (beamState_ == BeamState::Retracting) {
@@ -676,15 +666,11 @@ void Skill_DefensiveWall::SpawnWallObject(Character& character, const WorldCoord
                                           uint32_t seed) {
     const std::string& record = GetProfile().GetSpawnObjectName(GetSkillLevel());
     ObjectManager& objects = ObjectManager::Instance();
-    Object* created = record.empty() ? nullptr : objects.CreateObjectFromFile(record, objectId);
-    if (created == nullptr || !created->IsA<Character>()) {
-        if (created != nullptr) {
-            objects.DestroyObject(created, __FILE__, __LINE__);
-        }
+    auto* piece = record.empty() ? nullptr : objects.CreateObjectFromFile<Character>(record, objectId);
+    if (piece == nullptr) {
         Log(LogLevel::Error, "Failed to spawn wall object (%s)", record);
         return;
     }
-    auto* piece = static_cast<Character*>(created);
     piece->SetTeam(character.GetTeam());
     // Only a monster can join; another character still takes the team and is placed.
     if (piece->IsA<Monster>()) {

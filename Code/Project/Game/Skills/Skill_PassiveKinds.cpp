@@ -141,13 +141,12 @@ void Skill_ProjectileModifier::SpawnImpactFx(const WorldVec3& position) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* created = objects.CreateObjectFromFile(name);
+    auto* created = objects.CreateObjectFromFile<FxPak>(name);
     if (created == nullptr) {
         return;
     }
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    if (!created->IsA<FxPak>() || world == nullptr ||
-        !world->AddEntity(static_cast<FxPak*>(created), WorldCoords(position), true)) {
+    if (world == nullptr || !world->AddEntity(created, WorldCoords(position), true)) {
         objects.DestroyObject(created, __FILE__, __LINE__);
     }
 }

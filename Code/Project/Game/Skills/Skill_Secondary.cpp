@@ -51,16 +51,15 @@ uint32_t CreateArc(const std::string& recordName, const WorldVec3& start, const 
         return 0;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* created = objects.CreateObjectFromFile(recordName);
-    if (created == nullptr) {
+    auto* arc = objects.CreateObjectFromFile<Lightning>(recordName);
+    if (arc == nullptr) {
         return 0;
     }
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    if (!created->IsA<Lightning>() || world == nullptr) {
-        objects.DestroyObject(created, __FILE__, __LINE__);
+    if (world == nullptr) {
+        objects.DestroyObject(arc, __FILE__, __LINE__);
         return 0;
     }
-    auto* arc = static_cast<Lightning*>(created);
     arc->Strike(start, end);
     if (hold) {
         arc->SetHoldWhenDrawn();

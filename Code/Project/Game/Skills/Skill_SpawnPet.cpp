@@ -56,15 +56,10 @@ void ReleasePet(uint32_t petId) {
 Character* SpawnSummonedMonster(Character& owner, const std::string& recordName, uint32_t objectId,
                                 const WorldCoords& placement, bool joinOwner, int32_t lifetimeMs) {
     ObjectManager& objects = ObjectManager::Instance();
-    Object* created = recordName.empty() ? nullptr : objects.CreateObjectFromFile(recordName, objectId);
-    if (created == nullptr) {
+    auto* pet = recordName.empty() ? nullptr : objects.CreateObjectFromFile<Monster>(recordName, objectId);
+    if (pet == nullptr) {
         return nullptr;
     }
-    if (!created->IsA<Monster>()) {
-        objects.DestroyObject(created, __FILE__, __LINE__);
-        return nullptr;
-    }
-    auto* pet = static_cast<Monster*>(created);
     if (joinOwner) {
         pet->JoinMe(owner.GetObjectId(), -1, false);
     }
@@ -261,8 +256,8 @@ void Skill_OnDeathSpawnActor::SpawnObjects(Character& owner, const WorldCoords& 
 void Skill_OnDeathSpawnActor::SpawnActor(Character& character, const WorldCoords& placement, uint32_t objectId) {
     const std::string& name = GetProfile().GetSpawnObjectName(GetSkillLevel());
     ObjectManager& objects = ObjectManager::Instance();
-    Object* created = name.empty() ? nullptr : objects.CreateObjectFromFile(name, objectId);
-    if (created != nullptr && created->IsA<Actor>() && AddToWorld(*static_cast<Actor*>(created), placement)) {
+    auto* created = name.empty() ? nullptr : objects.CreateObjectFromFile<Actor>(name, objectId);
+    if (created != nullptr && AddToWorld(*created, placement)) {
         return;
     }
     if (created != nullptr) {

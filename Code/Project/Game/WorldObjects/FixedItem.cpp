@@ -373,13 +373,12 @@ void FixedItem::PlaceFxPak(const std::string& recordName) const {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(recordName);
+    auto* object = objects.CreateObjectFromFile<FxPak>(recordName);
     World* world = CurrentWorld();
     if (object == nullptr) {
         return;
     }
-    if (!object->IsA<FxPak>() || world == nullptr ||
-        !world->AddEntity(static_cast<Entity*>(object), GetCoords(), true)) {
+    if (world == nullptr || !world->AddEntity(object, GetCoords(), true)) {
         objects.DestroyObject(object, __FILE__, __LINE__);
     }
 }

@@ -139,14 +139,9 @@ void FixedItemShrine::ShowActiveEffects() {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    if (Object* object = objects.CreateObjectFromFile(activeMeshFxName_)) {
-        if (object->IsA<FxMesh>()) {
-            auto* mesh = static_cast<FxMesh*>(object);
-            mesh->AddToWorld(GetCoords());
-            mesh->Start();
-        } else {
-            objects.DestroyObject(object, __FILE__, __LINE__);
-        }
+    if (auto* mesh = objects.CreateObjectFromFile<FxMesh>(activeMeshFxName_)) {
+        mesh->AddToWorld(GetCoords());
+        mesh->Start();
     }
 }
 

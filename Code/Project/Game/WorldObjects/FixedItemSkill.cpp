@@ -86,10 +86,9 @@ void FixedItemSkill::PlayAtOwner(const std::string& fxPakName, uint32_t soundId)
     at.ResetRotation();
     ObjectManager& objects = ObjectManager::Instance();
     if (!fxPakName.empty()) {
-        if (Object* object = objects.CreateObjectFromFile(fxPakName)) {
+        if (auto* object = objects.CreateObjectFromFile<FxPak>(fxPakName)) {
             World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-            if (!object->IsA<FxPak>() || world == nullptr ||
-                !world->AddEntity(static_cast<Entity*>(object), at, true)) {
+            if (world == nullptr || !world->AddEntity(object, at, true)) {
                 objects.DestroyObject(object, __FILE__, __LINE__);
             }
         }
@@ -160,15 +159,14 @@ void FixedItemSkill_SpawnMonster::Apply(uint32_t userId, const std::vector<uint3
     ObjectManager& objects = ObjectManager::Instance();
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
     for (uint32_t id : targets) {
-        Object* object = objects.CreateObjectFromFile(monsterName_, id, true);
-        if (object == nullptr) {
+        auto* monster = objects.CreateObjectFromFile<Monster>(monsterName_, id, true);
+        if (monster == nullptr) {
             continue;
         }
-        if (!object->IsA<Monster>() || world == nullptr || GetOwner() == nullptr) {
-            objects.DestroyObject(object, __FILE__, __LINE__);
+        if (world == nullptr || GetOwner() == nullptr) {
+            objects.DestroyObject(monster, __FILE__, __LINE__);
             continue;
         }
-        auto* monster = static_cast<Monster*>(object);
         if (timeToLiveMs_ > 0) {
             monster->SetTimeToLive(timeToLiveMs_);
         }

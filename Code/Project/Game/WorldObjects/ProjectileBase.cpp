@@ -75,16 +75,7 @@ EffectEntity* CreateEffectEntityFromFile(const std::string& recordName) {
     if (recordName.empty()) {
         return nullptr;
     }
-    ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(recordName);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (!object->IsA<EffectEntity>()) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
-        return nullptr;
-    }
-    return static_cast<EffectEntity*>(object);
+    return ObjectManager::Instance().CreateObjectFromFile<EffectEntity>(recordName);
 }
 
 ProjectileBase::ProjectileBase() = default;
@@ -307,15 +298,10 @@ void ProjectileBase::SetUpWeaponTrails(const std::string& recordName) {
         id = 0;
     }
     for (uint32_t i = 0; i < anchorCount_ && !recordName.empty(); ++i) {
-        Object* object = objects.CreateObjectFromFile(recordName);
-        if (object == nullptr) {
+        auto* trail = objects.CreateObjectFromFile<WeaponTrail>(recordName);
+        if (trail == nullptr) {
             continue;
         }
-        if (!object->IsA<WeaponTrail>()) {
-            objects.DestroyObject(object, __FILE__, __LINE__);
-            continue;
-        }
-        auto* trail = static_cast<WeaponTrail*>(object);
         trail->SetAnchorPair(static_cast<int>(i));
         trail->SetBounds(GetBounds(false), false);
         AttachEntity(trail, Coords::Identity(), "");
@@ -540,16 +526,11 @@ void ProjectileBase::SpawnFragments(uint32_t excludedId, const WorldCoords& at) 
             for (int row = 0; row < 3; ++row) {
                 coords.SetRow(row, turn.Row(row));
             }
-            Object* object = objects.CreateObjectFromFile(modifier.fragmentsName);
-            if (object != nullptr && !object->IsA<ProjectileBase>()) {
-                objects.DestroyObject(object, __FILE__, __LINE__);
-                object = nullptr;
-            }
-            if (object == nullptr) {
+            auto* fragment = objects.CreateObjectFromFile<ProjectileBase>(modifier.fragmentsName);
+            if (fragment == nullptr) {
                 Log(LogLevel::Error, "Failed to spawn projectile fragments (%s)", modifier.fragmentsName);
                 continue;
             }
-            auto* fragment = static_cast<ProjectileBase*>(object);
             ProjectileLaunchInfo info;
             info.skillId = modifier.skillId;
             info.attackerId = launchInfo_.attackerId;

@@ -270,10 +270,9 @@ void ProjectileAreaEffect::Launch() {
     Update(0);
     if (!areaEffectName_.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
-        if (Object* object = objects.CreateObjectFromFile(areaEffectName_)) {
+        if (auto* object = objects.CreateObjectFromFile<FxPak>(areaEffectName_)) {
             World* world = GetWorld();
-            if (!object->IsA<FxPak>() || world == nullptr ||
-                !world->AddEntity(static_cast<Entity*>(object), placement, false)) {
+            if (world == nullptr || !world->AddEntity(object, placement, false)) {
                 objects.DestroyObject(object, __FILE__, __LINE__);
             }
         }

@@ -64,16 +64,12 @@ void ProxyAccessoryPool::Populate(int32_t value) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(*chosen);
-    if (object != nullptr && object->IsA<Entity>()) {
-        createdIds_.push_back(object->GetObjectId());
-        if (object->IsA<FixedItem>()) {
-            static_cast<FixedItem*>(object)->SetProxyLevel(static_cast<uint32_t>(difficultyValue_));
+    if (auto* entity = objects.CreateObjectFromFile<Entity>(*chosen)) {
+        createdIds_.push_back(entity->GetObjectId());
+        if (entity->IsA<FixedItem>()) {
+            static_cast<FixedItem*>(entity)->SetProxyLevel(static_cast<uint32_t>(difficultyValue_));
         }
         return;
-    }
-    if (object != nullptr) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
     }
     Log(LogLevel::Error, "Proxy Pool (%s) could not create object (%s)", recordName_, *chosen);
 }

@@ -225,16 +225,12 @@ void ProxyPool::Create(ProxyPoolEntry& entry, int64_t& budget) {
         return;
     }
     ObjectManager& objects = ObjectManager::Instance();
-    Object* object = objects.CreateObjectFromFile(entry.recordName);
-    if (object != nullptr && object->IsA<Entity>()) {
-        createdIds_.push_back(object->GetObjectId());
+    if (const auto* entity = objects.CreateObjectFromFile<Entity>(entry.recordName)) {
+        createdIds_.push_back(entity->GetObjectId());
         if (entry.unique && gGameEngine != nullptr) {
             gGameEngine->AddPlacedUniqueCreature(entry.recordName);
         }
         return;
-    }
-    if (object != nullptr) {
-        objects.DestroyObject(object, __FILE__, __LINE__);
     }
     Log(LogLevel::Error, "Proxy Pool (%s) could not create object (%s)", recordName_, entry.recordName);
 }

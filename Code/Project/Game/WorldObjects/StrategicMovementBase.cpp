@@ -112,15 +112,10 @@ void StrategicMovementBase::SetState(StrategicMovementState state, bool instant)
         lightFadeRemainingMs_ = lightFadeInMs_;
         if (lightId_ == 0 && !lightName_.empty()) {
             ObjectManager& objects = ObjectManager::Instance();
-            if (Object* object = objects.CreateObjectFromFile(lightName_)) {
-                if (object->IsA<Light>()) {
-                    auto* light = static_cast<Light*>(object);
-                    light->SetIntensity(0.0f);
-                    AttachEntity(light, Coords::Identity(), lightAttachPointName_);
-                    lightId_ = light->GetObjectId();
-                } else {
-                    objects.DestroyObject(object, __FILE__, __LINE__);
-                }
+            if (auto* light = objects.CreateObjectFromFile<Light>(lightName_)) {
+                light->SetIntensity(0.0f);
+                AttachEntity(light, Coords::Identity(), lightAttachPointName_);
+                lightId_ = light->GetObjectId();
             }
         }
     } else if (state == StrategicMovementState::Dormant) {

@@ -95,12 +95,9 @@ void MenuManager::SetUpScene() {
     box.center = {0.0f, 0.0f, 0.0f};
     box.half = {100.0f, 100.0f, 100.0f};
     scene_ = std::make_unique<Region>(box);
-    Object* object = ObjectManager::Instance().CreateObjectFromFile(kSceneRecord, 0, true);
-    if (auto* entity = dynamic_cast<Entity*>(object); entity != nullptr) {
+    if (auto* entity = ObjectManager::Instance().CreateObjectFromFile<Entity>(kSceneRecord)) {
         sceneEntityId_ = entity->GetObjectId();
         scene_->AddEntity(entity, WorldCoords(scene_.get(), Coords::Identity()), true);
-    } else if (object != nullptr) {
-        ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
     }
     sceneLoader_ =
         std::make_unique<RegionLoader>(gEngine->GetResourceLoader(), std::vector<Region*>{scene_.get()}, false);

@@ -381,17 +381,15 @@ WorldVec3 ControllerMonsterStateAttack::LeadPoint(Character& self, Character& en
     ObjectManager& objects = ObjectManager::Instance();
     float speed = 0.0f;
     float delay = 0.0f;
-    if (Object* passing = objects.CreateObjectFromFile(projectileName)) {
-        if (const auto* projectile = dynamic_cast<const ProjectileBase*>(passing)) {
-            speed = projectile->GetVelocity() * (1.0f + projectile->GetLaunchInfo().speedBonus / 100.0f);
-            const float attackSpeed = self.GetAttackSpeed();
-            if (objects.GetObject<SkillActivated>(skillId) != nullptr && self.GetAnimationSet() != nullptr &&
-                attackSpeed > 0.0f) {
-                delay = 0.3f * (self.GetAnimationSet()->GetAnimationLength(static_cast<int>(AnimationKind::Attack)) /
-                                attackSpeed);
-            }
+    if (auto* projectile = objects.CreateObjectFromFile<ProjectileBase>(projectileName)) {
+        speed = projectile->GetVelocity() * (1.0f + projectile->GetLaunchInfo().speedBonus / 100.0f);
+        const float attackSpeed = self.GetAttackSpeed();
+        if (objects.GetObject<SkillActivated>(skillId) != nullptr && self.GetAnimationSet() != nullptr &&
+            attackSpeed > 0.0f) {
+            delay = 0.3f *
+                    (self.GetAnimationSet()->GetAnimationLength(static_cast<int>(AnimationKind::Attack)) / attackSpeed);
         }
-        objects.DestroyObject(passing, __FILE__, __LINE__);
+        objects.DestroyObject(projectile, __FILE__, __LINE__);
     }
     Vec3 velocity;
     if (enemy.IsMoving() && enemy.GetPathFollower().GetPath() != nullptr) {
