@@ -41,6 +41,18 @@ size_t DecodeOne(std::string_view text, size_t i, char32_t& out) {
 
 } // namespace
 
+size_t FirstInvalidUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t ch = 0;
+        const size_t n = DecodeOne(text, i, ch);
+        if (n == 0) {
+            return i;
+        }
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
 std::wstring Utf8ToWide(std::string_view text) {
     std::wstring out;
     out.reserve(text.size());

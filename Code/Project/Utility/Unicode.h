@@ -11,6 +11,11 @@ namespace GAME {
 /// same value (Latin-1), so no input is lost.
 std::wstring Utf8ToWide(std::string_view text);
 
+/// The offset of the first byte that does not start a valid UTF-8 sequence (a stray or missing
+/// continuation byte, an overlong form, a surrogate, a value beyond U+10FFFF), or npos when the
+/// whole text is valid.
+size_t FirstInvalidUtf8(std::string_view text);
+
 /// Encodes as UTF-8; values that are not characters (surrogates, beyond U+10FFFF) become U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
 

@@ -144,6 +144,21 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
         {"not a table", "x = 1\n", "Records/Bad.toml:1:", "not a record"},
         {"syntax", "[A]\nx = = 1\n", "Records/Bad.toml:2:", ""},
         {"wide integer", "[A]\nx = 5000000000\n", "Records/Bad.toml:2:", "outside 32 bits"},
+        {"missing picture", "[A]\nbitmapName = \"UI/Nowhere.tex\"\n",
+         "Records/Bad.toml:2:", "names the picture UI/Nowhere.tex, which no source below Resource/ makes"},
+        {"missing mesh", "[A]\n\nmesh = \"Items/Ghost.msh\"\n",
+         "Records/Bad.toml:3:", "names the mesh Items/Ghost.msh"},
+        {"missing animation", "[A]\nidle = \"Creatures/Wolf/Idle.anm\"\n",
+         "Records/Bad.toml:2:", "names the animation Creatures/Wolf/Idle.anm"},
+        {"trailing operator", "[A]\ngoldAmountEquation = \"generatorLevel*4+(\"\n",
+         "Records/Bad.toml:2:", "second operator"},
+        {"operator for a value", "[A]\ndamageEquation = \"a+*b\"\n", "Records/Bad.toml:2:", "\"a+*b\""},
+        {"chain without brackets", "[A]\ncostEquation = \"a+b+c\"\n", "Records/Bad.toml:2:", "second operator"},
+        {"name into digits", "[A]\nlevelEquation = \"level2*3\"\n", "Records/Bad.toml:2:", "into a number"},
+        {"open bracket", "[A]\nlevelEquation = \"a+(b*c\"\n", "Records/Bad.toml:2:", "leaves a bracket open"},
+        {"unknown variable", "[A]\ngoldAmountEquation2 = \"generatorLevel*moonPhase\"\n",
+         "Records/Bad.toml:2:", "names the variable moonPhase"},
+        {"invalid UTF-8", "[A]\nname = \"caf\xC3\"\n", "Records/Bad.toml:2:", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +170,16 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
         EXPECT_THAT(tree.Problems(), HasSubstr(c.where));
         EXPECT_THAT(tree.Problems(), HasSubstr(c.message));
     }
+}
+
+TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {
+    Write("Text/Text_EN/UI.txt", kTexts);
+    Write("Resource/Items/Axe.msh", "packed as it is");
+    Write("Records/Good.toml",
+          "[A]\nmesh = \"Items/AXE.msh\"\ngoldAmountEquation = \"(generatorLevel*4)+(averagePlayerLevel*2)\"\n"
+          "probabilityToHitEquation = \"[75+offensiveAbilityDV) - defensiveAbilityDV\"\n");
+    EXPECT_FALSE(Build().empty());
+    EXPECT_EQ(Problems(), "");
 }
 
 TEST_F(ContentBuilderTest, MountsBecomeArchivesReadThroughTheFileSystem) {
@@ -218,8 +243,9 @@ TEST_F(ContentBuilderTest, TextsAreUtf16ForTheLocalizationManager) {
 }
 
 TEST_F(ContentBuilderTest, TextLinesAreRefusedByLine) {
-    Write("Text/Text_EN/UI.txt", "tagA=1\n// a comment has no sign\nno sign here\ntagA=2\n");
+    Write("Text/Text_EN/UI.txt", "tagA=1\n// a comment has no sign\nno sign here\ntagA=2\ntagB=caf\xC3\x28\n");
     Build();
+    EXPECT_THAT(Problems(), HasSubstr("Text/Text_EN/UI.txt:5: invalid UTF-8 at byte 9 of the line"));
     EXPECT_THAT(Problems(), HasSubstr("Text/Text_EN/UI.txt:3: a text line is \"tag=text\""));
     EXPECT_THAT(Problems(), HasSubstr("Text/Text_EN/UI.txt:4: the tag tagA is defined twice"));
     EXPECT_THAT(Problems(), ::testing::Not(HasSubstr("UI.txt:2:")));

@@ -88,6 +88,17 @@ void ContentBuild::AddArchivedFile(const std::string& mount, const std::string& 
     archives_[mount + "/" + Lower(archive) + ".arc"][Lower(entry)] = std::move(bytes);
 }
 
+bool ContentBuild::HasArchivedFile(std::string_view mount, std::string_view path) const {
+    std::string name = Lower(std::string(path));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    const auto archive = archives_.find(std::string(mount) + "/" + name.substr(0, slash) + ".arc");
+    return archive != archives_.end() && archive->second.contains(name.substr(slash + 1));
+}
+
 void ContentBuild::AddProblem(std::string file, int line, std::string message) {
     problems_.push_back({std::move(file), line, std::move(message)});
 }

@@ -71,6 +71,10 @@ public:
     void AddArchivedFile(const std::string& mount, const std::string& archive, const std::string& entry,
                          std::string bytes);
 
+    /// Whether a packed file answers the game's name `path` ("Items/Axe.msh": the archive
+    /// Items of the mount, entry axe.msh), letters compared in any case.
+    [[nodiscard]] bool HasArchivedFile(std::string_view mount, std::string_view path) const;
+
     void AddProblem(std::string file, int line, std::string message);
     const std::vector<BuildProblem>& GetProblems() const { return problems_; }
 

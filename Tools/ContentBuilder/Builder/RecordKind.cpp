@@ -1,6 +1,7 @@
 #include "RecordKind.h"
 
 #include "DatabaseWriter.h"
+#include "EquationCheck.h"
 #include "TomlDocument.h"
 
 #include "Engine/Objects/Object.h"
@@ -65,6 +66,21 @@ bool IsTextTag(std::string_view text) {
 
 bool IsRecordReference(std::string_view text) {
     return EndsWithNoCase(text, ".dbr");
+}
+
+/// The kind of packed file a value names, for the files the builder makes from Resource/
+/// sources; empty for any other value.
+std::string_view AssetKind(std::string_view text) {
+    if (EndsWithNoCase(text, ".tex")) {
+        return "picture";
+    }
+    if (EndsWithNoCase(text, ".msh")) {
+        return "mesh";
+    }
+    if (EndsWithNoCase(text, ".anm")) {
+        return "animation";
+    }
+    return {};
 }
 
 const RTTI_ClassInfo* FindClass(const RTTI_ClassInfo& node, std::string_view name) {
@@ -300,14 +316,44 @@ private:
                     build_.AddProblem(value.file, value.line,
                                       "\"" + entry.key + "\" names the text tag " + text + ", which no text defines");
                 }
-            } else if (EndsWithNoCase(entry.key, "Equation") && !text.empty()) {
-                DesignerEquation_Algebra equation;
-                AnyVariables variables;
-                if (!equation.Parse(text, &variables)) {
+            } else if (const std::string_view kind = AssetKind(text); !kind.empty()) {
+                if (!build_.HasArchivedFile("Resource", text)) {
                     build_.AddProblem(value.file, value.line,
-                                      "the equation \"" + text + "\" of \"" + entry.key + "\" does not parse");
+                                      "\"" + entry.key + "\" names the " + std::string(kind) + " " + text +
+                                          ", which no source below Resource/ makes");
                 }
+            } else if (IsEquationKey(entry.key) && !text.empty()) {
+                CheckEquation(value, text);
             }
+        }
+    }
+
+    /// Keys ending in "Equation", or in "Equation" and a digit ("goldAmountEquation2").
+    static bool IsEquationKey(std::string_view key) {
+        while (!key.empty() && std::isdigit(static_cast<unsigned char>(key.back())) != 0) {
+            key.remove_suffix(1);
+        }
+        return EndsWithNoCase(key, "Equation");
+    }
+
+    void CheckEquation(const SourceValue& value, const std::string& text) {
+        const std::string& key = value.entry.key;
+        DesignerEquation_Algebra equation;
+        AnyVariables any;
+        if (!equation.Parse(text, &any)) {
+            build_.AddProblem(value.file, value.line,
+                              "the equation \"" + text + "\" of \"" + key + "\" does not parse");
+            return;
+        }
+        std::vector<std::string> variables;
+        if (const std::optional<std::string> reason = CheckEquationForm(text, variables)) {
+            build_.AddProblem(value.file, value.line, "the equation \"" + text + "\" of \"" + key + "\" " + *reason);
+            return;
+        }
+        if (const std::optional<std::string> unknown = FindUnknownEquationVariable(key, variables)) {
+            build_.AddProblem(value.file, value.line,
+                              "the equation \"" + text + "\" of \"" + key + "\" names the variable " + *unknown +
+                                  ", which the game does not know there");
         }
     }
 

@@ -8,9 +8,11 @@
 // by its full name or, within the same file, by its table name.
 //
 // The build is refused, naming file and line, for: a string ending in ".dbr" that names no
-// record, a "Class" that no registered class has, a text tag ("tag" and a capital) that the
-// English texts lack, a value of a key ending in "Equation" that does not parse, and values
-// of a kind a record cannot hold.
+// record, a picture (".tex"), mesh (".msh") or animation (".anm") that no source below Resource/
+// makes, a "Class" that no registered class has, a text tag ("tag" and a capital) that the
+// English texts lack, a value of a key ending in "Equation" (or "Equation" and a digit) that the
+// game would not read in full (EquationCheck.h) or that names a variable its owner does not
+// know, text that is not UTF-8, and values of a kind a record cannot hold.
 #pragma once
 
 #include "ContentBuilder.h"

@@ -56,6 +56,13 @@ FileConverter MakeTextConverter() {
             if (!row.empty() && row.back() == '\r') {
                 row.remove_suffix(1);
             }
+            // The game would read a stray byte as a Latin-1 character and show the wrong letter.
+            if (const size_t bad = FirstInvalidUtf8(row); bad != std::string_view::npos) {
+                build.AddProblem(source.path, line,
+                                 "invalid UTF-8 at byte " + std::to_string(bad + 1) + " of the line");
+                ok = false;
+                continue;
+            }
             // The localisation reader skips "//" comments too; they hold no tag.
             if (row.empty() || row.starts_with("//")) {
                 continue;

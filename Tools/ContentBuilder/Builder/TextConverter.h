@@ -7,8 +7,8 @@
 
 namespace GAME {
 
-/// The converter for ".txt" files of the Text mount. Refuses a line without "=" and a tag
-/// defined twice in one file, naming the line.
+/// The converter for ".txt" files of the Text mount. Refuses a line without "=", a line that is not
+/// valid UTF-8 and a tag defined twice in one file, naming the line.
 FileConverter MakeTextConverter();
 
 /// UTF-8 to UTF-16 little-endian bytes after the mark FF FE; characters beyond U+FFFF become

@@ -18,7 +18,6 @@ Class = "TerrainType"
 Class = "TerrainType"
 [Stone]
 Class = "Actor"
-mesh = "World/Stone.msh"
 )";
 
 constexpr const char* kLayout = R"(file Levels/Test/Test.map
