@@ -7,12 +7,16 @@
 #include "Main/App/Window.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Platform/Desktop/ToolBox.h"
+#include "Utility/Format.h"
+#include "Utility/Log.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <string>
 
 namespace GAME {
 
@@ -32,6 +36,42 @@ constexpr SDL_TouchID kMouseTouchDevice = 0x6d6f757365; // "mouse"
 constexpr float kStickReach = 80.0f;
 
 bool gStickHeld = false;
+
+/// Error lines go to standard error, so that what failed can be read off a terminal or a report;
+/// every line still reaches the sink that listened before (a test's).
+class StandardErrorLog final : public LogSink {
+public:
+    void Install() {
+        if (!installed_) {
+            previous_ = SetLogSink(this);
+            installed_ = true;
+        }
+    }
+    void Remove() {
+        if (installed_) {
+            SetLogSink(previous_);
+            previous_ = nullptr;
+            installed_ = false;
+        }
+    }
+    void Write(const LogEntry& entry) override {
+        if (entry.level == LogLevel::Error) {
+            const std::string line = entry.channel.empty()
+                                         ? Format("Oskavarden error: %s\n", entry.text)
+                                         : Format("Oskavarden error [%s]: %s\n", entry.channel, entry.text);
+            std::fputs(line.c_str(), stderr);
+        }
+        if (previous_ != nullptr) {
+            previous_->Write(entry);
+        }
+    }
+
+private:
+    LogSink* previous_ = nullptr;
+    bool installed_ = false;
+};
+
+StandardErrorLog gStandardErrorLog;
 
 void MakeFinger(SDL_Event& event, uint32_t type, SDL_FingerID finger, float x, float y, uint32_t windowId,
                 uint32_t timestamp) {
@@ -141,13 +181,18 @@ bool TranslateMouseToTouch(SDL_Event& event, int windowWidth, int windowHeight) 
 
 int StartDesktopGame(int argc, const char* const* argv) {
     gQuitSignalled = 0;
+    gStandardErrorLog.Install();
     std::signal(SIGINT, &OnQuitSignal);
     std::signal(SIGTERM, &OnQuitSignal);
     SetRenderDeviceFactory(&CreateOpenGLESDevice);
     SetSaveStore(&ToolBox::Shared());
     SetFrameLoopStarter(&StartFrameLoop);
     Window::SetEventTranslator(&TranslateInFilter);
-    return GameMain(argc, argv);
+    const int status = GameMain(argc, argv);
+    if (status != 0) {
+        gStandardErrorLog.Remove();
+    }
+    return status;
 }
 
 void RunDesktopFrame() {
@@ -164,6 +209,7 @@ int StopDesktopGame() {
     SetSaveStore(nullptr);
     SetRenderDeviceFactory(nullptr);
     ToolBox::Shared().StartGame(nullptr);
+    gStandardErrorLog.Remove();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Desktop/ToolBox.h"
 
+#include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Platform/Device.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace GAME {
 
@@ -48,7 +50,8 @@ ToolBox& ToolBox::Shared() {
     return instance;
 }
 
-ToolBox::ToolBox(std::string documentsFolder) : documents_(std::move(documentsFolder)) {
+ToolBox::ToolBox(std::string documentsFolder, FileReader readFile)
+    : documents_(std::move(documentsFolder)), readFile_(readFile != nullptr ? readFile : &ReadWholeFile) {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         LoadSlot(slot);
         if (ExistSave(slot)) {
@@ -71,23 +74,46 @@ std::string ToolBox::NamePath(int slot) const {
 
 void ToolBox::LoadSlot(int slot) {
     std::lock_guard guard(lock_);
-    auto& entry = slots_[static_cast<size_t>(slot - 1)];
+    const auto index = static_cast<size_t>(slot - 1);
+    auto& entry = slots_[index];
     entry.reset();
+    held_[index] = false;
     const std::string path = DictPath(slot);
     if (!std::filesystem::exists(path)) {
         return;
     }
-    const auto bytes = ReadWholeFile(path);
-    std::optional<Slot> decoded = bytes ? DecodeSlot(*bytes) : std::nullopt;
+    // A failed read says nothing of the file: a busy or slow disk can fail one read and serve
+    // the next, so it is tried again before the slot is given up for this run.
+    std::optional<std::vector<uint8_t>> bytes;
+    for (int attempt = 0; attempt < kReadAttempts && !bytes; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReadRetryMs));
+        }
+        bytes = readFile_(path);
+    }
+    if (!bytes) {
+        // Kept as it is and never written over in this run: its saves are not lost, only out of
+        // reach until it reads again.
+        held_[index] = true;
+        Log(LogLevel::Error, "Save slot %d could not be read from %s; it is left as it is", slot, path);
+        return;
+    }
+    std::optional<Slot> decoded = DecodeSlot(*bytes);
     if (!decoded) {
         // Never written over: the player may still get the saves out of it.
         const std::string aside = AsideName(path);
         std::error_code error;
         std::filesystem::rename(path, aside, error);
+        setAside_.push_back(aside);
         Log(LogLevel::Error, "Save slot %d cannot be read; its file was set aside as %s", slot, aside);
         return;
     }
     entry = std::move(decoded);
+}
+
+std::vector<std::string> ToolBox::TakeSetAsideFiles() {
+    std::lock_guard guard(lock_);
+    return std::exchange(setAside_, {});
 }
 
 void ToolBox::StartGame(void (*callback)()) {
@@ -186,6 +212,10 @@ bool ToolBox::SaveDict(int slot, std::string_view name) {
     {
         std::lock_guard guard(lock_);
         const auto& entry = slots_[static_cast<size_t>(slot - 1)];
+        if (held_[static_cast<size_t>(slot - 1)]) {
+            Log(LogLevel::Error, "Save slot %d was not read at start; its file is not written over", slot);
+            return false;
+        }
         if (!entry) {
             return false;
         }
@@ -234,6 +264,7 @@ bool ToolBox::SaveLocalDict(std::span<const uint8_t> bytes, int slot) {
         return false;
     }
     std::lock_guard guard(lock_);
+    held_[static_cast<size_t>(slot - 1)] = false;
     const std::string path = DictPath(slot);
     const bool written = WriteFileAtomically(path, bytes);
     if (!written) {
@@ -316,36 +347,9 @@ bool ToolBox::WriteFileAtomically(const std::string& path, std::span<const uint8
     if (const auto held = ReadWholeFile(path); held && std::ranges::equal(*held, bytes)) {
         return true;
     }
-    const std::filesystem::path target(path);
     std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    return ReplaceFileAtomically(path, bytes);
 }
 
 void StartFrameLoop(void (*callback)()) {

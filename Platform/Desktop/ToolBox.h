@@ -4,8 +4,9 @@
 // slots live in memory and reach the disk only when the game writes a slot: then the dictionary
 // goes into "<documents>/My Games/Oskavarden/SaveData/Main/_save<slot>/World01.map/dict" as a
 // property list and the slot's name into ".../Main/_save<slot>.txt". Every file is written to a
-// temporary file, synced and renamed over the old one. A dictionary file found unreadable at
-// start is set aside (renamed, never overwritten) and the slot starts empty.
+// temporary file, synced and renamed over the old one. A dictionary file that reads but does not
+// decode at start is set aside (renamed, never overwritten) and the slot starts empty; one that
+// cannot be read even when tried again is left where it is and not written over in that run.
 //
 // The slot operations may come from any thread (the quest saver writes from its own); one lock
 // guards the slots. The frame loop runs on the main thread.
@@ -37,9 +38,15 @@ public:
 
     /// The one instance over the platform's documents folder, made on first use.
     static ToolBox& Shared();
+    /// Reads a whole file; nothing when it could not be read.
+    using FileReader = std::optional<std::vector<uint8_t>> (*)(const std::string& path);
+    /// How often a slot's file is read before it is given up, and the pause between reads.
+    static constexpr int kReadAttempts = 3;
+    static constexpr int kReadRetryMs = 50;
+
     /// A store over another documents folder (the one Shared uses is PlatformDocumentsPath);
-    /// loads the slots at once.
-    explicit ToolBox(std::string documentsFolder);
+    /// loads the slots at once. Tests hand in a reader that fails as a disk can.
+    explicit ToolBox(std::string documentsFolder, FileReader readFile = nullptr);
 
     // --- Frame loop ---
 
@@ -97,6 +104,7 @@ public:
     bool ClearSaveSlot(int slot) override { return DeleteSave(slot); }
     bool WriteSaveSlot(std::string_view name, int slot) override { return SaveDict(slot, name); }
     bool RemoveEmptySaveSlot(int slot) override;
+    std::vector<std::string> TakeSetAsideFiles() override;
 
     /// A slot's dictionary as property-list bytes, and back (nothing for bytes that are not a
     /// property list with a dictionary of data at its root).
@@ -113,7 +121,12 @@ private:
 
     std::string documents_;
     mutable std::recursive_mutex lock_;
+    FileReader readFile_;
     std::array<std::optional<Slot>, kSlotCount> slots_;
+    /// Slots whose file exists but could not be read at start: kept from being written over.
+    std::array<bool, kSlotCount> held_{};
+    /// Files set aside since the last TakeSetAsideFiles.
+    std::vector<std::string> setAside_;
     std::atomic<void (*)()> callback_{nullptr};
 };
 

@@ -6,6 +6,7 @@
 #include "OpenGLES/ShaderNames.h"
 
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace GAME::Testing {
@@ -77,12 +78,25 @@ TEST_F(ProgramTest, MissingOrBrokenShaderDrawsNothingAndDoesNotCrash) {
     device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
     device_->SetVertexShader(vs.get());
     device_->SetPixelShader(ps.get());
+    ::testing::internal::CaptureStdout();
     EXPECT_TRUE(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), 28));
     EXPECT_TRUE(Near(Pixel(64, 100), {0, 0, 0, 255}));
     EXPECT_EQ(GLContext::GLError(), 0u);
-    // The stage without a source fails at the latest when linked; the next use tries again.
+    // The stage without a source fails at the latest when linked. Its source cannot change, so
+    // it is not tried again: the failure is printed once, not at every draw.
     ASSERT_NE(device_->GetAppliedState().program, nullptr);
-    EXPECT_EQ(device_->GetAppliedState().program->GetGLProgram(), 0u);
+    for (int draw = 0; draw < 5; ++draw) {
+        EXPECT_EQ(device_->GetAppliedState().program->GetGLProgram(), 0u);
+        EXPECT_TRUE(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle.data(), 28));
+    }
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    size_t reports = 0;
+    for (const char* mark : {"LINK FAILED", "compile error"}) {
+        for (size_t at = printed.find(mark); at != std::string::npos; at = printed.find(mark, at + 1)) {
+            ++reports;
+        }
+    }
+    EXPECT_EQ(reports, 1u) << printed;
 }
 
 TEST_F(ProgramTest, ConstantsUploadOnlyWhatChangedForTheProgramInUse) {

@@ -2,6 +2,7 @@
 // on standard error and exits with a non-zero status; SIGINT and SIGTERM end a running game with
 // status 0.
 #include "Tests/Play/PlayHarness.h"
+#include "Tests/Support/BuiltData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace GAME::Testing {
@@ -81,6 +84,51 @@ TEST(ErrorExit, WithoutADisplayOrContextTheProgramSaysSoAndFails) {
     const size_t launches = options.find("nbLaunch");
     ASSERT_NE(launches, std::string::npos) << options;
     EXPECT_EQ(std::atoi(options.c_str() + options.find('=', launches) + 1), 13) << options;
+}
+
+TEST(ErrorExit, ADamagedDataFileEndsWithTheFatalMessageNamingIt) {
+    struct Damage {
+        const char* what;
+        std::function<void(std::string&)> apply;
+    };
+    const Damage damages[] = {
+        {"empty", [](std::string& bytes) { bytes.clear(); }},
+        {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() / 3); }},
+        {"its header overwritten", [](std::string& bytes) { bytes.replace(0, 16, std::string(16, '\xee')); }},
+    };
+    for (const char* file : {"Database/database.arz", "Resource/levels.arc"}) {
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(file) + " " + damage.what);
+            PlayHarness play;
+            const std::filesystem::path target = play.DataFolder() / file;
+            if (!std::filesystem::exists(target)) {
+                std::filesystem::create_directories(target.parent_path());
+                std::filesystem::copy_file(BuiltData() / file, target);
+            }
+            std::string bytes = ReadFile(target);
+            damage.apply(bytes);
+            WriteFile(target, bytes);
+            // Both streams: the fatal message goes to standard output, the error line to standard error.
+            // A program that went on running would fail the test rather than hang it.
+            const std::string command =
+                "timeout 120 env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen OSKAVARDEN_RESOURCES=" +
+                play.DataFolder().string() + " OSKAVARDEN_DOCUMENTS=" + play.DocumentsFolder().string() + " " +
+                Program() + " 2>&1";
+            FILE* pipe = popen(command.c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            std::string out;
+            std::array<char, 512> buffer{};
+            while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+                out += buffer.data();
+            }
+            const int raw = pclose(pipe);
+            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0) << out;
+            const std::string name = std::filesystem::path(file).filename().string();
+            const size_t fatal = out.find("Fatal Error : ");
+            ASSERT_NE(fatal, std::string::npos) << out;
+            EXPECT_NE(out.find(name, fatal), std::string::npos) << "the message names the file: " << out;
+        }
+    }
 }
 
 class SignalExit : public ::testing::TestWithParam<const char*> {};

@@ -2,8 +2,10 @@
 // focus loss saves and ends cleanly when asked to quit.
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Files/FileSystem.h"
 #include "Engine/Input/SDLInputDevice.h"
 #include "Main/App/Game.h"
+#include "Main/App/Window.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
@@ -64,6 +66,33 @@ TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     EXPECT_TRUE(std::filesystem::is_directory(play.UserFolder() / "SaveData"));
     EXPECT_TRUE(log.Contains("Game Initialized."));
     EXPECT_EQ(log.ErrorLines(), "");
+}
+
+TEST(PlayStart, SettingsTheMachineCannotHonourFallBackForTheRunAndStayAsWritten) {
+    LogCapture log;
+    PlayHarness play;
+    // Neither a window this large nor unpacked data folders exist here: the texts too come only
+    // as an archive, as the built game has them.
+    std::filesystem::remove_all(play.DataFolder() / "Text" / "text_en");
+    WriteFile(play.UserFolder() / "Settings" / "options.txt", "resolution = 100000 100000\nuseArchives = false\n");
+    ASSERT_EQ(play.Start(), 0);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(gGame->GetSDLWindow(), &width, &height);
+    EXPECT_EQ(width, Window::kFallbackWidth);
+    EXPECT_EQ(height, Window::kFallbackHeight);
+    EXPECT_TRUE(log.Contains("cannot be made"));
+    EXPECT_TRUE(log.Contains("holds only archives"));
+    // The archives were read: the menus find their fonts.
+    ASSERT_NE(GetFileSystem(), nullptr);
+    EXPECT_TRUE(GetFileSystem()->FileExists("Fonts/linlibertine_r.fnt"));
+    EXPECT_TRUE(play.RunFrames(3));
+    EXPECT_EQ(log.ErrorLines(), "");
+    // What the player wrote stays: a later machine, or unpacked data, may honour it.
+    const std::string options = ReadFile(play.UserFolder() / "Settings" / "options.txt");
+    EXPECT_NE(options.find("100000 100000"), std::string::npos) << options;
+    EXPECT_NE(options.find("useArchives               = false"), std::string::npos) << options;
+    EXPECT_EQ(play.Stop(), 0);
 }
 
 /// Keeps every pointer event the engine hands to the widgets, passing each on.

@@ -158,8 +158,10 @@ GLuint OpenGLESShader::Compile(AlphaTestVariant variant) {
 
 GLuint OpenGLESShader::GetCompiled(AlphaTestVariant variant) {
     GLuint& object = compiled_[VariantIndex(variant)];
-    if (object == 0) {
+    bool& failed = failed_[VariantIndex(variant)];
+    if (object == 0 && !failed) {
         object = Compile(variant);
+        failed = object == 0;
     }
     return object;
 }
@@ -253,7 +255,7 @@ GLuint OpenGLESProgram::GetGLProgram() {
     if (pixelObjects_[v] == 0) {
         pixelObjects_[v] = mPixelShader->GetCompiled(variant_);
     }
-    if (vertexObject_ == 0 || pixelObjects_[v] == 0) {
+    if (vertexObject_ == 0 || pixelObjects_[v] == 0 || linkFailed_[v]) {
         return 0;
     }
     const GLuint program = glCreateProgram();
@@ -270,6 +272,7 @@ GLuint OpenGLESProgram::GetGLProgram() {
         PrintOut(Format("SHADER LINK FAILED\nvertex: '%s'\npixel: '%s'\n%s\n", mVertexShader->GetFileName(),
                         mPixelShader->GetFileName(), log));
         glDeleteProgram(program);
+        linkFailed_[v] = true;
         return 0;
     }
     programs_[v] = program;

@@ -68,6 +68,9 @@ private:
     std::string source_;
     bool custom_ = false;
     std::array<GLuint, 3> compiled_{};
+    /// Variants that failed to compile: their source does not change, so they are not tried
+    /// again (and their error not printed again) on every draw.
+    std::array<bool, 3> failed_{};
     std::string fileName_;
     std::vector<std::string> defines_;
 };
@@ -120,6 +123,8 @@ private:
     GLuint vertexObject_ = 0;
     std::array<GLuint, 3> pixelObjects_{};
     std::array<GLuint, 3> programs_{};
+    /// Variants whose stages did not link: tried once, reported once.
+    std::array<bool, 3> linkFailed_{};
     AlphaTestVariant variant_ = AlphaTestVariant::None;
     std::array<Locations, 3> locations_;
     std::string samplerName_ = "samplerX";

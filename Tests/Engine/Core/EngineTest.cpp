@@ -295,17 +295,22 @@ TEST_F(EngineTest, StatisticsLinesNeedTheDisplay) {
     EXPECT_EQ(lines[2].barLength, 12.0f);
 }
 
-TEST_F(EngineTest, AchievementProgressIsClampedAndTheSaveSignatureIsFixed) {
+TEST_F(EngineTest, AchievementProgressIsClampedAndTheSaveSignatureIsTheDigestOfTheBytes) {
     engine_->ReportAchievementProgress("hero.first", 150.0f);
     EXPECT_EQ(engine_->GetAchievementProgress("hero.first"), 100.0f);
     engine_->ReportAchievementProgress("hero.first", -5.0f);
     EXPECT_EQ(engine_->GetAchievementProgress("hero.first"), 0.0f);
 
-    size_t lengthA = 0, lengthB = 0;
-    const uint8_t* a = engine_->GetSaveSignature("abc", 3, lengthA);
-    const uint8_t* b = engine_->GetSaveSignature(nullptr, 0, lengthB);
-    ASSERT_EQ(lengthA, 20u);
-    EXPECT_EQ(std::vector<uint8_t>(a, a + 20), std::vector<uint8_t>(b, b + lengthB));
+    // SHA-1 of "abc" and of nothing, as the standard gives them.
+    const std::array<uint8_t, 20> abc = {0xa9, 0x99, 0x3e, 0x36, 0x47, 0x06, 0x81, 0x6a, 0xba, 0x3e,
+                                         0x25, 0x71, 0x78, 0x50, 0xc2, 0x6c, 0x9c, 0xd0, 0xd8, 0x9d};
+    EXPECT_EQ(engine_->GetSaveSignature("abc", 3), abc);
+    EXPECT_NE(engine_->GetSaveSignature("abd", 3), abc);
+    EXPECT_EQ(engine_->GetSaveSignature(nullptr, 0)[0], 0xda);
+    // The value every save carried before, taken as it stands so that old saves still load.
+    EXPECT_TRUE(Engine::IsLegacySaveSignature("OSKAVARDEN-SAVE-SIG1"));
+    EXPECT_FALSE(Engine::IsLegacySaveSignature("OSKAVARDEN-SAVE-SIG2"));
+    EXPECT_FALSE(Engine::IsLegacySaveSignature(std::string(reinterpret_cast<const char*>(abc.data()), 20)));
 }
 
 TEST_F(EngineTest, AreaTitleAndFlags) {

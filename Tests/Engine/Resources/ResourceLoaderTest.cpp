@@ -269,6 +269,26 @@ TEST_F(ResourceLoaderTest, FailedLoadsAreLoggedAndHandedToTheResource) {
     unsetenv("OSKAVARDEN_DOCUMENTS");
 }
 
+TEST_F(ResourceLoaderTest, TheResourceListNamesEachFileOnceHoweverOftenTheGameStarts) {
+    TempDir documents;
+    ASSERT_EQ(setenv("OSKAVARDEN_DOCUMENTS", documents.path().c_str(), 1), 0);
+    // A list grown by earlier starts, each of which listed its files again.
+    WriteFile(documents.path() / "resourceList.txt", "a.bin\nb.bin\na.bin\nb.bin\na.bin\n");
+    for (int start = 0; start < 3; ++start) {
+        ResourceLoader loader;
+        auto a = Make("a.bin");
+        auto c = Make("c.bin");
+        a->SetLoader(&loader);
+        c->SetLoader(&loader);
+        loader.LoadNow(a.get());
+        loader.LoadNow(c.get());
+        a->Unload();
+        loader.LoadNow(a.get());
+    }
+    EXPECT_EQ(Testing::ReadFile(documents.path() / "resourceList.txt"), "a.bin\nb.bin\nc.bin\n");
+    unsetenv("OSKAVARDEN_DOCUMENTS");
+}
+
 TEST_F(ResourceLoaderTest, FencesPassWhenTheirEntriesAreDealtWith) {
     EXPECT_TRUE(loader_.IsFencePassed(loader_.AddFence())); // empty queue
 

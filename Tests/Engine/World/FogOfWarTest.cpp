@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace GAME::Testing {
 namespace {
@@ -58,6 +65,63 @@ TEST(FogOfWarTest, FileStartsWithCheckWordOneAndReadsBack) {
     copy.Init(16, 32);
     copy.Load(path);
     EXPECT_EQ(copy.GetCells(), fog.GetCells());
+}
+
+/// Whether the file holds one of the maps, whole.
+bool HoldsOneOf(const std::string& path, const std::vector<const FogOfWar*>& maps) {
+    FogOfWar read;
+    read.Init(64, 64);
+    read.Load(path);
+    for (const FogOfWar* map : maps) {
+        if (read.GetCells() == map->GetCells()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(FogOfWarTest, AKillOrASecondWriterDuringASaveKeepsAWholeMap) {
+    TempDir dir;
+    const std::string path = dir / "fow/Meadow.fow";
+    FogOfWar old;
+    old.Init(64, 64);
+    old.Reveal({10, 0, 10});
+    old.Save(path);
+    FogOfWar newer;
+    newer.Init(64, 64);
+    newer.Reveal({40, 0, 40});
+
+    // A child saves the newer map over and over and is killed at a moment that moves on each round.
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                newer.Save(path);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + round * 350));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(HoldsOneOf(path, {&old, &newer})) << "round " << round;
+    }
+
+    // Two regions of one level save the same file from their own threads at once.
+    std::thread first([&] {
+        for (int i = 0; i < 50; ++i) {
+            old.Save(path);
+        }
+    });
+    std::thread second([&] {
+        for (int i = 0; i < 50; ++i) {
+            newer.Save(path);
+        }
+    });
+    first.join();
+    second.join();
+    EXPECT_TRUE(HoldsOneOf(path, {&old, &newer}));
 }
 
 TEST(FogOfWarTest, DamagedFilesAreIgnored) {

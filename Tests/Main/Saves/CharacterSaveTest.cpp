@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +228,101 @@ TEST_F(CharacterSaves, DamagedPrimaryIsRefusedLoggedAndReplacedByTheBackup) {
     EXPECT_EQ(Load(1), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_FALSE(game_->IsLoadedFromBackup());
+}
+
+TEST_F(CharacterSaves, AFlippedBitAnywhereIsCaughtAndTheBackupIsUsedAndLeftSound) {
+    ASSERT_TRUE(game_->CreateCharacter(1, L"Kept", 0, true, 0, 0));
+    CopyPrimaryToBackup(1);
+    Rewrite(1, L"Newer");
+    const std::vector<uint8_t> bytes = Stored(CharacterFile(1), 1);
+    const std::string backupBefore = ReadFile(BackupFile(1));
+    ASSERT_FALSE(backupBefore.empty());
+    // Bits spread over the whole file, and every byte of the signature field that ends it.
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < bytes.size(); i += std::max<size_t>(1, bytes.size() / 48)) {
+        positions.push_back(i);
+    }
+    for (size_t i = bytes.size() - 39; i < bytes.size(); ++i) {
+        positions.push_back(i);
+    }
+    std::vector<size_t> missed;
+    for (const size_t i : positions) {
+        std::vector<uint8_t> damaged = bytes;
+        damaged[i] ^= static_cast<uint8_t>(1u << (i % 8));
+        ASSERT_TRUE(store_->SaveFile("_save1/Player.chr", damaged, 1));
+        LogCapture quiet;
+        Player* player = game_->LoadCharacter(CharacterFile(1), false, {}, {}, {}, true, 1);
+        if (player == nullptr || player->GetPlayerName() != L"Kept" || !game_->IsLoadedFromBackup()) {
+            missed.push_back(i);
+        }
+        if (player != nullptr) {
+            ObjectManager::Instance().DestroyObject(player);
+            ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << missed.size() << " of " << positions.size()
+                                << " flipped bits were not caught, the first at byte "
+                                << (missed.empty() ? 0 : missed.front());
+    EXPECT_EQ(ReadFile(BackupFile(1)), backupBefore) << "reading the backup leaves it as it was";
+
+    // The list names the hero the game would start: the one of the backup.
+    std::vector<CharacterListEntry> list;
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].playerName, L"Kept");
+    EXPECT_FALSE(list[0].unreadable);
+}
+
+TEST_F(CharacterSaves, SavesSignedWithTheOldFixedValueStillLoad) {
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Veteran", 0, true, 0, 0));
+    std::vector<uint8_t> bytes = Stored(CharacterFile(2), 2);
+    // Both signatures as every save carried them before: the header's, after its key and
+    // length, and the one that ends the file.
+    const std::string legacy = "OSKAVARDEN-SAVE-SIG1";
+    const std::string key = "streamData";
+    const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy(legacy.begin(), legacy.end(), at + static_cast<std::ptrdiff_t>(key.size() + 4));
+    std::copy(legacy.begin(), legacy.end(), bytes.end() - 20);
+    ASSERT_TRUE(store_->SaveFile("_save2/Player.chr", bytes, 2));
+
+    Player* player = Load(2);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerName(), L"Veteran");
+    EXPECT_FALSE(game_->IsLoadedFromBackup());
+    std::vector<CharacterListEntry> list;
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0].unreadable);
+    // Written again, the save is signed by its bytes.
+    ASSERT_TRUE(game_->WriteCharacter(player, Game::GetDefaultMapName(), "", 0));
+    const std::vector<uint8_t> rewritten = Stored(CharacterFile(2), 2);
+    EXPECT_EQ(std::search(rewritten.begin(), rewritten.end(), legacy.begin(), legacy.end()), rewritten.end());
+}
+
+TEST_F(CharacterSaves, ATruncatedCharacterIsListedFromItsBackupOrListedAsUnreadable) {
+    ASSERT_TRUE(game_->CreateCharacter(3, L"Cut", 0, true, 0, 0));
+    CopyPrimaryToBackup(3);
+    std::vector<uint8_t> cut = Stored(CharacterFile(3), 3);
+    cut.resize(cut.size() - 30);
+    ASSERT_TRUE(store_->SaveFile("_save3/Player.chr", cut, 3));
+    std::vector<CharacterListEntry> list;
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].playerName, L"Cut");
+    EXPECT_FALSE(list[0].unreadable) << "the backup gives him";
+    ASSERT_NE(Load(3), nullptr);
+    EXPECT_TRUE(game_->IsLoadedFromBackup());
+
+    // With the backup cut too, the hero is still listed, marked, and does not load.
+    WritePlain(BackupFile(3), cut);
+    list.clear();
+    game_->ListCharacters(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].playerName, L"Cut");
+    EXPECT_TRUE(list[0].unreadable);
+    LogCapture log;
+    EXPECT_EQ(Load(3), nullptr);
 }
 
 TEST_F(CharacterSaves, MissingPrimaryFallsBackToTheBackup) {

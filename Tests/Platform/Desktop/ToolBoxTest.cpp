@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,63 @@ TEST_F(ToolBoxTest, AnUnreadableSlotFileIsSetAsideAndNeverOverwritten) {
     ToolBox again(documents_.path().string());
     EXPECT_EQ(ReadFile(dict + ".unreadable"), "this is no property list");
     EXPECT_EQ(ReadFile(dict + ".unreadable2"), "broken again");
+}
+
+/// Reads as the store does, but the first reads of every slot file fail as a busy disk's may.
+int gFailingReads = 0;
+std::optional<std::vector<uint8_t>> FlakyRead(const std::string& path) {
+    if (gFailingReads > 0) {
+        --gFailingReads;
+        return std::nullopt;
+    }
+    const std::string text = ReadFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(ToolBoxTest, AReadErrorAtStartIsNotDamageAndLosesNothing) {
+    {
+        ToolBox store(documents_.path().string());
+        ASSERT_TRUE(store.StoreSaveFile("Main/_save2/Player.chr", Bytes("sound hero"), 2));
+        ASSERT_TRUE(store.SaveDict(2, "Sound"));
+    }
+    const std::string dict = (documents_.path() / "My Games/Oskavarden/SaveData/Main/_save2/World01.map/dict").string();
+    const std::string kept = ReadFile(dict);
+
+    // One failed read: the store reads again and has the slot.
+    gFailingReads = 1;
+    {
+        LogCapture log;
+        ToolBox store(documents_.path().string(), &FlakyRead);
+        EXPECT_EQ(*store.LoadFile("_save2/Player.chr", 2), Bytes("sound hero"));
+        EXPECT_TRUE(store.TakeSetAsideFiles().empty());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+    // A file that never reads in this run is neither set aside nor written over: a save into the
+    // slot fails and says so, and the next start that can read it finds the hero as he was.
+    gFailingReads = 1000;
+    {
+        LogCapture log;
+        ToolBox store(documents_.path().string(), &FlakyRead);
+        gFailingReads = 0;
+        EXPECT_FALSE(store.ExistSave(2));
+        EXPECT_TRUE(store.TakeSetAsideFiles().empty());
+        EXPECT_TRUE(log.Contains("could not be read"));
+        ASSERT_TRUE(store.StoreSaveFile("Main/_save2/Player.chr", Bytes("older hero"), 2));
+        EXPECT_FALSE(store.SaveDict(2, "Older"));
+        EXPECT_TRUE(log.Contains("not written over"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dict + ".unreadable"));
+    EXPECT_EQ(ReadFile(dict), kept);
+    ToolBox later(documents_.path().string());
+    EXPECT_EQ(*later.LoadFile("_save2/Player.chr", 2), Bytes("sound hero"));
+
+    // Only a file that reads and does not decode is set aside, and the player can be told.
+    WriteFile(dict, "this is no property list");
+    ToolBox damaged(documents_.path().string());
+    const std::vector<std::string> aside = damaged.TakeSetAsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0], dict + ".unreadable");
+    EXPECT_TRUE(damaged.TakeSetAsideFiles().empty()) << "told once";
 }
 
 TEST_F(ToolBoxTest, AFailedWriteIsReported) {

@@ -291,13 +291,29 @@ bool Engine::OpenDatabaseArchive(const std::string& path) {
         return false;
     }
     const uint32_t size = file->GetSize();
-    if (const uint8_t* bytes = file->MapAll()) {
-        databaseArchive_->Load(std::span<const uint8_t>(bytes, size), true);
+    bool loaded = false;
+    if (const uint8_t* bytes = size > 0 ? file->MapAll() : nullptr) {
+        loaded = databaseArchive_->Load(std::span<const uint8_t>(bytes, size), true) && !databaseArchive_->WasDamaged();
         file->Unmap();
     }
     fileSystem_->CloseFile(file);
+    if (!loaded) {
+        // Without its records the game shows nothing that works; stopping says why.
+        FailOnDamagedDataFile(path);
+    }
     Log(kLogInfo, "Loaded database archive: %s", path);
     return true;
+}
+
+void Engine::FailOnDamagedDataFile(const std::string& path) {
+    Log(kLogError, "The game data file %s is damaged or incomplete.", path);
+    const std::wstring name = Utf8ToWide(path);
+    std::wstring message = LocalizationManager::Instance().Format(kDamagedDataFileTag, name);
+    // The texts may be what is damaged: the file is named whatever the tag gave.
+    if (message.find(name) == std::wstring::npos) {
+        message += L" (" + name + L")";
+    }
+    FatalError(message);
 }
 
 bool Engine::ReopenDatabase(const std::string& extraArchive) {

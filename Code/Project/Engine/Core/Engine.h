@@ -126,7 +126,11 @@ public:
     std::string_view GetLogChannelName(int channel) const;
     static std::wstring GetVersionString() { return L"1.0.0"; }
     /// Appends the archive's records to the database archive.
+    /// False when the archive is missing; a database that is there but does not load is fatal.
     bool OpenDatabaseArchive(const std::string& path);
+    /// Ends the program with the fatal-error message naming the data file.
+    [[noreturn]] static void FailOnDamagedDataFile(const std::string& path);
+    static constexpr const char* kDamagedDataFileTag = "tagDataFileDamaged";
     /// Drops cached tables, opens a fresh "database.arz" (its checksum is stored), then the extra
     /// archive into the same database; answers the extra archive's result.
     bool ReopenDatabase(const std::string& extraArchive);
@@ -245,8 +249,11 @@ public:
     const std::string& GetSaveFolder() const { return saveFolder_; }
     /// Mounts a custom map's archives and database over the file system; answers true.
     bool MountUserContent(const std::string& mapName);
-    /// The fixed 20-byte signature of every save; the arguments are not used.
-    const uint8_t* GetSaveSignature(const void* data, size_t length, size_t& outLength) const;
+    /// The 20-byte signature a save carries of the bytes: their SHA-1 digest.
+    std::array<uint8_t, 20> GetSaveSignature(const void* data, size_t length) const;
+    /// Whether a stored signature is the one fixed value that saves carried before they were
+    /// signed by their bytes; such a save cannot be checked and is taken as it stands.
+    static bool IsLegacySaveSignature(std::string_view stored);
     /// Drops the current world: listener, world, playlists, environment, per-frame objects.
     void ResetWorld();
 

@@ -17,6 +17,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
+#include "Utility/Hash/Sha1.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Threads/OperatingSystem.h"
 
@@ -28,9 +29,9 @@ namespace GAME {
 
 namespace {
 
-/// Any fixed value serves, as long as writing and checking use the same one.
-constexpr std::array<uint8_t, 20> kSaveSignature = {0x4F, 0x53, 0x4B, 0x41, 0x56, 0x41, 0x52, 0x44, 0x45, 0x4E,
-                                                    0x2D, 0x53, 0x41, 0x56, 0x45, 0x2D, 0x53, 0x49, 0x47, 0x31};
+/// What every save carried as its signature before saves were signed by their bytes.
+constexpr std::array<uint8_t, 20> kLegacySaveSignature = {0x4F, 0x53, 0x4B, 0x41, 0x56, 0x41, 0x52, 0x44, 0x45, 0x4E,
+                                                          0x2D, 0x53, 0x41, 0x56, 0x45, 0x2D, 0x53, 0x49, 0x47, 0x31};
 
 } // namespace
 
@@ -225,9 +226,14 @@ bool Engine::MountUserContent(const std::string& mapName) {
     return true;
 }
 
-const uint8_t* Engine::GetSaveSignature(const void* /*data*/, size_t /*length*/, size_t& outLength) const {
-    outLength = kSaveSignature.size();
-    return kSaveSignature.data();
+std::array<uint8_t, 20> Engine::GetSaveSignature(const void* data, size_t length) const {
+    return ComputeSha1(data, length);
+}
+
+bool Engine::IsLegacySaveSignature(std::string_view stored) {
+    return stored.size() == kLegacySaveSignature.size() &&
+           std::equal(stored.begin(), stored.end(), kLegacySaveSignature.begin(),
+                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
 }
 
 void Engine::ResetWorld() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 namespace GAME {
 
@@ -117,7 +118,10 @@ bool FileSystem::AddArchive(int list, std::string_view path, bool closeWhenIdle)
         return false;
     }
     auto source = std::make_unique<FileSourceArchive>(closeWhenIdle);
-    if (!source->Open(path)) {
+    // An archive of no bytes is one whose writing never got under way: it holds nothing it should.
+    std::error_code error;
+    if (std::filesystem::file_size(std::string(path), error) == 0 || error || !source->Open(path)) {
+        failedArchives_.emplace_back(path);
         return false;
     }
     lists_[list].push_back(std::move(source));

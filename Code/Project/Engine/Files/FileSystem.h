@@ -48,9 +48,13 @@ public:
     void ListFiles(std::vector<std::string>& names, std::string_view pattern);
 
     const std::vector<std::unique_ptr<FileSource>>& GetSources(int list) const;
+    /// The archives that AddSource or AddArchive found but could not open (damaged, empty or
+    /// cut short), in the order they were tried.
+    const std::vector<std::string>& GetFailedArchives() const { return failedArchives_; }
 
 private:
     std::vector<std::unique_ptr<FileSource>> lists_[kListCount];
+    std::vector<std::string> failedArchives_;
 };
 
 /// The game's file system, installed at start-up by whoever creates it (null until then).

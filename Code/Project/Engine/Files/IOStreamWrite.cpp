@@ -1,6 +1,7 @@
 #include "Engine/Files/IOStreamWrite.h"
 
 #include "Engine/Files/SaveStore.h"
+#include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Log.h"
 #include "Utility/Math/Matrix.h"
@@ -157,21 +158,11 @@ bool IOStreamWrite::Close() {
     }
     // The old file is replaced only once the new one is complete on disk, so a full disk or a
     // crash mid-write leaves the previous save as it was.
-    const std::string temporary = path_ + ".tmp";
-    FILE* file = fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        Log(LogLevel::Error, "Unable to create save file '%s'", temporary);
-        return false;
-    }
-    bool ok = size == 0 || fwrite(data, 1, size, file) == size;
-    ok = fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = fclose(file) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path_.c_str()) == 0) {
+    // The folder is flushed with the file, so the backup copies last as the slot files do.
+    if (ReplaceFileAtomically(path_, std::span<const uint8_t>(data, size))) {
         return true;
     }
     Log(LogLevel::Error, "Unable to write save file '%s'", path_);
-    std::remove(temporary.c_str());
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     /// that a deleted character leaves nothing behind; false while it still holds files, or when
     /// the store keeps nothing beyond memory.
     virtual bool RemoveEmptySaveSlot(int /*slot*/) { return false; }
+    /// The files the store found damaged and set aside since the last call, so that the player
+    /// can be told; a store that sets nothing aside answers none.
+    virtual std::vector<std::string> TakeSetAsideFiles() { return {}; }
 };
 
 /// The installed store, null when the platform installed none.

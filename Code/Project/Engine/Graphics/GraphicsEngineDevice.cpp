@@ -160,6 +160,15 @@ void GraphicsEngine::FillDeviceParameters(DeviceParameters& out) const {
                 (options->GetBool(OptionBool::kSyncToRefresh) ? 2 : 0) |
                 (options->GetBool(OptionBool::kTripleBuffer) ? 4 : 0);
     const std::pair<int, int> resolution = options->GetIntPair(OptionIntPair::kResolution);
+    // A window that could not be made as large as the setting asks keeps the size it took.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (window_ != nullptr) {
+        SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    }
+    if (windowWidth > 0 && windowHeight > 0 && (resolution.first > windowWidth || resolution.second > windowHeight)) {
+        return;
+    }
     out.width = resolution.first;
     out.height = resolution.second;
 }

@@ -31,6 +31,7 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
     CriticalSectionLock lock(lock_);
     MemoryReader reader(bytes);
     if (!reader.CanRead(kHeaderSize)) {
+        damaged_ = true;
         Log(LogLevel::Error, "Database archive damaged: %u bytes hold no header", static_cast<uint32_t>(bytes.size()));
         return false;
     }
@@ -54,6 +55,7 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
     }
 
     if (header.indexOffset < kHeaderSize || header.indexOffset > bytes.size()) {
+        damaged_ = true;
         Log(LogLevel::Error, "Database archive damaged: record index offset %u lies outside the file of %u bytes",
             header.indexOffset, static_cast<uint32_t>(bytes.size()));
         return false;
@@ -73,6 +75,7 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
     }
 
     if (header.stringsSize != 0 && !Within(header.stringsOffset, header.stringsSize, bytes.size())) {
+        damaged_ = true;
         Log(LogLevel::Error, "Database archive damaged: the %s runs past the end of the file", "string table");
     } else if (header.stringsSize != 0) {
         MemoryReader strings(bytes.subspan(header.stringsOffset, header.stringsSize));
@@ -95,16 +98,19 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
             }
         }
         if (strings.Failed()) {
+            damaged_ = true;
             Log(LogLevel::Error, "Database archive damaged: the string table is cut short");
         }
         strings_->Add("");
     }
 
     if (header.indexSize != 0 && !Within(header.indexOffset, header.indexSize, bytes.size())) {
+        damaged_ = true;
         Log(LogLevel::Error, "Database archive damaged: the %s runs past the end of the file", "record index");
     } else if (header.indexSize != 0 && header.recordCount != 0) {
         MemoryReader index(bytes.subspan(header.indexOffset, header.indexSize));
         if (uint64_t(header.recordCount) * kIndexEntryFixedSize > header.indexSize) {
+            damaged_ = true;
             Log(LogLevel::Error, "Database archive damaged: %u records do not fit a record index of %u bytes",
                 header.recordCount, header.indexSize);
         }
@@ -136,9 +142,11 @@ bool DatabaseArchive::Load(std::span<const uint8_t> bytes, bool append) {
             records_.insert_or_assign(name, std::move(info));
         }
         if (index.Failed()) {
+            damaged_ = true;
             Log(LogLevel::Error, "Database archive damaged: the record index is cut short");
         }
         if (outside > 0) {
+            damaged_ = true;
             Log(LogLevel::Error, "Database archive damaged: %u records lie outside the record data", outside);
         }
     }

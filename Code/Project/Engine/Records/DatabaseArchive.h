@@ -47,6 +47,8 @@ public:
     /// ignored: no header, too old a version, a compression flag unlike the first file's, or a
     /// record index offset outside the file. Other damaged sections are logged and skipped.
     bool Load(std::span<const uint8_t> bytes, bool append);
+    /// Whether a load found damage (and logged it), even where it kept what it could read.
+    bool WasDamaged() const { return damaged_; }
 
     /// The record's binary bytes, found by a name in any case and with either slash. Empty when
     /// the archive has no such record or it does not inflate. The bytes stay valid until the next
@@ -88,6 +90,7 @@ private:
     mutable CriticalSection lock_;
     std::array<uint32_t, 4> checksum_{};
     std::optional<Header> firstHeader_;
+    bool damaged_ = false;
     std::vector<uint8_t> recordData_;
     std::unordered_map<int, RecordInfo> records_;
     std::unique_ptr<StringTable> strings_;

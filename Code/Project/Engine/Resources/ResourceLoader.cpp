@@ -3,11 +3,15 @@
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Resources/Resource.h"
+#include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Log.h"
 #include "Utility/Strings/Paths.h"
 #include "Utility/Threads/OperatingSystem.h"
 
+#include <fstream>
+#include <span>
 #include <thread>
+#include <vector>
 
 namespace GAME {
 
@@ -297,12 +301,43 @@ void ResourceLoader::WriteResourceListEntry(const Resource& resource) {
     CriticalSectionLock guard(listLock_);
     if (resourceList_ == nullptr) {
         const std::string path = GetDocumentsFolder() + "/resourceList.txt";
-        resourceList_ = std::fopen(path.c_str(), "ab");
+        OpenResourceList(path);
     }
-    if (resourceList_ != nullptr) {
+    if (resourceList_ != nullptr && listedResources_.insert(resource.GetFileName()).second) {
         std::fputs(resource.GetFileName(), resourceList_);
         std::fputc('\n', resourceList_);
         std::fflush(resourceList_);
+    }
+}
+
+void ResourceLoader::OpenResourceList(const std::string& path) {
+    // What earlier runs listed is listed already. A list that holds a name twice, as lists
+    // written before each name was kept once do, is written again with each name once.
+    std::vector<std::string> names;
+    bool repeated = false;
+    if (std::ifstream in(path, std::ios::binary); in) {
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) {
+                continue;
+            }
+            if (listedResources_.insert(line).second) {
+                names.push_back(std::move(line));
+            } else {
+                repeated = true;
+            }
+        }
+    }
+    if (repeated) {
+        std::string text;
+        for (const std::string& name : names) {
+            text += name;
+            text += '\n';
+        }
+        ReplaceFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    }
+    resourceList_ = std::fopen(path.c_str(), "ab");
+    if (resourceList_ == nullptr) {
+        listedResources_.clear();
     }
 }
 

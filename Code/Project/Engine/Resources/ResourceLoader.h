@@ -17,6 +17,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace GAME {
@@ -121,6 +123,8 @@ private:
     void TickFences();
     void LoadFromFile(Resource* resource, File& file);
     void WriteResourceListEntry(const Resource& resource);
+    /// Opens the list for appending and learns the names it holds.
+    void OpenResourceList(const std::string& path);
 
     bool singleProcessorMode_ = true;
     std::function<void(int)> queueStatisticsSink_;
@@ -138,6 +142,9 @@ private:
     std::atomic<std::thread::id> loaderThreadId_{};
     CriticalSection listLock_;
     std::FILE* resourceList_ = nullptr;
+    /// The names the resource list holds: each is written once, so the list says which files the
+    /// game loads and stays as long as that, however often the game starts.
+    std::set<std::string> listedResources_;
 };
 
 } // namespace GAME

@@ -4,6 +4,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 
+#include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/Crc32.h"
 #include "Utility/Math/Scalar.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace GAME {
 
@@ -132,15 +135,17 @@ void FogOfWar::Save(const std::string& path) const {
             data.WriteUInt8(GetCell(c, r));
         }
     }
-    CreateDirectories(path.c_str());
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        return;
-    }
-    const uint8_t check[4] = {1, 0, 0, 0};
-    std::fwrite(check, 1, sizeof check, file.get());
+    std::vector<uint8_t> bytes = {1, 0, 0, 0};
     if (data.GetData() != nullptr) {
-        std::fwrite(data.GetData(), 1, data.GetSize(), file.get());
+        bytes.insert(bytes.end(), data.GetData(), data.GetData() + data.GetSize());
+    }
+    // Regions of one level share its file and save from their own threads: one writer at a
+    // time, and the old map stays whole until the new one has reached the disk.
+    static std::mutex writerLock;
+    std::lock_guard guard(writerLock);
+    CreateDirectories(path.c_str());
+    if (!ReplaceFileAtomically(path, bytes)) {
+        Log(LogLevel::Error, "The explored map could not be written to %s", path);
     }
 }
 

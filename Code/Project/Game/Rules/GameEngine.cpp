@@ -327,18 +327,31 @@ bool GameEngine::SavePlayer() {
     if (!savingEnabled_) {
         return true;
     }
-    return ui_ != nullptr && ui_->SaveCharacter();
+    return ui_ != nullptr && NoteAutosave(ui_->SaveCharacter());
 }
 
 bool GameEngine::SaveQuests(int32_t value) {
     if (!savingEnabled_) {
         return true;
     }
-    return ui_ != nullptr && ui_->SaveQuests(value != 0);
+    return ui_ != nullptr && NoteAutosave(ui_->SaveQuests(value != 0));
 }
 
 bool GameEngine::SavePlayerForDifficulty(int32_t difficulty) {
-    return ui_ != nullptr && ui_->SaveCharacterForDifficulty(difficulty);
+    return ui_ != nullptr && NoteAutosave(ui_->SaveCharacterForDifficulty(difficulty));
+}
+
+bool GameEngine::NoteAutosave(bool saved) {
+    // Quests save as often as once a frame while one waits: a full disk is told once, and again
+    // only after a save has gone through since.
+    if (saved) {
+        autosaveFailureTold_ = false;
+    } else if (!autosaveFailureTold_) {
+        autosaveFailureTold_ = true;
+        Log(LogLevel::Error, "An autosave failed: the progress since the last save is not kept.");
+        messages_.AddMessageTag(MessageButtons::Confirm, 0, 0, kAutosaveFailedTag, false, 0, false);
+    }
+    return saved;
 }
 
 void GameEngine::SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {

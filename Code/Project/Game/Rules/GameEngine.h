@@ -237,6 +237,8 @@ public:
     bool SaveQuests(int32_t value);
     /// Not held back by the saving switch.
     bool SavePlayerForDifficulty(int32_t difficulty);
+    /// Told to the player when an autosave fails.
+    static constexpr const char* kAutosaveFailedTag = "tagGameAutosaveFailed";
     /// Hands the callback to the process-wide message forwarder.
     void SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2);
     /// Each id is listed once; removal takes every occurrence.
@@ -600,6 +602,10 @@ private:
     bool loadingScreenShown_ = true;
     bool autoSaveAllowed_ = true;
     bool savingEnabled_ = false;
+    /// Tells the player of a failed autosave (once until one succeeds); answers saved.
+    bool NoteAutosave(bool saved);
+    /// An autosave failed and the player was told; cleared by the next one that succeeds.
+    bool autosaveFailureTold_ = false;
     bool debugSpheres_ = false;
     std::vector<std::pair<NetworkRegionLoaderBase*, uint32_t>> regionLoaders_;
 };

@@ -21,6 +21,8 @@ struct CharacterListEntry {
     /// True unless the character is a Sorceress.
     bool classFlag = true;
     UniqueId uniqueId;
+    /// Neither the character file nor its backup is whole: the hero can be named but not played.
+    bool unreadable = false;
 };
 
 } // namespace GAME

@@ -339,6 +339,8 @@ void Game::SaveForFocusLoss() {
     // The quests follow the character only once it is kept, so that a failed save leaves the
     // last one whole; the player finds the failure told over the pause menu on coming back.
     if (GetPlayer() != nullptr && !(SaveCharacter() && SaveQuests(true))) {
+        // Also on the way out, where nobody sees the notice: the line reaches standard error.
+        Engine::Log(Engine::kLogError, "The hero could not be saved: the progress since the last save is lost.");
         UIWindowExit::NoticeSaveFailed();
     }
     if (World* world = gEngine->GetWorld(); world != nullptr) {
@@ -445,6 +447,23 @@ bool Game::PlayVideo(const char* fileName, bool skippable) {
     return false;
 }
 
+namespace {
+
+/// Whether the folder holds ".arc" archives and nothing else to read from.
+bool HoldsOnlyArchives(const std::string& folder) {
+    std::error_code error;
+    bool anyArchive = false;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().find(".arc") == std::string::npos) {
+            return false;
+        }
+        anyArchive = true;
+    }
+    return anyArchive;
+}
+
+} // namespace
+
 bool GameInitialize(Game& game, int argc, const char* const* argv, const std::string& /*commandLine*/) {
     const std::string resources = PlatformResourcePath();
     if (!std::filesystem::exists(resources + "Database/database.arz")) {
@@ -463,7 +482,13 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
 
     const bool archives = options.GetBool(OptionBool::kUseArchives);
     for (const char* folder : {"Resource", "Audio", "Text"}) {
-        if (archives) {
+        if (archives || HoldsOnlyArchives(resources + folder)) {
+            if (!archives) {
+                // The option asks for unpacked folders that are not there; the game could find
+                // nothing. The option itself stays as the player set it.
+                Engine::Log(Engine::kLogInfo, "useArchives is off, but %s%s holds only archives: reading those.",
+                            resources, std::string(folder));
+            }
             game.fileSystem_.AddSource(1, resources + folder, true, false);
         } else {
             // Below the resource folder, so that the data is found from any working folder.
@@ -486,12 +511,21 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
         return false;
     }
     game.window_->SetEventHandler(&game);
+    if (mode == Window::kModeWindowed) {
+        // The window takes another size than the settings asked for when theirs does not fit.
+        settings.width = game.window_->GetWidth();
+        settings.height = game.window_->GetHeight();
+    }
 
     // The engine's third argument is its tool mode, which drops the input device; /debug is the
     // console's switch, so the game always starts the engine with tool mode off.
     if (!gEngine->Initialize(game.window_->GetSDLWindow(), settings, false, &game.fileSystem_)) {
         game.startupError_ = "the engine could not be started";
         return false;
+    }
+    // A data archive that would not open leaves the game without its levels, pictures or texts.
+    if (const auto& failed = game.fileSystem_.GetFailedArchives(); !failed.empty()) {
+        Engine::FailOnDamagedDataFile(std::filesystem::path(failed.front()).filename().string());
     }
     game.RecordScreenRect();
     if (game.screenRect_[2] > 0 && game.screenRect_[3] > 0) {

@@ -137,6 +137,10 @@ public:
     static constexpr const char* kCharacterMarker = "SavingChar.txt";
     static constexpr const char* kQuestMarker = "SavingQuest.txt";
     static constexpr const char* kCharacterFile = "Player.chr";
+    /// Told in play when the hero came from his backup copy.
+    static constexpr const char* kFromBackupTag = "tagGameFromBackup";
+    /// Told in the menus when a save slot was found damaged and set aside.
+    static constexpr const char* kSetAsideTag = "tagMenuSaveSetAside";
     static constexpr const char* kMapFile = "map.dat";
     static constexpr const char* kQuestTokenFile = "QuestToken.myw";
     static constexpr const char* kQuestFile = "Quest.myw";
@@ -176,6 +180,17 @@ public:
     /// False when the version is 0 or the signature is not that of the id read.
     static bool ReadCharacterHeader(IOStream& stream, UniqueId& uniqueId, std::string& className);
     static void ReadCharacterSummary(IOStream& stream, std::wstring& name, int32_t& saveId);
+    /// Whether a character file's bytes end with the signature of everything before it.
+    static bool IsCharacterFileWhole(const uint8_t* data, size_t size);
+    /// Which copy of a character file a listing read.
+    enum class CharacterCopy : uint8_t { kPrimary, kBackup, kNeither };
+    /// Opens the whole copy of the character in the folder (no trailing "/") for listing, the
+    /// primary one through the save store first, then its backup, and reads its header. When
+    /// neither is whole, a copy whose header reads is still handed back, with kNeither; null
+    /// when no header reads at all.
+    static std::unique_ptr<IOStreamRead> OpenListedCharacter(const std::string& characterFolder, int32_t slot,
+                                                             UniqueId& uniqueId, std::string& className,
+                                                             CharacterCopy& copy);
     void ListCharacters(std::vector<CharacterListEntry>& out) const;
     void AddCharacterListEntries(std::vector<CharacterListEntry>& out, const std::string& mapFolder, int32_t saveId,
                                  const std::wstring& name, bool classFlag, const std::string& characterFolder,
@@ -184,13 +199,17 @@ public:
     // --- Saving in play (GameSaving.cpp) ---
 
     /// The local player for the current map and difficulty: primary copy, then the backup copy.
-    /// While an item is carried the save waits (true) and is made once the item has landed.
+    /// True when the primary copy was written, whatever became of the backup. While an item is
+    /// carried the save waits (true) and is made once the item has landed.
     bool SaveCharacter();
     bool SaveQuests(bool synchronous);
     /// The character, then on success the quests; true only when both were saved.
     bool SaveCharacterAndQuests();
     bool SaveBackup();
     bool SaveCharacterForDifficulty(int32_t difficulty);
+    /// Writes the backup copy once the primary one stands and logs which copies were saved.
+    void WriteBackupAfterPrimary(Player* player, const std::string& mapPath, const std::string& customMapName,
+                                 int32_t difficulty);
     /// QuestToken.myw between the two quest marker writes, then its backup copy.
     bool WriteQuests(Player* player, const std::string& mapPath, int32_t difficulty, bool threaded);
     /// Removes only this character's stored files and its folder; a character of the other

@@ -12,7 +12,9 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 
+#include <array>
 #include <filesystem>
+#include <string_view>
 
 namespace GAME {
 
@@ -22,9 +24,23 @@ constexpr uint32_t kHeaderVersion = 1;
 constexpr int32_t kMapVersion = 2;
 
 std::string Signature(const void* data, size_t length) {
-    size_t size = 0;
-    const uint8_t* bytes = gEngine->GetSaveSignature(data, length, size);
-    return std::string(reinterpret_cast<const char*>(bytes), size);
+    const std::array<uint8_t, 20> digest = gEngine->GetSaveSignature(data, length);
+    return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
+}
+
+/// Whether a stored signature vouches for the bytes. Saves made before signatures were digests
+/// all carry one fixed value, which vouches for nothing but is accepted so that they still load.
+bool SignatureMatches(const std::string& stored, const void* data, size_t length) {
+    return stored == Signature(data, length) || Engine::IsLegacySaveSignature(stored);
+}
+
+/// The "description" field that ends a character file: key and value, each behind its length.
+constexpr std::string_view kSignatureKey = "description";
+constexpr size_t kSignatureValueSize = 20;
+constexpr size_t kSignatureFieldSize = 4 + kSignatureKey.size() + 4 + kSignatureValueSize;
+
+uint32_t ReadLength(const uint8_t* at) {
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
 std::string ClassNameOf(int32_t archetype) {
@@ -84,7 +100,58 @@ bool Game::ReadCharacterHeader(IOStream& stream, UniqueId& uniqueId, std::string
     stream.StreamString("streamData", stored);
     size_t size = 0;
     const void* bytes = uniqueId.GetBytes(size);
-    return stored == Signature(bytes, size);
+    return SignatureMatches(stored, bytes, size);
+}
+
+bool Game::IsCharacterFileWhole(const uint8_t* data, size_t size) {
+    if (data == nullptr || size < kSignatureFieldSize) {
+        return false;
+    }
+    const size_t field = size - kSignatureFieldSize;
+    const uint8_t* at = data + field;
+    if (ReadLength(at) != kSignatureKey.size() ||
+        std::string_view(reinterpret_cast<const char*>(at + 4), kSignatureKey.size()) != kSignatureKey ||
+        ReadLength(at + 4 + kSignatureKey.size()) != kSignatureValueSize) {
+        return false;
+    }
+    const std::string stored(reinterpret_cast<const char*>(at + 8 + kSignatureKey.size()), kSignatureValueSize);
+    return SignatureMatches(stored, data, field);
+}
+
+std::unique_ptr<IOStreamRead> Game::OpenListedCharacter(const std::string& characterFolder, int32_t slot,
+                                                        UniqueId& uniqueId, std::string& className,
+                                                        CharacterCopy& copy) {
+    const std::string primaryPath = characterFolder + "/" + kCharacterFile;
+    const std::string backupPath = characterFolder + "/backup/" + kCharacterFile;
+    std::unique_ptr<IOStreamRead> readable;
+    UniqueId readableId;
+    std::string readableClass;
+    for (const bool backup : {false, true}) {
+        auto reader = backup ? std::make_unique<IOStreamRead>(backupPath, IOStreamRead::kPlatformFile, false, 0)
+                             : std::make_unique<IOStreamRead>(primaryPath, IOStreamRead::kPlatformFile, true, slot);
+        UniqueId id;
+        std::string name;
+        if (!reader->IsOpen() || !ReadCharacterHeader(*reader, id, name)) {
+            continue;
+        }
+        if (IsCharacterFileWhole(reader->GetData(), reader->GetSize())) {
+            uniqueId = id;
+            className = name;
+            copy = backup ? CharacterCopy::kBackup : CharacterCopy::kPrimary;
+            return reader;
+        }
+        if (readable == nullptr) {
+            readable = std::move(reader);
+            readableId = id;
+            readableClass = name;
+        }
+    }
+    // Neither copy is whole: the hero is still listed by what a copy tells of him, so that the
+    // player learns he is damaged rather than finding him gone.
+    copy = CharacterCopy::kNeither;
+    uniqueId = readableId;
+    className = readableClass;
+    return readable;
 }
 
 void Game::ReadCharacterSummary(IOStream& stream, std::wstring& name, int32_t& saveId) {
@@ -252,16 +319,18 @@ Player* Game::LoadCharacterCopy(const std::string& givenPath, bool withQuests, c
         }
     }
 
-    if (mainCampaign && !player->IsInMainQuest()) {
-        lastLoadWrongCampaign_ = true;
-        DestroyPlayer(player);
-        return nullptr;
-    }
+    // The signature is checked first: a damaged campaign flag must send the load to the backup
+    // like any other damage, not pass for a character of the other campaign.
     const uint32_t signedBytes = reader->GetPosition();
     std::string stored;
     reader->StreamString("description", stored);
-    if (stored != Signature(reader->GetData(), signedBytes)) {
+    if (reader->GetPosition() != reader->GetSize() || !SignatureMatches(stored, reader->GetData(), signedBytes)) {
         Engine::Log(Engine::kLogError, "The character file %s is damaged: its signature does not match.", path);
+        DestroyPlayer(player);
+        return nullptr;
+    }
+    if (mainCampaign && !player->IsInMainQuest()) {
+        lastLoadWrongCampaign_ = true;
         DestroyPlayer(player);
         return nullptr;
     }
@@ -321,20 +390,21 @@ void Game::ListCharacters(std::vector<CharacterListEntry>& out) const {
             auto readInto = [&](const std::string& mapFolder) {
                 UniqueId id;
                 std::string className;
-                auto reader = std::make_unique<IOStreamRead>(file, 1, true, slot);
-                if (!reader->IsOpen() || !ReadCharacterHeader(*reader, id, className)) {
-                    // The start reads the backup copy of a missing or damaged character file, so
-                    // the list shows the character from it.
-                    reader = std::make_unique<IOStreamRead>(characterFolder + "/backup/" + kCharacterFile, 1, false, 0);
-                    if (!reader->IsOpen() || !ReadCharacterHeader(*reader, id, className)) {
-                        return false;
-                    }
+                CharacterCopy copy = CharacterCopy::kNeither;
+                // A missing or damaged character file is read from its backup when a game
+                // starts, so the list shows the character from it.
+                std::unique_ptr<IOStreamRead> reader = OpenListedCharacter(characterFolder, slot, id, className, copy);
+                if (reader == nullptr) {
+                    return false;
                 }
-                IOStreamRead& summary = *reader;
                 std::wstring name;
                 int32_t saveId = 0;
-                ReadCharacterSummary(summary, name, saveId);
+                ReadCharacterSummary(*reader, name, saveId);
+                const size_t first = out.size();
                 AddCharacterListEntries(out, mapFolder, saveId, name, className != "Sorceress", characterFolder, id);
+                for (size_t i = first; i < out.size(); ++i) {
+                    out[i].unreadable = copy == CharacterCopy::kNeither;
+                }
                 return true;
             };
             bool found = false;

@@ -52,10 +52,22 @@ bool Game::SaveCharacter() {
         // The backup stays as it was: it is the copy a later load falls back to.
         return false;
     }
+    WriteBackupAfterPrimary(player, mapPath, customMap, difficulty);
+    return true;
+}
+
+void Game::WriteBackupAfterPrimary(Player* player, const std::string& mapPath, const std::string& customMapName,
+                                   int32_t difficulty) {
     backupSave_ = true;
-    const bool written = WriteCharacter(player, mapPath, customMap, difficulty);
+    const bool written = WriteCharacter(player, mapPath, customMapName, difficulty);
     backupSave_ = false;
-    return written;
+    // The hero is kept by the primary copy either way; a failed backup only leaves the older
+    // backup to fall back on, which is worth a line but not a failed save.
+    if (written) {
+        Engine::Log(Engine::kLogInfo, "Saved the character and its backup copy.");
+    } else {
+        Engine::Log(Engine::kLogError, "Saved the character, but its backup copy could not be written.");
+    }
 }
 
 bool Game::SaveQuests(bool synchronous) {
@@ -90,11 +102,9 @@ bool Game::SaveCharacterForDifficulty(int32_t difficulty) {
     const int32_t previous = gGameEngine->GetDifficulty();
     gGameEngine->SetDifficulty(difficulty);
     Player* player = GetPlayer();
-    bool written = WriteCharacter(player, CurrentMapPath(), CurrentCustomMapName(), difficulty);
+    const bool written = WriteCharacter(player, CurrentMapPath(), CurrentCustomMapName(), difficulty);
     if (written) {
-        backupSave_ = true;
-        written = WriteCharacter(player, CurrentMapPath(), CurrentCustomMapName(), difficulty);
-        backupSave_ = false;
+        WriteBackupAfterPrimary(player, CurrentMapPath(), CurrentCustomMapName(), difficulty);
     }
     gGameEngine->SetDifficulty(previous);
     return written;

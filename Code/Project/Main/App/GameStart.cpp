@@ -301,6 +301,12 @@ void Game::BeginPlay(bool removeMenu) {
     }
     if (gGameEngine != nullptr) {
         gGameEngine->ResumeQuests();
+        if (loadedFromBackup_) {
+            // What the damaged copy held since the backup was written is gone; the player should
+            // know why he finds his hero as he was a while ago.
+            gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kFromBackupTag, false, 0,
+                                                         false);
+        }
     }
     EventManager::Instance()->SendEvent(GameEvent_PreRun{}, "GameEvent_PreRun");
     if (logPerformance_ && !performanceLogFile_.empty()) {
@@ -361,6 +367,10 @@ void Game::CreateMenuManager() {
     }
     menuManager_ = std::make_unique<MenuManager>();
     gEngine->AddDisplayWidget(menuManager_.get());
+    // A save slot set aside at start holds heroes the player would otherwise find gone or older.
+    if (SaveStore* store = GetSaveStore(); store != nullptr && !store->TakeSetAsideFiles().empty()) {
+        menuManager_->SetPendingMessage(kSetAsideTag);
+    }
 }
 
 void Game::DeleteRetiredMenuManager() {

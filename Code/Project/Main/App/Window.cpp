@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace GAME {
@@ -98,7 +100,8 @@ bool Window::Open(const std::string& title, int width, int height, const std::st
     width_ = width;
     height_ = height;
     SDL_DisplayMode desktop{};
-    if (mode == kModeFullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    const bool knowsDesktop = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0;
+    if (mode == kModeFullscreen && knowsDesktop) {
         width_ = desktop.w;
         height_ = desktop.h;
     }
@@ -118,6 +121,18 @@ bool Window::Open(const std::string& title, int width, int height, const std::st
 
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_HIDDEN);
+    const int fallbackWidth = knowsDesktop ? std::min(kFallbackWidth, desktop.w) : kFallbackWidth;
+    const int fallbackHeight = knowsDesktop ? std::min(kFallbackHeight, desktop.h) : kFallbackHeight;
+    if (window_ == nullptr && (width_ != fallbackWidth || height_ != fallbackHeight)) {
+        // A size the machine cannot give would fail every start: the window takes one it can,
+        // for this run only, and the setting stays as the player wrote it.
+        Engine::Log(Engine::kLogInfo, "A window of %d x %d cannot be made (%s); using %d x %d.", width_, height_,
+                    std::string(SDL_GetError()), fallbackWidth, fallbackHeight);
+        width_ = fallbackWidth;
+        height_ = fallbackHeight;
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_HIDDEN);
+    }
     if (window_ == nullptr) {
         error_ = std::string("the window could not be created: ") + SDL_GetError();
         return false;

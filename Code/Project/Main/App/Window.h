@@ -30,6 +30,9 @@ class Window {
 public:
     static constexpr int kModeWindowed = 0;
     static constexpr int kModeFullscreen = 2;
+    /// The windowed size taken when the one asked for does not fit the display.
+    static constexpr int kFallbackWidth = 1024;
+    static constexpr int kFallbackHeight = 768;
 
     Window();
     ~Window();

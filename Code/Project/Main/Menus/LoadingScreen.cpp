@@ -253,6 +253,8 @@ void LoadingScreen::RunState() {
         }
         break;
     case kFailed:
+        // The player is told, or a Start that leads back to the same menu looks like nothing at all.
+        manager.SetPendingMessage("tagMenuError08");
         manager.SetNextMenu(MenuId::kPlaySingle);
         break;
     default:

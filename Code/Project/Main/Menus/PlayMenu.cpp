@@ -152,19 +152,11 @@ void PlayMenu::ScanCharacters(std::vector<CharacterSlot>& list, bool singlePlaye
             continue;
         }
         const int32_t number = name.size() > 5 ? std::atoi(name.c_str() + 5) : 0;
-        const std::string path = folder + name + "/" + Game::kCharacterFile;
-        std::unique_ptr<IOStreamRead> stream =
-            std::make_unique<IOStreamRead>(path, IOStreamRead::kPlatformFile, true, number);
-        if (!stream->IsOpen()) {
-            stream = std::make_unique<IOStreamRead>(folder + name + "/backup/" + Game::kCharacterFile,
-                                                    IOStreamRead::kPlatformFile, false, 0);
-        }
-        if (!stream->IsOpen()) {
-            continue;
-        }
         UniqueId id;
         std::string className;
-        if (!Game::ReadCharacterHeader(*stream, id, className)) {
+        Game::CharacterCopy copy = Game::CharacterCopy::kNeither;
+        std::unique_ptr<IOStreamRead> stream = Game::OpenListedCharacter(folder + name, number, id, className, copy);
+        if (stream == nullptr) {
             continue;
         }
         std::wstring playerName;
@@ -173,13 +165,18 @@ void PlayMenu::ScanCharacters(std::vector<CharacterSlot>& list, bool singlePlaye
         if (saveId != number) {
             continue;
         }
-        list.push_back({number, playerName, className != "Sorceress", singlePlayer, id});
+        list.push_back(
+            {number, playerName, className != "Sorceress", singlePlayer, id, copy == Game::CharacterCopy::kNeither});
     }
 }
 
 void PlayMenu::RebuildCharacterList() {
     characters_.clear();
     ScanCharacters(characters_, singlePlayer_);
+    if (std::ranges::any_of(characters_, &CharacterSlot::unreadable)) {
+        // Listed, so that the hero is not taken for lost; he cannot be started until mended.
+        SetPendingMessage(kUnreadableHeroTag);
+    }
     // TODO(frontend): the multiplayer menu enables its import button when the single-player folder
     // holds a character.
     newCharacter_->SetEnabled(characters_.size() < kMaxCharacters);

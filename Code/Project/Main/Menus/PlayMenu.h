@@ -30,6 +30,8 @@ struct CharacterSlot {
     bool male = true;
     bool singlePlayer = true;
     UniqueId uniqueId;
+    /// Neither the character file nor its backup is whole.
+    bool unreadable = false;
 };
 
 /// A check button that shows a state and never changes it; it takes presses on itself.
@@ -49,6 +51,9 @@ public:
     static constexpr const char* kFont = "Fonts/linlibertine_r.fnt";
     static constexpr const char* kMenuFileName = "PlayMenu.mnu";
     static constexpr int32_t kMaxNameLength = 14;
+    static constexpr const char* kUnreadableHeroTag = "tagMenuHeroUnreadable";
+    /// Told when a new hero could not be written.
+    static constexpr const char* kSaveFolderUnwritableTag = "tagMenuSaveFolderUnwritable";
     static constexpr int32_t kCloudCheckMs = 5000;
     static constexpr int32_t kCloudRefreshRenders = 120;
 

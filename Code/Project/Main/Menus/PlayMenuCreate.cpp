@@ -206,9 +206,10 @@ void PlayMenu::CreateFromDialog() {
     creating_ = false;
     const int32_t saveNumber = FindFreeSaveSlot(singlePlayer_);
     const GameInfo& info = GetOwner()->GetGameInfo();
-    if (gGame != nullptr) {
-        gGame->CreateCharacter(saveNumber, pendingName_, info.GetCharacterIsMale() ^ 1, singlePlayer_,
-                               info.GetCharacterColor(), 0);
+    if (gGame != nullptr && !gGame->CreateCharacter(saveNumber, pendingName_, info.GetCharacterIsMale() ^ 1,
+                                                    singlePlayer_, info.GetCharacterColor(), 0)) {
+        // Most often the documents folder cannot be written; the hero is not there to choose.
+        SetPendingMessage(kSaveFolderUnwritableTag);
     }
     SelectCharacter(pendingName_);
 }
