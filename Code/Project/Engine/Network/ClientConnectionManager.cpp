@@ -47,12 +47,14 @@ ClientConnectionManager::ClientConnectionManager() {
 
 ClientConnectionManager::~ClientConnectionManager() {
     Disconnect();
+    serverBrowser_.Reset();
     resolver_.reset();
 }
 
 void ClientConnectionManager::Start() {
     ConnectionManager::Start();
     Log(LogLevel::Information, "Initializing Client on Host %s (%s)\n", "", GetLocalAddressText());
+    serverBrowser_.Start();
 }
 
 bool ClientConnectionManager::Stop() {
@@ -68,7 +70,9 @@ bool ClientConnectionManager::Stop() {
 }
 
 void ClientConnectionManager::ShutdownInternet() {
-    // TODO(multiplayer): NetworkServerBrowser: hand the shutdown of internet play to the browser.
+    if (internetReady_) {
+        serverBrowser_.ShutdownInternet();
+    }
 }
 
 void ClientConnectionManager::DropResolver() {
@@ -85,6 +89,7 @@ void ClientConnectionManager::Update(int /*elapsedMs*/) {
     if (connection_ != nullptr) {
         connection_->Update();
     }
+    serverBrowser_.Think();
     if (resolver_ != nullptr) {
         resolver_->Update();
         if (resolver_ != nullptr && resolver_->IsFinished()) {
@@ -125,6 +130,11 @@ void ClientConnectionManager::Update(int /*elapsedMs*/) {
             PacketOrigin origin;
             origin.source = controlSocket_->GetLastSource();
             packet->RefreshObjectIds();
+            // Hosts answer the local-network query on this socket.
+            if (lanBrowsing_ && packet->GetHeader().packetType == ToId(PacketType::ServerAnnounce)) {
+                serverBrowser_.AddAnnouncement(static_cast<ServerAnnouncePacket&>(*packet), origin.source,
+                                               SystemTimer::ReadClock());
+            }
             if (resolver_ != nullptr) {
                 resolver_->HandlePacket(*packet, origin);
             }
@@ -186,7 +196,7 @@ bool ClientConnectionManager::ConnectToLANServer(uint32_t address, uint32_t port
         resolver_ = CreateAddressResolver(resolverType);
         if (resolver_ != nullptr) {
             resolver_->Start(address, port, 0);
-            // TODO(multiplayer): NetworkServerBrowser::Reset once the server browser exists.
+            serverBrowser_.Reset();
             return true;
         }
     }
@@ -260,6 +270,7 @@ void ClientConnectionManager::SendServerQuery() {
     socket.SetRemoteAddress(MakeSocketAddress(INADDR_BROADCAST, htons(static_cast<uint16_t>(controlPort_))));
     const uint32_t size = query.Write();
     socket.Send(query.GetBuffer(), size, 0, false);
+    serverBrowser_.OnQuerySent(static_cast<int32_t>(query.Timestamp));
     Log(LogLevel::Information, "Sending Server Query Packet from %s", GetLocalAddressText());
 }
 
@@ -274,8 +285,11 @@ bool ClientConnectionManager::InitializeInternet() {
     if (internetReady_) {
         return false;
     }
-    // TODO(multiplayer): NetworkServerBrowser::InitializeInternet with the two texts; until the
-    // browser exists internet play fails to start.
+    if (serverBrowser_.InitializeInternet(browserText1_, browserText2_)) {
+        Log(LogLevel::Information, "Internet Server Browser Initialized.");
+        internetReady_ = true;
+        return true;
+    }
     SendConnectAbort("InternetUnknownError", false, "Play");
     Log(LogLevel::Error, "Error initializing Internet Server Browser");
     internetReady_ = false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/NetworkServerBrowser.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,13 +51,13 @@ public:
     virtual void OnConnectRejected(const std::string& reason);
 
     NetworkAddressResolver* GetCurrentResolver() const { return resolver_.get(); }
+    NetworkServerBrowser& GetServerBrowser() { return serverBrowser_; }
     const std::vector<int32_t>& GetRejectedPorts() const { return rejectedPorts_; }
 
 private:
     void DropResolver();
 
-    // TODO(multiplayer): NetworkServerBrowser: started, thought and reset here once the server
-    // browser exists.
+    NetworkServerBrowser serverBrowser_;
     std::unique_ptr<NetworkAddressResolver> resolver_;
     std::vector<int32_t> rejectedPorts_;
 };

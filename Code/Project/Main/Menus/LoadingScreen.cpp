@@ -8,6 +8,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/KeyBindings.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Scene/GameCamera.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionLoader.h"
@@ -223,16 +224,21 @@ void LoadingScreen::RunState() {
             break;
         }
         if (regionLoader_->IsFinished()) {
+            if (gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
+                gGameEngine->GetCamera()->Update();
+            }
             if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
+                // TODO(wiring): NetworkController::SendLocalPlayer (15) sends the player first.
                 network->SendClientReady();
             }
-            // TODO(multiplayer): update the game camera and send the local player to the host first.
             state_ = kWaitJoinAck;
         }
         break;
     case kWaitJoinAck:
-        // TODO(multiplayer): wait for the host's acknowledgement of the join.
-        state_ = kBeginPlay;
+        if (NetworkController* network = gEngine->GetNetworkController();
+            network == nullptr || network->IsJoinComplete()) {
+            state_ = kBeginPlay;
+        }
         break;
     case kRemoveFrontEnd:
         // The manager, and this screen with it, are deleted once the frame's widget pass is over.
@@ -268,16 +274,43 @@ void LoadingScreen::StartByMode() {
     if (gGameEngine != nullptr) {
         gGameEngine->SetWorldReady(false, 1);
     }
-    // TODO(multiplayer): hosting switches the engine to the server and starts its connection
-    // manager; joining switches to the client, starts it and waits in kWaitConnection. Until
-    // then every game starts as a single-player game.
-    if (gGame != nullptr) {
-        gGame->SwitchToSinglePlayer();
+    const MenuManager& manager = *GetOwner();
+    switch (manager.GetGameMode()) {
+    case GameMode::kHost: {
+        // TODO(wiring): Engine::ResetConnectionManagers stops the client and the server and makes
+        // the stub current; Game::SwitchToServer then makes the server current.
+        if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
+            connection->SetMaxPlayers(static_cast<int32_t>(gameInfo_.GetMaxPlayers()));
+            if (!connection->IsStarted()) {
+                connection->Start();
+            }
+            // TODO(wiring): ConnectionManager::Activate opens a local-network host to players.
+        }
+        state_ = kLoadRegions;
+        if (!FetchSaveGame(entry_, true)) {
+            state_ = kFailed;
+        }
+        return;
     }
-    state_ = kLoadRegions;
-    if (!FetchSaveGame(entry_, true)) {
-        // Without a saved game there is nothing to start from.
-        state_ = kFailed;
+    case GameMode::kJoin:
+        // TODO(wiring): Game::SwitchToClient when the engine is not yet a client.
+        if (ConnectionManager* connection = gEngine->GetConnectionManager();
+            connection != nullptr && !connection->IsStarted()) {
+            connection->Start();
+            // TODO(wiring): ConnectionManager::Activate.
+        }
+        state_ = kWaitConnection;
+        return;
+    default:
+        if (gGame != nullptr) {
+            gGame->SwitchToSinglePlayer();
+        }
+        state_ = kLoadRegions;
+        if (!FetchSaveGame(entry_, true)) {
+            // Without a saved game there is nothing to start from.
+            state_ = kFailed;
+        }
+        return;
     }
 }
 

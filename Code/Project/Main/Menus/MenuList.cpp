@@ -325,7 +325,7 @@ void MenuList::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         const int32_t r = first + k;
         const float y = content_.y + sy * (kCellInsetY + rowHeight_ * static_cast<float>(k));
         if (r == selection_) {
-            canvas.FillRect({content_.x, y - 2.0f * sy, content_.width * sx, rowHeight_ * sy}, kSelectionColor);
+            canvas.FillRect({content_.x, y - 2.0f * sy, content_.width * sx, rowHeight_ * sy}, selectionColor_);
         }
         if (font_ == nullptr) {
             continue;

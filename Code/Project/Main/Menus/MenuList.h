@@ -72,6 +72,8 @@ public:
     bool IsDoubleClicked() const;
     bool IsRepeatPress() const { return repeatPress_; }
     void SetGridColor(const MenuColor& colour) { gridColor_ = colour; }
+    void SetTextSize(float size) { fontSize_ = size; }
+    void SetSelectionColor(const MenuColor& colour) { selectionColor_ = colour; }
     void SetHeaderFont(const std::string& fontName, const MenuColor& colour, float size);
     void SetHeaderColor(const MenuColor& colour) { headerFill_ = colour; }
     void SetHighlightSortColumn(bool on) { highlightSortColumn_ = on; }
@@ -100,6 +102,7 @@ private:
     int32_t olderPress_ = -2000;
     int32_t newerPress_ = -1000;
     MenuColor gridColor_{1.0f, 1.0f, 1.0f, 0.0f};
+    MenuColor selectionColor_ = kSelectionColor;
     float rowHeight_ = kRowHeight;
     std::vector<MenuListListener*> listeners_;
     MenuScrollbar* scrollbar_ = nullptr;

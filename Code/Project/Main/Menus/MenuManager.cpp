@@ -20,6 +20,8 @@
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuMusic.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Main/Menus/ServerBrowserInternet.h"
+#include "Main/Menus/ServerBrowserLAN.h"
 #include "Utility/Unicode.h"
 
 #include <algorithm>
@@ -163,8 +165,10 @@ void MenuManager::SwitchMenu() {
         // TODO(frontend): the options dialog; nothing asks for it before it exists.
         break;
     case MenuId::kBrowserLan:
+        showPending(Make<ServerBrowserLAN>(this));
+        break;
     case MenuId::kBrowserInternet:
-        // TODO(multiplayer): the server browsers of the local network and the internet.
+        showPending(Make<ServerBrowserInternet>(this));
         break;
     case MenuId::kLoading:
         if (music_ != nullptr) {

@@ -16,6 +16,7 @@
 #include "Main/App/Game.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuDropBox.h"
+#include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/MenuTextBox.h"
 
@@ -118,6 +119,7 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
         creating_ = true;
     }
     BuildDifficultyMarks();
+    BuildModeChoice();
     previewRect_ = {125.0f * s, 0.0f, 300.0f * s, 400.0f * s};
     LoadMenuSettings();
     UpdatePreview();
@@ -352,8 +354,7 @@ void PlayMenu::Refresh() {
         info.SetModName(std::string_view());
         info.SetLevelName(std::string_view(Game::GetDefaultMapName()));
     }
-    // TODO(multiplayer): the network-kind, host and custom-map panels of the game modes that
-    // join or host a game.
+    RefreshNetworkPanels();
 }
 
 void PlayMenu::Back() {
@@ -460,6 +461,8 @@ void PlayMenu::OnButtonClicked(MenuButton* button) {
         GetOwner()->GetGameInfo().SetPlayerName(slot.name);
         GetOwner()->GetGameInfo().SetSaveSlot(slot.saveNumber);
         UpdatePreview();
+    } else if (OnNetworkButton(button)) {
+        // The mode and panel choices only change what Refresh shows.
     } else {
         bool handled = false;
         for (int32_t d = 0; d < 3; ++d) {
@@ -478,7 +481,7 @@ void PlayMenu::OnButtonClicked(MenuButton* button) {
 }
 
 void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
-    start_->SetEnabled(HasValidSelection());
+    start_->SetEnabled(HasValidSelection() && (customMapPanel_ == nullptr || customMapList_->GetSelection() >= 0));
     if (deleteOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
         if (deleteAnswer_ == DialogResult::kOk && HasValidSelection() && gGame != nullptr) {
             Player* preview = FindPlayer(previewId_);

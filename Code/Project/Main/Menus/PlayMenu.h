@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuManager.h"
 #include "Main/Menus/MenuWindow.h"
 #include "Utility/Math/UniqueId.h"
 #include "Utility/Time/Timer.h"
@@ -102,6 +103,31 @@ public:
     static int32_t FindFreeSaveSlot(bool singlePlayer);
     void CheckNetworkAndSwitch(int32_t menuId);
 
+    // --- The network panels and the choice of how to play ---
+
+    void BuildNetworkKindPanel();
+    void BuildHostPanel();
+    void BuildCustomMapPanel();
+    /// The three choices single play, host and join, which set the game mode.
+    void BuildModeChoice();
+    /// Builds or removes the panels the game mode asks for and shows the game description.
+    void RefreshNetworkPanels();
+    /// The mode and panel buttons; false for a button that is none of them.
+    bool OnNetworkButton(MenuButton* button);
+    /// The host panel's text boxes; false for another box.
+    bool OnNetworkText(MenuTextBox* textBox);
+    MenuWindow* GetNetworkKindPanel() const { return networkKindPanel_; }
+    MenuWindow* GetHostPanel() const { return hostPanel_; }
+    MenuWindow* GetCustomMapPanel() const { return customMapPanel_; }
+    MenuCheckButton* GetLocalNetworkCheck() const { return localNetworkCheck_; }
+    MenuCheckButton* GetInternetCheck() const { return internetCheck_; }
+    MenuTextBox* GetGameNameBox() const { return gameNameBox_; }
+    MenuTextBox* GetPasswordBox() const { return passwordBox_; }
+    MenuDropBox* GetMaxPlayersBox() const { return maxPlayersBox_; }
+    MenuTextBox* GetLevelRangeBox() const { return levelRangeBox_; }
+    MenuList* GetCustomMapList() const { return customMapList_; }
+    MenuCheckButton* GetModeChoice(int32_t mode) const { return modeChoice_[static_cast<size_t>(mode)]; }
+
     // --- The menu file ---
 
     void LoadMenuSettings();
@@ -193,6 +219,21 @@ private:
     MenuCheckButton* maleCheck_ = nullptr;
     MenuCheckButton* femaleCheck_ = nullptr;
     MenuColorDropBox* tunicBox_ = nullptr;
+
+    MenuWindow* networkKindPanel_ = nullptr;
+    MenuCheckButton* localNetworkCheck_ = nullptr;
+    MenuCheckButton* internetCheck_ = nullptr;
+    MenuWindow* hostPanel_ = nullptr;
+    MenuTextBox* gameNameBox_ = nullptr;
+    MenuTextBox* passwordBox_ = nullptr;
+    MenuDropBox* maxPlayersBox_ = nullptr;
+    MenuTextBox* levelRangeBox_ = nullptr;
+    MenuWindow* customMapPanel_ = nullptr;
+    MenuTextBox* customMapBox_ = nullptr;
+    MenuList* customMapList_ = nullptr;
+    std::vector<CustomMapEntry> customMaps_;
+    MenuWindow* modeWindow_ = nullptr;
+    std::array<MenuCheckButton*, 3> modeChoice_{};
 };
 
 } // namespace GAME

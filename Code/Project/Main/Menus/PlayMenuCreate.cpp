@@ -181,6 +181,8 @@ void PlayMenu::CloseCreateDialog() {
 void PlayMenu::OnTextChanged(MenuTextBox* textBox) {
     if (textBox != nullptr && textBox == nameBox_) {
         pendingName_ = TrimSpaces(textBox->GetText());
+    } else {
+        OnNetworkText(textBox);
     }
     Refresh();
 }
@@ -188,6 +190,8 @@ void PlayMenu::OnTextChanged(MenuTextBox* textBox) {
 void PlayMenu::OnDropBoxChanged(MenuDropBox* dropBox) {
     if (dropBox != nullptr && dropBox == tunicBox_) {
         GetOwner()->GetGameInfo().SetCharacterColor(dropBox->GetSelection());
+    } else if (dropBox != nullptr && dropBox == maxPlayersBox_) {
+        GetOwner()->GetGameInfo().SetMaxPlayers(static_cast<uint32_t>(dropBox->GetSelection() + 2));
     }
     Refresh();
 }
@@ -245,12 +249,27 @@ int32_t PlayMenu::FindFreeSaveSlot(bool singlePlayer) {
 
 void PlayMenu::StartGame() {
     Refresh();
-    // TODO(multiplayer): hosting on the internet checks the network first (CheckNetworkAndSwitch
-    // with the loading screen), and joining opens the server browser of the local network or,
-    // after the check, of the internet. Until the browsers and hosting exist, a game mode other
-    // than single play (a menu file may name one) starts a single-player game like the loading
-    // screen does, rather than asking for a screen that is not there.
-    GetOwner()->SetNextMenu(MenuId::kLoading);
+    MenuManager& manager = *GetOwner();
+    const bool internet = manager.GetNetworkKind() == NetworkKind::kInternet;
+    switch (manager.GetGameMode()) {
+    case GameMode::kHost:
+        if (internet) {
+            CheckNetworkAndSwitch(MenuId::kLoading);
+        } else {
+            manager.SetNextMenu(MenuId::kLoading);
+        }
+        break;
+    case GameMode::kJoin:
+        if (internet) {
+            CheckNetworkAndSwitch(MenuId::kBrowserInternet);
+        } else {
+            manager.SetNextMenu(MenuId::kBrowserLan);
+        }
+        break;
+    default:
+        manager.SetNextMenu(MenuId::kLoading);
+        break;
+    }
 }
 
 void PlayMenu::CheckNetworkAndSwitch(int32_t menuId) {

@@ -1,0 +1,122 @@
+// The browsing back end behind the server browser menus: the list of games found, the mode
+// (local network or internet) and the query flags. The local-network search is the client
+// connection manager's broadcast query; the hosts' announcements that come back on its control
+// socket are handed here and become entries keyed by the host's address. The internet service
+// is not part of this back end yet: its query answers nothing and its counts stay 0.
+//
+// A member of the client connection manager, which starts it, lets it think every update and
+// resets it. The menus read the entries; an entry belongs to the back end and may go at any
+// Think, Reset or announcement, so callers hold ids, not entries, across updates. Main thread
+// only.
+#pragma once
+
+#include "Engine/Network/GameInfo.h"
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class ServerAnnouncePacket;
+
+/// Where an entry was found.
+namespace ServerEntryState {
+inline constexpr int32_t kLan = 1;
+inline constexpr int32_t kInternet = 2;
+} // namespace ServerEntryState
+
+/// Browsing modes.
+namespace ServerBrowserMode {
+inline constexpr int32_t kNone = 0;
+inline constexpr int32_t kLan = 1;
+inline constexpr int32_t kInternet = 2;
+} // namespace ServerBrowserMode
+
+/// One game a browser can show.
+struct ServerEntry {
+    /// Key of the entry and of its list row; for local-network entries the host's IPv4 address in
+    /// network byte order.
+    uint32_t ServerId = 0;
+    /// The host's control port, in host byte order.
+    uint32_t Port = 0;
+    int32_t EntryState = 0;
+    /// The number the list shows in its last column: for local-network entries the milliseconds
+    /// between the query and the answer.
+    int32_t ResponseTime = 0;
+    GameInfo Info;
+    bool HasPassword = false;
+    /// When the back end last heard of the server (the system clock, ms).
+    int32_t LastHeardMs = 0;
+};
+
+class NetworkServerBrowser {
+public:
+    /// Entries whose name and map are these two are the internet service's unfilled slots.
+    static constexpr const wchar_t* kPlaceholderName = L"NO_GAME_NAME";
+    static constexpr const wchar_t* kPlaceholderMap = L"NO_MAP_NAME";
+
+    NetworkServerBrowser() = default;
+    virtual ~NetworkServerBrowser() = default;
+    NetworkServerBrowser(const NetworkServerBrowser&) = delete;
+    NetworkServerBrowser& operator=(const NetworkServerBrowser&) = delete;
+
+    /// The local-network search may run from now on.
+    void Start() { lanQueryActive_ = true; }
+    /// Drops local-network entries not heard of within the time-out.
+    void Think();
+    void Think(int32_t nowMs);
+    /// Abandons the running query and the servers it found.
+    void Reset();
+    /// True when the internet service can be used.
+    bool InitializeInternet(const std::wstring& gameName, const std::wstring& secretKey);
+    void ShutdownInternet();
+    /// This machine's IPv4 address as the internet service sees it; 0 without the service.
+    uint32_t GetPublicAddress() const { return 0; }
+
+    void SetMode(int32_t mode) { mode_ = mode; }
+    int32_t GetMode() const { return mode_; }
+    void SetTimeout(int32_t timeoutMs) { timeoutMs_ = timeoutMs; }
+    int32_t GetTimeout() const { return timeoutMs_; }
+    const std::vector<std::unique_ptr<ServerEntry>>& GetServers() const { return servers_; }
+
+    void StartServiceQuery(const std::wstring& filter);
+    /// The service query's flag in internet mode, the local search's in local-network mode.
+    bool IsQuerying() const;
+    int32_t GetTotalCount() const { return 0; }
+    int32_t GetReceivedCount() const { return 0; }
+    bool IsBusy() const { return queryBusy_; }
+    void ClearBusy() { queryBusy_ = false; }
+    void CancelQuery();
+    /// Removes the internet service's placeholder entries, keeping the order of the others.
+    void RemovePlaceholders();
+    bool IsServerListed(uint32_t serverId) const { return FindServer(serverId) != nullptr; }
+    ServerEntry* FindServer(uint32_t serverId) const;
+
+    /// Notes when the local-network query left, so answers can be timed.
+    void OnQuerySent(int32_t nowMs) { lastQueryMs_ = nowMs; }
+    /// Takes a host's answer to the local-network query, received from `source`: adds the host
+    /// or refreshes its entry. Ignored outside local-network mode. The entry is keyed by the
+    /// datagram's source, never by the address the host wrote into the packet.
+    void AddAnnouncement(const ServerAnnouncePacket& announce, const sockaddr_in& source, int32_t nowMs);
+    /// Adds an entry as a service would (tests and the internet service use it).
+    ServerEntry& AddEntry(std::unique_ptr<ServerEntry> entry);
+
+    bool IsLanQueryActive() const { return lanQueryActive_; }
+    bool IsServiceQueryActive() const { return serviceQueryActive_; }
+
+private:
+    bool lanQueryActive_ = false;
+    bool serviceQueryActive_ = false;
+    int32_t mode_ = ServerBrowserMode::kNone;
+    std::vector<std::unique_ptr<ServerEntry>> servers_;
+    int32_t timeoutMs_ = std::numeric_limits<int32_t>::max();
+    bool queryBusy_ = false;
+    int32_t lastQueryMs_ = 0;
+};
+
+} // namespace GAME

@@ -1,0 +1,42 @@
+// The server browser of the local network: broadcasts the server query every five seconds while
+// the connection manager's local-network browsing is on, and keeps the list in line with the
+// hosts that answered. Rows carry the host's address as their value. Built by the menu manager
+// as menu 4. Main thread only.
+#pragma once
+
+#include "Main/Menus/ServerBrowserMenu.h"
+
+namespace GAME {
+
+class ClientConnectionManager;
+class MenuLabel;
+
+class ServerBrowserLAN : public ServerBrowserMenu {
+public:
+    static constexpr int32_t kRefreshIntervalMs = 5000;
+
+    ServerBrowserLAN(MenuComponent* parent, MenuManager* owner);
+    ~ServerBrowserLAN() override;
+
+    void Update() override;
+    void Refresh() override;
+    void Connect(const ServerEntry& entry) override;
+    void SetRowServer(int32_t row, const ServerEntry& entry) override;
+    const ServerEntry* GetRowServer(int32_t row) override;
+
+    bool HasRefreshed() const { return hasRefreshed_; }
+    int32_t GetRefreshInterval() const { return refreshInterval_; }
+
+private:
+    /// The client connection manager when it is the engine's current one, else null.
+    ClientConnectionManager* CurrentClient() const;
+    /// Adds new servers, refreshes known rows, removes rows of servers that went.
+    void SyncList();
+
+    GameTimer timer_;
+    int32_t refreshInterval_ = kRefreshIntervalMs;
+    bool hasRefreshed_ = false;
+    MenuLabel* title_ = nullptr;
+};
+
+} // namespace GAME
