@@ -6,6 +6,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
@@ -27,6 +28,8 @@
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/SplashScreen.h"
+#include "Main/Network/ClientNetworkController.h"
+#include "Main/Network/ServerNetworkController.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
@@ -130,20 +133,68 @@ Game::~Game() {
     }
 }
 
-void Game::SwitchToSinglePlayer() {
-    if (networkController_ == nullptr) {
-        networkController_ = std::make_unique<StubNetworkController>();
+void Game::InitializeNetwork(const GameInfo& info) {
+    InitializeNetworkObjects();
+    if (gEngine != nullptr) {
+        gEngine->SetPacketCreator(packetCreator_.get());
+    }
+    if (!info.IsNetworkGame()) {
+        SwitchToSinglePlayer();
+    } else if (info.IsHost()) {
+        SwitchToServer();
+    } else {
+        SwitchToClient();
+    }
+    Engine::Log(Engine::kLogInfo, "Network Initialized.");
+}
+
+void Game::InitializeNetworkObjects() {
+    if (stubController_ == nullptr) {
+        stubController_ = std::make_unique<StubNetworkController>();
+        serverController_ = std::make_unique<ServerNetworkController>();
+        clientController_ = std::make_unique<ClientNetworkController>();
     }
     if (packetCreator_ == nullptr) {
         packetCreator_ = std::make_unique<NetworkPacketCreator>();
     }
+}
+
+void Game::SelectNetworkController(NetworkController* controller) {
+    InitializeNetworkObjects();
+    currentController_ = controller;
     if (gEngine != nullptr) {
         gEngine->SetPacketCreator(packetCreator_.get());
-        gEngine->SetNetworkController(networkController_.get());
+        gEngine->SetNetworkController(currentController_);
+    }
+}
+
+void Game::SwitchToSinglePlayer() {
+    SelectNetworkController(stubController_.get());
+    if (gEngine != nullptr) {
         gEngine->SetSinglePlayerMode();
     }
     if (gGameEngine != nullptr) {
         gGameEngine->SetSinglePlayerMode();
+    }
+}
+
+void Game::SwitchToServer() {
+    SelectNetworkController(serverController_.get());
+    if (gEngine != nullptr) {
+        gEngine->SetServerMode();
+    }
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetServerMode();
+    }
+}
+
+void Game::SwitchToClient() {
+    SelectNetworkController(clientController_.get());
+    if (gEngine != nullptr) {
+        gEngine->SetClientMode();
+    }
+    if (gGameEngine != nullptr) {
+        gGameEngine->SetClientMode();
     }
 }
 
@@ -550,11 +601,8 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     gEngine->GetGameInfo().SetLevelName(game.levelName_.empty() ? Game::kDefaultLevel : game.levelName_);
 
     CreateGameEngine();
-    // Single play: the stub controller, and every networked change of the rules applied at once.
-    // TODO(multiplayer): the host's and the client's controllers, chosen from the game description.
-    game.networkController_ = std::make_unique<StubNetworkController>();
-    gEngine->SetNetworkController(game.networkController_.get());
-    gGameEngine->SetSinglePlayerMode();
+    // The description at start-up is a default one, so the game always starts in single play.
+    game.InitializeNetwork(GameInfo{});
     game.CreateUserInterface(consoleStyle);
     game.console_->ExecuteFile("autorun.txt");
     if (!game.execFile_.empty()) {

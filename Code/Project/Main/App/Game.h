@@ -22,6 +22,7 @@ struct SDL_Window;
 namespace GAME {
 
 class Engine;
+class GameInfo;
 class IOStream;
 class IOStreamRead;
 class InGameUI;
@@ -250,6 +251,17 @@ public:
     /// Single play from now on: the stub controller current, engine and rules in single-player
     /// mode.
     void SwitchToSinglePlayer();
+    /// This machine hosts from now on: the host's controller current, engine and rules in server
+    /// mode.
+    void SwitchToServer();
+    /// This machine has joined a host: the client's controller current, engine and rules in client
+    /// mode.
+    void SwitchToClient();
+    /// Makes the three controllers and the packet creator once, then chooses the mode the game
+    /// description asks for: single play, hosting or joining.
+    void InitializeNetwork(const GameInfo& info);
+    /// The controller of the current mode.
+    NetworkController* GetNetworkController() const { return currentController_; }
     /// Warps the local player to the position in the region of the event's index; an index that
     /// names no region is logged and ignored.
     void TeleportPlayer(const GameEvent_TeleportPlayer& event);
@@ -282,6 +294,9 @@ public:
     const std::string& GetStartupError() const { return startupError_; }
 
 private:
+    void InitializeNetworkObjects();
+    /// Makes the controller current here and in the engine.
+    void SelectNetworkController(NetworkController* controller);
     /// Adds the frame just drawn to the performance log while one is open.
     void SamplePerformance();
 
@@ -330,7 +345,11 @@ private:
     std::unique_ptr<InGameUI> inGameUI_;
     std::unique_ptr<MenuManager> menuManager_;
     std::unique_ptr<MenuManager> retiredMenuManager_;
-    std::unique_ptr<NetworkController> networkController_;
+    /// One controller per mode, made at network set-up and kept for the life of the process.
+    std::unique_ptr<NetworkController> stubController_;
+    std::unique_ptr<NetworkController> serverController_;
+    std::unique_ptr<NetworkController> clientController_;
+    NetworkController* currentController_ = nullptr;
     /// Made at network set-up and kept for the life of the process.
     std::unique_ptr<NetworkPacketCreator> packetCreator_;
     std::string playerRecord_ = kDefaultPlayerRecord;

@@ -421,8 +421,10 @@ void Game::ReturnToMenus(const std::string& messageTag) {
         inGameUI_->GetPlayerHud()->GetExitWindow().SetOpen(false);
     }
     gInPlay = false;
+    // Leaving a network game closes its links before anything of the game is destroyed, so no
+    // packet arrives for an object that is gone.
     if (gEngine != nullptr) {
-        gEngine->SetNetworkController(nullptr);
+        gEngine->StopNetwork();
     }
     SwitchToSinglePlayer();
     QuestRepository::Get().WaitForSave();
@@ -438,6 +440,11 @@ void Game::ReturnToMenus(const std::string& messageTag) {
     DestroyInGameUI();
     if (gGameEngine != nullptr) {
         gGameEngine->ClearGame();
+    }
+    if (gEngine != nullptr) {
+        gEngine->StopNetwork();
+    }
+    if (gGameEngine != nullptr) {
         gGameEngine->ResetWorld();
     }
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);

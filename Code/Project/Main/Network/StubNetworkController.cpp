@@ -5,7 +5,7 @@
 
 namespace GAME {
 
-void StubNetworkController::OnEntityAddedToWorld(Entity& entity, bool added) {
+void StubNetworkController::RegisterAddedEntity(Entity& entity, bool added) {
     if (!added || gEngine == nullptr) {
         return;
     }

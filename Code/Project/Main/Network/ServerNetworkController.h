@@ -1,0 +1,88 @@
+// The network controller of the machine that hosts a network game: the hub of play. Every packet a
+// client sends, and every packet the host's own rules send to themselves over host 0's local link,
+// arrives at HandlePacket; the host applies what concerns its own player or the game rules and
+// relays the rest to the clients. It replicates entities to each client by that client's view,
+// and brings a joining client in: the regions around the new player are loaded on the host before
+// the client hears that its spawning is complete.
+//
+// Who sent a packet is the host id of the link it came on, which the connection manager checks
+// against the header before the packet gets here. Packets only the host may produce are taken from
+// host 0 alone, and a packet that names the acting player or host in its body is taken from a
+// client only when that player or host is the client's own.
+//
+// Owned by the Game, which keeps it for the life of the process and makes it current while this
+// machine hosts. Main thread only.
+#pragma once
+
+#include "Engine/Network/NetworkController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class NetPacket;
+class RegionLoader;
+
+class ServerNetworkController : public NetworkController {
+public:
+    /// A client whose player has arrived and whose surroundings the host is loading or has loaded.
+    struct PendingJoin {
+        uint32_t hostId = 0;
+        /// Null once the regions around the client's player are loaded.
+        std::unique_ptr<RegionLoader> regionLoader;
+    };
+
+    ServerNetworkController();
+    ~ServerNetworkController() override;
+    ServerNetworkController(const ServerNetworkController&) = delete;
+    ServerNetworkController& operator=(const ServerNetworkController&) = delete;
+
+    void HandlePacket(NetPacket* packet) override;
+    /// Forgets the client's pending join, then destroys what was made for it and forgets its players.
+    void RemoveHost(uint32_t hostId) override;
+    /// Advances the pending joins; at most one completion is sent per call.
+    void Update() override;
+    void SendChatMessage(const std::wstring& text) override;
+    /// Tells the client the time of day.
+    void SendJoinData(uint32_t hostId) override;
+    void AddEntity(int32_t hostId, Entity& entity) override;
+    void RemoveEntities(int32_t hostId, const std::vector<Entity*>& entities) override;
+    void OnEntityAddedToWorld(Entity& entity, bool added) override;
+    void OnEntitySpawnFailed(uint32_t) override {}
+    int32_t GetFrustumUpdateCount() const override { return 0; }
+    bool SendClientReady() override { return false; }
+    bool ResetJoinState() override { return false; }
+    bool IsJoinComplete() const override { return false; }
+    void QueueEntityAck(uint32_t) override {}
+
+    const std::vector<PendingJoin>& GetPendingJoins() const { return pendingJoins_; }
+
+    /// What a departed machine leaves behind on any machine: the transient entities it created and
+    /// its entity-list entry, its players, and its name in the game description. False when the
+    /// entity list does not know the host (nothing is done then).
+    static bool RemoveHostEntities(uint32_t hostId);
+    /// True for the packet types only the host itself produces.
+    static bool IsHostOnlyPacket(uint32_t typeId);
+    /// True when a client's packet names in its body an acting host or player that is not the
+    /// sender's own; such a packet is dropped and logged.
+    static bool NamesAnotherSender(const NetPacket& packet, uint32_t sender);
+
+private:
+    void HandleSpawnPlayer(NetPacket& packet, uint32_t sender);
+    void HandleFrustumUpdate(NetPacket& packet, uint32_t sender);
+    void HandlePlayerPositionUpdate(NetPacket& packet, uint32_t sender);
+    void HandleAckEntity(NetPacket& packet, uint32_t sender);
+    void HandleNackEntity(NetPacket& packet, uint32_t sender);
+    void HandleChat(NetPacket& packet);
+    void HandlePickupItem(NetPacket& packet);
+    void HandleConfigCommand(NetPacket& packet);
+    /// Hands the packet, unchanged, to every connected client.
+    static void Relay(NetPacket& packet);
+
+    std::vector<PendingJoin> pendingJoins_;
+};
+
+} // namespace GAME
