@@ -13,7 +13,6 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PlayerManager.h"
-#include "Game/Rules/ServicesModules.h"
 #include "Main/App/Game.h"
 #include "Main/Network/ClientNetworkController.h"
 #include "Main/Network/StubNetworkController.h"
@@ -50,13 +49,13 @@ ServerNetworkController::~ServerNetworkController() = default;
 
 bool ServerNetworkController::IsHostOnlyPacket(uint32_t typeId) {
     switch (typeId) {
-    case 21: // AllPlayersHeartbeatPacket
-    case 23: // AllPlayersBasicInfoPacket
-    case 52: // MarketS2CStatusUpdatePacket
-    case 53: // MarketS2CPurchaseDeniedPacket
-    case 54: // MarketS2CPurchaseConfirmationPacket
-    case 55: // MarketS2CUpdatePacket
-    case 61: // GameBalanceUpdatePacket
+    case 21:  // AllPlayersHeartbeatPacket
+    case 23:  // AllPlayersBasicInfoPacket
+    case 52:  // MarketS2CStatusUpdatePacket
+    case 53:  // MarketS2CPurchaseDeniedPacket
+    case 54:  // MarketS2CPurchaseConfirmationPacket
+    case 55:  // MarketS2CUpdatePacket
+    case 61:  // GameBalanceUpdatePacket
     case 113: // BonusToClientPacket
         return true;
     default:
@@ -227,14 +226,9 @@ bool ServerNetworkController::RemoveHostEntities(uint32_t hostId) {
     }
     list->RemoveHost(static_cast<int32_t>(hostId));
     if (gGameEngine != nullptr) {
+        gGameEngine->RemovePlayersOfSlot(static_cast<int32_t>(hostId));
         if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient(); players != nullptr) {
-            players->RemovePlayersOfSlot(static_cast<int32_t>(hostId));
             players->PublishPlayerNames();
-        }
-        if (GameEngineServerServicesModuleBase* server = gGameEngine->GetServerServicesModule(); server != nullptr) {
-            if (PlayerManagerServer* players = server->GetPlayerManager(); players != nullptr) {
-                players->RemovePlayersOfSlot(static_cast<int32_t>(hostId));
-            }
         }
     }
     return true;
