@@ -1,1 +1,2 @@
 target_link_libraries(${name} PUBLIC PkgConfig::PLIST)
+target_link_libraries(${name} PUBLIC X11)

@@ -7,6 +7,7 @@
 #include "Main/App/Window.h"
 #include "OpenGLES/OpenGLESDevice.h"
 #include "Platform/Desktop/ToolBox.h"
+#include "Platform/Desktop/XDisplayWatch.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 
@@ -191,6 +192,10 @@ int StartDesktopGame(int argc, const char* const* argv) {
     const int status = GameMain(argc, argv);
     if (status != 0) {
         gStandardErrorLog.Remove();
+        return status;
+    }
+    if (gGame != nullptr && gGame->GetWindow() != nullptr) {
+        WatchXDisplay(gGame->GetWindow()->GetSDLWindow());
     }
     return status;
 }
@@ -200,11 +205,11 @@ void RunDesktopFrame() {
 }
 
 bool DesktopGameKeepsRunning() {
-    return gQuitSignalled == 0 && gGame != nullptr && !gGame->IsQuitRequested();
+    return gQuitSignalled == 0 && !IsXDisplayLost() && gGame != nullptr && !gGame->IsQuitRequested();
 }
 
 int StopDesktopGame() {
-    GameShutdown();
+    GameShutdown(IsXDisplayLost());
     Window::SetEventTranslator(nullptr);
     SetSaveStore(nullptr);
     SetRenderDeviceFactory(nullptr);

@@ -1,7 +1,8 @@
 // The desktop form of the phone's application life: what the process entry runs. It puts the
 // program together (the OpenGL ES device, the save-slot store, the frame loop, the mouse standing
 // in for the touch screen), starts the game, runs its frames at most 60 times a second until the
-// window is closed or SIGINT or SIGTERM arrive, then saves as on focus loss and shuts down.
+// window is closed, its display is lost, or SIGINT or SIGTERM arrive, then saves as on focus loss
+// and shuts down.
 #pragma once
 
 union SDL_Event;
@@ -13,7 +14,7 @@ namespace GAME {
 int StartDesktopGame(int argc, const char* const* argv);
 /// One frame of the started game, as the frame loop calls it.
 void RunDesktopFrame();
-/// True while the game runs: no close request and no signal to end.
+/// True while the game runs: no close request, no lost display and no signal to end.
 bool DesktopGameKeepsRunning();
 /// Runs the frame loop until the game ends, then shuts down; answers the exit status (0).
 int RunDesktopGame();

@@ -5,21 +5,25 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace GAME::Testing {
 
-int AskWindowsToClose(const std::string& display) {
+namespace {
+
+/// Calls the action for every top-level window of the display that takes a close request; how
+/// many there were.
+int ForEachClosableWindow(const std::string& display, const std::function<void(Display*, ::Window, Atom)>& action) {
     Display* x = XOpenDisplay(display.c_str());
     if (x == nullptr) {
         return 0;
     }
-    const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
     ::Window root = 0;
     ::Window parent = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
-    int asked = 0;
+    int found = 0;
     if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
         for (unsigned i = 0; i < count; ++i) {
             Atom* offered = nullptr;
@@ -32,21 +36,34 @@ int AskWindowsToClose(const std::string& display) {
             if (!takes) {
                 continue;
             }
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = children[i];
-            event.xclient.message_type = protocols;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(x, children[i], False, NoEventMask, &event);
-            ++asked;
+            action(x, children[i], deleteWindow);
+            ++found;
         }
         XFree(children);
     }
     XFlush(x);
     XCloseDisplay(x);
-    return asked;
+    return found;
+}
+
+} // namespace
+
+int AskWindowsToClose(const std::string& display) {
+    return ForEachClosableWindow(display, [](Display* x, ::Window window, Atom deleteWindow) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, window, False, NoEventMask, &event);
+    });
+}
+
+int KillWindowClients(const std::string& display) {
+    return ForEachClosableWindow(display,
+                                 [](Display* x, ::Window window, Atom /*deleteWindow*/) { XKillClient(x, window); });
 }
 
 } // namespace GAME::Testing

@@ -9,4 +9,9 @@ namespace GAME::Testing {
 /// manager does for the close button of its frame; how many were asked.
 int AskWindowsToClose(const std::string& display);
 
+/// Ends the connection of the client of every top-level window of the X display that takes a
+/// close request, as a window manager's kill or xkill does: the window is destroyed with its
+/// client's connection. How many were ended.
+int KillWindowClients(const std::string& display);
+
 } // namespace GAME::Testing

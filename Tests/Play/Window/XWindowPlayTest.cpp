@@ -15,6 +15,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayStats.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
@@ -199,7 +200,8 @@ Box ProbeBox(Widget& widget, Vec2 origin, Vec2 scale) {
 /// Plays the steps in this process, by the harness's events, and notes where each tap went.
 class LayoutProbe {
 public:
-    bool Learn(Layout& layout) {
+    /// With the whole way, the walk and the fight are learnt too; else only the way into play.
+    bool Learn(Layout& layout, bool wholeWay = true) {
         WriteOptions(play_.UserFolder());
         if (play_.Start() != 0) {
             return Fail("the program does not start");
@@ -242,6 +244,9 @@ public:
         play_.RunFrames(30);
         play_.Screenshot("xwindow_probe_entered");
         layout.entered = play_.LastPicture();
+        if (!wholeWay) {
+            return play_.Stop() == 0;
+        }
         if (!Walk(layout)) {
             return false;
         }
@@ -480,16 +485,22 @@ Picture ReadXwd(const std::filesystem::path& path) {
     return picture;
 }
 
-/// The experience of the hero of that name as its save in the user folder holds it, read by the
-/// program in this process; 0 when there is no such hero.
-uint32_t SavedExperience(const std::filesystem::path& userFolder, const std::wstring& name) {
+/// What the save of a hero holds that play changes.
+struct SavedHero {
+    uint32_t experience = 0;
+    uint32_t playSeconds = 0;
+};
+
+/// The hero of that name as its save in the user folder holds him, read by the program in this
+/// process; all zero when there is no such hero.
+SavedHero ReadSavedHero(const std::filesystem::path& userFolder, const std::wstring& name) {
     PlayHarness play{PlayHarness::Data::kBuilt};
     std::filesystem::create_directories(play.UserFolder());
     std::filesystem::copy(userFolder / "SaveData", play.UserFolder() / "SaveData",
                           std::filesystem::copy_options::recursive);
     EXPECT_EQ(play.Start(), 0);
     EXPECT_TRUE(play.RunUntilDone([] { return gGame->GetMenuManager() != nullptr; }));
-    uint32_t experience = 0;
+    SavedHero saved;
     std::vector<CharacterListEntry> heroes;
     gGame->ListCharacters(heroes);
     int found = 0;
@@ -502,13 +513,14 @@ uint32_t SavedExperience(const std::filesystem::path& userFolder, const std::wst
                                               true, hero.saveId);
         EXPECT_NE(player, nullptr) << "the saved hero loads";
         if (player != nullptr) {
-            experience = player->GetExperience();
+            saved.experience = player->GetExperience();
+            saved.playSeconds = player->GetPlayStats().GetPlayTimeSeconds();
             ObjectManager::Instance().DestroyObject(player, __FILE__, __LINE__);
         }
     }
     EXPECT_EQ(found, 1) << "one saved hero of the name among " << heroes.size();
     EXPECT_EQ(play.Stop(), 0);
-    return experience;
+    return saved;
 }
 
 /// A virtual X display on a number nobody else uses, and the real program on it.
@@ -762,7 +774,57 @@ TEST_F(XWindowPlay, ANewUserWalksFromTheMenuIntoAFightWithAWolfAndLeavesByThePau
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << std::ifstream(log).rdbuf();
 
     // The hero was saved on the way out with the experience the wolf gave.
-    EXPECT_GT(SavedExperience(documents / "My Games" / "Oskavarden", L"Ylva"), 0u) << std::ifstream(log).rdbuf();
+    EXPECT_GT(ReadSavedHero(documents / "My Games" / "Oskavarden", L"Ylva").experience, 0u)
+        << std::ifstream(log).rdbuf();
+}
+
+TEST_F(XWindowPlay, AWindowDestroyedFromOutsideKeepsTheHeroAsOfThatMomentAndEndsCleanly) {
+    Layout layout;
+    std::string graphicsDriver;
+    {
+        LayoutProbe probe;
+        ASSERT_TRUE(probe.Learn(layout, false)) << "the steps play in this process first: " << probe.Why();
+        graphicsDriver = probe.GraphicsDriver();
+    }
+
+    ASSERT_TRUE(StartDisplay()) << "a virtual display starts";
+    const std::filesystem::path documents = scratch_.path() / "documents";
+    WriteOptions(documents / "My Games" / "Oskavarden");
+    const std::filesystem::path log = scratch_.path() / "game.log";
+    ASSERT_TRUE(StartGame(documents, log, graphicsDriver));
+    const auto lit = [](const Picture& p) { return p.LitShare() > 0.05; };
+    WaitFor("kill_main_menu", lit, std::chrono::seconds(90));
+    ASSERT_TRUE(Running()) << "the program runs in the window";
+    Settle("kill_main_menu", std::chrono::seconds(20));
+    ASSERT_TRUE(Click(layout.play));
+    Settle("kill_create", std::chrono::seconds(20));
+    ASSERT_TRUE(X("xdotool type --delay 120 Ylva"));
+    Settle("kill_create", std::chrono::seconds(10));
+    ASSERT_TRUE(Click(layout.createOk));
+    Settle("kill_play_menu", std::chrono::seconds(20));
+    ASSERT_TRUE(Click(layout.start));
+    const auto bar = [&](const Picture& p) { return BoxDifference(p.rgba, layout.entered, layout.experienceBar); };
+    const Picture world = WaitFor(
+        "kill_world", [&](const Picture& p) { return bar(p) < 0.1; }, std::chrono::seconds(240));
+    ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
+    ASSERT_LT(bar(world), 0.1) << "the valley and its HUD are shown";
+
+    // The hero was written when he was made, with no time played; he is now in play for a while,
+    // and then his window goes as a window manager's kill takes it, connection and all.
+    constexpr int kPlayedSeconds = 12;
+    Pause(kPlayedSeconds * 1000);
+    ASSERT_TRUE(Running()) << std::ifstream(log).rdbuf();
+    ASSERT_EQ(KillWindowClients(display_), 1);
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << std::ifstream(log).rdbuf();
+    std::ifstream read(log);
+    const std::string output{std::istreambuf_iterator<char>(read), std::istreambuf_iterator<char>()};
+    // Xlib's own words when it ends a program whose connection broke.
+    EXPECT_EQ(output.find("XIO"), std::string::npos) << output;
+    EXPECT_EQ(output.find("X connection to"), std::string::npos) << output;
+    EXPECT_NE(output.find("display connection was lost"), std::string::npos) << output;
+
+    // Saved as of the moment the window went: with the time he had been in play.
+    EXPECT_GE(ReadSavedHero(documents / "My Games" / "Oskavarden", L"Ylva").playSeconds, kPlayedSeconds / 2u) << output;
 }
 
 } // namespace

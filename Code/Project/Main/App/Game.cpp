@@ -789,7 +789,7 @@ int GameMain(int argc, const char* const* argv) {
     return 0;
 }
 
-void GameShutdown() {
+void GameShutdown(bool displayLost) {
     if (gGame != nullptr && gEngine != nullptr && gGame->GetWindow() != nullptr && gEngine->GetWorld() != nullptr) {
         if (gGame->HasFocusFlag()) {
             gGame->SaveForFocusLoss();
@@ -812,9 +812,15 @@ void GameShutdown() {
     }
     gEngineOwner.reset();
     gEngine = nullptr;
+    if (displayLost && gGame != nullptr && gGame->GetWindow() != nullptr) {
+        gGame->GetWindow()->AbandonToLostDisplay();
+    }
     gGameOwner.reset();
     gGame = nullptr;
-    SDL_Quit();
+    // SDL's video would take its windows down through the display; without one it is left as is.
+    if (!displayLost) {
+        SDL_Quit();
+    }
 }
 
 } // namespace GAME

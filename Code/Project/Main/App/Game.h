@@ -404,7 +404,7 @@ bool GameFrame(Game& game);
 /// Runs GameFrame on the one Game.
 void GameFrameCallback();
 /// Ends a running game: saves as on focus loss, then destroys the game and the engine (which
-/// joins their threads).
-void GameShutdown();
+/// joins their threads). With the window's display lost, the window is left to the process's end.
+void GameShutdown(bool displayLost = false);
 
 } // namespace GAME

@@ -63,6 +63,14 @@ Window::~Window() {
     DestroyWindow();
 }
 
+void Window::AbandonToLostDisplay() {
+    if (window_ != nullptr) {
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
+    window_ = nullptr;
+    contexts_ = {nullptr, nullptr};
+}
+
 void Window::DestroyWindow() {
     for (void*& context : contexts_) {
         if (context != nullptr) {

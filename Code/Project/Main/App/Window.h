@@ -52,6 +52,10 @@ public:
     bool HasFocus() const { return focus_.load(std::memory_order_acquire); }
     void RequestClose() { closeRequested_.store(true, std::memory_order_release); }
     bool IsCloseRequested() const { return closeRequested_.load(std::memory_order_acquire); }
+    /// The display has gone from under the window: nothing of it can be taken down through the
+    /// display any more (SDL would wait on it for ever), so the window and its contexts are left
+    /// to the end of the process.
+    void AbandonToLostDisplay();
     /// Handles at most one queued application event; always true.
     bool PollAppEvents();
     const std::string& GetError() const { return error_; }
