@@ -144,9 +144,16 @@ Engine::~Engine() {
 }
 
 bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode,
-                        FileSystem* fileSystem) {
+                        FileSystem* fileSystem, std::string_view identityText) {
     SetFileSystem(fileSystem);
     toolMode_ = toolMode;
+    identityText_.assign(identityText);
+    // Only ASCII letters fold: the text's other bytes, UTF-8 ones included, stay as given.
+    for (char& c : identityText_) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
     initialized_ = true;
     Thread::RecordMainThread();
     SetMainThreadPriority(true);

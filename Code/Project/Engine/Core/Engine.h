@@ -103,10 +103,13 @@ public:
     /// ends the process. The render device comes from the factory the application installs
     /// (SetRenderDeviceFactory). A tool-mode engine given no window (the content tools, headless
     /// tests) has no screen to draw to and runs without a graphics engine. Answers true once
-    /// every service exists.
+    /// every service exists. The identity text names this machine to hosts it joins (their ban
+    /// lists go by its digest); it is kept with its letters lower-cased.
     virtual bool Initialize(SDL_Window* window, const RenderSettings& graphicsSettings, bool toolMode,
-                            FileSystem* fileSystem);
+                            FileSystem* fileSystem, std::string_view identityText = {});
     virtual bool IsToolMode() const { return toolMode_; }
+    /// The identity text given to Initialize, lower-cased; empty before.
+    const std::string& GetIdentityText() const { return identityText_; }
     virtual bool IsSecondaryToolMode() const { return false; }
 
     /// A printf-style line through the log seam, level 0 information, 1 error, 2 detail. The
@@ -347,6 +350,7 @@ private:
     std::string saveFolder_;
     std::vector<std::string> logChannelNames_;
     bool toolMode_ = false;
+    std::string identityText_;
     /// Set by Initialize: process-wide services made there are torn down with the engine.
     bool initialized_ = false;
     SystemTimer systemTimer_;

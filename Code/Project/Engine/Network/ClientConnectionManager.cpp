@@ -323,16 +323,8 @@ void ClientConnectionManager::AppendLinkStatsCsv(std::string& text) {
 }
 
 std::unique_ptr<NetworkAddressResolver> ClientConnectionManager::CreateAddressResolver(int32_t type) {
-    switch (static_cast<AddressResolverType>(type)) {
-    case AddressResolverType::DirectLan:
-        return std::make_unique<NetworkARDirectConnectLANClient>(*this);
-    case AddressResolverType::DirectInternet:
-        return std::make_unique<NetworkARDirectConnectInternetClient>(*this);
-    case AddressResolverType::NatNegotiation:
-        return std::make_unique<NetworkARNatNegotiationClient>(*this);
-    default:
-        return nullptr;
-    }
+    return MakeAddressResolver<NetworkARDirectConnectLANClient, NetworkARDirectConnectInternetClient,
+                               NetworkARNatNegotiationClient>(type, *this);
 }
 
 } // namespace GAME

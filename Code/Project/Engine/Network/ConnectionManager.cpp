@@ -1,10 +1,12 @@
 #include "Engine/Network/ConnectionManager.h"
 
+#include "Engine/Core/Engine.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkAddressResolver.h"
 #include "Engine/Network/NetworkConnection.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/UdpSocket.h"
+#include "Engine/Options/SettingsTable.h"
 #include "Utility/Format.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
@@ -13,6 +15,18 @@
 #include <sys/socket.h>
 
 namespace GAME {
+
+void ConnectionSettings::Read(const SettingsTable& table) {
+    int port = 0;
+    if (table.GetInt(kControlPortKey, port)) {
+        if (port >= 1 && port <= 65535) {
+            controlPort = static_cast<uint32_t>(port);
+        } else {
+            Log(LogLevel::Error, "%s %d is no port: keeping %u.", std::string(kControlPortKey), port, controlPort);
+        }
+    }
+    table.GetBool(kSilenceCheckKey, silenceCheck);
+}
 
 ConnectionSettings& ConnectionSettings::Current() {
     static ConnectionSettings settings;
@@ -156,8 +170,10 @@ bool ConnectionManager::SendOnControlSocket(const sockaddr_in& address, NetPacke
 }
 
 std::array<uint32_t, 4> ConnectionManager::GetUniqueId() const {
-    // The game starts the engine with an empty identity text.
-    const Md5Digest digest = HashName("");
+    // Without an engine (tools, tests of the link alone) the identity is the empty text, as the
+    // game itself starts the engine with.
+    const std::string identity = gEngine != nullptr ? gEngine->GetIdentityText() : std::string();
+    const Md5Digest digest = HashName(identity);
     std::array<uint32_t, 4> words{};
     for (size_t i = 0; i < 4; ++i) {
         words[i] = static_cast<uint32_t>(digest.bytes[i * 4]) | static_cast<uint32_t>(digest.bytes[i * 4 + 1]) << 8 |

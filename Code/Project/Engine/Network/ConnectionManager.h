@@ -25,17 +25,25 @@ class NetPacket;
 class NetworkAddressResolver;
 class NetworkConnection;
 class NetworkEntityList;
+class SettingsTable;
 class UdpSocket;
 
 /// Values of network play that are settings rather than rules.
 struct ConnectionSettings {
     /// The port hosts listen on for server queries and connect requests.
     static constexpr uint32_t kDefaultControlPort = 29100;
+    /// The configuration keys that override the defaults.
+    static constexpr const char* kControlPortKey = "networkControlPort";
+    static constexpr const char* kSilenceCheckKey = "networkSilenceCheck";
 
     uint32_t controlPort = kDefaultControlPort;
     /// Whether a machine drops a peer that answers no heartbeat within its ping history (the
     /// client its host, the host a client).
     bool silenceCheck = true;
+
+    /// Takes the values the game's configuration table gives; a missing key keeps the current
+    /// value, and a port outside 1 to 65,535 is refused with a log line.
+    void Read(const SettingsTable& table);
 
     /// The settings new managers start with.
     static ConnectionSettings& Current();

@@ -12,6 +12,7 @@
 #include "Utility/Math/Vector.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     void WriteWorldCoords(const WorldCoords& frame);
     void WriteSmartObjectId(const SmartObjectId& id);
     void WriteSmartObjectIdList(const SmartObjectIdList& list);
+    /// The bytes as they stand, with no count.
+    void WriteBytes(std::span<const uint8_t> bytes) { Append(bytes.data(), bytes.size()); }
 
     /// Assembles header and body into the packet's buffer and answers the total size.
     uint32_t Finish();
@@ -99,6 +102,12 @@ public:
     uint32_t ReadWorldCoords(WorldCoords& target);
     void ReadSmartObjectId(SmartObjectId& id);
     void ReadSmartObjectIdList(SmartObjectIdList& list);
+    /// Fills the span from the datagram; past its end the reader fails and the span is zeroed.
+    void ReadBytes(std::span<uint8_t> out) {
+        if (!out.empty()) {
+            Take(out.data(), out.size());
+        }
+    }
 
     /// True once a read would have passed the end of the datagram.
     bool HasFailed() const { return failed_; }

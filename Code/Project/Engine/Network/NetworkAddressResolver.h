@@ -30,6 +30,23 @@ class ServerConnectRequestPacket;
 /// Resolver kinds as connect requests announce them.
 enum class AddressResolverType : int32_t { DirectLan = 0, DirectInternet = 1, NatNegotiation = 2 };
 
+class NetworkAddressResolver;
+
+/// A new resolver of the given kind from one side's three classes (host or client), made for the
+/// manager; none for an unknown kind.
+template <class DirectLan, class DirectInternet, class NatNegotiation, class Manager>
+std::unique_ptr<NetworkAddressResolver> MakeAddressResolver(int32_t type, Manager& manager) {
+    switch (static_cast<AddressResolverType>(type)) {
+    case AddressResolverType::DirectLan:
+        return std::make_unique<DirectLan>(manager);
+    case AddressResolverType::DirectInternet:
+        return std::make_unique<DirectInternet>(manager);
+    case AddressResolverType::NatNegotiation:
+        return std::make_unique<NatNegotiation>(manager);
+    }
+    return nullptr;
+}
+
 /// Where a packet reached a resolver from.
 struct PacketOrigin {
     /// The datagram's source address and port.

@@ -7,6 +7,7 @@
 #include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/UdpSocket.h"
 #include "Engine/Options/GameOptions.h"
+#include "Engine/Options/SettingsTable.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
@@ -79,6 +80,13 @@ std::array<uint8_t, kTagLength> ComputeTag(std::span<const uint8_t> key, std::sp
 }
 
 } // namespace
+
+void LinkSettings::Read(const SettingsTable& table) {
+    std::string phrase;
+    if (table.GetString(kPassPhraseKey, phrase) && !phrase.empty()) {
+        passPhrase = std::move(phrase);
+    }
+}
 
 LinkSettings& LinkSettings::Current() {
     static LinkSettings settings;

@@ -32,14 +32,21 @@
 namespace GAME {
 
 class NetPacket;
+class SettingsTable;
 class UdpSocket;
 
 /// Values of the link that are settings rather than rules. The pass phrase is where the link's
 /// first key comes from; both ends must use the same one.
 struct LinkSettings {
     static constexpr const char* kDefaultPassPhrase = "Oskavarden";
+    /// The configuration key that overrides the default.
+    static constexpr const char* kPassPhraseKey = "networkPassPhrase";
 
     std::string passPhrase = kDefaultPassPhrase;
+
+    /// Takes the pass phrase from the game's configuration table; a missing or empty value keeps
+    /// the current one.
+    void Read(const SettingsTable& table);
 
     /// The settings new links are made with.
     static LinkSettings& Current();

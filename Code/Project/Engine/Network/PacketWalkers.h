@@ -35,9 +35,7 @@ public:
     /// A uint32 count, then that many bytes; the dump prints a heading and one line per byte.
     void ByteList(const char*, const char*, std::vector<uint8_t>& v) {
         writer_.WriteUInt32(static_cast<uint32_t>(v.size()));
-        for (uint8_t b : v) {
-            writer_.WriteUInt8(b);
-        }
+        writer_.WriteBytes(v);
     }
     /// A uint32 count, then that many uint32.
     void WordList(const char*, const char*, std::vector<uint32_t>& v) {
@@ -85,9 +83,7 @@ public:
             return;
         }
         v.resize(count);
-        for (uint8_t& b : v) {
-            b = reader_.ReadUInt8();
-        }
+        reader_.ReadBytes(v);
     }
     void WordList(const char*, const char*, std::vector<uint32_t>& v) {
         const uint32_t count = reader_.ReadUInt32();

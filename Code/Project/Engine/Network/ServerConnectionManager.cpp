@@ -502,16 +502,8 @@ void ServerConnectionManager::AddHostValue(int32_t hostId, int32_t value) {
 }
 
 std::unique_ptr<NetworkAddressResolver> ServerConnectionManager::CreateAddressResolver(int32_t type) {
-    switch (static_cast<AddressResolverType>(type)) {
-    case AddressResolverType::DirectLan:
-        return std::make_unique<NetworkARDirectConnectLANServer>(*this);
-    case AddressResolverType::DirectInternet:
-        return std::make_unique<NetworkARDirectConnectInternetServer>(*this);
-    case AddressResolverType::NatNegotiation:
-        return std::make_unique<NetworkARNatNegotiationServer>(*this);
-    default:
-        return nullptr;
-    }
+    return MakeAddressResolver<NetworkARDirectConnectLANServer, NetworkARDirectConnectInternetServer,
+                               NetworkARNatNegotiationServer>(type, *this);
 }
 
 } // namespace GAME

@@ -7,6 +7,7 @@
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/NetworkConnection.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
@@ -530,6 +531,10 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.fullscreen_ = settings.fullscreen;
 
     game.configuration_.LoadFile("config.txt", game.fileSystem_);
+    // The control port, the link's pass phrase and the silence check are settings of the
+    // configuration table; the connection managers and links pick them up when they start.
+    ConnectionSettings::Current().Read(game.configuration_);
+    LinkSettings::Current().Read(game.configuration_);
 
     const bool archives = options.GetBool(OptionBool::kUseArchives);
     for (const char* folder : {"Resource", "Audio", "Text"}) {
