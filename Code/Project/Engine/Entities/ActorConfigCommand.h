@@ -72,8 +72,16 @@ public:
 
     /// Applies the change on this machine; nothing when the actor is gone or of the wrong class.
     virtual void Execute() {}
-    /// The packet that carries the command to the other machines, or none.
-    [[nodiscard]] virtual std::unique_ptr<NetPacket> CreatePacket() const { return nullptr; }
+    /// Turns a command into the packet that carries it; installed at start-up by the layer that
+    /// knows both the command kinds and the packets.
+    using PacketEncoder = std::unique_ptr<NetPacket> (*)(const ActorConfigCommand& command);
+    static void SetPacketEncoder(PacketEncoder encoder) { packetEncoder_ = encoder; }
+
+    /// The packet that carries the command to the other machines, or none when no encoder is
+    /// installed or the kind has no packet.
+    [[nodiscard]] virtual std::unique_ptr<NetPacket> CreatePacket() const {
+        return packetEncoder_ != nullptr ? packetEncoder_(*this) : nullptr;
+    }
 
     uint32_t GetActorId() const { return actorId_; }
     bool IsReplicated() const { return replicated_; }
@@ -84,6 +92,8 @@ protected:
     ActorConfigCommand(uint32_t actorId, ConfigCommandType type) : actorId_(actorId), type_(type), replicated_(true) {}
 
 private:
+    static inline PacketEncoder packetEncoder_ = nullptr;
+
     uint32_t actorId_;
     ConfigCommandType type_;
     bool replicated_;

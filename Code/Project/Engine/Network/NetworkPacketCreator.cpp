@@ -1,5 +1,6 @@
 #include "Engine/Network/NetworkPacketCreator.h"
 
+#include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionPackets.h"
 
 namespace GAME {
@@ -41,6 +42,9 @@ std::unique_ptr<NetPacket> NetworkPacketCreator::CreatePacket(uint32_t typeId) {
     case PacketType::Chat:
         return std::make_unique<ChatPacket>();
     default:
+        if (auto packet = CreateConfigCommandPacket(typeId)) {
+            return packet;
+        }
         // TODO(multiplayer): the world, session, trade, market, quest-command, entity, action and
         // configuration-command packets (types 17, 19 to 61, 63 to 108, 112 to 131), as their classes
         // come with the network controllers.

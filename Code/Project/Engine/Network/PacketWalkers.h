@@ -6,6 +6,7 @@
 
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Network/SmartObjectId.h"
 #include "Utility/Format.h"
 
 #include <cstdint>
@@ -20,8 +21,31 @@ class PacketWriteWalker {
 public:
     explicit PacketWriteWalker(NetPacket& packet) : writer_(packet) {}
     static constexpr bool kReading = false;
+    static constexpr bool kDescribing = false;
 
     void UInt8(const char*, uint8_t& v) { writer_.WriteUInt8(v); }
+    void Int8(const char*, int32_t& v) { writer_.WriteInt8(static_cast<int8_t>(v)); }
+    void UInt16(const char*, uint16_t& v) { writer_.WriteUInt16(v); }
+    void Int16(const char*, int16_t& v) { writer_.WriteInt16(v); }
+    /// A number of which -1 travels as 0xFFFF.
+    void UInt16OrNone(const char*, int32_t& v) { writer_.WriteUInt16(v); }
+    void RecordName(const char*, std::string& v) { writer_.WriteRecordName(v); }
+    void WorldCoords(const char*, GAME::WorldCoords& v) { writer_.WriteWorldCoords(v); }
+    void SmartObjectId(const char*, GAME::SmartObjectId& v) { writer_.WriteSmartObjectId(v); }
+    void SmartObjectIdList(const char*, const char*, GAME::SmartObjectIdList& v) { writer_.WriteSmartObjectIdList(v); }
+    /// A uint32 count, then that many frames.
+    void WorldCoordsList(const char*, const char*, std::vector<GAME::WorldCoords>& v) {
+        writer_.WriteUInt32(static_cast<uint32_t>(v.size()));
+        for (const GAME::WorldCoords& frame : v) {
+            writer_.WriteWorldCoords(frame);
+        }
+    }
+    /// Zero bytes that keep a record's layout; ignored on reading.
+    void Padding(size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            writer_.WriteUInt8(0);
+        }
+    }
     void Bool(const char*, bool& v) { writer_.WriteBool(v); }
     void UInt32(const char*, uint32_t& v) { writer_.WriteUInt32(v); }
     void Int32(const char*, int32_t& v) { writer_.WriteInt32(v); }
@@ -64,8 +88,45 @@ class PacketReadWalker {
 public:
     PacketReadWalker(PacketHeader& header, const uint8_t* data, size_t length) : reader_(header, data, length) {}
     static constexpr bool kReading = true;
+    static constexpr bool kDescribing = false;
 
     void UInt8(const char*, uint8_t& v) { v = reader_.ReadUInt8(); }
+    /// Sign-extended.
+    void Int8(const char*, int32_t& v) { v = reader_.ReadInt8(); }
+    void UInt16(const char*, uint16_t& v) { v = static_cast<uint16_t>(reader_.ReadUInt16()); }
+    void Int16(const char*, int16_t& v) { v = static_cast<int16_t>(reader_.ReadInt16()); }
+    void UInt16OrNone(const char*, int32_t& v) { v = reader_.ReadUInt16OrNone(); }
+    void RecordName(const char*, std::string& v) { v = reader_.ReadRecordName(); }
+    void WorldCoords(const char*, GAME::WorldCoords& v) { reader_.ReadWorldCoords(v); }
+    void SmartObjectId(const char*, GAME::SmartObjectId& v) {
+        // Behind a handle whose object could not be made nothing can be located any more.
+        if (!reader_.HasFailed()) {
+            reader_.ReadSmartObjectId(v);
+        }
+    }
+    void SmartObjectIdList(const char*, const char*, GAME::SmartObjectIdList& v) {
+        if (!reader_.HasFailed()) {
+            reader_.ReadSmartObjectIdList(v);
+        }
+    }
+    void WorldCoordsList(const char*, const char*, std::vector<GAME::WorldCoords>& v) {
+        const uint32_t count = reader_.ReadUInt32();
+        v.clear();
+        // A frame takes at least its flags word and nine bytes of rotation.
+        if (reader_.HasFailed() || static_cast<uint64_t>(count) * 11 > reader_.GetRemaining()) {
+            reader_.Fail();
+            return;
+        }
+        v.resize(count);
+        for (GAME::WorldCoords& frame : v) {
+            reader_.ReadWorldCoords(frame);
+        }
+    }
+    void Padding(size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            reader_.ReadUInt8();
+        }
+    }
     void Bool(const char*, bool& v) { v = reader_.ReadBool(); }
     void UInt32(const char*, uint32_t& v) { v = reader_.ReadUInt32(); }
     void Int32(const char*, int32_t& v) { v = reader_.ReadInt32(); }
@@ -123,11 +184,61 @@ class PacketDescribeWalker {
 public:
     PacketDescribeWalker(const NetPacket& packet, bool withOffsets) : describer_(packet, withOffsets) {}
     static constexpr bool kReading = false;
+    static constexpr bool kDescribing = true;
 
     void UInt8(const char* label, uint8_t& v) {
         if (label)
             describer_.AddUInt8(label, v, indent_);
     }
+    void Int8(const char* label, int32_t& v) {
+        if (label)
+            describer_.AddInt32(label, v, indent_);
+    }
+    void UInt16(const char* label, uint16_t& v) {
+        if (label)
+            describer_.AddUInt32(label, v, indent_);
+    }
+    void Int16(const char* label, int16_t& v) {
+        if (label)
+            describer_.AddInt32(label, v, indent_);
+    }
+    void UInt16OrNone(const char* label, int32_t& v) {
+        if (label)
+            describer_.AddInt32(label, v, indent_);
+    }
+    void RecordName(const char* label, std::string& v) {
+        if (label)
+            describer_.AddString(label, v, indent_);
+    }
+    void WorldCoords(const char* label, GAME::WorldCoords& v) {
+        if (label)
+            describer_.AddWorldCoords(label, v, indent_);
+    }
+    void SmartObjectId(const char* label, GAME::SmartObjectId& v) {
+        if (label)
+            describer_.AddSmartObjectId(label, v, indent_);
+    }
+    /// A heading, then one line per element one level deeper, labelled with the prefix and the
+    /// element's index.
+    void SmartObjectIdList(const char* heading, const char* prefix, GAME::SmartObjectIdList& v) {
+        if (heading == nullptr) {
+            return;
+        }
+        describer_.AddHeading(heading, indent_);
+        for (size_t i = 0; i < v.GetCount(); ++i) {
+            describer_.AddSmartObjectId(Format("%s%d: ", prefix, static_cast<int32_t>(i)), *v.GetAt(i), indent_ + 1);
+        }
+    }
+    void WorldCoordsList(const char* heading, const char* prefix, std::vector<GAME::WorldCoords>& v) {
+        if (heading == nullptr) {
+            return;
+        }
+        describer_.AddHeading(heading, indent_);
+        for (size_t i = 0; i < v.size(); ++i) {
+            describer_.AddWorldCoords(Format("%s%d: ", prefix, static_cast<int32_t>(i)), v[i], indent_ + 1);
+        }
+    }
+    void Padding(size_t) {}
     void Bool(const char* label, bool& v) {
         if (label)
             describer_.AddBool(label, v, indent_);
@@ -175,13 +286,15 @@ public:
             describer_.AddUInt8(label, v[i], indent_);
         }
     }
+    /// The line label may hold one %d for the word's index.
     void WordList(const char* heading, const char* line, std::vector<uint32_t>& v) {
         if (heading == nullptr) {
             return;
         }
         describer_.AddHeading(heading, indent_);
-        for (uint32_t word : v) {
-            describer_.AddUInt32(line, word, indent_);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string label = std::strstr(line, "%d") ? Format(line, static_cast<int32_t>(i)) : line;
+            describer_.AddUInt32(label, v[i], indent_);
         }
     }
     void WStringList(const char* label, std::vector<std::wstring>& v) {

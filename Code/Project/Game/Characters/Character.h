@@ -444,6 +444,8 @@ public:
     /// Stops the path follower and takes its position from the character.
     void ResyncPathFollower();
     PathFollower& GetPathFollower() { return *pathFollower_; }
+    /// Hands a position a peer reported to the path follower when it lies more than 0.5 away.
+    void CorrectPosition(const WorldVec3& position);
     bool IgnoresWhenPathing() const { return ignoreWhenPathing_; }
 
     // --- Speeds, experience and money (CharacterProgress.cpp) ---

@@ -8,8 +8,8 @@
 namespace GAME {
 
 std::unique_ptr<NetPacket> CharacterActionBase::CreatePacket() const {
-    // TODO(multiplayer): the action packets (types 63 to 78) with the values of each action.
-    return nullptr;
+    const PacketEncoder encoder = GetPacketEncoder();
+    return encoder != nullptr ? encoder(*this) : nullptr;
 }
 
 std::unique_ptr<CharacterAction> CharacterActionBase::CreateApproachMoveAction() const {

@@ -48,6 +48,12 @@ class CharacterAction {
 public:
     virtual ~CharacterAction() = default;
 
+    /// Turns an action into its packet; installed at start-up by the network layer of the
+    /// application, since the rules never name a packet class.
+    using PacketEncoder = std::unique_ptr<NetPacket> (*)(const CharacterAction& action);
+    static void SetPacketEncoder(PacketEncoder encoder) { packetEncoder_ = encoder; }
+    static PacketEncoder GetPacketEncoder() { return packetEncoder_; }
+
     /// Begins the action on its character.
     virtual void Start() = 0;
     /// A named animation event of the character's mesh.
@@ -69,6 +75,9 @@ public:
     virtual float GetRange() const = 0;
     virtual uint32_t GetCharacterId() const = 0;
     virtual std::string GetName() const = 0;
+
+private:
+    static inline PacketEncoder packetEncoder_ = nullptr;
 };
 
 /// The common fields and the defaults of every concrete action.

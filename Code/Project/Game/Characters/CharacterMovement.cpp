@@ -355,6 +355,12 @@ WorldVec3 Character::GetRunDestination() const {
     return actionState_ == ActionState::Running ? pathFollower_->GetDestination() : WorldVec3();
 }
 
+void Character::CorrectPosition(const WorldVec3& position) {
+    if (!pathFollower_->IsAt(position)) {
+        pathFollower_->SetPosition(position);
+    }
+}
+
 void Character::ResyncPath(const WorldVec3& position) {
     if (!IsMoving()) {
         return;

@@ -1,0 +1,528 @@
+#include "Engine/Network/ConfigCommandPackets.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Network/NetworkController.h"
+#include "Engine/Network/PacketWalkers.h"
+
+namespace GAME {
+
+void ReportFailedSpawns(const ObjectInteractionPacket& packet) {
+    NetworkController* controller = gEngine != nullptr ? gEngine->GetNetworkController() : nullptr;
+    for (const SmartObjectId* handle : packet.GetSmartObjectIds()) {
+        // The reader leaves a handle with spawn data but no object only when it could not make one.
+        if (handle->HasSpawnData() && !handle->IsValid() && handle->GetPendingEntity() == nullptr) {
+            Engine::Log(Engine::kLogError, "Configuration command packet dropped: object %d could not be spawned",
+                        handle->GetObjectId());
+            if (controller != nullptr) {
+                controller->OnEntitySpawnFailed(handle->GetObjectId());
+            }
+        }
+    }
+}
+
+template <class Derived>
+uint32_t ConfigCmdPacket<Derived>::Write() {
+    return WritePacketFields(static_cast<Derived&>(*this));
+}
+
+template <class Derived>
+void ConfigCmdPacket<Derived>::Read(const uint8_t* data, int32_t length) {
+    const bool read = ReadPacketFields(static_cast<Derived&>(*this), data, length);
+    SetReadFailed(!read);
+    if (!read) {
+        ReportFailedSpawns(*this);
+    }
+}
+
+template <class Derived>
+std::string ConfigCmdPacket<Derived>::Describe(bool withOffsets) {
+    return DescribePacketFields(static_cast<Derived&>(*this), withOffsets);
+}
+
+template <class Derived>
+uint32_t PlainConfigPacket<Derived>::Write() {
+    return WritePacketFields(static_cast<Derived&>(*this));
+}
+
+template <class Derived>
+void PlainConfigPacket<Derived>::Read(const uint8_t* data, int32_t length) {
+    SetReadFailed(!ReadPacketFields(static_cast<Derived&>(*this), data, length));
+}
+
+template <class Derived>
+std::string PlainConfigPacket<Derived>::Describe(bool withOffsets) {
+    return DescribePacketFields(static_cast<Derived&>(*this), withOffsets);
+}
+
+namespace {
+
+/// Every command packet begins with its actor.
+template <class Walker, class Packet>
+void WalkParent(Walker& w, Packet& packet) {
+    w.SmartObjectId("Parent ID: ", packet.ParentId);
+}
+
+} // namespace
+
+template <class Walker>
+void AttachItemConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Item ID: ", ItemId);
+    w.Int32("Equip Location: ", EquipLocation);
+}
+
+template <class Walker>
+void DetachItemConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Item ID: ", ItemId);
+}
+
+template <class Walker>
+void ReleasePetConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Pet ID: ", PetId);
+}
+
+template <class Walker>
+void DropItemConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Item ID: ", ItemId);
+    w.Float("X: ", OffsetX);
+    w.Float("Z: ", OffsetZ);
+}
+
+template <class Walker>
+void DropItemFromEquipLocConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Item ID: ", ItemId);
+    w.Int32("Equip Location: ", EquipLocation);
+    w.Bool("Toss: ", Toss);
+}
+
+template <class Walker>
+void UseItemConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Item ID: ", ItemId);
+    w.Bool("Destory: ", Destroy);
+}
+
+template <class Walker>
+void UseRelicConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Relic ID: ", RelicId);
+    w.UInt32("Item ID: ", ItemId);
+}
+
+template <class Walker>
+void PickupItemConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.SmartObjectId("Item ID: ", ItemId);
+}
+
+template <class Walker>
+void RemoveInventoryItemConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Item ID: ", ItemId);
+}
+
+template <class Walker>
+void CreateRemoveSkillBuffConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Skill ID: ", SkillId);
+    w.Int32("Level: ", Level);
+    w.Int32("Mod Level 1: ", ModLevel1);
+    w.Int32("Mod Level 2: ", ModLevel2);
+    w.RecordName("Skill Name: ", SkillName);
+    w.RecordName("Mod Name 1: ", ModName1);
+    w.RecordName("Mod Name 2: ", ModName2);
+    w.Int32("Time To Live: ", TimeToLive);
+    w.UInt32("Caster ID: ", CasterId);
+}
+
+uint8_t SkillTargetResultConfigCmdPacket::GetResultFlags() const {
+    uint8_t flags = UseWeapon ? kUseWeaponBit : 0;
+    if (HitIteration != 0) {
+        flags |= kHitIterationBit;
+    }
+    if (TargetIds.GetCount() > 1) {
+        flags |= kTargetListBit;
+    } else if (TargetIds.GetCount() == 1) {
+        flags |= kOneTargetBit;
+    }
+    return flags;
+}
+
+template <class Walker>
+void SkillTargetResultConfigCmdPacket::Walk(Walker& w) {
+    uint8_t flags = 0;
+    if constexpr (!Walker::kReading) {
+        flags = GetResultFlags();
+    }
+    w.UInt8(nullptr, flags);
+    WalkParent(w, *this);
+    w.UInt16OrNone("Skill Number: ", SkillNumber);
+    w.UInt16("Seed: ", Seed);
+    w.UInt32("Weapon ID: ", WeaponId);
+    if constexpr (Walker::kDescribing) {
+        // The dump shows every field, whatever the flags say travels.
+        w.Bool("Use weapon flag: ", UseWeapon);
+        w.WorldCoords("Origin Coords: ", OriginCoords);
+        w.Int32("Hit Iteration: ", HitIteration);
+        w.SmartObjectIdList("Target IDs:", "Target ", TargetIds);
+        return;
+    } else {
+        w.WorldCoords(nullptr, OriginCoords);
+        if ((flags & kHitIterationBit) != 0) {
+            w.Int8(nullptr, HitIteration);
+        } else if constexpr (Walker::kReading) {
+            HitIteration = 0;
+        }
+        if ((flags & kTargetListBit) != 0) {
+            w.SmartObjectIdList(nullptr, nullptr, TargetIds);
+        } else if ((flags & kOneTargetBit) != 0) {
+            if constexpr (Walker::kReading) {
+                std::unique_ptr<SmartObjectId> target = TargetIds.NewElement();
+                w.SmartObjectId(nullptr, *target);
+                TargetIds.Add(std::move(target));
+            } else {
+                w.SmartObjectId(nullptr, *TargetIds.GetAt(0));
+            }
+        }
+        if constexpr (Walker::kReading) {
+            UseWeapon = (flags & kUseWeaponBit) != 0;
+        }
+    }
+}
+
+template <class Walker>
+void CreateProjectileConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt16OrNone("Skill Number: ", SkillNumber);
+    w.UInt32("Projectile ID: ", ProjectileId);
+    w.UInt32("Weapon ID: ", WeaponId);
+    w.WorldCoords("Origin: ", Origin);
+    w.SmartObjectId("Target ID: ", TargetId);
+    w.WorldVec3("Point: ", TargetPoint);
+    w.UInt16("Seed: ", Seed);
+    w.Int32("Hit Iteration:", HitIteration);
+}
+
+template <class Walker>
+void SpawnObjectConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt16OrNone("Skill Number: ", SkillNumber);
+    w.WorldCoords("Origin: ", Origin);
+    w.UInt32("Target Id: ", TargetId);
+    w.WorldCoordsList("Spawn Coords:", "Coords ", SpawnCoords);
+    w.WordList("Spawn IDs:", "    Id %d: ", SpawnIds);
+    w.Int16(nullptr, SpawnValue);
+}
+
+template <class Walker>
+void SkillStateUpdateConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt16OrNone("Skill Number: ", SkillNumber);
+    w.Int32("Level: ", Level);
+    w.Bool("Enabled: ", Enabled);
+    w.Padding(3);
+}
+
+template <class Walker>
+void SkillActiveStateUpdateConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt16OrNone("Skill Number: ", SkillNumber);
+    w.Int32("Sub Level: ", SubLevel);
+    w.Bool("Active: ", Active);
+    w.Bool("Transition: ", Transition);
+    w.Padding(2);
+}
+
+template <class Walker>
+void ActivateSkillConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt16OrNone("Skill Index: ", SkillIndex);
+    w.SmartObjectId("Target ID: ", TargetId);
+    w.WorldVec3("Target Point: ", TargetPoint);
+}
+
+template <class Walker>
+void FixedItemStateChangeConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.Int32("State:     ", State);
+    w.SmartObjectId("Target ID: ", TargetId);
+    w.Bool("Do Sound:  ", DoSound);
+}
+
+template <ConfigCommandType Type>
+template <class Walker>
+void FixedItemTargetsConfigCmdPacket<Type>::Walk(Walker& w) {
+    constexpr bool kSkill = Type == ConfigCommandType::FixedItemSkillTarget;
+    WalkParent(w, *this);
+    w.SmartObjectId("Primary Target ID: ", PrimaryTargetId);
+    w.SmartObjectIdList(kSkill ? "Skill Target IDs:" : "Secondary Target IDs:", "Target ", TargetIds);
+}
+
+template <class Walker>
+void StrategicMovementTargetConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.SmartObjectIdList("Target IDs:", "Target ", TargetIds);
+}
+
+template <class Walker>
+void RequestAllyAttackConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.SmartObjectId("Requester ID: ", RequesterId);
+    w.UInt32("Target ID: ", TargetId);
+}
+
+template <class Walker>
+void RequestAllyMoveConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.SmartObjectId("Requester ID: ", RequesterId);
+    w.WorldVec3("Target point: ", TargetPoint);
+}
+
+template <ConfigCommandType Type>
+template <class Walker>
+void BaseAmountConfigCmdPacket<Type>::Walk(Walker& w) {
+    constexpr bool kDecrement =
+        Type == ConfigCommandType::DecrementBaseLife || Type == ConfigCommandType::DecrementBaseMana;
+    WalkParent(w, *this);
+    w.Int32(kDecrement ? "Decrement Amount: " : "Increment Amount: ", Amount);
+}
+
+template <class Walker>
+void PlaySoundConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.UInt32("Sound Index: ", SoundIndex);
+}
+
+template <class Walker>
+void ShowCharacterConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.Bool("Visible: ", Visible);
+}
+
+template <class Walker>
+void StartStopDamageEffectConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.Bool("Start: ", Start);
+    w.Int32("Type: ", EffectType);
+}
+
+template <class Walker>
+void SetCausesAngerConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.Bool("CausesAnger: ", CausesAnger);
+}
+
+template <class Walker>
+void SetInvincibleConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.Bool("Invincible: ", Invincible);
+}
+
+template <class Walker>
+void SetTeamConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.Int32(nullptr, Team.Major);
+    w.Int32(nullptr, Team.Minor);
+    w.Bool(nullptr, Team.IsSet);
+    w.Padding(3);
+}
+
+template <ConfigPacketType Type>
+template <class Walker>
+void PartyConfigCmdPacket<Type>::Walk(Walker& w) {
+    w.UInt32(Type == ConfigPacketType::JoinParty ? "Joining Player: " : "Inviting Player: ", PlayerId);
+    w.Int32("Party: ", PartyId);
+}
+
+template <class Walker>
+void GiveGoldPacket::Walk(Walker& w) {
+    w.UInt32("PlayerID: ", PlayerId);
+    w.Int32("GoldAmount: ", GoldAmount);
+}
+
+template <class Walker>
+void BonusPacketFields::WalkBonus(Walker& w) {
+    w.Float("Life Points: ", LifePoints);
+    w.Float("Life Percent: ", LifePercent);
+    w.Float("Mana Points: ", ManaPoints);
+    w.Float("Mana Percent: ", ManaPercent);
+    w.UInt32("Gold Points: ", GoldPoints);
+    w.UInt32("Skill Points: ", SkillPoints);
+    w.UInt32("Attribute Points: ", AttributePoints);
+    w.UInt32("Exp Points: ", ExperiencePoints);
+    w.UInt32(nullptr, OriginatorId);
+}
+
+template <class Walker>
+void BonusToClientPacket::Walk(Walker& w) {
+    WalkBonus(w);
+    w.UInt32(nullptr, RecipientId);
+}
+
+template <class Walker>
+void BonusToServerPacket::Walk(Walker& w) {
+    WalkBonus(w);
+    w.WorldVec3(nullptr, Position);
+    w.UInt32("Active Player: ", ActivePlayer);
+}
+
+template class ConfigCmdPacket<AttachItemConfigCmdPacket>;
+template class ConfigCmdPacket<DetachItemConfigCmdPacket>;
+template class ConfigCmdPacket<ReleasePetConfigCmdPacket>;
+template class ConfigCmdPacket<DropItemConfigCmdPacket>;
+template class ConfigCmdPacket<DropItemFromEquipLocConfigCmdPacket>;
+template class ConfigCmdPacket<UseItemConfigCmdPacket>;
+template class ConfigCmdPacket<UseRelicConfigCmdPacket>;
+template class ConfigCmdPacket<PickupItemConfigCmdPacket>;
+template class ConfigCmdPacket<RemoveInventoryItemConfigCmdPacket>;
+template class ConfigCmdPacket<CreateRemoveSkillBuffConfigCmdPacket>;
+template class ConfigCmdPacket<SkillTargetResultConfigCmdPacket>;
+template class ConfigCmdPacket<CreateProjectileConfigCmdPacket>;
+template class ConfigCmdPacket<SpawnObjectConfigCmdPacket>;
+template class ConfigCmdPacket<SkillStateUpdateConfigCmdPacket>;
+template class ConfigCmdPacket<SkillActiveStateUpdateConfigCmdPacket>;
+template class ConfigCmdPacket<ActivateSkillConfigCmdPacket>;
+template class ConfigCmdPacket<FixedItemStateChangeConfigCmdPacket>;
+template class ConfigCmdPacket<FixedItemTargetConfigCmdPacket>;
+template class ConfigCmdPacket<FixedItemSkillTargetConfigCmdPacket>;
+template class ConfigCmdPacket<StrategicMovementTargetConfigCmdPacket>;
+template class ConfigCmdPacket<RequestAllyAttackConfigCmdPacket>;
+template class ConfigCmdPacket<RequestAllyMoveConfigCmdPacket>;
+template class ConfigCmdPacket<IncBaseStrengthConfigCmdPacket>;
+template class ConfigCmdPacket<IncBaseDexterityConfigCmdPacket>;
+template class ConfigCmdPacket<IncBaseIntelligenceConfigCmdPacket>;
+template class ConfigCmdPacket<ReleaseTrapConfigCmdPacket>;
+template class ConfigCmdPacket<ReleaseStunConfigCmdPacket>;
+template class ConfigCmdPacket<ReleaseImmobilizeConfigCmdPacket>;
+template class ConfigCmdPacket<QuestMoveCompletedConfigCmdPacket>;
+template class ConfigCmdPacket<QuestAnimationCompletedConfigCmdPacket>;
+template class ConfigCmdPacket<DisableRodoviSkillEffectsConfigCmdPacket>;
+template class ConfigCmdPacket<DecBaseStrengthConfigCmdPacket>;
+template class ConfigCmdPacket<DecBaseDexterityConfigCmdPacket>;
+template class ConfigCmdPacket<DecBaseIntelligenceConfigCmdPacket>;
+template class ConfigCmdPacket<IncBaseLifeConfigCmdPacket>;
+template class ConfigCmdPacket<IncBaseManaConfigCmdPacket>;
+template class ConfigCmdPacket<DecBaseLifeConfigCmdPacket>;
+template class ConfigCmdPacket<DecBaseManaConfigCmdPacket>;
+template class ConfigCmdPacket<PlaySoundConfigCmdPacket>;
+template class ConfigCmdPacket<ShowCharacterConfigCmdPacket>;
+template class ConfigCmdPacket<StartStopDamageEffectConfigCmdPacket>;
+template class ConfigCmdPacket<SetCausesAngerConfigCmdPacket>;
+template class ConfigCmdPacket<SetInvincibleConfigCmdPacket>;
+template class ConfigCmdPacket<SetTeamConfigCmdPacket>;
+template class PlainConfigPacket<JoinPartyConfigCmdPacket>;
+template class PlainConfigPacket<InvitePartyConfigCmdPacket>;
+template class PlainConfigPacket<GiveGoldPacket>;
+template class PlainConfigPacket<BonusToClientPacket>;
+template class PlainConfigPacket<BonusToServerPacket>;
+
+std::unique_ptr<NetPacket> CreateConfigCommandPacket(uint32_t typeId) {
+    switch (typeId) {
+    case 79:
+        return std::make_unique<AttachItemConfigCmdPacket>();
+    case 80:
+        return std::make_unique<DetachItemConfigCmdPacket>();
+    case 81:
+        return std::make_unique<ReleasePetConfigCmdPacket>();
+    case 82:
+        return std::make_unique<DropItemConfigCmdPacket>();
+    case 83:
+        return std::make_unique<DropItemFromEquipLocConfigCmdPacket>();
+    case 84:
+        return std::make_unique<UseItemConfigCmdPacket>();
+    case 85:
+        return std::make_unique<UseRelicConfigCmdPacket>();
+    case 86:
+        return std::make_unique<PickupItemConfigCmdPacket>();
+    case 87:
+        return std::make_unique<CreateRemoveSkillBuffConfigCmdPacket>();
+    case 88:
+        return std::make_unique<SkillTargetResultConfigCmdPacket>();
+    case 89:
+        return std::make_unique<IncBaseStrengthConfigCmdPacket>();
+    case 90:
+        return std::make_unique<IncBaseDexterityConfigCmdPacket>();
+    case 91:
+        return std::make_unique<IncBaseIntelligenceConfigCmdPacket>();
+    case 92:
+        return std::make_unique<IncBaseLifeConfigCmdPacket>();
+    case 93:
+        return std::make_unique<IncBaseManaConfigCmdPacket>();
+    case 94:
+        return std::make_unique<ReleaseTrapConfigCmdPacket>();
+    case 95:
+        return std::make_unique<ReleaseStunConfigCmdPacket>();
+    case 96:
+        return std::make_unique<ReleaseImmobilizeConfigCmdPacket>();
+    case 97:
+        return std::make_unique<CreateProjectileConfigCmdPacket>();
+    case 98:
+        return std::make_unique<SpawnObjectConfigCmdPacket>();
+    case 99:
+        return std::make_unique<SkillStateUpdateConfigCmdPacket>();
+    case 100:
+        return std::make_unique<SkillActiveStateUpdateConfigCmdPacket>();
+    case 101:
+        return std::make_unique<RemoveInventoryItemConfigCmdPacket>();
+    case 102:
+        return std::make_unique<FixedItemStateChangeConfigCmdPacket>();
+    case 103:
+        return std::make_unique<FixedItemTargetConfigCmdPacket>();
+    case 104:
+        return std::make_unique<FixedItemSkillTargetConfigCmdPacket>();
+    case 105:
+        return std::make_unique<StrategicMovementTargetConfigCmdPacket>();
+    case 107:
+        return std::make_unique<JoinPartyConfigCmdPacket>();
+    case 108:
+        return std::make_unique<InvitePartyConfigCmdPacket>();
+    case 112:
+        return std::make_unique<GiveGoldPacket>();
+    case 113:
+        return std::make_unique<BonusToClientPacket>();
+    case 114:
+        return std::make_unique<BonusToServerPacket>();
+    case 115:
+        return std::make_unique<PlaySoundConfigCmdPacket>();
+    case 116:
+        return std::make_unique<RequestAllyAttackConfigCmdPacket>();
+    case 117:
+        return std::make_unique<RequestAllyMoveConfigCmdPacket>();
+    case 118:
+        return std::make_unique<ShowCharacterConfigCmdPacket>();
+    case 119:
+        return std::make_unique<StartStopDamageEffectConfigCmdPacket>();
+    case 120:
+        return std::make_unique<ActivateSkillConfigCmdPacket>();
+    case 121:
+        return std::make_unique<QuestMoveCompletedConfigCmdPacket>();
+    case 122:
+        return std::make_unique<QuestAnimationCompletedConfigCmdPacket>();
+    case 123:
+        return std::make_unique<DisableRodoviSkillEffectsConfigCmdPacket>();
+    case 124:
+        return std::make_unique<SetCausesAngerConfigCmdPacket>();
+    case 125:
+        return std::make_unique<SetInvincibleConfigCmdPacket>();
+    case 126:
+        return std::make_unique<SetTeamConfigCmdPacket>();
+    case 127:
+        return std::make_unique<DecBaseStrengthConfigCmdPacket>();
+    case 128:
+        return std::make_unique<DecBaseDexterityConfigCmdPacket>();
+    case 129:
+        return std::make_unique<DecBaseIntelligenceConfigCmdPacket>();
+    case 130:
+        return std::make_unique<DecBaseLifeConfigCmdPacket>();
+    case 131:
+        return std::make_unique<DecBaseManaConfigCmdPacket>();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace GAME
