@@ -261,8 +261,8 @@ public:
     uint32_t TargetId = 0;
     std::vector<WorldCoords> SpawnCoords;
     std::vector<uint32_t> SpawnIds;
-    /// The low 16 bits of the sender's value.
-    int16_t SpawnValue = 0;
+    /// Travels as its low 16 bits and reads back sign-extended.
+    int32_t SpawnValue = 0;
 };
 
 /// Type 99: a skill's level and enabled flag, as their eight-byte record with its padding.

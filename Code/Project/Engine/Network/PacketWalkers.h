@@ -26,7 +26,7 @@ public:
     void UInt8(const char*, uint8_t& v) { writer_.WriteUInt8(v); }
     void Int8(const char*, int32_t& v) { writer_.WriteInt8(static_cast<int8_t>(v)); }
     void UInt16(const char*, uint16_t& v) { writer_.WriteUInt16(v); }
-    void Int16(const char*, int16_t& v) { writer_.WriteInt16(v); }
+    void Int16(const char*, int32_t& v) { writer_.WriteInt16(v); }
     /// A number of which -1 travels as 0xFFFF.
     void UInt16OrNone(const char*, int32_t& v) { writer_.WriteUInt16(v); }
     void RecordName(const char*, std::string& v) { writer_.WriteRecordName(v); }
@@ -94,7 +94,7 @@ public:
     /// Sign-extended.
     void Int8(const char*, int32_t& v) { v = reader_.ReadInt8(); }
     void UInt16(const char*, uint16_t& v) { v = static_cast<uint16_t>(reader_.ReadUInt16()); }
-    void Int16(const char*, int16_t& v) { v = static_cast<int16_t>(reader_.ReadInt16()); }
+    void Int16(const char*, int32_t& v) { v = reader_.ReadInt16(); }
     void UInt16OrNone(const char*, int32_t& v) { v = reader_.ReadUInt16OrNone(); }
     void RecordName(const char*, std::string& v) { v = reader_.ReadRecordName(); }
     void WorldCoords(const char*, GAME::WorldCoords& v) { reader_.ReadWorldCoords(v); }
@@ -112,8 +112,8 @@ public:
     void WorldCoordsList(const char*, const char*, std::vector<GAME::WorldCoords>& v) {
         const uint32_t count = reader_.ReadUInt32();
         v.clear();
-        // A frame takes at least its flags word and nine bytes of rotation.
-        if (reader_.HasFailed() || static_cast<uint64_t>(count) * 11 > reader_.GetRemaining()) {
+        // A frame takes at least its flags word, three byte-form coordinates and nine rotation bytes.
+        if (reader_.HasFailed() || static_cast<uint64_t>(count) * 17 > reader_.GetRemaining()) {
             reader_.Fail();
             return;
         }
@@ -198,7 +198,7 @@ public:
         if (label)
             describer_.AddUInt32(label, v, indent_);
     }
-    void Int16(const char* label, int16_t& v) {
+    void Int16(const char* label, int32_t& v) {
         if (label)
             describer_.AddInt32(label, v, indent_);
     }

@@ -131,7 +131,7 @@ std::unique_ptr<ActorConfigCommand> CreateConfigCmdFromPacket(NetPacket& packet)
     case ConfigCommandType::SpawnObject: {
         auto& p = As<SpawnObjectConfigCmdPacket>(packet);
         return std::make_unique<SpawnObjectConfigCmd>(actorId, p.SkillNumber, p.Origin, p.TargetId, p.SpawnCoords,
-                                                      p.SpawnIds, static_cast<uint32_t>(int32_t{p.SpawnValue}));
+                                                      p.SpawnIds, static_cast<uint32_t>(p.SpawnValue));
     }
     case ConfigCommandType::SkillStateUpdate: {
         auto& p = As<SkillStateUpdateConfigCmdPacket>(packet);
