@@ -1,6 +1,7 @@
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Tests/Support/ByteBuilder.h"
@@ -232,8 +233,8 @@ TEST(ConfigCommandPackets, BonusToClientDumpsTheEightAmountsOnly) {
     for (size_t at = body.find("\r\n"); at != std::string::npos; at = body.find("\r\n", at + 2)) {
         ++lines;
     }
-    // The Auth1 line of the header, then the eight amounts.
-    EXPECT_EQ(lines, 9u);
+    // The Auth1 line and the empty line that close the header block, then the eight amounts.
+    EXPECT_EQ(lines, 10u);
     for (const char* label : {"Life Points: ", "Life Percent: ", "Mana Points: ", "Mana Percent: ", "Gold Points: ",
                               "Skill Points: ", "Attribute Points: ", "Exp Points: "}) {
         EXPECT_EQ(text.find(label), text.rfind(label)) << label;
@@ -260,6 +261,10 @@ TEST(ConfigCommandPackets, EveryTypeReadsBackWhatItWrote) {
         received->Read(sent->GetBuffer(), static_cast<int32_t>(size));
         EXPECT_FALSE(received->HasReadFailed()) << type;
         EXPECT_EQ(received->Describe(false), sent->Describe(false)) << type;
+        if (auto* command = dynamic_cast<ConfigCommandPacketBase*>(received.get())) {
+            EXPECT_EQ(command->ParentId.GetObjectId(), 0x10000000 + type);
+            EXPECT_NE(command->Describe(false).find("Parent ID: "), std::string::npos) << type;
+        }
 
         // One byte short never reads past the end: the packet is marked failed.
         if (size > PacketHeader::kSize) {

@@ -80,8 +80,9 @@ void ExpectSameRows(const WorldCoords& a, const WorldCoords& b) {
     }
 }
 
+constexpr uint32_t kActor = 0x10000020;
+
 std::vector<Case> Cases() {
-    constexpr uint32_t kActor = 0x10000020;
     std::vector<Case> cases;
     cases.push_back(Make<AttachItemConfigCmd>(
         "attach", [] { return std::make_unique<AttachItemConfigCmd>(kActor, 0x10000031, 7); },
@@ -219,7 +220,9 @@ std::vector<Case> Cases() {
         [](const auto& a, const auto& b) { EXPECT_EQ(a.GetItemId(), b.GetItemId()); }));
     cases.push_back(Make<FixedItemTargetConfigCmd>(
         "fixed item targets",
-        [] { return std::make_unique<FixedItemTargetConfigCmd>(kActor, 0x10000050, std::vector<uint32_t>{1, 2}); },
+        [] {
+            return std::make_unique<FixedItemTargetConfigCmd>(kActor, 0x10000050, std::vector<uint32_t>{1, 2});
+        },
         [](const auto& a, const auto& b) {
             EXPECT_EQ(a.GetTargetId(), b.GetTargetId());
             EXPECT_EQ(a.GetIds(), b.GetIds());
@@ -233,7 +236,9 @@ std::vector<Case> Cases() {
         }));
     cases.push_back(Make<StrategicMovementTargetConfigCmd>(
         "strategic movement",
-        [] { return std::make_unique<StrategicMovementTargetConfigCmd>(kActor, std::vector<uint32_t>{5, 6, 7}); },
+        [] {
+            return std::make_unique<StrategicMovementTargetConfigCmd>(kActor, std::vector<uint32_t>{5, 6, 7});
+        },
         [](const auto& a, const auto& b) { EXPECT_EQ(a.GetIds(), b.GetIds()); }));
     cases.push_back(Make<PlaySoundConfigCmd>(
         "sound", [] { return std::make_unique<PlaySoundConfigCmd>(kActor, 4); },

@@ -375,7 +375,9 @@ class ParentOnlyConfigCmdPacket : public ConfigCmdPacket<ParentOnlyConfigCmdPack
 public:
     ParentOnlyConfigCmdPacket() : ConfigCmdPacket<ParentOnlyConfigCmdPacket<Type>>(Type) {}
     template <class Walker>
-    void Walk(Walker&) {}
+    void Walk(Walker& w) {
+        w.SmartObjectId("Parent ID: ", this->ParentId);
+    }
 };
 
 using IncBaseStrengthConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::IncrementBaseStrength>;
@@ -386,7 +388,8 @@ using ReleaseStunConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::
 using ReleaseImmobilizeConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::ReleaseImmobilize>;
 using QuestMoveCompletedConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::QuestMoveCompleted>;
 using QuestAnimationCompletedConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::QuestAnimationCompleted>;
-using DisableRodoviSkillEffectsConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::DisableRodoviSkillEffects>;
+using DisableRodoviSkillEffectsConfigCmdPacket =
+    ParentOnlyConfigCmdPacket<ConfigCommandType::DisableRodoviSkillEffects>;
 using DecBaseStrengthConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::DecrementBaseStrength>;
 using DecBaseDexterityConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::DecrementBaseDexterity>;
 using DecBaseIntelligenceConfigCmdPacket = ParentOnlyConfigCmdPacket<ConfigCommandType::DecrementBaseIntelligence>;

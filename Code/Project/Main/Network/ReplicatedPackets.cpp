@@ -103,8 +103,8 @@ std::unique_ptr<ActorConfigCommand> CreateConfigCmdFromPacket(NetPacket& packet)
     case ConfigCommandType::SkillTargetResult: {
         auto& p = As<SkillTargetResultConfigCmdPacket>(packet);
         return std::make_unique<SkillTargetResultConfigCmd>(actorId, p.SkillNumber, p.TargetIds.GetIds(),
-                                                            p.OriginCoords.GetOrigin(), p.Seed, p.WeaponId,
-                                                            p.UseWeapon, static_cast<uint32_t>(p.HitIteration));
+                                                            p.OriginCoords.GetOrigin(), p.Seed, p.WeaponId, p.UseWeapon,
+                                                            static_cast<uint32_t>(p.HitIteration));
     }
     case ConfigCommandType::IncrementBaseStrength:
         return ParentOnly<IncrementBaseStrengthConfigCmd>(actorId);
@@ -186,8 +186,7 @@ std::unique_ptr<ActorConfigCommand> CreateConfigCmdFromPacket(NetPacket& packet)
     }
     case ConfigCommandType::ActivateSkill: {
         auto& p = As<ActivateSkillConfigCmdPacket>(packet);
-        return std::make_unique<ActivateSkillConfigCmd>(actorId, p.SkillIndex, p.TargetId.GetObjectId(),
-                                                        p.TargetPoint);
+        return std::make_unique<ActivateSkillConfigCmd>(actorId, p.SkillIndex, p.TargetId.GetObjectId(), p.TargetPoint);
     }
     case ConfigCommandType::QuestMoveCompleted:
         return ParentOnly<QuestMoveCompletedConfigCmd>(actorId);
@@ -196,7 +195,8 @@ std::unique_ptr<ActorConfigCommand> CreateConfigCmdFromPacket(NetPacket& packet)
     case ConfigCommandType::DisableRodoviSkillEffects:
         return ParentOnly<DisableRodoviSkillEffectsConfigCmd>(actorId);
     case ConfigCommandType::SetCausesAnger:
-        return std::make_unique<SetCausesAngerConfigCmd>(actorId, As<SetCausesAngerConfigCmdPacket>(packet).CausesAnger);
+        return std::make_unique<SetCausesAngerConfigCmd>(actorId,
+                                                         As<SetCausesAngerConfigCmdPacket>(packet).CausesAnger);
     case ConfigCommandType::SetInvincible:
         return std::make_unique<SetInvincibleConfigCmd>(actorId, As<SetInvincibleConfigCmdPacket>(packet).Invincible);
     case ConfigCommandType::SetTeam: {
