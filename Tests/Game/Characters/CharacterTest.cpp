@@ -97,7 +97,7 @@ TEST_F(CharacterTest, RecordKeysAndTheirDefaults) {
     EXPECT_TRUE(plain->IsVisible());
     EXPECT_TRUE(plain->GetCausesAnger());
     EXPECT_EQ(plain->GetAngerMultiplier(), 1.0f);
-    EXPECT_EQ(plain->GetDistressCallsLeft(), 1);
+    EXPECT_EQ(plain->GetDistressCalls().GetCallsLeft(), 1);
     EXPECT_FALSE(plain->IsInvincible());
     EXPECT_EQ(plain->GetAttackerRing().GetSlotCount(), 4);
     EXPECT_EQ(plain->GetDefenderRing().GetSlotCount(), 4);
@@ -114,7 +114,7 @@ TEST_F(CharacterTest, RecordKeysAndTheirDefaults) {
     EXPECT_FALSE(set->IsVisible());
     EXPECT_TRUE(set->IsInvincible());
     EXPECT_FALSE(set->GetCausesAnger());
-    EXPECT_EQ(set->GetDistressCallsLeft(), 3);
+    EXPECT_EQ(set->GetDistressCalls().GetCallsLeft(), 3);
     EXPECT_EQ(set->GetAttackerRing().GetSlotCount(), 6);
     EXPECT_EQ(set->GetDefenderRing().GetSlotCount(), 0); // a negative count gives no slots
     EXPECT_EQ(set->GetTeam(), Team(3, 6));
@@ -196,42 +196,42 @@ TEST_F(CharacterTest, StunImmobilizeAndTrapSetTheirStatesOnce) {
 TEST_F(CharacterTest, DistressCallsAreSpentOnAttacksAndWaitForTheCoolDown) {
     Character* character = Make("records/distress.dbr", "maxDistressCalls,2,\ndistressCallTime,1000,\n");
     character->OnAttackedBy(5);
-    EXPECT_EQ(character->GetDistressCallsLeft(), 1);
-    EXPECT_EQ(character->GetDistressCoolDown(), 1000);
+    EXPECT_EQ(character->GetDistressCalls().GetCallsLeft(), 1);
+    EXPECT_EQ(character->GetDistressCalls().GetCoolDown(), 1000);
     character->OnAttackedBy(5); // cooling down
-    EXPECT_EQ(character->GetDistressCallsLeft(), 1);
+    EXPECT_EQ(character->GetDistressCalls().GetCallsLeft(), 1);
     character->Update(0); // a 0 ms update counts nothing down
-    EXPECT_EQ(character->GetDistressCoolDown(), 1000);
+    EXPECT_EQ(character->GetDistressCalls().GetCoolDown(), 1000);
     for (int i = 0; i < 3; ++i) {
         character->Update(400);
     }
-    EXPECT_EQ(character->GetDistressCoolDown(), -200);
+    EXPECT_EQ(character->GetDistressCalls().GetCoolDown(), -200);
     character->OnAttackedBy(5);
-    EXPECT_EQ(character->GetDistressCallsLeft(), 0);
+    EXPECT_EQ(character->GetDistressCalls().GetCallsLeft(), 0);
     character->Update(2000);
     EXPECT_FALSE(character->CanDistressCall());
 
     Character* silent = Make("records/silent.dbr", "distressCall,0,\n");
     silent->OnAttackedBy(5);
-    EXPECT_EQ(silent->GetDistressCallsLeft(), 1);
+    EXPECT_EQ(silent->GetDistressCalls().GetCallsLeft(), 1);
 }
 
 TEST_F(CharacterTest, TheSpineTwistIsCappedAndReachesItsTargetWithoutOvershoot) {
     Character* character = MakeAt("records/spine.dbr", {0, 0, 0});
     character->SetSpineTwist(1.0f);
-    EXPECT_FLOAT_EQ(character->GetSpineTwistTarget(), 40.0f * 3.14159265f / 180.0f);
+    EXPECT_FLOAT_EQ(character->GetSpineTwist().GetTarget(), 40.0f * 3.14159265f / 180.0f);
     character->SetSpineTwist(-0.3f);
-    EXPECT_FLOAT_EQ(character->GetSpineTwistTarget(), -0.3f);
+    EXPECT_FLOAT_EQ(character->GetSpineTwist().GetTarget(), -0.3f);
 
     character->SetSpineTwist(0.1f);
     character->Update(16); // a step of 0.0503 radian
-    EXPECT_GT(character->GetSpineTwist(), 0.05f);
-    EXPECT_LT(character->GetSpineTwist(), 0.1f);
+    EXPECT_GT(character->GetSpineTwist().GetAngle(), 0.05f);
+    EXPECT_LT(character->GetSpineTwist().GetAngle(), 0.1f);
     character->Update(16);
-    EXPECT_EQ(character->GetSpineTwist(), 0.1f);
+    EXPECT_EQ(character->GetSpineTwist().GetAngle(), 0.1f);
     character->SetSpineTwist(-0.1f);
     character->Update(64); // a step of 0.2 snaps
-    EXPECT_EQ(character->GetSpineTwist(), -0.1f);
+    EXPECT_EQ(character->GetSpineTwist().GetAngle(), -0.1f);
 }
 
 TEST_F(CharacterTest, TheFrameTimeOfAnUpdateStaysReadableUntilTheNextOne) {
@@ -267,7 +267,7 @@ TEST_F(CharacterTest, TheLowHealthWarningFiresOncePerDropBelowTheTrigger) {
     } steps[] = {{60, false}, {50, true}, {40, true}, {90, true}, {110, false}, {50, true}};
     for (const auto& step : steps) {
         character->CheckLowHealth(step.life);
-        EXPECT_EQ(character->IsLowHealthLatched(), step.latched) << step.life;
+        EXPECT_EQ(character->GetLowHealthWarning().IsLatched(), step.latched) << step.life;
     }
 }
 

@@ -165,14 +165,14 @@ TEST_F(PlayerTest, RefusalSoundsKeepTheirDistance) {
                         "lockedDoorSound,records/sounds/refuse.dbr,\n");
     // Only the local player hears them.
     hero->PlayNotEnoughManaSound(1);
-    EXPECT_EQ(hero->GetAnyRefusalCountdown(), 0);
+    EXPECT_EQ(hero->GetRefusalSounds().GetAnyRefusalCountdown(), 0);
     hero->SetLocallyControlled(true);
 
     // A sound played is seen by the any-refusal countdown starting at 3000.
     const auto played = [&](auto play) {
-        const int32_t before = hero->GetAnyRefusalCountdown();
+        const int32_t before = hero->GetRefusalSounds().GetAnyRefusalCountdown();
         play();
-        return hero->GetAnyRefusalCountdown() == 3000 && before != 3000;
+        return hero->GetRefusalSounds().GetAnyRefusalCountdown() == 3000 && before != 3000;
     };
     const auto wait = [&](int ms) { hero->Update(ms); };
 
@@ -187,13 +187,13 @@ TEST_F(PlayerTest, RefusalSoundsKeepTheirDistance) {
     EXPECT_TRUE(played([&] { hero->PlayNotEnoughManaSound(2); })) << "after the reset";
 
     hero->PlayLockedDoorSound();
-    EXPECT_EQ(hero->GetRefusalCountdown(PlayerSound::LockedDoor), 8000);
+    EXPECT_EQ(hero->GetRefusalSounds().Countdown(PlayerRefusalSounds::Locked::Door), 8000);
     wait(1000);
     hero->PlayLockedDoorSound();
-    EXPECT_EQ(hero->GetRefusalCountdown(PlayerSound::LockedDoor), 7000);
+    EXPECT_EQ(hero->GetRefusalSounds().Countdown(PlayerRefusalSounds::Locked::Door), 7000);
     // A missing pack silences its refusal and starts nothing.
     hero->PlayLockedChestSound();
-    EXPECT_EQ(hero->GetRefusalCountdown(PlayerSound::LockedChest), 0);
+    EXPECT_EQ(hero->GetRefusalSounds().Countdown(PlayerRefusalSounds::Locked::Chest), 0);
 }
 
 TEST_F(PlayerTest, CapsAreTheDifficultysPercentagesOfTheBaseSpeed) {

@@ -320,12 +320,12 @@ TEST_F(Play, Fight) {
     ASSERT_NE(heavyBlow, 0u) << "the hero knows its blow";
     Monster* first = NearestLiving(ids);
     ASSERT_NE(first, nullptr);
-    const int32_t callsBefore = first->GetDistressCallsLeft();
+    const int32_t callsBefore = first->GetDistressCalls().GetCallsLeft();
     ASSERT_TRUE(FightUntilDead(*first, plainBlow, 1200, true)) << "plain blows of the sword fell a brigand";
     // Its swing lasts sixteen frames at twenty-four a second; held, the next follows sooner.
     constexpr int kSwingMs = 16 * 1000 / 24;
     EXPECT_LT(longestPause_ * PlayHarness::kFrameMilliseconds, kSwingMs) << "a held blow strikes again without a pause";
-    EXPECT_LT(first->GetDistressCallsLeft(), callsBefore) << "hit, it called for help";
+    EXPECT_LT(first->GetDistressCalls().GetCallsLeft(), callsBefore) << "hit, it called for help";
     EXPECT_LT(lowestArm_, 0.0f) << "the hero's arm swings up for its blows";
     Picture("fight_first_down");
     for (Monster* next = NearestLiving(ids); next != nullptr; next = NearestLiving(ids)) {

@@ -238,8 +238,7 @@ void Character::Load(const LoadTable& record) {
     }
     levelUpFx_ = record.GetString("levelUpFx", "");
     dyingFxPak_ = record.GetString("dyingFxPak", "");
-    lowHealthTriggerLevel_ = record.GetFloat("lowHealthTriggerLevel", 0.0f);
-    lowHealthResetLevel_ = record.GetFloat("lowHealthResetLevel", 0.0f);
+    lowHealth_.Load(record);
     impactSoundChance_ = record.GetFloat("impactSoundChance", 0.0f);
 
     for (const AnimationSoundKey& entry : kAnimationSoundKeys) {
@@ -272,23 +271,9 @@ void Character::Load(const LoadTable& record) {
     inventory_->SetOwnerBodyType(genderProfile_);
     attackerRing_->SetSlotCount(record.GetInt("numAttackSlots", 4));
     defenderRing_->SetSlotCount(record.GetInt("numDefenseSlots", 4));
-    tweakSpineOnTurn_ = record.GetBool("tweakSpineOnTurn", false);
+    spine_.Load(record);
     pathGenerationStyle_ = PathGenerationStyleFromString(record.GetString("pathGenerationStyle", ""));
-    deleteBehavior_ = record.GetString("deleteBehavior", "");
-    actorToSpawnOnDeath_ = record.GetString("actorToSpawnOnDeath", "");
-    waitForCallbackToSpawn_ = record.GetBool("waitForCallbackToSpawn", false);
-    actorToSpawnForMyBones_ = record.GetString("actorToSpawnForMyBones", "");
-    dissolveEffect_ = record.GetString("dissolveEffect", "");
-    dissolveLight_ = record.GetString("dissolveLight", "");
-    dissolveTime_ = record.GetFloat("dissolveTime", 0.0f);
-    dissolveTexture_ = record.GetString("dissolveTexture", "");
-    dissolveColor_.red = record.GetInt("dissolveColorR", 0);
-    dissolveColor_.green = record.GetInt("dissolveColorG", 0);
-    dissolveColor_.blue = record.GetInt("dissolveColorB", 0);
-    deathEffect_ = record.GetString("deathEffect", "");
-    overrideRagdollBehavior_ = record.GetString("overrideRagdollBehavior", "");
-    overrideRagdollSpeed_ = record.GetFloat("overrideRagdollSpeed", 0.0f);
-    doLateCrumple_ = record.GetBool("doLateCrumple", false);
+    death_.Load(record);
     LoadEffectPacks();
     portraitName_ = record.GetString("portraitName", "");
     goldGeneratorChance_ = record.GetFloat("goldGeneratorChance", 0.0f);
@@ -297,11 +282,7 @@ void Character::Load(const LoadTable& record) {
         SetVisible(false);
     }
     hiddenFromCombat_ = record.GetBool("hiddenFromCombat", false);
-    distressEnabled_ = record.GetBool("distressCall", true);
-    distressRange_ = record.GetFloat("distressCallRange", 15.0f);
-    distressCoolDownTimeMs_ = record.GetInt("distressCallTime", 5000);
-    distressCallsLeft_ = record.GetInt("maxDistressCalls", 1);
-    distressWhenDying_ = record.GetBool("distressCallWhenDying", true);
+    distress_.Load(record);
     minRotationSpeed_ = record.GetFloat("minRotationSpeed", 9.0f);
     maxRotationSpeed_ = record.GetFloat("maxRotationSpeed", 12.0f);
     invincible_ = record.GetBool("invincible", false);
@@ -448,9 +429,7 @@ void Character::Update(int elapsedMs) {
     }
     gameplayTimer_.Update(false);
     frameTimeMs_ = static_cast<uint32_t>(std::max(0, gameplayTimer_.GetDelta()));
-    if (distressCoolDownMs_ > 0) {
-        distressCoolDownMs_ -= elapsedMs;
-    }
+    distress_.Update(elapsedMs);
     effects_->Update(elapsedMs);
     if (lifeState_ != LifeState::Dead) {
         if (actionState_ == ActionState::Attacking && rotateToTarget_) {
@@ -487,15 +466,7 @@ void Character::Update(int elapsedMs) {
                 deathManager_->Finish();
             }
         }
-        float step = static_cast<float>(elapsedMs) * 0.001f * spineTwistRate_;
-        if (spineTwist_ >= spineTwistTarget_) {
-            step = -step;
-        }
-        if (std::abs(spineTwistTarget_ - spineTwist_) >= std::abs(step)) {
-            spineTwist_ += step;
-        } else {
-            spineTwist_ = spineTwistTarget_;
-        }
+        spine_.Update(elapsedMs);
     }
     playStats_->AddPlayTime(elapsedMs);
 }

@@ -21,6 +21,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Attributes/ExperienceLevelControl.h"
+#include "Game/Characters/CharacterTraits.h"
 #include "Game/Characters/CharacterTypes.h"
 #include "Game/Characters/GarmentManager.h"
 #include "Game/Characters/Team.h"
@@ -134,13 +135,6 @@ struct FatalHit {
     uint32_t direction = 0;
 };
 
-/// The dissolve colour of the death presentation, 0-255 each.
-struct DissolveColor {
-    int32_t red = 0;
-    int32_t green = 0;
-    int32_t blue = 0;
-};
-
 class Character : public Actor {
     GAME_DECLARE_CLASS(Character)
 
@@ -148,8 +142,6 @@ public:
     static constexpr const char* kDefaultSplashSound = "records/sounds/soundpak/bodyfalls/FallMdGooPak.dbr";
     static constexpr int kRandomGearSlots = 9;
     static constexpr int32_t kMaxGold = 2000000000;
-    static constexpr float kSpineTwistRate = 3.14159265f;
-    static constexpr float kMaxSpineTwist = 40.0f * 3.14159265f / 180.0f;
 
     /// Physics type 1; creates the path follower, the rings and the action handler and resets the
     /// gameplay timer.
@@ -311,20 +303,20 @@ public:
     const PendingAction& GetPendingAction() const { return pendingAction_; }
     /// Starts the stored move, or settles a body that arrives dead.
     void StartPendingAction();
-    int32_t GetDistressCallsLeft() const { return distressCallsLeft_; }
-    int32_t GetDistressCoolDown() const { return distressCoolDownMs_; }
+    const DistressCalls& GetDistressCalls() const { return distress_; }
 
-    const std::string& GetDeleteBehavior() const { return deleteBehavior_; }
-    const std::string& GetDissolveEffect() const { return dissolveEffect_; }
-    const std::string& GetDissolveLight() const { return dissolveLight_; }
-    float GetDissolveTime() const { return dissolveTime_; }
-    const std::string& GetDissolveTexture() const { return dissolveTexture_; }
-    const DissolveColor& GetDissolveColor() const { return dissolveColor_; }
-    const std::string& GetDeathEffect() const { return deathEffect_; }
-    const std::string& GetActorToSpawnOnDeath() const { return actorToSpawnOnDeath_; }
-    bool GetWaitForCallbackToSpawn() const { return waitForCallbackToSpawn_; }
-    const std::string& GetActorToSpawnForMyBones() const { return actorToSpawnForMyBones_; }
-    bool GetDoLateCrumple() const { return doLateCrumple_; }
+    const DeathPresentation& GetDeathPresentation() const { return death_; }
+    const std::string& GetDeleteBehavior() const { return death_.deleteBehavior; }
+    const std::string& GetDissolveEffect() const { return death_.dissolveEffect; }
+    const std::string& GetDissolveLight() const { return death_.dissolveLight; }
+    float GetDissolveTime() const { return death_.dissolveTime; }
+    const std::string& GetDissolveTexture() const { return death_.dissolveTexture; }
+    const DissolveColor& GetDissolveColor() const { return death_.dissolveColor; }
+    const std::string& GetDeathEffect() const { return death_.deathEffect; }
+    const std::string& GetActorToSpawnOnDeath() const { return death_.actorToSpawnOnDeath; }
+    bool GetWaitForCallbackToSpawn() const { return death_.waitForCallbackToSpawn; }
+    const std::string& GetActorToSpawnForMyBones() const { return death_.actorToSpawnForMyBones; }
+    bool GetDoLateCrumple() const { return death_.doLateCrumple; }
     float GetDeathBlendTime() const { return deathBlendTimeMs_; }
 
     // --- Combat reactions (CharacterCombat.cpp) ---
@@ -356,7 +348,7 @@ public:
     void SetInvincible(bool on) { invincible_ = on; }
     void SetDamageImmune(bool on) { damageImmune_ = on; }
     bool IsDamageImmune() const { return damageImmune_; }
-    bool IsLowHealthLatched() const { return lowHealthLatched_; }
+    const LowHealthWarning& GetLowHealthWarning() const { return lowHealth_; }
     /// The combat manager's damage step; answers the amount left.
     float ApplyDamage(int32_t kind, float amount);
     /// Takes the amount from life unless invincible or damage immune, and counts it in the
@@ -373,8 +365,7 @@ public:
     // --- Movement, turning and approach (CharacterMovement.cpp) ---
 
     virtual void SetSpineTwist(float angle);
-    float GetSpineTwist() const { return spineTwist_; }
-    float GetSpineTwistTarget() const { return spineTwistTarget_; }
+    const SpineTwist& GetSpineTwist() const { return spine_; }
     /// A path from the path position to the point exists within the tolerance.
     virtual bool IsReachable(const WorldVec3& point, float tolerance);
     /// The point of the navigation mesh nearest to `point` on the way there: where the walk from
@@ -780,11 +771,7 @@ private:
     float turnRate_ = 0.0f;
     float avoidForce_ = 0.0f;
     bool ignoreWhenPathing_ = false;
-    float spineTwist_ = 0.0f;
-    float spineTwistTarget_ = 0.0f;
-    float spineTwistRate_ = kSpineTwistRate;
-    float maxSpineTwist_ = kMaxSpineTwist;
-    bool tweakSpineOnTurn_ = false;
+    SpineTwist spine_;
     int32_t pathGenerationStyle_ = 0;
     CharacterBio bio_;
     uint32_t controllerId_ = 0;
@@ -813,9 +800,7 @@ private:
     std::string levelUpFx_;
     std::string dyingFxPak_;
     float impactSoundChance_ = 0.0f;
-    float lowHealthTriggerLevel_ = 0.0f;
-    float lowHealthResetLevel_ = 0.0f;
-    bool lowHealthLatched_ = false;
+    LowHealthWarning lowHealth_;
     std::vector<uint32_t> netSounds_;
     bool teleporting_ = false;
     LifeState lifeState_ = LifeState::Alive;
@@ -836,35 +821,18 @@ private:
     bool disallowRotation_ = false;
     bool locallyControlled_ = false;
     bool movementSkill_ = false;
-    std::string deleteBehavior_;
-    std::string dissolveEffect_;
-    std::string dissolveLight_;
-    float dissolveTime_ = 0.0f;
-    std::string dissolveTexture_;
-    DissolveColor dissolveColor_;
-    std::string deathEffect_;
-    std::string actorToSpawnOnDeath_;
-    bool waitForCallbackToSpawn_ = false;
-    std::string actorToSpawnForMyBones_;
-    std::string overrideRagdollBehavior_;
-    float overrideRagdollSpeed_ = 0.0f;
+    DeathPresentation death_;
     std::unique_ptr<AttackerRing> attackerRing_;
     std::unique_ptr<AttackerRing> defenderRing_;
     int32_t pathingSize_ = 0;
     float pathMass_ = 1.0f;
     FatalHit fatalHit_;
-    bool doLateCrumple_ = false;
     std::map<int32_t, AbsorbEffect> absorbEffects_;
     bool absorbFxEnabled_ = false;
     std::string portraitName_;
     float goldGeneratorChance_ = 0.0f;
     std::string goldGenerator_;
-    bool distressEnabled_ = true;
-    float distressRange_ = 15.0f;
-    int32_t distressCoolDownTimeMs_ = 5000;
-    int32_t distressCallsLeft_ = 1;
-    int32_t distressCoolDownMs_ = 0;
-    bool distressWhenDying_ = true;
+    DistressCalls distress_;
     float minRotationSpeed_ = 9.0f;
     float maxRotationSpeed_ = 12.0f;
     bool forcedUpdates_ = false;

@@ -29,15 +29,7 @@ SoundPak* Character::GetCriticalHitSound() const {
 }
 
 void Character::CheckLowHealth(float currentLife) {
-    const float onePercent = GetMaxLife() * 0.01f;
-    if (lowHealthLatched_) {
-        if (onePercent * lowHealthResetLevel_ <= currentLife) {
-            lowHealthLatched_ = false;
-        }
-        return;
-    }
-    if (currentLife <= onePercent * lowHealthTriggerLevel_) {
-        lowHealthLatched_ = true;
+    if (lowHealth_.Check(currentLife, GetMaxLife())) {
         if (SoundPak* pack = GetSoundPak(CharacterSound::LowHealth)) {
             pack->Play3D(GetCoords().GetOrigin(), false, false);
         }

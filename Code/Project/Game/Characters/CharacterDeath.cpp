@@ -46,7 +46,7 @@ void Character::OnDistressCall(uint32_t callerId, uint32_t attackerId) {
 }
 
 bool Character::CanDistressCall() const {
-    return distressEnabled_ && distressCallsLeft_ != 0 && distressCoolDownMs_ <= 0;
+    return distress_.CanCall();
 }
 
 void Character::OnAttackedBy(uint32_t attackerId) {
@@ -55,8 +55,7 @@ void Character::OnAttackedBy(uint32_t attackerId) {
     }
     if (CanDistressCall()) {
         DistressCall(attackerId);
-        --distressCallsLeft_;
-        distressCoolDownMs_ = distressCoolDownTimeMs_;
+        distress_.Spend();
     }
 }
 
@@ -69,8 +68,8 @@ void Character::DistressCall(uint32_t attackerId) {
         return;
     }
     std::vector<Entity*> found;
-    gEngine->GetWorld()->GetEntitiesInRadius(found, centre.GetRegion(), centre.GetRegionPosition(), distressRange_,
-                                             false, 0);
+    gEngine->GetWorld()->GetEntitiesInRadius(found, centre.GetRegion(), centre.GetRegionPosition(),
+                                             distress_.GetRange(), false, 0);
     const Team mine = GetTeam();
     std::vector<uint32_t> allies;
     for (Entity* entity : found) {
@@ -111,7 +110,7 @@ void Character::StartDying() {
 }
 
 void Character::Die() {
-    if (distressWhenDying_) {
+    if (distress_.CallsWhenDying()) {
         DistressCall(GetLastAttackerId());
     }
     GameEvent_CreatureDeath death;
@@ -188,11 +187,11 @@ void Character::RecordFatalHit(const FatalHit& hit, bool force) {
         return;
     }
     fatalHit_ = hit;
-    if (!overrideRagdollBehavior_.empty()) {
-        fatalHit_.reaction.kind = RagDollReactionFromString(overrideRagdollBehavior_);
+    if (!death_.overrideRagdollBehavior.empty()) {
+        fatalHit_.reaction.kind = RagDollReactionFromString(death_.overrideRagdollBehavior);
     }
-    if (overrideRagdollSpeed_ != 0.0f) {
-        fatalHit_.reaction.speed = overrideRagdollSpeed_;
+    if (death_.overrideRagdollSpeed != 0.0f) {
+        fatalHit_.reaction.speed = death_.overrideRagdollSpeed;
     }
 }
 

@@ -42,8 +42,7 @@ void SetFacing(WorldCoords& coords, const Vec3& forward) {
 } // namespace
 
 void Character::SetSpineTwist(float angle) {
-    const float magnitude = std::min(std::fabs(angle), maxSpineTwist_);
-    spineTwistTarget_ = angle < 0.0f ? -magnitude : magnitude;
+    spine_.SetTarget(angle);
 }
 
 bool Character::IsReachable(const WorldVec3& point, float tolerance) {

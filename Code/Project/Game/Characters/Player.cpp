@@ -227,7 +227,7 @@ void Player::Update(int elapsedMs) {
         UpdateMonsterMusic();
     }
     if (IsLocallyControlled()) {
-        UpdateRefusalTimers(elapsedMs);
+        refusals_.Update(elapsedMs);
     }
     if (previewRegion_ != nullptr && previewSettleCount_ < kPreviewSettleUpdates) {
         // The preview region holds only the copy: settling it is the copy's own update.
@@ -260,15 +260,6 @@ void Player::UpdateLongIdle(int elapsedMs) {
         const float t = longIdleTriggerTime_;
         const float r = static_cast<float>(CRand()) * (1.0f / 2147483648.0f);
         longIdleThreshold_ = 0.8f * t + r * (1.5f * t - 0.8f * t);
-    }
-}
-
-void Player::UpdateRefusalTimers(int elapsedMs) {
-    for (int32_t* countdown : {&lockedChestCountdownMs_, &lockedShrineCountdownMs_, &lockedDoorCountdownMs_,
-                               &lockedQuestObjectCountdownMs_, &sameSkillCountdownMs_, &anyRefusalCountdownMs_}) {
-        if (*countdown != 0) {
-            *countdown -= elapsedMs;
-        }
     }
 }
 

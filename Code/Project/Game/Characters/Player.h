@@ -19,6 +19,7 @@
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Characters/PlayerRefusalSounds.h"
 #include "Game/Quests/TriggerToken.h"
 #include "Game/Rules/PlayerNetInfo.h"
 #include "Utility/Math/UniqueId.h"
@@ -106,9 +107,6 @@ public:
     static constexpr const char* kControllerRecord = "Records/Controllers/Player/PlayerController.dbr";
     static constexpr const char* kStubControllerRecord = "Records/Controllers/Player/CharacterControllerStub.dbr";
     static constexpr int32_t kAutosaveIntervalMs = 60000;
-    static constexpr int32_t kLockedObjectIntervalMs = 8000;
-    static constexpr int32_t kSameSkillIntervalMs = 8000;
-    static constexpr int32_t kAnyRefusalIntervalMs = 3000;
     static constexpr int kDifficultyCount = 3;
     static constexpr int32_t kUnlockedDifficultyUnset = 3;
     static constexpr uint32_t kPlayerVersion = 5;
@@ -253,9 +251,7 @@ public:
     void RecordMonsterKill(uint32_t monsterId);
     /// Asked each frame by a monster with music near the local player.
     void RequestMonsterMusic(uint32_t monsterId, const std::string& musicRecord);
-    int32_t GetRefusalCountdown(PlayerSound sound) const;
-    int32_t GetSameSkillCountdown() const { return sameSkillCountdownMs_; }
-    int32_t GetAnyRefusalCountdown() const { return anyRefusalCountdownMs_; }
+    const PlayerRefusalSounds& GetRefusalSounds() const { return refusals_; }
 
     // --- Save blocks (PlayerSave.cpp) ---
 
@@ -342,15 +338,14 @@ private:
     /// drops the region.
     void DestroyPreview();
     SoundPak* GetPlayerSound(PlayerSound sound) const;
-    void PlayLockedSound(PlayerSound sound, int32_t& countdownMs);
-    bool PlaySkillRefusal(PlayerSound sound, uint32_t skillId, uint32_t& lastSkillId);
+    void PlayLockedSound(PlayerSound sound, PlayerRefusalSounds::Locked kind);
+    bool PlaySkillRefusal(PlayerSound sound, PlayerRefusalSounds::Skill line, uint32_t skillId);
     /// The player and then each preview copy along the chain wear the player texture.
     void ApplyPlayerTexture();
     void CreateController(const char* recordName);
     void UseAutomaticPotion(int32_t kind);
     void MergePendingTokens();
     void UpdateMonsterMusic();
-    void UpdateRefusalTimers(int elapsedMs);
     void UpdateLongIdle(int elapsedMs);
     float CapSpeed(float value, const char* minKey, const char* maxKey, int32_t baseStat) const;
     int32_t CurrentDifficulty() const;
@@ -368,17 +363,7 @@ private:
     std::wstring playerName_;
     uint32_t lightId_ = 0;
     std::array<uint32_t, static_cast<size_t>(PlayerSound::Count)> sounds_{};
-    int32_t lockedObjectIntervalMs_ = kLockedObjectIntervalMs;
-    int32_t lockedChestCountdownMs_ = 0;
-    int32_t lockedShrineCountdownMs_ = 0;
-    int32_t lockedDoorCountdownMs_ = 0;
-    int32_t lockedQuestObjectCountdownMs_ = 0;
-    int32_t sameSkillIntervalMs_ = kSameSkillIntervalMs;
-    int32_t anyRefusalIntervalMs_ = kAnyRefusalIntervalMs;
-    uint32_t lastManaRefusedSkill_ = 0;
-    uint32_t lastCooldownRefusedSkill_ = 0;
-    int32_t sameSkillCountdownMs_ = 0;
-    int32_t anyRefusalCountdownMs_ = 0;
+    PlayerRefusalSounds refusals_;
     float longIdleTriggerTime_ = 0.0f;
     float longIdleThreshold_ = 0.0f;
     float idleTime_ = 0.0f;

@@ -87,66 +87,49 @@ void Player::UseAutomaticPotion(int32_t kind) {
 
 // --- Refusal sounds ---
 
-int32_t Player::GetRefusalCountdown(PlayerSound sound) const {
-    switch (sound) {
-    case PlayerSound::LockedChest:
-        return lockedChestCountdownMs_;
-    case PlayerSound::LockedShrine:
-        return lockedShrineCountdownMs_;
-    case PlayerSound::LockedDoor:
-        return lockedDoorCountdownMs_;
-    case PlayerSound::LockedQuestObject:
-        return lockedQuestObjectCountdownMs_;
-    default:
-        return 0;
-    }
-}
-
-void Player::PlayLockedSound(PlayerSound sound, int32_t& countdownMs) {
+void Player::PlayLockedSound(PlayerSound sound, PlayerRefusalSounds::Locked kind) {
     if (!IsLocallyControlled()) {
         return;
     }
     SoundPak* pack = GetPlayerSound(sound);
-    if (pack == nullptr || countdownMs >= 1) {
+    if (pack == nullptr || !refusals_.MayLockedSpeak(kind)) {
         return;
     }
     pack->Play(false, nullptr, 1.0f);
-    countdownMs = lockedObjectIntervalMs_;
+    refusals_.MarkLockedSpoken(kind);
 }
 
 void Player::PlayLockedChestSound() {
-    PlayLockedSound(PlayerSound::LockedChest, lockedChestCountdownMs_);
+    PlayLockedSound(PlayerSound::LockedChest, PlayerRefusalSounds::Locked::Chest);
 }
 
 void Player::PlayLockedShrineSound() {
-    PlayLockedSound(PlayerSound::LockedShrine, lockedShrineCountdownMs_);
+    PlayLockedSound(PlayerSound::LockedShrine, PlayerRefusalSounds::Locked::Shrine);
 }
 
 void Player::PlayLockedDoorSound() {
-    PlayLockedSound(PlayerSound::LockedDoor, lockedDoorCountdownMs_);
+    PlayLockedSound(PlayerSound::LockedDoor, PlayerRefusalSounds::Locked::Door);
 }
 
-bool Player::PlaySkillRefusal(PlayerSound sound, uint32_t skillId, uint32_t& lastSkillId) {
+bool Player::PlaySkillRefusal(PlayerSound sound, PlayerRefusalSounds::Skill line, uint32_t skillId) {
     if (!IsLocallyControlled()) {
         return false;
     }
     SoundPak* pack = GetPlayerSound(sound);
-    if (pack == nullptr || anyRefusalCountdownMs_ > 0 || (sameSkillCountdownMs_ > 0 && skillId == lastSkillId)) {
+    if (pack == nullptr || !refusals_.MaySkillSpeak(line, skillId)) {
         return false;
     }
     pack->Play(false, nullptr, 1.0f);
-    sameSkillCountdownMs_ = sameSkillIntervalMs_;
-    anyRefusalCountdownMs_ = anyRefusalIntervalMs_;
-    lastSkillId = skillId;
+    refusals_.MarkSkillSpoken(line, skillId);
     return true;
 }
 
 void Player::PlayNotEnoughManaSound(uint32_t skillId) {
-    PlaySkillRefusal(PlayerSound::NotEnoughMana, skillId, lastManaRefusedSkill_);
+    PlaySkillRefusal(PlayerSound::NotEnoughMana, PlayerRefusalSounds::Skill::NotEnoughMana, skillId);
 }
 
 void Player::PlaySkillCooldownSound(uint32_t skillId) {
-    PlaySkillRefusal(PlayerSound::SkillCooldown, skillId, lastCooldownRefusedSkill_);
+    PlaySkillRefusal(PlayerSound::SkillCooldown, PlayerRefusalSounds::Skill::Cooldown, skillId);
 }
 
 void Player::PlayInventoryFullSound() {
@@ -159,9 +142,7 @@ void Player::PlayInventoryFullSound() {
 }
 
 void Player::ResetRefusalSounds() {
-    sameSkillCountdownMs_ = 0;
-    lastManaRefusedSkill_ = 0;
-    lastCooldownRefusedSkill_ = 0;
+    refusals_.Reset();
 }
 
 // --- Items ---

@@ -1,0 +1,120 @@
+// Small groups of a character's fields that have keys of their own in its record and an update of
+// their own: the calls for help, the spine twist, the low-health warning and how the body is
+// presented once it dies. Each is a value held by the Character, loaded from the Character's record
+// at the place its keys stand in the record load. Main thread only, except Load, which runs with the
+// record load on the level-loading thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace GAME {
+
+class LoadTable;
+
+/// Counts down the calls for help a character may still make.
+class DistressCalls {
+public:
+    /// "distressCall", "distressCallRange", "distressCallTime", "maxDistressCalls",
+    /// "distressCallWhenDying".
+    void Load(const LoadTable& record);
+    /// Runs the cool-down while it is above 0; the last step may leave it below 0.
+    void Update(int elapsedMs) {
+        if (coolDownMs_ > 0) {
+            coolDownMs_ -= elapsedMs;
+        }
+    }
+
+    /// Enabled, calls left and the cool-down run out.
+    bool CanCall() const { return enabled_ && callsLeft_ != 0 && coolDownMs_ <= 0; }
+    /// Counts one call made and starts the cool-down.
+    void Spend() {
+        --callsLeft_;
+        coolDownMs_ = coolDownTimeMs_;
+    }
+
+    bool CallsWhenDying() const { return whenDying_; }
+    float GetRange() const { return range_; }
+    int32_t GetCallsLeft() const { return callsLeft_; }
+    int32_t GetCoolDown() const { return coolDownMs_; }
+
+private:
+    bool enabled_ = true;
+    float range_ = 15.0f;
+    int32_t coolDownTimeMs_ = 5000;
+    int32_t callsLeft_ = 1;
+    int32_t coolDownMs_ = 0;
+    bool whenDying_ = true;
+};
+
+/// Turns the spine toward a wanted twist at a bounded rate.
+class SpineTwist {
+public:
+    static constexpr float kRate = 3.14159265f;
+    static constexpr float kMaxTwist = 40.0f * 3.14159265f / 180.0f;
+
+    /// "tweakSpineOnTurn".
+    void Load(const LoadTable& record);
+    /// The wanted twist, clamped to the largest twist on either side.
+    void SetTarget(float angle);
+    /// Moves the twist toward the target by the rate, landing on it when the step would pass it.
+    void Update(int elapsedMs);
+
+    float GetAngle() const { return angle_; }
+    float GetTarget() const { return target_; }
+    bool TweaksOnTurn() const { return tweakOnTurn_; }
+
+private:
+    float angle_ = 0.0f;
+    float target_ = 0.0f;
+    float rate_ = kRate;
+    float maxTwist_ = kMaxTwist;
+    bool tweakOnTurn_ = false;
+};
+
+/// The warning a character gives once each time its life drops below a share of its maximum.
+class LowHealthWarning {
+public:
+    /// "lowHealthTriggerLevel", "lowHealthResetLevel" (percent of maximum life).
+    void Load(const LoadTable& record);
+    /// True when this life value fires the warning: it is at or below the trigger level while the
+    /// warning is not latched. A latched warning is released once life is back at the reset level.
+    [[nodiscard]] bool Check(float currentLife, float maxLife);
+
+    bool IsLatched() const { return latched_; }
+
+private:
+    float triggerLevel_ = 0.0f;
+    float resetLevel_ = 0.0f;
+    bool latched_ = false;
+};
+
+/// The dissolve colour of the death presentation, 0-255 each.
+struct DissolveColor {
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
+};
+
+/// What the death handlers do with the body: how it goes, what it spawns and how the rag doll
+/// falls.
+struct DeathPresentation {
+    /// "deleteBehavior" to "doLateCrumple", in the record load's order.
+    void Load(const LoadTable& record);
+
+    std::string deleteBehavior;
+    std::string actorToSpawnOnDeath;
+    bool waitForCallbackToSpawn = false;
+    std::string actorToSpawnForMyBones;
+    std::string dissolveEffect;
+    std::string dissolveLight;
+    float dissolveTime = 0.0f;
+    std::string dissolveTexture;
+    DissolveColor dissolveColor;
+    std::string deathEffect;
+    std::string overrideRagdollBehavior;
+    float overrideRagdollSpeed = 0.0f;
+    bool doLateCrumple = false;
+};
+
+} // namespace GAME
