@@ -62,7 +62,7 @@ void ReceiveAttack(benchmark::State& state) {
         state.PauseTiming();
         AttackInfo attack(source);
         attack.attackerId = attacker->GetObjectId();
-        attack.attackType = static_cast<int32_t>(AttackType::Probability);
+        attack.attackType = AttackType::Probability;
         attack.offensiveAbility = 10.0f;
         attack.accumulator.AddAttribute(
             std::make_unique<CombatAttributeDamage_BasePhysical>(TypeOf(CombatType::BasePhysical), true, 50.0f, 20.0f));

@@ -104,7 +104,7 @@ protected:
         source.Seed(20240601);
         auto attack = std::make_unique<AttackInfo>(source);
         attack->attackerId = attacker.GetObjectId();
-        attack->attackType = static_cast<int32_t>(type);
+        attack->attackType = type;
         for (auto& attribute : damage) {
             attack->accumulator.AddAttribute(std::move(attribute));
         }
@@ -234,7 +234,7 @@ TEST_F(CombatManagerTest, DodgeThenFumbleAreDrawnFromTheDefendersSeed) {
         source.Seed(seed);
         AttackInfo attack(source);
         attack.attackerId = attacker->GetObjectId();
-        attack.attackType = static_cast<int32_t>(AttackType::Probability);
+        attack.attackType = AttackType::Probability;
         attack.fumbleChance = 50.0f;
         attack.accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), 1.0f));
 

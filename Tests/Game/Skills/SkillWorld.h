@@ -34,7 +34,7 @@ inline std::unique_ptr<AttackInfo> FireAttack(Character& attacker, float fire) {
     source.Seed(77);
     auto attack = std::make_unique<AttackInfo>(source);
     attack->attackerId = attacker.GetObjectId();
-    attack->attackType = 1;
+    attack->attackType = AttackType::Probability;
     attack->accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(CombatType::Fire), fire));
     attack->accumulator.ResolveDamage(&attacker, 0.0f, 0.0f, 0.0f, 0.0f);
     return attack;

@@ -73,7 +73,7 @@ float LifeLostToBlow(Character& attacker, Character& defender, float damage, Com
     source.Seed(5);
     AttackInfo attack(source);
     attack.attackerId = attacker.GetObjectId();
-    attack.attackType = 1;
+    attack.attackType = AttackType::Probability;
     attack.accumulator.AddAttribute(std::make_unique<CombatAttributeAbsDamage>(TypeOf(kind), damage));
     attack.accumulator.ResolveDamage(&attacker, 0.0f, 0.0f, 0.0f, 0.0f);
     const float before = defender.GetLife();

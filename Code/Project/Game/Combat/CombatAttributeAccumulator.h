@@ -138,7 +138,7 @@ public:
     AttackInfo& operator=(const AttackInfo&) = delete;
 
     uint32_t attackerId = 0;
-    int32_t attackType = 0;
+    AttackType attackType = AttackType::Direct;
     float offensiveAbility = 0.0f;
     AttackRandoms randoms;
     std::string auraRecord;

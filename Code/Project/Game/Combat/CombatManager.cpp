@@ -22,6 +22,8 @@
 #include "Utility/Log.h"
 #include "Utility/Random/RandomUniform.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -73,6 +75,85 @@ void CountInflictedDamage(Character& attacker, const AttackInfo& attack, float h
     if (hitMultiplier > 1.0f) {
         stats.OnCriticalHitInflicted();
     }
+}
+
+/// The trace lines of one attack's resolution, in the order they may appear.
+enum class TraceLine {
+    Begin,
+    Open,
+    AttackerName,
+    AttackerId,
+    DefenderName,
+    DefenderId,
+    ProbabilityAttack,
+    ProjectileAttack,
+    DirectAttack,
+    SkillInvulnerability,
+    InvulnerableShield,
+    Miss,
+    RacialPercentDefense,
+    TotalDamage,
+    RacialBonusDamage,
+    CriticalStrike,
+    RegionHit,
+    EndOfHit,
+    DamageReflected,
+    LifeLeech,
+    Close,
+};
+
+constexpr std::string_view TraceFormat(TraceLine line) {
+    switch (line) {
+    case TraceLine::Begin:
+        return "combat\n";
+    case TraceLine::Open:
+        return "[\n";
+    case TraceLine::AttackerName:
+        return "    attackerName = %s\n";
+    case TraceLine::AttackerId:
+        return "    attackerID = %d\n";
+    case TraceLine::DefenderName:
+        return "    defenderName = %s\n";
+    case TraceLine::DefenderId:
+        return "    defenderID = %d\n";
+    case TraceLine::ProbabilityAttack:
+        return "    combatType = Probability Attack\n";
+    case TraceLine::ProjectileAttack:
+        return "    combatType = Projectile Attack\n";
+    case TraceLine::DirectAttack:
+        return "    combatType = Direct Attack\n";
+    case TraceLine::SkillInvulnerability:
+        return "    ^ySkill provided Invulerability\n";
+    case TraceLine::InvulnerableShield:
+        return "    ^bInvulnerable Shield in place\n";
+    case TraceLine::Miss:
+        return "    Miss occured\n";
+    case TraceLine::RacialPercentDefense:
+        return "    ^yRacial Bonus Percent Defense = %f\n";
+    case TraceLine::TotalDamage:
+        return "    Total Damage:  Absolute (%f), Over Time (%f)";
+    case TraceLine::RacialBonusDamage:
+        return "    ^bRacial Bonus Damage:  (%f)";
+    case TraceLine::CriticalStrike:
+        return "    criticalStrike = %f\n";
+    case TraceLine::RegionHit:
+        return "    regionHit = %s\n";
+    case TraceLine::EndOfHit:
+        return "\n";
+    case TraceLine::DamageReflected:
+        return "    ^b%f%% Damage Reflected\n";
+    case TraceLine::LifeLeech:
+        return "    ^b%f%% Life Leech return %f Life\n";
+    case TraceLine::Close:
+        return "]\n";
+    }
+    return {};
+}
+
+/// The resolution traces at information level, which the log keeps out of its file.
+template <class... Args>
+void Trace(TraceLine line, const Args&... args) {
+    Log(LogLevel::Information, TraceFormat(line), args...);
 }
 
 } // namespace
@@ -159,9 +240,9 @@ void CombatManager::TryShieldBlock(AttackInfo& attack, float pth, RandomUniform&
     const float shieldChance = shield->GetBlockChance();
     const float modifiers = attack.accumulator.SumAttribute(kBlockChanceModifierType);
     bool blocked = false;
-    if (attack.attackType == static_cast<int32_t>(AttackType::Projectile)) {
+    if (attack.attackType == AttackType::Projectile) {
         blocked = RollProjectileBlock(shieldChance, modifiers, pth, defenderRandom);
-    } else if (attack.attackType == static_cast<int32_t>(AttackType::Probability)) {
+    } else if (attack.attackType == AttackType::Probability) {
         blocked = RollMeleeBlock(shieldChance, modifiers, pth, defenderRandom);
     }
     if (!blocked) {
@@ -212,14 +293,52 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
     racial_ = RacialDefense{};
 
     attack.accumulator.SetHitRegion(record_.PickHitRegion(attack.accumulator.GetRandom()));
-
     inCombat_ = true;
     remainingCombatMs_ = kCombatTimeoutMs;
     durations_.SetCurrentAttacker(attack.attackerId);
     lastAttacker_ = attack.attackerId;
 
-    Log(LogLevel::Information, "combat\n");
-    Log(LogLevel::Information, "[\n");
+    const std::vector<std::string> attackerRaces = MeetAttacker(attack, skills);
+    const HitRoll roll = RollForHit(attack, defenderRandom);
+    const bool invulnerable = roll.multiplier > 0.0f && filters_.IsInvulnerable(attackerRaces);
+    if (invulnerable) {
+        Trace(TraceLine::SkillInvulnerability);
+    }
+
+    owner_->CollectAttributeBonuses(attack.accumulator);
+    const float reflectPercent = attack.accumulator.SumAttribute(kReflectPercentType);
+
+    bool result = false;
+    if (invulnerable) {
+        Trace(TraceLine::InvulnerableShield);
+    } else if (roll.multiplier <= 0.0f) {
+        CountMiss(attack.attackerId);
+    } else {
+        ResolveDefences(attack, roll, defenderRandom);
+        const float dealt = DealDamage(attack);
+        CountHitStatistics(attack, roll.multiplier);
+        PlayHitFeedback(attack, roll.multiplier, dealt);
+        result = true;
+    }
+
+    const float energy = EnergyAbsorbed(owner_->GetAttribute(kEnergyAbsorptionStat), attack.energy);
+    if (energy > 0.0f) {
+        owner_->GetBio().AddManaToStorage(energy);
+    }
+    if (attack.attackType != AttackType::Retaliation) {
+        AnswerAttack(attack, local, reflectPercent, skills);
+    }
+    ReturnLifeLeech(attack.attackerId, lifeBefore);
+
+    Trace(TraceLine::Close);
+    durations_.MergePending();
+    owner_->DisableAbsorbFx();
+    return result;
+}
+
+std::vector<std::string> CombatManager::MeetAttacker(const AttackInfo& attack, SkillManager* skills) {
+    Trace(TraceLine::Begin);
+    Trace(TraceLine::Open);
     std::vector<std::string> attackerRaces;
     if (Character* attacker = FindCharacter(attack.attackerId)) {
         attackerRaces = attacker->GetRacialProfiles();
@@ -236,144 +355,132 @@ bool CombatManager::ReceiveAttack(AttackInfo& attack, SkillManager* skills) {
         }
         racial_.percent = sum.percent;
         racial_.pool = sum.absolute;
-        Log(LogLevel::Information, "    attackerName = %s\n", attacker->GetObjectName());
+        Trace(TraceLine::AttackerName, attacker->GetObjectName());
     }
-    Log(LogLevel::Information, "    attackerID = %d\n", attack.attackerId);
-    Log(LogLevel::Information, "    defenderName = %s\n", owner_->GetObjectName());
-    Log(LogLevel::Information, "    defenderID = %d\n", owner_->GetObjectId());
+    Trace(TraceLine::AttackerId, attack.attackerId);
+    Trace(TraceLine::DefenderName, owner_->GetObjectName());
+    Trace(TraceLine::DefenderId, owner_->GetObjectId());
+    return attackerRaces;
+}
 
-    float hitMultiplier = 1.0f;
-    float pth = 0.0f;
+CombatManager::HitRoll CombatManager::RollForHit(const AttackInfo& attack, RandomUniform& defenderRandom) {
+    HitRoll roll;
     switch (attack.attackType) {
-    case static_cast<int32_t>(AttackType::Probability): {
-        Log(LogLevel::Information, "    combatType = Probability Attack\n");
+    case AttackType::Probability: {
+        Trace(TraceLine::ProbabilityAttack);
         if (RollDodgeAndFumble(owner_->GetAttribute(kDodgeStat), attack.fumbleChance, defenderRandom)) {
-            hitMultiplier = 0.0f;
+            roll.multiplier = 0.0f;
             break;
         }
-        pth = record_.ProbabilityToHit(attack.offensiveAbility);
+        roll.pth = record_.ProbabilityToHit(attack.offensiveAbility);
         const float u = defenderRandom.RandomFloat(0.0f, 1.0f);
-        hitMultiplier = RollHit(pth, u);
-        if (hitMultiplier <= 0.0f) {
-            hitMultiplier = 0.0f;
-        }
+        roll.multiplier = std::max(RollHit(roll.pth, u), 0.0f);
         break;
     }
-    case static_cast<int32_t>(AttackType::Projectile):
-        Log(LogLevel::Information, "    combatType = Projectile Attack\n");
+    case AttackType::Projectile:
+        Trace(TraceLine::ProjectileAttack);
         if (RollDeflect(owner_->GetAttribute(kDeflectStat), defenderRandom)) {
-            hitMultiplier = 0.0f;
+            roll.multiplier = 0.0f;
         }
         break;
     default:
-        Log(LogLevel::Information, "    combatType = Direct Attack\n");
+        Trace(TraceLine::DirectAttack);
         break;
     }
+    return roll;
+}
 
-    bool invulnerable = false;
-    if (hitMultiplier > 0.0f && filters_.IsInvulnerable(attackerRaces)) {
-        invulnerable = true;
-        Log(LogLevel::Information, "    ^ySkill provided Invulerability\n");
+void CombatManager::CountMiss(uint32_t attackerId) {
+    Trace(TraceLine::Miss);
+    if (Character* attacker = FindCharacter(attackerId)) {
+        attacker->GetPlayStats().OnOwnMiss();
+        owner_->GetPlayStats().OnMissAgainst();
     }
+}
 
-    owner_->CollectAttributeBonuses(attack.accumulator);
-    const float reflectPercent = attack.accumulator.SumAttribute(kReflectPercentType);
+void CombatManager::ResolveDefences(AttackInfo& attack, const HitRoll& roll, RandomUniform& defenderRandom) {
+    CombatAttributeAccumulator& combat = attack.accumulator;
+    combat.ApplyMultiplier(roll.multiplier);
+    combat.ResolveDefense(owner_, 0.0f, record_.GetDurationValue(kDefensiveReductionKind),
+                          record_.GetDurationValue(kResistanceReductionPercentKind),
+                          record_.GetDurationValue(kResistanceReductionAbsoluteKind));
+    TryShieldBlock(attack, roll.pth, defenderRandom);
+    if (racial_.percent > 0.0f) {
+        combat.ReduceOwnTypeByPercent(racial_.percent);
+        Trace(TraceLine::RacialPercentDefense, racial_.percent);
+    }
+    combat.ApplyDefenses();
+}
 
-    bool result = false;
-    if (invulnerable) {
-        Log(LogLevel::Information, "    ^bInvulnerable Shield in place\n");
-    } else if (hitMultiplier <= 0.0f) {
-        Log(LogLevel::Information, "    Miss occured\n");
-        if (Character* attacker = FindCharacter(attack.attackerId)) {
-            attacker->GetPlayStats().OnOwnMiss();
-            owner_->GetPlayStats().OnMissAgainst();
-        }
-    } else {
-        CombatAttributeAccumulator& combat = attack.accumulator;
-        combat.ApplyMultiplier(hitMultiplier);
-        combat.ResolveDefense(owner_, 0.0f, record_.GetDurationValue(kDefensiveReductionKind),
-                              record_.GetDurationValue(kResistanceReductionPercentKind),
-                              record_.GetDurationValue(kResistanceReductionAbsoluteKind));
-        TryShieldBlock(attack, pth, defenderRandom);
-        if (racial_.percent > 0.0f) {
-            combat.ReduceOwnTypeByPercent(racial_.percent);
-            Log(LogLevel::Information, "    ^yRacial Bonus Percent Defense = %f\n", racial_.percent);
-        }
-        combat.ApplyDefenses();
+float CombatManager::DealDamage(AttackInfo& attack) {
+    CombatAttributeAccumulator& combat = attack.accumulator;
+    float absoluteTotal = 0.0f;
+    float overTimeTotal = 0.0f;
+    combat.GetTotals(absoluteTotal, overTimeTotal);
+    Trace(TraceLine::TotalDamage, absoluteTotal, overTimeTotal);
+    lastAbsoluteTotal_ = absoluteTotal;
+    attack.hitReaction.speed = HitReactionStrength(absoluteTotal, owner_->GetMaxLife());
+    FatalHit fatal;
+    fatal.reaction = attack.hitReaction;
+    owner_->RecordFatalHit(fatal, false);
 
-        float absoluteTotal = 0.0f;
-        float overTimeTotal = 0.0f;
-        combat.GetTotals(absoluteTotal, overTimeTotal);
-        Log(LogLevel::Information, "    Total Damage:  Absolute (%f), Over Time (%f)", absoluteTotal, overTimeTotal);
-        lastAbsoluteTotal_ = absoluteTotal;
-        attack.hitReaction.speed = HitReactionStrength(absoluteTotal, owner_->GetMaxLife());
-        FatalHit fatal;
-        fatal.reaction = attack.hitReaction;
-        owner_->RecordFatalHit(fatal, false);
+    const float dealt = combat.ApplyAll(owner_);
+    Trace(TraceLine::RacialBonusDamage, attack.racialBonusDamage);
+    return dealt + ApplyDamage(DamageKey{DamageKey::kRacialBonus, 0}, 0, attack.racialBonusDamage);
+}
 
-        const float dealt = combat.ApplyAll(owner_);
-        Log(LogLevel::Information, "    ^bRacial Bonus Damage:  (%f)", attack.racialBonusDamage);
-        const float racialDealt = ApplyDamage(DamageKey{DamageKey::kRacialBonus, 0}, 0, attack.racialBonusDamage);
-
-        if (Character* attacker = FindPlayer(attack.attackerId)) {
-            CountInflictedDamage(*attacker, attack, hitMultiplier);
-            if (hitMultiplier > 1.0f) {
-                owner_->GetPlayStats().OnCriticalHitReceived();
-            }
-        }
-
-        Log(LogLevel::Information, "    criticalStrike = %f\n", hitMultiplier);
-        Log(LogLevel::Information, "    regionHit = %s\n", HitRegionName(combat.GetHitRegion()));
-
-        if (attack.attackType == static_cast<int32_t>(AttackType::Probability)) {
-            owner_->PlayImpactSound();
-            if (auto* armor = ObjectManager::Instance().GetObject<Armor>(equipment_.GetUpperBodyItem())) {
-                armor->PlayImpactSound(owner_->GetCoords());
-            }
-        }
+void CombatManager::CountHitStatistics(const AttackInfo& attack, float hitMultiplier) {
+    if (Character* attacker = FindPlayer(attack.attackerId)) {
+        CountInflictedDamage(*attacker, attack, hitMultiplier);
         if (hitMultiplier > 1.0f) {
-            if (SoundPak* critical = owner_->GetCriticalHitSound()) {
-                critical->Play3D(owner_->GetCoords().GetOrigin(), false, false);
-            }
-        }
-        RaiseFloatingNumber(racialDealt + dealt, hitMultiplier);
-        combat.Clear();
-        Log(LogLevel::Information, "\n");
-        result = true;
-    }
-
-    const float energy = EnergyAbsorbed(owner_->GetAttribute(kEnergyAbsorptionStat), attack.energy);
-    if (energy > 0.0f) {
-        owner_->GetBio().AddManaToStorage(energy);
-    }
-
-    if (attack.attackType != static_cast<int32_t>(AttackType::Retaliation)) {
-        if (attack.attackType == static_cast<int32_t>(AttackType::Probability)) {
-            Retaliate(attack, skills);
-        }
-        owner_->OnAttackedBy(attack.attackerId);
-        if (skills != nullptr) {
-            skills->OnOwnerAttacked(attack);
-        }
-        if (reflectPercent > 0.0f) {
-            Log(LogLevel::Information, "    ^b%f%% Damage Reflected\n", reflectPercent);
-            PrepareReflection(local.accumulator, reflectPercent);
-            ReflectDamage(local, attack.attackerId);
+            owner_->GetPlayStats().OnCriticalHitReceived();
         }
     }
+}
 
-    if (lifeLeechPercent_ > 0.0f && FindCharacter(attack.attackerId) != nullptr) {
+void CombatManager::PlayHitFeedback(AttackInfo& attack, float hitMultiplier, float dealt) {
+    CombatAttributeAccumulator& combat = attack.accumulator;
+    Trace(TraceLine::CriticalStrike, hitMultiplier);
+    Trace(TraceLine::RegionHit, HitRegionName(combat.GetHitRegion()));
+    if (attack.attackType == AttackType::Probability) {
+        owner_->PlayImpactSound();
+        if (auto* armor = ObjectManager::Instance().GetObject<Armor>(equipment_.GetUpperBodyItem())) {
+            armor->PlayImpactSound(owner_->GetCoords());
+        }
+    }
+    if (hitMultiplier > 1.0f) {
+        if (SoundPak* critical = owner_->GetCriticalHitSound()) {
+            critical->Play3D(owner_->GetCoords().GetOrigin(), false, false);
+        }
+    }
+    RaiseFloatingNumber(dealt, hitMultiplier);
+    combat.Clear();
+    Trace(TraceLine::EndOfHit);
+}
+
+void CombatManager::AnswerAttack(AttackInfo& attack, AttackInfo& local, float reflectPercent, SkillManager* skills) {
+    if (attack.attackType == AttackType::Probability) {
+        Retaliate(attack, skills);
+    }
+    owner_->OnAttackedBy(attack.attackerId);
+    if (skills != nullptr) {
+        skills->OnOwnerAttacked(attack);
+    }
+    if (reflectPercent > 0.0f) {
+        Trace(TraceLine::DamageReflected, reflectPercent);
+        PrepareReflection(local.accumulator, reflectPercent);
+        ReflectDamage(local, attack.attackerId);
+    }
+}
+
+void CombatManager::ReturnLifeLeech(uint32_t attackerId, float lifeBefore) {
+    if (lifeLeechPercent_ > 0.0f && FindCharacter(attackerId) != nullptr) {
         const float returned = LifeLeechAmount(lifeBefore, owner_->GetLife(), lifeLeechPercent_);
         if (returned > 0.0f) {
-            Log(LogLevel::Information, "    ^b%f%% Life Leech return %f Life\n", lifeLeechPercent_, returned);
-            RestoreToObject(CombatRestore{returned, 0.0f}, attack.attackerId);
+            Trace(TraceLine::LifeLeech, lifeLeechPercent_, returned);
+            RestoreToObject(CombatRestore{returned, 0.0f}, attackerId);
         }
     }
-
-    Log(LogLevel::Information, "]\n");
-    durations_.MergePending();
-    owner_->DisableAbsorbFx();
-    return result;
 }
 
 void CombatManager::Retaliate(const AttackInfo& received, SkillManager* skills) {
@@ -391,7 +498,7 @@ void CombatManager::Retaliate(const AttackInfo& received, SkillManager* skills) 
     if (answer.accumulator.IsEmpty()) {
         return;
     }
-    answer.attackType = static_cast<int32_t>(AttackType::Retaliation);
+    answer.attackType = AttackType::Retaliation;
     answer.attackerId = owner_->GetObjectId();
     answer.offensiveAbility = GetOffensiveAbility(0.0f);
     if (Character* target = FindCharacter(received.attackerId)) {
@@ -413,7 +520,7 @@ void CombatManager::ReflectDamage(AttackInfo& reflected, uint32_t attackerId) {
     if (owner_ == nullptr || reflected.accumulator.IsEmpty()) {
         return;
     }
-    reflected.attackType = static_cast<int32_t>(AttackType::Retaliation);
+    reflected.attackType = AttackType::Retaliation;
     reflected.attackerId = owner_->GetObjectId();
     if (Character* target = FindCharacter(attackerId)) {
         target->ReceiveAttack(reflected);

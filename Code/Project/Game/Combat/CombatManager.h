@@ -145,6 +145,29 @@ public:
     void PreloadEquipment(bool withTextures) const { equipment_.PreloadResources(withTextures); }
 
 private:
+    /// The outcome of the hit roll: the damage multiplier (0 for a miss) and the probability to
+    /// hit it was drawn against (0 when no roll was made).
+    struct HitRoll {
+        float multiplier = 1.0f;
+        float pth = 0.0f;
+    };
+
+    /// Sums the owner's racial defence against the attacker and answers the attacker's races
+    /// (none when it is gone).
+    std::vector<std::string> MeetAttacker(const AttackInfo& attack, SkillManager* skills);
+    /// Dodge, fumble and the hit roll for a probability attack, deflection for a projectile.
+    HitRoll RollForHit(const AttackInfo& attack, RandomUniform& defenderRandom);
+    void CountMiss(uint32_t attackerId);
+    /// The hit multiplier, the owner's defences, the shield and the racial percent defence.
+    void ResolveDefences(AttackInfo& attack, const HitRoll& roll, RandomUniform& defenderRandom);
+    /// Applies the damage left after the defences and the racial bonus damage; the amount dealt.
+    float DealDamage(AttackInfo& attack);
+    void CountHitStatistics(const AttackInfo& attack, float hitMultiplier);
+    /// Hit sounds, the floating number, and the attack's attributes discarded.
+    void PlayHitFeedback(AttackInfo& attack, float hitMultiplier, float dealt);
+    /// Retaliation, the owner's and its skills' reaction, and the reflected share.
+    void AnswerAttack(AttackInfo& attack, AttackInfo& local, float reflectPercent, SkillManager* skills);
+    void ReturnLifeLeech(uint32_t attackerId, float lifeBefore);
     /// The shield block step of a hit; draws from the defender's source only when a roll is made.
     void TryShieldBlock(AttackInfo& attack, float pth, RandomUniform& defenderRandom);
     void RaiseFloatingNumber(float dealt, float hitMultiplier) const;

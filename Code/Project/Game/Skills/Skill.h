@@ -25,6 +25,7 @@
 namespace GAME {
 
 class AttackInfo;
+enum class AttackType : int32_t;
 class Character;
 class CharacterStats;
 class CombatAttributeAccumulator;
@@ -237,7 +238,7 @@ public:
     /// The distance between the surfaces of the character and the target is within range.
     virtual bool IsTargetInRange(Character& character, uint32_t targetId, float range) const;
     /// Fills the attack record: racial bonus, attacker and kind, damage, weapon, value, mana cost.
-    virtual void FillAttackParameters(Character& attacker, Character* target, int32_t attackKind, bool useWeapon,
+    virtual void FillAttackParameters(Character& attacker, Character* target, AttackType attackKind, bool useWeapon,
                                       uint32_t weaponId, AttackInfo& attack, float damagePercent) const;
     virtual bool UsesAttackRange() const { return true; }
     /// Copies level and enabled flag; ignored where the owner is driven unless forced.

@@ -299,7 +299,7 @@ bool SkillActivated::StrikeRadiusTargets(Character& character, uint32_t targetId
 }
 
 void SkillActivated::ApplyAttacks(Character& character, const std::vector<uint32_t>& targetIds,
-                                  const WorldVec3& position, uint32_t seed, int32_t attackKind, bool useWeapon,
+                                  const WorldVec3& position, uint32_t seed, AttackType attackKind, bool useWeapon,
                                   uint32_t weaponId, bool splitDamage, bool playMeleeHitSound) {
     RandomUniform random;
     random.Seed(seed);
@@ -330,17 +330,17 @@ void SkillActivated::ApplyAttacks(Character& character, const std::vector<uint32
 
 void SkillActivated::ApplyAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
                                           const WorldVec3& position, uint32_t seed, uint32_t weaponId) {
-    ApplyAttacks(character, targetIds, position, seed, 2, true, weaponId, false, false);
+    ApplyAttacks(character, targetIds, position, seed, AttackType::Projectile, true, weaponId, false, false);
 }
 
 void SkillActivated::ApplyMeleeAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
                                                const WorldVec3& position, uint32_t seed, uint32_t weaponId) {
-    ApplyAttacks(character, targetIds, position, seed, 1, true, weaponId, false, true);
+    ApplyAttacks(character, targetIds, position, seed, AttackType::Probability, true, weaponId, false, true);
 }
 
 void SkillActivated::ApplySplitAttackToTargets(Character& character, const std::vector<uint32_t>& targetIds,
                                                const WorldVec3& position, uint32_t seed) {
-    ApplyAttacks(character, targetIds, position, seed, 1, false, 0, true, false);
+    ApplyAttacks(character, targetIds, position, seed, AttackType::Probability, false, 0, true, false);
 }
 
 bool SkillActivated::PlayCastAnimation(Character& character, int32_t kind) {
@@ -621,7 +621,7 @@ void SkillActivatedSpell::ExecuteAttack(Character& owner, const std::vector<uint
     // With all damage and no weapon the skill's own id stands in: no weapon is found under it, so
     // only the user's own damage contributions count.
     const uint32_t weapon = weaponId == 0 && allDamage ? GetObjectId() : weaponId;
-    ApplyAttacks(owner, targetIds, position, seed, 2, allDamage, weapon, false, false);
+    ApplyAttacks(owner, targetIds, position, seed, AttackType::Projectile, allDamage, weapon, false, false);
     NotifySecondariesHit(owner, 0, targetIds, position);
 }
 

@@ -150,7 +150,7 @@ protected:
     bool PlayCastAnimation(Character& character, int32_t kind);
     /// The attack loop shared by the three Apply operations.
     void ApplyAttacks(Character& character, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
-                      uint32_t seed, int32_t attackKind, bool useWeapon, uint32_t weaponId, bool splitDamage,
+                      uint32_t seed, AttackType attackKind, bool useWeapon, uint32_t weaponId, bool splitDamage,
                       bool playMeleeHitSound);
     /// The user's coordinates moved to where the hit event strikes.
     WorldCoords GetHitLaunchCoords(Character& character, const Md5Digest& event) const;

@@ -120,7 +120,7 @@ bool Skill::IsTargetInRange(Character& character, uint32_t targetId, float range
     return distance - character.GetRadius() - target->GetRadius() <= range;
 }
 
-void Skill::FillAttackParameters(Character& attacker, Character* target, int32_t attackKind, bool useWeapon,
+void Skill::FillAttackParameters(Character& attacker, Character* target, AttackType attackKind, bool useWeapon,
                                  uint32_t weaponId, AttackInfo& attack, float damagePercent) const {
     float percent = damagePercent;
     if (target != nullptr) {

@@ -94,7 +94,7 @@ void Skill_AttackSpell::StrikeTargets(Character& owner, const std::vector<uint32
             continue;
         }
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
         const WorldVec3 at = target->GetCoords().GetOrigin();
         GetRagDollParameters(attack.hitReaction, target->GetCoords(), at);
         SpawnTargetFx(fxPoint != nullptr ? target->GetAttachPointCoords(*fxPoint).GetOrigin() : at);
@@ -239,7 +239,7 @@ void Skill_AttackRadius::ExecuteAttack(Character& owner, const std::vector<uint3
             continue;
         }
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
         const WorldVec3 at = target->GetCoords().GetOrigin();
         GetRagDollParameters(attack.hitReaction, WorldCoords(position), at);
         SpawnTargetFx(at);
@@ -331,7 +331,7 @@ void Skill_AttackRadiusLightning::Strike(Character& owner) {
             continue;
         }
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
         GetRagDollParameters(attack.hitReaction, strikeCoords_, target->GetCoords().GetOrigin());
         target->ReceiveAttack(attack);
     }
@@ -407,7 +407,7 @@ void Skill_AttackSpellChaos::ExecuteAttack(Character& owner, const std::vector<u
             continue;
         }
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
         const WorldVec3 at = target->GetCoords().GetOrigin();
         GetRagDollParameters(attack.hitReaction, target->GetCoords(), at);
         SpawnTargetFx(target->GetAttachPointCoords(TargetPoint()).GetOrigin());

@@ -267,7 +267,7 @@ void Skill_E3FauxAttack::ExecuteAttack(Character& owner, const std::vector<uint3
         }
         AttackInfo attack(random);
         attack.attackerId = owner.GetObjectId();
-        attack.attackType = 0;
+        attack.attackType = AttackType::Direct;
         const WorldVec3 at = target->GetCoords().GetOrigin();
         SpawnTargetFx(at);
         target->ReceiveAttack(attack);

@@ -257,7 +257,7 @@ void Skill_BuffAttackRadiusToggled::ExecuteAttack(Character& owner, const std::v
             continue;
         }
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
         GetRagDollParameters(attack.hitReaction, WorldCoords(position), target->GetCoords().GetOrigin());
         SpawnTargetFx(target->GetCoords().GetOrigin());
         target->ReceiveAttack(attack);

@@ -78,7 +78,7 @@ void Skill_DispelMagic::ExecuteAttack(Character& owner, const std::vector<uint32
         // Neither allied nor hostile counts as an enemy.
         target->GetSkillManager().Dispel();
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 0, false, 0, attack, 100.0f);
+        FillAttackParameters(owner, target, AttackType::Direct, false, 0, attack, 100.0f);
         GetRagDollParameters(attack.hitReaction, WorldCoords(position), at);
         SpawnTargetFx(at);
         target->ReceiveAttack(attack);

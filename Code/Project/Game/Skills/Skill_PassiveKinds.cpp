@@ -82,7 +82,7 @@ void Skill_MeleeModifier::ExecuteAttack(Character& owner, const std::vector<uint
             continue;
         }
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 1, false, 0, attack, 0.0f);
+        FillAttackParameters(owner, target, AttackType::Probability, false, 0, attack, 0.0f);
         SpawnTargetFx(target->GetCoords().GetOrigin());
         target->ReceiveAttack(attack);
     }
@@ -129,7 +129,7 @@ void Skill_ProjectileModifier::ExecuteAttack(Character& owner, const std::vector
             continue;
         }
         AttackInfo attack(random);
-        FillAttackParameters(owner, target, 2, false, weaponId, attack, 0.0f);
+        FillAttackParameters(owner, target, AttackType::Projectile, false, weaponId, attack, 0.0f);
         GetRagDollParameters(attack.hitReaction, WorldCoords(position), target->GetCoords().GetOrigin());
         target->ReceiveAttack(attack);
     }

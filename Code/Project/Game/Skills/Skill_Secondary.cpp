@@ -81,7 +81,7 @@ void StrikeWith(Skill& skill, Character& owner, Character& target, uint32_t seed
     RandomUniform random;
     random.Seed(seed);
     AttackInfo attack(random);
-    skill.FillAttackParameters(owner, &target, 0, false, 0, attack, 0.0f);
+    skill.FillAttackParameters(owner, &target, AttackType::Direct, false, 0, attack, 0.0f);
     skill.GetRagDollParameters(attack.hitReaction, WorldCoords(from), target.GetCoords().GetOrigin());
     target.ReceiveAttack(attack);
 }

@@ -225,7 +225,7 @@ void SkillBuff_Debuf::Update(Character& owner, int32_t elapsedMs) {
     random.Seed(owner.GetObjectId());
     AttackInfo attack(random);
     // The tick is filled with the carrier's own modifiers and made in the caster's name.
-    FillAttackParameters(owner, &owner, 0, false, 0, attack, 100.0f);
+    FillAttackParameters(owner, &owner, AttackType::Direct, false, 0, attack, 100.0f);
     attack.hitReaction = RagDollReaction{};
     attack.attackerId = casterId_;
     owner.ReceiveAttack(attack);
