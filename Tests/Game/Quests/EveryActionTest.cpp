@@ -56,7 +56,7 @@ public:
     bool IsDialogWindowShown() const override { return false; }
     bool IsDialogWindowFrom(const Speakable*) const override { return false; }
     void DetachDialogSource() override {}
-    void GiveSourceToDialogWindow() override {}
+    void GiveSourceToDialogWindow(std::unique_ptr<Speakable>) override {}
     bool OpenSkillReclaim(uint32_t) override { return false; }
     void QueueVideo(const char*, bool) override {}
     void ShowSplashScreen(const std::string&, int32_t) override {}

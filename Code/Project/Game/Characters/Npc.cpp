@@ -450,9 +450,7 @@ bool Npc::HandPakToDialogWindow() {
     if (ui == nullptr || dialogPak_ == nullptr || !ui->IsDialogWindowFrom(dialogPak_.get())) {
         return false;
     }
-    ui->GiveSourceToDialogWindow();
-    // The window owns the pack from now on.
-    static_cast<void>(dialogPak_.release());
+    ui->GiveSourceToDialogWindow(std::move(dialogPak_));
     return true;
 }
 

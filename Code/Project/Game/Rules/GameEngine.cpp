@@ -7,6 +7,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Attributes/AttributePak.h"
@@ -24,6 +25,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Utility/Time/Clocks.h"
 #include "Utility/Unicode.h"
 
 #include <algorithm>
@@ -261,6 +263,27 @@ void GameEngine::SetWorldReady(bool ready, int32_t kind) {
 
 bool GameEngine::IsWorldReady() const {
     return std::none_of(worldNotReady_.begin(), worldNotReady_.end(), [](bool notReady) { return notReady; });
+}
+
+bool GameEngine::SetGamePaused(bool paused) {
+    if (gEngine != nullptr && gEngine->IsNetworkGame()) {
+        return false;
+    }
+    SoundManager* sounds = GetSoundManager();
+    if (paused) {
+        PauseGameTime();
+        PauseGameplayTime();
+        if (sounds != nullptr) {
+            sounds->Pause();
+        }
+    } else {
+        ResumeGameTime();
+        ResumeGameplayTime();
+        if (sounds != nullptr) {
+            sounds->ResumeAll();
+        }
+    }
+    return true;
 }
 
 bool GameEngine::IsPlayerInputBlocked() const {

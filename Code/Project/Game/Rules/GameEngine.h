@@ -194,6 +194,9 @@ public:
     bool HasPendingTransfers() const { return pendingTransfers_ > 0; }
     /// True without a living local player, while the loading screen is up, or while it teleports.
     bool IsPlayerInputBlocked() const;
+    /// A menu over the game stops or restarts the game and gameplay clocks and the sound. A network
+    /// game runs on for the other players: nothing changes and the answer is false.
+    bool SetGamePaused(bool paused);
     void SetEndGameReached(bool reached) { endGameReached_ = reached; }
     bool IsEndGameReached() const { return endGameReached_; }
     void SetFinalBossDefeated(bool defeated) { finalBossDefeated_ = defeated; }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace GAME {
@@ -33,8 +34,9 @@ public:
     virtual bool IsDialogWindowFrom(const Speakable* conversation) const = 0;
     /// The window forgets its conversation (its owner is ending).
     virtual void DetachDialogSource() = 0;
-    /// The window takes its conversation over and deletes it when it closes.
-    virtual void GiveSourceToDialogWindow() = 0;
+    /// The window takes its conversation over and deletes it when it closes. A conversation the
+    /// window does not show is deleted at once: its owner has let it go.
+    virtual void GiveSourceToDialogWindow(std::unique_ptr<Speakable> source) = 0;
     /// Opens the skill window in reclaim mode for the non-player character; false, with the
     /// message "tagReclaimNoPoints", when the player has no mastery to take points from.
     virtual bool OpenSkillReclaim(uint32_t npcId) = 0;

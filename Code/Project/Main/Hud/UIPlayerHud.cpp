@@ -69,6 +69,19 @@ void HudPulse::Restart() {
     }
 }
 
+void HudPulse::Follow(bool on) {
+    if (on && !active) {
+        Restart();
+    }
+    active = on;
+}
+
+void HudPulse::Advance(int32_t elapsedMs) {
+    if (active && pulse != nullptr) {
+        colour = pulse->Update(elapsedMs);
+    }
+}
+
 UIPlayerHud::UIPlayerHud() {
     for (int32_t i = 0; i < kHotSlotCount; ++i) {
         hotSlots_[static_cast<size_t>(i)] = std::make_unique<UIHotSlot>(i, HudAction::kHotSlotSelect1 + i);
@@ -234,65 +247,17 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     if (player == nullptr || !player->GetHotSlotCtrl().IsTargeting()) {
         aimingLine_.SetVisible(false);
     }
-
-    const float health = healthBarManager_.GetFraction();
-    healthBar_.SetValue(health);
-    const bool healthLow = health <= healthFlashRatio_;
-    if (healthLow && !healthLowActive_ && healthPulse_) {
-        healthPulse_.Restart();
-    }
-    healthLowActive_ = healthLow;
-    if (healthLow && !lowHealthActive_ && lowHealthPulse_) {
-        lowHealthPulse_.Restart();
-    }
-    lowHealthActive_ = healthLow;
-
-    const float mana = manaBarManager_.GetFraction();
-    manaBar_.SetValue(mana);
-    const bool manaLow = mana <= manaFlashRatio_;
-    if (manaLow && !manaLowActive_ && manaPulse_) {
-        manaPulse_.Restart();
-    }
-    manaLowActive_ = manaLow;
-    manaReserveBar_.SetValue(manaBarManager_.GetSecondaryFraction());
-    experienceBar_.SetValue(experienceBarManager_.GetFraction());
-
-    if (player != nullptr) {
-        charLevelBox_.SetValue(player->GetLevel());
-        healthRollover_.SetValue(static_cast<float>(player->GetLifeForDisplay()));
-        healthRollover_.SetMaximum(player->GetAttribute(kMaxLifeAttribute));
-        manaRollover_.SetValue(player->GetMana());
-        manaRollover_.SetMaximum(player->GetAttribute(kMaxManaAttribute));
-        manaRollover_.SetThirdValue(player->GetAttribute(kReservedManaAttribute) *
-                                    (1.0f - player->GetAttribute(kReservedManaReduction) / 100.0f));
-        const uint32_t experience = player->GetExperience();
-        const uint32_t next = player->GetNextLevelExperience();
-        experienceRollover_.SetValue(static_cast<float>(experience));
-        experienceRollover_.SetMaximum(static_cast<float>(next > experience ? next - experience : 0));
-        experienceRollover_.SetAtLevelCap(player->GetExperienceControl().IsMaxLevel());
-        levelUpActive_ = player->GetAttributePoints() != 0 || player->GetSkillPoints() != 0;
-        if (!compassStarted_) {
-            const int32_t mode = player->GetCompassState();
-            player->SetCompassState(mode < 1 ? 2 : mode - 1);
-            ToggleCompass();
-            compassStarted_ = true;
-        }
+    UpdateBars(player);
+    if (player != nullptr && !compassStarted_) {
+        const int32_t mode = player->GetCompassState();
+        player->SetCompassState(mode < 1 ? 2 : mode - 1);
+        ToggleCompass();
+        compassStarted_ = true;
     }
 
     // TODO(multiplayer): the party status portraits are updated here.
 
-    if (dimCurrent_ != dimTarget_) {
-        const float step = dt == 0 ? kDimStillFrameStep : static_cast<float>(dt) * kDimPerMs;
-        if (std::fabs(dimCurrent_ - dimTarget_) >= step) {
-            dimCurrent_ += dimCurrent_ < dimTarget_ ? step : -step;
-        } else {
-            dimCurrent_ = dimTarget_;
-        }
-    }
-    if (dimCurrent_ == 0.0f && dimTarget_ == 0.0f) {
-        captionShown_ = true;
-    }
-
+    StepDim(dt);
     if (IsInputBlocked()) {
         // TODO(tutorials): the tutorial pop-up keeps running while input is blocked.
         SetPaused(false);
@@ -315,30 +280,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     toggles_[kHelpToggle].button.SetHidden(!anyTutorial);
     toggles_[kHelpToggle].button.SetDisabled(!anyTutorial, false);
 
-    if (lowHealthActive_ && lowHealthPulse_) {
-        lowHealthColour_ = lowHealthPulse_->Update(dt);
-    }
-    if (levelUpActive_ && levelUpPulse_) {
-        levelUpColour_ = levelUpPulse_->Update(dt);
-    }
-    if (manaLowActive_ && manaPulse_) {
-        manaColour_ = manaPulse_->Update(dt);
-    }
-    if (healthLowActive_ && healthPulse_) {
-        healthColour_ = healthPulse_->Update(dt);
-    }
-    for (size_t i = 0; i < kPulsedToggles; ++i) {
-        if (!toggleActive_[i] || !togglePulses_[i]) {
-            continue;
-        }
-        ColorPulse& pulse = *togglePulses_[i].pulse;
-        if (pulse.IsActive()) {
-            toggleColours_[i] = pulse.Update(dt);
-        } else {
-            toggleActive_[i] = false;
-            toggles_[i].flashing = false;
-        }
-    }
+    AdvancePulses(dt);
 
     for (UIWidget* child : children_) {
         child->Update(elapsedMs);
@@ -348,6 +290,87 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
         window->Update(elapsedMs);
     }
 
+    UpdateButtons(player);
+
+    for (const auto& banner : banners_) {
+        banner->Update(elapsedMs);
+    }
+    if (dialogWindow_ != nullptr) {
+        dialogWindow_->Update(elapsedMs);
+    }
+
+    if (player != nullptr) {
+        toggles_[kSkillsToggle].button.SetHidden(player->GetSkillManager().GetMasteriesAllowed() == 0);
+    }
+    toggles_[kPartyToggle].button.SetHidden(!IsNetworkGame());
+
+    rollOverManager_.Update(elapsedMs);
+}
+
+void UIPlayerHud::UpdateBars(Player* player) {
+    const float health = healthBarManager_.GetFraction();
+    healthBar_.SetValue(health);
+    const bool healthLow = health <= healthFlashRatio_;
+    Pulse(HudPulseKind::Health).Follow(healthLow);
+    Pulse(HudPulseKind::LowHealth).Follow(healthLow);
+
+    const float mana = manaBarManager_.GetFraction();
+    manaBar_.SetValue(mana);
+    Pulse(HudPulseKind::Mana).Follow(mana <= manaFlashRatio_);
+    manaReserveBar_.SetValue(manaBarManager_.GetSecondaryFraction());
+    experienceBar_.SetValue(experienceBarManager_.GetFraction());
+
+    if (player == nullptr) {
+        return;
+    }
+    charLevelBox_.SetValue(player->GetLevel());
+    healthRollover_.SetValue(static_cast<float>(player->GetLifeForDisplay()));
+    healthRollover_.SetMaximum(player->GetAttribute(kMaxLifeAttribute));
+    manaRollover_.SetValue(player->GetMana());
+    manaRollover_.SetMaximum(player->GetAttribute(kMaxManaAttribute));
+    manaRollover_.SetThirdValue(player->GetAttribute(kReservedManaAttribute) *
+                                (1.0f - player->GetAttribute(kReservedManaReduction) / 100.0f));
+    const uint32_t experience = player->GetExperience();
+    const uint32_t next = player->GetNextLevelExperience();
+    experienceRollover_.SetValue(static_cast<float>(experience));
+    experienceRollover_.SetMaximum(static_cast<float>(next > experience ? next - experience : 0));
+    experienceRollover_.SetAtLevelCap(player->GetExperienceControl().IsMaxLevel());
+    Pulse(HudPulseKind::LevelUp).active = player->GetAttributePoints() != 0 || player->GetSkillPoints() != 0;
+}
+
+void UIPlayerHud::StepDim(int32_t elapsedMs) {
+    if (dimCurrent_ != dimTarget_) {
+        const float step = elapsedMs == 0 ? kDimStillFrameStep : static_cast<float>(elapsedMs) * kDimPerMs;
+        if (std::fabs(dimCurrent_ - dimTarget_) >= step) {
+            dimCurrent_ += dimCurrent_ < dimTarget_ ? step : -step;
+        } else {
+            dimCurrent_ = dimTarget_;
+        }
+    }
+    if (dimCurrent_ == 0.0f && dimTarget_ == 0.0f) {
+        captionShown_ = true;
+    }
+}
+
+void UIPlayerHud::AdvancePulses(int32_t elapsedMs) {
+    for (size_t i = 0; i < kFirstTogglePulse; ++i) {
+        pulses_[i].Advance(elapsedMs);
+    }
+    for (size_t toggle = 0; toggle < kPulsedToggles; ++toggle) {
+        HudPulse& pulse = TogglePulse(toggle);
+        if (!pulse.active || !pulse) {
+            continue;
+        }
+        if (pulse->IsActive()) {
+            pulse.colour = pulse->Update(elapsedMs);
+        } else {
+            pulse.active = false;
+            toggles_[toggle].flashing = false;
+        }
+    }
+}
+
+void UIPlayerHud::UpdateButtons(Player* player) {
     // TODO(frontend): the options window takes part in the menu state.
     const bool menuOpen = exitWindow_.IsOpen();
     const bool skillsOpen = skillsWindow_.IsOpen();
@@ -378,20 +401,6 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
         SetPaused(true);
         captionShown_ = false;
     }
-
-    for (const auto& banner : banners_) {
-        banner->Update(elapsedMs);
-    }
-    if (dialogWindow_ != nullptr) {
-        dialogWindow_->Update(elapsedMs);
-    }
-
-    if (player != nullptr) {
-        toggles_[kSkillsToggle].button.SetHidden(player->GetSkillManager().GetMasteriesAllowed() == 0);
-    }
-    toggles_[kPartyToggle].button.SetHidden(!IsNetworkGame());
-
-    rollOverManager_.Update(elapsedMs);
 }
 
 void UIPlayerHud::ApplyPortalStoneButtons(const Player& player, bool menuOpen) {
@@ -423,24 +432,8 @@ void UIPlayerHud::ApplyPortalStoneButtons(const Player& player, bool menuOpen) {
 }
 
 void UIPlayerHud::SetPaused(bool paused) {
-    if (IsNetworkGame()) {
-        return;
-    }
-    SoundManager* sounds = GetSoundManager();
-    if (paused) {
-        dimTarget_ = kPausedDim;
-        PauseGameTime();
-        PauseGameplayTime();
-        if (sounds != nullptr) {
-            sounds->Pause();
-        }
-    } else {
-        dimTarget_ = 0.0f;
-        ResumeGameTime();
-        ResumeGameplayTime();
-        if (sounds != nullptr) {
-            sounds->ResumeAll();
-        }
+    if (gGameEngine != nullptr && gGameEngine->SetGamePaused(paused)) {
+        dimTarget_ = paused ? kPausedDim : 0.0f;
     }
 }
 
@@ -451,14 +444,14 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
         banner->Render(canvas, origin, uniform, 1.0f);
     }
     // TODO(multiplayer): the party status portraits are drawn here.
-    if (manaPulse_ && manaLowActive_ && manaPulse_->IsActive()) {
-        manaBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, manaColour_, uniform);
+    if (const HudPulse& mana = Pulse(HudPulseKind::Mana); mana.IsTinting()) {
+        manaBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, mana.colour, uniform);
     } else {
         manaBar_.Render(canvas, origin, uniform, 1.0f);
     }
     manaReserveBar_.Render(canvas, origin, uniform, 1.0f);
-    if (healthPulse_ && healthLowActive_ && healthPulse_->IsActive()) {
-        healthBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, healthColour_,
+    if (const HudPulse& health = Pulse(HudPulseKind::Health); health.IsTinting()) {
+        healthBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, health.colour,
                                  uniform);
     } else {
         healthBar_.Render(canvas, origin, uniform, 1.0f);
@@ -466,16 +459,16 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     healthBarOverlay_.Render(canvas, origin, uniform, 1.0f);
     manaBarOverlay_.Render(canvas, origin, uniform, 1.0f);
     portrait_.RenderScene(canvas, origin, uniform);
-    if (lowHealthPulse_ && lowHealthActive_) {
-        if (lowHealthPulse_->IsActive()) {
+    if (const HudPulse& lowHealth = Pulse(HudPulseKind::LowHealth); lowHealth && lowHealth.active) {
+        if (lowHealth.IsTinting()) {
             lowHealthBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
-                                           lowHealthColour_, uniform);
+                                           lowHealth.colour, uniform);
         } else {
             lowHealthBitmap_.Render(canvas, origin, uniform, 1.0f);
         }
     }
-    if (levelUpPulse_ && levelUpActive_) {
-        levelUpBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, levelUpColour_,
+    if (const HudPulse& levelUp = Pulse(HudPulseKind::LevelUp); levelUp && levelUp.active) {
+        levelUpBitmap_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, levelUp.colour,
                                      uniform);
         levelUpButton_.Render(canvas, origin, uniform, 1.0f);
     }
@@ -678,15 +671,19 @@ void UIPlayerHud::PulseQuestToggle(bool on) {
         return;
     }
     toggles_[kQuestToggle].button.SetHidden(false);
-    if (!toggleActive_[kQuestToggle]) {
-        StartTogglePulse(kQuestToggle);
+    FlashToggle(kQuestToggle);
+}
+
+void UIPlayerHud::FlashToggle(ToggleIndex toggle) {
+    if (!TogglePulse(toggle).active) {
+        StartTogglePulse(toggle);
     }
-    toggleActive_[kQuestToggle] = true;
-    toggles_[kQuestToggle].flashing = true;
+    TogglePulse(toggle).active = true;
+    toggles_[toggle].flashing = true;
 }
 
 void UIPlayerHud::StartTogglePulse(ToggleIndex toggle) {
-    HudPulse& pulse = togglePulses_[toggle];
+    HudPulse& pulse = TogglePulse(toggle);
     if (pulse) {
         pulse.Restart();
         SyncTogglePulse(*pulse.pulse);
@@ -695,8 +692,9 @@ void UIPlayerHud::StartTogglePulse(ToggleIndex toggle) {
 
 void UIPlayerHud::SyncTogglePulse(ColorPulse& pulse) {
     for (size_t i = 0; i < kPulsedToggles; ++i) {
-        const ColorPulse* other = togglePulses_[i].pulse.get();
-        if (other != nullptr && other != &pulse && toggleActive_[i] && other->IsActive()) {
+        const HudPulse& candidate = TogglePulse(i);
+        const ColorPulse* other = candidate.pulse.get();
+        if (other != nullptr && other != &pulse && candidate.active && other->IsActive()) {
             pulse.SyncWith(*other);
             return;
         }
@@ -705,7 +703,7 @@ void UIPlayerHud::SyncTogglePulse(ColorPulse& pulse) {
 
 void UIPlayerHud::ClearTogglePulse(ToggleIndex toggle) {
     if (toggle < kPulsedToggles) {
-        toggleActive_[toggle] = false;
+        TogglePulse(toggle).active = false;
     }
     toggles_[toggle].flashing = false;
 }

@@ -79,17 +79,40 @@ enum class HudPadMode : int32_t { Attack = 0, BowAttack = 1, MagicAttack = 2, In
 /// Compass sizes: small, large, off.
 enum class CompassMode : int32_t { Small = 0, Large = 1, Off = 2 };
 
-/// A colour pulse of the HUD with the record it restarts from; absent until the layout makes it.
+/// A colour pulse of the HUD with the record it restarts from, the colour it last gave and
+/// whether it is flashing; absent until the layout makes it, and then it never flashes.
 struct HudPulse {
     std::unique_ptr<ColorPulse> pulse;
     std::string record;
+    ColorPulse::Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
+    bool active = false;
 
     /// Made from the record unless it exists already.
     void Create(const std::string& recordName);
     /// Starts its cycles again from the record.
     void Restart();
+    /// Flashes while the condition holds, from the start of its cycles each time it begins to.
+    void Follow(bool on);
+    /// Advances the pulse and takes its colour while it flashes.
+    void Advance(int32_t elapsedMs);
+    /// Flashing with its cycles still running: what it lights takes its colour.
+    bool IsTinting() const { return pulse != nullptr && active && pulse->IsActive(); }
     explicit operator bool() const { return pulse != nullptr; }
     ColorPulse* operator->() const { return pulse.get(); }
+};
+
+/// The HUD's colour pulses: the portrait's two indicators, the two bars, then the four toggles
+/// that flash, in the order of their toggles.
+enum class HudPulseKind : size_t {
+    LowHealth,
+    LevelUp,
+    Mana,
+    Health,
+    QuestToggle,
+    PartyToggle,
+    CharacterToggle,
+    SkillsToggle,
+    Count
 };
 
 /// A button that mirrors a window: pressed while the window is open, flashing to draw the eye.
@@ -217,7 +240,7 @@ public:
     bool IsDialogWindowShown() const override;
     bool IsDialogWindowFrom(const Speakable* conversation) const override;
     void DetachDialogSource() override;
-    void GiveSourceToDialogWindow() override;
+    void GiveSourceToDialogWindow(std::unique_ptr<Speakable> source) override;
     bool OpenSkillReclaim(uint32_t npcId) override;
     void ShowTextBanner(const std::wstring& text, const std::array<float, 4>& colour, float x, float y) override;
     void QueueVideo(const char* videoName, bool skippable) override;
@@ -247,9 +270,9 @@ public:
     bool IsCaptionShown() const { return captionShown_; }
     float GetDimAlpha() const { return dimCurrent_; }
     float GetDimTarget() const { return dimTarget_; }
-    bool IsLevelUpShown() const { return levelUpActive_; }
-    bool IsHealthLow() const { return healthLowActive_; }
-    bool IsManaLow() const { return manaLowActive_; }
+    bool IsLevelUpShown() const { return Pulse(HudPulseKind::LevelUp).active; }
+    bool IsHealthLow() const { return Pulse(HudPulseKind::Health).active; }
+    bool IsManaLow() const { return Pulse(HudPulseKind::Mana).active; }
     bool IsHotSlotSuspendKeyHeld() const { return hotSlotSuspendKey_; }
     bool IsAimingLineShown() const { return aimingLine_.IsVisible(); }
     const UIRepeatBitmap& GetAimingLine() const { return aimingLine_; }
@@ -320,6 +343,11 @@ private:
     };
     /// The four toggles that flash with a pulse of their own.
     static constexpr size_t kPulsedToggles = 4;
+    static constexpr size_t kFirstTogglePulse = static_cast<size_t>(HudPulseKind::QuestToggle);
+
+    HudPulse& Pulse(HudPulseKind kind) { return pulses_[static_cast<size_t>(kind)]; }
+    const HudPulse& Pulse(HudPulseKind kind) const { return pulses_[static_cast<size_t>(kind)]; }
+    HudPulse& TogglePulse(size_t toggle) { return pulses_[kFirstTogglePulse + toggle]; }
 
     Player* FindPlayer() const;
     /// The four event handlers hear their events from now on.
@@ -334,7 +362,18 @@ private:
     void ApplyPortalStoneButtons(const Player& player, bool menuOpen);
     void RenderPauseDim(GraphicsCanvas& canvas, Vec2 scale) const;
     void ClearTogglePulse(ToggleIndex toggle);
+    /// Sets a toggle flashing, its pulse restarted in step with the others unless it flashes
+    /// already.
+    void FlashToggle(ToggleIndex toggle);
     void StartTogglePulse(ToggleIndex toggle);
+    /// The bars, their pulses' flags and the player's figures.
+    void UpdateBars(Player* player);
+    /// The pause dim follows its target.
+    void StepDim(int32_t elapsedMs);
+    /// The pulses that flash advance; a toggle's ends with its cycles.
+    void AdvancePulses(int32_t elapsedMs);
+    /// Weapon swap, hot-slot locks, portal stone, alt buttons and the menu buttons.
+    void UpdateButtons(Player* player);
     void FlipHotSlotPages();
     /// How long the page-swap arrows stay lit after a flip, so that a quick click shows too.
     static constexpr int32_t kPageSwapGlowMs = 200;
@@ -401,22 +440,7 @@ private:
     UIRolloverDescription levelUpRollover_;
     float manaFlashRatio_ = 0.0f;
     float healthFlashRatio_ = 0.0f;
-    HudPulse lowHealthPulse_;
-    HudPulse levelUpPulse_;
-    HudPulse manaPulse_;
-    HudPulse healthPulse_;
-    /// Quest, party, character and skills toggles.
-    std::array<HudPulse, kPulsedToggles> togglePulses_;
-    ColorPulse::Colour lowHealthColour_{1.0f, 1.0f, 1.0f, 1.0f};
-    ColorPulse::Colour levelUpColour_{1.0f, 1.0f, 1.0f, 1.0f};
-    ColorPulse::Colour manaColour_{1.0f, 1.0f, 1.0f, 1.0f};
-    ColorPulse::Colour healthColour_{1.0f, 1.0f, 1.0f, 1.0f};
-    std::array<ColorPulse::Colour, kPulsedToggles> toggleColours_{};
-    bool lowHealthActive_ = false;
-    bool levelUpActive_ = false;
-    bool manaLowActive_ = false;
-    bool healthLowActive_ = false;
-    std::array<bool, kPulsedToggles> toggleActive_{};
+    std::array<HudPulse, static_cast<size_t>(HudPulseKind::Count)> pulses_;
     UITextNumberInt charLevelBox_;
     UITextStaticString menuText_;
     UITextStaticString attackText_;

@@ -92,9 +92,10 @@ void UIPlayerHud::DetachDialogSource() {
     }
 }
 
-void UIPlayerHud::GiveSourceToDialogWindow() {
-    if (dialogWindow_ != nullptr && dialogWindow_->GetSpeakable() != nullptr && !dialogWindow_->OwnsSpeakable()) {
-        dialogWindow_->TakeOwnership(std::unique_ptr<Speakable>(dialogWindow_->GetSpeakable()));
+void UIPlayerHud::GiveSourceToDialogWindow(std::unique_ptr<Speakable> source) {
+    if (dialogWindow_ != nullptr && source != nullptr && dialogWindow_->GetSpeakable() == source.get() &&
+        !dialogWindow_->OwnsSpeakable()) {
+        dialogWindow_->TakeOwnership(std::move(source));
     }
 }
 
@@ -199,11 +200,7 @@ void UIPlayerHud::OnPlayerLevelUp(const GameEvent_PlayerLevelUp& event) {
     if (!IsLocalPlayer(event.characterId)) {
         return;
     }
-    if (!toggleActive_[kCharacterToggle]) {
-        StartTogglePulse(kCharacterToggle);
-    }
-    toggleActive_[kCharacterToggle] = true;
-    toggles_[kCharacterToggle].flashing = true;
+    FlashToggle(kCharacterToggle);
     if (gGameEngine != nullptr) {
         gGameEngine->UnlockTutorial(kLevelUpTutorialPage, true);
     }
@@ -213,12 +210,8 @@ void UIPlayerHud::OnPlayerSkillUp(const GameEvent_PlayerSkillUp& event) {
     if (!IsLocalPlayer(event.characterId)) {
         return;
     }
-    if (!toggleActive_[kSkillsToggle]) {
-        StartTogglePulse(kSkillsToggle);
-    }
-    toggleActive_[kSkillsToggle] = true;
-    toggles_[kSkillsToggle].flashing = true;
-    levelUpActive_ = true;
+    FlashToggle(kSkillsToggle);
+    Pulse(HudPulseKind::LevelUp).active = true;
 }
 
 } // namespace GAME

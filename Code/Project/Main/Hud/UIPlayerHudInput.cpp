@@ -178,7 +178,7 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
             } else if (CircleInRectContainsPoint(ToScreen(portrait_.GetRect(), s), {event.x, event.y})) {
                 currentRollover_ = &experienceRollover_;
                 portraitTouched_ = true;
-            } else if (levelUpActive_ &&
+            } else if (Pulse(HudPulseKind::LevelUp).active &&
                        levelUpButton_.ContainsPoint({event.x, event.y}, kButtonPlacedPosition, origin, uniform)) {
                 currentRollover_ = &levelUpRollover_;
             } else if (!portalStoneButton_.IsDisabled() &&

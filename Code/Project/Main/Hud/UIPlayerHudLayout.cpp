@@ -102,11 +102,11 @@ void UIPlayerHud::LoadHudLayout() {
     portrait_.SetPosition(portraitRect.x + p.x, portraitRect.y + p.y);
     lowHealthBitmap_.LoadFromRecord(key("playerPortraitLowHealthIndicatorBitmap"));
     MoveBy(lowHealthBitmap_, p);
-    lowHealthPulse_.Create(key("playerPortraitLowHealthIndicatorColorPulse"));
+    Pulse(HudPulseKind::LowHealth).Create(key("playerPortraitLowHealthIndicatorColorPulse"));
     levelUpBitmap_.LoadFromRecord(key("playerPortraitLevelUpIndicatorBitmap"));
     levelUpButton_.LoadFromRecord(key("playerPortraitLevelUpIndicatorButton"));
     levelUpRollover_.LoadFromRecord(key("playerPortraitLevelUpIndicatorRollover"));
-    levelUpPulse_.Create(key("playerPortraitLevelUpIndicatorColorPulse"));
+    Pulse(HudPulseKind::LevelUp).Create(key("playerPortraitLevelUpIndicatorColorPulse"));
     statusIcons_.LoadFromRecord(key("hudPlayerStatusIcons"));
     // TODO(multiplayer): the party status portraits from `hudStatusManager`.
     experienceBar_.LoadFromRecord(key("hudExperienceBar"));
@@ -127,10 +127,10 @@ void UIPlayerHud::LoadHudLayout() {
     healthFlashRatio_ = hud.GetFloat("hudHealthBarStartFlashingAtRatio", 0.0f);
     charLevelBox_.LoadFromRecord(key("hudCharLevelBox"));
     MoveBy(charLevelBox_, p);
-    manaPulse_.Create(key("hudManaBarColorPulse"));
-    healthPulse_.Create(key("hudHealthBarColorPulse"));
-    for (HudPulse& pulse : togglePulses_) {
-        pulse.Create(key("hudWindowButtonColorPulse"));
+    Pulse(HudPulseKind::Mana).Create(key("hudManaBarColorPulse"));
+    Pulse(HudPulseKind::Health).Create(key("hudHealthBarColorPulse"));
+    for (size_t toggle = 0; toggle < kPulsedToggles; ++toggle) {
+        TogglePulse(toggle).Create(key("hudWindowButtonColorPulse"));
     }
     menuText_.LoadFromRecord(key("hudMenuText"));
     MoveBy(menuText_, t);
