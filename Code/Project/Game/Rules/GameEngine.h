@@ -18,6 +18,7 @@
 #include "Game/Rules/GameConstants.h"
 #include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PlayerLevelStats.h"
+#include "Utility/Assert.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Math/UniqueId.h"
 #include "Utility/Random/RandomUniform.h"
@@ -621,5 +622,12 @@ extern GameEngine* gGameEngine;
 GameEngine* CreateGameEngine();
 /// Ends the GameEngine (program end and tests); gGameEngine becomes null.
 void DestroyGameEngine();
+
+/// The GameEngine of the running game. Code that runs only inside a game (the HUD, the windows,
+/// the game's rules) reaches it here, and there it always exists.
+inline GameEngine& TheGameEngine() {
+    GAME_ASSERT(gGameEngine != nullptr);
+    return *gGameEngine;
+}
 
 } // namespace GAME

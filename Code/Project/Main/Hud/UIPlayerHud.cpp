@@ -235,7 +235,7 @@ Player* UIPlayerHud::FindPlayer() const {
 }
 
 bool UIPlayerHud::IsInputBlocked() const {
-    return gGameEngine == nullptr || gGameEngine->IsPlayerInputBlocked();
+    return TheGameEngine().IsPlayerInputBlocked();
 }
 
 // --- Frame ---
@@ -266,8 +266,8 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
 
     if (networkStartCountdown_ > 0) {
         --networkStartCountdown_;
-        if (networkStartCountdown_ == 0 && IsNetworkGame() && gGameEngine != nullptr) {
-            gGameEngine->UnlockTutorial(kNetworkTutorialPage, true);
+        if (networkStartCountdown_ == 0 && IsNetworkGame()) {
+            TheGameEngine().UnlockTutorial(kNetworkTutorialPage, true);
         }
     }
 
@@ -276,7 +276,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
 
     // TODO(multiplayer): the trade window, open while the trade manager has an active trade.
 
-    const bool anyTutorial = gGameEngine != nullptr && !gGameEngine->GetTutorialUnlockOrder().empty();
+    const bool anyTutorial = !TheGameEngine().GetTutorialUnlockOrder().empty();
     toggles_[kHelpToggle].button.SetHidden(!anyTutorial);
     toggles_[kHelpToggle].button.SetDisabled(!anyTutorial, false);
 
@@ -404,9 +404,9 @@ void UIPlayerHud::UpdateButtons(Player* player) {
 }
 
 void UIPlayerHud::ApplyPortalStoneButtons(const Player& player, bool menuOpen) {
-    const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
+    const int32_t difficulty = TheGameEngine().GetDifficulty();
     const bool known = !player.GetTeleportPoints(difficulty).empty();
-    const bool pending = gGameEngine != nullptr && gGameEngine->HasPendingPortal();
+    const bool pending = TheGameEngine().HasPendingPortal();
     if (!known) {
         portalStoneOrangeButton_.SetHidden(true);
         portalStoneOrangeButton_.SetDisabled(true, false);
@@ -432,7 +432,7 @@ void UIPlayerHud::ApplyPortalStoneButtons(const Player& player, bool menuOpen) {
 }
 
 void UIPlayerHud::SetPaused(bool paused) {
-    if (gGameEngine != nullptr && gGameEngine->SetGamePaused(paused)) {
+    if (TheGameEngine().SetGamePaused(paused)) {
         dimTarget_ = paused ? kPausedDim : 0.0f;
     }
 }

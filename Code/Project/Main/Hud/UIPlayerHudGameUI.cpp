@@ -26,7 +26,7 @@ constexpr int32_t kBannerHoldMs = 2300;
 constexpr uint32_t kLevelUpTutorialPage = 14;
 
 bool IsLocalPlayer(uint32_t playerId) {
-    return gGameEngine != nullptr && playerId != 0 && playerId == gGameEngine->GetLocalPlayerId();
+    return playerId != 0 && playerId == TheGameEngine().GetLocalPlayerId();
 }
 
 } // namespace
@@ -113,10 +113,8 @@ bool UIPlayerHud::OpenSkillReclaim(uint32_t npcId) {
         skillsWindow_.SetOpen(true);
         return true;
     }
-    if (gGameEngine != nullptr) {
-        const std::wstring text = LocalizationManager::Instance().Format("SimpleStringFormat", "tagReclaimNoPoints");
-        gGameEngine->GetMessageQueue().AddMessage(MessageButtons::Confirm, 0, 16, text, true, true);
-    }
+    const std::wstring text = LocalizationManager::Instance().Format("SimpleStringFormat", "tagReclaimNoPoints");
+    TheGameEngine().GetMessageQueue().AddMessage(MessageButtons::Confirm, 0, 16, text, true, true);
     return false;
 }
 
@@ -201,9 +199,7 @@ void UIPlayerHud::OnPlayerLevelUp(const GameEvent_PlayerLevelUp& event) {
         return;
     }
     FlashToggle(kCharacterToggle);
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(kLevelUpTutorialPage, true);
-    }
+    TheGameEngine().UnlockTutorial(kLevelUpTutorialPage, true);
 }
 
 void UIPlayerHud::OnPlayerSkillUp(const GameEvent_PlayerSkillUp& event) {

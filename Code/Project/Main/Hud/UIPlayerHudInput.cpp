@@ -59,7 +59,7 @@ void UIPlayerHud::UpdateAimingLine(const InputDevice::PointerEvent& event, Vec2 
         return;
     }
     Vec2 hero = point;
-    const GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    const GameCamera* camera = TheGameEngine().GetCamera();
     if (camera != nullptr) {
         const Vec2 screen = CurrentScreenSize();
         const IntRect viewport{0, 0, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
@@ -520,10 +520,10 @@ void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
         }
     } else if (button == &portalStoneButton_ || button == &portalStoneOrangeButton_) {
         // TODO(maps): nothing while the world map is open.
-        const int32_t difficulty = gGameEngine != nullptr ? gGameEngine->GetDifficulty() : 0;
-        if (player != nullptr && gGameEngine != nullptr && !player->GetTeleportPoints(difficulty).empty()) {
-            gGameEngine->UnlockTutorial(kPortalStoneTutorialPage, true);
-            gGameEngine->OpenPortal();
+        GameEngine& rules = TheGameEngine();
+        if (player != nullptr && !player->GetTeleportPoints(rules.GetDifficulty()).empty()) {
+            rules.UnlockTutorial(kPortalStoneTutorialPage, true);
+            rules.OpenPortal();
         }
     } else if (button == &mapButton_) {
         // TODO(maps): close the detail map, world map, character and skills windows; open the detail map.
