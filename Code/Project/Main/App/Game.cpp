@@ -1,4 +1,5 @@
 #include "Main/App/Game.h"
+#include "Main/App/StateDump.h"
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/PerformanceSampler.h"
@@ -723,6 +724,7 @@ bool GameFrame(Game& game) {
         }
         gEngine->RenderAndPresent();
         game.SamplePerformance();
+        StateDump::Get().Update(gEngine->GetFrameTime());
     }
     game.DeleteRetiredMenuManager();
     ++game.frameCounter_;

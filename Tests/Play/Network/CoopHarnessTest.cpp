@@ -1,0 +1,80 @@
+// Six games of the real program at once, each in a network namespace of its own on the test's
+// bridge, each with its own documents folder, window and log, each driven by input events into
+// the valley and writing the state dump its switch asks for. The dumps are read back and each
+// names its own hero, alive where the hero stands. OSKA_COOP_SECONDS sets how long each plays
+// once in the valley (the long form runs Tools/coop-long.sh).
+#include "Main/App/StateDump.h"
+#include "Tests/Play/Network/StateDumps.h"
+#include "Tests/Play/Network/TestNetwork.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+std::filesystem::path NodeProgram() {
+    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
+    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "bin" / "oskavarden_play_node";
+}
+
+std::string Tail(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
+}
+
+TEST(CoopHarness, SixGamesInSixNamespacesEachPlayAndWriteTheirState) {
+    constexpr int kGames = 6;
+    std::string why;
+    if (!TestNetwork::CanBeMade({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(std::filesystem::exists(NodeProgram())) << NodeProgram();
+    const char* length = std::getenv("OSKA_COOP_SECONDS");
+    const std::string seconds = length != nullptr ? length : "5";
+
+    TempDir work;
+    TestNetwork network(kGames, {}, work.path());
+    ASSERT_FALSE(network.Failed()) << network.Error();
+    for (int game = 0; game < kGames; ++game) {
+        const std::string name = "Coop" + std::to_string(game);
+        network.Start(game, {NodeProgram().string()},
+                      {"OSKA_NODE_HERO=" + name, "OSKA_NODE_SECONDS=" + seconds, "OSKA_NODE_PICTURES=coop_" + name,
+                       std::string(StateDump::kSwitch) + "=" + (work.path() / (name + ".dump")).string(),
+                       // Six software renderers share the machine.
+                       "LP_NUM_THREADS=1"},
+                      work.path() / (name + ".log"));
+    }
+    // Starting and loading take a few minutes on a busy machine; the frames played then take
+    // about as long as the game time they stand for, or a few times that.
+    const int limit = 600 + 4 * std::max(1, std::atoi(seconds.c_str()));
+    ASSERT_TRUE(network.WaitAll(limit)) << "every game ended within " << limit << " seconds";
+
+    for (int game = 0; game < kGames; ++game) {
+        const TestNetwork::Child& child = network.Children()[static_cast<size_t>(game)];
+        const std::string name = "Coop" + std::to_string(game);
+        EXPECT_EQ(child.status, 0) << name << " in " << network.NamespaceOf(game) << ":\n" << Tail(child.log);
+        std::string error;
+        const auto dump = ReadStateDump(work.path() / (name + ".dump"), &error);
+        ASSERT_TRUE(dump.has_value()) << name << ": " << error;
+        const DumpHero& hero = dump->heroes.at(dump->local);
+        EXPECT_EQ(hero.name, name) << "each game dumps its own hero";
+        EXPECT_GT(hero.life, 0.0f);
+        EXPECT_GT(dump->timeMs, 0);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(OSKA_TEST_BINARY_DIR) / "screenshots" /
+                                            ("coop_" + name + "_02_after_playing.png")));
+    }
+}
+
+} // namespace
+} // namespace GAME::Testing

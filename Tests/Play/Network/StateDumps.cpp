@@ -1,0 +1,228 @@
+#include "Tests/Play/Network/StateDumps.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace GAME::Testing {
+
+namespace {
+
+float Distance(const DumpPoint& a, const DumpPoint& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+/// Splits "<before> <region> at x y z<after>" into its parts; false when there is no place.
+bool ReadPlace(const std::string& line, std::string& before, std::string& region, DumpPoint& at, std::string& after) {
+    const size_t mark = line.rfind(" at ");
+    if (mark == std::string::npos) {
+        return false;
+    }
+    const size_t regionStart = line.rfind(' ', mark - 1);
+    if (regionStart == std::string::npos) {
+        return false;
+    }
+    before = line.substr(0, regionStart);
+    region = line.substr(regionStart + 1, mark - regionStart - 1);
+    std::istringstream rest(line.substr(mark + 4));
+    if (!(rest >> at.x >> at.y >> at.z)) {
+        return false;
+    }
+    std::getline(rest, after);
+    return true;
+}
+
+/// Reads "<word> <value>" pairs such as " life 12.0 mana 3.0".
+bool ReadValue(const std::string& text, const std::string& word, float& value) {
+    const size_t at = text.find(" " + word + " ");
+    if (at == std::string::npos) {
+        return false;
+    }
+    std::istringstream in(text.substr(at + word.size() + 2));
+    return static_cast<bool>(in >> value);
+}
+
+bool ReadId(std::istringstream& in, uint32_t& id) {
+    std::string word;
+    if (!(in >> word)) {
+        return false;
+    }
+    try {
+        size_t used = 0;
+        id = static_cast<uint32_t>(std::stoul(word, &used, 16));
+        return used == word.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string PointText(const DumpPoint& p) {
+    std::ostringstream out;
+    out << p.x << " " << p.y << " " << p.z;
+    return out.str();
+}
+
+void CompareThings(const ParsedStateDump& from, const ParsedStateDump& other, const char* fromName,
+                   const char* otherName, float placeTolerance, float viewRadius, bool compareShared,
+                   std::string& differences) {
+    const auto otherHero = other.heroes.find(other.local);
+    for (const auto& [id, thing] : from.things) {
+        const auto found = other.things.find(id);
+        if (found == other.things.end()) {
+            // Only what stands well inside the other's view must be there; at the edge the two
+            // views may round differently.
+            if (otherHero != other.heroes.end() &&
+                Distance(thing.at, otherHero->second.at) < viewRadius - placeTolerance) {
+                differences += std::string(otherName) + " does not see " + thing.kind + " " + thing.what + " that " +
+                               fromName + " sees at " + PointText(thing.at) + "\n";
+            }
+            continue;
+        }
+        if (!compareShared) {
+            continue;
+        }
+        const DumpThing& seen = found->second;
+        if (seen.kind != thing.kind || seen.what != thing.what) {
+            differences += "object " + std::to_string(id) + " is " + thing.kind + " " + thing.what + " on " + fromName +
+                           " and " + seen.kind + " " + seen.what + " on " + otherName + "\n";
+        } else if (Distance(seen.at, thing.at) > placeTolerance) {
+            differences += thing.kind + " " + thing.what + " stands at " + PointText(thing.at) + " on " + fromName +
+                           " and at " + PointText(seen.at) + " on " + otherName + "\n";
+        } else if (std::fabs(seen.life - thing.life) > 0.1f) {
+            differences += thing.kind + " " + thing.what + " has life " + std::to_string(thing.life) + " on " +
+                           fromName + " and " + std::to_string(seen.life) + " on " + otherName + "\n";
+        }
+    }
+}
+
+} // namespace
+
+std::optional<ParsedStateDump> ParseStateDump(const std::string& text, std::string* error) {
+    ParsedStateDump dump;
+    std::istringstream lines(text);
+    std::string line;
+    DumpHero* lastHero = nullptr;
+    int number = 0;
+    auto fail = [&](const std::string& why) -> std::optional<ParsedStateDump> {
+        if (error != nullptr) {
+            *error = "line " + std::to_string(number) + ": " + why + ": " + line;
+        }
+        return std::nullopt;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.empty()) {
+            continue;
+        }
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        if (kind == "time") {
+            if (!(in >> dump.timeMs)) {
+                return fail("no time");
+            }
+        } else if (kind == "local") {
+            if (!ReadId(in, dump.local)) {
+                return fail("no id");
+            }
+        } else if (kind == "carries") {
+            if (lastHero == nullptr) {
+                return fail("belongings before a hero");
+            }
+            std::string rest;
+            std::getline(in, rest);
+            lastHero->belongings.push_back(rest.substr(rest.find_first_not_of(' ')));
+        } else if (kind == "hero" || kind == "monster" || kind == "item") {
+            uint32_t id = 0;
+            if (!ReadId(in, id)) {
+                return fail("no id");
+            }
+            std::string before;
+            std::string region;
+            DumpPoint at;
+            std::string after;
+            if (!ReadPlace(line, before, region, at, after)) {
+                return fail("no place");
+            }
+            // What stands between the id and the region: the name or the record.
+            const size_t nameStart = before.find(' ', before.find(' ') + 1);
+            const std::string what = nameStart == std::string::npos ? std::string() : before.substr(nameStart + 1);
+            if (kind == "hero") {
+                DumpHero hero;
+                hero.name = what.size() >= 2 && what.front() == '"' ? what.substr(1, what.size() - 2) : what;
+                hero.region = region;
+                hero.at = at;
+                if (!ReadValue(after, "life", hero.life) || !ReadValue(after, "mana", hero.mana)) {
+                    return fail("no life or mana");
+                }
+                lastHero = &(dump.heroes[id] = hero);
+            } else {
+                DumpThing thing{kind, what, region, at, 0.0f};
+                if (kind == "monster" && !ReadValue(after, "life", thing.life)) {
+                    return fail("no life");
+                }
+                dump.things[id] = thing;
+                lastHero = nullptr;
+            }
+        } else {
+            return fail("unknown line");
+        }
+    }
+    if (dump.local == 0 || dump.heroes.count(dump.local) == 0) {
+        line.clear();
+        return fail("no local hero");
+    }
+    return dump;
+}
+
+std::optional<ParsedStateDump> ReadStateDump(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error != nullptr) {
+            *error = "no dump at " + path.string();
+        }
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseStateDump(text.str(), error);
+}
+
+std::string CompareStateDumps(const ParsedStateDump& a, const ParsedStateDump& b, float placeTolerance,
+                              float viewRadius) {
+    std::string differences;
+    for (const auto& [id, hero] : a.heroes) {
+        const auto found = b.heroes.find(id);
+        if (found == b.heroes.end()) {
+            differences += "hero " + hero.name + " is missing on the second machine\n";
+            continue;
+        }
+        const DumpHero& other = found->second;
+        if (Distance(hero.at, other.at) > placeTolerance) {
+            differences +=
+                "hero " + hero.name + " stands at " + PointText(hero.at) + " and at " + PointText(other.at) + "\n";
+        }
+        if (std::fabs(hero.life - other.life) > 0.1f || std::fabs(hero.mana - other.mana) > 0.1f) {
+            differences += "hero " + hero.name + " has life and mana " + std::to_string(hero.life) + " " +
+                           std::to_string(hero.mana) + " and " + std::to_string(other.life) + " " +
+                           std::to_string(other.mana) + "\n";
+        }
+        if (hero.belongings != other.belongings) {
+            differences += "hero " + hero.name + " carries different things\n";
+        }
+    }
+    for (const auto& [id, hero] : b.heroes) {
+        if (a.heroes.count(id) == 0) {
+            differences += "hero " + hero.name + " is missing on the first machine\n";
+        }
+    }
+    // What both list is compared once; what only one lists, from either side.
+    CompareThings(a, b, "the first machine", "the second", placeTolerance, viewRadius, true, differences);
+    CompareThings(b, a, "the second machine", "the first", placeTolerance, viewRadius, false, differences);
+    return differences;
+}
+
+} // namespace GAME::Testing

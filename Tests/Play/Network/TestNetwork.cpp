@@ -1,0 +1,400 @@
+#include "Tests/Play/Network/TestNetwork.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace GAME::Testing {
+
+namespace {
+
+/// The program's full path when the search path holds it; empty otherwise.
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/sbin:/usr/bin:/sbin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    return {};
+}
+
+std::vector<char*> ArgumentPointers(const std::vector<std::string>& arguments) {
+    std::vector<char*> pointers;
+    for (const std::string& argument : arguments) {
+        pointers.push_back(const_cast<char*>(argument.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::string Joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += (text.empty() ? "" : " ") + argument;
+    }
+    return text;
+}
+
+/// The process's environment with the assignments added (an assignment replaces a variable of
+/// the same name).
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& assignments) {
+    std::vector<std::string> result;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& assignment : assignments) {
+            replaced = replaced || assignment.substr(0, assignment.find('=')) == name;
+        }
+        if (!replaced) {
+            result.push_back(entry);
+        }
+    }
+    result.insert(result.end(), assignments.begin(), assignments.end());
+    return result;
+}
+
+int StatusOf(int raw) {
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+bool Alive(pid_t pid) {
+    return pid > 0 && ::kill(pid, 0) == 0;
+}
+
+} // namespace
+
+bool TestNetwork::CanBeMade(const LinkDamage& damage, std::string& why) {
+    std::vector<std::string> needed{"ip"};
+    if (damage.lossPercent > 0) {
+        needed.push_back("nft");
+    }
+    if (damage.delayMs > 0) {
+        needed.insert(needed.end(), {"vde_switch", "wirefilter"});
+    }
+    for (const std::string& program : needed) {
+        if (FindProgram(program).empty()) {
+            why = program + " is not installed";
+            return false;
+        }
+    }
+    // Trying is the one sure test of the right: a probe namespace, made and taken down again.
+    const std::string probe = "oska" + std::to_string(getpid()) + "-probe";
+    TestNetwork none(0, {}, std::filesystem::temp_directory_path());
+    std::string output;
+    if (none.Run({"ip", "netns", "add", probe}, &output) != 0) {
+        why = "no network namespace can be made here: " + output;
+        return false;
+    }
+    none.Run({"ip", "netns", "del", probe});
+    return true;
+}
+
+TestNetwork::TestNetwork(int hosts, const LinkDamage& damage, const std::filesystem::path& workFolder)
+    : tag_(std::to_string(getpid() % 100000)), work_(workFolder) {
+    // One /24 of 10.0.0.0/8 for this process, so that tests running side by side differ.
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    subnet_ = (10u << 24) | ((200u + pid % 50u) << 16) | ((pid / 50u % 256u) << 8);
+    if (hosts <= 0) {
+        return;
+    }
+    if (hosts > 200) {
+        error_ = "too many hosts for one /24";
+        return;
+    }
+    bridge_ = "ob" + tag_;
+    if (!Must({"ip", "link", "add", bridge_, "type", "bridge"})) {
+        return;
+    }
+    devices_.push_back(bridge_);
+    if (!Must({"ip", "link", "set", bridge_, "up"})) {
+        return;
+    }
+    for (int host = 0; host < hosts; ++host) {
+        if (!MakeHost(host, damage)) {
+            return;
+        }
+    }
+}
+
+TestNetwork::~TestNetwork() {
+    TearDown();
+}
+
+std::string TestNetwork::AddressOf(int host) const {
+    in_addr address{};
+    address.s_addr = NetworkAddressOf(host);
+    return inet_ntoa(address);
+}
+
+uint32_t TestNetwork::NetworkAddressOf(int host) const {
+    return htonl(subnet_ + static_cast<uint32_t>(host) + 1u);
+}
+
+bool TestNetwork::MakeHost(int host, const LinkDamage& damage) {
+    const std::string space = "oska" + tag_ + "-" + std::to_string(host);
+    const std::string index = std::to_string(host);
+    if (!Must({"ip", "netns", "add", space})) {
+        return false;
+    }
+    namespaces_.push_back(space);
+    const std::string outside = "ov" + tag_ + "a" + index;
+    const std::string inside = "ov" + tag_ + "b" + index;
+    if (!Must({"ip", "link", "add", outside, "type", "veth", "peer", "name", inside})) {
+        return false;
+    }
+    devices_.push_back(outside);
+    const std::string address = AddressOf(host) + "/24";
+    if (!Must({"ip", "link", "set", inside, "netns", space}) ||
+        !Must({"ip", "-n", space, "link", "set", inside, "name", "eth0"}) ||
+        !Must({"ip", "-n", space, "addr", "add", address, "dev", "eth0"}) ||
+        !Must({"ip", "-n", space, "link", "set", "eth0", "up"}) ||
+        !Must({"ip", "-n", space, "link", "set", "lo", "up"}) ||
+        // The bridge is the namespace's only way out, so a broadcast or any other address stays
+        // among the test's hosts.
+        !Must({"ip", "-n", space, "route", "add", "default", "dev", "eth0"})) {
+        return false;
+    }
+
+    if (damage.delayMs <= 0) {
+        return Must({"ip", "link", "set", outside, "master", bridge_}) && Must({"ip", "link", "set", outside, "up"});
+    }
+    // The host's link, tap A and the hub on a bridge of the host's own; the wire filter carries
+    // the hub's traffic to tap B on the network's bridge, and back, each way delayed.
+    const std::string hostBridge = "oh" + tag_ + "x" + index;
+    const std::string tapA = "ota" + tag_ + index;
+    const std::string tapB = "otb" + tag_ + index;
+    if (!Must({"ip", "link", "add", hostBridge, "type", "bridge"})) {
+        return false;
+    }
+    devices_.push_back(hostBridge);
+    for (const std::string& tap : {tapA, tapB}) {
+        if (!Must({"ip", "tuntap", "add", "dev", tap, "mode", "tap"})) {
+            return false;
+        }
+        devices_.push_back(tap);
+    }
+    if (!Must({"ip", "link", "set", hostBridge, "up"}) || !Must({"ip", "link", "set", outside, "master", hostBridge}) ||
+        !Must({"ip", "link", "set", outside, "up"}) || !Must({"ip", "link", "set", tapA, "master", hostBridge}) ||
+        !Must({"ip", "link", "set", tapA, "up"}) || !Must({"ip", "link", "set", tapB, "master", bridge_}) ||
+        !Must({"ip", "link", "set", tapB, "up"})) {
+        return false;
+    }
+    const std::string hub = (work_ / ("hub" + index)).string();
+    const std::string delay =
+        std::to_string(damage.delayMs) + (damage.jitterMs > 0 ? "+" + std::to_string(damage.jitterMs) + "U" : "");
+    if (!StartHelper({"vde_switch", "--hub", "--tap", tapA, "--sock", hub}, work_ / ("hub" + index + ".log"))) {
+        return false;
+    }
+    // The wire filter plugs into the hub's socket, which the hub makes a moment after it starts.
+    for (int i = 0; i < 100 && !std::filesystem::exists(std::filesystem::path(hub) / "ctl"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!StartHelper({"wirefilter", "-v", hub + ":tap://" + tapB, "-d", delay},
+                     work_ / ("wirefilter" + index + ".log"))) {
+        return false;
+    }
+
+    if (damage.lossPercent > 0) {
+        const std::filesystem::path rules = work_ / ("loss" + index + ".nft");
+        std::ofstream(rules) << "table inet damage {\n"
+                             << "  chain out {\n"
+                             << "    type filter hook output priority 0;\n"
+                             << "    udp dport 49152-65535 numgen random mod 100 lt " << damage.lossPercent << " drop\n"
+                             << "  }\n"
+                             << "}\n";
+        if (RunIn(host, {"nft", "-f", rules.string()}) != 0) {
+            error_ = "nftables refused the loss rule of host " + index;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TestNetwork::StartHelper(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
+    // Hubs and wire filters end when their input does, so their input is a pipe that stays open
+    // for as long as the network exists, and closes with this process whatever happens to it.
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0) {
+        error_ = "no pipe for " + arguments[0];
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    std::vector<char*> argv = ArgumentPointers(arguments);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    if (spawned != 0) {
+        close(input[1]);
+        error_ = arguments[0] + " could not be started";
+        return false;
+    }
+    helpers_.push_back(pid);
+    helperInputs_.push_back(input[1]);
+    return true;
+}
+
+int TestNetwork::Run(const std::vector<std::string>& arguments, std::string* output) const {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    std::vector<char*> argv = ArgumentPointers(arguments);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    if (spawned == 0) {
+        char buffer[512];
+        ssize_t count = 0;
+        while ((count = read(out[0], buffer, sizeof(buffer))) > 0) {
+            text.append(buffer, static_cast<size_t>(count));
+        }
+    }
+    close(out[0]);
+    if (output != nullptr) {
+        *output = text;
+    }
+    if (spawned != 0) {
+        return -1;
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return StatusOf(raw);
+}
+
+int TestNetwork::RunIn(int host, const std::vector<std::string>& arguments, std::string* output) const {
+    std::vector<std::string> command{"ip", "netns", "exec", namespaces_.at(host)};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command, output);
+}
+
+bool TestNetwork::Must(const std::vector<std::string>& arguments) {
+    std::string output;
+    if (Run(arguments, &output) != 0) {
+        error_ = Joined(arguments) + ": " + output;
+        return false;
+    }
+    return true;
+}
+
+TestNetwork::Child& TestNetwork::Start(int host, const std::vector<std::string>& arguments,
+                                       const std::vector<std::string>& environment, const std::filesystem::path& log) {
+    Child& child = children_.emplace_back();
+    child.host = host;
+    child.log = log;
+    std::vector<std::string> command{"ip", "netns", "exec", namespaces_.at(host)};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const std::vector<std::string> variables = EnvironmentWith(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv = ArgumentPointers(command);
+    std::vector<char*> envp = ArgumentPointers(variables);
+    if (posix_spawnp(&child.pid, "ip", &actions, nullptr, argv.data(), envp.data()) != 0) {
+        child.pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+bool TestNetwork::WaitAll(int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        bool running = false;
+        for (Child& child : children_) {
+            if (child.pid <= 0) {
+                continue;
+            }
+            int raw = 0;
+            if (waitpid(child.pid, &raw, WNOHANG) == child.pid) {
+                child.status = StatusOf(raw);
+                child.pid = -1;
+            } else {
+                running = true;
+            }
+        }
+        if (!running) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void TestNetwork::Kill(Child& child) {
+    if (child.pid <= 0) {
+        return;
+    }
+    ::kill(child.pid, SIGKILL);
+    int raw = 0;
+    waitpid(child.pid, &raw, 0);
+    child.status = StatusOf(raw);
+    child.pid = -1;
+}
+
+void TestNetwork::TearDown() {
+    for (Child& child : children_) {
+        Kill(child);
+    }
+    for (int input : helperInputs_) {
+        close(input);
+    }
+    helperInputs_.clear();
+    for (pid_t pid : helpers_) {
+        ::kill(pid, SIGTERM);
+    }
+    for (pid_t pid : helpers_) {
+        int raw = 0;
+        for (int i = 0; i < 50 && waitpid(pid, &raw, WNOHANG) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (Alive(pid)) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+        }
+    }
+    helpers_.clear();
+    for (auto device = devices_.rbegin(); device != devices_.rend(); ++device) {
+        Run({"ip", "link", "del", *device});
+    }
+    devices_.clear();
+    for (const std::string& space : namespaces_) {
+        Run({"ip", "netns", "del", space});
+    }
+    namespaces_.clear();
+}
+
+} // namespace GAME::Testing

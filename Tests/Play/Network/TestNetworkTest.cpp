@@ -1,0 +1,284 @@
+// The test network itself: hosts in namespaces of their own reach each other, a broadcast stays
+// among them, the damage asked for shows in the round trips and the losses, and everything is
+// gone again once the network is.
+#include "Tests/Play/Network/TestNetwork.h"
+#include "Tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kQueryPort = 29100;
+constexpr uint16_t kEchoPort = 50000;
+constexpr uint16_t kSenderPort = 50001;
+
+/// Runs the work in a child that has entered the namespace; the child's pid. Its exit code is
+/// the work's answer.
+pid_t InNamespace(const std::string& space, const std::function<int()>& work) {
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    const int fd = open(("/run/netns/" + space).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) {
+        _exit(100);
+    }
+    close(fd);
+    _exit(work());
+}
+
+int ExitCode(pid_t pid) {
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+int BoundSocket(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+sockaddr_in To(uint32_t networkAddress, uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = networkAddress;
+    address.sin_port = htons(port);
+    return address;
+}
+
+/// Waits for one datagram from the address; 0 when it came within the time, 1 otherwise.
+int AwaitDatagramFrom(uint32_t from, int ms) {
+    const int fd = BoundSocket(kQueryPort);
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (fd >= 0 && Clock::now() < end) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 50) <= 0) {
+            continue;
+        }
+        char buffer[64];
+        sockaddr_in source{};
+        socklen_t length = sizeof(source);
+        if (recvfrom(fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&source), &length) > 0 &&
+            source.sin_addr.s_addr == from) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/// Sends every datagram back where it came from until none has come for the time.
+int Echo(int quietMs) {
+    const int fd = BoundSocket(kEchoPort);
+    if (fd < 0) {
+        return 2;
+    }
+    auto last = Clock::now();
+    while (Clock::now() - last < std::chrono::milliseconds(quietMs)) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 50) <= 0) {
+            continue;
+        }
+        char buffer[64];
+        sockaddr_in source{};
+        socklen_t length = sizeof(source);
+        const ssize_t size = recvfrom(fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&source), &length);
+        if (size > 0) {
+            sendto(fd, buffer, static_cast<size_t>(size), 0, reinterpret_cast<sockaddr*>(&source), length);
+            last = Clock::now();
+        }
+    }
+    return 0;
+}
+
+struct RoundTrips {
+    int sent = 0;
+    std::vector<double> ms;
+};
+
+/// Sends numbered datagrams to the echo, ten milliseconds apart, and times those that return.
+/// Runs in a child, so the figures come back through a pipe.
+int MeasureRoundTrips(uint32_t echo, int count, int pipeOut) {
+    const int fd = BoundSocket(kSenderPort);
+    if (fd < 0) {
+        return 2;
+    }
+    std::vector<Clock::time_point> sentAt(static_cast<size_t>(count));
+    std::vector<double> trips;
+    const sockaddr_in target = To(echo, kEchoPort);
+    auto receive = [&](int waitMs) {
+        pollfd wait{fd, POLLIN, 0};
+        while (poll(&wait, 1, waitMs) > 0) {
+            int32_t number = -1;
+            if (recv(fd, &number, sizeof(number), 0) == sizeof(number) && number >= 0 && number < count) {
+                trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt[number]).count());
+            }
+            waitMs = 0;
+        }
+    };
+    for (int32_t number = 0; number < count; ++number) {
+        sentAt[static_cast<size_t>(number)] = Clock::now();
+        sendto(fd, &number, sizeof(number), 0, reinterpret_cast<const sockaddr*>(&target), sizeof(target));
+        receive(10);
+    }
+    const auto end = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < end) {
+        receive(50);
+    }
+    const size_t bytes = trips.size() * sizeof(double);
+    return write(pipeOut, trips.data(), bytes) == static_cast<ssize_t>(bytes) ? 0 : 3;
+}
+
+RoundTrips RoundTripsBetween(TestNetwork& network, int from, int to, int count) {
+    RoundTrips result;
+    result.sent = count;
+    const pid_t echo = InNamespace(network.NamespaceOf(to), [] { return Echo(3000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int figures[2];
+    EXPECT_EQ(pipe(figures), 0);
+    const uint32_t echoAddress = network.NetworkAddressOf(to);
+    const pid_t sender = InNamespace(network.NamespaceOf(from), [&] {
+        close(figures[0]);
+        return MeasureRoundTrips(echoAddress, count, figures[1]);
+    });
+    close(figures[1]);
+    double trip = 0.0;
+    while (read(figures[0], &trip, sizeof(trip)) == sizeof(trip)) {
+        result.ms.push_back(trip);
+    }
+    close(figures[0]);
+    EXPECT_EQ(ExitCode(sender), 0);
+    EXPECT_EQ(ExitCode(echo), 0);
+    std::sort(result.ms.begin(), result.ms.end());
+    return result;
+}
+
+bool NamespaceListed(const std::string& space) {
+    std::string output;
+    FILE* list = popen("ip netns list", "r");
+    char line[256];
+    while (list != nullptr && fgets(line, sizeof(line), list) != nullptr) {
+        output += line;
+    }
+    if (list != nullptr) {
+        pclose(list);
+    }
+    return output.find(space) != std::string::npos;
+}
+
+bool LinkExists(const std::string& name) {
+    return system(("ip link show " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(TestNetwork, HostsReachEachOtherABroadcastStaysAmongThemAndAllGoesWithTheNetwork) {
+    std::string why;
+    if (!TestNetwork::CanBeMade({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    TempDir work;
+    std::vector<std::string> spaces;
+    std::string bridge;
+    {
+        TestNetwork network(3, {}, work.path());
+        ASSERT_FALSE(network.Failed()) << network.Error();
+        ASSERT_EQ(network.HostCount(), 3);
+        for (int host = 0; host < 3; ++host) {
+            spaces.push_back(network.NamespaceOf(host));
+        }
+        bridge = network.BridgeName();
+        EXPECT_NE(network.AddressOf(0), network.AddressOf(1));
+
+        // Every host of the bridge hears a broadcast of another.
+        std::vector<pid_t> listeners;
+        for (int host = 1; host < 3; ++host) {
+            const uint32_t from = network.NetworkAddressOf(0);
+            listeners.push_back(
+                InNamespace(network.NamespaceOf(host), [from] { return AwaitDatagramFrom(from, 4000); }));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const pid_t caller = InNamespace(network.NamespaceOf(0), [] {
+            const int fd = BoundSocket(0);
+            const sockaddr_in everyone = To(htonl(INADDR_BROADCAST), kQueryPort);
+            for (int i = 0; i < 15; ++i) {
+                const char query[] = "query";
+                sendto(fd, query, sizeof(query), 0, reinterpret_cast<const sockaddr*>(&everyone), sizeof(everyone));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return 0;
+        });
+        EXPECT_EQ(ExitCode(caller), 0);
+        for (pid_t listener : listeners) {
+            EXPECT_EQ(ExitCode(listener), 0) << "a host heard the broadcast";
+        }
+
+        // Without damage, nothing is lost and the round trip is short.
+        const RoundTrips trips = RoundTripsBetween(network, 0, 2, 50);
+        EXPECT_EQ(trips.ms.size(), 50u);
+        ASSERT_FALSE(trips.ms.empty());
+        EXPECT_LT(trips.ms[trips.ms.size() / 2], 50.0);
+    }
+    for (const std::string& space : spaces) {
+        EXPECT_FALSE(NamespaceListed(space)) << space << " was taken down";
+    }
+    EXPECT_FALSE(LinkExists(bridge)) << "the bridge was taken down";
+}
+
+TEST(TestNetwork, DelayAndLossShowBetweenTwoHosts) {
+    // 75 +- 25 ms on each host's link: 100 to 200 ms from host to host, twice that for a round
+    // trip; 10 % of the datagrams to link ports dropped by each sender's namespace.
+    const LinkDamage damage{75, 25, 10};
+    std::string why;
+    if (!TestNetwork::CanBeMade(damage, why)) {
+        GTEST_SKIP() << why;
+    }
+    TempDir work;
+    TestNetwork network(2, damage, work.path());
+    ASSERT_FALSE(network.Failed()) << network.Error();
+    const RoundTrips trips = RoundTripsBetween(network, 0, 1, 300);
+    ASSERT_FALSE(trips.ms.empty()) << "nothing came back";
+    const double lost = 1.0 - static_cast<double>(trips.ms.size()) / trips.sent;
+    // Each way drops a tenth: 19 % of the round trips on average.
+    EXPECT_GT(lost, 0.08);
+    EXPECT_LT(lost, 0.32);
+    EXPECT_GE(trips.ms.front(), 190.0) << "no round trip is shorter than four links' least delay";
+    const double median = trips.ms[trips.ms.size() / 2];
+    std::printf("round trips: %zu of %d came back; least %.1f ms, median %.1f ms, most %.1f ms\n", trips.ms.size(),
+                trips.sent, trips.ms.front(), median, trips.ms.back());
+    EXPECT_GT(median, 230.0);
+    EXPECT_LT(median, 420.0);
+}
+
+} // namespace
+} // namespace GAME::Testing
