@@ -36,9 +36,9 @@ void PlayMenu::BuildModeChoice() {
     static constexpr std::array<int32_t, 3> kOrder{GameMode::kSinglePlayer, GameMode::kHost, GameMode::kJoin};
     for (size_t i = 0; i < kOrder.size(); ++i) {
         const auto mode = static_cast<size_t>(kOrder[i]);
-        modeChoice_[mode] = modeWindow_->Make<MenuCheckButton>(kModeTags[mode], "Menu/ButtonGem*01.tex", kFont, kWhite,
-                                                               0, true, 24.0f, 220.0f * s * static_cast<float>(i),
-                                                               4.0f * s);
+        modeChoice_[mode] =
+            modeWindow_->Make<MenuCheckButton>(kModeTags[mode], "Menu/ButtonGem*01.tex", kFont, kWhite, 0, true, 24.0f,
+                                               220.0f * s * static_cast<float>(i), 4.0f * s);
         modeChoice_[mode]->AddListener(this);
     }
 }
@@ -106,8 +106,8 @@ void PlayMenu::BuildCustomMapPanel() {
     customMapPanel_ = Make<MenuWindow>(GetOwner());
     customMapPanel_->SetRect(panel.x, 410.0f * s, panel.width, H - 490.0f * s);
     customMapPanel_->SetBorder("Menu/BorderOrnate*01.tex");
-    MenuLabel* title =
-        customMapPanel_->Make<MenuLabel>("tagMenuGame11", nullptr, kFont, kWhite, false, -1, 26.0f, 45.0f * s, 30.0f * s, -1);
+    MenuLabel* title = customMapPanel_->Make<MenuLabel>("tagMenuGame11", nullptr, kFont, kWhite, false, -1, 26.0f,
+                                                        45.0f * s, 30.0f * s, -1);
     title->SetAlignment(MenuAlign::kLeft, MenuAlign::kCentre);
     customMapPanel_->AddSeparator(35.0f * s);
     customMapBox_ = customMapPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,

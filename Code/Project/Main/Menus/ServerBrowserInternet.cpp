@@ -36,8 +36,8 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
     const float s = std::min(screen[0], screen[1]);
     const float W = ScreenWidth();
     const float H = ScreenHeight();
-    title_ = Make<MenuLabel>("tagNamePlate06", "Menu/TitlePanel01.tex", kFont, kWhite, false, -1, 30.0f, 0.0f, 0.0f,
-                             -1);
+    title_ =
+        Make<MenuLabel>("tagNamePlate06", "Menu/TitlePanel01.tex", kFont, kWhite, false, -1, 30.0f, 0.0f, 0.0f, -1);
     title_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
     title_->SetCenteredPosition({s, s}, W / 2.0f, title_->GetRect().height * s / 2.0f + 20.0f * s);
     const Rect& titleRect = title_->GetRect();
@@ -48,8 +48,8 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
     const Rect& inner = detailsWindow_->GetRect();
     const float rowY = inner.height - 34.0f * s;
     auto label = [&](const char* tag, float x) {
-        MenuLabel* made = detailsWindow_->Make<MenuLabel>(tag, nullptr, kFont, kWhite, false, -1, 18.0f, x, rowY + 10.0f * s,
-                                                          -1);
+        MenuLabel* made =
+            detailsWindow_->Make<MenuLabel>(tag, nullptr, kFont, kWhite, false, -1, 18.0f, x, rowY + 10.0f * s, -1);
         made->SetAlignment(MenuAlign::kLeft, MenuAlign::kCentre);
         return made;
     };
@@ -200,7 +200,8 @@ bool ServerBrowserInternet::IsFilteredOut(const ServerEntry& entry) {
         const std::wstring text = Lowered(filterBox_->GetText());
         std::wstring name;
         entry.Info.GetServerName(name);
-        if (Lowered(name).find(text) == std::wstring::npos && Lowered(MapText(entry)).find(text) == std::wstring::npos) {
+        if (Lowered(name).find(text) == std::wstring::npos &&
+            Lowered(MapText(entry)).find(text) == std::wstring::npos) {
             return true;
         }
     }
@@ -212,9 +213,10 @@ bool ServerBrowserInternet::IsFilteredOut(const ServerEntry& entry) {
         return true;
     }
     if (onlyInstalledMaps_ != nullptr && onlyInstalledMaps_->IsChecked()) {
-        const bool installed = std::any_of(installedMaps_.begin(), installedMaps_.end(), [&](const CustomMapEntry& map) {
-            return map.mapName == info.GetModName() && map.levelFile == info.GetLevelName();
-        });
+        const bool installed =
+            std::any_of(installedMaps_.begin(), installedMaps_.end(), [&](const CustomMapEntry& map) {
+                return map.mapName == info.GetModName() && map.levelFile == info.GetLevelName();
+            });
         if (!installed) {
             return true;
         }

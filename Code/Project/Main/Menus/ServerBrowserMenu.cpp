@@ -91,8 +91,7 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     const float w = detailsWindow_->GetRect().width / s;
     const float h = detailsWindow_->GetRect().height / s;
 
-    serverList_ =
-        detailsWindow_->Make<MenuList>(GetClickSound(), true, 7.0f * s, 21.0f * s, w - 250.0f, h - 62.0f);
+    serverList_ = detailsWindow_->Make<MenuList>(GetClickSound(), true, 7.0f * s, 21.0f * s, w - 250.0f, h - 62.0f);
     serverList_->SetTextSize(16.0f);
     serverList_->SetSelectionColor({1.0f, 0.75f, 0.4f, 0.6f});
     serverList_->SetSortIndicator(true);
@@ -110,16 +109,16 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
                                     21.0f * s + 2.0f * s, -1);
 
     auto label = [&](const char* tag, float x, float y, const MenuColor& colour, int32_t alignment) {
-        MenuLabel* made = detailsWindow_->Make<MenuLabel>(tag, nullptr, kFont, colour, false, -1, kDetailsTextSize,
-                                                          x * s, y * s, -1);
+        MenuLabel* made =
+            detailsWindow_->Make<MenuLabel>(tag, nullptr, kFont, colour, false, -1, kDetailsTextSize, x * s, y * s, -1);
         made->SetAlignment(alignment, MenuAlign::kCentre);
         return made;
     };
     const float headerX = w - 230.0f;
     label("tagMultiplayer06", w - 120.0f, 32.0f, kHeaderColour, MenuAlign::kCentre);
     mapTitle_ = label(nullptr, w - 225.0f, 56.0f, kWhite, MenuAlign::kLeft);
-    lockIcon_ =
-        detailsWindow_->Make<MenuLabel>(nullptr, kLockIcon, kFont, kWhite, false, -1, 16.0f, (w - 85.0f) * s, 46.0f * s, -1);
+    lockIcon_ = detailsWindow_->Make<MenuLabel>(nullptr, kLockIcon, kFont, kWhite, false, -1, 16.0f, (w - 85.0f) * s,
+                                                46.0f * s, -1);
     label("tagMultiStats01", headerX, 76.0f, kHeaderColour, MenuAlign::kLeft);
     mapName_ = label(nullptr, w - 215.0f, 96.0f, kWhite, MenuAlign::kLeft);
     players_ = label(nullptr, headerX, 116.0f, kHeaderColour, MenuAlign::kLeft);
@@ -164,7 +163,8 @@ std::wstring ServerBrowserMenu::DifficultyName(int32_t difficulty) {
     if (difficulty < 0 || difficulty > 2) {
         return std::wstring();
     }
-    return LocalizationManager::Instance().Format("SimpleStringFormat", kDifficultyTitles[static_cast<size_t>(difficulty)]);
+    return LocalizationManager::Instance().Format("SimpleStringFormat",
+                                                  kDifficultyTitles[static_cast<size_t>(difficulty)]);
 }
 
 std::wstring ServerBrowserMenu::MapText(const ServerEntry& entry) const {
@@ -327,8 +327,8 @@ void ServerBrowserMenu::Join() {
     }
     const int32_t level = GetOwner()->GetChosenLevel();
     if (level < info.GetMinLevel() || level > info.GetMaxLevel()) {
-        ShowMessageDialog(LocalizationManager::Instance().Format("tagMenuError23", info.GetMinLevel(),
-                                                                 info.GetMaxLevel()));
+        ShowMessageDialog(
+            LocalizationManager::Instance().Format("tagMenuError23", info.GetMinLevel(), info.GetMaxLevel()));
         return;
     }
     if (info.GetDifficulty() > GetOwner()->GetHighestDifficulty()) {
@@ -337,8 +337,8 @@ void ServerBrowserMenu::Join() {
     }
     if (entry->HasPassword) {
         passwordAnswer_ = DialogResult::kCancel;
-        auto dialog = std::make_unique<ConfirmWithTextDialogWindow>(this, GetOwner(), "tagMenuError17",
-                                                                    "tagMenuGame07", &passwordAnswer_);
+        auto dialog = std::make_unique<ConfirmWithTextDialogWindow>(this, GetOwner(), "tagMenuError17", "tagMenuGame07",
+                                                                    &passwordAnswer_);
         passwordDialog_ = dialog.get();
         QueueDialog(std::move(dialog));
         return;
