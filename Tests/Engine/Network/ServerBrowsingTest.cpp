@@ -100,12 +100,9 @@ TEST(NetworkServerBrowser, AHostSilentPastTheTimeoutLeavesAndResetForgetsAll) {
 
 TEST(NetworkServerBrowser, PlaceholdersGoAndTheOthersKeepTheirOrder) {
     NetworkServerBrowser browser;
-    const std::vector<std::pair<std::string, std::string>> entries{{"A", "Levels/x.map"},
-                                                                   {"NO_GAME_NAME", "NO_MAP_NAME"},
-                                                                   {"NO_GAME_NAME", "Levels/y.map"},
-                                                                   {"B", "NO_MAP_NAME"},
-                                                                   {"NO_GAME_NAME", "NO_MAP_NAME"},
-                                                                   {"C", "Levels/z.map"}};
+    const std::vector<std::pair<std::string, std::string>> entries{
+        {"A", "Levels/x.map"}, {"NO_GAME_NAME", "NO_MAP_NAME"}, {"NO_GAME_NAME", "Levels/y.map"},
+        {"B", "NO_MAP_NAME"},  {"NO_GAME_NAME", "NO_MAP_NAME"}, {"C", "Levels/z.map"}};
     uint32_t id = 1;
     for (const auto& [name, map] : entries) {
         auto entry = std::make_unique<ServerEntry>();
@@ -214,7 +211,8 @@ TEST(ClientConnectionManagerBrowsing, TheBroadcastQueryFindsTheHostInANamespace)
 
     client.StartServerBrowsing();
     client.SendServerQuery();
-    ASSERT_TRUE(PumpUntil({&host, &client}, [&] { return !browser.GetServers().empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil(
+        {&host, &client}, [&] { return !browser.GetServers().empty(); }, 3000));
     const ServerEntry& entry = *browser.GetServers().front();
     EXPECT_EQ(entry.ServerId, inet_addr("10.77.0.1"));
     EXPECT_EQ(entry.Port, port);

@@ -98,6 +98,12 @@ public:
     virtual std::unique_ptr<NetworkAddressResolver> CreateAddressResolver(int32_t type);
     virtual void BindControlSocket();
 
+    /// Marks the manager active for a network start; true.
+    bool Activate() {
+        activated_ = true;
+        return true;
+    }
+    bool IsActivated() const { return activated_; }
     bool IsStarted() const { return started_; }
     bool IsInternetReady() const { return internetReady_; }
     bool HasFailed() const { return failed_; }
@@ -143,6 +149,7 @@ protected:
 
     std::vector<std::unique_ptr<NetworkAddressResolver>> resolvers_;
     bool started_ = false;
+    bool activated_ = false;
     bool internetReady_ = false;
     bool failed_ = false;
     bool hosting_ = false;

@@ -228,7 +228,7 @@ void LoadingScreen::RunState() {
                 gGameEngine->GetCamera()->Update();
             }
             if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
-                // TODO(wiring): NetworkController::SendLocalPlayer (15) sends the player first.
+                network->SendJoinData(15);
                 network->SendClientReady();
             }
             state_ = kWaitJoinAck;
@@ -277,14 +277,21 @@ void LoadingScreen::StartByMode() {
     const MenuManager& manager = *GetOwner();
     switch (manager.GetGameMode()) {
     case GameMode::kHost: {
-        // TODO(wiring): Engine::ResetConnectionManagers stops the client and the server and makes
-        // the stub current; Game::SwitchToServer then makes the server current.
+        gameInfo_.SetSinglePlayer(false);
+        gameInfo_.SetHost(true);
+        // A host starts from a clean network side: no client link and no old host links.
+        gEngine->StopNetwork();
+        if (gGame != nullptr) {
+            gGame->SwitchToServer();
+        }
         if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
             connection->SetMaxPlayers(static_cast<int32_t>(gameInfo_.GetMaxPlayers()));
             if (!connection->IsStarted()) {
                 connection->Start();
             }
-            // TODO(wiring): ConnectionManager::Activate opens a local-network host to players.
+            if (manager.GetNetworkKind() == NetworkKind::kLocal) {
+                connection->Activate();
+            }
         }
         state_ = kLoadRegions;
         if (!FetchSaveGame(entry_, true)) {
@@ -293,15 +300,21 @@ void LoadingScreen::StartByMode() {
         return;
     }
     case GameMode::kJoin:
-        // TODO(wiring): Game::SwitchToClient when the engine is not yet a client.
+        gameInfo_.SetSinglePlayer(false);
+        gameInfo_.SetHost(false);
+        if (!gEngine->IsClient() && gGame != nullptr) {
+            gGame->SwitchToClient();
+        }
         if (ConnectionManager* connection = gEngine->GetConnectionManager();
             connection != nullptr && !connection->IsStarted()) {
             connection->Start();
-            // TODO(wiring): ConnectionManager::Activate.
+            connection->Activate();
         }
         state_ = kWaitConnection;
         return;
     default:
+        gameInfo_.SetSinglePlayer(true);
+        gameInfo_.SetHost(false);
         if (gGame != nullptr) {
             gGame->SwitchToSinglePlayer();
         }

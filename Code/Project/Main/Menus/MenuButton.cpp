@@ -266,6 +266,9 @@ std::vector<std::wstring> MenuLabel::WrappedLines() const {
 }
 
 void MenuLabel::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    if (!visible_) {
+        return;
+    }
     const float sx = scale[0];
     const float sy = scale[1];
     if (texture_) {

@@ -206,6 +206,13 @@ void MenuList::Sort() {
     });
 }
 
+void MenuList::SetTextSize(float size) {
+    fontSize_ = size;
+    rowHeight_ = size + 4.0f;
+    visibleRows_ = static_cast<int32_t>(content_.height / rowHeight_);
+    scrollbar_->SetPageSize(static_cast<float>(visibleRows_));
+}
+
 int32_t MenuList::RowAt(float y, const ScreenScale& scale) const {
     const float sy = scale[1];
     const auto offset = static_cast<float>(static_cast<int32_t>(y - content_.y - sy * (6.0f + kCellInsetY)));

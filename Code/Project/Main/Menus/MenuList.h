@@ -72,7 +72,8 @@ public:
     bool IsDoubleClicked() const;
     bool IsRepeatPress() const { return repeatPress_; }
     void SetGridColor(const MenuColor& colour) { gridColor_ = colour; }
-    void SetTextSize(float size) { fontSize_ = size; }
+    /// Rows grow with the text: four units of room beside the letters, as the default size has.
+    void SetTextSize(float size);
     void SetSelectionColor(const MenuColor& colour) { selectionColor_ = colour; }
     void SetHeaderFont(const std::string& fontName, const MenuColor& colour, float size);
     void SetHeaderColor(const MenuColor& colour) { headerFill_ = colour; }

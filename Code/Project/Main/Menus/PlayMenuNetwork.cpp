@@ -26,19 +26,15 @@ constexpr std::array<const char*, 3> kModeTags{"tagMenuModeSingle", "tagMenuMode
 
 void PlayMenu::BuildModeChoice() {
     const float s = S();
-    const float W = ScreenWidth();
-    const float H = ScreenHeight();
-    // Between Back and Start, where the player looks before starting.
+    // A column at the top left, above the hero, read before the panels on the right.
     modeWindow_ = Make<MenuWindow>(GetOwner());
-    modeWindow_->SetRect(W / 2.0f - 330.0f * s, H - 52.0f * s, 660.0f * s, 40.0f * s);
+    modeWindow_->SetRect(25.0f * s, 95.0f * s, 200.0f * s, 130.0f * s);
     modeWindow_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
-    // Left to right in the order a player reads them: alone, host, join.
     static constexpr std::array<int32_t, 3> kOrder{GameMode::kSinglePlayer, GameMode::kHost, GameMode::kJoin};
     for (size_t i = 0; i < kOrder.size(); ++i) {
         const auto mode = static_cast<size_t>(kOrder[i]);
-        modeChoice_[mode] =
-            modeWindow_->Make<MenuCheckButton>(kModeTags[mode], "Menu/ButtonGem*01.tex", kFont, kWhite, 0, true, 24.0f,
-                                               220.0f * s * static_cast<float>(i), 4.0f * s);
+        modeChoice_[mode] = modeWindow_->Make<MenuCheckButton>(kModeTags[mode], "Menu/ButtonGem*01.tex", kFont, kWhite,
+                                                               0, true, 26.0f, 0.0f, 42.0f * s * static_cast<float>(i));
         modeChoice_[mode]->AddListener(this);
     }
 }
@@ -62,7 +58,10 @@ void PlayMenu::BuildHostPanel() {
     const float s = S();
     GameInfo& info = GetOwner()->GetGameInfo();
     hostPanel_ = Make<MenuWindow>(GetOwner());
-    hostPanel_->SetRect(panel.x, panel.y + panel.height + 4.0f * s, panel.width, 120.0f * s);
+    // Under the character panel rather than straight under the options, which would cover the
+    // hero's name plate and buttons.
+    const Rect& characters = characterPanel_->GetRect();
+    hostPanel_->SetRect(panel.x, characters.y + characters.height + 4.0f * s, panel.width, 120.0f * s);
     hostPanel_->SetBorder("Menu/BorderOrnate*01.tex");
     const float fieldX = panel.width / s - 230.0f;
     auto label = [&](const char* tag, float x, float y) {
@@ -91,9 +90,10 @@ void PlayMenu::BuildHostPanel() {
     }
     maxPlayersBox_->SetSelection(static_cast<int32_t>(info.GetMaxPlayers()) - 2);
     maxPlayersBox_->AddListener(this);
-    label("tagMultiStats05", 234.0f, rows[2]);
+    // The level range stands beside the players' drop box, clear of its arrow.
+    label("tagMultiStats05", fieldX + 70.0f, rows[2]);
     levelRangeBox_ = hostPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,
-                                                   Rect{300.0f * s, rows[2] * s, 30.0f, 20.0f}, true, 24.0f);
+                                                   Rect{(fieldX + 150.0f) * s, rows[2] * s, 30.0f, 20.0f}, true, 24.0f);
     levelRangeBox_->SetMaxLength(2);
     levelRangeBox_->SetText(std::to_wstring(info.GetLevelRange()));
     levelRangeBox_->AddListener(this);

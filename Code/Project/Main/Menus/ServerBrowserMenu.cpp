@@ -95,9 +95,12 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     serverList_->SetTextSize(16.0f);
     serverList_->SetSelectionColor({1.0f, 0.75f, 0.4f, 0.6f});
     serverList_->SetSortIndicator(true);
+    serverList_->SetHeaderFont(kFont, kHeaderColour, 16.0f);
     serverList_->AddListener(this);
     const float listWidth = serverList_->GetContentRect().width;
-    const int32_t shared = std::max(0, static_cast<int32_t>((listWidth - 47.0f - 75.0f - 59.0f - 55.0f) / 2.0f));
+    // The cells start a little inside the list; the last column keeps clear of the scroll bar.
+    const float room = listWidth - 2.0f * MenuList::kCellInsetX;
+    const int32_t shared = std::max(0, static_cast<int32_t>((room - 47.0f - 75.0f - 59.0f - 55.0f) / 2.0f));
     lockColumn_ = serverList_->AddColumn(47, std::string(), MenuList::SortKind::kText, MenuAlign::kCentre);
     nameColumn_ = serverList_->AddColumn(shared, "tagMultiplayer01", MenuList::SortKind::kText, MenuAlign::kLeft);
     difficultyColumn_ = serverList_->AddColumn(75, "tagMultiplayer02", MenuList::SortKind::kText, MenuAlign::kLeft);
@@ -139,8 +142,9 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     refresh_->SetPosition((w - 30.0f - refresh_->GetWidth()) * s, (h - 29.0f - refresh_->GetHeight()) * s);
     refresh_->AddListener(this);
 
-    // TODO(wiring): Game::SwitchToClient, when the engine is not yet a client, puts the engine
-    // and the game into client mode before the manager is taken.
+    if (gEngine != nullptr && !gEngine->IsClient() && gGame != nullptr) {
+        gGame->SwitchToClient();
+    }
     connectionManager_ = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
     if (connectionManager_ != nullptr && !connectionManager_->IsStarted()) {
         connectionManager_->Start();

@@ -1,0 +1,414 @@
+// The way into a network game from the menus, played in the real program inside a network
+// namespace of the test's own: the play menu's choice of joining opens the browser of nearby
+// games, which lists the hosts that answer its broadcast, shows a game's details, refuses the
+// games the hero may not join with their reasons, asks for a locked game's password and checks
+// the game's map again before it connects. The hosts are a small test program that speaks the
+// query and answer of the protocol from addresses of the namespace's bridge.
+#include "Engine/Core/Engine.h"
+#include "Engine/Network/ClientConnectionManager.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/GameInfo.h"
+#include "Engine/Network/NetworkServerBrowser.h"
+#include "Engine/Network/PacketHeader.h"
+#include "Engine/Network/UdpSocket.h"
+#include "Main/App/Game.h"
+#include "Main/Menus/DialogWindows.h"
+#include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuList.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuTextBox.h"
+#include "Main/Menus/PlayMenu.h"
+#include "Main/Menus/ServerBrowserLAN.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/PlayerSteps.h"
+#include "Tests/Support/LogCapture.h"
+#include "Utility/Unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kInNamespace = "OSKA_BROWSER_PLAY_IN_NAMESPACE";
+constexpr const char* kTestName = "ServerBrowserPlay.NearbyGamesAreListedCheckedAndJoined";
+
+/// Hosts that answer the local-network query, each from an address of its own, and note what
+/// reaches them. A thread of their own serves them; it ends with the object, at the latest after
+/// three minutes.
+class AnsweringHosts {
+public:
+    struct Host {
+        std::string address;
+        std::string name;
+        std::string level = "Levels/World/World01.map";
+        uint32_t players = 1;
+        uint32_t maxPlayers = 4;
+        int32_t hostLevel = 1;
+        bool password = false;
+        uint32_t playTime = 0;
+        std::vector<std::wstring> playerNames;
+        int handle = -1;
+        std::vector<uint32_t> received;
+    };
+
+    explicit AnsweringHosts(std::vector<Host> hosts) : hosts_(std::move(hosts)) {
+        query_ = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        const int on = 1;
+        ::setsockopt(query_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in any =
+            MakeSocketAddress(htonl(INADDR_ANY), htons(static_cast<uint16_t>(ConnectionSettings::kDefaultControlPort)));
+        bound_ = ::bind(query_, reinterpret_cast<sockaddr*>(&any), sizeof(any)) == 0;
+        for (Host& host : hosts_) {
+            host.handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+            sockaddr_in own = MakeSocketAddress(inet_addr(host.address.c_str()), 0);
+            bound_ = bound_ && ::bind(host.handle, reinterpret_cast<sockaddr*>(&own), sizeof(own)) == 0;
+        }
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~AnsweringHosts() {
+        stop_ = true;
+        thread_.join();
+        ::close(query_);
+        for (const Host& host : hosts_) {
+            ::close(host.handle);
+        }
+    }
+
+    bool IsBound() const { return bound_; }
+    int Queries() const { return queries_; }
+    void SetLevel(const std::string& name, const std::string& level) {
+        const std::lock_guard lock(mutex_);
+        for (Host& host : hosts_) {
+            if (host.name == name) {
+                host.level = level;
+            }
+        }
+    }
+    std::vector<uint32_t> Received(const std::string& name) {
+        const std::lock_guard lock(mutex_);
+        for (const Host& host : hosts_) {
+            if (host.name == name) {
+                return host.received;
+            }
+        }
+        return {};
+    }
+
+private:
+    void Serve() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        std::vector<pollfd> fds;
+        fds.push_back({query_, POLLIN, 0});
+        for (const Host& host : hosts_) {
+            fds.push_back({host.handle, POLLIN, 0});
+        }
+        std::vector<uint8_t> bytes(2048);
+        while (!stop_ && std::chrono::steady_clock::now() < end) {
+            if (::poll(fds.data(), fds.size(), 50) <= 0) {
+                continue;
+            }
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if ((fds[i].revents & POLLIN) == 0) {
+                    continue;
+                }
+                sockaddr_in from{};
+                socklen_t length = sizeof(from);
+                const ssize_t got =
+                    ::recvfrom(fds[i].fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
+                PacketHeader header;
+                if (got <= 0 || !header.Parse(bytes.data(), static_cast<size_t>(got))) {
+                    continue;
+                }
+                const std::lock_guard lock(mutex_);
+                if (i == 0) {
+                    if (header.packetType == ToId(PacketType::ClientServerQuery)) {
+                        ++queries_;
+                        Answer(from);
+                    }
+                } else {
+                    hosts_[i - 1].received.push_back(header.packetType);
+                }
+            }
+        }
+    }
+    void Answer(const sockaddr_in& to) {
+        for (const Host& host : hosts_) {
+            ServerAnnouncePacket announce;
+            announce.Info.SetServerName(std::string_view(host.name));
+            announce.Info.SetLevelName(std::string_view(host.level));
+            announce.Info.SetNumPlayers(host.players);
+            announce.Info.SetMaxPlayers(host.maxPlayers);
+            announce.Info.SetHostLevel(host.hostLevel);
+            announce.Info.SetLevelRange(5);
+            announce.Info.SetPlayTime(host.playTime);
+            if (host.password) {
+                announce.Info.SetPassword(L"x");
+            }
+            for (const std::wstring& name : host.playerNames) {
+                announce.Info.AddPlayerName(name);
+            }
+            announce.ServerAddress = inet_addr(host.address.c_str());
+            const uint32_t size = announce.Write();
+            ::sendto(host.handle, announce.GetBuffer(), size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        }
+    }
+
+    std::vector<Host> hosts_;
+    int query_ = -1;
+    bool bound_ = false;
+    std::mutex mutex_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> queries_{0};
+    std::thread thread_;
+};
+
+std::string OwnPath() {
+    char path[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+int RunShell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ServerBrowserPlay : public ::testing::Test {
+protected:
+    MenuManager* Menus() const { return gGame->GetMenuManager(); }
+    ServerBrowserLAN* Browser() const {
+        return Menus() != nullptr ? dynamic_cast<ServerBrowserLAN*>(Menus()->GetCurrentScreen()) : nullptr;
+    }
+    int32_t RowOf(const ServerBrowserMenu& browser, const std::wstring& name) const {
+        MenuList& list = *browser.GetServerList();
+        for (int32_t row = 0; row < list.GetRowCount(); ++row) {
+            if (list.GetCell(row, 1) == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    /// A press on the row's first text cell.
+    void ClickRow(const ServerBrowserMenu& browser, int32_t row) {
+        const MenuList& list = *browser.GetServerList();
+        const float s = steps_.Uniform();
+        const Rect& content = list.GetContentRect();
+        const float rowHeight = list.GetFontSize() + 4.0f;
+        steps_.Click(
+            Vec2{content.x + 100.0f * s,
+                 content.y + s * (MenuList::kCellInsetY + rowHeight * static_cast<float>(row) + rowHeight / 2.0f)});
+    }
+    /// Chooses the game by its row and presses Join.
+    void Join(ServerBrowserMenu& browser, const std::wstring& name) {
+        const int32_t row = RowOf(browser, name);
+        ASSERT_GE(row, 0) << "the game is listed";
+        ClickRow(browser, row);
+        ASSERT_EQ(browser.GetServerList()->GetSelection(), row);
+        ASSERT_TRUE(browser.GetJoinButton()->IsEnabled());
+        steps_.Click(*browser.GetJoinButton(), {steps_.Uniform(), steps_.Uniform()});
+        ASSERT_TRUE(play_.RunFrames(3));
+    }
+    std::wstring DialogText(const ServerBrowserMenu& browser) const {
+        auto* dialog = dynamic_cast<MessageDialogWindow*>(browser.GetCurrentDialog());
+        return dialog != nullptr ? dialog->GetLabel()->GetText() : std::wstring();
+    }
+
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    PlayerSteps steps_{play_};
+    LogCapture log_;
+};
+
+TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
+    if (std::getenv(kInNamespace) == nullptr) {
+        // The browser broadcasts: it runs only inside a namespace whose bridge carries the
+        // broadcast to the test's hosts and nowhere else.
+        const std::string unshare = geteuid() == 0 ? "unshare --net" : "unshare --net --map-root-user";
+        if (RunShell(unshare + " true >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "cannot make a network namespace here";
+        }
+        std::string script = "ip link set lo up && ip link add nb0 type bridge && ip addr add 10.77.0.1/24 dev nb0";
+        for (int host = 2; host <= 5; ++host) {
+            script += " && ip addr add 10.77.0." + std::to_string(host) + "/24 dev nb0";
+        }
+        script += " && ip link set nb0 up && ip route add default dev nb0 || exit 77; exec \"$0\" --gtest_filter=";
+        script += kTestName;
+        std::string escaped;
+        for (const char c : script) {
+            if (c == '"' || c == '$') {
+                escaped += '\\';
+            }
+            escaped += c;
+        }
+        const int code =
+            RunShell(std::string(kInNamespace) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" + OwnPath() + "'");
+        if (code == 77) {
+            GTEST_SKIP() << "the namespace's bridge could not be made";
+        }
+        EXPECT_EQ(code, 0) << "the run inside the namespace failed";
+        return;
+    }
+
+    std::vector<AnsweringHosts::Host> games(4);
+    games[0].address = "10.77.0.2";
+    games[0].name = "Hollow Fort";
+    games[0].playTime = 125000;
+    games[0].playerNames = {L"Brita", L"Osk"};
+    games[1].address = "10.77.0.3";
+    games[1].name = "Locked Keep";
+    games[1].password = true;
+    games[2].address = "10.77.0.4";
+    games[2].name = "Full Hall";
+    games[2].players = 4;
+    games[3].address = "10.77.0.5";
+    games[3].name = "Far Peaks";
+    games[3].hostLevel = 30;
+    AnsweringHosts hosts(std::move(games));
+    ASSERT_TRUE(hosts.IsBound());
+    ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+    play_.WriteResolution(1024, 768);
+    ASSERT_EQ(play_.Start(), 0);
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
+    const float s = steps_.Uniform();
+
+    PlayMenu* menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetCreateDialog(), nullptr);
+    steps_.Type("Ylva");
+    steps_.Click(*menu->GetCreateOkButton(), {s, s});
+    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+    // The play menu opens on playing alone; joining shows the network kind, on the nearby games.
+    EXPECT_TRUE(menu->GetModeChoice(GameMode::kSinglePlayer)->IsChecked());
+    EXPECT_EQ(menu->GetNetworkKindPanel(), nullptr);
+    // Hosting shows the host's settings under the options.
+    steps_.Click(*menu->GetModeChoice(GameMode::kHost), {s, s});
+    ASSERT_EQ(Menus()->GetGameMode(), GameMode::kHost);
+    ASSERT_NE(menu->GetHostPanel(), nullptr);
+    EXPECT_EQ(menu->GetGameNameBox()->GetText(), L"Oskavarden Server");
+    EXPECT_EQ(menu->GetDifficultyPanelMode(), 3);
+    ASSERT_TRUE(play_.RunFrames(20));
+    ASSERT_FALSE(play_.Screenshot("browser_play_menu_host").empty());
+    steps_.Click(*menu->GetModeChoice(GameMode::kJoin), {s, s});
+    EXPECT_EQ(menu->GetHostPanel(), nullptr);
+    ASSERT_EQ(Menus()->GetGameMode(), GameMode::kJoin);
+    ASSERT_NE(menu->GetNetworkKindPanel(), nullptr);
+    EXPECT_EQ(menu->GetHostPanel(), nullptr);
+    steps_.Click(*menu->GetLocalNetworkCheck(), {s, s});
+    EXPECT_EQ(Menus()->GetNetworkKind(), NetworkKind::kLocal);
+    EXPECT_EQ(menu->GetDifficultyPanelMode(), 0) << "a joining hero plays the host's difficulty";
+    ASSERT_TRUE(play_.RunFrames(20));
+    ASSERT_FALSE(play_.Screenshot("browser_play_menu_join").empty());
+    steps_.Click(*menu->GetStartButton(), {s, s});
+
+    ASSERT_TRUE(play_.RunUntil([&] { return Browser() != nullptr; }, 10));
+    ServerBrowserLAN& browser = *Browser();
+    EXPECT_TRUE(gEngine->IsClient());
+    ASSERT_TRUE(
+        play_.RunUntilDone([&] { return browser.GetServerList()->GetRowCount() == 4; }, std::chrono::seconds(15)))
+        << "queries answered: " << hosts.Queries();
+    ASSERT_TRUE(play_.RunFrames(40));
+    ASSERT_FALSE(play_.Screenshot("browser_lan_list").empty());
+
+    const int32_t fort = RowOf(browser, L"Hollow Fort");
+    ASSERT_GE(fort, 0);
+    ClickRow(browser, fort);
+    ASSERT_TRUE(play_.RunFrames(2));
+    EXPECT_EQ(browser.GetSelectedRow(), fort);
+    EXPECT_EQ(browser.GetMapNameLabel()->GetText(), L"The Valley");
+    EXPECT_EQ(browser.GetPlayersLabel()->GetText(), L"Players 1 / 4");
+    EXPECT_EQ(browser.GetPlayerNameLabel(0)->GetText(), L"Brita");
+    EXPECT_EQ(browser.GetPlayerNameLabel(1)->GetText(), L"Osk");
+    EXPECT_EQ(browser.GetPlayerNameLabel(2)->GetText(), L"");
+    EXPECT_EQ(browser.GetPlayTimeLabel()->GetText(), L"0 h 2 min 5 s");
+    EXPECT_EQ(browser.GetLevelWindowLabel()->GetText(), L"[1 - 6]");
+    EXPECT_EQ(browser.GetDifficultyNameLabel()->GetText(), L"Normal");
+    EXPECT_FALSE(browser.GetLockIcon()->IsVisible());
+    ASSERT_FALSE(play_.Screenshot("browser_lan_details").empty());
+
+    // A full game is refused before its level window is looked at; so is a hero outside it.
+    Join(browser, L"Full Hall");
+    EXPECT_EQ(DialogText(browser), L"This game is full.");
+    steps_.Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+    Join(browser, L"Far Peaks");
+    EXPECT_EQ(DialogText(browser), L"Only heroes of level 25 to 35 may join this game.");
+    ASSERT_FALSE(play_.Screenshot("browser_lan_level_refused").empty());
+    steps_.Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+
+    // A locked game asks for its password; while the dialog stands, its host starts announcing
+    // another map, which the hero has no business loading: the join is refused after the password.
+    Join(browser, L"Locked Keep");
+    ConfirmWithTextDialogWindow* password = browser.GetPasswordDialog();
+    ASSERT_NE(password, nullptr);
+    steps_.Click(*password->GetTextBox(), {s, s});
+    steps_.Type("open sesame");
+    ASSERT_TRUE(play_.RunFrames(2));
+    ASSERT_FALSE(play_.Screenshot("browser_lan_password").empty());
+    hosts.SetLevel("Locked Keep", "Levels/Trap/Trap01.map");
+    auto* client = dynamic_cast<ClientConnectionManager*>(gEngine->GetConnectionManager());
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(play_.RunUntilDone(
+        [&] {
+            const ServerEntry* keep = client->GetServerBrowser().FindServer(inet_addr("10.77.0.3"));
+            return keep != nullptr && keep->Info.GetLevelName() == "Levels/Trap/Trap01.map";
+        },
+        std::chrono::seconds(15)));
+    steps_.Click(*password->GetOkButton(), {s, s});
+    ASSERT_TRUE(play_.RunFrames(3));
+    EXPECT_EQ(browser.GetPasswordDialog(), nullptr);
+    EXPECT_EQ(Menus()->GetGameInfo().GetPassword(), L"open sesame");
+    EXPECT_EQ(DialogText(browser), L"The game could not be started.");
+    EXPECT_EQ(Menus()->GetNextMenu(), MenuId::kNone);
+    EXPECT_FALSE(browser.IsConnecting());
+    EXPECT_NE(Menus()->GetGameInfo().GetLevelName(), "Levels/Trap/Trap01.map");
+    steps_.Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+
+    // The open game is joined: the loading screen takes over and the connect request reaches
+    // that host.
+    Join(browser, L"Hollow Fort");
+    ASSERT_TRUE(play_.RunUntil([&] { return Menus()->GetLoadingScreen() != nullptr; }, 10))
+        << "in menu " << Menus()->GetCurrentMenu() << ", told \"" << WideToUtf8(DialogText(browser)) << "\"\n"
+        << log_.ErrorLines();
+    EXPECT_EQ(Menus()->GetGameInfo().GetServerName(), "Hollow Fort");
+    EXPECT_EQ(Menus()->GetGameInfo().GetLevelName(), "Levels/World/World01.map");
+    ASSERT_TRUE(play_.RunUntilDone(
+        [&] {
+            const std::vector<uint32_t> got = hosts.Received("Hollow Fort");
+            return std::find(got.begin(), got.end(), ToId(PacketType::ServerConnectRequest)) != got.end();
+        },
+        std::chrono::seconds(15)));
+    EXPECT_TRUE(hosts.Received("Locked Keep").empty());
+    // A client that has not yet joined has no network slot, so the object manager makes no
+    // object for it: the click sounds of the dialogs opened in the browser cannot be made. That
+    // line, and only that one, is known here.
+    std::istringstream errors(log_.ErrorLines());
+    std::string unexpected;
+    for (std::string line; std::getline(errors, line);) {
+        if (line != "Unable to spawn object \"Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr\".") {
+            unexpected += line + "\n";
+        }
+    }
+    EXPECT_TRUE(unexpected.empty()) << unexpected;
+    EXPECT_EQ(play_.Stop(), 0);
+}
+
+} // namespace
+} // namespace GAME::Testing
