@@ -61,7 +61,7 @@ TEST_F(SmartObjectIdTest, ListsHandIdsInAndOut) {
     EXPECT_TRUE(packet.list.GetAt(1)->IsNullable());
     EXPECT_FALSE(packet.target.IsNullable());
     // The packet knows every handle made with it: the target and the two list elements.
-    EXPECT_EQ(packet.GetSmartObjectIds().size(), 3u);
+    EXPECT_EQ(packet.GetReferences().size(), 3u);
 }
 
 TEST_F(SmartObjectIdTest, SpawnsIntoTheWorldAndRecordsTheSendersHost) {

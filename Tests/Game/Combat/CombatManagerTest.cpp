@@ -1,4 +1,5 @@
 #include "Game/Combat/CombatManager.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
@@ -9,7 +10,6 @@
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Item.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/Skills/SkillManager.h"

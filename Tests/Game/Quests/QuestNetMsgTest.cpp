@@ -1,7 +1,7 @@
 #include "Game/Quests/QuestNetMsg.h"
+#include "Engine/Network/PlayerNetInfo.h"
 #include "Game/Quests/Trigger.h"
 #include "Game/Quests/TriggerConditions.h"
-#include "Game/Rules/PlayerNetInfo.h"
 #include "Tests/Game/Quests/QuestKinds.h"
 
 namespace GAME {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -11,7 +12,6 @@
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"

@@ -28,6 +28,9 @@ void CharacterActionPacket::Read(const uint8_t* data, int32_t length) {
     }
     ReadActionData(reader);
     SetReadFailed(reader.HasFailed());
+    if (reader.HasFailed()) {
+        DiscardSpawnData();
+    }
 }
 
 void CharacterActionPacket::WriteActionData(NetPacketWriter& /*writer*/) {}

@@ -8,7 +8,7 @@ namespace GAME {
 
 void ReportFailedSpawns(const ObjectInteractionPacket& packet) {
     NetworkController* controller = gEngine != nullptr ? gEngine->GetNetworkController() : nullptr;
-    for (const SmartObjectId* handle : packet.GetSmartObjectIds()) {
+    for (const SmartObjectId* handle : packet.GetReferences()) {
         // The reader leaves a handle with spawn data but no object only when it could not make one.
         if (handle->HasSpawnData() && !handle->IsValid() && handle->GetPendingEntity() == nullptr) {
             Engine::Log(Engine::kLogError, "Configuration command packet dropped: object %d could not be spawned",

@@ -8,21 +8,6 @@
 
 namespace GAME {
 
-template <class Derived>
-uint32_t WalkedPacket<Derived>::Write() {
-    return WritePacketFields(static_cast<Derived&>(*this));
-}
-
-template <class Derived>
-void WalkedPacket<Derived>::Read(const uint8_t* data, int32_t length) {
-    SetReadFailed(!ReadPacketFields(static_cast<Derived&>(*this), data, length));
-}
-
-template <class Derived>
-std::string WalkedPacket<Derived>::Describe(bool withOffsets) {
-    return DescribePacketFields(static_cast<Derived&>(*this), withOffsets);
-}
-
 template <class Walker>
 void ClientServerQueryPacket::Walk(Walker& w) {
     w.IpAddress("Client IP Address: ", ClientIpAddress);

@@ -8,6 +8,7 @@
 
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Network/NetPacket.h"
+#include "Engine/Network/WalkedPacket.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace GAME {
 
-/// Packet type ids of the connection layer.
+/// Packet type ids of the protocol.
 enum class PacketType : uint32_t {
     ClientServerQuery = 0,
     ServerAnnounce = 1,
@@ -33,25 +34,75 @@ enum class PacketType : uint32_t {
     LinkControlAck = 13,
     LinkMTUTest = 14,
     Fragment = 15,
+    QuestMessage = 17,
     Chat = 18,
+    RemoveEntity = 19,
+    FrustumUpdate = 20,
+    AllPlayersHeartbeat = 21,
+    SinglePlayerHeartbeat = 22,
+    AllPlayersBasicInfo = 23,
+    SinglePlayerBasicInfo = 24,
+    WorldInit = 25,
+    RemoteMessage = 26,
+    RemoteWMessage = 27,
+    PlayerPositionUpdate = 28,
+    PartyRequestResponse = 29,
+    SpawnPlayer = 30,
+    SpawnActor = 31,
+    CreateItem = 32,
+    CreateEntity = 33,
     ServerSpawnComplete = 34,
+    AckEntity = 35,
+    NackEntity = 36,
+    WarpEntity = 37,
+    TradeInitiate = 38,
+    TradeCancel = 39,
+    TradeSetGold = 40,
+    TradeAddItem = 41,
+    TradeRemoveItem = 42,
+    TradeFinalize = 43,
+    CreateItemTeleport = 44,
+    DestroyItemTeleport = 45,
+    StartTeleport = 46,
+    NRLoaderState = 47,
+    StartServerRespawn = 48,
+    MarketC2SUpdateRequest = 49,
+    MarketC2SSellBack = 50,
+    MarketC2SPurchaseRequest = 51,
+    MarketS2CStatusUpdate = 52,
+    MarketS2CPurchaseDenied = 53,
+    MarketS2CPurchaseConfirmation = 54,
+    MarketS2CUpdate = 55,
+    QuestCommandMove = 56,
+    QuestCommandWalk = 57,
+    QuestCommandPlayAnimation = 58,
+    QuestCommandUseSkill = 59,
+    QuestCommandLockFixedItem = 60,
+    GameBalanceUpdate = 61,
     CharacterAction = 62,
+    IdleAction = 63,
+    LongIdleAction = 64,
+    MoveTo = 65,
+    Walk = 66,
+    PickUpItem = 67,
+    UseItem = 68,
+    Attack = 69,
+    TakeStun = 70,
+    Immobilize = 71,
+    TakeTrap = 72,
+    Die = 73,
+    ChatAction = 74,
+    PlayAnimationAction = 75,
+    EngageNpc = 76,
+    SpawnAction = 77,
+    Respawn = 78,
+    UpdatePosition = 106,
     LastType = 131,
 };
 
 constexpr uint32_t ToId(PacketType type) {
     return static_cast<uint32_t>(type);
 }
-
-/// The common frame of a packet class whose fields one Walk states.
-template <class Derived>
-class WalkedPacket : public NetPacket {
-public:
-    using NetPacket::NetPacket;
-    uint32_t Write() override;
-    void Read(const uint8_t* data, int32_t length) override;
-    std::string Describe(bool withOffsets) override;
-};
 
 /// Type 0: a search for games on the local network.
 class ClientServerQueryPacket : public WalkedPacket<ClientServerQueryPacket> {

@@ -1,7 +1,16 @@
 #include "Engine/Network/NetworkPacketCreator.h"
 
+#include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/EntityPackets.h"
+#include "Engine/Network/ItemPackets.h"
+#include "Engine/Network/MarketPackets.h"
+#include "Engine/Network/MessagePackets.h"
+#include "Engine/Network/PlayerInfoPackets.h"
+#include "Engine/Network/QuestCommandPackets.h"
+#include "Engine/Network/SessionPackets.h"
+#include "Engine/Network/TradePackets.h"
 
 namespace GAME {
 
@@ -41,13 +50,132 @@ std::unique_ptr<NetPacket> NetworkPacketCreator::CreatePacket(uint32_t typeId) {
         return std::make_unique<FragmentPacket>();
     case PacketType::Chat:
         return std::make_unique<ChatPacket>();
+    case PacketType::QuestMessage:
+        return std::make_unique<QuestMessagePacket>();
+    case PacketType::RemoveEntity:
+        return std::make_unique<RemoveEntityPacket>();
+    case PacketType::FrustumUpdate:
+        return std::make_unique<FrustumUpdatePacket>();
+    case PacketType::AllPlayersHeartbeat:
+        return std::make_unique<AllPlayersHeartbeatPacket>();
+    case PacketType::SinglePlayerHeartbeat:
+        return std::make_unique<SinglePlayerHeartbeatPacket>();
+    case PacketType::AllPlayersBasicInfo:
+        return std::make_unique<AllPlayersBasicInfoPacket>();
+    case PacketType::SinglePlayerBasicInfo:
+        return std::make_unique<SinglePlayerBasicInfoPacket>();
+    case PacketType::WorldInit:
+        return std::make_unique<WorldInitPacket>();
+    case PacketType::RemoteMessage:
+        return std::make_unique<RemoteMessagePacket>();
+    case PacketType::RemoteWMessage:
+        return std::make_unique<RemoteWMessagePacket>();
+    case PacketType::PlayerPositionUpdate:
+        return std::make_unique<PlayerPositionUpdatePacket>();
+    case PacketType::PartyRequestResponse:
+        return std::make_unique<PartyRequestResponsePacket>();
+    case PacketType::SpawnPlayer:
+        return std::make_unique<SpawnPlayerPacket>();
+    case PacketType::SpawnActor:
+        return std::make_unique<SpawnActorPacket>();
+    case PacketType::CreateItem:
+        return std::make_unique<CreateItemPacket>();
+    case PacketType::CreateEntity:
+        return std::make_unique<CreateEntityPacket>();
+    case PacketType::ServerSpawnComplete:
+        return std::make_unique<ServerSpawnCompletePacket>();
+    case PacketType::AckEntity:
+        return std::make_unique<AckEntityPacket>();
+    case PacketType::NackEntity:
+        return std::make_unique<NackEntityPacket>();
+    case PacketType::WarpEntity:
+        return std::make_unique<WarpEntityPacket>();
+    case PacketType::TradeInitiate:
+        return std::make_unique<TradeInitiatePacket>();
+    case PacketType::TradeCancel:
+        return std::make_unique<TradeCancelPacket>();
+    case PacketType::TradeSetGold:
+        return std::make_unique<TradeSetGoldPacket>();
+    case PacketType::TradeAddItem:
+        return std::make_unique<TradeAddItemPacket>();
+    case PacketType::TradeRemoveItem:
+        return std::make_unique<TradeRemoveItemPacket>();
+    case PacketType::TradeFinalize:
+        return std::make_unique<TradeFinalizePacket>();
+    case PacketType::CreateItemTeleport:
+        return std::make_unique<CreateItemTeleportPacket>();
+    case PacketType::DestroyItemTeleport:
+        return std::make_unique<DestroyItemTeleportPacket>();
+    case PacketType::StartTeleport:
+        return std::make_unique<StartTeleportPacket>();
+    case PacketType::NRLoaderState:
+        return std::make_unique<NRLoaderStatePacket>();
+    case PacketType::StartServerRespawn:
+        return std::make_unique<StartServerRespawnPacket>();
+    case PacketType::MarketC2SUpdateRequest:
+        return std::make_unique<MarketC2SUpdateRequestPacket>();
+    case PacketType::MarketC2SSellBack:
+        return std::make_unique<MarketC2SSellBackPacket>();
+    case PacketType::MarketC2SPurchaseRequest:
+        return std::make_unique<MarketC2SPurchaseRequestPacket>();
+    case PacketType::MarketS2CStatusUpdate:
+        return std::make_unique<MarketS2CStatusUpdatePacket>();
+    case PacketType::MarketS2CPurchaseDenied:
+        return std::make_unique<MarketS2CPurchaseDeniedPacket>();
+    case PacketType::MarketS2CPurchaseConfirmation:
+        return std::make_unique<MarketS2CPurchaseConfirmationPacket>();
+    case PacketType::MarketS2CUpdate:
+        return std::make_unique<MarketS2CUpdatePacket>();
+    case PacketType::QuestCommandMove:
+        return std::make_unique<QuestCommandMovePacket>();
+    case PacketType::QuestCommandWalk:
+        return std::make_unique<QuestCommandWalkPacket>();
+    case PacketType::QuestCommandPlayAnimation:
+        return std::make_unique<QuestCommandPlayAnimationPacket>();
+    case PacketType::QuestCommandUseSkill:
+        return std::make_unique<QuestCommandUseSkillPacket>();
+    case PacketType::QuestCommandLockFixedItem:
+        return std::make_unique<QuestCommandLockFixedItemPacket>();
+    case PacketType::GameBalanceUpdate:
+        return std::make_unique<GameBalanceUpdatePacket>();
+    case PacketType::IdleAction:
+        return std::make_unique<IdleActionPacket>();
+    case PacketType::LongIdleAction:
+        return std::make_unique<LongIdleActionPacket>();
+    case PacketType::MoveTo:
+        return std::make_unique<MoveToPacket>();
+    case PacketType::Walk:
+        return std::make_unique<WalkPacket>();
+    case PacketType::PickUpItem:
+        return std::make_unique<PickUpItemPacket>();
+    case PacketType::UseItem:
+        return std::make_unique<UseItemPacket>();
+    case PacketType::Attack:
+        return std::make_unique<AttackPacket>();
+    case PacketType::TakeStun:
+        return std::make_unique<TakeStunPacket>();
+    case PacketType::Immobilize:
+        return std::make_unique<ImmobilizePacket>();
+    case PacketType::TakeTrap:
+        return std::make_unique<TakeTrapPacket>();
+    case PacketType::Die:
+        return std::make_unique<DiePacket>();
+    case PacketType::ChatAction:
+        return std::make_unique<ChatActionPacket>();
+    case PacketType::PlayAnimationAction:
+        return std::make_unique<PlayAnimationActionPacket>();
+    case PacketType::EngageNpc:
+        return std::make_unique<EngageNpcPacket>();
+    case PacketType::SpawnAction:
+        return std::make_unique<SpawnActionPacket>();
+    case PacketType::Respawn:
+        return std::make_unique<RespawnPacket>();
+    case PacketType::UpdatePosition:
+        return std::make_unique<UpdatePositionPacket>();
     default:
         if (auto packet = CreateConfigCommandPacket(typeId)) {
             return packet;
         }
-        // TODO(multiplayer): the world, session, trade, market, quest-command, entity, action and
-        // configuration-command packets (types 17, 19 to 61, 63 to 108, 112 to 131), as their classes
-        // come with the network controllers.
         return nullptr;
     }
 }

@@ -4,22 +4,29 @@
 // classes. Main thread only.
 #pragma once
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Network/ObjectInteractionPacket.h"
 #include "Engine/Network/SmartObjectId.h"
+#include "Engine/Network/WalkedPacket.h"
 #include "Utility/Format.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace GAME {
 
 class PacketWriteWalker {
 public:
-    explicit PacketWriteWalker(NetPacket& packet) : writer_(packet) {}
+    explicit PacketWriteWalker(NetPacket& packet) : own_(std::in_place, packet), writer_(*own_) {}
+    /// Goes on writing into a writer that already holds the start of the body.
+    explicit PacketWriteWalker(NetPacketWriter& writer) : writer_(writer) {}
     static constexpr bool kReading = false;
     static constexpr bool kDescribing = false;
 
@@ -56,6 +63,28 @@ public:
     /// A text whose dump shows the label alone.
     void SecretWString(const char*, std::wstring& v) { writer_.WriteWString(v); }
     void WorldVec3(const char*, GAME::WorldVec3& v) { writer_.WriteWorldVec3(v); }
+    /// Raw bytes as they lie in memory; never printed.
+    void Bytes(uint8_t* data, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            writer_.WriteUInt8(data[i]);
+        }
+    }
+    /// The packet form of an item's replica; never printed.
+    void ItemReplica(ItemReplicaInfo& v) { v.WritePacket(writer_); }
+    /// The count of a list whose elements the caller walks next. Each element takes at least
+    /// minElementBytes on the wire; a reader refuses a count the remaining bytes cannot hold.
+    /// The dump prints the count after the label, when there is one. False when the list cannot
+    /// be read; the caller then walks no element.
+    bool Count32(const char*, uint32_t& count, size_t /*minElementBytes*/) {
+        writer_.WriteUInt32(count);
+        return true;
+    }
+    /// The same with a one-byte count; a list longer than 255 is cut to its first 255 elements.
+    bool Count8(const char*, uint32_t& count, size_t /*minElementBytes*/) {
+        count = count > 0xFF ? 0xFF : count;
+        writer_.WriteUInt8(static_cast<uint8_t>(count));
+        return true;
+    }
     /// A uint32 count, then that many bytes; the dump prints a heading and one line per byte.
     void ByteList(const char*, const char*, std::vector<uint8_t>& v) {
         writer_.WriteUInt32(static_cast<uint32_t>(v.size()));
@@ -81,12 +110,16 @@ public:
     uint32_t Finish() { return writer_.Finish(); }
 
 private:
-    NetPacketWriter writer_;
+    std::optional<NetPacketWriter> own_;
+    NetPacketWriter& writer_;
 };
 
 class PacketReadWalker {
 public:
-    PacketReadWalker(PacketHeader& header, const uint8_t* data, size_t length) : reader_(header, data, length) {}
+    PacketReadWalker(PacketHeader& header, const uint8_t* data, size_t length)
+        : own_(std::in_place, header, data, length), reader_(*own_) {}
+    /// Goes on reading from a reader that has taken the start of the body.
+    explicit PacketReadWalker(NetPacketReader& reader) : reader_(reader) {}
     static constexpr bool kReading = true;
     static constexpr bool kDescribing = false;
 
@@ -136,6 +169,23 @@ public:
     void WString(const char*, std::wstring& v) { v = reader_.ReadWString(); }
     void SecretWString(const char*, std::wstring& v) { v = reader_.ReadWString(); }
     void WorldVec3(const char*, GAME::WorldVec3& v) { reader_.ReadWorldVec3(v); }
+    void Bytes(uint8_t* data, size_t count) {
+        if (count > reader_.GetRemaining()) {
+            reader_.Fail();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            data[i] = reader_.ReadUInt8();
+        }
+    }
+    void ItemReplica(ItemReplicaInfo& v) { v.ReadPacket(reader_); }
+    bool Count32(const char*, uint32_t& count, size_t minElementBytes) {
+        count = reader_.ReadUInt32();
+        return AcceptCount(count, minElementBytes);
+    }
+    bool Count8(const char*, uint32_t& count, size_t minElementBytes) {
+        count = reader_.ReadUInt8();
+        return AcceptCount(count, minElementBytes);
+    }
     void ByteList(const char*, const char*, std::vector<uint8_t>& v) {
         const uint32_t count = reader_.ReadUInt32();
         v.clear();
@@ -177,7 +227,17 @@ public:
     bool HasFailed() const { return reader_.HasFailed(); }
 
 private:
-    NetPacketReader reader_;
+    bool AcceptCount(uint32_t& count, size_t minElementBytes) {
+        if (reader_.HasFailed() || static_cast<uint64_t>(count) * minElementBytes > reader_.GetRemaining()) {
+            reader_.Fail();
+            count = 0;
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<NetPacketReader> own_;
+    NetPacketReader& reader_;
 };
 
 class PacketDescribeWalker {
@@ -275,6 +335,19 @@ public:
         if (label)
             describer_.AddWorldVec3(label, v, indent_);
     }
+    void Bytes(uint8_t*, size_t) {}
+    void ItemReplica(ItemReplicaInfo&) {}
+    bool Count32(const char* label, uint32_t& count, size_t) {
+        if (label)
+            describer_.AddUInt32(label, count, indent_);
+        return true;
+    }
+    bool Count8(const char* label, uint32_t& count, size_t) {
+        count = count > 0xFF ? 0xFF : count;
+        if (label)
+            describer_.AddUInt8(label, static_cast<uint8_t>(count), indent_);
+        return true;
+    }
     /// The line label may hold one %d for the byte's index.
     void ByteList(const char* heading, const char* line, std::vector<uint8_t>& v) {
         if (heading == nullptr) {
@@ -337,6 +410,47 @@ std::string DescribePacketFields(Packet& packet, bool withOffsets) {
     PacketDescribeWalker walker(packet, withOffsets);
     packet.Walk(walker);
     return walker.GetText();
+}
+
+/// Walks a list: its count in the given form, then each element with the element walk. A reader
+/// sizes the list only after the count has been checked against the bytes left.
+template <class Walker, class T, class ElementWalk>
+void WalkList(Walker& w, bool oneByteCount, const char* countLabel, size_t minElementBytes, std::vector<T>& list,
+              ElementWalk&& walkElement) {
+    uint32_t count = static_cast<uint32_t>(list.size());
+    const bool accepted =
+        oneByteCount ? w.Count8(countLabel, count, minElementBytes) : w.Count32(countLabel, count, minElementBytes);
+    if constexpr (Walker::kReading) {
+        list.clear();
+        if (!accepted) {
+            return;
+        }
+        list.resize(count);
+    }
+    for (uint32_t i = 0; i < count && i < list.size(); ++i) {
+        walkElement(list[i]);
+    }
+}
+
+template <class Derived, class Base>
+uint32_t WalkedPacket<Derived, Base>::Write() {
+    return WritePacketFields(static_cast<Derived&>(*this));
+}
+
+template <class Derived, class Base>
+void WalkedPacket<Derived, Base>::Read(const uint8_t* data, int32_t length) {
+    const bool read = ReadPacketFields(static_cast<Derived&>(*this), data, length);
+    this->SetReadFailed(!read);
+    if constexpr (std::is_base_of_v<ObjectInteractionPacket, Base>) {
+        if (!read) {
+            this->DiscardSpawnData();
+        }
+    }
+}
+
+template <class Derived, class Base>
+std::string WalkedPacket<Derived, Base>::Describe(bool withOffsets) {
+    return DescribePacketFields(static_cast<Derived&>(*this), withOffsets);
 }
 
 } // namespace GAME

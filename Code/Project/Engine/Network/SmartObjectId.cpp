@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/ObjectInteractionPacket.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -14,18 +15,63 @@ namespace GAME {
 
 namespace {
 constexpr uint32_t kSlotShift = 28;
+
+/// Tells the current network controller that an object sent to this machine was not created.
+void ReportSpawnFailed(uint32_t objectId) {
+    if (gEngine != nullptr && gEngine->GetNetworkController() != nullptr) {
+        gEngine->GetNetworkController()->OnEntitySpawnFailed(objectId);
+    }
+}
+
 } // namespace
 
-void ObjectInteractionPacket::UnregisterSmartObjectId(SmartObjectId* handle) {
-    auto it = std::find(handles_.begin(), handles_.end(), handle);
-    if (it != handles_.end()) {
-        handles_.erase(it);
+void ObjectInteractionPacket::RemoveReference(SmartObjectId* handle) {
+    auto it = std::find(references_.begin(), references_.end(), handle);
+    if (it != references_.end()) {
+        references_.erase(it);
     }
+}
+
+bool ObjectInteractionPacket::IsReady(uint32_t hostId) {
+    if (references_.empty()) {
+        return true;
+    }
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    const auto host = static_cast<int32_t>(hostId);
+    ObjectManager& objects = ObjectManager::Instance();
+    bool knowsOne = false;
+    std::vector<Entity*> toReplicate;
+    for (SmartObjectId* handle : references_) {
+        if (handle->IsNullable() && handle->GetObjectId() == 0) {
+            continue;
+        }
+        auto* entity = objects.GetObject<Entity>(handle->GetObjectId());
+        if (entity == nullptr) {
+            continue;
+        }
+        if (list != nullptr && list->IsEntityKnown(host, entity)) {
+            handle->SetHasSpawnData(false);
+            knowsOne = true;
+        } else {
+            handle->SetHasSpawnData(true);
+            toReplicate.push_back(entity);
+        }
+    }
+    // A host that has none of the entities has nothing to apply the packet to.
+    if (!knowsOne) {
+        return false;
+    }
+    for (Entity* entity : toReplicate) {
+        list->AddEntity(host, entity, kEntityConfirmed);
+        Engine::Log(Engine::kLogInfo, "Replicating entity %d (%s) implicitly on host %d.", entity->GetObjectId(),
+                    entity->GetObjectName(), host);
+    }
+    return true;
 }
 
 void ObjectInteractionPacket::RefreshObjectIds() {
     // A copy: spawning never adds handles, but the list must not be walked while it could change.
-    const std::vector<SmartObjectId*> handles = handles_;
+    const std::vector<SmartObjectId*> handles = references_;
     for (SmartObjectId* handle : handles) {
         if (handle->HasSpawnData()) {
             handle->Spawn();
@@ -33,15 +79,35 @@ void ObjectInteractionPacket::RefreshObjectIds() {
     }
 }
 
+void ObjectInteractionPacket::DiscardSpawnData() {
+    for (SmartObjectId* handle : references_) {
+        if (!handle->HasSpawnData()) {
+            continue;
+        }
+        // Read and created, or refused by the record: either way the sender now believes this
+        // machine has the object, so it hears otherwise.
+        if (handle->GetPendingEntity() != nullptr || !handle->IsValid()) {
+            ReportSpawnFailed(handle->GetObjectId());
+        }
+        handle->SetPendingEntity(nullptr);
+        handle->SetHasSpawnData(false);
+        handle->SetValid(false);
+    }
+}
+
+bool ObjectContainerPacket::IsReady(uint32_t /*hostId*/) {
+    return true;
+}
+
 SmartObjectId::SmartObjectId(ObjectInteractionPacket* message) : message_(message) {
     if (message_ != nullptr) {
-        message_->RegisterSmartObjectId(this);
+        message_->AddReference(this);
     }
 }
 
 SmartObjectId::~SmartObjectId() {
     if (message_ != nullptr) {
-        message_->UnregisterSmartObjectId(this);
+        message_->RemoveReference(this);
     }
 }
 
@@ -50,6 +116,12 @@ void SmartObjectId::SetPendingEntity(std::unique_ptr<Entity> entity) {
 }
 
 void SmartObjectId::Spawn() {
+    if (hasSpawnData_ && pendingEntity_ == nullptr && !valid_) {
+        // The reader could not create the object from its record.
+        ReportSpawnFailed(objectId_);
+        Engine::Log(Engine::kLogError, "SmartObjectId Spawn failed, unable to add actor to world.");
+        return;
+    }
     if (!hasSpawnData_ || pendingEntity_ == nullptr) {
         valid_ = false;
         pendingEntity_.reset();

@@ -2,12 +2,12 @@
 
 #include "Engine/Core/EventManager.h"
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Npc.h"
 #include "Game/Items/GoldGenerator.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/DeathManager.h"
 #include "Game/Rules/GameEngine.h"

@@ -2,6 +2,7 @@
 // contributions.
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/LoadTable.h"
@@ -13,7 +14,6 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/ItemEquipment.h"
 #include "Game/Items/ItemRelic.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Items/LootLoader.h"
 #include "Game/Items/OneShot.h"

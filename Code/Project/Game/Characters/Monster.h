@@ -16,8 +16,8 @@
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Game/Characters/Character.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/GameConstants.h"
 
 #include <array>

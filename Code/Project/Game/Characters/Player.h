@@ -16,12 +16,12 @@
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
+#include "Engine/Network/PlayerNetInfo.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Characters/PlayerRefusalSounds.h"
 #include "Game/Quests/TriggerToken.h"
-#include "Game/Rules/PlayerNetInfo.h"
 #include "Utility/Math/UniqueId.h"
 
 #include <array>

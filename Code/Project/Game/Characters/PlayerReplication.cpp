@@ -8,6 +8,7 @@
 #include "Game/Characters/PlayerReplicationRecord.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
@@ -16,7 +17,6 @@
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Skills/BuffCreationRecord.h"
 #include "Game/Skills/SkillManager.h"
 #include "Utility/Bytes/BinaryWriter.h"

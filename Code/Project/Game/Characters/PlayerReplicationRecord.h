@@ -2,10 +2,10 @@
 // ReadReplicationData until ApplyReplicationData. A plain value; main thread only.
 #pragma once
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/World/WorldCoords.h"
 #include "Game/Characters/Team.h"
 #include "Game/Combat/DurationDamageManager.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Skills/BuffCreationRecord.h"
 
 #include <array>

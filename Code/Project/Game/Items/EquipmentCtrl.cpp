@@ -1,5 +1,6 @@
 #include "Game/Items/EquipmentCtrl.h"
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Files/IOStream.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerCharacter.h"
@@ -8,7 +9,6 @@
 #include "Game/Items/Armor.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
-#include "Game/Items/ItemReplicaInfo.h"
 
 namespace GAME {
 

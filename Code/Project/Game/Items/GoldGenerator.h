@@ -6,8 +6,8 @@
 // built on the stack for one drop. Main thread only.
 #pragma once
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Text/DesignerEquation.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/PlayerLevelStats.h"
 
 #include <cstdint>

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "Engine/Entities/Actor.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Text/DesignerEquation.h"
-#include "Game/Items/ItemReplicaInfo.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -12,8 +12,8 @@
 // the items of its lists are ObjectManager objects it creates and destroys. Main thread only.
 #pragma once
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Game/Items/InventorySack.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/MarketMiniMart.h"
 
 #include <array>

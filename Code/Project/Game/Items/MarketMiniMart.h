@@ -6,7 +6,7 @@
 // only.
 #pragma once
 
-#include "Game/Items/ItemReplicaInfo.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 
 #include <cstdint>
 #include <memory>

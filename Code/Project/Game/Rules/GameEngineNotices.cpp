@@ -5,9 +5,9 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/PlayerNetInfo.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/PlayerManager.h"
-#include "Game/Rules/PlayerNetInfo.h"
 #include "Utility/Unicode.h"
 
 #include "Engine/Core/EventManager.h"

@@ -1,7 +1,7 @@
 #include "Game/Rules/GameEngineOutboundInterface.h"
 
-#include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Rules/PlayerNetInfo.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Network/PlayerNetInfo.h"
 
 namespace GAME {
 

@@ -1,9 +1,9 @@
 #include "Game/Rules/PartyManager.h"
 
+#include "Engine/Network/PlayerNetInfo.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/PlayerManager.h"
-#include "Game/Rules/PlayerNetInfo.h"
 
 #include <algorithm>
 

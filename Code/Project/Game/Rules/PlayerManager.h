@@ -7,9 +7,9 @@
 // layer's deliveries.
 #pragma once
 
+#include "Engine/Network/PlayerNetInfo.h"
 #include "Engine/Text/DesignerEquation.h"
 #include "Game/Rules/PlayerLevelStats.h"
-#include "Game/Rules/PlayerNetInfo.h"
 #include "Utility/Threads/CriticalSection.h"
 
 #include <cstdint>

@@ -15,10 +15,10 @@
 
 #include "Engine/Effects/SpecialFX.h"
 #include "Engine/Entities/Actor.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Sound/AnimationSound.h"
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/Team.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Skills/AuraManager.h"
 #include "Utility/Time/Timer.h"
 

@@ -1,10 +1,10 @@
 #include "Game/WorldObjects/FixedItemController.h"
 
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/GoldGenerator.h"
-#include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Items/LootLoader.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 #include "Game/Rules/GameConstants.h"

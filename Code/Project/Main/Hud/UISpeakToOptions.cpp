@@ -1,10 +1,10 @@
 #include "Main/Hud/UISpeakToOptions.h"
 
 #include "Engine/Graphics/FontStyle.h"
+#include "Engine/Network/PlayerNetInfo.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
-#include "Game/Rules/PlayerNetInfo.h"
 #include "Main/Hud/UIPlayerHud.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Game/Items/ItemReplicaInfo.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 
 #include "Engine/Files/IOStream.h"
 #include "Engine/Network/NetPacketSerializer.h"

@@ -1,4 +1,4 @@
-#include "Game/Items/ItemReplicaInfo.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Files/IOStreamRead.h"
 #include "Engine/Files/IOStreamWrite.h"
 #include "Engine/Network/NetPacket.h"
