@@ -18,7 +18,10 @@
 #include "Engine/Network/PacketHeader.h"
 #include "Engine/Network/SmartObjectId.h"
 #include "Engine/Records/DatabaseArchive.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/ByteBuilder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,10 +46,43 @@ const std::vector<uint32_t>& Types() {
     return types;
 }
 
+/// A world of one 40 x 20 x 40 region whose level is empty but loaded, so that spawned entities
+/// are placed in it: a map file with the region's record, no start point and the level's header
+/// behind the chunk area.
+void LoadWorld(Engine& engine) {
+    const std::vector<uint8_t> level = {'L', 'V', 'L', 13};
+    auto area = [&level](int32_t levelOffset) {
+        Testing::Bytes regions;
+        regions.I32(1);
+        for (int32_t v : {20, 0, 20, 20, 10, 20, 0, 0, 0}) {
+            regions.I32(v);
+        }
+        for (uint32_t w : {0x0a0b0001u, 0x0a0b0002u, 0x0a0b0003u, 0x0a0b0004u}) {
+            regions.U32(w);
+        }
+        regions.Str("levels/packets.lvl").Str("Packets").I32(levelOffset).I32(static_cast<int32_t>(level.size()));
+        Testing::Bytes starts;
+        starts.I32(0);
+        Testing::Bytes out;
+        out.Chunk(1, regions.data).Chunk(16, starts.data);
+        return out.data;
+    };
+    const size_t areaSize = area(0).size();
+    Testing::Bytes file;
+    file.U8('M').U8('A').U8('P').U8(5).U32(static_cast<uint32_t>(areaSize));
+    file.Raw(area(static_cast<int32_t>(8 + areaSize))).Raw(level);
+    Fuzz::WriteBytes("gamepackets.map", file.data.data(), file.data.size());
+    Region* region = engine.GetWorld()->LoadMap("gamepackets.map", true) ? engine.GetWorld()->GetRegion(0) : nullptr;
+    if (region == nullptr || region->GetLoadedLevel(false) == nullptr) {
+        std::fprintf(stderr, "the world did not load\n");
+        std::abort();
+    }
+}
+
 Engine& Setup() {
     static Engine* engine = [] {
         Engine& made = Fuzz::TheEngine();
-        Fuzz::OneRegionWorld();
+        LoadWorld(made);
         static NetworkPacketCreator creator;
         made.SetPacketCreator(&creator);
         Testing::ArzBuilder arz;
