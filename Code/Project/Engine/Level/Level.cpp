@@ -4,6 +4,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Navigation/PathMeshRecast.h"
+#include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
@@ -303,8 +304,19 @@ void Level::UpdateEntities(const ConvexVolume* volumes, int count, int elapsed) 
                 UpdateEntity(e, elapsed);
             }
         }
-        // TODO(multiplayer): read the network controller's tick and clear the update-active flag
-        // of network-list entities that are not among the replicated entities just collected.
+        // A new view report means the host has had its say about what this machine sees: an
+        // entity the views no longer reach rests until the host sends it again.
+        const NetworkController* network = gEngine != nullptr ? gEngine->GetNetworkController() : nullptr;
+        const int32_t tick = network != nullptr ? network->GetFrustumUpdateCount() : 0;
+        if (tick > 0 && static_cast<uint32_t>(tick) > lastNetworkTick_) {
+            for (Entity* e : networkUpdateList_) {
+                if (e->IsUpdateActive() &&
+                    (!e->IsReplicated() || std::find(walkList_.begin(), walkList_.end(), e) == walkList_.end())) {
+                    e->SetUpdateActive(false);
+                }
+            }
+            lastNetworkTick_ = static_cast<uint32_t>(tick);
+        }
     }
     walkList_.clear();
     networkWalkList_.clear();
