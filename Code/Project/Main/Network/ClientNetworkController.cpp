@@ -2,17 +2,32 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/EntityPackets.h"
+#include "Engine/Network/ItemPackets.h"
+#include "Engine/Network/MarketPackets.h"
+#include "Engine/Network/MessagePackets.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/PlayerInfoPackets.h"
+#include "Engine/Network/SessionPackets.h"
+#include "Engine/Network/SmartObjectId.h"
+#include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/PathFollower.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Main/App/Game.h"
+#include "Main/Network/ReceivedPackets.h"
+#include "Main/Network/ReplicatedPackets.h"
 #include "Main/Network/ServerNetworkController.h"
+
+#include <algorithm>
 
 namespace GAME {
 
@@ -47,8 +62,16 @@ void ClientNetworkController::SendChatMessage(const std::wstring& text) {
 
 void ClientNetworkController::SendJoinData(uint32_t /*hostId*/) {
     spawnComplete_ = false;
-    // TODO(wiring): the local player's SpawnPlayerPacket (Entity::CreateSpawnPacket) with
-    // SendPacket, then its SinglePlayerBasicInfoPacket (Player::FillNetBasicInfo) with SendToServer.
+    Player* player = gGame != nullptr ? gGame->GetPlayer() : nullptr;
+    ConnectionManager* manager = Connection();
+    if (player != nullptr && manager != nullptr) {
+        if (std::unique_ptr<NetPacket> spawn = ReceivedPackets::CreateSpawnPacket(*player); spawn != nullptr) {
+            manager->SendPacket(*spawn);
+        }
+        SinglePlayerBasicInfoPacket info;
+        player->FillNetBasicInfo(info.Player);
+        manager->SendToServer(info);
+    }
     playerSent_ = true;
 }
 
@@ -93,7 +116,14 @@ void ClientNetworkController::SendFrustumUpdate() {
     if (player == nullptr || player->GetRegion() == nullptr || player->IsTeleporting()) {
         return;
     }
-    // TODO(wiring): FrustumUpdatePacket with GetHostId and the player's position, with SendPacket.
+    ConnectionManager* manager = Connection();
+    if (manager == nullptr) {
+        return;
+    }
+    FrustumUpdatePacket update;
+    update.OriginatorHostId = manager->GetHostId();
+    update.OriginatorPosition = player->GetPosition();
+    manager->SendPacket(update);
     ++frustumUpdateCount_;
 }
 
@@ -106,11 +136,19 @@ void ClientNetworkController::Update() {
         frustumTimer_.Reset();
     }
     if (!pendingAcks_.empty()) {
-        // TODO(wiring): one AckEntityPacket with every id of pendingAcks_, with SendPacket.
+        AckEntityPacket ack;
+        ack.EntityIds = std::move(pendingAcks_);
+        if (ConnectionManager* manager = Connection(); manager != nullptr) {
+            manager->SendPacket(ack);
+        }
         pendingAcks_.clear();
     }
     if (!pendingNacks_.empty()) {
-        // TODO(wiring): one NackEntityPacket with every id of pendingNacks_, with SendPacket.
+        NackEntityPacket nack;
+        nack.EntityIds = std::move(pendingNacks_);
+        if (ConnectionManager* manager = Connection(); manager != nullptr) {
+            manager->SendPacket(nack);
+        }
         pendingNacks_.clear();
     }
 }
@@ -120,27 +158,216 @@ void ClientNetworkController::RemoveHost(uint32_t hostId) {
 }
 
 void ClientNetworkController::HandlePacket(NetPacket* packet) {
-    if (packet == nullptr) {
+    using namespace ReceivedPackets;
+    if (packet == nullptr || gGameEngine == nullptr) {
         return;
     }
-    switch (packet->GetHeader().packetType) {
+    GameEngineInboundInterface* inbound = gGameEngine->GetInboundInterface();
+    const uint32_t localPlayer = LocalPlayerId();
+    const auto isLocal = [localPlayer](uint32_t playerId) { return playerId != 0 && playerId == localPlayer; };
+    const uint32_t type = packet->GetHeader().packetType;
+    switch (type) {
     case ToId(PacketType::RemoveClient):
         RemoveHost(static_cast<RemoveClientPacket&>(*packet).ClientHostId);
         break;
-    case ToId(PacketType::Chat):
-        if (gGameEngine != nullptr) {
-            auto& chat = static_cast<ChatPacket&>(*packet);
-            gGameEngine->GetInboundInterface()->SendChat(chat.PlayerName, chat.Message, chat.MessageType,
-                                                         chat.Recipients);
+    case ToId(PacketType::QuestMessage): {
+        auto& message = static_cast<QuestMessagePacket&>(*packet);
+        inbound->SendQuestMessage(message.Sender, message.IsConditionSet, message.Data, message.Receiver);
+        break;
+    }
+    case ToId(PacketType::Chat): {
+        auto& chat = static_cast<ChatPacket&>(*packet);
+        inbound->SendChat(chat.PlayerName, chat.Message, chat.MessageType, chat.Recipients);
+        break;
+    }
+    case ToId(PacketType::RemoveEntity):
+        HandleRemoveEntity(*packet);
+        break;
+    case ToId(PacketType::AllPlayersHeartbeat):
+        inbound->UpdateAllPlayersHeartbeat(static_cast<AllPlayersHeartbeatPacket&>(*packet).Players);
+        break;
+    case ToId(PacketType::AllPlayersBasicInfo):
+        inbound->UpdateAllPlayersBasicInfo(static_cast<AllPlayersBasicInfoPacket&>(*packet).Players);
+        break;
+    case ToId(PacketType::WorldInit):
+        HandleWorldInit(*packet);
+        break;
+    case ToId(PacketType::RemoteMessage): {
+        auto& message = static_cast<RemoteMessagePacket&>(*packet);
+        if (isLocal(message.Receiver)) {
+            inbound->SendRemoteMessage(message.Receiver, message.OptionalInsert, message.AsBubble, message.TextTag);
         }
         break;
+    }
+    case ToId(PacketType::RemoteWMessage): {
+        auto& message = static_cast<RemoteWMessagePacket&>(*packet);
+        if (isLocal(message.Receiver)) {
+            inbound->SendRemoteWMessage(message.Receiver, message.AsBubble, message.Text);
+        }
+        break;
+    }
+    case ToId(PacketType::PlayerPositionUpdate):
+        HandlePlayerPositionUpdate(*packet);
+        break;
+    case ToId(PacketType::PartyRequestResponse):
+        // TODO(wiring): GameEngine::AddPartyResponse takes the answer for the local player.
+        break;
+    case ToId(PacketType::SpawnPlayer):
+        HandleSpawnPlayer(*packet);
+        break;
+    case ToId(PacketType::SpawnActor):
+        HandleSpawnActor(*packet);
+        break;
+    case ToId(PacketType::CreateItem): {
+        auto& create = static_cast<CreateItemPacket&>(*packet);
+        inbound->CreateItem(create.CharacterId, create.Coords, ReplicaOf(create), nullptr);
+        break;
+    }
+    case ToId(PacketType::CreateEntity): {
+        auto& create = static_cast<CreateEntityPacket&>(*packet);
+        inbound->CreateEntity(create.Coords, create.Name, create.ObjectId);
+        break;
+    }
     case ToId(PacketType::ServerSpawnComplete):
         spawnComplete_ = true;
         break;
-    default:
-        // TODO(wiring): the rest of the client's table as the packet classes land.
+    case ToId(PacketType::TradeInitiate):
+    case ToId(PacketType::TradeCancel):
+    case ToId(PacketType::TradeSetGold):
+    case ToId(PacketType::TradeAddItem):
+    case ToId(PacketType::TradeRemoveItem):
+    case ToId(PacketType::TradeFinalize):
+        ApplyTradePacket(*packet);
+        break;
+    case ToId(PacketType::CreateItemTeleport): {
+        auto& create = static_cast<CreateItemTeleportPacket&>(*packet);
+        inbound->CreateItemTeleport(create.Coords, create.Owner, create.ObjectId, create.SectorTag);
         break;
     }
+    case ToId(PacketType::DestroyItemTeleport):
+        inbound->DestroyItemTeleport(static_cast<DestroyItemTeleportPacket&>(*packet).ObjectId);
+        break;
+    case ToId(PacketType::StartTeleport):
+        StartTeleportFromPacket(static_cast<StartTeleportPacket&>(*packet));
+        break;
+    case ToId(PacketType::NRLoaderState): {
+        auto& state = static_cast<NRLoaderStatePacket&>(*packet);
+        gGameEngine->DispatchRegionLoaderPacket(state.PlayerId, state.State);
+        break;
+    }
+    case ToId(PacketType::MarketS2CStatusUpdate):
+    case ToId(PacketType::MarketS2CPurchaseDenied):
+    case ToId(PacketType::MarketS2CPurchaseConfirmation):
+    case ToId(PacketType::MarketS2CUpdate):
+        ApplyMarketAnswer(*packet);
+        break;
+    case ToId(PacketType::GameBalanceUpdate):
+        inbound->UpdateGameBalance(static_cast<GameBalanceUpdatePacket&>(*packet).GameBalanceLevel);
+        break;
+    case ToId(PacketType::UpdatePosition): {
+        auto& update = static_cast<UpdatePositionPacket&>(*packet);
+        Character* character = ObjectManager::Instance().GetObject<Character>(update.EntityId);
+        if (character != nullptr && update.OriginatorId != OwnHostId()) {
+            character->GetPathFollower().SteerToward(update.Coords.GetOrigin());
+        }
+        break;
+    }
+    default:
+        if (type >= kFirstActionPacket && type <= kLastActionPacket) {
+            HandleCharacterActionPacket(*packet);
+        } else if (IsConfigCommandPacket(type)) {
+            ExecuteConfigCommand(*packet, true);
+        }
+        // TODO(wiring): JoinPartyConfigCmdPacket (107), InvitePartyConfigCmdPacket (108), GiveGoldPacket
+        // (112) and BonusToClientPacket (113) once their classes exist.
+        break;
+    }
+}
+
+void ClientNetworkController::HandleWorldInit(NetPacket& packet) {
+    DayNightCycle& cycle = DayNightCycle::Get();
+    cycle.SetTimeOfDay(static_cast<WorldInitPacket&>(packet).TimeOfDay);
+    if (gEngine != nullptr) {
+        cycle.Enable(gEngine->GetOptions().GetBool(OptionBool::kDayNightCycle));
+    }
+}
+
+void ClientNetworkController::HandleRemoveEntity(NetPacket& packet) {
+    const auto& ids = static_cast<RemoveEntityPacket&>(packet).EntityIds;
+    Engine::Log(Engine::kLogInfo, "Received RemoveEntityPacket for %d entities.", static_cast<int32_t>(ids.size()));
+    const Player* me = gGame != nullptr ? gGame->GetPlayer() : nullptr;
+    NetworkEntityList* list = gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
+    for (const uint32_t id : ids) {
+        Entity* entity = ObjectManager::Instance().GetObject<Entity>(id);
+        if (entity == nullptr) {
+            Engine::Log(Engine::kLogDetail, "Server tried to remove non-existing entity %d", static_cast<int32_t>(id));
+        } else if (entity == me) {
+            Engine::Log(Engine::kLogDetail, "Server tried to remove my player!");
+        } else if (!entity->IsInWorld()) {
+            Engine::Log(Engine::kLogError, "Server tried to remove an entity that is not in the world!");
+        } else {
+            Engine::Log(Engine::kLogInfo, "Removing Entity %s (id %d)...", entity->GetObjectName(),
+                        static_cast<int32_t>(id));
+            if (list != nullptr) {
+                list->RemoveEntity(static_cast<int32_t>(ReceivedPackets::HostOfId(id)), entity);
+                list->RemoveEntityFromAllHosts(entity);
+            }
+            gEngine->GetWorld()->RemoveEntity(entity);
+            ObjectManager::Instance().DestroyObject(entity);
+        }
+    }
+}
+
+void ClientNetworkController::HandlePlayerPositionUpdate(NetPacket& packet) {
+    auto& update = static_cast<PlayerPositionUpdatePacket&>(packet);
+    const size_t count = std::min(update.PlayerIds.size(), update.PlayerPositions.size());
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t id = update.PlayerIds[i];
+        if (Player* player = ObjectManager::Instance().GetObject<Player>(id); player != nullptr) {
+            WorldVec3 grounded = update.PlayerPositions[i];
+            grounded.TranslateOnGround(Vec3(0.0f, 0.0f, 0.0f));
+            player->SetPosition(grounded);
+            Engine::Log(Engine::kLogDetail, "Warping client %d's player based on message from server.",
+                        static_cast<int32_t>(ReceivedPackets::HostOfId(id)));
+        } else {
+            Engine::Log(Engine::kLogDetail, "Server tried to warp player that does not exist on this client (id: %d).",
+                        static_cast<int32_t>(id));
+        }
+    }
+}
+
+void ClientNetworkController::HandleSpawnPlayer(NetPacket& packet) {
+    // The handle has been spawned before dispatch; it stays valid only when the object was made
+    // here from the data it carried.
+    const SmartObjectId& handle = static_cast<SpawnPlayerPacket&>(packet).PlayerObjectId;
+    const uint32_t id = handle.GetObjectId();
+    if (!handle.IsValid()) {
+        Engine::Log(Engine::kLogError, "Replication of player (id %d) failed.  Player not spawned.",
+                    static_cast<int32_t>(id));
+        return;
+    }
+    Player* player = ObjectManager::Instance().GetObject<Player>(id);
+    if (player == nullptr) {
+        Engine::Log(Engine::kLogError, "Spawn of player (id %d) failed.", static_cast<int32_t>(id));
+        return;
+    }
+    player->SetLocallyControlled(false);
+    player->SetTransient(true);
+    player->SetUpdateActive(false);
+    Engine::Log(Engine::kLogInfo, "Server added player %s (id %d).", player->GetObjectName(), static_cast<int32_t>(id));
+}
+
+void ClientNetworkController::HandleSpawnActor(NetPacket& packet) {
+    const SmartObjectId& handle = static_cast<SpawnActorPacket&>(packet).ActorId;
+    const uint32_t id = handle.GetObjectId();
+    if (!handle.IsValid()) {
+        Engine::Log(Engine::kLogDetail, "Server failed adding entity %d.", static_cast<int32_t>(id));
+        return;
+    }
+    if (Entity* entity = ObjectManager::Instance().GetObject<Entity>(id); entity != nullptr) {
+        entity->SetUpdateActive(false);
+    }
+    Engine::Log(Engine::kLogInfo, "Server added entity %d.", static_cast<int32_t>(id));
 }
 
 } // namespace GAME

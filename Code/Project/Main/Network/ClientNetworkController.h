@@ -66,7 +66,6 @@ private:
     void HandleSpawnPlayer(NetPacket& packet);
     void HandleSpawnActor(NetPacket& packet);
     void HandleWorldInit(NetPacket& packet);
-    void HandleConfigCommand(NetPacket& packet);
 
     std::vector<uint32_t> pendingAcks_;
     std::vector<uint32_t> pendingNacks_;

@@ -1,34 +1,48 @@
 #include "Main/Network/ServerNetworkController.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
+#include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/EntityPackets.h"
+#include "Engine/Network/ItemPackets.h"
+#include "Engine/Network/MarketPackets.h"
+#include "Engine/Network/MessagePackets.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/PacketTypes.h"
+#include "Engine/Network/PlayerInfoPackets.h"
+#include "Engine/Network/QuestCommandPackets.h"
+#include "Engine/Network/SessionPackets.h"
+#include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/RegionLoader.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Main/App/Game.h"
 #include "Main/Network/ClientNetworkController.h"
+#include "Main/Network/ReceivedPackets.h"
+#include "Main/Network/ReplicatedPackets.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Utility/Unicode.h"
 
 #include <algorithm>
+#include <array>
 
 namespace GAME {
 
-namespace {
+using namespace ReceivedPackets;
 
-/// The host id an object id names: the machine that created the object.
-constexpr uint32_t HostOfId(uint32_t objectId) {
-    return objectId >> 28;
-}
+namespace {
 
 ConnectionManager* Connection() {
     return gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
@@ -38,8 +52,46 @@ NetworkEntityList* EntityList() {
     return gEngine != nullptr ? gEngine->GetNetworkEntityList() : nullptr;
 }
 
-uint32_t LocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+template <class MarketPacket>
+std::array<uint32_t, 5> MarketWords(const MarketPacket& packet) {
+    return {packet.MarketId, packet.Level, packet.Seed, packet.ItemIndex, packet.BuyerId};
+}
+
+void ApplyQuestCommand(NetPacket& packet) {
+    GameEngineInboundInterface* inbound = gGameEngine->GetInboundInterface();
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::QuestCommandMove): {
+        auto& command = static_cast<QuestCommandMovePacket&>(packet);
+        inbound->QuestCommandMove(command.CharacterId, command.TargetId, command.TargetPos,
+                                  command.AllowInterruptions ? 1 : 0);
+        break;
+    }
+    case ToId(PacketType::QuestCommandWalk): {
+        auto& command = static_cast<QuestCommandWalkPacket&>(packet);
+        inbound->QuestCommandWalk(command.CharacterId, command.TargetId, command.TargetPos,
+                                  command.AllowInterruptions ? 1 : 0);
+        break;
+    }
+    case ToId(PacketType::QuestCommandPlayAnimation): {
+        auto& command = static_cast<QuestCommandPlayAnimationPacket&>(packet);
+        inbound->QuestCommandPlayAnimation(command.CharacterId, static_cast<int32_t>(command.Animation),
+                                           command.Looping, command.AllowInterruptions);
+        break;
+    }
+    case ToId(PacketType::QuestCommandUseSkill): {
+        auto& command = static_cast<QuestCommandUseSkillPacket&>(packet);
+        inbound->QuestCommandUseSkill(command.CharacterId, command.SkillName, command.TargetId,
+                                      command.AllowInterruptions);
+        break;
+    }
+    case ToId(PacketType::QuestCommandLockFixedItem): {
+        auto& command = static_cast<QuestCommandLockFixedItemPacket&>(packet);
+        inbound->QuestCommandLockFixedItem(command.ObjectId, command.Locked);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -67,11 +119,35 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
     if (sender == 0) {
         return false;
     }
-    // TODO(wiring): FrustumUpdatePacket (OriginatorHostId), SinglePlayerHeartbeatPacket,
-    // SinglePlayerBasicInfoPacket, StartTeleportPacket, StartServerRespawnPacket (PlayerId) and the
-    // trade packets 38 to 43 (Sender) are checked here once their classes exist.
-    (void)packet;
-    return false;
+    const auto playerOf = [sender](uint32_t playerId) { return HostOfId(playerId) == sender; };
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::FrustumUpdate):
+        return static_cast<const FrustumUpdatePacket&>(packet).OriginatorHostId != static_cast<int32_t>(sender);
+    case ToId(PacketType::SinglePlayerHeartbeat):
+        return !playerOf(static_cast<const SinglePlayerHeartbeatPacket&>(packet).Player.objectId);
+    case ToId(PacketType::SinglePlayerBasicInfo):
+        return !playerOf(static_cast<const SinglePlayerBasicInfoPacket&>(packet).Player.objectId);
+    case ToId(PacketType::SpawnPlayer):
+        return !playerOf(static_cast<const SpawnPlayerPacket&>(packet).PlayerObjectId.GetObjectId());
+    case ToId(PacketType::StartTeleport):
+        return !playerOf(static_cast<const StartTeleportPacket&>(packet).PlayerId);
+    case ToId(PacketType::StartServerRespawn):
+        return !playerOf(static_cast<const StartServerRespawnPacket&>(packet).PlayerId);
+    case ToId(PacketType::TradeInitiate):
+        return !playerOf(static_cast<const TradeInitiatePacket&>(packet).Sender);
+    case ToId(PacketType::TradeCancel):
+        return !playerOf(static_cast<const TradeCancelPacket&>(packet).Sender);
+    case ToId(PacketType::TradeSetGold):
+        return !playerOf(static_cast<const TradeSetGoldPacket&>(packet).Sender);
+    case ToId(PacketType::TradeAddItem):
+        return !playerOf(static_cast<const TradeAddItemPacket&>(packet).Sender);
+    case ToId(PacketType::TradeRemoveItem):
+        return !playerOf(static_cast<const TradeRemoveItemPacket&>(packet).Sender);
+    case ToId(PacketType::TradeFinalize):
+        return !playerOf(static_cast<const TradeFinalizePacket&>(packet).Sender);
+    default:
+        return false;
+    }
 }
 
 void ServerNetworkController::HandlePacket(NetPacket* packet) {
@@ -81,24 +157,193 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
     const uint32_t type = packet->GetHeader().packetType;
     const uint32_t sender = packet->GetHeader().hostId;
     if (sender != 0 && IsHostOnlyPacket(type)) {
-        Engine::Log(Engine::kLogError, "Ignored packet of type %d from client %d: only the host sends it.",
-                    static_cast<int32_t>(type), static_cast<int32_t>(sender));
+        Engine::Log(Engine::kLogError, "Ignored %s from client %d: only the host sends it.",
+                    std::string(GetPacketTypeText(type)), static_cast<int32_t>(sender));
         return;
     }
     if (NamesAnotherSender(*packet, sender)) {
-        Engine::Log(Engine::kLogError, "Ignored packet of type %d from client %d: it acts for another machine.",
-                    static_cast<int32_t>(type), static_cast<int32_t>(sender));
+        Engine::Log(Engine::kLogError, "Ignored %s from client %d: it acts for another machine's player.",
+                    std::string(GetPacketTypeText(type)), static_cast<int32_t>(sender));
+        return;
+    }
+    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    const uint32_t localPlayer = LocalPlayerId();
+    const auto isLocal = [localPlayer](uint32_t playerId) { return playerId != 0 && playerId == localPlayer; };
+    if (inbound == nullptr) {
         return;
     }
     switch (type) {
     case ToId(PacketType::ClientReady):
         SendJoinData(sender);
         break;
+    case ToId(PacketType::QuestMessage): {
+        auto& message = static_cast<QuestMessagePacket&>(*packet);
+        if (message.Receiver == 0 || isLocal(message.Receiver)) {
+            inbound->SendQuestMessage(message.Sender, message.IsConditionSet, message.Data, message.Receiver);
+        }
+        if (message.Receiver == 0) {
+            Relay(*packet);
+        } else if (!isLocal(message.Receiver)) {
+            SendToPlayersHost(*packet, message.Receiver);
+        }
+        break;
+    }
     case ToId(PacketType::Chat):
         HandleChat(*packet);
         break;
+    case ToId(PacketType::FrustumUpdate):
+        HandleFrustumUpdate(*packet, sender);
+        break;
+    case ToId(PacketType::AllPlayersHeartbeat):
+        inbound->UpdateAllPlayersHeartbeat(static_cast<AllPlayersHeartbeatPacket&>(*packet).Players);
+        Relay(*packet);
+        break;
+    case ToId(PacketType::SinglePlayerHeartbeat):
+        if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
+            players->UpdatePlayerInfo(static_cast<SinglePlayerHeartbeatPacket&>(*packet).Player);
+        }
+        break;
+    case ToId(PacketType::AllPlayersBasicInfo):
+        inbound->UpdateAllPlayersBasicInfo(static_cast<AllPlayersBasicInfoPacket&>(*packet).Players);
+        Relay(*packet);
+        break;
+    case ToId(PacketType::SinglePlayerBasicInfo):
+        if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
+            players->AddPlayer(static_cast<SinglePlayerBasicInfoPacket&>(*packet).Player);
+        }
+        break;
+    case ToId(PacketType::RemoteMessage): {
+        auto& message = static_cast<RemoteMessagePacket&>(*packet);
+        if (isLocal(message.Receiver)) {
+            inbound->SendRemoteMessage(message.Receiver, message.OptionalInsert, message.AsBubble, message.TextTag);
+        } else {
+            SendToPlayersHost(*packet, message.Receiver);
+        }
+        break;
+    }
+    case ToId(PacketType::RemoteWMessage): {
+        auto& message = static_cast<RemoteWMessagePacket&>(*packet);
+        if (isLocal(message.Receiver)) {
+            inbound->SendRemoteWMessage(message.Receiver, message.AsBubble, message.Text);
+        } else {
+            SendToPlayersHost(*packet, message.Receiver);
+        }
+        break;
+    }
+    case ToId(PacketType::PlayerPositionUpdate):
+        HandlePlayerPositionUpdate(*packet, sender);
+        break;
+    case ToId(PacketType::PartyRequestResponse):
+        if (!isLocal(static_cast<PartyRequestResponsePacket&>(*packet).Recipient)) {
+            Relay(*packet);
+        }
+        // TODO(wiring): GameEngine::AddPartyResponse takes the answer for the local player.
+        break;
+    case ToId(PacketType::SpawnPlayer):
+        HandleSpawnPlayer(*packet, sender);
+        break;
+    case ToId(PacketType::CreateItem): {
+        auto& create = static_cast<CreateItemPacket&>(*packet);
+        inbound->CreateItem(create.CharacterId, create.Coords, ReplicaOf(create), nullptr);
+        Relay(*packet);
+        break;
+    }
+    case ToId(PacketType::CreateEntity): {
+        auto& create = static_cast<CreateEntityPacket&>(*packet);
+        inbound->CreateEntity(create.Coords, create.Name, create.ObjectId);
+        Relay(*packet);
+        break;
+    }
+    case ToId(PacketType::AckEntity):
+        HandleAckEntity(*packet, sender);
+        break;
+    case ToId(PacketType::NackEntity):
+        HandleNackEntity(*packet, sender);
+        break;
+    case ToId(PacketType::TradeInitiate):
+    case ToId(PacketType::TradeCancel):
+    case ToId(PacketType::TradeSetGold):
+    case ToId(PacketType::TradeAddItem):
+    case ToId(PacketType::TradeRemoveItem):
+    case ToId(PacketType::TradeFinalize):
+        if (!ApplyTradePacket(*packet)) {
+            Relay(*packet);
+        }
+        break;
+    case ToId(PacketType::CreateItemTeleport): {
+        auto& create = static_cast<CreateItemTeleportPacket&>(*packet);
+        inbound->CreateItemTeleport(create.Coords, create.Owner, create.ObjectId, create.SectorTag);
+        Relay(*packet);
+        break;
+    }
+    case ToId(PacketType::DestroyItemTeleport):
+        inbound->DestroyItemTeleport(static_cast<DestroyItemTeleportPacket&>(*packet).ObjectId);
+        Relay(*packet);
+        break;
+    case ToId(PacketType::StartTeleport):
+        StartTeleportFromPacket(static_cast<StartTeleportPacket&>(*packet));
+        break;
+    case ToId(PacketType::NRLoaderState): {
+        auto& state = static_cast<NRLoaderStatePacket&>(*packet);
+        gGameEngine->DispatchRegionLoaderPacket(state.PlayerId, state.State);
+        break;
+    }
+    case ToId(PacketType::StartServerRespawn): {
+        auto& respawn = static_cast<StartServerRespawnPacket&>(*packet);
+        gGameEngine->StartRespawnForPlayer(respawn.PlayerId, respawn.Location);
+        break;
+    }
+    case ToId(PacketType::MarketC2SUpdateRequest):
+        inbound->MarketUpdateRequest(
+            static_cast<int32_t>(static_cast<MarketC2SUpdateRequestPacket&>(*packet).MarketId));
+        break;
+    case ToId(PacketType::MarketC2SSellBack):
+        inbound->MarketSellBack(MarketWords(static_cast<MarketC2SSellBackPacket&>(*packet)));
+        break;
+    case ToId(PacketType::MarketC2SPurchaseRequest):
+        inbound->MarketPurchaseRequestToLocation(MarketWords(static_cast<MarketC2SPurchaseRequestPacket&>(*packet)),
+                                                 kMarketLocation);
+        break;
+    case ToId(PacketType::MarketS2CStatusUpdate):
+    case ToId(PacketType::MarketS2CPurchaseDenied):
+    case ToId(PacketType::MarketS2CPurchaseConfirmation):
+    case ToId(PacketType::MarketS2CUpdate):
+        ApplyMarketAnswer(*packet);
+        Relay(*packet);
+        break;
+    case ToId(PacketType::QuestCommandMove):
+    case ToId(PacketType::QuestCommandWalk):
+    case ToId(PacketType::QuestCommandPlayAnimation):
+    case ToId(PacketType::QuestCommandUseSkill):
+    case ToId(PacketType::QuestCommandLockFixedItem):
+        ApplyQuestCommand(*packet);
+        break;
+    case ToId(PacketType::GameBalanceUpdate):
+        inbound->UpdateGameBalance(static_cast<GameBalanceUpdatePacket&>(*packet).GameBalanceLevel);
+        Relay(*packet);
+        break;
+    case kPickupItemPacket:
+        HandlePickupItem(*packet);
+        break;
+    case ToId(PacketType::UpdatePosition): {
+        auto& update = static_cast<UpdatePositionPacket&>(*packet);
+        Character* character = ObjectManager::Instance().GetObject<Character>(update.EntityId);
+        if (character != nullptr && update.OriginatorId != OwnHostId()) {
+            character->SetPosition(update.Coords.GetOrigin());
+            Relay(*packet);
+        }
+        break;
+    }
     default:
-        // TODO(wiring): the rest of the host's table (types 17 to 131) as the packet classes land.
+        if (type >= kFirstActionPacket && type <= kLastActionPacket) {
+            HandleCharacterActionPacket(*packet);
+            Relay(*packet);
+        } else if (IsConfigCommandPacket(type)) {
+            ExecuteConfigCommand(*packet, false);
+            Relay(*packet);
+        }
+        // TODO(wiring): JoinPartyConfigCmdPacket (107), InvitePartyConfigCmdPacket (108), GiveGoldPacket
+        // (112), BonusToClientPacket (113) and BonusToServerPacket (114) once their classes exist.
         break;
     }
 }
@@ -130,8 +375,11 @@ void ServerNetworkController::HandleChat(NetPacket& packet) {
 }
 
 void ServerNetworkController::SendJoinData(uint32_t hostId) {
-    // TODO(wiring): WorldInitPacket with DayNightCycle::GetTimeOfDay, sent to that host.
-    (void)hostId;
+    WorldInitPacket init;
+    init.TimeOfDay = DayNightCycle::Get().GetTimeOfDay();
+    if (ConnectionManager* manager = Connection(); manager != nullptr) {
+        manager->SendToHost(init, static_cast<int32_t>(hostId));
+    }
 }
 
 void ServerNetworkController::Update() {
@@ -139,7 +387,10 @@ void ServerNetworkController::Update() {
     for (auto it = pendingJoins_.begin(); it != pendingJoins_.end(); ++it) {
         PendingJoin& join = *it;
         if (list != nullptr && list->IsHostReady(static_cast<int32_t>(join.hostId))) {
-            // TODO(wiring): ServerSpawnCompletePacket, sent to join.hostId.
+            ServerSpawnCompletePacket complete;
+            if (ConnectionManager* manager = Connection(); manager != nullptr) {
+                manager->SendToHost(complete, static_cast<int32_t>(join.hostId));
+            }
             pendingJoins_.erase(it);
             return;
         }
@@ -163,22 +414,29 @@ void ServerNetworkController::AddEntity(int32_t hostId, Entity& entity) {
     if (NetworkEntityList* list = EntityList(); list != nullptr) {
         list->AddEntity(hostId, &entity, kEntityConfirmed);
     }
-    // TODO(wiring): Entity::CreateSpawnPacket, sent to that host.
+    if (std::unique_ptr<NetPacket> spawn = CreateSpawnPacket(entity); spawn != nullptr) {
+        if (ConnectionManager* manager = Connection(); manager != nullptr) {
+            manager->SendToHost(*spawn, hostId);
+        }
+    }
 }
 
 void ServerNetworkController::RemoveEntities(int32_t hostId, const std::vector<Entity*>& entities) {
     NetworkEntityList* list = EntityList();
-    int32_t count = 0;
+    RemoveEntityPacket remove;
     for (Entity* entity : entities) {
         if (list != nullptr) {
             list->RemoveEntity(hostId, entity);
         }
-        ++count;
+        remove.EntityIds.push_back(entity->GetObjectId());
         Engine::Log(Engine::kLogInfo, "Server removed %s (id %d) from client %d", entity->GetObjectName(),
                     static_cast<int32_t>(entity->GetObjectId()), hostId);
     }
-    Engine::Log(Engine::kLogInfo, "Sending RemoveEntityPacket to client %d for %d entities.", hostId, count);
-    // TODO(wiring): RemoveEntityPacket with those ids, sent to that host.
+    Engine::Log(Engine::kLogInfo, "Sending RemoveEntityPacket to client %d for %d entities.", hostId,
+                static_cast<int32_t>(remove.EntityIds.size()));
+    if (ConnectionManager* manager = Connection(); manager != nullptr) {
+        manager->SendToHost(remove, hostId);
+    }
 }
 
 void ServerNetworkController::OnEntityAddedToWorld(Entity& entity, bool added) {
@@ -195,6 +453,126 @@ void ServerNetworkController::SendChatMessage(const std::wstring& text) {
         name = player->GetPlayerName().substr(0, ClientNetworkController::kMaxChatNameLength);
     }
     gGame->GetConsole()->AddLine(WideToUtf8(name + L": " + text));
+}
+
+void ServerNetworkController::HandleSpawnPlayer(NetPacket& packet, uint32_t sender) {
+    auto& spawn = static_cast<SpawnPlayerPacket&>(packet);
+    Player* player = ObjectManager::Instance().GetObject<Player>(spawn.PlayerObjectId.GetObjectId());
+    if (player == nullptr) {
+        Engine::Log(Engine::kLogError, "NetworkController: SpawnPlayer failed.");
+        return;
+    }
+    player->SetLocallyControlled(false);
+    player->SetTransient(true);
+    PlayerNetBasicInfo info;
+    player->FillNetBasicInfo(info);
+    if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
+        players->AddPlayer(info);
+    }
+    const WorldFrustum view = gGameEngine->ComputeViewFrustum(WorldCoords(player->GetPosition()));
+    PendingJoin join;
+    join.hostId = sender;
+    join.regionLoader = std::make_unique<RegionLoader>(view, true);
+    pendingJoins_.push_back(std::move(join));
+}
+
+void ServerNetworkController::HandleFrustumUpdate(NetPacket& packet, uint32_t sender) {
+    auto& update = static_cast<FrustumUpdatePacket&>(packet);
+    if (update.OriginatorHostId == OwnHostId()) {
+        return;
+    }
+    PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+    const uint32_t playerId = players != nullptr ? players->GetPlayerIdOfSlot(update.OriginatorHostId) : 0;
+    if (Player* player = ObjectManager::Instance().GetObject<Player>(playerId); player != nullptr) {
+        const float distance = (player->GetPosition() - update.OriginatorPosition).Length();
+        if (distance >= kFrustumResetDistance) {
+            Engine::Log(Engine::kLogInfo, "Frustum update packet reseting player position by %0.2f meters", distance);
+            player->SetPosition(update.OriginatorPosition);
+        }
+    }
+    const WorldFrustum view = gGameEngine->ComputeViewFrustum(WorldCoords(update.OriginatorPosition));
+    gEngine->SetClientView(update.OriginatorHostId, view);
+    (void)sender;
+}
+
+void ServerNetworkController::HandlePlayerPositionUpdate(NetPacket& packet, uint32_t sender) {
+    auto& update = static_cast<PlayerPositionUpdatePacket&>(packet);
+    PlayerPositionUpdatePacket corrections;
+    const size_t count = std::min(update.PlayerIds.size(), update.PlayerPositions.size());
+    for (size_t i = 0; i < count; ++i) {
+        Player* player = ObjectManager::Instance().GetObject<Player>(update.PlayerIds[i]);
+        if (player == nullptr || player->IsTeleporting()) {
+            continue;
+        }
+        const WorldVec3 here = player->GetPosition();
+        const float squared = (here - update.PlayerPositions[i]).LengthSquared();
+        if (squared <= kPositionToleranceSquared) {
+            continue;
+        }
+        Engine::Log(Engine::kLogDetail,
+                    "Position Error for client %d's player on client %d (square of separation: %f).  Correcting.",
+                    static_cast<int32_t>(HostOfId(update.PlayerIds[i])), static_cast<int32_t>(sender), squared);
+        if (HostOfId(update.PlayerIds[i]) == sender) {
+            WorldVec3 grounded = update.PlayerPositions[i];
+            grounded.TranslateOnGround(Vec3(0.0f, 0.0f, 0.0f));
+            player->SetPosition(grounded);
+        } else {
+            corrections.PlayerIds.push_back(update.PlayerIds[i]);
+            corrections.PlayerPositions.push_back(here);
+        }
+    }
+    if (!corrections.PlayerIds.empty()) {
+        if (ConnectionManager* manager = Connection(); manager != nullptr) {
+            manager->SendToHost(corrections, static_cast<int32_t>(sender));
+        }
+    }
+}
+
+void ServerNetworkController::HandleAckEntity(NetPacket& packet, uint32_t sender) {
+    NetworkEntityList* list = EntityList();
+    for (const uint32_t id : static_cast<AckEntityPacket&>(packet).EntityIds) {
+        Entity* entity = ObjectManager::Instance().GetObject<Entity>(id);
+        if (entity == nullptr) {
+            Engine::Log(Engine::kLogDetail, "Removing entity 0x%x from client %d: Acking entity is null.", id,
+                        static_cast<int32_t>(sender));
+        } else if (list != nullptr && list->IsEntityKnown(static_cast<int32_t>(sender), entity)) {
+            list->AckEntity(static_cast<int32_t>(sender), entity);
+        } else {
+            Engine::Log(Engine::kLogDetail, "Removing entity 0x%x from client %d: Acking entity not on server.", id,
+                        static_cast<int32_t>(sender));
+            RemoveEntityPacket remove;
+            remove.EntityIds.push_back(id);
+            if (ConnectionManager* manager = Connection(); manager != nullptr) {
+                manager->SendToHost(remove, static_cast<int32_t>(sender));
+            }
+        }
+    }
+}
+
+void ServerNetworkController::HandleNackEntity(NetPacket& packet, uint32_t sender) {
+    NetworkEntityList* list = EntityList();
+    for (const uint32_t id : static_cast<NackEntityPacket&>(packet).EntityIds) {
+        if (Entity* entity = ObjectManager::Instance().GetObject<Entity>(id); entity != nullptr && list != nullptr) {
+            list->RemoveEntity(static_cast<int32_t>(sender), entity);
+        }
+    }
+}
+
+void ServerNetworkController::HandlePickupItem(NetPacket& packet) {
+    std::unique_ptr<ActorConfigCommand> command = CreateConfigCmdFromPacket(packet);
+    if (command == nullptr) {
+        return;
+    }
+    Actor* actor = ObjectManager::Instance().GetObject<Actor>(command->GetActorId());
+    const uint32_t itemId = static_cast<PickupItemConfigCmdPacket&>(packet).ItemId.GetObjectId();
+    Item* item = ObjectManager::Instance().GetObject<Item>(itemId);
+    // The first request for an item lying in the world wins; the flag it clears turns away the rest.
+    if (actor == nullptr || item == nullptr || !item->IsInWorld() || !item->IsPickUpAvailable()) {
+        return;
+    }
+    item->SetPickUpAvailable(false);
+    Relay(packet);
+    actor->ExecuteConfigCommand(std::move(command));
 }
 
 void ServerNetworkController::RemoveHost(uint32_t hostId) {

@@ -28,6 +28,12 @@ class RegionLoader;
 
 class ServerNetworkController : public NetworkController {
 public:
+    /// A client's report of its own player's place is taken when the host sees the player this far
+    /// away or more.
+    static constexpr float kFrustumResetDistance = 10.0f;
+    /// Square of the distance within which the host lets a client's view of a player stand.
+    static constexpr float kPositionToleranceSquared = 100.0f;
+
     /// A client whose player has arrived and whose surroundings the host is loading or has loaded.
     struct PendingJoin {
         uint32_t hostId = 0;
@@ -78,7 +84,6 @@ private:
     void HandleNackEntity(NetPacket& packet, uint32_t sender);
     void HandleChat(NetPacket& packet);
     void HandlePickupItem(NetPacket& packet);
-    void HandleConfigCommand(NetPacket& packet);
     /// Hands the packet, unchanged, to every connected client.
     static void Relay(NetPacket& packet);
 

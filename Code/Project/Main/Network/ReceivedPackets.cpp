@@ -1,0 +1,189 @@
+#include "Main/Network/ReceivedPackets.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
+#include "Engine/Entities/ActorConfigCommand.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/EntityPackets.h"
+#include "Engine/Network/ItemPackets.h"
+#include "Engine/Network/MarketPackets.h"
+#include "Engine/Network/SessionPackets.h"
+#include "Engine/Network/TradePackets.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
+#include "Game/Rules/ServicesModules.h"
+#include "Main/Network/ReplicatedPackets.h"
+
+#include <cmath>
+
+namespace GAME::ReceivedPackets {
+
+int32_t OwnHostId() {
+    const ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    return manager != nullptr ? manager->GetHostId() : -1;
+}
+
+uint32_t LocalPlayerId() {
+    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+}
+
+PlayerManagerServer* ServerPlayers() {
+    if (gGameEngine == nullptr || gGameEngine->GetServerServicesModule() == nullptr) {
+        return nullptr;
+    }
+    return gGameEngine->GetServerServicesModule()->GetPlayerManager();
+}
+
+void SendToPlayersHost(NetPacket& packet, uint32_t playerId) {
+    if (ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr) {
+        manager->SendToHost(packet, static_cast<int32_t>(HostOfId(playerId)));
+    }
+}
+
+ItemReplicaInfo ReplicaOf(const CreateItemPacket& packet) {
+    ItemReplicaInfo item;
+    item.objectId = packet.ItemId;
+    item.baseName = packet.ItemName;
+    item.prefixName = packet.Prefix;
+    item.suffixName = packet.Postfix;
+    item.relicName = packet.Relic;
+    item.relicBonus = packet.RelicBonus;
+    item.seed = packet.Seed;
+    item.var1 = packet.Var1;
+    return item;
+}
+
+bool ApplyTradePacket(NetPacket& packet) {
+    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    const uint32_t local = LocalPlayerId();
+    const auto forMe = [local](uint32_t receiver) { return local != 0 && receiver == local; };
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::TradeInitiate): {
+        auto& trade = static_cast<TradeInitiatePacket&>(packet);
+        if (!forMe(trade.Receiver)) {
+            return false;
+        }
+        inbound->TradeInitiate(trade.Sender, trade.Receiver);
+        return true;
+    }
+    case ToId(PacketType::TradeCancel): {
+        auto& trade = static_cast<TradeCancelPacket&>(packet);
+        if (!forMe(trade.Receiver)) {
+            return false;
+        }
+        inbound->TradeCancel(trade.Sender, trade.Receiver);
+        return true;
+    }
+    case ToId(PacketType::TradeSetGold): {
+        auto& trade = static_cast<TradeSetGoldPacket&>(packet);
+        if (!forMe(trade.Receiver)) {
+            return false;
+        }
+        inbound->TradeSetGold(trade.Sender, trade.Receiver, static_cast<int32_t>(trade.GoldAmount));
+        return true;
+    }
+    case ToId(PacketType::TradeAddItem): {
+        auto& trade = static_cast<TradeAddItemPacket&>(packet);
+        if (!forMe(trade.Receiver)) {
+            return false;
+        }
+        ItemReplicaInfo item = trade.Item;
+        item.baseName = trade.BaseName;
+        inbound->TradeAddItem(trade.Sender, trade.Receiver, {trade.GridPosition[0], trade.GridPosition[1]}, item);
+        return true;
+    }
+    case ToId(PacketType::TradeRemoveItem): {
+        auto& trade = static_cast<TradeRemoveItemPacket&>(packet);
+        if (!forMe(trade.Receiver)) {
+            return false;
+        }
+        inbound->TradeRemoveItem(trade.Sender, trade.Receiver, trade.ItemId);
+        return true;
+    }
+    case ToId(PacketType::TradeFinalize): {
+        auto& trade = static_cast<TradeFinalizePacket&>(packet);
+        if (!forMe(trade.Receiver)) {
+            return false;
+        }
+        inbound->TradeFinalize(trade.Sender, trade.Receiver);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ApplyMarketAnswer(NetPacket& packet) {
+    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    if (inbound == nullptr) {
+        return;
+    }
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::MarketS2CStatusUpdate): {
+        auto& answer = static_cast<MarketS2CStatusUpdatePacket&>(packet);
+        inbound->MarketStatusUpdate(static_cast<int32_t>(answer.MarketId), static_cast<int32_t>(answer.ItemIndex),
+                                    answer.Status);
+        break;
+    }
+    case ToId(PacketType::MarketS2CPurchaseDenied): {
+        auto& answer = static_cast<MarketS2CPurchaseDeniedPacket&>(packet);
+        inbound->MarketPurchaseDenied(static_cast<int32_t>(answer.MarketId), static_cast<int32_t>(answer.ItemIndex),
+                                      answer.BuyerId, answer.Status);
+        break;
+    }
+    case ToId(PacketType::MarketS2CPurchaseConfirmation): {
+        auto& answer = static_cast<MarketS2CPurchaseConfirmationPacket&>(packet);
+        inbound->MarketPurchaseConfirmedToLocation(static_cast<int32_t>(answer.MarketId),
+                                                   static_cast<int32_t>(answer.ItemIndex), answer.BuyerId,
+                                                   kMarketLocation);
+        break;
+    }
+    case ToId(PacketType::MarketS2CUpdate): {
+        auto& answer = static_cast<MarketS2CUpdatePacket&>(packet);
+        inbound->MarketStockUpdate(static_cast<int32_t>(answer.MarketId), answer.MarketName,
+                                   static_cast<int32_t>(answer.Level), static_cast<int32_t>(answer.Seed),
+                                   answer.SoldItemIndices);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void StartTeleportFromPacket(const StartTeleportPacket& packet) {
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    gGameEngine->StartTeleport(packet.PlayerId, std::trunc(packet.X), std::trunc(packet.Y), std::trunc(packet.Z));
+}
+
+std::unique_ptr<NetPacket> CreateSpawnPacket(Entity& entity) {
+    if (dynamic_cast<Player*>(&entity) != nullptr) {
+        auto packet = std::make_unique<SpawnPlayerPacket>();
+        packet->PlayerObjectId.SetObjectId(entity.GetObjectId());
+        return packet;
+    }
+    auto packet = std::make_unique<SpawnActorPacket>();
+    packet->ActorId.SetObjectId(entity.GetObjectId());
+    return packet;
+}
+
+void ExecuteConfigCommand(NetPacket& packet, bool wakeActor) {
+    std::unique_ptr<ActorConfigCommand> command = CreateConfigCmdFromPacket(packet);
+    if (command == nullptr) {
+        return;
+    }
+    Actor* actor = ObjectManager::Instance().GetObject<Actor>(command->GetActorId());
+    if (actor == nullptr) {
+        return;
+    }
+    if (wakeActor) {
+        actor->SetUpdateActive(true);
+    }
+    actor->ExecuteConfigCommand(std::move(command));
+}
+
+} // namespace GAME::ReceivedPackets

@@ -1,0 +1,60 @@
+// What the host's and the client's controllers do alike with a received packet: find the machine
+// an object id names, pass a trade, market or teleport packet to the rules, and send a packet on
+// to the machine of one player. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace GAME {
+
+class CreateItemPacket;
+class Entity;
+class NetPacket;
+class PlayerManagerServer;
+class StartTeleportPacket;
+struct ItemReplicaInfo;
+
+namespace ReceivedPackets {
+
+/// The location code markets deliver a purchase to when it travels.
+inline constexpr int32_t kMarketLocation = 5;
+inline constexpr uint32_t kFirstActionPacket = 63;
+inline constexpr uint32_t kLastActionPacket = 78;
+inline constexpr uint32_t kPickupItemPacket = 86;
+
+/// The machine that created the object: the top 4 bits of its id.
+constexpr uint32_t HostOfId(uint32_t objectId) {
+    return objectId >> 28;
+}
+/// True for the configuration-command types, 79 to 105 and 115 to 131.
+constexpr bool IsConfigCommandPacket(uint32_t type) {
+    return (type >= 79 && type <= 105) || (type >= 115 && type <= 131);
+}
+
+/// This machine's host id in the current game; -1 when none.
+int32_t OwnHostId();
+/// The local player's object id; 0 when none.
+uint32_t LocalPlayerId();
+/// The host's list of players, or null on a client and before the rules exist.
+PlayerManagerServer* ServerPlayers();
+/// Sends the packet to the machine that created the player.
+void SendToPlayersHost(NetPacket& packet, uint32_t playerId);
+ItemReplicaInfo ReplicaOf(const CreateItemPacket& packet);
+/// Passes one of the trade packets to the rules when the local player is its receiver; false
+/// (nothing done) when it is for somebody else.
+bool ApplyTradePacket(NetPacket& packet);
+/// The market's answers to a buyer, whichever kind.
+void ApplyMarketAnswer(NetPacket& packet);
+/// A teleport whose destination travels as three floats and is taken as whole numbers.
+void StartTeleportFromPacket(const StartTeleportPacket& packet);
+/// The packet that makes the entity on another machine, with its spawn data: a player travels as
+/// a player, anything else as an actor.
+std::unique_ptr<NetPacket> CreateSpawnPacket(Entity& entity);
+/// Builds the command of a configuration-command packet and lets its actor run it; with
+/// `wakeActor` the actor first joins its region's update list (a client's way).
+void ExecuteConfigCommand(NetPacket& packet, bool wakeActor);
+
+} // namespace ReceivedPackets
+} // namespace GAME

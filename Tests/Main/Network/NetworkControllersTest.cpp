@@ -1,0 +1,287 @@
+// A host and a client, each a real engine with its own connection managers, joined over UDP on the
+// loopback, with the host's and the client's network controllers current. One set of game rules
+// and one object manager serve both, so a player made for the client is the object the host looks
+// up. The pump makes each engine current in turn while its manager and controller run.
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/MessagePackets.h"
+#include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/NetworkPacketCreator.h"
+#include "Engine/Network/PlayerInfoPackets.h"
+#include "Engine/Network/SessionPackets.h"
+#include "Engine/Network/TradePackets.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/DatabaseArchive.h"
+#include "Engine/Records/TableDepot.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
+#include "Main/Network/ClientNetworkController.h"
+#include "Main/Network/ServerNetworkController.h"
+#include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
+#include "Utility/Time/Clocks.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace GAME {
+namespace {
+
+constexpr uint32_t IdOfSlot(uint32_t slot, uint32_t counter) {
+    return (slot << 28) | counter;
+}
+
+uint32_t FreeUdpPort() {
+    const int handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(handle);
+    return ntohs(address.sin_port);
+}
+
+class NetworkControllers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitializeClocks();
+        ObjectManager::DeleteInstance();
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        files_.AddSource(0, dir_.path().string(), false, false);
+        Write("records/game/gameengine.dbr", "Class,GameEngine,\n");
+        Write("records/creature/pc/hero.dbr", "Class,Player,\n");
+        Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
+        Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
+        ConnectionSettings::Current().controlPort = FreeUdpPort();
+
+        for (Side* side : {&host_, &client_}) {
+            side->engine = std::make_unique<Engine>();
+            gEngine = side->engine.get();
+            ASSERT_TRUE(side->engine->Initialize(nullptr, RenderSettings{}, true, &files_));
+            side->engine->SetPacketCreator(&creator_);
+            // Record names travel as indices into the archive's strings: both machines know the hero.
+            Testing::ArzBuilder arz;
+            arz.Add("records\\creature\\pc\\hero.dbr",
+                    Testing::RecordBytes().Entry(2, arz.Str("Class"), {arz.Str("Player")}));
+            ASSERT_TRUE(side->engine->GetDatabaseArchive()->Load(arz.Build(), false));
+        }
+        host_.engine->SetNetworkController(&server_);
+        host_.engine->SetServerMode();
+        client_.engine->SetNetworkController(&clientController_);
+        client_.engine->SetClientMode();
+
+        gEngine = host_.engine.get();
+        ASSERT_NE(CreateGameEngine(), nullptr);
+        gGameEngine->SetServerMode();
+        Host().Start();
+        Host().SetHosting();
+        gEngine = client_.engine.get();
+        Client().Start();
+        ASSERT_TRUE(Client().ConnectToServer(htonl(INADDR_LOOPBACK), ConnectionSettings::Current().controlPort, 0));
+        ASSERT_TRUE(PumpUntil([&] { return Client().IsConnected(); }, 8000)) << "the client joins";
+        ASSERT_EQ(Client().GetHostId(), 1);
+    }
+
+    void TearDown() override {
+        for (Side* side : {&client_, &host_}) {
+            gEngine = side->engine.get();
+            side->engine->StopNetwork();
+        }
+        gEngine = host_.engine.get();
+        DestroyGameEngine();
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ObjectManager::DeleteInstance();
+        for (Side* side : {&client_, &host_}) {
+            gEngine = side->engine.get();
+            side->engine.reset();
+        }
+        gEngine = nullptr;
+        SetFileSystem(nullptr);
+    }
+
+    struct Side {
+        std::unique_ptr<Engine> engine;
+    };
+
+    void Write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((dir_.path() / path).parent_path());
+        std::ofstream(dir_.path() / path) << text;
+    }
+    ConnectionManager& Host() { return *host_.engine->GetConnectionManager(); }
+    ConnectionManager& Client() { return *client_.engine->GetConnectionManager(); }
+
+    /// Runs one frame of the host, then one of the client.
+    void Frame() {
+        UpdateClocks();
+        gEngine = host_.engine.get();
+        gGameEngine->SetServerMode();
+        server_.Update();
+        Host().Update(0);
+        gEngine = client_.engine.get();
+        gGameEngine->SetClientMode();
+        clientController_.Update();
+        Client().Update(0);
+        gEngine = host_.engine.get();
+        gGameEngine->SetServerMode();
+    }
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            Frame();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    /// Runs only the two links: packets arrive, no controller's frame runs.
+    bool PumpLinksUntil(const std::function<bool()>& done, int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            UpdateClocks();
+            gEngine = client_.engine.get();
+            Client().Update(0);
+            gEngine = host_.engine.get();
+            Host().Update(0);
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void PumpFor(int ms) {
+        PumpUntil([] { return false; }, ms);
+    }
+    /// Sends from the client over its link to the host.
+    void SendFromClient(NetPacket& packet) {
+        gEngine = client_.engine.get();
+        Client().SendPacket(packet);
+        gEngine = host_.engine.get();
+    }
+    /// A player made on the client's behalf, with an id of the client's slot.
+    Player* ClientPlayer() {
+        gEngine = client_.engine.get();
+        auto* player = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+        gEngine = host_.engine.get();
+        return player;
+    }
+    NetworkEntityList& HostList() { return *host_.engine->GetNetworkEntityList(); }
+
+    Testing::TempDir dir_;
+    FileSystem files_;
+    NetworkPacketCreator creator_;
+    ServerNetworkController server_;
+    ClientNetworkController clientController_;
+    Side host_;
+    Side client_;
+};
+
+TEST_F(NetworkControllers, ALeavingClientTakesItsPendingJoinAlongEvenWithoutAnEntityListEntry) {
+    Player* player = ClientPlayer();
+    ASSERT_NE(player, nullptr);
+    SpawnPlayerPacket spawn;
+    spawn.PlayerObjectId.SetObjectId(player->GetObjectId());
+    SendFromClient(spawn);
+    // Only the links run, so the join waits with its loader unfinished and the client has no
+    // entry in the host's entity list yet.
+    ASSERT_TRUE(PumpLinksUntil([&] { return !server_.GetPendingJoins().empty(); }, 3000));
+    ASSERT_EQ(server_.GetPendingJoins().size(), 1u);
+    EXPECT_EQ(server_.GetPendingJoins()[0].hostId, 1u);
+    ASSERT_EQ(HostList().FindHost(1), nullptr);
+
+    server_.RemoveHost(1);
+    EXPECT_TRUE(server_.GetPendingJoins().empty());
+    // Had the join stayed, its loader would now record the departed client's view and mark it ready.
+    server_.Update();
+    server_.Update();
+    EXPECT_FALSE(HostList().IsHostReady(1));
+    EXPECT_EQ(HostList().FindHost(1), nullptr);
+}
+
+TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<NetPacket>()> make;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"a summary of every player, which only the host sends",
+         [] {
+             auto packet = std::make_unique<AllPlayersBasicInfoPacket>();
+             packet->Players.resize(1);
+             packet->Players[0].objectId = IdOfSlot(2, 9);
+             return packet;
+         },
+         "only the host sends it"},
+        {"a view report in the name of host 2",
+         [] {
+             auto packet = std::make_unique<FrustumUpdatePacket>();
+             packet->OriginatorHostId = 2;
+             return packet;
+         },
+         "acts for another machine"},
+        {"a summary of the host's player",
+         [] {
+             auto packet = std::make_unique<SinglePlayerBasicInfoPacket>();
+             packet->Player.objectId = IdOfSlot(0, 4);
+             packet->Player.name = L"Impostor";
+             return packet;
+         },
+         "acts for another machine"},
+        {"a trade offered as player 2's",
+         [] {
+             auto packet = std::make_unique<TradeInitiatePacket>();
+             packet->Sender = IdOfSlot(2, 3);
+             packet->Receiver = IdOfSlot(0, 4);
+             return packet;
+         },
+         "acts for another machine"},
+        {"a teleport of the host's player",
+         [] {
+             auto packet = std::make_unique<StartTeleportPacket>();
+             packet->PlayerId = IdOfSlot(0, 4);
+             return packet;
+         },
+         "acts for another machine"},
+    };
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    ASSERT_NE(players, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::LogCapture log;
+        std::unique_ptr<NetPacket> packet = c.make();
+        SendFromClient(*packet);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains(c.logged); }, 3000));
+        EXPECT_FALSE(players->IsPlayer(IdOfSlot(0, 4)));
+        EXPECT_FALSE(players->IsPlayer(IdOfSlot(2, 9)));
+    }
+    // The same summary for the client's own player is taken.
+    SinglePlayerBasicInfoPacket own;
+    own.Player.objectId = IdOfSlot(1, 4);
+    own.Player.name = L"Guest";
+    SendFromClient(own);
+    EXPECT_TRUE(PumpUntil([&] { return players->IsPlayer(IdOfSlot(1, 4)); }, 3000));
+}
+
+} // namespace
+} // namespace GAME
