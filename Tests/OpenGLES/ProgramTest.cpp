@@ -217,7 +217,7 @@ TEST_F(ProgramTest, IndexedDrawFromBuffersMadeOnTheLoaderThread) {
     device_->SetPixelShader(ps.get());
     device_->SetStreamSource(0, vb.get(), 0, 28);
     device_->SetIndices(ib.get());
-    EXPECT_TRUE(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, 0, 0, {}));
+    EXPECT_TRUE(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 2, 0, {}));
     EXPECT_TRUE(Near(Pixel(32, 64), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(Pixel(96, 64), {0, 0, 0, 255}));
     EXPECT_NE(glIndices.GetName(), 0u);
@@ -234,7 +234,7 @@ TEST_F(ProgramTest, IndexedDrawFromBuffersMadeOnTheLoaderThread) {
     troughIndices->Unlock();
     device_->SetIndices(troughIndices.get());
     const uint32_t primitives = device_->GetPrimitiveCount();
-    EXPECT_TRUE(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 12, 0, 0,
+    EXPECT_TRUE(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, 12, 0,
                                               "SceneryGreece\\Structure\\Building\\Town\\SetDress\\Trough01.msh"));
     EXPECT_EQ(device_->GetPrimitiveCount(), primitives + 12);
     OpenGLESDevice::SetGeometryHacks(false);

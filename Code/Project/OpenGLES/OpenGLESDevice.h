@@ -130,7 +130,7 @@ public:
     void SetScissorRect(const RenderRectF& rect) override;
     void SetClearColor(const RenderColor& color) override;
     void Clear(uint32_t flags) override;
-    void SetOverlayImage(int32_t margin, int32_t unused, std::span<const uint8_t> image) override;
+    void SetOverlayImage(int32_t margin, std::span<const uint8_t> image) override;
     void EnableOverlay(bool enabled) override { overlayEnabled_ = enabled; }
     void SetOverlayOffset(float x, float y) override { overlayOffset_ = {x, y}; }
     uint32_t GetPrimitiveCount() const override { return primitiveCount_; }
@@ -209,7 +209,7 @@ public:
     void SetDynamicIndices(RenderDynamicIndexBuffer* buffer) override;
     void SetIndices(RenderIndexBuffer* buffer) override;
     bool DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex, int32_t vertexCount, int32_t primitiveCount,
-                              int32_t baseVertex, int32_t unused, std::string_view meshName) override;
+                              int32_t baseVertex, std::string_view meshName) override;
     bool DrawPrimitiveUP(PrimitiveType type, int32_t count, const void* vertices, int32_t stride) override;
     void DrawTexturedQuad(const RenderRectF& source, const RenderRectF& destination, const RenderColor& color,
                           bool flip, float depth) override;

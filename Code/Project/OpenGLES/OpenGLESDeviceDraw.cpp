@@ -111,7 +111,7 @@ void OpenGLESDevice::CountDraw() {
 }
 
 bool OpenGLESDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex, int32_t, int32_t primitiveCount,
-                                          int32_t baseVertex, int32_t, std::string_view meshName) {
+                                          int32_t baseVertex, std::string_view meshName) {
     const auto code = static_cast<uint32_t>(type);
     if (code > 5 || newState_.declaration == nullptr) {
         return false;

@@ -295,7 +295,7 @@ void OpenGLESDevice::Present(bool show) {
     cache_.scissorEnabled = 1;
 }
 
-void OpenGLESDevice::SetOverlayImage(int32_t margin, int32_t, std::span<const uint8_t> image) {
+void OpenGLESDevice::SetOverlayImage(int32_t margin, std::span<const uint8_t> image) {
     overlayMargin_ = {margin, margin};
     overlayTexture_.reset();
     overlayTexture_ = CreateTextureFromImage(image, 0);

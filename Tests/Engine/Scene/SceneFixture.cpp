@@ -290,7 +290,7 @@ void BoxRenderable::Render(const RenderItem& item, const Md5Digest& style, Graph
     device_.SetVertexDeclaration(declaration_.get());
     device_.SetStreamSource(0, vertices_.get(), 0, 24);
     device_.SetIndices(indices_.get());
-    device_.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 24, 12, 0, 0, "");
+    device_.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 24, 12, 0, "");
     item.shader->PopParameters();
 }
 

@@ -11,9 +11,6 @@ namespace GAME {
 
 namespace {
 
-/// Sub-block versions: the name block's second version carries the show-once flag.
-constexpr int32_t kFogVersion = 1;
-constexpr int32_t kNameVersion = 2;
 /// Tools show sectors in these colours; the game never reads them.
 constexpr float kDisplayColour[4] = {0.5f, 0.5f, 0.5f, 0.5f};
 
@@ -122,8 +119,9 @@ MapSourceTitleSector ParseTitleSector(SourceCursor& cursor) {
 
 void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer) {
     writer.WriteInt32(0);
-    writer.WriteInt32(2);
-    writer.WriteInt32(kFogVersion);
+    // Blocks are read in the order of their kinds; the builder writes fog and titles only.
+    writer.WriteInt32(static_cast<int32_t>(SectorKind::Name) + 1);
+    writer.WriteInt32(SectorBlockVersion::kFog);
     writer.WriteUInt32(static_cast<uint32_t>(sectors.fog.size()));
     for (const MapSourceFogSector& fog : sectors.fog) {
         WriteHead(writer, SectorKind::Fog, fog.name);
@@ -138,7 +136,7 @@ void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer) {
         writer.WriteInt32(fog.heightStart);
         writer.WriteInt32(fog.heightEnd);
     }
-    writer.WriteInt32(kNameVersion);
+    writer.WriteInt32(SectorBlockVersion::kName);
     writer.WriteUInt32(static_cast<uint32_t>(sectors.titles.size()));
     for (const MapSourceTitleSector& title : sectors.titles) {
         WriteHead(writer, SectorKind::Name, title.name);

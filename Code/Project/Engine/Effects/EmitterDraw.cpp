@@ -170,7 +170,7 @@ bool Emitter::DrawBatch(GraphicsCanvas& canvas, uint32_t first, uint32_t count, 
         shader_->SetTexture(GetEffectShaderNames().baseTexture, 0, texture_->GetFrame(g));
         shader_->BeginPass("Emitter");
         device->DrawIndexedPrimitive(PrimitiveType::TriangleList, start,
-                                     static_cast<int32_t>(count) * kVerticesPerParticle, 2 * size, 0, 0, "Emitter");
+                                     static_cast<int32_t>(count) * kVerticesPerParticle, 2 * size, 0, "Emitter");
         shader_->PopParameters();
         start += size * kIndicesPerParticle;
     }

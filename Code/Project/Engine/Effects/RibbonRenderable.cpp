@@ -74,7 +74,7 @@ void RibbonRenderable::DrawRibbon(GraphicsCanvas& canvas, GraphicsSceneRenderer&
     }
     shader_->BeginPass(label);
     device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
-                                 vertexCount, triangleCount, 0, 0, label);
+                                 vertexCount, triangleCount, 0, label);
     shader_->PopParameters();
 }
 

@@ -271,8 +271,8 @@ bool ReadEntries(MemoryReader& reader, std::vector<std::unique_ptr<SectorData>>&
     return !reader.Failed();
 }
 
-/// Reads a sub-block that replaces its list: only version 1 carries entries (any other version
-/// ends the block after its version word), and entry i is stored at index i.
+/// Reads a sub-block that replaces its list: only its indexed version carries entries (any other
+/// version ends the block after its version word), and entry i is stored at index i.
 template <class Record, class ReadFields>
 bool ReadIndexedEntries(MemoryReader& reader, std::vector<std::unique_ptr<SectorData>>& list, size_t minimumEntry,
                         ReadFields readFields) {
@@ -280,7 +280,7 @@ bool ReadIndexedEntries(MemoryReader& reader, std::vector<std::unique_ptr<Sector
     if (reader.Failed()) {
         return false;
     }
-    if (version != 1) {
+    if (version != SectorBlockVersion::kIndexed) {
         return true;
     }
     const uint32_t count = reader.ReadUInt32();
@@ -323,7 +323,7 @@ bool SectorDataSet::ReadNames(MemoryReader& reader) {
                                        kHeadBytes + kColourBytes + 8, [&](NameSectorData& record, int32_t version) {
                                            ReadLimitedString(reader, record.titleTag);
                                            record.showTitle = reader.ReadInt32() != 0 ? 1 : 0;
-                                           if (version >= 2) {
+                                           if (version >= SectorBlockVersion::kName) {
                                                record.showOnce = reader.ReadInt32() != 0 ? 1 : 0;
                                            }
                                        });
@@ -335,7 +335,7 @@ bool SectorDataSet::ReadAmbient(MemoryReader& reader) {
                                           [&](AmbientSectorData& record, int32_t version) {
                                               ReadLimitedString(reader, record.musicPlaylist);
                                               ReadLimitedString(reader, record.ambientPlaylist);
-                                              if (version > 1) {
+                                              if (version >= SectorBlockVersion::kAmbientEventMusic) {
                                                   ReadLimitedString(reader, record.eventMusic);
                                               }
                                           });

@@ -26,6 +26,18 @@ inline constexpr int kSectorKindCount = 6;
 
 using Rgba = std::array<float, 4>;
 
+/// The versions of the sector-data blocks as maps store them: the content builder writes these and
+/// the reader tells by them which fields an entry carries.
+struct SectorBlockVersion {
+    static constexpr int32_t kFog = 1;
+    /// Area titles carry their show-once flag from this version on.
+    static constexpr int32_t kName = 2;
+    /// Ambience entries carry their event music from this version on.
+    static constexpr int32_t kAmbientEventMusic = 2;
+    /// The day/night and bloom blocks carry entries only in this version.
+    static constexpr int32_t kIndexed = 1;
+};
+
 /// Hours of the day from a clock text such as "10:59 PM": hour + minute / 60, "pm" adding 12,
 /// wrapped into [0, 24) and kept below 24; 0 for a text that does not parse.
 float ParseClockText(std::string_view text);

@@ -221,7 +221,7 @@ void GraphicsPrimitiveDrawer::Flush() {
         shader_->BeginPass("GraphicsPrimitiveDrawer");
         device_->DrawIndexedPrimitive(static_cast<PrimitiveType>(primitiveType_),
                                       static_cast<int32_t>(indexBuffer->GetLockStartIndex()), static_cast<int32_t>(n),
-                                      primitives, 0, 0, {});
+                                      primitives, 0, {});
         shader_->PopParameters();
     }
     count_ = 0;

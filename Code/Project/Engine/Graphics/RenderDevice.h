@@ -202,7 +202,7 @@ public:
     virtual void SetClearColor(const RenderColor& color) = 0;
     /// Always the whole target (ClearFlags).
     virtual void Clear(uint32_t flags) = 0;
-    virtual void SetOverlayImage(int32_t margin, int32_t unused, std::span<const uint8_t> image) = 0;
+    virtual void SetOverlayImage(int32_t margin, std::span<const uint8_t> image) = 0;
     virtual void EnableOverlay(bool enabled) = 0;
     virtual void SetOverlayOffset(float x, float y) = 0;
     virtual uint32_t GetPrimitiveCount() const = 0;
@@ -309,10 +309,9 @@ public:
     virtual void SetVertexDeclaration(RenderVertexDeclaration* declaration) = 0;
     virtual void SetDynamicIndices(RenderDynamicIndexBuffer* buffer) = 0;
     virtual void SetIndices(RenderIndexBuffer* buffer) = 0;
-    /// The vertex count and the unused integer are ignored; the mesh name may be empty.
+    /// The vertex count is ignored; the mesh name may be empty.
     virtual bool DrawIndexedPrimitive(PrimitiveType type, int32_t startIndex, int32_t vertexCount,
-                                      int32_t primitiveCount, int32_t baseVertex, int32_t unused,
-                                      std::string_view meshName) = 0;
+                                      int32_t primitiveCount, int32_t baseVertex, std::string_view meshName) = 0;
     /// Vertices from memory; points and lines pass their vertex count.
     virtual bool DrawPrimitiveUP(PrimitiveType type, int32_t count, const void* vertices, int32_t stride) = 0;
     /// Source in texture units, destination in pixels.

@@ -484,7 +484,7 @@ void GraphicsMesh::DrawBlendedFaces(RenderDevice& device, GraphicsShader2& shade
     device.SetVertexDeclaration(vertexDeclaration_.get());
     shader.BeginPass(GetFileName());
     device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<int32_t>(vertexCount_),
-                                static_cast<int32_t>(blendedFaceCount_), 0, 0, GetFileName());
+                                static_cast<int32_t>(blendedFaceCount_), 0, GetFileName());
 }
 
 bool GraphicsMesh::IsReady() {

@@ -524,7 +524,7 @@ void GraphicsMeshInstance::Render(const RenderItem& item, const Md5Digest& style
     uint32_t count = 0;
     GetPassRange(pass, start, count);
     device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(start),
-                                 static_cast<int32_t>(info.vertexCount), static_cast<int32_t>(count), 0, 0,
+                                 static_cast<int32_t>(info.vertexCount), static_cast<int32_t>(count), 0,
                                  mesh_->GetFileName());
     shader.PopParameters();
 }

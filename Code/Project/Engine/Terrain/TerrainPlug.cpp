@@ -311,7 +311,7 @@ void TerrainPlug::Render(const RenderItem& item, const Md5Digest& style, Graphic
     device->SetVertexDeclaration(terrain_->GetVertexDeclaration());
     shader->BeginPass("TerrainPlug");
     device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<int32_t>(vertexCount_),
-                                 static_cast<int32_t>(triangleCount_), 0, 0, "");
+                                 static_cast<int32_t>(triangleCount_), 0, "");
     shader->PopParameters();
 }
 

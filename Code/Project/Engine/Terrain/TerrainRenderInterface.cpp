@@ -329,7 +329,7 @@ void TerrainRenderInterfaceBase::DrawLockedCells(GraphicsCanvas& canvas, uint32_
     device->SetDynamicIndices(indices);
     device->DrawIndexedPrimitive(PrimitiveType::TriangleList, static_cast<int32_t>(indices->GetLockStartIndex()),
                                  static_cast<int32_t>(terrain.GetVertexCountX() * terrain.GetVertexCountZ()),
-                                 static_cast<int32_t>(triangles), 0, 0, "");
+                                 static_cast<int32_t>(triangles), 0, "");
 }
 
 void TerrainRenderInterfaceBase::CollectLayerLists(const RenderItem& item) {
@@ -538,7 +538,7 @@ void TerrainRenderInterfaceBase::RenderGrass(GraphicsCanvas& canvas, GraphicsSce
             device->SetStreamSource(0, patch->buffers.blades.get(), 0, 32);
             device->SetStreamSource(1, patch->buffers.displacement.get(), 0, 8);
             device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<int32_t>(4 * patch->bladeCount),
-                                         static_cast<int32_t>(2 * patch->bladeCount), 0, 0, "");
+                                         static_cast<int32_t>(2 * patch->bladeCount), 0, "");
         }
         shader->PopParameters();
     }

@@ -233,16 +233,10 @@ void UIScrollableWindow::LoadFromRecord(const std::string& recordName) {
 }
 
 void UIScrollableWindow::AddWidget(std::unique_ptr<UIWidget> widget) {
-    if (widget == nullptr) {
-        return;
+    // A widget handed over is owned by nobody else, so it can never be one of the children already.
+    if (widget != nullptr) {
+        children_.push_back(std::move(widget));
     }
-    const auto same = [&](const std::unique_ptr<UIWidget>& child) { return child.get() == widget.get(); };
-    if (std::any_of(children_.begin(), children_.end(), same)) {
-        // Already ours: the second owner must not delete it.
-        (void)widget.release();
-        return;
-    }
-    children_.push_back(std::move(widget));
 }
 
 std::unique_ptr<UIWidget> UIScrollableWindow::RemoveWidget(UIWidget* widget) {

@@ -101,7 +101,7 @@ public:
     /// The window with the bar strip.
     Rect GetRect() const override;
 
-    /// Takes ownership; a widget that is already a child is left as it is.
+    /// Takes ownership and appends the widget to the children.
     void AddWidget(std::unique_ptr<UIWidget> widget);
     /// Hands the child back to the caller, undeleted; null when it is not a child.
     std::unique_ptr<UIWidget> RemoveWidget(UIWidget* widget);
