@@ -11,6 +11,7 @@
 #include "Game/Combat/CombatAttribute.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Combat/CombatManager.h"
+#include "Game/Rules/GameEngine.h"
 #include "Tests/Support/GameFolder.h"
 #include "Utility/Log.h"
 #include "Utility/Random/RandomUniform.h"
@@ -43,11 +44,14 @@ void ReceiveAttack(benchmark::State& state) {
                        "defensiveFire,25,\ndefensivePoison,10,\n";
     folder.Write("records/attacker.dbr", body);
     folder.Write("records/defender.dbr", body);
+    // Damage is recorded with the game's rules, which exist whenever an attack is received.
+    CreateGameEngine();
     ObjectManager& objects = ObjectManager::Instance();
     auto* attacker = objects.CreateObjectFromFile<Character>("records/attacker.dbr");
     auto* defender = objects.CreateObjectFromFile<Character>("records/defender.dbr");
     if (attacker == nullptr || defender == nullptr) {
         state.SkipWithError("characters did not load");
+        DestroyGameEngine();
         return;
     }
     for (Character* character : {attacker, defender}) {
@@ -86,6 +90,7 @@ void ReceiveAttack(benchmark::State& state) {
     objects.DestroyObject(attacker);
     objects.DestroyObject(defender);
     objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    DestroyGameEngine();
     ObjectManager::DeleteInstance();
 }
 BENCHMARK(ReceiveAttack);

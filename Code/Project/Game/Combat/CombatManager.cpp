@@ -212,9 +212,7 @@ float CombatManager::ApplyDamage(const DamageKey& key, int32_t kind, float amoun
     }
     owner_->ApplyLifeDamage(key, amount);
     Log(LogLevel::Information, "^y    Damage %f to Defender 0x%x\n", amount, owner_->GetObjectId());
-    if (gGameEngine != nullptr) {
-        gGameEngine->RecordDamage(owner_->GetObjectId(), lastAttacker_, amount);
-    }
+    TheGameEngine().RecordDamage(owner_->GetObjectId(), lastAttacker_, amount);
     return amount;
 }
 
@@ -260,20 +258,16 @@ void CombatManager::RaiseFloatingNumber(float dealt, float hitMultiplier) const 
     }
     bool hasLocalPlayer = false;
     bool allied = false;
-    if (gGameEngine != nullptr) {
-        if (Character* local = FindCharacter(gGameEngine->GetLocalPlayerId())) {
-            hasLocalPlayer = true;
-            allied = owner_->GetTeam().IsAlly(local->GetTeam());
-        }
+    if (Character* local = FindCharacter(TheGameEngine().GetLocalPlayerId())) {
+        hasLocalPlayer = true;
+        allied = owner_->GetTeam().IsAlly(local->GetTeam());
     }
     GameEvent_FloatingText event;
     event.position = owner_->GetCoords().GetOrigin();
     event.objectId = owner_->GetObjectId();
     event.text = LocalizationManager::Instance().Format("CriticalHitFormat", FloatingDamageNumber(dealt));
     const char* styleKey = FloatingTextStyleKey(hasLocalPlayer, allied, hitMultiplier);
-    if (gGameEngine != nullptr) {
-        event.styleName = gGameEngine->GetGameEngineTable().GetString(styleKey, "");
-    }
+    event.styleName = TheGameEngine().GetGameEngineTable().GetString(styleKey, "");
     EventManager::Instance()->SendEvent(event, "GameEvent_FloatingText");
 }
 
