@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Environment/DayNightCycle.h"
+#include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/EntityPackets.h"
@@ -277,9 +278,9 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
             HandleCharacterActionPacket(*packet);
         } else if (IsConfigCommandPacket(type)) {
             ExecuteConfigCommand(*packet, true);
+        } else {
+            ApplyPlainConfigPacket(*packet, false);
         }
-        // TODO(wiring): JoinPartyConfigCmdPacket (107), InvitePartyConfigCmdPacket (108), GiveGoldPacket
-        // (112) and BonusToClientPacket (113) once their classes exist.
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/EntityPackets.h"
 #include "Engine/Network/ItemPackets.h"
@@ -11,6 +12,7 @@
 #include "Engine/Network/SessionPackets.h"
 #include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Game/Characters/Bonus.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
@@ -54,6 +56,60 @@ ItemReplicaInfo ReplicaOf(const CreateItemPacket& packet) {
     item.seed = packet.Seed;
     item.var1 = packet.Var1;
     return item;
+}
+
+Bonus BonusOf(const BonusPacketFields& fields, uint32_t recipientId) {
+    Bonus bonus;
+    bonus.lifePoints = fields.LifePoints;
+    bonus.lifePercent = fields.LifePercent;
+    bonus.manaPoints = fields.ManaPoints;
+    bonus.manaPercent = fields.ManaPercent;
+    bonus.gold = static_cast<int32_t>(fields.GoldPoints);
+    bonus.skillPoints = static_cast<int32_t>(fields.SkillPoints);
+    bonus.attributePoints = static_cast<int32_t>(fields.AttributePoints);
+    bonus.experience = fields.ExperiencePoints;
+    bonus.firstWord = recipientId;
+    bonus.secondWord = fields.OriginatorId;
+    return bonus;
+}
+
+bool ApplyPlainConfigPacket(NetPacket& packet, bool onHost) {
+    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    if (inbound == nullptr) {
+        return false;
+    }
+    switch (packet.GetHeader().packetType) {
+    case static_cast<uint32_t>(ConfigPacketType::JoinParty): {
+        auto& party = static_cast<JoinPartyConfigCmdPacket&>(packet);
+        inbound->JoinParty(party.PlayerId, static_cast<uint32_t>(party.PartyId));
+        return true;
+    }
+    case static_cast<uint32_t>(ConfigPacketType::InviteParty): {
+        auto& party = static_cast<InvitePartyConfigCmdPacket&>(packet);
+        inbound->InviteParty(party.PlayerId, static_cast<uint32_t>(party.PartyId));
+        return true;
+    }
+    case static_cast<uint32_t>(ConfigPacketType::GiveGold): {
+        auto& gold = static_cast<GiveGoldPacket&>(packet);
+        inbound->GiveGold(gold.PlayerId, gold.GoldAmount);
+        return true;
+    }
+    case static_cast<uint32_t>(ConfigPacketType::BonusToClient): {
+        auto& bonus = static_cast<BonusToClientPacket&>(packet);
+        inbound->SendBonusToClient(BonusOf(bonus, bonus.RecipientId));
+        return true;
+    }
+    case static_cast<uint32_t>(ConfigPacketType::BonusToServer): {
+        if (!onHost) {
+            return false;
+        }
+        auto& bonus = static_cast<BonusToServerPacket&>(packet);
+        inbound->SendBonusToServer(BonusOf(bonus, 0), bonus.Position, bonus.ActivePlayer);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool ApplyTradePacket(NetPacket& packet) {

@@ -11,6 +11,8 @@ namespace GAME {
 
 class CreateItemPacket;
 class Entity;
+struct Bonus;
+struct BonusPacketFields;
 class NetPacket;
 class PlayerManagerServer;
 class StartTeleportPacket;
@@ -42,6 +44,11 @@ PlayerManagerServer* ServerPlayers();
 /// Sends the packet to the machine that created the player.
 void SendToPlayersHost(NetPacket& packet, uint32_t playerId);
 ItemReplicaInfo ReplicaOf(const CreateItemPacket& packet);
+/// The bonus a bonus packet carries, for the recipient (0 for the host's sharing).
+Bonus BonusOf(const BonusPacketFields& fields, uint32_t recipientId);
+/// The packets of the command block that carry no command (party, gold and bonus); false for
+/// other types. `onHost` also takes a client's bonus to share.
+bool ApplyPlainConfigPacket(NetPacket& packet, bool onHost);
 /// Passes one of the trade packets to the rules when the local player is its receiver; false
 /// (nothing done) when it is for somebody else.
 bool ApplyTradePacket(NetPacket& packet);

@@ -341,9 +341,10 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         } else if (IsConfigCommandPacket(type)) {
             ExecuteConfigCommand(*packet, false);
             Relay(*packet);
+        } else if (ApplyPlainConfigPacket(*packet, true) &&
+                   type != static_cast<uint32_t>(ConfigPacketType::BonusToServer)) {
+            Relay(*packet);
         }
-        // TODO(wiring): JoinPartyConfigCmdPacket (107), InvitePartyConfigCmdPacket (108), GiveGoldPacket
-        // (112), BonusToClientPacket (113) and BonusToServerPacket (114) once their classes exist.
         break;
     }
 }
