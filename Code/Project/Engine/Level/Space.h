@@ -383,8 +383,11 @@ private:
         }
         centre_ = (low + high) * 0.5f;
         half_ = (high - low) * 0.5f;
-        // Rounding of the centre may leave an end a hair inside; widen until both ends hold.
+        // Rounding of the centre may leave an end a hair inside; widen until both ends hold. Far
+        // from the origin that hair is wide next to one step of a small half extent, so the
+        // widening starts from the distance to the farther end.
         for (int i = 0; i < 3; ++i) {
+            half_[i] = std::max({half_[i], centre_[i] - low[i], high[i] - centre_[i]});
             while (centre_[i] - half_[i] > low[i] || centre_[i] + half_[i] < high[i]) {
                 half_[i] = std::nextafter(half_[i], std::numeric_limits<float>::infinity());
             }

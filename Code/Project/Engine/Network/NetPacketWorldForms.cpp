@@ -46,7 +46,8 @@ uint32_t PositionFlags(const WorldVec3& position, Vec3& local) {
 bool CompactRotation(const WorldCoords& frame) {
     for (int row = 0; row < 3; ++row) {
         const Vec3& r = frame.GetRow(row);
-        if (std::fabs(r.x) > 1.0f || std::fabs(r.y) > 1.0f || std::fabs(r.z) > 1.0f) {
+        // Written so that a component that is not a number goes as a float, not as a byte.
+        if (!(std::fabs(r.x) <= 1.0f && std::fabs(r.y) <= 1.0f && std::fabs(r.z) <= 1.0f)) {
             return false;
         }
     }
