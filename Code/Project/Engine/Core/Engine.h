@@ -221,6 +221,9 @@ public:
     /// On the host: records the client's view and brings its known entities up to date.
     void SetClientView(int32_t clientId, const WorldFrustum& view);
     void UpdateClientEntities(int32_t clientId);
+    /// On the host, draws every client's view and the entities it was offered, once per frame.
+    void SetNetworkDebugDisplay(bool on) { networkDebugDisplay_ = on; }
+    bool IsNetworkDebugDisplayOn() const { return networkDebugDisplay_; }
 
     // --- Frame lists ---
 
@@ -337,6 +340,7 @@ private:
     std::string userFolder_;
     bool singleProcessorMode_ = false;
     std::string debugFontStyleName_ = "Records/UI/FontStyles/WhiteArial.dbr";
+    bool networkDebugDisplay_ = false;
     bool deviceResetting_ = false;
     std::vector<OgvVideoPlayer*> videoPlayers_;
     std::unique_ptr<ResourceManager<EffectResource>> resourceManager_;

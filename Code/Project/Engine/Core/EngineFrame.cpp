@@ -93,6 +93,11 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
     if (currentConnectionManager_ != nullptr) {
         currentConnectionManager_->Update(delta);
     }
+    if (networkDebugDisplay_ && IsServer()) {
+        if (NetworkEntityList* list = GetNetworkEntityList()) {
+            list->DisplayDebugInfo();
+        }
+    }
     DispatchInput();
     // Level loading threads wait here too, so no load overlaps a device reset or a reload.
     WaitAtFrameBoundary();

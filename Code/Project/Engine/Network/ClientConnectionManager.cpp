@@ -41,8 +41,7 @@ void SendConnectAbort(const std::string& reason, bool rejected, const std::strin
 } // namespace
 
 ClientConnectionManager::ClientConnectionManager() {
-    // TODO(multiplayer): ClientEntityList, the client's replication list, in place of the base list.
-    SetEntityList(std::make_unique<NetworkEntityList>());
+    SetEntityList(std::make_unique<ClientEntityList>());
 }
 
 ClientConnectionManager::~ClientConnectionManager() {

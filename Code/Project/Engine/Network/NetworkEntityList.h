@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Engine/World/WorldFrustum.h"
+#include "Utility/Time/Timer.h"
 
 #include <cstdint>
 #include <map>
@@ -61,11 +62,51 @@ public:
     size_t GetHostCount() const { return hosts_.size(); }
     int32_t GetAckTimeout() const { return ackTimeout_; }
 
+    /// The host's view of the network: prints the statistics lines and draws every entry's view
+    /// and the replicable entities inside it with the debug renderer.
+    void DisplayDebugInfo() const;
+
 protected:
     std::vector<std::unique_ptr<NetworkHostEntry>> hosts_;
     int32_t ackTimeout_ = 1000;
 };
 
-// TODO(multiplayer): ServerEntityList and ClientEntityList.
+/// The host's list: it offers entities created here to every client and takes back those a
+/// client does not confirm in time. While a client joins (20 s from the last host added) new
+/// entities get 15 s for their confirmation instead of 1 s.
+class ServerEntityList : public NetworkEntityList {
+public:
+    static constexpr int32_t kJoinAckTimeoutMs = 15000;
+    static constexpr int32_t kNormalAckTimeoutMs = 1000;
+    static constexpr int32_t kJoinWindowMs = 20000;
+
+    /// Counts down the unconfirmed entities and closes the join window when it has run out.
+    void Update(int elapsedMs) override;
+    void AddHost(int32_t hostId, const WorldFrustum& view) override;
+    void EnsureHost(int32_t hostId) override;
+    void AddEntityToAllHosts(Entity* entity) override;
+    void RegisterNewEntity(Entity* entity) override;
+    void CollectClientViews(std::vector<WorldFrustum>& out) const override;
+    void SetHostFrustum(int32_t hostId, const WorldFrustum& view) override;
+
+    bool IsJoinWindowOpen() const { return joinWindowOpen_; }
+
+private:
+    void OpenJoinWindow();
+
+    SystemTimer joinTimer_;
+    bool joinWindowOpen_ = false;
+};
+
+/// A client's list: which machine each entity it holds came from. An entity recorded here is also
+/// kept in its level's network update list, where the level updates it as a replica.
+class ClientEntityList : public NetworkEntityList {
+public:
+    void AddEntity(int32_t hostId, Entity* entity, int32_t state) override;
+    void RemoveEntity(int32_t hostId, Entity* entity) override;
+    void RemoveEntityFromAllHosts(Entity* entity) override;
+    /// Records the entity as confirmed under the machine its object id names.
+    void RegisterNewEntity(Entity* entity) override;
+};
 
 } // namespace GAME

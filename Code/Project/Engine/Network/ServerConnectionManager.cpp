@@ -33,8 +33,7 @@ constexpr uint8_t kNoHostId = 0x0F;
 } // namespace
 
 ServerConnectionManager::ServerConnectionManager() : loopbackQueue_(std::make_unique<LoopbackQueue>()) {
-    // TODO(multiplayer): ServerEntityList, the host's replication list, in place of the base list.
-    SetEntityList(std::make_unique<NetworkEntityList>());
+    SetEntityList(std::make_unique<ServerEntityList>());
 }
 
 ServerConnectionManager::~ServerConnectionManager() {
@@ -127,9 +126,13 @@ int32_t ServerConnectionManager::AddRemoteHost(std::unique_ptr<NetworkConnection
     return id;
 }
 
-void ServerConnectionManager::Update(int /*elapsedMs*/) {
+void ServerConnectionManager::Update(int elapsedMs) {
     if (!started_) {
         return;
+    }
+    // Unconfirmed entities run out and the join window closes on the host's own frame.
+    if (NetworkEntityList* list = GetEntityList()) {
+        list->Update(elapsedMs);
     }
     UpdateHostLinks();
     ReadControlSocket();

@@ -19,7 +19,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
-#include "Game/Rules/GameEngineOutboundInterface.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
@@ -47,7 +47,6 @@ GameEngine::GameEngine()
     ReadConstants(kRecordName);
     overlayColour_ = {1.0f, 1.0f, 1.0f, 0.0f};
     ClearWorldNotReady();
-    outbound_ = std::make_unique<GameEngineOutboundInterface>();
     inbound_ = std::make_unique<GameEngineInboundInterface>();
     serverModuleBase_ = std::make_unique<GameEngineServerServicesModuleBase>();
     serverModule_ = std::make_unique<GameEngineServerServicesModule>();
@@ -106,6 +105,13 @@ GameEngineNetworkInterface* GameEngine::GetNetworkInterface() const {
 
 GameEngineInboundInterface* GameEngine::GetInboundInterface() const {
     return inbound_.get();
+}
+
+void GameEngine::SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface> outbound) {
+    outbound_ = std::move(outbound);
+    if (mode_ != GameNetworkMode::SinglePlayer) {
+        currentInterface_ = outbound_.get();
+    }
 }
 
 GameEngineClientServicesModule* GameEngine::GetClientServicesModule() const {

@@ -46,7 +46,6 @@ class GameCamera;
 class GameEngineClientServicesModule;
 class GameEngineInboundInterface;
 class GameEngineNetworkInterface;
-class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
@@ -157,6 +156,9 @@ public:
     GameEngineNetworkInterface* GetNetworkInterface() const;
     /// Applies received packets locally, whatever the mode.
     GameEngineInboundInterface* GetInboundInterface() const;
+    /// The application hands over the interface that turns calls into packets (the rules include
+    /// no packet); it is current on the host and on a client. Without one nothing is sent.
+    void SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface> outbound);
     GameEngineClientServicesModule* GetClientServicesModule() const;
     GameEngineServerServicesModuleBase* GetServerServicesModule() const;
     PlayerManagerClient* GetPlayerManagerClient() const;
@@ -582,7 +584,7 @@ private:
 
     CreatureDeathHandler<GameEngine> creatureDeathHandler_;
 
-    std::unique_ptr<GameEngineOutboundInterface> outbound_;
+    std::unique_ptr<GameEngineNetworkInterface> outbound_;
     std::unique_ptr<GameEngineInboundInterface> inbound_;
     std::unique_ptr<GameEngineServerServicesModuleBase> serverModuleBase_;
     std::unique_ptr<GameEngineServerServicesModule> serverModule_;

@@ -31,6 +31,7 @@
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/SplashScreen.h"
 #include "Main/Network/ClientNetworkController.h"
+#include "Main/Network/GameEngineOutboundInterface.h"
 #include "Main/Network/ServerNetworkController.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
@@ -607,6 +608,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     gEngine->GetGameInfo().SetLevelName(game.levelName_.empty() ? Game::kDefaultLevel : game.levelName_);
 
     CreateGameEngine();
+    gGameEngine->SetOutboundInterface(std::make_unique<GameEngineOutboundInterface>());
     // The description at start-up is a default one, so the game always starts in single play.
     game.InitializeNetwork(GameInfo{});
     game.CreateUserInterface(consoleStyle);

@@ -1,11 +1,17 @@
-// The GameEngineNetworkInterface that turns each call into its packet for the host, which applies
-// it through its own inbound interface and relays what concerns every machine. Current on the host
-// and on a joined client. Owned by the GameEngine; main thread only.
+// The GameEngineNetworkInterface that turns each call into its packet and sends it through the
+// current connection manager to the host: a client's packets travel its link, the host's own reach
+// it over its local link as host 0, so the host's dispatch applies its own requests the way it
+// applies a client's and relays those that concern every machine. The rules include no packet, so
+// the application makes this interface and hands it to the GameEngine, which owns it and makes it
+// current on the host and on a joined client. A fresh packet is filled for every call. Main thread
+// only.
 #pragma once
 
 #include "Game/Rules/GameEngineNetworkInterface.h"
 
 namespace GAME {
+
+class NetPacket;
 
 class GameEngineOutboundInterface : public GameEngineNetworkInterface {
 public:
@@ -67,6 +73,10 @@ public:
     void QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord, uint32_t targetId,
                               bool flag) override;
     void QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) override;
+
+private:
+    /// Hands the packet to the current connection manager for the host; false when it did not leave.
+    static bool Send(NetPacket& packet);
 };
 
 } // namespace GAME
