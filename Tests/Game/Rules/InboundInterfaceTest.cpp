@@ -1,9 +1,12 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/NpcMerchant.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/MarketServer.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 
 namespace GAME {
@@ -80,6 +83,44 @@ TEST_F(InboundInterfaceTest, TheBalanceLevelAndPortalsApplyHere) {
     EXPECT_TRUE(rules_->IsPortal(40));
     inbound_->DestroyItemTeleport(3);
     EXPECT_FALSE(rules_->IsPortal(40));
+}
+
+// A market request that came over a link counts only for a player the sending machine made;
+// one made on this machine counts for this machine's own player.
+TEST_F(InboundInterfaceTest, MarketRequestsCountOnlyForTheSendersOwnPlayer) {
+    folder_.Write("records/item/blade.dbr", "Class,WeaponMelee_Sword,\nitemCost,100,\n");
+    folder_.Write("records/loot/blades.dbr",
+                  "Class,LootItemTable_FixedWeight,\nlootName1,records/item/blade.dbr,\nlootWeight1,1,\n");
+    folder_.Write("records/market/smith.dbr", "marketNumSwordMin,3,\nmarketNumSwordMax,3,\n"
+                                              "marketSwordTable1,records/loot/blades.dbr,\n");
+    folder_.Write("records/npc/smith.dbr", "Class,NpcMerchant,\nmarketFileName,records/market/smith.dbr,\n");
+    auto* merchant = ObjectManager::Instance().CreateObjectFromFile<NpcMerchant>("records/npc/smith.dbr");
+    ASSERT_NE(merchant, nullptr);
+    MarketServer* server = rules_->GetServerServicesModule()->GetMarketServer(merchant->GetObjectId());
+    ASSERT_NE(server, nullptr);
+    server->Update(0);
+    const uint32_t id = merchant->GetObjectId();
+    const auto sold = [server](uint32_t index) {
+        return server->GetStates().size() > index && server->GetStates()[index] == 3u;
+    };
+
+    inbound_->SetRequestSenderHost(2);
+    inbound_->MarketPurchaseRequest({id, server->GetLevel(), server->GetSeed(), 0, 0x30000011});
+    EXPECT_FALSE(sold(0)) << "host 2 buying for a player of host 3";
+    inbound_->MarketPurchaseRequestToLocation({id, server->GetLevel(), server->GetSeed(), 0, 0x20000011}, 5);
+    EXPECT_TRUE(sold(0));
+    inbound_->MarketSellBack({id, server->GetLevel(), server->GetSeed(), 0, 0x30000011});
+    EXPECT_TRUE(sold(0)) << "nor may it sell back for another";
+    inbound_->MarketSellBack({id, server->GetLevel(), server->GetSeed(), 0, 0x20000011});
+    EXPECT_FALSE(sold(0));
+
+    inbound_->SetRequestSenderHost(-1);
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(0x00000042);
+    inbound_->MarketPurchaseRequest({id, server->GetLevel(), server->GetSeed(), 1, 0x20000011});
+    EXPECT_FALSE(sold(1)) << "this machine's request names another player";
+    inbound_->MarketPurchaseRequest({id, server->GetLevel(), server->GetSeed(), 1, 0x00000042});
+    EXPECT_TRUE(sold(1));
+    ObjectManager::Instance().DestroyObject(merchant);
 }
 
 } // namespace

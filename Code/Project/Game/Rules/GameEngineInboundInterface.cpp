@@ -298,18 +298,6 @@ MarketServer* FindMarketServer(int32_t merchantId) {
     return module != nullptr ? module->GetMarketServer(merchantId) : nullptr;
 }
 
-/// The player a purchase request comes from. Here it is the machine's own player.
-uint32_t RequestSender() {
-    // TODO(multiplayer): a request received from a client names the sending connection's player.
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
-}
-
-void HandlePurchase(const std::array<uint32_t, 5>& request, const MarketDelivery& delivery) {
-    if (MarketServer* server = FindMarketServer(static_cast<int32_t>(request[0]))) {
-        server->HandlePurchase(request[1], request[2], request[3], request[4], RequestSender(), delivery);
-    }
-}
-
 void ConfirmPurchase(int32_t merchantId, int32_t slot, uint32_t buyerId, const MarketDelivery& delivery) {
     if (MarketClient* client = FindMarketClient(merchantId)) {
         client->OnPurchaseConfirmed(static_cast<uint32_t>(slot), buyerId, delivery);
@@ -317,6 +305,21 @@ void ConfirmPurchase(int32_t merchantId, int32_t slot, uint32_t buyerId, const M
 }
 
 } // namespace
+
+uint32_t GameEngineInboundInterface::RequestSender(uint32_t namedBuyer) const {
+    if (requestSenderHost_ < 0) {
+        return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    }
+    // A player's object id carries the machine that made it in its top four bits.
+    return static_cast<int32_t>(namedBuyer >> 28) == requestSenderHost_ ? namedBuyer : 0;
+}
+
+void GameEngineInboundInterface::HandlePurchase(const std::array<uint32_t, 5>& request,
+                                                const MarketDelivery& delivery) const {
+    if (MarketServer* server = FindMarketServer(static_cast<int32_t>(request[0]))) {
+        server->HandlePurchase(request[1], request[2], request[3], request[4], RequestSender(request[4]), delivery);
+    }
+}
 
 void GameEngineInboundInterface::MarketStockUpdate(int32_t merchantId, const std::string& merchantRecord, int32_t level,
                                                    int32_t seed, const std::vector<uint32_t>& soldIndices) {
@@ -373,8 +376,8 @@ void GameEngineInboundInterface::MarketPurchaseRequestToLocation(const std::arra
 }
 void GameEngineInboundInterface::MarketSellBack(const std::array<uint32_t, 5>& request) {
     if (MarketServer* server = FindMarketServer(static_cast<int32_t>(request[0]))) {
-        // The seller is the machine's own player, like the buyer of a purchase request.
-        server->HandleSellBack(request[1], request[2], request[3], RequestSender());
+        // The seller is found like the buyer of a purchase request.
+        server->HandleSellBack(request[1], request[2], request[3], RequestSender(request[4]));
     }
 }
 void GameEngineInboundInterface::MarketUpdateRequest(int32_t merchantId) {

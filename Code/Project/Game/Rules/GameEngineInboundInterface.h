@@ -14,6 +14,7 @@ namespace GAME {
 
 class Item;
 class Player;
+struct MarketDelivery;
 
 class GameEngineInboundInterface : public GameEngineNetworkInterface {
 public:
@@ -76,7 +77,18 @@ public:
                               bool flag) override;
     void QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) override;
 
+    /// The machine whose link carried the market request about to be applied: the host's dispatch
+    /// sets it, so that a purchase or sale counts only for a player that machine made. -1, the
+    /// default, stands for this machine's own player.
+    void SetRequestSenderHost(int32_t hostId) { requestSenderHost_ = hostId; }
+
 private:
+    /// The player a market request is made by: this machine's own player, or, for a request that
+    /// came over a link, the buyer it names when the sending machine made that player (else 0,
+    /// which the market refuses).
+    uint32_t RequestSender(uint32_t namedBuyer) const;
+    void HandlePurchase(const std::array<uint32_t, 5>& request, const MarketDelivery& delivery) const;
+
     /// Drops the item into the world the same way on every machine, from its seed.
     static void DropItemIntoWorld(Item& item, const WorldCoords& coords, uint32_t seed);
     /// The created item, or null after logging when the character id names no character.
@@ -86,6 +98,8 @@ private:
     static void GiveToPlayer(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& info,
                              const std::function<bool(Player&, Item&)>& receive);
     static void ShowRemoteText(const std::wstring& text, bool asBubble);
+
+    int32_t requestSenderHost_ = -1;
 };
 
 } // namespace GAME

@@ -1,12 +1,31 @@
 #include "Main/Network/GameEngineOutboundInterface.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Game/Characters/Bonus.h"
 #include "Game/Items/ItemReplicaInfo.h"
 #include "Game/Rules/PlayerNetInfo.h"
 
 namespace GAME {
+
+namespace {
+
+/// The amounts and the originator both bonus packets start with; the effect name stays here.
+void FillBonus(BonusPacketFields& fields, const Bonus& bonus) {
+    fields.LifePoints = bonus.lifePoints;
+    fields.LifePercent = bonus.lifePercent;
+    fields.ManaPoints = bonus.manaPoints;
+    fields.ManaPercent = bonus.manaPercent;
+    fields.GoldPoints = static_cast<uint32_t>(bonus.gold);
+    fields.SkillPoints = static_cast<uint32_t>(bonus.skillPoints);
+    fields.AttributePoints = static_cast<uint32_t>(bonus.attributePoints);
+    fields.ExperiencePoints = bonus.experience;
+    fields.OriginatorId = bonus.secondWord;
+}
+
+} // namespace
 
 bool GameEngineOutboundInterface::Send(NetPacket& packet) {
     ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
@@ -38,8 +57,11 @@ void GameEngineOutboundInterface::TradeSetGold(uint32_t, uint32_t, int32_t) {
     // TODO(wiring): TradeSetGoldPacket (type 40), filled with these fields and sent.
 }
 
-void GameEngineOutboundInterface::GiveGold(uint32_t, int32_t) {
-    // TODO(wiring): GiveGoldPacket (type 112), filled with these fields and sent.
+void GameEngineOutboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
+    GiveGoldPacket packet;
+    packet.PlayerId = playerId;
+    packet.GoldAmount = amount;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::CreateItem(uint32_t, const WorldCoords&, const ItemReplicaInfo&, std::wstring*) {
@@ -83,24 +105,38 @@ void GameEngineOutboundInterface::UpdateSinglePlayerBasicInfo(const PlayerNetBas
     // TODO(wiring): SinglePlayerBasicInfoPacket (type 24), filled with these fields and sent.
 }
 
-void GameEngineOutboundInterface::SendBonusToClient(const Bonus&) {
-    // TODO(wiring): BonusToClientPacket (type 113), filled with these fields and sent.
+void GameEngineOutboundInterface::SendBonusToClient(const Bonus& bonus) {
+    BonusToClientPacket packet;
+    FillBonus(packet, bonus);
+    packet.RecipientId = bonus.firstWord;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::SendBonusToServer(const Bonus&, const WorldVec3&, uint32_t) {
-    // TODO(wiring): BonusToServerPacket (type 114), filled with these fields and sent.
+void GameEngineOutboundInterface::SendBonusToServer(const Bonus& bonus, const WorldVec3& position,
+                                                    uint32_t activatingPlayerId) {
+    BonusToServerPacket packet;
+    FillBonus(packet, bonus);
+    packet.Position = position;
+    packet.ActivePlayer = activatingPlayerId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::SendQuestMessage(uint32_t, bool, const std::vector<uint32_t>&, uint32_t) {
     // TODO(wiring): QuestMessagePacket (type 17), filled with these fields and sent.
 }
 
-void GameEngineOutboundInterface::JoinParty(uint32_t, uint32_t) {
-    // TODO(wiring): JoinPartyConfigCmdPacket (type 107), filled with these fields and sent.
+void GameEngineOutboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) {
+    JoinPartyConfigCmdPacket packet;
+    packet.PlayerId = playerId;
+    packet.PartyId = static_cast<int32_t>(partyId);
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::InviteParty(uint32_t, uint32_t) {
-    // TODO(wiring): InvitePartyConfigCmdPacket (type 108), filled with these fields and sent.
+void GameEngineOutboundInterface::InviteParty(uint32_t playerId, uint32_t partyId) {
+    InvitePartyConfigCmdPacket packet;
+    packet.PlayerId = playerId;
+    packet.PartyId = static_cast<int32_t>(partyId);
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::UpdateGameBalance(int32_t) {
