@@ -1,12 +1,18 @@
 #include "Main/Network/GameEngineOutboundInterface.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/ItemPackets.h"
+#include "Engine/Network/MarketPackets.h"
+#include "Engine/Network/MessagePackets.h"
+#include "Engine/Network/PlayerInfoPackets.h"
+#include "Engine/Network/PlayerNetInfo.h"
+#include "Engine/Network/QuestCommandPackets.h"
+#include "Engine/Network/TradePackets.h"
 #include "Game/Characters/Bonus.h"
-#include "Game/Items/ItemReplicaInfo.h"
-#include "Game/Rules/PlayerNetInfo.h"
 
 namespace GAME {
 
@@ -25,36 +31,94 @@ void FillBonus(BonusPacketFields& fields, const Bonus& bonus) {
     fields.OriginatorId = bonus.secondWord;
 }
 
+template <class Packet>
+void FillMarketRequest(Packet& packet, const std::array<uint32_t, 5>& request) {
+    packet.MarketId = request[0];
+    packet.Level = request[1];
+    packet.Seed = request[2];
+    packet.ItemIndex = request[3];
+    packet.BuyerId = request[4];
+}
+
+template <class Packet>
+void FillQuestMotion(Packet& packet, uint32_t characterId, uint32_t targetId, const WorldVec3& destination,
+                     int32_t value) {
+    packet.CharacterId = characterId;
+    packet.TargetId = targetId;
+    packet.TargetPos = destination;
+    packet.AllowInterruptions = value != 0;
+}
+
 } // namespace
+
+bool GameEngineOutboundInterface::SendCreateItem(uint32_t characterId, const WorldCoords& coords,
+                                                 const ItemReplicaInfo& item) {
+    CreateItemPacket packet;
+    packet.CharacterId = characterId;
+    packet.Coords = coords;
+    packet.ItemId = item.objectId;
+    packet.ItemName = item.baseName;
+    packet.Prefix = item.prefixName;
+    packet.Postfix = item.suffixName;
+    packet.Relic = item.relicName;
+    packet.RelicBonus = item.relicBonus;
+    packet.Seed = item.seed;
+    packet.Var1 = item.var1;
+    return Send(packet);
+}
 
 bool GameEngineOutboundInterface::Send(NetPacket& packet) {
     ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
     return manager != nullptr && manager->SendToServer(packet);
 }
 
-void GameEngineOutboundInterface::TradeInitiate(uint32_t, uint32_t) {
-    // TODO(wiring): TradeInitiatePacket (type 38), filled with these fields and sent.
+void GameEngineOutboundInterface::TradeInitiate(uint32_t initiatorId, uint32_t invitedId) {
+    TradeInitiatePacket packet;
+    packet.Sender = initiatorId;
+    packet.Receiver = invitedId;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::TradeCancel(uint32_t, uint32_t) {
-    // TODO(wiring): TradeCancelPacket (type 39), filled with these fields and sent.
+void GameEngineOutboundInterface::TradeCancel(uint32_t playerId, uint32_t partnerId) {
+    TradeCancelPacket packet;
+    packet.Sender = playerId;
+    packet.Receiver = partnerId;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::TradeFinalize(uint32_t, uint32_t) {
-    // TODO(wiring): TradeFinalizePacket (type 43), filled with these fields and sent.
+void GameEngineOutboundInterface::TradeFinalize(uint32_t playerId, uint32_t partnerId) {
+    TradeFinalizePacket packet;
+    packet.Sender = playerId;
+    packet.Receiver = partnerId;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::TradeAddItem(uint32_t, uint32_t, const std::array<float, 2>&,
-                                               const ItemReplicaInfo&) {
-    // TODO(wiring): TradeAddItemPacket (type 41), filled with these fields and sent.
+void GameEngineOutboundInterface::TradeAddItem(uint32_t playerId, uint32_t partnerId,
+                                               const std::array<float, 2>& gridPosition, const ItemReplicaInfo& item) {
+    TradeAddItemPacket packet;
+    packet.Sender = playerId;
+    packet.Receiver = partnerId;
+    packet.GridPosition[0] = gridPosition[0];
+    packet.GridPosition[1] = gridPosition[1];
+    packet.BaseName = item.baseName;
+    packet.Item = item;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::TradeRemoveItem(uint32_t, uint32_t, uint32_t) {
-    // TODO(wiring): TradeRemoveItemPacket (type 42), filled with these fields and sent.
+void GameEngineOutboundInterface::TradeRemoveItem(uint32_t playerId, uint32_t partnerId, uint32_t itemId) {
+    TradeRemoveItemPacket packet;
+    packet.Sender = playerId;
+    packet.Receiver = partnerId;
+    packet.ItemId = itemId;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::TradeSetGold(uint32_t, uint32_t, int32_t) {
-    // TODO(wiring): TradeSetGoldPacket (type 40), filled with these fields and sent.
+void GameEngineOutboundInterface::TradeSetGold(uint32_t playerId, uint32_t partnerId, int32_t amount) {
+    TradeSetGoldPacket packet;
+    packet.Sender = playerId;
+    packet.Receiver = partnerId;
+    packet.GoldAmount = static_cast<uint32_t>(amount);
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
@@ -64,45 +128,70 @@ void GameEngineOutboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
     Send(packet);
 }
 
-void GameEngineOutboundInterface::CreateItem(uint32_t, const WorldCoords&, const ItemReplicaInfo&, std::wstring*) {
-    // TODO(wiring): CreateItemPacket (type 32), filled with these fields and sent.
+void GameEngineOutboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords,
+                                             const ItemReplicaInfo& item, std::wstring* /*displayName*/) {
+    SendCreateItem(characterId, coords, item);
 }
 
-void GameEngineOutboundInterface::CreateItemInInventory(uint32_t, const WorldCoords&, const std::array<float, 2>&,
-                                                        const std::array<float, 2>&, const ItemReplicaInfo&) {
-    // TODO(wiring): CreateItemPacket (type 32), filled with these fields and sent.
+void GameEngineOutboundInterface::CreateItemInInventory(uint32_t characterId, const WorldCoords& coords,
+                                                        const std::array<float, 2>& /*gridPosition*/,
+                                                        const std::array<float, 2>& /*cells*/,
+                                                        const ItemReplicaInfo& item) {
+    SendCreateItem(characterId, coords, item);
 }
 
-void GameEngineOutboundInterface::CreateItemAtLocation(uint32_t, const WorldCoords&, int32_t, const ItemReplicaInfo&) {
-    // TODO(wiring): CreateItemPacket (type 32), filled with these fields and sent.
+void GameEngineOutboundInterface::CreateItemAtLocation(uint32_t characterId, const WorldCoords& coords,
+                                                       int32_t /*location*/, const ItemReplicaInfo& item) {
+    SendCreateItem(characterId, coords, item);
 }
 
-void GameEngineOutboundInterface::CreateEntity(const WorldCoords&, const std::string&, uint32_t) {
-    // TODO(wiring): CreateEntityPacket (type 33), filled with these fields and sent.
+void GameEngineOutboundInterface::CreateEntity(const WorldCoords& coords, const std::string& recordName,
+                                               uint32_t objectId) {
+    CreateEntityPacket packet;
+    packet.Coords = coords;
+    packet.Name = recordName;
+    packet.ObjectId = objectId;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::CreateItemTeleport(const WorldCoords&, uint32_t, uint32_t, const std::string&) {
-    // TODO(wiring): CreateItemTeleportPacket (type 44), filled with these fields and sent.
+void GameEngineOutboundInterface::CreateItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t teleportId,
+                                                     const std::string& mapName) {
+    CreateItemTeleportPacket packet;
+    packet.Coords = coords;
+    packet.Owner = ownerId;
+    packet.ObjectId = teleportId;
+    packet.SectorTag = mapName;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::DestroyItemTeleport(uint32_t) {
-    // TODO(wiring): DestroyItemTeleportPacket (type 45), filled with these fields and sent.
+void GameEngineOutboundInterface::DestroyItemTeleport(uint32_t id) {
+    DestroyItemTeleportPacket packet;
+    packet.ObjectId = id;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::UpdateAllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>&) {
-    // TODO(wiring): AllPlayersHeartbeatPacket (type 21), filled with these fields and sent.
+void GameEngineOutboundInterface::UpdateAllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& heartbeats) {
+    AllPlayersHeartbeatPacket packet;
+    packet.Players = heartbeats;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::UpdateSinglePlayerHeartbeat(const PlayerNetHeartbeatInfo&) {
-    // TODO(wiring): SinglePlayerHeartbeatPacket (type 22), filled with these fields and sent.
+void GameEngineOutboundInterface::UpdateSinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& heartbeat) {
+    SinglePlayerHeartbeatPacket packet;
+    packet.Player = heartbeat;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::UpdateAllPlayersBasicInfo(const std::vector<PlayerNetBasicInfo>&) {
-    // TODO(wiring): AllPlayersBasicInfoPacket (type 23), filled with these fields and sent.
+void GameEngineOutboundInterface::UpdateAllPlayersBasicInfo(const std::vector<PlayerNetBasicInfo>& players) {
+    AllPlayersBasicInfoPacket packet;
+    packet.Players = players;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::UpdateSinglePlayerBasicInfo(const PlayerNetBasicInfo&) {
-    // TODO(wiring): SinglePlayerBasicInfoPacket (type 24), filled with these fields and sent.
+void GameEngineOutboundInterface::UpdateSinglePlayerBasicInfo(const PlayerNetBasicInfo& player) {
+    SinglePlayerBasicInfoPacket packet;
+    packet.Player = player;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::SendBonusToClient(const Bonus& bonus) {
@@ -121,8 +210,14 @@ void GameEngineOutboundInterface::SendBonusToServer(const Bonus& bonus, const Wo
     Send(packet);
 }
 
-void GameEngineOutboundInterface::SendQuestMessage(uint32_t, bool, const std::vector<uint32_t>&, uint32_t) {
-    // TODO(wiring): QuestMessagePacket (type 17), filled with these fields and sent.
+void GameEngineOutboundInterface::SendQuestMessage(uint32_t senderId, bool conditionSet,
+                                                   const std::vector<uint32_t>& words, uint32_t receiverId) {
+    QuestMessagePacket packet;
+    packet.Sender = senderId;
+    packet.IsConditionSet = conditionSet;
+    packet.Data = words;
+    packet.Receiver = receiverId;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) {
@@ -139,63 +234,106 @@ void GameEngineOutboundInterface::InviteParty(uint32_t playerId, uint32_t partyI
     Send(packet);
 }
 
-void GameEngineOutboundInterface::UpdateGameBalance(int32_t) {
-    // TODO(wiring): GameBalanceUpdatePacket (type 61), filled with these fields and sent.
+void GameEngineOutboundInterface::UpdateGameBalance(int32_t level) {
+    GameBalanceUpdatePacket packet;
+    packet.GameBalanceLevel = level;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::MarketStockUpdate(int32_t, const std::string&, int32_t, int32_t,
-                                                    const std::vector<uint32_t>&) {
-    // TODO(wiring): MarketS2CUpdatePacket (type 55), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketStockUpdate(int32_t merchantId, const std::string& merchantRecord,
+                                                    int32_t first, int32_t second,
+                                                    const std::vector<uint32_t>& soldIndices) {
+    MarketS2CUpdatePacket packet;
+    packet.MarketId = static_cast<uint32_t>(merchantId);
+    packet.MarketName = merchantRecord;
+    packet.Level = static_cast<uint32_t>(first);
+    packet.Seed = static_cast<uint32_t>(second);
+    packet.SoldItemIndices = soldIndices;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::MarketPurchaseConfirmed(int32_t, int32_t, uint32_t) {
-    // TODO(wiring): MarketS2CPurchaseConfirmationPacket (type 54), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketPurchaseConfirmed(int32_t merchantId, int32_t slot, uint32_t buyerId) {
+    MarketS2CPurchaseConfirmationPacket packet;
+    packet.MarketId = static_cast<uint32_t>(merchantId);
+    packet.ItemIndex = static_cast<uint32_t>(slot);
+    packet.BuyerId = buyerId;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::MarketPurchaseConfirmedToInventory(int32_t, int32_t, uint32_t, int32_t,
-                                                                     const std::array<int32_t, 2>&) {
-    // TODO(wiring): MarketS2CPurchaseConfirmationPacket (type 54), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketPurchaseConfirmedToInventory(int32_t merchantId, int32_t slot, uint32_t buyerId,
+                                                                     int32_t /*sack*/,
+                                                                     const std::array<int32_t, 2>& /*place*/) {
+    MarketPurchaseConfirmed(merchantId, slot, buyerId);
 }
 
-void GameEngineOutboundInterface::MarketPurchaseConfirmedToLocation(int32_t, int32_t, uint32_t, int32_t) {
-    // TODO(wiring): MarketS2CPurchaseConfirmationPacket (type 54), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketPurchaseConfirmedToLocation(int32_t merchantId, int32_t slot, uint32_t buyerId,
+                                                                    int32_t /*location*/) {
+    MarketPurchaseConfirmed(merchantId, slot, buyerId);
 }
 
-void GameEngineOutboundInterface::MarketPurchaseDenied(int32_t, int32_t, uint32_t, int32_t) {
-    // TODO(wiring): MarketS2CPurchaseDeniedPacket (type 53), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketPurchaseDenied(int32_t merchantId, int32_t slot, uint32_t buyerId,
+                                                       int32_t state) {
+    MarketS2CPurchaseDeniedPacket packet;
+    packet.MarketId = static_cast<uint32_t>(merchantId);
+    packet.ItemIndex = static_cast<uint32_t>(slot);
+    packet.BuyerId = buyerId;
+    packet.Status = state;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::MarketStatusUpdate(int32_t, int32_t, int32_t) {
-    // TODO(wiring): MarketS2CStatusUpdatePacket (type 52), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketStatusUpdate(int32_t merchantId, int32_t slot, int32_t state) {
+    MarketS2CStatusUpdatePacket packet;
+    packet.MarketId = static_cast<uint32_t>(merchantId);
+    packet.ItemIndex = static_cast<uint32_t>(slot);
+    packet.Status = state;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::MarketPurchaseRequest(const std::array<uint32_t, 5>&) {
-    // TODO(wiring): MarketC2SPurchaseRequestPacket (type 51), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketPurchaseRequest(const std::array<uint32_t, 5>& request) {
+    MarketC2SPurchaseRequestPacket packet;
+    FillMarketRequest(packet, request);
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::MarketPurchaseRequestToInventory(const std::array<uint32_t, 5>&, int32_t,
-                                                                   const std::array<int32_t, 2>&) {
-    // TODO(wiring): MarketC2SPurchaseRequestPacket (type 51), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketPurchaseRequestToInventory(const std::array<uint32_t, 5>& request,
+                                                                   int32_t /*sack*/,
+                                                                   const std::array<int32_t, 2>& /*place*/) {
+    MarketPurchaseRequest(request);
 }
 
-void GameEngineOutboundInterface::MarketPurchaseRequestToLocation(const std::array<uint32_t, 5>&, int32_t) {
-    // TODO(wiring): MarketC2SPurchaseRequestPacket (type 51), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketPurchaseRequestToLocation(const std::array<uint32_t, 5>& request,
+                                                                  int32_t /*location*/) {
+    MarketPurchaseRequest(request);
 }
 
-void GameEngineOutboundInterface::MarketSellBack(const std::array<uint32_t, 5>&) {
-    // TODO(wiring): MarketC2SSellBackPacket (type 50), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketSellBack(const std::array<uint32_t, 5>& request) {
+    MarketC2SSellBackPacket packet;
+    FillMarketRequest(packet, request);
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::MarketUpdateRequest(int32_t) {
-    // TODO(wiring): MarketC2SUpdateRequestPacket (type 49), filled with these fields and sent.
+void GameEngineOutboundInterface::MarketUpdateRequest(int32_t merchantId) {
+    MarketC2SUpdateRequestPacket packet;
+    packet.MarketId = static_cast<uint32_t>(merchantId);
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::SendRemoteMessage(uint32_t, uint32_t, bool, const std::string&) {
-    // TODO(wiring): RemoteMessagePacket (type 26), filled with these fields and sent.
+void GameEngineOutboundInterface::SendRemoteMessage(uint32_t receiverId, uint32_t insertedPlayerId, bool asBubble,
+                                                    const std::string& textTag) {
+    RemoteMessagePacket packet;
+    packet.Receiver = receiverId;
+    packet.OptionalInsert = insertedPlayerId;
+    packet.AsBubble = asBubble;
+    packet.TextTag = textTag;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::SendRemoteWMessage(uint32_t, bool, const std::wstring&) {
-    // TODO(wiring): RemoteWMessagePacket (type 27), filled with these fields and sent.
+void GameEngineOutboundInterface::SendRemoteWMessage(uint32_t receiverId, bool asBubble, const std::wstring& text) {
+    RemoteWMessagePacket packet;
+    packet.Receiver = receiverId;
+    packet.AsBubble = asBubble;
+    packet.Text = text;
+    Send(packet);
 }
 
 void GameEngineOutboundInterface::SendChat(const std::wstring& playerName, const std::wstring& message,
@@ -208,24 +346,45 @@ void GameEngineOutboundInterface::SendChat(const std::wstring& playerName, const
     Send(packet);
 }
 
-void GameEngineOutboundInterface::QuestCommandMove(uint32_t, uint32_t, const WorldVec3&, int32_t) {
-    // TODO(wiring): QuestCommandMovePacket (type 56), filled with these fields and sent.
+void GameEngineOutboundInterface::QuestCommandMove(uint32_t characterId, uint32_t targetId,
+                                                   const WorldVec3& destination, int32_t value) {
+    QuestCommandMovePacket packet;
+    FillQuestMotion(packet, characterId, targetId, destination, value);
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::QuestCommandWalk(uint32_t, uint32_t, const WorldVec3&, int32_t) {
-    // TODO(wiring): QuestCommandWalkPacket (type 57), filled with these fields and sent.
+void GameEngineOutboundInterface::QuestCommandWalk(uint32_t characterId, uint32_t targetId,
+                                                   const WorldVec3& destination, int32_t value) {
+    QuestCommandWalkPacket packet;
+    FillQuestMotion(packet, characterId, targetId, destination, value);
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::QuestCommandPlayAnimation(uint32_t, int32_t, bool, bool) {
-    // TODO(wiring): QuestCommandPlayAnimationPacket (type 58), filled with these fields and sent.
+void GameEngineOutboundInterface::QuestCommandPlayAnimation(uint32_t characterId, int32_t animation, bool first,
+                                                            bool second) {
+    QuestCommandPlayAnimationPacket packet;
+    packet.CharacterId = characterId;
+    packet.Animation = static_cast<uint32_t>(animation);
+    packet.Looping = first;
+    packet.AllowInterruptions = second;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {
-    // TODO(wiring): QuestCommandUseSkillPacket (type 59), filled with these fields and sent.
+void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord,
+                                                       uint32_t targetId, bool flag) {
+    QuestCommandUseSkillPacket packet;
+    packet.CharacterId = characterId;
+    packet.SkillName = skillRecord;
+    packet.TargetId = targetId;
+    packet.AllowInterruptions = flag;
+    Send(packet);
 }
 
-void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t, bool) {
-    // TODO(wiring): QuestCommandLockFixedItemPacket (type 60), filled with these fields and sent.
+void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) {
+    QuestCommandLockFixedItemPacket packet;
+    packet.ObjectId = fixedItemId;
+    packet.Locked = locked;
+    Send(packet);
 }
 
 } // namespace GAME

@@ -77,6 +77,8 @@ public:
 private:
     /// Hands the packet to the current connection manager for the host; false when it did not leave.
     static bool Send(NetPacket& packet);
+    /// The one packet all three item creations send: the character, the place and the item.
+    static bool SendCreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item);
 };
 
 } // namespace GAME
