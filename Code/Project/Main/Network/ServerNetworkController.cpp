@@ -298,11 +298,16 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
             static_cast<int32_t>(static_cast<MarketC2SUpdateRequestPacket&>(*packet).MarketId));
         break;
     case ToId(PacketType::MarketC2SSellBack):
+        // The market counts a request only for a player that the sending machine made.
+        inbound->SetRequestSenderHost(static_cast<int32_t>(sender));
         inbound->MarketSellBack(MarketWords(static_cast<MarketC2SSellBackPacket&>(*packet)));
+        inbound->SetRequestSenderHost(-1);
         break;
     case ToId(PacketType::MarketC2SPurchaseRequest):
+        inbound->SetRequestSenderHost(static_cast<int32_t>(sender));
         inbound->MarketPurchaseRequestToLocation(MarketWords(static_cast<MarketC2SPurchaseRequestPacket&>(*packet)),
                                                  kMarketLocation);
+        inbound->SetRequestSenderHost(-1);
         break;
     case ToId(PacketType::MarketS2CStatusUpdate):
     case ToId(PacketType::MarketS2CPurchaseDenied):
