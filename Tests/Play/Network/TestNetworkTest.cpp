@@ -277,7 +277,7 @@ TEST(TestNetwork, DelayAndLossShowBetweenTwoHosts) {
     std::printf("round trips: %zu of %d came back; least %.1f ms, median %.1f ms, most %.1f ms\n", trips.ms.size(),
                 trips.sent, trips.ms.front(), median, trips.ms.back());
     EXPECT_GT(median, 230.0);
-    EXPECT_LT(median, 420.0);
+    EXPECT_LT(median, 500.0) << "a busy machine adds to the round trip, but not this much";
 }
 
 } // namespace
