@@ -117,7 +117,8 @@ void AddShape(Batch& batch, const MeshSourceShape& shape, const Vertex& style) {
         break;
     case MeshShapeKind::Cone: {
         const Vec3 apex{shape.origin.x, shape.origin.y + shape.height, shape.origin.z};
-        AddPrism(batch, Circle(shape.origin, shape.radius, shape.sides), shape.origin.y, apex.y, style, &apex);
+        AddPrism(batch, shape.outline.empty() ? Circle(shape.origin, shape.radius, shape.sides) : shape.outline,
+                 shape.origin.y, apex.y, style, &apex);
         break;
     }
     case MeshShapeKind::Extrusion:
@@ -331,6 +332,13 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
             if (shape.kind == MeshShapeKind::Extrusion &&
                 (shape.outline.size() < 3 || shape.outline.size() > kMaxShapeSides)) {
                 cursor.Fail("an extrusion needs 3 to 64 points");
+            }
+            if (shape.kind == MeshShapeKind::Cone && !shape.outline.empty() &&
+                (shape.outline.size() < 3 || shape.outline.size() > kMaxShapeSides)) {
+                cursor.Fail("a cone over points needs 3 to 64 of them");
+            }
+            if (shape.kind != MeshShapeKind::Extrusion && shape.kind != MeshShapeKind::Cone && !shape.outline.empty()) {
+                cursor.Fail("only an extrusion or a cone takes points");
             }
             source.shapes.push_back(std::move(shape));
         } else if (keyword == "hitbox") {

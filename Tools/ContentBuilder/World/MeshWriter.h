@@ -20,6 +20,10 @@
 //   box bark centre 0 1 0 size 0.4 2 0.4 [bone Root]
 //   cylinder bark base 0 0 0 radius 0.2 height 2 [sides 8] [bone Root]
 //   cone leaf base 0 1.5 0 radius 1 height 2.5 [sides 8] [bone Root]
+//   cone thatch base 0 2.6 0 height 2 points x z x z x z ... [bone Root]
+//                                              a pyramid over a convex outline (as an
+//                                              extrusion's) in place of the ring of sides: a
+//                                              hip roof over a rectangle of walls
 //   extrude rock bottom 0 top 0.8 points x z x z x z ... [bone Root]
 //                                              a convex outline in x and z, lifted from bottom
 //                                              to top, in the turning sense of the square
@@ -95,7 +99,8 @@ struct MeshSourceShape {
     float radius = 0.5f;
     float height = 1.0f;
     int sides = 8;
-    /// Extrusion: the outline in x and z, and the two heights.
+    /// Extrusion: the outline in x and z, and the two heights. Cone: when given, the outline of
+    /// its base in place of the ring of sides, the apex standing above the base's middle.
     std::vector<Vec2> outline;
     float bottom = 0.0f;
     float top = 1.0f;

@@ -192,7 +192,8 @@ hitbox name LidBox centre 0 0.6 0 size 1 0.2 0.6 bone Lid
 TEST(MeshSourceTest, FacesWindOutwards) {
     for (const char* shape :
          {"box m centre 0 0 0 size 1 2 3", "cylinder m base 0 -1 0 radius 1 height 2 sides 7",
-          "cone m base 0 -1 0 radius 1 height 2 sides 5", "extrude m bottom -1 top 1 points -1 1 1 1 1.2 -0.5 -1 -1"}) {
+          "cone m base 0 -1 0 radius 1 height 2 sides 5", "extrude m bottom -1 top 1 points -1 1 1 1 1.2 -0.5 -1 -1",
+          "cone m base 0 -1 0 height 2 points -1.5 1 1.5 1 1.5 -1 -1.5 -1"}) {
         SCOPED_TRACE(shape);
         const std::string bytes = Write((std::string("material m colour 1 1 1\n") + shape).c_str());
         MemoryReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -263,6 +264,8 @@ TEST(MeshSourceTest, FaultsNameTheirLine) {
         {"material a colour 1 x 1", "line 1: the colour is not a number: 'x'"},
         {"material a colour 1 1 1\ncone a sides 2", "line 2: a shape needs 3 to 64 sides"},
         {"material a colour 1 1 1\nextrude a points 0 0 1 0", "line 2: an extrusion needs 3 to 64 points"},
+        {"material a colour 1 1 1\ncone a points 0 0 1 0", "line 2: a cone over points needs 3 to 64 of them"},
+        {"material a colour 1 1 1\nbox a points 0 0 1 0 1 1", "line 2: only an extrusion or a cone takes points"},
         {"skinned\nmaterial a colour 1 1 1\nbox a", "a shape of a skinned model names no bone"},
         {"material a colour 1 1 1\nbox a bone Arm", "bone 'Arm' is not declared"},
         {"material a colour 1 1 1\nbox a centre 0 0", "line 2: the centre is missing"},

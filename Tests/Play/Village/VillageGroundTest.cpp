@@ -1,0 +1,120 @@
+// The hero against what stands in the village, pushed with the stick as a player does: a cottage's
+// wall stops him where nothing of the cottage stands over him, and a tree in his way is walked
+// round without a stop, the trunk kept clear of him.
+#include "Engine/Core/Engine.h"
+#include "Engine/Entities/Actor.h"
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Engine/World/World.h"
+#include "Tests/Play/Hud/HudPlay.h"
+#include "Tests/Play/SampleGame.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kCottage = "Records/World/Buildings/Cottage.dbr";
+
+class VillageGround : public HudPlayBase {
+protected:
+    unsigned Seed() const override { return 11; }
+
+    /// Holds the stick pushed toward the point (valley x, z) for the frames, calling back with the
+    /// hero's place after each; then lets go.
+    void Push(Vec2 toward, int frames, const std::function<void(Vec2)>& each) {
+        const Vec2 stick = steps_.StickCentre();
+        Finger(SDL_FINGERDOWN, PlayerSteps::kStickFinger, stick);
+        Step();
+        for (int i = 0; i < frames; ++i) {
+            Finger(SDL_FINGERMOTION, PlayerSteps::kStickFinger,
+                   StickPushToward(steps_.Hero()->GetPosition(), steps_.InValley(toward.x, toward.y), stick, width_,
+                                   height_));
+            Step();
+            each(steps_.ValleyPoint(steps_.Hero()->GetPosition()));
+        }
+        Finger(SDL_FINGERUP, PlayerSteps::kStickFinger, stick);
+        Steps(20);
+    }
+    /// The actor of the record standing nearest the point (valley x, z).
+    Actor* ActorNear(Vec2 point, const char* record) const {
+        const WorldVec3 at = steps_.InValley(point.x, point.y);
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), 4.0f, false, 0);
+        Actor* nearest = nullptr;
+        float best = 1e9f;
+        for (Entity* entity : found) {
+            const float d = world_->GetDistance(entity->GetCoords().GetOrigin(), at);
+            if (entity->IsA<Actor>() && NameIs(*entity, record) && d < best) {
+                best = d;
+                nearest = static_cast<Actor*>(entity);
+            }
+        }
+        return nearest;
+    }
+};
+
+TEST_F(VillageGround, ACottageWallStopsTheHeroClearOfItsRoofAndATreeInHisWayIsWalkedRound) {
+    // The cottage south of the street's western end, square to the axes: whatever of it is drawn
+    // lies within its mesh's bounds about its place.
+    const Vec2 cottagePlace{7.5f, 18.0f};
+    Actor* cottage = ActorNear(cottagePlace, kCottage);
+    ASSERT_NE(cottage, nullptr);
+    ASSERT_NE(cottage->GetMeshInstance()->GetMesh(), nullptr);
+    const AABB bounds = cottage->GetMeshInstance()->GetMesh()->GetBoundingBox();
+    const Vec2 centre = steps_.ValleyPoint(cottage->GetCoords().GetOrigin());
+    const float wall = centre.y + 2.0f; // the front wall's face
+    const float roofFront = centre.y + bounds.center.z + bounds.half.z;
+    const float roofSide = bounds.half.x;
+
+    // Pushed straight at the front wall from the street.
+    ASSERT_TRUE(steps_.WalkThrough({{7.5f, 26.0f}})) << steps_.WhyNotWalked();
+    float nearestToWall = 1e9f;
+    int underRoof = 0;
+    Push({7.5f, 10.0f}, 150, [&](Vec2 at) {
+        nearestToWall = std::min(nearestToWall, at.y - wall);
+        underRoof += at.y < roofFront && std::fabs(at.x - centre.x) < roofSide ? 1 : 0;
+    });
+    Picture("village_hero_at_the_cottage_wall");
+    EXPECT_LT(nearestToWall, 0.8f) << "the hero walks up to the wall";
+    EXPECT_GT(nearestToWall, 0.2f) << "and stops there";
+    EXPECT_EQ(underRoof, 0) << "frames with the hero under the roof, which reaches " << roofFront - wall
+                            << " past the wall";
+
+    // Two birches stand in a line north of the camp; the stick pushed along it brings the hero
+    // past both, round their trunks, without standing still on the way.
+    const std::vector<Vec2> birches = {{7.5f, 40.5f}, {7.5f, 45.0f}};
+    ASSERT_TRUE(steps_.WalkThrough({{7.5f, 36.0f}})) << steps_.WhyNotWalked();
+    float nearestToTrunk = 1e9f;
+    int frames = 0;
+    int standing = 0;
+    Vec2 last = steps_.ValleyPoint(steps_.Hero()->GetPosition());
+    bool beyond = false;
+    Push({7.5f, 49.0f}, 160, [&](Vec2 at) {
+        if (beyond) {
+            return;
+        }
+        ++frames;
+        for (const Vec2& birch : birches) {
+            nearestToTrunk = std::min(nearestToTrunk, std::hypot(at.x - birch.x, at.y - birch.y));
+        }
+        standing += std::hypot(at.x - last.x, at.y - last.y) < 0.01f ? 1 : 0;
+        last = at;
+        beyond = at.y > 47.0f;
+    });
+    Picture("village_hero_past_the_birches");
+    EXPECT_TRUE(beyond) << "the hero is past the birches after " << frames << " frames, at " << last.x << " " << last.y;
+    EXPECT_EQ(standing, 0) << "frames the hero stood still on the way";
+    // The trunk's own radius (0.14 m, a tall birch's 0.18 m) and the hero's body (0.4 m).
+    EXPECT_GT(nearestToTrunk, 0.6f) << "the hero came so near a trunk";
+}
+
+} // namespace
+} // namespace GAME::Testing
