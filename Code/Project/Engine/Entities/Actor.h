@@ -94,8 +94,12 @@ public:
     void SetMesh(const std::string& name);
     void ReloadMesh() { SetMesh(meshName_); }
     const std::string& GetMeshName() const { return meshName_; }
-    /// A name replaces the instance's texture; an empty one restores the record's.
+    /// A name replaces the instance's texture; an empty one restores the actor's own (the
+    /// record's, unless SetOwnBaseTexture chose another).
     void SetBaseTexture(const std::string& name);
+    /// Makes the texture the actor's own, the one an empty SetBaseTexture goes back to: the skin a
+    /// player chose, which a worn garment covers only while it is worn.
+    void SetOwnBaseTexture(const std::string& name) { baseTexture_ = name; }
     void SetBumpTexture(const std::string& name);
     /// Marker kinds call it before their records are read.
     void SetDefaultMeshName(const std::string& name) { defaultMeshName_ = name; }

@@ -315,6 +315,8 @@ void Player::ApplyPlayerTexture() {
     Player* player = this;
     for (int depth = 0; player != nullptr && depth < 4; ++depth) {
         player->playerTexture_ = playerTexture_;
+        // The skin is the figure's own from now on, so that a garment taken off gives it back.
+        player->SetOwnBaseTexture(playerTexture_);
         player->SetBaseTexture(playerTexture_);
         player->savePending_ = true;
         player = player->GetPreviewActor();
