@@ -1,6 +1,8 @@
 #include "Game/AI/ControllerBaseCharacter.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Network/NetPacket.h"
+#include "Engine/Network/NetworkShim.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
@@ -129,8 +131,10 @@ void ControllerBaseCharacter::RequestAction(std::unique_ptr<CharacterAction> act
         return;
     }
     if (gEngine != nullptr && gEngine->IsNetworkGame() && action->IsReplicated()) {
-        // TODO(multiplayer): hand the action to the engine's network shim once it sends
-        // character actions.
+        // The other machines run the action from its packet; this one runs it below.
+        if (NetworkShim* shim = gEngine->GetNetworkShim(); shim != nullptr) {
+            shim->ReplicateAction(action->CreatePacket(), action->GetCharacterId());
+        }
     }
     ExecuteAction(std::move(action));
 }
