@@ -1,24 +1,8 @@
 #include "Engine/Network/ConfigCommandPackets.h"
 
-#include "Engine/Core/Engine.h"
-#include "Engine/Network/NetworkController.h"
 #include "Engine/Network/PacketWalkers.h"
 
 namespace GAME {
-
-void ReportFailedSpawns(const ObjectInteractionPacket& packet) {
-    NetworkController* controller = gEngine != nullptr ? gEngine->GetNetworkController() : nullptr;
-    for (const SmartObjectId* handle : packet.GetReferences()) {
-        // The reader leaves a handle with spawn data but no object only when it could not make one.
-        if (handle->HasSpawnData() && !handle->IsValid() && handle->GetPendingEntity() == nullptr) {
-            Engine::Log(Engine::kLogError, "Configuration command packet dropped: object %d could not be spawned",
-                        handle->GetObjectId());
-            if (controller != nullptr) {
-                controller->OnEntitySpawnFailed(handle->GetObjectId());
-            }
-        }
-    }
-}
 
 template <class Derived>
 uint32_t ConfigCmdPacket<Derived>::Write() {
@@ -30,7 +14,7 @@ void ConfigCmdPacket<Derived>::Read(const uint8_t* data, int32_t length) {
     const bool read = ReadPacketFields(static_cast<Derived&>(*this), data, length);
     SetReadFailed(!read);
     if (!read) {
-        ReportFailedSpawns(*this);
+        DiscardSpawnData();
     }
 }
 

@@ -37,10 +37,6 @@ enum class ConfigPacketType : uint32_t {
 /// 109 to 111 among them).
 [[nodiscard]] std::unique_ptr<NetPacket> CreateConfigCommandPacket(uint32_t typeId);
 
-/// Tells the current network controller about every object whose spawn data came with the packet
-/// but could not be made into an object here, so the host hears that this machine lacks it.
-void ReportFailedSpawns(const ObjectInteractionPacket& packet);
-
 /// What every command packet has: the kind of command its class carries and the actor the
 /// command acts on.
 class ConfigCommandPacketBase : public ObjectInteractionPacket {

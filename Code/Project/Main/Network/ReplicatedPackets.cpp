@@ -1,12 +1,14 @@
 #include "Main/Network/ReplicatedPackets.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetPacket.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterAction.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 
 namespace GAME {
@@ -466,20 +468,308 @@ std::unique_ptr<NetPacket> CreatePacketFromConfigCmd(const ActorConfigCommand& c
     return nullptr;
 }
 
-std::unique_ptr<CharacterAction> CreateActionFromPacket(NetPacket& packet, const WorldVec3*& position) {
-    position = nullptr;
-    if (packet.HasReadFailed()) {
-        return nullptr;
+namespace {
+
+/// The approach move an action may carry, from the fields every action packet starts with.
+void TakeApproachMove(const CharacterActionPacket& packet, CharacterAction& action) {
+    if (!packet.HasApproachMove) {
+        return;
     }
-    // TODO(wiring): CharacterActionPackets — the action of each packet type 63 to 78 and its
-    // approach move, once the action packet classes are in.
+    ApproachMove move;
+    move.target = packet.ApproachDestination;
+    move.targetId = packet.ApproachTargetId;
+    move.skillIndex = static_cast<int32_t>(packet.ApproachSkillNumber);
+    move.value = packet.ApproachSpeed;
+    action.SetApproachMove(move);
+}
+
+void GiveApproachMove(const CharacterAction& action, CharacterActionPacket& packet) {
+    ApproachMove move;
+    packet.HasApproachMove = action.WriteApproachMove(move);
+    if (packet.HasApproachMove) {
+        packet.ApproachDestination = move.target;
+        packet.ApproachTargetId = move.targetId;
+        packet.ApproachSkillNumber = static_cast<uint32_t>(move.skillIndex);
+        packet.ApproachSpeed = move.value;
+    }
+}
+
+/// Where the character stands now; a position without a region when it does not exist here.
+WorldVec3 CurrentPosition(uint32_t characterId) {
+    auto* character = ObjectManager::Instance().GetObject<Character>(characterId);
+    return character != nullptr ? character->GetPosition() : WorldVec3();
+}
+
+bool HasCharacter(uint32_t id) {
+    return ObjectManager::Instance().GetObject<Character>(id) != nullptr;
+}
+
+template <class Packet>
+Packet* AsAction(NetPacket& packet) {
+    return dynamic_cast<Packet*>(&packet);
+}
+
+template <class Packet>
+std::unique_ptr<Packet> NewActionPacket(const CharacterAction& action) {
+    auto packet = std::make_unique<Packet>();
+    packet->EntityId.SetObjectId(action.GetCharacterId());
+    return packet;
+}
+
+template <class Action>
+const Action* AsKind(const CharacterAction& action) {
+    return dynamic_cast<const Action*>(&action);
+}
+
+/// The action of a packet type, or null when the class does not match the type or a rule of the
+/// kind refuses it.
+std::unique_ptr<CharacterAction> BuildAction(NetPacket& packet, const WorldVec3*& position) {
+    switch (static_cast<PacketType>(packet.GetHeader().packetType)) {
+    case PacketType::IdleAction:
+        if (auto* p = AsAction<IdleActionPacket>(packet)) {
+            position = &p->Position;
+            return std::make_unique<IdleAction>(p->EntityId.GetObjectId());
+        }
+        break;
+    case PacketType::LongIdleAction:
+        if (auto* p = AsAction<LongIdleActionPacket>(packet)) {
+            position = &p->Position;
+            return std::make_unique<LongIdleAction>(p->EntityId.GetObjectId());
+        }
+        break;
+    case PacketType::MoveTo:
+        if (auto* p = AsAction<MoveToPacket>(packet);
+            p != nullptr && p->StartLocation.GetRegion() != nullptr && p->WorldLocation.GetRegion() != nullptr) {
+            return std::make_unique<MoveToAction>(p->EntityId.GetObjectId(), p->StartLocation, p->WorldLocation,
+                                                  p->TargetId, p->SkillNumber, p->Speed);
+        }
+        break;
+    case PacketType::Walk:
+        if (auto* p = AsAction<WalkPacket>(packet);
+            p != nullptr && p->StartLocation.GetRegion() != nullptr && p->WorldLocation.GetRegion() != nullptr) {
+            return std::make_unique<WalkAction>(p->EntityId.GetObjectId(), p->StartLocation, p->WorldLocation,
+                                                p->TargetId);
+        }
+        break;
+    case PacketType::PickUpItem:
+        if (auto* p = AsAction<PickUpItemPacket>(packet); p != nullptr && HasCharacter(p->EntityId.GetObjectId())) {
+            position = &p->Position;
+            return std::make_unique<PickUpAction>(p->EntityId.GetObjectId(), p->ItemId);
+        }
+        break;
+    case PacketType::UseItem:
+        if (auto* p = AsAction<UseItemPacket>(packet); p != nullptr && HasCharacter(p->EntityId.GetObjectId())) {
+            position = &p->Position;
+            return std::make_unique<UseAction>(p->EntityId.GetObjectId(), p->ItemId);
+        }
+        break;
+    case PacketType::Attack:
+        if (auto* p = AsAction<AttackPacket>(packet)) {
+            position = &p->AttackerPosition;
+            return std::make_unique<AttackAction>(p->AttackerId.GetObjectId(), p->DefenderId, p->Location,
+                                                  p->SkillNumber, static_cast<uint16_t>(p->Seed));
+        }
+        break;
+    case PacketType::TakeStun:
+        if (auto* p = AsAction<TakeStunPacket>(packet)) {
+            return std::make_unique<TakeStunAction>(p->ParentId.GetObjectId());
+        }
+        break;
+    case PacketType::Immobilize:
+        if (auto* p = AsAction<ImmobilizePacket>(packet)) {
+            return std::make_unique<ImmobilizeAction>(p->ParentId.GetObjectId());
+        }
+        break;
+    case PacketType::TakeTrap:
+        if (auto* p = AsAction<TakeTrapPacket>(packet)) {
+            return std::make_unique<TakeTrapAction>(p->ParentId.GetObjectId());
+        }
+        break;
+    case PacketType::Die:
+        if (auto* p = AsAction<DiePacket>(packet)) {
+            return std::make_unique<DieAction>(p->EntityId.GetObjectId(), p->DeathHandlerIds);
+        }
+        break;
+    case PacketType::ChatAction:
+        if (auto* p = AsAction<ChatActionPacket>(packet)) {
+            return std::make_unique<ChatAction>(p->EntityId.GetObjectId(), p->TargetId);
+        }
+        break;
+    case PacketType::PlayAnimationAction:
+        if (auto* p = AsAction<PlayAnimationActionPacket>(packet)) {
+            Md5Digest name;
+            name.bytes = p->AnimationNameDigest;
+            return std::make_unique<PlayAnimationAction>(p->EntityId.GetObjectId(),
+                                                         static_cast<int32_t>(p->AnimationType), name, p->Loop,
+                                                         static_cast<int32_t>(p->Iteration), p->SpeedModifier);
+        }
+        break;
+    case PacketType::EngageNpc:
+        if (auto* p = AsAction<EngageNpcPacket>(packet)) {
+            return std::make_unique<EngageNpcAction>(p->EntityId.GetObjectId(), p->TargetId, 0, 0);
+        }
+        break;
+    case PacketType::SpawnAction:
+        if (auto* p = AsAction<SpawnActionPacket>(packet)) {
+            return std::make_unique<SpawnAction>(p->EntityId.GetObjectId());
+        }
+        break;
+    case PacketType::Respawn:
+        if (auto* p = AsAction<RespawnPacket>(packet)) {
+            return std::make_unique<RespawnAction>(p->EntityId.GetObjectId(), p->RespawnCoords);
+        }
+        break;
+    default:
+        break;
+    }
     return nullptr;
 }
 
+} // namespace
+
+std::unique_ptr<CharacterAction> CreateActionFromPacket(NetPacket& packet, const WorldVec3*& position) {
+    position = nullptr;
+    auto* base = dynamic_cast<CharacterActionPacket*>(&packet);
+    if (base == nullptr || packet.HasReadFailed()) {
+        return nullptr;
+    }
+    std::unique_ptr<CharacterAction> action = BuildAction(packet, position);
+    if (action == nullptr) {
+        position = nullptr;
+        return nullptr;
+    }
+    TakeApproachMove(*base, *action);
+    return action;
+}
+
 std::unique_ptr<NetPacket> CreatePacketFromAction(const CharacterAction& action) {
-    // TODO(wiring): CharacterActionPackets — the packet of each replicated action kind.
-    (void)action;
-    return nullptr;
+    const uint32_t id = action.GetCharacterId();
+    std::unique_ptr<CharacterActionPacket> packet;
+    switch (static_cast<CharacterActionType>(action.GetActionType())) {
+    case CharacterActionType::Idle: {
+        auto p = NewActionPacket<IdleActionPacket>(action);
+        p->Position = CurrentPosition(id);
+        packet = std::move(p);
+        break;
+    }
+    case CharacterActionType::LongIdle: {
+        auto p = NewActionPacket<LongIdleActionPacket>(action);
+        p->Position = CurrentPosition(id);
+        packet = std::move(p);
+        break;
+    }
+    case CharacterActionType::MoveTo:
+        if (const auto* a = AsKind<MoveToAction>(action)) {
+            auto p = NewActionPacket<MoveToPacket>(action);
+            p->StartLocation = a->GetFrom();
+            p->WorldLocation = a->GetTo();
+            p->TargetId = a->GetTargetId();
+            p->SkillNumber = a->GetSkillIndex();
+            p->Speed = a->GetValue();
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::Walk:
+        if (const auto* a = AsKind<WalkAction>(action)) {
+            auto p = NewActionPacket<WalkPacket>(action);
+            p->StartLocation = a->GetFrom();
+            p->WorldLocation = a->GetTo();
+            p->TargetId = a->GetTargetId();
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::PickUp:
+        if (const auto* a = AsKind<PickUpAction>(action)) {
+            auto p = NewActionPacket<PickUpItemPacket>(action);
+            p->ItemId = a->GetTargetId();
+            p->Position = CurrentPosition(id);
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::Use:
+        if (const auto* a = AsKind<UseAction>(action)) {
+            auto p = NewActionPacket<UseItemPacket>(action);
+            p->ItemId = a->GetTargetId();
+            p->Position = CurrentPosition(id);
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::Attack:
+        if (const auto* a = AsKind<AttackAction>(action)) {
+            auto p = std::make_unique<AttackPacket>();
+            p->AttackerId.SetObjectId(id);
+            p->DefenderId = a->GetTargetId();
+            p->Location = a->GetTargetPosition();
+            p->SkillNumber = a->GetSkillIndex();
+            p->Seed = static_cast<int16_t>(a->GetSeed());
+            p->AttackerPosition = CurrentPosition(id);
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::TakeStun: {
+        auto p = std::make_unique<TakeStunPacket>();
+        p->ParentId.SetObjectId(id);
+        return p;
+    }
+    case CharacterActionType::Immobilize: {
+        auto p = std::make_unique<ImmobilizePacket>();
+        p->ParentId.SetObjectId(id);
+        return p;
+    }
+    case CharacterActionType::TakeTrap: {
+        auto p = std::make_unique<TakeTrapPacket>();
+        p->ParentId.SetObjectId(id);
+        return p;
+    }
+    case CharacterActionType::Die:
+        if (const auto* a = AsKind<DieAction>(action)) {
+            auto p = NewActionPacket<DiePacket>(action);
+            p->DeathHandlerIds = a->GetReservedIds();
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::Chat:
+        if (const auto* a = AsKind<ChatAction>(action)) {
+            auto p = NewActionPacket<ChatActionPacket>(action);
+            p->TargetId = a->GetNpcId();
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::PlayAnimation:
+        if (const auto* a = AsKind<PlayAnimationAction>(action)) {
+            auto p = NewActionPacket<PlayAnimationActionPacket>(action);
+            p->AnimationType = static_cast<uint32_t>(a->GetKind());
+            p->AnimationNameDigest = a->GetAnimationName().bytes;
+            p->SpeedModifier = a->GetSpeed();
+            p->Loop = a->GetLoop();
+            p->Iteration = static_cast<uint32_t>(a->GetHold());
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::EngageNpc:
+        if (const auto* a = AsKind<EngageNpcAction>(action)) {
+            auto p = NewActionPacket<EngageNpcPacket>(action);
+            p->TargetId = a->GetNpcId();
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::Spawn:
+        packet = NewActionPacket<SpawnActionPacket>(action);
+        break;
+    case CharacterActionType::Respawn:
+        if (const auto* a = AsKind<RespawnAction>(action)) {
+            auto p = NewActionPacket<RespawnPacket>(action);
+            p->RespawnCoords = a->GetCoords();
+            packet = std::move(p);
+        }
+        break;
+    case CharacterActionType::None:
+        break;
+    }
+    if (packet != nullptr) {
+        GiveApproachMove(action, *packet);
+    }
+    return packet;
 }
 
 void HandleCharacterActionPacket(NetPacket& packet) {

@@ -1,0 +1,244 @@
+// Character actions travelling between machines, in the navigation tests' small world with the
+// game rules made: an action comes back from its packet with its fields, and a received action
+// runs on the character it names unless this machine drives that character itself.
+#include "Main/Network/ReplicatedPackets.h"
+#include "Engine/Network/CharacterActionPackets.h"
+#include "Engine/Network/NetworkPacketCreator.h"
+#include "Game/AI/ControllerAI.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/PathFollower.h"
+#include "Tests/Support/Game/CharacterWorld.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace GAME::Testing {
+namespace {
+
+class ReplicatedActionsTest : public CharacterWorldTest {
+protected:
+    /// The packet the action makes, written and read back by a fresh packet of its type.
+    static std::unique_ptr<NetPacket> Travel(const CharacterAction& action) {
+        std::unique_ptr<NetPacket> sent = action.CreatePacket();
+        EXPECT_NE(sent, nullptr);
+        if (sent == nullptr) {
+            return nullptr;
+        }
+        const uint32_t size = sent->Write();
+        NetworkPacketCreator creator;
+        std::unique_ptr<NetPacket> received = creator.CreatePacket(sent->GetHeader().packetType);
+        EXPECT_NE(received, nullptr);
+        if (received == nullptr) {
+            return nullptr;
+        }
+        received->Read(sent->GetBuffer(), static_cast<int32_t>(size));
+        EXPECT_FALSE(received->HasReadFailed());
+        return received;
+    }
+    static std::unique_ptr<CharacterAction> Rebuild(const CharacterAction& action) {
+        std::unique_ptr<NetPacket> packet = Travel(action);
+        const WorldVec3* position = nullptr;
+        return packet != nullptr ? CreateActionFromPacket(*packet, position) : nullptr;
+    }
+    static bool Near(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length() < 0.01f; }
+};
+
+TEST_F(ReplicatedActionsTest, ActionsComeBackWithTheirFields) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    const uint32_t id = hero->GetObjectId();
+    {
+        MoveToAction sent(id, world_.InA(10, 10), world_.InA(20, 12), 77, 3, 6.5f);
+        auto rebuilt = Rebuild(sent);
+        auto* move = dynamic_cast<MoveToAction*>(rebuilt.get());
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(move->GetCharacterId(), id);
+        EXPECT_TRUE(Near(move->GetFrom(), sent.GetFrom()));
+        EXPECT_TRUE(Near(move->GetTo(), sent.GetTo()));
+        EXPECT_EQ(move->GetTargetId(), 77u);
+        EXPECT_EQ(move->GetSkillIndex(), 3);
+        EXPECT_EQ(move->GetValue(), 6.5f);
+    }
+    {
+        AttackAction sent(id, 0x10000050, world_.InA(12, 10), -1, 0xBEEF);
+        ApproachMove approach;
+        approach.target = world_.InA(11, 10);
+        approach.targetId = 0x10000050;
+        approach.skillIndex = 2;
+        approach.value = 4.0f;
+        sent.SetApproachMove(approach);
+        auto rebuilt = Rebuild(sent);
+        auto* attack = dynamic_cast<AttackAction*>(rebuilt.get());
+        ASSERT_NE(attack, nullptr);
+        EXPECT_EQ(attack->GetTargetId(), 0x10000050u);
+        EXPECT_TRUE(Near(attack->GetTargetPosition(), sent.GetTargetPosition()));
+        EXPECT_EQ(attack->GetSkillIndex(), -1);
+        EXPECT_EQ(attack->GetSeed(), 0xBEEF);
+        ApproachMove back;
+        ASSERT_TRUE(attack->WriteApproachMove(back));
+        EXPECT_TRUE(Near(back.target, approach.target));
+        EXPECT_EQ(back.targetId, approach.targetId);
+        EXPECT_EQ(back.skillIndex, 2);
+        EXPECT_EQ(back.value, 4.0f);
+    }
+    {
+        DieAction sent(id, {0x10000061, 0x10000062});
+        auto rebuilt = Rebuild(sent);
+        auto* die = dynamic_cast<DieAction*>(rebuilt.get());
+        ASSERT_NE(die, nullptr);
+        EXPECT_EQ(die->GetReservedIds(), (std::vector<uint32_t>{0x10000061, 0x10000062}));
+        ApproachMove none;
+        EXPECT_FALSE(die->WriteApproachMove(none));
+    }
+    {
+        Md5Digest name;
+        name.bytes[0] = 0xAB;
+        name.bytes[15] = 0xCD;
+        PlayAnimationAction sent(id, 5, name, true, 3, 1.5f);
+        auto rebuilt = Rebuild(sent);
+        auto* play = dynamic_cast<PlayAnimationAction*>(rebuilt.get());
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->GetKind(), 5);
+        EXPECT_EQ(play->GetAnimationName().bytes, name.bytes);
+        EXPECT_TRUE(play->GetLoop());
+        EXPECT_EQ(play->GetHold(), 3);
+        EXPECT_EQ(play->GetSpeed(), 1.5f);
+    }
+    {
+        EngageNpcAction sent(id, 0x10000070, 1, 1);
+        auto rebuilt = Rebuild(sent);
+        auto* engage = dynamic_cast<EngageNpcAction*>(rebuilt.get());
+        ASSERT_NE(engage, nullptr);
+        EXPECT_EQ(engage->GetNpcId(), 0x10000070u);
+    }
+    {
+        RespawnAction sent(id, WorldCoords(world_.InA(30, 30)));
+        auto rebuilt = Rebuild(sent);
+        auto* respawn = dynamic_cast<RespawnAction*>(rebuilt.get());
+        ASSERT_NE(respawn, nullptr);
+        EXPECT_TRUE(Near(respawn->GetCoords().GetOrigin(), world_.InA(30, 30)));
+    }
+    for (int32_t kind : {static_cast<int32_t>(CharacterActionType::TakeStun),
+                         static_cast<int32_t>(CharacterActionType::Spawn)}) {
+        std::unique_ptr<CharacterAction> sent;
+        if (kind == static_cast<int32_t>(CharacterActionType::TakeStun)) {
+            sent = std::make_unique<TakeStunAction>(id);
+        } else {
+            sent = std::make_unique<SpawnAction>(id);
+        }
+        auto rebuilt = Rebuild(*sent);
+        ASSERT_NE(rebuilt, nullptr) << kind;
+        EXPECT_EQ(rebuilt->GetActionType(), kind);
+        EXPECT_EQ(rebuilt->GetCharacterId(), id);
+    }
+}
+
+// An idle, long idle, pick-up, use or attack names where the character stood, for a receiver
+// that cannot run the action.
+TEST_F(ReplicatedActionsTest, StandingActionsGiveTheCharactersPosition) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    PickUpAction sent(hero->GetObjectId(), 0x10000090);
+    std::unique_ptr<NetPacket> packet = Travel(sent);
+    ASSERT_NE(packet, nullptr);
+    const WorldVec3* position = nullptr;
+    auto rebuilt = CreateActionFromPacket(*packet, position);
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(position, nullptr);
+    EXPECT_TRUE(Near(*position, hero->GetPosition()));
+    EXPECT_EQ(static_cast<PickUpAction&>(*rebuilt).GetTargetId(), 0x10000090u);
+
+    ChatAction chat(hero->GetObjectId(), 0x10000091);
+    packet = Travel(chat);
+    ASSERT_NE(packet, nullptr);
+    rebuilt = CreateActionFromPacket(*packet, position);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(position, nullptr);
+}
+
+TEST_F(ReplicatedActionsTest, PacketsThatCannotBecomeAnActionAreFiltered) {
+    Character* hero = Place(world_.InA(10, 10), Heroes());
+    LogCapture log;
+    {
+        // A move whose start lies in no region.
+        MoveToPacket move;
+        move.EntityId.SetObjectId(hero->GetObjectId());
+        move.WorldLocation = world_.InA(20, 20);
+        const WorldVec3* position = nullptr;
+        EXPECT_EQ(CreateActionFromPacket(move, position), nullptr);
+        HandleCharacterActionPacket(move);
+    }
+    {
+        // A pick-up by a character this machine does not have.
+        PickUpItemPacket pickUp;
+        pickUp.EntityId.SetObjectId(0x1000FFFF);
+        HandleCharacterActionPacket(pickUp);
+    }
+    {
+        // An idle whose character came with spawn data no record makes: nothing behind it is read.
+        Bytes body;
+        body.U8(0).U32(0x1000FFF0).U8(1).U32(0xFFFFFFFF).Raw({0xFF, 0x2F, 0, 0, 0, 0, 0, 0});
+        PacketHeader header;
+        header.packetType = 63;
+        header.packetSize = static_cast<uint16_t>(PacketHeader::kSize + body.Size());
+        header.BuildImage();
+        std::vector<uint8_t> datagram(header.image.begin(), header.image.end());
+        datagram.insert(datagram.end(), body.data.begin(), body.data.end());
+        IdleActionPacket idle;
+        idle.Read(datagram.data(), static_cast<int32_t>(datagram.size()));
+        ASSERT_TRUE(idle.HasReadFailed());
+        const WorldVec3* position = nullptr;
+        EXPECT_EQ(CreateActionFromPacket(idle, position), nullptr);
+        EXPECT_EQ(position, nullptr);
+        EXPECT_TRUE(log.Contains("Error creating entity"));
+    }
+    // The filtered move and pick-up, and the spawn the reader could not make.
+    EXPECT_EQ(log.Count(LogLevel::Error), 3u);
+    EXPECT_FALSE(log.Contains("no object with objectID"));
+    EXPECT_TRUE(log.Contains("NetworkController: CharacterAction packet filtered (objectID mismatch?)."));
+    EXPECT_EQ(hero->GetActionHandler().GetCurrentAction(), nullptr);
+}
+
+TEST_F(ReplicatedActionsTest, ReceivedActionsRunOnlyOnCharactersDrivenElsewhere) {
+    Character* local = Place(world_.InA(10, 10), Heroes(), true);
+    Character* remote = Place(world_.InA(14, 10), Heroes(), true);
+    Control<ControllerAI>(*local, "ControllerAI");
+    Control<ControllerAI>(*remote, "ControllerAI");
+    local->SetLocallyControlled(true);
+    remote->SetLocallyControlled(false);
+    const CharacterAction* before = local->GetActionHandler().GetCurrentAction();
+    LogCapture log;
+
+    for (Character* character : {local, remote}) {
+        MoveToAction move(character->GetObjectId(), character->GetPosition(), world_.InA(20, 20), 0, -1, 5.0f);
+        std::unique_ptr<NetPacket> packet = Travel(move);
+        ASSERT_NE(packet, nullptr);
+        HandleCharacterActionPacket(*packet);
+    }
+    EXPECT_EQ(local->GetActionHandler().GetCurrentAction(), before);
+    ASSERT_NE(remote->GetActionHandler().GetCurrentAction(), nullptr);
+    EXPECT_EQ(remote->GetActionHandler().GetCurrentAction()->GetActionType(),
+              static_cast<int32_t>(CharacterActionType::MoveTo));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+    // A character of no known id.
+    std::unique_ptr<NetPacket> unknown = Travel(IdleAction(0x1000FFFE));
+    ASSERT_NE(unknown, nullptr);
+    HandleCharacterActionPacket(*unknown);
+    EXPECT_TRUE(log.Contains("NetworkController: CharacterAction filtered, no object with objectID 268500990"));
+}
+
+// Without a character controller to run it, an attack only puts the attacker where it stood.
+TEST_F(ReplicatedActionsTest, AnAttackWithoutAControllerMovesTheAttacker) {
+    Character* attacker = Place(world_.InA(10, 10), Heroes());
+    attacker->SetLocallyControlled(false);
+    AttackPacket attack;
+    attack.AttackerId.SetObjectId(attacker->GetObjectId());
+    attack.DefenderId = 0x10000050;
+    attack.Location = world_.InA(12, 10);
+    attack.SkillNumber = -1;
+    attack.AttackerPosition = world_.InA(11, 11);
+    HandleCharacterActionPacket(attack);
+    EXPECT_TRUE(Near(attacker->GetPathFollower().GetPosition(), world_.InA(11, 11)));
+    EXPECT_EQ(attacker->GetActionHandler().GetCurrentAction(), nullptr);
+}
+
+} // namespace
+} // namespace GAME::Testing
