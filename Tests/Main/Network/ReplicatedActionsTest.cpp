@@ -1,13 +1,13 @@
 // Character actions travelling between machines, in the navigation tests' small world with the
 // game rules made: an action comes back from its packet with its fields, and a received action
 // runs on the character it names unless this machine drives that character itself.
-#include "Main/Network/ReplicatedPackets.h"
 #include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/PathFollower.h"
+#include "Main/Network/ReplicatedPackets.h"
 #include "Tests/Support/Game/CharacterWorld.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -116,8 +116,8 @@ TEST_F(ReplicatedActionsTest, ActionsComeBackWithTheirFields) {
         ASSERT_NE(respawn, nullptr);
         EXPECT_TRUE(Near(respawn->GetCoords().GetOrigin(), world_.InA(30, 30)));
     }
-    for (int32_t kind : {static_cast<int32_t>(CharacterActionType::TakeStun),
-                         static_cast<int32_t>(CharacterActionType::Spawn)}) {
+    for (int32_t kind :
+         {static_cast<int32_t>(CharacterActionType::TakeStun), static_cast<int32_t>(CharacterActionType::Spawn)}) {
         std::unique_ptr<CharacterAction> sent;
         if (kind == static_cast<int32_t>(CharacterActionType::TakeStun)) {
             sent = std::make_unique<TakeStunAction>(id);
