@@ -542,6 +542,4 @@ private:
     Team team_;
 };
 
-// TODO(multiplayer): CreateConfigCmdFromPacket rebuilds a command from the fields of packets 79 to 105 and 115 to 131.
-
 } // namespace GAME
