@@ -15,10 +15,12 @@
 #include "Main/App/Game.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuDropBox.h"
 #include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Main/Menus/ServerBrowserInternet.h"
 #include "Main/Menus/ServerBrowserLAN.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
@@ -38,7 +40,6 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,7 @@ public:
         uint32_t players = 1;
         uint32_t maxPlayers = 4;
         int32_t hostLevel = 1;
+        int32_t difficulty = 0;
         bool password = false;
         uint32_t playTime = 0;
         std::vector<std::wstring> playerNames;
@@ -157,6 +159,7 @@ private:
             announce.Info.SetMaxPlayers(host.maxPlayers);
             announce.Info.SetHostLevel(host.hostLevel);
             announce.Info.SetLevelRange(5);
+            announce.Info.SetDifficulty(host.difficulty);
             announce.Info.SetPlayTime(host.playTime);
             if (host.password) {
                 announce.Info.SetPassword(L"x");
@@ -279,6 +282,8 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     games[3].address = "10.77.0.5";
     games[3].name = "Far Peaks";
     games[3].hostLevel = 30;
+    games[3].difficulty = 3;
+    games[3].playTime = 3723000;
     AnsweringHosts hosts(std::move(games));
     ASSERT_TRUE(hosts.IsBound());
     ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
@@ -341,6 +346,16 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     EXPECT_FALSE(browser.GetLockIcon()->IsVisible());
     ASSERT_FALSE(play_.Screenshot("browser_lan_details").empty());
 
+    // An announced difficulty the game does not know has no name and no mark.
+    const int32_t peaks = RowOf(browser, L"Far Peaks");
+    EXPECT_EQ(browser.GetServerList()->GetCell(peaks, 2), L"");
+    ClickRow(browser, peaks);
+    ASSERT_TRUE(play_.RunFrames(2));
+    EXPECT_EQ(browser.GetDifficultyNameLabel()->GetText(), L"");
+    EXPECT_FALSE(browser.GetDifficultyIcon()->IsVisible());
+    EXPECT_EQ(browser.GetPlayTimeLabel()->GetText(), L"1 h 2 min 3 s");
+    EXPECT_EQ(browser.GetLevelWindowLabel()->GetText(), L"[25 - 35]");
+
     // A full game is refused before its level window is looked at; so is a hero outside it.
     Join(browser, L"Full Hall");
     EXPECT_EQ(DialogText(browser), L"This game is full.");
@@ -396,17 +411,131 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
         },
         std::chrono::seconds(15)));
     EXPECT_TRUE(hosts.Received("Locked Keep").empty());
-    // A client that has not yet joined has no network slot, so the object manager makes no
-    // object for it: the click sounds of the dialogs opened in the browser cannot be made. That
-    // line, and only that one, is known here.
-    std::istringstream errors(log_.ErrorLines());
-    std::string unexpected;
-    for (std::string line; std::getline(errors, line);) {
-        if (line != "Unable to spawn object \"Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr\".") {
-            unexpected += line + "\n";
-        }
+    EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
+    EXPECT_EQ(play_.Stop(), 0);
+}
+
+TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesAsk) {
+    ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+    play_.WriteResolution(1024, 768);
+    ASSERT_EQ(play_.Start(), 0);
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
+    const float s = steps_.Uniform();
+    PlayMenu* menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    steps_.Type("Brand");
+    steps_.Click(*menu->GetCreateOkButton(), {s, s});
+    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+
+    // The host's level range takes at most 64 whatever is typed.
+    steps_.Click(*menu->GetModeChoice(GameMode::kHost), {s, s});
+    ASSERT_NE(menu->GetLevelRangeBox(), nullptr);
+    steps_.Click(*menu->GetLevelRangeBox(), {s, s});
+    for (int i = 0; i < 3; ++i) {
+        steps_.Key(SDL_SCANCODE_BACKSPACE);
     }
-    EXPECT_TRUE(unexpected.empty()) << unexpected;
+    steps_.Type("99");
+    EXPECT_EQ(menu->GetLevelRangeBox()->GetText(), L"64");
+    EXPECT_EQ(Menus()->GetGameInfo().GetLevelRange(), 64);
+    steps_.Click(*menu->GetGameNameBox(), {s, s});
+    steps_.Type(" Ash");
+    EXPECT_EQ(Menus()->GetGameInfo().GetServerName(), "Oskavarden Server Ash");
+
+    steps_.Click(*menu->GetModeChoice(GameMode::kJoin), {s, s});
+    steps_.Click(*menu->GetInternetCheck(), {s, s});
+    ASSERT_EQ(Menus()->GetNetworkKind(), NetworkKind::kInternet);
+    steps_.Click(*menu->GetStartButton(), {s, s});
+    ASSERT_TRUE(play_.RunUntil([&] { return Menus()->GetCurrentMenu() == MenuId::kBrowserInternet; }, 10));
+    auto* browser = dynamic_cast<ServerBrowserInternet*>(Menus()->GetCurrentScreen());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetOnlyInstalledMaps(), nullptr) << "the default world has no installed-maps box";
+    EXPECT_EQ(browser->BuildFilter(), L"(mapname = 'Levels/World/World01.map') and (gametype = 'C')");
+    steps_.Click(*browser->GetFilterBox(), {s, s});
+    steps_.Type("ok");
+    EXPECT_EQ(browser->BuildFilter(),
+              L"(mapname = 'Levels/World/World01.map') and (gametype = 'C') and (hostname like '%ok%')");
+    // The service's own quote and wildcards in the text are the player's letters.
+    browser->GetFilterBox()->SetText(L"o'k_%");
+    EXPECT_EQ(browser->BuildFilter(),
+              L"(mapname = 'Levels/World/World01.map') and (gametype = 'C') and (hostname like '%o\\'k\\_\\%%')");
+    browser->GetFilterBox()->SetText(L"");
+
+    // What an internet service would have listed.
+    auto* client = dynamic_cast<ClientConnectionManager*>(gEngine->GetConnectionManager());
+    ASSERT_NE(client, nullptr);
+    NetworkServerBrowser& backEnd = client->GetServerBrowser();
+    struct Listed {
+        const char* name;
+        uint32_t players;
+        bool password;
+        int32_t difficulty;
+        const char* mod;
+    };
+    uint32_t id = 100;
+    for (const Listed& listed : {Listed{"Open Meadow", 1, false, 0, ""}, Listed{"Full Barn", 4, false, 1, ""},
+                                 Listed{"Shut Gate", 2, true, 0, ""}, Listed{"Odd Rules", 1, false, 3, ""},
+                                 Listed{"Other Map", 1, false, 0, "Isles"}}) {
+        auto entry = std::make_unique<ServerEntry>();
+        entry->ServerId = id++;
+        entry->EntryState = ServerEntryState::kInternet;
+        entry->HasPassword = listed.password;
+        entry->Info.SetServerName(std::string_view(listed.name));
+        entry->Info.SetLevelName(std::string_view("Levels/World/World01.map"));
+        entry->Info.SetModName(std::string_view(listed.mod));
+        entry->Info.SetNumPlayers(listed.players);
+        entry->Info.SetMaxPlayers(4);
+        entry->Info.SetDifficulty(listed.difficulty);
+        entry->Info.SetPlayTime(3723000);
+        backEnd.AddEntry(std::move(entry));
+    }
+    // The first Refresh takes the notice away; the query ends at once and fills the list.
+    ASSERT_NE(browser->GetNotice(), nullptr);
+    ASSERT_TRUE(play_.RunFrames(5));
+    ASSERT_FALSE(play_.Screenshot("browser_internet_notice").empty());
+    steps_.Click(*browser->GetRefreshButton(), {s, s});
+    EXPECT_EQ(browser->GetNotice(), nullptr);
+    ASSERT_TRUE(play_.RunUntil([&] { return !browser->IsQueryRunning(); }, 10));
+    const auto names = [&] {
+        std::vector<std::wstring> shown;
+        for (int32_t row = 0; row < browser->GetServerList()->GetRowCount(); ++row) {
+            shown.push_back(browser->GetServerList()->GetCell(row, 1));
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Full Barn", L"Odd Rules", L"Open Meadow", L"Shut Gate"}))
+        << "a custom map's game is not listed with the default world";
+    ASSERT_TRUE(play_.RunFrames(20));
+    ASSERT_FALSE(play_.Screenshot("browser_internet_list").empty());
+
+    const int32_t odd = RowOf(*browser, L"Odd Rules");
+    ASSERT_GE(odd, 0);
+    EXPECT_EQ(browser->GetServerList()->GetCell(odd, 2), L"") << "an unknown difficulty has no name";
+    // Games the service lists can be seen, not joined.
+    Join(*browser, L"Odd Rules");
+    EXPECT_EQ(DialogText(*browser), L"The game could not be started.");
+    steps_.Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+
+    steps_.Click(*browser->GetHideFull(), {s, s});
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Odd Rules", L"Open Meadow", L"Shut Gate"}));
+    steps_.Click(*browser->GetHideLocked(), {s, s});
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Odd Rules", L"Open Meadow"}));
+    steps_.Click(*browser->GetFilterBox(), {s, s});
+    steps_.Type("MEAD");
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Open Meadow"})) << "the text is found whatever its case";
+    ASSERT_TRUE(play_.RunFrames(10));
+    ASSERT_FALSE(play_.Screenshot("browser_internet_filtered").empty());
+
+    // Escape leaves for the play menu of the same kind and ends the browsing.
+    steps_.Click(*browser->GetRefreshButton(), {s, s});
+    ASSERT_TRUE(play_.RunUntil([&] { return !browser->IsQueryRunning(); }, 10));
+    steps_.Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(play_.RunUntil([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
+    EXPECT_EQ(Menus()->GetCurrentMenu(), MenuId::kPlaySingle);
+    EXPECT_FALSE(gEngine->IsClient()) << "leaving the browser is back to single play";
+    EXPECT_FALSE(client->IsLanBrowsing());
+    EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
     EXPECT_EQ(play_.Stop(), 0);
 }
 

@@ -189,7 +189,14 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
     SetFrameNumberSource(&EngineFrameNumber);
     SetFrameTimerResync([this] { ResetGameTimer(); });
     ObjectManager::Instance().SetSlotSource([this] {
-        return networkGame_ && currentConnectionManager_ != nullptr ? currentConnectionManager_->GetLocalSlot() : 0;
+        if (!networkGame_ || currentConnectionManager_ == nullptr) {
+            return 0;
+        }
+        // A client browsing for a game has no host id yet, but its menus still make their own
+        // objects (the sounds of their buttons). They take the one slot no machine of a game
+        // has, so they can never be mistaken for objects of the host or of another client.
+        const int32_t slot = currentConnectionManager_->GetLocalSlot();
+        return slot < 0 ? static_cast<int32_t>(kUnjoinedSlot) : slot;
     });
 
     databaseArchive_ = std::make_unique<DatabaseArchive>();

@@ -87,6 +87,9 @@ public:
     static constexpr int kLogError = 1;
     static constexpr int kLogDetail = 2;
 
+    /// The network slot of objects a client makes before a host has given it an id: one above
+    /// the highest host id, so never the slot of a machine in the game.
+    static constexpr int32_t kUnjoinedSlot = 15;
     static constexpr float kLoadingViewDistance = 55.0f;
     static constexpr float kViewDistance = 35.0f;
     static constexpr float kNetworkRelevanceDistance = 30.0f;
