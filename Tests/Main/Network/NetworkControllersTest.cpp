@@ -216,6 +216,8 @@ TEST_F(NetworkControllers, ALeavingClientTakesItsPendingJoinAlongEvenWithoutAnEn
     server_.Update();
     EXPECT_FALSE(HostList().IsHostReady(1));
     EXPECT_EQ(HostList().FindHost(1), nullptr);
+    // The hero stands in no world, so nothing else takes him, or the controller the host gave him, away.
+    ObjectManager::Instance().DestroyObject(player);
 }
 
 TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {

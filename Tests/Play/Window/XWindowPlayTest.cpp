@@ -574,9 +574,12 @@ protected:
         return false;
     }
     /// Starts the program on the display; under the address sanitizer with what its leak check at
-    /// the end needs to tell the program's blocks from those of the system's libraries.
+    /// the end needs to tell the program's blocks from those of the system's libraries. When the
+    /// test takes the display away, the program leaves its window and GL context to the end of the
+    /// process (they cannot be taken down without the display), so the graphics driver's blocks
+    /// behind them are still held then; only those are excused, the program's own are still checked.
     bool StartGame(const std::filesystem::path& documents, const std::filesystem::path& log,
-                   const std::string& graphicsDriver) {
+                   const std::string& graphicsDriver, bool displayTakenAway = false) {
         const std::string sanitizer = MappedFile("libasan.so");
         std::string preload;
         std::string leakOptions = std::getenv("LSAN_OPTIONS") != nullptr ? std::getenv("LSAN_OPTIONS") : "";
@@ -585,8 +588,15 @@ protected:
             // globals pointed to would count as leaked; loaded before the program, it stays mapped
             // to the end. The runtime of the sanitizer has to come first of all.
             preload = sanitizer + (graphicsDriver.empty() ? "" : " " + graphicsDriver);
-            leakOptions += std::string(leakOptions.empty() ? "" : ":") + "suppressions=" OSKA_TEST_SOURCE_DIR
-                                                                         "/Tests/Play/Window/x11-leaks.supp";
+            std::filesystem::path suppressions = OSKA_TEST_SOURCE_DIR "/Tests/Play/Window/x11-leaks.supp";
+            if (displayTakenAway) {
+                const std::filesystem::path excused = scratch_.path() / "abandoned-window-leaks.supp";
+                std::ofstream out(excused);
+                out << std::ifstream(suppressions).rdbuf()
+                    << "\nleak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
+                suppressions = excused;
+            }
+            leakOptions += std::string(leakOptions.empty() ? "" : ":") + "suppressions=" + suppressions.string();
         }
         game_ = fork();
         if (game_ == 0) {
@@ -791,7 +801,7 @@ TEST_F(XWindowPlay, AWindowDestroyedFromOutsideKeepsTheHeroAsOfThatMomentAndEnds
     const std::filesystem::path documents = scratch_.path() / "documents";
     WriteOptions(documents / "My Games" / "Oskavarden");
     const std::filesystem::path log = scratch_.path() / "game.log";
-    ASSERT_TRUE(StartGame(documents, log, graphicsDriver));
+    ASSERT_TRUE(StartGame(documents, log, graphicsDriver, true));
     const auto lit = [](const Picture& p) { return p.LitShare() > 0.05; };
     WaitFor("kill_main_menu", lit, std::chrono::seconds(90));
     ASSERT_TRUE(Running()) << "the program runs in the window";
