@@ -6,6 +6,7 @@
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/MessagePackets.h"
@@ -283,6 +284,60 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
     own.Player.name = L"Guest";
     SendFromClient(own);
     EXPECT_TRUE(PumpUntil([&] { return players->IsPlayer(IdOfSlot(1, 4)); }, 3000));
+}
+
+TEST_F(NetworkControllers, AClientCommandsOnlyTheObjectsItMade) {
+    Player* guest = ClientPlayer();
+    // Both engines share one object manager, so the host's hero is given an id of the host's slot.
+    auto* owner =
+        ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x40));
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_EQ(guest->GetObjectId() >> 28, 1u);
+    ASSERT_EQ(owner->GetObjectId() >> 28, 0u);
+    ASSERT_FALSE(guest->IsInvincible());
+    ASSERT_FALSE(owner->IsInvincible());
+    {
+        Testing::LogCapture log;
+        SetInvincibleConfigCmdPacket command;
+        command.ParentId.SetObjectId(owner->GetObjectId());
+        command.Invincible = true;
+        SendFromClient(command);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("belongs to machine 0"); }, 3000));
+        EXPECT_FALSE(owner->IsInvincible());
+    }
+    // The same command for the client's own hero runs.
+    SetInvincibleConfigCmdPacket own;
+    own.ParentId.SetObjectId(guest->GetObjectId());
+    own.Invincible = true;
+    SendFromClient(own);
+    EXPECT_TRUE(PumpUntil([&] { return guest->IsInvincible(); }, 3000));
+    EXPECT_FALSE(owner->IsInvincible());
+    ObjectManager::Instance().DestroyObject(guest);
+    ObjectManager::Instance().DestroyObject(owner);
+}
+
+TEST_F(NetworkControllers, APartyAnswerForTheHostsPlayerIsQueuedAndAnyOtherTravelsOn) {
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hostPlayer);
+    ASSERT_EQ(gGameEngine->GetPartyNoticeCount(), 0u);
+
+    PartyRequestResponsePacket answer;
+    answer.Recipient = hostPlayer;
+    answer.Sender = IdOfSlot(1, 6);
+    answer.Accepted = true;
+    SendFromClient(answer);
+    ASSERT_TRUE(PumpUntil([&] { return gGameEngine->GetPartyNoticeCount() == 1; }, 3000));
+    const PartyNotice notice = gGameEngine->PopPartyNotice();
+    EXPECT_EQ(notice.playerId, IdOfSlot(1, 6));
+    EXPECT_EQ(notice.flag, 1);
+
+    // An answer in the name of another machine's player is not taken.
+    Testing::LogCapture log;
+    answer.Sender = IdOfSlot(2, 6);
+    SendFromClient(answer);
+    EXPECT_TRUE(PumpUntil([&] { return log.Contains("acts for another machine"); }, 3000));
+    EXPECT_EQ(gGameEngine->GetPartyNoticeCount(), 0u);
 }
 
 } // namespace

@@ -211,7 +211,7 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
         HandlePlayerPositionUpdate(*packet);
         break;
     case ToId(PacketType::PartyRequestResponse):
-        // TODO(wiring): GameEngine::AddPartyResponse takes the answer for the local player.
+        ApplyPartyAnswer(static_cast<PartyRequestResponsePacket&>(*packet));
         break;
     case ToId(PacketType::SpawnPlayer):
         HandleSpawnPlayer(*packet);

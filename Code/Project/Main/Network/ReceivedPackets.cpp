@@ -9,6 +9,7 @@
 #include "Engine/Network/EntityPackets.h"
 #include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/MarketPackets.h"
+#include "Engine/Network/MessagePackets.h"
 #include "Engine/Network/SessionPackets.h"
 #include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -170,6 +171,15 @@ bool ApplyTradePacket(NetPacket& packet) {
     default:
         return false;
     }
+}
+
+bool ApplyPartyAnswer(const PartyRequestResponsePacket& packet) {
+    const uint32_t local = LocalPlayerId();
+    if (local == 0 || packet.Recipient != local) {
+        return false;
+    }
+    gGameEngine->PushPartyNotice(packet.Sender, packet.Accepted ? 1 : 0);
+    return true;
 }
 
 void ApplyMarketAnswer(NetPacket& packet) {

@@ -14,6 +14,7 @@ class Entity;
 struct Bonus;
 struct BonusPacketFields;
 class NetPacket;
+class PartyRequestResponsePacket;
 class PlayerManagerServer;
 class StartTeleportPacket;
 struct ItemReplicaInfo;
@@ -52,6 +53,9 @@ bool ApplyPlainConfigPacket(NetPacket& packet, bool onHost);
 /// Passes one of the trade packets to the rules when the local player is its receiver; false
 /// (nothing done) when it is for somebody else.
 bool ApplyTradePacket(NetPacket& packet);
+/// Queues the answer to a party invitation for the local player's party window; false (nothing
+/// done) when it is for somebody else.
+bool ApplyPartyAnswer(const PartyRequestResponsePacket& packet);
 /// The market's answers to a buyer, whichever kind.
 void ApplyMarketAnswer(NetPacket& packet);
 /// A teleport whose destination travels as three floats and is taken as whole numbers.

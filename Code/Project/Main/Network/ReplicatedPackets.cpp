@@ -775,6 +775,10 @@ std::unique_ptr<NetPacket> CreatePacketFromAction(const CharacterAction& action)
 void HandleCharacterActionPacket(NetPacket& packet) {
     const WorldVec3* position = nullptr;
     std::unique_ptr<CharacterAction> action = CreateActionFromPacket(packet, position);
+    RunReceivedAction(std::move(action), position);
+}
+
+void RunReceivedAction(std::unique_ptr<CharacterAction> action, const WorldVec3* position) {
     if (action == nullptr) {
         Engine::Log(Engine::kLogError, "NetworkController: CharacterAction packet filtered (objectID mismatch?).");
         return;

@@ -30,6 +30,9 @@ class WorldVec3;
 /// itself. Without a character controller to run it, the character is only put where the packet
 /// says.
 void HandleCharacterActionPacket(NetPacket& packet);
+/// The second half of HandleCharacterActionPacket, for a caller that looked at the action first:
+/// a null action is logged as filtered.
+void RunReceivedAction(std::unique_ptr<CharacterAction> action, const WorldVec3* position);
 
 /// The command a received command packet describes, or null: for a type without a command (106 to
 /// 114, anything outside 79 to 131) and for a packet whose read failed, a failed spawn among them.

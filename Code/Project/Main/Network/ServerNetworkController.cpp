@@ -22,6 +22,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/RegionLoader.h"
 #include "Engine/World/World.h"
+#include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
@@ -145,9 +146,30 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
         return !playerOf(static_cast<const TradeRemoveItemPacket&>(packet).Sender);
     case ToId(PacketType::TradeFinalize):
         return !playerOf(static_cast<const TradeFinalizePacket&>(packet).Sender);
+    case ToId(PacketType::UpdatePosition):
+        return static_cast<const UpdatePositionPacket&>(packet).OriginatorId != static_cast<int32_t>(sender);
+    case ToId(PacketType::PartyRequestResponse):
+        return !playerOf(static_cast<const PartyRequestResponsePacket&>(packet).Sender);
     default:
         return false;
     }
+}
+
+uint32_t ServerNetworkController::ActorOfCommand(const NetPacket& packet) {
+    const auto* command = dynamic_cast<const ConfigCommandPacketBase*>(&packet);
+    return command != nullptr ? command->ParentId.GetObjectId() : 0;
+}
+
+bool ServerNetworkController::CommandsOwnObject(const NetPacket& packet, uint32_t objectId, uint32_t sender) {
+    if (sender == 0 || HostOfId(objectId) == sender) {
+        return true;
+    }
+    // A client's copy of the rules also speaks for objects it merely sees (a chest its hero opens,
+    // a buff its skill lays on a monster); the machine that made the object sends the one that counts.
+    Engine::Log(Engine::kLogInfo, "Ignored %s from client %d: object 0x%x belongs to machine %d.",
+                std::string(GetPacketTypeText(packet.GetHeader().packetType)), static_cast<int32_t>(sender), objectId,
+                static_cast<int32_t>(HostOfId(objectId)));
+    return false;
 }
 
 void ServerNetworkController::HandlePacket(NetPacket* packet) {
@@ -234,10 +256,9 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         HandlePlayerPositionUpdate(*packet, sender);
         break;
     case ToId(PacketType::PartyRequestResponse):
-        if (!isLocal(static_cast<PartyRequestResponsePacket&>(*packet).Recipient)) {
+        if (!ApplyPartyAnswer(static_cast<PartyRequestResponsePacket&>(*packet))) {
             Relay(*packet);
         }
-        // TODO(wiring): GameEngine::AddPartyResponse takes the answer for the local player.
         break;
     case ToId(PacketType::SpawnPlayer):
         HandleSpawnPlayer(*packet, sender);
@@ -328,10 +349,15 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         Relay(*packet);
         break;
     case kPickupItemPacket:
-        HandlePickupItem(*packet);
+        if (CommandsOwnObject(*packet, ActorOfCommand(*packet), sender)) {
+            HandlePickupItem(*packet);
+        }
         break;
     case ToId(PacketType::UpdatePosition): {
         auto& update = static_cast<UpdatePositionPacket&>(*packet);
+        if (!CommandsOwnObject(*packet, update.EntityId, sender)) {
+            break;
+        }
         Character* character = ObjectManager::Instance().GetObject<Character>(update.EntityId);
         if (character != nullptr && update.OriginatorId != OwnHostId()) {
             character->SetPosition(update.Coords.GetOrigin());
@@ -341,9 +367,17 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
     }
     default:
         if (type >= kFirstActionPacket && type <= kLastActionPacket) {
-            HandleCharacterActionPacket(*packet);
+            const WorldVec3* position = nullptr;
+            std::unique_ptr<CharacterAction> action = CreateActionFromPacket(*packet, position);
+            if (action != nullptr && !CommandsOwnObject(*packet, action->GetCharacterId(), sender)) {
+                break;
+            }
+            RunReceivedAction(std::move(action), position);
             Relay(*packet);
         } else if (IsConfigCommandPacket(type)) {
+            if (!CommandsOwnObject(*packet, ActorOfCommand(*packet), sender)) {
+                break;
+            }
             ExecuteConfigCommand(*packet, false);
             Relay(*packet);
         } else if (ApplyPlainConfigPacket(*packet, true) &&

@@ -8,7 +8,8 @@
 // Who sent a packet is the host id of the link it came on, which the connection manager checks
 // against the header before the packet gets here. Packets only the host may produce are taken from
 // host 0 alone, and a packet that names the acting player or host in its body is taken from a
-// client only when that player or host is the client's own.
+// client only when that player or host is the client's own. A client's actions and configuration
+// commands count only for objects that machine made, as the top 4 bits of their ids tell.
 //
 // Owned by the Game, which keeps it for the life of the process and makes it current while this
 // machine hosts. Main thread only.
@@ -75,6 +76,11 @@ public:
     /// True when a client's packet names in its body an acting host or player that is not the
     /// sender's own; such a packet is dropped and logged.
     static bool NamesAnotherSender(const NetPacket& packet, uint32_t sender);
+    /// The actor a configuration-command packet orders; 0 for any other packet.
+    static uint32_t ActorOfCommand(const NetPacket& packet);
+    /// True when the host itself sent the packet or the object it orders was made by the sender;
+    /// otherwise the packet is logged and must be dropped.
+    static bool CommandsOwnObject(const NetPacket& packet, uint32_t objectId, uint32_t sender);
 
 private:
     void HandleSpawnPlayer(NetPacket& packet, uint32_t sender);

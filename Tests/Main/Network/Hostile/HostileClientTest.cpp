@@ -1,0 +1,295 @@
+// A hostile client: a second engine whose real connection manager joins a real host over UDP on
+// the loopback and speaks the game's protocol with the real packet classes, but sends what an
+// honest client never would. The host runs in a small world with its own hero, a monster and the
+// hero of another client; the hostile machine also has a hero of its own. Whatever the hostile
+// machine sends for somebody else is dropped and logged, and no other hero changes; what it sends
+// for its own hero still counts, so the link itself is shown to work.
+#include "Engine/Network/CharacterActionPackets.h"
+#include "Engine/Network/ConfigCommandPackets.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/ItemPackets.h"
+#include "Engine/Network/NetworkPacketCreator.h"
+#include "Engine/Network/PlayerInfoPackets.h"
+#include "Engine/Network/SessionPackets.h"
+#include "Engine/Network/TradePackets.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
+#include "Main/Network/ServerNetworkController.h"
+#include "Main/Network/StubNetworkController.h"
+#include "Tests/Support/Game/CharacterWorld.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr uint32_t IdOfSlot(uint32_t slot, uint32_t counter) {
+    return (slot << 28) | counter;
+}
+
+uint32_t FreeUdpPort() {
+    const int handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(handle);
+    return ntohs(address.sin_port);
+}
+
+class HostileClientTest : public CharacterWorldTest {
+protected:
+    void SetUp() override {
+        CharacterWorldTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        host_ = gEngine;
+        host_->SetPacketCreator(&creator_);
+        host_->SetNetworkController(&server_);
+        host_->SetServerMode();
+        rules_->SetServerMode();
+        ConnectionSettings::Current().controlPort = FreeUdpPort();
+        host_->GetConnectionManager()->Start();
+        host_->GetConnectionManager()->SetHosting();
+
+        hostile_ = std::make_unique<Engine>();
+        gEngine = hostile_.get();
+        ASSERT_TRUE(hostile_->Initialize(nullptr, RenderSettings{}, true, GetFileSystem()));
+        // Places travel as a region and a position in it: the hostile machine knows the map too.
+        ASSERT_TRUE(hostile_->GetWorld() != nullptr && hostile_->GetWorld()->LoadMap("nav.map", true));
+        // One object manager serves both machines here; every object the test makes is given its
+        // id, and what the host makes is of the host's slot.
+        ObjectManager::Instance().SetSlotSource([] { return 0; });
+        hostile_->SetPacketCreator(&creator_);
+        hostile_->SetNetworkController(&ignoring_);
+        hostile_->SetClientMode();
+        Hostile().Start();
+        ASSERT_TRUE(
+            Hostile().ConnectToServer(htonl(INADDR_LOOPBACK), ConnectionSettings::Current().controlPort, 0));
+        gEngine = host_;
+        ASSERT_TRUE(PumpUntil([&] { return Hostile().IsConnected(); }, 8000)) << "the hostile client joins";
+        ASSERT_EQ(Hostile().GetHostId(), 1);
+    }
+
+    void TearDown() override {
+        if (hostile_ != nullptr) {
+            gEngine = hostile_.get();
+            hostile_->StopNetwork();
+            hostile_.reset();
+        }
+        gEngine = host_ != nullptr ? host_ : gEngine;
+        if (host_ != nullptr) {
+            host_->StopNetwork();
+            host_->SetNetworkController(nullptr);
+        }
+        CharacterWorldTest::TearDown();
+    }
+
+    ConnectionManager& Hostile() { return *hostile_->GetConnectionManager(); }
+    /// A place in region A as the hostile machine names it, in its own copy of the map.
+    WorldVec3 HostileInA(float x, float z) const { return WorldVec3(hostile_->GetWorld()->GetRegion(0), {x, 0.0f, z}); }
+
+    /// One frame of each machine: both links run, the host's controller and its characters too.
+    void Frame() {
+        clock_.Advance(10);
+        UpdateClocks();
+        gEngine = hostile_.get();
+        Hostile().Update(0);
+        gEngine = host_;
+        server_.Update();
+        host_->GetConnectionManager()->Update(0);
+        for (Character* character : made_) {
+            character->Update(10);
+        }
+    }
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            Frame();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void Send(NetPacket& packet) {
+        gEngine = hostile_.get();
+        Hostile().SendPacket(packet);
+        gEngine = host_;
+    }
+
+    static bool IsMoving(Character& character) {
+        const CharacterAction* action = character.GetActionHandler().GetCurrentAction();
+        return action != nullptr && action->GetActionType() == static_cast<int32_t>(CharacterActionType::MoveTo);
+    }
+    /// What must not change about a character the hostile machine does not own.
+    struct Snapshot {
+        WorldVec3 position;
+        bool invincible = false;
+        Team team;
+        bool moving = false;
+    };
+    static Snapshot Take(Character& character) {
+        return {character.GetPosition(), character.IsInvincible(), character.GetTeam(), IsMoving(character)};
+    }
+
+    Engine* host_ = nullptr;
+    std::unique_ptr<Engine> hostile_;
+    NetworkPacketCreator creator_;
+    ServerNetworkController server_;
+    StubNetworkController ignoring_;
+};
+
+TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
+    Character* hostHero = Place(world_.InA(10, 10), Heroes(), true, "Character", IdOfSlot(0, 0x100));
+    Character* monster = Place(world_.InA(30, 30), Monsters(), true, "Character", IdOfSlot(0, 0x101));
+    Character* otherHero = Place(world_.InA(14, 10), Heroes(), true, "Character", IdOfSlot(2, 0x102));
+    Character* ownHero = Place(world_.InA(18, 10), Heroes(), true, "Character", IdOfSlot(1, 0x103));
+    for (Character* character : {hostHero, monster, otherHero, ownHero}) {
+        Control<ControllerAI>(*character, "ControllerAI");
+    }
+    hostHero->SetLocallyControlled(true);
+    for (Character* character : {monster, otherHero, ownHero}) {
+        character->SetLocallyControlled(false);
+    }
+    const std::vector<Character*> others = {hostHero, monster, otherHero};
+    std::vector<Snapshot> before;
+    for (Character* character : others) {
+        before.push_back(Take(*character));
+    }
+    const int32_t balance = rules_->GetBalanceLevel();
+
+    const auto moveOf = [&](Character& character) {
+        auto packet = std::make_unique<MoveToPacket>();
+        packet->EntityId.SetObjectId(character.GetObjectId());
+        const Vec3 at = character.GetPosition().GetRegionPosition();
+        packet->StartLocation = HostileInA(at.x, at.z);
+        packet->WorldLocation = HostileInA(35, 35);
+        packet->SkillNumber = -1;
+        packet->Speed = 5.0f;
+        return packet;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<NetPacket>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"the balance level, which only the host sends",
+         [] {
+             auto packet = std::make_unique<GameBalanceUpdatePacket>();
+             packet->GameBalanceLevel = 7;
+             return packet;
+         }},
+        {"a bonus for another client's hero, which only the host sends",
+         [&] {
+             auto packet = std::make_unique<BonusToClientPacket>();
+             packet->RecipientId = otherHero->GetObjectId();
+             packet->GoldPoints = 500;
+             return packet;
+         }},
+        {"a summary of every player, which only the host sends",
+         [&] {
+             auto packet = std::make_unique<AllPlayersBasicInfoPacket>();
+             packet->Players.resize(1);
+             packet->Players[0].objectId = otherHero->GetObjectId();
+             return packet;
+         }},
+        {"a move of another client's hero", [&] { return moveOf(*otherHero); }},
+        {"a move of the monster", [&] { return moveOf(*monster); }},
+        {"a place for another client's hero, in the hostile machine's name",
+         [&] {
+             auto packet = std::make_unique<UpdatePositionPacket>();
+             packet->OriginatorId = 1;
+             packet->EntityId = otherHero->GetObjectId();
+             packet->Coords = WorldCoords(HostileInA(35, 5));
+             return packet;
+         }},
+        {"a place for the host's hero, in host 2's name",
+         [&] {
+             auto packet = std::make_unique<UpdatePositionPacket>();
+             packet->OriginatorId = 2;
+             packet->EntityId = hostHero->GetObjectId();
+             packet->Coords = WorldCoords(HostileInA(35, 5));
+             return packet;
+         }},
+        {"a teleport of another client's hero",
+         [&] {
+             auto packet = std::make_unique<StartTeleportPacket>();
+             packet->PlayerId = otherHero->GetObjectId();
+             return packet;
+         }},
+        {"an item equipped on another client's hero",
+         [&] {
+             auto packet = std::make_unique<AttachItemConfigCmdPacket>();
+             packet->ParentId.SetObjectId(otherHero->GetObjectId());
+             packet->ItemId = IdOfSlot(1, 0x200);
+             return packet;
+         }},
+        {"a trade offered as another client's hero",
+         [&] {
+             auto packet = std::make_unique<TradeInitiatePacket>();
+             packet->Sender = otherHero->GetObjectId();
+             packet->Receiver = hostHero->GetObjectId();
+             return packet;
+         }},
+        {"gold put into a trade as the host's hero",
+         [&] {
+             auto packet = std::make_unique<TradeSetGoldPacket>();
+             packet->Sender = hostHero->GetObjectId();
+             packet->Receiver = otherHero->GetObjectId();
+             packet->GoldAmount = 1000;
+             return packet;
+         }},
+        {"the host's hero made mortal",
+         [&] {
+             auto packet = std::make_unique<SetInvincibleConfigCmdPacket>();
+             packet->ParentId.SetObjectId(hostHero->GetObjectId());
+             packet->Invincible = false;
+             return packet;
+         }},
+        {"the monster turned to the heroes' side",
+         [&] {
+             auto packet = std::make_unique<SetTeamConfigCmdPacket>();
+             packet->ParentId.SetObjectId(monster->GetObjectId());
+             const Team heroes = Heroes();
+             packet->Team.Major = heroes.GetMajor();
+             packet->Team.Minor = heroes.GetMinor();
+             packet->Team.IsSet = true;
+             return packet;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        std::unique_ptr<NetPacket> packet = c.make();
+        Send(*packet);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("Ignored "); }, 3000)) << "the host logs the refusal";
+    }
+    // The same move for the hostile machine's own hero is taken, after every refused packet.
+    Send(*moveOf(*ownHero));
+    ASSERT_TRUE(PumpUntil([&] { return IsMoving(*ownHero); }, 3000));
+    for (size_t i = 0; i < others.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Snapshot now = Take(*others[i]);
+        EXPECT_LT((now.position - before[i].position).Length(), 0.01f);
+        EXPECT_EQ(now.invincible, before[i].invincible);
+        EXPECT_EQ(now.team, before[i].team);
+        EXPECT_EQ(now.moving, before[i].moving);
+    }
+    EXPECT_EQ(rules_->GetBalanceLevel(), balance);
+}
+
+} // namespace
+} // namespace GAME::Testing
