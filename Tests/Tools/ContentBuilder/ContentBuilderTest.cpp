@@ -159,6 +159,20 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
         {"unknown variable", "[A]\ngoldAmountEquation2 = \"generatorLevel*moonPhase\"\n",
          "Records/Bad.toml:2:", "names the variable moonPhase"},
         {"invalid UTF-8", "[A]\nname = \"caf\xC3\"\n", "Records/Bad.toml:2:", ""},
+        {"integer for a float", "[A]\nClass = \"Light\"\nradius = 4\n",
+         "Records/Bad.toml:3:", "\"radius\" holds integer values, but Light reads it as float"},
+        {"string for a boolean", "[A]\nClass = \"Light\"\n\ncastsShadows = \"yes\"\n",
+         "Records/Bad.toml:4:", "Light reads it as boolean"},
+        {"inherited wrong type", "[Base]\n\n\"color.r\" = 1\n[A]\n_parent = \"Base\"\nClass = \"Light\"\n",
+         "Records/Bad.toml:3:", "\"color.r\" holds integer values"},
+        {"item cost variable", "[A]\nweaponCostEquation = \"itemBaseCost*moonPhase\"\n",
+         "Records/Bad.toml:2:", "names the variable moonPhase"},
+        {"requirement variable", "[A]\nswordStrengthEquation = \"heroLevel*3\"\n",
+         "Records/Bad.toml:2:", "names the variable heroLevel"},
+        {"experience variable", "[A]\nexperienceEquation = \"monsterLevel*goldAmount\"\n",
+         "Records/Bad.toml:2:", "names the variable goldAmount"},
+        {"spawn count variable", "[A]\nnumSpawnMaxEquation = \"chestLevel+1\"\n",
+         "Records/Bad.toml:2:", "names the variable chestLevel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,9 +189,13 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
 TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {
     Write("Text/Text_EN/UI.txt", kTexts);
     Write("Resource/Items/Axe.msh", "packed as it is");
-    Write("Records/Good.toml",
-          "[A]\nmesh = \"Items/AXE.msh\"\ngoldAmountEquation = \"(generatorLevel*4)+(averagePlayerLevel*2)\"\n"
-          "probabilityToHitEquation = \"[75+offensiveAbilityDV) - defensiveAbilityDV\"\n");
+    Write(
+        "Records/Good.toml",
+        "[A]\nmesh = \"Items/AXE.msh\"\ngoldAmountEquation = \"(generatorLevel*4)+(averagePlayerLevel*2)\"\n"
+        "probabilityToHitEquation = \"[75+offensiveAbilityDV) - defensiveAbilityDV\"\n"
+        "weaponCostEquation = \"(itemBaseCost+itemPrefixCost)+damageCount\"\nswordStrengthEquation = \"itemLevel*3\"\n"
+        "experienceEquation = \"monsterExperience*2\"\nnumSpawnMinEquation = \"proxyLevel+1\"\n"
+        "[L]\nClass = \"Light\"\nradius = 4.0\ncastsShadows = true\n\"color.r\" = 1.0\n");
     EXPECT_FALSE(Build().empty());
     EXPECT_EQ(Problems(), "");
 }

@@ -1,10 +1,14 @@
 #include "EquationCheck.h"
 
+#include "Engine/Objects/Object.h"
 #include "Game/Attributes/ExperienceLevelControl.h"
 #include "Game/Combat/CombatRecord.h"
 #include "Game/Items/GoldGenerator.h"
+#include "Game/Items/ItemEquipment.h"
 #include "Game/Items/LootTables.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
+#include "Game/WorldObjects/FixedItemController.h"
 
 #include <algorithm>
 #include <cctype>
@@ -153,6 +157,37 @@ struct EquationOwner {
     std::function<std::unique_ptr<EquationInterface<float>>()> make;
 };
 
+/// Every item answers its cost and requirement equations through the same lookup; the keys are
+/// those the equipment classes name.
+EquationOwner ItemEquationOwner() {
+    static std::vector<std::string> keys;
+    const std::function<void(const RTTI_ClassInfo&)> collect = [&](const RTTI_ClassInfo& node) {
+        if (const EquipmentKindRow* kind = FindEquipmentKind(node.GetName())) {
+            const auto add = [&](std::string key) {
+                if (key.size() > std::string_view("Equation").size() &&
+                    std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                    keys.push_back(std::move(key));
+                }
+            };
+            add(std::string(kind->costEquationKey));
+            if (!kind->requirementWord.empty()) {
+                for (const char* suffix :
+                     {"StrengthEquation", "DexterityEquation", "IntelligenceEquation", "LevelEquation"}) {
+                    add(std::string(kind->requirementWord) + suffix);
+                }
+            }
+        }
+        for (const RTTI_ClassInfo* child : node.GetChildren()) {
+            collect(*child);
+        }
+    };
+    collect(Object::StaticClassInfo());
+    EquationOwner owner;
+    owner.keys.assign(keys.begin(), keys.end());
+    owner.make = [] { return std::make_unique<ItemEquipment>(); };
+    return owner;
+}
+
 const std::vector<EquationOwner>& EquationOwners() {
     static const std::vector<EquationOwner> owners = [] {
         std::vector<EquationOwner> list;
@@ -168,6 +203,10 @@ const std::vector<EquationOwner>& EquationOwners() {
                         [] { return std::make_unique<LootItemTable_DynWeight>(); }});
         list.push_back({{"experienceLevelEquation"}, [] { return std::make_unique<ExperienceLevelControl>(); }});
         list.push_back({{"scoreEquation"}, [] { return std::make_unique<PlayStats>(); }});
+        list.push_back({{"experienceEquation", "deathPenaltyEquation"}, [] { return std::make_unique<GameEngine>(); }});
+        list.push_back(
+            {{"numSpawnMinEquation", "numSpawnMaxEquation"}, [] { return std::make_unique<FixedItemController>(); }});
+        list.push_back(ItemEquationOwner());
         return list;
     }();
     return owners;

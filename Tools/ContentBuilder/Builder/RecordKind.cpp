@@ -2,6 +2,7 @@
 
 #include "DatabaseWriter.h"
 #include "EquationCheck.h"
+#include "RecordReadCheck.h"
 #include "TomlDocument.h"
 
 #include "Engine/Objects/Object.h"
@@ -16,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace GAME {
 
@@ -188,8 +190,10 @@ public:
                 continue;
             }
             std::vector<DatabaseWriter::Entry> entries;
+            std::vector<const SourceValue*> sources;
             std::string className;
             for (const auto& [key, value] : values) {
+                sources.push_back(value);
                 Check(*value);
                 DatabaseWriter::Entry entry = value->entry;
                 if (entry.type == ValueType::String) {
@@ -204,6 +208,7 @@ public:
                 }
                 entries.push_back(std::move(entry));
             }
+            CheckReadTypes(name, className, entries, sources);
             writer.AddRecord(name, className, entries);
         }
     }
@@ -328,6 +333,52 @@ private:
         }
     }
 
+    /// Loads an object of the record's class from it and refuses each value that the class reads
+    /// as another type: the game converts no value, so the object would keep the key's default.
+    void CheckReadTypes(const std::string& name, const std::string& className,
+                        const std::vector<DatabaseWriter::Entry>& entries,
+                        const std::vector<const SourceValue*>& sources) {
+        if (className.empty()) {
+            return;
+        }
+        std::map<std::string, RecordReadCheck::Read> reads;
+        if (!RecordReadCheck::ReadsOf(name, className, entries, reads)) {
+            return;
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const DatabaseWriter::Entry& entry = entries[i];
+            const auto read = reads.find(entry.key);
+            if (read == reads.end() || read->second.types.empty() || read->second.types.contains(entry.type)) {
+                continue;
+            }
+            const SourceValue& source = *sources[i];
+            if (!reported_.insert({&source, className}).second) {
+                continue; // a parent's value, already refused for another record of this class
+            }
+            std::string wanted;
+            for (const ValueType type : read->second.types) {
+                wanted += (wanted.empty() ? "" : " or ") + std::string(TypeName(type));
+            }
+            build_.AddProblem(source.file, source.line,
+                              "\"" + entry.key + "\" holds " + TypeName(entry.type) + " values, but " + className +
+                                  " reads it as " + wanted + ", so the game would use its default");
+        }
+    }
+
+    static std::string TypeName(ValueType type) {
+        switch (type) {
+        case ValueType::Int:
+            return "integer";
+        case ValueType::Float:
+            return "float";
+        case ValueType::String:
+            return "string";
+        case ValueType::Bool:
+            return "boolean";
+        }
+        return "unknown";
+    }
+
     /// Keys ending in "Equation", or in "Equation" and a digit ("goldAmountEquation2").
     static bool IsEquationKey(std::string_view key) {
         while (!key.empty() && std::isdigit(static_cast<unsigned char>(key.back())) != 0) {
@@ -360,6 +411,7 @@ private:
     ContentBuild& build_;
     std::map<std::string, SourceRecord> records_; ///< by stored name, so they are written sorted
     std::set<const SourceValue*> checked_;
+    std::set<std::pair<const SourceValue*, std::string>> reported_;
 };
 
 } // namespace
