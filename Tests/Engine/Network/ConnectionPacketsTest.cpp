@@ -1,5 +1,6 @@
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/CharacterActionPacket.h"
+#include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Network/PacketTypes.h"
@@ -217,18 +218,21 @@ TEST(PacketTypes, TextsAndCreatedTypesAgree) {
     for (uint32_t id : {62u, 109u, 110u, 111u, 132u, 255u}) {
         EXPECT_EQ(creator.CreatePacket(id), nullptr) << id;
     }
-    int created = 0;
+    // Every id of the protocol has its class but these: 16 has no row, 62 is only a base, 109 to
+    // 111 have no class.
+    std::vector<uint32_t> withoutClass;
     for (uint32_t id = 0; id <= kLastPacketType; ++id) {
         std::unique_ptr<NetPacket> packet = creator.CreatePacket(id);
         if (packet == nullptr) {
+            withoutClass.push_back(id);
             continue;
         }
-        ++created;
         EXPECT_EQ(packet->GetHeader().packetType, id);
         EXPECT_NE(GetPacketTypeText(id), kUnknownPacketTypeText) << id;
     }
-    EXPECT_GE(created, 17);
+    EXPECT_EQ(withoutClass, (std::vector<uint32_t>{16, 62, 109, 110, 111}));
     EXPECT_NE(dynamic_cast<ClientServerQueryPacket*>(creator.CreatePacket(0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<DecBaseManaConfigCmdPacket*>(creator.CreatePacket(131).get()), nullptr);
 }
 
 } // namespace

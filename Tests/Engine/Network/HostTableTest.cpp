@@ -21,24 +21,24 @@ TEST(HostTable, IdsAreTheLowestFreeAndTheLimitHolds) {
     for (int i = 0; i < 4; ++i) {
         links.push_back(LinkTo(static_cast<uint16_t>(40000 + i)));
     }
-    EXPECT_EQ(table.AddHost(links[0].get(), true, true, false, 0), 0);
-    EXPECT_EQ(table.AddHost(links[1].get(), true, true, false, 1), 1);
-    EXPECT_EQ(table.AddHost(links[2].get(), true, true, false, 2), 2);
-    EXPECT_EQ(table.AddHost(links[3].get(), true, true, false, 3), 3);
+    EXPECT_EQ(table.AddHost(links[0].get(), true, true, 0), 0);
+    EXPECT_EQ(table.AddHost(links[1].get(), true, true, 1), 1);
+    EXPECT_EQ(table.AddHost(links[2].get(), true, true, 2), 2);
+    EXPECT_EQ(table.AddHost(links[3].get(), true, true, 3), 3);
     table.RemoveHost(2);
     // The borrowed link is still the caller's and alive.
     EXPECT_EQ(links[2]->GetRemoteAddress().sin_port, htons(40002));
-    EXPECT_EQ(table.AddHost(links[2].get(), true, true, false, 2), 2);
-    EXPECT_EQ(table.AddHost(links[2].get(), true, true, false, 4), 4);
-    EXPECT_EQ(table.AddHost(links[2].get(), true, true, false, 5), 5);
+    EXPECT_EQ(table.AddHost(links[2].get(), true, true, 2), 2);
+    EXPECT_EQ(table.AddHost(links[2].get(), true, true, 4), 4);
+    EXPECT_EQ(table.AddHost(links[2].get(), true, true, 5), 5);
     // Six entries: the default limit, whatever ids are free.
-    EXPECT_EQ(table.AddHost(links[2].get(), true, true, false, 6), -1);
+    EXPECT_EQ(table.AddHost(links[2].get(), true, true, 6), -1);
 
     table.SetMaxHosts(20);
     for (int id = 6; id <= HostTable::kMaxHostId; ++id) {
-        EXPECT_EQ(table.AddHost(links[0].get(), true, true, false, id), id);
+        EXPECT_EQ(table.AddHost(links[0].get(), true, true, id), id);
     }
-    EXPECT_EQ(table.AddHost(links[0].get(), true, true, false, 99), -1);
+    EXPECT_EQ(table.AddHost(links[0].get(), true, true, 99), -1);
     table.Clear();
 }
 

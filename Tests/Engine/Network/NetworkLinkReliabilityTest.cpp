@@ -7,10 +7,7 @@
 // (the full run: 100000, half in each direction). Each run prints its figures: the delivery delay
 // percentiles (from the send to the receiver's taking it) and the most each store held.
 #include "Tests/Engine/Network/LinkFixture.h"
-
-#include <linux/limits.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "Tests/Support/NetworkNamespace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -218,43 +215,20 @@ TEST_F(LinkExchange, QuarterLossAtOneSecondWithQuarterDoubles) {
 
 constexpr const char* kInNamespace = "OSKA_LINK_IN_NAMESPACE";
 
-std::string OwnPath() {
-    char path[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
-int RunShell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(LinkExchange, TenPercentLossInTheKernel) {
-    if (std::getenv(kInNamespace) == nullptr) {
-        // Outside: make a network namespace of our own, let nftables drop a tenth of the
-        // datagrams to the link ports on its loopback, and run this test again inside it.
-        const std::string unshare = geteuid() == 0 ? "unshare --net" : "unshare --net --map-root-user";
-        if (RunShell(unshare + " true >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "cannot make a network namespace here";
-        }
-        const std::string script =
-            "ip link set lo up && nft add table inet damage && "
-            "nft add chain inet damage out '{ type filter hook output priority 0; }' && "
-            "nft add rule inet damage out udp dport 49152-65535 numgen random mod 100 lt 10 drop || exit 77; "
-            "exec \"$0\" --gtest_filter=LinkExchange.TenPercentLossInTheKernel";
-        std::string escaped;
-        for (char c : script) {
-            if (c == '"' || c == '$') {
-                escaped += '\\';
-            }
-            escaped += c;
-        }
-        const int code =
-            RunShell(std::string(kInNamespace) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" + OwnPath() + "'");
-        if (code == 77) {
-            GTEST_SKIP() << "nftables cannot drop packets in the namespace";
-        }
-        EXPECT_EQ(code, 0) << "the run inside the namespace failed";
+    // Outside: a network namespace of our own, in which nftables drops a tenth of the datagrams
+    // to the link ports on its loopback; this test then runs again inside it.
+    const Testing::NamespaceRun run = Testing::RunInOwnNetworkNamespace(
+        kInNamespace,
+        "ip link set lo up && nft add table inet damage && "
+        "nft add chain inet damage out '{ type filter hook output priority 0; }' && "
+        "nft add rule inet damage out udp dport 49152-65535 numgen random mod 100 lt 10 drop",
+        "nftables cannot drop packets in the namespace");
+    if (!run.skipReason.empty()) {
+        GTEST_SKIP() << run.skipReason;
+    }
+    if (!run.inside) {
+        EXPECT_EQ(run.exitCode, 0) << "the run inside the namespace failed";
         return;
     }
     // Inside the namespace: plain sockets on the ports the rule damages.

@@ -3,12 +3,9 @@
 // namespace of the test's own, where the broadcast stays.
 #include "Engine/Network/NetworkServerBrowser.h"
 #include "ManagerFixture.h"
+#include "Tests/Support/NetworkNamespace.h"
 
 #include <gtest/gtest.h>
-
-#include <climits>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace GAME::test {
 namespace {
@@ -152,43 +149,19 @@ TEST(ClientConnectionManagerBrowsing, ConnectingToAHostForgetsTheSearch) {
 
 constexpr const char* kInNamespace = "OSKA_BROWSE_IN_NAMESPACE";
 
-std::string OwnPath() {
-    char path[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
-int RunShell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(ClientConnectionManagerBrowsing, TheBroadcastQueryFindsTheHostInANamespace) {
-    if (std::getenv(kInNamespace) == nullptr) {
-        // Outside: a namespace with a bridge of its own carries the broadcast; the test runs
-        // again inside it, so nothing leaves this machine's own network.
-        const std::string unshare = geteuid() == 0 ? "unshare --net" : "unshare --net --map-root-user";
-        if (RunShell(unshare + " true >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "cannot make a network namespace here";
-        }
-        const std::string script = "ip link set lo up && ip link add nb0 type bridge && "
-                                   "ip addr add 10.77.0.1/24 dev nb0 && ip link set nb0 up && "
-                                   "ip route add default dev nb0 || exit 77; "
-                                   "exec \"$0\" --gtest_filter=ClientConnectionManagerBrowsing."
-                                   "TheBroadcastQueryFindsTheHostInANamespace";
-        std::string escaped;
-        for (const char c : script) {
-            if (c == '"' || c == '$') {
-                escaped += '\\';
-            }
-            escaped += c;
-        }
-        const int code =
-            RunShell(std::string(kInNamespace) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" + OwnPath() + "'");
-        if (code == 77) {
-            GTEST_SKIP() << "the namespace's bridge could not be made";
-        }
-        EXPECT_EQ(code, 0) << "the run inside the namespace failed";
+    // Outside: a namespace with a bridge of its own carries the broadcast; the test runs again
+    // inside it, so nothing leaves this machine's own network.
+    const Testing::NamespaceRun run = Testing::RunInOwnNetworkNamespace(
+        kInNamespace,
+        "ip link set lo up && ip link add nb0 type bridge && ip addr add 10.77.0.1/24 dev nb0 && "
+        "ip link set nb0 up && ip route add default dev nb0",
+        "the namespace's bridge could not be made");
+    if (!run.skipReason.empty()) {
+        GTEST_SKIP() << run.skipReason;
+    }
+    if (!run.inside) {
+        EXPECT_EQ(run.exitCode, 0) << "the run inside the namespace failed";
         return;
     }
     EngineScope scope;

@@ -25,6 +25,7 @@
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/NetworkNamespace.h"
 #include "Utility/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,10 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -48,7 +47,6 @@ namespace GAME::Testing {
 namespace {
 
 constexpr const char* kInNamespace = "OSKA_BROWSER_PLAY_IN_NAMESPACE";
-constexpr const char* kTestName = "ServerBrowserPlay.NearbyGamesAreListedCheckedAndJoined";
 
 /// Hosts that answer the local-network query, each from an address of its own, and note what
 /// reaches them. A thread of their own serves them; it ends with the object, at the latest after
@@ -182,17 +180,6 @@ private:
     std::thread thread_;
 };
 
-std::string OwnPath() {
-    char path[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
-int RunShell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ServerBrowserPlay : public ::testing::Test {
 protected:
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
@@ -239,32 +226,20 @@ protected:
 };
 
 TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
-    if (std::getenv(kInNamespace) == nullptr) {
-        // The browser broadcasts: it runs only inside a namespace whose bridge carries the
-        // broadcast to the test's hosts and nowhere else.
-        const std::string unshare = geteuid() == 0 ? "unshare --net" : "unshare --net --map-root-user";
-        if (RunShell(unshare + " true >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "cannot make a network namespace here";
-        }
-        std::string script = "ip link set lo up && ip link add nb0 type bridge && ip addr add 10.77.0.1/24 dev nb0";
-        for (int host = 2; host <= 5; ++host) {
-            script += " && ip addr add 10.77.0." + std::to_string(host) + "/24 dev nb0";
-        }
-        script += " && ip link set nb0 up && ip route add default dev nb0 || exit 77; exec \"$0\" --gtest_filter=";
-        script += kTestName;
-        std::string escaped;
-        for (const char c : script) {
-            if (c == '"' || c == '$') {
-                escaped += '\\';
-            }
-            escaped += c;
-        }
-        const int code =
-            RunShell(std::string(kInNamespace) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" + OwnPath() + "'");
-        if (code == 77) {
-            GTEST_SKIP() << "the namespace's bridge could not be made";
-        }
-        EXPECT_EQ(code, 0) << "the run inside the namespace failed";
+    // The browser broadcasts: it runs only inside a namespace whose bridge carries the broadcast
+    // to the test's hosts and nowhere else.
+    std::string setup = "ip link set lo up && ip link add nb0 type bridge && ip addr add 10.77.0.1/24 dev nb0";
+    for (int host = 2; host <= 5; ++host) {
+        setup += " && ip addr add 10.77.0." + std::to_string(host) + "/24 dev nb0";
+    }
+    setup += " && ip link set nb0 up && ip route add default dev nb0";
+    const Testing::NamespaceRun run =
+        Testing::RunInOwnNetworkNamespace(kInNamespace, setup, "the namespace's bridge could not be made");
+    if (!run.skipReason.empty()) {
+        GTEST_SKIP() << run.skipReason;
+    }
+    if (!run.inside) {
+        EXPECT_EQ(run.exitCode, 0) << "the run inside the namespace failed";
         return;
     }
 

@@ -19,11 +19,6 @@ namespace GAME {
 
 namespace {
 
-std::string AddressText(uint32_t address) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
-    return Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
 void SendExitGame(const std::string& tag) {
     GameEvent_ExitGame exit;
     exit.messageTag = tag;

@@ -114,9 +114,7 @@ void ConnectionManager::LogLinkStats() {}
 void ConnectionManager::AppendLinkStatsCsv(std::string& /*text*/) {}
 
 std::string ConnectionManager::GetLocalAddressText() const {
-    // The address is kept in network order: its first byte is the first number of the quad.
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&localAddress_);
-    return Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+    return AddressText(localAddress_);
 }
 
 void ConnectionManager::AddHostValue(int32_t /*hostId*/, int32_t /*value*/) {}

@@ -16,26 +16,24 @@ HostTable::~HostTable() {
     Clear();
 }
 
-int32_t HostTable::AddHost(NetworkConnection* connection, bool flag1, bool flag2, bool ownsConnection,
-                           int32_t clientTag) {
-    return AddEntry(connection, nullptr, flag1, flag2, ownsConnection, clientTag);
+int32_t HostTable::AddHost(NetworkConnection* connection, bool flag1, bool flag2, int32_t clientTag) {
+    HostEntry* entry = AddEntry(connection, flag1, flag2, clientTag);
+    return entry != nullptr ? entry->hostId : -1;
 }
 
 int32_t HostTable::AddHost(std::unique_ptr<NetworkConnection>& connection, bool flag1, bool flag2, int32_t clientTag) {
-    NetworkConnection* link = connection.get();
-    const int32_t id = AddEntry(link, nullptr, flag1, flag2, false, clientTag);
-    if (id >= 0) {
-        HostEntry* entry = FirstWithId(id);
-        entry->ownsConnection = true;
-        entry->ownedConnection = std::move(connection);
+    HostEntry* entry = AddEntry(connection.get(), flag1, flag2, clientTag);
+    if (entry == nullptr) {
+        return -1;
     }
-    return id;
+    entry->ownsConnection = true;
+    entry->ownedConnection = std::move(connection);
+    return entry->hostId;
 }
 
-int32_t HostTable::AddEntry(NetworkConnection* connection, std::unique_ptr<NetworkConnection> owned, bool flag1,
-                            bool flag2, bool ownsConnection, int32_t clientTag) {
+HostEntry* HostTable::AddEntry(NetworkConnection* connection, bool flag1, bool flag2, int32_t clientTag) {
     if (CountActiveHosts() >= maxHosts_) {
-        return -1;
+        return nullptr;
     }
     PurgeRemoved();
     int32_t id = 0;
@@ -43,20 +41,15 @@ int32_t HostTable::AddEntry(NetworkConnection* connection, std::unique_ptr<Netwo
         ++id;
     }
     if (id > kMaxHostId) {
-        return -1;
+        return nullptr;
     }
     auto entry = std::make_unique<HostEntry>();
     entry->hostId = id;
     entry->connection = connection;
     entry->callerFlags = {flag1, flag2};
-    entry->ownsConnection = ownsConnection;
     entry->clientTag = clientTag;
-    entry->ownedConnection = std::move(owned);
-    if (ownsConnection && entry->ownedConnection == nullptr) {
-        entry->ownedConnection.reset(connection);
-    }
     hosts_.push_back(std::move(entry));
-    return id;
+    return hosts_.back().get();
 }
 
 void HostTable::RemoveHost(int32_t hostId) {

@@ -61,9 +61,9 @@ public:
     HostTable(const HostTable&) = delete;
     HostTable& operator=(const HostTable&) = delete;
 
-    /// Adds a host; with ownsConnection the table takes the link (only when an id results).
-    /// Answers the id, or -1 when the table is full or no id is free.
-    int32_t AddHost(NetworkConnection* connection, bool flag1, bool flag2, bool ownsConnection, int32_t clientTag);
+    /// Adds a host whose link stays the caller's (the host's own local link). Answers the id, or
+    /// -1 when the table is full or no id is free.
+    int32_t AddHost(NetworkConnection* connection, bool flag1, bool flag2, int32_t clientTag);
     /// Adds a host that owns its link; the link is taken only when an id results.
     int32_t AddHost(std::unique_ptr<NetworkConnection>& connection, bool flag1, bool flag2, int32_t clientTag);
     /// Removes every entry with the id, deleting the links they own.
@@ -94,8 +94,7 @@ public:
     int32_t GetMaxHosts() const { return maxHosts_; }
 
 private:
-    int32_t AddEntry(NetworkConnection* connection, std::unique_ptr<NetworkConnection> owned, bool flag1, bool flag2,
-                     bool ownsConnection, int32_t clientTag);
+    HostEntry* AddEntry(NetworkConnection* connection, bool flag1, bool flag2, int32_t clientTag);
     HostEntry* FirstWithId(int32_t hostId) const;
 
     std::vector<std::unique_ptr<HostEntry>> hosts_;

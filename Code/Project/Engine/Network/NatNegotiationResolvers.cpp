@@ -11,15 +11,6 @@
 
 namespace GAME {
 
-namespace {
-
-std::string AddressText(uint32_t address) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
-    return Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
-} // namespace
-
 // --- Host side ---
 
 void NetworkARNatNegotiationServer::Start(uint32_t /*address*/, uint32_t /*port*/, int32_t tag) {
@@ -64,7 +55,7 @@ void NetworkARNatNegotiationServer::HandlePacket(NetPacket& packet, const Packet
         if (refusal.reason == "Version") {
             refusal.logLine =
                 Format("Rejected connection from client %s:%d: Version mismatch.", remoteAddress, remotePort);
-            refusal.logLevel = 0;
+            refusal.logLevel = LogLevel::Information;
         } else if (refusal.reason == "Banned") {
             refusal.logLine =
                 Format("Banned host %s:%d attempted to connect.  Connection dropped.", remoteAddress, remotePort);
@@ -74,7 +65,7 @@ void NetworkARNatNegotiationServer::HandlePacket(NetPacket& packet, const Packet
         reject.Reason = refusal.reason;
         Manager.SendToHost(reject, hostId);
         if (!refusal.logLine.empty()) {
-            Log(static_cast<LogLevel>(refusal.logLevel), "%s", refusal.logLine);
+            Log(refusal.logLevel, "%s", refusal.logLine);
         }
         Finished = true;
         return;

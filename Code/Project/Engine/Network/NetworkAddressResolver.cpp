@@ -20,11 +20,6 @@ namespace GAME {
 
 namespace {
 
-std::string AddressText(uint32_t address) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
-    return Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
 std::random_device& Entropy() {
     static std::random_device device;
     return device;
@@ -135,21 +130,23 @@ NetworkARServer::Refusal NetworkARServer::CheckRequest(const ServerConnectReques
     game.GetModName(modName);
     game.GetLevelName(levelName);
     if (level < static_cast<uint32_t>(game.GetMinLevel()) || level > static_cast<uint32_t>(game.GetMaxLevel())) {
-        refusal = {true, "", Format("Rejecting connection from client %s:%d: player level.", address, port), 2};
+        refusal = {true, "", Format("Rejecting connection from client %s:%d: player level.", address, port),
+                   LogLevel::Detail};
     } else if (request.ModName != modName || request.MapName != levelName) {
         refusal = {true, "", Format("Rejecting connection from client %s:%d: Map/Mod name mismatch.", address, port),
-                   2};
+                   LogLevel::Detail};
     } else if (request.Version != Engine::GetVersionString() ||
                request.DatabaseChecksum != (gEngine != nullptr ? gEngine->GetDatabaseChecksum() : 0u)) {
         refusal = {true, "Version", Format("Rejecting connection from  client %s:%d: Version mismatch.", address, port),
-                   2};
+                   LogLevel::Detail};
     } else if (Manager.IsBanned(request.UniqueId)) {
         refusal = {true, "Banned",
-                   Format("Banned host %s:%d attempted to connect.  Connection dropped.", address, port), 2};
+                   Format("Banned host %s:%d attempted to connect.  Connection dropped.", address, port),
+                   LogLevel::Detail};
     } else if (!game.GetPassword().empty() &&
                request.Password != PasswordDigest(game.GetPassword(), request.ClientTag)) {
         // The request carries a digest of the password and its tag; the host makes the same.
-        refusal = {true, "Password", "", 2};
+        refusal = {true, "Password", "", LogLevel::Detail};
     }
     return refusal;
 }
@@ -167,7 +164,7 @@ void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const P
         reject.Reason = refusal.reason;
         Manager.SendOnControlSocket(ControlAddress, reject);
         if (!refusal.logLine.empty()) {
-            Log(static_cast<LogLevel>(refusal.logLevel), "%s", refusal.logLine);
+            Log(refusal.logLevel, "%s", refusal.logLine);
         }
         Finished = true;
         return;

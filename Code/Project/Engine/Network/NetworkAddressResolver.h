@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Engine/Network/GameInfo.h"
+#include "Utility/Log.h"
 #include "Utility/Time/Timer.h"
 
 #include <netinet/in.h>
@@ -134,7 +135,7 @@ protected:
         bool refused = false;
         std::string reason;
         std::string logLine;
-        int logLevel = 2;
+        LogLevel logLevel = LogLevel::Detail;
     };
     Refusal CheckRequest(const ServerConnectRequestPacket& request) const;
     void HandleRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin);

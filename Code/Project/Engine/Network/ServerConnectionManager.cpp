@@ -22,11 +22,6 @@ namespace GAME {
 
 namespace {
 
-std::string AddressText(uint32_t address) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
-    return Format("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
 /// The header id a client uses before the handshake has given it one: -1 in the 4-bit field.
 constexpr uint8_t kNoHostId = 0x0F;
 
@@ -70,7 +65,7 @@ bool ServerConnectionManager::ConnectToServer(uint32_t address, uint32_t /*port*
     if (port < 0) {
         return false;
     }
-    if (hostTable_.AddHost(connection_.get(), true, true, false, 0) != 0) {
+    if (hostTable_.AddHost(connection_.get(), true, true, 0) != 0) {
         return false;
     }
     HostEntry* local = hostTable_.FindHost(0);

@@ -51,10 +51,16 @@ bool SameSocketAddress(const sockaddr_in& a, const sockaddr_in& b) {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
-std::string SocketAddressText(const sockaddr_in& address) {
+std::string AddressText(uint32_t addressNetworkOrder) {
+    in_addr address{};
+    address.s_addr = addressNetworkOrder;
     char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text));
-    return Format("%s:%u", text, static_cast<uint32_t>(ntohs(address.sin_port)));
+    inet_ntop(AF_INET, &address, text, sizeof(text));
+    return text;
+}
+
+std::string SocketAddressText(const sockaddr_in& address) {
+    return Format("%s:%u", AddressText(address.sin_addr.s_addr), static_cast<uint32_t>(ntohs(address.sin_port)));
 }
 
 // --- Socket ---

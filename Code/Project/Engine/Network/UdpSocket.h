@@ -32,6 +32,8 @@ class NetPacket;
 sockaddr_in MakeSocketAddress(uint32_t addressNetworkOrder, uint16_t portNetworkOrder);
 /// Address and port equal; the rest of the structure is not compared.
 bool SameSocketAddress(const sockaddr_in& a, const sockaddr_in& b);
+/// "a.b.c.d" of an IPv4 address in network byte order, for log lines.
+std::string AddressText(uint32_t addressNetworkOrder);
 /// "a.b.c.d:port", for log lines.
 std::string SocketAddressText(const sockaddr_in& address);
 
