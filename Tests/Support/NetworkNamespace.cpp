@@ -45,8 +45,8 @@ NamespaceRun RunInOwnNetworkNamespace(const char* marker, const std::string& set
         run.skipReason = "cannot make a network namespace here";
         return run;
     }
-    const std::string script = "(" + setup + ") || exit " + std::to_string(kSetupFailed) +
-                               "; exec \"$0\" --gtest_filter=" + CurrentTestName();
+    const std::string script =
+        "(" + setup + ") || exit " + std::to_string(kSetupFailed) + "; exec \"$0\" --gtest_filter=" + CurrentTestName();
     std::string escaped;
     for (const char c : script) {
         if (c == '"' || c == '$' || c == '\\' || c == '`') {
@@ -54,8 +54,7 @@ NamespaceRun RunInOwnNetworkNamespace(const char* marker, const std::string& set
         }
         escaped += c;
     }
-    run.exitCode =
-        RunShell(std::string(marker) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" + OwnPath() + "'");
+    run.exitCode = RunShell(std::string(marker) + "=1 " + unshare + " sh -c \"" + escaped + "\" '" + OwnPath() + "'");
     if (run.exitCode == kSetupFailed) {
         run.skipReason = setupFailure;
     }

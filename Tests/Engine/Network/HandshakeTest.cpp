@@ -2,6 +2,8 @@
 
 #include "Engine/Network/NatNegotiationResolvers.h"
 #include "Engine/Network/NetworkAddressResolver.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
 #include "Utility/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -509,6 +511,167 @@ TEST_F(Handshake, NegotiatedLinkRunsTheHandshakeOverItself) {
     ASSERT_EQ(host_.GetResolvers().size(), 1u);
     EXPECT_NE(dynamic_cast<NetworkARNatNegotiationServer*>(host_.GetResolvers()[0].get()), nullptr);
     EXPECT_TRUE(Chat(*client, L"through the opened path", All({client.get()})));
+}
+
+TEST_F(Handshake, AnMtuTestGoesBackUnderTheClientsOwnId) {
+    Testing::LogCapture log;
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    LinkMTUTestPacket probe;
+    probe.Payload.assign(600, 0x5A);
+    ASSERT_TRUE(host_.SendToHost(probe, 1));
+    // The host's header says 0; the client answers as itself, so the host does not take the
+    // answer for a forgery.
+    EXPECT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return log.Contains("Received MTU test packet (payload size 600) from host 1."); },
+        3000));
+    EXPECT_TRUE(log.Contains("Received MTU test packet (payload size 600) from host 0, returning it."));
+    EXPECT_EQ(host_.GetForgedPackets(), 0u);
+}
+
+TEST_F(Handshake, RepeatedAndRenewedRequestsFromOneAddress) {
+    Testing::LogCapture log;
+    UdpSocket probe;
+    ASSERT_TRUE(probe.Bind(0, test::kLoopbackHostOrder));
+    probe.SetRemoteAddress(MakeSocketAddress(Loopback(), htons(static_cast<uint16_t>(controlPort_))));
+    // The link the probe claims to have; nothing needs to listen there for the host to answer.
+    const uint32_t gamePort = test::FreeUdpPort();
+    auto ask = [&](int32_t tag) -> int32_t {
+        ServerConnectRequestPacket request;
+        request.Version = Engine::GetVersionString();
+        request.PlayerLevel = 20;
+        request.MapName = L"Levels/World/World01.map";
+        request.ClientPort = gamePort;
+        request.ClientTag = tag;
+        const uint32_t size = request.Write();
+        probe.Send(request.GetBuffer(), size, 0, false);
+        int32_t hostId = -1;
+        PumpUntil(
+            {&host_},
+            [&] {
+                for (std::unique_ptr<NetPacket> answer = probe.Receive(); answer; answer = probe.Receive()) {
+                    if (answer->GetHeader().packetType == ToId(PacketType::ServerConnectAck)) {
+                        const auto& ack = static_cast<ServerConnectAckPacket&>(*answer);
+                        EXPECT_EQ(ack.ClientTag, tag);
+                        hostId = static_cast<int32_t>(ack.ClientHostId);
+                    }
+                }
+                return hostId >= 0;
+            },
+            3000);
+        return hostId;
+    };
+
+    // The same attempt asking again gets the same host and no second entry.
+    EXPECT_EQ(ask(100), 1);
+    EXPECT_EQ(ask(100), 1);
+    EXPECT_EQ(host_.GetHostTable().CountActiveHosts(), 2);
+    ASSERT_EQ(host_.GetResolvers().size(), 1u);
+
+    // A new attempt from the same address and port replaces the old host, whose id is free
+    // again and is the lowest.
+    EXPECT_EQ(ask(200), 1);
+    EXPECT_EQ(scope_.Controller().Removed(), std::vector<uint32_t>{1});
+    ASSERT_NE(host_.GetHostTable().FindHost(1), nullptr);
+    EXPECT_EQ(host_.GetHostTable().FindHost(1)->clientTag, 200);
+    EXPECT_EQ(host_.GetHostTable().CountActiveHosts(), 2);
+    EXPECT_EQ(host_.GetResolvers().size(), 1u);
+
+    // A verify of the replaced attempt, over the new host's link, is logged and changes nothing.
+    NetworkConnection* hostLink = host_.GetHostTable().FindHost(1)->connection;
+    const sockaddr_in pointedAt = hostLink->GetRemoteAddress();
+    NetworkConnection clientLink;
+    ASSERT_TRUE(clientLink.Bind(gamePort, test::kLoopbackHostOrder));
+    clientLink.Connect(Loopback(), htons(static_cast<uint16_t>(hostLink->GetLocalPort())));
+    ConnectionVerifyPacket verify;
+    verify.ClientTag = 100;
+    verify.SetHostId(1);
+    clientLink.Send(verify);
+    clientLink.GetSocket().Flush();
+    EXPECT_TRUE(PumpUntil(
+        {&host_}, [&] { return log.Contains("Received connection verify packet from dead connection with tag 100."); },
+        3000));
+    EXPECT_TRUE(SameSocketAddress(hostLink->GetRemoteAddress(), pointedAt));
+}
+
+// Attempts measured on a clock the test advances: requests, their repeats and the two lives.
+class HandshakeTimes : public ::testing::Test {
+protected:
+    void Step(const std::vector<ConnectionManager*>& managers, int ms) {
+        clock_.Advance(ms);
+        UpdateClocks();
+        for (ConnectionManager* manager : managers) {
+            manager->Update(0);
+        }
+    }
+
+    Testing::ManualClock clock_;
+    EngineScope scope_;
+};
+
+TEST_F(HandshakeTimes, AClientAsksOnceASecondAndGivesUpFifteenSecondsAfterItsFirstRequest) {
+    // Where the host would be, a socket that answers nothing and counts what reaches it.
+    UdpSocket silentHost;
+    ASSERT_TRUE(silentHost.Bind(0, test::kLoopbackHostOrder));
+    TestClient client;
+    client.Start();
+    ASSERT_TRUE(client.ConnectToServer(Loopback(), static_cast<uint32_t>(silentHost.QueryLocalPort()), 0));
+    constexpr int kStepMs = 100;
+    std::vector<int> requestsAt;
+    int gaveUpAt = -1;
+    for (int elapsed = kStepMs; elapsed <= 20000; elapsed += kStepMs) {
+        Step({&client}, kStepMs);
+        while (silentHost.Receive() != nullptr) {
+            requestsAt.push_back(elapsed);
+        }
+        if (client.rejected && gaveUpAt < 0) {
+            gaveUpAt = elapsed;
+        }
+    }
+    ASSERT_GE(requestsAt.size(), 2u);
+    // The first request leaves one resend interval after the start, the next ones as often.
+    EXPECT_GE(requestsAt.front(), NetworkARClient::kResendIntervalMs);
+    EXPECT_LT(requestsAt.front(), NetworkARClient::kResendIntervalMs + kStepMs);
+    for (size_t i = 1; i < requestsAt.size(); ++i) {
+        EXPECT_GE(requestsAt[i] - requestsAt[i - 1], NetworkARClient::kResendIntervalMs);
+        EXPECT_LT(requestsAt[i] - requestsAt[i - 1], NetworkARClient::kResendIntervalMs + kStepMs);
+    }
+    // Fifteen seconds after the first request it gives up, with no reason, and asks no more.
+    ASSERT_GE(gaveUpAt, 0);
+    EXPECT_GE(gaveUpAt - requestsAt.front(), NetworkARClient::kAttemptLimitMs);
+    EXPECT_LT(gaveUpAt - requestsAt.front(), NetworkARClient::kAttemptLimitMs + kStepMs);
+    EXPECT_EQ(client.reasons, std::vector<std::string>{""});
+    EXPECT_LE(requestsAt.back(), gaveUpAt);
+    EXPECT_EQ(client.GetCurrentResolver(), nullptr);
+    EXPECT_FALSE(client.IsConnected());
+}
+
+TEST_F(HandshakeTimes, TheHostAnswersAnAttemptForSixtySecondsAfterItsFirstRequest) {
+    const uint32_t controlPort = test::UseFreshControlPort();
+    ServerConnectionManager host;
+    host.Start();
+    TestClient client;
+    client.Start();
+    ASSERT_TRUE(client.ConnectToServer(Loopback(), controlPort, 0));
+    constexpr int kStepMs = 100;
+    int firstRequestAt = -1;
+    int finishedAt = -1;
+    for (int elapsed = kStepMs; elapsed <= 70000 && finishedAt < 0; elapsed += kStepMs) {
+        Step({&client, &host}, kStepMs);
+        if (firstRequestAt < 0 && !host.GetResolvers().empty()) {
+            firstRequestAt = elapsed;
+        }
+        if (firstRequestAt >= 0 && host.GetResolvers().empty()) {
+            finishedAt = elapsed;
+        }
+    }
+    ASSERT_TRUE(client.IsConnected());
+    ASSERT_GE(firstRequestAt, 0);
+    ASSERT_GE(finishedAt, 0);
+    EXPECT_GE(finishedAt - firstRequestAt, NetworkARServer::kLifetimeMs);
+    EXPECT_LT(finishedAt - firstRequestAt, NetworkARServer::kLifetimeMs + kStepMs);
+    // The verified client keeps its place when the attempt ends.
+    EXPECT_NE(host.GetHostTable().FindHost(1), nullptr);
 }
 
 TEST(HandshakeKeys, SessionKeysAgreeAndDifferPerAttempt) {
