@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(EffectsOnDevice, ParticlesOfAnEffectEntityRiseAsOrangeSparks) {
-    SeedCRand(3);
+    SeedPresentationRand(3);
     LoadAll({"fx/white.dds"}, {"Shaders/Particle/ParticleAdditive.ssh"});
     auto& entity = Make<EffectEntity>("EffectEntity", "effectFile,fx/sparks.pfx,\n");
     entity.SetCoords(At({0.0f, 0.5f, 0.0f}));
@@ -240,7 +240,7 @@ TEST_F(EffectsOnDevice, AWeaponTrailLeavesARibbonBehindItsSwing) {
 
 TEST_F(EffectsOnDevice, AChaosBeamAndLightningDrawTheirStrands) {
     // The beam takes its strand phases from the shared generator when it is made.
-    SeedCRand(5);
+    SeedPresentationRand(5);
     LoadAll({"fx/blue.dds", "fx/white.dds"}, {"Shaders/Effects/Chaos.ssh", "Shaders/Effects/TrailAdditive.ssh"});
     auto& beam = Make<ChaosBeam>("ChaosBeam", "Texture,fx/blue.dds,\n");
     beam.SetCoords(At({-3.0f, 0.5f, 0.0f}));

@@ -33,7 +33,7 @@ protected:
         InitializeClocks();
         ResumeGameTime();
         SetTimeScale(1.0f);
-        SeedCRand(7);
+        SeedPresentationRand(7);
     }
     void TearDown() override { PauseGameTime(); }
 

@@ -104,9 +104,9 @@ TEST_F(LightningTest, StrikingLeavesEveryoneElsesRandomNumbersAlone) {
 }
 
 TEST_F(LightningTest, ATendrilThatCannotBeMadeIsLeftOut) {
-    // The lightning seeds its own generator from the shared one: a fixed seed makes the tendril
+    // The lightning seeds its own generator from the presentation stream: a fixed seed makes the tendril
     // draws of this test the same on every run.
-    SeedCRand(42);
+    SeedPresentationRand(42);
     Lightning& lightning = Make("numberOfBolts,1,\ntimeMin,2,\ntimeMax,2,\ngenerateTendrils,1,\n");
     lightning.Strike(WorldVec3(nullptr, {0, 0, 0}), WorldVec3(nullptr, {30, 0, 0}));
     // No object ids to hand out: every tendril asked for comes back empty.
@@ -122,7 +122,7 @@ TEST_F(LightningTest, ATendrilThatCannotBeMadeIsLeftOut) {
 }
 
 TEST_F(LightningTest, ATendrilWithNoWorldToGoIntoLeavesNoObjectBehind) {
-    SeedCRand(42);
+    SeedPresentationRand(42);
     Lightning& lightning = Make("numberOfBolts,1,\ntimeMin,2,\ntimeMax,2,\ngenerateTendrils,1,\n");
     lightning.Strike(WorldVec3(nullptr, {0, 0, 0}), WorldVec3(nullptr, {30, 0, 0}));
     ObjectManager& objects = ObjectManager::Instance();

@@ -112,7 +112,7 @@ protected:
 };
 
 TEST_F(BeamTest, AChaosBeamHasFivePointsAUnitAndStartsAtItsStart) {
-    SeedCRand(9); // the strand seeds come from the shared generator
+    SeedPresentationRand(9); // the strand seeds come from the presentation stream
     ChaosBeam beam;
     beam.SetEndpoints(WorldVec3(&region_, {1, 0, 1}), WorldVec3(&region_, {3, 0, 1}));
     beam.Update(16);

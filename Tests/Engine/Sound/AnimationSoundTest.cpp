@@ -59,7 +59,7 @@ TEST_F(AnimationSoundTest, PlaysWithItsChanceAtTheEntityOrTheGivenPosition) {
     EXPECT_TRUE(sounds.PlayForEvent(entity_, HashName("sound1"), &there));
     EXPECT_EQ(always->GetLastPosition().GetRegionPosition(), (Vec3{0, 0, 3}));
 
-    SeedCRand(7);
+    SeedPresentationRand(7);
     int played = 0;
     for (int i = 0; i < 400; ++i) {
         played += sounds.PlayForEvent(entity_, HashName("sound2"), &there) ? 1 : 0;

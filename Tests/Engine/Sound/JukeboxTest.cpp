@@ -29,7 +29,7 @@ protected:
 };
 
 TEST(MusicPause, DrawsWithinItsRangeAndTakesTheLowerBoundOfAnEmptyOne) {
-    SeedCRand(3);
+    SeedPresentationRand(3);
     for (int i = 0; i < 200; ++i) {
         const int32_t pause = DrawPauseMs(30, 60);
         EXPECT_GE(pause, 30000);
@@ -227,7 +227,7 @@ TEST_F(JukeboxTest, AOneShotPlaysAtOneOfItsRatesAsAFrequencyOrAsTheSpeedOfAStrea
         }
         return 0.0f;
     };
-    SeedCRand(3);
+    SeedPresentationRand(3);
     for (const char* name : {"birds.dbr", "brook.dbr"}) {
         SCOPED_TRACE(name);
         AmbientSession* session = Make<AmbientSession>(name);

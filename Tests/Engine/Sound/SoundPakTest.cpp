@@ -25,7 +25,7 @@ TEST_F(SoundPakTest, PlaysPickAmongTheSoundsAndSpreadThePitch) {
     SoundPak* pak = Make<SoundPak>("pak.dbr");
     ASSERT_NE(pak, nullptr);
     EXPECT_EQ(pak->GetSoundCount(), 2);
-    SeedCRand(7);
+    SeedPresentationRand(7);
     std::set<int32_t> frequencies;
     std::set<int32_t> ids;
     for (int i = 0; i < 40; ++i) {

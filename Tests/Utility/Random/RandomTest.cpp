@@ -154,5 +154,35 @@ TEST(CRandomTest, SharedGeneratorIsRepeatableWhenSeeded) {
     }
 }
 
+TEST(CRandomTest, PresentationAndOtherThreadsLeaveTheRulesStreamAlone) {
+    // What a fight draws must not depend on how many sparkles were drawn or how far a loader
+    // thread has got: the rules' stream gives the same values whatever else was drawn meanwhile.
+    SeedCRand(2024);
+    std::vector<int32_t> alone;
+    for (int i = 0; i < 8; ++i) {
+        alone.push_back(CRand());
+    }
+    SeedCRand(2024);
+    SeedPresentationRand(5);
+    std::vector<int32_t> mixed;
+    std::vector<int32_t> presented;
+    std::vector<int32_t> loaded;
+    for (int i = 0; i < 8; ++i) {
+        presented.push_back(PresentationRand());
+        std::thread loader([&] { loaded.push_back(CRand()); });
+        loader.join();
+        mixed.push_back(CRand());
+    }
+    EXPECT_EQ(mixed, alone);
+
+    // The presentation stream is repeatable on its own seed, as the C library's generator is.
+    CRandom expected(5);
+    for (int32_t value : presented) {
+        EXPECT_EQ(value, expected.Next());
+    }
+    // Each new thread starts a generator of its own, so loaders do not all draw the same values.
+    EXPECT_NE(loaded.front(), loaded.back());
+}
+
 } // namespace
 } // namespace GAME

@@ -20,7 +20,7 @@ GAME_REGISTER_CLASS(FlyingBolt, LineEffect);
 ChaosBeam::ChaosBeam() {
     GetStrands().resize(4);
     for (int32_t& seed : seeds_) {
-        seed = SaturatingCast<int32_t>(500.0f + static_cast<float>(CRand()) * 1000.0f / 2147483648.0f);
+        seed = SaturatingCast<int32_t>(500.0f + static_cast<float>(PresentationRand()) * 1000.0f / 2147483648.0f);
     }
     SetWidth(0.5f);
     SetTextureLength(6.0f);

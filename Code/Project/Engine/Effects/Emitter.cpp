@@ -26,7 +26,7 @@ constexpr float kDegreesToRadians = 0.017453294f;
 
 /// A draw of the C library generator over 0..1.
 float Uniform() {
-    return static_cast<float>(CRand()) / 2147483648.0f;
+    return static_cast<float>(PresentationRand()) / 2147483648.0f;
 }
 
 float Signed(const EmitterCurve& curve, float x) {
@@ -372,7 +372,7 @@ void Emitter::SpawnInFrame(const EmitterDefinition& definition, const Coords& fr
                            definition.Curve(EmitterCurveIndex::kSpeed).Evaluate(clock_);
 
     const float h = std::max(definition.Curve(EmitterCurveIndex::kShapeSize).Evaluate(clock_), 0.01f);
-    auto draw = [h]() { return static_cast<float>(CRand()) / 1073741824.0f * h - h; };
+    auto draw = [h]() { return static_cast<float>(PresentationRand()) / 1073741824.0f * h - h; };
     auto insideSphere = [&](bool flatShape) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             const float x = draw();
@@ -420,7 +420,7 @@ void Emitter::SpawnInFrame(const EmitterDefinition& definition, const Coords& fr
     const Vec3 target = frame.TransformPoint(orientation_.TransformVector(offset_));
     particle.Launch(position, velocity, target, attractToOrigin_);
     if (definition.GetFlag(EmitterFlag::RandomRotation)) {
-        particle.rotation = static_cast<float>(CRand() % 360);
+        particle.rotation = static_cast<float>(PresentationRand() % 360);
     }
 }
 
@@ -432,16 +432,16 @@ void Emitter::SpawnBetween(const EmitterDefinition& definition, Vec3 a, Vec3 b) 
     if (count_ >= pool_.size()) {
         return;
     }
-    const int32_t r = CRand();
+    const int32_t r = PresentationRand();
     uint32_t slot = 0;
     TakeSlot(slot);
     Particle& particle = pool_[slot];
     particle.lifetime = definition.lifetime;
 
     Vec3 direction;
-    direction.x = static_cast<float>(CRand() % 1000) * 0.001f - 0.5f;
-    direction.y = static_cast<float>(CRand() % 1000) * 0.001f - 0.5f;
-    direction.z = static_cast<float>(CRand() % 1000) * 0.001f - 0.5f;
+    direction.x = static_cast<float>(PresentationRand() % 1000) * 0.001f - 0.5f;
+    direction.y = static_cast<float>(PresentationRand() % 1000) * 0.001f - 0.5f;
+    direction.z = static_cast<float>(PresentationRand() % 1000) * 0.001f - 0.5f;
     Vec3 velocity = direction.Normalized() * definition.Curve(EmitterCurveIndex::kSpeed).Evaluate(clock_);
     if (velocity.LengthSquared() < 0.001f) {
         velocity = {0.0f, 0.001f, 0.0f};
@@ -452,7 +452,7 @@ void Emitter::SpawnBetween(const EmitterDefinition& definition, Vec3 a, Vec3 b) 
     const Vec3 position = a + d * (s / length);
     particle.Launch(position, velocity, offset_, attractToOrigin_);
     if (definition.GetFlag(EmitterFlag::RandomRotation)) {
-        particle.rotation = static_cast<float>(CRand() % 360);
+        particle.rotation = static_cast<float>(PresentationRand() % 360);
     }
 }
 

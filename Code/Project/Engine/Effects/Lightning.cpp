@@ -16,7 +16,7 @@ namespace GAME {
 
 GAME_REGISTER_CLASS(Lightning, LineEffect);
 
-Lightning::Lightning() : random_(static_cast<uint32_t>(CRand())) {
+Lightning::Lightning() : random_(static_cast<uint32_t>(PresentationRand())) {
     SetWidth(1.4f);
     SetTextureLength(24.0f);
     GetStrands().clear();

@@ -49,7 +49,7 @@ void ReadDisplayColours(MemoryReader& reader, SectorData& record) {
 }
 
 float RandomChannel() {
-    return static_cast<float>(CRand() % 1000) * 0.001f;
+    return static_cast<float>(PresentationRand() % 1000) * 0.001f;
 }
 
 constexpr float Radians(float degrees) {

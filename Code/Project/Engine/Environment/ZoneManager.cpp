@@ -27,7 +27,7 @@ bool RecordExists(const LoadTable& table) {
 }
 
 float RandomColourChannel() {
-    return static_cast<float>(CRand() % 255) * 0.003921569f;
+    return static_cast<float>(PresentationRand() % 255) * 0.003921569f;
 }
 
 std::string NormalizeMapName(std::string_view name) {

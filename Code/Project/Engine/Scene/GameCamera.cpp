@@ -159,7 +159,7 @@ void GameCamera::Update() {
         std::array<float, 3> components{};
         constexpr double kPi = std::numbers::pi;
         for (size_t i = 0; i < 3; ++i) {
-            const double t = (bases[i] + static_cast<double>(CRand()) * 4.656613e-8) * 0.001;
+            const double t = (bases[i] + static_cast<double>(PresentationRand()) * 4.656613e-8) * 0.001;
             const double n = 3.0 + 0.3 * std::sin(2.0 * kPi * t + 15.0) + 0.5 * std::sin(3.78 * kPi * t + 27.0) +
                              0.9 * std::sin(5.25 * kPi * t + 92.0);
             components[i] = static_cast<float>((n * 0.21276596 - 0.5) * static_cast<double>(a));

@@ -15,7 +15,7 @@ GAME_REGISTER_CLASS(NightLight, Light);
 
 void LightTorch::InitialUpdate() {
     Light::InitialUpdate();
-    phase_ = static_cast<float>(static_cast<double>(CRand()) * 1000.0 / 2147483648.0);
+    phase_ = static_cast<float>(static_cast<double>(PresentationRand()) * 1000.0 / 2147483648.0);
 }
 
 float LightTorch::FlickerAt(float seconds) {

@@ -195,18 +195,18 @@ void AmbientSession::OneShotStep(Kind& kind, int32_t a, bool pitchFirst) {
         kind.countdown -= a;
         return;
     }
-    const int32_t pos = CRand() % kind.count;
+    const int32_t pos = PresentationRand() % kind.count;
     kind.current = kind.slots[size_t(pos)];
     float rate = 0.0f;
     if (pitchFirst) {
-        rate = kOneShotRates[CRand() % 4];
+        rate = kOneShotRates[PresentationRand() % 4];
     }
-    const float theta = static_cast<float>(CRand() % 360) * 0.0174444f;
+    const float theta = static_cast<float>(PresentationRand() % 360) * 0.0174444f;
     WorldVec3 position = manager->GetListenerPosition();
     position.TranslateLocal({std::cos(theta), 0.0f, std::sin(theta)});
     kind.current.position = position;
     if (!pitchFirst) {
-        rate = kOneShotRates[CRand() % 4];
+        rate = kOneShotRates[PresentationRand() % 4];
     }
     // A memory sound plays at the drawn rate; a stream takes it as the matching speed ratio.
     if (kind.current.stream) {

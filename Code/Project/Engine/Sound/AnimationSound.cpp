@@ -32,7 +32,7 @@ bool AnimationSound::PlayForEvent(Entity& entity, const Md5Digest& eventKey, con
         return false;
     }
     // 0.1 to 100: a chance of 100 always plays, one below 0.1 never does.
-    const double draw = static_cast<double>(CRand()) * 4.6519563e-8 + 0.1;
+    const double draw = static_cast<double>(PresentationRand()) * 4.6519563e-8 + 0.1;
     if (draw > found->second.chance) {
         return false;
     }

@@ -14,7 +14,7 @@ GAME_REGISTER_CLASS(BossMusicSession, Object);
 GAME_REGISTER_CLASS(EventMusicSession, Object);
 
 int32_t DrawPauseMs(int32_t minSeconds, int32_t maxSeconds) {
-    const int32_t r = CRand();
+    const int32_t r = PresentationRand();
     // An empty range (the defaults leave both bounds equal) waits its lower bound.
     if (maxSeconds <= minSeconds) {
         return minSeconds * 1000;
@@ -177,7 +177,7 @@ void MusicSession::MelodyStep(int32_t a) {
     } else {
         melodyCountdown_ = 0;
         if (randomizeMelodies_) {
-            melodyIndex_ = CRand() % melodyCount_;
+            melodyIndex_ = PresentationRand() % melodyCount_;
         } else {
             melodyIndex_ = (melodyIndex_ + 1) % melodyCount_;
         }
@@ -205,7 +205,7 @@ void MusicSession::PercussionStep(int32_t a) {
         }
     } else if (percussionCountdown_ < 1) {
         percussionCountdown_ = 0;
-        currentPercussion_ = percussions_[static_cast<size_t>(CRand() % percussionCount_)];
+        currentPercussion_ = percussions_[static_cast<size_t>(PresentationRand() % percussionCount_)];
         if (dronePlaying && manager->IsPlaying(currentMelody_) && droneElapsed_ < kNewLayersWindowMs) {
             currentPercussion_.volume = volumeScale_ * percussionVolume_;
             manager->Play(currentPercussion_, true);

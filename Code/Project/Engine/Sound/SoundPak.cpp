@@ -56,8 +56,8 @@ void SoundPak::Play(bool touch, SoundDescriptor::EndFunction onEnd, float pitch)
     if (soundCount_ == 0 || manager == nullptr) {
         return;
     }
-    const int32_t r = CRand() % (pitchUp_ + pitchDown_ + 1);
-    const int32_t index = CRand() % soundCount_;
+    const int32_t r = PresentationRand() % (pitchUp_ + pitchDown_ + 1);
+    const int32_t index = PresentationRand() % soundCount_;
     SoundDescriptor d = sounds_[static_cast<size_t>(index)];
     d.volume = volume_;
     d.frequency = 44100 + pitchStep_ * (r - pitchDown_);
@@ -82,8 +82,8 @@ void SoundPak::Play3D(const WorldVec3& position, bool loop, bool touch) {
         return;
     }
     lastPosition_ = AdjustToListenerHeight(position);
-    const int32_t r = CRand() % (pitchUp_ + pitchDown_ + 1);
-    const int32_t index = CRand() % soundCount_;
+    const int32_t r = PresentationRand() % (pitchUp_ + pitchDown_ + 1);
+    const int32_t index = PresentationRand() % soundCount_;
     SoundDescriptor d = sounds_[static_cast<size_t>(index)];
     d.volume = volume_;
     d.frequency = 44100 + pitchStep_ * r;

@@ -86,7 +86,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 /// The C library generator's share of the span between the two times, as the ambient timer draws it.
 float DrawBetween(float minimum, float maximum) {
-    const auto r = static_cast<float>(CRand());
+    const auto r = static_cast<float>(PresentationRand());
     return minimum + (maximum - minimum) * r / 2147483648.0f;
 }
 

@@ -29,7 +29,7 @@ GAME_REGISTER_CLASS(Item, Actor);
 namespace {
 
 int32_t NextSparkleCountdown() {
-    return Item::kSparkleMinimumMs + CRand() % Item::kSparkleSpanMs;
+    return Item::kSparkleMinimumMs + PresentationRand() % Item::kSparkleSpanMs;
 }
 
 SoundPak* FindSound(uint32_t id) {

@@ -25,15 +25,34 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Utility/Threads/Thread.h"
 #include "Utility/Time/Clocks.h"
 #include "Utility/Unicode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 
 namespace GAME {
 
 GameEngine* gGameEngine = nullptr;
+
+namespace {
+
+/// The seed source of a level-loading thread. A character loaded there rolls its gear from a seed
+/// drawn here, so that how far the loaders have got never moves the shared source the main thread
+/// draws attacks and loot from. Each loader starts from a seed of its own.
+RandomUniform& LoaderRandom() {
+    static std::atomic<uint32_t> loadersSeen{0};
+    thread_local RandomUniform own = [] {
+        RandomUniform random;
+        random.Seed(0x2545F491u + loadersSeen.fetch_add(1, std::memory_order_relaxed));
+        return random;
+    }();
+    return own;
+}
+
+} // namespace
 
 GameEngine::GameEngine()
     : defaultSkillProfile_(std::make_unique<SkillProfile>()), camera_(std::make_unique<GameCamera>()) {
@@ -303,7 +322,8 @@ bool GameEngine::IsPlayerInputBlocked() const {
 // ---- Services and objects ----------------------------------------------------------------------
 
 uint32_t GameEngine::GenerateRandomSeed() {
-    return static_cast<uint32_t>(random_.RandomInt(kSeedMin, kSeedMax)) & 0xFFFFu;
+    RandomUniform& source = Thread::IsMainThread() ? static_cast<RandomUniform&>(random_) : LoaderRandom();
+    return static_cast<uint32_t>(source.RandomInt(kSeedMin, kSeedMax)) & 0xFFFFu;
 }
 
 int32_t GameEngine::GetDifficulty() const {

@@ -214,7 +214,8 @@ public:
 
     /// The shared random source of skills, loot and combat; any thread.
     RandomUniformLocked& GetRandom() { return random_; }
-    /// A uniform integer in [1, 32767], masked to its low 16 bits; never 0.
+    /// A uniform integer in [1, 32767], masked to its low 16 bits; never 0. Drawn from the shared
+    /// source on the main thread and from a source of its own on a level-loading thread.
     uint32_t GenerateRandomSeed();
     /// The difficulty (0 to 2) of the engine's game description; no copy is kept here.
     int32_t GetDifficulty() const;

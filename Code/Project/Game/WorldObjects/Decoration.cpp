@@ -75,7 +75,7 @@ void Decoration::Load(const LoadTable& record) {
         candidates.emplace_back(record.GetString("attachObjectName" + std::to_string(n), ""));
     }
     if (std::any_of(candidates.begin(), candidates.end(), [](const std::string& c) { return !c.empty(); })) {
-        if (const int digit = ChooseAttachCandidate(candidates, CRand()); digit != 0) {
+        if (const int digit = ChooseAttachCandidate(candidates, PresentationRand()); digit != 0) {
             AttachNewEntity(candidates[static_cast<size_t>(digit - 1)],
                             record.GetString("attachPoint" + std::to_string(digit), ""));
         }
@@ -127,7 +127,7 @@ void Decoration::OnAnimationEvent(Entity* source, const Md5Digest& event) {
     eventSounds_.PlayForEvent(*this, event, nullptr);
     if (event == GetAnimationEndKey()) {
         if (GraphicsAnim* mainAnimation = main_.GetGraphicsAnim()) {
-            const float u = static_cast<float>(CRand()) * 100.0f / 2147483648.0f;
+            const float u = static_cast<float>(PresentationRand()) * 100.0f / 2147483648.0f;
             std::vector<float> chances;
             chances.reserve(alternatives_.size());
             for (const Alternative& alternative : alternatives_) {

@@ -593,7 +593,9 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.window_->SetVisible(true);
 
     // Chance rolls of the controllers and the effects differ from one run to the next.
-    SeedCRand(static_cast<uint32_t>(std::time(nullptr)));
+    const auto now = static_cast<uint32_t>(std::time(nullptr));
+    SeedCRand(now);
+    SeedPresentationRand(now);
     const FontStyle& consoleStyle = FontStyleManager::Instance().GetStyle(gEngine->GetDebugFontStyleName());
 
     for (int pass = 0; pass < 2; ++pass) {

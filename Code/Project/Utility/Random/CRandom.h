@@ -1,13 +1,20 @@
 // The C library's 31-bit generator (the additive feedback generator behind rand() and random()),
 // with a state of its own, so that no other user of rand() shifts our sequences.
 //
-// This is the one source of the draws that the C library's rand() makes elsewhere: the controllers'
-// chance rolls, attack seeds, effects, sounds and identifiers all go through CRand. It starts in the
-// unseeded state of the C library and the game seeds it from the clock at start-up; tests seed it
-// with SeedCRand to make a run repeatable. Tools/check-random.sh keeps the C library's own
+// Two process-wide streams of it stand where the C library's single rand() would. CRand gives the
+// draws that decide what happens: the controllers' chance rolls, attack seeds, drops and
+// identifiers. PresentationRand gives those that only change what is seen and heard: particles,
+// sounds and music, light flicker, camera shake, ambient timers and idle fidgets. Sparkles and
+// sounds come and go with how far loading has got, so drawing them from the rules' stream would
+// let the machine's speed decide a fight. Both start in the unseeded state of the C library, the
+// game seeds them from the clock at start-up, and tests seed them with SeedCRand and
+// SeedPresentationRand to make a run repeatable. Tools/check-random.sh keeps the C library's own
 // generators out of the code.
 //
-// CRandom objects belong to one thread. Any thread may call CRand and SeedCRand.
+// The two streams belong to the main thread. Any other thread (the level loaders, the network)
+// that draws gets a generator of its own, made on its first draw, so that however far a loader
+// has got it never moves the main thread's sequences; the seeds only restart the main thread's.
+// CRandom objects belong to one thread.
 #pragma once
 
 #include <array>
@@ -35,9 +42,14 @@ private:
     std::array<char, 128> state_{};
 };
 
-/// The next value of the process-wide generator, 0 to CRandom::kMax.
+/// The next value of the rules' stream (on another thread, of that thread's own), 0 to CRandom::kMax.
 int32_t CRand();
-/// Restarts the process-wide generator from the seed.
+/// Restarts the rules' stream from the seed.
 void SeedCRand(uint32_t seed);
+/// The next value of the presentation stream (on another thread, of that thread's own), 0 to
+/// CRandom::kMax.
+int32_t PresentationRand();
+/// Restarts the presentation stream from the seed.
+void SeedPresentationRand(uint32_t seed);
 
 } // namespace GAME
