@@ -1,5 +1,6 @@
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
@@ -7,6 +8,7 @@
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Time/Clocks.h"
 
@@ -167,14 +169,17 @@ protected:
             list_.Update(100);
         }
     }
-    /// A local respawn for the character at a place without a region (nothing to load).
+    /// A local respawn for the character in a region of no world, whose loading has nothing to
+    /// wait for.
     RespawnActivityBase* StartLocal() {
         auto activity = std::make_unique<RespawnLocalServerActivity>();
         RespawnActivityBase* raw = activity.get();
-        raw->Start(WorldVec3(), player_->GetObjectId());
+        raw->Start(Place(), player_->GetObjectId());
         list_.AddActivityNow(std::move(activity));
         return raw;
     }
+    WorldVec3 Place() { return WorldVec3(&region_, {1.0f, 0.0f, 1.0f}); }
+    Region region_{AABB{{-500, -500, -500}, {500, 500, 500}}};
     Player* player_ = nullptr;
 };
 
@@ -234,22 +239,48 @@ TEST_F(RespawnTest, ARespawnDeletedEarlyUndoesOnlyWhatItDid) {
 }
 
 TEST_F(RespawnTest, TheRulesStartTheLocalKindAndTheControllerFindsItAtOnce) {
-    const int32_t id = rules_->StartLocalRespawn(WorldVec3());
+    const int32_t id = rules_->StartLocalRespawn(Place());
     ASSERT_NE(list_.Find(id), nullptr);
     EXPECT_NE(dynamic_cast<RespawnLocalServerActivity*>(list_.Find(id)), nullptr);
-    rules_->StartRespawnForPlayer(player_->GetObjectId(), WorldVec3());
+    rules_->StartRespawnForPlayer(player_->GetObjectId(), Place());
     EXPECT_EQ(list_.GetRunningCount(), 1u);
     EXPECT_FALSE(rules_->HasPendingTransfers());
 }
 
 TEST_F(RespawnTest, AClientsRespawnOnTheHostLeavesThePendingTransfersAlone) {
     auto activity = std::make_unique<RespawnNonLocalServerActivity>();
-    activity->Start(WorldVec3(), player_->GetObjectId());
+    activity->Start(Place(), player_->GetObjectId());
     list_.AddActivity(std::move(activity));
     for (int i = 0; i < 30; ++i) {
         list_.Update(100);
         EXPECT_FALSE(rules_->HasPendingTransfers());
         EXPECT_TRUE(rules_->IsWorldReady());
+    }
+}
+
+TEST_F(RespawnTest, ADestinationInNoRegionGetsNoLoaderAndTheRespawnEndsAtOnce) {
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "the local kind" : "a client's player on the host");
+        Testing::LogCapture log;
+        std::unique_ptr<RespawnActivityBase> activity;
+        if (local) {
+            activity = std::make_unique<RespawnLocalServerActivity>();
+        } else {
+            activity = std::make_unique<RespawnNonLocalServerActivity>();
+        }
+        RespawnActivityBase* respawn = activity.get();
+        respawn->Start(WorldVec3(), player_->GetObjectId());
+        EXPECT_EQ(respawn->GetRegionLoader(), nullptr);
+        EXPECT_TRUE(log.Contains("its destination lies in no region"));
+        // No loader of the player's id takes a state from the other side.
+        rules_->DispatchRegionLoaderPacket(player_->GetObjectId(), NetworkRegionLoaderBase::kDone);
+        EXPECT_TRUE(respawn->IsReadyToRespawn());
+        list_.AddActivityNow(std::move(activity));
+        list_.Update(100);
+        EXPECT_EQ(list_.GetRunningCount(), 0u);
+        EXPECT_TRUE(rules_->IsWorldReady());
+        EXPECT_FALSE(rules_->HasPendingTransfers());
+        EXPECT_FALSE(rules_->IsTransferActive());
     }
 }
 

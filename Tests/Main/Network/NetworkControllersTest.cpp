@@ -19,10 +19,13 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
 #include "Game/Characters/Player.h"
+#include "Game/Rules/Activities/GameActivity.h"
+#include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Main/Network/ClientNetworkController.h"
+#include "Main/Network/GameEngineOutboundInterface.h"
 #include "Main/Network/ServerNetworkController.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -338,6 +341,53 @@ TEST_F(NetworkControllers, APartyAnswerForTheHostsPlayerIsQueuedAndAnyOtherTrave
     SendFromClient(answer);
     EXPECT_TRUE(PumpUntil([&] { return log.Contains("acts for another machine"); }, 3000));
     EXPECT_EQ(gGameEngine->GetPartyNoticeCount(), 0u);
+}
+
+TEST_F(NetworkControllers, LoaderStatesAndARespawnTravelBetweenHostAndClient) {
+    gGameEngine->SetOutboundInterface(std::make_unique<GameEngineOutboundInterface>());
+    gGameEngine->SetServerMode();
+    // Both machines share these rules, so one registry holds the loaders of either side.
+    ClientNetworkRegionLoader onClient;
+    onClient.Start(WorldVec3(), IdOfSlot(0, 7));
+    ServerNetworkRegionLoader onHost;
+    onHost.Start(WorldVec3(), IdOfSlot(1, 7));
+
+    // The host's own loaders report to every client.
+    gGameEngine->SendLoaderStateToAll(static_cast<int32_t>(IdOfSlot(0, 7)), NetworkRegionLoaderBase::kDone);
+    EXPECT_TRUE(PumpUntil([&] { return onClient.GetRemoteState() == NetworkRegionLoaderBase::kDone; }, 3000));
+    EXPECT_EQ(onHost.GetRemoteState(), NetworkRegionLoaderBase::kNotStarted);
+
+    // A client's loader reports to the host, and only for its own player.
+    gEngine = client_.engine.get();
+    gGameEngine->SetClientMode();
+    gGameEngine->SendLoaderStateToHost(static_cast<int32_t>(IdOfSlot(1, 7)), NetworkRegionLoaderBase::kLoading);
+    gEngine = host_.engine.get();
+    gGameEngine->SetServerMode();
+    EXPECT_TRUE(PumpUntil([&] { return onHost.GetRemoteState() == NetworkRegionLoaderBase::kLoading; }, 3000));
+    {
+        Testing::LogCapture log;
+        NRLoaderStatePacket forged;
+        forged.PlayerId = IdOfSlot(0, 7);
+        forged.State = NetworkRegionLoaderBase::kLoading;
+        SendFromClient(forged);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("acts for another machine"); }, 3000));
+    }
+
+    // A client's own respawn starts the host's respawn for that player.
+    Player* guest = ClientPlayer();
+    ASSERT_NE(guest, nullptr);
+    gEngine = client_.engine.get();
+    gGameEngine->SetClientMode();
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(guest->GetObjectId());
+    GameActivityList& activities = GameActivityList::Get();
+    const size_t pending = activities.GetPendingCount();
+    gGameEngine->StartLocalRespawn(WorldVec3());
+    gEngine = host_.engine.get();
+    gGameEngine->SetServerMode();
+    // The client's own respawn runs at once; the host's for that player waits for the next update.
+    EXPECT_TRUE(PumpUntil([&] { return activities.GetPendingCount() == pending + 1; }, 3000));
+    activities.Clear();
+    ObjectManager::Instance().DestroyObject(guest);
 }
 
 } // namespace

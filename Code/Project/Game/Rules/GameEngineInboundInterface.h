@@ -76,6 +76,11 @@ public:
     void QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord, uint32_t targetId,
                               bool flag) override;
     void QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) override;
+    // Single play has no other machine to tell.
+    void SendStartTeleport(uint32_t, float, float, float, const NetworkRecipient&) override {}
+    void SendStartServerRespawn(uint32_t, const WorldVec3&) override {}
+    void SendRegionLoaderState(uint32_t, int32_t, const NetworkRecipient&) override {}
+    void SendPartyResponse(uint32_t, uint32_t, bool) override {}
 
     /// The machine whose link carried the market request about to be applied: the host's dispatch
     /// sets it, so that a purchase or sale counts only for a player that machine made. -1, the

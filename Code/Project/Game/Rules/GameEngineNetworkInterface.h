@@ -1,6 +1,7 @@
 // The one door through which the game rules do what must happen on every machine of a game: gold,
 // item and entity creation, trade, the player summaries, quest and text messages, chat, the
-// markets and scripted quest moves. Two implementations exist, both owned by the GameEngine: the
+// markets and scripted quest moves, and its own messages about players that move or answer an
+// invitation. Two implementations exist, both owned by the GameEngine: the
 // inbound one performs a call on this machine (single play uses it directly, and the network
 // controllers call it for received packets), the outbound one turns a call into a packet. Every
 // argument is plain data, so any call can travel. Main thread only.
@@ -19,6 +20,18 @@ struct Bonus;
 struct ItemReplicaInfo;
 struct PlayerNetBasicInfo;
 struct PlayerNetHeartbeatInfo;
+
+/// Where one of the rules' own messages goes: to the host, to every other machine (from a client
+/// that is the host), or to one machine by its host id.
+struct NetworkRecipient {
+    enum class Kind : uint8_t { Host, Everyone, Machine };
+    static NetworkRecipient ToHost() { return {Kind::Host, 0}; }
+    static NetworkRecipient ToEveryone() { return {Kind::Everyone, 0}; }
+    static NetworkRecipient ToMachine(int32_t hostId) { return {Kind::Machine, hostId}; }
+
+    Kind kind = Kind::Host;
+    int32_t hostId = 0;
+};
 
 class GameEngineNetworkInterface {
 public:
@@ -89,6 +102,18 @@ public:
     virtual void QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord, uint32_t targetId,
                                       bool flag) = 0;
     virtual void QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) = 0;
+
+    // Messages that tell other machines about a move or an answer the rules decided here. Nothing
+    // of them is applied on this machine, so in single play they go nowhere.
+
+    /// A player's teleport to the destination, in whole units of the world.
+    virtual void SendStartTeleport(uint32_t playerId, float x, float y, float z, const NetworkRecipient& to) = 0;
+    /// A client's own player respawns at the position; the host runs the respawn for it.
+    virtual void SendStartServerRespawn(uint32_t playerId, const WorldVec3& position) = 0;
+    /// The state of the region loader of a player's move (1 loading, 2 loaded).
+    virtual void SendRegionLoaderState(uint32_t loaderId, int32_t state, const NetworkRecipient& to) = 0;
+    /// The invited player's answer to the inviting one.
+    virtual void SendPartyResponse(uint32_t inviteeId, uint32_t inviterId, bool accepted) = 0;
 };
 
 } // namespace GAME

@@ -818,8 +818,10 @@ void GameEngine::RemovePlayersOfSlot(int32_t networkSlot) {
     }
 }
 
-void GameEngine::SendPartyResponse(uint32_t /*inviteeId*/, uint32_t /*inviterId*/, bool /*accepted*/) {
-    // TODO(multiplayer): a PartyRequestResponsePacket to the host.
+void GameEngine::SendPartyResponse(uint32_t inviteeId, uint32_t inviterId, bool accepted) {
+    if (GameEngineNetworkInterface* network = GetNetworkInterface(); network != nullptr) {
+        network->SendPartyResponse(inviteeId, inviterId, accepted);
+    }
 }
 
 void GameEngine::OpenSkillReclaim(uint32_t npcId) {
@@ -906,11 +908,32 @@ void GameEngine::TeleportLocalPlayer(float x, float y, float z) {
     StartTeleport(GetLocalPlayerId(), x, y, z);
 }
 
-// TODO(multiplayer): the teleport, respawn and loader-state packets go through the engine's
-// connection manager to the host slots, to all, or to the host.
-void GameEngine::SendTeleportToOthers(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
-void GameEngine::SendTeleportToAll(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
-void GameEngine::SendTeleportToHost(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {}
+void GameEngine::SendTeleportToOthers(uint32_t playerId, float x, float y, float z) {
+    GameEngineNetworkInterface* network = GetNetworkInterface();
+    const PlayerManagerClient* players = GetPlayerManagerClient();
+    if (network == nullptr || players == nullptr) {
+        return;
+    }
+    const uint32_t localId = GetLocalPlayerId();
+    for (const uint32_t listed : players->GetPlayerIds()) {
+        if (listed != localId && listed != playerId) {
+            network->SendStartTeleport(playerId, x, y, z,
+                                       NetworkRecipient::ToMachine(static_cast<int32_t>(listed >> 28)));
+        }
+    }
+}
+
+void GameEngine::SendTeleportToAll(uint32_t playerId, float x, float y, float z) {
+    if (GameEngineNetworkInterface* network = GetNetworkInterface(); network != nullptr) {
+        network->SendStartTeleport(playerId, x, y, z, NetworkRecipient::ToEveryone());
+    }
+}
+
+void GameEngine::SendTeleportToHost(uint32_t playerId, float x, float y, float z) {
+    if (GameEngineNetworkInterface* network = GetNetworkInterface(); network != nullptr) {
+        network->SendStartTeleport(playerId, x, y, z, NetworkRecipient::ToHost());
+    }
+}
 
 int32_t GameEngine::StartLocalRespawn(const WorldVec3& position) {
     std::unique_ptr<RespawnActivityBase> activity;
@@ -918,7 +941,9 @@ int32_t GameEngine::StartLocalRespawn(const WorldVec3& position) {
         activity = std::make_unique<RespawnLocalServerActivity>();
     } else {
         activity = std::make_unique<RespawnLocalClientActivity>();
-        // TODO(multiplayer): a StartServerRespawnPacket (local player id, position) to the host.
+        if (GameEngineNetworkInterface* network = GetNetworkInterface(); network != nullptr) {
+            network->SendStartServerRespawn(GetLocalPlayerId(), position);
+        }
     }
     activity->Start(position, GetLocalPlayerId());
     return GameActivityList::Get().AddActivityNow(std::move(activity));
@@ -946,7 +971,16 @@ void GameEngine::DispatchRegionLoaderPacket(uint32_t loaderId, int32_t state) {
     }
 }
 
-void GameEngine::SendLoaderStateToHost(int32_t /*first*/, int32_t /*second*/) {}
-void GameEngine::SendLoaderStateToAll(int32_t /*first*/, int32_t /*second*/) {}
+void GameEngine::SendLoaderStateToHost(int32_t first, int32_t second) {
+    if (GameEngineNetworkInterface* network = GetNetworkInterface(); network != nullptr) {
+        network->SendRegionLoaderState(static_cast<uint32_t>(first), second, NetworkRecipient::ToHost());
+    }
+}
+
+void GameEngine::SendLoaderStateToAll(int32_t first, int32_t second) {
+    if (GameEngineNetworkInterface* network = GetNetworkInterface(); network != nullptr) {
+        network->SendRegionLoaderState(static_cast<uint32_t>(first), second, NetworkRecipient::ToEveryone());
+    }
+}
 
 } // namespace GAME

@@ -11,6 +11,7 @@
 #include "Engine/Network/PlayerInfoPackets.h"
 #include "Engine/Network/PlayerNetInfo.h"
 #include "Engine/Network/QuestCommandPackets.h"
+#include "Engine/Network/SessionPackets.h"
 #include "Engine/Network/TradePackets.h"
 #include "Game/Characters/Bonus.h"
 
@@ -384,6 +385,57 @@ void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t fixedItemId
     QuestCommandLockFixedItemPacket packet;
     packet.ObjectId = fixedItemId;
     packet.Locked = locked;
+    Send(packet);
+}
+
+bool GameEngineOutboundInterface::SendTo(NetPacket& packet, const NetworkRecipient& to) {
+    ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    if (manager == nullptr) {
+        return false;
+    }
+    switch (to.kind) {
+    case NetworkRecipient::Kind::Host:
+        // The host is this machine unless it is a client.
+        return gEngine->IsClient() && manager->SendToServer(packet);
+    case NetworkRecipient::Kind::Everyone:
+        return manager->SendPacket(packet);
+    case NetworkRecipient::Kind::Machine:
+        return manager->SendToHost(packet, to.hostId);
+    }
+    return false;
+}
+
+void GameEngineOutboundInterface::SendStartTeleport(uint32_t playerId, float x, float y, float z,
+                                                    const NetworkRecipient& to) {
+    StartTeleportPacket packet;
+    packet.PlayerId = playerId;
+    packet.X = x;
+    packet.Y = y;
+    packet.Z = z;
+    SendTo(packet, to);
+}
+
+void GameEngineOutboundInterface::SendStartServerRespawn(uint32_t playerId, const WorldVec3& position) {
+    StartServerRespawnPacket packet;
+    packet.PlayerId = playerId;
+    packet.Location = position;
+    SendTo(packet, NetworkRecipient::ToHost());
+}
+
+void GameEngineOutboundInterface::SendRegionLoaderState(uint32_t loaderId, int32_t state, const NetworkRecipient& to) {
+    NRLoaderStatePacket packet;
+    packet.PlayerId = loaderId;
+    packet.State = state;
+    SendTo(packet, to);
+}
+
+void GameEngineOutboundInterface::SendPartyResponse(uint32_t inviteeId, uint32_t inviterId, bool accepted) {
+    PartyRequestResponsePacket packet;
+    packet.Sender = inviteeId;
+    packet.Recipient = inviterId;
+    packet.Accepted = accepted;
+    // Through the host's dispatch like every request, which keeps an answer for the host's own
+    // player and relays any other.
     Send(packet);
 }
 

@@ -73,10 +73,16 @@ public:
     void QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord, uint32_t targetId,
                               bool flag) override;
     void QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) override;
+    void SendStartTeleport(uint32_t playerId, float x, float y, float z, const NetworkRecipient& to) override;
+    void SendStartServerRespawn(uint32_t playerId, const WorldVec3& position) override;
+    void SendRegionLoaderState(uint32_t loaderId, int32_t state, const NetworkRecipient& to) override;
+    void SendPartyResponse(uint32_t inviteeId, uint32_t inviterId, bool accepted) override;
 
 private:
     /// Hands the packet to the current connection manager for the host; false when it did not leave.
     static bool Send(NetPacket& packet);
+    /// Sends one of the rules' own messages to where it is addressed; false when it did not leave.
+    static bool SendTo(NetPacket& packet, const NetworkRecipient& to);
     /// The one packet all three item creations send: the character, the place and the item.
     static bool SendCreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& item);
 };

@@ -134,6 +134,8 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
         return !playerOf(static_cast<const StartTeleportPacket&>(packet).PlayerId);
     case ToId(PacketType::StartServerRespawn):
         return !playerOf(static_cast<const StartServerRespawnPacket&>(packet).PlayerId);
+    case ToId(PacketType::NRLoaderState):
+        return !playerOf(static_cast<const NRLoaderStatePacket&>(packet).PlayerId);
     case ToId(PacketType::TradeInitiate):
         return !playerOf(static_cast<const TradeInitiatePacket&>(packet).Sender);
     case ToId(PacketType::TradeCancel):

@@ -75,8 +75,7 @@ protected:
         hostile_->SetNetworkController(&ignoring_);
         hostile_->SetClientMode();
         Hostile().Start();
-        ASSERT_TRUE(
-            Hostile().ConnectToServer(htonl(INADDR_LOOPBACK), ConnectionSettings::Current().controlPort, 0));
+        ASSERT_TRUE(Hostile().ConnectToServer(htonl(INADDR_LOOPBACK), ConnectionSettings::Current().controlPort, 0));
         gEngine = host_;
         ASSERT_TRUE(PumpUntil([&] { return Hostile().IsConnected(); }, 8000)) << "the hostile client joins";
         ASSERT_EQ(Hostile().GetHostId(), 1);

@@ -35,6 +35,16 @@ void SetRespawnWorldReady(bool ready) {
 void RespawnActivityBase::Start(const WorldVec3& position, uint32_t playerId) {
     position_ = position;
     playerId_ = playerId;
+    if (position.GetRegion() == nullptr) {
+        // No region could be loaded, so no loader waits on one: the activity is over before the
+        // screen darkens, and the player's controller decides where the player comes back.
+        Engine::Log(Engine::kLogInfo, "Respawn of player %d ends at once: its destination lies in no region.",
+                    static_cast<int32_t>(playerId));
+        ended_ = true;
+        readyToRespawn_ = true;
+        state_ = State::FadingIn;
+        return;
+    }
     BeginLoading();
 }
 
@@ -130,6 +140,9 @@ void RespawnLocalClientActivity::EndTransition() {
 
 void RespawnLocalClientActivity::Update(int32_t elapsedMs) {
     UpdateCommon(elapsedMs);
+    if (ended_) {
+        return;
+    }
     if (!PlayerExists()) {
         // Once: afterwards the fade back simply runs out.
         if (playerGoneHandled_) {
@@ -198,6 +211,9 @@ void RespawnLocalServerActivity::PrintStatistics() {
 
 void RespawnNonLocalServerActivity::Update(int32_t elapsedMs) {
     UpdateCommon(elapsedMs);
+    if (ended_) {
+        return;
+    }
     if (!PlayerExists()) {
         if (state_ != State::FadingIn) {
             BeginFadeIn();

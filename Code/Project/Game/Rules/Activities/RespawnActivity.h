@@ -58,6 +58,8 @@ protected:
     float opacity_ = 0.0f;
     bool destinationLoaded_ = false;
     bool readyToRespawn_ = false;
+    /// Set by a start whose destination lies in no region.
+    bool ended_ = false;
     int32_t delayUpdates_ = 0;
     LoadingProgressWheel wheel_{LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt};
     LoadingHintPage hintPage_;
