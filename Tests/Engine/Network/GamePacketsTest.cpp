@@ -9,7 +9,6 @@
 #include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/MarketPackets.h"
 #include "Engine/Network/MessagePackets.h"
-#include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Network/PacketHeader.h"
@@ -23,6 +22,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Engine/Network/SpawnFailureRecorder.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/LogCapture.h"
@@ -44,27 +44,6 @@ constexpr const char* kCrate = "records\\test\\crate.dbr";
 constexpr const char* kStun = "records\\skills\\stun.dbr";
 /// A record whose class nothing registers: the reader cannot create it.
 constexpr const char* kBroken = "records\\test\\broken.dbr";
-
-/// Remembers the spawns the receiving side reports as failed.
-class RecordingController : public NetworkController {
-public:
-    void HandlePacket(NetPacket*) override {}
-    void RemoveHost(uint32_t) override {}
-    void Update() override {}
-    void SendChatMessage(const std::wstring&) override {}
-    void SendJoinData(uint32_t) override {}
-    void AddEntity(int32_t, Entity&) override {}
-    void RemoveEntities(int32_t, const std::vector<Entity*>&) override {}
-    void OnEntityAddedToWorld(Entity&, bool) override {}
-    void OnEntitySpawnFailed(uint32_t objectId) override { failedSpawns.push_back(objectId); }
-    int32_t GetFrustumUpdateCount() const override { return 0; }
-    bool SendClientReady() override { return false; }
-    bool ResetJoinState() override { return false; }
-    bool IsJoinComplete() const override { return false; }
-    void QueueEntityAck(uint32_t) override {}
-
-    std::vector<uint32_t> failedSpawns;
-};
 
 Bytes& U16(Bytes& b, uint32_t v) {
     return b.U8(static_cast<uint8_t>(v & 0xFF)).U8(static_cast<uint8_t>(v >> 8));
@@ -189,7 +168,7 @@ protected:
     }
 
     std::unique_ptr<Testing::NavigationWorld> world_;
-    RecordingController controller_;
+    Testing::SpawnFailureRecorder controller_;
     std::vector<uint32_t> made_;
     uint32_t sword_ = 0;
     uint32_t crate_ = 0;
@@ -309,9 +288,14 @@ TEST_F(GamePacketsTest, PlayerListEntriesAreCompact) {
         std::string arrives;
     };
     const std::vector<Case> cases = {
-        {"tagCClass07", 12, true, 1 | 2 | 4, "tagCClass07"}, {"tagCClass7", 255, false, 2 | 4, "tagCClass07"},
-        {"tagCClass00", 1, false, 2, "tagCClass00"},         {"tagCClass100", 1, false, 2, "tagCClass100"},
-        {"tagCClassA", 256, false, 0, "tagCClassA"},         {"", 300, false, 0, ""},
+        {"tagCClass07", 12, true, 1 | 2 | 4, "tagCClass07"},
+        {"tagCClass7", 255, false, 2 | 4, "tagCClass07"},
+        {"tagCClass00", 1, false, 2, "tagCClass00"},
+        {"tagCClass100", 1, false, 2, "tagCClass100"},
+        {"tagCClassA", 256, false, 0, "tagCClassA"},
+        {"", 300, false, 0, ""},
+        // A number beyond 32 bits is no class number, even where its low bits would make one.
+        {"tagCClass4294967303", 1, false, 2, "tagCClass4294967303"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

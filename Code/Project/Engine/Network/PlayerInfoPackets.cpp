@@ -107,7 +107,9 @@ std::optional<uint8_t> CompactClassNumber(const std::string& classTag) {
     if (classTag.compare(0, kClassTagPrefix.size(), kClassTagPrefix) != 0) {
         return std::nullopt;
     }
-    const int number = std::atoi(classTag.c_str() + kClassTagPrefix.size());
+    // Read the way atoi reads, but in the full width and without overflow: a number that atoi
+    // would wrap into the range (2^32 + 7 becomes 7) is no class number.
+    const long number = std::strtol(classTag.c_str() + kClassTagPrefix.size(), nullptr, 10);
     if (number < 1 || number > 99) {
         return std::nullopt;
     }
