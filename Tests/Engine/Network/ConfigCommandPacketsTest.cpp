@@ -2,8 +2,8 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
-#include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkPacketCreator.h"
+#include "Tests/Engine/Network/SpawnFailureRecorder.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
@@ -195,7 +195,7 @@ TEST(ConfigCommandPackets, ReadsHandAssembledPacketsOfEachFamily) {
         p.Read(datagram.data(), static_cast<int32_t>(datagram.size()));
         ASSERT_FALSE(p.HasReadFailed());
         EXPECT_EQ(p.PrimaryTargetId.GetObjectId(), 12u);
-        EXPECT_EQ(p.TargetIds.GetIds(), (std::vector<uint32_t>{13, 0}));
+        EXPECT_EQ(p.SkillTargetIds.GetIds(), (std::vector<uint32_t>{13, 0}));
         EXPECT_NE(p.Describe(false).find("Skill Target IDs:"), std::string::npos);
     }
     {
@@ -277,27 +277,6 @@ TEST(ConfigCommandPackets, EveryTypeReadsBackWhatItWrote) {
     EXPECT_EQ(CreateConfigCommandPacket(110), nullptr);
 }
 
-/// Records the spawns the packets report as failed.
-class SpawnFailureRecorder : public NetworkController {
-public:
-    void HandlePacket(NetPacket*) override {}
-    void RemoveHost(uint32_t) override {}
-    void Update() override {}
-    void SendChatMessage(const std::wstring&) override {}
-    void SendJoinData(uint32_t) override {}
-    void AddEntity(int32_t, Entity&) override {}
-    void RemoveEntities(int32_t, const std::vector<Entity*>&) override {}
-    void OnEntityAddedToWorld(Entity&, bool) override {}
-    void OnEntitySpawnFailed(uint32_t objectId) override { failed.push_back(objectId); }
-    int32_t GetFrustumUpdateCount() const override { return 0; }
-    bool SendClientReady() override { return false; }
-    bool ResetJoinState() override { return false; }
-    bool IsJoinComplete() const override { return false; }
-    void QueueEntityAck(uint32_t) override {}
-
-    std::vector<uint32_t> failed;
-};
-
 // A handle whose spawn data names no record cannot become an object; the bytes of its placement
 // and state cannot be located, so the rest of the packet is not read from them.
 TEST(ConfigCommandPackets, FailedSpawnStopsTheReadAndIsReported) {
@@ -307,7 +286,7 @@ TEST(ConfigCommandPackets, FailedSpawnStopsTheReadAndIsReported) {
     auto engine = std::make_unique<Engine>();
     gEngine = engine.get();
     ASSERT_TRUE(engine->Initialize(nullptr, RenderSettings{}, true, &files));
-    SpawnFailureRecorder controller;
+    Testing::SpawnFailureRecorder controller;
     engine->SetNetworkController(&controller);
     Testing::LogCapture log;
 
@@ -322,7 +301,7 @@ TEST(ConfigCommandPackets, FailedSpawnStopsTheReadAndIsReported) {
     packet.Read(datagram.data(), static_cast<int32_t>(datagram.size()));
     EXPECT_TRUE(packet.HasReadFailed());
     EXPECT_FALSE(packet.ItemId.IsValid());
-    EXPECT_EQ(controller.failed, (std::vector<uint32_t>{0x10000077}));
+    EXPECT_EQ(controller.failedSpawns, (std::vector<uint32_t>{0x10000077}));
     EXPECT_TRUE(log.Contains("Error creating entity"));
 
     engine->SetNetworkController(nullptr);

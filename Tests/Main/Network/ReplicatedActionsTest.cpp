@@ -2,12 +2,12 @@
 // game rules made: an action comes back from its packet with its fields, and a received action
 // runs on the character it names unless this machine drives that character itself.
 #include "Engine/Network/CharacterActionPackets.h"
-#include "Engine/Network/NetworkPacketCreator.h"
 #include "Game/AI/ControllerAI.h"
 #include "Game/Characters/CharacterActionHandler.h"
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/PathFollower.h"
 #include "Main/Network/ReplicatedPackets.h"
+#include "Tests/Main/Network/PacketTravel.h"
 #include "Tests/Support/Game/CharacterWorld.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -18,20 +18,8 @@ class ReplicatedActionsTest : public CharacterWorldTest {
 protected:
     /// The packet the action makes, written and read back by a fresh packet of its type.
     static std::unique_ptr<NetPacket> Travel(const CharacterAction& action) {
-        std::unique_ptr<NetPacket> sent = action.CreatePacket();
-        EXPECT_NE(sent, nullptr);
-        if (sent == nullptr) {
-            return nullptr;
-        }
-        const uint32_t size = sent->Write();
-        NetworkPacketCreator creator;
-        std::unique_ptr<NetPacket> received = creator.CreatePacket(sent->GetHeader().packetType);
-        EXPECT_NE(received, nullptr);
-        if (received == nullptr) {
-            return nullptr;
-        }
-        received->Read(sent->GetBuffer(), static_cast<int32_t>(size));
-        EXPECT_FALSE(received->HasReadFailed());
+        std::unique_ptr<NetPacket> received = TravelPacket(action.CreatePacket());
+        EXPECT_TRUE(received == nullptr || !received->HasReadFailed());
         return received;
     }
     static std::unique_ptr<CharacterAction> Rebuild(const CharacterAction& action) {

@@ -2,6 +2,7 @@
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
+#include "Tests/Main/Network/PacketTravel.h"
 #include "Tests/Support/ByteBuilder.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,8 @@ namespace {
 
 /// The command rebuilt on a receiver from the packet the command makes on its sender.
 std::unique_ptr<ActorConfigCommand> Travel(const ActorConfigCommand& command) {
-    std::unique_ptr<NetPacket> sent = command.CreatePacket();
-    EXPECT_NE(sent, nullptr);
-    if (sent == nullptr) {
-        return nullptr;
-    }
-    const uint32_t size = sent->Write();
-    NetworkPacketCreator creator;
-    std::unique_ptr<NetPacket> received = creator.CreatePacket(sent->GetHeader().packetType);
-    EXPECT_NE(received, nullptr);
-    if (received == nullptr) {
-        return nullptr;
-    }
-    received->Read(sent->GetBuffer(), static_cast<int32_t>(size));
-    return CreateConfigCmdFromPacket(*received);
+    std::unique_ptr<NetPacket> received = Testing::TravelPacket(command.CreatePacket());
+    return received != nullptr ? CreateConfigCmdFromPacket(*received) : nullptr;
 }
 
 template <class Command>

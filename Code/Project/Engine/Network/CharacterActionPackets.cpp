@@ -4,39 +4,28 @@
 
 namespace GAME {
 
-template <class Derived>
-void WalkedActionPacket<Derived>::WriteActionData(NetPacketWriter& writer) {
+template <class Derived, PacketType Type>
+void WalkedActionPacket<Derived, Type>::WriteActionData(NetPacketWriter& writer) {
     PacketWriteWalker walker(writer);
     static_cast<Derived&>(*this).Walk(walker);
 }
 
-template <class Derived>
-void WalkedActionPacket<Derived>::ReadActionData(NetPacketReader& reader) {
+template <class Derived, PacketType Type>
+void WalkedActionPacket<Derived, Type>::ReadActionData(NetPacketReader& reader) {
     PacketReadWalker walker(reader);
     static_cast<Derived&>(*this).Walk(walker);
 }
 
-template <class Derived>
-std::string WalkedActionPacket<Derived>::Describe(bool withOffsets) {
+template <class Derived, PacketType Type>
+std::string WalkedActionPacket<Derived, Type>::Describe(bool withOffsets) {
     return DescribePacketFields(static_cast<Derived&>(*this), withOffsets);
 }
 
 template <class Walker>
 void MoveToPacket::Walk(Walker& w) {
-    w.SmartObjectId("Entity ID: ", EntityId);
-    w.UInt32("Target ID: ", TargetId);
-    w.WorldVec3("Start Location: ", StartLocation);
-    w.WorldVec3("World Location: ", WorldLocation);
+    WalkRoute(w);
     w.UInt16OrNone("Skill Number: ", SkillNumber);
     w.Float("Speed: ", Speed);
-}
-
-template <class Walker>
-void WalkPacket::Walk(Walker& w) {
-    w.SmartObjectId("Entity ID: ", EntityId);
-    w.UInt32("Target ID: ", TargetId);
-    w.WorldVec3("Start Location: ", StartLocation);
-    w.WorldVec3("World Location: ", WorldLocation);
 }
 
 template <class Walker>
@@ -66,31 +55,26 @@ void PlayAnimationActionPacket::Walk(Walker& w) {
 }
 
 template <class Walker>
-void SpawnActionPacket::Walk(Walker& w) {
-    w.SmartObjectId("Entity ID: ", EntityId);
-}
-
-template <class Walker>
 void RespawnPacket::Walk(Walker& w) {
     w.SmartObjectId("Entity ID: ", EntityId);
     w.WorldCoords("RespawnCoords: ", RespawnCoords);
 }
 
-template class WalkedActionPacket<IdleActionPacket>;
-template class WalkedActionPacket<LongIdleActionPacket>;
-template class WalkedActionPacket<MoveToPacket>;
-template class WalkedActionPacket<WalkPacket>;
-template class WalkedActionPacket<PickUpItemPacket>;
-template class WalkedActionPacket<UseItemPacket>;
-template class WalkedActionPacket<AttackPacket>;
-template class WalkedActionPacket<TakeStunPacket>;
-template class WalkedActionPacket<ImmobilizePacket>;
-template class WalkedActionPacket<TakeTrapPacket>;
-template class WalkedActionPacket<DiePacket>;
-template class WalkedActionPacket<ChatActionPacket>;
-template class WalkedActionPacket<EngageNpcPacket>;
-template class WalkedActionPacket<PlayAnimationActionPacket>;
-template class WalkedActionPacket<SpawnActionPacket>;
-template class WalkedActionPacket<RespawnPacket>;
+template class WalkedActionPacket<IdleActionPacket, PacketType::IdleAction>;
+template class WalkedActionPacket<LongIdleActionPacket, PacketType::LongIdleAction>;
+template class WalkedActionPacket<MoveToPacket, PacketType::MoveTo>;
+template class WalkedActionPacket<WalkPacket, PacketType::Walk>;
+template class WalkedActionPacket<PickUpItemPacket, PacketType::PickUpItem>;
+template class WalkedActionPacket<UseItemPacket, PacketType::UseItem>;
+template class WalkedActionPacket<AttackPacket, PacketType::Attack>;
+template class WalkedActionPacket<TakeStunPacket, PacketType::TakeStun>;
+template class WalkedActionPacket<ImmobilizePacket, PacketType::Immobilize>;
+template class WalkedActionPacket<TakeTrapPacket, PacketType::TakeTrap>;
+template class WalkedActionPacket<DiePacket, PacketType::Die>;
+template class WalkedActionPacket<ChatActionPacket, PacketType::ChatAction>;
+template class WalkedActionPacket<EngageNpcPacket, PacketType::EngageNpc>;
+template class WalkedActionPacket<PlayAnimationActionPacket, PacketType::PlayAnimationAction>;
+template class WalkedActionPacket<SpawnActionPacket, PacketType::SpawnAction>;
+template class WalkedActionPacket<RespawnPacket, PacketType::Respawn>;
 
 } // namespace GAME

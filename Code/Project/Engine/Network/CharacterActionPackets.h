@@ -19,23 +19,22 @@
 
 namespace GAME {
 
-/// The frame of an action packet whose own fields one Walk states.
-template <class Derived>
+/// The frame of an action packet of the given type whose own fields one Walk of Derived states.
+template <class Derived, PacketType Type>
 class WalkedActionPacket : public CharacterActionPacket {
 public:
-    using CharacterActionPacket::CharacterActionPacket;
+    WalkedActionPacket() : CharacterActionPacket(ToId(Type)) {}
     void WriteActionData(NetPacketWriter& writer) override;
     void ReadActionData(NetPacketReader& reader) override;
     /// The header block, then the action's own labelled fields (not the approach move).
     std::string Describe(bool withOffsets) override;
 };
 
-/// The layout of types 63 and 64: the character and where it stood when the action was made
-/// (a position without a region when it did not exist).
-template <class Derived>
-class StandingActionPacket : public WalkedActionPacket<Derived> {
+/// Types 63 and 64: the character and where it stood when the action was made (a position
+/// without a region when it did not exist).
+template <PacketType Type>
+class StandingActionPacket : public WalkedActionPacket<StandingActionPacket<Type>, Type> {
 public:
-    using WalkedActionPacket<Derived>::WalkedActionPacket;
     template <class Walker>
     void Walk(Walker& w) {
         w.SmartObjectId("Entity ID: ", EntityId);
@@ -46,52 +45,52 @@ public:
     WorldVec3 Position;
 };
 
-/// Type 63.
-class IdleActionPacket : public StandingActionPacket<IdleActionPacket> {
-public:
-    IdleActionPacket() : StandingActionPacket(ToId(PacketType::IdleAction)) {}
-};
+using IdleActionPacket = StandingActionPacket<PacketType::IdleAction>;
+using LongIdleActionPacket = StandingActionPacket<PacketType::LongIdleAction>;
 
-/// Type 64.
-class LongIdleActionPacket : public StandingActionPacket<LongIdleActionPacket> {
+/// The layout types 65 and 66 begin with: the character's way from StartLocation to
+/// WorldLocation, toward TargetId (0 for none).
+template <class Derived, PacketType Type>
+class RouteActionPacket : public WalkedActionPacket<Derived, Type> {
 public:
-    LongIdleActionPacket() : StandingActionPacket(ToId(PacketType::LongIdleAction)) {}
-};
-
-/// Type 65: a move from StartLocation to WorldLocation, toward TargetId (0 for a plain move), with
-/// the skill to use on arrival (-1 for none; 0 to 65534 travel).
-class MoveToPacket : public WalkedActionPacket<MoveToPacket> {
-public:
-    MoveToPacket() : WalkedActionPacket(ToId(PacketType::MoveTo)) {}
     template <class Walker>
-    void Walk(Walker& w);
+    void WalkRoute(Walker& w) {
+        w.SmartObjectId("Entity ID: ", EntityId);
+        w.UInt32("Target ID: ", TargetId);
+        w.WorldVec3("Start Location: ", StartLocation);
+        w.WorldVec3("World Location: ", WorldLocation);
+    }
 
     SmartObjectId EntityId{this};
     uint32_t TargetId = 0;
     WorldVec3 StartLocation;
     WorldVec3 WorldLocation;
+};
+
+/// Type 65: a move along its route with the skill to use on arrival (-1 for none; 0 to 65534
+/// travel) and the speed of the move.
+class MoveToPacket : public RouteActionPacket<MoveToPacket, PacketType::MoveTo> {
+public:
+    template <class Walker>
+    void Walk(Walker& w);
+
     int32_t SkillNumber = 0;
     float Speed = 0.0f;
 };
 
-/// Type 66: a walk from StartLocation to WorldLocation toward TargetId.
-class WalkPacket : public WalkedActionPacket<WalkPacket> {
+/// Type 66: a walk along its route.
+class WalkPacket : public RouteActionPacket<WalkPacket, PacketType::Walk> {
 public:
-    WalkPacket() : WalkedActionPacket(ToId(PacketType::Walk)) {}
     template <class Walker>
-    void Walk(Walker& w);
-
-    SmartObjectId EntityId{this};
-    uint32_t TargetId = 0;
-    WorldVec3 StartLocation;
-    WorldVec3 WorldLocation;
+    void Walk(Walker& w) {
+        WalkRoute(w);
+    }
 };
 
-/// The layout of types 67 and 68: the character, the item, and where the character stood.
-template <class Derived>
-class ItemActionPacket : public WalkedActionPacket<Derived> {
+/// Types 67 and 68: the character, the item, and where the character stood.
+template <PacketType Type>
+class ItemActionPacket : public WalkedActionPacket<ItemActionPacket<Type>, Type> {
 public:
-    using WalkedActionPacket<Derived>::WalkedActionPacket;
     template <class Walker>
     void Walk(Walker& w) {
         w.SmartObjectId("Entity ID: ", EntityId);
@@ -104,23 +103,13 @@ public:
     WorldVec3 Position;
 };
 
-/// Type 67.
-class PickUpItemPacket : public ItemActionPacket<PickUpItemPacket> {
-public:
-    PickUpItemPacket() : ItemActionPacket(ToId(PacketType::PickUpItem)) {}
-};
-
-/// Type 68.
-class UseItemPacket : public ItemActionPacket<UseItemPacket> {
-public:
-    UseItemPacket() : ItemActionPacket(ToId(PacketType::UseItem)) {}
-};
+using PickUpItemPacket = ItemActionPacket<PacketType::PickUpItem>;
+using UseItemPacket = ItemActionPacket<PacketType::UseItem>;
 
 /// Type 69: an attack on DefenderId at Location with a skill (-1 for none) and the attack's
 /// random seed (16 bits, read back sign-extended).
-class AttackPacket : public WalkedActionPacket<AttackPacket> {
+class AttackPacket : public WalkedActionPacket<AttackPacket, PacketType::Attack> {
 public:
-    AttackPacket() : WalkedActionPacket(ToId(PacketType::Attack)) {}
     template <class Walker>
     void Walk(Walker& w);
 
@@ -132,12 +121,10 @@ public:
     WorldVec3 AttackerPosition;
 };
 
-/// The layout of types 70 to 72: the character that suffers the effect. These never carry an
-/// approach move.
-template <class Derived>
-class SufferedActionPacket : public WalkedActionPacket<Derived> {
+/// Types 70 to 72: the character that suffers the effect. These never carry an approach move.
+template <PacketType Type>
+class SufferedActionPacket : public WalkedActionPacket<SufferedActionPacket<Type>, Type> {
 public:
-    using WalkedActionPacket<Derived>::WalkedActionPacket;
     /// Writes without an approach move, whatever the fields say.
     uint32_t Write() override {
         this->HasApproachMove = false;
@@ -151,28 +138,13 @@ public:
     SmartObjectId ParentId{this};
 };
 
-/// Type 70.
-class TakeStunPacket : public SufferedActionPacket<TakeStunPacket> {
-public:
-    TakeStunPacket() : SufferedActionPacket(ToId(PacketType::TakeStun)) {}
-};
-
-/// Type 71.
-class ImmobilizePacket : public SufferedActionPacket<ImmobilizePacket> {
-public:
-    ImmobilizePacket() : SufferedActionPacket(ToId(PacketType::Immobilize)) {}
-};
-
-/// Type 72.
-class TakeTrapPacket : public SufferedActionPacket<TakeTrapPacket> {
-public:
-    TakeTrapPacket() : SufferedActionPacket(ToId(PacketType::TakeTrap)) {}
-};
+using TakeStunPacket = SufferedActionPacket<PacketType::TakeStun>;
+using ImmobilizePacket = SufferedActionPacket<PacketType::Immobilize>;
+using TakeTrapPacket = SufferedActionPacket<PacketType::TakeTrap>;
 
 /// Type 73: a death, with the ids of its death handlers as the die action holds them.
-class DiePacket : public WalkedActionPacket<DiePacket> {
+class DiePacket : public WalkedActionPacket<DiePacket, PacketType::Die> {
 public:
-    DiePacket() : WalkedActionPacket(ToId(PacketType::Die)) {}
     template <class Walker>
     void Walk(Walker& w);
 
@@ -180,11 +152,10 @@ public:
     std::vector<uint32_t> DeathHandlerIds;
 };
 
-/// The layout of types 74 and 76: the character and the one it speaks to or engages.
-template <class Derived>
-class TargetedActionPacket : public WalkedActionPacket<Derived> {
+/// Types 74 and 76: the character and the one it speaks to or engages.
+template <PacketType Type>
+class TargetedActionPacket : public WalkedActionPacket<TargetedActionPacket<Type>, Type> {
 public:
-    using WalkedActionPacket<Derived>::WalkedActionPacket;
     template <class Walker>
     void Walk(Walker& w) {
         w.SmartObjectId("Entity ID: ", EntityId);
@@ -195,23 +166,14 @@ public:
     uint32_t TargetId = 0;
 };
 
-/// Type 74.
-class ChatActionPacket : public TargetedActionPacket<ChatActionPacket> {
-public:
-    ChatActionPacket() : TargetedActionPacket(ToId(PacketType::ChatAction)) {}
-};
-
-/// Type 76.
-class EngageNpcPacket : public TargetedActionPacket<EngageNpcPacket> {
-public:
-    EngageNpcPacket() : TargetedActionPacket(ToId(PacketType::EngageNpc)) {}
-};
+using ChatActionPacket = TargetedActionPacket<PacketType::ChatAction>;
+using EngageNpcPacket = TargetedActionPacket<PacketType::EngageNpc>;
 
 /// Type 75: an animation of a type from the character's set; AnimationNameDigest names one
 /// animation of that type by the digest of its name (all zero for none in particular).
-class PlayAnimationActionPacket : public WalkedActionPacket<PlayAnimationActionPacket> {
+class PlayAnimationActionPacket
+    : public WalkedActionPacket<PlayAnimationActionPacket, PacketType::PlayAnimationAction> {
 public:
-    PlayAnimationActionPacket() : WalkedActionPacket(ToId(PacketType::PlayAnimationAction)) {}
     template <class Walker>
     void Walk(Walker& w);
 
@@ -223,20 +185,20 @@ public:
     uint32_t Iteration = 0;
 };
 
-/// Type 77.
-class SpawnActionPacket : public WalkedActionPacket<SpawnActionPacket> {
+/// Type 77: the character spawns.
+class SpawnActionPacket : public WalkedActionPacket<SpawnActionPacket, PacketType::SpawnAction> {
 public:
-    SpawnActionPacket() : WalkedActionPacket(ToId(PacketType::SpawnAction)) {}
     template <class Walker>
-    void Walk(Walker& w);
+    void Walk(Walker& w) {
+        w.SmartObjectId("Entity ID: ", EntityId);
+    }
 
     SmartObjectId EntityId{this};
 };
 
 /// Type 78: the character reappears at RespawnCoords, facing as they say.
-class RespawnPacket : public WalkedActionPacket<RespawnPacket> {
+class RespawnPacket : public WalkedActionPacket<RespawnPacket, PacketType::Respawn> {
 public:
-    RespawnPacket() : WalkedActionPacket(ToId(PacketType::Respawn)) {}
     template <class Walker>
     void Walk(Walker& w);
 

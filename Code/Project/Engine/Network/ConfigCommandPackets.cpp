@@ -4,40 +4,6 @@
 
 namespace GAME {
 
-template <class Derived>
-uint32_t ConfigCmdPacket<Derived>::Write() {
-    return WritePacketFields(static_cast<Derived&>(*this));
-}
-
-template <class Derived>
-void ConfigCmdPacket<Derived>::Read(const uint8_t* data, int32_t length) {
-    const bool read = ReadPacketFields(static_cast<Derived&>(*this), data, length);
-    SetReadFailed(!read);
-    if (!read) {
-        DiscardSpawnData();
-    }
-}
-
-template <class Derived>
-std::string ConfigCmdPacket<Derived>::Describe(bool withOffsets) {
-    return DescribePacketFields(static_cast<Derived&>(*this), withOffsets);
-}
-
-template <class Derived>
-uint32_t PlainConfigPacket<Derived>::Write() {
-    return WritePacketFields(static_cast<Derived&>(*this));
-}
-
-template <class Derived>
-void PlainConfigPacket<Derived>::Read(const uint8_t* data, int32_t length) {
-    SetReadFailed(!ReadPacketFields(static_cast<Derived&>(*this), data, length));
-}
-
-template <class Derived>
-std::string PlainConfigPacket<Derived>::Describe(bool withOffsets) {
-    return DescribePacketFields(static_cast<Derived&>(*this), withOffsets);
-}
-
 namespace {
 
 /// Every command packet begins with its actor.
@@ -237,13 +203,18 @@ void FixedItemStateChangeConfigCmdPacket::Walk(Walker& w) {
     w.Bool("Do Sound:  ", DoSound);
 }
 
-template <ConfigCommandType Type>
 template <class Walker>
-void FixedItemTargetsConfigCmdPacket<Type>::Walk(Walker& w) {
-    constexpr bool kSkill = Type == ConfigCommandType::FixedItemSkillTarget;
+void FixedItemTargetConfigCmdPacket::Walk(Walker& w) {
     WalkParent(w, *this);
     w.SmartObjectId("Primary Target ID: ", PrimaryTargetId);
-    w.SmartObjectIdList(kSkill ? "Skill Target IDs:" : "Secondary Target IDs:", "Target ", TargetIds);
+    w.SmartObjectIdList("Secondary Target IDs:", "Target ", SecondaryTargetIds);
+}
+
+template <class Walker>
+void FixedItemSkillTargetConfigCmdPacket::Walk(Walker& w) {
+    WalkParent(w, *this);
+    w.SmartObjectId("Primary Target ID: ", PrimaryTargetId);
+    w.SmartObjectIdList("Skill Target IDs:", "Target ", SkillTargetIds);
 }
 
 template <class Walker>
@@ -354,55 +325,55 @@ void BonusToServerPacket::Walk(Walker& w) {
     w.UInt32("Active Player: ", ActivePlayer);
 }
 
-template class ConfigCmdPacket<AttachItemConfigCmdPacket>;
-template class ConfigCmdPacket<DetachItemConfigCmdPacket>;
-template class ConfigCmdPacket<ReleasePetConfigCmdPacket>;
-template class ConfigCmdPacket<DropItemConfigCmdPacket>;
-template class ConfigCmdPacket<DropItemFromEquipLocConfigCmdPacket>;
-template class ConfigCmdPacket<UseItemConfigCmdPacket>;
-template class ConfigCmdPacket<UseRelicConfigCmdPacket>;
-template class ConfigCmdPacket<PickupItemConfigCmdPacket>;
-template class ConfigCmdPacket<RemoveInventoryItemConfigCmdPacket>;
-template class ConfigCmdPacket<CreateRemoveSkillBuffConfigCmdPacket>;
-template class ConfigCmdPacket<SkillTargetResultConfigCmdPacket>;
-template class ConfigCmdPacket<CreateProjectileConfigCmdPacket>;
-template class ConfigCmdPacket<SpawnObjectConfigCmdPacket>;
-template class ConfigCmdPacket<SkillStateUpdateConfigCmdPacket>;
-template class ConfigCmdPacket<SkillActiveStateUpdateConfigCmdPacket>;
-template class ConfigCmdPacket<ActivateSkillConfigCmdPacket>;
-template class ConfigCmdPacket<FixedItemStateChangeConfigCmdPacket>;
-template class ConfigCmdPacket<FixedItemTargetConfigCmdPacket>;
-template class ConfigCmdPacket<FixedItemSkillTargetConfigCmdPacket>;
-template class ConfigCmdPacket<StrategicMovementTargetConfigCmdPacket>;
-template class ConfigCmdPacket<RequestAllyAttackConfigCmdPacket>;
-template class ConfigCmdPacket<RequestAllyMoveConfigCmdPacket>;
-template class ConfigCmdPacket<IncBaseStrengthConfigCmdPacket>;
-template class ConfigCmdPacket<IncBaseDexterityConfigCmdPacket>;
-template class ConfigCmdPacket<IncBaseIntelligenceConfigCmdPacket>;
-template class ConfigCmdPacket<ReleaseTrapConfigCmdPacket>;
-template class ConfigCmdPacket<ReleaseStunConfigCmdPacket>;
-template class ConfigCmdPacket<ReleaseImmobilizeConfigCmdPacket>;
-template class ConfigCmdPacket<QuestMoveCompletedConfigCmdPacket>;
-template class ConfigCmdPacket<QuestAnimationCompletedConfigCmdPacket>;
-template class ConfigCmdPacket<DisableRodoviSkillEffectsConfigCmdPacket>;
-template class ConfigCmdPacket<DecBaseStrengthConfigCmdPacket>;
-template class ConfigCmdPacket<DecBaseDexterityConfigCmdPacket>;
-template class ConfigCmdPacket<DecBaseIntelligenceConfigCmdPacket>;
-template class ConfigCmdPacket<IncBaseLifeConfigCmdPacket>;
-template class ConfigCmdPacket<IncBaseManaConfigCmdPacket>;
-template class ConfigCmdPacket<DecBaseLifeConfigCmdPacket>;
-template class ConfigCmdPacket<DecBaseManaConfigCmdPacket>;
-template class ConfigCmdPacket<PlaySoundConfigCmdPacket>;
-template class ConfigCmdPacket<ShowCharacterConfigCmdPacket>;
-template class ConfigCmdPacket<StartStopDamageEffectConfigCmdPacket>;
-template class ConfigCmdPacket<SetCausesAngerConfigCmdPacket>;
-template class ConfigCmdPacket<SetInvincibleConfigCmdPacket>;
-template class ConfigCmdPacket<SetTeamConfigCmdPacket>;
-template class PlainConfigPacket<JoinPartyConfigCmdPacket>;
-template class PlainConfigPacket<InvitePartyConfigCmdPacket>;
-template class PlainConfigPacket<GiveGoldPacket>;
-template class PlainConfigPacket<BonusToClientPacket>;
-template class PlainConfigPacket<BonusToServerPacket>;
+template class WalkedPacket<AttachItemConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DetachItemConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<ReleasePetConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DropItemConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DropItemFromEquipLocConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<UseItemConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<UseRelicConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<PickupItemConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<RemoveInventoryItemConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<CreateRemoveSkillBuffConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<SkillTargetResultConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<CreateProjectileConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<SpawnObjectConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<SkillStateUpdateConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<SkillActiveStateUpdateConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<ActivateSkillConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<FixedItemStateChangeConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<FixedItemTargetConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<FixedItemSkillTargetConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<StrategicMovementTargetConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<RequestAllyAttackConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<RequestAllyMoveConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<IncBaseStrengthConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<IncBaseDexterityConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<IncBaseIntelligenceConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<ReleaseTrapConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<ReleaseStunConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<ReleaseImmobilizeConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<QuestMoveCompletedConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<QuestAnimationCompletedConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DisableRodoviSkillEffectsConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DecBaseStrengthConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DecBaseDexterityConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DecBaseIntelligenceConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<IncBaseLifeConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<IncBaseManaConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DecBaseLifeConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<DecBaseManaConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<PlaySoundConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<ShowCharacterConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<StartStopDamageEffectConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<SetCausesAngerConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<SetInvincibleConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<SetTeamConfigCmdPacket, ConfigCommandPacketBase>;
+template class WalkedPacket<JoinPartyConfigCmdPacket>;
+template class WalkedPacket<InvitePartyConfigCmdPacket>;
+template class WalkedPacket<GiveGoldPacket>;
+template class WalkedPacket<BonusToClientPacket>;
+template class WalkedPacket<BonusToServerPacket>;
 
 std::unique_ptr<NetPacket> CreateConfigCommandPacket(uint32_t typeId) {
     switch (typeId) {

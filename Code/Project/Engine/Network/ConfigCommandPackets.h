@@ -15,6 +15,7 @@
 #include "Engine/Entities/ActorConfigCommand.h"
 #include "Engine/Network/ObjectInteractionPacket.h"
 #include "Engine/Network/SmartObjectId.h"
+#include "Engine/Network/WalkedPacket.h"
 #include "Engine/World/WorldCoords.h"
 
 #include <cstdint>
@@ -57,22 +58,16 @@ private:
 /// meets a handle whose object could not be made stops there, reports the failed spawn and leaves
 /// the packet marked failed, so no command is built from it.
 template <class Derived>
-class ConfigCmdPacket : public ConfigCommandPacketBase {
+class ConfigCmdPacket : public WalkedPacket<Derived, ConfigCommandPacketBase> {
 public:
-    explicit ConfigCmdPacket(ConfigCommandType type) : ConfigCommandPacketBase(type) {}
-    uint32_t Write() override;
-    void Read(const uint8_t* data, int32_t length) override;
-    std::string Describe(bool withOffsets) override;
+    using WalkedPacket<Derived, ConfigCommandPacketBase>::WalkedPacket;
 };
 
 /// The frame of the five packets without a command.
 template <class Derived>
-class PlainConfigPacket : public NetPacket {
+class PlainConfigPacket : public WalkedPacket<Derived> {
 public:
-    explicit PlainConfigPacket(ConfigPacketType type) : NetPacket(static_cast<uint32_t>(type)) {}
-    uint32_t Write() override;
-    void Read(const uint8_t* data, int32_t length) override;
-    std::string Describe(bool withOffsets) override;
+    explicit PlainConfigPacket(ConfigPacketType type) : WalkedPacket<Derived>(static_cast<uint32_t>(type)) {}
 };
 
 // Items.
@@ -313,22 +308,27 @@ public:
     bool DoSound = false;
 };
 
-/// Types 103 and 104: a fixed item's main target and further targets, for the item itself or for
-/// its skill.
-template <ConfigCommandType Type>
-class FixedItemTargetsConfigCmdPacket : public ConfigCmdPacket<FixedItemTargetsConfigCmdPacket<Type>> {
+/// Type 103: a fixed item's main target and its further targets.
+class FixedItemTargetConfigCmdPacket : public ConfigCmdPacket<FixedItemTargetConfigCmdPacket> {
 public:
-    FixedItemTargetsConfigCmdPacket() : ConfigCmdPacket<FixedItemTargetsConfigCmdPacket<Type>>(Type) {}
+    FixedItemTargetConfigCmdPacket() : ConfigCmdPacket(ConfigCommandType::FixedItemTarget) {}
     template <class Walker>
     void Walk(Walker& w);
 
     SmartObjectId PrimaryTargetId{this};
-    /// SecondaryTargetIds of type 103, SkillTargetIds of type 104.
-    SmartObjectIdList TargetIds{this};
+    SmartObjectIdList SecondaryTargetIds{this};
 };
 
-using FixedItemTargetConfigCmdPacket = FixedItemTargetsConfigCmdPacket<ConfigCommandType::FixedItemTarget>;
-using FixedItemSkillTargetConfigCmdPacket = FixedItemTargetsConfigCmdPacket<ConfigCommandType::FixedItemSkillTarget>;
+/// Type 104: the same for the fixed item's skill.
+class FixedItemSkillTargetConfigCmdPacket : public ConfigCmdPacket<FixedItemSkillTargetConfigCmdPacket> {
+public:
+    FixedItemSkillTargetConfigCmdPacket() : ConfigCmdPacket(ConfigCommandType::FixedItemSkillTarget) {}
+    template <class Walker>
+    void Walk(Walker& w);
+
+    SmartObjectId PrimaryTargetId{this};
+    SmartObjectIdList SkillTargetIds{this};
+};
 
 /// Type 105: a strategic-movement object's targets.
 class StrategicMovementTargetConfigCmdPacket : public ConfigCmdPacket<StrategicMovementTargetConfigCmdPacket> {

@@ -35,7 +35,6 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
     const ScreenScale screen = CurrentScale();
     const float s = std::min(screen[0], screen[1]);
     const float W = ScreenWidth();
-    const float H = ScreenHeight();
     title_ =
         Make<MenuLabel>("tagNamePlate06", "Menu/TitlePanel01.tex", kFont, kWhite, false, -1, 30.0f, 0.0f, 0.0f, -1);
     title_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
@@ -76,7 +75,6 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
                                               list.x - inner.x + 20.0f * s, list.y - inner.y + 60.0f * s, -1);
     notice_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
     noticeShown_ = true;
-    (void)H;
 }
 
 ServerBrowserInternet::~ServerBrowserInternet() = default;

@@ -159,12 +159,12 @@ std::unique_ptr<ActorConfigCommand> CreateConfigCmdFromPacket(NetPacket& packet)
     case ConfigCommandType::FixedItemTarget: {
         auto& p = As<FixedItemTargetConfigCmdPacket>(packet);
         return std::make_unique<FixedItemTargetConfigCmd>(actorId, p.PrimaryTargetId.GetObjectId(),
-                                                          p.TargetIds.GetIds());
+                                                          p.SecondaryTargetIds.GetIds());
     }
     case ConfigCommandType::FixedItemSkillTarget: {
         auto& p = As<FixedItemSkillTargetConfigCmdPacket>(packet);
         return std::make_unique<FixedItemSkillTargetConfigCmd>(actorId, p.PrimaryTargetId.GetObjectId(),
-                                                               p.TargetIds.GetIds());
+                                                               p.SkillTargetIds.GetIds());
     }
     case ConfigCommandType::StrategicMovementTarget:
         return std::make_unique<StrategicMovementTargetConfigCmd>(
@@ -376,14 +376,14 @@ std::unique_ptr<NetPacket> CreatePacketFromConfigCmd(const ActorConfigCommand& c
         auto packet = NewPacket<FixedItemTargetConfigCmdPacket>(command);
         const auto& c = As<FixedItemTargetConfigCmd>(command);
         packet->PrimaryTargetId.SetObjectId(c.GetTargetId());
-        packet->TargetIds.SetIds(c.GetIds());
+        packet->SecondaryTargetIds.SetIds(c.GetIds());
         return packet;
     }
     case ConfigCommandType::FixedItemSkillTarget: {
         auto packet = NewPacket<FixedItemSkillTargetConfigCmdPacket>(command);
         const auto& c = As<FixedItemSkillTargetConfigCmd>(command);
         packet->PrimaryTargetId.SetObjectId(c.GetTargetId());
-        packet->TargetIds.SetIds(c.GetIds());
+        packet->SkillTargetIds.SetIds(c.GetIds());
         return packet;
     }
     case ConfigCommandType::StrategicMovementTarget: {
