@@ -513,6 +513,20 @@ TEST_F(Handshake, NegotiatedLinkRunsTheHandshakeOverItself) {
     EXPECT_TRUE(Chat(*client, L"through the opened path", All({client.get()})));
 }
 
+TEST_F(Handshake, AClientMayTurnToAnotherHostWhileItStillAsks) {
+    // The first host the player picked does not answer.
+    UdpSocket silentHost;
+    ASSERT_TRUE(silentHost.Bind(0, test::kLoopbackHostOrder));
+    auto client = NewClient();
+    ASSERT_TRUE(client->ConnectToServer(Loopback(), static_cast<uint32_t>(silentHost.QueryLocalPort()), 0));
+    ASSERT_TRUE(PumpUntil(
+        {client.get()}, [&] { return silentHost.Receive() != nullptr; }, 3000));
+    // Before that attempt gives up, the player picks this host instead.
+    ASSERT_TRUE(Join(*client));
+    EXPECT_EQ(client->GetHostId(), 1);
+    EXPECT_TRUE(Chat(*client, L"from the second choice", All({client.get()})));
+}
+
 TEST_F(Handshake, AnMtuTestGoesBackUnderTheClientsOwnId) {
     Testing::LogCapture log;
     auto client = NewClient();

@@ -179,7 +179,9 @@ bool ClientConnectionManager::ConnectToLANServer(uint32_t address, uint32_t port
         Disconnect();
     }
     DropResolver();
-    if (connection_ == nullptr) {
+    // An attempt that has not ended holds its link bound, and a bound socket binds no second
+    // time: the new attempt starts on a fresh link.
+    if (connection_ == nullptr || connection_->IsBound()) {
         ReplaceConnection(std::make_unique<NetworkConnection>());
     }
     if (BindConnectionOnFreePort(*connection_) < 0) {
