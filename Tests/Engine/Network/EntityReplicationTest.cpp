@@ -7,9 +7,12 @@
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/NetworkController.h"
 #include "Engine/Network/NetworkEntityList.h"
+#include "Engine/Network/NetworkPacketCreator.h"
+#include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/ServerConnectionManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/Region.h"
@@ -41,7 +44,11 @@ namespace {
 /// What the engine asked of the game side: entities to send and entities to withdraw, per host.
 class ReplicationRecorder : public NetworkController {
 public:
-    void HandlePacket(NetPacket*) override {}
+    void HandlePacket(NetPacket* packet) override {
+        if (packet != nullptr) {
+            handled.push_back(packet->GetHeader().packetType);
+        }
+    }
     void RemoveHost(uint32_t) override {}
     void Update() override {}
     void SendChatMessage(const std::wstring&) override {}
@@ -62,6 +69,7 @@ public:
 
     std::vector<std::pair<int32_t, Entity*>> added;
     std::vector<std::pair<int32_t, Entity*>> removed;
+    std::vector<uint32_t> handled;
 };
 
 /// A box of a view: x and z from lo to hi, y from -10 to 10, inside where every plane is >= 0.
@@ -199,6 +207,24 @@ TEST_F(EntityReplicationTest, ClientsAreOfferedWhatTheySeeAndLoseWhatLeftTheirVi
     EXPECT_TRUE(log.Contains("Calling RemoveEntities from Engine::UpdateClientEntities (host 2)."));
     EXPECT_TRUE(log.Contains("RemoveEntity call complete."));
     EXPECT_TRUE(recorder_.added.empty());
+}
+
+// The host's own action goes to the host itself first, whose dispatch relays it to the clients:
+// no list records the host's entities for host 0, and the packet must not be held back for that.
+TEST_F(EntityReplicationTest, TheHostsOwnActionReachesTheHostItself) {
+    NetworkPacketCreator creator;
+    engine_->SetPacketCreator(&creator);
+    ServerConnectionManager& host = Host();
+    Entity* hero = Place("ReplicatedTestProp", 10, 10);
+    ASSERT_EQ(hero->GetObjectId() >> 28, 0u);
+    MoveToPacket move;
+    move.EntityId.SetObjectId(hero->GetObjectId());
+    EXPECT_TRUE(host.SendToServer(move));
+    host.Update(0);
+    EXPECT_EQ(std::count(recorder_.handled.begin(), recorder_.handled.end(), ToId(PacketType::MoveTo)), 1);
+    // A client that never had the hero still gets nothing about him.
+    EXPECT_FALSE(host.SendToHost(move, 3));
+    engine_->SetPacketCreator(nullptr);
 }
 
 TEST_F(EntityReplicationTest, UnconfirmedEntitiesRunOutAndConfirmedOnesStay) {

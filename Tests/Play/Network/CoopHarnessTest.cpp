@@ -1,8 +1,9 @@
-// Six games of the real program at once, each in a network namespace of its own on the test's
-// bridge, each with its own documents folder, window and log, each driven by input events into
+// The machines of the multi-process play tests. Six games of the real program at once, each in a network namespace of
+// its own on the test's bridge, each with its own documents folder, window and log, each driven by input events into
 // the valley and writing the state dump its switch asks for. The dumps are read back and each
 // names its own hero, alive where the hero stands. OSKA_COOP_SECONDS sets how long each plays
 // once in the valley (the long form runs Tools/coop-long.sh).
+#include "Tests/Play/Network/CoopHarness.h"
 #include "Main/App/StateDump.h"
 #include "Tests/Play/Network/StateDumps.h"
 #include "Tests/Play/Network/TestNetwork.h"
@@ -21,16 +22,11 @@ namespace GAME::Testing {
 namespace {
 
 std::filesystem::path NodeProgram() {
-    const char* binary = std::getenv("OSKAVARDEN_TEST_BINARY_DIR");
-    return std::filesystem::path(binary != nullptr ? binary : OSKA_TEST_BINARY_DIR) / "bin" / "oskavarden_play_node";
+    return CoopHarness::NodeProgram();
 }
 
 std::string Tail(const std::filesystem::path& log) {
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
-    return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
+    return CoopHarness::Tail(log);
 }
 
 TEST(CoopHarness, SixGamesInSixNamespacesEachPlayAndWriteTheirState) {
@@ -73,6 +69,45 @@ TEST(CoopHarness, SixGamesInSixNamespacesEachPlayAndWriteTheirState) {
         EXPECT_GT(dump->timeMs, 0);
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(OSKA_TEST_BINARY_DIR) / "screenshots" /
                                             ("coop_" + name + "_02_after_playing.png")));
+    }
+}
+
+// A host and one client in two namespaces: the client finds the host's locked game among the
+// nearby games, types its password and comes into the valley, and each machine sees both heroes
+// where the other machine has them.
+TEST(CoopHarness, AClientFindsTheLockedHostJoinsAndEachSeesTheOther) {
+    std::string why;
+    if (!TestNetwork::CanBeMade({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(std::filesystem::exists(NodeProgram())) << NodeProgram();
+    TempDir work;
+    TestNetwork network(2, {}, work.path());
+    ASSERT_FALSE(network.Failed()) << network.Error();
+    CoopHarness coop(network, work.path());
+    coop.Start(0, "Hallvard", "host", "Hallvard Hall", "ember", 2, 3);
+    coop.Start(1, "Sigrun", "join", "Hallvard Hall", "ember", 2, 3);
+
+    ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitForAll("dumped", 120, why)) << why;
+    const auto host = coop.Dump(0, &why);
+    ASSERT_TRUE(host.has_value()) << why;
+    const auto client = coop.Dump(1, &why);
+    ASSERT_TRUE(client.has_value()) << why;
+    EXPECT_EQ(host->heroes.size(), 2u);
+    EXPECT_EQ(client->heroes.size(), 2u);
+    EXPECT_EQ(host->heroes.at(host->local).name, "Hallvard");
+    EXPECT_EQ(client->heroes.at(client->local).name, "Sigrun");
+    EXPECT_EQ(host->local >> 28, 0u) << "the host's hero is the host's own";
+    EXPECT_NE(client->local >> 28, 0u) << "the client's hero carries the client's host id";
+    EXPECT_EQ(CompareStateDumps(*host, *client, 10.0f, StateDump::kViewRadius), "");
+
+    coop.Say("leave");
+    ASSERT_TRUE(network.WaitAll(180));
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].hero << ":\n"
+                                                   << Tail(coop.LogPath(machine));
     }
 }
 

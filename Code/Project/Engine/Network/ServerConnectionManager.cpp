@@ -428,11 +428,14 @@ void ServerConnectionManager::HandleConnectionPacket(NetPacket& packet, int32_t 
 }
 
 bool ServerConnectionManager::SendToHost(NetPacket& packet, int32_t hostId) {
-    if (!packet.IsReady(static_cast<uint32_t>(hostId))) {
-        return false;
-    }
+    // The host holds every entity a packet can name, so what it sends itself is always ready:
+    // no entity list records the host's own entities for host 0, and asking it would hold back
+    // the host's own actions from the relay to the clients.
     if (hostId == 0) {
         return LoopBack(packet);
+    }
+    if (!packet.IsReady(static_cast<uint32_t>(hostId))) {
+        return false;
     }
     HostEntry* host = hostTable_.FindHost(hostId);
     if (host == nullptr || host->connection == nullptr) {

@@ -1,0 +1,62 @@
+// The machines of one network game in a multi-process play test: one oskavarden_play_node per
+// host of a TestNetwork, the first hosting and the others joining through the browser of nearby
+// games, kept in step through a folder of signal files (see the node's own description). Reads
+// back each machine's state dump and log. Main thread only.
+#pragma once
+
+#include "Tests/Play/Network/StateDumps.h"
+#include "Tests/Play/Network/TestNetwork.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+
+class CoopHarness {
+public:
+    struct Machine {
+        std::string hero;
+        /// "host" or "join".
+        std::string role;
+        /// Index of the node's child in the network's list.
+        size_t child = 0;
+    };
+
+    /// The node program beside the test programs.
+    static std::filesystem::path NodeProgram();
+    /// The last part of a log, for a failure's message.
+    static std::string Tail(const std::filesystem::path& log, size_t bytes = 3000);
+
+    CoopHarness(TestNetwork& network, const std::filesystem::path& work);
+    /// Keeps every machine's log and dump in the folder "coop" beside the pictures.
+    ~CoopHarness();
+    CoopHarness(const CoopHarness&) = delete;
+    CoopHarness& operator=(const CoopHarness&) = delete;
+
+    /// Starts the host (machine 0) or a client on the host of the same index, with the game's
+    /// name, password, the count of heroes each waits for and the seconds each plays.
+    void Start(int host, const std::string& hero, const std::string& role, const std::string& game,
+               const std::string& password, int players, int seconds, const std::vector<std::string>& extra = {});
+
+    /// Waits until every machine wrote the signal "HERO.<what>", at most the time; false, with why,
+    /// when one ended before or the time ran out.
+    bool WaitForAll(const std::string& what, int seconds, std::string& why);
+    /// Tells every machine the word ("quiet", "leave").
+    void Say(const std::string& word) const;
+
+    std::optional<ParsedStateDump> Dump(size_t machine, std::string* error = nullptr) const;
+    std::filesystem::path DumpPath(size_t machine) const;
+    std::filesystem::path LogPath(size_t machine) const;
+    const std::vector<Machine>& Machines() const { return machines_; }
+    TestNetwork::Child& ChildOf(size_t machine) { return network_.Children()[machines_.at(machine).child]; }
+
+private:
+    TestNetwork& network_;
+    std::filesystem::path work_;
+    std::filesystem::path signals_;
+    std::vector<Machine> machines_;
+};
+
+} // namespace GAME::Testing
