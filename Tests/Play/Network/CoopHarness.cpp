@@ -43,19 +43,14 @@ CoopHarness::~CoopHarness() {
 }
 
 void CoopHarness::Start(int host, const std::string& hero, const std::string& role, const std::string& game,
-                        const std::string& password, int players, int seconds,
-                        const std::vector<std::string>& extra) {
-    std::vector<std::string> environment{"OSKA_NODE_HERO=" + hero,
-                                         "OSKA_NODE_ROLE=" + role,
-                                         "OSKA_NODE_GAME=" + game,
-                                         "OSKA_NODE_PASSWORD=" + password,
-                                         "OSKA_NODE_PLAYERS=" + std::to_string(players),
-                                         "OSKA_NODE_SECONDS=" + std::to_string(seconds),
-                                         "OSKA_NODE_PICTURES=coop_" + hero,
-                                         "OSKA_NODE_SIGNALS=" + signals_.string(),
-                                         std::string(StateDump::kSwitch) + "=" + (work_ / (hero + ".dump")).string(),
-                                         // Several software renderers share the machine.
-                                         "LP_NUM_THREADS=1"};
+                        const std::string& password, int players, int seconds, const std::vector<std::string>& extra) {
+    std::vector<std::string> environment{
+        "OSKA_NODE_HERO=" + hero, "OSKA_NODE_ROLE=" + role, "OSKA_NODE_GAME=" + game, "OSKA_NODE_PASSWORD=" + password,
+        "OSKA_NODE_PLAYERS=" + std::to_string(players), "OSKA_NODE_SECONDS=" + std::to_string(seconds),
+        "OSKA_NODE_PICTURES=coop_" + hero, "OSKA_NODE_SIGNALS=" + signals_.string(),
+        std::string(StateDump::kSwitch) + "=" + (work_ / (hero + ".dump")).string(),
+        // Several software renderers share the machine.
+        "LP_NUM_THREADS=1"};
     environment.insert(environment.end(), extra.begin(), extra.end());
     network_.Start(host, {NodeProgram().string()}, environment, work_ / (hero + ".log"));
     machines_.push_back({hero, role, network_.Children().size() - 1});
