@@ -376,104 +376,106 @@ template class WalkedPacket<BonusToClientPacket>;
 template class WalkedPacket<BonusToServerPacket>;
 
 std::unique_ptr<NetPacket> CreateConfigCommandPacket(uint32_t typeId) {
+    constexpr auto Command = [](ConfigCommandType type) { return static_cast<uint32_t>(type); };
+    constexpr auto Plain = [](ConfigPacketType type) { return static_cast<uint32_t>(type); };
     switch (typeId) {
-    case 79:
+    case Command(ConfigCommandType::AttachItem):
         return std::make_unique<AttachItemConfigCmdPacket>();
-    case 80:
+    case Command(ConfigCommandType::DetachItem):
         return std::make_unique<DetachItemConfigCmdPacket>();
-    case 81:
+    case Command(ConfigCommandType::ReleasePet):
         return std::make_unique<ReleasePetConfigCmdPacket>();
-    case 82:
+    case Command(ConfigCommandType::DropItem):
         return std::make_unique<DropItemConfigCmdPacket>();
-    case 83:
+    case Command(ConfigCommandType::DropItemFromEquipLocation):
         return std::make_unique<DropItemFromEquipLocConfigCmdPacket>();
-    case 84:
+    case Command(ConfigCommandType::UseItem):
         return std::make_unique<UseItemConfigCmdPacket>();
-    case 85:
+    case Command(ConfigCommandType::UseRelic):
         return std::make_unique<UseRelicConfigCmdPacket>();
-    case 86:
+    case Command(ConfigCommandType::PickUpItem):
         return std::make_unique<PickupItemConfigCmdPacket>();
-    case 87:
+    case Command(ConfigCommandType::CreateRemoveSkillBuff):
         return std::make_unique<CreateRemoveSkillBuffConfigCmdPacket>();
-    case 88:
+    case Command(ConfigCommandType::SkillTargetResult):
         return std::make_unique<SkillTargetResultConfigCmdPacket>();
-    case 89:
+    case Command(ConfigCommandType::IncrementBaseStrength):
         return std::make_unique<IncBaseStrengthConfigCmdPacket>();
-    case 90:
+    case Command(ConfigCommandType::IncrementBaseDexterity):
         return std::make_unique<IncBaseDexterityConfigCmdPacket>();
-    case 91:
+    case Command(ConfigCommandType::IncrementBaseIntelligence):
         return std::make_unique<IncBaseIntelligenceConfigCmdPacket>();
-    case 92:
+    case Command(ConfigCommandType::IncrementBaseLife):
         return std::make_unique<IncBaseLifeConfigCmdPacket>();
-    case 93:
+    case Command(ConfigCommandType::IncrementBaseMana):
         return std::make_unique<IncBaseManaConfigCmdPacket>();
-    case 94:
+    case Command(ConfigCommandType::ReleaseTrap):
         return std::make_unique<ReleaseTrapConfigCmdPacket>();
-    case 95:
+    case Command(ConfigCommandType::ReleaseStun):
         return std::make_unique<ReleaseStunConfigCmdPacket>();
-    case 96:
+    case Command(ConfigCommandType::ReleaseImmobilize):
         return std::make_unique<ReleaseImmobilizeConfigCmdPacket>();
-    case 97:
+    case Command(ConfigCommandType::CreateProjectile):
         return std::make_unique<CreateProjectileConfigCmdPacket>();
-    case 98:
+    case Command(ConfigCommandType::SpawnObject):
         return std::make_unique<SpawnObjectConfigCmdPacket>();
-    case 99:
+    case Command(ConfigCommandType::SkillStateUpdate):
         return std::make_unique<SkillStateUpdateConfigCmdPacket>();
-    case 100:
+    case Command(ConfigCommandType::SkillActiveStateUpdate):
         return std::make_unique<SkillActiveStateUpdateConfigCmdPacket>();
-    case 101:
+    case Command(ConfigCommandType::RemoveInventoryItem):
         return std::make_unique<RemoveInventoryItemConfigCmdPacket>();
-    case 102:
+    case Command(ConfigCommandType::FixedItemStateChange):
         return std::make_unique<FixedItemStateChangeConfigCmdPacket>();
-    case 103:
+    case Command(ConfigCommandType::FixedItemTarget):
         return std::make_unique<FixedItemTargetConfigCmdPacket>();
-    case 104:
+    case Command(ConfigCommandType::FixedItemSkillTarget):
         return std::make_unique<FixedItemSkillTargetConfigCmdPacket>();
-    case 105:
+    case Command(ConfigCommandType::StrategicMovementTarget):
         return std::make_unique<StrategicMovementTargetConfigCmdPacket>();
-    case 107:
+    case Plain(ConfigPacketType::JoinParty):
         return std::make_unique<JoinPartyConfigCmdPacket>();
-    case 108:
+    case Plain(ConfigPacketType::InviteParty):
         return std::make_unique<InvitePartyConfigCmdPacket>();
-    case 112:
+    case Plain(ConfigPacketType::GiveGold):
         return std::make_unique<GiveGoldPacket>();
-    case 113:
+    case Plain(ConfigPacketType::BonusToClient):
         return std::make_unique<BonusToClientPacket>();
-    case 114:
+    case Plain(ConfigPacketType::BonusToServer):
         return std::make_unique<BonusToServerPacket>();
-    case 115:
+    case Command(ConfigCommandType::PlaySound):
         return std::make_unique<PlaySoundConfigCmdPacket>();
-    case 116:
+    case Command(ConfigCommandType::RequestAllyAttack):
         return std::make_unique<RequestAllyAttackConfigCmdPacket>();
-    case 117:
+    case Command(ConfigCommandType::RequestAllyMove):
         return std::make_unique<RequestAllyMoveConfigCmdPacket>();
-    case 118:
+    case Command(ConfigCommandType::ShowCharacter):
         return std::make_unique<ShowCharacterConfigCmdPacket>();
-    case 119:
+    case Command(ConfigCommandType::StartStopDamageEffect):
         return std::make_unique<StartStopDamageEffectConfigCmdPacket>();
-    case 120:
+    case Command(ConfigCommandType::ActivateSkill):
         return std::make_unique<ActivateSkillConfigCmdPacket>();
-    case 121:
+    case Command(ConfigCommandType::QuestMoveCompleted):
         return std::make_unique<QuestMoveCompletedConfigCmdPacket>();
-    case 122:
+    case Command(ConfigCommandType::QuestAnimationCompleted):
         return std::make_unique<QuestAnimationCompletedConfigCmdPacket>();
-    case 123:
+    case Command(ConfigCommandType::DisableRodoviSkillEffects):
         return std::make_unique<DisableRodoviSkillEffectsConfigCmdPacket>();
-    case 124:
+    case Command(ConfigCommandType::SetCausesAnger):
         return std::make_unique<SetCausesAngerConfigCmdPacket>();
-    case 125:
+    case Command(ConfigCommandType::SetInvincible):
         return std::make_unique<SetInvincibleConfigCmdPacket>();
-    case 126:
+    case Command(ConfigCommandType::SetTeam):
         return std::make_unique<SetTeamConfigCmdPacket>();
-    case 127:
+    case Command(ConfigCommandType::DecrementBaseStrength):
         return std::make_unique<DecBaseStrengthConfigCmdPacket>();
-    case 128:
+    case Command(ConfigCommandType::DecrementBaseDexterity):
         return std::make_unique<DecBaseDexterityConfigCmdPacket>();
-    case 129:
+    case Command(ConfigCommandType::DecrementBaseIntelligence):
         return std::make_unique<DecBaseIntelligenceConfigCmdPacket>();
-    case 130:
+    case Command(ConfigCommandType::DecrementBaseLife):
         return std::make_unique<DecBaseLifeConfigCmdPacket>();
-    case 131:
+    case Command(ConfigCommandType::DecrementBaseMana):
         return std::make_unique<DecBaseManaConfigCmdPacket>();
     default:
         return nullptr;

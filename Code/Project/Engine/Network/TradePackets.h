@@ -8,6 +8,7 @@
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/WalkedPacket.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -69,7 +70,7 @@ public:
 
     uint32_t Sender = 0;
     uint32_t Receiver = 0;
-    float GridPosition[2] = {0.0f, 0.0f};
+    std::array<float, 2> GridPosition{};
     std::string BaseName;
     ItemReplicaInfo Item;
 };
