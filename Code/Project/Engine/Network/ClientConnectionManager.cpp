@@ -187,7 +187,7 @@ bool ClientConnectionManager::ConnectToLANServer(uint32_t address, uint32_t port
     if (BindConnectionOnFreePort(*connection_) < 0) {
         Log(LogLevel::Error, "ConnectToLANServer: local bind of server connection failed.");
     } else {
-        Log(LogLevel::Detail, "Bound connection to %s:%d", AddressText(connection_->GetLocalAddress()),
+        Log(LogLevel::Detail, "Bound connection to %s:%d", AddressText(htonl(connection_->GetLocalAddress())),
             connection_->GetLocalPort());
         resolver_ = CreateAddressResolver(resolverType);
         if (resolver_ != nullptr) {
@@ -205,7 +205,7 @@ bool ClientConnectionManager::ConnectWithHandle(int32_t handle, const sockaddr_i
     if (connected_) {
         Disconnect();
     }
-    ReplaceConnection(std::make_unique<NetworkConnection>(handle, localAddress_));
+    ReplaceConnection(std::make_unique<NetworkConnection>(handle, ntohl(localAddress_)));
     connection_->Connect(address.sin_addr.s_addr, address.sin_port);
     Log(LogLevel::Information, "Creating connection to remote address %s:%d", AddressText(address.sin_addr.s_addr),
         static_cast<int32_t>(ntohs(address.sin_port)));

@@ -101,7 +101,8 @@ public:
 
     /// Opens a new OS socket; unbound and not connected.
     NetworkConnection();
-    /// Around a socket handle that already exists: reads its local port and counts as bound.
+    /// Around a socket handle that already exists: reads its local port and counts as bound. The
+    /// address is in host byte order, as Bind takes it.
     NetworkConnection(int32_t handle, uint32_t localAddress);
     /// Over a given socket (one that damages or records datagrams, for tests and fuzzing).
     explicit NetworkConnection(std::unique_ptr<UdpSocket> socket);
@@ -119,6 +120,7 @@ public:
     bool IsConnected() const { return connected_; }
     bool IsBound() const { return bound_; }
     int32_t GetLocalPort() const { return localPort_; }
+    /// The address the link was bound to, in host byte order.
     uint32_t GetLocalAddress() const { return localAddress_; }
     const sockaddr_in& GetRemoteAddress() const;
     UdpSocket& GetSocket() { return *socket_; }
