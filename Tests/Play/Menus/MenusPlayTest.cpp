@@ -166,8 +166,16 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
     ASSERT_TRUE(play_.RunFrames(38));
     EXPECT_LE(loading.GetState(), LoadingScreen::kFadeIn);
     ASSERT_FALSE(play_.Screenshot(Name("loading")).empty());
-    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() == nullptr; }, std::chrono::seconds(90)));
+    bool starting = false;
+    ASSERT_TRUE(play_.RunUntilDone(
+        [&] {
+            starting = starting || gGameEngine->IsStarting();
+            return Menus() == nullptr;
+        },
+        std::chrono::seconds(90)));
     ASSERT_TRUE(Game::IsInPlay());
+    EXPECT_TRUE(starting) << "the rules know a game is being started while the screen loads it";
+    EXPECT_FALSE(gGameEngine->IsStarting()) << "and no longer once play has begun";
     Player* hero = gGame->GetPlayer();
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->GetPlayerName(), L"Ylva");
@@ -472,6 +480,7 @@ TEST_P(MenusPlay, AStartWithoutASavedGameGoesBackAndTheNetworkCheckWaitsForNothi
     EXPECT_EQ(std::count(states.begin(), states.end(), LoadingScreen::kLoadRegions), 0)
         << "nothing is started from a saved game that is not there";
     EXPECT_EQ(gGame->GetPlayer(), nullptr);
+    EXPECT_FALSE(gGameEngine->IsStarting()) << "a start that failed is over";
     EXPECT_EQ(Errors(), "Failed to get save game for player ''\n");
     log_.Clear();
 

@@ -187,6 +187,9 @@ public:
     /// Kinds outside 0..3 change nothing.
     void SetWorldReady(bool ready, int32_t kind);
     bool IsWorldReady() const;
+    /// Raised by the loading screen while it starts a game, until play begins or the start fails.
+    void SetStarting(bool starting) { starting_ = starting; }
+    bool IsStarting() const { return starting_; }
     void SetLoadingScreenShown(bool shown) { loadingScreenShown_ = shown; }
     bool IsLoadingScreenShown() const { return loadingScreenShown_; }
     void BeginTransfer() { transferActive_ = true; }
@@ -607,6 +610,7 @@ private:
     bool endGameReached_ = false;
     bool finalBossDefeated_ = false;
     bool loadingScreenShown_ = true;
+    bool starting_ = false;
     bool autoSaveAllowed_ = true;
     bool savingEnabled_ = false;
     /// Tells the player of a failed autosave (once until one succeeds); answers saved.

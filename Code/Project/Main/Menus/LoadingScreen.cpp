@@ -77,9 +77,9 @@ void LoadingScreen::OnNetworkConnectAbort(const GameEvent_NetworkConnectAbort& /
     Engine::Log(Engine::kLogDetail, "Start game aborted.");
     if (gGameEngine != nullptr) {
         gGameEngine->SetWorldReady(true, 1);
+        gGameEngine->SetStarting(false);
     }
     aborted_ = true;
-    // TODO(multiplayer): clear the rules' starting flag once starts can be aborted by a peer.
 }
 
 void LoadingScreen::LoadPageList(const std::string& recordName) {
@@ -187,6 +187,7 @@ void LoadingScreen::RunState() {
     case kBeginPlay:
         if (gGameEngine != nullptr) {
             gGameEngine->SetWorldReady(true, 1);
+            gGameEngine->SetStarting(false);
         }
         if (gGame != nullptr) {
             gGame->BeginPlay(false);
@@ -259,6 +260,10 @@ void LoadingScreen::RunState() {
         }
         break;
     case kFailed:
+        // A start that failed is no longer under way.
+        if (gGameEngine != nullptr) {
+            gGameEngine->SetStarting(false);
+        }
         // The player is told, or a Start that leads back to the same menu looks like nothing at all.
         manager.SetPendingMessage("tagMenuError08");
         manager.SetNextMenu(MenuId::kPlaySingle);
@@ -273,6 +278,7 @@ void LoadingScreen::RunState() {
 void LoadingScreen::StartByMode() {
     if (gGameEngine != nullptr) {
         gGameEngine->SetWorldReady(false, 1);
+        gGameEngine->SetStarting(true);
     }
     const MenuManager& manager = *GetOwner();
     switch (manager.GetGameMode()) {
