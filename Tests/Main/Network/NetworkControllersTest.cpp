@@ -27,16 +27,13 @@
 #include "Main/Network/ClientNetworkController.h"
 #include "Main/Network/GameEngineOutboundInterface.h"
 #include "Main/Network/ServerNetworkController.h"
+#include "Tests/Engine/Network/ManagerFixture.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
 #include "Utility/Time/Clocks.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -51,18 +48,6 @@ constexpr uint32_t IdOfSlot(uint32_t slot, uint32_t counter) {
     return (slot << 28) | counter;
 }
 
-uint32_t FreeUdpPort() {
-    const int handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(handle);
-    return ntohs(address.sin_port);
-}
-
 class NetworkControllers : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,7 +59,7 @@ protected:
         Write("records/creature/pc/hero.dbr", "Class,Player,\n");
         Write("records/controllers/player/charactercontrollerstub.dbr", "Class,ControllerCharacter,\n");
         Write("records/controllers/player/playercontroller.dbr", "Class,ControllerPlayer,\n");
-        ConnectionSettings::Current().controlPort = FreeUdpPort();
+        test::UseFreshControlPort();
 
         for (Side* side : {&host_, &client_}) {
             side->engine = std::make_unique<Engine>();
@@ -99,7 +84,7 @@ protected:
         Host().SetHosting();
         gEngine = client_.engine.get();
         Client().Start();
-        ASSERT_TRUE(Client().ConnectToServer(htonl(INADDR_LOOPBACK), ConnectionSettings::Current().controlPort, 0));
+        ASSERT_TRUE(Client().ConnectToServer(test::Loopback(), ConnectionSettings::Current().controlPort, 0));
         ASSERT_TRUE(PumpUntil([&] { return Client().IsConnected(); }, 8000)) << "the client joins";
         ASSERT_EQ(Client().GetHostId(), 1);
     }

@@ -164,8 +164,6 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
         return;
     }
     GameEngineInboundInterface* inbound = gGameEngine->GetInboundInterface();
-    const uint32_t localPlayer = LocalPlayerId();
-    const auto isLocal = [localPlayer](uint32_t playerId) { return playerId != 0 && playerId == localPlayer; };
     const uint32_t type = packet->GetHeader().packetType;
     switch (type) {
     case ToId(PacketType::RemoveClient):
@@ -184,29 +182,13 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
     case ToId(PacketType::RemoveEntity):
         HandleRemoveEntity(*packet);
         break;
-    case ToId(PacketType::AllPlayersHeartbeat):
-        inbound->UpdateAllPlayersHeartbeat(static_cast<AllPlayersHeartbeatPacket&>(*packet).Players);
-        break;
-    case ToId(PacketType::AllPlayersBasicInfo):
-        inbound->UpdateAllPlayersBasicInfo(static_cast<AllPlayersBasicInfoPacket&>(*packet).Players);
-        break;
     case ToId(PacketType::WorldInit):
         HandleWorldInit(*packet);
         break;
-    case ToId(PacketType::RemoteMessage): {
-        auto& message = static_cast<RemoteMessagePacket&>(*packet);
-        if (isLocal(message.Receiver)) {
-            inbound->SendRemoteMessage(message.Receiver, message.OptionalInsert, message.AsBubble, message.TextTag);
-        }
+    case ToId(PacketType::RemoteMessage):
+    case ToId(PacketType::RemoteWMessage):
+        ApplyRemoteMessage(*packet);
         break;
-    }
-    case ToId(PacketType::RemoteWMessage): {
-        auto& message = static_cast<RemoteWMessagePacket&>(*packet);
-        if (isLocal(message.Receiver)) {
-            inbound->SendRemoteWMessage(message.Receiver, message.AsBubble, message.Text);
-        }
-        break;
-    }
     case ToId(PacketType::PlayerPositionUpdate):
         HandlePlayerPositionUpdate(*packet);
         break;
@@ -219,51 +201,8 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
     case ToId(PacketType::SpawnActor):
         HandleSpawnActor(*packet);
         break;
-    case ToId(PacketType::CreateItem): {
-        auto& create = static_cast<CreateItemPacket&>(*packet);
-        inbound->CreateItem(create.CharacterId, create.Coords, ReplicaOf(create), nullptr);
-        break;
-    }
-    case ToId(PacketType::CreateEntity): {
-        auto& create = static_cast<CreateEntityPacket&>(*packet);
-        inbound->CreateEntity(create.Coords, create.Name, create.ObjectId);
-        break;
-    }
     case ToId(PacketType::ServerSpawnComplete):
         spawnComplete_ = true;
-        break;
-    case ToId(PacketType::TradeInitiate):
-    case ToId(PacketType::TradeCancel):
-    case ToId(PacketType::TradeSetGold):
-    case ToId(PacketType::TradeAddItem):
-    case ToId(PacketType::TradeRemoveItem):
-    case ToId(PacketType::TradeFinalize):
-        ApplyTradePacket(*packet);
-        break;
-    case ToId(PacketType::CreateItemTeleport): {
-        auto& create = static_cast<CreateItemTeleportPacket&>(*packet);
-        inbound->CreateItemTeleport(create.Coords, create.Owner, create.ObjectId, create.SectorTag);
-        break;
-    }
-    case ToId(PacketType::DestroyItemTeleport):
-        inbound->DestroyItemTeleport(static_cast<DestroyItemTeleportPacket&>(*packet).ObjectId);
-        break;
-    case ToId(PacketType::StartTeleport):
-        StartTeleportFromPacket(static_cast<StartTeleportPacket&>(*packet));
-        break;
-    case ToId(PacketType::NRLoaderState): {
-        auto& state = static_cast<NRLoaderStatePacket&>(*packet);
-        gGameEngine->DispatchRegionLoaderPacket(state.PlayerId, state.State);
-        break;
-    }
-    case ToId(PacketType::MarketS2CStatusUpdate):
-    case ToId(PacketType::MarketS2CPurchaseDenied):
-    case ToId(PacketType::MarketS2CPurchaseConfirmation):
-    case ToId(PacketType::MarketS2CUpdate):
-        ApplyMarketAnswer(*packet);
-        break;
-    case ToId(PacketType::GameBalanceUpdate):
-        inbound->UpdateGameBalance(static_cast<GameBalanceUpdatePacket&>(*packet).GameBalanceLevel);
         break;
     case ToId(PacketType::UpdatePosition): {
         auto& update = static_cast<UpdatePositionPacket&>(*packet);
@@ -274,6 +213,10 @@ void ClientNetworkController::HandlePacket(NetPacket* packet) {
         break;
     }
     default:
+        // What the host applies alike, trades for the local player, the actions and commands.
+        if (ApplyToRules(*packet) || ApplyTradePacket(*packet)) {
+            break;
+        }
         if (type >= kFirstActionPacket && type <= kLastActionPacket) {
             HandleCharacterActionPacket(*packet);
         } else if (IsConfigCommandPacket(type)) {

@@ -50,7 +50,23 @@ void FillQuestMotion(Packet& packet, uint32_t characterId, uint32_t targetId, co
     packet.AllowInterruptions = value != 0;
 }
 
+template <class Packet>
+void SetFields(Packet& /*packet*/) {}
+
+template <class Packet, class Owner, class Field, class Value, class... Rest>
+void SetFields(Packet& packet, Field Owner::*field, const Value& value, const Rest&... rest) {
+    packet.*field = static_cast<Field>(value);
+    SetFields(packet, rest...);
+}
+
 } // namespace
+
+template <class Packet, class... FieldsAndValues>
+bool GameEngineOutboundInterface::SendWith(const FieldsAndValues&... fieldsAndValues) {
+    Packet packet;
+    SetFields(packet, fieldsAndValues...);
+    return Send(packet);
+}
 
 bool GameEngineOutboundInterface::SendCreateItem(uint32_t characterId, const WorldCoords& coords,
                                                  const ItemReplicaInfo& item) {
@@ -74,24 +90,15 @@ bool GameEngineOutboundInterface::Send(NetPacket& packet) {
 }
 
 void GameEngineOutboundInterface::TradeInitiate(uint32_t initiatorId, uint32_t invitedId) {
-    TradeInitiatePacket packet;
-    packet.Sender = initiatorId;
-    packet.Receiver = invitedId;
-    Send(packet);
+    SendWith<TradeInitiatePacket>(&TradeInitiatePacket::Sender, initiatorId, &TradeInitiatePacket::Receiver, invitedId);
 }
 
 void GameEngineOutboundInterface::TradeCancel(uint32_t playerId, uint32_t partnerId) {
-    TradeCancelPacket packet;
-    packet.Sender = playerId;
-    packet.Receiver = partnerId;
-    Send(packet);
+    SendWith<TradeCancelPacket>(&TradeCancelPacket::Sender, playerId, &TradeCancelPacket::Receiver, partnerId);
 }
 
 void GameEngineOutboundInterface::TradeFinalize(uint32_t playerId, uint32_t partnerId) {
-    TradeFinalizePacket packet;
-    packet.Sender = playerId;
-    packet.Receiver = partnerId;
-    Send(packet);
+    SendWith<TradeFinalizePacket>(&TradeFinalizePacket::Sender, playerId, &TradeFinalizePacket::Receiver, partnerId);
 }
 
 void GameEngineOutboundInterface::TradeAddItem(uint32_t playerId, uint32_t partnerId,
@@ -107,26 +114,17 @@ void GameEngineOutboundInterface::TradeAddItem(uint32_t playerId, uint32_t partn
 }
 
 void GameEngineOutboundInterface::TradeRemoveItem(uint32_t playerId, uint32_t partnerId, uint32_t itemId) {
-    TradeRemoveItemPacket packet;
-    packet.Sender = playerId;
-    packet.Receiver = partnerId;
-    packet.ItemId = itemId;
-    Send(packet);
+    SendWith<TradeRemoveItemPacket>(&TradeRemoveItemPacket::Sender, playerId, &TradeRemoveItemPacket::Receiver,
+                                    partnerId, &TradeRemoveItemPacket::ItemId, itemId);
 }
 
 void GameEngineOutboundInterface::TradeSetGold(uint32_t playerId, uint32_t partnerId, int32_t amount) {
-    TradeSetGoldPacket packet;
-    packet.Sender = playerId;
-    packet.Receiver = partnerId;
-    packet.GoldAmount = static_cast<uint32_t>(amount);
-    Send(packet);
+    SendWith<TradeSetGoldPacket>(&TradeSetGoldPacket::Sender, playerId, &TradeSetGoldPacket::Receiver, partnerId,
+                                 &TradeSetGoldPacket::GoldAmount, static_cast<uint32_t>(amount));
 }
 
 void GameEngineOutboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
-    GiveGoldPacket packet;
-    packet.PlayerId = playerId;
-    packet.GoldAmount = amount;
-    Send(packet);
+    SendWith<GiveGoldPacket>(&GiveGoldPacket::PlayerId, playerId, &GiveGoldPacket::GoldAmount, amount);
 }
 
 void GameEngineOutboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords,
@@ -148,51 +146,35 @@ void GameEngineOutboundInterface::CreateItemAtLocation(uint32_t characterId, con
 
 void GameEngineOutboundInterface::CreateEntity(const WorldCoords& coords, const std::string& recordName,
                                                uint32_t objectId) {
-    CreateEntityPacket packet;
-    packet.Coords = coords;
-    packet.Name = recordName;
-    packet.ObjectId = objectId;
-    Send(packet);
+    SendWith<CreateEntityPacket>(&CreateEntityPacket::Coords, coords, &CreateEntityPacket::Name, recordName,
+                                 &CreateEntityPacket::ObjectId, objectId);
 }
 
 void GameEngineOutboundInterface::CreateItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t teleportId,
                                                      const std::string& mapName) {
-    CreateItemTeleportPacket packet;
-    packet.Coords = coords;
-    packet.Owner = ownerId;
-    packet.ObjectId = teleportId;
-    packet.SectorTag = mapName;
-    Send(packet);
+    SendWith<CreateItemTeleportPacket>(&CreateItemTeleportPacket::Coords, coords, &CreateItemTeleportPacket::Owner,
+                                       ownerId, &CreateItemTeleportPacket::ObjectId, teleportId,
+                                       &CreateItemTeleportPacket::SectorTag, mapName);
 }
 
 void GameEngineOutboundInterface::DestroyItemTeleport(uint32_t id) {
-    DestroyItemTeleportPacket packet;
-    packet.ObjectId = id;
-    Send(packet);
+    SendWith<DestroyItemTeleportPacket>(&DestroyItemTeleportPacket::ObjectId, id);
 }
 
 void GameEngineOutboundInterface::UpdateAllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& heartbeats) {
-    AllPlayersHeartbeatPacket packet;
-    packet.Players = heartbeats;
-    Send(packet);
+    SendWith<AllPlayersHeartbeatPacket>(&AllPlayersHeartbeatPacket::Players, heartbeats);
 }
 
 void GameEngineOutboundInterface::UpdateSinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& heartbeat) {
-    SinglePlayerHeartbeatPacket packet;
-    packet.Player = heartbeat;
-    Send(packet);
+    SendWith<SinglePlayerHeartbeatPacket>(&SinglePlayerHeartbeatPacket::Player, heartbeat);
 }
 
 void GameEngineOutboundInterface::UpdateAllPlayersBasicInfo(const std::vector<PlayerNetBasicInfo>& players) {
-    AllPlayersBasicInfoPacket packet;
-    packet.Players = players;
-    Send(packet);
+    SendWith<AllPlayersBasicInfoPacket>(&AllPlayersBasicInfoPacket::Players, players);
 }
 
 void GameEngineOutboundInterface::UpdateSinglePlayerBasicInfo(const PlayerNetBasicInfo& player) {
-    SinglePlayerBasicInfoPacket packet;
-    packet.Player = player;
-    Send(packet);
+    SendWith<SinglePlayerBasicInfoPacket>(&SinglePlayerBasicInfoPacket::Player, player);
 }
 
 void GameEngineOutboundInterface::SendBonusToClient(const Bonus& bonus) {
@@ -213,52 +195,39 @@ void GameEngineOutboundInterface::SendBonusToServer(const Bonus& bonus, const Wo
 
 void GameEngineOutboundInterface::SendQuestMessage(uint32_t senderId, bool conditionSet,
                                                    const std::vector<uint32_t>& words, uint32_t receiverId) {
-    QuestMessagePacket packet;
-    packet.Sender = senderId;
-    packet.IsConditionSet = conditionSet;
-    packet.Data = words;
-    packet.Receiver = receiverId;
-    Send(packet);
+    SendWith<QuestMessagePacket>(&QuestMessagePacket::Sender, senderId, &QuestMessagePacket::IsConditionSet,
+                                 conditionSet, &QuestMessagePacket::Data, words, &QuestMessagePacket::Receiver,
+                                 receiverId);
 }
 
 void GameEngineOutboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) {
-    JoinPartyConfigCmdPacket packet;
-    packet.PlayerId = playerId;
-    packet.PartyId = static_cast<int32_t>(partyId);
-    Send(packet);
+    SendWith<JoinPartyConfigCmdPacket>(&JoinPartyConfigCmdPacket::PlayerId, playerId,
+                                       &JoinPartyConfigCmdPacket::PartyId, static_cast<int32_t>(partyId));
 }
 
 void GameEngineOutboundInterface::InviteParty(uint32_t playerId, uint32_t partyId) {
-    InvitePartyConfigCmdPacket packet;
-    packet.PlayerId = playerId;
-    packet.PartyId = static_cast<int32_t>(partyId);
-    Send(packet);
+    SendWith<InvitePartyConfigCmdPacket>(&InvitePartyConfigCmdPacket::PlayerId, playerId,
+                                         &InvitePartyConfigCmdPacket::PartyId, static_cast<int32_t>(partyId));
 }
 
 void GameEngineOutboundInterface::UpdateGameBalance(int32_t level) {
-    GameBalanceUpdatePacket packet;
-    packet.GameBalanceLevel = level;
-    Send(packet);
+    SendWith<GameBalanceUpdatePacket>(&GameBalanceUpdatePacket::GameBalanceLevel, level);
 }
 
 void GameEngineOutboundInterface::MarketStockUpdate(int32_t merchantId, const std::string& merchantRecord,
                                                     int32_t first, int32_t second,
                                                     const std::vector<uint32_t>& soldIndices) {
-    MarketS2CUpdatePacket packet;
-    packet.MarketId = static_cast<uint32_t>(merchantId);
-    packet.MarketName = merchantRecord;
-    packet.Level = static_cast<uint32_t>(first);
-    packet.Seed = static_cast<uint32_t>(second);
-    packet.SoldItemIndices = soldIndices;
-    Send(packet);
+    SendWith<MarketS2CUpdatePacket>(
+        &MarketS2CUpdatePacket::MarketId, static_cast<uint32_t>(merchantId), &MarketS2CUpdatePacket::MarketName,
+        merchantRecord, &MarketS2CUpdatePacket::Level, static_cast<uint32_t>(first), &MarketS2CUpdatePacket::Seed,
+        static_cast<uint32_t>(second), &MarketS2CUpdatePacket::SoldItemIndices, soldIndices);
 }
 
 void GameEngineOutboundInterface::MarketPurchaseConfirmed(int32_t merchantId, int32_t slot, uint32_t buyerId) {
-    MarketS2CPurchaseConfirmationPacket packet;
-    packet.MarketId = static_cast<uint32_t>(merchantId);
-    packet.ItemIndex = static_cast<uint32_t>(slot);
-    packet.BuyerId = buyerId;
-    Send(packet);
+    SendWith<MarketS2CPurchaseConfirmationPacket>(
+        &MarketS2CPurchaseConfirmationPacket::MarketId, static_cast<uint32_t>(merchantId),
+        &MarketS2CPurchaseConfirmationPacket::ItemIndex, static_cast<uint32_t>(slot),
+        &MarketS2CPurchaseConfirmationPacket::BuyerId, buyerId);
 }
 
 void GameEngineOutboundInterface::MarketPurchaseConfirmedToInventory(int32_t merchantId, int32_t slot, uint32_t buyerId,
@@ -274,20 +243,16 @@ void GameEngineOutboundInterface::MarketPurchaseConfirmedToLocation(int32_t merc
 
 void GameEngineOutboundInterface::MarketPurchaseDenied(int32_t merchantId, int32_t slot, uint32_t buyerId,
                                                        int32_t state) {
-    MarketS2CPurchaseDeniedPacket packet;
-    packet.MarketId = static_cast<uint32_t>(merchantId);
-    packet.ItemIndex = static_cast<uint32_t>(slot);
-    packet.BuyerId = buyerId;
-    packet.Status = state;
-    Send(packet);
+    SendWith<MarketS2CPurchaseDeniedPacket>(&MarketS2CPurchaseDeniedPacket::MarketId, static_cast<uint32_t>(merchantId),
+                                            &MarketS2CPurchaseDeniedPacket::ItemIndex, static_cast<uint32_t>(slot),
+                                            &MarketS2CPurchaseDeniedPacket::BuyerId, buyerId,
+                                            &MarketS2CPurchaseDeniedPacket::Status, state);
 }
 
 void GameEngineOutboundInterface::MarketStatusUpdate(int32_t merchantId, int32_t slot, int32_t state) {
-    MarketS2CStatusUpdatePacket packet;
-    packet.MarketId = static_cast<uint32_t>(merchantId);
-    packet.ItemIndex = static_cast<uint32_t>(slot);
-    packet.Status = state;
-    Send(packet);
+    SendWith<MarketS2CStatusUpdatePacket>(&MarketS2CStatusUpdatePacket::MarketId, static_cast<uint32_t>(merchantId),
+                                          &MarketS2CStatusUpdatePacket::ItemIndex, static_cast<uint32_t>(slot),
+                                          &MarketS2CStatusUpdatePacket::Status, state);
 }
 
 void GameEngineOutboundInterface::MarketPurchaseRequest(const std::array<uint32_t, 5>& request) {
@@ -314,37 +279,25 @@ void GameEngineOutboundInterface::MarketSellBack(const std::array<uint32_t, 5>& 
 }
 
 void GameEngineOutboundInterface::MarketUpdateRequest(int32_t merchantId) {
-    MarketC2SUpdateRequestPacket packet;
-    packet.MarketId = static_cast<uint32_t>(merchantId);
-    Send(packet);
+    SendWith<MarketC2SUpdateRequestPacket>(&MarketC2SUpdateRequestPacket::MarketId, static_cast<uint32_t>(merchantId));
 }
 
 void GameEngineOutboundInterface::SendRemoteMessage(uint32_t receiverId, uint32_t insertedPlayerId, bool asBubble,
                                                     const std::string& textTag) {
-    RemoteMessagePacket packet;
-    packet.Receiver = receiverId;
-    packet.OptionalInsert = insertedPlayerId;
-    packet.AsBubble = asBubble;
-    packet.TextTag = textTag;
-    Send(packet);
+    SendWith<RemoteMessagePacket>(&RemoteMessagePacket::Receiver, receiverId, &RemoteMessagePacket::OptionalInsert,
+                                  insertedPlayerId, &RemoteMessagePacket::AsBubble, asBubble,
+                                  &RemoteMessagePacket::TextTag, textTag);
 }
 
 void GameEngineOutboundInterface::SendRemoteWMessage(uint32_t receiverId, bool asBubble, const std::wstring& text) {
-    RemoteWMessagePacket packet;
-    packet.Receiver = receiverId;
-    packet.AsBubble = asBubble;
-    packet.Text = text;
-    Send(packet);
+    SendWith<RemoteWMessagePacket>(&RemoteWMessagePacket::Receiver, receiverId, &RemoteWMessagePacket::AsBubble,
+                                   asBubble, &RemoteWMessagePacket::Text, text);
 }
 
 void GameEngineOutboundInterface::SendChat(const std::wstring& playerName, const std::wstring& message,
                                            uint32_t messageType, const std::vector<uint32_t>& recipients) {
-    ChatPacket packet;
-    packet.PlayerName = playerName;
-    packet.Message = message;
-    packet.MessageType = static_cast<uint8_t>(messageType);
-    packet.Recipients = recipients;
-    Send(packet);
+    SendWith<ChatPacket>(&ChatPacket::PlayerName, playerName, &ChatPacket::Message, message, &ChatPacket::MessageType,
+                         static_cast<uint8_t>(messageType), &ChatPacket::Recipients, recipients);
 }
 
 void GameEngineOutboundInterface::QuestCommandMove(uint32_t characterId, uint32_t targetId,
@@ -363,29 +316,22 @@ void GameEngineOutboundInterface::QuestCommandWalk(uint32_t characterId, uint32_
 
 void GameEngineOutboundInterface::QuestCommandPlayAnimation(uint32_t characterId, int32_t animation, bool first,
                                                             bool second) {
-    QuestCommandPlayAnimationPacket packet;
-    packet.CharacterId = characterId;
-    packet.Animation = static_cast<uint32_t>(animation);
-    packet.Looping = first;
-    packet.AllowInterruptions = second;
-    Send(packet);
+    SendWith<QuestCommandPlayAnimationPacket>(
+        &QuestCommandPlayAnimationPacket::CharacterId, characterId, &QuestCommandPlayAnimationPacket::Animation,
+        static_cast<uint32_t>(animation), &QuestCommandPlayAnimationPacket::Looping, first,
+        &QuestCommandPlayAnimationPacket::AllowInterruptions, second);
 }
 
 void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t characterId, const std::string& skillRecord,
                                                        uint32_t targetId, bool flag) {
-    QuestCommandUseSkillPacket packet;
-    packet.CharacterId = characterId;
-    packet.SkillName = skillRecord;
-    packet.TargetId = targetId;
-    packet.AllowInterruptions = flag;
-    Send(packet);
+    SendWith<QuestCommandUseSkillPacket>(
+        &QuestCommandUseSkillPacket::CharacterId, characterId, &QuestCommandUseSkillPacket::SkillName, skillRecord,
+        &QuestCommandUseSkillPacket::TargetId, targetId, &QuestCommandUseSkillPacket::AllowInterruptions, flag);
 }
 
 void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t fixedItemId, bool locked) {
-    QuestCommandLockFixedItemPacket packet;
-    packet.ObjectId = fixedItemId;
-    packet.Locked = locked;
-    Send(packet);
+    SendWith<QuestCommandLockFixedItemPacket>(&QuestCommandLockFixedItemPacket::ObjectId, fixedItemId,
+                                              &QuestCommandLockFixedItemPacket::Locked, locked);
 }
 
 bool GameEngineOutboundInterface::SendTo(NetPacket& packet, const NetworkRecipient& to) {

@@ -81,6 +81,10 @@ public:
 private:
     /// Hands the packet to the current connection manager for the host; false when it did not leave.
     static bool Send(NetPacket& packet);
+    /// A fresh packet of the kind with the named fields set, sent as Send does. The arguments go
+    /// in pairs: a pointer to the field, then its value, converted to the field's type.
+    template <class Packet, class... FieldsAndValues>
+    static bool SendWith(const FieldsAndValues&... fieldsAndValues);
     /// Sends one of the rules' own messages to where it is addressed; false when it did not leave.
     static bool SendTo(NetPacket& packet, const NetworkRecipient& to);
     /// The one packet all three item creations send: the character, the place and the item.

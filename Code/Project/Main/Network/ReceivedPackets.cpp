@@ -10,6 +10,7 @@
 #include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/MarketPackets.h"
 #include "Engine/Network/MessagePackets.h"
+#include "Engine/Network/PlayerInfoPackets.h"
 #include "Engine/Network/SessionPackets.h"
 #include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -171,6 +172,85 @@ bool ApplyTradePacket(NetPacket& packet) {
     default:
         return false;
     }
+}
+
+bool ApplyToRules(NetPacket& packet) {
+    GameEngineInboundInterface* inbound = gGameEngine != nullptr ? gGameEngine->GetInboundInterface() : nullptr;
+    if (inbound == nullptr) {
+        return false;
+    }
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::AllPlayersHeartbeat):
+        inbound->UpdateAllPlayersHeartbeat(static_cast<AllPlayersHeartbeatPacket&>(packet).Players);
+        return true;
+    case ToId(PacketType::AllPlayersBasicInfo):
+        inbound->UpdateAllPlayersBasicInfo(static_cast<AllPlayersBasicInfoPacket&>(packet).Players);
+        return true;
+    case ToId(PacketType::CreateItem): {
+        auto& create = static_cast<CreateItemPacket&>(packet);
+        inbound->CreateItem(create.CharacterId, create.Coords, ReplicaOf(create), nullptr);
+        return true;
+    }
+    case ToId(PacketType::CreateEntity): {
+        auto& create = static_cast<CreateEntityPacket&>(packet);
+        inbound->CreateEntity(create.Coords, create.Name, create.ObjectId);
+        return true;
+    }
+    case ToId(PacketType::CreateItemTeleport): {
+        auto& create = static_cast<CreateItemTeleportPacket&>(packet);
+        inbound->CreateItemTeleport(create.Coords, create.Owner, create.ObjectId, create.SectorTag);
+        return true;
+    }
+    case ToId(PacketType::DestroyItemTeleport):
+        inbound->DestroyItemTeleport(static_cast<DestroyItemTeleportPacket&>(packet).ObjectId);
+        return true;
+    case ToId(PacketType::StartTeleport):
+        StartTeleportFromPacket(static_cast<StartTeleportPacket&>(packet));
+        return true;
+    case ToId(PacketType::NRLoaderState): {
+        auto& state = static_cast<NRLoaderStatePacket&>(packet);
+        gGameEngine->DispatchRegionLoaderPacket(state.PlayerId, state.State);
+        return true;
+    }
+    case ToId(PacketType::MarketS2CStatusUpdate):
+    case ToId(PacketType::MarketS2CPurchaseDenied):
+    case ToId(PacketType::MarketS2CPurchaseConfirmation):
+    case ToId(PacketType::MarketS2CUpdate):
+        ApplyMarketAnswer(packet);
+        return true;
+    case ToId(PacketType::GameBalanceUpdate):
+        inbound->UpdateGameBalance(static_cast<GameBalanceUpdatePacket&>(packet).GameBalanceLevel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t RemoteMessageReceiver(const NetPacket& packet) {
+    switch (packet.GetHeader().packetType) {
+    case ToId(PacketType::RemoteMessage):
+        return static_cast<const RemoteMessagePacket&>(packet).Receiver;
+    case ToId(PacketType::RemoteWMessage):
+        return static_cast<const RemoteWMessagePacket&>(packet).Receiver;
+    default:
+        return 0;
+    }
+}
+
+bool ApplyRemoteMessage(NetPacket& packet) {
+    const uint32_t local = LocalPlayerId();
+    if (local == 0 || RemoteMessageReceiver(packet) != local) {
+        return false;
+    }
+    GameEngineInboundInterface* inbound = gGameEngine->GetInboundInterface();
+    if (packet.GetHeader().packetType == ToId(PacketType::RemoteMessage)) {
+        auto& message = static_cast<RemoteMessagePacket&>(packet);
+        inbound->SendRemoteMessage(message.Receiver, message.OptionalInsert, message.AsBubble, message.TextTag);
+    } else {
+        auto& message = static_cast<RemoteWMessagePacket&>(packet);
+        inbound->SendRemoteWMessage(message.Receiver, message.AsBubble, message.Text);
+    }
+    return true;
 }
 
 bool ApplyPartyAnswer(const PartyRequestResponsePacket& packet) {

@@ -53,6 +53,15 @@ bool ApplyPlainConfigPacket(NetPacket& packet, bool onHost);
 /// Passes one of the trade packets to the rules when the local player is its receiver; false
 /// (nothing done) when it is for somebody else.
 bool ApplyTradePacket(NetPacket& packet);
+/// The packets whose effect on the rules is the same on the host and on a client: the player
+/// summaries, item and entity creation, item teleports, teleports, region loader states, the
+/// market's answers and the balance level. False, with nothing done, for any other type.
+bool ApplyToRules(NetPacket& packet);
+/// Shows a text message when it is for the local player; false (nothing done) when it is for
+/// somebody else, or the packet is no text message.
+bool ApplyRemoteMessage(NetPacket& packet);
+/// The player a text message is for; 0 for another packet.
+uint32_t RemoteMessageReceiver(const NetPacket& packet);
 /// Queues the answer to a party invitation for the local player's party window; false (nothing
 /// done) when it is for somebody else.
 bool ApplyPartyAnswer(const PartyRequestResponsePacket& packet);

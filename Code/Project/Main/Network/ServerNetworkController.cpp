@@ -218,42 +218,22 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
     case ToId(PacketType::FrustumUpdate):
         HandleFrustumUpdate(*packet, sender);
         break;
-    case ToId(PacketType::AllPlayersHeartbeat):
-        inbound->UpdateAllPlayersHeartbeat(static_cast<AllPlayersHeartbeatPacket&>(*packet).Players);
-        Relay(*packet);
-        break;
     case ToId(PacketType::SinglePlayerHeartbeat):
         if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
             players->UpdatePlayerInfo(static_cast<SinglePlayerHeartbeatPacket&>(*packet).Player);
         }
-        break;
-    case ToId(PacketType::AllPlayersBasicInfo):
-        inbound->UpdateAllPlayersBasicInfo(static_cast<AllPlayersBasicInfoPacket&>(*packet).Players);
-        Relay(*packet);
         break;
     case ToId(PacketType::SinglePlayerBasicInfo):
         if (PlayerManagerServer* players = ServerPlayers(); players != nullptr) {
             players->AddPlayer(static_cast<SinglePlayerBasicInfoPacket&>(*packet).Player);
         }
         break;
-    case ToId(PacketType::RemoteMessage): {
-        auto& message = static_cast<RemoteMessagePacket&>(*packet);
-        if (isLocal(message.Receiver)) {
-            inbound->SendRemoteMessage(message.Receiver, message.OptionalInsert, message.AsBubble, message.TextTag);
-        } else {
-            SendToPlayersHost(*packet, message.Receiver);
+    case ToId(PacketType::RemoteMessage):
+    case ToId(PacketType::RemoteWMessage):
+        if (!ApplyRemoteMessage(*packet)) {
+            SendToPlayersHost(*packet, RemoteMessageReceiver(*packet));
         }
         break;
-    }
-    case ToId(PacketType::RemoteWMessage): {
-        auto& message = static_cast<RemoteWMessagePacket&>(*packet);
-        if (isLocal(message.Receiver)) {
-            inbound->SendRemoteWMessage(message.Receiver, message.AsBubble, message.Text);
-        } else {
-            SendToPlayersHost(*packet, message.Receiver);
-        }
-        break;
-    }
     case ToId(PacketType::PlayerPositionUpdate):
         HandlePlayerPositionUpdate(*packet, sender);
         break;
@@ -265,52 +245,24 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
     case ToId(PacketType::SpawnPlayer):
         HandleSpawnPlayer(*packet, sender);
         break;
-    case ToId(PacketType::CreateItem): {
-        auto& create = static_cast<CreateItemPacket&>(*packet);
-        inbound->CreateItem(create.CharacterId, create.Coords, ReplicaOf(create), nullptr);
-        Relay(*packet);
-        break;
-    }
-    case ToId(PacketType::CreateEntity): {
-        auto& create = static_cast<CreateEntityPacket&>(*packet);
-        inbound->CreateEntity(create.Coords, create.Name, create.ObjectId);
-        Relay(*packet);
-        break;
-    }
-    case ToId(PacketType::AckEntity):
-        HandleAckEntity(*packet, sender);
-        break;
-    case ToId(PacketType::NackEntity):
-        HandleNackEntity(*packet, sender);
-        break;
-    case ToId(PacketType::TradeInitiate):
-    case ToId(PacketType::TradeCancel):
-    case ToId(PacketType::TradeSetGold):
-    case ToId(PacketType::TradeAddItem):
-    case ToId(PacketType::TradeRemoveItem):
-    case ToId(PacketType::TradeFinalize):
-        if (!ApplyTradePacket(*packet)) {
-            Relay(*packet);
-        }
-        break;
-    case ToId(PacketType::CreateItemTeleport): {
-        auto& create = static_cast<CreateItemTeleportPacket&>(*packet);
-        inbound->CreateItemTeleport(create.Coords, create.Owner, create.ObjectId, create.SectorTag);
-        Relay(*packet);
-        break;
-    }
+    case ToId(PacketType::AllPlayersHeartbeat):
+    case ToId(PacketType::AllPlayersBasicInfo):
+    case ToId(PacketType::CreateItem):
+    case ToId(PacketType::CreateEntity):
+    case ToId(PacketType::CreateItemTeleport):
     case ToId(PacketType::DestroyItemTeleport):
-        inbound->DestroyItemTeleport(static_cast<DestroyItemTeleportPacket&>(*packet).ObjectId);
+    case ToId(PacketType::MarketS2CStatusUpdate):
+    case ToId(PacketType::MarketS2CPurchaseDenied):
+    case ToId(PacketType::MarketS2CPurchaseConfirmation):
+    case ToId(PacketType::MarketS2CUpdate):
+    case ToId(PacketType::GameBalanceUpdate):
+        ApplyToRules(*packet);
         Relay(*packet);
         break;
     case ToId(PacketType::StartTeleport):
-        StartTeleportFromPacket(static_cast<StartTeleportPacket&>(*packet));
+    case ToId(PacketType::NRLoaderState):
+        ApplyToRules(*packet);
         break;
-    case ToId(PacketType::NRLoaderState): {
-        auto& state = static_cast<NRLoaderStatePacket&>(*packet);
-        gGameEngine->DispatchRegionLoaderPacket(state.PlayerId, state.State);
-        break;
-    }
     case ToId(PacketType::StartServerRespawn): {
         auto& respawn = static_cast<StartServerRespawnPacket&>(*packet);
         gGameEngine->StartRespawnForPlayer(respawn.PlayerId, respawn.Location);
@@ -332,23 +284,12 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
                                                  kMarketLocation);
         inbound->SetRequestSenderHost(-1);
         break;
-    case ToId(PacketType::MarketS2CStatusUpdate):
-    case ToId(PacketType::MarketS2CPurchaseDenied):
-    case ToId(PacketType::MarketS2CPurchaseConfirmation):
-    case ToId(PacketType::MarketS2CUpdate):
-        ApplyMarketAnswer(*packet);
-        Relay(*packet);
-        break;
     case ToId(PacketType::QuestCommandMove):
     case ToId(PacketType::QuestCommandWalk):
     case ToId(PacketType::QuestCommandPlayAnimation):
     case ToId(PacketType::QuestCommandUseSkill):
     case ToId(PacketType::QuestCommandLockFixedItem):
         ApplyQuestCommand(*packet);
-        break;
-    case ToId(PacketType::GameBalanceUpdate):
-        inbound->UpdateGameBalance(static_cast<GameBalanceUpdatePacket&>(*packet).GameBalanceLevel);
-        Relay(*packet);
         break;
     case kPickupItemPacket:
         if (CommandsOwnObject(*packet, ActorOfCommand(*packet), sender)) {

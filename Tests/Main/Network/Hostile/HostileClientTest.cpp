@@ -16,13 +16,9 @@
 #include "Game/Characters/CharacterActions.h"
 #include "Main/Network/ServerNetworkController.h"
 #include "Main/Network/StubNetworkController.h"
+#include "Tests/Engine/Network/ManagerFixture.h"
 #include "Tests/Support/Game/CharacterWorld.h"
 #include "Tests/Support/LogCapture.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -33,18 +29,6 @@ namespace {
 
 constexpr uint32_t IdOfSlot(uint32_t slot, uint32_t counter) {
     return (slot << 28) | counter;
-}
-
-uint32_t FreeUdpPort() {
-    const int handle = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(handle);
-    return ntohs(address.sin_port);
 }
 
 class HostileClientTest : public CharacterWorldTest {
@@ -59,7 +43,7 @@ protected:
         host_->SetNetworkController(&server_);
         host_->SetServerMode();
         rules_->SetServerMode();
-        ConnectionSettings::Current().controlPort = FreeUdpPort();
+        test::UseFreshControlPort();
         host_->GetConnectionManager()->Start();
         host_->GetConnectionManager()->SetHosting();
 
@@ -75,7 +59,7 @@ protected:
         hostile_->SetNetworkController(&ignoring_);
         hostile_->SetClientMode();
         Hostile().Start();
-        ASSERT_TRUE(Hostile().ConnectToServer(htonl(INADDR_LOOPBACK), ConnectionSettings::Current().controlPort, 0));
+        ASSERT_TRUE(Hostile().ConnectToServer(test::Loopback(), ConnectionSettings::Current().controlPort, 0));
         gEngine = host_;
         ASSERT_TRUE(PumpUntil([&] { return Hostile().IsConnected(); }, 8000)) << "the hostile client joins";
         ASSERT_EQ(Hostile().GetHostId(), 1);
