@@ -29,8 +29,8 @@ namespace GAME::Testing {
 /// fields and the ruined camp.
 inline constexpr float kRegionSize = 64.0f;
 
-/// From where a new hero stands up to the elder before his door (valley x, z).
-inline const std::vector<Vec2> kWayToTheElder = {{14.0f, 33.0f}, {17.0f, 35.0f}};
+/// From where a new hero stands up to the elder at the edge of the street (valley x, z).
+inline const std::vector<Vec2> kWayToTheElder = {{12.0f, 30.5f}};
 /// From the village's start along its street round the old rock, across the border and on into
 /// the fields (valley x, z).
 inline const std::vector<Vec2> kWayIntoTheFields = {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f},

@@ -215,7 +215,7 @@ TEST_F(Play, Campaign) {
             << "the action button covers the way east";
     }
 
-    // The elder waits before his door and gives the hunt.
+    // The elder waits at the edge of the street and gives the hunt.
     ASSERT_TRUE(steps_.WalkThrough(kWayToTheElder));
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     steps_.Steps(30);

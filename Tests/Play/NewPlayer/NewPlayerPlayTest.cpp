@@ -155,6 +155,19 @@ TEST_F(NewPlayer, FindsTheMarkedElderHasTheHuntWhenHeHasSpokenWearsTheChosenTuni
         }
     }
 
+    // He is in view where the hero appears, his mark over him, so a newcomer sees whom to ask first.
+    {
+        auto* mark = ObjectManager::Instance().GetObject<Entity>(elder->GetMarkerId());
+        ASSERT_NE(mark, nullptr);
+        const Vec2 markAt = steps_.OnScreen(mark->GetCoords().GetOrigin());
+        const Vec2 feetAt = steps_.OnScreen(elder->GetPosition());
+        for (const Vec2& at : {markAt, feetAt}) {
+            EXPECT_TRUE(at.x > 0.0f && at.y > 0.0f && at.x < static_cast<float>(steps_.Width()) &&
+                        at.y < static_cast<float>(steps_.Height()))
+                << "the elder shows on the screen at the start, at " << at.x << " " << at.y;
+        }
+    }
+
     // The tunic as drawn: the hero's chest shows the light blue, not the old red.
     {
         WorldVec3 chest = hero->GetPosition();
@@ -222,7 +235,7 @@ TEST_F(NewPlayer, FindsTheMarkedElderHasTheHuntWhenHeHasSpokenWearsTheChosenTuni
     }
 
     // The smith's crate by his door holds a blade for a hero who has none.
-    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 37.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.5f}, {38.0f, 41.5f}}))
+    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.5f}, {38.0f, 41.5f}}))
         << steps_.WhyNotWalked();
     auto* crate = steps_.Near<FixedItemContainer>(kSmithCrate, 6.0f);
     ASSERT_NE(crate, nullptr) << "the smith's crate stands by his door";

@@ -225,7 +225,7 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
 
     // The first quest, shortened: the elder asks for a fang, a wolf that has strayed into the
     // street is felled with the action button and its fang picked up, and the healer pays.
-    ASSERT_TRUE(steps_.WalkThrough({{14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough(kWayToTheElder));
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     ASSERT_TRUE(steps_.Until([&] { return Hero().HasTriggerToken("elderFangGiven"); }, 120));
     ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}}));
@@ -275,7 +275,7 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
     Quest* camp = QuestOfFile(kCampQuestFile);
     ASSERT_NE(camp, nullptr);
     EXPECT_FALSE(Hero().HasTriggerToken("raiderCampGiven"));
-    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, {14.0f, 33.0f}, {17.0f, 35.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, {14.5f, 30.5f}}));
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     ASSERT_TRUE(steps_.Until([&] { return Hero().HasTriggerToken("raiderCampGiven"); }, 120))
         << "the elder gives the task";
@@ -328,8 +328,7 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
     // Back to the village, where the elder hears the news and pays once the talk is over.
     const int32_t gold = Hero().GetMoney();
     std::vector<Vec2> back(kToTheFort.rbegin(), kToTheFort.rend());
-    back.push_back({14.0f, 33.0f});
-    back.push_back({17.0f, 35.0f});
+    back.push_back({14.5f, 30.5f});
     ASSERT_TRUE(steps_.WalkThrough(back, 600)) << FoesAround(20.0f);
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder hears the news";
     ASSERT_TRUE(steps_.Until([&] { return camp->IsComplete(); }, 200)) << "the second quest is finished";

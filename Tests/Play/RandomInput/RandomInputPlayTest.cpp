@@ -256,7 +256,7 @@ protected:
             std::vector<Vec2> way;
         };
         static const Visit kVisits[] = {
-            {kElder, {{20.0f, 31.0f}, {14.0f, 33.0f}, {17.0f, 35.0f}}},
+            {kElder, {{20.0f, 31.0f}, {14.5f, 30.5f}}},
             {"Records/Creatures/Folk/Smith.dbr",
              {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {38.5f, 39.5f}}},
             {kHealer, {{20.0f, 31.0f}, {24.0f, 31.0f}, {24.0f, 27.0f}}},

@@ -67,8 +67,8 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     Steps(20);
     Picture("village_day");
 
-    // The elder waits before his door; a tap on him walks the hero there and opens the talk, and
-    // the quest is given.
+    // The elder waits at the edge of the street; a tap on him walks the hero there and opens the
+    // talk, and the quest is given.
     ASSERT_TRUE(steps_.WalkThrough(kWayToTheElder));
     ASSERT_TRUE(steps_.TalkTo(kElder)) << "the elder's words show";
     Picture("village_elder");
