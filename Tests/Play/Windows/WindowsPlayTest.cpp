@@ -171,6 +171,58 @@ TEST_F(WindowsPlay, AMasteryIsChosenRaisedAndUndoneAndTheStatisticsFollow) {
     Picture("windows_play_statistics");
 }
 
+// The rollover of a skill in the top row of the skills window stands clear of the tab titles
+// above it, so the player still sees which mastery's page is open while reading it.
+TEST_F(WindowsPlay, ASkillsRolloverLeavesTheTabTitlesInSight) {
+    Hero()->AddExperience(1000, true);
+    ASSERT_EQ(Hero()->GetSkillManager().GetMasteriesAllowed(), 1u);
+    OpenCharacterWindow();
+    UIWindowSkills& skills = ui_->GetPlayerHud()->GetSkillsWindow();
+    const float u = std::min(Scale().x, Scale().y);
+    const auto at = [&](float x, float y) { return Vec2{x * u, y * u}; };
+    const UIButtonStatic& skillsButton = Window().GetCharacterPane().GetSkillButton();
+    const Vec2 placed = skillsButton.GetPosition(kButtonPlacedPosition);
+    const Vec2 origin = Window().ContentOrigin({0.0f, 0.0f});
+    const float c = Window().ContentScale(Scale());
+    Tap({origin.x + (placed.x + skillsButton.GetRect().width / 2.0f) * c,
+         origin.y + (placed.y + skillsButton.GetRect().height / 2.0f) * c});
+    ASSERT_TRUE(skills.IsOpen());
+    Steps(12);
+    Tap(at(108.0f, 148.0f));
+    Steps(12);
+    Tap(at(730.0f, 670.0f));
+    Steps(12);
+    ASSERT_NE(dynamic_cast<UISkillPane*>(skills.GetPane(0)), nullptr);
+
+    // The pointer rests on the cleave, the first skill of the top row.
+    UIRollOverManager& rollovers = ui_->GetPlayerHud()->GetRollOverManager();
+    Hover(at(296.0f, 156.0f));
+    for (int i = 0; i < 60 && !rollovers.IsShown(); ++i) {
+        Hover(at(296.0f + static_cast<float>(i % 2), 156.0f));
+    }
+    ASSERT_TRUE(rollovers.IsShown()) << "the cleave's rollover shows";
+    Steps(30);
+    Picture("windows_play_skill_rollover");
+
+    const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    const Vec2 box = rollovers.PlaceMainBox(Scale(), screen);
+    const Vec2 size = rollovers.GetMainBox().GetSize() * Scale().y;
+    const Vec2 content = skills.ContentOrigin({0.0f, 0.0f});
+    const float k = skills.ContentScale(Scale());
+    for (int32_t tab = 0; tab < 2; ++tab) {
+        const UIButtonStatic& button = skills.GetTabButton(tab);
+        const Vec2 corner = button.GetPosition(kButtonPlacedPosition);
+        const float left = content.x + corner.x * k;
+        const float top = content.y + corner.y * k;
+        const float right = left + button.GetRect().width * k;
+        const float bottom = top + button.GetRect().height * k;
+        const bool overlaps = box.x < right && box.x + size.x > left && box.y < bottom && box.y + size.y > top;
+        EXPECT_FALSE(overlaps) << "the rollover at " << box.x << " " << box.y << ", " << size.x << " by " << size.y
+                               << ", covers tab " << tab << " at " << left << " " << top << " to " << right << " "
+                               << bottom;
+    }
+}
+
 // Tabs and window switches are bare frames but for their pictures: each must have a picture of its
 // own, else the player cannot tell the smith's shelves, the sacks or the weapon sets apart.
 TEST_F(WindowsPlay, EveryTabAndWindowSwitchShowsAPictureOfItsOwn) {

@@ -145,7 +145,9 @@ void UISkillButtonIncrement::GetRolloverText(RolloverContent& content) {
     std::vector<DescriptionLine> lines;
     gGameEngine->BuildSkillButtonText(skill, lines, &flags, false, reallocation, cost);
     BuildRolloverLines(lines, content.lines);
-    content.placement = RolloverPlacement::kAbove;
+    // Below the button, as the status icons place a skill's rollover: above it, a skill of the top
+    // row would hide the window's tab titles.
+    content.placement = RolloverPlacement::kBelow;
     content.widthMode = RolloverWidthMode::kSampleLine;
     content.sampleText = L"The quick brown fox jumped over the lazy dog";
     content.sampleStyle = gGameEngine->GetTextStyle(29);
