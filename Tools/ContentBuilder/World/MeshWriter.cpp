@@ -616,13 +616,13 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
         writer.WriteString(shader);
         writer.WriteUInt32(material.texture.empty() ? 1 : 2);
         writer.WriteString("diffuseColor");
-        writer.WriteUInt32(uint32_t(MeshParameterType::Float4));
+        writer.WriteUInt32(uint32_t(ShaderValueType::Float4));
         for (float c : material.colour) {
             writer.WriteFloat(c);
         }
         if (!material.texture.empty()) {
             writer.WriteString("baseTexture");
-            writer.WriteUInt32(uint32_t(MeshParameterType::Texture));
+            writer.WriteUInt32(uint32_t(ShaderValueType::DeviceTexture));
             writer.WriteString(material.texture);
         }
     }

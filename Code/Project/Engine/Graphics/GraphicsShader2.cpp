@@ -328,8 +328,8 @@ bool GraphicsShader2::ReadValues(MemoryReader& reader) {
         case ShaderValueType::Float2:
         case ShaderValueType::Float3:
         case ShaderValueType::Float4: {
-            const int n = value.type == ShaderValueType::Float2 ? 2 : (value.type == ShaderValueType::Float3 ? 3 : 4);
-            for (int i = 0; i < n; ++i) {
+            const uint32_t n = ShaderValueFloatCount(value.type);
+            for (uint32_t i = 0; i < n; ++i) {
                 const uint32_t raw = reader.ReadUInt32();
                 std::memcpy(value.bytes.data() + i * 4, &raw, 4);
             }

@@ -7,6 +7,7 @@
 // loaded by the resource loader; drawing and setting happen on the main thread.
 #pragma once
 
+#include "Engine/Graphics/ShaderValueType.h"
 #include "Engine/Resources/Resource.h"
 #include "Utility/Hash/MD5.h"
 
@@ -26,26 +27,6 @@ class GraphicsTexture;
 class MemoryReader;
 class RenderShader;
 class RenderTexture;
-
-/// Value types of parameters, values and pass entries, as the file numbers them.
-enum class ShaderValueType : uint32_t {
-    Int = 0,
-    Bool = 1,
-    String = 2,
-    Matrix4x3 = 3,
-    Matrix4x4 = 4,
-    VertexProgram = 5,
-    PixelProgram = 6,
-    DeviceTexture = 7,
-    Float2 = 8,
-    Float3 = 9,
-    Float = 10,
-    Float4 = 11,
-    Float3Alias = 12,
-    Float4Alias = 13,
-    None = 14,
-    TextureResource = 15,
-};
 
 /// The sections of a shader block, in the order the file holds them.
 enum class ShaderSection : uint32_t { Parameters = 0, Values = 1, Passes = 2 };

@@ -393,34 +393,34 @@ bool MeshFileReader::ReadMaterials(uint32_t count) {
             const std::string name = ReadCountedString(reader_);
             parameter.nameHash = HashName(name);
             const uint32_t type = reader_.ReadUInt32();
-            parameter.type = static_cast<MeshParameterType>(type);
+            parameter.type = static_cast<ShaderValueType>(type);
             bool keep = true;
             switch (parameter.type) {
-            case MeshParameterType::Int:
-            case MeshParameterType::Bool:
+            case ShaderValueType::Int:
+            case ShaderValueType::Bool:
                 parameter.integer = reader_.ReadInt32();
                 parameter.floats[0] = static_cast<float>(parameter.integer);
-                if (parameter.type == MeshParameterType::Bool) {
+                if (parameter.type == ShaderValueType::Bool) {
                     parameter.integer = parameter.integer != 0 ? 1 : 0;
                 }
                 break;
-            case MeshParameterType::NoValue:
+            case ShaderValueType::String:
                 ReadCountedString(reader_);
                 break;
-            case MeshParameterType::Matrix3x4:
-            case MeshParameterType::Matrix4x4:
-                for (uint32_t i = 0; i < (parameter.type == MeshParameterType::Matrix3x4 ? 12u : 16u); ++i) {
+            case ShaderValueType::Matrix4x3:
+            case ShaderValueType::Matrix4x4:
+                for (uint32_t i = 0; i < (parameter.type == ShaderValueType::Matrix4x3 ? 12u : 16u); ++i) {
                     parameter.floats[i] = reader_.ReadFloat();
                 }
                 break;
-            case MeshParameterType::Texture:
+            case ShaderValueType::DeviceTexture:
                 keep = mesh_.AddTextureParameter(material, parameter, name, ReadCountedString(reader_));
                 break;
-            case MeshParameterType::Float2:
-            case MeshParameterType::Float3:
-            case MeshParameterType::Float:
-            case MeshParameterType::Float4: {
-                const uint32_t n = MeshParameterFloatCount(parameter.type);
+            case ShaderValueType::Float2:
+            case ShaderValueType::Float3:
+            case ShaderValueType::Float:
+            case ShaderValueType::Float4: {
+                const uint32_t n = ShaderValueFloatCount(parameter.type);
                 for (uint32_t i = 0; i < n; ++i) {
                     parameter.floats[i] = reader_.ReadFloat();
                 }

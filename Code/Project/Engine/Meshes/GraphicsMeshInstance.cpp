@@ -397,7 +397,7 @@ void* GraphicsMeshInstance::GetPassData(int32_t pass, const Md5Digest& style) {
     }
     const MeshMaterial& material = mesh_->GetMaterial(mesh_->GetFaceSet(static_cast<uint32_t>(pass)).material);
     for (const MeshMaterialParameter& parameter : material.parameters) {
-        if (parameter.type == MeshParameterType::Texture && parameter.nameHash == Names().baseTexture) {
+        if (parameter.type == ShaderValueType::DeviceTexture && parameter.nameHash == Names().baseTexture) {
             return parameter.texture;
         }
     }

@@ -1,10 +1,12 @@
 // The fixed numbers of the .msh format: magic, versions, chunk ids, record sizes and the vertex
-// usage codes with their sizes. The game's mesh reader and the content builder's mesh writer both
+// usage codes with their sizes; material parameters carry the shader value type codes
+// (ShaderValueType.h). The game's mesh reader and the content builder's mesh writer both
 // take them from here, so the two cannot drift apart. The layout itself is described in
 // GraphicsMesh.h. Constants only; any thread.
 #pragma once
 
 #include "Engine/Graphics/RenderTypes.h"
+#include "Engine/Graphics/ShaderValueType.h"
 
 #include <cstdint>
 #include <string_view>
@@ -44,34 +46,6 @@ enum class MeshRecord : uint32_t { Text = 0, Geometry = 1, CollisionMesh = 2 };
 constexpr bool MeshChunkSkipsBySize(uint32_t id) {
     return id == uint32_t(MeshChunk::Skipped) || id == uint32_t(MeshChunk::CollisionMesh) ||
            id == uint32_t(MeshChunk::Description) || id > uint32_t(MeshChunk::TransparencyGroups);
-}
-
-/// Type codes of material parameters, shared with the shader parameter files.
-enum class MeshParameterType : uint32_t {
-    Int = 0,
-    Bool = 1,
-    NoValue = 2,
-    Matrix3x4 = 3,
-    Matrix4x4 = 4,
-    Texture = 7,
-    Float2 = 8,
-    Float3 = 9,
-    Float = 10,
-    Float4 = 11,
-};
-
-/// The floats a vector or float parameter holds in the file.
-constexpr uint32_t MeshParameterFloatCount(MeshParameterType type) {
-    switch (type) {
-    case MeshParameterType::Float2:
-        return 2;
-    case MeshParameterType::Float3:
-        return 3;
-    case MeshParameterType::Float4:
-        return 4;
-    default:
-        return 1;
-    }
 }
 
 /// Bytes of a fixed name field (a zero-terminated name of at most 31 characters).

@@ -139,7 +139,7 @@ struct MeshHitBox {
 
 struct MeshMaterialParameter {
     Md5Digest nameHash{};
-    MeshParameterType type = MeshParameterType::Int;
+    ShaderValueType type = ShaderValueType::Int;
     /// Integer, boolean and float values in the first words, matrices in all of them.
     std::array<float, 16> floats{};
     int32_t integer = 0;
