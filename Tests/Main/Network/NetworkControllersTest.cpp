@@ -209,6 +209,16 @@ TEST_F(NetworkControllers, ALeavingClientTakesItsPendingJoinAlongEvenWithoutAnEn
     ObjectManager::Instance().DestroyObject(player);
 }
 
+// Another client's leaving reaches every client still in the game, whose list then forgets what
+// that machine made, as the host's does.
+TEST_F(NetworkControllers, TheClientsAreToldWhichMachineLeft) {
+    client_.engine->GetNetworkEntityList()->EnsureHost(2);
+    ASSERT_NE(client_.engine->GetNetworkEntityList()->FindHost(2), nullptr);
+    server_.RemoveHost(2);
+    EXPECT_TRUE(PumpUntil([&] { return client_.engine->GetNetworkEntityList()->FindHost(2) == nullptr; }, 3000))
+        << "the client heard that host 2 left";
+}
+
 TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
     struct Case {
         const char* what;

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -56,12 +57,14 @@ void CoopHarness::Start(int host, const std::string& hero, const std::string& ro
     machines_.push_back({hero, role, network_.Children().size() - 1});
 }
 
-bool CoopHarness::WaitForAll(const std::string& what, int seconds, std::string& why) {
+bool CoopHarness::WaitForAll(const std::string& what, int seconds, std::string& why,
+                             const std::vector<std::string>& except) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         bool all = true;
         for (const Machine& machine : machines_) {
-            if (std::filesystem::exists(signals_ / (machine.hero + "." + what))) {
+            if (std::find(except.begin(), except.end(), machine.hero) != except.end() ||
+                std::filesystem::exists(signals_ / (machine.hero + "." + what))) {
                 continue;
             }
             all = false;
@@ -86,6 +89,13 @@ bool CoopHarness::WaitForAll(const std::string& what, int seconds, std::string& 
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+}
+
+std::string CoopHarness::SignalText(size_t machine, const std::string& what) const {
+    std::ifstream in(signals_ / (machines_.at(machine).hero + "." + what));
+    std::string text;
+    std::getline(in, text);
+    return text;
 }
 
 void CoopHarness::Say(const std::string& word) const {

@@ -42,7 +42,10 @@ public:
 
     /// Waits until every machine wrote the signal "HERO.<what>", at most the time; false, with why,
     /// when one ended before or the time ran out.
-    bool WaitForAll(const std::string& what, int seconds, std::string& why);
+    bool WaitForAll(const std::string& what, int seconds, std::string& why,
+                    const std::vector<std::string>& except = {});
+    /// What the machine wrote into its signal "HERO.<what>".
+    std::string SignalText(size_t machine, const std::string& what) const;
     /// Tells every machine the word ("quiet", "leave").
     void Say(const std::string& word) const;
 

@@ -562,6 +562,14 @@ void ServerNetworkController::RemoveHost(uint32_t hostId) {
     // A client that leaves while joining must not be made ready by its loader later on.
     std::erase_if(pendingJoins_, [hostId](const PendingJoin& join) { return join.hostId == hostId; });
     RemoveHostEntities(hostId);
+    // The other clients hold the departed machine's hero and what it made as well: they are told
+    // which machine left, so that they take its transient entities away as the host did. The
+    // departed host is already out of the host table's sending list.
+    if (hostId != 0) {
+        RemoveClientPacket gone;
+        gone.ClientHostId = hostId;
+        Relay(gone);
+    }
 }
 
 bool ServerNetworkController::RemoveHostEntities(uint32_t hostId) {

@@ -20,6 +20,11 @@
 //                       appears there, then stands for two seconds, writes its dump, writes
 //                       HERO.dumped and plays on until "leave" appears (each wait at most ten
 //                       minutes)
+//   OSKA_NODE_REJOIN    "1": a joining node, once every hero came, leaves by the pause menu and
+//                       joins the same game again before it plays
+//   OSKA_NODE_OUTLIVE   "1": a joining node, once it wrote its dump, plays on until the host's
+//                       leaving takes it back to the menus, and writes HERO.returned with the
+//                       message it was shown
 #include "Engine/Core/Engine.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -27,6 +32,7 @@
 #include "Main/App/StateDump.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuDropBox.h"
 #include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
@@ -101,11 +107,33 @@ public:
     Node(PlayHarness& play, PlayerSteps& steps) : play_(play), steps_(steps) {}
 
     /// Host settings: the game's name and password typed into the host's panel.
-    void Host(PlayMenu& menu, const std::string& game, const std::string& password) {
+    void Host(PlayMenu& menu, const std::string& game, const std::string& password, int players) {
         const float s = steps_.Uniform();
         steps_.Click(*menu.GetModeChoice(GameMode::kHost), {s, s});
         ASSERT_NE(menu.GetHostPanel(), nullptr);
         steps_.Click(*menu.GetLocalNetworkCheck(), {s, s});
+        // The players' list opens from its arrow; a click on the count's row chooses it.
+        MenuDropBox& most = *menu.GetMaxPlayersBox();
+        const std::wstring count = std::to_wstring(std::max(2, players));
+        if (most.GetSelectedText() != count) {
+            const Rect arrow = most.GetArrowRect();
+            steps_.Click(Vec2{arrow.x + arrow.width * s / 2.0f, arrow.y + arrow.height * s / 2.0f});
+            ASSERT_TRUE(most.IsOpen()) << "the players' list opened";
+            // The middle of the screen rows that the open list gives to the count's entry.
+            const Rect list = most.GetDrawnListRect();
+            const int32_t row = std::max(2, players) - 2;
+            float top = -1.0f;
+            float bottom = -1.0f;
+            for (float y = list.y; y < list.y + list.height * s; y += 1.0f) {
+                if (most.EntryAt(y, {s, s}) == row) {
+                    top = top < 0.0f ? y : top;
+                    bottom = y;
+                }
+            }
+            ASSERT_GE(top, 0.0f) << "the open list shows the count";
+            steps_.Click(Vec2{list.x + list.width * s / 2.0f, (top + bottom) / 2.0f});
+            ASSERT_EQ(most.GetSelectedText(), count) << "the game takes as many players as asked";
+        }
         if (!game.empty()) {
             steps_.Click(*menu.GetGameNameBox(), {s, s});
             for (size_t i = menu.GetGameNameBox()->GetText().size(); i > 0; --i) {
@@ -234,27 +262,42 @@ TEST(PlayNode, PlaysItsPart) {
     steps.Type(hero);
     steps.Click(*menu->GetCreateOkButton(), {s, s});
     ASSERT_EQ(menu->GetCharacters().size(), 1u) << "the hero was made";
+    const std::string gameName = game.empty() ? "Oskavarden Server" : game;
     if (role == "host") {
-        ASSERT_NO_FATAL_FAILURE(node.Host(*menu, game, password));
+        ASSERT_NO_FATAL_FAILURE(node.Host(*menu, game, password, players));
     } else if (role == "join") {
-        ASSERT_NO_FATAL_FAILURE(node.Join(*menu, game.empty() ? "Oskavarden Server" : game, password));
+        ASSERT_NO_FATAL_FAILURE(node.Join(*menu, gameName, password));
     } else {
         steps.Click(*menu->GetStartButton(), {s, s});
     }
-    ASSERT_TRUE(play.RunUntilDone([&] { return steps.Menus() == nullptr; }, std::chrono::seconds(240)))
-        << "the loading screen let the hero into the valley";
-    Player* player = steps.Hero();
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(steps.Until(
-        [&] { return player->GetLifeState() == LifeState::Alive && steps.Brain()->GetCurrentStateName() != "Startup"; },
-        300));
-    EXPECT_EQ(gEngine->IsServer(), role == "host");
-    EXPECT_EQ(gEngine->IsClient(), role == "join");
-    EXPECT_FALSE(steps.Picture(pictures + "_01_in_the_valley").empty());
-    if (players > 1) {
-        // The others come in their own time: the wait is in real time, the frames keep running.
-        EXPECT_TRUE(play.RunUntilDone([&] { return HeroesInTheWorld() >= players; }, std::chrono::minutes(6)))
-            << "every hero of the game came into this machine's valley; seen " << HeroesInTheWorld();
+    const auto intoTheValley = [&](const std::string& picture) {
+        ASSERT_TRUE(play.RunUntilDone([&] { return steps.Menus() == nullptr; }, std::chrono::seconds(240)))
+            << "the loading screen let the hero into the valley";
+        Player* player = steps.Hero();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(steps.Until(
+            [&] {
+                return player->GetLifeState() == LifeState::Alive && steps.Brain()->GetCurrentStateName() != "Startup";
+            },
+            300));
+        EXPECT_EQ(gEngine->IsServer(), role == "host");
+        EXPECT_EQ(gEngine->IsClient(), role == "join");
+        EXPECT_FALSE(steps.Picture(pictures + picture).empty());
+        if (players > 1) {
+            // The others come in their own time: the wait is in real time, the frames keep running.
+            EXPECT_TRUE(play.RunUntilDone([&] { return HeroesInTheWorld() >= players; }, std::chrono::minutes(6)))
+                << "every hero of the game came into this machine's valley; seen " << HeroesInTheWorld();
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(intoTheValley("_01_in_the_valley"));
+    if (role == "join" && Setting("OSKA_NODE_REJOIN", "") == "1") {
+        ASSERT_TRUE(steps.LeaveByThePauseMenu()) << "the hero left the game for the menus";
+        EXPECT_FALSE(steps.Picture(pictures + "_01_left").empty());
+        menu = steps.OpenPlayMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetCharacters().size(), 1u) << "the hero is still there to choose";
+        ASSERT_NO_FATAL_FAILURE(node.Join(*menu, gameName, password));
+        ASSERT_NO_FATAL_FAILURE(intoTheValley("_01_in_the_valley_again"));
     }
 
     EXPECT_TRUE(steps.WalkThrough(kWayToTheElder)) << steps.WhyNotWalked();
@@ -280,7 +323,29 @@ TEST(PlayNode, PlaysItsPart) {
     if (!signals.empty()) {
         EXPECT_FALSE(steps.Picture(pictures + "_03_quiet").empty());
         signal(hero + ".dumped");
-        waitFor("leave");
+        if (role == "join" && Setting("OSKA_NODE_OUTLIVE", "") == "1") {
+            // The host's leaving ends the game here too: the menus come back with their word.
+            EXPECT_TRUE(
+                play.RunUntilDone([&] { return steps.Menus() != nullptr && steps.Menus()->GetMainMenu() != nullptr; },
+                                  std::chrono::minutes(5)))
+                << "the host's leaving took the hero back to the menus";
+            std::wstring message;
+            play.RunUntilDone(
+                [&] {
+                    MenuManager* menus = steps.Menus();
+                    auto* dialog =
+                        menus != nullptr ? dynamic_cast<MessageDialogWindow*>(menus->GetCurrentDialog()) : nullptr;
+                    if (dialog != nullptr) {
+                        message = dialog->GetLabel()->GetText();
+                    }
+                    return dialog != nullptr;
+                },
+                std::chrono::seconds(30));
+            EXPECT_FALSE(steps.Picture(pictures + "_04_back_in_the_menus").empty());
+            std::ofstream(std::filesystem::path(signals) / (hero + ".returned")) << WideToUtf8(message) << "\n";
+        } else {
+            waitFor("leave");
+        }
     }
     EXPECT_EQ(play.Stop(), 0);
 }
