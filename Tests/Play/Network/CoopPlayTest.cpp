@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,49 @@ TEST(Play, Coop) {
             EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].hero << ":\n"
                                                        << CoopHarness::Tail(coop.LogPath(machine));
         }
+    }
+}
+
+// The same game over damaged links: a tenth of the game's datagrams lost and 100 to 200 ms between
+// any two machines. Once every hero has stood still for two seconds, every machine agrees with the
+// host on the heroes' places, life, mana and belongings and on what lies about in view.
+// OSKA_COOP_SECONDS sets how long each plays (a minute here; Tools/coop-long.sh runs ten).
+TEST(Play, CoopOverDamagedLinks) {
+    const LinkDamage damage{50, 25, 10};
+    std::string why;
+    if (!TestNetwork::CanBeMade(damage, why)) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
+    const char* length = std::getenv("OSKA_COOP_SECONDS");
+    const int seconds = std::max(1, std::atoi(length != nullptr ? length : "60"));
+    const std::vector<std::string> heroes{"Sigrid", "Leif", "Hild"};
+    TempDir work;
+    TestNetwork network(static_cast<int>(heroes.size()), damage, work.path());
+    ASSERT_FALSE(network.Failed()) << network.Error();
+    CoopHarness coop(network, work.path());
+    const int players = static_cast<int>(heroes.size());
+    for (int machine = 0; machine < players; ++machine) {
+        coop.Start(machine, heroes[static_cast<size_t>(machine)], machine == 0 ? "host" : "join", "Storm Hall", "",
+                   players, seconds);
+    }
+    ASSERT_TRUE(coop.WaitForAll("played", 900 + 4 * seconds, why)) << why;
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    const auto host = coop.Dump(0, &why);
+    ASSERT_TRUE(host.has_value()) << why;
+    EXPECT_EQ(host->heroes.size(), heroes.size());
+    for (size_t machine = 1; machine < heroes.size(); ++machine) {
+        const auto dump = coop.Dump(machine, &why);
+        ASSERT_TRUE(dump.has_value()) << heroes[machine] << ": " << why;
+        EXPECT_EQ(CompareStateDumps(*host, *dump, 10.0f, StateDump::kViewRadius), "")
+            << "the host and " << heroes[machine];
+    }
+    coop.Say("leave");
+    ASSERT_TRUE(network.WaitAll(180));
+    for (size_t machine = 0; machine < heroes.size(); ++machine) {
+        EXPECT_EQ(coop.ChildOf(machine).status, 0) << heroes[machine] << ":\n"
+                                                   << CoopHarness::Tail(coop.LogPath(machine));
     }
 }
 
