@@ -258,7 +258,7 @@ void Player::UpdateLongIdle(int elapsedMs) {
     if (idleTime_ >= longIdleThreshold_) {
         idleTime_ = 0.0f;
         const float t = longIdleTriggerTime_;
-        const float r = static_cast<float>(PresentationRand()) * (1.0f / 2147483648.0f);
+        const float r = static_cast<float>(CRand()) * (1.0f / 2147483648.0f);
         longIdleThreshold_ = 0.8f * t + r * (1.5f * t - 0.8f * t);
     }
 }

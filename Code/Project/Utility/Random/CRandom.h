@@ -4,7 +4,7 @@
 // Two process-wide streams of it stand where the C library's single rand() would. CRand gives the
 // draws that decide what happens: the controllers' chance rolls, attack seeds, drops and
 // identifiers. PresentationRand gives those that only change what is seen and heard: particles,
-// sounds and music, light flicker, camera shake, ambient timers and idle fidgets. Sparkles and
+// sounds and music, light flicker, camera shake, ambient timers and decorations. Sparkles and
 // sounds come and go with how far loading has got, so drawing them from the rules' stream would
 // let the machine's speed decide a fight. Both start in the unseeded state of the C library, the
 // game seeds them from the clock at start-up, and tests seed them with SeedCRand and
