@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Network/PacketHeader.h"
 #include "Engine/Network/SmartObjectId.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsObject.h"
@@ -22,6 +23,17 @@ constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
 World* CurrentWorld() {
     return gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+}
+
+/// The machine an object id was made on: its top four bits.
+constexpr uint32_t CreatorOfId(uint32_t objectId) {
+    return objectId >> 28;
+}
+
+/// True on the host for spawn data a client sent for an object made on another machine: a client
+/// may only bring its own objects into the game.
+bool IsForeignSpawn(const PacketHeader& header, uint32_t objectId) {
+    return gEngine != nullptr && gEngine->IsServer() && header.hostId != 0 && CreatorOfId(objectId) != header.hostId;
 }
 
 /// The flags word of a position: its region's list position (0xFFF for none) and the form.
@@ -146,6 +158,16 @@ void NetPacketReader::ReadSmartObjectId(SmartObjectId& id) {
     id.SetObjectId(ReadUInt32());
     id.SetHasSpawnData(ReadBool());
     if (failed_ || !id.HasSpawnData()) {
+        return;
+    }
+    if (IsForeignSpawn(header_, id.GetObjectId())) {
+        // Nothing is made from it; its data, of unknown length, leaves the rest unreadable too.
+        Engine::Log(Engine::kLogError, "Ignored spawn data from client %d: object 0x%x belongs to machine %d.",
+                    static_cast<int32_t>(header_.hostId), id.GetObjectId(),
+                    static_cast<int32_t>(CreatorOfId(id.GetObjectId())));
+        id.SetPendingEntity(nullptr);
+        id.SetValid(false);
+        failed_ = true;
         return;
     }
     const std::string recordName = ReadRecordName();

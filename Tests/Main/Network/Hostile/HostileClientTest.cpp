@@ -7,6 +7,7 @@
 #include "Engine/Network/CharacterActionPackets.h"
 #include "Engine/Network/ConfigCommandPackets.h"
 #include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/EntityPackets.h"
 #include "Engine/Network/ItemPackets.h"
 #include "Engine/Network/NetworkPacketCreator.h"
 #include "Engine/Network/PlayerInfoPackets.h"
@@ -17,6 +18,7 @@
 #include "Main/Network/ServerNetworkController.h"
 #include "Main/Network/StubNetworkController.h"
 #include "Tests/Engine/Network/ManagerFixture.h"
+#include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/Game/CharacterWorld.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -272,6 +274,47 @@ TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
         EXPECT_EQ(now.moving, before[i].moving);
     }
     EXPECT_EQ(rules_->GetBalanceLevel(), balance);
+}
+
+// Spawn data travels inside a packet's object handles and is read before anything looks at who
+// sent the packet. A client may bring only its own objects into the game: one of another machine
+// must not be made on the host, whatever packet carries it.
+TEST_F(HostileClientTest, SpawnDataForAnotherMachinesObjectMakesNothing) {
+    ObjectManager& objects = ObjectManager::Instance();
+    // Records travel by their place in the record archive, which both machines load alike.
+    ArzBuilder arz;
+    RecordBytes raiderRecord;
+    raiderRecord.Entry(2, arz.Str("Class"), {arz.Str("Character")});
+    arz.Add("records\\raider.dbr", raiderRecord);
+    const std::vector<uint8_t> archive = arz.Build();
+    ASSERT_TRUE(host_->GetDatabaseArchive()->Load(archive, false));
+    ASSERT_TRUE(hostile_->GetDatabaseArchive()->Load(archive, false));
+    objects.GetTableDepot().SetArchive(host_->GetDatabaseArchive());
+    for (const uint32_t owner : {0u, 2u}) {
+        SCOPED_TRACE(owner);
+        const uint32_t id = IdOfSlot(owner, 0x300 + owner);
+        auto* raider = objects.CreateObjectFromFile<Character>("records\\raider.dbr", id);
+        ASSERT_NE(raider, nullptr);
+        ASSERT_EQ(raider->GetObjectId(), id);
+        raider->SetCoords(WorldCoords(world_.InA(20, 20)));
+        SpawnActorPacket packet;
+        packet.ActorId.SetObjectId(id);
+        Send(packet);
+        // The machines share one object manager here: the copy the packet was written from goes
+        // before the host reads it, so that nothing the host finds under the id was there before.
+        objects.DestroyObject(raider);
+        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        ASSERT_EQ(objects.GetObject(id), nullptr);
+
+        LogCapture log;
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("Ignored spawn data from client 1"); }, 3000));
+        Object* made = objects.GetObject(id);
+        EXPECT_EQ(made, nullptr) << "the host made another machine's object for the client";
+        if (auto* entity = dynamic_cast<Entity*>(made)) {
+            gEngine->GetWorld()->RemoveEntity(entity);
+            objects.DestroyObject(entity);
+        }
+    }
 }
 
 } // namespace
