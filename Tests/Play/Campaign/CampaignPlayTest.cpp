@@ -13,6 +13,7 @@
 #include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Items/EquipmentCtrl.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/MarketClient.h"
@@ -41,13 +42,16 @@
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
+#include "Tests/Play/ValleyWalks.h"
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace GAME::Testing {
@@ -123,35 +127,74 @@ protected:
         }
         return nearest;
     }
-    /// Fights wolves with the action button until the count of them has fallen, walking toward
-    /// the nearest one the hero cannot reach yet; the ids of the fallen.
+    /// Fights wolves with the action button until the count of them has fallen, one at a time,
+    /// as a player does: the nearest is walked up to until the HUD can have it at hand, the hero
+    /// backs off from a fang lying nearer, and the button is held; a potion from its hot slot is
+    /// drunk when life runs low. The ids of the fallen; what the last blow met goes to
+    /// WhyNotFelled().
     std::vector<uint32_t> FellWolves(size_t count) {
         std::vector<uint32_t> felled;
         const Vec2 attack = steps_.ActionButtonCentre();
+        UIHotSlot& potions = steps_.Hud().GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot);
+        Player* hero = steps_.Hero();
+        const auto atHand = [&](uint32_t id) { return steps_.Ui()->GetHighlight().GetId() == id; };
+        const auto wantsPotion = [&] { return hero->GetLife() < hero->GetMaxLife() * 0.4f && potions.GetCount() > 0; };
         for (int round = 0; round < 60 && felled.size() < count; ++round) {
+            if (wantsPotion()) {
+                const int32_t had = potions.GetCount();
+                steps_.Tap(steps_.HudMiddle(potions.GetButtonRect()));
+                EXPECT_LT(potions.GetCount(), had) << "a tap on the potion slot drinks one";
+            }
             Monster* wolf = NearestWolf(40.0f);
             if (wolf == nullptr) {
                 break;
             }
             const uint32_t wolfId = wolf->GetObjectId();
-            if (steps_.DistanceToHero(wolf->GetPosition()) > 6.0f) {
-                const Vec2 place = steps_.ValleyPoint(wolf->GetPosition());
-                steps_.WalkThrough({place}, 60, 4.0f);
+            const auto alive = [&] {
+                auto* target = ObjectManager::Instance().GetObject<Monster>(wolfId);
+                return target != nullptr && target->GetLifeState() == LifeState::Alive;
+            };
+            // The HUD takes for the thing at hand only what lies within a few strides of the hero.
+            if (steps_.DistanceToHero(wolf->GetPosition()) > kWithinReach) {
+                steps_.WalkThrough({steps_.ValleyPoint(wolf->GetPosition())}, 60, kWithinReach - 0.5f);
             }
+            if (!alive()) {
+                continue;
+            }
+            steps_.Until([&] { return !alive() || atHand(wolfId); }, 15);
+            // A fang lying nearer than the wolf is what the HUD has at hand, and the button would
+            // act on it: the hero backs off a few strides from it, and the wolf, following, comes
+            // nearer than what lies behind.
+            const auto* other = ObjectManager::Instance().GetObject<Entity>(steps_.Ui()->GetHighlight().GetId());
+            if (alive() && other != nullptr && other->GetObjectId() != wolfId) {
+                const Vec2 from = steps_.ValleyPoint(hero->GetPosition());
+                const Vec2 thing = steps_.ValleyPoint(other->GetCoords().GetOrigin());
+                float dx = from.x - thing.x;
+                float dz = from.y - thing.y;
+                const float length = std::hypot(dx, dz);
+                if (length < 0.01f) {
+                    dx = 1.0f;
+                    dz = 0.0f;
+                } else {
+                    dx /= length;
+                    dz /= length;
+                }
+                steps_.WalkThrough({{from.x + dx * kBackOff, from.y + dz * kBackOff}}, 90, 1.0f);
+                continue;
+            }
+            std::ostringstream seen;
+            seen << "the wolf " << steps_.DistanceToHero(wolf->GetPosition()) << " away with " << wolf->GetLife()
+                 << " life, at hand " << steps_.HighlightName() << ", the hero's state "
+                 << steps_.Brain()->GetCurrentStateName() << " with " << hero->GetLife() << " life";
+            fightSeen_ = seen.str();
             steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, attack);
-            steps_.Until(
-                [&] {
-                    auto* target = ObjectManager::Instance().GetObject<Monster>(wolfId);
-                    return target == nullptr || target->GetLifeState() != LifeState::Alive;
-                },
-                90);
+            steps_.Until([&] { return !alive() || wantsPotion(); }, 90);
             steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, attack);
             steps_.Step();
-            auto* target = ObjectManager::Instance().GetObject<Monster>(wolfId);
-            if (target == nullptr || target->GetLifeState() != LifeState::Alive) {
+            if (!alive()) {
                 felled.push_back(wolfId);
             }
-            if (steps_.Hero()->GetLifeState() != LifeState::Alive) {
+            if (hero->GetLifeState() != LifeState::Alive) {
                 Picture("fallen");
                 ADD_FAILURE() << "a newcomer with a sword outlasts the wolves of the copse";
                 break;
@@ -160,6 +203,14 @@ protected:
         return felled;
     }
 
+    const std::string& WhyNotFelled() const { return fightSeen_; }
+
+    /// How near a wolf must be for the HUD to take it as the thing at hand, in world units.
+    static constexpr float kWithinReach = 3.5f;
+    /// How far the hero backs off from what lies nearer than the wolf.
+    static constexpr float kBackOff = 5.0f;
+
+    std::string fightSeen_;
     LogCapture log_;
     PlayHarness play_{PlayHarness::Data::kBuilt};
     PlayerSteps steps_{play_};
@@ -351,11 +402,32 @@ TEST_F(Play, Campaign) {
     ASSERT_TRUE(steps_.WalkThrough({{36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}}));
     EXPECT_EQ(hero->GetPosition().GetRegion(), steps_.TheWorld()->GetRegion(1)) << "the hero is in the fields";
     Picture("11_fields");
+    // The copse shows as a player sees it before the hero goes up to it: its wolves stand in their
+    // places, and the blade's blows and everything else the loader threads were asked for are
+    // there (which takes real time, however slowly the frames run).
+    ASSERT_TRUE(play_.RunUntilDone(
+        [&] {
+            if (!NothingLoading()) {
+                return false;
+            }
+            int wolves = 0;
+            for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+                if (auto* wolf = dynamic_cast<Monster*>(entity); wolf != nullptr && NameIs(*wolf, kWolf)) {
+                    if (!wolf->IsLoaded()) {
+                        return false;
+                    }
+                    ++wolves;
+                }
+            }
+            return wolves >= 3;
+        },
+        std::chrono::seconds(120)))
+        << "the wolves of the copse are there";
     ASSERT_TRUE(steps_.WalkThrough({{98.0f, 31.0f}, {104.0f, 36.0f}}));
     // Wolves come out of the copse together; two are felled, and they bring the second level: the
     // mark over the portrait lights.
     const std::vector<uint32_t> felled = FellWolves(2);
-    ASSERT_EQ(felled.size(), 2u) << "two wolves are felled";
+    ASSERT_EQ(felled.size(), 2u) << "two wolves are felled; before the last blow " << WhyNotFelled();
     Picture("12_wolves");
     ASSERT_TRUE(steps_.Until([&] { return hero->GetLevel() == 2 && steps_.Hud().IsLevelUpShown(); }, 60))
         << "two wolves bring the second level; the hero has " << hero->GetExperience() << " experience";
@@ -500,7 +572,9 @@ TEST_F(Play, Campaign) {
     EXPECT_TRUE(used) << "the cleave is brought down on the wolf";
     EXPECT_TRUE(cleaved) << "the cleave wounds the wolf";
     Picture("20_cleave");
-    EXPECT_EQ(FellWolves(1).size(), 1u) << "the last wolf falls";
+    EXPECT_EQ(FellWolves(1).size(), 1u) << "the last wolf falls; before the last blow " << WhyNotFelled() << "; "
+                                        << (NearestWolf(60.0f) != nullptr ? "a wolf is left" : "no wolf is left")
+                                        << ", a fang carried " << hero->HasItem(kFang);
 
     // The fangs the wolves left lie by them; one is picked up, and the hunt is done.
     std::vector<uint32_t> fangs;
