@@ -125,6 +125,26 @@ TEST_F(UdpSocketTest, DatagramsThatHoldNoWholePacketYieldNothingPastTheDamage) {
     }
 }
 
+TEST_F(UdpSocketTest, ABurstOfFullDatagramsWaitsWholeForTheNextRead) {
+    // A link's resends can arrive in one go: a thousand datagrams of about the MTU before the
+    // receiver reads once. The kernel's default buffer keeps fewer than a hundred of them.
+    constexpr int kBurst = 1000;
+    const auto image = Image(1376);
+    ASSERT_EQ(image.size(), 1396u);
+    const sockaddr_in to =
+        MakeSocketAddress(htonl(kLoopback), htons(static_cast<uint16_t>(receiver_.QueryLocalPort())));
+    for (int i = 0; i < kBurst; ++i) {
+        ASSERT_EQ(::sendto(sender_.GetHandle(), image.data(), image.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                           sizeof(to)),
+                  static_cast<ssize_t>(image.size()));
+    }
+    int arrived = 0;
+    while (receiver_.Receive() != nullptr) {
+        ++arrived;
+    }
+    EXPECT_EQ(arrived, kBurst);
+}
+
 TEST(SocketAddresses, CompareAddressAndPort) {
     const sockaddr_in a = MakeSocketAddress(htonl(kLoopback), htons(49152));
     EXPECT_TRUE(SameSocketAddress(a, MakeSocketAddress(htonl(kLoopback), htons(49152))));

@@ -20,6 +20,12 @@ namespace {
 /// Datagrams read in one receive call at most, so that a flood cannot hold up a frame forever.
 constexpr int kDatagramsPerFill = 256;
 
+/// What the kernel is asked to keep of arrived datagrams a socket has not read yet. Its default
+/// (about 200 KB, some ninety full datagrams) overflows when a link's resends or a frame's worth
+/// of pieces arrive together, and the datagrams it drops then look like loss on the network. The
+/// kernel grants at most its own limit (net.core.rmem_max).
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+
 void MakeNonBlocking(int handle) {
     const int flags = fcntl(handle, F_GETFL, 0);
     if (flags >= 0) {
@@ -31,6 +37,7 @@ int OpenUdpHandle() {
     const int handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (handle >= 0) {
         MakeNonBlocking(handle);
+        setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof(kReceiveBufferBytes));
     } else {
         Log(LogLevel::Error, "UdpSocket: socket() failed (%s)", std::strerror(errno));
     }
