@@ -35,6 +35,12 @@ protected:
         return ui_->GetHighlight().GetId() == chestId || ui_->GetPadMode() == InGameUI::PadMode::Interaction ||
                ui_->GetActorDescription().GetTarget() == chestId;
     }
+    /// Whether the pad offers a blow, or a talk with the elder, who waits a few steps from where a
+    /// hero starts and wakes: nothing else stands within reach there.
+    bool OffersOnlyWhatStandsByTheStart() const {
+        const InGameUI::PadMode mode = ui_->GetPadMode();
+        return mode == InGameUI::PadMode::Attack || mode == InGameUI::PadMode::Talk;
+    }
 };
 
 TEST_F(AtHandPolish, AHeroThatFallsBesideAChestWakesWithNothingOfItAtHand) {
@@ -60,7 +66,7 @@ TEST_F(AtHandPolish, AHeroThatFallsBesideAChestWakesWithNothingOfItAtHand) {
     EXPECT_LT(DistanceToHero(respawn), 1.5f) << "the hero woke where it started, away from the chest";
     Steps(3);
     EXPECT_FALSE(OffersTheChest(chestId)) << "the woken hero is offered nothing of the chest";
-    EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Attack);
+    EXPECT_TRUE(OffersOnlyWhatStandsByTheStart()) << "pad mode " << static_cast<int>(ui_->GetPadMode());
     Picture("polish_woken_away_from_the_chest");
 }
 
@@ -72,7 +78,7 @@ TEST_F(AtHandPolish, AHeroCarriedOffFromBesideAChestLooksAfreshWhereItArrives) {
     Hero()->Warp(WorldCoords(NearHero(-12.0f, 0.0f)));
     Steps(2);
     EXPECT_FALSE(OffersTheChest(chestId)) << "where the hero arrives the chest is no longer at hand";
-    EXPECT_EQ(ui_->GetPadMode(), InGameUI::PadMode::Attack);
+    EXPECT_TRUE(OffersOnlyWhatStandsByTheStart()) << "pad mode " << static_cast<int>(ui_->GetPadMode());
 
     // Carried back beside it, the hero is offered it again, as ever.
     Hero()->Warp(WorldCoords(NearHero(13.0f, 0.0f)));
