@@ -71,14 +71,21 @@ protected:
         if (hostile_ != nullptr) {
             gEngine = hostile_.get();
             hostile_->StopNetwork();
-            hostile_.reset();
         }
         gEngine = host_ != nullptr ? host_ : gEngine;
         if (host_ != nullptr) {
             host_->StopNetwork();
             host_->SetNetworkController(nullptr);
         }
+        // The characters go first: an engine that ends takes the object manager both machines
+        // share with it, and what it still holds then is never destroyed.
         CharacterWorldTest::TearDown();
+        if (hostile_ != nullptr) {
+            Engine* const host = gEngine;
+            gEngine = hostile_.get();
+            hostile_.reset();
+            gEngine = host;
+        }
     }
 
     ConnectionManager& Hostile() { return *hostile_->GetConnectionManager(); }
