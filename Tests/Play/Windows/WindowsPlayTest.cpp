@@ -5,6 +5,7 @@
 // mastery is chosen, raised and undone in the skills window while the statistics follow; every tab
 // and window switch shows a picture of its own.
 #include "Tests/Play/Windows/WindowsPlay.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
@@ -172,7 +173,8 @@ TEST_F(WindowsPlay, AMasteryIsChosenRaisedAndUndoneAndTheStatisticsFollow) {
 }
 
 // The rollover of a skill in the top row of the skills window stands clear of the tab titles
-// above it, so the player still sees which mastery's page is open while reading it.
+// above it, so the player still sees which mastery's page is open while reading it, and it ends
+// with the requirement the skill still waits for.
 TEST_F(WindowsPlay, ASkillsRolloverLeavesTheTabTitlesInSight) {
     Hero()->AddExperience(1000, true);
     ASSERT_EQ(Hero()->GetSkillManager().GetMasteriesAllowed(), 1u);
@@ -203,6 +205,10 @@ TEST_F(WindowsPlay, ASkillsRolloverLeavesTheTabTitlesInSight) {
     ASSERT_TRUE(rollovers.IsShown()) << "the cleave's rollover shows";
     Steps(30);
     Picture("windows_play_skill_rollover");
+    // Its last line says what the cleave still waits for, the mastery named in full.
+    const std::vector<RolloverLine>& lines = rollovers.GetMainBox().GetContent().lines;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(ToNarrowString(lines.back().text), "Needs 1 more level of Warfare");
 
     const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
     const Vec2 box = rollovers.PlaceMainBox(Scale(), screen);
