@@ -14,6 +14,7 @@
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsNoiseGen.h"
 #include "Engine/Input/InputDevice.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/ClientConnectionManager.h"
@@ -105,7 +106,8 @@ Engine::~Engine() {
     inputDevice_.reset();
     DebugRenderManager::DestroyInstance();
     EditorFilter::DestroyInstance();
-    // TODO(water): the water types and the noise generator are deleted here.
+    // TODO(water): the water types are deleted here, before the noise textures they hold.
+    GraphicsNoiseGen::Destroy();
     EntityGuidMap::Destroy();
     LocalizationManager::DestroyInstance();
     DayNightCycle::Destroy();

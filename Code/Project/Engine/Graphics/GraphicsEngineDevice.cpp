@@ -7,6 +7,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/GraphicsFont.h"
+#include "Engine/Graphics/GraphicsNoiseGen.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -409,7 +410,9 @@ bool GraphicsEngine::RenderFrame(bool drawWidgets) {
         UpdateStatistics(statisticsTimer_.GetDelta());
     }
     if (widgets_ != nullptr && !device_->IsRenderingSuspended() && drawWidgets) {
-        // TODO(water): the noise-texture generator redraws the dirty wave textures through the canvas.
+        if (GraphicsNoiseGen* noise = GraphicsNoiseGen::Existing()) {
+            noise->UpdateTextures(*canvas_);
+        }
         const std::array<float, 2> scale = GetScreenScale();
         for (auto it = widgets_->rbegin(); it != widgets_->rend(); ++it) {
             if (*it != nullptr) {

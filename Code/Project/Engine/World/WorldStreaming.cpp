@@ -3,6 +3,7 @@
 // and lets loaded regions count their idle frames. It also passes a few operations on to every
 // region: fog of war, device loss and terrain refresh.
 
+#include "Engine/Graphics/GraphicsNoiseGen.h"
 #include "Engine/World/FogOfWar.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -97,14 +98,18 @@ bool World::IsFogged(const WorldVec3& position) {
 }
 
 void World::ReleaseGraphics() {
-    // TODO(water): the noise-texture generator of the water's waves releases its device objects.
+    if (GraphicsNoiseGen* noise = GraphicsNoiseGen::Existing()) {
+        noise->ReleaseDeviceObjects();
+    }
     for (auto& region : regions_) {
         region->ReleaseGraphics();
     }
 }
 
 void World::RestoreGraphics() {
-    // TODO(water): the noise-texture generator of the water's waves rebuilds its device objects.
+    if (GraphicsNoiseGen* noise = GraphicsNoiseGen::Existing()) {
+        noise->RestoreDeviceObjects();
+    }
     for (auto& region : regions_) {
         region->RestoreGraphics();
     }
