@@ -67,6 +67,7 @@ public:
     void RequestLeaveGame() override {}
     void RequestSinglePlayerMenu() override {}
     void PushGameViewpoint() override {}
+    void ResetPlayerToStart() override {}
     void RenderHintPage(const LoadingHintPage&, GraphicsCanvas&, float, float) override {}
     void ShowTextBanner(const std::wstring& text, const std::array<float, 4>& colour, float x, float y) override {
         banners.push_back({text, colour, x, y});

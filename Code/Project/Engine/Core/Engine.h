@@ -227,6 +227,9 @@ public:
     /// On the host, draws every client's view and the entities it was offered, once per frame.
     void SetNetworkDebugDisplay(bool on) { networkDebugDisplay_ = on; }
     bool IsNetworkDebugDisplayOn() const { return networkDebugDisplay_; }
+    /// Set where levels are edited rather than played: markers that the game hides show there.
+    void SetEditorMode(bool on) { editorMode_ = on; }
+    bool IsEditorMode() const { return editorMode_; }
 
     // --- Frame lists ---
 
@@ -344,6 +347,7 @@ private:
     bool singleProcessorMode_ = false;
     std::string debugFontStyleName_ = "Records/UI/FontStyles/WhiteArial.dbr";
     bool networkDebugDisplay_ = false;
+    bool editorMode_ = false;
     bool deviceResetting_ = false;
     std::vector<OgvVideoPlayer*> videoPlayers_;
     std::unique_ptr<ResourceManager<EffectResource>> resourceManager_;

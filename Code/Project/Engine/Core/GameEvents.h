@@ -192,6 +192,13 @@ struct GameEvent_Reward : GameEvent {
     std::wstring text;
 };
 
+/// A scripted destination for the character of the record name, by sequence number.
+struct GameEvent_ScriptPoint : GameEvent {
+    WorldCoords coords;
+    std::string characterName;
+    int32_t sequenceNum = 0;
+};
+
 /// Fades the screen to a colour and back; times in milliseconds.
 struct GameEvent_ScreenFade : GameEvent {
     int32_t fadeMs = 0;
@@ -287,6 +294,7 @@ GAME_DECLARE_EVENT_HANDLER(QuestUnsolvable, GameEvent_QuestUnsolvable)
 GAME_DECLARE_EVENT_HANDLER(QuestUpdate, GameEvent_QuestUpdate)
 GAME_DECLARE_EVENT_HANDLER(Reward, GameEvent_Reward)
 GAME_DECLARE_EVENT_HANDLER(ScreenFade, GameEvent_ScreenFade)
+GAME_DECLARE_EVENT_HANDLER(ScriptPoint, GameEvent_ScriptPoint)
 GAME_DECLARE_EVENT_HANDLER(ShowTextBanner, GameEvent_ShowTextBanner)
 GAME_DECLARE_EVENT_HANDLER(TeleportPlayer, GameEvent_TeleportPlayer)
 GAME_DECLARE_EVENT_HANDLER(TutorialUnlock, GameEvent_TutorialUnlock)

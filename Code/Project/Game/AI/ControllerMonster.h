@@ -269,6 +269,7 @@ public:
     int32_t GetPatrolIndex() const { return patrolIndex_; }
     void SetPatrolIndex(int32_t index) { patrolIndex_ = index; }
     void SetSpawningProxy(const UniqueId& proxyId) { spawningProxy_ = proxyId; }
+    const UniqueId& GetSpawningProxy() const { return spawningProxy_; }
     int32_t& GetFollowerCount() { return followerCount_; }
     int32_t& GetRemainingConfusion() { return confusionMs_; }
 

@@ -5,8 +5,7 @@
 // - ControllerAlly: a monster controller under another name;
 // - ControllerStooge: the controller of ambient critters: a spawn animation, a reaction skill
 //   when hit and misc drops when dead.
-// TODO(bosses): ControllerSpirit, with its start, idle and animate states and its fifth special
-// attack against a spirit host, once ControllerSpiritHost exists.
+// (ControllerSpirit, with its spirit hosts, is in Bosses/ControllerSpirit.h.)
 //
 // Owned by the ObjectManager. Main thread only.
 #pragma once

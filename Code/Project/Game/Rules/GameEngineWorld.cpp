@@ -35,6 +35,7 @@
 #include "Game/Rules/ServicesModules.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Game/WorldObjects/BossMarkers.h"
 #include "Game/WorldObjects/Decoration.h"
 #include "Game/WorldObjects/Markers.h"
 #include "Game/WorldObjects/Proxy.h"
@@ -99,7 +100,7 @@ void GameEngine::RegisterEntityGroups() {
         {"RespawnShrine", &StrategicMovementRespawnShrine::StaticClassInfo()},
         {"Bandari", &Monster::StaticClassInfo()},
         {"Bandari", &Proxy::StaticClassInfo()},
-        // TODO(bosses): "Bandari Teleport Points" takes BandariTeleportPoint, the boss's markers.
+        {"Bandari Teleport Points", &BandariTeleportPoint::StaticClassInfo()},
         {"Terracotta Warriors", &Monster::StaticClassInfo()},
         {"Terracotta Warriors", &Proxy::StaticClassInfo()},
     };

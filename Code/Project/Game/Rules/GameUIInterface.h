@@ -57,6 +57,8 @@ public:
     virtual void RequestSinglePlayerMenu() = 0;
     /// Hands the Game's stored viewpoint to the world.
     virtual void PushGameViewpoint() = 0;
+    /// The local player will come back to life at the game's start position.
+    virtual void ResetPlayerToStart() = 0;
     /// Lays the page out at its width and draws it centred on the canvas at the uniform scale and
     /// the opacity (a respawn's or a teleport's black screen).
     virtual void RenderHintPage(const LoadingHintPage& page, GraphicsCanvas& canvas, float scale, float opacity) = 0;

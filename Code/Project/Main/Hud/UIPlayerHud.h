@@ -252,6 +252,7 @@ public:
     void RequestLeaveGame() override;
     void RequestSinglePlayerMenu() override;
     void PushGameViewpoint() override;
+    void ResetPlayerToStart() override;
     void RenderHintPage(const LoadingHintPage& page, GraphicsCanvas& canvas, float scale, float opacity) override;
 
     void OnActivateNPCMarket(const GameEvent_ActivateNPCMarket& event);

@@ -175,6 +175,12 @@ void UIPlayerHud::PushGameViewpoint() {
     // viewpoints; only the two bosses ask for it when they are defeated.
 }
 
+void UIPlayerHud::ResetPlayerToStart() {
+    if (gGame != nullptr) {
+        gGame->ResetPlayerToStart();
+    }
+}
+
 void UIPlayerHud::RenderHintPage(const LoadingHintPage& page, GraphicsCanvas& canvas, float scale, float opacity) {
     const Vec2 centre{static_cast<float>(canvas.GetDeviceWidth()) / 2.0f,
                       static_cast<float>(canvas.GetDeviceHeight()) / 2.0f};

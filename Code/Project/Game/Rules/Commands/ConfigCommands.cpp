@@ -7,6 +7,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/Rodovi.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
@@ -271,7 +272,9 @@ void QuestAnimationCompletedConfigCmd::Execute() {
 }
 
 void DisableRodoviSkillEffectsConfigCmd::Execute() {
-    // TODO(bosses): the boss of the actor id switches its skill effects off.
+    if (Rodovi* boss = Find<Rodovi>(GetActorId()); boss != nullptr) {
+        boss->DisableGodSkillEffects();
+    }
 }
 
 void SetCausesAngerConfigCmd::Execute() {
