@@ -9,6 +9,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Terrain/Terrain.h"
+#include "Engine/Water/WaterManager.h"
 #include "Engine/World/Region.h"
 #include "Utility/Log.h"
 

@@ -31,7 +31,7 @@ class PathMeshRecast;
 class Region;
 class StringTable;
 class TerrainBase;
-class WaterBase;
+class WaterManager;
 class WorldFrustum;
 class WorldVec3;
 struct RayHit;
@@ -133,7 +133,7 @@ public:
     bool HasGridRegion() const { return gridRegion_ != nullptr; }
     TerrainBase* GetTerrain() const { return terrain_.get(); }
     GridRegion* GetGridRegion() const { return gridRegion_; }
-    WaterBase* GetWater() const { return water_; }
+    WaterManager* GetWater() const { return water_.get(); }
     PathMeshRecast* GetPathMesh() const { return pathMesh_.get(); }
     SectorMap& GetSectorMap() { return sectorMap_; }
     const SectorMap& GetSectorMap() const { return sectorMap_; }
@@ -156,7 +156,7 @@ private:
     std::unique_ptr<Space<Entity>> space_;
     std::unique_ptr<TerrainBase> terrain_;     ///< from chunk 6, kinds 0 and 2
     GridRegion* gridRegion_ = nullptr;         // TODO(dungeons): GridRegion, owned, from chunk 6 kind 1.
-    WaterBase* water_ = nullptr;               // TODO(water): the water object of chunk 9.
+    std::unique_ptr<WaterManager> water_;      ///< from chunk 9
     std::unique_ptr<PathMeshRecast> pathMesh_; ///< made empty with the level
     bool loaded_ = false;
     bool activated_ = false;

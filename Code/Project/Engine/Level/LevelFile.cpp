@@ -11,6 +11,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainRT.h"
+#include "Engine/Water/WaterManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Utility/Bytes/BinaryWriter.h"

@@ -8,6 +8,7 @@
 #include "Engine/Level/Level.h"
 #include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Terrain/TerrainBase.h"
+#include "Engine/Water/WaterManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
