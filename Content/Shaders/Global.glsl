@@ -26,3 +26,10 @@ uniform float alphaValue;
 #else
 #define ALPHA_TEST(a)
 #endif
+
+// The user clip plane (portal clipping, reflections) in the engine's clip space, before the depth
+// conversion. While no plane is set the device hands (0, 0, 0, 0), which keeps every point.
+uniform vec4 ClipPlane;
+varying float vClipDistance;
+#define CLIP_DISTANCE(p) vClipDistance = dot(ClipPlane, (p))
+#define CLIP_TEST() if (vClipDistance < 0.0) discard

@@ -18,5 +18,7 @@ void main() {
     vTexCoord = texCoord0;
     vColor = UnpackVertexColor(vertexColor);
 #endif
-    gl_Position = ProjectionToClip(vec4(position, 1.0) * objectToScreenMatrix);
+    vec4 projected = vec4(position, 1.0) * objectToScreenMatrix;
+    CLIP_DISTANCE(projected);
+    gl_Position = ProjectionToClip(projected);
 }

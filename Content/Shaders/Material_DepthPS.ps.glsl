@@ -5,6 +5,7 @@ uniform vec4 diffuseColor;
 uniform vec4 alphaMaskFactor;
 
 void main() {
+    CLIP_TEST();
     vec4 surface = SURFACE_COLOUR();
 #if defined(TEXTURED)
     if (surface.a * alphaMaskFactor.x <= 0.0) {

@@ -23,6 +23,7 @@ varying vec3 vScenePos;
 varying vec3 vNormal;
 
 void main() {
+    CLIP_TEST();
     vec4 surface = SURFACE_COLOUR();
     ALPHA_TEST(surface.a);
     vec3 n = normalize(vNormal);

@@ -25,5 +25,7 @@ void main() {
     vTexCoord = texCoord0;
     vColor = UnpackVertexColor(vertexColor);
 #endif
-    gl_Position = ProjectionToClip(skinned * objectToScreenMatrix);
+    vec4 projected = skinned * objectToScreenMatrix;
+    CLIP_DISTANCE(projected);
+    gl_Position = ProjectionToClip(projected);
 }

@@ -3,5 +3,7 @@ uniform mat4 objectToScreenMatrix;
 attribute vec3 position;
 
 void main() {
-    gl_Position = ProjectionToClip(vec4(position, 1.0) * objectToScreenMatrix);
+    vec4 projected = vec4(position, 1.0) * objectToScreenMatrix;
+    CLIP_DISTANCE(projected);
+    gl_Position = ProjectionToClip(projected);
 }

@@ -12,6 +12,7 @@ varying vec3 vScenePos;
 varying vec3 vNormal;
 
 void main() {
+    CLIP_TEST();
     vec3 albedo = texture2D(sampler0, vBase).rgb;
     float opacity = texture2D(sampler1, vOpacity).a;
 #if defined(LIT)

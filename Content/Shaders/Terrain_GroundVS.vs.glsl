@@ -20,5 +20,7 @@ void main() {
     vOpacity = vec2(regionPos.x * textureScale.x, 1.0 - regionPos.z * textureScale.y);
     vScenePos = regionPos + regionToSceneOffset;
     vNormal = (vec4(normal, 0.0) * objectToRegionMatrix).xyz;
-    gl_Position = ProjectionToClip(vec4(position, 1.0) * objectToScreenMatrix);
+    vec4 projected = vec4(position, 1.0) * objectToScreenMatrix;
+    CLIP_DISTANCE(projected);
+    gl_Position = ProjectionToClip(projected);
 }

@@ -82,6 +82,12 @@ std::array<uint8_t, 4> GLContext::Pixel(int x, int y) const {
     return pixel;
 }
 
+std::array<uint8_t, 4> GLContext::TargetPixel(int x, int y, int targetHeight) {
+    std::array<uint8_t, 4> pixel{};
+    glReadPixels(x, targetHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return pixel;
+}
+
 std::vector<uint8_t> GLContext::ReadAll() const {
     std::vector<uint8_t> bottomUp(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

@@ -34,6 +34,8 @@ public:
 
     /// The RGBA pixel at (x, y) of the bound framebuffer, y counted from the top.
     std::array<uint8_t, 4> Pixel(int x, int y) const;
+    /// The RGBA pixel at (x, y) of a bound target of that height, y counted from the top.
+    static std::array<uint8_t, 4> TargetPixel(int x, int y, int targetHeight);
     /// The whole framebuffer, rows from the top.
     std::vector<uint8_t> ReadAll() const;
     /// The GL error flag (0 when none), cleared by reading.

@@ -720,11 +720,14 @@ void OpenGLESDevice::ApplyState() {
     }
     OpenGLESProgram* program = l.program.get();
 
-    if (n.clipEnabled) {
-        writeCombiner_.SetConstants(kClipPlaneConstant.shaderRegister, n.clipPlane.data(), kClipPlaneConstant.name, 1,
-                                    ConstantKind::Float4Array);
-        l.clipPlane = n.clipPlane;
-    }
+    // Programs keep their uniforms, so a program drawn under a plane would go on clipping after the
+    // plane is switched off: while clipping is off every program is handed the plane that keeps
+    // everything (the combiner uploads it only where the program holds another value).
+    static constexpr std::array<float, 4> kKeepAll{0.0f, 0.0f, 0.0f, 0.0f};
+    const std::array<float, 4>& plane = n.clipEnabled ? n.clipPlane : kKeepAll;
+    writeCombiner_.SetConstants(kClipPlaneConstant.shaderRegister, plane.data(), kClipPlaneConstant.name, 1,
+                                ConstantKind::Float4Array);
+    l.clipPlane = plane;
     l.clipEnabled = n.clipEnabled;
 
     l.alphaTest = n.alphaTest;

@@ -1,7 +1,7 @@
 // The noise bank's values from their seeds, the layers' cross-fade animation and its shared
 // switch from ordered to random sources, and the generator's one object per record name.
-#include "Engine/Graphics/GraphicsNoiseGen.h"
 #include "Engine/Graphics/NoiseTexture.h"
+#include "Engine/Graphics/GraphicsNoiseGen.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
@@ -29,13 +29,14 @@ TEST(NoiseBank, TexelsFollowFromTheSeed) {
         int value;
     };
     const Texel expected[] = {
-        {0, 0, 0, 91},    {0, 1, 0, 95},    {0, 5, 7, 78},    {0, 30, 2, 135}, {0, 31, 31, 90},  {0, 0, 31, 94},
-        {0, 31, 0, 96},   {0, 16, 16, 109}, {1, 0, 0, 138},   {1, 1, 0, 88},   {1, 5, 7, 99},    {1, 30, 2, 163},
+        {0, 0, 0, 91},    {0, 1, 0, 95},    {0, 5, 7, 78},    {0, 30, 2, 135},  {0, 31, 31, 90},    {0, 0, 31, 94},
+        {0, 31, 0, 96},   {0, 16, 16, 109}, {1, 0, 0, 138},   {1, 1, 0, 88},    {1, 5, 7, 99},      {1, 30, 2, 163},
         {1, 31, 31, 123}, {1, 16, 16, 120}, {200, 0, 0, 104}, {200, 5, 7, 144}, {200, 16, 16, 157},
     };
     for (const Texel& t : expected) {
         const std::vector<uint8_t> image = Bank(t.seed);
-        EXPECT_EQ(image[static_cast<size_t>(t.y * 32 + t.x)], t.value) << "seed " << t.seed << " at " << t.x << ", " << t.y;
+        EXPECT_EQ(image[static_cast<size_t>(t.y * 32 + t.x)], t.value)
+            << "seed " << t.seed << " at " << t.x << ", " << t.y;
     }
 }
 
@@ -55,9 +56,9 @@ protected:
         SeedPresentationRand(5);
         Testing::RecordBytes waves;
         waves.Entry(2, arz_.Str("Class"), {arz_.Str("NoiseTexture")});
-        waves.Entry(1, arz_.Str("rates"),
-                    {Testing::FloatBits(2.0f), Testing::FloatBits(0.0f), Testing::FloatBits(1.0f),
-                     Testing::FloatBits(0.5f)});
+        waves.Entry(
+            1, arz_.Str("rates"),
+            {Testing::FloatBits(2.0f), Testing::FloatBits(0.0f), Testing::FloatBits(1.0f), Testing::FloatBits(0.5f)});
         waves.Entry(1, arz_.Str("levels"), {Testing::FloatBits(0.5f), Testing::FloatBits(0.25f)});
         waves.Entry(0, arz_.Str("size"), {64});
         arz_.Add("records\\watertype\\waves.dbr", waves);

@@ -202,6 +202,7 @@ std::string OpaqueMaterialSet() {
         {"dLightDiffuseStyle", kBaseVS, kDirPS, kZero, kZero, kZero, true},
         {"pLightDiffuseStyle", kBaseVS, kPointPS, kZero, kZero, kZero, false},
         {"shadow", kShadowVS, kShadowPS, kZero, kOne, kOne, false},
+        {"reflectionStyle", kBaseVS, kAmbientPS, kZero, kOne, kOne, false},
     });
 }
 

@@ -20,7 +20,7 @@ constexpr const char* kShaderName = "Shaders/NoiseTextureGen.ssh";
 constexpr int32_t kQuadStride = 16;
 
 // Position then texture coordinate of the four corners of the full-target quad.
-constexpr std::array<float, 16> kQuadVertices{-1.0f, -1.0f, 0.0f, 0.0f, -1.0f, 1.0f, 0.0f, 1.0f,
+constexpr std::array<float, 16> kQuadVertices{-1.0f, -1.0f, 0.0f, 0.0f, -1.0f, 1.0f,  0.0f, 1.0f,
                                               1.0f,  1.0f,  1.0f, 1.0f, 1.0f,  -1.0f, 1.0f, 0.0f};
 constexpr std::array<uint16_t, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr std::array<VertexElement, 2> kQuadElements{{
@@ -173,7 +173,8 @@ void GraphicsNoiseGen::CreateBank() {
     bankPointers_.resize(kBankSize);
     for (int32_t n = 0; n < kBankSize; ++n) {
         GenerateNoise(image, kBankTextureSize, n);
-        bank_[static_cast<size_t>(n)] = device_->CreateTextureFromAlpha(kBankTextureSize, kBankTextureSize, image.data());
+        bank_[static_cast<size_t>(n)] =
+            device_->CreateTextureFromAlpha(kBankTextureSize, kBankTextureSize, image.data());
         bankPointers_[static_cast<size_t>(n)] = bank_[static_cast<size_t>(n)].get();
     }
 }
@@ -281,10 +282,10 @@ void GraphicsNoiseGen::Composite(NoiseTexture* texture, GraphicsCanvas& canvas) 
     bindQuad();
 
     const bool converting = texture->IsNormalMap() && convert != GraphicsShader2::kNoPass;
-    RenderSurface* target =
-        converting ? canvas.AcquireTempSurface(size, size, static_cast<int32_t>(TextureFormat::RGBA8),
-                                               static_cast<int32_t>(TextureFormat::Depth16))
-                   : texture->GetTarget();
+    RenderSurface* target = converting
+                                ? canvas.AcquireTempSurface(size, size, static_cast<int32_t>(TextureFormat::RGBA8),
+                                                            static_cast<int32_t>(TextureFormat::Depth16))
+                                : texture->GetTarget();
     if (target == nullptr) {
         return;
     }

@@ -139,7 +139,8 @@ void NoiseTexture::SetShaderParameters(GraphicsShader2& shader, std::span<Render
             shader.SetTexture(names.textures[2 * i], 0, Source(sources, layers_[i].previous));
             shader.SetTexture(names.textures[2 * i + 1], 0, Source(sources, layers_[i].current));
         }
-        shader.SetFloat4(names.blendFactor, 0, {layers_[0].phase, layers_[1].phase, layers_[2].phase, layers_[3].phase});
+        shader.SetFloat4(names.blendFactor, 0,
+                         {layers_[0].phase, layers_[1].phase, layers_[2].phase, layers_[3].phase});
         shader.SetFloat4(names.level, 0, {layers_[0].level, layers_[1].level, layers_[2].level, layers_[3].level});
         shader.SetFloat4(names.noiseScale, 0, {1.0f, 2.0f, 4.0f, 8.0f});
         shader.SetFloat(names.noiseOffset, 0, offset);

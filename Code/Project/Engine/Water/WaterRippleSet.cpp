@@ -81,12 +81,9 @@ void WaterRippleSet::CreateBuffers() {
     } else if (auto* data = static_cast<uint16_t*>(indices_->Lock())) {
         for (uint32_t q = 0; q < kMaxRipples; ++q) {
             const auto first = static_cast<uint16_t>(4 * q);
-            const std::array<uint16_t, 6> quad{first,
-                                               static_cast<uint16_t>(first + 1),
-                                               static_cast<uint16_t>(first + 2),
-                                               first,
-                                               static_cast<uint16_t>(first + 2),
-                                               static_cast<uint16_t>(first + 3)};
+            const std::array<uint16_t, 6> quad{
+                first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
+                first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)};
             std::memcpy(data + 6 * q, quad.data(), sizeof(quad));
         }
         indices_->Unlock();
