@@ -1,6 +1,7 @@
 #include "Tests/Engine/Network/LinkFixture.h"
 
 #include "Engine/Options/GameOptions.h"
+#include "Tests/Support/LogCapture.h"
 #include "Utility/Time/Timer.h"
 
 #include <unistd.h>
@@ -23,6 +24,13 @@ std::vector<uint8_t> Bytes(size_t count, uint8_t seed) {
         bytes[i] = static_cast<uint8_t>(seed + i * 7);
     }
     return bytes;
+}
+
+size_t CountOf(const Testing::LogCapture& log, std::string_view fragment) {
+    const auto lines = log.Lines();
+    return static_cast<size_t>(std::ranges::count_if(lines, [fragment](const Testing::LogCapture::Line& line) {
+        return line.text.find(fragment) != std::string::npos;
+    }));
 }
 
 std::unique_ptr<UdpSocket> Capturing() {
@@ -497,13 +505,21 @@ TEST_F(CapturedLinkTest, KeysAreAddedAndTheNewestKept) {
     EXPECT_EQ(sender_->GetKeyCount(), 1u);
     const std::vector<uint8_t> key = Bytes(20, 9);
     sender_->AddKey(key);
-    // The sender signs with its newest key, which the receiver does not have yet.
+    // The sender signs with its newest key, which the receiver does not have yet: one failure,
+    // reported once however many keys were tried.
+    receiver_->AddKey(Bytes(16, 3));
+    Testing::LogCapture log;
     SendPayloads(1);
     Deliver(0);
     EXPECT_TRUE(Drain(*receiver_).empty());
+    EXPECT_EQ(CountOf(log, "Packet Authentication Failure."), 1u);
+    EXPECT_EQ(CountOf(log, "Received Data: "), 1u);
+    // With the key last of three, the packet is accepted and nothing is reported for the other two.
     receiver_->AddKey(key);
+    log.Clear();
     Deliver(0);
     EXPECT_EQ(DrainSequence(), std::vector<uint32_t>{1});
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.ErrorLines();
     receiver_->KeepNewestKey();
     EXPECT_EQ(receiver_->GetKeyCount(), 1u);
     SendPayloads(1);

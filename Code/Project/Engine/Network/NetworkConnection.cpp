@@ -503,14 +503,16 @@ bool NetworkConnection::Authenticate(NetPacket& packet, uint32_t offset, uint32_
     std::array<uint8_t, kTagLength> received{};
     std::copy_n(data + offset, std::min(length, kTagLength), received.begin());
     const std::span<const uint8_t> image(data, size);
+    // While the handshake adds a key the peer may sign with any key of the list, so a key that does
+    // not match is no failure yet: only a packet that no key accepts is reported.
     for (const auto& key : keys_) {
         if (ComputeTag(key, image, scratch_) == received) {
             return true;
         }
-        Log(LogLevel::Error, "Packet Authentication Failure.");
-        Log(LogLevel::Error, "    Received Data: 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x", received[0],
-            received[1], received[2], received[3], received[4], received[5], received[6], received[7]);
     }
+    Log(LogLevel::Error, "Packet Authentication Failure.");
+    Log(LogLevel::Error, "    Received Data: 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x, 0x%2x", received[0],
+        received[1], received[2], received[3], received[4], received[5], received[6], received[7]);
     return false;
 }
 
