@@ -97,6 +97,9 @@ protected:
         std::ofstream(dir_ / "world.map", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         files_.AddSource(0, dir_.path().string(), false, false);
+        StartEngine();
+    }
+    void StartEngine() {
         test::UseFreshControlPort();
         engine_ = std::make_unique<Engine>();
         gEngine = engine_.get();
@@ -106,13 +109,15 @@ protected:
         engine_->SetNetworkController(&recorder_);
     }
     void TearDown() override {
-        engine_->StopNetwork();
-        engine_->SetNetworkController(nullptr);
-        for (Entity* entity : entities_) {
-            World().RemoveEntity(entity);
-            ObjectManager::Instance().DestroyObject(entity);
+        if (engine_ != nullptr) {
+            engine_->StopNetwork();
+            engine_->SetNetworkController(nullptr);
+            for (Entity* entity : entities_) {
+                World().RemoveEntity(entity);
+                ObjectManager::Instance().DestroyObject(entity);
+            }
+            World().Clear();
         }
-        World().Clear();
         engine_.reset();
         gEngine = nullptr;
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
@@ -345,6 +350,41 @@ TEST_F(EntityReplicationTest, ClientsRecordEntitiesUnderTheirCreatorsHost) {
     World().RemoveEntity(entity);
     EXPECT_FALSE(list.IsEntityKnownToAnyHost(entity)) << "leaving the world unrecords it";
     EXPECT_FALSE(level->IsInNetworkUpdateList(entity));
+}
+
+// A process that quits in the middle of a network game ends its engine with entities still
+// recorded for other machines. Leaving the game comes first, so the levels that destroy them find
+// nothing amiss to report.
+TEST_F(EntityReplicationTest, AnEngineEndingInANetworkGameReportsNoEntityAsLeftOnAList) {
+    for (const bool asHost : {false, true}) {
+        SCOPED_TRACE(asHost ? "host" : "client");
+        if (asHost) {
+            Host();
+        } else {
+            engine_->SetClientMode();
+        }
+        NetworkEntityList& list = *engine_->GetNetworkEntityList();
+        Entity* entity = Place("ReplicatedTestProp", 5, 5, asHost ? 0 : 0x30000042);
+        if (asHost) {
+            list.AddHost(2, View(0, 20));
+            list.AddEntity(2, entity, kEntityConfirmed);
+        } else {
+            list.RegisterNewEntity(entity);
+        }
+        ASSERT_TRUE(list.IsEntityKnownToAnyHost(entity));
+        entities_.clear(); // the world destroys it with the engine
+
+        Testing::LogCapture log;
+        engine_->SetNetworkController(nullptr);
+        engine_.reset();
+        EXPECT_FALSE(log.Contains("Level destroying entity on client list")) << log.ErrorLines();
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+
+        if (!asHost) {
+            StartEngine();
+        }
+    }
+    gEngine = nullptr;
 }
 
 // The host's debug view: a green and a white frustum per client, a box per replicable entity in the

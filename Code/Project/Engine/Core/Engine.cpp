@@ -71,6 +71,9 @@ Engine::~Engine() {
     if (resourceLoader_ != nullptr) {
         resourceLoader_->Stop();
     }
+    // An engine that ends inside a network game leaves it before its world goes: the peers hear of
+    // it, and the replication lists are done with the entities the world is about to destroy.
+    StopNetwork();
     ResetWorld();
 
     debugFontStyle_ = nullptr;
