@@ -418,7 +418,7 @@ void Game::RestoreResources() {
     }
     if (loadingActivity_ == nullptr) {
         auto activity = std::make_unique<LoadingActivity>();
-        activity->SetOnDone([this] { loadingActivity_ = nullptr; });
+        activity->SetOnDone([this] { ForgetLoadingActivity(); });
         loadingActivity_ = activity.get();
         GameActivityList::Get().AddActivity(std::move(activity));
     }

@@ -67,6 +67,9 @@ public:
     void ReleaseResources() {}
     /// Starts loading the regions around the player again, when one is in play.
     void RestoreResources();
+    /// Drops the reference to the loading activity of device resets; the activity asks for it
+    /// when it finishes or is deleted, so the next reset makes a new one.
+    void ForgetLoadingActivity() { loadingActivity_ = nullptr; }
 
     /// Makes the user, save and settings folders (and every folder above them); with a player
     /// also its character folder and, with a map path, its map and quest folders. False without a
