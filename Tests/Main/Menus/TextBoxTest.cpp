@@ -139,6 +139,32 @@ TEST_P(MenuTextEntry, APressOnTheBoxAsDrawnGivesItTheFocus) {
     EXPECT_FALSE(box.HasFocus());
 }
 
+// A masked box is edited like any other and hands out what was typed, but draws exactly what a
+// box of as many mask characters draws, and not the text.
+TEST_P(MenuTextEntry, AMaskedBoxDrawsOneMaskCharacterForEachCharacter) {
+    const ScreenScale s = Scale();
+    auto drawn = [&](MenuTextBox& box) {
+        canvas_->Clear(1);
+        box.Render(*canvas_, s);
+        return context_.ReadAll();
+    };
+    MenuTextBox masked = Box(false);
+    masked.SetMasked(true);
+    masked.SetFocus(true);
+    Type(masked, L"open sesame");
+    EXPECT_EQ(masked.GetText(), L"open sesame");
+    EXPECT_EQ(masked.GetShownText(), L"***********");
+    masked.SetFocus(false);
+
+    MenuTextBox stars = Box(false);
+    stars.SetText(L"***********");
+    MenuTextBox plain = Box(false);
+    plain.SetText(L"open sesame");
+    const std::vector<uint8_t> maskedPixels = drawn(masked);
+    EXPECT_EQ(maskedPixels, drawn(stars));
+    EXPECT_NE(maskedPixels, drawn(plain));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MenuTextEntry, Testing::kScreens);
 
 } // namespace

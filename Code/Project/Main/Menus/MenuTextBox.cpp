@@ -278,11 +278,17 @@ bool MenuTextBox::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     return true;
 }
 
+std::wstring MenuTextBox::GetShownText() const {
+    return masked_ ? std::wstring(text_.size(), kMaskCharacter) : text_;
+}
+
 void MenuTextBox::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     const float sx = scale[0];
     const float sy = scale[1];
     MenuComponent::Render(canvas, scale);
-    const int32_t length = static_cast<int32_t>(text_.size());
+    // Caret, selection and scrolling are measured on what is drawn, so a masked box stays aligned.
+    const std::wstring shown = GetShownText();
+    const int32_t length = static_cast<int32_t>(shown.size());
     selectionEnd_ = std::min(selectionEnd_, length);
     selectionStart_ = std::clamp(selectionStart_, 0, selectionEnd_);
     const Rect box = rect_.ScaleSize(sx, sy);
@@ -291,7 +297,7 @@ void MenuTextBox::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     canvas.SetClipRect(box);
     caret_ = std::clamp(caret_, 0, length);
     const auto caretX =
-        static_cast<int32_t>(TextWidth(std::wstring_view(text_).substr(0, static_cast<size_t>(caret_)), fontSize_));
+        static_cast<int32_t>(TextWidth(std::wstring_view(shown).substr(0, static_cast<size_t>(caret_)), fontSize_));
     const auto limit = static_cast<int32_t>(rect_.width) - 9;
     if (scroll_ + caretX > limit) {
         scroll_ = limit - caretX;
@@ -301,7 +307,7 @@ void MenuTextBox::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     }
     const float size = fontSize_ * sy;
     if (selectionActive_ && selectionStart_ != selectionEnd_) {
-        const std::wstring_view view(text_);
+        const std::wstring_view view(shown);
         const float before = TextWidth(view.substr(0, static_cast<size_t>(selectionStart_)), size);
         const float selected = TextWidth(
             view.substr(static_cast<size_t>(selectionStart_), static_cast<size_t>(selectionEnd_ - selectionStart_)),
@@ -313,7 +319,7 @@ void MenuTextBox::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     const float textX = box.x + sx * (static_cast<float>(scroll_) + 4.0f);
     const float bottom = box.y - 1.0f + rect_.height * sy;
     if (font_ != nullptr) {
-        canvas.RenderTextAligned(textColor_, text_, font_, static_cast<int32_t>(size), MenuAlign::kLeft,
+        canvas.RenderTextAligned(textColor_, shown, font_, static_cast<int32_t>(size), MenuAlign::kLeft,
                                  MenuAlign::kRight, false, {textX, box.y, 0.0f, bottom - box.y}, 0, 0, false);
         if (focused_ && caretVisible_) {
             canvas.RenderTextAlignedUtf8(

@@ -21,6 +21,7 @@ public:
     static constexpr float kBlinkPeriodMs = 600.0f;
     /// Characters a typed text may not hold.
     static constexpr std::wstring_view kRefused = L"'*+-/:?\\_";
+    static constexpr wchar_t kMaskCharacter = L'*';
 
     /// The rectangle's x, y relative to the parent in pixels, its size in layout units.
     MenuTextBox(MenuComponent* parent, const std::string& frameTexture, const std::string& fontName, const Rect& rect,
@@ -42,6 +43,12 @@ public:
     const std::wstring& GetText() const { return text_; }
     /// Replaces the text and puts the caret at its end; listeners are not told.
     void SetText(const std::wstring& text);
+    /// A masked box draws one mask character for each character of its text, as password
+    /// boxes do; editing and the text it hands out are unchanged.
+    void SetMasked(bool masked) { masked_ = masked; }
+    bool IsMasked() const { return masked_; }
+    /// What the box draws: the text, or as many mask characters when masked.
+    std::wstring GetShownText() const;
     int32_t GetCaret() const { return caret_; }
     bool HasSelection() const { return selectionActive_; }
     int32_t GetSelectionStart() const { return selectionStart_; }
@@ -73,6 +80,7 @@ private:
     int32_t caretOffset_ = -3;
     std::wstring text_;
     bool focused_ = false;
+    bool masked_ = false;
 };
 
 } // namespace GAME

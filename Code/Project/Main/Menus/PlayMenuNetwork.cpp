@@ -79,6 +79,8 @@ void PlayMenu::BuildHostPanel() {
     label("tagMenuGame07", 20.0f, rows[1]);
     passwordBox_ = hostPanel_->Make<MenuTextBox>("Menu/BorderTextBox*01.tex", kFont,
                                                  Rect{fieldX * s, rows[1] * s, 200.0f, 20.0f}, false, 24.0f);
+    // Players host beside each other: the password is not shown to whoever looks on.
+    passwordBox_->SetMasked(true);
     passwordBox_->AddListener(this);
     info.SetPassword(std::wstring());
     label("tagMenuGame08", 20.0f, rows[2]);

@@ -12,6 +12,7 @@
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuTextBox.h"
 #include "Utility/Log.h"
 #include "Utility/Unicode.h"
 
@@ -343,6 +344,7 @@ void ServerBrowserMenu::Join() {
         passwordAnswer_ = DialogResult::kCancel;
         auto dialog = std::make_unique<ConfirmWithTextDialogWindow>(this, GetOwner(), "tagMenuError17", "tagMenuGame07",
                                                                     &passwordAnswer_);
+        dialog->GetTextBox()->SetMasked(true);
         passwordDialog_ = dialog.get();
         QueueDialog(std::move(dialog));
         return;
