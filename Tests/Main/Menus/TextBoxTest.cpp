@@ -153,16 +153,18 @@ TEST_P(MenuTextEntry, AMaskedBoxDrawsOneMaskCharacterForEachCharacter) {
     masked.SetFocus(true);
     Type(masked, L"open sesame");
     EXPECT_EQ(masked.GetText(), L"open sesame");
-    EXPECT_EQ(masked.GetShownText(), L"***********");
+    EXPECT_EQ(masked.GetShownText(), std::wstring(11, MenuTextBox::kMaskCharacter));
     masked.SetFocus(false);
 
-    MenuTextBox stars = Box(false);
-    stars.SetText(L"***********");
+    MenuTextBox bullets = Box(false);
+    bullets.SetText(std::wstring(11, MenuTextBox::kMaskCharacter));
     MenuTextBox plain = Box(false);
     plain.SetText(L"open sesame");
+    MenuTextBox empty = Box(false);
     const std::vector<uint8_t> maskedPixels = drawn(masked);
-    EXPECT_EQ(maskedPixels, drawn(stars));
+    EXPECT_EQ(maskedPixels, drawn(bullets));
     EXPECT_NE(maskedPixels, drawn(plain));
+    EXPECT_NE(maskedPixels, drawn(empty)) << "the mask shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuTextEntry, Testing::kScreens);

@@ -8,6 +8,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Main/Menus/MenuListeners.h"
 #include "Main/Menus/MenuScrollbar.h"
+#include "Main/Widgets/UISimpleTextBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -292,6 +293,22 @@ bool MenuList::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
     return false;
 }
 
+int32_t MenuList::GetCellTextSize(const ScreenScale& scale) const {
+    return static_cast<int32_t>(fontSize_ * std::min({1.0f, scale[0], scale[1]}));
+}
+
+int32_t MenuList::GetColumnRoom(int32_t column, const ScreenScale& scale) const {
+    if (column < 0 || static_cast<size_t>(column) >= columns_.size()) {
+        return 0;
+    }
+    return static_cast<int32_t>((static_cast<float>(columns_[static_cast<size_t>(column)]->width) - kCellInsetX) *
+                                scale[0]);
+}
+
+std::wstring MenuList::GetShownCell(int32_t row, int32_t column, const ScreenScale& scale) const {
+    return FitTextToWidth(GetCell(row, column), font_, GetCellTextSize(scale), 0, GetColumnRoom(column, scale));
+}
+
 void MenuList::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
     const float sx = scale[0];
     const float sy = scale[1];
@@ -340,8 +357,8 @@ void MenuList::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         float offset = 0.0f;
         for (size_t i = 0; i < columns_.size(); ++i) {
             const auto width = static_cast<float>(columns_[i]->width);
-            canvas.RenderTextAligned(textColor_, rows_[static_cast<size_t>(r)]->cells[i], font_,
-                                     static_cast<int32_t>(fontSize_), columns_[i]->alignment, MenuAlign::kCentre, false,
+            canvas.RenderTextAligned(textColor_, GetShownCell(r, static_cast<int32_t>(i), scale), font_,
+                                     GetCellTextSize(scale), columns_[i]->alignment, MenuAlign::kCentre, false,
                                      {content_.x + kCellInsetX * sx + sx * offset, y, width * sx, rowHeight_ * sy}, 0,
                                      0, false);
             offset += width;

@@ -90,6 +90,13 @@ public:
     /// The row under a screen point of the content area (not clamped to the rows), with the
     /// scale of the press.
     int32_t RowAt(float y, const ScreenScale& scale) const;
+    /// The pixel size the cells are drawn at: the list's text size, and smaller with the layout
+    /// on a screen smaller than it, so that the text keeps to its shrunken rows and columns.
+    int32_t GetCellTextSize(const ScreenScale& scale) const;
+    /// The pixels a column's text may take at the scale, keeping an inset's gap to the next column.
+    int32_t GetColumnRoom(int32_t column, const ScreenScale& scale) const;
+    /// A cell as drawn at the scale: cut to its column's room when it does not fit.
+    std::wstring GetShownCell(int32_t row, int32_t column, const ScreenScale& scale) const;
 
     /// Whether row a sorts before row b by the column.
     static bool RowLess(const Row& a, const Row& b, int32_t column, SortKind kind, bool descending);

@@ -21,7 +21,9 @@ public:
     static constexpr float kBlinkPeriodMs = 600.0f;
     /// Characters a typed text may not hold.
     static constexpr std::wstring_view kRefused = L"'*+-/:?\\_";
-    static constexpr wchar_t kMaskCharacter = L'*';
+    /// A bullet: it sits at the middle of the letters, where a box shorter than its font still
+    /// shows it, which an asterisk at the top of the line is not.
+    static constexpr wchar_t kMaskCharacter = L'\u2022';
 
     /// The rectangle's x, y relative to the parent in pixels, its size in layout units.
     MenuTextBox(MenuComponent* parent, const std::string& frameTexture, const std::string& fontName, const Rect& rect,

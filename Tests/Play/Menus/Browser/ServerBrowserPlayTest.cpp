@@ -22,6 +22,7 @@
 #include "Main/Menus/PlayMenu.h"
 #include "Main/Menus/ServerBrowserInternet.h"
 #include "Main/Menus/ServerBrowserLAN.h"
+#include "Main/Widgets/UISimpleTextBox.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
@@ -180,6 +181,27 @@ private:
     std::thread thread_;
 };
 
+/// Runs the test again inside a namespace whose bridge carries the browser's broadcast to the
+/// answering hosts at 10.77.0.2 and up, and nowhere else.
+Testing::NamespaceRun InBrowsingNamespace(int hosts) {
+    std::string setup = "ip link set lo up && ip link add nb0 type bridge && ip addr add 10.77.0.1/24 dev nb0";
+    for (int host = 2; host < 2 + hosts; ++host) {
+        setup += " && ip addr add 10.77.0." + std::to_string(host) + "/24 dev nb0";
+    }
+    setup += " && ip link set nb0 up && ip route add default dev nb0";
+    return Testing::RunInOwnNetworkNamespace(kInNamespace, setup, "the namespace's bridge could not be made");
+}
+
+/// Goes on in the inner run only; the outer one is skipped or reports the inner one's outcome.
+#define OSKA_CONTINUE_IN_NAMESPACE(run)                                                                                \
+    if (!(run).skipReason.empty()) {                                                                                   \
+        GTEST_SKIP() << (run).skipReason;                                                                              \
+    }                                                                                                                  \
+    if (!(run).inside) {                                                                                               \
+        EXPECT_EQ((run).exitCode, 0) << "the run inside the namespace failed";                                         \
+        return;                                                                                                        \
+    }
+
 class ServerBrowserPlay : public ::testing::Test {
 protected:
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
@@ -226,22 +248,9 @@ protected:
 };
 
 TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
-    // The browser broadcasts: it runs only inside a namespace whose bridge carries the broadcast
-    // to the test's hosts and nowhere else.
-    std::string setup = "ip link set lo up && ip link add nb0 type bridge && ip addr add 10.77.0.1/24 dev nb0";
-    for (int host = 2; host <= 5; ++host) {
-        setup += " && ip addr add 10.77.0." + std::to_string(host) + "/24 dev nb0";
-    }
-    setup += " && ip link set nb0 up && ip route add default dev nb0";
-    const Testing::NamespaceRun run =
-        Testing::RunInOwnNetworkNamespace(kInNamespace, setup, "the namespace's bridge could not be made");
-    if (!run.skipReason.empty()) {
-        GTEST_SKIP() << run.skipReason;
-    }
-    if (!run.inside) {
-        EXPECT_EQ(run.exitCode, 0) << "the run inside the namespace failed";
-        return;
-    }
+    // The browser broadcasts: it runs only inside a namespace of the test's own.
+    const Testing::NamespaceRun run = InBrowsingNamespace(4);
+    OSKA_CONTINUE_IN_NAMESPACE(run);
 
     std::vector<AnsweringHosts::Host> games(4);
     games[0].address = "10.77.0.2";
@@ -388,6 +397,107 @@ TEST_F(ServerBrowserPlay, NearbyGamesAreListedCheckedAndJoined) {
     EXPECT_TRUE(hosts.Received("Locked Keep").empty());
     EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
     EXPECT_EQ(play_.Stop(), 0);
+}
+
+/// The host panel and the nearby-games browser on a small and a large screen: the password shows
+/// as a mask, the game-name box keeps what its kind of box keeps, and every cell of the browser's
+/// list stays inside its column.
+class ScreenSizePlay : public ServerBrowserPlay {
+protected:
+    void ShowHostPanelAndBrowser(int width, int height) {
+        std::vector<AnsweringHosts::Host> games(3);
+        games[0].address = "10.77.0.2";
+        games[0].name = "Hollow Fort of Tarnvik";
+        games[0].difficulty = 2;
+        games[0].maxPlayers = 6;
+        games[1].address = "10.77.0.3";
+        games[1].name = "Locked Keep";
+        games[1].password = true;
+        games[2].address = "10.77.0.4";
+        games[2].name = "Far Peaks";
+        games[2].difficulty = 1;
+        games[2].players = 4;
+        AnsweringHosts hosts(std::move(games));
+        ASSERT_TRUE(hosts.IsBound());
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+        play_.WriteResolution(width, height);
+        ASSERT_EQ(play_.Start(), 0);
+        ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const float s = steps_.Uniform();
+
+        PlayMenu* menu = steps_.OpenPlayMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->GetCreateDialog(), nullptr);
+        steps_.Type("Ylva");
+        steps_.Click(*menu->GetCreateOkButton(), {s, s});
+        steps_.Click(*menu->GetModeChoice(GameMode::kHost), {s, s});
+        ASSERT_NE(menu->GetHostPanel(), nullptr);
+
+        MenuTextBox& name = *menu->GetGameNameBox();
+        steps_.Click(name, {s, s});
+        ASSERT_TRUE(name.HasFocus());
+        for (size_t i = name.GetText().size(); i > 0; --i) {
+            steps_.Key(SDL_SCANCODE_BACKSPACE);
+        }
+        // The menus' text boxes refuse the apostrophe with the other characters of their list.
+        steps_.Type("Ylva's Hall");
+        EXPECT_EQ(name.GetText(), L"Ylvas Hall");
+        EXPECT_EQ(Menus()->GetGameInfo().GetServerName(), "Ylvas Hall");
+
+        MenuTextBox& password = *menu->GetPasswordBox();
+        steps_.Click(password, {s, s});
+        ASSERT_TRUE(password.HasFocus());
+        steps_.Type("open sesame");
+        EXPECT_EQ(Menus()->GetGameInfo().GetPassword(), L"open sesame");
+        EXPECT_TRUE(password.IsMasked());
+        EXPECT_EQ(password.GetShownText(), std::wstring(11, MenuTextBox::kMaskCharacter));
+        steps_.Key(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(play_.RunFrames(20));
+        ASSERT_FALSE(play_.Screenshot("host_panel_" + size).empty());
+
+        steps_.Click(*menu->GetModeChoice(GameMode::kJoin), {s, s});
+        steps_.Click(*menu->GetLocalNetworkCheck(), {s, s});
+        steps_.Click(*menu->GetStartButton(), {s, s});
+        ASSERT_TRUE(play_.RunUntil([&] { return Browser() != nullptr; }, 10));
+        ServerBrowserLAN& browser = *Browser();
+        ASSERT_TRUE(
+            play_.RunUntilDone([&] { return browser.GetServerList()->GetRowCount() == 3; }, std::chrono::seconds(15)))
+            << "queries answered: " << hosts.Queries();
+        ClickRow(browser, RowOf(browser, L"Hollow Fort of Tarnvik"));
+        ASSERT_TRUE(play_.RunFrames(40));
+        ASSERT_FALSE(play_.Screenshot("browser_" + size).empty());
+
+        // Every cell as drawn keeps to its column; these games' texts all have room to be shown
+        // whole, on either screen.
+        const MenuList& list = *browser.GetServerList();
+        const ScreenScale scale{s, s};
+        for (int32_t row = 0; row < list.GetRowCount(); ++row) {
+            for (int32_t column = 0; column < 6; ++column) {
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+                const std::wstring shown = list.GetShownCell(row, column, scale);
+                EXPECT_LE(MeasureTextWidth(list.GetComponentFont(), shown, list.GetCellTextSize(scale), 0),
+                          list.GetColumnRoom(column, scale));
+                EXPECT_EQ(shown, list.GetCell(row, column));
+            }
+        }
+        EXPECT_LE(static_cast<float>(list.GetCellTextSize(scale)), list.GetFontSize() * s + 0.5f)
+            << "the text keeps to rows that shrink with the screen";
+        EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
+        EXPECT_EQ(play_.Stop(), 0);
+    }
+};
+
+TEST_F(ScreenSizePlay, ASmallScreen) {
+    const Testing::NamespaceRun run = InBrowsingNamespace(3);
+    OSKA_CONTINUE_IN_NAMESPACE(run);
+    ShowHostPanelAndBrowser(400, 300);
+}
+
+TEST_F(ScreenSizePlay, ALargeScreen) {
+    const Testing::NamespaceRun run = InBrowsingNamespace(3);
+    OSKA_CONTINUE_IN_NAMESPACE(run);
+    ShowHostPanelAndBrowser(1024, 768);
 }
 
 TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesAsk) {
