@@ -1,0 +1,131 @@
+// The arena of the boss tests: the AI tests' small world (real engine, world and navigation, a
+// clock the test advances) with record files the test writes, so that bosses, their controllers
+// and their skills are made from real records the way a level makes them, and fight real
+// characters frame by frame.
+#pragma once
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/World.h"
+#include "Game/AI/ControllerMonster.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Game/Skills/Skill.h"
+#include "Game/Skills/SkillManager.h"
+#include "Tests/Game/AI/AIWorld.h"
+#include "Utility/Random/CRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+
+/// Makes every hit land, so that fights in the arena do not hang on the dice.
+inline constexpr const char* kArenaHitRecord =
+    "combatRegionTorsoChance,100,\nprobabilityToHitEquation,offensiveAbilityDV+99,\n"
+    "pthThreshold1,200,\nnormalPTHEquation,probabilityToHitDV/99,\n";
+
+/// The rules' distance bands, so that skills of each distance profile have a reach.
+inline constexpr const char* kArenaRulesRecord =
+    "meleeRange,1.5,\nshortRange,5,\nmoderateRange,10,\nlongRange,18,\nmaximumRange,30,\n";
+
+class BossArena : public AIWorldTest {
+protected:
+    BossArena() = default;
+    explicit BossArena(const std::vector<uint8_t>& levelAChunks) : AIWorldTest(levelAChunks) {}
+
+    void SetUp() override {
+        // Records of an earlier test under the same names must not stand in for this test's.
+        ObjectManager::Instance().GetTableDepot().Clear();
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        WriteRecord("records/game/gameengine.dbr", kArenaRulesRecord);
+        WriteRecord("records/combat/hit.dbr", kArenaHitRecord);
+        AIWorldTest::SetUp();
+        SeedCRand(7);
+    }
+
+    /// Writes a record file below the arena's folder.
+    void WriteRecord(const std::string& path, const std::string& text) {
+        const std::filesystem::path file = files_.path() / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    /// A monster made from a record written for it, as a level spawns one: its controller comes
+    /// from the record's "controller" and its skills from its skill slots. It is alive with the
+    /// record's life (1000 unless the lines say otherwise), stands at the place facing +z and can
+    /// walk and run.
+    Monster* Summon(const std::string& path, const WorldVec3& at, const std::string& lines,
+                    const Team& team = Monsters()) {
+        WriteRecord(path, "Class,Monster,\ncharacterLife,1000,\ncharacterMana,100,\n"
+                          "combatManagerRecord,records/combat/hit.dbr,\n"
+                          "defaultTeamMajor,TeamMajor_Monster,\n" +
+                              lines);
+        auto* monster = ObjectManager::Instance().CreateObjectFromFile<Monster>(path);
+        EXPECT_NE(monster, nullptr) << path;
+        if (monster == nullptr) {
+            return nullptr;
+        }
+        made_.push_back(monster);
+        monster->SetTeam(team);
+        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(monster, WorldCoords(at), true));
+        monster->SetSpawnCoords(WorldCoords(at));
+        monster->SetLifeState(LifeState::Alive);
+        monster->GetBio().Initialize(monster);
+        monster->GetBio().Update(monster, 0);
+        monster->CreateAnimationSets();
+        monster->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Run), "anims/run.anm", "", 1.0f, 1.0f);
+        monster->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "", 1.0f,
+                                                 1.0f);
+        return monster;
+    }
+
+    /// The controller the monster's record gave it, as the class expected.
+    template <class ControllerT>
+    static ControllerT* BrainOf(const Character& character) {
+        return ObjectManager::Instance().GetObject<ControllerT>(character.GetControllerId());
+    }
+
+    /// A skill of the class learnt at level 1 from a record written for it, enabled on this machine.
+    Skill* Learn(Character& owner, const std::string& name, const std::string& className,
+                 const std::string& lines = "") {
+        WriteRecord(name, "Class," + className + ",\nskillMaxLevel,5,\n" + lines);
+        uint32_t mastery = 0;
+        uint32_t parent = 0;
+        SkillManager& skills = owner.GetSkillManager();
+        skills.CreateSkill(name, 1, mastery, parent);
+        skills.CreateSkillServices();
+        skills.Update(1);
+        return ObjectManager::Instance().GetObject<Skill>(skills.GetSkillIdByName(name));
+    }
+
+    void MakeLocalPlayer(const Character& hero) {
+        rules_->GetPlayerManagerClient()->SetLocalPlayer(hero.GetObjectId());
+    }
+
+    static AIStateParams Target(uint32_t targetId, uint32_t skillId = 0) {
+        AIStateParams params;
+        params.targetId = targetId;
+        params.value = static_cast<int32_t>(skillId);
+        return params;
+    }
+
+    /// Runs frames until the controller is in the state or the time is out; true when it got there.
+    bool RunUntilState(const ControllerAI& brain, const std::string& state, int limitMs, int stepMs = 50) {
+        for (int done = 0; done < limitMs; done += stepMs) {
+            if (brain.GetCurrentStateName() == state) {
+                return true;
+            }
+            Run(stepMs, stepMs);
+        }
+        return brain.GetCurrentStateName() == state;
+    }
+};
+
+} // namespace GAME::Testing
