@@ -61,15 +61,6 @@ enum Base : int {
     kCameraOrigin = 66,
 };
 
-// Shader families the rules name.
-constexpr int kFamily_NoiseTextureGen = 10;
-constexpr int kFamily_Ripple = 17;
-constexpr int kFamily_Standard = 18;
-constexpr int kFamily_TerrainLowQuality = 24;
-constexpr int kFamily_WaterBasic = 26;
-constexpr int kFamily_WaterEffect = 27;
-constexpr int kFamily_Waterfall = 28;
-
 // Pixel shaders the rules name.
 constexpr int kPixel_ambientPS = 1;
 constexpr int kPixel_lightDiffusePS = 12;

@@ -71,9 +71,13 @@ constexpr std::array<std::string_view, 18> kVertexNames{"positionColorVS",
                                                         "compositeVS",
                                                         "convertVS"};
 
-// The sample game's shader sets are all written in the standard form, so no family reads custom
-// shader files: every set takes the standard sources.
-constexpr std::array<std::string_view, 0> kFamilyNames{};
+// The 31 families whose shaders are custom files, by index. The derivation of the custom
+// constants knows some by name and the rest only by number; a family no set of this game uses
+// has no name here, so that every other family takes the standard sources.
+constexpr std::array<std::string_view, kFamily_max> kFamilyNames{
+    "",          "", "", "",       "",         "", "", "", "", "", "NoiseTextureGen",   "", "",           "",
+    "",          "", "", "Ripple", "Standard", "", "", "", "", "", "TerrainLowQuality", "", "WaterBasic", "WaterEffect",
+    "Waterfall", "", ""};
 
 template <size_t N>
 int FindFolded(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -95,6 +99,9 @@ int FindFolded(const std::array<std::string_view, N>& names, std::string_view na
 } // namespace
 
 int shaders_family2index(std::string_view family) {
+    if (family.empty()) {
+        return -1;
+    }
     for (size_t i = 0; i < kFamilyNames.size(); ++i) {
         if (kFamilyNames[i] == family) {
             return static_cast<int>(i);

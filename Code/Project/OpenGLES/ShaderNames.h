@@ -11,6 +11,16 @@ namespace GAME {
 inline constexpr int kUniform_public = 67;
 inline constexpr int kUniform_max = 105;
 inline constexpr int kFragment_max = 21;
+inline constexpr int kFamily_max = 31;
+
+/// The families the custom-constant rules know by name.
+inline constexpr int kFamily_NoiseTextureGen = 10;
+inline constexpr int kFamily_Ripple = 17;
+inline constexpr int kFamily_Standard = 18;
+inline constexpr int kFamily_TerrainLowQuality = 24;
+inline constexpr int kFamily_WaterBasic = 26;
+inline constexpr int kFamily_WaterEffect = 27;
+inline constexpr int kFamily_Waterfall = 28;
 
 /// A constant the device sets itself during its state commit. The register is the one the desktop
 /// shaders gave it; the write combiner goes by the name.

@@ -30,8 +30,7 @@ bool WaterBlock::UpdateDepth(const TerrainBase* terrain, const GridRegion* gridR
     // Coverage comes from the mask and the ground, so a block whose buffer could not be made
     // still keeps its water through a save.
     bool covered = false;
-    auto* vertices =
-        GetVertexBuffer() != nullptr ? static_cast<WaterVertex*>(GetVertexBuffer()->Lock()) : nullptr;
+    auto* vertices = GetVertexBuffer() != nullptr ? static_cast<WaterVertex*>(GetVertexBuffer()->Lock()) : nullptr;
     for (int r = 0; r < kSide; ++r) {
         for (int c = 0; c < kSide; ++c) {
             const int i = r * kSide + c;
@@ -302,8 +301,8 @@ void WaterLayer::UpdateBounds() {
     }
     surface_.normal = {0.0f, 1.0f, 0.0f};
     surface_.distance = -height_;
-    surface_.box = AABB{{(minX + maxX) * 0.5f, height_, (minZ + maxZ) * 0.5f},
-                        {(maxX - minX) * 0.5f, 0.0f, (maxZ - minZ) * 0.5f}};
+    surface_.box =
+        AABB{{(minX + maxX) * 0.5f, height_, (minZ + maxZ) * 0.5f}, {(maxX - minX) * 0.5f, 0.0f, (maxZ - minZ) * 0.5f}};
 }
 
 std::vector<uint8_t> WaterLayer::ExtractMask(uint32_t& width, uint32_t& height) const {

@@ -7,11 +7,11 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
-#include "Engine/World/Region.h"
 #include "Engine/Water/WaterLayer.h"
 #include "Engine/Water/WaterPath.h"
 #include "Engine/Water/WaterType.h"
 #include "Engine/Water/WaterWaveSet.h"
+#include "Engine/World/Region.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
@@ -136,8 +136,7 @@ bool WaterManager::Load(MemoryReader& reader) {
     paths_.resize(numPaths);
     waveSets_.resize(numWaveSets);
     for (uint32_t i = 0; i < numLayers; ++i) {
-        auto layer =
-            std::make_unique<WaterLayer>(i, numBlocksX_, numBlocksZ_, blockSize_, space_.get(), device_, this);
+        auto layer = std::make_unique<WaterLayer>(i, numBlocksX_, numBlocksZ_, blockSize_, space_.get(), device_, this);
         if (layer->Load(reader, version)) {
             layers_[i] = std::move(layer);
         } else {

@@ -81,8 +81,8 @@ void WaterSegment::Build(const CurvePoint& a, const CurvePoint& b, uint32_t flag
             maxZ = std::max(maxZ, p.y);
         }
     }
-    SetBounds(AABB{{(minX + maxX) * 0.5f, height, (minZ + maxZ) * 0.5f},
-                   {(maxX - minX) * 0.5f, 1.0f, (maxZ - minZ) * 0.5f}});
+    SetBounds(
+        AABB{{(minX + maxX) * 0.5f, height, (minZ + maxZ) * 0.5f}, {(maxX - minX) * 0.5f, 1.0f, (maxZ - minZ) * 0.5f}});
 
     RenderVertexBuffer* buffer = CreateVertexBuffer(device_, vertexCount_ * sizeof(WaterVertex), false);
     if (buffer == nullptr) {

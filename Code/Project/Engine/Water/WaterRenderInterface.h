@@ -40,6 +40,8 @@ class WaterRenderInterface : public GraphicsRenderable {
 public:
     static constexpr int32_t kPassCount = 5;
     static constexpr int32_t kPassLayer = 1001;
+    /// Room the gathering reserves beyond what the last frame saw.
+    static constexpr size_t kReservedElements = 200;
 
     explicit WaterRenderInterface(WaterManager& manager);
     ~WaterRenderInterface() override;
