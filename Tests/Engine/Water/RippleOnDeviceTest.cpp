@@ -82,8 +82,8 @@ TEST_F(RippleOnDevice, ARingGrowsFadesAndLeavesItsQuadWhenDone) {
     ASSERT_NE(q, nullptr);
     const float cx = start.center.x;
     const float cz = start.center.z;
-    const std::array<std::array<float, 4>, 4> corners{{
-        {cx + r, cz + r, 1, 1}, {cx - r, cz + r, 0, 1}, {cx - r, cz - r, 0, 0}, {cx + r, cz - r, 1, 0}}};
+    const std::array<std::array<float, 4>, 4> corners{
+        {{cx + r, cz + r, 1, 1}, {cx - r, cz + r, 0, 1}, {cx - r, cz - r, 0, 0}, {cx + r, cz - r, 1, 0}}};
     const uint32_t alpha = static_cast<uint32_t>(255.0f - 255.0f * std::min(1.0f, r * 1.05f / start.finalRadius));
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(q[i].x, corners[i][0], 1e-4f);
