@@ -49,9 +49,23 @@ float LevelSource::Height(int32_t x, int32_t z) const {
 }
 
 bool LevelSource::IsBlocked(int32_t x, int32_t z) const {
-    return std::any_of(blocks.begin(), blocks.end(), [&](const LevelSourceBlock& b) {
-        return x >= b.x && x < b.x + b.width && z >= b.z && z < b.z + b.depth;
-    });
+    if (std::any_of(blocks.begin(), blocks.end(), [&](const LevelSourceBlock& b) {
+            return x >= b.x && x < b.x + b.width && z >= b.z && z < b.z + b.depth;
+        })) {
+        return true;
+    }
+    if (water.Empty()) {
+        return false;
+    }
+    for (int32_t dz = 0; dz < 2; ++dz) {
+        for (int32_t dx = 0; dx < 2; ++dx) {
+            const float surface = water.SurfaceAt(static_cast<float>(x + dx), static_cast<float>(z + dz));
+            if (surface - Height(x + dx, z + dz) > WaterSource::kWadingDepth) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 AABB LevelSource::Bounds() const {
@@ -219,7 +233,7 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
                 entity.uniqueId = PlacementId(entity);
             }
             source.entities.push_back(std::move(entity));
-        } else {
+        } else if (!ParseWaterStatement(keyword, line, cursor, source.water)) {
             cursor.Fail("unknown keyword '" + keyword + "'");
         }
         if (!cursor.AtEnd() && !cursor.Failed()) {
@@ -243,6 +257,46 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             error.line = entity.line;
             error.message = "the entity stands off the ground";
             return false;
+        }
+    }
+    return CheckWater(source, error);
+}
+
+bool CheckWater(const LevelSource& source, SourceError& error) {
+    const float edge = static_cast<float>(source.size - 1);
+    const auto onGround = [edge](const std::vector<Vec2>& points) {
+        return std::all_of(points.begin(), points.end(),
+                           [edge](Vec2 p) { return p.x >= 0.0f && p.x <= edge && p.y >= 0.0f && p.y <= edge; });
+    };
+    const auto fail = [&error](int line, std::string message) {
+        error.line = line;
+        error.message = std::move(message);
+        return false;
+    };
+    for (const WaterSourceRiver& river : source.water.rivers) {
+        if (source.water.FindType(river.type) == nullptr) {
+            return fail(river.line, "no water line defines the type '" + river.type + "'");
+        }
+        if (!onGround(river.through)) {
+            return fail(river.line, "the river runs off the ground");
+        }
+    }
+    for (const WaterSourceLake& lake : source.water.lakes) {
+        if (source.water.FindType(lake.type) == nullptr) {
+            return fail(lake.line, "no water line defines the type '" + lake.type + "'");
+        }
+        if (!onGround(lake.outline)) {
+            return fail(lake.line, "the lake's outline leaves the ground");
+        }
+        bool holdsWater = false;
+        for (int32_t z = 0; z < source.size && !holdsWater; ++z) {
+            for (int32_t x = 0; x < source.size && !holdsWater; ++x) {
+                holdsWater = InsideOutline(lake.outline, static_cast<float>(x), static_cast<float>(z)) &&
+                             source.Height(x, z) < lake.height;
+            }
+        }
+        if (!holdsWater) {
+            return fail(lake.line, "the ground inside the lake's outline lies above its surface");
         }
     }
     return true;
@@ -477,6 +531,20 @@ bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation
     if (!written) {
         error = "the level could not be written";
         return false;
+    }
+    // The water is written from the description: the engine's level keeps water only where a
+    // device draws it.
+    if (!source.water.Empty()) {
+        std::vector<float> ground;
+        ground.reserve(static_cast<size_t>(source.size) * static_cast<size_t>(source.size));
+        for (int32_t z = 0; z < source.size; ++z) {
+            for (int32_t x = 0; x < source.size; ++x) {
+                ground.push_back(source.Height(x, z));
+            }
+        }
+        writer.BeginChunk(Level::kChunkWater);
+        WriteWaterChunk(source.water, source.size - 1, ground, writer);
+        writer.EndChunk();
     }
     // A path mesh reads only inside the world whose regions it names, so the baked chunk goes
     // after the level's own chunks as it stands.

@@ -24,6 +24,7 @@
 //                                      of the map's entity group of that name; all optional. A
 //                                      member has a unique id drawn from its record, its place and
 //                                      its group, so it keeps the id while it stays where it is
+//   water, river, lake                 the level's water (see WaterSource.h)
 //   sector fog Mist                    paints the cells with a fog or a title (`sector title
 //   sector title Camp 16 8 30 32       Camp`) the map's layout defines: all of them, or the
 //                                      cells x z width depth; a later line paints over an earlier
@@ -37,6 +38,7 @@
 #include "Engine/Environment/SectorData.h"
 #include "Engine/World/WorldCoords.h"
 #include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
+#include "Tools/ContentBuilder/World/WaterSource.h"
 #include "Utility/Math/Geometry.h"
 #include "Utility/Math/Matrix.h"
 
@@ -119,9 +121,11 @@ struct LevelSource {
     std::vector<LevelSourceBlock> blocks;
     std::vector<LevelSourceEntity> entities;
     std::vector<LevelSourceSector> sectors;
+    WaterSource water;
 
     /// Height of vertex (x, z): the base height plus every hill.
     float Height(int32_t x, int32_t z) const;
+    /// Cells of a `block` statement, and cells with a corner under water deeper than one wades.
     bool IsBlocked(int32_t x, int32_t z) const;
     /// The region's extent: centre and half extents in its own frame.
     AABB Bounds() const;
@@ -130,6 +134,10 @@ struct LevelSource {
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword, a
 /// malformed value, a grid that is not 2^n + 1 on a side, no layer, an entity off the ground).
 bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& error);
+
+/// False with the line of the first river or lake of an undefined type, off the ground, or (a
+/// lake) with no ground below its surface.
+bool CheckWater(const LevelSource& source, SourceError& error);
 
 /// Adds the walkable ground triangles of the level, as region `regionIndex`, to a bake input.
 void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input);

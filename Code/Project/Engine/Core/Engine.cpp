@@ -32,6 +32,7 @@
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Engine/Water/WaterType.h"
 #include "Engine/World/World.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Threads/OperatingSystem.h"
@@ -109,7 +110,8 @@ Engine::~Engine() {
     inputDevice_.reset();
     DebugRenderManager::DestroyInstance();
     EditorFilter::DestroyInstance();
-    // TODO(water): the water types are deleted here, before the noise textures they hold.
+    // The water types go before the noise textures they hold.
+    WaterTypeRegistry::Destroy();
     GraphicsNoiseGen::Destroy();
     EntityGuidMap::Destroy();
     LocalizationManager::DestroyInstance();

@@ -144,8 +144,10 @@ void Level::RunUnloadStep() {
         break;
     case 2:
         space_.reset();
+        // The water goes first: its depths were read from the terrain.
+        water_.reset();
         terrain_.reset();
-        // TODO(dungeons): delete the grid region. TODO(water): delete the water.
+        // TODO(dungeons): delete the grid region.
         loaded_ = false;
         activated_ = false;
         unloadStarted_ = false;
@@ -268,7 +270,9 @@ void Level::Update(const ConvexVolume* volumes, int count, int elapsed) {
         terrain_->Update(volumes, count, elapsed);
     }
     // TODO(dungeons): GridRegion::UpdateTransparency.
-    // TODO(water): the water updates with elapsed.
+    if (water_) {
+        water_->Update(elapsed);
+    }
     UpdateEntities(volumes, count, elapsed);
     pathMesh_->Update(static_cast<float>(elapsed));
 }
@@ -369,14 +373,18 @@ void Level::ReleaseGraphics() {
     if (terrain_) {
         terrain_->ReleaseDeviceResources();
     }
-    // TODO(water): the water releases its graphics resources.
+    if (water_) {
+        water_->ReleaseDeviceObjects();
+    }
 }
 
 void Level::RestoreGraphics() {
     if (terrain_) {
         terrain_->RestoreDeviceResources();
     }
-    // TODO(water): the water rebuilds its graphics resources.
+    if (water_) {
+        water_->RestoreDeviceObjects();
+    }
     if (!space_) {
         return;
     }

@@ -146,9 +146,21 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
             // TODO(dungeons): kind 1 makes a GridRegion that reads the rest (GridRegion::Read).
             break;
         }
-        case kChunkWater:
-            // TODO(water): the level creates its water object, which reads the chunk.
+        case kChunkWater: {
+            // The water covers the terrain's cells; a level without ground gets none.
+            water_ = std::make_unique<WaterManager>(region_);
+            uint32_t sizeX = 0;
+            uint32_t sizeZ = 0;
+            if (terrain_ && terrain_->GetVertexCountX() > 0 && terrain_->GetVertexCountZ() > 0) {
+                sizeX = terrain_->GetVertexCountX() - 1;
+                sizeZ = terrain_->GetVertexCountZ() - 1;
+            }
+            // TODO(dungeons): the size of a grid-built level from the grid region's extents.
+            water_->Initialize(sizeX, sizeZ, terrain_.get(), gridRegion_);
+            MemoryReader sub(data + start, chunkSize);
+            water_->Load(sub);
             break;
+        }
         case kChunkPathMesh: {
             MemoryReader sub(data + start, chunkSize);
             if (!pathMesh_->Read(sub)) {
@@ -349,7 +361,11 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
         writer.EndChunk();
     }
     // TODO(dungeons): kind 1 with GridRegion::Write.
-    // TODO(water): chunk 9 with the water's data.
+    if (water_) {
+        writer.BeginChunk(kChunkWater);
+        water_->Save(writer);
+        writer.EndChunk();
+    }
     if (pathMesh_->IsLoaded()) {
         writer.BeginChunk(kChunkPathMesh);
         pathMesh_->Write(writer);

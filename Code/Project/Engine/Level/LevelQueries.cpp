@@ -128,7 +128,9 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
         terrain_->CollectRenderables(scene, planes);
     }
     // TODO(dungeons): GridRegion::Render.
-    // TODO(water): the water adds itself for the volume.
+    if (water_) {
+        water_->CollectRenderables(scene, planes);
+    }
 }
 
 void Level::CastRay(const Ray& ray, RayHit& hit, uint32_t flags, bool skipEntities) const {
@@ -142,7 +144,12 @@ void Level::CastRay(const Ray& ray, RayHit& hit, uint32_t flags, bool skipEntiti
     if (!skipEntities && !(hit.distance < kNoHit) && space_) {
         SpaceNode<Entity>::CastRayNearest(space_->GetRoot(), ray, hit, flags);
     }
-    // TODO(water): a nearer water hit replaces the hit.
+    if (water_) {
+        RayHit surface;
+        if (water_->RayCast(ray, surface, flags) && surface.distance < hit.distance) {
+            hit = surface;
+        }
+    }
 }
 
 Entity* Level::CastRayFiltered(const Ray& ray, const IFilterFunction& filter) const {
@@ -170,7 +177,9 @@ int Level::CollideEntity(Entity* entity, Contact* contacts, int max, const World
         n = terrain_->CollectPolygonsNearEntity(*entity, contacts, max, region_, flags);
     }
     // TODO(dungeons): GridRegion::CollideEntity.
-    // TODO(water): the water's contacts after the first n.
+    if (water_ && n < max) {
+        n += water_->CollideEntity(*entity, contacts + n, max - n, static_cast<uint32_t>(flags));
+    }
     const Vec3 r = region_->ToLocalCoords(reference);
     for (int i = 0; i < n; ++i) {
         contacts[i].point -= r;
@@ -217,7 +226,9 @@ int Level::CollideBox(Entity* ignore, const OrientedBox& box, Contact* contacts,
         n = terrain_->CollectPolygonsInBox(placed, contacts, max, flags);
     }
     // TODO(dungeons): GridRegion::CollideBox.
-    // TODO(water): the water's contacts.
+    if (water_ && n < max) {
+        n += water_->CollideBox(placed, contacts + n, max - n, static_cast<uint32_t>(flags));
+    }
     for (int i = 0; i < n; ++i) {
         contacts[i].point -= r;
     }
@@ -255,8 +266,10 @@ void Level::CollideProbes(Entity* ignore, std::vector<CollisionProbe>& probes, c
         placed.center += r;
         terrain_->VisitObjectsInBox(probes, placed, flags);
     }
-    // TODO(dungeons):
-    // GridRegion::CollideProbes. TODO(water): the water offers its contacts.
+    // TODO(dungeons): GridRegion::CollideProbes.
+    if (water_) {
+        water_->CollideBoxes(probes, static_cast<uint32_t>(flags));
+    }
     for (CollisionProbe& probe : probes) {
         probe.Translate(-r);
     }

@@ -9,6 +9,8 @@
 #include "Engine/Scene/GraphicsSceneRenderer.h"
 #include "Engine/Water/WaterLayer.h"
 #include "Engine/Water/WaterPath.h"
+#include "Engine/Water/WaterRenderInterface.h"
+#include "Engine/Water/WaterRippleSet.h"
 #include "Engine/Water/WaterType.h"
 #include "Engine/Water/WaterWaveSet.h"
 #include "Engine/World/Region.h"
@@ -36,9 +38,9 @@ T* Slot(const std::vector<std::unique_ptr<T>>& table, uint32_t index, uint32_t c
 
 } // namespace
 
-WaterManager::WaterManager(Region* region) : region_(region) {
-    // TODO(water): the render interface and the ripple set (which loads its shader at once).
-}
+WaterManager::WaterManager(Region* region)
+    : renderInterface_(std::make_unique<WaterRenderInterface>(*this)), region_(region),
+      rippleSet_(std::make_unique<WaterRippleSet>()) {}
 
 WaterManager::~WaterManager() {
     ReleaseAll();
@@ -54,7 +56,8 @@ void WaterManager::Initialize(uint32_t sizeX, uint32_t sizeZ, TerrainBase* terra
     }
     ReleaseAll();
     device_ = device;
-    // TODO(water): the device goes to the render interface (its vertex declaration) and the ripple set.
+    renderInterface_->SetDevice(device);
+    rippleSet_->SetDevice(device);
     sizeX_ = sizeX;
     sizeZ_ = sizeZ;
     numBlocksX_ = (sizeX + 8) / 9;
@@ -65,7 +68,7 @@ void WaterManager::Initialize(uint32_t sizeX, uint32_t sizeZ, TerrainBase* terra
         Vec3{static_cast<float>(sizeX) / 2.0f, 0.0f, static_cast<float>(sizeZ) / 2.0f}, Vec3{h, 0.0f, h});
     CreateWaterIndexBuffer();
     CreateWaveIndexBuffer();
-    // TODO(water): the ripple set's buffers.
+    rippleSet_->CreateBuffers();
     LoadSplashEffects();
     LoadResources();
 }
@@ -260,7 +263,7 @@ void WaterManager::Update(int32_t elapsedMs) {
             waveSet->UpdateWaves(elapsedMs);
         }
     }
-    // TODO(water): the ripple set grows its rings.
+    rippleSet_->Update(elapsedMs);
 }
 
 void WaterManager::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume& viewVolume) {
@@ -277,9 +280,11 @@ void WaterManager::CollectRenderables(GraphicsSceneRenderer& scene, const Convex
             path->GetWaterType()->UpdateAnimation();
         }
     }
-    // TODO(water): the render interface gathers what is in view; when anything is, it and then the
-    // ripple set are added to the scene with the region.
-    (void)viewVolume;
+    // Ripples are drawn only while some of the water is in view.
+    if (renderInterface_->CollectVisible(region_->GetOffset(), viewVolume)) {
+        scene.AddRenderable(renderInterface_.get(), region_);
+        scene.AddRenderable(rippleSet_.get(), region_);
+    }
 }
 
 void WaterManager::CollectReflections(ReflectionPlaneList& reflections, Region* region,
@@ -593,7 +598,7 @@ void WaterManager::ReleaseDeviceObjects() {
             waveSet->ReleaseSegmentBuffers();
         }
     }
-    // TODO(water): the ripple set releases its buffers and forgets its rings' count.
+    rippleSet_->ReleaseBuffers();
 }
 
 void WaterManager::RestoreDeviceObjects() {
@@ -614,7 +619,7 @@ void WaterManager::RestoreDeviceObjects() {
             waveSet->RestoreSegmentBuffers();
         }
     }
-    // TODO(water): the ripple set makes its buffers again.
+    rippleSet_->CreateBuffers();
 }
 
 void WaterManager::ReleaseAll() {
@@ -640,7 +645,7 @@ void WaterManager::ReleaseAll() {
     waterIndexBuffer_.reset();
     waveIndexBuffer_.reset();
     ReleaseResources();
-    // TODO(water): the render interface releases its vertex declaration.
+    renderInterface_->ReleaseDeclaration();
 }
 
 void WaterManager::DumpDebugInfo() const {

@@ -35,6 +35,8 @@ class Region;
 class TerrainBase;
 class WaterLayer;
 class WaterPath;
+class WaterRenderInterface;
+class WaterRippleSet;
 class WaterWaveSet;
 
 class WaterManager {
@@ -110,7 +112,8 @@ public:
     Md5Digest GetWaveStyle(uint32_t index) const;
     RenderIndexBuffer* GetWaterIndexBuffer() const { return waterIndexBuffer_.get(); }
     RenderIndexBuffer* GetWaveIndexBuffer() const { return waveIndexBuffer_.get(); }
-    // TODO(water): the render interface and the ripple set, and their accessors.
+    WaterRenderInterface& GetRenderInterface() const { return *renderInterface_; }
+    WaterRippleSet& GetRippleSet() const { return *rippleSet_; }
     const std::string& GetWakeSplashEffect() const { return wakeSplashEffect_; }
     const std::string& GetObjectSplashEffect() const { return objectSplashEffect_; }
     const std::string& GetBodySplashEffect() const { return bodySplashEffect_; }
@@ -148,6 +151,7 @@ private:
     float blockSize_ = kBlockSize;
     std::unique_ptr<RenderIndexBuffer> waterIndexBuffer_;
     std::unique_ptr<RenderIndexBuffer> waveIndexBuffer_;
+    std::unique_ptr<WaterRenderInterface> renderInterface_;
     uint32_t numLayers_ = 0;
     uint32_t numPaths_ = 0;
     uint32_t numWaveSets_ = 0;
@@ -159,6 +163,7 @@ private:
     TerrainBase* terrain_ = nullptr;
     GridRegion* gridRegion_ = nullptr;
     Region* region_;
+    std::unique_ptr<WaterRippleSet> rippleSet_;
     GraphicsShader2* waveShader_ = nullptr;
     GraphicsShader2* basicShader_ = nullptr;
     std::array<GraphicsTexture*, 3> waveTextures_{};

@@ -2,8 +2,10 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsNoiseGen.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Graphics/NoiseTexture.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Hash/MD5.h"
@@ -108,7 +110,9 @@ void WaterType::LoadTextures() {
     if (skyTexture_ == nullptr) {
         skyTexture_ = graphics->LoadTexture(skyTexturePath);
     }
-    // TODO(water): the noise texture from the noise texture registry by its record name.
+    if (noiseTexture_ == nullptr) {
+        noiseTexture_ = GraphicsNoiseGen::Instance().Acquire(noiseRecordPath);
+    }
 }
 
 void WaterType::ReleaseTextures() {
@@ -118,8 +122,12 @@ void WaterType::ReleaseTextures() {
         }
         skyTexture_ = nullptr;
     }
-    // TODO(water): the noise texture goes back to the noise texture registry.
-    noiseTexture_ = nullptr;
+    if (noiseTexture_ != nullptr) {
+        if (GraphicsNoiseGen* generator = GraphicsNoiseGen::Existing()) {
+            generator->Release(noiseTexture_);
+        }
+        noiseTexture_ = nullptr;
+    }
 }
 
 void WaterType::UpdateAnimation() {
@@ -155,8 +163,10 @@ void WaterType::ApplyToShader(GraphicsShader2& shader, int32_t offsetX, int32_t,
     if (skyTexture_ != nullptr) {
         shader.SetTexture(kSkyTexture, 0, skyTexture_->GetCurrentFrame());
     }
-    // TODO(water): "bumpTexture" from the noise texture, which is then marked as in use.
-    (void)kBumpTexture;
+    if (noiseTexture_ != nullptr) {
+        shader.SetTexture(kBumpTexture, 0, noiseTexture_->GetTexture());
+        noiseTexture_->SetInUse(true);
+    }
 }
 
 Vec2 WaterType::GetFlow() const {

@@ -11,6 +11,7 @@
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Terrain/TerrainBase.h"
+#include "Engine/Water/WaterManager.h"
 #include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -669,8 +670,9 @@ void World::ApplyTerrainInfluence(const WorldVec3& position, int waterValue, flo
         if (Level* level = LoadedLevel(r); level != nullptr && level->GetTerrain() != nullptr) {
             level->GetTerrain()->ApplyInfluence(local.x, local.z, radius, strength);
         }
-        // TODO(water): the region's water takes the local position, waterValue, radius and strength.
-        (void)waterValue;
+        if (Level* level = LoadedLevel(r); level != nullptr && level->GetWater() != nullptr) {
+            level->GetWater()->Splash(local, waterValue, radius, strength);
+        }
     }
 }
 

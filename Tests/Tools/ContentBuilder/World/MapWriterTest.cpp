@@ -265,7 +265,7 @@ TEST(LevelSourceTest, FaultsAreRefused) {
          "line 2: a layer along a line needs a width above 0 and at least two points"},
         {"ground 17 0\nlayer a along 0 1 1 4 4",
          "line 2: a layer along a line needs a width above 0 and at least two points"},
-        {"ground 17 0\nlake 1", "line 2: unknown keyword 'lake'"},
+        {"ground 17 0\nmarsh 1", "line 2: unknown keyword 'marsh'"},
         {"ground 17 0\nlayer a\nentity b 1 1 colour 3", "line 3: an entity takes only 'turn', 'lift' and 'group'"},
         {"ground 17 0 9", "line 1: unexpected words after the statement"},
         {"ground 17 0\nlayer a\nsector boss Keep", "line 3: a sector is a 'fog' or a 'title'"},
