@@ -104,8 +104,12 @@ private:
     MonotonicClockSource* previous_;
 };
 
-PlayHarness::PlayHarness(Data data) : clock_(std::make_unique<FrameClock>()) {
-    setenv("OSKAVARDEN_DOCUMENTS", documents_.path().c_str(), 1);
+PlayHarness::PlayHarness(Data data) : PlayHarness(data, {}) {}
+
+PlayHarness::PlayHarness(Data data, const std::filesystem::path& documents)
+    : clock_(std::make_unique<FrameClock>()), documentsFolder_(documents.empty() ? documents_.path() : documents) {
+    std::filesystem::create_directories(documentsFolder_);
+    setenv("OSKAVARDEN_DOCUMENTS", documentsFolder_.c_str(), 1);
     if (data == Data::kBuilt) {
         dataFolder_ = BuiltData();
         setenv("OSKAVARDEN_RESOURCES", dataFolder_.c_str(), 1);
@@ -187,7 +191,7 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
     if (running_) {
         // The platform's one store stays over the documents folder of the first game of the
         // process; each harness saves into its own folder.
-        store_ = std::make_unique<ToolBox>(documents_.path().string());
+        store_ = std::make_unique<ToolBox>(documentsFolder_.string());
         SetSaveStore(store_.get());
         clock_->Hold();
         // The program's window has loaded the GL driver, which must outlive the leak check.

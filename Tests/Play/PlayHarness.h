@@ -38,13 +38,16 @@ public:
     static constexpr int kFrameMilliseconds = 33;
 
     explicit PlayHarness(Data data = Data::kSmallest);
+    /// With a documents folder the caller keeps, so that a later start of the program finds the
+    /// heroes and options an earlier one saved there.
+    PlayHarness(Data data, const std::filesystem::path& documents);
     ~PlayHarness();
     PlayHarness(const PlayHarness&) = delete;
     PlayHarness& operator=(const PlayHarness&) = delete;
 
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
-    const std::filesystem::path& DocumentsFolder() const { return documents_.path(); }
-    std::filesystem::path UserFolder() const { return documents_.path() / "My Games" / "Oskavarden"; }
+    const std::filesystem::path& DocumentsFolder() const { return documentsFolder_; }
+    std::filesystem::path UserFolder() const { return documentsFolder_ / "My Games" / "Oskavarden"; }
     /// Whether the data folder holds a record database: for the built sample game, whether the
     /// content target has been built.
     bool HasDatabase() const;
@@ -92,6 +95,8 @@ private:
     TempDir data_;
     std::filesystem::path dataFolder_;
     TempDir documents_;
+    /// The temporary folder above, or the caller's.
+    std::filesystem::path documentsFolder_;
     bool running_ = false;
 };
 

@@ -45,16 +45,20 @@ CoopHarness::~CoopHarness() {
 
 void CoopHarness::Start(int host, const std::string& hero, const std::string& role, const std::string& game,
                         const std::string& password, int players, int seconds, const std::vector<std::string>& extra) {
+    const bool again =
+        std::any_of(machines_.begin(), machines_.end(), [&](const Machine& m) { return m.hero == hero; });
+    const std::string files = again ? hero + ".again" : hero;
     std::vector<std::string> environment{
         "OSKA_NODE_HERO=" + hero, "OSKA_NODE_ROLE=" + role, "OSKA_NODE_GAME=" + game, "OSKA_NODE_PASSWORD=" + password,
         "OSKA_NODE_PLAYERS=" + std::to_string(players), "OSKA_NODE_SECONDS=" + std::to_string(seconds),
-        "OSKA_NODE_PICTURES=coop_" + hero, "OSKA_NODE_SIGNALS=" + signals_.string(),
-        std::string(StateDump::kSwitch) + "=" + (work_ / (hero + ".dump")).string(),
+        "OSKA_NODE_PICTURES=coop_" + files, "OSKA_NODE_SIGNALS=" + signals_.string(),
+        "OSKA_NODE_DOCUMENTS=" + (work_ / "documents" / hero).string(),
+        std::string(StateDump::kSwitch) + "=" + (work_ / (files + ".dump")).string(),
         // Several software renderers share the machine.
         "LP_NUM_THREADS=1"};
     environment.insert(environment.end(), extra.begin(), extra.end());
-    network_.Start(host, {NodeProgram().string()}, environment, work_ / (hero + ".log"));
-    machines_.push_back({hero, role, network_.Children().size() - 1});
+    network_.Start(host, {NodeProgram().string()}, environment, work_ / (files + ".log"));
+    machines_.push_back({hero, role, network_.Children().size() - 1, files});
 }
 
 bool CoopHarness::WaitForAll(const std::string& what, int seconds, std::string& why,
@@ -69,12 +73,7 @@ bool CoopHarness::WaitForAll(const std::string& what, int seconds, std::string& 
             }
             all = false;
             TestNetwork::Child& child = network_.Children()[machine.child];
-            int raw = 0;
-            if (child.pid > 0 && waitpid(child.pid, &raw, WNOHANG) == child.pid) {
-                child.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-                child.pid = -1;
-            }
-            if (child.pid <= 0) {
+            if (Ended(static_cast<size_t>(&machine - machines_.data()))) {
                 why = machine.hero + " ended (status " + std::to_string(child.status) + ") before " + what + ":\n" +
                       Tail(child.log);
                 return false;
@@ -91,6 +90,35 @@ bool CoopHarness::WaitForAll(const std::string& what, int seconds, std::string& 
     }
 }
 
+bool CoopHarness::Ended(size_t machine) {
+    TestNetwork::Child& child = ChildOf(machine);
+    int raw = 0;
+    if (child.pid > 0 && waitpid(child.pid, &raw, WNOHANG) == child.pid) {
+        child.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        child.pid = -1;
+    }
+    return child.pid <= 0;
+}
+
+bool CoopHarness::WaitFor(size_t machine, const std::string& what, int seconds, std::string& why) {
+    const std::filesystem::path signal = signals_ / (machines_.at(machine).hero + "." + what);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!std::filesystem::exists(signal)) {
+        if (Ended(machine)) {
+            why = machines_[machine].files + " ended (status " + std::to_string(ChildOf(machine).status) + ") before " +
+                  what + ":\n" + Tail(LogPath(machine));
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            why =
+                machines_[machine].files + " did not write " + what + " within " + std::to_string(seconds) + " seconds";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+}
+
 std::string CoopHarness::SignalText(size_t machine, const std::string& what) const {
     std::ifstream in(signals_ / (machines_.at(machine).hero + "." + what));
     std::string text;
@@ -103,11 +131,18 @@ void CoopHarness::Say(const std::string& word) const {
 }
 
 std::filesystem::path CoopHarness::DumpPath(size_t machine) const {
-    return work_ / (machines_.at(machine).hero + ".dump");
+    return work_ / (machines_.at(machine).files + ".dump");
 }
 
 std::filesystem::path CoopHarness::LogPath(size_t machine) const {
-    return work_ / (machines_.at(machine).hero + ".log");
+    return work_ / (machines_.at(machine).files + ".log");
+}
+
+std::string CoopHarness::SignalFile(const std::string& hero, const std::string& what) const {
+    std::ifstream in(signals_ / (hero + "." + what));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::optional<ParsedStateDump> CoopHarness::Dump(size_t machine, std::string* error) const {

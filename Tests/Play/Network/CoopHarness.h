@@ -22,6 +22,9 @@ public:
         std::string role;
         /// Index of the node's child in the network's list.
         size_t child = 0;
+        /// The name of its log, dump and pictures: the hero's, and for a later start of the same
+        /// hero with ".again" added.
+        std::string files;
     };
 
     /// The node program beside the test programs.
@@ -36,7 +39,9 @@ public:
     CoopHarness& operator=(const CoopHarness&) = delete;
 
     /// Starts the host (machine 0) or a client on the host of the same index, with the game's
-    /// name, password, the count of heroes each waits for and the seconds each plays.
+    /// name, password, the count of heroes each waits for and the seconds each plays. Each hero
+    /// has a documents folder of its own, kept across its starts, so that a hero started again
+    /// finds what it saved before.
     void Start(int host, const std::string& hero, const std::string& role, const std::string& game,
                const std::string& password, int players, int seconds, const std::vector<std::string>& extra = {});
 
@@ -44,8 +49,15 @@ public:
     /// when one ended before or the time ran out.
     bool WaitForAll(const std::string& what, int seconds, std::string& why,
                     const std::vector<std::string>& except = {});
+    /// Whether the machine's process has ended; its status is then in its child's record.
+    bool Ended(size_t machine);
+    /// Waits until the machine's hero wrote the signal "HERO.<what>", at most the time; false,
+    /// with why, when the machine ended before or the time ran out.
+    bool WaitFor(size_t machine, const std::string& what, int seconds, std::string& why);
     /// What the machine wrote into its signal "HERO.<what>".
     std::string SignalText(size_t machine, const std::string& what) const;
+    /// The whole text of the hero's signal "HERO.<what>".
+    std::string SignalFile(const std::string& hero, const std::string& what) const;
     /// Tells every machine the word ("quiet", "leave").
     void Say(const std::string& word) const;
 

@@ -9,18 +9,45 @@
 #include "Tests/Play/Network/StateDumps.h"
 #include "Tests/Play/Network/TestNetwork.h"
 #include "Tests/Support/TempDir.h"
+#include "Utility/Format.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace GAME::Testing {
 namespace {
+
+/// The object ids, one a line, of a signal's text.
+std::vector<uint32_t> IdsOf(const std::string& text) {
+    std::vector<uint32_t> ids;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        ids.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+    }
+    return ids;
+}
+
+/// The heroes that carry the item, by name.
+std::vector<std::string> Owners(const ParsedStateDump& dump, uint32_t item) {
+    const std::string id = Format("%08X ", item);
+    std::vector<std::string> owners;
+    for (const auto& [heroId, hero] : dump.heroes) {
+        for (const std::string& carried : hero.belongings) {
+            if (carried.rfind(id, 0) == 0) {
+                owners.push_back(hero.name);
+            }
+        }
+    }
+    return owners;
+}
 
 bool Names(const ParsedStateDump& dump, const std::string& hero) {
     for (const auto& [id, seen] : dump.heroes) {
@@ -101,6 +128,113 @@ TEST(Play, Coop) {
     for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
         if (coop.Machines()[machine].hero != killed) {
             EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].hero << ":\n"
+                                                       << CoopHarness::Tail(coop.LogPath(machine));
+        }
+    }
+}
+
+// A host and two clients play the start of the sample game together. The host opens the chest by
+// the well while both clients stand by, and both reach for the first thing it gives; one of them
+// ends up with it. One client then goes up to the copse in the fields to fell a wolf with the
+// action button while the others watch from the edge of the fields: the wolf falls on every
+// machine and what it left lies on every machine. After the quiet wait every machine agrees with
+// the host's. Then the process of the client who got the item is killed, and started again alone
+// on its own documents it finds its hero as of the last save.
+TEST(Play, CoopFights) {
+    std::string why;
+    if (!TestNetwork::CanBeMade({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
+    TempDir work;
+    TestNetwork network(3, {}, work.path());
+    ASSERT_FALSE(network.Failed()) << network.Error();
+    CoopHarness coop(network, work.path());
+    coop.Start(0, "Torvald", "host", "Copse Hall", "", 3, 3, {"OSKA_NODE_PARTS=opener,field", "OSKA_NODE_REACHERS=2"});
+    coop.Start(1, "Astrid", "join", "Copse Hall", "", 3, 3,
+               {"OSKA_NODE_PARTS=reacher,fighter", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=0"});
+    coop.Start(2, "Bjorn", "join", "Copse Hall", "", 3, 3,
+               {"OSKA_NODE_PARTS=reacher,field", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=1"});
+    ASSERT_TRUE(coop.WaitForAll("played", 1200, why)) << why;
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    std::vector<ParsedStateDump> dumps;
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        const auto dump = coop.Dump(machine, &why);
+        ASSERT_TRUE(dump.has_value()) << coop.Machines()[machine].hero << ": " << why;
+        dumps.push_back(*dump);
+    }
+    const ParsedStateDump& host = dumps[0];
+    for (size_t machine = 1; machine < dumps.size(); ++machine) {
+        EXPECT_EQ(CompareStateDumps(host, dumps[machine], 10.0f, StateDump::kViewRadius), "")
+            << "the host and " << coop.Machines()[machine].hero;
+    }
+
+    // One item, two hands: exactly one reacher got it, and every machine gives it to that one.
+    const std::string astrid = coop.SignalText(1, "reached");
+    const std::string bjorn = coop.SignalText(2, "reached");
+    const bool astridGot = astrid.rfind("got ", 0) == 0;
+    EXPECT_NE(astridGot, bjorn.rfind("got ", 0) == 0) << "Astrid: " << astrid << ", Bjorn: " << bjorn;
+    const std::vector<uint32_t> contested = IdsOf(astrid.substr(astrid.find(' ') + 1));
+    ASSERT_EQ(contested.size(), 1u) << astrid;
+    for (size_t machine = 0; machine < dumps.size(); ++machine) {
+        EXPECT_EQ(Owners(dumps[machine], contested[0]), std::vector<std::string>{astridGot ? "Astrid" : "Bjorn"})
+            << "who owns the contested item on " << coop.Machines()[machine].hero << "'s machine";
+    }
+
+    // The wolf fell for all, and what it left lies for all.
+    std::ifstream felledFile(work.path() / "signals" / "Astrid.felled");
+    std::stringstream felledText;
+    felledText << felledFile.rdbuf();
+    const std::vector<uint32_t> felled = IdsOf(felledText.str());
+    ASSERT_FALSE(felled.empty());
+    for (const size_t watcher : {size_t{0}, size_t{2}}) {
+        std::istringstream saw(coop.SignalText(watcher, "sawfall"));
+        std::string wolf;
+        size_t lying = 0;
+        size_t left = 0;
+        ASSERT_TRUE(static_cast<bool>(saw >> wolf >> lying >> left)) << coop.SignalText(watcher, "sawfall");
+        EXPECT_NE(wolf, "alive") << "the wolf fell on " << coop.Machines()[watcher].hero << "'s machine";
+        EXPECT_EQ(left, felled.size() - 1);
+        EXPECT_EQ(lying, left) << "what the wolf left lies on " << coop.Machines()[watcher].hero << "'s machine";
+    }
+    for (size_t machine = 0; machine < dumps.size(); ++machine) {
+        const std::string& hero = coop.Machines()[machine].hero;
+        const auto wolf = dumps[machine].things.find(felled[0]);
+        if (wolf != dumps[machine].things.end()) {
+            EXPECT_LE(wolf->second.life, 0.0f) << "the wolf lies dead on " << hero << "'s machine";
+        }
+        for (size_t i = 1; i < felled.size(); ++i) {
+            EXPECT_TRUE(dumps[machine].things.count(felled[i]) == 1 || !Owners(dumps[machine], felled[i]).empty())
+                << Format("%08X", felled[i]) << ", which the wolf left, lies on " << hero << "'s machine";
+        }
+    }
+
+    // The process of the reacher who got the item is killed outright. Started again on the same
+    // documents, alone, the hero is found as the game last saved it, with what was taken.
+    const size_t killed = astridGot ? 1 : 2;
+    const std::string killedHero = coop.Machines()[killed].hero;
+    const std::string saved = coop.SignalFile(killedHero, "saved");
+    EXPECT_NE(saved.find("carries "), std::string::npos) << killedHero << " was saved with the item:\n" << saved;
+    network.Kill(coop.ChildOf(killed));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto now = coop.Dump(0);
+        gone = now.has_value() && !Names(*now, killedHero);
+    }
+    EXPECT_TRUE(gone) << "the host let the killed client's hero go";
+    coop.Start(static_cast<int>(killed), killedHero, "alone", "", "", 1, 1);
+    const size_t again = coop.Machines().size() - 1;
+    EXPECT_TRUE(coop.WaitFor(again, "continued", 480, why)) << why;
+    EXPECT_EQ(coop.SignalFile(killedHero, "continued"), saved) << killedHero << " as found again";
+
+    coop.Say("leave");
+    ASSERT_TRUE(network.WaitAll(180));
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        if (machine != killed) {
+            EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].files << ":\n"
                                                        << CoopHarness::Tail(coop.LogPath(machine));
         }
     }

@@ -36,7 +36,8 @@ bool ReadPlace(const std::string& line, std::string& before, std::string& region
 }
 
 /// Reads "<word> <value>" pairs such as " life 12.0 mana 3.0".
-bool ReadValue(const std::string& text, const std::string& word, float& value) {
+template <typename T>
+bool ReadValue(const std::string& text, const std::string& word, T& value) {
     const size_t at = text.find(" " + word + " ");
     if (at == std::string::npos) {
         return false;
@@ -157,6 +158,9 @@ std::optional<ParsedStateDump> ParseStateDump(const std::string& text, std::stri
                 hero.at = at;
                 if (!ReadValue(after, "life", hero.life) || !ReadValue(after, "mana", hero.mana)) {
                     return fail("no life or mana");
+                }
+                if (!ReadValue(after, "gold", hero.gold)) {
+                    return fail("no gold");
                 }
                 lastHero = &(dump.heroes[id] = hero);
             } else {

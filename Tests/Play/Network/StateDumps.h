@@ -25,6 +25,8 @@ struct DumpHero {
     DumpPoint at;
     float life = 0.0f;
     float mana = 0.0f;
+    /// As this machine knows it; a machine need not know another hero's purse.
+    int64_t gold = 0;
     /// One text per item carried: id, record, affixes and seed, sorted.
     std::vector<std::string> belongings;
 };

@@ -12,10 +12,10 @@ namespace {
 // ground near the first hero only.
 constexpr const char* kFirst = "time 12000\n"
                                "local 10000001\n"
-                               "hero 10000001 \"Ylva\" Valley0 at 10.0 5.0 20.0 life 80.5 mana 12.0\n"
+                               "hero 10000001 \"Ylva\" Valley0 at 10.0 5.0 20.0 life 80.5 mana 12.0 gold 37\n"
                                "  carries 10000044 Records/Items/Sword.dbr + Records/Items/Sharp.dbr seed 77\n"
                                "  carries 10000045 Records/Items/Potion.dbr seed 0\n"
-                               "hero 20000001 \"Arvid\" Valley0 at 30.0 5.0 20.0 life 100.0 mana 40.0\n"
+                               "hero 20000001 \"Arvid\" Valley0 at 30.0 5.0 20.0 life 100.0 mana 40.0 gold 0\n"
                                "monster 00000310 Records/Creatures/Wolf.dbr Valley0 at 20.0 5.0 20.0 life 35.0\n"
                                "item 00000400 Records/Items/Sword.dbr seed 9 Valley0 at 0.0 5.0 20.0\n";
 
@@ -43,6 +43,7 @@ TEST(StateDumps, ReadTheGamesLines) {
     EXPECT_FLOAT_EQ(ylva.at.z, 20.0f);
     EXPECT_FLOAT_EQ(ylva.life, 80.5f);
     EXPECT_FLOAT_EQ(ylva.mana, 12.0f);
+    EXPECT_EQ(ylva.gold, 37);
     EXPECT_EQ(ylva.belongings.size(), 2u);
     EXPECT_TRUE(dump->heroes.at(0x20000001u).belongings.empty());
     EXPECT_EQ(dump->things.at(0x310u).kind, "monster");

@@ -6,6 +6,8 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/GameEngine.h"
@@ -52,10 +54,14 @@ std::string ItemText(const Item& item) {
 
 std::vector<std::string> HeroLines(Player& hero) {
     std::vector<std::string> lines;
-    lines.push_back(Format("hero %08X \"%s\" %s life %.1f mana %.1f", hero.GetObjectId(), hero.GetPlayerName(),
-                           PlaceOf(hero), static_cast<double>(hero.GetLife()), static_cast<double>(hero.GetMana())));
+    lines.push_back(Format("hero %08X \"%s\" %s life %.1f mana %.1f gold %d", hero.GetObjectId(), hero.GetPlayerName(),
+                           PlaceOf(hero), static_cast<double>(hero.GetLife()), static_cast<double>(hero.GetMana()),
+                           hero.GetMoney()));
     std::vector<std::string> belongings;
-    for (uint32_t id : hero.GetInventory().GetItems()) {
+    // What it wears and holds counts with what lies in its sacks.
+    std::vector<uint32_t> ids = hero.GetInventory().GetItems();
+    hero.GetCombatManager().GetEquipManager().AppendItemIds(ids);
+    for (uint32_t id : ids) {
         if (const Item* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr) {
             belongings.push_back("  carries " + ItemText(*item));
         }

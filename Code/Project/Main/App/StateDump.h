@@ -1,6 +1,6 @@
 // A debug switch for comparing machines of one game: with OSKAVARDEN_STATE_DUMP set to a file
 // name, the program writes what its player sees of the world to that file once a second of game
-// time while a game is in play: the heroes' places, life, mana and belongings, and the monsters
+// time while a game is in play: the heroes' places, life, mana, gold and belongings, and the monsters
 // and items lying about within view of the local hero. The file is replaced whole each time, so
 // a reader never sees half a dump. Lines are sorted, so two machines that agree write the same
 // lines apart from the numbers that may differ within their tolerance. Main thread only.

@@ -25,11 +25,47 @@
 //   OSKA_NODE_OUTLIVE   "1": a joining node, once it wrote its dump, plays on until the host's
 //                       leaving takes it back to the menus, and writes HERO.returned with the
 //                       message it was shown
+//   OSKA_NODE_PARTS     what the hero does together with the others once every hero came, a list
+//                       of words taken in this order (each wait at most a few minutes):
+//                         opener   walks to the supply chest by the well, waits until every
+//                                  reacher stands by it (HERO.atchest), opens it and writes
+//                                  HERO.opened: the ids of what came out, what is not gold first
+//                         reacher  waits until the opener stands by the chest, comes up beside
+//                                  it (HERO.atchest), and once it is open reaches for the first
+//                                  of what came out; writes HERO.reached, "got ID" or "missed ID"
+//                         shopper  takes up the rest of what lies before the chest, goes to the
+//                                  smith and buys the dearest thing he has that it can pay for;
+//                                  writes HERO.bought, "ID GOLD" with the gold left
+//                         field    walks out into the fields before the copse (HERO.atfield)
+//                                  and once a wolf was felled writes HERO.sawfall: "dead", "gone"
+//                                  or "alive" for that wolf here, then how many of the things it
+//                                  left lie here and how many it left
+//                         fighter  walks into the fields, waits until every other hero stands
+//                                  there, goes up to the copse and fells a wolf with the action
+//                                  button; writes HERO.felled, the wolf's id and then the ids of
+//                                  what it left
+//   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
+//                       program (default a new one). Once a hero is saved there, a node that
+//                       finds it continues it rather than making one, and writes what it found
+//                       into HERO.continued. Each time the game saves the hero, the node writes
+//                       what was saved into HERO.saved: level, experience, gold and belongings
+//   OSKA_NODE_REACHERS  how many heroes are reachers; OSKA_NODE_REACHER which of them this one is
+//                       (from 0)
 #include "Engine/Core/Engine.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/MarketClient.h"
+#include "Game/Items/OneShot.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/WorldObjects/FixedItemContainer.h"
 #include "Main/App/StateDump.h"
+#include "Main/Hud/UIPlayerHud.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuDropBox.h"
@@ -37,8 +73,12 @@
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Main/Menus/ServerBrowserLAN.h"
+#include "Main/Windows/UIItem.h"
+#include "Main/Windows/UIMarketInventory.h"
+#include "Main/Windows/UIMarketPane.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/SampleGame.h"
 #include "Tests/Play/ValleyWalks.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
@@ -49,6 +89,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,11 +118,57 @@ int HeroesInTheWorld() {
     return heroes;
 }
 
+/// What the hero carries in its sacks, wears and holds.
+std::vector<uint32_t> HeroItems(Player& hero) {
+    std::vector<uint32_t> ids = hero.GetInventory().GetItems();
+    hero.GetCombatManager().GetEquipManager().AppendItemIds(ids);
+    return ids;
+}
+
+/// What a save keeps of the local hero, in words that a later start can compare: level,
+/// experience, gold and what it carries by record, affixes and seed (ids are new each start).
+std::string HeroAsSaved() {
+    Player* hero = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    if (hero == nullptr) {
+        return {};
+    }
+    std::vector<std::string> belongings;
+    for (uint32_t id : HeroItems(*hero)) {
+        if (const Item* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr) {
+            ItemReplicaInfo replica;
+            item->GetReplicaInfo(replica);
+            std::string text = "  carries " + item->GetObjectNameString();
+            for (const std::string* affix : {&replica.prefixName, &replica.suffixName, &replica.relicName}) {
+                if (!affix->empty()) {
+                    text += " + " + *affix;
+                }
+            }
+            belongings.push_back(text + Format(" seed %u", replica.seed));
+        }
+    }
+    std::sort(belongings.begin(), belongings.end());
+    std::string text =
+        Format("level %d experience %u gold %d\n", hero->GetLevel(), hero->GetExperience(), hero->GetMoney());
+    for (const std::string& line : belongings) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+/// Writes the text beside the file and renames it over, so that a reader never finds a part.
+void WriteWhole(const std::filesystem::path& file, const std::string& text) {
+    const std::filesystem::path temporary = file.string() + ".new";
+    std::ofstream(temporary) << text;
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+}
+
 /// Every line of the game's log goes to standard error, so that the test's log of this node
-/// tells what the game did, not only what failed.
+/// tells what the game did, not only what failed. When given a file, what the game saved of the
+/// hero is written there each time it says it saved.
 class NodeLog final : public LogSink {
 public:
-    NodeLog() : previous_(SetLogSink(this)) {}
+    explicit NodeLog(std::filesystem::path saved = {}) : saved_(std::move(saved)), previous_(SetLogSink(this)) {}
     ~NodeLog() override { SetLogSink(previous_); }
     NodeLog(const NodeLog&) = delete;
     NodeLog& operator=(const NodeLog&) = delete;
@@ -93,12 +180,17 @@ public:
         static constexpr std::array<const char*, 3> kLevels{"info", "error", "detail"};
         const std::string line = Format("[%s] %s\n", kLevels.at(static_cast<size_t>(entry.level)), text);
         std::fputs(line.c_str(), stderr);
+        // The game says so on its main thread, right after both copies were written.
+        if (!saved_.empty() && text == "Saved the character and its backup copy.") {
+            WriteWhole(saved_, HeroAsSaved());
+        }
         if (previous_ != nullptr) {
             previous_->Write(entry);
         }
     }
 
 private:
+    std::filesystem::path saved_;
     LogSink* previous_;
 };
 
@@ -233,6 +325,396 @@ private:
     std::string pictures_;
 };
 
+constexpr const char* kSupplyChest = "Records/World/Chests/SupplyChest.dbr";
+constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
+/// Up to the chest by the well, where the opener stands before it.
+const std::vector<Vec2> kWayToTheChest = {{20.0f, 31.0f}, {18.5f, 26.0f}, {15.0f, 23.5f}};
+/// From the chest to the smith at his forge.
+const std::vector<Vec2> kWayToTheSmith = {
+    {20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f}, {38.5f, 39.5f}};
+/// From the smith to the street east, whence the way into the fields goes on.
+const std::vector<Vec2> kWayFromTheSmith = {
+    {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}};
+/// Up to the copse where the wolves are, from the edge of the fields.
+const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
+
+std::string IdText(uint32_t id) {
+    return Format("%08X", id);
+}
+
+/// What a hero does together with the others, steered by the signals in the test's folder.
+class Together {
+public:
+    Together(PlayHarness& play, PlayerSteps& steps, std::filesystem::path signals, std::string hero,
+             std::string pictures, int players)
+        : play_(play), steps_(steps), signals_(std::move(signals)), hero_(std::move(hero)),
+          pictures_(std::move(pictures)), players_(players) {}
+
+    void Play(const std::vector<std::string>& parts) {
+        for (const std::string& part : parts) {
+            SCOPED_TRACE(part);
+            if (part == "opener") {
+                ASSERT_NO_FATAL_FAILURE(Open());
+            } else if (part == "reacher") {
+                ASSERT_NO_FATAL_FAILURE(Reach());
+            } else if (part == "shopper") {
+                ASSERT_NO_FATAL_FAILURE(Shop());
+            } else if (part == "field") {
+                ASSERT_NO_FATAL_FAILURE(Watch());
+            } else if (part == "fighter") {
+                ASSERT_NO_FATAL_FAILURE(Fight());
+            } else {
+                FAIL() << "no such part: " << part;
+            }
+        }
+    }
+
+private:
+    void Signal(const std::string& what, const std::string& text) const {
+        std::ofstream(signals_ / (hero_ + "." + what)) << text;
+    }
+    /// The signals of that word from other heroes.
+    std::vector<std::filesystem::path> OthersSignals(const std::string& what) const {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(signals_, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name != hero_ + "." + what && name.size() > what.size() + 1 &&
+                name.compare(name.size() - what.size() - 1, std::string::npos, "." + what) == 0) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+    /// Plays on until as many others wrote the signal; whether they did within the minutes.
+    bool WaitForOthers(const std::string& what, size_t count, int minutes = 8) {
+        return play_.RunUntilDone([&] { return OthersSignals(what).size() >= count; }, std::chrono::minutes(minutes));
+    }
+    static std::string Read(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<uint32_t> Ids(const std::string& text) {
+        std::vector<uint32_t> ids;
+        std::istringstream in(text);
+        for (std::string word; in >> word;) {
+            ids.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+        }
+        return ids;
+    }
+    std::vector<Item*> LooseItemsNear(const WorldVec3& at, float within) const {
+        std::vector<Entity*> found;
+        steps_.TheWorld()->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
+        std::vector<Item*> items;
+        for (Entity* entity : found) {
+            if (auto* item = dynamic_cast<Item*>(entity); item != nullptr && item->IsInWorld()) {
+                items.push_back(item);
+            }
+        }
+        return items;
+    }
+    /// Plays on until everything lying within the distance has come to rest with its mesh.
+    bool LootAtRest(const WorldVec3& at, float within) {
+        return play_.RunUntilDone(
+            [&] {
+                for (Item* item : LooseItemsNear(at, within)) {
+                    if (!item->IsLoaded() || item->HasPhysicsObject()) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            std::chrono::seconds(120));
+    }
+    static bool IsGold(const Item& item) { return NameIs(item, "Records/Items/Potions/Gold.dbr"); }
+    bool Carries(uint32_t id) const {
+        const std::vector<uint32_t> items = HeroItems(*steps_.Hero());
+        return std::find(items.begin(), items.end(), id) != items.end();
+    }
+
+    void Open() {
+        ASSERT_TRUE(steps_.WalkThrough(kWayToTheChest)) << steps_.WhyNotWalked();
+        Signal("atchest", "");
+        auto* chest = steps_.Near<FixedItemContainer>(kSupplyChest, 6.0f);
+        ASSERT_NE(chest, nullptr) << "the supply chest stands by the well";
+        // The reachers come up beside the chest before it is opened.
+        ASSERT_TRUE(WaitForOthers("atchest", static_cast<size_t>(reachers_)));
+        const Vec2 button = steps_.ActionButtonCentre();
+        ASSERT_TRUE(steps_.Until([&] { return steps_.Ui()->GetHighlight().GetId() == chest->GetObjectId(); }, 120))
+            << "the chest is at hand";
+        steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, button);
+        steps_.Until([&] { return chest->GetState() == FixedItemStates::kContainerOpen; }, 200);
+        steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, button);
+        ASSERT_EQ(chest->GetState(), FixedItemStates::kContainerOpen);
+        const auto* opening = dynamic_cast<const FixedItemContainerController*>(chest->GetController());
+        ASSERT_NE(opening, nullptr);
+        ASSERT_TRUE(
+            play_.RunUntilDone([&] { return opening->GetPhase() == FixedItemContainerController::Phase::Opened; },
+                               std::chrono::seconds(120)))
+            << "the lid lifts to its end";
+        const WorldVec3 spawn = chest->GetSpawnPoint().GetOrigin();
+        ASSERT_TRUE(LootAtRest(spawn, 8.0f)) << "what the chest gave comes to rest";
+        std::vector<Item*> loot = LooseItemsNear(spawn, 8.0f);
+        ASSERT_FALSE(loot.empty()) << "the chest gives something";
+        // What goes into a sack first, then draughts, then gold: the reachers contest the first.
+        const auto rank = [](const Item* item) {
+            return IsGold(*item) ? 2 : dynamic_cast<const OneShot*>(item) != nullptr ? 1 : 0;
+        };
+        std::stable_sort(loot.begin(), loot.end(), [&](Item* a, Item* b) { return rank(a) < rank(b); });
+        std::string ids;
+        for (Item* item : loot) {
+            ids += IdText(item->GetObjectId()) + "\n";
+        }
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_05_chest_open").empty());
+        Signal("opened", ids);
+        // The opener stays out of the reachers' way until they have reached.
+        ASSERT_TRUE(WaitForOthers("reached", static_cast<size_t>(reachers_)));
+    }
+
+    void Reach() {
+        ASSERT_TRUE(WaitForOthers("atchest", 1)) << "the opener came to the chest";
+        // Two reachers stand on either side of the way up to the chest.
+        const Vec2 beside = reacherIndex_ % 2 == 0 ? Vec2{18.5f, 26.5f} : Vec2{20.5f, 25.0f};
+        ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f}, beside})) << steps_.WhyNotWalked();
+        Signal("atchest", "");
+        ASSERT_TRUE(WaitForOthers("opened", 1)) << "the chest was opened";
+        const std::vector<uint32_t> loot = Ids(Read(OthersSignals("opened").front()));
+        ASSERT_FALSE(loot.empty());
+        const uint32_t contested = loot.front();
+        // It came into this world with the chest's opening, which may reach here a little later.
+        play_.RunUntilDone([&] { return ObjectManager::Instance().GetObject<Item>(contested) != nullptr; },
+                           std::chrono::seconds(60));
+        auto* item = ObjectManager::Instance().GetObject<Item>(contested);
+        ASSERT_NE(item, nullptr) << "what the chest gave lies here too: " << IdText(contested);
+        steps_.PickUp(*item);
+        // The host's answer comes back over the network.
+        steps_.Until([&] { return Carries(contested); }, 150);
+        const bool got = Carries(contested);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_06_reached").empty());
+        Signal("reached", std::string(got ? "got " : "missed ") + IdText(contested) + "\n");
+        chestLoot_ = loot;
+    }
+
+    void Shop() {
+        Player* hero = steps_.Hero();
+        // The rest of what the chest gave, gold among it.
+        for (uint32_t id : chestLoot_) {
+            if (auto* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr && item->IsInWorld()) {
+                steps_.PickUp(*item);
+            }
+        }
+        ASSERT_TRUE(steps_.WalkThrough(kWayToTheSmith)) << steps_.WhyNotWalked();
+        UIWindowCharacterMarket& belongings = steps_.Belongings();
+        ASSERT_TRUE(steps_.TalkTo(kSmith, [&] { return belongings.IsOpen() && belongings.IsMerchantMode(); }))
+            << "the smith's shelf opens";
+        UIMarketPane& market = belongings.GetMarketPane();
+        UIMarketInventory& shelf = market.GetGrid();
+        ASSERT_TRUE(steps_.Until([&] { return !shelf.GetEntries().empty(); }, 300)) << "the smith shows his goods";
+        const float u = belongings.ContentScale(steps_.ScreenScale());
+        const Vec2 content = belongings.ContentOrigin({0.0f, 0.0f});
+        const Vec2 paneAt{content.x + market.GetRect().x * u, content.y + market.GetRect().y * u};
+        MarketClient* smith = gGameEngine->GetOrCreateMarketClient(static_cast<int32_t>(belongings.GetMerchantId()));
+        ASSERT_NE(smith, nullptr);
+        // The dearest thing on his tabs that the hero can pay for and carry in a sack.
+        uint32_t wanted = 0;
+        int32_t wantedTab = -1;
+        uint32_t dearest = 0;
+        for (int32_t tab = 0; tab < UIMarketPane::kTabCount; ++tab) {
+            steps_.Tap(PlayerSteps::PlacedMiddle(market.GetTabButton(tab), paneAt, u));
+            steps_.Steps(5);
+            for (const auto& entry : shelf.GetEntries()) {
+                const uint32_t id = entry.widget->GetItemId();
+                const auto* item = ObjectManager::Instance().GetObject<Item>(id);
+                const uint32_t price = item != nullptr ? smith->GetPrice(id) : 0;
+                if (item != nullptr && dynamic_cast<const OneShot*>(item) == nullptr && price > 0 &&
+                    price <= static_cast<uint32_t>(hero->GetMoney()) && price > dearest) {
+                    wanted = id;
+                    wantedTab = tab;
+                    dearest = price;
+                }
+            }
+        }
+        ASSERT_NE(wanted, 0u) << "the smith has something for " << hero->GetMoney() << " gold";
+        steps_.Tap(PlayerSteps::PlacedMiddle(market.GetTabButton(wantedTab), paneAt, u));
+        steps_.Steps(5);
+        const UIItem* offered = nullptr;
+        for (const auto& entry : shelf.GetEntries()) {
+            if (entry.widget->GetItemId() == wanted) {
+                offered = entry.widget.get();
+            }
+        }
+        ASSERT_NE(offered, nullptr) << "it is still on the shelf";
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_07_smith").empty());
+        const Rect pane = market.GetRect();
+        const Rect grid = shelf.GetRect();
+        const Rect place = offered->GetRect();
+        const Vec2 from{content.x + (pane.x + grid.x + place.x + place.width / 2.0f) * u,
+                        content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
+        const int32_t gold = hero->GetMoney();
+        const std::vector<uint32_t> before = HeroItems(*hero);
+        const size_t carried = before.size();
+        steps_.Drag(from, steps_.SackCell(6, 0));
+        // The purchase goes through the host's market: the item comes when it answers.
+        ASSERT_TRUE(steps_.Until([&] { return HeroItems(*hero).size() > carried; }, 300))
+            << "what was bought came into the sack; the shelf holds it as " << smith->GetEntryState(wanted)
+            << ", the smith's stock of level " << smith->GetLevel() << " seed " << smith->GetSeed();
+        EXPECT_LT(hero->GetMoney(), gold) << "it was paid for";
+        uint32_t bought = 0;
+        for (uint32_t id : HeroItems(*hero)) {
+            if (std::find(before.begin(), before.end(), id) == before.end()) {
+                bought = id;
+            }
+        }
+        ASSERT_NE(bought, 0u) << "it lies in the sack";
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_08_bought").empty());
+        steps_.Tap(PlayerSteps::PlacedMiddle(belongings.GetCloseButton(), content, u));
+        ASSERT_TRUE(steps_.Until([&] { return !belongings.IsOpen(); }, 30)) << "the window closes";
+        Signal("bought", IdText(bought) + " " + std::to_string(hero->GetMoney()) + "\n");
+        fromTheSmith_ = true;
+    }
+
+    Monster* NearestWolf(float within) const {
+        Monster* nearest = nullptr;
+        for (Entity* entity : steps_.EntitiesNear(within)) {
+            auto* wolf = dynamic_cast<Monster*>(entity);
+            if (wolf != nullptr && NameIs(*wolf, kWolf) && wolf->GetLifeState() == LifeState::Alive &&
+                (nearest == nullptr ||
+                 steps_.DistanceToHero(wolf->GetPosition()) < steps_.DistanceToHero(nearest->GetPosition()))) {
+                nearest = wolf;
+            }
+        }
+        return nearest;
+    }
+
+    /// Out into the fields, where the fighter's wolf is watched until it falls.
+    void Watch() {
+        ASSERT_TRUE(steps_.WalkThrough(kWayIntoTheFields)) << steps_.WhyNotWalked();
+        Signal("atfield", "");
+        ASSERT_TRUE(WaitForOthers("felled", 1, 10)) << "a wolf was felled";
+        const std::vector<uint32_t> felled = Ids(Read(OthersSignals("felled").front()));
+        ASSERT_FALSE(felled.empty());
+        // The fall and what it left reach this machine over the network.
+        const auto fallen = [&] {
+            const auto* wolf = ObjectManager::Instance().GetObject<Monster>(felled[0]);
+            return wolf == nullptr                            ? std::string("gone")
+                   : wolf->GetLifeState() == LifeState::Alive ? std::string("alive")
+                                                              : std::string("dead");
+        };
+        const auto lying = [&] {
+            size_t count = 0;
+            for (size_t i = 1; i < felled.size(); ++i) {
+                const auto* item = ObjectManager::Instance().GetObject<Item>(felled[i]);
+                count += item != nullptr && item->IsInWorld() ? 1 : 0;
+            }
+            return count;
+        };
+        steps_.Until([&] { return fallen() != "alive" && lying() + 1 == felled.size(); }, 300);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_09_wolf_fell").empty());
+        Signal("sawfall", Format("%s %u %u\n", fallen(), static_cast<uint32_t>(lying()),
+                                 static_cast<uint32_t>(felled.size() - 1)));
+    }
+
+    void Fight() {
+        Player* hero = steps_.Hero();
+        ASSERT_TRUE(steps_.WalkThrough(fromTheSmith_ ? kWayFromTheSmith : kWayIntoTheFields)) << steps_.WhyNotWalked();
+        ASSERT_TRUE(WaitForOthers("atfield", static_cast<size_t>(players_ - 1))) << "the others came to the fields";
+        ASSERT_TRUE(play_.RunUntilDone(
+            [&] {
+                if (!NothingLoading()) {
+                    return false;
+                }
+                int wolves = 0;
+                for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+                    if (auto* wolf = dynamic_cast<Monster*>(entity); wolf != nullptr && NameIs(*wolf, kWolf)) {
+                        if (!wolf->IsLoaded()) {
+                            return false;
+                        }
+                        ++wolves;
+                    }
+                }
+                return wolves >= 1;
+            },
+            std::chrono::seconds(180)))
+            << "the wolves of the copse came into this world";
+        ASSERT_TRUE(steps_.WalkThrough(kWayToTheCopse)) << steps_.WhyNotWalked();
+        // The nearest wolf is walked up to until the HUD has it at hand, and the action button is
+        // held until it falls; a potion is drunk when life runs low.
+        const Vec2 attack = steps_.ActionButtonCentre();
+        UIHotSlot& potions = steps_.Hud().GetHotSlot(PlayerHotSlotCtrl::kHealthPotionSlot);
+        uint32_t felled = 0;
+        WorldVec3 fellAt;
+        std::string seen;
+        for (int round = 0; round < 60 && felled == 0; ++round) {
+            if (hero->GetLife() < hero->GetMaxLife() * 0.4f && potions.GetCount() > 0) {
+                steps_.Tap(steps_.HudMiddle(potions.GetButtonRect()));
+            }
+            Monster* wolf = NearestWolf(40.0f);
+            ASSERT_NE(wolf, nullptr) << "a wolf is left to fight";
+            const uint32_t wolfId = wolf->GetObjectId();
+            const auto alive = [&] {
+                auto* target = ObjectManager::Instance().GetObject<Monster>(wolfId);
+                return target != nullptr && target->GetLifeState() == LifeState::Alive;
+            };
+            if (steps_.DistanceToHero(wolf->GetPosition()) > kWithinReach) {
+                steps_.WalkThrough({steps_.ValleyPoint(wolf->GetPosition())}, 60, kWithinReach - 0.5f);
+            }
+            if (!alive()) {
+                continue;
+            }
+            steps_.Until([&] { return !alive() || steps_.Ui()->GetHighlight().GetId() == wolfId; }, 15);
+            seen = Format("the wolf %.1f away with %.1f life, at hand %s, the hero with %.1f life",
+                          static_cast<double>(steps_.DistanceToHero(wolf->GetPosition())),
+                          static_cast<double>(wolf->GetLife()), steps_.HighlightName(),
+                          static_cast<double>(hero->GetLife()));
+            const WorldVec3 last = wolf->GetPosition();
+            steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, attack);
+            steps_.Until([&] { return !alive() || hero->GetLife() < hero->GetMaxLife() * 0.4f; }, 90);
+            steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, attack);
+            steps_.Step();
+            if (!alive()) {
+                felled = wolfId;
+                fellAt = last;
+            }
+            ASSERT_EQ(hero->GetLifeState(), LifeState::Alive) << "the hero outlasts the wolf";
+        }
+        ASSERT_NE(felled, 0u) << "a wolf was felled; before the last blow " << seen;
+        ASSERT_TRUE(LootAtRest(fellAt, 4.0f)) << "what the wolf left comes to rest";
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_09_wolf_felled").empty());
+        std::string text = IdText(felled) + "\n";
+        for (Item* item : LooseItemsNear(fellAt, 4.0f)) {
+            text += IdText(item->GetObjectId()) + "\n";
+        }
+        Signal("felled", text);
+    }
+
+public:
+    /// How many heroes reach for the chest's first thing, and which of them this one is.
+    void SetReachers(int count, int index) {
+        reachers_ = count;
+        reacherIndex_ = index;
+    }
+
+private:
+    /// How near a wolf must be for the HUD to take it as the thing at hand, in world units.
+    static constexpr float kWithinReach = 3.5f;
+
+    PlayHarness& play_;
+    PlayerSteps& steps_;
+    std::filesystem::path signals_;
+    std::string hero_;
+    std::string pictures_;
+    int players_;
+    int reachers_ = 0;
+    int reacherIndex_ = 0;
+    std::vector<uint32_t> chestLoot_;
+    bool fromTheSmith_ = false;
+};
+
 TEST(PlayNode, PlaysItsPart) {
     const std::string hero = Setting("OSKA_NODE_HERO", "Node");
     const int seconds = std::max(1, std::atoi(Setting("OSKA_NODE_SECONDS", "10").c_str()));
@@ -244,8 +726,8 @@ TEST(PlayNode, PlaysItsPart) {
     const std::string signals = Setting("OSKA_NODE_SIGNALS", "");
     ASSERT_TRUE(role == "alone" || role == "host" || role == "join") << role;
 
-    NodeLog log;
-    PlayHarness play(PlayHarness::Data::kBuilt);
+    NodeLog log(signals.empty() ? std::filesystem::path() : std::filesystem::path(signals) / (hero + ".saved"));
+    PlayHarness play(PlayHarness::Data::kBuilt, Setting("OSKA_NODE_DOCUMENTS", ""));
     ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
     play.WriteResolution(400, 300);
     ASSERT_EQ(play.Start(), 0);
@@ -257,17 +739,26 @@ TEST(PlayNode, PlaysItsPart) {
         [&] { return steps.Menus() != nullptr && steps.Menus()->IsSceneReady() && steps.Menus()->GetMainMenu(); }));
     PlayMenu* menu = steps.OpenPlayMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_NE(menu->GetCreateDialog(), nullptr) << "with no hero the play menu asks for one";
     const float s = steps.Uniform();
-    steps.Type(hero);
-    steps.Click(*menu->GetCreateOkButton(), {s, s});
-    ASSERT_EQ(menu->GetCharacters().size(), 1u) << "the hero was made";
+    // A hero saved in this documents folder by an earlier start is continued.
+    const bool continued = menu->GetCreateDialog() == nullptr;
+    if (!continued) {
+        steps.Type(hero);
+        steps.Click(*menu->GetCreateOkButton(), {s, s});
+        ASSERT_EQ(menu->GetCharacters().size(), 1u) << "the hero was made";
+    } else {
+        ASSERT_EQ(menu->GetCharacters().size(), 1u) << "the hero saved here is there to choose";
+        steps.Steps(20);
+        EXPECT_FALSE(steps.Picture(pictures + "_00_continue").empty());
+    }
     const std::string gameName = game.empty() ? "Oskavarden Server" : game;
     if (role == "host") {
         ASSERT_NO_FATAL_FAILURE(node.Host(*menu, game, password, players));
     } else if (role == "join") {
         ASSERT_NO_FATAL_FAILURE(node.Join(*menu, gameName, password));
     } else {
+        // The play menu keeps the way of play chosen last; alone is chosen anew.
+        steps.Click(*menu->GetModeChoice(GameMode::kSinglePlayer), {s, s});
         steps.Click(*menu->GetStartButton(), {s, s});
     }
     const auto intoTheValley = [&](const std::string& picture) {
@@ -289,7 +780,13 @@ TEST(PlayNode, PlaysItsPart) {
                 << "every hero of the game came into this machine's valley; seen " << HeroesInTheWorld();
         }
     };
-    ASSERT_NO_FATAL_FAILURE(intoTheValley("_01_in_the_valley"));
+    ASSERT_NO_FATAL_FAILURE(intoTheValley(continued ? "_01_continued" : "_01_in_the_valley"));
+    if (continued) {
+        EXPECT_EQ(WideToUtf8(steps.Hero()->GetPlayerName()), hero);
+        if (!signals.empty()) {
+            WriteWhole(std::filesystem::path(signals) / (hero + ".continued"), HeroAsSaved());
+        }
+    }
     if (role == "join" && Setting("OSKA_NODE_REJOIN", "") == "1") {
         ASSERT_TRUE(steps.LeaveByThePauseMenu()) << "the hero left the game for the menus";
         EXPECT_FALSE(steps.Picture(pictures + "_01_left").empty());
@@ -300,7 +797,20 @@ TEST(PlayNode, PlaysItsPart) {
         ASSERT_NO_FATAL_FAILURE(intoTheValley("_01_in_the_valley_again"));
     }
 
-    EXPECT_TRUE(steps.WalkThrough(kWayToTheElder)) << steps.WhyNotWalked();
+    const std::string parts = Setting("OSKA_NODE_PARTS", "");
+    if (!parts.empty()) {
+        std::vector<std::string> list;
+        std::istringstream words(parts);
+        for (std::string word; std::getline(words, word, ',');) {
+            list.push_back(word);
+        }
+        Together together(play, steps, signals, hero, pictures, players);
+        together.SetReachers(std::atoi(Setting("OSKA_NODE_REACHERS", "0").c_str()),
+                             std::atoi(Setting("OSKA_NODE_REACHER", "0").c_str()));
+        ASSERT_NO_FATAL_FAILURE(together.Play(list));
+    } else {
+        EXPECT_TRUE(steps.WalkThrough(kWayToTheElder)) << steps.WhyNotWalked();
+    }
     ASSERT_TRUE(steps.Steps(seconds * 1000 / PlayHarness::kFrameMilliseconds));
     EXPECT_FALSE(steps.Picture(pictures + "_02_after_playing").empty());
     const auto signal = [&](const std::string& name) {
