@@ -10,6 +10,7 @@
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Sound/AnimationSound.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/Region.h"
@@ -136,6 +137,9 @@ Character::Character()
       actionHandler_(std::make_unique<CharacterActionHandler>()), animationSounds_(std::make_unique<AnimationSound>()),
       attackerRing_(std::make_unique<AttackerRing>(*this)), defenderRing_(std::make_unique<AttackerRing>(*this)) {
     SetPhysicsType(PhysicsType::Controlled);
+    SetRecordDefaults(RecordKeys(), *this);
+    // The one member whose starting value is not its key's default.
+    runningSoundFadeMs_ = kInitialRunningSoundFadeMs;
     playStats_ = std::make_unique<PlayStats>();
     experience_.SetOwner(this);
     combatManager_->SetOwner(this);
@@ -203,24 +207,75 @@ void Character::LoadSoundPak(const LoadTable& record, CharacterSound slot, const
     }
 }
 
+std::span<const RecordKey<Character>> Character::RecordKeys() {
+    static constexpr RecordKey<Character> kKeys[] = {
+        {"turnRate", &Character::turnRate_, 0.0f},
+        {"avoidForce", &Character::avoidForce_, 0.0f},
+        // Non-player characters and the player start with a path mass of their own.
+        {"pathMass", &Character::pathMass_, RecordKey<Character>::kKeepCurrent},
+        {"disallowRotation", &Character::disallowRotation_, false},
+        {"rotateWhenChatting", &Character::rotateWhenChatting_, true},
+        {"deathAnimBlendTime", &Character::deathBlendTimeMs_, 250.0f},
+        {"dbIgnoreWhenPathing", &Character::ignoreWhenPathing_, false},
+        {"causesAnger", &Character::causesAnger_, true},
+        {"angerMultiplier", &Character::angerMultiplier_, 1.0f},
+        {"weaponScale", &Character::weaponScale_, 0.0f},
+        {"characterGenderProfile", &Character::genderProfile_, "", GenderProfileFromString},
+        {"levelUpFx", &Character::levelUpFx_, ""},
+        {"dyingFxPak", &Character::dyingFxPak_, ""},
+        {"impactSoundChance", &Character::impactSoundChance_, 0.0f},
+        {"loopingRunningSoundFadeTime", &Character::runningSoundFadeMs_, 500},
+        {"pathingSize", &Character::pathingSize_, "Small", PathingSizeFromString},
+        {"spawnEffect", &Character::spawnEffect_, ""},
+        {"prespawnEffect", &Character::prespawnEffect_, ""},
+        {"pathGenerationStyle", &Character::pathGenerationStyle_, "", PathGenerationStyleFromString},
+        {"portraitName", &Character::portraitName_, ""},
+        {"goldGeneratorChance", &Character::goldGeneratorChance_, 0.0f},
+        {"goldGenerator", &Character::goldGenerator_, ""},
+        {"hiddenFromCombat", &Character::hiddenFromCombat_, false},
+        {"minRotationSpeed", &Character::minRotationSpeed_, 9.0f},
+        {"maxRotationSpeed", &Character::maxRotationSpeed_, 12.0f},
+        {"invincible", &Character::invincible_, false},
+    };
+    return kKeys;
+}
+
+namespace {
+
+/// What a character's own load reads beside the Actor's, the bio's, the combat manager's and the
+/// experience control's keys: its member table, its groups' tables and its sound keys.
+void DescribeCharacterKeys(std::vector<RecordKeyRead>& reads) {
+    using Type = LoadTableBinary::ValueType;
+    DescribeRecordKeys(Character::RecordKeys(), reads);
+    DescribeRecordKeys(DistressCalls::RecordKeys(), reads);
+    DescribeRecordKeys(SpineTwist::RecordKeys(), reads);
+    DescribeRecordKeys(LowHealthWarning::RecordKeys(), reads);
+    DescribeRecordKeys(DeathPresentation::RecordKeys(), reads);
+    DescribeRecordKeys(DeathPresentation::ColorRecordKeys(), reads);
+    for (const SoundKey& entry : kSoundKeys) {
+        reads.push_back({entry.key, Type::String});
+    }
+    for (const AnimationSoundKey& entry : kAnimationSoundKeys) {
+        reads.push_back({entry.key, Type::String});
+        if (entry.chanceKey != nullptr) {
+            reads.push_back({entry.chanceKey, Type::Float});
+        }
+    }
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Character, DescribeCharacterKeys);
+
 void Character::Load(const LoadTable& record) {
     Actor::Load(record);
     skillManager_->LoadConstants(record);
     bio_.LoadFromRecord(record);
-    turnRate_ = record.GetFloat("turnRate", 0.0f);
-    avoidForce_ = record.GetFloat("avoidForce", 0.0f);
-    pathMass_ = record.GetFloat("pathMass", pathMass_);
-    disallowRotation_ = record.GetBool("disallowRotation", false);
-    rotateWhenChatting_ = record.GetBool("rotateWhenChatting", true);
-    deathBlendTimeMs_ = record.GetFloat("deathAnimBlendTime", 250.0f);
-    ignoreWhenPathing_ = record.GetBool("dbIgnoreWhenPathing", false);
+    // The member keys carry no order among themselves: nothing below reads one before its place.
+    ReadRecordKeys(RecordKeys(), record, *this);
     experience_.LoadFromRecord(record);
-    causesAnger_ = record.GetBool("causesAnger", true);
-    angerMultiplier_ = record.GetFloat("angerMultiplier", 1.0f);
-    weaponScale_ = record.GetFloat("weaponScale", 0.0f);
     combatManager_->LoadFromCharacterRecord(record);
     combatManager_->LoadCombatRecord(CombatRecord::CombatRecordName(record));
-    genderProfile_ = GenderProfileFromString(record.GetString("characterGenderProfile", ""));
 
     if (UsesLightweightSetup() && gGameEngine != nullptr) {
         PlayerLevelStats levels;
@@ -236,10 +291,7 @@ void Character::Load(const LoadTable& record) {
         LoadSoundPak(record, entry.slot, entry.key,
                      entry.slot == CharacterSound::Splash ? std::string(kDefaultSplashSound) : std::string());
     }
-    levelUpFx_ = record.GetString("levelUpFx", "");
-    dyingFxPak_ = record.GetString("dyingFxPak", "");
     lowHealth_.Load(record);
-    impactSoundChance_ = record.GetFloat("impactSoundChance", 0.0f);
 
     for (const AnimationSoundKey& entry : kAnimationSoundKeys) {
         const std::string name = record.GetString(entry.key, "");
@@ -249,12 +301,8 @@ void Character::Load(const LoadTable& record) {
         }
     }
 
-    runningSoundFadeMs_ = record.GetInt("loopingRunningSoundFadeTime", 500);
-    pathingSize_ = PathingSizeFromString(record.GetString("pathingSize", "Small"));
     racialProfiles_.clear();
     record.GetStringArray("characterRacialProfile", racialProfiles_);
-    spawnEffect_ = record.GetString("spawnEffect", "");
-    prespawnEffect_ = record.GetString("prespawnEffect", "");
     const std::string spawnSound = record.GetString("spawnSoundEffect", "");
     if (!spawnSound.empty()) {
         ObjectManager& objects = ObjectManager::Instance();
@@ -272,20 +320,12 @@ void Character::Load(const LoadTable& record) {
     attackerRing_->SetSlotCount(record.GetInt("numAttackSlots", 4));
     defenderRing_->SetSlotCount(record.GetInt("numDefenseSlots", 4));
     spine_.Load(record);
-    pathGenerationStyle_ = PathGenerationStyleFromString(record.GetString("pathGenerationStyle", ""));
     death_.Load(record);
     LoadEffectPacks();
-    portraitName_ = record.GetString("portraitName", "");
-    goldGeneratorChance_ = record.GetFloat("goldGeneratorChance", 0.0f);
-    goldGenerator_ = record.GetString("goldGenerator", "");
     if (!record.GetBool("startVisible", true)) {
         SetVisible(false);
     }
-    hiddenFromCombat_ = record.GetBool("hiddenFromCombat", false);
     distress_.Load(record);
-    minRotationSpeed_ = record.GetFloat("minRotationSpeed", 9.0f);
-    maxRotationSpeed_ = record.GetFloat("maxRotationSpeed", 12.0f);
-    invincible_ = record.GetBool("invincible", false);
 }
 
 void Character::LoadEffectPacks() {

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ class Character : public Actor {
 public:
     static constexpr const char* kDefaultSplashSound = "records/sounds/soundpak/bodyfalls/FallMdGooPak.dbr";
     static constexpr int kRandomGearSlots = 9;
+    /// The running sound's fade time before a record is read; a record without the key gives 500.
+    static constexpr int32_t kInitialRunningSoundFadeMs = 1000;
     static constexpr int32_t kMaxGold = 2000000000;
 
     /// Physics type 1; creates the path follower, the rings and the action handler and resets the
@@ -152,6 +155,8 @@ public:
 
     /// Reads the Actor keys, the skill constants, the bio, then the character's own keys in order.
     void Load(const LoadTable& record) override;
+    /// The keys read straight into the character's members, with their defaults, in record order.
+    static std::span<const RecordKey<Character>> RecordKeys();
     /// Captures the spawn coordinates, composes the death manager, picks the weapon style, sets up
     /// the bio and sends "GameEvent_CreatureSpawn" and "GameEvent_CreatureInitialUpdate".
     void InitialUpdate() override;
@@ -768,23 +773,23 @@ private:
     std::map<int32_t, CharFxPak*> buffFx_;
 
     WorldCoords spawnCoords_;
-    float turnRate_ = 0.0f;
-    float avoidForce_ = 0.0f;
-    bool ignoreWhenPathing_ = false;
+    float turnRate_{};
+    float avoidForce_{};
+    bool ignoreWhenPathing_{};
     SpineTwist spine_;
-    int32_t pathGenerationStyle_ = 0;
+    int32_t pathGenerationStyle_{};
     CharacterBio bio_;
     uint32_t controllerId_ = 0;
     int32_t gold_ = 0;
-    int32_t genderProfile_ = 0;
+    int32_t genderProfile_{};
     std::vector<std::string> racialProfiles_;
     ExperienceLevelControl experience_;
     std::unique_ptr<PlayStats> playStats_;
     Team team_;
     float chestFlatten_ = 0.0f;
-    bool invincible_ = false;
+    bool invincible_{};
     bool damageImmune_ = false;
-    float weaponScale_ = 0.0f;
+    float weaponScale_{};
     GameplayTimer gameplayTimer_;
     uint32_t frameTimeMs_ = 0;
     std::map<std::string, std::vector<std::string>> itemSets_;
@@ -792,20 +797,20 @@ private:
     uint16_t randomGearLevel_ = 0;
     std::array<uint32_t, kRandomGearSlots> randomGearIds_{};
     bool hero_ = false;
-    float deathBlendTimeMs_ = 250.0f;
-    bool causesAnger_ = true;
-    float angerMultiplier_ = 1.0f;
+    float deathBlendTimeMs_{};
+    bool causesAnger_{};
+    float angerMultiplier_{};
     std::array<uint32_t, static_cast<size_t>(CharacterSound::Count)> soundPaks_{};
-    int32_t runningSoundFadeMs_ = 1000;
+    int32_t runningSoundFadeMs_{};
     std::string levelUpFx_;
     std::string dyingFxPak_;
-    float impactSoundChance_ = 0.0f;
+    float impactSoundChance_{};
     LowHealthWarning lowHealth_;
     std::vector<uint32_t> netSounds_;
     bool teleporting_ = false;
     LifeState lifeState_ = LifeState::Alive;
     ActionState actionState_ = ActionState::None;
-    bool hiddenFromCombat_ = false;
+    bool hiddenFromCombat_{};
     std::unique_ptr<CharacterActionHandler> actionHandler_;
     PendingAction pendingAction_;
     std::array<std::unique_ptr<AnimationSet>, kWeaponStyleCount> animationSets_;
@@ -816,25 +821,25 @@ private:
     uint32_t spawnSoundId_ = 0;
     MoveTarget moveTarget_;
     bool rotateToTarget_ = false;
-    bool rotateWhenChatting_ = true;
+    bool rotateWhenChatting_{};
     bool trapped_ = false;
-    bool disallowRotation_ = false;
+    bool disallowRotation_{};
     bool locallyControlled_ = false;
     bool movementSkill_ = false;
     DeathPresentation death_;
     std::unique_ptr<AttackerRing> attackerRing_;
     std::unique_ptr<AttackerRing> defenderRing_;
-    int32_t pathingSize_ = 0;
+    int32_t pathingSize_{};
     float pathMass_ = 1.0f;
     FatalHit fatalHit_;
     std::map<int32_t, AbsorbEffect> absorbEffects_;
     bool absorbFxEnabled_ = false;
     std::string portraitName_;
-    float goldGeneratorChance_ = 0.0f;
+    float goldGeneratorChance_{};
     std::string goldGenerator_;
     DistressCalls distress_;
-    float minRotationSpeed_ = 9.0f;
-    float maxRotationSpeed_ = 12.0f;
+    float minRotationSpeed_{};
+    float maxRotationSpeed_{};
     bool forcedUpdates_ = false;
     bool forcedUpdateRegistered_ = false;
     bool lootable_ = false;

@@ -1,23 +1,45 @@
 // Record loads and updates of the small groups a character keeps.
 #include "Game/Characters/CharacterTraits.h"
 
-#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace GAME {
 
+std::span<const RecordKey<DistressCalls>> DistressCalls::RecordKeys() {
+    static constexpr RecordKey<DistressCalls> kKeys[] = {
+        {"distressCall", &DistressCalls::enabled_, true},
+        {"distressCallRange", &DistressCalls::range_, 15.0f},
+        {"distressCallTime", &DistressCalls::coolDownTimeMs_, 5000},
+        {"maxDistressCalls", &DistressCalls::callsLeft_, 1},
+        {"distressCallWhenDying", &DistressCalls::whenDying_, true},
+    };
+    return kKeys;
+}
+
+DistressCalls::DistressCalls() {
+    SetRecordDefaults(RecordKeys(), *this);
+}
+
 void DistressCalls::Load(const LoadTable& record) {
-    enabled_ = record.GetBool("distressCall", true);
-    range_ = record.GetFloat("distressCallRange", 15.0f);
-    coolDownTimeMs_ = record.GetInt("distressCallTime", 5000);
-    callsLeft_ = record.GetInt("maxDistressCalls", 1);
-    whenDying_ = record.GetBool("distressCallWhenDying", true);
+    ReadRecordKeys(RecordKeys(), record, *this);
+}
+
+std::span<const RecordKey<SpineTwist>> SpineTwist::RecordKeys() {
+    static constexpr RecordKey<SpineTwist> kKeys[] = {
+        {"tweakSpineOnTurn", &SpineTwist::tweakOnTurn_, false},
+    };
+    return kKeys;
+}
+
+SpineTwist::SpineTwist() {
+    SetRecordDefaults(RecordKeys(), *this);
 }
 
 void SpineTwist::Load(const LoadTable& record) {
-    tweakOnTurn_ = record.GetBool("tweakSpineOnTurn", false);
+    ReadRecordKeys(RecordKeys(), record, *this);
 }
 
 void SpineTwist::SetTarget(float angle) {
@@ -37,9 +59,20 @@ void SpineTwist::Update(int elapsedMs) {
     }
 }
 
+std::span<const RecordKey<LowHealthWarning>> LowHealthWarning::RecordKeys() {
+    static constexpr RecordKey<LowHealthWarning> kKeys[] = {
+        {"lowHealthTriggerLevel", &LowHealthWarning::triggerLevel_, 0.0f},
+        {"lowHealthResetLevel", &LowHealthWarning::resetLevel_, 0.0f},
+    };
+    return kKeys;
+}
+
+LowHealthWarning::LowHealthWarning() {
+    SetRecordDefaults(RecordKeys(), *this);
+}
+
 void LowHealthWarning::Load(const LoadTable& record) {
-    triggerLevel_ = record.GetFloat("lowHealthTriggerLevel", 0.0f);
-    resetLevel_ = record.GetFloat("lowHealthResetLevel", 0.0f);
+    ReadRecordKeys(RecordKeys(), record, *this);
 }
 
 bool LowHealthWarning::Check(float currentLife, float maxLife) {
@@ -57,22 +90,41 @@ bool LowHealthWarning::Check(float currentLife, float maxLife) {
     return false;
 }
 
+std::span<const RecordKey<DeathPresentation>> DeathPresentation::RecordKeys() {
+    static const RecordKey<DeathPresentation> kKeys[] = {
+        {"deleteBehavior", &DeathPresentation::deleteBehavior, ""},
+        {"actorToSpawnOnDeath", &DeathPresentation::actorToSpawnOnDeath, ""},
+        {"waitForCallbackToSpawn", &DeathPresentation::waitForCallbackToSpawn, false},
+        {"actorToSpawnForMyBones", &DeathPresentation::actorToSpawnForMyBones, ""},
+        {"dissolveEffect", &DeathPresentation::dissolveEffect, ""},
+        {"dissolveLight", &DeathPresentation::dissolveLight, ""},
+        {"dissolveTime", &DeathPresentation::dissolveTime, 0.0f},
+        {"dissolveTexture", &DeathPresentation::dissolveTexture, ""},
+        {"deathEffect", &DeathPresentation::deathEffect, ""},
+        {"overrideRagdollBehavior", &DeathPresentation::overrideRagdollBehavior, ""},
+        {"overrideRagdollSpeed", &DeathPresentation::overrideRagdollSpeed, 0.0f},
+        {"doLateCrumple", &DeathPresentation::doLateCrumple, false},
+    };
+    return kKeys;
+}
+
+std::span<const RecordKey<DissolveColor>> DeathPresentation::ColorRecordKeys() {
+    static constexpr RecordKey<DissolveColor> kKeys[] = {
+        {"dissolveColorR", &DissolveColor::red, 0},
+        {"dissolveColorG", &DissolveColor::green, 0},
+        {"dissolveColorB", &DissolveColor::blue, 0},
+    };
+    return kKeys;
+}
+
+DeathPresentation::DeathPresentation() {
+    SetRecordDefaults(RecordKeys(), *this);
+    SetRecordDefaults(ColorRecordKeys(), dissolveColor);
+}
+
 void DeathPresentation::Load(const LoadTable& record) {
-    deleteBehavior = record.GetString("deleteBehavior", "");
-    actorToSpawnOnDeath = record.GetString("actorToSpawnOnDeath", "");
-    waitForCallbackToSpawn = record.GetBool("waitForCallbackToSpawn", false);
-    actorToSpawnForMyBones = record.GetString("actorToSpawnForMyBones", "");
-    dissolveEffect = record.GetString("dissolveEffect", "");
-    dissolveLight = record.GetString("dissolveLight", "");
-    dissolveTime = record.GetFloat("dissolveTime", 0.0f);
-    dissolveTexture = record.GetString("dissolveTexture", "");
-    dissolveColor.red = record.GetInt("dissolveColorR", 0);
-    dissolveColor.green = record.GetInt("dissolveColorG", 0);
-    dissolveColor.blue = record.GetInt("dissolveColorB", 0);
-    deathEffect = record.GetString("deathEffect", "");
-    overrideRagdollBehavior = record.GetString("overrideRagdollBehavior", "");
-    overrideRagdollSpeed = record.GetFloat("overrideRagdollSpeed", 0.0f);
-    doLateCrumple = record.GetBool("doLateCrumple", false);
+    ReadRecordKeys(RecordKeys(), record, *this);
+    ReadRecordKeys(ColorRecordKeys(), record, dissolveColor);
 }
 
 } // namespace GAME
