@@ -46,6 +46,13 @@ protected:
         ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
         WriteRecord("records/game/gameengine.dbr", kArenaRulesRecord);
         WriteRecord("records/combat/hit.dbr", kArenaHitRecord);
+        // What every monster is given unless its record says otherwise: the ordinary monster
+        // controller and the default weapon attack with its basic swing.
+        WriteRecord("records/controllers/monster/defaultcontrollerai.dbr", "Class,ControllerMonster,\n");
+        WriteRecord("records/skills/default/defaultweaponattack.dbr",
+                    "Class,Skill_WeaponPool_Default,\nskillMaxLevel,1,\n");
+        WriteRecord("records/skills/default/defaultwpbasicattack.dbr",
+                    "Class,Skill_WPAttack_BasicAttack,\nskillMaxLevel,1,\n");
         AIWorldTest::SetUp();
         SeedCRand(7);
     }
@@ -59,12 +66,12 @@ protected:
 
     /// A monster made from a record written for it, as a level spawns one: its controller comes
     /// from the record's "controller" and its skills from its skill slots. It is alive with the
-    /// record's life (1000 unless the lines say otherwise), stands at the place facing +z and can
+    /// record's life (1000 unless the lines say otherwise) and small bounds, stands at the place facing +z and can
     /// walk and run.
     Monster* Summon(const std::string& path, const WorldVec3& at, const std::string& lines,
                     const Team& team = Monsters()) {
         WriteRecord(path, "Class,Monster,\ncharacterLife,1000,\ncharacterMana,100,\n"
-                          "combatManagerRecord,records/combat/hit.dbr,\n"
+                          "combatManagerRecord,records/combat/hit.dbr,\nunloadedBoundingBoxExtents,0.3,\n"
                           "defaultTeamMajor,TeamMajor_Monster,\n" +
                               lines);
         auto* monster = ObjectManager::Instance().CreateObjectFromFile<Monster>(path);
@@ -84,6 +91,27 @@ protected:
         monster->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "", 1.0f,
                                                  1.0f);
         return monster;
+    }
+
+    /// A hero of the human side made from a record, alive with 1000 life, standing at the place;
+    /// attackers take the places around it that its record gives.
+    Character* Hero(const WorldVec3& at, const std::string& path = "records/creature/hero.dbr") {
+        WriteRecord(path, "Class,Character,\ncharacterLife,1000,\ncharacterMana,100,\n"
+                          "combatManagerRecord,records/combat/hit.dbr,\nunloadedBoundingBoxExtents,0.3,\n"
+                          "defaultTeamMajor,TeamMajor_Human,\n");
+        auto* hero = ObjectManager::Instance().CreateObjectFromFile<Character>(path);
+        EXPECT_NE(hero, nullptr) << path;
+        if (hero == nullptr) {
+            return nullptr;
+        }
+        made_.push_back(hero);
+        hero->SetTeam(Heroes());
+        EXPECT_TRUE(gEngine->GetWorld()->AddEntity(hero, WorldCoords(at), true));
+        hero->SetSpawnCoords(WorldCoords(at));
+        hero->SetLifeState(LifeState::Alive);
+        hero->GetBio().Initialize(hero);
+        hero->GetBio().Update(hero, 0);
+        return hero;
     }
 
     /// The controller the monster's record gave it, as the class expected.

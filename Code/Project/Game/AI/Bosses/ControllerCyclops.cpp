@@ -287,8 +287,12 @@ void ControllerCyclopsStateRoar::OnEnter() {
     if (self == nullptr) {
         return;
     }
-    for (Monster* monster : FindEntitiesNear<Monster>(self->GetCoords().GetOrigin(), kPanicRadius)) {
-        if (monster == self || !self->GetTeam().IsEnemy(monster->GetTeam())) {
+    // The world's query answers what the space tree's cells hold near the sphere; only monsters
+    // whose place lies within the radius hear the roar.
+    const WorldVec3 here = self->GetCoords().GetOrigin();
+    for (Monster* monster : FindEntitiesNear<Monster>(here, kPanicRadius)) {
+        if (monster == self || !self->GetTeam().IsEnemy(monster->GetTeam()) ||
+            (monster->GetCoords().GetOrigin() - here).Length() > kPanicRadius) {
             continue;
         }
         if (ControllerMonster* brain = monster->GetControllerMonster()) {
