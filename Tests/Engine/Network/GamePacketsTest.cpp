@@ -301,17 +301,17 @@ TEST_F(GamePacketsTest, PlayerListEntriesAreCompact) {
         SCOPED_TRACE(c.tag);
         AllPlayersBasicInfoPacket packet;
         PlayerNetBasicInfo info;
-        info.objectId = 0x20000001;
-        info.life = 50.0f;
-        info.maxLife = 80.0f;
-        info.mana = 5.0f;
-        info.maxMana = 20.0f;
-        info.partyId = 3;
-        info.name = L"Ari";
-        info.male = c.male;
-        info.level = c.level;
-        info.className = c.tag;
-        info.effects = {kStun};
+        info.PlayerId = 0x20000001;
+        info.Health = 50.0f;
+        info.MaxHealth = 80.0f;
+        info.Mana = 5.0f;
+        info.MaxMana = 20.0f;
+        info.PartyId = 3;
+        info.Name = L"Ari";
+        info.IsMale = c.male;
+        info.PlayerLevel = c.level;
+        info.ClassTag = c.tag;
+        info.StatusEffects = {kStun};
         packet.Players = {info};
 
         Bytes body;
@@ -334,22 +334,22 @@ TEST_F(GamePacketsTest, PlayerListEntriesAreCompact) {
         ASSERT_FALSE(back->HasReadFailed());
         ASSERT_EQ(back->Players.size(), 1u);
         const PlayerNetBasicInfo& got = back->Players[0];
-        EXPECT_EQ(got.className, c.arrives);
-        EXPECT_EQ(got.level, c.level);
-        EXPECT_EQ(got.male, c.male);
-        EXPECT_EQ(got.name, L"Ari");
-        EXPECT_EQ(got.maxLife, 80.0f);
-        EXPECT_EQ(got.effects, std::vector<std::string>{kStun});
-        EXPECT_EQ(got.position.GetRegion(), nullptr);
+        EXPECT_EQ(got.ClassTag, c.arrives);
+        EXPECT_EQ(got.PlayerLevel, c.level);
+        EXPECT_EQ(got.IsMale, c.male);
+        EXPECT_EQ(got.Name, L"Ari");
+        EXPECT_EQ(got.MaxHealth, 80.0f);
+        EXPECT_EQ(got.StatusEffects, std::vector<std::string>{kStun});
+        EXPECT_EQ(got.Position.GetRegion(), nullptr);
     }
 
     // The heartbeat list never sets the gender flag.
     AllPlayersHeartbeatPacket heartbeats;
     PlayerNetHeartbeatInfo beat;
-    beat.objectId = 4;
-    beat.level = 9;
-    beat.className = "tagCClass12";
-    beat.position = WorldVec3(world_->B(), {1.0f, 0.0f, 1.0f});
+    beat.PlayerId = 4;
+    beat.PlayerLevel = 9;
+    beat.ClassTag = "tagCClass12";
+    beat.Position = WorldVec3(world_->B(), {1.0f, 0.0f, 1.0f});
     heartbeats.Players = {beat, beat};
     Bytes entry;
     entry.U32(4).F32(0).F32(0).F32(0).F32(0).I32(0).U8(2 | 4).U8(9).U8(12);
@@ -362,11 +362,11 @@ TEST_F(GamePacketsTest, PlayerListEntriesAreCompact) {
 
 TEST_F(GamePacketsTest, SinglePlayerRecordsCarryTheFullForm) {
     SinglePlayerBasicInfoPacket basic;
-    basic.Player.objectId = 0x10000002;
-    basic.Player.name = L"Bo";
-    basic.Player.male = true;
-    basic.Player.level = 7;
-    basic.Player.className = "tagCClass07";
+    basic.Player.PlayerId = 0x10000002;
+    basic.Player.Name = L"Bo";
+    basic.Player.IsMale = true;
+    basic.Player.PlayerLevel = 7;
+    basic.Player.ClassTag = "tagCClass07";
     Bytes body;
     body.U32(0x10000002).F32(0).F32(0).F32(0).F32(0).I32(0);
     WStr(body, L"Bo").U8(1).I32(7).Str("tagCClass07");
@@ -374,9 +374,9 @@ TEST_F(GamePacketsTest, SinglePlayerRecordsCarryTheFullForm) {
     EXPECT_EQ(BodyOf(basic), body.data);
     auto back = ReadDatagram<SinglePlayerBasicInfoPacket>(Datagram(24, body));
     ASSERT_FALSE(back->HasReadFailed());
-    EXPECT_EQ(back->Player.name, L"Bo");
-    EXPECT_TRUE(back->Player.male);
-    EXPECT_EQ(back->Player.className, "tagCClass07");
+    EXPECT_EQ(back->Player.Name, L"Bo");
+    EXPECT_TRUE(back->Player.IsMale);
+    EXPECT_EQ(back->Player.ClassTag, "tagCClass07");
     // The dump has its own order: name, gender and level before the id.
     const std::string dump = basic.Describe(false);
     const size_t name = dump.find("        Player: Bo\r\n");
@@ -388,16 +388,16 @@ TEST_F(GamePacketsTest, SinglePlayerRecordsCarryTheFullForm) {
     EXPECT_EQ(dump.find("Game Player"), std::string::npos);
 
     SinglePlayerHeartbeatPacket beat;
-    beat.Player.objectId = 3;
-    beat.Player.life = 1.5f;
-    beat.Player.level = 300;
-    beat.Player.effects = {kStun, "records/none.dbr"};
+    beat.Player.PlayerId = 3;
+    beat.Player.Health = 1.5f;
+    beat.Player.PlayerLevel = 300;
+    beat.Player.StatusEffects = {kStun, "records/none.dbr"};
     Bytes beatBody;
     beatBody.U32(3).F32(1.5f).F32(0).F32(0).F32(0).I32(0).I32(300).Str("");
     NoRegion(beatBody).U32(2).U32(stun_).U32(0xFFFFFFFF);
     EXPECT_EQ(BodyOf(beat), beatBody.data);
     auto beatBack = ReadDatagram<SinglePlayerHeartbeatPacket>(Datagram(22, beatBody));
-    EXPECT_EQ(beatBack->Player.effects, (std::vector<std::string>{kStun, ""}));
+    EXPECT_EQ(beatBack->Player.StatusEffects, (std::vector<std::string>{kStun, ""}));
     EXPECT_NE(beat.Describe(false).find("    Game Player\r\n        Player: 3\r\n"), std::string::npos);
 }
 

@@ -119,13 +119,13 @@ TEST_F(MonsterDeathDropsTest, AMonsterDropsItsMiscItemsAndItsCarriedItemOncePerP
         if (std::string(c.killer) != "nobody") {
             killer = ObjectManager::Instance().NewObjectId();
             PlayerNetBasicInfo me;
-            me.objectId = killer;
-            me.partyId = c.partySize == 0 ? 0 : 7;
+            me.PlayerId = killer;
+            me.PartyId = c.partySize == 0 ? 0 : 7;
             players.push_back(me);
             for (int32_t i = 1; i < c.partySize; ++i) {
                 PlayerNetBasicInfo other;
-                other.objectId = ObjectManager::Instance().NewObjectId();
-                other.partyId = 7;
+                other.PlayerId = ObjectManager::Instance().NewObjectId();
+                other.PartyId = 7;
                 players.push_back(other);
             }
         }

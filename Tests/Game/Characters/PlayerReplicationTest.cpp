@@ -165,10 +165,10 @@ TEST_F(PlayerTest, SummaryNamesThePlayer) {
     hero->SetPlayerName(L"Ylva");
     PlayerNetBasicInfo info;
     hero->FillNetBasicInfo(info);
-    EXPECT_EQ(info.objectId, hero->GetObjectId());
-    EXPECT_EQ(info.name, L"Ylva");
-    EXPECT_EQ(info.level, static_cast<uint32_t>(hero->GetLevel()));
-    EXPECT_FALSE(info.male);
+    EXPECT_EQ(info.PlayerId, hero->GetObjectId());
+    EXPECT_EQ(info.Name, L"Ylva");
+    EXPECT_EQ(info.PlayerLevel, hero->GetLevel());
+    EXPECT_FALSE(info.IsMale);
 }
 
 TEST_F(PlayerTest, PreviewCopyIsAFreshPlayerInItsOwnRegion) {

@@ -65,13 +65,13 @@ protected:
         PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
         players.SetLocalPlayer(hero_->GetObjectId());
         PlayerNetBasicInfo me;
-        me.objectId = hero_->GetObjectId();
-        me.partyId = static_cast<int32_t>(hero_->GetObjectId());
+        me.PlayerId = hero_->GetObjectId();
+        me.PartyId = static_cast<int32_t>(hero_->GetObjectId());
         PlayerNetBasicInfo mate = me;
-        mate.objectId = kFriend;
+        mate.PlayerId = kFriend;
         PlayerNetBasicInfo other;
-        other.objectId = kStranger;
-        other.partyId = static_cast<int32_t>(kStranger);
+        other.PlayerId = kStranger;
+        other.PartyId = static_cast<int32_t>(kStranger);
         players.SetPlayerList({me, mate, other});
         quest_ = Load(
             "quests/net.qst",

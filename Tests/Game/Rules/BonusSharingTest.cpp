@@ -88,8 +88,8 @@ protected:
     void List(const Player& player, const WorldVec3& at, int32_t party = 0) {
         PlayerNetBasicInfo entry;
         player.FillNetBasicInfo(entry);
-        entry.position = at;
-        entry.partyId = party;
+        entry.Position = at;
+        entry.PartyId = party;
         server_->AddPlayer(entry);
     }
     static void Die(uint32_t deadId, uint32_t killerId) {
@@ -215,9 +215,9 @@ TEST_F(BonusSharingTest, PartyMembersNearCountOnlyPlacedEntriesWithinTheRadius) 
     const PartyManager& parties = *rules_->GetPartyManager();
     const auto add = [&](uint32_t id, int32_t party, const WorldVec3& at) {
         PlayerNetBasicInfo entry;
-        entry.objectId = id;
-        entry.partyId = party;
-        entry.position = at;
+        entry.PlayerId = id;
+        entry.PartyId = party;
+        entry.Position = at;
         server_->AddPlayer(entry);
     };
     add(1, 1, world_.InA(10, 10));

@@ -46,8 +46,8 @@ TEST_F(InboundInterfaceTest, ARemoteMessageFillsOnlyThePlaceholdersItHasArgument
     texts.ParseLine("tagTwoNames=%t0 met %t1.", "test.txt", LocalizationManager::Table::Main);
     rules_->GetPlayerManagerClient()->SetPlayerList({});
     PlayerNetBasicInfo astrid;
-    astrid.objectId = 4;
-    astrid.name = L"Astrid";
+    astrid.PlayerId = 4;
+    astrid.Name = L"Astrid";
     rules_->GetPlayerManagerClient()->SetPlayerList({astrid});
 
     inbound_->SendRemoteMessage(1, 4, true, "tagTwoNames");

@@ -63,8 +63,8 @@ TEST_F(GameEngineTest, ATaggedMessageShowsTheTagsTextAndWithAPlayerItsName) {
     texts.ParseLine("tagQueueTestNotice=The gate is shut.", "test.txt", LocalizationManager::Table::Main);
     texts.ParseLine("tagQueueTestInvite=%t0 asks to trade.", "test.txt", LocalizationManager::Table::Main);
     PlayerNetBasicInfo astrid;
-    astrid.objectId = 4;
-    astrid.name = L"Astrid";
+    astrid.PlayerId = 4;
+    astrid.Name = L"Astrid";
     rules.GetPlayerManagerClient()->SetPlayerList({astrid});
 
     MessageQueue& queue = rules.GetMessageQueue();

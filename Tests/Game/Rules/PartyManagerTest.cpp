@@ -24,8 +24,8 @@ protected:
     /// Listed on the server, which in single play hands its list to the client at once.
     void Add(uint32_t id, uint32_t party) {
         PlayerNetBasicInfo entry;
-        entry.objectId = id;
-        entry.partyId = static_cast<int32_t>(party);
+        entry.PlayerId = id;
+        entry.PartyId = static_cast<int32_t>(party);
         rules_->GetServerServicesModule()->GetPlayerManager()->AddPlayer(entry);
     }
     int32_t Party(uint32_t id) const { return parties_->GetPartyId(id); }
@@ -86,7 +86,7 @@ TEST_F(PartyManagerTest, OnlyALeaderKicksAndAPartyOfTwoDissolves) {
     EXPECT_EQ(Party(lead), 0) << "the leader alone is in no party";
     // Both lists changed alike.
     for (const PlayerNetBasicInfo& entry : rules_->GetServerServicesModule()->GetPlayerManager()->GetPlayers()) {
-        EXPECT_EQ(entry.partyId, 0);
+        EXPECT_EQ(entry.PartyId, 0);
     }
 }
 

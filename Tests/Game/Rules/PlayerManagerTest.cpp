@@ -9,10 +9,10 @@ namespace {
 
 PlayerNetBasicInfo Entry(uint32_t id, const wchar_t* name, uint32_t level = 1, int32_t party = 0) {
     PlayerNetBasicInfo info;
-    info.objectId = id;
-    info.name = name;
-    info.level = level;
-    info.partyId = party;
+    info.PlayerId = id;
+    info.Name = name;
+    info.PlayerLevel = level;
+    info.PartyId = party;
     return info;
 }
 
@@ -74,7 +74,7 @@ TEST_F(PlayerManagerTest, LeavingRemovesEveryPlayerOfTheSlotByIdOnBothLists) {
     EXPECT_EQ(server_->GetPlayerIds(), (std::vector<uint32_t>{IdOfSlot(0, 1)}));
     EXPECT_EQ(client_->GetPlayerIds(), (std::vector<uint32_t>{IdOfSlot(0, 1), IdOfSlot(5, 1)}));
     ASSERT_EQ(client_->GetPlayers().size(), 1u);
-    EXPECT_EQ(client_->GetPlayers()[0].name, L"Host");
+    EXPECT_EQ(client_->GetPlayers()[0].Name, L"Host");
 
     // SetLocalPlayer repeated lists the id once.
     client_->SetLocalPlayer(IdOfSlot(5, 1));
@@ -106,15 +106,15 @@ TEST_F(PlayerManagerTest, HeartbeatsNeverOverwriteTheLocalEntry) {
     client_->SetPlayerList({Entry(1, L"Me", 4), Entry(2, L"You", 4)});
     client_->SetLocalPlayer(1);
     PlayerNetHeartbeatInfo mine;
-    mine.objectId = 1;
-    mine.level = 30;
+    mine.PlayerId = 1;
+    mine.PlayerLevel = 30;
     PlayerNetHeartbeatInfo yours;
-    yours.objectId = 2;
-    yours.level = 31;
+    yours.PlayerId = 2;
+    yours.PlayerLevel = 31;
     client_->UpdatePlayerInfos({mine, yours});
-    EXPECT_EQ(client_->GetPlayerInfo(1).level, 4u);
-    EXPECT_EQ(client_->GetPlayerInfo(2).level, 31u);
-    EXPECT_EQ(client_->GetPlayerInfo(2).name, L"You");
+    EXPECT_EQ(client_->GetPlayerInfo(1).PlayerLevel, 4);
+    EXPECT_EQ(client_->GetPlayerInfo(2).PlayerLevel, 31);
+    EXPECT_EQ(client_->GetPlayerInfo(2).Name, L"You");
 }
 
 TEST_F(PlayerManagerTest, TheServerSendsThreeHeartbeatRoundsThenTheFullList) {

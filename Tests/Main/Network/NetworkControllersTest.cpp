@@ -230,7 +230,7 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
          [] {
              auto packet = std::make_unique<AllPlayersBasicInfoPacket>();
              packet->Players.resize(1);
-             packet->Players[0].objectId = IdOfSlot(2, 9);
+             packet->Players[0].PlayerId = IdOfSlot(2, 9);
              return packet;
          },
          "only the host sends it"},
@@ -244,8 +244,8 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
         {"a summary of the host's player",
          [] {
              auto packet = std::make_unique<SinglePlayerBasicInfoPacket>();
-             packet->Player.objectId = IdOfSlot(0, 4);
-             packet->Player.name = L"Impostor";
+             packet->Player.PlayerId = IdOfSlot(0, 4);
+             packet->Player.Name = L"Impostor";
              return packet;
          },
          "acts for another machine"},
@@ -278,8 +278,8 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
     }
     // The same summary for the client's own player is taken.
     SinglePlayerBasicInfoPacket own;
-    own.Player.objectId = IdOfSlot(1, 4);
-    own.Player.name = L"Guest";
+    own.Player.PlayerId = IdOfSlot(1, 4);
+    own.Player.Name = L"Guest";
     SendFromClient(own);
     EXPECT_TRUE(PumpUntil([&] { return players->IsPlayer(IdOfSlot(1, 4)); }, 3000));
 }

@@ -355,30 +355,30 @@ TEST_F(OutboundInterfaceTest, MessagesAndPlayerSummaries) {
     EXPECT_EQ(wide->Text, L"The ford is held");
 
     PlayerNetHeartbeatInfo beat;
-    beat.objectId = 0x20000001;
+    beat.PlayerId = 0x20000001;
     outbound_.UpdateSinglePlayerHeartbeat(beat);
     auto single = Arrived<SinglePlayerHeartbeatPacket>();
     ASSERT_NE(single, nullptr);
-    EXPECT_EQ(single->Player.objectId, 0x20000001u);
+    EXPECT_EQ(single->Player.PlayerId, 0x20000001u);
     PlayerNetHeartbeatInfo other = beat;
-    other.objectId = 0x30000001;
+    other.PlayerId = 0x30000001;
     outbound_.UpdateAllPlayersHeartbeat({beat, other});
     auto all = Arrived<AllPlayersHeartbeatPacket>();
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->Players.size(), 2u);
-    EXPECT_EQ(all->Players[1].objectId, 0x30000001u);
+    EXPECT_EQ(all->Players[1].PlayerId, 0x30000001u);
     PlayerNetBasicInfo basic;
-    basic.objectId = 0x20000001;
-    basic.partyId = 0x10000001;
+    basic.PlayerId = 0x20000001;
+    basic.PartyId = 0x10000001;
     outbound_.UpdateSinglePlayerBasicInfo(basic);
     auto info = Arrived<SinglePlayerBasicInfoPacket>();
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->Player.partyId, 0x10000001);
+    EXPECT_EQ(info->Player.PartyId, 0x10000001);
     outbound_.UpdateAllPlayersBasicInfo({basic});
     auto infos = Arrived<AllPlayersBasicInfoPacket>();
     ASSERT_NE(infos, nullptr);
     ASSERT_EQ(infos->Players.size(), 1u);
-    EXPECT_EQ(infos->Players[0].objectId, 0x20000001u);
+    EXPECT_EQ(infos->Players[0].PlayerId, 0x20000001u);
 }
 
 TEST_F(OutboundInterfaceTest, ScriptedQuestMovesCarryTheirCharacterAndFlags) {

@@ -22,25 +22,22 @@ constexpr size_t kRecordNameBytes = 4;
 /// The part every form shares first: id, life, mana and party.
 template <class Walker>
 void WalkVitals(Walker& w, PlayerNetHeartbeatInfo& p, const char* idLabel) {
-    w.UInt32(idLabel, p.objectId);
-    w.Float("Health: ", p.life);
-    w.Float("Maximum Health: ", p.maxLife);
-    w.Float("Mana: ", p.mana);
-    w.Float("Maximum Mana: ", p.maxMana);
-    w.Int32("Party ID: ", p.partyId);
+    w.UInt32(idLabel, p.PlayerId);
+    w.Float("Health: ", p.Health);
+    w.Float("Maximum Health: ", p.MaxHealth);
+    w.Float("Mana: ", p.Mana);
+    w.Float("Maximum Mana: ", p.MaxMana);
+    w.Int32("Party ID: ", p.PartyId);
 }
 
 /// Level, tag, place and effects in the full form of the single-player packets.
 template <class Walker>
 void WalkFullTail(Walker& w, PlayerNetHeartbeatInfo& p) {
-    auto level = static_cast<int32_t>(p.level);
-    w.Int32("Level: ", level);
-    w.String(nullptr, p.className);
-    w.WorldVec3(nullptr, p.position);
-    WalkList(w, false, nullptr, kRecordNameBytes, p.effects, [&w](std::string& name) { w.RecordName(nullptr, name); });
-    if constexpr (Walker::kReading) {
-        p.level = static_cast<uint32_t>(level);
-    }
+    w.Int32("Level: ", p.PlayerLevel);
+    w.String(nullptr, p.ClassTag);
+    w.WorldVec3(nullptr, p.Position);
+    WalkList(w, false, nullptr, kRecordNameBytes, p.StatusEffects,
+             [&w](std::string& name) { w.RecordName(nullptr, name); });
 }
 
 /// The flag byte, then level, tag, place and effects in the compact form of the list packets.
@@ -48,7 +45,7 @@ template <class Walker>
 void WalkCompactTail(Walker& w, PlayerNetHeartbeatInfo& p, bool* isMale) {
     uint8_t flags = 0;
     std::optional<uint8_t> classNumber;
-    auto level = static_cast<int32_t>(p.level);
+    int32_t level = p.PlayerLevel;
     if constexpr (!Walker::kReading) {
         if (isMale != nullptr && *isMale) {
             flags |= PlayerEntryFlags::kIsMale;
@@ -56,7 +53,7 @@ void WalkCompactTail(Walker& w, PlayerNetHeartbeatInfo& p, bool* isMale) {
         if (level < 256) {
             flags |= PlayerEntryFlags::kLevelByte;
         }
-        classNumber = CompactClassNumber(p.className);
+        classNumber = CompactClassNumber(p.ClassTag);
         if (classNumber) {
             flags |= PlayerEntryFlags::kClassNumber;
         }
@@ -78,25 +75,25 @@ void WalkCompactTail(Walker& w, PlayerNetHeartbeatInfo& p, bool* isMale) {
         uint8_t number = classNumber.value_or(0);
         w.UInt8(nullptr, number);
         if constexpr (Walker::kReading) {
-            p.className = ClassTagFromNumber(number);
+            p.ClassTag = ClassTagFromNumber(number);
         }
     } else {
-        w.String(nullptr, p.className);
+        w.String(nullptr, p.ClassTag);
     }
-    w.WorldVec3(nullptr, p.position);
-    WalkList(w, true, nullptr, kRecordNameBytes, p.effects, [&w](std::string& name) { w.RecordName(nullptr, name); });
+    w.WorldVec3(nullptr, p.Position);
+    WalkList(w, true, nullptr, kRecordNameBytes, p.StatusEffects,
+             [&w](std::string& name) { w.RecordName(nullptr, name); });
     if constexpr (Walker::kReading) {
-        p.level = static_cast<uint32_t>(level);
+        p.PlayerLevel = level;
     }
 }
 
 /// The dump of a basic record, in its own order rather than the wire's.
 void DescribeBasicInfo(PacketDescribeWalker& w, PlayerNetBasicInfo& p) {
     w.Indent(2);
-    auto level = static_cast<int32_t>(p.level);
-    w.WString("Player: ", p.name);
-    w.Bool("Is Male: ", p.male);
-    w.Int32("Level: ", level);
+    w.WString("Player: ", p.Name);
+    w.Bool("Is Male: ", p.IsMale);
+    w.Int32("Level: ", p.PlayerLevel);
     WalkVitals(w, p, "Player ID: ");
     w.Indent(0);
 }
@@ -148,8 +145,8 @@ void AllPlayersBasicInfoPacket::Walk(Walker& w) {
             DescribeBasicInfo(w, p);
         } else {
             WalkVitals(w, p, nullptr);
-            w.WString(nullptr, p.name);
-            WalkCompactTail(w, p, &p.male);
+            w.WString(nullptr, p.Name);
+            WalkCompactTail(w, p, &p.IsMale);
         }
     });
 }
@@ -160,8 +157,8 @@ void SinglePlayerBasicInfoPacket::Walk(Walker& w) {
         DescribeBasicInfo(w, Player);
     } else {
         WalkVitals(w, Player, nullptr);
-        w.WString(nullptr, Player.name);
-        w.Bool(nullptr, Player.male);
+        w.WString(nullptr, Player.Name);
+        w.Bool(nullptr, Player.IsMale);
         WalkFullTail(w, Player);
     }
 }

@@ -13,24 +13,26 @@ namespace GAME {
 
 struct PlayerNetHeartbeatInfo {
     /// The player character's object id; its top 4 bits are the owning machine's network slot.
-    uint32_t objectId = 0;
-    float life = 0.0f;
-    float maxLife = 0.0f;
-    float mana = 0.0f;
-    float maxMana = 0.0f;
-    uint32_t level = 0;
+    uint32_t PlayerId = 0;
+    /// Current life, never below 0.
+    float Health = 0.0f;
+    float MaxHealth = 0.0f;
+    /// Current mana, never below 0.
+    float Mana = 0.0f;
+    float MaxMana = 0.0f;
+    int32_t PlayerLevel = 0;
     /// 0 in no party, otherwise the object id of the party's leader.
-    int32_t partyId = 0;
-    WorldVec3 position;
-    /// The title of the mastery combination, empty without a mastery.
-    std::string className;
+    int32_t PartyId = 0;
+    WorldVec3 Position;
+    /// The text tag of the mastery combination's class name ("tagCClass07"), empty without a mastery.
+    std::string ClassTag;
     /// Record names of the skills in effect on the character.
-    std::vector<std::string> effects;
+    std::vector<std::string> StatusEffects;
 };
 
 struct PlayerNetBasicInfo : PlayerNetHeartbeatInfo {
-    std::wstring name;
-    bool male = false;
+    std::wstring Name;
+    bool IsMale = false;
 
     /// Takes over every heartbeat field; name and gender stay.
     void SetHeartbeat(const PlayerNetHeartbeatInfo& heartbeat) {

@@ -390,23 +390,23 @@ void Player::ApplyReplicationData() {
 }
 
 void Player::FillNetBasicInfoCommon(PlayerNetHeartbeatInfo& info) const {
-    info.objectId = GetObjectId();
-    info.life = GetBio().GetCurrentLife();
-    info.maxLife = GetBio().GetStat(4);
-    info.mana = GetBio().GetCurrentMana();
-    info.maxMana = GetBio().GetStat(5);
-    info.level = static_cast<uint32_t>(GetLevel());
-    info.partyId = static_cast<int32_t>(GetPartyId());
-    info.position = GetCoords().GetOrigin();
-    info.className = GetClassTag();
-    info.effects.clear();
-    GetActiveSkillNames(info.effects);
+    info.PlayerId = GetObjectId();
+    info.Health = GetBio().GetCurrentLife();
+    info.MaxHealth = GetBio().GetStat(4);
+    info.Mana = GetBio().GetCurrentMana();
+    info.MaxMana = GetBio().GetStat(5);
+    info.PlayerLevel = GetLevel();
+    info.PartyId = static_cast<int32_t>(GetPartyId());
+    info.Position = GetCoords().GetOrigin();
+    info.ClassTag = GetClassTag();
+    info.StatusEffects.clear();
+    GetActiveSkillNames(info.StatusEffects);
 }
 
 void Player::FillNetBasicInfo(PlayerNetBasicInfo& info) const {
     FillNetBasicInfoCommon(info);
-    info.name = playerName_;
-    info.male = GetGenderProfile() == 1;
+    info.Name = playerName_;
+    info.IsMale = GetGenderProfile() == 1;
 }
 
 } // namespace GAME

@@ -313,15 +313,15 @@ void GameEngine::CollectMapMarkers(std::vector<MapMarker>& out, const WorldFrust
         return;
     }
     const uint32_t local = players->GetLocalPlayerId();
-    const int32_t localParty = players->GetPlayerInfo(local).partyId;
+    const int32_t localParty = players->GetPlayerInfo(local).PartyId;
     for (const PlayerNetBasicInfo& player : players->GetPlayers()) {
         MapMarker marker;
-        const bool mate = player.objectId != local && localParty != 0 && player.partyId == localParty;
+        const bool mate = player.PlayerId != local && localParty != 0 && player.PartyId == localParty;
         marker.kind = mate ? MapMarkerKind::PartyMember : MapMarkerKind::Player;
-        marker.name = player.name;
-        marker.position = player.position;
+        marker.name = player.Name;
+        marker.position = player.Position;
         // A player whose object is in the world here is shown by its own name and where it stands.
-        if (const Player* placed = ObjectManager::Instance().GetObject<Player>(player.objectId);
+        if (const Player* placed = ObjectManager::Instance().GetObject<Player>(player.PlayerId);
             placed != nullptr && placed->IsInWorld()) {
             marker.name = placed->GetDisplayName(false);
             marker.position = placed->GetCoords().GetOrigin();

@@ -34,13 +34,13 @@ const PlayerNetBasicInfo* PartyManager::FindEntry(uint32_t playerId) {
         return nullptr;
     }
     const auto it = std::find_if(entries->begin(), entries->end(),
-                                 [playerId](const PlayerNetBasicInfo& entry) { return entry.objectId == playerId; });
+                                 [playerId](const PlayerNetBasicInfo& entry) { return entry.PlayerId == playerId; });
     return it != entries->end() ? &*it : nullptr;
 }
 
 int32_t PartyManager::GetPartyId(uint32_t playerId) const {
     const PlayerNetBasicInfo* entry = FindEntry(playerId);
-    return entry != nullptr ? entry->partyId : 0;
+    return entry != nullptr ? entry->PartyId : 0;
 }
 
 uint32_t PartyManager::GetPartyIdOrSelf(uint32_t playerId) const {
@@ -54,7 +54,7 @@ bool PartyManager::AreInSameParty(uint32_t a, uint32_t b) const {
     }
     const PlayerNetBasicInfo* first = FindEntry(a);
     const PlayerNetBasicInfo* second = FindEntry(b);
-    return first != nullptr && second != nullptr && first->partyId != 0 && first->partyId == second->partyId;
+    return first != nullptr && second != nullptr && first->PartyId != 0 && first->PartyId == second->PartyId;
 }
 
 int32_t PartyManager::GetPartySize(uint32_t playerId) const {
@@ -65,7 +65,7 @@ int32_t PartyManager::GetPartySize(uint32_t playerId) const {
     const std::vector<PlayerNetBasicInfo>& entries = *Entries();
     return static_cast<int32_t>(
         std::count_if(entries.begin(), entries.end(),
-                      [partyId](const PlayerNetBasicInfo& entry) { return entry.partyId == partyId; }));
+                      [partyId](const PlayerNetBasicInfo& entry) { return entry.PartyId == partyId; }));
 }
 
 void PartyManager::GetPartyMembers(uint32_t playerId, std::vector<uint32_t>& out) const {
@@ -76,8 +76,8 @@ void PartyManager::GetPartyMembers(uint32_t playerId, std::vector<uint32_t>& out
         return;
     }
     for (const PlayerNetBasicInfo& entry : *Entries()) {
-        if (entry.partyId == partyId) {
-            out.push_back(entry.objectId);
+        if (entry.PartyId == partyId) {
+            out.push_back(entry.PlayerId);
         }
     }
 }
@@ -93,7 +93,7 @@ int32_t PartyManager::CountMembersNear(int32_t partyId, const WorldVec3& positio
     int32_t count = 0;
     for (const PlayerNetBasicInfo& entry : *entries) {
         // The difference is infinite when either position has no region.
-        if (entry.partyId == partyId && (entry.position - position).Length() <= radius) {
+        if (entry.PartyId == partyId && (entry.Position - position).Length() <= radius) {
             ++count;
         }
     }
@@ -122,8 +122,8 @@ void PartyManager::NotifyParty(int32_t partyId, uint32_t subjectId, const char* 
     // The list is copied: in single play a message is delivered inside the call.
     const std::vector<PlayerNetBasicInfo> members = *entries;
     for (const PlayerNetBasicInfo& entry : members) {
-        if (entry.partyId == partyId && entry.objectId != subjectId) {
-            network->SendRemoteMessage(entry.objectId, subjectId, true, textTag);
+        if (entry.PartyId == partyId && entry.PlayerId != subjectId) {
+            network->SendRemoteMessage(entry.PlayerId, subjectId, true, textTag);
         }
     }
 }
@@ -153,7 +153,7 @@ void PartyManager::Kick(uint32_t targetId) const {
     NotifyLeave(partyId, targetId);
     const std::vector<PlayerNetBasicInfo>& entries = *Entries();
     const auto members = std::count_if(entries.begin(), entries.end(),
-                                       [partyId](const PlayerNetBasicInfo& entry) { return entry.partyId == partyId; });
+                                       [partyId](const PlayerNetBasicInfo& entry) { return entry.PartyId == partyId; });
     if (members == 2) {
         SetPartyIdEverywhere(localId, 0);
     }
@@ -167,8 +167,8 @@ void PartyManager::PassLeadership(uint32_t formerLeaderId) const {
     }
     std::vector<uint32_t> members;
     for (const PlayerNetBasicInfo& entry : *entries) {
-        if (entry.partyId == static_cast<int32_t>(formerLeaderId) && entry.objectId != formerLeaderId) {
-            members.push_back(entry.objectId);
+        if (entry.PartyId == static_cast<int32_t>(formerLeaderId) && entry.PlayerId != formerLeaderId) {
+            members.push_back(entry.PlayerId);
         }
     }
     if (members.size() == 1) {

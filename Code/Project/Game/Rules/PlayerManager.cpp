@@ -72,7 +72,7 @@ void PlayerManagerClient::SetLocalPlayer(uint32_t playerId) {
         }
         if (const Player* player = FindPlayerCharacter(playerId); player != nullptr) {
             player->FillNetBasicInfo(added);
-            added.objectId = playerId;
+            added.PlayerId = playerId;
             players_.push_back(added);
             addedEntry = true;
         }
@@ -102,7 +102,7 @@ void PlayerManagerClient::RefreshLocalEntry() {
     }
     CriticalSectionLock guard(lock_);
     for (PlayerNetBasicInfo& entry : players_) {
-        if (entry.objectId == local) {
+        if (entry.PlayerId == local) {
             player->FillNetBasicInfo(entry);
         }
     }
@@ -125,8 +125,8 @@ void PlayerManagerClient::SetPlayerList(const std::vector<PlayerNetBasicInfo>& p
         CriticalSectionLock guard(lock_);
         playerIds_.clear();
         for (const PlayerNetBasicInfo& player : players) {
-            if (!IsPlayer(player.objectId)) {
-                playerIds_.push_back(player.objectId);
+            if (!IsPlayer(player.PlayerId)) {
+                playerIds_.push_back(player.PlayerId);
             }
         }
         players_ = players;
@@ -143,7 +143,7 @@ void PlayerManagerClient::PublishPlayerNames() {
     info.ClearPlayerNames();
     CriticalSectionLock guard(lock_);
     for (const PlayerNetBasicInfo& player : players_) {
-        info.AddPlayerName(player.name);
+        info.AddPlayerName(player.Name);
     }
     info.SetNumPlayers(static_cast<uint32_t>(players_.size()));
 }
@@ -151,10 +151,10 @@ void PlayerManagerClient::PublishPlayerNames() {
 void PlayerManagerClient::UpdatePlayerInfos(const std::vector<PlayerNetHeartbeatInfo>& heartbeats) {
     CriticalSectionLock guard(lock_);
     for (const PlayerNetHeartbeatInfo& heartbeat : heartbeats) {
-        if (heartbeat.objectId == localPlayerId_) {
+        if (heartbeat.PlayerId == localPlayerId_) {
             continue;
         }
-        if (PlayerNetBasicInfo* entry = FindEntry(heartbeat.objectId); entry != nullptr) {
+        if (PlayerNetBasicInfo* entry = FindEntry(heartbeat.PlayerId); entry != nullptr) {
             entry->SetHeartbeat(heartbeat);
         }
     }
@@ -172,7 +172,7 @@ void PlayerManagerClient::RemovePlayersOfSlot(int32_t networkSlot) {
         // Ids and entries are removed each by id: an id can be listed before its entry arrives.
         std::erase_if(playerIds_, [networkSlot](uint32_t id) { return NetworkSlotOf(id) == networkSlot; });
         std::erase_if(players_, [networkSlot](const PlayerNetBasicInfo& player) {
-            return NetworkSlotOf(player.objectId) == networkSlot;
+            return NetworkSlotOf(player.PlayerId) == networkSlot;
         });
     }
     if (gGameEngine != nullptr) {
@@ -185,7 +185,7 @@ void PlayerManagerClient::RemovePlayersOfSlot(int32_t networkSlot) {
 void PlayerManagerClient::SetPartyId(uint32_t playerId, int32_t partyId) {
     CriticalSectionLock guard(lock_);
     if (PlayerNetBasicInfo* entry = FindEntry(playerId); entry != nullptr) {
-        entry->partyId = partyId;
+        entry->PartyId = partyId;
     }
 }
 
@@ -228,22 +228,22 @@ PlayerNetBasicInfo PlayerManagerClient::GetPlayerInfo(uint32_t id) const {
 
 std::wstring PlayerManagerClient::GetPlayerName(uint32_t id) const {
     const PlayerNetBasicInfo* entry = FindEntry(id);
-    return entry != nullptr ? entry->name : std::wstring(L"ErrorName");
+    return entry != nullptr ? entry->Name : std::wstring(L"ErrorName");
 }
 
 std::string PlayerManagerClient::GetPlayerClassName(uint32_t id) const {
     const PlayerNetBasicInfo* entry = FindEntry(id);
-    return entry != nullptr ? entry->className : std::string();
+    return entry != nullptr ? entry->ClassTag : std::string();
 }
 
 WorldVec3 PlayerManagerClient::GetPlayerPosition(uint32_t id) const {
     const PlayerNetBasicInfo* entry = FindEntry(id);
-    return entry != nullptr ? entry->position : WorldVec3();
+    return entry != nullptr ? entry->Position : WorldVec3();
 }
 
 std::wstring PlayerManagerClient::GetPlayerLevelText(uint32_t id) const {
     const PlayerNetBasicInfo* entry = FindEntry(id);
-    return entry != nullptr ? Utf8ToWide(Format("%d", static_cast<int32_t>(entry->level))) : std::wstring();
+    return entry != nullptr ? Utf8ToWide(Format("%d", entry->PlayerLevel)) : std::wstring();
 }
 
 uint32_t PlayerManagerClient::FindPlayerIdByName(const std::wstring& name) const {
@@ -255,8 +255,8 @@ uint32_t PlayerManagerClient::FindPlayerIdByName(const std::wstring& name) const
         wanted = wanted.substr(1, wanted.size() - 2);
     }
     for (const PlayerNetBasicInfo& player : players_) {
-        if (SameNameIgnoringCase(player.name, wanted)) {
-            return player.objectId;
+        if (SameNameIgnoringCase(player.Name, wanted)) {
+            return player.PlayerId;
         }
     }
     return 0;
@@ -289,12 +289,12 @@ void PlayerManagerClient::GetLevelStats(PlayerLevelStats& out) const {
 uint32_t PlayerManagerClient::GetPartyLevel(uint32_t playerId) const {
     const PartyManager* parties = gGameEngine != nullptr ? gGameEngine->GetPartyManager() : nullptr;
     const PlayerNetBasicInfo* self = FindEntry(playerId);
-    const int32_t partyId = parties != nullptr ? parties->GetPartyId(playerId) : self != nullptr ? self->partyId : 0;
+    const int32_t partyId = parties != nullptr ? parties->GetPartyId(playerId) : self != nullptr ? self->PartyId : 0;
     uint64_t sum = 0;
     uint32_t count = 0;
     for (const PlayerNetBasicInfo& player : players_) {
-        if (player.partyId == partyId) {
-            sum += player.level;
+        if (player.PartyId == partyId) {
+            sum += static_cast<uint64_t>(std::max(0, player.PlayerLevel));
             ++count;
         }
     }
@@ -306,24 +306,24 @@ uint32_t PlayerManagerClient::GetPartyLevel(uint32_t playerId) const {
 
 void PlayerManagerClient::BanPlayer(const std::wstring& name) {
     for (const PlayerNetBasicInfo& player : players_) {
-        if (player.name != name || FindPlayerCharacter(player.objectId) == nullptr) {
+        if (player.Name != name || FindPlayerCharacter(player.PlayerId) == nullptr) {
             continue;
         }
-        const int32_t slot = NetworkSlotOf(player.objectId);
+        const int32_t slot = NetworkSlotOf(player.PlayerId);
         // TODO(multiplayer): ConnectionManager::BanHost with the slot and the reason "ban".
-        Log(LogLevel::Information, "Banning Host %d (%s)", slot, WideToUtf8(player.name));
+        Log(LogLevel::Information, "Banning Host %d (%s)", slot, WideToUtf8(player.Name));
     }
 }
 
 const PlayerNetBasicInfo* PlayerManagerClient::FindEntry(uint32_t id) const {
     const auto it = std::find_if(players_.begin(), players_.end(),
-                                 [id](const PlayerNetBasicInfo& player) { return player.objectId == id; });
+                                 [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
     return it != players_.end() ? &*it : nullptr;
 }
 
 PlayerNetBasicInfo* PlayerManagerClient::FindEntry(uint32_t id) {
     const auto it = std::find_if(players_.begin(), players_.end(),
-                                 [id](const PlayerNetBasicInfo& player) { return player.objectId == id; });
+                                 [id](const PlayerNetBasicInfo& player) { return player.PlayerId == id; });
     return it != players_.end() ? &*it : nullptr;
 }
 
@@ -344,21 +344,21 @@ PlayerManagerServer::PlayerManagerServer(GameEngineServerServicesModule* owner) 
 PlayerManagerServer::~PlayerManagerServer() = default;
 
 void PlayerManagerServer::AddPlayer(const PlayerNetBasicInfo& player) {
-    if (IsPlayer(player.objectId)) {
+    if (IsPlayer(player.PlayerId)) {
         return;
     }
-    playerIds_.push_back(player.objectId);
+    playerIds_.push_back(player.PlayerId);
     players_.push_back(player);
     GameEngineNetworkInterface* network = CurrentInterface();
     if (network != nullptr) {
         network->UpdateAllPlayersBasicInfo(players_);
     }
     if (gGameEngine != nullptr) {
-        gGameEngine->SendPlayerPortals(player.objectId);
+        gGameEngine->SendPlayerPortals(player.PlayerId);
     }
     for (uint32_t id : playerIds_) {
-        if (id != player.objectId && network != nullptr) {
-            network->SendRemoteMessage(id, player.objectId, true, "tagMessageGameJoin");
+        if (id != player.PlayerId && network != nullptr) {
+            network->SendRemoteMessage(id, player.PlayerId, true, "tagMessageGameJoin");
         }
     }
 }
@@ -382,7 +382,7 @@ void PlayerManagerServer::RemovePlayersOfSlot(int32_t networkSlot) {
     }
     std::erase_if(playerIds_, [networkSlot](uint32_t id) { return NetworkSlotOf(id) == networkSlot; });
     std::erase_if(players_, [networkSlot](const PlayerNetBasicInfo& player) {
-        return NetworkSlotOf(player.objectId) == networkSlot;
+        return NetworkSlotOf(player.PlayerId) == networkSlot;
     });
     if (departing != 0 && gGameEngine != nullptr && gGameEngine->GetPartyManager() != nullptr) {
         gGameEngine->GetPartyManager()->PassLeadership(departing);
@@ -391,7 +391,7 @@ void PlayerManagerServer::RemovePlayersOfSlot(int32_t networkSlot) {
 
 void PlayerManagerServer::UpdatePlayerInfo(const PlayerNetHeartbeatInfo& heartbeat) {
     for (PlayerNetBasicInfo& player : players_) {
-        if (player.objectId == heartbeat.objectId) {
+        if (player.PlayerId == heartbeat.PlayerId) {
             player.SetHeartbeat(heartbeat);
             return;
         }
@@ -400,8 +400,8 @@ void PlayerManagerServer::UpdatePlayerInfo(const PlayerNetHeartbeatInfo& heartbe
 
 void PlayerManagerServer::SetPartyId(uint32_t playerId, int32_t partyId) {
     for (PlayerNetBasicInfo& player : players_) {
-        if (player.objectId == playerId) {
-            player.partyId = partyId;
+        if (player.PlayerId == playerId) {
+            player.PartyId = partyId;
             return;
         }
     }
@@ -493,9 +493,9 @@ void PlayerManagerServer::DistributeBonus(const Bonus& award, const WorldVec3& p
     const std::vector<uint32_t> recipients = playerIds_;
     for (uint32_t playerId : recipients) {
         const auto entry = std::find_if(players_.begin(), players_.end(), [playerId](const PlayerNetBasicInfo& player) {
-            return player.objectId == playerId;
+            return player.PlayerId == playerId;
         });
-        if (entry == players_.end() || !((entry->position - position).Length() < kBonusRadius)) {
+        if (entry == players_.end() || !((entry->Position - position).Length() < kBonusRadius)) {
             continue;
         }
         const int32_t partyId = parties != nullptr ? parties->GetPartyId(playerId) : 0;

@@ -41,12 +41,12 @@ void UISpeakToOptions::Update(uint32_t /*elapsedMs*/) {
     if (gGameEngine != nullptr && gGameEngine->GetPlayerManagerClient() != nullptr) {
         const uint32_t local = gGameEngine->GetLocalPlayerId();
         for (const PlayerNetBasicInfo& player : gGameEngine->GetPlayerManagerClient()->GetPlayers()) {
-            if (player.objectId == local) {
+            if (player.PlayerId == local) {
                 continue;
             }
-            const bool spaced = player.name.find(L' ') != std::wstring::npos;
-            const std::wstring name = spaced ? L"\"" + player.name + L"\"" : player.name;
-            rows_.push_back({kOrange, player.name, commands_[3] + L" " + name, {0.0f, y, w, h}});
+            const bool spaced = player.Name.find(L' ') != std::wstring::npos;
+            const std::wstring name = spaced ? L"\"" + player.Name + L"\"" : player.Name;
+            rows_.push_back({kOrange, player.Name, commands_[3] + L" " + name, {0.0f, y, w, h}});
             y += h;
         }
     }

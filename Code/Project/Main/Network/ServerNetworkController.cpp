@@ -125,9 +125,9 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
     case ToId(PacketType::FrustumUpdate):
         return static_cast<const FrustumUpdatePacket&>(packet).OriginatorHostId != static_cast<int32_t>(sender);
     case ToId(PacketType::SinglePlayerHeartbeat):
-        return !playerOf(static_cast<const SinglePlayerHeartbeatPacket&>(packet).Player.objectId);
+        return !playerOf(static_cast<const SinglePlayerHeartbeatPacket&>(packet).Player.PlayerId);
     case ToId(PacketType::SinglePlayerBasicInfo):
-        return !playerOf(static_cast<const SinglePlayerBasicInfoPacket&>(packet).Player.objectId);
+        return !playerOf(static_cast<const SinglePlayerBasicInfoPacket&>(packet).Player.PlayerId);
     case ToId(PacketType::SpawnPlayer):
         return !playerOf(static_cast<const SpawnPlayerPacket&>(packet).PlayerObjectId.GetObjectId());
     case ToId(PacketType::StartTeleport):

@@ -195,7 +195,7 @@ TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
          [&] {
              auto packet = std::make_unique<AllPlayersBasicInfoPacket>();
              packet->Players.resize(1);
-             packet->Players[0].objectId = otherHero->GetObjectId();
+             packet->Players[0].PlayerId = otherHero->GetObjectId();
              return packet;
          }},
         {"a move of another client's hero", [&] { return moveOf(*otherHero); }},
