@@ -68,8 +68,9 @@ protected:
     /// from the record's "controller" and its skills from its skill slots. It is alive with the
     /// record's life (1000 unless the lines say otherwise) and small bounds, stands at the place facing +z and can
     /// walk and run.
+    /// A unique id, when given, is the monster's before it enters the world, as a level's are.
     Monster* Summon(const std::string& path, const WorldVec3& at, const std::string& lines,
-                    const Team& team = Monsters()) {
+                    const Team& team = Monsters(), const UniqueId& uniqueId = UniqueId()) {
         WriteRecord(path, "Class,Monster,\ncharacterLife,1000,\ncharacterMana,100,\n"
                           "combatManagerRecord,records/combat/hit.dbr,\nunloadedBoundingBoxExtents,0.3,\n"
                           "defaultTeamMajor,TeamMajor_Monster,\n" +
@@ -80,6 +81,9 @@ protected:
             return nullptr;
         }
         made_.push_back(monster);
+        if (!(uniqueId == UniqueId())) {
+            monster->SetUniqueId(uniqueId);
+        }
         monster->SetTeam(team);
         EXPECT_TRUE(gEngine->GetWorld()->AddEntity(monster, WorldCoords(at), true));
         monster->SetSpawnCoords(WorldCoords(at));
