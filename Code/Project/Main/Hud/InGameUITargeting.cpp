@@ -225,6 +225,11 @@ void InGameUI::UpdateAutomaticTarget() {
             return;
         }
         auto* actor = ObjectManager::Instance().GetObject<Actor>(highlight_.GetId());
+        // A thing that has left the world (an item the hero took up, for one) is as gone as one
+        // destroyed: kept at hand, the held action button would go on acting on it and on nothing else.
+        if (actor != nullptr && !actor->IsInWorld()) {
+            actor = nullptr;
+        }
         ShowTargetInfo(actor);
         if (auto* character = dynamic_cast<Character*>(actor); character != nullptr && !IsCharacterAlive(*character)) {
             highlight_.Clear();
