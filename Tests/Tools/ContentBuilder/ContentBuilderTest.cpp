@@ -62,7 +62,6 @@ constexpr std::string_view kTexts = "tagTorch=Torch\ntagCampfire=Camp fire\n";
 
 constexpr std::string_view kRecords = R"(# lights
 [FlameBase]
-Class = "LightTorch"
 description = "tagTorch"
 castsShadows = true
 radius = 6.0
@@ -80,6 +79,11 @@ spare = "Records/Lights/Fire/Campfire.dbr"
 _parent = "records/lights/fire/flamebase.dbr"
 description = "tagCampfire"
 names = ["a", "b"]
+
+[Lantern]
+Class = "LightTorch"
+radius = 4.5
+castsShadows = true
 )";
 
 TEST_F(ContentBuilderTest, RecordsWithInheritanceLoadThroughTheDatabaseArchive) {
@@ -99,7 +103,7 @@ TEST_F(ContentBuilderTest, RecordsWithInheritanceLoadThroughTheDatabaseArchive) 
 
     auto torch = FindTable(archive, "Records/Lights/Fire/Torch.dbr");
     ASSERT_NE(torch, nullptr);
-    EXPECT_STREQ(torch->GetString("Class", ""), "LightTorch");
+    EXPECT_STREQ(torch->GetString("Class", "none"), "none");
     EXPECT_FLOAT_EQ(torch->GetFloat("radius", 0.0f), 7.5f);
     EXPECT_TRUE(torch->GetBool("castsShadows", false));
     EXPECT_EQ(torch->GetInt("count", 0), -3);
@@ -121,6 +125,10 @@ TEST_F(ContentBuilderTest, RecordsWithInheritanceLoadThroughTheDatabaseArchive) 
     EXPECT_EQ(campfire->GetStringAt("names", 1, ""), "b");
     EXPECT_STREQ(campfire->GetString("flickerEquation", ""), "(level*2)+1");
     EXPECT_NE(FindTable(archive, "records/lights/fire/flamebase.dbr"), nullptr);
+    auto lantern = FindTable(archive, "Records/Lights/Fire/Lantern.dbr");
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_STREQ(lantern->GetString("Class", ""), "LightTorch");
+    EXPECT_FLOAT_EQ(lantern->GetFloat("radius", 0.0f), 4.5f);
     EXPECT_EQ(FindTable(archive, "records/lights/fire.dbr"), nullptr);
 }
 
@@ -165,6 +173,13 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
          "Records/Bad.toml:4:", "Light reads it as boolean"},
         {"inherited wrong type", "[Base]\n\n\"color.r\" = 1\n[A]\n_parent = \"Base\"\nClass = \"Light\"\n",
          "Records/Bad.toml:3:", "\"color.r\" holds integer values"},
+        {"key a light never reads", "[A]\nClass = \"LightTorch\"\nradius = 4.0\n\nflicker = 0.5\n",
+         "Records/Bad.toml:5:", "\"flicker\" is read by nothing that loads or uses a record of LightTorch"},
+        {"inherited key nobody reads",
+         "[Base]\ndescription = \"tagTorch\"\n[A]\n_parent = \"Base\"\nClass = \"Light\"\n",
+         "Records/Bad.toml:2:", "\"description\" is read by nothing that loads or uses a record of Light"},
+        {"key a skill's profile never reads", "[A]\nClass = \"Skill\"\nskillMaxLevel = 3\nskillManaCosts = 2.0\n",
+         "Records/Bad.toml:4:", "\"skillManaCosts\" is read by nothing"},
         {"item cost variable", "[A]\nweaponCostEquation = \"itemBaseCost*moonPhase\"\n",
          "Records/Bad.toml:2:", "names the variable moonPhase"},
         {"requirement variable", "[A]\nswordStrengthEquation = \"heroLevel*3\"\n",
@@ -189,13 +204,18 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
 TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {
     Write("Text/Text_EN/UI.txt", kTexts);
     Write("Resource/Items/Axe.msh", "packed as it is");
+    Write("Resource/Creatures/Wolf/Run.anm", "packed as it is");
     Write(
         "Records/Good.toml",
         "[A]\nmesh = \"Items/AXE.msh\"\ngoldAmountEquation = \"(generatorLevel*4)+(averagePlayerLevel*2)\"\n"
         "probabilityToHitEquation = \"[75+offensiveAbilityDV) - defensiveAbilityDV\"\n"
         "weaponCostEquation = \"(itemBaseCost+itemPrefixCost)+damageCount\"\nswordStrengthEquation = \"itemLevel*3\"\n"
         "experienceEquation = \"monsterExperience*2\"\nnumSpawnMinEquation = \"proxyLevel+1\"\n"
-        "[L]\nClass = \"Light\"\nradius = 4.0\ncastsShadows = true\n\"color.r\" = 1.0\n");
+        "[L]\nClass = \"Light\"\nradius = 4.0\ncastsShadows = true\n\"color.r\" = 1.0\n"
+        // Read only by the profile the rules make of a skill's record, not by the skill's own load.
+        "[S]\nClass = \"Skill\"\nskillDisplayName = \"tagTorch\"\nskillMaxLevel = 3\nskillTier = 1\n"
+        // A monster's animation keys are read as it enters play, in ways not run by the builder.
+        "[M]\nClass = \"Monster\"\nunarmedRunAnim = \"Creatures/Wolf/Run.anm\"\n");
     EXPECT_FALSE(Build().empty());
     EXPECT_EQ(Problems(), "");
 }

@@ -208,7 +208,7 @@ public:
                 }
                 entries.push_back(std::move(entry));
             }
-            CheckReadTypes(name, className, entries, sources);
+            CheckReads(name, className, entries, sources);
             writer.AddRecord(name, className, entries);
         }
     }
@@ -335,23 +335,35 @@ private:
 
     /// Loads an object of the record's class from it and refuses each value that the class reads
     /// as another type: the game converts no value, so the object would keep the key's default.
-    void CheckReadTypes(const std::string& name, const std::string& className,
-                        const std::vector<DatabaseWriter::Entry>& entries,
-                        const std::vector<const SourceValue*>& sources) {
+    /// Where everything the game reads from such a record is known, a key nothing reads is
+    /// refused too, since the game would ignore it.
+    void CheckReads(const std::string& name, const std::string& className,
+                    const std::vector<DatabaseWriter::Entry>& entries, const std::vector<const SourceValue*>& sources) {
         if (className.empty()) {
             return;
         }
         std::map<std::string, RecordReadCheck::Read> reads;
-        if (!RecordReadCheck::ReadsOf(name, className, entries, reads)) {
+        const RecordReadCheck::Known known = RecordReadCheck::ReadsOf(name, className, entries, reads);
+        if (known == RecordReadCheck::Known::None) {
             return;
         }
         for (size_t i = 0; i < entries.size(); ++i) {
             const DatabaseWriter::Entry& entry = entries[i];
+            const SourceValue& source = *sources[i];
             const auto read = reads.find(entry.key);
-            if (read == reads.end() || read->second.types.empty() || read->second.types.contains(entry.type)) {
+            if (read == reads.end()) {
+                // The object manager reads the class itself to make the object.
+                if (known == RecordReadCheck::Known::Complete && entry.key != "Class" &&
+                    reported_.insert({&source, className}).second) {
+                    build_.AddProblem(source.file, source.line,
+                                      "\"" + entry.key + "\" is read by nothing that loads or uses a record of " +
+                                          className + ", so the game ignores it");
+                }
                 continue;
             }
-            const SourceValue& source = *sources[i];
+            if (read->second.types.empty() || read->second.types.contains(entry.type)) {
+                continue;
+            }
             if (!reported_.insert({&source, className}).second) {
                 continue; // a parent's value, already refused for another record of this class
             }

@@ -12,8 +12,9 @@
 // makes, a "Class" that no registered class has, a text tag ("tag" and a capital) that the
 // English texts lack, a value of a key ending in "Equation" (or "Equation" and a digit) that the
 // game would not read in full (EquationCheck.h) or that names a variable its owner does not
-// know, text that is not UTF-8, values of a kind a record cannot hold, and a value that the
-// record's class reads as another type (RecordReadCheck.h).
+// know, text that is not UTF-8, values of a kind a record cannot hold, a value that the
+// record's class reads as another type and, for classes whose every read is known, a key that
+// nothing reads (RecordReadCheck.h).
 #pragma once
 
 #include "ContentBuilder.h"

@@ -1,10 +1,14 @@
 #include "RecordReadCheck.h"
 
 #include "Engine/Objects/Object.h"
+#include "Engine/Objects/RTTI_ClassInfo.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Skills/SkillProfile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 namespace GAME {
 
@@ -116,18 +120,67 @@ private:
     std::map<std::string, RecordReadCheck::Read>& reads_;
 };
 
+/// What the game reads from a record of a class after its object has loaded, each through the code
+/// that reads it, for the class and every class below it.
+struct LaterReader {
+    std::string_view className;
+    void (*read)(const LoadTable& record);
+};
+
+constexpr LaterReader kLaterReaders[] = {
+    // The rules keep one profile for each skill record, made from the record the first time a skill
+    // of it is asked for its name, levels, costs or bonuses.
+    {"Skill", [](const LoadTable& record) { SkillProfile().LoadFromRecord(record); }},
+};
+
+/// Classes whose records the game also reads later in ways the builder does not run yet, so that
+/// a key their loads leave alone may still be read: what a key of theirs holds is checked, but not
+/// whether it is read at all.
+constexpr std::string_view kPartlyKnown[] = {
+    // Animation keys by weapon ("unarmedAttackAnim1", "bowRunAnim"), the starting skills, the
+    // chances to equip and drop items and the combat ranges, read as the character enters play.
+    "Character",
+    // The bonuses of an item, read when its seed and affixes are set.
+    "ItemEquipment",
+    // The chests' loot and gold and the shrines' timings, read by their controllers.
+    "FixedItem",
+    // The loot tables' entries, read while loot is made.
+    "LootBase",
+};
+
+/// Whether the class, or a class above it, is named.
+template <class Table, class Name>
+bool NamesClassOrParent(const RTTI_ClassInfo& info, const Table& table, Name name) {
+    for (const RTTI_ClassInfo* node = &info; node != nullptr; node = node->GetParent()) {
+        for (const auto& entry : table) {
+            if (name(entry) == node->GetName()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-bool RecordReadCheck::ReadsOf(const std::string& recordName, const std::string& className,
-                              const std::vector<DatabaseWriter::Entry>& entries, std::map<std::string, Read>& reads) {
+RecordReadCheck::Known RecordReadCheck::ReadsOf(const std::string& recordName, const std::string& className,
+                                                const std::vector<DatabaseWriter::Entry>& entries,
+                                                std::map<std::string, Read>& reads) {
     std::unique_ptr<Object> object = Object::StaticClassInfo().CreateObject(className);
     if (object == nullptr) {
-        return false;
+        return Known::None;
     }
     object->SetObjectName(recordName);
     RecordingTable table(entries, reads);
     object->Load(table);
-    return true;
+    const RTTI_ClassInfo& info = object->GetClassInfo();
+    for (const LaterReader& reader : kLaterReaders) {
+        if (NamesClassOrParent(info, std::span(&reader, 1), [](const LaterReader& r) { return r.className; })) {
+            reader.read(table);
+        }
+    }
+    return NamesClassOrParent(info, kPartlyKnown, [](std::string_view name) { return name; }) ? Known::Some
+                                                                                              : Known::Complete;
 }
 
 } // namespace GAME
