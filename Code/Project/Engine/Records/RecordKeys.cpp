@@ -8,31 +8,41 @@ namespace GAME {
 
 namespace {
 
+struct Registration {
+    RecordKeyDescriber describe = nullptr;
+    RecordKeyScope scope = RecordKeyScope::AddsToParents;
+};
+
 /// Filled by static initialisers, so it is made on first use rather than in file order.
-std::map<std::string, RecordKeyDescriber, std::less<>>& Registry() {
-    static std::map<std::string, RecordKeyDescriber, std::less<>> registry;
+std::map<std::string, Registration, std::less<>>& Registry() {
+    static std::map<std::string, Registration, std::less<>> registry;
     return registry;
 }
 
 } // namespace
 
-void RegisterRecordKeys(std::string_view className, RecordKeyDescriber describe) {
-    Registry().emplace(std::string(className), describe);
+void RegisterRecordKeys(std::string_view className, RecordKeyDescriber describe, RecordKeyScope scope) {
+    Registry().emplace(std::string(className), Registration{describe, scope});
 }
 
 std::vector<RecordKeyRead> RegisteredRecordKeys(std::string_view className) {
     std::vector<RecordKeyRead> reads;
     const auto& registry = Registry();
     if (const auto found = registry.find(className); found != registry.end()) {
-        found->second(reads);
+        found->second.describe(reads);
     }
     return reads;
 }
 
 std::vector<RecordKeyRead> RecordKeysOfClass(const RTTI_ClassInfo& classInfo) {
     std::vector<const RTTI_ClassInfo*> line;
+    const auto& registry = Registry();
     for (const RTTI_ClassInfo* node = &classInfo; node != nullptr; node = node->GetParent()) {
         line.push_back(node);
+        const auto found = registry.find(node->GetName());
+        if (found != registry.end() && found->second.scope == RecordKeyScope::ReplacesParents) {
+            break;
+        }
     }
     std::vector<RecordKeyRead> reads;
     for (auto node = line.rbegin(); node != line.rend(); ++node) {
@@ -44,7 +54,7 @@ std::vector<RecordKeyRead> RecordKeysOfClass(const RTTI_ClassInfo& classInfo) {
 
 std::vector<std::string> ClassesWithRecordKeys() {
     std::vector<std::string> names;
-    for (const auto& [name, describe] : Registry()) {
+    for (const auto& [name, registration] : Registry()) {
         names.push_back(name);
     }
     return names;

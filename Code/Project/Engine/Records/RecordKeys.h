@@ -161,15 +161,20 @@ void DescribeRecordKeys(std::span<const RecordKey<Owner>> table, std::vector<Rec
 /// a function that appends them, under its class name.
 using RecordKeyDescriber = void (*)(std::vector<RecordKeyRead>& reads);
 
+/// Whether an object of a class also reads its parent classes' keys from its own record. Some
+/// classes read only a key or two of their own and take everything else from another record.
+enum class RecordKeyScope { AddsToParents, ReplacesParents };
+
 /// Registers the keys a class reads itself (not those of its parent class). Static initialisers
 /// only; a class registers once.
-void RegisterRecordKeys(std::string_view className, RecordKeyDescriber describe);
+void RegisterRecordKeys(std::string_view className, RecordKeyDescriber describe,
+                        RecordKeyScope scope = RecordKeyScope::AddsToParents);
 
 /// The keys the named class registered for itself; empty when it registered none.
 std::vector<RecordKeyRead> RegisteredRecordKeys(std::string_view className);
 
 /// The keys an object of the class reads from its record: its own and those of every class above
-/// it, the root's first.
+/// it, the root's first, up to the nearest class that replaces its parents' keys.
 std::vector<RecordKeyRead> RecordKeysOfClass(const RTTI_ClassInfo& classInfo);
 
 /// Every class name that registered keys, in name order.
@@ -177,10 +182,10 @@ std::vector<std::string> ClassesWithRecordKeys();
 
 } // namespace GAME
 
-/// At namespace scope in the class's source file: registers `Describe`, a function appending the
-/// keys the class reads, under the class's name.
-#define GAME_REGISTER_RECORD_KEYS(ClassName, Describe)                                                                 \
+/// At namespace scope in the class's source file: registers a function appending the keys the
+/// class reads (and, optionally, its RecordKeyScope) under the class's name.
+#define GAME_REGISTER_RECORD_KEYS(ClassName, ...)                                                                      \
     [[maybe_unused]] static const bool gRecordKeys##ClassName = [] {                                                   \
-        ::GAME::RegisterRecordKeys(#ClassName, Describe);                                                              \
+        ::GAME::RegisterRecordKeys(#ClassName, __VA_ARGS__);                                                           \
         return true;                                                                                                   \
     }()

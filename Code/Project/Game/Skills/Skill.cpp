@@ -5,6 +5,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldCoords.h"
@@ -36,6 +37,7 @@ const SkillProfile& FallbackProfile() {
     return profile;
 }
 
+constexpr const char* kDistanceProfileKey = "distanceProfile";
 constexpr const char* kDistanceProfileNames[] = {"Melee", "Short", "Moderate", "Long", "Maximum"};
 
 void DestroyById(uint32_t& id) {
@@ -88,7 +90,28 @@ void ForEachModifier(const std::vector<uint32_t>& ids, Call call) {
 
 } // namespace
 
-Skill::Skill() = default;
+std::span<const RecordKey<Skill>> Skill::RecordKeys() {
+    static constexpr RecordKey<Skill> kKeys[] = {
+        {"selectTarget", &Skill::selectTarget_, false},
+    };
+    return kKeys;
+}
+
+namespace {
+
+/// The base skill's own keys; the shared profile's keys are read by the profile.
+void DescribeSkillKeys(std::vector<RecordKeyRead>& reads) {
+    DescribeRecordKeys(Skill::RecordKeys(), reads);
+    reads.push_back({kDistanceProfileKey, LoadTableBinary::ValueType::String});
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Skill, DescribeSkillKeys);
+
+Skill::Skill() {
+    SetRecordDefaults(RecordKeys(), *this);
+}
 
 uint32_t Skill::NewSeed() {
     return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
@@ -123,8 +146,9 @@ void Skill::Load(const LoadTable& record) {
 
 void Skill::Initialize(const LoadTable& record) {
     profile_ = gGameEngine != nullptr ? gGameEngine->GetOrCreateSkillProfile(nameHash_, record) : nullptr;
-    selectTarget_ = record.GetBool("selectTarget", false);
-    const std::string distance = record.GetString("distanceProfile", "");
+    ReadRecordKeys(RecordKeys(), record, *this);
+    // A name that is none of the profiles keeps the one the skill has.
+    const std::string distance = record.GetString(kDistanceProfileKey, "");
     for (size_t i = 0; i < std::size(kDistanceProfileNames); ++i) {
         if (distance == kDistanceProfileNames[i]) {
             distanceProfile_ = static_cast<SkillDistanceProfile>(i);

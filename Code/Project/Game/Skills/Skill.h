@@ -18,6 +18,7 @@
 #include "Utility/Hash/MD5.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ class CharacterStats;
 class CombatAttributeAccumulator;
 class Entity;
 class LoadTable;
+template <class Owner>
+class RecordKey;
 class Object;
 class ProjectileBase;
 class Prop;
@@ -93,6 +96,8 @@ public:
 
     /// Digests the normalised record name, then `Initialize`.
     void Load(const LoadTable& record) override;
+    /// The keys the base skill reads straight into its members, with their defaults.
+    static std::span<const RecordKey<Skill>> RecordKeys();
     void LoadFromRecord(const LoadTable& record) { Load(record); }
 
     /// Detaches each prop from its parent and destroys it.
@@ -420,7 +425,7 @@ protected:
     bool wrongWeapon_ = false;
     bool needsDualWield_ = false;
     SkillDistanceProfile distanceProfile_ = SkillDistanceProfile::Melee;
-    bool selectTarget_ = false;
+    bool selectTarget_{};
     SkillState state_;
     SkillActiveState activeState_;
     bool fallBackWhenOutOfMana_ = false;

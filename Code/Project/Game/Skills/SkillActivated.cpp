@@ -9,6 +9,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Game/Characters/Bonus.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
@@ -135,15 +136,33 @@ float RandFraction() {
 
 // ---- SkillActivated ------------------------------------------------------------------------------
 
+std::span<const RecordKey<SkillActivated>> SkillActivated::RecordKeys() {
+    static constexpr RecordKey<SkillActivated> kKeys[] = {
+        {"cameraShakeDurationSecs", &SkillActivated::cameraShakeDuration_, 0.0f},
+        {"cameraShakeAmplitude", &SkillActivated::cameraShakeAmplitude_, 0.0f},
+    };
+    return kKeys;
+}
+
+namespace {
+
+void DescribeSkillActivatedKeys(std::vector<RecordKeyRead>& reads) {
+    DescribeRecordKeys(SkillActivated::RecordKeys(), reads);
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(SkillActivated, DescribeSkillActivatedKeys);
+
 SkillActivated::SkillActivated() {
     kindLabel_ = "^bActivated Skill";
     startsCooldown_ = true;
+    SetRecordDefaults(RecordKeys(), *this);
 }
 
 void SkillActivated::Initialize(const LoadTable& record) {
     Skill::Initialize(record);
-    cameraShakeDuration_ = record.GetFloat("cameraShakeDurationSecs", 0.0f);
-    cameraShakeAmplitude_ = record.GetFloat("cameraShakeAmplitude", 0.0f);
+    ReadRecordKeys(RecordKeys(), record, *this);
 }
 
 SkillServicesBase* SkillActivated::GetServices() const {

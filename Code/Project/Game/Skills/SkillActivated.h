@@ -93,6 +93,7 @@ public:
 
     /// The skill load, then the camera shake keys.
     void Initialize(const LoadTable& record) override;
+    static std::span<const RecordKey<SkillActivated>> RecordKeys();
     /// Creates a weapon projectile: what a received projectile command runs.
     void CreateProjectile(Character& owner, const WorldCoords& launchCoords, uint32_t targetId,
                           const WorldVec3& targetPosition, uint32_t weaponId, uint32_t projectileId, uint32_t seed,
@@ -183,8 +184,8 @@ protected:
                                const ProjectileLaunchInfo& info, uint32_t seed);
 
     SkillActivationKind activationKind_ = SkillActivationKind::Plain;
-    float cameraShakeDuration_ = 0.0f;
-    float cameraShakeAmplitude_ = 0.0f;
+    float cameraShakeDuration_{};
+    float cameraShakeAmplitude_{};
 };
 
 /// The weapon attacks: attack animation at the attack speed, swing trails and sounds.

@@ -4,6 +4,7 @@
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Records/TableDepot.h"
 #include "Game/Characters/Character.h"
 #include "Game/Rules/GameEngine.h"
@@ -360,9 +361,24 @@ Skill_AttackProjectileDebuf::Skill_AttackProjectileDebuf() {
     displayEnabled_ = false;
 }
 
+namespace {
+
+constexpr const char* kProjectileNamesKey = "projectileNames";
+constexpr const char* kDebufBuffKey = "buffSkillName";
+
+void DescribeProjectileDebufKeys(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kProjectileNamesKey, LoadTableBinary::ValueType::String});
+    reads.push_back({kDebufBuffKey, LoadTableBinary::ValueType::String});
+}
+
+} // namespace
+
+// Its own record gives the projectiles and names the buff skill; the rest comes from that record.
+GAME_REGISTER_RECORD_KEYS(Skill_AttackProjectileDebuf, DescribeProjectileDebufKeys, RecordKeyScope::ReplacesParents);
+
 void Skill_AttackProjectileDebuf::Load(const LoadTable& record) {
-    record.GetStringArray("projectileNames", projectileNames_);
-    buffSkillName_ = record.GetString("buffSkillName", "");
+    record.GetStringArray(kProjectileNamesKey, projectileNames_);
+    buffSkillName_ = record.GetString(kDebufBuffKey, "");
     BorrowIdentity(*this, buffSkillName_, nameHash_);
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerCombat.h"
 #include "Game/Characters/Character.h"
@@ -355,18 +356,36 @@ Skill_AttackSpellChaos::Skill_AttackSpellChaos() {
     kindLabel_ = "^bChaos Spell Attack";
     canBePrimaryAttack_ = false;
     canBeOnSkillButton_ = true;
+    SetRecordDefaults(RecordKeys(), *this);
 }
 
 Skill_AttackSpellChaos::~Skill_AttackSpellChaos() {
     RemoveBeam();
 }
 
+std::span<const RecordKey<Skill_AttackSpellChaos>> Skill_AttackSpellChaos::RecordKeys() {
+    static constexpr RecordKey<Skill_AttackSpellChaos> kKeys[] = {
+        {"maxDistance", &Skill_AttackSpellChaos::maxDistance_, 0.0f},
+        {"headVelocity", &Skill_AttackSpellChaos::headVelocity_, 0.0f},
+        {"tailVelocity", &Skill_AttackSpellChaos::tailVelocity_, 0.0f},
+        {"chaosBeamName", &Skill_AttackSpellChaos::chaosBeamName_, ""},
+    };
+    return kKeys;
+}
+
+namespace {
+
+void DescribeChaosKeys(std::vector<RecordKeyRead>& reads) {
+    DescribeRecordKeys(Skill_AttackSpellChaos::RecordKeys(), reads);
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Skill_AttackSpellChaos, DescribeChaosKeys);
+
 void Skill_AttackSpellChaos::Initialize(const LoadTable& record) {
     SkillActivatedSpell::Initialize(record);
-    maxDistance_ = record.GetFloat("maxDistance", 0.0f);
-    headVelocity_ = record.GetFloat("headVelocity", 0.0f);
-    tailVelocity_ = record.GetFloat("tailVelocity", 0.0f);
-    chaosBeamName_ = record.GetString("chaosBeamName", "");
+    ReadRecordKeys(RecordKeys(), record, *this);
 }
 
 void Skill_AttackSpellChaos::RemoveBeam() {
@@ -512,8 +531,21 @@ Skill_AttackBuff::Skill_AttackBuff() {
     displayEnabled_ = false;
 }
 
+namespace {
+
+constexpr const char* kAttackBuffKey = "buffSkillName";
+
+void DescribeAttackBuffKeys(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kAttackBuffKey, LoadTableBinary::ValueType::String});
+}
+
+} // namespace
+
+// Its own record names the buff skill; everything else comes from that record.
+GAME_REGISTER_RECORD_KEYS(Skill_AttackBuff, DescribeAttackBuffKeys, RecordKeyScope::ReplacesParents);
+
 void Skill_AttackBuff::Load(const LoadTable& record) {
-    buffSkillName_ = record.GetString("buffSkillName", "");
+    buffSkillName_ = record.GetString(kAttackBuffKey, "");
     BorrowIdentity(*this, buffSkillName_, nameHash_);
 }
 

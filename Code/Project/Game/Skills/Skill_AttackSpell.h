@@ -101,6 +101,7 @@ public:
     ~Skill_AttackSpellChaos() override;
 
     void Initialize(const LoadTable& record) override;
+    static std::span<const RecordKey<Skill_AttackSpellChaos>> RecordKeys();
     void ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
                        const WorldVec3& targetPosition) override;
     void ExecuteAttack(Character& owner, const std::vector<uint32_t>& targetIds, const WorldVec3& position,
@@ -118,9 +119,9 @@ public:
 private:
     void RemoveBeam();
 
-    float maxDistance_ = 0.0f;
-    float headVelocity_ = 0.0f;
-    float tailVelocity_ = 0.0f;
+    float maxDistance_{};
+    float headVelocity_{};
+    float tailVelocity_{};
     std::string chaosBeamName_;
     uint32_t beamTargetId_ = 0;
     BeamState beamState_ = BeamState::Idle;

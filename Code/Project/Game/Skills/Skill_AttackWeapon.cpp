@@ -2,6 +2,7 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/GameEngine.h"
@@ -129,14 +130,32 @@ void Skill_AttackWeapon::ActivateSkill(Character& character, const Md5Digest& ev
 
 // ---- Skill_AttackWeaponRangedSpread --------------------------------------------------------------
 
+std::span<const RecordKey<Skill_AttackWeaponRangedSpread>> Skill_AttackWeaponRangedSpread::RecordKeys() {
+    static constexpr RecordKey<Skill_AttackWeaponRangedSpread> kKeys[] = {
+        {"driftMin", &Skill_AttackWeaponRangedSpread::driftMin_, 0.5f},
+        {"driftMax", &Skill_AttackWeaponRangedSpread::driftMax_, 2.0f},
+    };
+    return kKeys;
+}
+
+namespace {
+
+void DescribeRangedSpreadKeys(std::vector<RecordKeyRead>& reads) {
+    DescribeRecordKeys(Skill_AttackWeaponRangedSpread::RecordKeys(), reads);
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Skill_AttackWeaponRangedSpread, DescribeRangedSpreadKeys);
+
 Skill_AttackWeaponRangedSpread::Skill_AttackWeaponRangedSpread() {
     kindLabel_ = "^bWeapon Attack - Ranged Spread";
+    SetRecordDefaults(RecordKeys(), *this);
 }
 
 void Skill_AttackWeaponRangedSpread::Initialize(const LoadTable& record) {
     Skill_AttackWeapon::Initialize(record);
-    driftMin_ = record.GetFloat("driftMin", 0.5f);
-    driftMax_ = record.GetFloat("driftMax", 2.0f);
+    ReadRecordKeys(RecordKeys(), record, *this);
 }
 
 bool Skill_AttackWeaponRangedSpread::LaunchProjectiles(Character& character, const WorldCoords& launchCoords,

@@ -45,12 +45,13 @@ public:
     Skill_AttackWeaponRangedSpread();
 
     void Initialize(const LoadTable& record) override;
+    static std::span<const RecordKey<Skill_AttackWeaponRangedSpread>> RecordKeys();
     bool LaunchProjectiles(Character& character, const WorldCoords& launchCoords, uint32_t targetId,
                            const WorldVec3& targetPosition, uint32_t weaponId) override;
 
 private:
-    float driftMin_ = 0.5f;
-    float driftMax_ = 2.0f;
+    float driftMin_{};
+    float driftMax_{};
 };
 
 /// A melee attack whose charged strike also fires the melee modifier skills.

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
 #include "Game/Rules/GameEngine.h"
@@ -61,8 +62,22 @@ Skill_BuffRadius::Skill_BuffRadius() {
     displayEnabled_ = false;
 }
 
+namespace {
+
+constexpr const char* kBuffSkillKey = "buffSkillName";
+
+/// What the radius and other-buff kinds read from their own record: only the buff skill's name.
+void DescribeBuffNameKey(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kBuffSkillKey, LoadTableBinary::ValueType::String});
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Skill_BuffRadius, DescribeBuffNameKey, RecordKeyScope::ReplacesParents);
+GAME_REGISTER_RECORD_KEYS(Skill_BuffOther, DescribeBuffNameKey, RecordKeyScope::ReplacesParents);
+
 void Skill_BuffRadius::Load(const LoadTable& record) {
-    buffName_ = record.GetString("buffSkillName", "");
+    buffName_ = record.GetString(kBuffSkillKey, "");
     NormalizePath(buffName_);
     isDebuff_ = BorrowIdentity(*this, buffName_, nameHash_).GetBool("debufSkill", false);
 }
@@ -352,7 +367,7 @@ Skill_BuffOther::Skill_BuffOther() {
 }
 
 void Skill_BuffOther::Load(const LoadTable& record) {
-    buffName_ = record.GetString("buffSkillName", "");
+    buffName_ = record.GetString(kBuffSkillKey, "");
     NormalizePath(buffName_);
     BorrowIdentity(*this, buffName_, nameHash_);
 }

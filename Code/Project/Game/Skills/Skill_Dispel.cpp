@@ -2,6 +2,7 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatAttributeAccumulator.h"
@@ -115,9 +116,21 @@ Skill_RefreshCooldown::Skill_RefreshCooldown() {
     displayEnabled_ = false;
 }
 
+namespace {
+
+constexpr const char* kRefreshTimeKey = "refreshTime";
+
+void DescribeRefreshCooldownKeys(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kRefreshTimeKey, LoadTableBinary::ValueType::Float});
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Skill_RefreshCooldown, DescribeRefreshCooldownKeys);
+
 void Skill_RefreshCooldown::Initialize(const LoadTable& record) {
     SkillActivatedBuffSelf::Initialize(record);
-    record.GetFloatArray("refreshTime", refreshTimes_);
+    record.GetFloatArray(kRefreshTimeKey, refreshTimes_);
 }
 
 int32_t Skill_RefreshCooldown::GetRefreshMs(int32_t level) const {

@@ -4,6 +4,7 @@
 #include "Engine/Effects/Lightning.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
@@ -363,8 +364,27 @@ SkillSecondary_BuffRadius::SkillSecondary_BuffRadius() {
     kindLabel_ = "^bSecondary Buff Other in Radius";
 }
 
+namespace {
+
+constexpr const char* kSecondaryBuffKey = "buffSkillName";
+constexpr const char* kPetSkillKey = "petSkillName";
+
+void DescribeSecondaryBuffKeys(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kSecondaryBuffKey, LoadTableBinary::ValueType::String});
+}
+
+void DescribePetModifierKeys(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kPetSkillKey, LoadTableBinary::ValueType::String});
+}
+
+} // namespace
+
+// Both read a name from their own record and take everything else from the record it names.
+GAME_REGISTER_RECORD_KEYS(SkillSecondary_BuffRadius, DescribeSecondaryBuffKeys, RecordKeyScope::ReplacesParents);
+GAME_REGISTER_RECORD_KEYS(SkillSecondary_PetModifier, DescribePetModifierKeys, RecordKeyScope::ReplacesParents);
+
 void SkillSecondary_BuffRadius::Load(const LoadTable& record) {
-    buffSkillName_ = record.GetString("buffSkillName", "");
+    buffSkillName_ = record.GetString(kSecondaryBuffKey, "");
     NormalizePath(buffSkillName_);
     BorrowIdentity(*this, buffSkillName_, nameHash_);
 }
@@ -487,11 +507,11 @@ SkillSecondary_PetModifier::SkillSecondary_PetModifier() {
 }
 
 void SkillSecondary_PetModifier::Load(const LoadTable& record) {
-    petSkillName_ = record.GetString("petSkillName", "");
+    petSkillName_ = record.GetString(kPetSkillKey, "");
     NormalizePath(petSkillName_);
     ObjectManager& objects = ObjectManager::Instance();
     const LoadTable& petRecord = petSkillName_.empty() ? objects.GetLoadTable("") : objects.LoadTable(petSkillName_);
-    const std::string buffName = petRecord.GetString("buffSkillName", "");
+    const std::string buffName = petRecord.GetString(kSecondaryBuffKey, "");
     BorrowIdentity(*this, buffName.empty() ? petSkillName_ : buffName, nameHash_);
 }
 
