@@ -2,7 +2,9 @@
 
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
+#include "Engine/Water/WaterManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 
@@ -80,14 +82,14 @@ void CollectReflectionPlanes(ReflectionPlaneList& list, const ReflectionView& vi
         regions.push_back(view.region);
     }
     for (Region* region : regions) {
-        if (region->GetLevel(true) == nullptr) {
+        Level* level = region->GetLevel(true);
+        WaterManager* water = level != nullptr ? level->GetWater() : nullptr;
+        if (water == nullptr) {
             continue;
         }
         ConvexVolume local = volume;
         local.Transform(view.region->GetTransformTo(region));
-        // TODO(water): the level's water files its surfaces and visible pieces into the list.
-        (void)local;
-        (void)list;
+        water->CollectReflections(list, region, local);
     }
 }
 

@@ -49,7 +49,7 @@ WaterManager::~WaterManager() {
 void WaterManager::Initialize(uint32_t sizeX, uint32_t sizeZ, TerrainBase* terrain, GridRegion* gridRegion) {
     terrain_ = terrain;
     gridRegion_ = gridRegion;
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = GetGraphicsEngine();
     RenderDevice* device = graphics != nullptr ? graphics->GetRenderDevice() : nullptr;
     if (device == nullptr) {
         return;
@@ -519,7 +519,7 @@ void WaterManager::LoadSplashEffects() {
 }
 
 void WaterManager::LoadResources() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = GetGraphicsEngine();
     if (graphics == nullptr) {
         return;
     }
@@ -534,7 +534,7 @@ void WaterManager::LoadResources() {
 }
 
 void WaterManager::ReleaseResources() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = GetGraphicsEngine();
     for (GraphicsTexture*& texture : waveTextures_) {
         if (texture != nullptr && graphics != nullptr) {
             graphics->UnloadTexture(texture);

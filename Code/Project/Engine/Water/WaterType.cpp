@@ -103,7 +103,7 @@ void WaterType::Write(BinaryWriter& writer) const {
 }
 
 void WaterType::LoadTextures() {
-    GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr;
+    GraphicsEngine* graphics = GetGraphicsEngine();
     if (graphics == nullptr) {
         return;
     }
@@ -117,7 +117,7 @@ void WaterType::LoadTextures() {
 
 void WaterType::ReleaseTextures() {
     if (skyTexture_ != nullptr) {
-        if (GraphicsEngine* graphics = gEngine != nullptr ? gEngine->GetGraphicsEngine() : nullptr) {
+        if (GraphicsEngine* graphics = GetGraphicsEngine()) {
             graphics->UnloadTexture(skyTexture_);
         }
         skyTexture_ = nullptr;
