@@ -44,7 +44,7 @@ void HudBarManagerBase::DrawBelow(GraphicsCanvas& canvas, Vec2 origin, const Rec
     DrawCentred(canvas, fontStyle_, colour_, point, text);
 }
 
-void HealthBarManager::Render(GraphicsCanvas& canvas, Vec2 origin, float /*unused*/, const Rect& rect) {
+void HealthBarManager::Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) {
     const Player* player = FindTarget();
     if (player == nullptr) {
         return;
@@ -63,7 +63,7 @@ float HealthBarManager::GetFraction() const {
     return maximum > 0.0f ? player->GetLife() / maximum : 0.0f;
 }
 
-void ManaBarManager::Render(GraphicsCanvas& canvas, Vec2 origin, float /*unused*/, const Rect& rect) {
+void ManaBarManager::Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) {
     const Player* player = FindTarget();
     if (player == nullptr) {
         return;
@@ -92,7 +92,7 @@ float ManaBarManager::GetSecondaryFraction() const {
     return maximum > 0.0f ? player->GetAttribute(kReservedManaAttribute) / maximum : 0.0f;
 }
 
-void ExperienceBarManager::Render(GraphicsCanvas& canvas, Vec2 origin, float /*unused*/, const Rect& rect) {
+void ExperienceBarManager::Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) {
     const Player* player = FindTarget();
     if (player == nullptr) {
         return;
@@ -124,7 +124,7 @@ Vec2 RenderString::TextPoint(Vec2 origin, const Rect& rect) const {
     return point;
 }
 
-void RenderString::Render(GraphicsCanvas& canvas, Vec2 origin, float /*unused*/, const Rect& rect) {
+void RenderString::Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) {
     RenderTag(canvas, origin, tag_, rect);
 }
 

@@ -33,7 +33,7 @@ protected:
 /// "LifeDisplayFormat" with the life for display and the maximum life.
 class HealthBarManager : public HudBarManagerBase {
 public:
-    void Render(GraphicsCanvas& canvas, Vec2 origin, float unused, const Rect& rect) override;
+    void Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) override;
     /// Life / maximum life; 0 with no player or no maximum.
     float GetFraction() const;
 };
@@ -41,7 +41,7 @@ public:
 /// "ManaDisplayFormat" with the mana, the maximum mana and the reserved mana.
 class ManaBarManager : public HudBarManagerBase {
 public:
-    void Render(GraphicsCanvas& canvas, Vec2 origin, float unused, const Rect& rect) override;
+    void Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) override;
     /// Mana / maximum mana; 0 with no player or no maximum.
     float GetFraction() const;
     /// The reserved mana (character attribute 8) / maximum mana, for the reserve bar.
@@ -51,7 +51,7 @@ public:
 /// "ExperienceDisplayFormat" with the experience and the experience of the next level.
 class ExperienceBarManager : public HudBarManagerBase {
 public:
-    void Render(GraphicsCanvas& canvas, Vec2 origin, float unused, const Rect& rect) override;
+    void Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) override;
     /// The progress through the current level; 100 (a full bar) at the level cap.
     float GetFraction() const;
 };
@@ -61,7 +61,7 @@ public:
 class RenderString : public UIRollOverRenderFunction {
 public:
     void SetTextTag(const std::string& tag) { tag_ = tag; }
-    void Render(GraphicsCanvas& canvas, Vec2 origin, float unused, const Rect& rect) override;
+    void Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) override;
     /// Renders the given tag.
     void RenderTag(GraphicsCanvas& canvas, Vec2 origin, const std::string& tag, const Rect& rect) const;
 

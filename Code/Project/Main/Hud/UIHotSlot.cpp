@@ -392,7 +392,7 @@ void UIHotSlot::OnButtonEvent(int32_t kind, UIButton* button) {
     }
 }
 
-void UIHotSlot::Render(GraphicsCanvas& canvas, Vec2 origin, float /*unused*/, const Rect& rect) {
+void UIHotSlot::Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) {
     const HotSlotOption* option = ResolveOption();
     if (option == nullptr || fontStyle_ == nullptr) {
         return;

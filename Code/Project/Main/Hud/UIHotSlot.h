@@ -73,7 +73,7 @@ public:
     virtual void SetInGameUI(InGameUI* inGameUI) { inGameUI_ = inGameUI; }
     void OnButtonEvent(int32_t kind, UIButton* button) override;
     /// The option's name 50 units above the slot's centre.
-    void Render(GraphicsCanvas& canvas, Vec2 origin, float unused, const Rect& rect) override;
+    void Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& rect) override;
     virtual bool IsPending() const;
     virtual void Activate(bool allowTargeting, uint64_t touch);
     virtual int32_t GetState() const;

@@ -154,7 +154,7 @@ private:
 class UIRollOverRenderFunction {
 public:
     virtual ~UIRollOverRenderFunction() = default;
-    virtual void Render(GraphicsCanvas& canvas, Vec2 origin, float unused, const Rect& host) = 0;
+    virtual void Render(GraphicsCanvas& canvas, Vec2 origin, const Rect& host) = 0;
     /// Nothing for an empty name; otherwise takes the style and its colour.
     void SetFontStyle(const std::string& styleName);
 
