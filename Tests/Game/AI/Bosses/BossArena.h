@@ -67,13 +67,15 @@ protected:
     /// A monster made from a record written for it, as a level spawns one: its controller comes
     /// from the record's "controller" and its skills from its skill slots. It is alive with the
     /// record's life (1000 unless the lines say otherwise) and small bounds, stands at the place facing +z and can
-    /// walk and run.
+    /// walk and run. A boss of its own class names it.
     /// A unique id, when given, is the monster's before it enters the world, as a level's are.
     Monster* Summon(const std::string& path, const WorldVec3& at, const std::string& lines,
-                    const Team& team = Monsters(), const UniqueId& uniqueId = UniqueId()) {
-        WriteRecord(path, "Class,Monster,\ncharacterLife,1000,\ncharacterMana,100,\n"
-                          "combatManagerRecord,records/combat/hit.dbr,\nunloadedBoundingBoxExtents,0.3,\n"
-                          "defaultTeamMajor,TeamMajor_Monster,\n" +
+                    const Team& team = Monsters(), const UniqueId& uniqueId = UniqueId(),
+                    const std::string& className = "Monster") {
+        WriteRecord(path, "Class," + className +
+                              ",\ncharacterLife,1000,\ncharacterMana,100,\n"
+                              "combatManagerRecord,records/combat/hit.dbr,\nunloadedBoundingBoxExtents,0.3,\n"
+                              "defaultTeamMajor,TeamMajor_Monster,\n" +
                               lines);
         auto* monster = ObjectManager::Instance().CreateObjectFromFile<Monster>(path);
         EXPECT_NE(monster, nullptr) << path;
