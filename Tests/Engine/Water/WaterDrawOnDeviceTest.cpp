@@ -9,6 +9,7 @@
 #include "Engine/Water/WaterLayer.h"
 #include "Engine/Water/WaterManager.h"
 #include "Engine/Water/WaterRenderInterface.h"
+#include "Engine/Water/WaterRippleSet.h"
 #include "Engine/Water/WaterType.h"
 #include "Tests/Engine/Scene/SceneFixture.h"
 #include "Tests/Support/BuiltData.h"
@@ -196,6 +197,33 @@ TEST_F(WaterDrawOnDevice, WithReflectionsOnTheLakeMirrorsABoxOverIt) {
     EXPECT_GT(beside[2], image[2] + 10);
     EndReflectionFrame(planes);
     EXPECT_EQ(GLContext::GLError(), 0u);
+}
+
+} // namespace
+} // namespace GAME::Testing
+
+namespace GAME::Testing {
+namespace {
+
+TEST_F(WaterDrawOnDevice, ASplashRingsTheSurfaceUnlessTooDeepOrTooWeak) {
+    MakeLake(kBlue);
+    const auto active = [this] {
+        int n = 0;
+        for (const WaterRippleSet::Ripple& r : water_->GetRippleSet().GetRipples()) {
+            n += r.active ? 1 : 0;
+        }
+        return n;
+    };
+    water_->Splash({4, kHeight + 1.0f, 4}, 1, 1.0f, 1.0f);
+    ASSERT_EQ(active(), 1);
+    const WaterRippleSet::Ripple& ring = water_->GetRippleSet().GetRipples()[0];
+    EXPECT_FLOAT_EQ(ring.center.y, kHeight + 0.01f);
+    EXPECT_NEAR(ring.finalRadius, 4.0f, 0.2f);
+    EXPECT_NEAR(ring.radius, 0.5f, 0.2f);
+    water_->Splash({4, kHeight - 3.0f, 4}, 3, 1.0f, 1.0f);
+    water_->Splash({4, kHeight, 4}, 2, 1.0f, 0.5f);
+    water_->Splash({30, kHeight, 4}, 2, 1.0f, 1.0f);
+    EXPECT_EQ(active(), 1);
 }
 
 } // namespace
