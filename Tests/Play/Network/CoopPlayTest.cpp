@@ -135,10 +135,11 @@ TEST(Play, Coop) {
 
 // A host and two clients play the start of the sample game together. The host opens the chest by
 // the well while both clients stand by, and both reach for the first thing it gives; one of them
-// ends up with it. One client then goes up to the copse in the fields to fell a wolf with the
-// action button while the others watch from the edge of the fields: the wolf falls on every
-// machine and what it left lies on every machine. After the quiet wait every machine agrees with
-// the host's. Then the process of the client who got the item is killed, and started again alone
+// ends up with it. One client then buys from the smith through the host's market and goes up to
+// the copse in the fields to fell a wolf with the action button while the others watch from the
+// edge of the fields: the wolf falls on every machine and what it left lies on every machine.
+// After the quiet wait every machine agrees with the host's, and the host knows what the client
+// bought and the gold it has left. Then the process of the client who got the item is killed, and started again alone
 // on its own documents it finds its hero as of the last save.
 TEST(Play, CoopFights) {
     std::string why;
@@ -152,7 +153,7 @@ TEST(Play, CoopFights) {
     CoopHarness coop(network, work.path());
     coop.Start(0, "Torvald", "host", "Copse Hall", "", 3, 3, {"OSKA_NODE_PARTS=opener,field", "OSKA_NODE_REACHERS=2"});
     coop.Start(1, "Astrid", "join", "Copse Hall", "", 3, 3,
-               {"OSKA_NODE_PARTS=reacher,fighter", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=0"});
+               {"OSKA_NODE_PARTS=reacher,shopper,fighter", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=0"});
     coop.Start(2, "Bjorn", "join", "Copse Hall", "", 3, 3,
                {"OSKA_NODE_PARTS=reacher,field", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=1"});
     ASSERT_TRUE(coop.WaitForAll("played", 1200, why)) << why;
@@ -180,6 +181,18 @@ TEST(Play, CoopFights) {
     for (size_t machine = 0; machine < dumps.size(); ++machine) {
         EXPECT_EQ(Owners(dumps[machine], contested[0]), std::vector<std::string>{astridGot ? "Astrid" : "Bjorn"})
             << "who owns the contested item on " << coop.Machines()[machine].hero << "'s machine";
+    }
+
+    // The host's market sold it: the host's dump shows the client's purchase and purse.
+    std::istringstream bought(coop.SignalText(1, "bought"));
+    std::string boughtId;
+    int64_t goldLeft = -1;
+    ASSERT_TRUE(static_cast<bool>(bought >> boughtId >> goldLeft)) << coop.SignalText(1, "bought");
+    const uint32_t ware = static_cast<uint32_t>(std::stoul(boughtId, nullptr, 16));
+    for (const ParsedStateDump* dump : std::vector<const ParsedStateDump*>{&host, &dumps[1]}) {
+        const DumpHero& shopper = dump->heroes.at(dumps[1].local);
+        EXPECT_EQ(shopper.gold, goldLeft) << "Astrid's gold on " << (dump == &host ? "the host" : "her machine");
+        EXPECT_EQ(Owners(*dump, ware), std::vector<std::string>{"Astrid"}) << boughtId;
     }
 
     // The wolf fell for all, and what it left lies for all.

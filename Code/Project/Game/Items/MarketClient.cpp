@@ -383,12 +383,26 @@ bool MarketClient::BuyEntry(uint32_t itemId, const MarketDelivery& delivery) {
     return true;
 }
 
+void MarketClient::ChangeGold(Character& player, int64_t amount) const {
+    // In a network game the gold goes the way the item goes, through the network interface: the
+    // host applies it to its copy of the hero and hands it on, so that every machine knows the
+    // purse that the hero's trades go by. Alone, the purse changes here.
+    GameEngineNetworkInterface* network = Network();
+    if (network != nullptr && gGameEngine->GetNetworkMode() != GameNetworkMode::SinglePlayer) {
+        network->GiveGold(player.GetObjectId(), static_cast<int32_t>(amount));
+    } else if (amount >= 0) {
+        player.AddMoney(amount);
+    } else {
+        player.RemoveMoney(-amount);
+    }
+}
+
 uint32_t MarketClient::GiveCopy(const ItemReplicaInfo& replica, uint32_t price, const MarketDelivery& delivery) {
     Character* player = LocalCharacter();
     if (player == nullptr) {
         return 0;
     }
-    player->RemoveMoney(price);
+    ChangeGold(*player, -static_cast<int64_t>(price));
     ItemReplicaInfo copy = replica;
     copy.objectId = ObjectManager::Instance().NewObjectId();
     CreateForLocalPlayer(copy, delivery);
@@ -446,7 +460,7 @@ void MarketClient::OnPurchaseConfirmed(uint32_t index, uint32_t buyerId, const M
         return;
     }
     entry.boughtByMe = true;
-    player->RemoveMoney(entry.price);
+    ChangeGold(*player, -static_cast<int64_t>(entry.price));
     ItemReplicaInfo copy = entry.replica;
     copy.objectId = ObjectManager::Instance().NewObjectId();
     stockPurchases_[copy.objectId] = entry.itemId;
@@ -516,7 +530,7 @@ bool MarketClient::Sell(uint32_t itemId, bool quiet) {
     }
     Character* player = LocalCharacter();
     if (player != nullptr) {
-        player->AddMoney(value);
+        ChangeGold(*player, value);
     }
     bool keepForBuyBack = true;
     const bool stockPurchase = stockPurchases_.contains(itemId);

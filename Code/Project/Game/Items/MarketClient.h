@@ -26,6 +26,7 @@
 
 namespace GAME {
 
+class Character;
 class GameEngineNetworkInterface;
 class Item;
 class Player;
@@ -123,6 +124,8 @@ public:
 private:
     bool BuyEntry(uint32_t itemId, const MarketDelivery& delivery);
     /// Pays and creates a copy of the replica for the local player; the new id.
+    /// Adds the amount to the player's gold, or takes it when negative.
+    void ChangeGold(Character& player, int64_t amount) const;
     uint32_t GiveCopy(const ItemReplicaInfo& replica, uint32_t price, const MarketDelivery& delivery);
     void CreateForLocalPlayer(const ItemReplicaInfo& replica, const MarketDelivery& delivery);
     /// The stock item that a bought item copies, when both are still the same item.

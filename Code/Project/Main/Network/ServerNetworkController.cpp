@@ -323,6 +323,9 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
             }
             ExecuteConfigCommand(*packet, false);
             Relay(*packet);
+        } else if (type == static_cast<uint32_t>(ConfigPacketType::GiveGold) &&
+                   !CommandsOwnObject(*packet, static_cast<GiveGoldPacket&>(*packet).PlayerId, sender)) {
+            // A client moves only the gold of its own machine's players.
         } else if (ApplyPlainConfigPacket(*packet, true) &&
                    type != static_cast<uint32_t>(ConfigPacketType::BonusToServer)) {
             Relay(*packet);

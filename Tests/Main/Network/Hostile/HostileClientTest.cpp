@@ -132,9 +132,11 @@ protected:
         bool invincible = false;
         Team team;
         bool moving = false;
+        int32_t gold = 0;
     };
     static Snapshot Take(Character& character) {
-        return {character.GetPosition(), character.IsInvincible(), character.GetTeam(), IsMoving(character)};
+        return {character.GetPosition(), character.IsInvincible(), character.GetTeam(), IsMoving(character),
+                character.GetMoney()};
     }
 
     Engine* host_ = nullptr;
@@ -244,6 +246,13 @@ TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
              packet->GoldAmount = 1000;
              return packet;
          }},
+        {"gold taken from the host's hero",
+         [&] {
+             auto packet = std::make_unique<GiveGoldPacket>();
+             packet->PlayerId = hostHero->GetObjectId();
+             packet->GoldAmount = -50;
+             return packet;
+         }},
         {"the host's hero made mortal",
          [&] {
              auto packet = std::make_unique<SetInvincibleConfigCmdPacket>();
@@ -279,6 +288,7 @@ TEST_F(HostileClientTest, NothingSentForAnotherMachineTakesEffect) {
         EXPECT_EQ(now.invincible, before[i].invincible);
         EXPECT_EQ(now.team, before[i].team);
         EXPECT_EQ(now.moving, before[i].moving);
+        EXPECT_EQ(now.gold, before[i].gold);
     }
     EXPECT_EQ(rules_->GetBalanceLevel(), balance);
 }

@@ -34,7 +34,7 @@
 //                                  it (HERO.atchest), and once it is open reaches for the first
 //                                  of what came out; writes HERO.reached, "got ID" or "missed ID"
 //                         shopper  takes up the rest of what lies before the chest, goes to the
-//                                  smith and buys the dearest thing he has that it can pay for;
+//                                  smith and buys the dearest thing but a weapon that it can pay for;
 //                                  writes HERO.bought, "ID GOLD" with the gold left
 //                         field    walks out into the fields before the copse (HERO.atfield)
 //                                  and once a wolf was felled writes HERO.sawfall: "dead", "gone"
@@ -62,6 +62,7 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/OneShot.h"
+#include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
 #include "Main/App/StateDump.h"
@@ -518,7 +519,8 @@ private:
         const Vec2 paneAt{content.x + market.GetRect().x * u, content.y + market.GetRect().y * u};
         MarketClient* smith = gGameEngine->GetOrCreateMarketClient(static_cast<int32_t>(belongings.GetMerchantId()));
         ASSERT_NE(smith, nullptr);
-        // The dearest thing on his tabs that the hero can pay for and carry in a sack.
+        // The dearest thing on his tabs that the hero can pay for and carry in a sack, and that
+        // leaves the hero's blows as they were: no weapon, which might go into the empty hand.
         uint32_t wanted = 0;
         int32_t wantedTab = -1;
         uint32_t dearest = 0;
@@ -529,7 +531,8 @@ private:
                 const uint32_t id = entry.widget->GetItemId();
                 const auto* item = ObjectManager::Instance().GetObject<Item>(id);
                 const uint32_t price = item != nullptr ? smith->GetPrice(id) : 0;
-                if (item != nullptr && dynamic_cast<const OneShot*>(item) == nullptr && price > 0 &&
+                if (item != nullptr && dynamic_cast<const OneShot*>(item) == nullptr &&
+                    dynamic_cast<const Weapon*>(item) == nullptr && price > 0 &&
                     price <= static_cast<uint32_t>(hero->GetMoney()) && price > dearest) {
                     wanted = id;
                     wantedTab = tab;
@@ -540,6 +543,9 @@ private:
         ASSERT_NE(wanted, 0u) << "the smith has something for " << hero->GetMoney() << " gold";
         steps_.Tap(PlayerSteps::PlacedMiddle(market.GetTabButton(wantedTab), paneAt, u));
         steps_.Steps(5);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_07_smith").empty());
+        // The shelf's widgets are made anew with every frame: the one offered is looked up after
+        // the last frame before the drag.
         const UIItem* offered = nullptr;
         for (const auto& entry : shelf.GetEntries()) {
             if (entry.widget->GetItemId() == wanted) {
@@ -547,7 +553,6 @@ private:
             }
         }
         ASSERT_NE(offered, nullptr) << "it is still on the shelf";
-        EXPECT_FALSE(steps_.Picture(pictures_ + "_07_smith").empty());
         const Rect pane = market.GetRect();
         const Rect grid = shelf.GetRect();
         const Rect place = offered->GetRect();
