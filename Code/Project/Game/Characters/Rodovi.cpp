@@ -101,8 +101,8 @@ void StartEndOfGame(Character& boss, const std::array<std::string, 3>& deathEffe
     if (GameUIInterface* ui = gGameEngine->GetGameUIInterface()) {
         ui->ResetPlayerToStart();
     }
-    // TODO(bosses): an EndGameActivity added to the activity list plays the end of the game here,
-    // once the end-game activity exists.
+    // TODO(teleports): an EndGameActivity added to the activity list plays the end of the game here;
+    // it comes with the boat passage's activity and opens the final boss's portals.
     gGameEngine->SavePlayer();
     Player* player = gGameEngine->GetLocalPlayer();
     if (player == nullptr) {

@@ -2,8 +2,10 @@
 // for patrolling characters (found through the entity group "Patrol Points"), script points that
 // carry a character record and a sequence number, and areas of interest that label a place on the
 // detail map. They are plain actors with a sphere or their own mesh, hidden in a game and shown in
-// editor mode. Owned by the ObjectManager; records load on the level-loading thread, the rest runs
-// on the main thread.
+// editor mode. A script point announces itself as "GameEvent_ScriptPoint" when it enters a game, so
+// that the character it is meant for knows where to go, and the first time a living player comes
+// within its radius it asks that character to set out for it. Owned by the ObjectManager; records
+// load on the level-loading thread, the rest runs on the main thread.
 #pragma once
 
 #include "Engine/Entities/Actor.h"
@@ -23,13 +25,27 @@ public:
     bool CanCollideWith(const Entity& /*other*/) const override { return false; }
     /// A box about the local origin with the actor radius as half extents.
     virtual AABB GetExtents() const;
+    /// Announces the point in a game.
+    void InitialUpdate() override;
+    void Update(int elapsedMs) override;
+    void UpdateOutOfView(int elapsedMs) override;
 
     const std::string& GetScriptCharacter() const { return scriptCharacter_; }
     int32_t GetSequenceNum() const { return sequenceNum_; }
+    /// Whether a player has reached the point and its character has been asked to come.
+    bool HasCalled() const { return called_; }
+
+    /// How far from the point its character may stand and still hear the call.
+    static constexpr float kCallRadius = 80.0f;
 
 private:
+    void Announce() const;
+    /// Calls the point's character once a living player stands within the actor radius.
+    void WatchForPlayers();
+
     std::string scriptCharacter_;
     int32_t sequenceNum_ = 0;
+    bool called_ = false;
 };
 
 class PatrolPoint : public Actor {
