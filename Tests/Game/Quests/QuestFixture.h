@@ -21,6 +21,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Game/EventLog.h"
 #include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -193,21 +194,6 @@ private:
     std::vector<Commit> commits_;
     bool failing_ = false;
     int stores_ = 0;
-};
-
-/// Counts the named events of one kind.
-template <class Event>
-class EventLog : public EventHandlerInterface {
-public:
-    explicit EventLog(const char* name) : name_(name) { EventManager::Instance()->RegisterEventHandler(name_, this); }
-    ~EventLog() override { EventManager::Instance()->UnregisterEventHandler(name_, this); }
-    void HandleEvent(const GameEvent& event) override { events.push_back(static_cast<const Event&>(event)); }
-    void SendEvent(const GameEvent& event) override { EventManager::Instance()->SendEvent(event, name_); }
-    const char* GetOwnerTypeName() const override { return "EventLog"; }
-    std::vector<Event> events;
-
-private:
-    const char* name_;
 };
 
 class QuestTest : public GameEngineTest {

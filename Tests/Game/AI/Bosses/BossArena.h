@@ -5,7 +5,9 @@
 #pragma once
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/Character.h"
@@ -15,10 +17,12 @@
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Game/AI/AIWorld.h"
+#include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +152,44 @@ protected:
         params.targetId = targetId;
         params.value = static_cast<int32_t>(skillId);
         return params;
+    }
+
+    /// Takes the character and its controller out of the arena, as a level's unloading does.
+    void Unmake(Character* character) {
+        made_.erase(std::remove(made_.begin(), made_.end(), character), made_.end());
+        ObjectManager& objects = ObjectManager::Instance();
+        if (Object* controller = objects.GetObject<Object>(character->GetControllerId())) {
+            objects.DestroyObject(controller);
+        }
+        gEngine->GetWorld()->RemoveEntity(character);
+        objects.DestroyObject(character);
+        objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    }
+
+    /// Region A's level keeps the character's state, the character is unloaded, and the level
+    /// brings it back as it does when the hero returns: the restored character of the class (null
+    /// when it did not come back), past the first step the world gives a new entity but not yet
+    /// updated.
+    template <class T>
+    T* Reload(Character* character) {
+        Level* level = world_.A()->PeekLevel();
+        EXPECT_NE(level, nullptr);
+        if (level == nullptr) {
+            return nullptr;
+        }
+        BinaryWriter saved(4096);
+        EXPECT_TRUE(level->SaveState(&saved));
+        const uint32_t id = character->GetObjectId();
+        Unmake(character);
+        EXPECT_TRUE(level->RestoreState(saved.GetData(), saved.GetSize()));
+        auto* restored = ObjectManager::Instance().GetObject<T>(id);
+        if (restored != nullptr) {
+            made_.push_back(restored);
+            if (!restored->IsInitialUpdateDone()) {
+                restored->InitialUpdate();
+            }
+        }
+        return restored;
     }
 
     /// Runs frames until the controller is in the state or the time is out; true when it got there.
