@@ -3,6 +3,7 @@
 #include "Engine/Objects/Object.h"
 #include "Engine/Objects/RTTI_ClassInfo.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Game/Skills/SkillProfile.h"
 
 #include <algorithm>
@@ -178,6 +179,11 @@ RecordReadCheck::Known RecordReadCheck::ReadsOf(const std::string& recordName, c
         if (NamesClassOrParent(info, std::span(&reader, 1), [](const LaterReader& r) { return r.className; })) {
             reader.read(table);
         }
+    }
+    // What the class and its parents registered: the keys their tables read, and those that code
+    // reading such records later through the object manager's tables reads.
+    for (const RecordKeyRead& read : RecordKeysOfClass(info)) {
+        reads[std::string(read.key)].types.insert(read.type);
     }
     return NamesClassOrParent(info, kPartlyKnown, [](std::string_view name) { return name; }) ? Known::Some
                                                                                               : Known::Complete;

@@ -1,9 +1,11 @@
 // The keys a record's class reads. The builder makes an object of the record's class, hands it the
 // record's values through a table that notes every key asked for and the type asked, and then runs
 // on the same table the game's own readers of what such a record is asked for later (a skill's
-// profile, for one). It compares that with what the record holds: a key read as another type than
-// the one written leaves the game on the key's default, and a key nobody reads does nothing.
-// Builder thread only.
+// profile, for one). It also counts as read what the class and its parents registered in the
+// record key registry: the keys of their tables, and those that code reading such records later
+// through the object manager's tables registered there. It compares that with what the record
+// holds: a key read as another type than the one written leaves the game on the key's default, and
+// a key nobody reads does nothing. Builder thread only.
 #pragma once
 
 #include "DatabaseWriter.h"

@@ -3,13 +3,16 @@
 #include "Engine/Objects/RTTI_ClassInfo.h"
 
 #include <map>
+#include <mutex>
+#include <set>
 
 namespace GAME {
 
 namespace {
 
+/// Every describer of a class: its own load's, and those of the code that reads its records later.
 struct Registration {
-    RecordKeyDescriber describe = nullptr;
+    std::vector<RecordKeyDescriber> describers;
     RecordKeyScope scope = RecordKeyScope::AddsToParents;
 };
 
@@ -22,14 +25,27 @@ std::map<std::string, Registration, std::less<>>& Registry() {
 } // namespace
 
 void RegisterRecordKeys(std::string_view className, RecordKeyDescriber describe, RecordKeyScope scope) {
-    Registry().emplace(std::string(className), Registration{describe, scope});
+    auto [entry, made] = Registry().try_emplace(std::string(className));
+    entry->second.describers.push_back(describe);
+    if (scope == RecordKeyScope::ReplacesParents) {
+        entry->second.scope = scope;
+    }
+}
+
+std::string_view KeepRecordKeyName(std::string name) {
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> names;
+    const std::lock_guard lock(mutex);
+    return *names.insert(std::move(name)).first;
 }
 
 std::vector<RecordKeyRead> RegisteredRecordKeys(std::string_view className) {
     std::vector<RecordKeyRead> reads;
     const auto& registry = Registry();
     if (const auto found = registry.find(className); found != registry.end()) {
-        found->second.describe(reads);
+        for (const RecordKeyDescriber describe : found->second.describers) {
+            describe(reads);
+        }
     }
     return reads;
 }

@@ -165,12 +165,19 @@ using RecordKeyDescriber = void (*)(std::vector<RecordKeyRead>& reads);
 /// classes read only a key or two of their own and take everything else from another record.
 enum class RecordKeyScope { AddsToParents, ReplacesParents };
 
-/// Registers the keys a class reads itself (not those of its parent class). Static initialisers
-/// only; a class registers once.
+/// Registers keys a class reads itself (not those of its parent class). Static initialisers only.
+/// A class may have several describers: its own load's, and one for each piece of code that reads
+/// its records later (when an item's affixes are set, a chest's loot is rolled). A class replaces
+/// its parents' keys when any of its describers says so.
 void RegisterRecordKeys(std::string_view className, RecordKeyDescriber describe,
                         RecordKeyScope scope = RecordKeyScope::AddsToParents);
 
-/// The keys the named class registered for itself; empty when it registered none.
+/// Keeps a key name made at run time (a prefix and a stem) for as long as the program runs, so
+/// that a describer can list it; the same name gives the same view. Any thread.
+std::string_view KeepRecordKeyName(std::string name);
+
+/// The keys the named class registered for itself, from every describer in the order they
+/// registered; empty when it registered none.
 std::vector<RecordKeyRead> RegisteredRecordKeys(std::string_view className);
 
 /// The keys an object of the class reads from its record: its own and those of every class above
@@ -182,10 +189,13 @@ std::vector<std::string> ClassesWithRecordKeys();
 
 } // namespace GAME
 
-/// At namespace scope in the class's source file: registers a function appending the keys the
-/// class reads (and, optionally, its RecordKeyScope) under the class's name.
-#define GAME_REGISTER_RECORD_KEYS(ClassName, ...)                                                                      \
-    [[maybe_unused]] static const bool gRecordKeys##ClassName = [] {                                                   \
+/// At namespace scope in a source file: registers a function appending keys the class reads (and,
+/// optionally, its RecordKeyScope) under the class's name. The class's own source registers what
+/// its load reads; the source of code that reads its records later registers what that reads.
+#define GAME_REGISTER_RECORD_KEYS(ClassName, ...) GAME_REGISTER_RECORD_KEYS_AT(ClassName, __LINE__, __VA_ARGS__)
+#define GAME_REGISTER_RECORD_KEYS_AT(ClassName, Line, ...) GAME_REGISTER_RECORD_KEYS_NAMED(ClassName, Line, __VA_ARGS__)
+#define GAME_REGISTER_RECORD_KEYS_NAMED(ClassName, Line, ...)                                                          \
+    [[maybe_unused]] static const bool gRecordKeys##ClassName##Line = [] {                                             \
         ::GAME::RegisterRecordKeys(#ClassName, __VA_ARGS__);                                                           \
         return true;                                                                                                   \
     }()

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/AI/Controller.h"
@@ -84,12 +85,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
 }
 
-/// The C library generator's share of the span between the two times, as the ambient timer draws it.
-float DrawBetween(float minimum, float maximum) {
-    const auto r = static_cast<float>(PresentationRand());
-    return minimum + (maximum - minimum) * r / 2147483648.0f;
-}
-
 const char* kSpecialNames[Monster::kSpecialAttacks] = {"specialAttack", "specialAttack2", "specialAttack3",
                                                        "specialAttack4", "specialAttack5"};
 
@@ -116,6 +111,7 @@ std::string BossKillAchievement(const std::string& recordName) {
 
 Monster::Monster() : confusionFx_(std::make_unique<CharFxPak>()), speedCapKeys_(&kMonsterCapKeys) {
     balanceHandler_.SetOwner(this);
+    SetRecordDefaults(RecordKeys(), *this);
 }
 
 Monster::~Monster() {
@@ -172,24 +168,16 @@ void Monster::Load(const LoadTable& record) {
     LoadMonsterSound(record, "petAttackSound", petAttackSoundId_);
     LoadMonsterSound(record, "petAcknowledgeSound", petAcknowledgeSoundId_);
     LoadMonsterSound(record, "aliveSound", aliveSoundId_);
-    alertSoundChance_ = record.GetFloat("alertSoundChance", 0.0f);
-    rallySoundChance_ = record.GetFloat("rallySoundChance", 0.0f);
-    rampageSoundChance_ = record.GetFloat("rampageSoundChance", 0.0f);
-    rampageDelayMs_ = SaturatingCast<int32_t>(record.GetFloat("rampageSoundDelay", 0.0f) * 1000.0f);
-    ambientPeriodMinMs_ = record.GetFloat("ambientPeriodMin", 0.0f) * 1000.0f;
-    ambientPeriodMaxMs_ = record.GetFloat("ambientPeriodMax", 0.0f) * 1000.0f;
+    soundChances_.Load(record);
+    ambientTimer_.Load(record);
 
-    monsterMusic_ = record.GetString("MonsterMusic", "");
-    const float musicRadius = record.GetFloat("MonsterMusicRadius", 0.0f);
-    musicRadiusSquared_ = musicRadius * musicRadius;
-    showStatusWidgetWhenPet_ = record.GetBool("showStatusWidgetWhenPet", false);
-    statusIcon_ = record.GetString("StatusIcon", "");
-    statusIconRed_ = record.GetString("StatusIconRed", "");
+    // The monster's own members carry no order among themselves, nor towards the steps below.
+    ReadRecordKeys(RecordKeys(), record, *this);
+    musicRadiusSquared_ = musicRadius_ * musicRadius_;
 
     if (!GetTeam().IsSet()) {
         SetTeam(TeamRelation::MonsterTeam());
     }
-    deathFromEnemyRange_ = record.GetFloat("deathFromEnemyRange", 0.0f);
 
     ObjectManager& objects = ObjectManager::Instance();
     const bool client = gEngine != nullptr && gEngine->IsClient();
@@ -218,8 +206,7 @@ void Monster::Load(const LoadTable& record) {
     const uint32_t defaultAttackSkill = skills.CreateDefaultSkills();
     ConfigureController(record, defaultAttackSkill);
 
-    bossVolumesName_ = record.GetString("bossBoundingVolumes", "");
-    RestartAmbientTimer();
+    ambientTimer_.Restart();
     if (gGameEngine != nullptr) {
         confusionFxPakName_ = gGameEngine->GetGameEngineTable().GetStringAt(
             "confusionDamageFxPak", static_cast<uint32_t>(GetPathingSizeIndex()), "");
@@ -228,13 +215,40 @@ void Monster::Load(const LoadTable& record) {
     record.GetStringArray("monsterMesh", meshVariants_);
     record.GetStringArray("monsterBaseTexture", baseTextureVariants_);
     record.GetStringArray("monsterBumpTexture", bumpTextureVariants_);
-    perPartyMemberDrop_.baseName = record.GetString("perPartyMemberDropItemName", "");
-    const int32_t lifeTime = record.GetInt("lifeTime", 0);
-    if (lifeTime != 0) {
-        SetTimeToLive(lifeTime);
+    perPartyMemberDrop_.baseName = perPartyMemberDropName_;
+    if (lifeTime_ != 0) {
+        SetTimeToLive(lifeTime_);
     }
-    treasureProxyName_ = record.GetString("treasureProxyName", "");
 }
+
+std::span<const RecordKey<Monster>> Monster::RecordKeys() {
+    static constexpr RecordKey<Monster> kKeys[] = {
+        {"MonsterMusic", &Monster::monsterMusic_, ""},
+        {"MonsterMusicRadius", &Monster::musicRadius_, 0.0f},
+        {"showStatusWidgetWhenPet", &Monster::showStatusWidgetWhenPet_, false},
+        {"StatusIcon", &Monster::statusIcon_, ""},
+        {"StatusIconRed", &Monster::statusIconRed_, ""},
+        {"deathFromEnemyRange", &Monster::deathFromEnemyRange_, 0.0f},
+        {"bossBoundingVolumes", &Monster::bossVolumesName_, ""},
+        {"perPartyMemberDropItemName", &Monster::perPartyMemberDropName_, ""},
+        {"lifeTime", &Monster::lifeTime_, 0},
+        {"treasureProxyName", &Monster::treasureProxyName_, ""},
+    };
+    return kKeys;
+}
+
+namespace {
+
+/// What a monster's load reads into its members and groups beside the character's keys.
+void DescribeMonsterKeys(std::vector<RecordKeyRead>& reads) {
+    DescribeRecordKeys(Monster::RecordKeys(), reads);
+    DescribeRecordKeys(MonsterSoundChances::RecordKeys(), reads);
+    DescribeRecordKeys(AmbientSoundTimer::RecordKeys(), reads);
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Monster, DescribeMonsterKeys);
 
 void Monster::ConfigureController(const LoadTable& record, uint32_t defaultAttackSkill) {
     ControllerMonster* controller = GetControllerMonster();
@@ -302,10 +316,6 @@ void Monster::ConfigureController(const LoadTable& record, uint32_t defaultAttac
                                                         : controller->GetChainBehavior();
     controller->SetChainSkills(chainInitial != 0 ? chainInitial : controller->GetChainInitialSkill(),
                                chainNext != 0 ? chainNext : controller->GetChainNextSkill(), behavior);
-}
-
-void Monster::RestartAmbientTimer() {
-    ambientTimerMs_ = DrawBetween(ambientPeriodMinMs_, ambientPeriodMaxMs_);
 }
 
 void Monster::PreloadResources(bool withTextures) {
@@ -401,12 +411,9 @@ void Monster::Update(int elapsedMs) {
             PlayAliveSound();
         }
     }
-    if (ambientTimerMs_ > 0.0f) {
-        ambientTimerMs_ -= static_cast<float>(elapsedMs);
-        if (ambientTimerMs_ <= 0.0f) {
-            PlayAmbientSound();
-            RestartAmbientTimer();
-        }
+    if (ambientTimer_.Update(elapsedMs)) {
+        PlayAmbientSound();
+        ambientTimer_.Restart();
     }
     if (leaderId_ != 0) {
         UpdateLeader(elapsedMs);

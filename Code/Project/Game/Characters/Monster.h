@@ -12,17 +12,20 @@
 // banners and the controller are game objects held by id.
 //
 // Sources: Monster.cpp (record load, updates, death, caps, descriptions), MonsterState.cpp
-// (replication and level state), MonsterLeader.cpp (leaders, banners, pets and guards).
+// (replication and level state), MonsterLeader.cpp (leaders, banners, pets and guards),
+// MonsterTraits.cpp (the sound chances and the ambient timer).
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Game/Characters/Character.h"
+#include "Game/Characters/MonsterTraits.h"
 #include "Game/Rules/GameConstants.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,11 @@ public:
     // --- Entity and actor ---
 
     void Load(const LoadTable& record) override;
+    /// The monster's own member keys, each with its default; the sound chances and the ambient
+    /// timer keep theirs in their own tables.
+    static std::span<const RecordKey<Monster>> RecordKeys();
+    const MonsterSoundChances& GetSoundChances() const { return soundChances_; }
+    const AmbientSoundTimer& GetAmbientSoundTimer() const { return ambientTimer_; }
     void PreloadResources(bool withTextures) override;
     void InitialUpdate() override;
     void Update(int elapsedMs) override;
@@ -165,12 +173,12 @@ public:
     /// Plays the ambient sound once where the monster stands; nothing without one.
     virtual void PlayAmbientSound();
     virtual SoundPak* GetAlertSound() const;
-    virtual float GetAlertSoundChance() const { return alertSoundChance_; }
+    virtual float GetAlertSoundChance() const { return soundChances_.GetAlertChance(); }
     virtual SoundPak* GetRallySound() const;
-    virtual float GetRallySoundChance() const { return rallySoundChance_; }
+    virtual float GetRallySoundChance() const { return soundChances_.GetRallyChance(); }
     virtual SoundPak* GetRampageSound() const;
-    virtual float GetRampageSoundChance() const { return rampageSoundChance_; }
-    virtual int32_t GetRampageSoundDelay() const { return rampageDelayMs_; }
+    virtual float GetRampageSoundChance() const { return soundChances_.GetRampageChance(); }
+    virtual int32_t GetRampageSoundDelay() const { return soundChances_.GetRampageDelayMs(); }
     SoundPak* GetFleeSound() const;
     SoundPak* GetPetAttackSound() const;
     SoundPak* GetPetAcknowledgeSound() const;
@@ -195,7 +203,7 @@ public:
     const std::string& GetTreasureProxyName() const { return treasureProxyName_; }
     const std::string& GetMonsterMusic() const { return monsterMusic_; }
     const std::string& GetBossVolumesName() const { return bossVolumesName_; }
-    float GetAmbientTimer() const { return ambientTimerMs_; }
+    float GetAmbientTimer() const { return ambientTimer_.GetTimerMs(); }
     int32_t GetBalanceLevel() const { return balanceLevel_; }
     bool IsAliveFlagRaised() const { return alive_; }
     const SpeedCapKeys& GetSpeedCapKeys() const { return *speedCapKeys_; }
@@ -247,7 +255,6 @@ private:
     void LoadMonsterSound(const LoadTable& record, const char* key, uint32_t& id);
     void ConfigureController(const LoadTable& record, uint32_t defaultAttackSkill);
     void ApplyAppearanceVariant();
-    void RestartAmbientTimer();
     void PlayAliveSound();
     float CapSpeed(float value, const char* minKey, const char* maxKey, int32_t attribute) const;
     void UpdateLeader(int elapsedMs);
@@ -260,16 +267,11 @@ private:
 
     int32_t balanceLevel_ = 0;
     uint32_t ambientSoundId_ = 0;
-    float ambientPeriodMinMs_ = 0.0f;
-    float ambientPeriodMaxMs_ = 0.0f;
-    float ambientTimerMs_ = 0.0f;
+    AmbientSoundTimer ambientTimer_;
     uint32_t alertSoundId_ = 0;
-    float alertSoundChance_ = 0.0f;
     uint32_t rallySoundId_ = 0;
-    float rallySoundChance_ = 0.0f;
     uint32_t rampageSoundId_ = 0;
-    float rampageSoundChance_ = 0.0f;
-    int32_t rampageDelayMs_ = 0;
+    MonsterSoundChances soundChances_;
     std::string bossVolumesName_;
     uint32_t fleeSoundId_ = 0;
     uint32_t petAttackSoundId_ = 0;
@@ -280,7 +282,7 @@ private:
     uint32_t previousLeaderId_ = 0;
     uint32_t leaderId_ = 0;
     MonsterClassification classification_ = MonsterClassification::Common;
-    float deathFromEnemyRange_ = 0.0f;
+    float deathFromEnemyRange_{};
     std::string spawnProxyName_;
     int32_t spawnGroupSize_ = 0;
     // The confusion effect pack: the game constants' "confusionDamageFxPak" at the pathing size,
@@ -295,13 +297,16 @@ private:
     std::string statusIconRed_;
     bool petWidgetShown_ = false;
     std::string monsterMusic_;
+    float musicRadius_{};
     float musicRadiusSquared_ = 0.0f;
     uint32_t healthDisplaySource_ = 0;
+    std::string perPartyMemberDropName_;
     ItemReplicaInfo perPartyMemberDrop_;
+    int32_t lifeTime_{};
     uint32_t attachedMarkerId_ = 0;
     uint32_t petBannerId_ = 0;
     uint32_t selectionBannerId_ = 0;
-    bool showStatusWidgetWhenPet_ = false;
+    bool showStatusWidgetWhenPet_{};
     bool leaderIsPlayer_ = false;
     const SpeedCapKeys* speedCapKeys_;
     std::string treasureProxyName_;

@@ -7,6 +7,7 @@
 #include "Engine/Network/NetPacketSerializer.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Game/AI/Controller.h"
 #include "Game/AI/ControllerBaseCharacter.h"
@@ -68,6 +69,9 @@ uint32_t LocalPlayerId() {
 } // namespace
 
 Npc::Npc() {
+    SetRecordDefaults(RecordKeys(), *this);
+    // An NPC is not available for conversations until its record says so.
+    availableForConversations_ = false;
     // Townsfolk give way less readily than monsters when paths cross.
     SetPathMass(5.0f);
 }
@@ -81,24 +85,46 @@ Npc::~Npc() {
 
 // --- Record load and set-up ---
 
+std::span<const RecordKey<Npc>> Npc::RecordKeys() {
+    static constexpr RecordKey<Npc> kKeys[] = {
+        {"messageFileName", &Npc::messageFileName_, "NoFile"},
+        {"messageScrollRate", &Npc::messageScrollRate_, 1.0f},
+        {"messageDialogTag", &Npc::messageDialogTag_, ""},
+        {"AIType", &Npc::aiType_, ""},
+        {"alertAnimSpeed", &Npc::alertAnimSpeed_, 1.0f},
+        {"isAvailableForConversations", &Npc::availableForConversations_, true},
+        {"IncludeInMap", &Npc::includeInMap_, false},
+        {"isInHerd", &Npc::isInHerd_, false},
+        {"isHerderFor", &Npc::herderFor_, ""},
+        {"isNpcAttractor", &Npc::isNpcAttractor_, false},
+        {"canBeAttracted", &Npc::canBeAttracted_, true},
+        {"dialogPak", &Npc::dialogPakName_, ""},
+    };
+    return kKeys;
+}
+
+namespace {
+
+/// What an NPC's load reads beside the character's keys.
+void DescribeNpcKeys(std::vector<RecordKeyRead>& reads) {
+    using Type = LoadTableBinary::ValueType;
+    DescribeRecordKeys(Npc::RecordKeys(), reads);
+    reads.push_back({"alertAnim", Type::String});
+    reads.push_back({"attractionTimeMin", Type::Int});
+    reads.push_back({"attractionTimeMax", Type::Int});
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Npc, DescribeNpcKeys);
+
 void Npc::Load(const LoadTable& record) {
     Character::Load(record);
-    messageFileName_ = record.GetString("messageFileName", "NoFile");
-    messageScrollRate_ = record.GetFloat("messageScrollRate", 1.0f);
-    messageDialogTag_ = record.GetString("messageDialogTag", "");
-    aiType_ = record.GetString("AIType", "");
+    ReadRecordKeys(RecordKeys(), record, *this);
     ReleaseGraphicsResource(alertAnimation_);
     alertAnimation_ = GetGraphicsResource(record.GetString("alertAnim", "?DefaultAnim"));
-    alertAnimSpeed_ = record.GetFloat("alertAnimSpeed", 1.0f);
-    availableForConversations_ = record.GetBool("isAvailableForConversations", true);
-    includeInMap_ = record.GetBool("IncludeInMap", false);
-    isInHerd_ = record.GetBool("isInHerd", false);
-    herderFor_ = record.GetString("isHerderFor", "");
-    isNpcAttractor_ = record.GetBool("isNpcAttractor", false);
     attractionTimeMin_ = isNpcAttractor_ ? record.GetInt("attractionTimeMin", 3) : 0;
     attractionTimeMax_ = isNpcAttractor_ ? record.GetInt("attractionTimeMax", 4) : 0;
-    canBeAttracted_ = record.GetBool("canBeAttracted", true);
-    dialogPakName_ = record.GetString("dialogPak", "");
     tertiaryEffectRecord_ = NpcMarkers::kTertiaryEffect;
     if (IsClientMachine()) {
         controllerRecord_ = kStubController;

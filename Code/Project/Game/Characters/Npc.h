@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // --- Entity ---
 
     void Load(const LoadTable& record) override;
+    /// The NPC's own member keys, each with its default. The alert animation and the attraction
+    /// times are read beside them: the one is a resource, the others are read only for an attractor.
+    static std::span<const RecordKey<Npc>> RecordKeys();
     void AddMapMarkers(std::vector<MapMarker>& markers) override;
     void UpdateOutOfView(int elapsedMs) override;
     void InitialUpdate() override;
@@ -180,26 +184,26 @@ private:
     static constexpr uint32_t kNoAction = 0xFFFFFFFFu;
     uint32_t illuminationActionId_ = kNoAction;
     uint32_t dialogActionId_ = kNoAction;
-    std::string messageFileName_ = "NoFile";
+    std::string messageFileName_;
     std::string messageDialogTag_;
-    float messageScrollRate_ = 1.0f;
+    float messageScrollRate_{};
     std::string aiType_;
     Resource* alertAnimation_ = nullptr;
-    float alertAnimSpeed_ = 1.0f;
+    float alertAnimSpeed_{};
     bool npcFlag_ = true;
-    bool includeInMap_ = false;
+    bool includeInMap_{};
     std::string tertiaryEffectRecord_;
     uint32_t tertiaryEffectId_ = 0;
     uint32_t markerEffectId_ = 0;
     std::string markerEffectRecord_;
-    bool availableForConversations_ = false;
+    bool availableForConversations_{};
     int32_t conversationCooldownMs_ = 0;
-    bool isInHerd_ = false;
+    bool isInHerd_{};
     std::string herderFor_;
-    bool isNpcAttractor_ = false;
+    bool isNpcAttractor_{};
     int32_t attractionTimeMin_ = 0;
     int32_t attractionTimeMax_ = 0;
-    bool canBeAttracted_ = true;
+    bool canBeAttracted_{};
     std::string controllerRecord_;
     std::map<uint32_t, std::string> pendingItems_;
     uint16_t replicatedSeed_ = 0;

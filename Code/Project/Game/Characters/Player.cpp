@@ -6,6 +6,7 @@
 #include "Engine/Entities/Light.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
@@ -56,6 +57,7 @@ Player::Player() : playerName_(L"Halvorin") {
     creatureDeathHandler_.SetOwner(this);
     hotSlots_.SetOwner(this);
     SetPathMass(kPathMass);
+    SetRecordDefaults(RecordKeys(), *this);
 }
 
 Player::~Player() {
@@ -74,6 +76,25 @@ Player::~Player() {
     creatureDeathHandler_.SetOwner(nullptr);
 }
 
+std::span<const RecordKey<Player>> Player::RecordKeys() {
+    static constexpr RecordKey<Player> kKeys[] = {
+        {"maxMoveToRatio", &Player::maxMoveRatio_, 0.0f},
+    };
+    return kKeys;
+}
+
+namespace {
+
+/// What a player's load reads into its members and its idle timer beside the character's keys.
+void DescribePlayerKeys(std::vector<RecordKeyRead>& reads) {
+    DescribeRecordKeys(Player::RecordKeys(), reads);
+    DescribeRecordKeys(LongIdleTimer::RecordKeys(), reads);
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Player, DescribePlayerKeys);
+
 void Player::Load(const LoadTable& record) {
     Character::Load(record);
     if (!GetTeam().IsSet()) {
@@ -89,7 +110,7 @@ void Player::Load(const LoadTable& record) {
             sounds_[i] = pack->GetObjectId();
         }
     }
-    longIdleTriggerTime_ = static_cast<float>(record.GetInt("longIdleTriggerTime", 0));
+    longIdle_.Load(record);
     SkillManager& skills = GetSkillManager();
     skills.CreateDefaultSkills();
     AddMoney(static_cast<int64_t>(record.GetInt("defaultGold", 0)) - GetMoney());
@@ -110,7 +131,7 @@ void Player::Load(const LoadTable& record) {
         }
     }
     record.GetStringArray("playerTextures", playerTextures_);
-    maxMoveRatio_ = record.GetFloat("maxMoveToRatio", 0.0f);
+    ReadRecordKeys(RecordKeys(), record, *this);
     CreateController(kStubControllerRecord);
 }
 
@@ -146,8 +167,7 @@ void Player::SetLocallyControlled(bool on) {
 
 void Player::InitialUpdate() {
     Character::InitialUpdate();
-    longIdleThreshold_ = longIdleTriggerTime_;
-    idleTime_ = 0.0f;
+    longIdle_.Start();
     if (!IsLocallyControlled()) {
         SetLifeState(LifeState::Alive);
     }
@@ -192,7 +212,7 @@ void Player::Update(int elapsedMs) {
 
     // A hero resting in its long idle, out of combat, regenerates life faster.
     GetBio().SetAcceleratedRegen(GetActionState() == ActionState::LongIdle && !GetCombatManager().IsInCombat());
-    UpdateLongIdle(elapsedMs);
+    longIdle_.Update(GetActionState() == ActionState::Idle, elapsedMs);
     MergePendingTokens();
 
     autosaveCountdownMs_ -= elapsedMs;
@@ -243,23 +263,6 @@ void Player::Update(int elapsedMs) {
         if (!hotSlots_.IsDefaultLayout()) {
             hints.hotSlotsChanged = true;
         }
-    }
-}
-
-void Player::UpdateLongIdle(int elapsedMs) {
-    if (!(longIdleTriggerTime_ > 0.0f)) {
-        return;
-    }
-    if (GetActionState() == ActionState::Idle) {
-        idleTime_ += static_cast<float>(elapsedMs);
-    } else {
-        idleTime_ = 0.0f;
-    }
-    if (idleTime_ >= longIdleThreshold_) {
-        idleTime_ = 0.0f;
-        const float t = longIdleTriggerTime_;
-        const float r = static_cast<float>(CRand()) * (1.0f / 2147483648.0f);
-        longIdleThreshold_ = 0.8f * t + r * (1.5f * t - 0.8f * t);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
 #include "Game/Characters/PlayerRefusalSounds.h"
+#include "Game/Characters/PlayerTraits.h"
 #include "Game/Quests/TriggerToken.h"
 #include "Utility/Math/UniqueId.h"
 
@@ -29,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,10 @@ public:
     // --- Character operations ---
 
     void Load(const LoadTable& record) override;
+    /// The player's own member keys, each with its default; the idle timer keeps its key in its own
+    /// table.
+    static std::span<const RecordKey<Player>> RecordKeys();
+    const LongIdleTimer& GetLongIdleTimer() const { return longIdle_; }
     void PreloadResources(bool withTextures) override;
     void InitialUpdate() override;
     void Update(int elapsedMs) override;
@@ -211,8 +217,8 @@ public:
     void SetCompassState(int32_t state) { compassState_ = state; }
     uint32_t GetLightId() const { return lightId_; }
     float GetMaxMoveRatio() const { return maxMoveRatio_; }
-    float GetLongIdleTriggerTime() const { return longIdleTriggerTime_; }
-    float GetLongIdleThreshold() const { return longIdleThreshold_; }
+    float GetLongIdleTriggerTime() const { return longIdle_.GetTriggerTime(); }
+    float GetLongIdleThreshold() const { return longIdle_.GetThreshold(); }
     bool IsSavePending() const { return savePending_; }
     void RaiseSavePending() { savePending_ = true; }
     int32_t GetAutosaveCountdown() const { return autosaveCountdownMs_; }
@@ -346,7 +352,6 @@ private:
     void UseAutomaticPotion(int32_t kind);
     void MergePendingTokens();
     void UpdateMonsterMusic();
-    void UpdateLongIdle(int elapsedMs);
     float CapSpeed(float value, const char* minKey, const char* maxKey, int32_t baseStat) const;
     int32_t CurrentDifficulty() const;
     bool IsLocalPlayer() const;
@@ -364,9 +369,7 @@ private:
     uint32_t lightId_ = 0;
     std::array<uint32_t, static_cast<size_t>(PlayerSound::Count)> sounds_{};
     PlayerRefusalSounds refusals_;
-    float longIdleTriggerTime_ = 0.0f;
-    float longIdleThreshold_ = 0.0f;
-    float idleTime_ = 0.0f;
+    LongIdleTimer longIdle_;
     std::vector<TriggerToken> ownedTokens_;
     std::vector<TriggerToken> pendingTokens_;
     QuestCompleteHandler<Player> questCompleteHandler_;
@@ -399,7 +402,7 @@ private:
     int32_t unlockedDifficulty_ = kUnlockedDifficultyUnset;
     bool hasBeenInGame_ = false;
     UniqueId saveHeaderId_;
-    float maxMoveRatio_ = 0.0f;
+    float maxMoveRatio_{};
     int32_t compassState_ = 1;
     std::vector<BoatPassage> boatPassages_;
     std::vector<NpcLink> dialogLinks_;

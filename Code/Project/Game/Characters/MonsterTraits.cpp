@@ -1,0 +1,63 @@
+#include "Game/Characters/MonsterTraits.h"
+
+#include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
+#include "Utility/Math/Scalar.h"
+#include "Utility/Random/CRandom.h"
+
+namespace GAME {
+
+std::span<const RecordKey<MonsterSoundChances>> MonsterSoundChances::RecordKeys() {
+    static constexpr RecordKey<MonsterSoundChances> kKeys[] = {
+        {"alertSoundChance", &MonsterSoundChances::alertChance_, 0.0f},
+        {"rallySoundChance", &MonsterSoundChances::rallyChance_, 0.0f},
+        {"rampageSoundChance", &MonsterSoundChances::rampageChance_, 0.0f},
+        {"rampageSoundDelay", &MonsterSoundChances::rampageDelaySeconds_, 0.0f},
+    };
+    return kKeys;
+}
+
+MonsterSoundChances::MonsterSoundChances() {
+    SetRecordDefaults(RecordKeys(), *this);
+}
+
+void MonsterSoundChances::Load(const LoadTable& record) {
+    ReadRecordKeys(RecordKeys(), record, *this);
+}
+
+int32_t MonsterSoundChances::GetRampageDelayMs() const {
+    return SaturatingCast<int32_t>(rampageDelaySeconds_ * 1000.0f);
+}
+
+std::span<const RecordKey<AmbientSoundTimer>> AmbientSoundTimer::RecordKeys() {
+    static constexpr RecordKey<AmbientSoundTimer> kKeys[] = {
+        {"ambientPeriodMin", &AmbientSoundTimer::periodMinSeconds_, 0.0f},
+        {"ambientPeriodMax", &AmbientSoundTimer::periodMaxSeconds_, 0.0f},
+    };
+    return kKeys;
+}
+
+AmbientSoundTimer::AmbientSoundTimer() {
+    SetRecordDefaults(RecordKeys(), *this);
+}
+
+void AmbientSoundTimer::Load(const LoadTable& record) {
+    ReadRecordKeys(RecordKeys(), record, *this);
+}
+
+void AmbientSoundTimer::Restart() {
+    const float minimum = GetPeriodMinMs();
+    const float maximum = GetPeriodMaxMs();
+    const auto r = static_cast<float>(PresentationRand());
+    timerMs_ = minimum + (maximum - minimum) * r / 2147483648.0f;
+}
+
+bool AmbientSoundTimer::Update(int elapsedMs) {
+    if (!(timerMs_ > 0.0f)) {
+        return false;
+    }
+    timerMs_ -= static_cast<float>(elapsedMs);
+    return timerMs_ <= 0.0f;
+}
+
+} // namespace GAME
