@@ -11,6 +11,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,15 +19,15 @@
 
 namespace GAME::Testing {
 
-/// Writes a sine tone as a sound file of the given format below the folder.
-inline void WriteTone(const GameFolder& folder, const std::string& name, double hz, double seconds,
+/// Writes a sine tone as a sound file of the given format below the directory.
+inline void WriteTone(const std::filesystem::path& directory, const std::string& name, double hz, double seconds,
                       int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, int rate = 44100, int channels = 1,
                       double amplitude = 0.5) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
     info.format = format;
-    const std::string path = (folder.path() / name).string();
+    const std::string path = (directory / name).string();
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         return;
@@ -41,6 +42,13 @@ inline void WriteTone(const GameFolder& folder, const std::string& name, double 
     }
     sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
     sf_close(file);
+}
+
+/// Writes a sine tone below the game folder.
+inline void WriteTone(const GameFolder& folder, const std::string& name, double hz, double seconds,
+                      int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, int rate = 44100, int channels = 1,
+                      double amplitude = 0.5) {
+    WriteTone(folder.path(), name, hz, seconds, format, rate, channels, amplitude);
 }
 
 /// What a stretch of mixed output holds.

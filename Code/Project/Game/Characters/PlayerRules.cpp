@@ -403,7 +403,9 @@ void Player::UpdateMonsterMusic() {
     const SectorEnvironmentManager* environment = gEngine != nullptr ? gEngine->GetEnvironmentManager() : nullptr;
     const bool inBossSector = environment != nullptr && environment->IsInBossArea();
     if (inBossSector) {
-        if (!jukebox.HasBossMusic() && !requestedBossMusic_.empty()) {
+        // A fallen hero starts no theme: it would play the hero's death ending again and again
+        // while the boss stands near.
+        if (!jukebox.HasBossMusic() && !requestedBossMusic_.empty() && CanAct()) {
             jukebox.ReleaseMusicSessions();
             jukebox.PlayBossMusic(requestedBossMusic_);
         }

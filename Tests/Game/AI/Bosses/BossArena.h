@@ -103,12 +103,14 @@ protected:
         return monster;
     }
 
-    /// A hero of the human side made from a record, alive with 1000 life, standing at the place;
-    /// attackers take the places around it that its record gives.
-    Character* Hero(const WorldVec3& at, const std::string& path = "records/creature/hero.dbr") {
-        WriteRecord(path, "Class,Character,\ncharacterLife,1000,\ncharacterMana,100,\n"
-                          "combatManagerRecord,records/combat/hit.dbr,\nunloadedBoundingBoxExtents,0.3,\n"
-                          "defaultTeamMajor,TeamMajor_Human,\n");
+    /// A hero of the human side made from a record of the class, alive with 1000 life, standing at
+    /// the place; attackers take the places around it that its record gives.
+    Character* Hero(const WorldVec3& at, const std::string& path = "records/creature/hero.dbr",
+                    const std::string& className = "Character") {
+        WriteRecord(path, "Class," + className +
+                              ",\ncharacterLife,1000,\ncharacterMana,100,\n"
+                              "combatManagerRecord,records/combat/hit.dbr,\nunloadedBoundingBoxExtents,0.3,\n"
+                              "defaultTeamMajor,TeamMajor_Human,\n");
         auto* hero = ObjectManager::Instance().CreateObjectFromFile<Character>(path);
         EXPECT_NE(hero, nullptr) << path;
         if (hero == nullptr) {
