@@ -48,22 +48,7 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
     area.EndChunk();
     if (!groups.empty()) {
         area.BeginChunk(uint32_t(MapChunk::EntityGroups));
-        area.WriteInt32(static_cast<int32_t>(groups.size()));
-        for (const MapSourceGroup& group : groups) {
-            area.WriteInt32(EntityGroup::kRecordVersionMembers);
-            area.WriteString(group.name);
-            area.WriteString(group.name);
-            area.WriteInt32(static_cast<int32_t>(group.members.size()));
-            for (const MapSourceGroupMember& member : group.members) {
-                for (int w = 0; w < 4; ++w) {
-                    area.WriteUInt32(member.id.GetWord(w));
-                }
-                for (uint32_t word : member.region.words) {
-                    area.WriteUInt32(word);
-                }
-                area.WriteVec3(member.position);
-            }
-        }
+        WriteMapGroups(groups, area);
         area.EndChunk();
     }
     if (!sectors.IsEmpty()) {
@@ -82,6 +67,25 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
 }
 
 } // namespace
+
+void WriteMapGroups(const std::vector<MapSourceGroup>& groups, BinaryWriter& writer) {
+    writer.WriteInt32(static_cast<int32_t>(groups.size()));
+    for (const MapSourceGroup& group : groups) {
+        writer.WriteInt32(EntityGroup::kRecordVersionMembers);
+        writer.WriteString(group.name);
+        writer.WriteString(group.name);
+        writer.WriteInt32(static_cast<int32_t>(group.members.size()));
+        for (const MapSourceGroupMember& member : group.members) {
+            for (int w = 0; w < 4; ++w) {
+                writer.WriteUInt32(member.id.GetWord(w));
+            }
+            for (uint32_t word : member.region.words) {
+                writer.WriteUInt32(word);
+            }
+            writer.WriteVec3(member.position);
+        }
+    }
+}
 
 bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error) {
     layout = MapLayout{};

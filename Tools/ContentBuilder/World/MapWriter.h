@@ -85,6 +85,9 @@ struct MapLayout {
 /// malformed value, a region or sector named twice, a start in no region, no file or no region).
 bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error);
 
+/// The entity-group records the world's group registry reads: the count, then each group.
+void WriteMapGroups(const std::vector<MapSourceGroup>& groups, BinaryWriter& writer);
+
 /// False with a reason for a map without regions, a region without a level, a box that is not in
 /// whole units or a start point in no region.
 /// The quest files go into their own chunk, when there are any, and so do the entity groups and

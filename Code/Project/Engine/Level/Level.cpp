@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Level/GridRegion.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Network/NetworkController.h"
@@ -73,7 +74,9 @@ void Level::RunPostLoadStep() {
         }
         break;
     case 1:
-        // TODO(dungeons): GridRegion::ApplyEntrances.
+        if (gridRegion_) {
+            gridRegion_->ApplyEntrances();
+        }
         break;
     case 2:
         if (space_) {
@@ -147,7 +150,7 @@ void Level::RunUnloadStep() {
         // The water goes first: its depths were read from the terrain.
         water_.reset();
         terrain_.reset();
-        // TODO(dungeons): delete the grid region.
+        gridRegion_.reset();
         loaded_ = false;
         activated_ = false;
         unloadStarted_ = false;
@@ -269,7 +272,9 @@ void Level::Update(const ConvexVolume* volumes, int count, int elapsed) {
     if (terrain_) {
         terrain_->Update(volumes, count, elapsed);
     }
-    // TODO(dungeons): GridRegion::UpdateTransparency.
+    if (gridRegion_) {
+        gridRegion_->UpdateTransparency(volumes, count, elapsed);
+    }
     if (water_) {
         water_->Update(elapsed);
     }
@@ -362,7 +367,9 @@ AABB Level::GetBounds() const {
         box.half.y += 30.0f;
         return box;
     }
-    // TODO(dungeons): with a grid region, GridRegion::GetBoundingBox.
+    if (gridRegion_) {
+        return gridRegion_->GetBoundingBox();
+    }
     if (space_) {
         return space_->GetRoot()->GetBox();
     }

@@ -132,7 +132,7 @@ public:
     AABB GetBounds() const;
     bool HasGridRegion() const { return gridRegion_ != nullptr; }
     TerrainBase* GetTerrain() const { return terrain_.get(); }
-    GridRegion* GetGridRegion() const { return gridRegion_; }
+    GridRegion* GetGridRegion() const { return gridRegion_.get(); }
     WaterManager* GetWater() const { return water_.get(); }
     PathMeshRecast* GetPathMesh() const { return pathMesh_.get(); }
     SectorMap& GetSectorMap() { return sectorMap_; }
@@ -155,7 +155,7 @@ private:
     Region* region_;
     std::unique_ptr<Space<Entity>> space_;
     std::unique_ptr<TerrainBase> terrain_;     ///< from chunk 6, kinds 0 and 2
-    GridRegion* gridRegion_ = nullptr;         // TODO(dungeons): GridRegion, owned, from chunk 6 kind 1.
+    std::unique_ptr<GridRegion> gridRegion_;   ///< from chunk 6, kind 1
     std::unique_ptr<WaterManager> water_;      ///< from chunk 9
     std::unique_ptr<PathMeshRecast> pathMesh_; ///< made empty with the level
     bool loaded_ = false;

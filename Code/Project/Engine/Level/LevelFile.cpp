@@ -5,6 +5,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Level/GridRegion.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Level/LevelCellGrid.h"
 #include "Engine/Navigation/PathMeshRecast.h"
@@ -142,8 +143,14 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
                     return false;
                 }
                 terrain_ = std::move(terrain);
+            } else if (kind == 1) {
+                // A grid region that cannot read its payload stays, empty, as the level's ground.
+                gridRegion_ = std::make_unique<GridRegion>(region_);
+                MemoryReader payload = sub.ReadSubReader(sub.GetRemaining());
+                if (!gridRegion_->Read(payload)) {
+                    Log(LogLevel::Error, "Failed to read the grid region of a level");
+                }
             }
-            // TODO(dungeons): kind 1 makes a GridRegion that reads the rest (GridRegion::Read).
             break;
         }
         case kChunkWater: {
@@ -155,8 +162,12 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
                 sizeX = terrain_->GetVertexCountX() - 1;
                 sizeZ = terrain_->GetVertexCountZ() - 1;
             }
-            // TODO(dungeons): the size of a grid-built level from the grid region's extents.
-            water_->Initialize(sizeX, sizeZ, terrain_.get(), gridRegion_);
+            if (!terrain_ && gridRegion_) {
+                const AABB box = gridRegion_->GetBoundingBox();
+                sizeX = SaturatingCast<uint32_t>(2.0f * box.half.x);
+                sizeZ = SaturatingCast<uint32_t>(2.0f * box.half.z);
+            }
+            water_->Initialize(sizeX, sizeZ, terrain_.get(), gridRegion_.get());
             MemoryReader sub(data + start, chunkSize);
             water_->Load(sub);
             break;
@@ -182,9 +193,12 @@ bool Level::Read(const uint8_t* data, uint32_t size, bool restoring) {
 
     float hx = 100.0f;
     float hz = 100.0f;
-    // TODO(dungeons): from the grid region's box.
     if (terrain_) {
         const AABB bounds = terrain_->GetBounds();
+        hx = bounds.half.x;
+        hz = bounds.half.z;
+    } else if (gridRegion_) {
+        const AABB bounds = gridRegion_->GetBoundingBox();
         hx = bounds.half.x;
         hz = bounds.half.z;
     } else if (space_) {
@@ -360,7 +374,12 @@ bool Level::WriteTo(BinaryWriter& writer, bool runtimeTerrain) {
         }
         writer.EndChunk();
     }
-    // TODO(dungeons): kind 1 with GridRegion::Write.
+    if (gridRegion_) {
+        writer.BeginChunk(kChunkTerrain);
+        writer.WriteInt32(1);
+        gridRegion_->Write(writer);
+        writer.EndChunk();
+    }
     if (water_) {
         writer.BeginChunk(kChunkWater);
         water_->Save(writer);

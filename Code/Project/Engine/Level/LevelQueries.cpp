@@ -5,6 +5,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Entities/Entity.h"
+#include "Engine/Level/GridRegion.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Terrain/TerrainBase.h"
@@ -127,7 +128,9 @@ void Level::CollectRenderables(GraphicsSceneRenderer& scene, const ConvexVolume&
     if (terrain_) {
         terrain_->CollectRenderables(scene, planes);
     }
-    // TODO(dungeons): GridRegion::Render.
+    if (gridRegion_) {
+        gridRegion_->Render(scene, planes);
+    }
     if (water_) {
         water_->CollectRenderables(scene, planes);
     }
@@ -139,8 +142,9 @@ void Level::CastRay(const Ray& ray, RayHit& hit, uint32_t flags, bool skipEntiti
         if (terrain_->RayCast(ray, ground, flags) != nullptr && ground.distance < hit.distance) {
             hit = ground;
         }
+    } else if (gridRegion_) {
+        gridRegion_->CastRay(ray, hit, flags);
     }
-    // TODO(dungeons): GridRegion::CastRay.
     if (!skipEntities && !(hit.distance < kNoHit) && space_) {
         SpaceNode<Entity>::CastRayNearest(space_->GetRoot(), ray, hit, flags);
     }
@@ -173,10 +177,11 @@ int Level::CollideEntity(Entity* entity, Contact* contacts, int max, const World
         return 0;
     }
     int n = 0;
-    if (terrain_ && max > 0) {
+    if (gridRegion_ && max > 0) {
+        n = gridRegion_->CollideEntity(entity, contacts, max, region_, flags);
+    } else if (terrain_ && max > 0) {
         n = terrain_->CollectPolygonsNearEntity(*entity, contacts, max, region_, flags);
     }
-    // TODO(dungeons): GridRegion::CollideEntity.
     if (water_ && n < max) {
         n += water_->CollideEntity(*entity, contacts + n, max - n, static_cast<uint32_t>(flags));
     }
@@ -222,10 +227,11 @@ int Level::CollideBox(Entity* ignore, const OrientedBox& box, Contact* contacts,
     OrientedBox placed = box;
     placed.center += r;
     int n = 0;
-    if (terrain_ && max > 0) {
+    if (gridRegion_ && max > 0) {
+        n = gridRegion_->CollideBox(placed, contacts, max, flags);
+    } else if (terrain_ && max > 0) {
         n = terrain_->CollectPolygonsInBox(placed, contacts, max, flags);
     }
-    // TODO(dungeons): GridRegion::CollideBox.
     if (water_ && n < max) {
         n += water_->CollideBox(placed, contacts + n, max - n, static_cast<uint32_t>(flags));
     }
@@ -266,7 +272,11 @@ void Level::CollideProbes(Entity* ignore, std::vector<CollisionProbe>& probes, c
         placed.center += r;
         terrain_->VisitObjectsInBox(probes, placed, flags);
     }
-    // TODO(dungeons): GridRegion::CollideProbes.
+    if (gridRegion_) {
+        AABB placed = box;
+        placed.center += r;
+        gridRegion_->CollideProbes(probes, placed, flags);
+    }
     if (water_) {
         water_->CollideBoxes(probes, static_cast<uint32_t>(flags));
     }

@@ -12,6 +12,7 @@
 #include "Engine/Level/Level.h"
 #include "Engine/World/MapFileFormat.h"
 #include "Engine/World/Region.h"
+#include "Engine/World/WorldFileReader.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Log.h"
 
@@ -111,11 +112,8 @@ bool World::LoadMap(const std::string& path, bool connectRegions) {
         }
     }
     if (head[0] == 'W' && head[1] == 'R' && head[2] == 'L') {
-        // TODO(dungeons): WRL world files are read by the WorldFileReader (sector data from the
-        // ".sd" file beside it, regions, mini-maps, groups, then "GameEvent_LevelLoad" and
-        // "GameEvent_WrlLoad").
         fs->CloseFile(file);
-        return false;
+        return ReadWorldFile(path);
     }
     if (IsMapFileHead(head)) {
         mapFile_ = file;
@@ -134,6 +132,54 @@ bool World::LoadMap(const std::string& path, bool connectRegions) {
     }
     fs->CloseFile(file);
     return false;
+}
+
+bool World::ReadWorldFile(const std::string& path) {
+    FileSystem* fs = EngineFileSystem();
+    const size_t dot = path.rfind('.');
+    const std::string sectorPath = (dot == std::string::npos ? path : path.substr(0, dot)) + ".sd";
+    if (gEngine != nullptr) {
+        gEngine->GetSectorData().LoadFile(sectorPath);
+    }
+    File* file = fs->OpenFile(path, 0);
+    if (file == nullptr) {
+        return false;
+    }
+    WorldFileReader reader;
+    bool ok = false;
+    if (const uint8_t* data = file->MapAll()) {
+        MemoryReader bytes(data, file->GetSize());
+        ok = reader.Read(bytes);
+        file->Unmap();
+    }
+    fs->CloseFile(file);
+    if (!ok) {
+        return false;
+    }
+    questFiles_.clear();
+    for (uint32_t i = 0; i < reader.GetNumQuestFiles(); ++i) {
+        questFiles_.push_back(reader.QuestFileName(i));
+    }
+    regions_.reserve(reader.GetNumRegions());
+    for (uint32_t k = 0; k < reader.GetNumRegions(); ++k) {
+        const WorldFileReader::RegionRecord& record = reader.GetRegion(k);
+        auto region = std::make_unique<Region>(this, k, record.name, record.box, record.offset, record.id, 0, 0);
+        region->SetMapName(record.mapName);
+        regions_.push_back(std::move(region));
+    }
+    if (reader.GetMiniMapData() != nullptr) {
+        MemoryReader images(reader.GetMiniMapData(), reader.GetMiniMapSize());
+        for (auto& region : regions_) {
+            region->ReadMiniMapImage(images);
+        }
+    }
+    if (reader.GetGroupData() != nullptr) {
+        MemoryReader groups(reader.GetGroupData(), reader.GetGroupDataSize());
+        EntityGroupRegistry::Get().ReadGroups(groups, false);
+    }
+    RaiseEvent("GameEvent_LevelLoad");
+    RaiseEvent("GameEvent_WrlLoad");
+    return true;
 }
 
 bool World::ReadMapFile() {

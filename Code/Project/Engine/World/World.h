@@ -164,6 +164,8 @@ public:
 
 private:
     bool ReadMapFile();
+    /// Reads a WRL world file (and the sector data beside it) into regions; the file is closed again.
+    bool ReadWorldFile(const std::string& path);
 
     GameTimer streamingTimer_;
     std::string mapName_;
