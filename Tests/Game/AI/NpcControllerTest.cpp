@@ -8,29 +8,12 @@
 #include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Npc.h"
 #include "Tests/Game/AI/AIWorld.h"
+#include "Tests/Support/Game/LevelGroups.h"
 #include "Utility/Bytes/MemoryReader.h"
 #include "Utility/Random/CRandom.h"
 
 namespace GAME::Testing {
 namespace {
-
-/// A level's groups block in version 2: tag, name, members (id, region, position), id, links.
-class GroupsBlock {
-public:
-    explicit GroupsBlock(uint32_t count) { bytes_.U32(count); }
-    GroupsBlock& Group(const std::string& name, const std::vector<uint32_t>& members, uint32_t id) {
-        bytes_.U32(2).Str("").Str(name).U32(static_cast<uint32_t>(members.size()));
-        for (uint32_t n : members) {
-            bytes_.U32(n).U32(n).U32(n).U32(n).U32(0).U32(0).U32(0).U32(0).F32(0).F32(0).F32(0);
-        }
-        bytes_.U32(id).U32(id).U32(id).U32(id).U32(0);
-        return *this;
-    }
-    const std::vector<uint8_t>& Data() const { return bytes_.data; }
-
-private:
-    Bytes bytes_;
-};
 
 class NpcControllerTest : public AIWorldTest {
 protected:

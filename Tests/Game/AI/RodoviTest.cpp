@@ -14,6 +14,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Skills/Skill_BossSkills.h"
 #include "Tests/Game/AI/BossSkillWorld.h"
+#include "Tests/Support/Game/QuietGameUI.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,8 @@ namespace GAME::Testing {
 namespace {
 
 /// A game interface that only counts what the end of the game asks of it.
-class EndOfGameUI : public GameUIInterface {
+class EndOfGameUI : public QuietGameUI {
 public:
-    void AddStatusIcon(uint32_t) override {}
-    void RemoveStatusIcon(uint32_t) override {}
-    void OpenNpcDialogWindow(uint32_t, uint32_t, Speakable*) override {}
-    void OpenEndGameDialogWindow(Speakable*) override {}
-    void CloseDialogWindow(Speakable*) override {}
-    bool IsDialogWindowShown() const override { return false; }
-    bool IsDialogWindowFrom(const Speakable*) const override { return false; }
-    void DetachDialogSource() override {}
-    void GiveSourceToDialogWindow(std::unique_ptr<Speakable>) override {}
-    bool OpenSkillReclaim(uint32_t) override { return false; }
-    void ShowTextBanner(const std::wstring&, const std::array<float, 4>&, float, float) override {}
-    void QueueVideo(const char*, bool) override {}
-    void ShowSplashScreen(const std::string&, int32_t) override {}
     bool SaveCharacter() override {
         ++characterSaves;
         return true;
@@ -48,13 +36,7 @@ public:
         difficultySaves.push_back(difficulty);
         return true;
     }
-    bool SaveQuests(bool) override { return true; }
-    bool SaveCharacterAndQuests() override { return true; }
-    void RequestLeaveGame() override {}
-    void RequestSinglePlayerMenu() override {}
-    void PushGameViewpoint() override {}
     void ResetPlayerToStart() override { ++resets; }
-    void RenderHintPage(const LoadingHintPage&, GraphicsCanvas&, float, float) override {}
 
     int resets = 0;
     int characterSaves = 0;

@@ -21,6 +21,7 @@
 #include "Game/WorldObjects/FixedItemDoor.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Tests/Game/Quests/QuestKinds.h"
+#include "Tests/Support/Game/QuietGameUI.h"
 #include "Tests/Support/SoundFixture.h"
 #include "Utility/Strings/Paths.h"
 
@@ -46,29 +47,8 @@ constexpr const char* kOther = "quests/other.qst";
 constexpr const char* kRing = "records/items/ring.dbr";
 
 /// The banners the HUD was asked to show; the rest of what the rules may ask of it does nothing here.
-class BannerUI : public GameUIInterface {
+class BannerUI : public Testing::QuietGameUI {
 public:
-    void AddStatusIcon(uint32_t) override {}
-    void RemoveStatusIcon(uint32_t) override {}
-    void OpenNpcDialogWindow(uint32_t, uint32_t, Speakable*) override {}
-    void OpenEndGameDialogWindow(Speakable*) override {}
-    void CloseDialogWindow(Speakable*) override {}
-    bool IsDialogWindowShown() const override { return false; }
-    bool IsDialogWindowFrom(const Speakable*) const override { return false; }
-    void DetachDialogSource() override {}
-    void GiveSourceToDialogWindow(std::unique_ptr<Speakable>) override {}
-    bool OpenSkillReclaim(uint32_t) override { return false; }
-    void QueueVideo(const char*, bool) override {}
-    void ShowSplashScreen(const std::string&, int32_t) override {}
-    bool SaveCharacter() override { return true; }
-    bool SaveCharacterForDifficulty(int32_t) override { return true; }
-    bool SaveQuests(bool) override { return true; }
-    bool SaveCharacterAndQuests() override { return true; }
-    void RequestLeaveGame() override {}
-    void RequestSinglePlayerMenu() override {}
-    void PushGameViewpoint() override {}
-    void ResetPlayerToStart() override {}
-    void RenderHintPage(const LoadingHintPage&, GraphicsCanvas&, float, float) override {}
     void ShowTextBanner(const std::wstring& text, const std::array<float, 4>& colour, float x, float y) override {
         banners.push_back({text, colour, x, y});
     }

@@ -6,7 +6,7 @@
 #include "Game/AI/Bosses/ControllerTerracotta.h"
 #include "Game/WorldObjects/BossMarkers.h"
 #include "Tests/Game/AI/Bosses/BossArena.h"
-#include "Tests/Support/ByteBuilder.h"
+#include "Tests/Support/Game/LevelGroups.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <string>
@@ -14,25 +14,6 @@
 
 namespace GAME::Testing {
 namespace {
-
-/// A level's groups block in version 2: tag, name, members (id, region, position), id, links.
-/// Ids are written as four equal words, so the number n stands for UniqueId(n, n, n, n).
-class GroupsBlock {
-public:
-    explicit GroupsBlock(uint32_t count) { bytes_.U32(count); }
-    GroupsBlock& Group(const std::string& name, const std::vector<uint32_t>& members, uint32_t id) {
-        bytes_.U32(2).Str("").Str(name).U32(static_cast<uint32_t>(members.size()));
-        for (uint32_t n : members) {
-            bytes_.U32(n).U32(n).U32(n).U32(n).U32(0).U32(0).U32(0).U32(0).F32(0).F32(0).F32(0);
-        }
-        bytes_.U32(id).U32(id).U32(id).U32(id).U32(0);
-        return *this;
-    }
-    const std::vector<uint8_t>& Data() const { return bytes_.data; }
-
-private:
-    Bytes bytes_;
-};
 
 UniqueId Id(uint32_t n) {
     return UniqueId(n, n, n, n);

@@ -47,6 +47,13 @@ protected:
         auto* attack = dynamic_cast<AttackAction*>(character.GetActionHandler().GetCurrentAction());
         return attack != nullptr ? attack->GetSkillIndex() : -1;
     }
+    /// The quest starts the fight and the bursts' animation ends: the boss turns to its conduit.
+    void StartFight(Megalesios& boss, ControllerMegalesios& brain) {
+        Run(100);
+        brain.QuestUseSkill(0, 0, false);
+        boss.GetActionHandler().Stop();
+        brain.GetCurrentState()->OnAnimationEvent(HashName("End"));
+    }
     static ControllerMegalesiosStateAttackConduit& AttackConduit(ControllerMegalesios& brain) {
         return *static_cast<ControllerMegalesiosStateAttackConduit*>(brain.FindState("AttackConduit"));
     }
@@ -134,10 +141,7 @@ TEST_F(MegalesiosConduitTest, AQuestCommandDuringTheStrikesMakesTheBossVulnerabl
     ASSERT_NE(boss, nullptr);
     auto* brain = BrainOf<ControllerMegalesios>(*boss);
     ASSERT_NE(brain, nullptr);
-    Run(100);
-    brain->QuestUseSkill(0, 0, false);
-    boss->GetActionHandler().Stop();
-    brain->GetCurrentState()->OnAnimationEvent(HashName("End"));
+    StartFight(*boss, *brain);
     Run(100);
     ASSERT_EQ(brain->GetCurrentStateName(), "AttackConduit");
     ASSERT_TRUE(boss->IsInvincible());
@@ -157,10 +161,8 @@ TEST_F(MegalesiosConduitTest, TheBossKeepsLookingForAConduitAndTheConduitNeverMo
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(far, nullptr);
     auto* brain = BrainOf<ControllerMegalesios>(*boss);
-    Run(100);
-    brain->QuestUseSkill(0, 0, false);
-    boss->GetActionHandler().Stop();
-    brain->GetCurrentState()->OnAnimationEvent(HashName("End"));
+    ASSERT_NE(brain, nullptr);
+    StartFight(*boss, *brain);
     Run(2000);
     ASSERT_EQ(brain->GetCurrentStateName(), "AttackConduit");
     EXPECT_EQ(AttackConduit(*brain).GetConduitId(), 0u) << "14 away is beyond its view and 2 more";
