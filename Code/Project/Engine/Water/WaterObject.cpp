@@ -1,6 +1,7 @@
 #include "Engine/Water/WaterObject.h"
 
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Level/GridRegion.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/Water/WaterType.h"
 
@@ -17,7 +18,7 @@ uint16_t WaterElement::EncodeDepth(const Vec3& vertex, const TerrainBase* terrai
     if (terrain != nullptr) {
         ground = terrain->GetHeight(vertex.x, vertex.z);
     } else if (gridRegion != nullptr) {
-        // TODO(dungeons): the grid region's ground height under the vertex.
+        ground = gridRegion->GetHeight(vertex.x, vertex.z);
     }
     const float c = std::clamp(vertex.y - ground, 0.0f, 255.0f);
     const float whole = static_cast<float>(static_cast<uint32_t>(c));
