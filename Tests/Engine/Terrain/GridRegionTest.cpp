@@ -20,6 +20,8 @@
 #include "Tests/Support/ByteBuilder.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/GridPieces.h"
+#include "Tools/ContentBuilder/World/GridWriter.h"
+#include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
@@ -466,6 +468,58 @@ TEST_F(GridLevelTest, AGridEntranceKeepsAPortalWhilePlaced) {
     level.RemoveEntity(slab);
     objects.DestroyObject(door);
     objects.DestroyObject(slab);
+}
+
+TEST_F(GridLevelTest, TheBuildersGridDescriptionLaysOutWallsAndFeatures) {
+    const std::string text = "grid records\\crypt.dbr 3 1 2  # a crypt of two rows\n"
+                             "room 0 0 3 2\n"
+                             "open 1 0 x\n"
+                             "open 3 0\n"
+                             "base 1 1\n"
+                             "feature 2 1 2 turn 5\n";
+    std::vector<uint8_t> bytes;
+    SourceError error;
+    ASSERT_TRUE(WriteGridLevel(text, bytes, error)) << error.ToString();
+    Bytes file;
+    file.data = bytes;
+    Level& level = ReadLevel(region_, file);
+    GridRegion* grid = level.GetGridRegion();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetGridSystemName(), kCrypt);
+    ASSERT_EQ(grid->GetSizeX(), 3);
+    ASSERT_EQ(grid->GetSizeZ(), 2);
+    // The walls stand on the room's border; the two opened edges are gaps in it.
+    struct Point {
+        int i;
+        int k;
+        int8_t value;
+    };
+    for (const Point& p : {Point{0, 0, 1}, Point{1, 0, 1}, Point{2, 0, 1}, Point{3, 0, 0}, Point{4, 0, 1},
+                           Point{6, 0, 1}, Point{6, 1, 0}, Point{6, 2, 1}, Point{6, 4, 1}, Point{0, 3, 1},
+                           Point{2, 2, 0}, Point{3, 3, 1}, Point{1, 1, 0}}) {
+        EXPECT_EQ(grid->GetLatticeValue(p.i, 0, p.k), p.value) << p.i << " " << p.k;
+    }
+    EXPECT_EQ(grid->GetFeatureCell(2, 0, 1), (GridRegion::FeatureCell{2, 1}));
+    EXPECT_EQ(MeshName(grid->GetCell(2, 0, 1)), "meshes/door.msh");
+    EXPECT_EQ(region_.GetNumPortals(), 1);
+
+    struct Bad {
+        const char* text;
+        int line;
+    };
+    for (const Bad& bad :
+         {Bad{"room 0 0 1 1\n", 1}, Bad{"grid records\\crypt.dbr 2 1 2\nwall 0 0 1 1\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\nroom 0 0 3 1\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\nfeature 2 0 1\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\nfeature 1 0 1 floor 1\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\n\ngrid records\\crypt.dbr 2 1 2\n", 3},
+          Bad{"grid records\\crypt.dbr 0 1 2\n", 1}, Bad{"grid records\\crypt.dbr 2 1 2\nstairs 0 0\n", 2}}) {
+        SourceError fault;
+        std::vector<uint8_t> refused;
+        EXPECT_FALSE(WriteGridLevel(bad.text, refused, fault)) << bad.text;
+        EXPECT_EQ(fault.line, bad.line) << bad.text << fault.ToString();
+        EXPECT_TRUE(refused.empty());
+    }
 }
 
 } // namespace
