@@ -95,6 +95,42 @@ TEST_F(Handshake, ClientJoinsGetsAnIdAndBothSidesTalk) {
     EXPECT_EQ(scope_.Controller().Removed(), std::vector<uint32_t>{1});
 }
 
+TEST_F(Handshake, EveryLinkCountsTheBytesItCarriesAndTheManagersTheirSums) {
+    auto client = NewClient();
+    ASSERT_TRUE(Join(*client));
+    const ByteCounts hostBefore = host_.GetHostByteCounts(1);
+    const ByteCounts clientBefore = client->GetHostByteCounts(0);
+    // The handshake travels between the control sockets, which count in the managers' totals.
+    EXPECT_GT(host_.GetTotalByteCounts().received, hostBefore.received);
+    EXPECT_GT(client->GetTotalByteCounts().sent, clientBefore.sent);
+    EXPECT_EQ(client->GetHostByteCounts(1), ByteCounts{}) << "a client has a link to the host only";
+    EXPECT_EQ(host_.GetHostByteCounts(5), ByteCounts{}) << "no such client";
+
+    // A long line to the client: its bytes leave on host 1's link and arrive on the client's.
+    const std::wstring line(3000, L'x');
+    ASSERT_TRUE(Chat(host_, line, All({client.get()}), 1));
+    const ByteCounts hostAfter = host_.GetHostByteCounts(1);
+    const ByteCounts clientAfter = client->GetHostByteCounts(0);
+    EXPECT_GE(hostAfter.sent - hostBefore.sent, line.size()) << "sent to the client";
+    EXPECT_GE(clientAfter.received - clientBefore.received, line.size()) << "received from the host";
+    // Over the loopback nothing is lost, and nothing arrives that was not sent.
+    EXPECT_LE(clientAfter.received, hostAfter.sent);
+    EXPECT_LE(hostAfter.received, clientAfter.sent);
+
+    const ByteCounts total = host_.GetTotalByteCounts();
+    EXPECT_GE(total.sent, hostAfter.sent + host_.GetHostByteCounts(0).sent);
+    EXPECT_GE(total.received, hostAfter.received);
+    EXPECT_GE(client->GetTotalByteCounts().received, clientAfter.received);
+
+    // A client that leaves takes its link, not what it carried, from the host's total.
+    client->Disconnect();
+    ASSERT_TRUE(PumpUntil(
+        All({client.get()}), [&] { return host_.GetHostTable().FindHost(1) == nullptr; }, 3000));
+    EXPECT_EQ(host_.GetHostByteCounts(1), ByteCounts{});
+    EXPECT_GE(host_.GetTotalByteCounts().sent, total.sent);
+    EXPECT_GE(host_.GetTotalByteCounts().received, total.received);
+}
+
 TEST_F(Handshake, RefusalsCarryTheirReasons) {
     struct Case {
         const char* name;

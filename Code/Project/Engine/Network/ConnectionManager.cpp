@@ -63,6 +63,7 @@ bool ConnectionManager::Stop() {
     }
     if (controlSocket_ != nullptr) {
         controlSocket_->Close();
+        closedBytes_ += controlSocket_->GetByteCounts();
         controlSocket_.reset();
     }
     started_ = false;
@@ -200,7 +201,39 @@ void ConnectionManager::SetEntityList(std::unique_ptr<NetworkEntityList> list) {
 }
 
 void ConnectionManager::ReplaceConnection(std::unique_ptr<NetworkConnection> connection) {
+    if (connection_ != nullptr) {
+        closedBytes_ += connection_->GetByteCounts();
+    }
     connection_ = std::move(connection);
+}
+
+ByteCounts ConnectionManager::GetHostByteCounts(int32_t hostId) const {
+    if (const HostEntry* host = hostTable_.FindHost(hostId); host != nullptr && host->connection != nullptr) {
+        return host->connection->GetByteCounts();
+    }
+    // A client keeps its link to the host outside the table.
+    if (hostId == 0 && hostId_ != 0 && connection_ != nullptr) {
+        return connection_->GetByteCounts();
+    }
+    return {};
+}
+
+ByteCounts ConnectionManager::GetTotalByteCounts() const {
+    ByteCounts total = closedBytes_;
+    total += hostTable_.GetClosedLinkBytes();
+    if (controlSocket_ != nullptr) {
+        total += controlSocket_->GetByteCounts();
+    }
+    if (connection_ != nullptr) {
+        total += connection_->GetByteCounts();
+    }
+    for (const auto& host : hostTable_.GetHosts()) {
+        // The host's own local link is borrowed from the manager and counted above.
+        if (host->ownedConnection != nullptr) {
+            total += host->ownedConnection->GetByteCounts();
+        }
+    }
+    return total;
 }
 
 StubConnectionManager::StubConnectionManager() {

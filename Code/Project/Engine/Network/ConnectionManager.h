@@ -9,6 +9,7 @@
 // Each manager owns its links, sockets, host table, resolvers and entity list. Main thread only.
 #pragma once
 
+#include "Engine/Network/ByteCounts.h"
 #include "Engine/Network/HostTable.h"
 
 #include <netinet/in.h>
@@ -139,6 +140,13 @@ public:
     const HostTable& GetHostTable() const { return hostTable_; }
     /// Opened on first use: the stub never opens one.
     UdpSocket& GetControlSocket();
+    /// What the link to that host carried: on the host of a game a client's link by its host id
+    /// (0 is the host's own local link), on a client its link to the host (host 0). Zero for a
+    /// host it has no link to.
+    ByteCounts GetHostByteCounts(int32_t hostId) const;
+    /// Everything the manager sent and received since it was made: its control socket, its own
+    /// link, every link to another host, and the links and sockets it has closed.
+    ByteCounts GetTotalByteCounts() const;
     /// The client's link to the host, or the host's local link; none before Start.
     NetworkConnection* GetConnection() const { return connection_.get(); }
     const std::vector<std::unique_ptr<NetworkAddressResolver>>& GetResolvers() const { return resolvers_; }
@@ -173,6 +181,8 @@ protected:
 
 private:
     std::unique_ptr<NetworkEntityList> entityList_;
+    /// What the own links and control sockets replaced or closed so far carried.
+    ByteCounts closedBytes_;
 };
 
 /// The single-player manager: binds nothing, sends nothing, and is ready from the start.

@@ -52,18 +52,31 @@ HostEntry* HostTable::AddEntry(NetworkConnection* connection, bool flag1, bool f
     return hosts_.back().get();
 }
 
-void HostTable::RemoveHost(int32_t hostId) {
+template <class Match>
+void HostTable::EraseEntries(Match match) {
     // An entry that borrows its link (the host's local one) leaves the link alive; an owned link
-    // goes with its entry.
-    std::erase_if(hosts_, [hostId](const std::unique_ptr<HostEntry>& entry) { return entry->hostId == hostId; });
+    // goes with its entry, and what it carried stays in the table's total.
+    std::erase_if(hosts_, [&](const std::unique_ptr<HostEntry>& entry) {
+        if (!match(*entry)) {
+            return false;
+        }
+        if (entry->ownedConnection != nullptr) {
+            closedLinkBytes_ += entry->ownedConnection->GetByteCounts();
+        }
+        return true;
+    });
+}
+
+void HostTable::RemoveHost(int32_t hostId) {
+    EraseEntries([hostId](const HostEntry& entry) { return entry.hostId == hostId; });
 }
 
 void HostTable::PurgeRemoved() {
-    std::erase_if(hosts_, [](const std::unique_ptr<HostEntry>& entry) { return entry->removed; });
+    EraseEntries([](const HostEntry& entry) { return entry.removed; });
 }
 
 void HostTable::Clear() {
-    hosts_.clear();
+    EraseEntries([](const HostEntry&) { return true; });
     banList_.clear();
 }
 

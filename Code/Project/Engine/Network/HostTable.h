@@ -8,6 +8,8 @@
 // borrows it otherwise (the host's local link). Main thread only.
 #pragma once
 
+#include "Engine/Network/ByteCounts.h"
+
 #include <netinet/in.h>
 
 #include <array>
@@ -91,15 +93,21 @@ public:
     /// Refuses the unique id at every later connect request.
     void AddBan(const std::vector<uint32_t>& uniqueId);
     void SetMaxHosts(int32_t count) { maxHosts_ = count; }
+    /// What the links the table owned and has deleted sent and received, together.
+    const ByteCounts& GetClosedLinkBytes() const { return closedLinkBytes_; }
     int32_t GetMaxHosts() const { return maxHosts_; }
 
 private:
     HostEntry* AddEntry(NetworkConnection* connection, bool flag1, bool flag2, int32_t clientTag);
     HostEntry* FirstWithId(int32_t hostId) const;
+    /// Erases the entries that match, keeping the byte counts of the links they own.
+    template <class Match>
+    void EraseEntries(Match match);
 
     std::vector<std::unique_ptr<HostEntry>> hosts_;
     std::vector<std::vector<uint32_t>> banList_;
     int32_t maxHosts_ = kDefaultMaxHosts;
+    ByteCounts closedLinkBytes_;
 };
 
 } // namespace GAME

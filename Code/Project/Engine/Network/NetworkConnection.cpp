@@ -778,6 +778,10 @@ void NetworkConnection::AddPing(int32_t ms) {
     pingHistory_.push_front(ms);
 }
 
+ByteCounts NetworkConnection::GetByteCounts() const {
+    return socket_ != nullptr ? socket_->GetByteCounts() : ByteCounts{};
+}
+
 int32_t NetworkConnection::GetPing() const {
     for (int32_t ping : pingHistory_) {
         if (ping != kNoPing) {

@@ -15,6 +15,7 @@
 // runs on the frame clock.
 #pragma once
 
+#include "Engine/Network/ByteCounts.h"
 #include "Engine/Network/NetworkLinkStats.h"
 #include "Utility/Time/Timer.h"
 
@@ -124,6 +125,8 @@ public:
     uint32_t GetLocalAddress() const { return localAddress_; }
     const sockaddr_in& GetRemoteAddress() const;
     UdpSocket& GetSocket() { return *socket_; }
+    /// What the link's socket sent and received, resends, acknowledgements and heartbeats included.
+    ByteCounts GetByteCounts() const;
 
     /// Sends one packet, in band or out of band by its header; answers the bytes the socket
     /// accepted (for a fragmented packet, for its last fragment), 0 when refused.

@@ -250,6 +250,7 @@ uint32_t UdpSocket::WriteDatagram(std::span<const uint8_t> bytes, const sockaddr
         }
         return 0;
     }
+    byteCounts_.sent += static_cast<uint64_t>(sent);
     return static_cast<uint32_t>(sent);
 }
 
@@ -324,6 +325,7 @@ void UdpSocket::FillReceived() {
             }
             continue;
         }
+        byteCounts_.received += static_cast<uint64_t>(length);
         ParseDatagram(std::span<const uint8_t>(datagram_.data(), static_cast<size_t>(length)), source);
     }
 }

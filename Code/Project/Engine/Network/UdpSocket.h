@@ -13,6 +13,7 @@
 // handle and the error flag are nevertheless read and written under their own locks.
 #pragma once
 
+#include "Engine/Network/ByteCounts.h"
 #include "Utility/Threads/CriticalSection.h"
 
 #include <netinet/in.h>
@@ -86,6 +87,9 @@ public:
     void SetPacketTrace(bool on) { packetTrace_ = on; }
     /// Datagrams dropped on receipt: from a stranger, cut short, or of an unknown type.
     uint32_t GetDroppedDatagrams() const { return droppedDatagrams_; }
+    /// Payload bytes of the datagrams the operating system took from this socket and of those
+    /// it delivered that the socket kept (a link's socket drops a stranger's unread).
+    const ByteCounts& GetByteCounts() const { return byteCounts_; }
 
 protected:
     /// Receives from anyone, remembering the source.
@@ -108,6 +112,7 @@ protected:
     bool peerOnly_ = false;
     bool packetTrace_ = false;
     uint32_t droppedDatagrams_ = 0;
+    ByteCounts byteCounts_;
 };
 
 class UdpSocket : public Socket {
