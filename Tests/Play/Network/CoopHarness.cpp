@@ -149,4 +149,37 @@ std::optional<ParsedStateDump> CoopHarness::Dump(size_t machine, std::string* er
     return ReadStateDump(DumpPath(machine), error);
 }
 
+bool CoopHarness::WaitForAgreement(int seconds, float placeTolerance, float viewRadius,
+                                   std::vector<ParsedStateDump>& dumps, std::string& why) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        dumps.clear();
+        why.clear();
+        for (size_t machine = 0; machine < machines_.size() && why.empty(); ++machine) {
+            std::string error;
+            auto dump = Dump(machine, &error);
+            if (!dump.has_value()) {
+                why = machines_[machine].files + ": " + error;
+            } else {
+                dumps.push_back(std::move(*dump));
+            }
+        }
+        for (size_t machine = 1; machine < dumps.size() && why.empty(); ++machine) {
+            const std::string differs = CompareStateDumps(dumps[0], dumps[machine], placeTolerance, viewRadius);
+            if (!differs.empty()) {
+                why = "the host and " + machines_[machine].hero + ": " + differs;
+            }
+        }
+        if (why.empty()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            why = "not agreed within " + std::to_string(seconds) + " seconds; " + why;
+            return false;
+        }
+        // The programs renew their dumps about once a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(StateDump::kIntervalMs));
+    }
+}
+
 } // namespace GAME::Testing

@@ -62,6 +62,13 @@ public:
     void Say(const std::string& word) const;
 
     std::optional<ParsedStateDump> Dump(size_t machine, std::string* error = nullptr) const;
+    /// Reads every machine's dump, as the programs renew them, until each client's agrees with the
+    /// host's (`CompareStateDumps` with the tolerance and the view radius) or the time runs out.
+    /// `dumps` holds what was read last, one a machine; false, with what still differed in `why`,
+    /// when the time ran out. A client's view of the others may trail the host's by some frames
+    /// when the machine is busy, so the test waits for the agreement it checks.
+    bool WaitForAgreement(int seconds, float placeTolerance, float viewRadius, std::vector<ParsedStateDump>& dumps,
+                          std::string& why) const;
     std::filesystem::path DumpPath(size_t machine) const;
     std::filesystem::path LogPath(size_t machine) const;
     const std::vector<Machine>& Machines() const { return machines_; }

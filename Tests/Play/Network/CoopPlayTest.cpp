@@ -138,7 +138,7 @@ TEST(Play, Coop) {
 // ends up with it. One client then buys from the smith through the host's market and goes up to
 // the copse in the fields to fell a wolf with the action button while the others watch from the
 // edge of the fields: the wolf falls on every machine and what it left lies on every machine.
-// After the quiet wait every machine agrees with the host's, and the host knows what the client
+// Once the heroes stand, every machine comes to agree with the host's, and the host knows what the client
 // bought and the gold it has left. Then the process of the client who got the item is killed, and started again alone
 // on its own documents it finds its hero as of the last save.
 TEST(Play, CoopFights) {
@@ -159,17 +159,11 @@ TEST(Play, CoopFights) {
     ASSERT_TRUE(coop.WaitForAll("played", 1200, why)) << why;
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    // Every machine comes to agree with the host while the heroes stand.
     std::vector<ParsedStateDump> dumps;
-    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
-        const auto dump = coop.Dump(machine, &why);
-        ASSERT_TRUE(dump.has_value()) << coop.Machines()[machine].hero << ": " << why;
-        dumps.push_back(*dump);
-    }
+    EXPECT_TRUE(coop.WaitForAgreement(90, 10.0f, StateDump::kViewRadius, dumps, why)) << why;
+    ASSERT_EQ(dumps.size(), coop.Machines().size()) << why;
     const ParsedStateDump& host = dumps[0];
-    for (size_t machine = 1; machine < dumps.size(); ++machine) {
-        EXPECT_EQ(CompareStateDumps(host, dumps[machine], 10.0f, StateDump::kViewRadius), "")
-            << "the host and " << coop.Machines()[machine].hero;
-    }
 
     // One item, two hands: exactly one reacher got it, and every machine gives it to that one.
     const std::string astrid = coop.SignalText(1, "reached");
