@@ -341,6 +341,18 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
                 cursor.Fail("only an extrusion or a cone takes points");
             }
             source.shapes.push_back(std::move(shape));
+        } else if (keyword == "portal") {
+            std::vector<Vec3> corners;
+            if (cursor.Word("the word 'points'") != "points") {
+                cursor.Fail("a portal takes points");
+            }
+            while (!cursor.AtEnd() && !cursor.Failed()) {
+                corners.push_back(cursor.Vector("a corner"));
+            }
+            if (!cursor.Failed() && corners.size() < 3) {
+                cursor.Fail("a portal needs 3 points or more");
+            }
+            source.portals.push_back(std::move(corners));
         } else if (keyword == "hitbox") {
             MeshSourceHitBox box;
             box.name = "HitBox";
@@ -659,6 +671,20 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
     writer.WriteVec3(minimum);
     writer.WriteVec3(maximum);
     writer.EndChunk();
+
+    if (!source.portals.empty()) {
+        writer.BeginChunk(uint32_t(MeshChunk::TriangleSets));
+        writer.WriteUInt32(static_cast<uint32_t>(source.portals.size()));
+        for (const std::vector<Vec3>& corners : source.portals) {
+            writer.WriteUInt32(static_cast<uint32_t>(corners.size() - 2));
+            for (size_t i = 1; i + 1 < corners.size(); ++i) {
+                writer.WriteVec3(corners[0]);
+                writer.WriteVec3(corners[i]);
+                writer.WriteVec3(corners[i + 1]);
+            }
+        }
+        writer.EndChunk();
+    }
 
     if (!source.attachPoints.empty()) {
         const std::string text = AttachPointText(source.attachPoints);

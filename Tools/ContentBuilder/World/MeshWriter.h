@@ -37,6 +37,10 @@
 //   hitbox centre 0 0.5 0 size 1 1 1 [name Lid] [bone Root]
 //                                              a box along the axes that bars paths and takes
 //                                              hits, in mesh space; with a bone it moves with it
+//   portal points x y z x y z x y z ...      a doorway's opening: a flat convex polygon,
+//                                              written as one portal shape (a fan of triangles
+//                                              from the first point); a grid piece or entrance
+//                                              with exactly one makes a portal where it stands
 // Positions are in mesh space; y is up. A shape's bone moves it rigidly (weight 1); attach
 // points are written as the mesh's description text.
 #pragma once
@@ -117,6 +121,8 @@ struct MeshSource {
     std::vector<MeshSourceShape> shapes;
     std::vector<MeshSourceAttachPoint> attachPoints;
     std::vector<MeshSourceHitBox> hitBoxes;
+    /// The portal shapes, each a convex polygon's corners in order.
+    std::vector<std::vector<Vec3>> portals;
 };
 
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword,

@@ -189,6 +189,29 @@ hitbox name LidBox centre 0 0.6 0 size 1 0.2 0.6 bone Lid
     engine_.UnloadMesh(mesh);
 }
 
+TEST_F(MeshWriterTest, PortalShapesReachTheMeshAsTriangleFans) {
+    constexpr const char* kArch = R"(material stone colour 0.5 0.5 0.5
+box stone centre 0 1.5 0 size 4 3 0.5
+portal points -1 0 0 1 0 0 1 2 0 0 2.5 0 -1 2 0
+)";
+    GraphicsMesh* mesh = Load("meshes/arch.msh", Write(kArch));
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    ASSERT_EQ(mesh->GetNumTriangleSets(), 1u);
+    const std::vector<MeshTriangle>& fan = mesh->GetTriangleSet(0);
+    ASSERT_EQ(fan.size(), 3u);
+    for (const MeshTriangle& t : fan) {
+        EXPECT_EQ(t.corners[0], (Vec3{-1, 0, 0}));
+    }
+    EXPECT_EQ(fan[0].corners[1], (Vec3{1, 0, 0}));
+    EXPECT_EQ(fan[1].corners[2], (Vec3{0, 2.5f, 0}));
+    EXPECT_EQ(fan[2].corners[2], (Vec3{-1, 2, 0}));
+    engine_.UnloadMesh(mesh);
+
+    GraphicsMesh* plain = Load("meshes/fir.msh", Write(kTree));
+    EXPECT_EQ(plain->GetNumTriangleSets(), 0u);
+    engine_.UnloadMesh(plain);
+}
+
 TEST(MeshSourceTest, FacesWindOutwards) {
     for (const char* shape :
          {"box m centre 0 0 0 size 1 2 3", "cylinder m base 0 -1 0 radius 1 height 2 sides 7",
@@ -275,6 +298,9 @@ TEST(MeshSourceTest, FaultsNameTheirLine) {
         {"attach Hand side 1", "line 1: unknown attach key 'side'"},
         {"attach Hand origin 0 1", "line 1: the origin is missing"},
         {"attach Hand\nattach Hand", "line 2: attach point 'Hand' is declared twice"},
+        {"portal points 0 0 0 1 0 0", "line 1: a portal needs 3 points or more"},
+        {"portal 0 0 0 1 0 0 1 1 0", "line 1: a portal takes points"},
+        {"portal points 0 0 0 1 0", "line 1: a corner is missing"},
         {"material a colour 1 1 1\nattach Hand bone Arm", "bone 'Arm' of attach point 'Hand' is not declared"},
     };
     for (const Case& c : cases) {
