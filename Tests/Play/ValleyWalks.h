@@ -95,11 +95,11 @@ inline SDL_Event FingerEvent(uint32_t type, SDL_TouchID device, SDL_FingerID fin
 }
 
 /// Whether nothing is loading: no region of the world reads its level and the resource loader has
-/// nothing waiting. The loader threads take real time however the frames run, so a test that
-/// plays on fixed frames waits for this where a player's frames would have given them the time.
+/// nothing waiting and nothing in hand. The loader threads take real time however the frames run,
+/// so a test that plays on fixed frames waits for this where a player's frames would have given
+/// them the time.
 inline bool NothingLoading() {
-    if (const ResourceLoader* loader = gEngine->GetResourceLoader();
-        loader != nullptr && loader->GetQueueCount(0) + loader->GetQueueCount(1) > 0) {
+    if (const ResourceLoader* loader = gEngine->GetResourceLoader(); loader != nullptr && !loader->IsIdle()) {
         return false;
     }
     if (const World* world = gEngine->GetWorld()) {

@@ -390,11 +390,27 @@ TEST_F(ResourceLoaderTest, RemovingAResourceInTheThreadsHandsWaitsForItsLoad) {
     loader_.Start();
     loader_.RequestLoad(slow.get(), 1, false);
     ASSERT_TRUE(WaitFor([&] { return slow->GetLoadState() == ResourceLoadState::Loading; }));
+    EXPECT_EQ(loader_.GetQueueCount(1), 0u);
+    EXPECT_FALSE(loader_.IsIdle()) << "a resource in the thread's hands is still loading";
     loader_.RemoveFromQueue(slow.get());
+    EXPECT_TRUE(loader_.IsIdle());
     // The manager may now release or delete it: the loader is done with it.
     EXPECT_EQ(slow->GetLoadState(), ResourceLoadState::Loaded);
     EXPECT_EQ(slow->loads, 1);
     loader_.Stop();
+}
+
+TEST_F(ResourceLoaderTest, IsIdleOnlyWithBothQueuesEmptyAndNothingInHand) {
+    EXPECT_TRUE(loader_.IsIdle());
+    auto low = Make("low.bin");
+    auto high = Make("high.bin");
+    loader_.RequestLoad(low.get(), 0, false);
+    EXPECT_FALSE(loader_.IsIdle());
+    loader_.RequestLoad(high.get(), 1, false);
+    EXPECT_TRUE(loader_.ProcessOne());
+    EXPECT_FALSE(loader_.IsIdle());
+    EXPECT_TRUE(loader_.ProcessOne());
+    EXPECT_TRUE(loader_.IsIdle());
 }
 
 TEST_F(ResourceLoaderTest, StopEndsAnIdleThread) {

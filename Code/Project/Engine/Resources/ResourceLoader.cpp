@@ -139,6 +139,11 @@ uint32_t ResourceLoader::GetQueueCount(int priority) const {
     return queueCounts_[priority == 0 ? 0 : 1];
 }
 
+bool ResourceLoader::IsIdle() const {
+    CriticalSectionLock guard(queueLock_);
+    return queueCounts_[0] == 0 && queueCounts_[1] == 0 && processing_ == nullptr;
+}
+
 void ResourceLoader::RequestLoad(Resource* resource, int priority, bool withDependencies) {
     if (resource == nullptr) {
         return;

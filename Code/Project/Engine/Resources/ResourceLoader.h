@@ -110,6 +110,9 @@ public:
 
     /// Number of entries waiting in a queue (0 or 1).
     uint32_t GetQueueCount(int priority) const;
+    /// True when both queues are empty and the thread has no resource in hand: an entry leaves
+    /// its queue before its load starts, so the counts alone miss the load under way.
+    bool IsIdle() const;
     ResourceWorkLoad GetWorkLoad() const;
 
 private:
