@@ -465,6 +465,34 @@ TEST_F(TelekinesisGrabTest, TheHitStrikesEveryoneNamedButTheUser) {
     EXPECT_LT(friendOfBoss->GetBio().GetCurrentLife(), friendLife);
 }
 
+// A thrown object that reaches the hero reports it to the grab, and the hero takes the grab's blow.
+TEST_F(TelekinesisGrabTest, AThrownObjectThatReachesTheHeroStrikesIt) {
+    Skill_AttackTelekinesis* grab =
+        Grab("offensivePhysicalMin,40,\noffensivePhysicalMax,40,\nheadVelocity,100,\nliftSpeed,100,\n"
+             "moveOverHeadVelocity,100,\n");
+    ASSERT_NE(grab, nullptr);
+    ProjectileTelekinesis* rock = Rock(world_.InA(10, 12), "", -1.0f);
+    ASSERT_NE(rock, nullptr);
+    Swipe(*grab);
+    Keep(grab->GetBeamId());
+    Keep(grab->GetPuppetId());
+    ASSERT_NE(TimeIn(*grab, Phase::BeamReaching, 200), -1);
+    ASSERT_NE(TimeIn(*grab, Phase::PuppetAppearing, 200), -1);
+    ASSERT_NE(TimeIn(*grab, Phase::Lifting, 200), -1);
+    ASSERT_NE(TimeIn(*grab, Phase::Carrying, 200), -1);
+    ASSERT_EQ(grab->GetPhase(), Phase::Holding);
+    const float heroLife = hero_->GetBio().GetCurrentLife();
+    grab->ActivateSkill(*boss_, HashName("Hit"), hero_->GetObjectId(), hero_->GetPosition());
+    ASSERT_EQ(rock->GetState(), State::Thrown);
+    EXPECT_EQ(hero_->GetBio().GetCurrentLife(), heroLife) << "14 away, not yet reached";
+
+    // The flight brings it to the hero.
+    gEngine->GetWorld()->MoveEntity(rock, WorldCoords(hero_->GetPosition()));
+    rock->Update(16);
+    EXPECT_EQ(rock->GetStruckIds(), std::vector<uint32_t>{hero_->GetObjectId()});
+    EXPECT_LT(hero_->GetBio().GetCurrentLife(), heroLife);
+}
+
 class TelekinesisDropTest : public TelekinesisGrabTest {
 protected:
     Skill_DropProjectileTelekinesis* Drop(const std::string& lines) {
