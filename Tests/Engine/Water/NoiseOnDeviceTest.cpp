@@ -103,5 +103,27 @@ TEST_F(NoiseOnDevice, TheWaveNoiseIsCompositedAndMovesOn) {
     EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
+TEST_F(NoiseOnDevice, CompositingGivesBackTheTargetAndViewportItFound) {
+    // The frame composites its noise before the world and the HUD are drawn; they must find the
+    // screen as they left it, not the noise texture's square.
+    GraphicsNoiseGen generator;
+    NoiseTexture* texture = generator.Acquire(kWaves);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->IsDirty());
+    RenderSurface* screen = canvas_->GetRenderTarget();
+    const IntRect viewport{4, 6, 40, 30};
+    canvas_->SetViewport(viewport);
+    generator.UpdateTextures(*canvas_);
+    EXPECT_FALSE(texture->IsDirty());
+    EXPECT_EQ(canvas_->GetRenderTarget(), screen);
+    const IntRect after = canvas_->GetViewport();
+    EXPECT_EQ(after.x, viewport.x);
+    EXPECT_EQ(after.y, viewport.y);
+    EXPECT_EQ(after.width, viewport.width);
+    EXPECT_EQ(after.height, viewport.height);
+    generator.Release(texture);
+    EXPECT_EQ(GLContext::GLError(), 0u);
+}
+
 } // namespace
 } // namespace GAME::Testing

@@ -271,6 +271,7 @@ void GraphicsNoiseGen::Composite(NoiseTexture* texture, GraphicsCanvas& canvas) 
     const int32_t size = texture->GetSize();
     const IntRect viewport{0, 0, size, size};
     RenderSurface* previous = canvas.GetRenderTarget();
+    const IntRect previousViewport = canvas.GetViewport();
 
     texture->Update(kBankSize);
     canvas.ResetStates();
@@ -312,7 +313,11 @@ void GraphicsNoiseGen::Composite(NoiseTexture* texture, GraphicsCanvas& canvas) 
         canvas.SetViewport(viewport);
         draw(convert, false, target->GetColorTexture());
     }
+    // What is drawn after the noise (the world view, then the HUD) takes the target and viewport
+    // it had before, and the states of no pass of ours.
     canvas.SetRenderTarget(previous);
+    canvas.SetViewport(previousViewport);
+    canvas.ResetStates();
 }
 
 void GraphicsNoiseGen::ReleaseDeviceObjects() {
