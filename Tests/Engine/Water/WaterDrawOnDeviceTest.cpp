@@ -11,7 +11,9 @@
 #include "Engine/Water/WaterRenderInterface.h"
 #include "Engine/Water/WaterRippleSet.h"
 #include "Engine/Water/WaterType.h"
+#include "Engine/Water/WaterWaveSet.h"
 #include "Tests/Engine/Scene/SceneFixture.h"
+#include "Tests/Engine/Water/WaterFixture.h"
 #include "Tests/Support/BuiltData.h"
 #include "Tests/Support/ByteBuilder.h"
 #include "Utility/Bytes/MemoryReader.h"
@@ -47,6 +49,22 @@ std::vector<uint8_t> LakeChunk(std::array<float, 3> colour) {
     return b.data;
 }
 
+/// One shore line at height 3 from (x0, 9) to (x0 + 4, 9), straight, half a unit wide at
+/// both ends so that only its lapping quads are drawn; spaced widely enough for one quad.
+std::vector<uint8_t> ShoreChunk(float x0) {
+    Bytes b;
+    WaterHeader(b, 0, 0, 0, 1);
+    // Height; speed, texture scroll, flags (lapping quads only), spacing; the record's rest.
+    b.F32(kHeight).F32(1.0f).F32(0.5f).U32(1).F32(10.0f);
+    for (int i = 0; i < 10; ++i) {
+        b.U32(0);
+    }
+    b.U32(2);
+    CurvePointRecord(b, x0, 9.0f, 4.0f / 3.0f, 0.0f, 0.5f);
+    CurvePointRecord(b, x0 + 4.0f, 9.0f, 4.0f / 3.0f, 0.0f, 0.5f);
+    return b.data;
+}
+
 class WaterDrawOnDevice : public SceneOnDevice {
 protected:
     void SetUp() override {
@@ -58,13 +76,12 @@ protected:
         camera_ = LookingAt({9, 12, -8}, {9, kHeight, 9});
     }
 
-    void MakeLake(std::array<float, 3> colour) {
+    void MakeLake(std::array<float, 3> colour) { MakeWater(LakeChunk(colour)); }
+    void MakeWater(const std::vector<uint8_t>& chunk) {
         water_ = std::make_unique<WaterManager>(region_.get());
         water_->Initialize(18, 18, nullptr, nullptr);
-        const std::vector<uint8_t> chunk = LakeChunk(colour);
         MemoryReader reader(chunk);
         ASSERT_TRUE(water_->Load(reader));
-        ASSERT_NE(water_->GetLayer(0), nullptr);
     }
     void TearDown() override {
         water_.reset();
@@ -107,6 +124,7 @@ protected:
 
 TEST_F(WaterDrawOnDevice, PassesAndStylesFollowTheRendererStyle) {
     MakeLake(kBlue);
+    ASSERT_NE(water_->GetLayer(0), nullptr);
     WaterRenderInterface& water = water_->GetRenderInterface();
     const Md5Digest emissive = HashName("emissiveStyle");
     const Md5Digest fog = HashName("fogStyle");
@@ -224,6 +242,50 @@ TEST_F(WaterDrawOnDevice, ASplashRingsTheSurfaceUnlessTooDeepOrTooWeak) {
     water_->Splash({4, kHeight, 4}, 2, 1.0f, 0.5f);
     water_->Splash({30, kHeight, 4}, 2, 1.0f, 1.0f);
     EXPECT_EQ(active(), 1);
+}
+
+TEST_F(WaterDrawOnDevice, ALappingWaveIsDrawnWhereItsSegmentPutsIt) {
+    // Two shore lines side by side would tell nothing apart; one, over dark ground, is looked at
+    // where its quad lies and on every side of it.
+    constexpr float kStart = 7.0f;
+    MakeWater(ShoreChunk(kStart));
+    ASSERT_EQ(water_->GetNumWaveSets(), 1u);
+    ASSERT_EQ(water_->GetWaveSet(0)->GetSegments().size(), 1u);
+    const WaterWaveSegment& segment = *water_->GetWaveSet(0)->GetSegments()[0];
+    ASSERT_EQ(segment.GetLappingCount(), 1u);
+    ASSERT_EQ(segment.GetTotalVertices(), 4u) << "a narrow shore has no rolling waves";
+    AddBox(opaque_, {9, -0.5f, 9}, {20, 0.5f, 20}, {0.1f, 0.1f, 0.1f, 1.0f});
+
+    // The quad is seen best half-way through its life; the frame's geometry is laid out from the
+    // phase before the frame's step.
+    float p = segment.GetLappingPhase(0);
+    for (int i = 0; i < 100 && std::abs(p - 1.0f) > 0.1f; ++i) {
+        water_->Update(100);
+        p = segment.GetLappingPhase(0);
+    }
+    ASSERT_NEAR(p, 1.0f, 0.1f);
+    water_->Update(100);
+    Draw();
+    Screenshot("water_lapping_wave");
+
+    // The line runs along +x, so its left normal is +z. The quad stands 1.5 - 0.5p off the line
+    // on that side, reaches back over the line by its depth and runs along it either way.
+    const float size = 4.0f * p;
+    const float along = size * 0.5f + 1.0f;
+    const float depth = size + 0.5f;
+    const Vec2 q{kStart, 9.0f + 1.5f - 0.5f * p};
+    const float y = kHeight + 0.1f + size * 0.125f;
+    const auto middle = PixelAt({q.x, y, q.y - depth * 0.5f});
+    const auto ground = PixelAt({q.x, 0.0f, q.y + 2.0f});
+    EXPECT_GT(middle[0], ground[0] + 60) << "the quad is drawn in its place";
+    EXPECT_GT(middle[2], ground[2] + 60);
+    for (const Vec3 outside : {Vec3{q.x, kHeight, q.y + 1.5f}, Vec3{q.x, kHeight, q.y - depth - 1.5f},
+                               Vec3{q.x - along - 1.5f, kHeight, q.y - depth * 0.5f},
+                               Vec3{q.x + along + 1.5f, kHeight, q.y - depth * 0.5f}}) {
+        const auto pixel = PixelAt(outside);
+        EXPECT_NEAR(pixel[0], ground[0], 6) << outside.x << " " << outside.z;
+    }
+    EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
 } // namespace
