@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -87,6 +88,73 @@ protected:
     WaterCurveKind kind_;
     float height_ = 0.0f;
     std::vector<CurvePoint> points_;
+};
+
+/// A curve with one element a piece between neighbouring points: a river's segments or a shore
+/// line's wave segments. Adding and taking away points keeps one element a piece; each kind
+/// makes and rebuilds its own elements, and may follow the change of its points.
+template <class Segment>
+class SegmentedWaterCurve : public WaterCurve {
+public:
+    using WaterCurve::WaterCurve;
+    /// Takes every segment out of the tree and deletes it.
+    ~SegmentedWaterCurve() override {
+        for (auto& segment : segments_) {
+            RemoveFromSpace(segment.get());
+        }
+        segments_.clear();
+    }
+
+    void AddPoint(const CurvePoint& point) override {
+        points_.push_back(point);
+        if (points_.size() < 2) {
+            return;
+        }
+        AppendSegment();
+        PointsChanged();
+        // The piece before the new one bends to the new point's tangent.
+        if (segments_.size() >= 2) {
+            RebuildSegment(static_cast<uint32_t>(segments_.size() - 2));
+        }
+    }
+    void RemoveLastPoint() override {
+        if (points_.empty()) {
+            return;
+        }
+        if (!segments_.empty()) {
+            RemoveFromSpace(segments_.back().get());
+            segments_.pop_back();
+        }
+        points_.pop_back();
+        PointsChanged();
+    }
+    void UpdateGeometry() override {
+        RebuildSegments();
+        PointsChanged();
+    }
+
+    void ReleaseSegmentBuffers() {
+        for (auto& segment : segments_) {
+            segment->ReleaseVertexBuffer();
+        }
+    }
+    /// Builds every segment again, with new buffers.
+    void RestoreSegmentBuffers() { RebuildSegments(); }
+
+    const std::vector<std::unique_ptr<Segment>>& GetSegments() const { return segments_; }
+
+protected:
+    /// Makes the segment of the piece after the last one, builds it and files it in the tree.
+    virtual void AppendSegment() = 0;
+    /// After points were added or taken away, or the whole curve was rebuilt.
+    virtual void PointsChanged() {}
+    void RebuildSegments() {
+        for (uint32_t i = 0; i < segments_.size(); ++i) {
+            RebuildSegment(i);
+        }
+    }
+
+    std::vector<std::unique_ptr<Segment>> segments_;
 };
 
 } // namespace GAME

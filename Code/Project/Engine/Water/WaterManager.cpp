@@ -36,6 +36,25 @@ T* Slot(const std::vector<std::unique_ptr<T>>& table, uint32_t index, uint32_t c
     return index < count && index < table.size() ? table[index].get() : nullptr;
 }
 
+/// Hands each object of a table, up to its count, to the function; empty slots are passed over.
+template <class T, class F>
+void ForEachIn(const std::vector<std::unique_ptr<T>>& table, uint32_t count, F&& function) {
+    for (uint32_t i = 0; i < count && i < table.size(); ++i) {
+        if (T* object = table[i].get()) {
+            function(*object);
+        }
+    }
+}
+
+void FillWaterIndices(uint16_t* indices) {
+    for (uint32_t r = 0; r < 64; ++r) {
+        for (uint32_t c = 0; c < 10; ++c) {
+            indices[20 * r + 2 * c] = static_cast<uint16_t>(10 * r + c + 10);
+            indices[20 * r + 2 * c + 1] = static_cast<uint16_t>(10 * r + c);
+        }
+    }
+}
+
 } // namespace
 
 WaterManager::WaterManager(Region* region)
@@ -204,16 +223,13 @@ void WaterManager::CompactForSave() {
 
 std::vector<const WaterType*> WaterManager::CollectWaterTypes() const {
     std::vector<const WaterType*> types;
-    for (uint32_t i = 0; i < numLayers_; ++i) {
-        if (const WaterLayer* layer = GetLayer(i); layer != nullptr && layer->GetWaterType() != nullptr) {
-            types.push_back(layer->GetWaterType());
+    const auto addType = [&types](const auto& object) {
+        if (object.GetWaterType() != nullptr) {
+            types.push_back(object.GetWaterType());
         }
-    }
-    for (uint32_t i = 0; i < numPaths_; ++i) {
-        if (const WaterPath* path = GetPath(i); path != nullptr && path->GetWaterType() != nullptr) {
-            types.push_back(path->GetWaterType());
-        }
-    }
+    };
+    ForEachIn(layers_, numLayers_, addType);
+    ForEachIn(paths_, numPaths_, addType);
     return types;
 }
 
@@ -222,21 +238,21 @@ void WaterManager::Save(BinaryWriter& writer) {
     std::vector<const WaterLayer*> layers;
     std::vector<const WaterPath*> paths;
     std::vector<const WaterWaveSet*> waveSets;
-    for (uint32_t i = 0; i < numLayers_; ++i) {
-        if (const WaterLayer* layer = GetLayer(i); layer != nullptr && layer->GetBlockCount() > 0) {
-            layers.push_back(layer);
+    ForEachIn(layers_, numLayers_, [&layers](const WaterLayer& layer) {
+        if (layer.GetBlockCount() > 0) {
+            layers.push_back(&layer);
         }
-    }
-    for (uint32_t i = 0; i < numPaths_; ++i) {
-        if (const WaterPath* path = GetPath(i); path != nullptr && path->GetPointCount() > 1) {
-            paths.push_back(path);
+    });
+    ForEachIn(paths_, numPaths_, [&paths](const WaterPath& path) {
+        if (path.GetPointCount() > 1) {
+            paths.push_back(&path);
         }
-    }
-    for (uint32_t i = 0; i < numWaveSets_; ++i) {
-        if (const WaterWaveSet* waveSet = GetWaveSet(i); waveSet != nullptr && waveSet->GetPointCount() > 1) {
-            waveSets.push_back(waveSet);
+    });
+    ForEachIn(waveSets_, numWaveSets_, [&waveSets](const WaterWaveSet& waveSet) {
+        if (waveSet.GetPointCount() > 1) {
+            waveSets.push_back(&waveSet);
         }
-    }
+    });
     const std::vector<const WaterType*> types = CollectWaterTypes();
     WriteHeader(writer, static_cast<uint32_t>(types.size()), static_cast<uint32_t>(layers.size()),
                 static_cast<uint32_t>(paths.size()), static_cast<uint32_t>(waveSets.size()));
@@ -258,11 +274,7 @@ void WaterManager::Update(int32_t elapsedMs) {
     if (elapsedMs <= 0) {
         return;
     }
-    for (uint32_t i = 0; i < numWaveSets_; ++i) {
-        if (WaterWaveSet* waveSet = GetWaveSet(i)) {
-            waveSet->UpdateWaves(elapsedMs);
-        }
-    }
+    ForEachIn(waveSets_, numWaveSets_, [elapsedMs](WaterWaveSet& waveSet) { waveSet.UpdateWaves(elapsedMs); });
     rippleSet_->Update(elapsedMs);
 }
 
@@ -270,16 +282,13 @@ void WaterManager::CollectRenderables(GraphicsSceneRenderer& scene, const Convex
     if (region_ == nullptr || !scene.HasPassFlags(kWaterPassFlag)) {
         return;
     }
-    for (uint32_t i = 0; i < numLayers_; ++i) {
-        if (WaterLayer* layer = GetLayer(i); layer != nullptr && layer->GetWaterType() != nullptr) {
-            layer->GetWaterType()->UpdateAnimation();
+    const auto animate = [](auto& object) {
+        if (WaterType* type = object.GetWaterType()) {
+            type->UpdateAnimation();
         }
-    }
-    for (uint32_t i = 0; i < numPaths_; ++i) {
-        if (WaterPath* path = GetPath(i); path != nullptr && path->GetWaterType() != nullptr) {
-            path->GetWaterType()->UpdateAnimation();
-        }
-    }
+    };
+    ForEachIn(layers_, numLayers_, animate);
+    ForEachIn(paths_, numPaths_, animate);
     // Ripples are drawn only while some of the water is in view.
     if (renderInterface_->CollectVisible(region_->GetOffset(), viewVolume)) {
         scene.AddRenderable(renderInterface_.get(), region_);
@@ -289,16 +298,9 @@ void WaterManager::CollectRenderables(GraphicsSceneRenderer& scene, const Convex
 
 void WaterManager::CollectReflections(ReflectionPlaneList& reflections, Region* region,
                                       const ConvexVolume& viewVolume) {
-    for (uint32_t i = 0; i < numLayers_; ++i) {
-        if (WaterLayer* layer = GetLayer(i)) {
-            layer->ClearReflection();
-        }
-    }
-    for (uint32_t i = 0; i < numPaths_; ++i) {
-        if (WaterPath* path = GetPath(i)) {
-            path->ClearReflection();
-        }
-    }
+    const auto clear = [](auto& object) { object.ClearReflection(); };
+    ForEachIn(layers_, numLayers_, clear);
+    ForEachIn(paths_, numPaths_, clear);
     if (!space_ || viewVolume.GetPlaneCount() < 1) {
         return;
     }
@@ -447,27 +449,37 @@ bool WaterManager::FindSurfaceAbove(const Vec3& point, Vec3& surfacePoint, Vec3&
     return true;
 }
 
-void WaterManager::CreateWaterIndexBuffer() {
+void WaterManager::RecreateIndexBuffer(std::unique_ptr<RenderIndexBuffer>& buffer, uint32_t count,
+                                       void (*fill)(uint16_t*), const char* failure) {
     if (device_ == nullptr) {
         return;
     }
-    if (waterIndexBuffer_) {
-        device_->DestroyIndexBuffer(waterIndexBuffer_);
+    if (buffer) {
+        device_->DestroyIndexBuffer(buffer);
     }
-    waterIndexBuffer_ = device_->CreateIndexBuffer(static_cast<int32_t>(kWaterIndexCount), 2);
-    if (!waterIndexBuffer_) {
-        Log(LogLevel::Detail, "Unable to create index Buffer for water.");
+    buffer = device_->CreateIndexBuffer(static_cast<int32_t>(count), 2);
+    if (!buffer) {
+        Log(LogLevel::Detail, "%s", failure);
         return;
     }
-    if (auto* indices = static_cast<uint16_t*>(waterIndexBuffer_->Lock())) {
-        for (uint32_t r = 0; r < 64; ++r) {
-            for (uint32_t c = 0; c < 10; ++c) {
-                indices[20 * r + 2 * c] = static_cast<uint16_t>(10 * r + c + 10);
-                indices[20 * r + 2 * c + 1] = static_cast<uint16_t>(10 * r + c);
-            }
-        }
-        waterIndexBuffer_->Unlock();
+    if (auto* indices = static_cast<uint16_t*>(buffer->Lock())) {
+        fill(indices);
+        buffer->Unlock();
     }
+}
+
+void WaterManager::DestroyIndexBuffers() {
+    for (std::unique_ptr<RenderIndexBuffer>* buffer : {&waterIndexBuffer_, &waveIndexBuffer_}) {
+        if (device_ != nullptr && *buffer) {
+            device_->DestroyIndexBuffer(*buffer);
+        }
+        buffer->reset();
+    }
+}
+
+void WaterManager::CreateWaterIndexBuffer() {
+    RecreateIndexBuffer(waterIndexBuffer_, kWaterIndexCount, &FillWaterIndices,
+                        "Unable to create index Buffer for water.");
 }
 
 void WaterManager::FillWaveIndices(uint16_t* indices) {
@@ -494,21 +506,8 @@ void WaterManager::FillWaveIndices(uint16_t* indices) {
 }
 
 void WaterManager::CreateWaveIndexBuffer() {
-    if (device_ == nullptr) {
-        return;
-    }
-    if (waveIndexBuffer_) {
-        device_->DestroyIndexBuffer(waveIndexBuffer_);
-    }
-    waveIndexBuffer_ = device_->CreateIndexBuffer(static_cast<int32_t>(kWaveIndexCount), 2);
-    if (!waveIndexBuffer_) {
-        Log(LogLevel::Detail, "Unable to create index buffer for waves.");
-        return;
-    }
-    if (auto* indices = static_cast<uint16_t*>(waveIndexBuffer_->Lock())) {
-        FillWaveIndices(indices);
-        waveIndexBuffer_->Unlock();
-    }
+    RecreateIndexBuffer(waveIndexBuffer_, kWaveIndexCount, &FillWaveIndices,
+                        "Unable to create index buffer for waves.");
 }
 
 void WaterManager::LoadSplashEffects() {
@@ -571,54 +570,25 @@ WaterWaveSet* WaterManager::GetWaveSet(uint32_t index) const {
 }
 
 void WaterManager::ReleaseDeviceObjects() {
-    if (device_ != nullptr) {
-        if (waterIndexBuffer_) {
-            device_->DestroyIndexBuffer(waterIndexBuffer_);
-        }
-        if (waveIndexBuffer_) {
-            device_->DestroyIndexBuffer(waveIndexBuffer_);
-        }
-    }
-    waterIndexBuffer_.reset();
-    waveIndexBuffer_.reset();
-    for (uint32_t i = 0; i < numLayers_; ++i) {
-        if (WaterLayer* layer = GetLayer(i)) {
-            layer->ReleaseBlockBuffers();
-            layer->ClearReflection();
-        }
-    }
-    for (uint32_t i = 0; i < numPaths_; ++i) {
-        if (WaterPath* path = GetPath(i)) {
-            path->ReleaseSegmentBuffers();
-            path->ClearReflection();
-        }
-    }
-    for (uint32_t i = 0; i < numWaveSets_; ++i) {
-        if (WaterWaveSet* waveSet = GetWaveSet(i)) {
-            waveSet->ReleaseSegmentBuffers();
-        }
-    }
+    DestroyIndexBuffers();
+    ForEachIn(layers_, numLayers_, [](WaterLayer& layer) {
+        layer.ReleaseBlockBuffers();
+        layer.ClearReflection();
+    });
+    ForEachIn(paths_, numPaths_, [](WaterPath& path) {
+        path.ReleaseSegmentBuffers();
+        path.ClearReflection();
+    });
+    ForEachIn(waveSets_, numWaveSets_, [](WaterWaveSet& waveSet) { waveSet.ReleaseSegmentBuffers(); });
     rippleSet_->ReleaseBuffers();
 }
 
 void WaterManager::RestoreDeviceObjects() {
     CreateWaterIndexBuffer();
     CreateWaveIndexBuffer();
-    for (uint32_t i = 0; i < numLayers_; ++i) {
-        if (WaterLayer* layer = GetLayer(i)) {
-            layer->RestoreBlockBuffers();
-        }
-    }
-    for (uint32_t i = 0; i < numPaths_; ++i) {
-        if (WaterPath* path = GetPath(i)) {
-            path->RestoreSegmentBuffers();
-        }
-    }
-    for (uint32_t i = 0; i < numWaveSets_; ++i) {
-        if (WaterWaveSet* waveSet = GetWaveSet(i)) {
-            waveSet->RestoreSegmentBuffers();
-        }
-    }
+    ForEachIn(layers_, numLayers_, [](WaterLayer& layer) { layer.RestoreBlockBuffers(); });
+    ForEachIn(paths_, numPaths_, [](WaterPath& path) { path.RestoreSegmentBuffers(); });
+    ForEachIn(waveSets_, numWaveSets_, [](WaterWaveSet& waveSet) { waveSet.RestoreSegmentBuffers(); });
     rippleSet_->CreateBuffers();
 }
 
@@ -634,16 +604,7 @@ void WaterManager::ReleaseAll() {
         waveSet.reset();
     }
     space_.reset();
-    if (device_ != nullptr) {
-        if (waterIndexBuffer_) {
-            device_->DestroyIndexBuffer(waterIndexBuffer_);
-        }
-        if (waveIndexBuffer_) {
-            device_->DestroyIndexBuffer(waveIndexBuffer_);
-        }
-    }
-    waterIndexBuffer_.reset();
-    waveIndexBuffer_.reset();
+    DestroyIndexBuffers();
     ReleaseResources();
     renderInterface_->ReleaseDeclaration();
 }

@@ -133,6 +133,10 @@ public:
 private:
     void CreateWaterIndexBuffer();
     void CreateWaveIndexBuffer();
+    /// Replaces the buffer by a new one of count indices that the function fills.
+    void RecreateIndexBuffer(std::unique_ptr<RenderIndexBuffer>& buffer, uint32_t count, void (*fill)(uint16_t*),
+                             const char* failure);
+    void DestroyIndexBuffers();
     static void FillWaveIndices(uint16_t* indices);
     void LoadSplashEffects();
     void LoadResources();

@@ -211,14 +211,7 @@ bool WaterSegment::Contains(float x, float z, const CurvePoint& a, const CurvePo
 // Paths.
 
 WaterPath::WaterPath(uint32_t index, Space<WaterElement>* space, RenderDevice* device, WaterManager* manager)
-    : WaterCurve(WaterCurveKind::Path, index, space, device, manager) {}
-
-WaterPath::~WaterPath() {
-    for (auto& segment : segments_) {
-        RemoveFromSpace(segment.get());
-    }
-    segments_.clear();
-}
+    : SegmentedWaterCurve(WaterCurveKind::Path, index, space, device, manager) {}
 
 void WaterPath::WriteRecord(BinaryWriter& writer, const std::string& typeName, float height,
                             std::span<const CurvePoint> points) {
@@ -283,30 +276,6 @@ void WaterPath::Save(BinaryWriter& writer) const {
     WriteRecord(writer, waterType_ != nullptr ? waterType_->GetName() : std::string(), height_, points_);
 }
 
-void WaterPath::AddPoint(const CurvePoint& point) {
-    points_.push_back(point);
-    if (points_.size() < 2) {
-        return;
-    }
-    AppendSegment();
-    UpdateSurface();
-    if (segments_.size() >= 2) {
-        RebuildSegment(static_cast<uint32_t>(segments_.size() - 2));
-    }
-}
-
-void WaterPath::RemoveLastPoint() {
-    if (points_.empty()) {
-        return;
-    }
-    if (!segments_.empty()) {
-        RemoveFromSpace(segments_.back().get());
-        segments_.pop_back();
-    }
-    points_.pop_back();
-    UpdateSurface();
-}
-
 void WaterPath::RebuildSegment(uint32_t index) {
     if (index >= segments_.size() || index + 1 >= points_.size()) {
         return;
@@ -329,13 +298,6 @@ void WaterPath::SetHeight(float height) {
     surface_.distance = -height;
     surface_.box.center.y = height;
     UpdateGeometry();
-}
-
-void WaterPath::UpdateGeometry() {
-    for (uint32_t i = 0; i < segments_.size(); ++i) {
-        RebuildSegment(i);
-    }
-    UpdateSurface();
 }
 
 float WaterPath::RayCast(const Ray& ray, float best, uint32_t& segment, float& t) const {
@@ -370,18 +332,6 @@ Vec3 WaterPath::GetFlow(uint32_t segment, float t) const {
         dir = Normalized2(piece.Evaluate(t + 0.05f) - piece.Evaluate(t));
     }
     return {waterType_->flowSpeed * dir.x, 0.0f, waterType_->flowSpeed * dir.y};
-}
-
-void WaterPath::ReleaseSegmentBuffers() {
-    for (auto& segment : segments_) {
-        segment->ReleaseVertexBuffer();
-    }
-}
-
-void WaterPath::RestoreSegmentBuffers() {
-    for (uint32_t i = 0; i < segments_.size(); ++i) {
-        RebuildSegment(i);
-    }
 }
 
 void WaterPath::DebugDraw(GraphicsPrimitiveDrawer& drawer, const Vec3& offset) const {

@@ -51,17 +51,12 @@ private:
     uint32_t triangleCount_ = 0;
 };
 
-class WaterPath final : public WaterCurve {
+class WaterPath final : public SegmentedWaterCurve<WaterSegment> {
 public:
     WaterPath(uint32_t index, Space<WaterElement>* space, RenderDevice* device, WaterManager* manager);
-    /// Takes every segment out of the tree and deletes it.
-    ~WaterPath() override;
 
-    void UpdateGeometry() override;
     bool Load(MemoryReader& reader, uint32_t version) override;
     void Save(BinaryWriter& writer) const override;
-    void AddPoint(const CurvePoint& point) override;
-    void RemoveLastPoint() override;
     void RebuildSegment(uint32_t index) override;
     void SetHeight(float height) override;
     void DebugDraw(GraphicsPrimitiveDrawer& drawer, const Vec3& offset) const override;
@@ -74,16 +69,14 @@ public:
     float RayCast(const Ray& ray, float best, uint32_t& segment, float& t) const;
     /// The current at a place along the river: the type's speed along the curve.
     Vec3 GetFlow(uint32_t segment, float t) const;
-    void ReleaseSegmentBuffers();
-    void RestoreSegmentBuffers();
 
-    const std::vector<std::unique_ptr<WaterSegment>>& GetSegments() const { return segments_; }
+protected:
+    void AppendSegment() override;
+    /// The reflecting surface covers the segments.
+    void PointsChanged() override { UpdateSurface(); }
 
 private:
-    void AppendSegment();
     void UpdateSurface();
-
-    std::vector<std::unique_ptr<WaterSegment>> segments_;
 };
 
 } // namespace GAME

@@ -292,14 +292,7 @@ void WaterWaveSegment::Render(RenderDevice& device, int subPass) {
 // Wave sets.
 
 WaterWaveSet::WaterWaveSet(uint32_t index, Space<WaterElement>* space, RenderDevice* device, WaterManager* manager)
-    : WaterCurve(WaterCurveKind::WaveSet, index, space, device, manager) {}
-
-WaterWaveSet::~WaterWaveSet() {
-    for (auto& segment : segments_) {
-        RemoveFromSpace(segment.get());
-    }
-    segments_.clear();
-}
+    : SegmentedWaterCurve(WaterCurveKind::WaveSet, index, space, device, manager) {}
 
 void WaterWaveSet::WriteRecord(BinaryWriter& writer, float height, const WaveParameters& parameters,
                                std::span<const CurvePoint> points) {
@@ -334,28 +327,6 @@ void WaterWaveSet::Save(BinaryWriter& writer) const {
     WriteRecord(writer, height_, parameters_, points_);
 }
 
-void WaterWaveSet::AddPoint(const CurvePoint& point) {
-    points_.push_back(point);
-    if (points_.size() < 2) {
-        return;
-    }
-    AppendSegment();
-    if (segments_.size() >= 2) {
-        RebuildSegment(static_cast<uint32_t>(segments_.size() - 2));
-    }
-}
-
-void WaterWaveSet::RemoveLastPoint() {
-    if (points_.empty()) {
-        return;
-    }
-    if (!segments_.empty()) {
-        RemoveFromSpace(segments_.back().get());
-        segments_.pop_back();
-    }
-    points_.pop_back();
-}
-
 void WaterWaveSet::RebuildSegment(uint32_t index) {
     if (index >= segments_.size() || index + 1 >= points_.size()) {
         return;
@@ -374,26 +345,10 @@ void WaterWaveSet::SetHeight(float height) {
     UpdateGeometry();
 }
 
-void WaterWaveSet::UpdateGeometry() {
-    for (uint32_t i = 0; i < segments_.size(); ++i) {
-        RebuildSegment(i);
-    }
-}
-
 void WaterWaveSet::UpdateWaves(int32_t elapsedMs) {
     for (auto& segment : segments_) {
         segment->Animate(elapsedMs);
     }
-}
-
-void WaterWaveSet::ReleaseSegmentBuffers() {
-    for (auto& segment : segments_) {
-        segment->ReleaseVertexBuffer();
-    }
-}
-
-void WaterWaveSet::RestoreSegmentBuffers() {
-    UpdateGeometry();
 }
 
 } // namespace GAME

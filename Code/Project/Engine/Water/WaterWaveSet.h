@@ -86,16 +86,12 @@ private:
     std::array<float, kMaxLappingQuads> lappingPhase_{};
 };
 
-class WaterWaveSet final : public WaterCurve {
+class WaterWaveSet final : public SegmentedWaterCurve<WaterWaveSegment> {
 public:
     WaterWaveSet(uint32_t index, Space<WaterElement>* space, RenderDevice* device, WaterManager* manager);
-    ~WaterWaveSet() override;
 
-    void UpdateGeometry() override;
     bool Load(MemoryReader& reader, uint32_t version) override;
     void Save(BinaryWriter& writer) const override;
-    void AddPoint(const CurvePoint& point) override;
-    void RemoveLastPoint() override;
     void RebuildSegment(uint32_t index) override;
     void SetHeight(float height) override;
 
@@ -104,17 +100,14 @@ public:
                             std::span<const CurvePoint> points);
 
     void UpdateWaves(int32_t elapsedMs);
-    void ReleaseSegmentBuffers();
-    void RestoreSegmentBuffers();
 
     WaveParameters& GetParameters() { return parameters_; }
-    const std::vector<std::unique_ptr<WaterWaveSegment>>& GetSegments() const { return segments_; }
+
+protected:
+    void AppendSegment() override;
 
 private:
-    void AppendSegment();
-
     WaveParameters parameters_;
-    std::vector<std::unique_ptr<WaterWaveSegment>> segments_;
 };
 
 } // namespace GAME
