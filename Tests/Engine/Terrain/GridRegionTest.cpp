@@ -160,6 +160,8 @@ TEST(GridTest, ResizingMovesFloorsUpAndKeepsColumns) {
     EXPECT_FALSE(grid.Resize(-1, 2, 2, 0));
     EXPECT_EQ(grid.GetSizeX(), 0);
     EXPECT_FALSE(grid.Resize(1 << 14, 1 << 14, 1 << 14, 0));
+    EXPECT_FALSE(grid.Resize(INT32_MAX, INT32_MAX, INT32_MAX, 0));
+    EXPECT_TRUE(grid.Resize(INT32_MAX, 0, 2, 0));
     EXPECT_TRUE(grid.IsEmpty());
 }
 
@@ -399,6 +401,13 @@ TEST_F(GridLevelTest, DamagedOrForeignPayloadsLeaveAnEmptyGround) {
     huge.I32(1).Str(kCrypt).I32(100000).I32(100000).I32(100000);
     EXPECT_TRUE(read(huge));
     EXPECT_EQ(grid.GetSizeX(), 0);
+    // Sides whose products overflow, or a huge side over no floor, are refused likewise.
+    for (auto [x, y, z] : {std::tuple{1 << 25, 1 << 20, 1 << 25}, std::tuple{1 << 30, 0, 1 << 30}}) {
+        Bytes wide;
+        wide.I32(1).Str(kCrypt).I32(x).I32(y).I32(z);
+        EXPECT_TRUE(read(wide));
+        EXPECT_EQ(grid.GetSizeX(), 0);
+    }
 
     // A name that runs past the end reads as empty: no piece set, no meshes, spacing 1.
     Bytes longName;

@@ -37,7 +37,9 @@ public:
     /// Columns added in x or z take the fill value. A negative size or a product beyond
     /// kMaxElements leaves an empty grid of sizes 0 and answers false.
     bool Resize(int32_t newX, int32_t newY, int32_t newZ, const T& fill = T{}) {
-        if (newX < 0 || newY < 0 || newZ < 0 || int64_t(newX) * newY * newZ > kMaxElements) {
+        // Divided rather than multiplied, so that no product of sizes can overflow.
+        const bool tooLarge = newX > 0 && newY > 0 && newZ > 0 && newX > kMaxElements / newY / newZ;
+        if (newX < 0 || newY < 0 || newZ < 0 || tooLarge) {
             data_.clear();
             sizeX_ = sizeY_ = sizeZ_ = 0;
             return false;

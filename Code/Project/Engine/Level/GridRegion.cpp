@@ -289,10 +289,13 @@ bool GridRegion::ReadGrid(MemoryReader& reader) {
     if (reader.Failed()) {
         return false;
     }
-    // The lattice and the feature cells must both be inside the payload before the grid is sized.
-    const int64_t latticeBytes = (2 * int64_t(x) + 1) * int64_t(y) * (2 * int64_t(z) + 1);
-    const int64_t featureBytes = 2 * int64_t(x) * int64_t(y) * int64_t(z);
-    if (x < 0 || y < 0 || z < 0 || latticeBytes + featureBytes > int64_t(reader.GetRemaining())) {
+    // The lattice and the feature cells must both be inside the payload before the grid is sized;
+    // a side beyond kMaxSide is refused first, so that the products cannot overflow and an empty
+    // grid of a huge side is not walked cell column by cell column.
+    const bool sidesFit = x >= 0 && y >= 0 && z >= 0 && x <= kMaxSide && y <= kMaxSide && z <= kMaxSide;
+    const int64_t latticeBytes = sidesFit ? (2 * int64_t(x) + 1) * int64_t(y) * (2 * int64_t(z) + 1) : 0;
+    const int64_t featureBytes = sidesFit ? 2 * int64_t(x) * int64_t(y) * int64_t(z) : 0;
+    if (!sidesFit || latticeBytes + featureBytes > int64_t(reader.GetRemaining())) {
         Log(LogLevel::Error, "Grid region of {} x {} x {} cells does not fit its data", x, y, z);
         reader.Fail();
         return false;

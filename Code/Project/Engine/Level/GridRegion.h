@@ -44,6 +44,8 @@ public:
     static constexpr int32_t kChunkGrid = 1;
     static constexpr int32_t kChunkEntrances = 2;
     static constexpr uint32_t kMaxNameLength = 0x100000;
+    /// The most cells a stored grid may have along one axis.
+    static constexpr int32_t kMaxSide = 65536;
     /// Bytes of one stored entrance record.
     static constexpr uint32_t kEntranceRecordSize = 60;
 
