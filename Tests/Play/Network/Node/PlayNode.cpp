@@ -44,6 +44,17 @@
 //                                  there, goes up to the copse and fells a wolf with the action
 //                                  button; writes HERO.felled, the wolf's id and then the ids of
 //                                  what it left
+//                         aside    walks east along the street, clear of a fight round the start,
+//                                  and writes HERO.aside
+//                         raiders  once every other hero stands aside, sets down the fight of
+//                                  twenty raiders round itself and fights it with a sword; writes
+//                                  HERO.fighting when the measured seconds begin and HERO.figures
+//                                  after them (OSKA_NODE_FIGURE_SECONDS, default 20): frames,
+//                                  seconds, the main thread's processor time a frame, and on a
+//                                  host the bytes a second each client's link sent and received
+//                         tapper   once a host fights, taps the action button at the nearest
+//                                  raider a dozen times; writes HERO.taps, one "MS FRAMES PING" a
+//                                  tap from the touch to the hero's blow beginning here
 //   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
 //                       program (default a new one). Once a hero is saved there, a node that
 //                       finds it continues it rather than making one, and writes what it found
@@ -52,8 +63,14 @@
 //   OSKA_NODE_REACHERS  how many heroes are reachers; OSKA_NODE_REACHER which of them this one is
 //                       (from 0)
 #include "Engine/Core/Engine.h"
+#include "Engine/Network/ConnectionManager.h"
+#include "Engine/Network/HostTable.h"
+#include "Engine/Network/NetworkConnection.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
+#include "Game/Attributes/CharacterBio.h"
+#include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterActions.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
@@ -64,7 +81,9 @@
 #include "Game/Items/OneShot.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
+#include "Game/WorldObjects/Proxy.h"
 #include "Main/App/StateDump.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Menus/DialogWindows.h"
@@ -93,8 +112,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -336,6 +357,8 @@ const std::vector<Vec2> kWayToTheSmith = {
 /// From the smith to the street east, whence the way into the fields goes on.
 const std::vector<Vec2> kWayFromTheSmith = {
     {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}};
+/// Along the street east, clear of the fight round the start where the frame figures are taken.
+const std::vector<Vec2> kWayAside = {{20.0f, 31.0f}, {24.0f, 31.5f}};
 /// Up to the copse where the wolves are, from the edge of the fields.
 const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
 
@@ -364,6 +387,12 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Watch());
             } else if (part == "fighter") {
                 ASSERT_NO_FATAL_FAILURE(Fight());
+            } else if (part == "aside") {
+                ASSERT_NO_FATAL_FAILURE(StandAside());
+            } else if (part == "raiders") {
+                ASSERT_NO_FATAL_FAILURE(FightRaiders());
+            } else if (part == "tapper") {
+                ASSERT_NO_FATAL_FAILURE(TapAtRaiders());
             } else {
                 FAIL() << "no such part: " << part;
             }
@@ -695,6 +724,183 @@ private:
             text += IdText(item->GetObjectId()) + "\n";
         }
         Signal("felled", text);
+    }
+
+    /// Stands back on the street, clear of where the host's fight will be, and says so.
+    void StandAside() {
+        ASSERT_TRUE(steps_.WalkThrough(kWayAside)) << steps_.WhyNotWalked();
+        Signal("aside", "");
+    }
+
+    /// The processor time the main thread has spent so far, in milliseconds.
+    static double ThreadMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
+    /// The living raiders this machine's world holds within the distance of the hero.
+    std::vector<Monster*> RaidersNear(float within) const {
+        std::vector<Monster*> raiders;
+        for (Entity* entity : steps_.EntitiesNear(within)) {
+            if (auto* monster = dynamic_cast<Monster*>(entity); monster != nullptr &&
+                                                                monster->GetLifeState() == LifeState::Alive &&
+                                                                !monster->GetSpawnProxyName().empty()) {
+                raiders.push_back(monster);
+            }
+        }
+        return raiders;
+    }
+
+    /// The fight of twenty raiders the frame figures are taken on, set down round the hero where
+    /// it stands: watches of three raiders of every kind, then champions to make up twenty, in a
+    /// ring of seven units. Once every other hero stands aside, the hero takes up a sword and
+    /// strikes the nearest with its plain blow, healed whenever half its life is gone; two
+    /// seconds to close in, then the figures of the seconds asked for (OSKA_NODE_FIGURE_SECONDS,
+    /// default 20) go to HERO.figures: the frames, the seconds, the main thread's processor time
+    /// for each frame, and on a host the bytes sent to each client's link.
+    void FightRaiders() {
+        if (players_ > 1) {
+            ASSERT_TRUE(WaitForOthers("aside", static_cast<size_t>(players_ - 1))) << "the others stand aside";
+        }
+        Player* hero = steps_.Hero();
+        auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+        ASSERT_NE(sword, nullptr);
+        ASSERT_TRUE(steps_.Brain()->TakeItem(sword->GetObjectId()));
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        World& world = *steps_.TheWorld();
+        const WorldVec3 centre = hero->GetPosition();
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < 40 && ids.size() < 20; ++i) {
+            const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / 7.0f;
+            const float distance = 7.0f + static_cast<float>(i / 7);
+            auto* proxy =
+                ObjectManager::Instance().CreateObjectFromFile<Proxy>(ids.size() + 3 <= 20 ? kWatch : kStandard);
+            ASSERT_NE(proxy, nullptr);
+            WorldVec3 place(centre.GetRegion(), centre.GetRegionPosition() +
+                                                    Vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance));
+            place.SnapToGround();
+            world.AddEntity(proxy, WorldCoords(place), true);
+            for (Monster* raider : RaidersNear(distance + 8.0f)) {
+                if (std::find(ids.begin(), ids.end(), raider->GetObjectId()) == ids.end()) {
+                    ids.push_back(raider->GetObjectId());
+                }
+            }
+        }
+        ASSERT_EQ(ids.size(), 20u) << "twenty raiders stand round the hero";
+        const uint32_t attack = hero->GetSkillManager().GetDefaultWeaponAttackId();
+        const auto fight = [&] {
+            if (hero->GetLife() < 0.5f * hero->GetMaxLife()) {
+                hero->GetBio().RequestRefill();
+            }
+            if (Monster* enemy = NearestLiving(world, ids, hero->GetPosition()); enemy != nullptr) {
+                uint32_t target = enemy->GetObjectId();
+                WorldVec3 position = enemy->GetPosition();
+                steps_.Brain()->SetEnemyTarget(target);
+                steps_.Brain()->UseSkill(false, attack, position, target, true);
+            }
+            return steps_.Step();
+        };
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point wake = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < wake) {
+            ASSERT_TRUE(fight());
+        }
+        Signal("fighting", "");
+        ConnectionManager* network = gEngine->GetConnectionManager();
+        std::vector<std::pair<int32_t, ByteCounts>> before;
+        for (int32_t id = 1; gEngine->IsServer() && id <= HostTable::kMaxHostId; ++id) {
+            if (network->GetHostTable().FindHost(id) != nullptr) {
+                before.emplace_back(id, network->GetHostByteCounts(id));
+            }
+        }
+        const int seconds = std::max(1, std::atoi(Setting("OSKA_NODE_FIGURE_SECONDS", "20").c_str()));
+        const Clock::time_point start = Clock::now();
+        const double startMs = ThreadMs();
+        int frames = 0;
+        while (Clock::now() < start + std::chrono::seconds(seconds)) {
+            ASSERT_TRUE(fight());
+            ++frames;
+        }
+        const double threadMs = ThreadMs() - startMs;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        int standing = 0;
+        for (uint32_t id : ids) {
+            auto* raider = ObjectManager::Instance().GetObject<Monster>(id);
+            standing += raider != nullptr && raider->GetLifeState() == LifeState::Alive ? 1 : 0;
+        }
+        std::string text = Format("frames %d\nseconds %.2f\nthread_ms_per_frame %.2f\nraiders_standing %d\n", frames,
+                                  wall, threadMs / std::max(1, frames), standing);
+        for (const auto& [id, counts] : before) {
+            const ByteCounts after = network->GetHostByteCounts(id);
+            text += Format("host %d sent_per_second %.0f received_per_second %.0f\n", id,
+                           static_cast<double>(after.sent - counts.sent) / wall,
+                           static_cast<double>(after.received - counts.received) / wall);
+        }
+        Signal("figures", text);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_10_raiders").empty());
+    }
+
+    /// On a client, once the host fights: walks up to a raider until the HUD has one at hand,
+    /// then taps the action button again and again, each time counting the real time and the
+    /// frames from the tap to the hero's blow beginning on this machine. HERO.taps holds one line
+    /// a tap, "MS FRAMES PING", the ping being the link's round trip as its heartbeats last
+    /// measured it.
+    void TapAtRaiders() {
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !OthersSignals("fighting").empty(); }, std::chrono::minutes(8)))
+            << "the host began its fight";
+        Player* hero = steps_.Hero();
+        const Vec2 button = steps_.ActionButtonCentre();
+        const auto striking = [&] {
+            const CharacterActionHandler& handler = hero->GetActionHandler();
+            return handler.IsActionActive() &&
+                   handler.GetActionType() == static_cast<int32_t>(CharacterActionType::Attack);
+        };
+        std::string text;
+        int taps = 0;
+        for (int round = 0; round < 200 && taps < 12; ++round) {
+            if (hero->GetLifeState() != LifeState::Alive) {
+                steps_.Until([&] { return hero->GetLifeState() == LifeState::Alive; }, 300);
+                continue;
+            }
+            std::vector<Monster*> raiders = RaidersNear(40.0f);
+            if (raiders.empty()) {
+                break;
+            }
+            Monster* raider = *std::min_element(raiders.begin(), raiders.end(), [&](Monster* a, Monster* b) {
+                return steps_.DistanceToHero(a->GetPosition()) < steps_.DistanceToHero(b->GetPosition());
+            });
+            const uint32_t raiderId = raider->GetObjectId();
+            if (steps_.DistanceToHero(raider->GetPosition()) > kWithinReach) {
+                steps_.WalkThrough({steps_.ValleyPoint(raider->GetPosition())}, 60, kWithinReach - 0.5f);
+            }
+            if (!steps_.Until([&] { return steps_.Ui()->GetHighlight().GetId() == raiderId; }, 15)) {
+                continue;
+            }
+            // Each tap starts from rest, so that the blow it brings is its own.
+            if (!steps_.Until([&] { return !striking(); }, 60)) {
+                continue;
+            }
+            const auto tapped = std::chrono::steady_clock::now();
+            steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, button);
+            int frames = 0;
+            while (!striking() && frames < 120) {
+                steps_.Step();
+                ++frames;
+            }
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tapped).count();
+            steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, button);
+            steps_.Step();
+            if (frames < 120) {
+                const NetworkConnection* link = gEngine->GetConnectionManager()->GetConnection();
+                text += Format("%.1f %d %d\n", ms, frames, link != nullptr ? link->GetPing() : -1);
+                ++taps;
+            }
+            steps_.Steps(12);
+        }
+        Signal("taps", text);
+        EXPECT_GE(taps, 5) << "the hero struck at the raiders";
     }
 
 public:
