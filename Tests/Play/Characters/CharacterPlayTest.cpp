@@ -12,6 +12,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Scene/WorldCamera.h"
 #include "Engine/Scene/WorldView.h"
+#include "Engine/Text/TextTokenizer.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
@@ -174,7 +175,11 @@ TEST_F(CharacterPlay, AVillagerWalksTurnsAttacksIsStunnedDiesAndComesBack) {
     ASSERT_TRUE(Until([&] { return target->GetSpawnCoords().GetRegion() != nullptr; }, 30));
     SkillManager& skills = villager->GetSkillManager();
     skills.SetMonsterOwner(true); // driven by no player: its skills are usable once learned
-    skills.LoadSkillsFromRecord(ObjectManager::Instance().LoadTable(kVillager), 1);
+    // A villager learns no skills from its record; it is taught its fist as a monster's record would.
+    LoadTable taught;
+    TextTokenizer lines("skillName1,Records/Creatures/Villager/VillagerPunch.dbr,\nskillLevel1,1,\n");
+    taught.ParseText(lines);
+    skills.LoadSkillsFromRecord(taught, 1);
     const uint32_t punch = skills.GetSkillIdByName("Records/Creatures/Villager/VillagerPunch.dbr");
     ASSERT_NE(punch, 0u);
     const float yawBefore = Yaw(*villager);

@@ -180,6 +180,17 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
          "Records/Bad.toml:2:", "\"description\" is read by nothing that loads or uses a record of Light"},
         {"key a skill's profile never reads", "[A]\nClass = \"Skill\"\nskillMaxLevel = 3\nskillManaCosts = 2.0\n",
          "Records/Bad.toml:4:", "\"skillManaCosts\" is read by nothing"},
+        // Characters, equipment, fixed items and loot tables are also read after they load.
+        {"key a monster never reads", "[A]\nClass = \"Monster\"\nunarmedRunAnim = \"\"\n\nflightSpeed = 2.0\n",
+         "Records/Bad.toml:5:", "\"flightSpeed\" is read by nothing that loads or uses a record of Monster"},
+        {"key a sword never reads", "[A]\nClass = \"WeaponMelee_Sword\"\noffensivePhysicalMin = 2.0\nglow = 1.0\n",
+         "Records/Bad.toml:4:", "\"glow\" is read by nothing that loads or uses a record of WeaponMelee_Sword"},
+        {"key a chest never reads", "[A]\nClass = \"FixedItemContainer\"\ngoldGeneratorChance = 5.0\nlockTime = 2.0\n",
+         "Records/Bad.toml:4:", "\"lockTime\" is read by nothing that loads or uses a record of FixedItemContainer"},
+        {"loot slot past the last", "[A]\nClass = \"LootMasterTable\"\nloot6Chance = 5.0\nloot7Chance = 5.0\n",
+         "Records/Bad.toml:4:", "\"loot7Chance\" is read by nothing"},
+        {"a timing read later as a float", "[A]\nClass = \"FixedItemShrine\"\nshrineRadius = 4\n",
+         "Records/Bad.toml:3:", "\"shrineRadius\" holds integer values, but FixedItemShrine reads it as float"},
         {"item cost variable", "[A]\nweaponCostEquation = \"itemBaseCost*moonPhase\"\n",
          "Records/Bad.toml:2:", "names the variable moonPhase"},
         {"requirement variable", "[A]\nswordStrengthEquation = \"heroLevel*3\"\n",
@@ -214,8 +225,15 @@ TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {
         "[L]\nClass = \"Light\"\nradius = 4.0\ncastsShadows = true\n\"color.r\" = 1.0\n"
         // Read only by the profile the rules make of a skill's record, not by the skill's own load.
         "[S]\nClass = \"Skill\"\nskillDisplayName = \"tagTorch\"\nskillMaxLevel = 3\nskillTier = 1\n"
-        // A monster's animation keys are read as it enters play, in ways not run by the builder.
-        "[M]\nClass = \"Monster\"\nunarmedRunAnim = \"Creatures/Wolf/Run.anm\"\n");
+        // Read after the record loads: a monster's animations, gear rolls, controller set-up and
+        // drops; a sword's bonuses; a shrine's timings and loot; a loot table's slots and affixes.
+        "[M]\nClass = \"Monster\"\nunarmedRunAnim = \"Creatures/Wolf/Run.anm\"\nchanceToEquipHead = 50.0\n"
+        "lootHeadItem6 = [\"\"]\nchanceToEquipHeadItem6 = 1\nlongRangeMax = 12.0\nchanceToEquipMisc3 = 10.0\n"
+        "specialAttack5Chance = 20.0\n"
+        "[W]\nClass = \"WeaponMelee_Sword\"\noffensivePhysicalMin = 2.0\ncharacterBaseAttackSpeed = 1.0\n"
+        "[H]\nClass = \"FixedItemShrine\"\nshrineRadius = 4.0\noneTimeUse = true\ngoldGeneratorChance = 5.0\n"
+        "[T]\nClass = \"LootMasterTable\"\nloot6Chance = 5.0\nloot6Weight6 = 1\nnumberWeights = [1, 2]\n"
+        "[F]\nClass = \"LootItemTable_FixedWeight\"\nprefixRandomizerChance = 10.0\nbrokenOnly = 1\n");
     EXPECT_FALSE(Build().empty());
     EXPECT_EQ(Problems(), "");
 }

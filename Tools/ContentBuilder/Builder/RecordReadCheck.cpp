@@ -4,7 +4,11 @@
 #include "Engine/Objects/RTTI_ClassInfo.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/RecordKeys.h"
+#include "Game/Items/ItemEquipment.h"
+#include "Game/Items/LootTables.h"
 #include "Game/Skills/SkillProfile.h"
+#include "Game/WorldObjects/FixedItemShrine.h"
+#include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,31 +126,27 @@ private:
 };
 
 /// What the game reads from a record of a class after its object has loaded, each through the code
-/// that reads it, for the class and every class below it.
+/// that reads it, for the class and every class below it. Readers that go through the object
+/// manager's tables instead register the keys they read in the record key registry.
 struct LaterReader {
     std::string_view className;
-    void (*read)(const LoadTable& record);
+    void (*read)(Object& object, const LoadTable& record);
 };
 
 constexpr LaterReader kLaterReaders[] = {
     // The rules keep one profile for each skill record, made from the record the first time a skill
     // of it is asked for its name, levels, costs or bonuses.
-    {"Skill", [](const LoadTable& record) { SkillProfile().LoadFromRecord(record); }},
-};
-
-/// Classes whose records the game also reads later in ways the builder does not run yet, so that
-/// a key their loads leave alone may still be read: what a key of theirs holds is checked, but not
-/// whether it is read at all.
-constexpr std::string_view kPartlyKnown[] = {
-    // Animation keys by weapon ("unarmedAttackAnim1", "bowRunAnim"), the starting skills, the
-    // chances to equip and drop items and the combat ranges, read as the character enters play.
-    "Character",
-    // The bonuses of an item, read when its seed and affixes are set.
-    "ItemEquipment",
-    // The chests' loot and gold and the shrines' timings, read by their controllers.
-    "FixedItem",
-    // The loot tables' entries, read while loot is made.
-    "LootBase",
+    {"Skill", [](Object&, const LoadTable& record) { SkillProfile().LoadFromRecord(record); }},
+    // An item's bonuses are loaded when its seed and affixes are set.
+    {"ItemEquipment",
+     [](Object& object, const LoadTable& record) {
+         RandomUniform random;
+         static_cast<ItemEquipment&>(object).LoadBonuses(record, nullptr, nullptr, random);
+     }},
+    // A loot table draws the affixes of what it gives with a randomizer read from its own record.
+    {"LootBase", [](Object&, const LoadTable& record) { LootItemTableRandomizer().LoadFromRecord(record); }},
+    // A shrine's controller reads its timings when it is given the shrine's record.
+    {"FixedItemShrine", [](Object&, const LoadTable& record) { FixedItemShrineController().ReadTimings(record); }},
 };
 
 /// Whether the class, or a class above it, is named.
@@ -177,7 +177,7 @@ RecordReadCheck::Known RecordReadCheck::ReadsOf(const std::string& recordName, c
     const RTTI_ClassInfo& info = object->GetClassInfo();
     for (const LaterReader& reader : kLaterReaders) {
         if (NamesClassOrParent(info, std::span(&reader, 1), [](const LaterReader& r) { return r.className; })) {
-            reader.read(table);
+            reader.read(*object, table);
         }
     }
     // What the class and its parents registered: the keys their tables read, and those that code
@@ -185,8 +185,7 @@ RecordReadCheck::Known RecordReadCheck::ReadsOf(const std::string& recordName, c
     for (const RecordKeyRead& read : RecordKeysOfClass(info)) {
         reads[std::string(read.key)].types.insert(read.type);
     }
-    return NamesClassOrParent(info, kPartlyKnown, [](std::string_view name) { return name; }) ? Known::Some
-                                                                                              : Known::Complete;
+    return Known::Complete;
 }
 
 } // namespace GAME

@@ -28,7 +28,6 @@ public:
 
     enum class Known {
         None,     ///< the class makes no object (abstract or unregistered)
-        Some,     ///< the game reads records of the class later in ways not run here
         Complete, ///< every key the game reads from a record of the class was asked for
     };
 

@@ -6,6 +6,7 @@
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/World/World.h"
 #include "Game/AI/States/ControllerMonsterStates.h"
 #include "Game/Characters/Character.h"
@@ -894,6 +895,25 @@ void ControllerMonster::DropLoot() {
     }
 }
 
+namespace {
+
+constexpr int32_t kMiscDrops = 3;
+constexpr int32_t kFirstMiscSlot = 9;
+
+/// What the extra drops at a monster's death read from its record: each drop's chance and its
+/// loot tables.
+void DescribeMiscDropKeys(std::vector<RecordKeyRead>& reads) {
+    for (int32_t n = 1; n <= kMiscDrops; ++n) {
+        reads.push_back(
+            {KeepRecordKeyName("chanceToEquipMisc" + std::to_string(n)), LoadTableBinary::ValueType::Float});
+        LootLoader::DescribeSlotTables(kFirstMiscSlot + n - 1, reads);
+    }
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(Monster, DescribeMiscDropKeys);
+
 void ControllerMonster::DropMiscItems(const Character& dying, const LoadTable& record, LootLoader& loader,
                                       bool namedTables) {
     if (gGameEngine == nullptr) {
@@ -905,8 +925,7 @@ void ControllerMonster::DropMiscItems(const Character& dying, const LoadTable& r
     const WorldCoords at = dying.GetCoords();
     ObjectManager& objects = ObjectManager::Instance();
     RandomUniform& random = gGameEngine->GetRandom();
-    constexpr int32_t kFirstMiscSlot = 9;
-    for (int32_t n = 1; n <= 3; ++n) {
+    for (int32_t n = 1; n <= kMiscDrops; ++n) {
         const std::string misc = std::to_string(n);
         const float chance = record.GetFloat("chanceToEquipMisc" + misc, 0.0f);
         if (random.RandomFloat(0.1f, 100.0f) > chance) {

@@ -7,6 +7,7 @@
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Game/Characters/Character.h"
 #include "Game/Combat/CombatManager.h"
 
@@ -88,7 +89,33 @@ constexpr std::array<AnimationKey, 50> kAnimationKeys{{
 // Set members are kept in the order of styles 0, 1, 2, 4, 3, 5.
 constexpr std::array<int, kWeaponStyleCount> kSetIndexOfStyle{0, 1, 2, 4, 3, 5};
 
+/// The key prefix of each weapon style's animations, as ReadStyleAnimations is given them.
+constexpr std::array<const char*, kWeaponStyleCount> kStylePrefixes{"unarmed", "sHanded", "dHanded",
+                                                                    "bow",     "spear",   "staff"};
+
+/// What LoadAnimationSets reads from the character's record once its animation sets exist.
+void DescribeAnimationKeys(std::vector<RecordKeyRead>& reads) {
+    using Type = LoadTableBinary::ValueType;
+    reads.push_back({"charAnimationTableName", Type::String});
+    reads.push_back({"forcedUpdates", Type::Bool});
+    for (const char* prefix : kStylePrefixes) {
+        const std::string stem(prefix);
+        for (const AnimationKey& key : kAnimationKeys) {
+            reads.push_back({KeepRecordKeyName(stem + key.name), Type::String});
+            reads.push_back({KeepRecordKeyName(stem + key.speed), Type::Float});
+            if (key.weightKey != nullptr) {
+                reads.push_back({KeepRecordKeyName(stem + key.weightKey), Type::Float});
+            }
+            if (key.referenceKey != nullptr) {
+                reads.push_back({KeepRecordKeyName(stem + key.referenceKey), Type::String});
+            }
+        }
+    }
+}
+
 } // namespace
+
+GAME_REGISTER_RECORD_KEYS(Character, DescribeAnimationKeys);
 
 int Character::SetIndexOfStyle(int32_t style) {
     if (style < 1 || style >= kWeaponStyleCount) {
@@ -142,22 +169,22 @@ void Character::LoadAnimationSets() {
 }
 
 void Character::LoadUnarmedAnimations(const LoadTable& record) {
-    ReadStyleAnimations(record, 0, "unarmed");
+    ReadStyleAnimations(record, 0, kStylePrefixes[0]);
 }
 void Character::LoadOneHandedAnimations(const LoadTable& record) {
-    ReadStyleAnimations(record, 1, "sHanded");
+    ReadStyleAnimations(record, 1, kStylePrefixes[1]);
 }
 void Character::LoadDualHandedAnimations(const LoadTable& record) {
-    ReadStyleAnimations(record, 2, "dHanded");
+    ReadStyleAnimations(record, 2, kStylePrefixes[2]);
 }
 void Character::LoadBowAnimations(const LoadTable& record) {
-    ReadStyleAnimations(record, 3, "bow");
+    ReadStyleAnimations(record, 3, kStylePrefixes[3]);
 }
 void Character::LoadSpearAnimations(const LoadTable& record) {
-    ReadStyleAnimations(record, 4, "spear");
+    ReadStyleAnimations(record, 4, kStylePrefixes[4]);
 }
 void Character::LoadStaffAnimations(const LoadTable& record) {
-    ReadStyleAnimations(record, 5, "staff");
+    ReadStyleAnimations(record, 5, kStylePrefixes[5]);
 }
 
 void Character::ReadStyleAnimations(const LoadTable& record, int32_t style, const std::string& prefix) {

@@ -6,6 +6,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
@@ -208,7 +209,18 @@ constexpr std::array<GearRow, Character::kRandomGearSlots> kGearRows{{
 constexpr size_t kLeftHandRow = 5;
 constexpr size_t kRightHandRow = 6;
 
+/// What the random-gear roll reads from the character's record: each row's chance and the loot
+/// tables of its slot.
+void DescribeRandomGearKeys(std::vector<RecordKeyRead>& reads) {
+    for (const GearRow& row : kGearRows) {
+        reads.push_back({row.chanceKey, LoadTableBinary::ValueType::Float});
+        LootLoader::DescribeSlotTables(row.lootSlot, reads);
+    }
+}
+
 } // namespace
+
+GAME_REGISTER_RECORD_KEYS(Character, DescribeRandomGearKeys);
 
 void Character::CreateEquipment(uint16_t seed, uint16_t levelFigure) {
     randomGearSeed_ = seed;

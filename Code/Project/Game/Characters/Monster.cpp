@@ -88,6 +88,33 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 const char* kSpecialNames[Monster::kSpecialAttacks] = {"specialAttack", "specialAttack2", "specialAttack3",
                                                        "specialAttack4", "specialAttack5"};
 
+// The keys of the controller's set-up, each read where it is handed to the controller.
+constexpr const char* kAttackSkillKey = "attackSkillName";
+constexpr const char* kSpecialKeySuffixes[] = {"SkillName", "Timeout", "Delay", "Chance", "Range"};
+constexpr const char* kBuffSelfKeys[] = {"buffSelfSkillName", "buffSelf2SkillName", "buffSelf3SkillName"};
+constexpr const char* kBuffOtherKeys[] = {"buffOtherSkillName", "buffOther2SkillName", "buffOther3SkillName"};
+constexpr const char* kHealSkillKey = "healSkillName";
+constexpr const char* kHealDelayKey = "healSkillDelay";
+constexpr const char* kBerserkSkillKey = "berserkSkillName";
+constexpr const char* kDyingSkillKey = "dyingSkillName";
+constexpr const char* kInitialSkillKey = "initialSkillName";
+constexpr const char* kChainInitialKey = "chainInitialSkill";
+constexpr const char* kChainNextKey = "chainNextSkill";
+constexpr const char* kChainBehaviorKey = "chainBehavior";
+
+/// The range bands handed to the controller, always, with their defaults.
+std::span<const RecordKey<MonsterRangeBands>> RangeBandKeys() {
+    static constexpr RecordKey<MonsterRangeBands> kKeys[] = {
+        {"shortRangeMin", &MonsterRangeBands::shortMin, 0.0f},
+        {"shortRangeMax", &MonsterRangeBands::shortMax, 4.0f},
+        {"mediumRangeMin", &MonsterRangeBands::mediumMin, 4.0f},
+        {"mediumRangeMax", &MonsterRangeBands::mediumMax, 8.0f},
+        {"longRangeMin", &MonsterRangeBands::longMin, 8.0f},
+        {"longRangeMax", &MonsterRangeBands::longMax, 16.0f},
+    };
+    return kKeys;
+}
+
 } // namespace
 
 int32_t ChainBehaviorFromString(const std::string& text) {
@@ -239,11 +266,29 @@ std::span<const RecordKey<Monster>> Monster::RecordKeys() {
 
 namespace {
 
-/// What a monster's load reads into its members and groups beside the character's keys.
+/// What a monster's load reads into its members and groups beside the character's keys, and what
+/// it hands to a monster controller (read only when the monster has one).
 void DescribeMonsterKeys(std::vector<RecordKeyRead>& reads) {
+    using Type = LoadTableBinary::ValueType;
     DescribeRecordKeys(Monster::RecordKeys(), reads);
     DescribeRecordKeys(MonsterSoundChances::RecordKeys(), reads);
     DescribeRecordKeys(AmbientSoundTimer::RecordKeys(), reads);
+    DescribeRecordKeys(RangeBandKeys(), reads);
+    for (const char* key : {kAttackSkillKey, kHealSkillKey, kBerserkSkillKey, kDyingSkillKey, kInitialSkillKey,
+                            kChainInitialKey, kChainNextKey, kChainBehaviorKey}) {
+        reads.push_back({key, Type::String});
+    }
+    reads.push_back({kHealDelayKey, Type::Float});
+    for (int i = 0; i < 3; ++i) {
+        reads.push_back({kBuffSelfKeys[i], Type::String});
+        reads.push_back({kBuffOtherKeys[i], Type::String});
+    }
+    constexpr Type kSpecialKeyTypes[] = {Type::String, Type::Float, Type::Float, Type::Float, Type::String};
+    for (const char* stem : kSpecialNames) {
+        for (size_t k = 0; k < std::size(kSpecialKeySuffixes); ++k) {
+            reads.push_back({KeepRecordKeyName(std::string(stem) + kSpecialKeySuffixes[k]), kSpecialKeyTypes[k]});
+        }
+    }
 }
 
 } // namespace
@@ -264,54 +309,48 @@ void Monster::ConfigureController(const LoadTable& record, uint32_t defaultAttac
     if (defaultAttackSkill != 0) {
         controller->SetDefaultAttackSkill(defaultAttackSkill);
     }
-    if (const uint32_t id = skillOf("attackSkillName")) {
+    if (const uint32_t id = skillOf(kAttackSkillKey)) {
         controller->SetAttackSkill(id);
     }
     for (int i = 0; i < kSpecialAttacks; ++i) {
         const std::string stem = kSpecialNames[i];
-        const uint32_t id = skillOf(stem + "SkillName");
+        const uint32_t id = skillOf(stem + kSpecialKeySuffixes[0]);
         if (id == 0) {
             continue;
         }
-        const auto timeoutMs = SaturatingCast<int32_t>(record.GetFloat(stem + "Timeout", 0.0f) * 1000.0f);
-        const auto delayMs = SaturatingCast<int32_t>(record.GetFloat(stem + "Delay", 0.0f) * 1000.0f);
-        const auto chance = static_cast<int32_t>(SaturatingCast<uint32_t>(record.GetFloat(stem + "Chance", 0.0f)));
+        const auto timeoutMs = SaturatingCast<int32_t>(record.GetFloat(stem + kSpecialKeySuffixes[1], 0.0f) * 1000.0f);
+        const auto delayMs = SaturatingCast<int32_t>(record.GetFloat(stem + kSpecialKeySuffixes[2], 0.0f) * 1000.0f);
+        const auto chance =
+            static_cast<int32_t>(SaturatingCast<uint32_t>(record.GetFloat(stem + kSpecialKeySuffixes[3], 0.0f)));
         controller->SetSpecialAttack(i, id, timeoutMs, delayMs, chance,
-                                     ParseDistanceProfile(record.GetString(stem + "Range", "")));
+                                     ParseDistanceProfile(record.GetString(stem + kSpecialKeySuffixes[4], "")));
     }
-    const char* buffSelf[] = {"buffSelfSkillName", "buffSelf2SkillName", "buffSelf3SkillName"};
-    const char* buffOther[] = {"buffOtherSkillName", "buffOther2SkillName", "buffOther3SkillName"};
     for (int i = 0; i < 3; ++i) {
-        if (const uint32_t id = skillOf(buffSelf[i])) {
+        if (const uint32_t id = skillOf(kBuffSelfKeys[i])) {
             controller->SetBuffSelfSkill(i, id);
         }
-        if (const uint32_t id = skillOf(buffOther[i])) {
+        if (const uint32_t id = skillOf(kBuffOtherKeys[i])) {
             controller->SetBuffOtherSkill(i, id);
         }
     }
-    if (const uint32_t id = skillOf("healSkillName")) {
-        controller->SetHealSkill(id, SaturatingCast<int32_t>(record.GetFloat("healSkillDelay", 3.0f) * 1000.0f));
+    if (const uint32_t id = skillOf(kHealSkillKey)) {
+        controller->SetHealSkill(id, SaturatingCast<int32_t>(record.GetFloat(kHealDelayKey, 3.0f) * 1000.0f));
     }
-    if (const uint32_t id = skillOf("berserkSkillName")) {
+    if (const uint32_t id = skillOf(kBerserkSkillKey)) {
         controller->SetBerserkSkill(id);
     }
-    if (const uint32_t id = skillOf("dyingSkillName")) {
+    if (const uint32_t id = skillOf(kDyingSkillKey)) {
         controller->SetDyingSkill(id);
     }
-    if (const uint32_t id = skillOf("initialSkillName")) {
+    if (const uint32_t id = skillOf(kInitialSkillKey)) {
         controller->SetInitialSkill(id);
     }
     MonsterRangeBands bands;
-    bands.shortMin = record.GetFloat("shortRangeMin", 0.0f);
-    bands.shortMax = record.GetFloat("shortRangeMax", 4.0f);
-    bands.mediumMin = record.GetFloat("mediumRangeMin", 4.0f);
-    bands.mediumMax = record.GetFloat("mediumRangeMax", 8.0f);
-    bands.longMin = record.GetFloat("longRangeMin", 8.0f);
-    bands.longMax = record.GetFloat("longRangeMax", 16.0f);
+    ReadRecordKeys(RangeBandKeys(), record, bands);
     controller->SetRangeBands(bands);
-    const uint32_t chainInitial = skillOf("chainInitialSkill");
-    const uint32_t chainNext = skillOf("chainNextSkill");
-    const char* chainText = record.GetString("chainBehavior", nullptr);
+    const uint32_t chainInitial = skillOf(kChainInitialKey);
+    const uint32_t chainNext = skillOf(kChainNextKey);
+    const char* chainText = record.GetString(kChainBehaviorKey, nullptr);
     const ChainBehavior behavior = chainText != nullptr ? static_cast<ChainBehavior>(ChainBehaviorFromString(chainText))
                                                         : controller->GetChainBehavior();
     controller->SetChainSkills(chainInitial != 0 ? chainInitial : controller->GetChainInitialSkill(),

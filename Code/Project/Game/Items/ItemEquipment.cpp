@@ -150,6 +150,20 @@ void ItemEquipment::Load(const LoadTable& record) {
                                      "-=- Item Equation load failure : levelRequirementEquation ");
 }
 
+void ItemEquipment::LoadBonuses(const LoadTable& record, const LoadTable* prefix, const LoadTable* suffix,
+                                RandomUniform& random) {
+    charStore_.SetRandom(&random);
+    skillStore_.SetRandom(&random);
+    damageStore_.SetRandom(&random);
+    retaliationStore_.SetRandom(&random);
+    defenseStore_.SetRandom(&random);
+    charStore_.Load(record, prefix, suffix, kind_->isArmor);
+    skillStore_.Load(record, prefix, suffix);
+    damageStore_.Load(record, prefix, suffix, kind_->isArmor);
+    retaliationStore_.Load(record, prefix, suffix, kind_->isArmor);
+    defenseStore_.Load(record, prefix, suffix, kind_->isArmor, kind_->armorBodyPart);
+}
+
 void ItemEquipment::OnReplicaInfoSet() {
     Item::OnReplicaInfoSet();
     ObjectManager& objects = ObjectManager::Instance();
@@ -190,16 +204,7 @@ void ItemEquipment::OnReplicaInfoSet() {
 
     RandomUniform random;
     random.Seed(replica_.seed);
-    charStore_.SetRandom(&random);
-    skillStore_.SetRandom(&random);
-    damageStore_.SetRandom(&random);
-    retaliationStore_.SetRandom(&random);
-    defenseStore_.SetRandom(&random);
-    charStore_.Load(record, prefix, suffix, kind_->isArmor);
-    skillStore_.Load(record, prefix, suffix);
-    damageStore_.Load(record, prefix, suffix, kind_->isArmor);
-    retaliationStore_.Load(record, prefix, suffix, kind_->isArmor);
-    defenseStore_.Load(record, prefix, suffix, kind_->isArmor, kind_->armorBodyPart);
+    LoadBonuses(record, prefix, suffix, random);
 
     float affixScale = 0.0f;
     std::array<uint32_t, 2> affixLevels{};

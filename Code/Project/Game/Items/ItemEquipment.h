@@ -27,6 +27,7 @@ namespace GAME {
 class ItemRelic;
 class ItemSkillAugment;
 class RacialBonus;
+class RandomUniform;
 
 /// What sets one equipment class apart: placement, trade, requirement reductions and equation
 /// names. Attribute number 0 reads the character's attribute 0, as the kind reduction of classes
@@ -78,6 +79,10 @@ public:
     /// The rebuild. It starts every accumulating part (racial bonuses, market adjustment, affix
     /// increments) from the loaded values, so applying a record twice gives the same item.
     void OnReplicaInfoSet() override;
+    /// Loads the five bonus stores from the item's record and its affixes' records (either may be
+    /// null), drawing random ranges from `random`, which the stores keep using until they are set
+    /// again. Setting the replica record runs this with a generator seeded from the item's seed.
+    void LoadBonuses(const LoadTable& record, const LoadTable* prefix, const LoadTable* suffix, RandomUniform& random);
     /// The female picture for a female owner when the record names one.
     GraphicsTexture* GetBitmap() override;
     GraphicsTexture* GetRelicBitmap() override;

@@ -2,6 +2,7 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Items/LootTables.h"
 #include "Game/Rules/GameEngine.h"
@@ -33,6 +34,21 @@ std::string LootLoader::SlotWeightKey(int32_t slot) {
         return {};
     }
     return std::string("chanceToEquip") + kSlotWords[static_cast<size_t>(slot)] + "Item";
+}
+
+void LootLoader::DescribeNamedTables(const std::string& nameKey, const std::string& weightKey,
+                                     std::vector<RecordKeyRead>& reads) {
+    for (int32_t i = 1; i <= kMaxSlotTables; ++i) {
+        const std::string index = std::to_string(i);
+        reads.push_back({KeepRecordKeyName(weightKey + index), LoadTableBinary::ValueType::Int});
+        reads.push_back({KeepRecordKeyName(nameKey + index), LoadTableBinary::ValueType::String});
+    }
+}
+
+void LootLoader::DescribeSlotTables(int32_t slot, std::vector<RecordKeyRead>& reads) {
+    if (slot >= 0 && slot < static_cast<int32_t>(kSlotWords.size())) {
+        DescribeNamedTables(SlotNameKey(slot), SlotWeightKey(slot), reads);
+    }
 }
 
 void LootLoader::SetMonsterSettings(const Monster& monster) {

@@ -16,6 +16,7 @@ namespace GAME {
 class LoadTable;
 class Monster;
 class RandomUniform;
+struct RecordKeyRead;
 
 class LootLoader {
 public:
@@ -55,6 +56,11 @@ public:
     /// The name and weight key stems of an equipment slot 0..11; empty outside.
     static std::string SlotNameKey(int32_t slot);
     static std::string SlotWeightKey(int32_t slot);
+    /// Appends the keys LoadNamedTables reads for the stems, as many as a slot's family has.
+    static void DescribeNamedTables(const std::string& nameKey, const std::string& weightKey,
+                                    std::vector<RecordKeyRead>& reads);
+    /// The same for an equipment slot's family.
+    static void DescribeSlotTables(int32_t slot, std::vector<RecordKeyRead>& reads);
 
     const std::vector<Entry>& GetEntries() const { return entries_; }
     int32_t GetTotal() const { return total_; }

@@ -319,7 +319,10 @@ void LootItemTable_DynWeight::GenerateNextItem(std::string& item, std::string& p
 // ---- LootItemTableRandomizer ---------------------------------------------------------------
 
 void LootItemTableRandomizer::Load(std::string_view recordName) {
-    const LoadTable& record = ObjectManager::Instance().GetLoadTable(recordName);
+    LoadFromRecord(ObjectManager::Instance().GetLoadTable(recordName));
+}
+
+void LootItemTableRandomizer::LoadFromRecord(const LoadTable& record) {
     prefixes_.chance = record.GetFloat("prefixRandomizerChance", 0.0f);
     suffixes_.chance = record.GetFloat("suffixRandomizerChance", 0.0f);
     broken_.chance = record.GetFloat("brokenRandomizerChance", 0.0f);

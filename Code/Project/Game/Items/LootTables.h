@@ -182,6 +182,9 @@ public:
     virtual ~LootItemTableRandomizer() = default;
 
     virtual void Load(std::string_view recordName);
+    /// Reads the chances, lists and weights from the loot table's record; Load reads them from the
+    /// record of that name.
+    void LoadFromRecord(const LoadTable& record);
     /// Draws the affix choice and then the chosen lists; outputs not drawn stay as they were.
     virtual void PickAffixes(std::string& prefix, std::string& suffix, RandomUniform& random) const;
     /// All chances 100, both and broken weights 100, the rest 0.

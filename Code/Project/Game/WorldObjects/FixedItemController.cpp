@@ -3,6 +3,7 @@
 #include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Game/Characters/Character.h"
 #include "Game/Items/GoldGenerator.h"
 #include "Game/Items/LootLoader.h"
@@ -63,6 +64,46 @@ void FixedItemController::Update(int elapsedMs) {
         std::make_unique<FixedItemSkillTargetConfigCmd>(fixedItem_->GetObjectId(), userId_, targets));
 }
 
+namespace {
+
+/// The loot slots of a loot master table: "loot<n>Chance" with its named tables.
+constexpr int32_t kLootSlots = 6;
+
+std::string LootSlotStem(int32_t slot) {
+    return "loot" + std::to_string(slot);
+}
+
+/// What rolling a chest's or a shrine's loot reads from the fixed item's own record.
+void DescribeFixedItemLootKeys(std::vector<RecordKeyRead>& reads) {
+    using Type = LoadTableBinary::ValueType;
+    for (const char* key : {"lootClassification", "goldGenerator", "levelEquationFile", "tables"}) {
+        reads.push_back({key, Type::String});
+    }
+    reads.push_back({"goldGeneratorChance", Type::Float});
+}
+
+/// What the roll reads from the loot master table the fixed item names.
+void DescribeLootMasterTableKeys(std::vector<RecordKeyRead>& reads) {
+    using Type = LoadTableBinary::ValueType;
+    reads.push_back({"goldGeneratorLevel", Type::Int});
+    reads.push_back({"numSpawnMinEquation", Type::String});
+    reads.push_back({"numSpawnMaxEquation", Type::String});
+    reads.push_back({"numberWeights", Type::Int});
+    for (int32_t slot = 1; slot <= kLootSlots; ++slot) {
+        const std::string stem = LootSlotStem(slot);
+        reads.push_back({KeepRecordKeyName(stem + "Chance"), Type::Float});
+        LootLoader::DescribeNamedTables(stem + "Name", stem + "Weight", reads);
+    }
+}
+
+} // namespace
+
+// Containers and shrines roll their loot through this controller; the tables they name are loot
+// master tables.
+GAME_REGISTER_RECORD_KEYS(FixedItemContainer, DescribeFixedItemLootKeys);
+GAME_REGISTER_RECORD_KEYS(FixedItemShrine, DescribeFixedItemLootKeys);
+GAME_REGISTER_RECORD_KEYS(LootMasterTable, DescribeLootMasterTableKeys);
+
 uint32_t FixedItemController::EvaluateEquation(const std::string& text, const char* what) {
     DesignerEquation_Algebra equation;
     if (!equation.Parse(text, this)) {
@@ -106,17 +147,17 @@ void FixedItemController::RollItem(const LoadTable& table, uint32_t itemLevel, i
     loader.SetRandomizerModifiers(modifiers);
     loader.SetLevelInfo(itemLevel, levelStats_.averagePlayerLevel);
 
-    std::array<float, 6> cumulative{};
+    std::array<float, kLootSlots> cumulative{};
     float total = 0.0f;
     for (size_t n = 0; n < cumulative.size(); ++n) {
-        total += table.GetFloat("loot" + std::to_string(n + 1) + "Chance", 0.0f);
+        total += table.GetFloat(LootSlotStem(static_cast<int32_t>(n + 1)) + "Chance", 0.0f);
         cumulative[n] = total;
     }
     RandomUniform& random = gGameEngine->GetRandom();
     const float g = random.RandomFloat(0.0f, total);
     for (size_t n = 0; n < cumulative.size(); ++n) {
         if (cumulative[n] >= g) {
-            const std::string slot = "loot" + std::to_string(n + 1);
+            const std::string slot = LootSlotStem(static_cast<int32_t>(n + 1));
             loader.LoadNamedTables(table, slot + "Name", slot + "Weight", LootLoader::kMaxSlotTables,
                                    static_cast<uint32_t>(std::max(gGameEngine->GetDifficulty(), 0)));
             loader.GenerateLoot(out.baseName, out.prefixName, out.suffixName, random);

@@ -262,7 +262,10 @@ void FixedItemShrine::Use(uint32_t userId) {
 
 void FixedItemShrineController::SetRecordName(const std::string& name) {
     FixedItemController::SetRecordName(name);
-    const LoadTable& record = ObjectManager::Instance().LoadTable(name);
+    ReadTimings(ObjectManager::Instance().LoadTable(name));
+}
+
+void FixedItemShrineController::ReadTimings(const LoadTable& record) {
     oneTimeUse_ = record.GetBool("oneTimeUse", false);
     activeTimeMs_ = SaturatingCast<int32_t>(record.GetFloat("shrineActiveTime", 0.0f) * 1000.0f);
     dormantTimeMs_ = SaturatingCast<int32_t>(record.GetFloat("shrineDormantTime", 0.0f) * 1000.0f);

@@ -89,6 +89,9 @@ public:
     enum class Phase : uint32_t { None = 0, Idle = 1, Active = 2, Dormant = 3 };
 
     void SetRecordName(const std::string& name) override;
+    /// Reads the one-time flag, the three timings and the radius from the shrine's record;
+    /// SetRecordName reads them from the record of that name.
+    void ReadTimings(const LoadTable& record);
     void OnStateInitialised() override;
     void Update(int elapsedMs) override;
     void OnUse() override;
