@@ -199,6 +199,14 @@ TEST_F(ContentBuilderTest, RefusalsNameTheFileAndLine) {
          "Records/Bad.toml:2:", "names the variable goldAmount"},
         {"spawn count variable", "[A]\nnumSpawnMaxEquation = \"chestLevel+1\"\n",
          "Records/Bad.toml:2:", "names the variable chestLevel"},
+        {"proxy variable", "[A]\ndifficultyEquation = \"averagePlayerLevel*chestLevel\"\n",
+         "Records/Bad.toml:2:", "names the variable chestLevel"},
+        {"pool count variable", "[A]\nchampionMaxEquation = \"numberOfPlayers+heroLevel\"\n",
+         "Records/Bad.toml:2:", "names the variable heroLevel"},
+        {"market level variable", "[A]\nplayerLevelEquation = \"averagePlayerLevel-charLevel\"\n",
+         "Records/Bad.toml:2:", "names the variable charLevel"},
+        {"regeneration variable", "[A]\nlifeRegenEquation = \"lifeTotal*averagePlayerLevel\"\n",
+         "Records/Bad.toml:2:", "names the variable averagePlayerLevel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +230,9 @@ TEST_F(ContentBuilderTest, ReferencesToPackedFilesAndFullyReadEquationsPass) {
         "probabilityToHitEquation = \"[75+offensiveAbilityDV) - defensiveAbilityDV\"\n"
         "weaponCostEquation = \"(itemBaseCost+itemPrefixCost)+damageCount\"\nswordStrengthEquation = \"itemLevel*3\"\n"
         "experienceEquation = \"monsterExperience*2\"\nnumSpawnMinEquation = \"proxyLevel+1\"\n"
+        "characterDifficultyEquation = \"(entryDifficulty*2)+characterLevel\"\nspawnMinEquation = \"poolValue/10\"\n"
+        "playerLevelEquation = \"maxPlayerLevel-1\"\nmanaRegenEquation = \"(manaTotal*0.01)+intelligence\"\n"
+        "levelEquation = \"averagePlayerLevel/5\"\n"
         "[L]\nClass = \"Light\"\nradius = 4.0\ncastsShadows = true\n\"color.r\" = 1.0\n"
         // Read only by the profile the rules make of a skill's record, not by the skill's own load.
         "[S]\nClass = \"Skill\"\nskillDisplayName = \"tagTorch\"\nskillMaxLevel = 3\nskillTier = 1\n"

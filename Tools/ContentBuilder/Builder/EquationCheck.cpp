@@ -1,14 +1,17 @@
 #include "EquationCheck.h"
 
 #include "Engine/Objects/Object.h"
+#include "Game/Attributes/CharacterBio.h"
 #include "Game/Attributes/ExperienceLevelControl.h"
 #include "Game/Combat/CombatRecord.h"
 #include "Game/Items/GoldGenerator.h"
 #include "Game/Items/ItemEquipment.h"
 #include "Game/Items/LootTables.h"
+#include "Game/Items/MarketServer.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayStats.h"
 #include "Game/WorldObjects/FixedItemController.h"
+#include "Game/WorldObjects/Proxy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -204,8 +207,15 @@ const std::vector<EquationOwner>& EquationOwners() {
         list.push_back({{"experienceLevelEquation"}, [] { return std::make_unique<ExperienceLevelControl>(); }});
         list.push_back({{"scoreEquation"}, [] { return std::make_unique<PlayStats>(); }});
         list.push_back({{"experienceEquation", "deathPenaltyEquation"}, [] { return std::make_unique<GameEngine>(); }});
-        list.push_back(
-            {{"numSpawnMinEquation", "numSpawnMaxEquation"}, [] { return std::make_unique<FixedItemController>(); }});
+        list.push_back({{"numSpawnMinEquation", "numSpawnMaxEquation", "levelEquation"},
+                        [] { return std::make_unique<FixedItemController>(); }});
+        // A proxy evaluates its own equations and those of the pools it spawns from.
+        list.push_back({{"difficultyEquation", "characterDifficultyEquation", "championDifficultyEquation",
+                         "minPlayerLevelEquation", "maxPlayerLevelEquation", "spawnMinEquation", "spawnMaxEquation",
+                         "championMinEquation", "championMaxEquation"},
+                        [] { return std::make_unique<Proxy>(); }});
+        list.push_back({{"playerLevelEquation"}, [] { return std::make_unique<MarketServer>(0); }});
+        list.push_back({{"lifeRegenEquation", "manaRegenEquation"}, [] { return std::make_unique<CharacterBio>(); }});
         list.push_back(ItemEquationOwner());
         return list;
     }();
