@@ -7,14 +7,19 @@
 //                                        back and is healed whenever half its life is gone
 //   oskavarden_measure border            the hero walks the village street east with the stick
 //                                        across the border into the fields
+//   oskavarden_measure lake [seconds]    the hero walks to the mere's northern shore and stands
+//                                        with the water in view, drawn and not drawn in turn
 //
 // It prints the frame figures: frames a second, the median, 95th-percentile and longest time from
 // one frame to the next, and the median work of a frame (the loop's wait left out).
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Scene/GameCamera.h"
+#include "Engine/Water/WaterManager.h"
+#include "Engine/Water/WaterRenderInterface.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -362,12 +367,59 @@ int MeasureBorder() {
     return 0;
 }
 
+int MeasureLake(int seconds) {
+    // Along the street past the old rock, then down beside the farmer's cottage to the shore.
+    std::vector<Vec2> way(kWayIntoTheFields.begin(), kWayIntoTheFields.begin() + 5);
+    way.insert(way.end(), {{50.0f, 31.0f}, {56.0f, 28.0f}, {57.0f, 14.0f}});
+    Walk(way);
+    Frames(30);
+    Level* village = gEngine->GetWorld()->GetLoadedLevel(0);
+    WaterManager* water = village != nullptr ? village->GetWater() : nullptr;
+    if (water == nullptr) {
+        std::printf("the village has no water\n");
+        return 1;
+    }
+    const Vec2 at = ValleyPoint(*gEngine->GetWorld(), Hero()->GetPosition());
+    std::printf("the hero stands at (%.1f, %.1f); %zu water elements in view\n", at.x, at.y,
+                water->GetRenderInterface().GetVisible().size());
+    // Drawn and not drawn in turn, a quarter of the time each, so that the machine's load falls
+    // on both alike.
+    RenderSwitches& switches = gEngine->GetGraphicsEngine()->GetSwitches();
+    std::vector<FrameTime> drawn;
+    std::vector<FrameTime> hidden;
+    const auto span = std::chrono::milliseconds(seconds * 250);
+    for (int round = 0; round < 4; ++round) {
+        const bool on = round % 2 == 0;
+        switches.water = on;
+        Frames(10);
+        const Clock::time_point end = Clock::now() + span;
+        std::vector<FrameTime> played = Play([&] { return Clock::now() < end; });
+        (on ? drawn : hidden).insert((on ? drawn : hidden).end(), played.begin(), played.end());
+    }
+    switches.water = true;
+    PrintFigures("the mere drawn", drawn);
+    PrintFigures("the mere not drawn", hidden);
+    std::vector<double> on;
+    std::vector<double> off;
+    for (const FrameTime& frame : drawn) {
+        on.push_back(frame.workMs);
+    }
+    for (const FrameTime& frame : hidden) {
+        off.push_back(frame.workMs);
+    }
+    const double withWater = Percentile(on, 0.5);
+    const double without = Percentile(off, 0.5);
+    std::printf("the water's share of a frame's work (medians): %.1f %%\n",
+                withWater > 0.0 ? 100.0 * (withWater - without) / withWater : 0.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what != "fight" && what != "border") {
-        std::fprintf(stderr, "usage: %s fight [seconds] | border\n", argv[0]);
+    if (what != "fight" && what != "border" && what != "lake") {
+        std::fprintf(stderr, "usage: %s fight [seconds] | border | lake [seconds]\n", argv[0]);
         return 2;
     }
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
@@ -395,7 +447,7 @@ int main(int argc, char** argv) {
     if (!StartHero()) {
         std::fprintf(stderr, "the hero could not be started\n");
     } else {
-        status = what == "fight" ? MeasureFight(seconds) : MeasureBorder();
+        status = what == "fight" ? MeasureFight(seconds) : what == "lake" ? MeasureLake(seconds) : MeasureBorder();
     }
     std::printf("peak resident memory: %.0f MB\n", PeakResidentMb());
     StopDesktopGame();
