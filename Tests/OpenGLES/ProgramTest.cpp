@@ -5,7 +5,10 @@
 #include "OpenGLES/OpenGLESShader.h"
 #include "OpenGLES/ShaderNames.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -242,6 +245,28 @@ TEST_F(ProgramTest, IndexedDrawFromBuffersMadeOnTheLoaderThread) {
     device_->DestroyIndexBuffer(troughIndices);
     device_->DestroyIndexBuffer(ib);
     device_->DestroyVertexBuffer(vb);
+}
+
+// The device sets its own constants by name during the state commit; the shared shader header
+// must declare each under that name and type, or the clip plane and alpha test silently do nothing.
+TEST(DeviceShaderConstants, TheSharedShaderHeaderDeclaresWhatTheDeviceSets) {
+    const char* fromEnvironment = std::getenv("OSKAVARDEN_SOURCE_DIR");
+    const std::string path = std::string(fromEnvironment != nullptr ? fromEnvironment : OSKA_TEST_SOURCE_DIR) +
+                             "/Content/Shaders/Global.glsl";
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const struct {
+        DeviceShaderConstant constant;
+        const char* glslType;
+    } kCases[] = {{kClipPlaneConstant, "vec4"}, {kAlphaValueConstant, "float"}};
+    for (const auto& [constant, glslType] : kCases) {
+        const std::string name(constant.name);
+        const int index = shaders_constant2index(name);
+        EXPECT_GE(index, 0) << name;
+        EXPECT_LT(index, kUniform_public) << name << " must be a constant the combiner takes by name";
+        EXPECT_NE(source.find("uniform " + std::string(glslType) + " " + name + ";"), std::string::npos) << name;
+    }
 }
 
 TEST_F(ProgramTest, DynamicBuffersKeepEveryRangeWrittenOffTheMainThread) {

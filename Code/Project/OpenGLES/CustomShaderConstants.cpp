@@ -16,49 +16,107 @@ namespace {
 
 using K = ConstantKind;
 
-// Base constants by their place in the shader-name table.
+// Base constants by their place in the shader-name table, taken from the table itself.
+consteval int Place(std::string_view name) {
+    const int index = ShaderConstantIndex(name);
+    if (index < 0 || index >= kUniform_public) {
+        throw "not a public shader constant";
+    }
+    return index;
+}
+
 enum Base : int {
-    kObjectToRegionMatrix = 0,
-    kRate = 2,
-    kObjectToWorldMatrix = 5,
-    kRegionToSceneOffset = 6,
-    kMaxScale = 10,
-    kDepthParams = 13,
-    kWorldToShadowMatrix = 14,
-    kLevel = 16,
-    kMinScale = 18,
-    kLightColor = 19,
-    kLightDirection = 20,
-    kWaterColor = 21,
-    kOpaqueColor = 23,
-    kWaveColor = 24,
-    kOffset = 25,
-    kTextureScale = 26,
-    kDiffuseColor = 27,
-    kLightMaxDistance = 29,
-    kTransparencyValue = 31,
-    kBoneMatrix = 33,
-    kLightShadowIntensity = 35,
-    kBlendFactor = 38,
-    kXAlphaScrollSpeed = 39,
-    kXColorScrollSpeed = 41,
-    kYAlphaScrollSpeed = 42,
-    kShadowBias = 43,
-    kYColorScrollSpeed = 44,
-    kGroundAmbientColor = 45,
-    kShadowBluriness = 46,
-    kScrollRate = 49,
-    kScrollRate1 = 50,
-    kScrollRate2 = 51,
-    kNoiseScale = 52,
-    kSkyAmbientColor = 56,
-    kSrcFactor = 58,
-    kSurfaceParams = 59,
-    kAlphaValue = 60,
-    kAlphaMaskFactor = 61,
-    kClipPlane = 62,
-    kTime = 64,
-    kCameraOrigin = 66,
+    kObjectToRegionMatrix = Place("objectToRegionMatrix"),
+    kRate = Place("rate"),
+    kObjectToWorldMatrix = Place("objectToWorldMatrix"),
+    kRegionToSceneOffset = Place("regionToSceneOffset"),
+    kMaxScale = Place("maxScale"),
+    kDepthParams = Place("depthParams"),
+    kWorldToShadowMatrix = Place("worldToShadowMatrix"),
+    kLevel = Place("level"),
+    kMinScale = Place("minScale"),
+    kLightColor = Place("lightColor"),
+    kLightDirection = Place("lightDirection"),
+    kWaterColor = Place("waterColor"),
+    kOpaqueColor = Place("opaqueColor"),
+    kWaveColor = Place("waveColor"),
+    kOffset = Place("offset"),
+    kTextureScale = Place("textureScale"),
+    kDiffuseColor = Place("diffuseColor"),
+    kLightMaxDistance = Place("lightMaxDistance"),
+    kTransparencyValue = Place("transparencyValue"),
+    kBoneMatrix = Place("boneMatrix"),
+    kLightShadowIntensity = Place("lightShadowIntensity"),
+    kBlendFactor = Place("blendFactor"),
+    kXAlphaScrollSpeed = Place("xAlphaScrollSpeed"),
+    kXColorScrollSpeed = Place("xColorScrollSpeed"),
+    kYAlphaScrollSpeed = Place("yAlphaScrollSpeed"),
+    kShadowBias = Place("shadowBias"),
+    kYColorScrollSpeed = Place("yColorScrollSpeed"),
+    kGroundAmbientColor = Place("groundAmbientColor"),
+    kShadowBluriness = Place("shadowBluriness"),
+    kScrollRate = Place("scrollRate"),
+    kScrollRate1 = Place("scrollRate1"),
+    kScrollRate2 = Place("scrollRate2"),
+    kNoiseScale = Place("noiseScale"),
+    kSkyAmbientColor = Place("skyAmbientColor"),
+    kSrcFactor = Place("srcFactor"),
+    kSurfaceParams = Place("surfaceParams"),
+    kAlphaValue = Place("alphaValue"),
+    kAlphaMaskFactor = Place("alphaMaskFactor"),
+    kClipPlane = Place("ClipPlane"),
+    kTime = Place("time"),
+    kCameraOrigin = Place("cameraOrigin"),
+};
+
+// Derived constants of custom shaders by their place in the same table.
+consteval int DerivedPlace(std::string_view name) {
+    const int index = ShaderConstantIndex(name);
+    if (index < kUniform_public) {
+        throw "not a derived shader constant";
+    }
+    return index;
+}
+
+enum Derived : int {
+    kDerivedAlphaFactor = DerivedPlace("_alphaFactor"),
+    kDerivedScaleFactor = DerivedPlace("_scaleFactor"),
+    kDerivedAlphaPass2 = DerivedPlace("_alphaPass2"),
+    kDerivedAlphaMaskFactor = DerivedPlace("_alphaMaskFactor"),
+    kDerivedBlendedLight = DerivedPlace("_blendedLight"),
+    kDerivedDiffuseAlpha = DerivedPlace("_diffuseAlpha"),
+    kDerivedBoneMatrix = DerivedPlace("_boneMatrix"),
+    kDerivedWaterToWorldMatrix = DerivedPlace("_waterToWorldMatrix"),
+    kDerivedWaterGroundColor = DerivedPlace("_waterGroundColor"),
+    kDerivedWaterSkyColor = DerivedPlace("_waterSkyColor"),
+    kDerivedWaterScrollRate = DerivedPlace("_waterScrollRate"),
+    kDerivedWaterScrollRates = DerivedPlace("_waterScrollRates"),
+    kDerivedWaterRippleColor = DerivedPlace("_waterRippleColor"),
+    kDerivedDiffuseColor = DerivedPlace("_diffuseColor"),
+    kDerivedObjectToWorldMatrix3x1 = DerivedPlace("_objectToWorldMatrix_3x1"),
+    kDerivedObjectToWorldMatrix3x3 = DerivedPlace("_objectToWorldMatrix_3x3"),
+    kDerivedObjectToWorldMatrix3x4 = DerivedPlace("_objectToWorldMatrix_3x4"),
+    kDerivedFoliageDisplacement = DerivedPlace("_foliageDisplacement"),
+    kDerivedObjectToRegionMatrix3x3 = DerivedPlace("_objectToRegionMatrix_3x3"),
+    kDerivedObjectToRegionMatrix3x4 = DerivedPlace("_objectToRegionMatrix_3x4"),
+    kDerivedObjectToSceneMatrix = DerivedPlace("_objectToSceneMatrix"),
+    kDerivedObjectToSceneToShadowMatrix = DerivedPlace("_objectToSceneToShadowMatrix"),
+    kDerivedObjectToWorldToShadowMatrix = DerivedPlace("_objectToWorldToShadowMatrix"),
+    kDerivedShadowBias = DerivedPlace("_shadowBias"),
+    kDerivedGroundShadowColor = DerivedPlace("_groundShadowColor"),
+    kDerivedSkyShadowColor = DerivedPlace("_skyShadowColor"),
+    kDerivedTextureScale = DerivedPlace("_textureScale"),
+    kDerivedLightMaxDistance = DerivedPlace("_lightMaxDistance"),
+    kDerivedScrollRate = DerivedPlace("_scrollRate"),
+    kDerivedScrollSpeed = DerivedPlace("_scrollSpeed"),
+    kDerivedNoiseScale = DerivedPlace("_noiseScale"),
+    kDerivedLevel = DerivedPlace("_level"),
+    kDerivedBlendFactor = DerivedPlace("_blendFactor"),
+    kDerivedDepthParams = DerivedPlace("_depthParams"),
+    kDerivedWaveColor = DerivedPlace("_waveColor"),
+    kDerivedSurfaceParams = DerivedPlace("_surfaceParams"),
+    kDerivedTransparencyValue = DerivedPlace("_transparencyValue"),
+    kDerivedWaterOpaqueColor = DerivedPlace("_waterOpaqueColor"),
 };
 
 // Pixel shaders the rules name.
@@ -92,21 +150,21 @@ public:
                 return Uncovered(trigger);
             }
             if (In(v, {0, 7, 8})) {
-                return Add({85});
+                return Add({kDerivedObjectToRegionMatrix3x3});
             }
             if (v == 9) {
-                return Add({88});
+                return Add({kDerivedObjectToSceneToShadowMatrix});
             }
             if (In(v, {15, 16})) {
-                return Add({86});
+                return Add({kDerivedObjectToRegionMatrix3x4});
             }
             if (v == 17) {
-                return Add({87});
+                return Add({kDerivedObjectToSceneMatrix});
             }
             return Uncovered(trigger);
         case kRate:
         case kOffset:
-            return f == kFamily_Ripple ? Add({67, 68}) : Uncovered(trigger);
+            return f == kFamily_Ripple ? Add({kDerivedAlphaFactor, kDerivedScaleFactor}) : Uncovered(trigger);
         case kObjectToWorldMatrix:
             return ObjectToWorld(trigger);
         case kRegionToSceneOffset:
@@ -117,86 +175,86 @@ public:
                 return Itself(trigger);
             }
             if (v == 17) {
-                return Add({87});
+                return Add({kDerivedObjectToSceneMatrix});
             }
             if (v == 9) {
-                return Add({88});
+                return Add({kDerivedObjectToSceneToShadowMatrix});
             }
             return Uncovered(trigger);
         case kMaxScale:
         case kMinScale:
-            return f == kFamily_Ripple ? Add({68}) : Uncovered(trigger);
+            return f == kFamily_Ripple ? Add({kDerivedScaleFactor}) : Uncovered(trigger);
         case kDepthParams:
-            return Add({100});
+            return Add({kDerivedDepthParams});
         case kWorldToShadowMatrix:
             if (f == 7 || f == kFamily_Standard) {
-                return v == 8 ? Add({89}) : Itself(trigger);
+                return v == 8 ? Add({kDerivedObjectToWorldToShadowMatrix}) : Itself(trigger);
             }
             if (f == 8) {
                 return;
             }
             if (f == kFamily_TerrainLowQuality && v == 9) {
-                return Add({88});
+                return Add({kDerivedObjectToSceneToShadowMatrix});
             }
             return Itself(trigger);
         case kLevel:
-            return Add({98});
+            return Add({kDerivedLevel});
         case kLightColor:
         case kLightDirection:
             if (f == kFamily_WaterBasic) {
-                return Add({76});
+                return Add({kDerivedWaterSkyColor});
             }
             if (f == kFamily_WaterEffect) {
-                return Add({101});
+                return Add({kDerivedWaveColor});
             }
             if (f == kFamily_Waterfall) {
-                return Add({104, 76});
+                return Add({kDerivedWaterOpaqueColor, kDerivedWaterSkyColor});
             }
             if (f == 29 && trigger == kLightDirection) {
-                return Add({79});
+                return Add({kDerivedWaterRippleColor});
             }
             if (f == 30) {
-                return Add({71});
+                return Add({kDerivedBlendedLight});
             }
             return Itself(trigger);
         case kWaterColor:
             if (f == kFamily_WaterBasic) {
-                return Add({75, 76});
+                return Add({kDerivedWaterGroundColor, kDerivedWaterSkyColor});
             }
-            return f == kFamily_Waterfall ? Add({76}) : Itself(trigger);
+            return f == kFamily_Waterfall ? Add({kDerivedWaterSkyColor}) : Itself(trigger);
         case kOpaqueColor:
-            return f == kFamily_Waterfall ? Add({104}) : Uncovered(trigger);
+            return f == kFamily_Waterfall ? Add({kDerivedWaterOpaqueColor}) : Uncovered(trigger);
         case kWaveColor:
-            return f == kFamily_WaterEffect ? Add({101}) : Uncovered(trigger);
+            return f == kFamily_WaterEffect ? Add({kDerivedWaveColor}) : Uncovered(trigger);
         case kTextureScale:
-            return f == kFamily_TerrainLowQuality && In(v, {0, 7, 8}) ? Add({93}) : Itself(trigger);
+            return f == kFamily_TerrainLowQuality && In(v, {0, 7, 8}) ? Add({kDerivedTextureScale}) : Itself(trigger);
         case kDiffuseColor:
             if (f == 0) {
-                return Add({80});
+                return Add({kDerivedDiffuseColor});
             }
-            return f == kFamily_Standard ? Add({72}) : Itself(trigger);
+            return f == kFamily_Standard ? Add({kDerivedDiffuseAlpha}) : Itself(trigger);
         case kLightMaxDistance:
-            return Add({94});
+            return Add({kDerivedLightMaxDistance});
         case kTransparencyValue:
             if (f == 7) {
-                return LitPixel() ? void() : Add({69});
+                return LitPixel() ? void() : Add({kDerivedAlphaPass2});
             }
-            return f == kFamily_Standard ? Add({69}) : Add({103});
+            return f == kFamily_Standard ? Add({kDerivedAlphaPass2}) : Add({kDerivedTransparencyValue});
         case kBoneMatrix:
-            return In(f, {0, 9, kFamily_Standard, kFamily_Waterfall}) ? Add({73}) : Uncovered(trigger);
+            return In(f, {0, 9, kFamily_Standard, kFamily_Waterfall}) ? Add({kDerivedBoneMatrix}) : Uncovered(trigger);
         case kLightShadowIntensity:
         case kShadowBluriness:
         case kClipPlane:
             return;
         case kBlendFactor:
-            return Add({99});
+            return Add({kDerivedBlendFactor});
         case kXAlphaScrollSpeed:
         case kXColorScrollSpeed:
         case kYAlphaScrollSpeed:
         case kYColorScrollSpeed:
-            return Add({96});
+            return Add({kDerivedScrollSpeed});
         case kShadowBias:
-            return f == kFamily_Standard ? Add({90}) : Uncovered(trigger);
+            return f == kFamily_Standard ? Add({kDerivedShadowBias}) : Uncovered(trigger);
         case kGroundAmbientColor:
             if (f == kFamily_Waterfall) {
                 return;
@@ -205,53 +263,55 @@ public:
                 if (v == 17) {
                     return;
                 }
-                return v == 9 ? Add({91}) : Itself(trigger);
+                return v == 9 ? Add({kDerivedGroundShadowColor}) : Itself(trigger);
             }
             return Itself(trigger);
         case kScrollRate:
             if (f != kFamily_Standard) {
                 return Uncovered(trigger);
             }
-            return v == 10 ? void() : Add({95});
+            return v == 10 ? void() : Add({kDerivedScrollRate});
         case kScrollRate1:
             if (f == kFamily_Waterfall) {
-                return Add({77});
+                return Add({kDerivedWaterScrollRate});
             }
-            return f == kFamily_WaterEffect ? Add({78}) : Uncovered(trigger);
+            return f == kFamily_WaterEffect ? Add({kDerivedWaterScrollRates}) : Uncovered(trigger);
         case kScrollRate2:
-            return f == kFamily_WaterEffect ? Add({78}) : Uncovered(trigger);
+            return f == kFamily_WaterEffect ? Add({kDerivedWaterScrollRates}) : Uncovered(trigger);
         case kNoiseScale:
-            return f == kFamily_NoiseTextureGen ? Add({97}) : Uncovered(trigger);
+            return f == kFamily_NoiseTextureGen ? Add({kDerivedNoiseScale}) : Uncovered(trigger);
         case kSkyAmbientColor:
             if (f == kFamily_TerrainLowQuality) {
                 if (v == 17) {
                     return;
                 }
-                return v == 9 ? Add({92}) : Itself(trigger);
+                return v == 9 ? Add({kDerivedSkyShadowColor}) : Itself(trigger);
             }
             if (f == kFamily_WaterBasic || f == kFamily_Waterfall) {
-                return Add({76});
+                return Add({kDerivedWaterSkyColor});
             }
             if (f == kFamily_WaterEffect) {
-                return Add({101});
+                return Add({kDerivedWaveColor});
             }
-            return f == 30 ? Add({71}) : Itself(trigger);
+            return f == 30 ? Add({kDerivedBlendedLight}) : Itself(trigger);
         case kSurfaceParams:
-            return f == kFamily_WaterBasic ? Add({75, 102}) : Uncovered(trigger);
+            return f == kFamily_WaterBasic ? Add({kDerivedWaterGroundColor, kDerivedSurfaceParams})
+                                           : Uncovered(trigger);
         case kAlphaValue:
             return f == kFamily_Waterfall ? void() : Itself(trigger);
         case kAlphaMaskFactor:
             if (f == kFamily_Standard) {
-                return Add({69});
+                return Add({kDerivedAlphaPass2});
             }
             if (f == 7) {
-                return LitPixel() ? void() : Add({69});
+                return LitPixel() ? void() : Add({kDerivedAlphaPass2});
             }
             return Uncovered(trigger);
         case kTime:
             return Time(trigger);
         case kCameraOrigin:
-            return f == kFamily_WaterBasic || f == kFamily_Waterfall ? Add({74}) : Itself(trigger);
+            return f == kFamily_WaterBasic || f == kFamily_Waterfall ? Add({kDerivedWaterToWorldMatrix})
+                                                                     : Itself(trigger);
         default:
             return Uncovered(trigger);
         }
@@ -264,13 +324,14 @@ private:
         switch (f) {
         case 7:
             if (In(v, {0, 16})) {
-                return Add({83, 84});
+                return Add({kDerivedObjectToWorldMatrix3x4, kDerivedFoliageDisplacement});
             }
             if (In(v, {6, 21})) {
-                return Add({84});
+                return Add({kDerivedFoliageDisplacement});
             }
             if (v == 8) {
-                return Add({82, 84, 89});
+                return Add(
+                    {kDerivedObjectToWorldMatrix3x3, kDerivedFoliageDisplacement, kDerivedObjectToWorldToShadowMatrix});
             }
             return Uncovered(trigger);
         case 8:
@@ -278,18 +339,19 @@ private:
                 return;
             }
             if (v == 8) {
-                return Add({82});
+                return Add({kDerivedObjectToWorldMatrix3x3});
             }
-            return v == 16 ? Add({83}) : Itself(trigger);
+            return v == 16 ? Add({kDerivedObjectToWorldMatrix3x4}) : Itself(trigger);
         case 9:
-            return v == 0 ? Add({81}) : Add({83});
+            return v == 0 ? Add({kDerivedObjectToWorldMatrix3x1}) : Add({kDerivedObjectToWorldMatrix3x4});
         case kFamily_Ripple:
-            return Add({83});
+            return Add({kDerivedObjectToWorldMatrix3x4});
         case kFamily_Standard:
-            return v == 8 ? Add({82, 89}) : Add({83});
+            return v == 8 ? Add({kDerivedObjectToWorldMatrix3x3, kDerivedObjectToWorldToShadowMatrix})
+                          : Add({kDerivedObjectToWorldMatrix3x4});
         case kFamily_WaterBasic:
         case kFamily_Waterfall:
-            return Add({74});
+            return Add({kDerivedWaterToWorldMatrix});
         default:
             return Itself(trigger);
         }
@@ -300,19 +362,19 @@ private:
         const int v = v_;
         switch (f) {
         case 0:
-            return Add({96});
+            return Add({kDerivedScrollSpeed});
         case 5:
             return;
         case 7:
-            return In(v, {0, 6, 8, 16, 21}) ? Add({84}) : Uncovered(trigger);
+            return In(v, {0, 6, 8, 16, 21}) ? Add({kDerivedFoliageDisplacement}) : Uncovered(trigger);
         case kFamily_Ripple:
-            return Add({67, 68});
+            return Add({kDerivedAlphaFactor, kDerivedScaleFactor});
         case kFamily_Standard:
-            return v == 10 ? Itself(trigger) : Add({95});
+            return v == 10 ? Itself(trigger) : Add({kDerivedScrollRate});
         case kFamily_WaterEffect:
-            return Add({78});
+            return Add({kDerivedWaterScrollRates});
         case kFamily_Waterfall:
-            return Add({77});
+            return Add({kDerivedWaterScrollRate});
         default:
             return Itself(trigger);
         }
@@ -429,25 +491,25 @@ DerivedConstant Derive(int index, const CustomShaderProgram& program, const Open
         return d;
     };
     switch (index) {
-    case 67: {
+    case kDerivedAlphaFactor: {
         const float e = RipplePhase(v);
         return result(kMaxScale, K::Float, 1, {0.5f - 0.5f * e * e});
     }
-    case 68: {
+    case kDerivedScaleFactor: {
         const float e = RipplePhase(v);
         return result(kMinScale, K::Float, 1, {e * v(kMaxScale) + (1.0f - e) * v(kMinScale)});
     }
-    case 69: {
+    case kDerivedAlphaPass2: {
         const float a = v(kAlphaMaskFactor, 3);
         return result(kSrcFactor, K::Float, 1, {v(kTransparencyValue, 3) * a + v(kTransparencyValue, 2) * (1.0f - a)});
     }
-    case 71: {
+    case kDerivedBlendedLight: {
         const std::array<float, 3> lit = SkyLit(v, kSkyAmbientColor);
         return result(kLightColor, K::Float3, 1, {Clamp01(lit[0]), Clamp01(lit[1]), Clamp01(lit[2])});
     }
-    case 72:
+    case kDerivedDiffuseAlpha:
         return result(kDiffuseColor, K::Float, 1, {v(kDiffuseColor, 3)});
-    case 73: {
+    case kDerivedBoneMatrix: {
         const int32_t bones = v.Count(kBoneMatrix);
         std::vector<float> out;
         out.reserve(static_cast<size_t>(bones) * 12);
@@ -459,95 +521,95 @@ DerivedConstant Derive(int index, const CustomShaderProgram& program, const Open
         }
         return result(kBoneMatrix, K::Float3, 4 * bones, std::move(out));
     }
-    case 74: {
+    case kDerivedWaterToWorldMatrix: {
         const std::array<float, 16> w = Matrix(v, kObjectToWorldMatrix);
         return result(kObjectToWorldMatrix, K::Float3, 4,
                       {w[0], w[1], w[2], -w[4], -w[5], -w[6], -w[8], -w[9], -w[10], w[3] - v(kCameraOrigin, 0),
                        v(kCameraOrigin, 1) - w[7], v(kCameraOrigin, 2) - w[11]});
     }
-    case 75: {
+    case kDerivedWaterGroundColor: {
         const float s = 1.0f - Clamp01(v(kSurfaceParams, 2));
         return result(kGroundAmbientColor, K::Float3, 1,
                       {s * v(kWaterColor, 0), s * v(kWaterColor, 1), s * v(kWaterColor, 2)});
     }
-    case 76: {
+    case kDerivedWaterSkyColor: {
         const float s = program.family == kFamily_Waterfall ? 1.0f : Clamp01(v(kSurfaceParams, 2));
         const std::array<float, 3> lit = SkyLit(v, kSkyAmbientColor);
         return result(kSkyAmbientColor, K::Float3, 1,
                       {v(kWaterColor, 0) * s * lit[0], v(kWaterColor, 1) * s * lit[1], v(kWaterColor, 2) * s * lit[2]});
     }
-    case 77:
+    case kDerivedWaterScrollRate:
         return result(kScrollRate1, K::Float2, 1,
                       {Frac(v(kScrollRate1, 0) * v(kTime)), Frac(v(kScrollRate1, 1) * v(kTime))});
-    case 78:
+    case kDerivedWaterScrollRates:
         return result(kScrollRate1, K::Float4Array, 1,
                       {Frac(v(kScrollRate1, 0) * v(kTime)), Frac(v(kScrollRate1, 1) * v(kTime)),
                        Frac(v(kScrollRate2, 0) * v(kTime)), Frac(v(kScrollRate2, 1) * v(kTime))});
-    case 79:
+    case kDerivedWaterRippleColor:
         return result(kLightDirection, K::Float3, 1,
                       {0.5f * v(kLightDirection, 0), 0.5f * v(kLightDirection, 1), 0.5f * v(kLightDirection, 2)});
-    case 80: {
+    case kDerivedDiffuseColor: {
         const float a = v(kDiffuseColor, 3);
         return result(kDiffuseColor, K::Float4Array, 1,
                       {v(kDiffuseColor, 0) + a, v(kDiffuseColor, 1) + a, v(kDiffuseColor, 2) + a, 1.0f});
     }
-    case 81:
+    case kDerivedObjectToWorldMatrix3x1:
         return result(kObjectToWorldMatrix, K::Float3, 1,
                       {v(kObjectToWorldMatrix, 4), v(kObjectToWorldMatrix, 5), v(kObjectToWorldMatrix, 6)});
-    case 82: {
+    case kDerivedObjectToWorldMatrix3x3: {
         const std::array<float, 16> w = Matrix(v, kObjectToWorldMatrix);
         return result(kObjectToWorldMatrix, K::Matrix3x3, 1, {w[0], w[1], w[2], w[4], w[5], w[6], w[8], w[9], w[10]});
     }
-    case 83:
+    case kDerivedObjectToWorldMatrix3x4:
         return result(kObjectToWorldMatrix, K::Float3, 4, Rows3x4(Matrix(v, kObjectToWorldMatrix)));
-    case 84: {
+    case kDerivedFoliageDisplacement: {
         const std::array<float, 16> w = Matrix(v, kObjectToWorldMatrix);
         const float t = v(kTime);
         return result(kTime, K::Float3, 3,
                       {w[0], w[1], w[2], w[8], w[9], w[10], std::fmod(t + w[3], kTwoPi), w[7],
                        std::fmod(w[11] + 0.5f + t, kTwoPi)});
     }
-    case 85: {
+    case kDerivedObjectToRegionMatrix3x3: {
         const std::array<float, 16> r = Matrix(v, kObjectToRegionMatrix);
         return result(kObjectToRegionMatrix, K::Float3, 3,
                       {0.1f * r[0], 0.1f * r[1], 0.1f * r[2], 0.1f * r[8], 0.1f * r[9], 0.1f * r[10], 0.1f * r[3], 0.0f,
                        0.1f * r[11]});
     }
-    case 86:
+    case kDerivedObjectToRegionMatrix3x4:
         return result(kObjectToRegionMatrix, K::Float3, 4, Rows3x4(Matrix(v, kObjectToRegionMatrix)));
-    case 87: {
+    case kDerivedObjectToSceneMatrix: {
         std::vector<float> out = Rows3x4(Matrix(v, kObjectToRegionMatrix));
         for (int i = 0; i < 3; ++i) {
             out[static_cast<size_t>(9 + i)] += v(kRegionToSceneOffset, i);
         }
         return result(kObjectToRegionMatrix, K::Float3, 4, std::move(out));
     }
-    case 88: {
+    case kDerivedObjectToSceneToShadowMatrix: {
         std::array<float, 16> o = Matrix(v, kObjectToRegionMatrix);
         o[3] += v(kRegionToSceneOffset, 0);
         o[7] += v(kRegionToSceneOffset, 1);
         o[11] += v(kRegionToSceneOffset, 2);
         return result(kWorldToShadowMatrix, K::Matrix4x4, 1, ShadowProduct(v, o));
     }
-    case 89:
+    case kDerivedObjectToWorldToShadowMatrix:
         return result(kWorldToShadowMatrix, K::Matrix4x4, 1, ShadowProduct(v, Matrix(v, kObjectToWorldMatrix)));
-    case 90:
+    case kDerivedShadowBias:
         return result(kShadowBias, K::Float, 1, {0.5f - 0.5f * v(kShadowBias)});
-    case 91:
+    case kDerivedGroundShadowColor:
         return result(
             kGroundAmbientColor, K::Float3, 1,
             {v(kGroundAmbientColor, 0) / 6.0f, v(kGroundAmbientColor, 1) / 6.0f, v(kGroundAmbientColor, 2) / 6.0f});
-    case 92:
+    case kDerivedSkyShadowColor:
         return result(kSkyAmbientColor, K::Float3, 1,
                       {v(kSkyAmbientColor, 0) / 6.0f, v(kSkyAmbientColor, 1) / 6.0f, v(kSkyAmbientColor, 2) / 6.0f});
-    case 93:
+    case kDerivedTextureScale:
         return result(kTextureScale, K::Float2, 1, {10.0f * v(kTextureScale, 0), 10.0f * v(kTextureScale, 1)});
-    case 94:
+    case kDerivedLightMaxDistance:
         return result(kLightMaxDistance, K::Float, 1, {1.0f / v(kLightMaxDistance)});
-    case 95:
+    case kDerivedScrollRate:
         return result(kScrollRate, K::Float2, 1,
                       {Frac(v(kScrollRate, 0) * v(kTime)), Frac(v(kScrollRate, 1) * v(kTime))});
-    case 96: {
+    case kDerivedScrollSpeed: {
         std::vector<float> out;
         for (int speed : {kXColorScrollSpeed, kYColorScrollSpeed, kXAlphaScrollSpeed, kYAlphaScrollSpeed}) {
             const auto steps = static_cast<int32_t>(std::trunc(v(speed) * 1024.0f * v(kTime)));
@@ -555,37 +617,37 @@ DerivedConstant Derive(int index, const CustomShaderProgram& program, const Open
         }
         return result(kXAlphaScrollSpeed, K::Float4Array, 1, std::move(out));
     }
-    case 97:
+    case kDerivedNoiseScale:
         return result(kNoiseScale, K::Float2, 1, {v(kNoiseScale, 0), v(kNoiseScale, 1)});
-    case 98:
+    case kDerivedLevel:
         return result(kLevel, K::Float2, 1, {v(kLevel, 2), v(kLevel, 3)});
-    case 99:
+    case kDerivedBlendFactor:
         return result(kBlendFactor, K::Float2, 1, {v(kBlendFactor, 2), v(kBlendFactor, 3)});
-    case 100: {
+    case kDerivedDepthParams: {
         const float range = std::max(v(kDepthParams, 1) - v(kDepthParams, 0), 1.0f);
         return result(kDepthParams, K::Float4Array, 1,
                       {v(kDepthParams, 0), 1.0f / range, v(kDepthParams, 2), v(kDepthParams, 3)});
     }
-    case 101: {
+    case kDerivedWaveColor: {
         const std::array<float, 3> lit = SkyLit(v, kSkyAmbientColor);
         return result(kWaveColor, K::Float3, 1,
                       {Clamp01(2.0f * lit[0]) * v(kWaveColor, 0), Clamp01(2.0f * lit[1]) * v(kWaveColor, 1),
                        Clamp01(2.0f * lit[2]) * v(kWaveColor, 2)});
     }
-    case 102:
+    case kDerivedSurfaceParams:
         return result(kSurfaceParams, K::Float, 1, {v(kSurfaceParams, 0)});
-    case 103:
+    case kDerivedTransparencyValue:
         return result(
             kTransparencyValue, K::Float4Array, 1,
             {v(kTransparencyValue, 0), v(kTransparencyValue, 1), v(kTransparencyValue, 2), v(kTransparencyValue, 3)});
-    case 104: {
+    case kDerivedWaterOpaqueColor: {
         const std::array<float, 3> lit = SkyLit(v, kGroundAmbientColor);
         return result(kOpaqueColor, K::Float3, 1,
                       {Clamp01(2.0f * lit[0]) * v(kOpaqueColor, 0), Clamp01(2.0f * lit[1]) * v(kOpaqueColor, 1),
                        Clamp01(2.0f * lit[2]) * v(kOpaqueColor, 2)});
     }
     default:
-        // 70 is asked for by no rule and has no value.
+        // The derived alpha-mask factor is asked for by no rule and has no value.
         return d;
     }
 }

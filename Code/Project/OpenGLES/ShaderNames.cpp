@@ -7,27 +7,6 @@ namespace GAME {
 
 namespace {
 
-constexpr std::array<std::string_view, kUniform_max> kConstantNames{
-    "objectToRegionMatrix", "objectToScreenMatrix", "rate", "upVector", "fogColor", "objectToWorldMatrix",
-    "regionToSceneOffset", "fresnelAmount", "worldToObjectMatrix", "opacity", "maxScale", "textureDirection",
-    "invBlockSize", "depthParams", "worldToShadowMatrix", "dissolveColor", "level", "transparencyHeight", "minScale",
-    "lightColor", "lightDirection", "waterColor", "textureOffset", "opaqueColor", "waveColor", "offset", "textureScale",
-    "diffuseColor", "depthFogParams", "lightMaxDistance", "dstFactor", "transparencyValue", "lightPosition",
-    "boneMatrix", "dissolveValue", "lightShadowIntensity", "blendDstFactor", "specularPower", "blendFactor",
-    "xAlphaScrollSpeed", "bladeHeight", "xColorScrollSpeed", "yAlphaScrollSpeed", "shadowBias", "yColorScrollSpeed",
-    "groundAmbientColor", "shadowBluriness", "specularColor", "noiseOffset", "scrollRate", "scrollRate1", "scrollRate2",
-    "noiseScale", "sampleWeight", "sampleOffset", "heightFogParams", "skyAmbientColor", "smoothness", "srcFactor",
-    "surfaceParams", "alphaValue", "alphaMaskFactor", "ClipPlane", "surfaceNormal", "time", "color", "cameraOrigin",
-    // Derived names of custom shaders.
-    "_alphaFactor", "_scaleFactor", "_alphaPass2", "_alphaMaskFactor", "_blendedLight", "_diffuseAlpha", "_boneMatrix",
-    "_waterToWorldMatrix", "_waterGroundColor", "_waterSkyColor", "_waterScrollRate", "_waterScrollRates",
-    "_waterRippleColor", "_diffuseColor", "_objectToWorldMatrix_3x1", "_objectToWorldMatrix_3x3",
-    "_objectToWorldMatrix_3x4", "_foliageDisplacement", "_objectToRegionMatrix_3x3", "_objectToRegionMatrix_3x4",
-    "_objectToSceneMatrix", "_objectToSceneToShadowMatrix", "_objectToWorldToShadowMatrix", "_shadowBias",
-    "_groundShadowColor", "_skyShadowColor", "_textureScale", "_lightMaxDistance", "_scrollRate", "_scrollSpeed",
-    "_noiseScale", "_level", "_blendFactor", "_depthParams", "_waveColor", "_surfaceParams", "_transparencyValue",
-    "_waterOpaqueColor"};
-
 // The fragment programs of the shader files and the device's own ones. The first letter is kept
 // in lower case, as names are looked up with their first letter folded.
 constexpr std::array<std::string_view, kFragment_max> kFragmentNames{"alphaPS",
@@ -123,17 +102,12 @@ std::string_view shaders_index2fragment(int index) {
 }
 
 int shaders_constant2index(std::string_view name) {
-    for (size_t i = 0; i < kConstantNames.size(); ++i) {
-        if (kConstantNames[i] == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return ShaderConstantIndex(name);
 }
 
 std::string_view shaders_index2constant(int index, bool internal) {
     const int limit = internal ? kUniform_max : kUniform_public;
-    return index >= 0 && index < limit ? kConstantNames[static_cast<size_t>(index)] : std::string_view{};
+    return index >= 0 && index < limit ? kShaderConstantNames[static_cast<size_t>(index)] : std::string_view{};
 }
 
 } // namespace GAME
