@@ -202,13 +202,8 @@ NoiseTexture* GraphicsNoiseGen::Acquire(std::string_view recordName) {
     if (recordName.empty()) {
         return nullptr;
     }
-    Object* object = ObjectManager::Instance().CreateObjectFromFile(recordName);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    auto* texture = dynamic_cast<NoiseTexture*>(object);
+    auto* texture = ObjectManager::Instance().CreateObjectFromFile<NoiseTexture>(recordName);
     if (texture == nullptr) {
-        ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
         return nullptr;
     }
     texture->SetDirty(true);

@@ -41,13 +41,8 @@ void WaterManager::Splash(const Vec3& position, int32_t kind, float radius, floa
     if (record == nullptr || record->empty()) {
         return;
     }
-    Object* object = ObjectManager::Instance().CreateObjectFromFile(*record);
-    if (object == nullptr) {
-        return;
-    }
-    auto* effect = dynamic_cast<EffectEntity*>(object);
+    auto* effect = ObjectManager::Instance().CreateObjectFromFile<EffectEntity>(*record);
     if (effect == nullptr) {
-        ObjectManager::Instance().DestroyObject(object, __FILE__, __LINE__);
         return;
     }
     effect->StartEffect();
