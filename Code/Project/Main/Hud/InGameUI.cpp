@@ -264,10 +264,8 @@ void InGameUI::Update() {
     hud_.GetScreenRect(screen);
     viewport_ = {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y), static_cast<int32_t>(screen.width),
                  static_cast<int32_t>(screen.height)};
-    if (gGameEngine != nullptr) {
-        if (GameCamera* camera = gGameEngine->GetCamera(); camera != nullptr && camera->GetRegion() != nullptr) {
-            camera->UpdateOccluders(viewport_);
-        }
+    if (GameCamera* camera = TheGameEngine().GetCamera(); camera != nullptr && camera->GetRegion() != nullptr) {
+        camera->UpdateOccluders(viewport_);
     }
     // Once a frame, after the camera's occlusion test, so that the world drawn next takes this
     // frame's planes.
@@ -286,7 +284,7 @@ void InGameUI::Update() {
 }
 
 void InGameUI::UpdateViewFocus() {
-    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    GameCamera* camera = TheGameEngine().GetCamera();
     if (camera == nullptr) {
         return;
     }
@@ -373,14 +371,14 @@ void InGameUI::UpdateControllerMessage() {
 // --- Render ---
 
 void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
-    if (gGameEngine != nullptr && gGameEngine->IsWorldReady()) {
+    if (TheGameEngine().IsWorldReady()) {
         // While a window covers the world, what belongs to the world (numbers, labels, the name
         // of the thing at hand) would float over the window's bare surroundings.
         descriptionRect_ = {};
         if (RenderWorld(canvas)) {
             const IntRect whole = canvas.GetViewport();
             canvas.SetViewport(viewport_);
-            floatingText_.Render(canvas, gGameEngine->GetCamera(), viewport_, scale[1]);
+            floatingText_.Render(canvas, TheGameEngine().GetCamera(), viewport_, scale[1]);
             canvas.SetViewport(whole);
             groundLabels_->Render(canvas, {scale[0], scale[1]});
             if (gEngine->GetAreaTitleOpacity() > 0.0001f) {
@@ -401,7 +399,7 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
         if (fade_.running) {
             RenderScreenFade(canvas);
         }
-        const std::array<float, 4>& tint = gGameEngine->GetScreenOverlayColour();
+        const std::array<float, 4>& tint = TheGameEngine().GetScreenOverlayColour();
         if (tint[3] > 0.0001f) {
             const IntRect screen = ScreenRect();
             canvas.FillRect({0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)}, tint);
@@ -411,7 +409,7 @@ void InGameUI::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
 }
 
 bool InGameUI::RenderWorld(GraphicsCanvas& canvas) {
-    GameCamera* camera = gGameEngine->GetCamera();
+    GameCamera* camera = TheGameEngine().GetCamera();
     Region* region = camera != nullptr ? camera->GetRegion() : nullptr;
     GraphicsEngine* graphics = Graphics();
     if (region == nullptr || graphics == nullptr || !graphics->GetSwitches().rendering) {

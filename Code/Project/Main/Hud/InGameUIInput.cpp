@@ -40,7 +40,7 @@ bool IsGroundLabelAction(int action) {
 }
 
 GameCamera* RulesCamera() {
-    return gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    return TheGameEngine().GetCamera();
 }
 
 } // namespace
@@ -165,8 +165,8 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
 
 bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    if (gGameEngine == nullptr || gGameEngine->IsPlayerInputBlocked() || !gGameEngine->IsWorldReady() ||
-        world == nullptr || pinch_.active) {
+    if (TheGameEngine().IsPlayerInputBlocked() || !TheGameEngine().IsWorldReady() || world == nullptr ||
+        pinch_.active) {
         return false;
     }
     lastPointer_ = {event.x, event.y};
@@ -178,7 +178,7 @@ bool InGameUI::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
         HandleButtonEvent(key);
         return true;
     }
-    const bool noMessages = gGameEngine->GetMessageQueue().GetCount() == 0;
+    const bool noMessages = TheGameEngine().GetMessageQueue().GetCount() == 0;
     if (noMessages) {
         itemCursor_.TrackPointer(event);
     }

@@ -31,7 +31,7 @@ namespace GAME {
 // --- Character tests shared by the filters, the capture and the automatic target ---
 
 Player* LocalHero() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    return TheGameEngine().GetLocalPlayer();
 }
 
 bool IsCharacterAlive(const Character& character) {
@@ -52,19 +52,15 @@ bool IsCharacterTalkable(const Character& character) {
 }
 
 bool AreEnemies(const Team& a, const Team& b) {
-    if (gGameEngine != nullptr) {
-        if (const TeamRelation* table = gGameEngine->GetTeamTable(); table != nullptr) {
-            return table->IsEnemy(a, b);
-        }
+    if (const TeamRelation* table = TheGameEngine().GetTeamTable(); table != nullptr) {
+        return table->IsEnemy(a, b);
     }
     return a.IsEnemy(b);
 }
 
 bool AreAllies(const Team& a, const Team& b) {
-    if (gGameEngine != nullptr) {
-        if (const TeamRelation* table = gGameEngine->GetTeamTable(); table != nullptr) {
-            return table->IsAlly(a, b);
-        }
+    if (const TeamRelation* table = TheGameEngine().GetTeamTable(); table != nullptr) {
+        return table->IsAlly(a, b);
     }
     return a.IsAlly(b);
 }
@@ -316,7 +312,7 @@ void InGameUIActorCapture::Reset() {
 
 void CollectCandidatesUnderPointer(const IntRect& viewport, Vec2 pointer, std::vector<Entity*>& out) {
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    GameCamera* camera = TheGameEngine().GetCamera();
     if (world == nullptr || camera == nullptr || camera->GetRegion() == nullptr || viewport.width <= 0 ||
         viewport.height <= 0) {
         return;

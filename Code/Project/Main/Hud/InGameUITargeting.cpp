@@ -86,7 +86,7 @@ void InGameUI::CastRayThroughPortals(const WorldRay& ray, WorldRayHit& hit) {
     if (std::isfinite(hit.distance)) {
         return;
     }
-    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    GameCamera* camera = TheGameEngine().GetCamera();
     Region* cameraRegion = camera != nullptr ? camera->GetRegion() : nullptr;
     if (cameraRegion == nullptr) {
         return;
@@ -304,7 +304,7 @@ void InGameUI::UpdateAutomaticTarget() {
 
 bool InGameUI::PickAtPointer(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
     World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
-    GameCamera* camera = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    GameCamera* camera = TheGameEngine().GetCamera();
     if (world == nullptr || camera == nullptr || camera->GetRegion() == nullptr || viewport_.width <= 0 ||
         viewport_.height <= 0) {
         highlight_.Clear();

@@ -12,7 +12,7 @@ namespace GAME {
 UIDialogManager::UIDialogManager() = default;
 
 MessageQueue* UIDialogManager::Queue() {
-    return gGameEngine != nullptr ? &gGameEngine->GetMessageQueue() : nullptr;
+    return &TheGameEngine().GetMessageQueue();
 }
 
 void UIDialogManager::LoadFromRecord(const std::string& recordName) {

@@ -125,11 +125,11 @@ void UIDialogWindow::Update(uint32_t elapsedMs) {
         return;
     }
     Npc* npc = FindNpc();
-    if (npc != nullptr && gGameEngine != nullptr && gGameEngine->GetCamera() != nullptr) {
+    if (npc != nullptr && TheGameEngine().GetCamera() != nullptr) {
         const Vec2 screen = CurrentScreenSize();
         const IntRect viewport{0, 0, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
         // A speaker that is not placed in the world projects to no point: the bubble stays put.
-        const Vec2 projected = gGameEngine->GetCamera()->ProjectToScreen(npc->GetOverheadPosition(), viewport);
+        const Vec2 projected = TheGameEngine().GetCamera()->ProjectToScreen(npc->GetOverheadPosition(), viewport);
         if (std::isfinite(projected.x) && std::isfinite(projected.y)) {
             anchor_ = projected;
         }

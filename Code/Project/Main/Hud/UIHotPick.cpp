@@ -27,7 +27,7 @@ std::string& EmptySlotBitmap() {
 }
 
 std::string TextStyleName(int32_t style) {
-    return gGameEngine != nullptr ? gGameEngine->GetTextStyle(style) : std::string();
+    return TheGameEngine().GetTextStyle(style);
 }
 
 } // namespace

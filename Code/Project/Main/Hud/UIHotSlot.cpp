@@ -34,7 +34,7 @@ constexpr CanvasColor kAcceptedVeil{0.0f, 1.0f, 0.0f, 0.5f};
 constexpr float kNameLift = 50.0f;
 
 std::string TextStyleName(int32_t style) {
-    return gGameEngine != nullptr ? gGameEngine->GetTextStyle(style) : std::string();
+    return TheGameEngine().GetTextStyle(style);
 }
 
 } // namespace

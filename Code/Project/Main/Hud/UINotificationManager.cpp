@@ -64,10 +64,10 @@ void UINotificationManager::Update(uint32_t elapsedMs) {
         return;
     }
     alpha_ = 0.0f;
-    if (gGameEngine != nullptr && gGameEngine->GetNotificationCount() > 0) {
+    if (TheGameEngine().GetNotificationCount() > 0) {
         showing_ = true;
         timeShown_ = 0;
-        Notification notification = gGameEngine->TakeFirstNotification();
+        Notification notification = TheGameEngine().TakeFirstNotification();
         texts_ = std::move(notification.lines);
         kind_ = notification.kind;
     }

@@ -45,8 +45,7 @@ void UIPetManager::TogglePet(Monster* monster) {
         sound->Play3D(monster->GetCoords().GetOrigin(), false, true);
     }
     picked_.push_back(id);
-    const std::string banner =
-        gGameEngine != nullptr ? gGameEngine->GetGameEngineTable().GetString("petBannerName", "") : std::string();
+    const std::string banner = TheGameEngine().GetGameEngineTable().GetString("petBannerName", "");
     monster->SetSelectionBanner(banner);
 }
 

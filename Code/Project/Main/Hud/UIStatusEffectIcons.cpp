@@ -57,7 +57,7 @@ void UISkillStatusIcon::GetRolloverText(RolloverContent& content) {
     content.placement = kStatusRolloverKind;
     content.widthMode = RolloverWidthMode::kSampleLine;
     content.sampleText = kSampleText;
-    content.sampleStyle = gGameEngine != nullptr ? gGameEngine->GetTextStyle(kSampleTextStyle) : std::string();
+    content.sampleStyle = TheGameEngine().GetTextStyle(kSampleTextStyle);
     content.anchor = {lastOrigin_.x, lastOrigin_.y, width_, height_};
 }
 

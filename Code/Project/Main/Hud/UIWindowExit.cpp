@@ -15,7 +15,7 @@ namespace GAME {
 namespace {
 
 MessageQueue* Queue() {
-    return gGameEngine != nullptr ? &gGameEngine->GetMessageQueue() : nullptr;
+    return &TheGameEngine().GetMessageQueue();
 }
 
 std::wstring TextOfTag(const char* tag) {

@@ -234,7 +234,7 @@ void UIWindowQuest::OnOpen() {
         hud->OnWindowToggled();
         hud->SyncDetailMapWithWindow(false);
     }
-    const Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    const Player* player = TheGameEngine().GetLocalPlayer();
     if (player == nullptr) {
         return;
     }
@@ -457,9 +457,7 @@ void UIWindowQuest::OnQuestReset(const GameEvent_QuestReset& /*event*/) {
 void UIWindowQuest::Update(uint32_t elapsedMs) {
     const bool conversation = ConversationOpen();
     if (!pendingMessages_.empty() && !conversation) {
-        if (gGameEngine != nullptr) {
-            gGameEngine->AddNotificationLines(1, pendingMessages_, false);
-        }
+        TheGameEngine().AddNotificationLines(1, pendingMessages_, false);
         pendingMessages_.clear();
     }
     if (IsOpen()) {

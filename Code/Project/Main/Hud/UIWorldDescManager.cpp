@@ -74,8 +74,8 @@ bool UIWorldDescManager::SetMode(int32_t action, const InputDevice::Modifiers& /
         active_ = false;
         break;
     }
-    if (filterBroken_ && gGameEngine != nullptr) {
-        gGameEngine->SetFilteredLabelModeUsed();
+    if (filterBroken_) {
+        TheGameEngine().SetFilteredLabelModeUsed();
     }
     ClearLabels();
     return active_;
@@ -119,7 +119,7 @@ bool UIWorldDescManager::Select(uint32_t objectId) {
 }
 
 const WorldCamera* UIWorldDescManager::GetCamera() const {
-    return gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    return TheGameEngine().GetCamera();
 }
 
 IntRect UIWorldDescManager::GetViewport() const {

@@ -31,13 +31,11 @@ bool CursorHandlerItemBuy::ReturnToOwner() {
 }
 
 bool CursorHandlerItemBuy::IsForSale() const {
-    return gGameEngine != nullptr && gGameEngine->GetMarketItemState(static_cast<int32_t>(marketId_), itemId_) == 1;
+    return TheGameEngine().GetMarketItemState(static_cast<int32_t>(marketId_), itemId_) == 1;
 }
 
 void CursorHandlerItemBuy::QueueNoRoomMessage() const {
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kNoRoomTag, false, 0, false);
-    }
+    TheGameEngine().GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kNoRoomTag, false, 0, false);
 }
 
 void CursorHandlerItemBuy::ComputeGridHighlights(GridHighlights& highlights, uint32_t& itemUnder) {
@@ -68,7 +66,7 @@ bool CursorHandlerItemBuy::DropOnInventory() {
     ControllerPlayer* controller = GetPlayerController();
     InventorySack* sack = CurrentSack();
     Item* item = ItemOf(itemId_);
-    if (controller == nullptr || sack == nullptr || item == nullptr || gGameEngine == nullptr) {
+    if (controller == nullptr || sack == nullptr || item == nullptr) {
         return false;
     }
     PlayerInventoryCtrl& inventory = controller->GetInventoryCtrl();
@@ -116,7 +114,7 @@ bool CursorHandlerItemBuy::DropOnInventory() {
     if (ok && IsForSale()) {
         const std::array<int32_t, 2> position{static_cast<int32_t>(std::lround(footprint.x / gridScale_.x)),
                                               static_cast<int32_t>(std::lround(footprint.y / gridScale_.y))};
-        if (gGameEngine->BuyFromMarketAt(static_cast<int32_t>(marketId_), a, position, sack)) {
+        if (TheGameEngine().BuyFromMarketAt(static_cast<int32_t>(marketId_), a, position, sack)) {
             if (c != 0) {
                 if (stackC.empty()) {
                     controller->TakeItem(c);
@@ -147,8 +145,7 @@ bool CursorHandlerItemBuy::CannotEquipIn(int32_t slot) {
 bool CursorHandlerItemBuy::EquipIn(int32_t slot) {
     EquipmentCtrl* equipment = GetEquipmentCtrl();
     PlayerInventoryCtrl* inventory = GetInventoryCtrl();
-    if (equipment == nullptr || inventory == nullptr || gGameEngine == nullptr ||
-        !equipment->CanEquipInPlace(slot, itemId_)) {
+    if (equipment == nullptr || inventory == nullptr || !equipment->CanEquipInPlace(slot, itemId_)) {
         return false;
     }
     const uint32_t worn = equipment->GetItemInPlace(slot, 0);
@@ -160,7 +157,7 @@ bool CursorHandlerItemBuy::EquipIn(int32_t slot) {
             equipment->UnequipItem(worn);
             inventory->AddItem(worn, true);
         }
-        if (gGameEngine->BuyFromMarketInto(static_cast<int32_t>(marketId_), itemId_, slot)) {
+        if (TheGameEngine().BuyFromMarketInto(static_cast<int32_t>(marketId_), itemId_, slot)) {
             itemId_ = 0;
         } else if (worn != 0) {
             std::vector<uint32_t> ignored;
@@ -178,9 +175,9 @@ bool CursorHandlerItemBuy::EquipIn(int32_t slot) {
 bool CursorHandlerItemBuy::QuickAction() {
     EquipmentCtrl* equipment = GetEquipmentCtrl();
     PlayerInventoryCtrl* inventory = GetInventoryCtrl();
-    if (equipment != nullptr && inventory != nullptr && gGameEngine != nullptr &&
+    if (equipment != nullptr && inventory != nullptr &&
         (equipment->CanEquipItem(itemId_) || inventory->CanFitAnywhere(itemId_)) && IsForSale()) {
-        if (!gGameEngine->BuyFromMarket(static_cast<int32_t>(marketId_), itemId_)) {
+        if (!TheGameEngine().BuyFromMarket(static_cast<int32_t>(marketId_), itemId_)) {
             ReturnToOwner();
             return false;
         }

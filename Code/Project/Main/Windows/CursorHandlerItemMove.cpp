@@ -1,6 +1,7 @@
 #include "Main/Windows/CursorHandlerItemMove.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -21,13 +22,11 @@ Item* ItemOf(uint32_t id) {
 }
 
 void QueueMessage(const char* tag) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, tag, false, 0, false);
-    }
+    TheGameEngine().GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, tag, false, 0, false);
 }
 
 bool QuickBuyOn() {
-    return gEngine != nullptr && gEngine->GetOptions().GetBool(OptionBool::kQuickBuy);
+    return TheEngine().GetOptions().GetBool(OptionBool::kQuickBuy);
 }
 
 /// The overlap test of a drop at the grid point: the snapped footprint and the stored items it
@@ -139,7 +138,7 @@ bool CursorHandlerItemMove::ReturnToOwner() {
 void CursorHandlerItemMove::SellStackPotions() {
     ControllerPlayer* controller = GetPlayerController();
     for (uint32_t potion : stackPotions_) {
-        gGameEngine->SellToMarket(static_cast<int32_t>(marketId_), potion, true);
+        TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), potion, true);
         if (controller != nullptr) {
             controller->RemoveItem(potion);
         }
@@ -147,10 +146,10 @@ void CursorHandlerItemMove::SellStackPotions() {
 }
 
 bool CursorHandlerItemMove::QuickSell() {
-    if (marketId_ == 0 || !QuickBuyOn() || itemId_ == 0 || gGameEngine == nullptr) {
+    if (marketId_ == 0 || !QuickBuyOn() || itemId_ == 0) {
         return false;
     }
-    if (!gGameEngine->SellToMarket(static_cast<int32_t>(marketId_), itemId_, false)) {
+    if (!TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), itemId_, false)) {
         return false;
     }
     if (ControllerPlayer* controller = GetPlayerController()) {
@@ -302,7 +301,7 @@ bool CursorHandlerItemMove::DropOnTrade() {
 }
 
 bool CursorHandlerItemMove::DropOnMarket() {
-    if (gGameEngine == nullptr || !gGameEngine->SellToMarket(static_cast<int32_t>(marketId_), itemId_, false)) {
+    if (!TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), itemId_, false)) {
         ReturnToOwner();
         return false;
     }

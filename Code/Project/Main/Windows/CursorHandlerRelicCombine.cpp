@@ -51,10 +51,10 @@ void CursorHandlerRelicCombine::Render(GraphicsCanvas& canvas, Vec2 scale) {
 }
 
 void CursorHandlerRelicCombine::Update() {
-    if (pendingTarget_ == 0 || gGameEngine == nullptr) {
+    if (pendingTarget_ == 0) {
         return;
     }
-    MessageQueue& queue = gGameEngine->GetMessageQueue();
+    MessageQueue& queue = TheGameEngine().GetMessageQueue();
     if (queue.CountReplies(kConfirmDialogType) == 0) {
         return;
     }
@@ -96,9 +96,7 @@ bool CursorHandlerRelicCombine::Cancel() {
 void CursorHandlerRelicCombine::TakeFromInventory(uint32_t itemId) {
     relicId_ = itemId;
     ReleaseIcon();
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(kRelicTutorialPage, true);
-    }
+    TheGameEngine().UnlockTutorial(kRelicTutorialPage, true);
 }
 
 void CursorHandlerRelicCombine::TakeFromEquipment(int32_t /*slot*/, uint32_t itemId) {
@@ -123,10 +121,8 @@ bool CursorHandlerRelicCombine::CombineWith(uint32_t targetId) {
         return false;
     }
     if (needsConfirmation) {
-        if (gGameEngine != nullptr) {
-            gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kConfirmDialogType, kConfirmTag,
-                                                         true, 0, true);
-        }
+        TheGameEngine().GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kConfirmDialogType, kConfirmTag,
+                                                        true, 0, true);
         pendingTarget_ = targetId;
         return true;
     }
@@ -187,7 +183,7 @@ bool CursorHandlerRelicCombine::EquipIn(int32_t slot) {
 }
 
 bool CursorHandlerRelicCombine::DropOnMarket() {
-    if (gGameEngine == nullptr || !gGameEngine->SellToMarket(static_cast<int32_t>(marketId_), relicId_, false)) {
+    if (!TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), relicId_, false)) {
         ReturnToOwner();
         return false;
     }

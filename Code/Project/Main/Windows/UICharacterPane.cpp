@@ -98,9 +98,7 @@ void UICharacterPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, fl
 
 void UICharacterPane::OnOpen() {
     SelectedTab()->OnOpen();
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(kTutorialPage, true);
-    }
+    TheGameEngine().UnlockTutorial(kTutorialPage, true);
     Player* player = playerId_ != 0 ? ObjectManager::Instance().GetObject<Player>(playerId_) : nullptr;
     if (player != nullptr) {
         skillButton_.SetHidden(player->GetSkillManager().GetMasteriesAllowed() == 0);

@@ -2,6 +2,7 @@
 #include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
@@ -249,8 +250,8 @@ bool UIEquipBox::HandleBoxPointer(bool pickUp, bool primary, UIWidget** hitWidge
         if (primary) {
             handler = MakeCursorHandler(*item);
         } else if (marketId_ != 0) {
-            if (gEngine != nullptr && gEngine->GetOptions().GetBool(OptionBool::kQuickBuy) && gGameEngine != nullptr &&
-                gGameEngine->SellToMarket(static_cast<int32_t>(marketId_), worn, false)) {
+            if (TheEngine().GetOptions().GetBool(OptionBool::kQuickBuy) &&
+                TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), worn, false)) {
                 controller->GetEquipmentCtrl().UnequipItem(worn);
                 controller->RemoveItem(worn);
                 return true;

@@ -1,6 +1,7 @@
 #include "Main/Windows/UIInventory.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
@@ -176,14 +177,14 @@ void UIInventory::StartMode(std::unique_ptr<CursorHandler> handler, Player& play
 }
 
 bool UIInventory::QuickSell(ControllerPlayer& controller, uint32_t itemId) {
-    if (gGameEngine == nullptr || !gGameEngine->SellToMarket(static_cast<int32_t>(marketId_), itemId, false)) {
+    if (!TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), itemId, false)) {
         return false;
     }
     std::vector<uint32_t> stacked;
     controller.GetInventoryCtrl().RemoveItem(itemId, stacked);
     controller.RemoveItem(itemId);
     for (uint32_t potion : stacked) {
-        gGameEngine->SellToMarket(static_cast<int32_t>(marketId_), potion, true);
+        TheGameEngine().SellToMarket(static_cast<int32_t>(marketId_), potion, true);
         controller.RemoveItem(potion);
     }
     return true;
@@ -257,8 +258,7 @@ bool UIInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
                 StartMode(std::move(use), *player, under, false);
                 return true;
             }
-        } else if (gEngine != nullptr && gEngine->GetOptions().GetBool(OptionBool::kQuickBuy) &&
-                   QuickSell(*controller, under)) {
+        } else if (TheEngine().GetOptions().GetBool(OptionBool::kQuickBuy) && QuickSell(*controller, under)) {
             return true;
         }
     } else if (event.kind == PointerKind::kPress && item != nullptr) {

@@ -112,9 +112,7 @@ void UIInventoryItemCursor::EndMode() {
     handler_.reset();
     if (savePending_) {
         savePending_ = false;
-        if (gGameEngine != nullptr) {
-            gGameEngine->SavePlayer();
-        }
+        TheGameEngine().SavePlayer();
     }
 }
 

@@ -235,9 +235,8 @@ void UIInventoryPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, fl
 void UIInventoryPane::Update(uint32_t elapsedMs) {
     UIInventoryItemCursor* cursor = Cursor();
     CursorHandler* handler = cursor != nullptr ? cursor->GetCursorHandler() : nullptr;
-    if (handler != nullptr && gGameEngine != nullptr &&
-        gGameEngine->GetMessageQueue().CountReplies(kTrashDialogType) != 0) {
-        if (ReplyAnswer(gGameEngine->GetMessageQueue().TakeReply(kTrashDialogType))) {
+    if (handler != nullptr && TheGameEngine().GetMessageQueue().CountReplies(kTrashDialogType) != 0) {
+        if (ReplyAnswer(TheGameEngine().GetMessageQueue().TakeReply(kTrashDialogType))) {
             handler->DropOnTrash();
         } else {
             handler->ReturnToOwner();
@@ -357,9 +356,8 @@ bool UIInventoryPane::HandlePointerEvent(const InputDevice::PointerEvent& event,
     if (!trashHovered_) {
         CursorHandler* handler = cursor != nullptr ? cursor->GetCursorHandler() : nullptr;
         if (inside && handler != nullptr && handler->CanDropOnInventory(-1) && !handler->IsAwaitingConfirmation() &&
-            event.kind == PointerKind::kRelease && !handler->IsFinished() && !handler->ReturnToOwner() &&
-            gGameEngine != nullptr) {
-            gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kNoRoomTag, false, 0, false);
+            event.kind == PointerKind::kRelease && !handler->IsFinished() && !handler->ReturnToOwner()) {
+            TheGameEngine().GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, kNoRoomTag, false, 0, false);
         }
     }
     return inside;

@@ -24,6 +24,7 @@ namespace GAME {
 UIItem::UIItem() : UIItem("tagInventory", false) {}
 
 UIItem::UIItem(const char* headingTag, bool centred) : headingTag_(headingTag), centred_(centred) {
+    // Widgets can be built before the rules, as in the tests; they then keep the default font.
     if (gGameEngine != nullptr) {
         fontStyle_ = gGameEngine->GetGameEngineTable().GetString(kOverlayFontKey, "");
     }
@@ -136,8 +137,8 @@ void UIItem::CopyFrom(const UIItem& other) {
 
 void UIItem::GetRolloverText(RolloverContent& content) {
     Character* player = nullptr;
-    if (gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() != 0) {
-        player = ObjectManager::Instance().GetObject<Character>(gGameEngine->GetLocalPlayerId());
+    if (const uint32_t localId = TheGameEngine().GetLocalPlayerId(); localId != 0) {
+        player = ObjectManager::Instance().GetObject<Character>(localId);
     }
     Item* item = itemId_ != 0 ? ObjectManager::Instance().GetObject<Item>(itemId_) : nullptr;
     if (player != nullptr && item != nullptr) {
@@ -154,9 +155,9 @@ void UIItem::GetRolloverText(RolloverContent& content) {
         }
         if (marketId_ != 0) {
             if (playerOwned_) {
-                gGameEngine->DescribeMarketSellValue(static_cast<int32_t>(marketId_), itemId_, lines);
+                TheGameEngine().DescribeMarketSellValue(static_cast<int32_t>(marketId_), itemId_, lines);
             } else {
-                gGameEngine->DescribeMarketBuyCost(static_cast<int32_t>(marketId_), itemId_, lines);
+                TheGameEngine().DescribeMarketBuyCost(static_cast<int32_t>(marketId_), itemId_, lines);
             }
             item->SetMarketDisplay(true);
         }
@@ -171,9 +172,7 @@ void UIItem::GetRolloverText(RolloverContent& content) {
     content.item = true;
     content.sampleText = L"The quick brown fox jumped";
     // The sample is measured in the style of the description it sizes.
-    if (gGameEngine != nullptr) {
-        content.sampleStyle = gGameEngine->GetTextStyle(static_cast<int32_t>(TextStyle::ItemDescription));
-    }
+    content.sampleStyle = TheGameEngine().GetTextStyle(static_cast<int32_t>(TextStyle::ItemDescription));
     content.widthMode = RolloverWidthMode::kSampleLine;
     const Vec2 anchor = GetScreenOrigin();
     content.anchor = {anchor.x, anchor.y, rect_.width, rect_.height};

@@ -29,9 +29,7 @@ UIInventoryItemCursor* UIMarketInventory::Cursor() const {
 }
 
 InventorySack* UIMarketInventory::Page() const {
-    return gGameEngine != nullptr && merchantId_ != 0
-               ? gGameEngine->GetMarketSack(static_cast<int32_t>(merchantId_), page_)
-               : nullptr;
+    return merchantId_ != 0 ? TheGameEngine().GetMarketSack(static_cast<int32_t>(merchantId_), page_) : nullptr;
 }
 
 void UIMarketInventory::Update(uint32_t /*elapsedMs*/) {
@@ -64,8 +62,7 @@ void UIMarketInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, 
         cursor != nullptr && cursor->GetCursorHandler() != nullptr ? cursor->GetCursorHandler()->GetItemId() : 0;
     for (const Entry& entry : entries_) {
         const uint32_t id = entry.widget->GetItemId();
-        if (gGameEngine == nullptr || gGameEngine->GetMarketItemState(static_cast<int32_t>(merchantId_), id) != 1 ||
-            id == carried) {
+        if (TheGameEngine().GetMarketItemState(static_cast<int32_t>(merchantId_), id) != 1 || id == carried) {
             continue;
         }
         entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? look_.failsColour : look_.shadeColour, scale,
@@ -96,10 +93,10 @@ bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& even
             cursor->SetUnaffordable(false);
         }
         const uint32_t under = page->FindItemAt(local.x, local.y, scale.x, scale.y);
-        if (under == 0 || gGameEngine->GetMarketItemState(static_cast<int32_t>(merchantId_), under) != 1) {
+        if (under == 0 || TheGameEngine().GetMarketItemState(static_cast<int32_t>(merchantId_), under) != 1) {
             return true;
         }
-        unaffordable_ = !gGameEngine->CanAffordMarketItem(static_cast<int32_t>(merchantId_), under);
+        unaffordable_ = !TheGameEngine().CanAffordMarketItem(static_cast<int32_t>(merchantId_), under);
         if (cursor != nullptr) {
             cursor->SetUnaffordable(unaffordable_);
         }

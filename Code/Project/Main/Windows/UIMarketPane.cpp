@@ -100,20 +100,15 @@ void UIMarketPane::SelectTab(int32_t tab, bool fromCode) {
 }
 
 void UIMarketPane::OnOpen() {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     // The merchant's client may show another page when the asked one is empty.
     int32_t page = page_;
-    gGameEngine->SetMarketSackView(static_cast<int32_t>(merchantId_), page);
+    TheGameEngine().SetMarketSackView(static_cast<int32_t>(merchantId_), page);
     SelectTab(TabOfPage(page), true);
-    gGameEngine->UnlockTutorial(kTutorialPage, true);
+    TheGameEngine().UnlockTutorial(kTutorialPage, true);
 }
 
 void UIMarketPane::OnClose() {
-    if (gGameEngine != nullptr) {
-        gGameEngine->ClearMarketMarks(static_cast<int32_t>(merchantId_));
-    }
+    TheGameEngine().ClearMarketMarks(static_cast<int32_t>(merchantId_));
 }
 
 void UIMarketPane::OnButtonEvent(int32_t kind, UIButton* button) {

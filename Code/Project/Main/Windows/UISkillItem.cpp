@@ -30,8 +30,8 @@ void UISkillItem::SetSkill(uint32_t skillId) {
 void UISkillItem::RefreshIcon() {
     std::string name;
     Skill* skill = skillId_ != 0 ? ObjectManager::Instance().GetObject<Skill>(skillId_) : nullptr;
-    if (skill != nullptr && gGameEngine != nullptr) {
-        if (const SkillProfile* profile = gGameEngine->FindSkillProfile(skill->GetNameHash())) {
+    if (skill != nullptr) {
+        if (const SkillProfile* profile = TheGameEngine().FindSkillProfile(skill->GetNameHash())) {
             name = std::string(IconKey()) == "skillDownBitmapName" ? profile->GetSkillDownBitmapName()
                                                                    : profile->GetSkillUpBitmapName();
         }
@@ -134,23 +134,23 @@ void UISkillButtonIncrement::LoadFromRecord(const std::string& recordName) {
 
 void UISkillButtonIncrement::GetRolloverText(RolloverContent& content) {
     Skill* skill = skillId_ != 0 ? ObjectManager::Instance().GetObject<Skill>(skillId_) : nullptr;
-    if (skill == nullptr || gGameEngine == nullptr) {
+    if (skill == nullptr) {
         return;
     }
-    Player* player = gGameEngine->GetLocalPlayer();
+    Player* player = TheGameEngine().GetLocalPlayer();
     const int32_t cost = player != nullptr ? player->GetSkillManager().GetReclamationCost() : 0;
     const bool reallocation = pane_ != nullptr && pane_->IsReallocationMode();
     std::array<bool, 9> flags{};
     std::copy_n(flags_.begin(), flags.size(), flags.begin());
     std::vector<DescriptionLine> lines;
-    gGameEngine->BuildSkillButtonText(skill, lines, &flags, false, reallocation, cost);
+    TheGameEngine().BuildSkillButtonText(skill, lines, &flags, false, reallocation, cost);
     BuildRolloverLines(lines, content.lines);
     // Below the button, as the status icons place a skill's rollover: above it, a skill of the top
     // row would hide the window's tab titles.
     content.placement = RolloverPlacement::kBelow;
     content.widthMode = RolloverWidthMode::kSampleLine;
     content.sampleText = L"The quick brown fox jumped over the lazy dog";
-    content.sampleStyle = gGameEngine->GetTextStyle(29);
+    content.sampleStyle = TheGameEngine().GetTextStyle(29);
     const Vec2 position = GetPosition(0);
     content.anchor = {position.x, position.y, GetRect().width * lastScale_.x, GetRect().height * lastScale_.y};
 }

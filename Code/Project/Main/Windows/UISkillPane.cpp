@@ -1,6 +1,7 @@
 #include "Main/Windows/UISkillPane.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Text/LocalizationManager.h"
@@ -34,7 +35,7 @@ int32_t EffectiveLevel(const Skill& skill) {
 
 const std::vector<int32_t>& TierLevels() {
     static const std::vector<int32_t> kNone;
-    return gGameEngine != nullptr ? gGameEngine->GetConstants().masteryTierLevels : kNone;
+    return TheGameEngine().GetConstants().masteryTierLevels;
 }
 
 } // namespace
@@ -164,8 +165,8 @@ void UISkillPane::AttachSkillButtons() {
             const Rect icon = entry.button->GetIconRect();
             entry.button->SetSize(icon.width, icon.height);
         }
-        if (skill != nullptr && gGameEngine != nullptr) {
-            const SkillProfile* profile = gGameEngine->FindSkillProfile(skill->GetNameHash());
+        if (skill != nullptr) {
+            const SkillProfile* profile = TheGameEngine().FindSkillProfile(skill->GetNameHash());
             if (profile != nullptr &&
                 profile->GetSkillConnectionOn().size() == profile->GetSkillConnectionOff().size()) {
                 const Rect button = entry.button->GetRect();
@@ -479,9 +480,7 @@ void UISkillPane::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     if (retired_) {
         return;
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->UnlockTutorial(21, true);
-    }
+    TheGameEngine().UnlockTutorial(21, true);
     const Vec2 pane = PaneOrigin(origin, scale);
     if (reallocation_) {
         reallocationBitmap_.Render(canvas, pane, scale, alpha);
@@ -598,9 +597,7 @@ void UISkillPane::Increment(Player& player) {
     if (skill == nullptr || player.GetSkillPoints() <= 0) {
         return;
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetHintState().skillRaised = true;
-    }
+    TheGameEngine().GetHintState().skillRaised = true;
     skill->AddLevels(1);
     player.SpendSkillPoint();
     for (Entry& entry : entries_) {
@@ -613,8 +610,8 @@ void UISkillPane::Increment(Player& player) {
         player.GetHotSlotCtrl().AssignSkill(*skill);
     }
     changed_ = true;
-    if (mastery && skill->GetLevel() >= skill->GetMaxLevel() && gEngine != nullptr) {
-        gEngine->ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + ".unlockmastery", 100.0f);
+    if (mastery && skill->GetLevel() >= skill->GetMaxLevel()) {
+        TheEngine().ReportAchievementProgress(std::string(PlayStats::kAchievementPrefix) + ".unlockmastery", 100.0f);
     }
 }
 

@@ -212,9 +212,7 @@ void UIWindowCharacterMarket::SetOpen(bool open) {
         return;
     }
     ResumeGameplayTime();
-    if (gGameEngine != nullptr) {
-        gGameEngine->SavePlayer();
-    }
+    TheGameEngine().SavePlayer();
 }
 
 void UIWindowCharacterMarket::OnButtonEvent(int32_t kind, UIButton* button) {

@@ -1,6 +1,7 @@
 #include "Main/Windows/UIWindowCombinedArmorRollover.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/TheEngine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -156,7 +157,7 @@ void UIWindowCombinedArmorRollover::Render(GraphicsCanvas& canvas, Vec2 /*origin
     UIPlayerHud* hud = inGameUI_ != nullptr ? inGameUI_->GetPlayerHud() : nullptr;
     if (hud != nullptr && !rolloverStyle_.empty()) {
         RolloverStyle* style = hud->GetRollOverManager().GetStyle(rolloverStyle_);
-        const bool extra = gEngine != nullptr && gEngine->GetOptions().GetBool(OptionBool::kExtraRollovers);
+        const bool extra = TheEngine().GetOptions().GetBool(OptionBool::kExtraRollovers);
         if ((style->optional && !extra) || openTimeMs_ < style->delayMs) {
             return;
         }

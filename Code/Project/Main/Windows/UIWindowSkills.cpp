@@ -264,16 +264,12 @@ void UIWindowSkills::SetOpen(bool open) {
                 npc->SayGoodbye();
             }
             reallocatorId_ = 0;
-            if (gGameEngine != nullptr) {
-                gGameEngine->SavePlayer();
-            }
+            TheGameEngine().SavePlayer();
         }
         return;
     }
     if (reallocation_) {
-        if (gGameEngine != nullptr) {
-            gGameEngine->UnlockTutorial(kReallocationTutorialPage, true);
-        }
+        TheGameEngine().UnlockTutorial(kReallocationTutorialPage, true);
         inventoryButton_.SetDisabled(true, true);
         questButton_.SetDisabled(true, true);
     } else {

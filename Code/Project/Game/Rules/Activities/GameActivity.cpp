@@ -101,9 +101,7 @@ void LoadingActivity::Start(const WorldFrustum& frustum) {
     state_ = State::FadingOut;
     elapsedMs_ = 0;
     timer_.Reset();
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetWorldReady(false, static_cast<int32_t>(WorldReadyKind::Loading));
-    }
+    TheGameEngine().SetWorldReady(false, static_cast<int32_t>(WorldReadyKind::Loading));
     wheel_.Show();
 }
 
@@ -124,9 +122,7 @@ void LoadingActivity::Update(int32_t /*elapsedMs*/) {
         break;
     case State::Loading:
         if (regionLoader_ == nullptr || regionLoader_->IsFinished()) {
-            if (gGameEngine != nullptr) {
-                gGameEngine->SetWorldReady(true, static_cast<int32_t>(WorldReadyKind::Loading));
-            }
+            TheGameEngine().SetWorldReady(true, static_cast<int32_t>(WorldReadyKind::Loading));
             state_ = State::FadingIn;
             elapsedMs_ = 0;
             wheel_.Hide();

@@ -74,8 +74,8 @@ std::vector<LoadingHintPage::Nugget> LoadingHintPage::ReadNuggets(const std::vec
 }
 
 void LoadingHintPage::Render(GraphicsCanvas& canvas, float scaleX, float scaleY, float opacity) {
-    if (gGameEngine != nullptr && gGameEngine->GetGameUIInterface() != nullptr) {
-        gGameEngine->GetGameUIInterface()->RenderHintPage(*this, canvas, std::min(scaleX, scaleY), opacity);
+    if (TheGameEngine().GetGameUIInterface() != nullptr) {
+        TheGameEngine().GetGameUIInterface()->RenderHintPage(*this, canvas, std::min(scaleX, scaleY), opacity);
     }
 }
 

@@ -7,15 +7,14 @@
 namespace GAME {
 
 NetworkRegionLoaderBase::~NetworkRegionLoaderBase() {
+    // A loader dropped with the activity list at exit may outlive the rules.
     if (gGameEngine != nullptr) {
         gGameEngine->UnregisterRegionLoader(this);
     }
 }
 
 void NetworkRegionLoaderBase::Start(const WorldVec3& target, uint32_t loaderId) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->RegisterRegionLoader(loaderId, this);
-    }
+    TheGameEngine().RegisterRegionLoader(loaderId, this);
     target_ = target;
     loaderId_ = loaderId;
 }
@@ -28,10 +27,10 @@ SoloNetworkRegionLoader::~SoloNetworkRegionLoader() = default;
 ServerNetworkRegionLoader::~ServerNetworkRegionLoader() = default;
 
 void ClientNetworkRegionLoader::StartLoading() {
-    if (target_.GetRegion() == nullptr || gGameEngine == nullptr) {
+    if (target_.GetRegion() == nullptr) {
         return;
     }
-    const WorldFrustum view = gGameEngine->ComputeViewFrustum(WorldCoords(target_));
+    const WorldFrustum view = TheGameEngine().ComputeViewFrustum(WorldCoords(target_));
     regionLoader_ = std::make_unique<RegionLoader>(view, true);
 }
 
@@ -61,15 +60,11 @@ void ClientNetworkRegionLoader::Update() {
 }
 
 void ClientNetworkRegionLoader::SendState(uint32_t loaderId, int32_t state) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->SendLoaderStateToHost(static_cast<int32_t>(loaderId), state);
-    }
+    TheGameEngine().SendLoaderStateToHost(static_cast<int32_t>(loaderId), state);
 }
 
 void SoloNetworkRegionLoader::SendState(uint32_t loaderId, int32_t state) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->SendLoaderStateToAll(static_cast<int32_t>(loaderId), state);
-    }
+    TheGameEngine().SendLoaderStateToAll(static_cast<int32_t>(loaderId), state);
 }
 
 // ---- Server ------------------------------------------------------------------------------------
@@ -105,9 +100,7 @@ void ServerNetworkRegionLoader::Update() {
 }
 
 void ServerNetworkRegionLoader::SendState(uint32_t loaderId, int32_t state) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->SendLoaderStateToAll(static_cast<int32_t>(loaderId), state);
-    }
+    TheGameEngine().SendLoaderStateToAll(static_cast<int32_t>(loaderId), state);
 }
 
 } // namespace GAME

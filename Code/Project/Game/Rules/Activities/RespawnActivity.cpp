@@ -23,9 +23,7 @@ void SetInTransition(bool on) {
 }
 
 void SetRespawnWorldReady(bool ready) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->SetWorldReady(ready, kRespawnKind);
-    }
+    TheGameEngine().SetWorldReady(ready, kRespawnKind);
 }
 
 } // namespace
@@ -114,12 +112,12 @@ void RespawnActivityBase::Render(GraphicsCanvas& canvas, const Vec2& scale) {
 // ---- Local player ------------------------------------------------------------------------------
 
 RespawnLocalClientActivity::RespawnLocalClientActivity() {
-    if (gGameEngine != nullptr) {
-        gGameEngine->BeginTransfer();
-    }
+    TheGameEngine().BeginTransfer();
 }
 
 RespawnLocalClientActivity::~RespawnLocalClientActivity() {
+    // The rules clear their activities before they go, but an activity list dropped at exit may
+    // outlive them.
     if (gGameEngine != nullptr) {
         gGameEngine->EndTransfer();
         if (pendingTransferAdded_) {
@@ -153,8 +151,8 @@ void RespawnLocalClientActivity::Update(int32_t elapsedMs) {
         SetRespawnWorldReady(true);
         inTransition_ = false;
         BeginFadeIn();
-        if (!pendingTransferAdded_ && gGameEngine != nullptr) {
-            gGameEngine->AddPendingTransfer();
+        if (!pendingTransferAdded_) {
+            TheGameEngine().AddPendingTransfer();
             pendingTransferAdded_ = true;
         }
         return;
@@ -167,8 +165,8 @@ void RespawnLocalClientActivity::Update(int32_t elapsedMs) {
             SetInTransition(true);
             SetRespawnWorldReady(false);
             inTransition_ = true;
-            if (!pendingTransferAdded_ && gGameEngine != nullptr) {
-                gGameEngine->AddPendingTransfer();
+            if (!pendingTransferAdded_) {
+                TheGameEngine().AddPendingTransfer();
                 pendingTransferAdded_ = true;
             }
             state_ = State::Loading;
