@@ -13,7 +13,6 @@
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Play/FightPlay.h"
 #include "Tests/Play/SampleGame.h"
-#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,8 @@ constexpr const char* kHexer = "Records/Creatures/Camp/RaiderHexer.dbr";
 class RaiderFights : public FightPlay {
 protected:
     void SetUp() override {
-        SeedCRand(7);
         BuiltGamePlay::SetUp();
+        PlayRepeatably(7);
     }
     /// Sets the proxy down before the hero and answers the raiders it placed. Where the hero stands
     /// after a fight, the spot ahead may lie off the walkable ground, where a proxy finds no place
