@@ -321,7 +321,10 @@ void ControllerCyclopsStateReturn::OnEnter() {
     Character* self = GetCharacter();
     const uint32_t player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
     TeamRelation* teams = gGameEngine != nullptr ? gGameEngine->GetTeamTable() : nullptr;
-    if (self != nullptr && player != 0 && teams != nullptr && teams->AreEnemiesById(self->GetObjectId(), player)) {
+    // Only at a player the attack will take on: one it would refuse, dead or out of reach, sends
+    // the attack straight back here, and the two states would hand the boss to each other forever.
+    if (self != nullptr && player != 0 && teams != nullptr && teams->AreEnemiesById(self->GetObjectId(), player) &&
+        cyclops.IsValidEnemy(player)) {
         cyclops.SetThreatTarget(player);
         cyclops.SetState("Attack", Target(player, cyclops.ChooseBestSkill(player, false)));
         return;
