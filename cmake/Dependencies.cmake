@@ -29,3 +29,7 @@ oska_plain_library(Dep::Lzf lzf.h lzf)
 oska_plain_library(Dep::Recast Recast.h Recast)
 oska_plain_library(Dep::Detour DetourNavMesh.h Detour)
 oska_plain_library(Dep::DetourTileCache DetourTileCache.h DetourTileCache)
+oska_plain_library(Dep::DebugUtils DebugDraw.h DebugUtils)
+# CGAL is header-only; its exact predicates fall back on GMP and MPFR numbers.
+oska_plain_library(Dep::Gmp gmp.h gmp)
+oska_plain_library(Dep::Mpfr mpfr.h mpfr)
