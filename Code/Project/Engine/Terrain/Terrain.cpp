@@ -377,21 +377,6 @@ bool Terrain::TouchesBorder(const TerrainTile& tile) const {
     return false;
 }
 
-void Terrain::InvalidateTileArea(const TerrainTile& tile) {
-    // TODO(dungeons): the area of the tile's outlines, widened by its distance, joins the
-    // geometry rebuild list that UpdateGeometry drains.
-    (void)tile;
-}
-
-void Terrain::UpdateGeometry() {
-    // TODO(dungeons): rebuild the changed areas around tiles: blend heights towards their
-    // outlines, cut the vertices under them and fill the gaps with outline plugs.
-}
-
-void Terrain::UpdateLayers() {
-    // TODO(dungeons): recompute the coverage of changed layer areas and refresh their objects.
-}
-
 void Terrain::Update(const ConvexVolume* volumes, int count, int elapsedMs) {
     UpdateGeometry();
     UpdateLayers();

@@ -23,8 +23,10 @@
 // thread.
 #pragma once
 
+#include "Engine/Terrain/DirtyRect.h"
 #include "Engine/Terrain/TerrainBase.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,21 @@ class BinaryWriter;
 class GraphicsShader2;
 class LevelCellGrid;
 class TerrainRenderInterface;
+
+class Terrain;
+
+/// Visited for every vertex a rasterized outline covers.
+class TerrainRasterizeCallback {
+public:
+    virtual ~TerrainRasterizeCallback() = default;
+    virtual void Visit(Terrain& terrain, int32_t column, int32_t row) = 0;
+};
+
+/// Cuts every vertex it visits out of the drawn ground.
+class TerrainMakeInvisibleCallback final : public TerrainRasterizeCallback {
+public:
+    void Visit(Terrain& terrain, int32_t column, int32_t row) override;
+};
 
 /// How much of a cell a layer covers, after the layers above it.
 enum class LayerCoverage : uint32_t { Hidden = 0, Transparent = 1, Blended = 2, Opaque = 3 };
@@ -85,10 +102,47 @@ public:
     /// Takes the grid's blocked cells (outside it blocked) when it is loaded.
     void ApplyImpassableMap(LevelCellGrid& grid);
     bool IsImpassable(int32_t x, int32_t z) const;
+    /// Vertices outside the grid are left alone.
     void SetVertexCut(int32_t x, int32_t z, bool cut);
-    /// The rebuild of changed areas around tiles.
+
+    // --- Rebuilding around tiles ---
+    /// One vertex's share of the tile outlines near it, summed over their points.
+    struct TileWeight {
+        float weightSum = 0.0f;
+        float weightedHeightSum = 0.0f;
+        float maxWeight = 0.0f;
+    };
+    /// How far an outline point bends the heights around it, in units.
+    static constexpr float kInfluenceRadius = 5.0f;
+    /// The side of the squares the new outline plugs are grouped in.
+    static constexpr float kPlugBucketSize = 15.0f;
+
+    /// Rebuilds the vertex rectangles waiting in the geometry list: heights bent towards the tile
+    /// outlines, the vertices under attached tiles cut, the blocks rebuilt, the plugs in the way
+    /// replaced by new outline plugs. Nothing when the list is empty.
     void UpdateGeometry();
+    /// Recomputes the coverage of the waiting layer rectangles and refreshes the objects on them.
     void UpdateLayers();
+    const DirtyRectList& GetGeometryDirty() const { return geometryDirty_; }
+    DirtyRectList& GetLayerDirty() { return layerDirty_; }
+    /// The tree's objects over the rectangles, widened by the margin on x and z; sorted by address
+    /// and without repeats.
+    void CollectObjectsInRects(std::vector<TerrainObject*>& out, const std::vector<DirtyRect>& rects,
+                               float margin) const;
+    /// Bends the heights of the rectangle's vertices from their base heights towards the outlines
+    /// of the attached tiles near them.
+    void ApplyTileBlend(const DirtyRect& rect);
+    /// Adds the influence of the outline's points on the rectangle's vertices to the grid (one
+    /// record per vertex, row by row).
+    void AccumulateOutlineInfluence(std::vector<TileWeight>& grid, const DirtyRect& rect,
+                                    const std::vector<OutlinePoint>& polygon) const;
+    /// Visits every vertex inside the outline widened by half a unit; nothing for fewer than
+    /// three points.
+    void RasterizePolygon(const std::vector<OutlinePoint>& polygon, TerrainRasterizeCallback& callback);
+    /// Fills the gaps between the cut ground and the tile outlines in the rectangles with new plugs.
+    void BuildOutlinePlugs(const std::vector<DirtyRect>& rects);
+    /// Base height, tile height and tile weight of a vertex inside the grid.
+    std::array<float, 3> GetTileBlend(int32_t x, int32_t z) const;
 
 private:
     struct Vertex {
@@ -114,6 +168,8 @@ private:
     std::vector<TileBlend> tileBlend_;
     std::vector<uint8_t> impassable_;
     std::vector<Layer> layers_;
+    DirtyRectList geometryDirty_;
+    DirtyRectList layerDirty_;
     GraphicsShader2* impassableShader_ = nullptr;
     GraphicsShader2* loadImpassableShader_ = nullptr;
 };
