@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +132,22 @@ TEST_F(RodoviTest, TheBossFillsItsControllersGodSetsFromItsRecord) {
     EXPECT_EQ(brain->GetWithGodSkillsMs(), -1);
     EXPECT_GE(brain->GetWithoutGodSkillsMs(), 3000);
     EXPECT_LT(brain->GetWithoutGodSkillsMs(), 6000);
+}
+
+// Numbers out of range in the record are held at the nearest value an attack can take: a
+// negative chance is none, and a timeout too long to count stays the longest there is.
+TEST_F(RodoviTest, AGodAttacksNumbersOutOfRangeAreHeldAtTheirBounds) {
+    Rodovi* rodovi = MakeRodovi("records/bosses/rodovi.dbr", 10.0f, 10.0f,
+                                "zeusSpecialAttackSkillName,records/skills/own.dbr,\nzeusSpecialAttackChance,-5,\n"
+                                "zeusSpecialAttackTimeout,1e10,\nzeusSpecialAttackDelay,-1e10,\n");
+    ASSERT_NE(rodovi, nullptr);
+    ControllerRodovi* brain = Brain(*rodovi);
+    ASSERT_NE(brain, nullptr);
+    const ControllerRodovi::Attack& attack = brain->GetAttack(0, 0);
+    EXPECT_EQ(attack.skillId, rodovi->FindSkillId("records/skills/own.dbr"));
+    EXPECT_EQ(attack.chance, 0);
+    EXPECT_EQ(attack.timeoutMs, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(attack.delayMs, std::numeric_limits<int32_t>::min());
 }
 
 // A statue's god comes from its exact lower-case name, anything else is Zeus; once in the world

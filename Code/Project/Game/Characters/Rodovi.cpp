@@ -14,6 +14,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/PlayStats.h"
+#include "Utility/Math/Scalar.h"
 
 #include <cmath>
 
@@ -150,10 +151,10 @@ void Rodovi::Load(const LoadTable& record) {
                 }
                 ControllerRodovi::Attack attack;
                 attack.skillId = skillId;
-                attack.timeoutMs = static_cast<int32_t>(record.GetFloat(prefix + keys.timeout, 0.0f) * 1000.0f);
-                attack.delayMs = static_cast<int32_t>(record.GetFloat(prefix + keys.delay, 0.0f) * 1000.0f);
+                attack.timeoutMs = SaturatingCast<int32_t>(record.GetFloat(prefix + keys.timeout, 0.0f) * 1000.0f);
+                attack.delayMs = SaturatingCast<int32_t>(record.GetFloat(prefix + keys.delay, 0.0f) * 1000.0f);
                 attack.chance =
-                    static_cast<int32_t>(static_cast<uint32_t>(record.GetFloat(prefix + keys.chance, 0.0f)));
+                    static_cast<int32_t>(SaturatingCast<uint32_t>(record.GetFloat(prefix + keys.chance, 0.0f)));
                 attack.rangeClass = ParseDistanceProfile(record.GetString(prefix + keys.range, ""));
                 controller->SetGodAttack(static_cast<int>(god), static_cast<int>(k), attack);
             }

@@ -73,6 +73,19 @@ protected:
         }
     }
 
+    /// The lair with its groups, the Bandari and both points with their warriors, after the
+    /// first frame: the Bandari's controller, or null when it has none.
+    ControllerBandari* OpenLair(const std::string& controllerLines, bool withWarriors = true) {
+        ReadLairGroups(withWarriors);
+        boss_ = MakeBandari(controllerLines);
+        if (boss_ == nullptr) {
+            return nullptr;
+        }
+        PlaceLair();
+        Run(50);
+        return BrainOf<ControllerBandari>(*boss_);
+    }
+
     std::string WarriorState(size_t i) const {
         auto* brain = BrainOf<ControllerTerracotta>(*warriors_[i]);
         return brain != nullptr ? brain->GetCurrentStateName() : "";
@@ -81,6 +94,7 @@ protected:
     /// Takes the life down to the fraction of the starting life.
     static void WoundTo(Character& boss, float fraction) { boss.LoseLife("", boss.GetLife() - 1000.0f * fraction); }
 
+    Monster* boss_ = nullptr;
     std::vector<Entity*> points_;
     std::vector<Monster*> warriors_;
 };
@@ -93,25 +107,20 @@ TEST_F(BandariTeleportTest, AHiddenPointMarksEachTeleport) {
 }
 
 TEST_F(BandariTeleportTest, EachThresholdOfItsLifeSendsItToItsNextPointAndWakesThatPointsWarriors) {
-    ReadLairGroups();
-    Monster* boss = MakeBandari("enemyTooClose,0,\n");
-    ASSERT_NE(boss, nullptr);
-    PlaceLair();
-    Run(50);
-    auto* brain = BrainOf<ControllerBandari>(*boss);
+    ControllerBandari* brain = OpenLair("enemyTooClose,0,\n");
     ASSERT_NE(brain, nullptr);
     ASSERT_EQ(brain->GetTeleportPoints(), (std::vector<UniqueId>{Id(kFirstPoint), Id(kSecondPoint)}));
     EXPECT_FLOAT_EQ(brain->GetReferenceLife(), 1000.0f);
-    const uint32_t teleport = boss->GetSkillManager().GetSkillIdByName("records/skills/teleport.dbr");
+    const uint32_t teleport = boss_->GetSkillManager().GetSkillIdByName("records/skills/teleport.dbr");
     ASSERT_NE(teleport, 0u);
 
     // With two points the thresholds are two thirds and one third of the starting life.
-    WoundTo(*boss, 0.7f);
+    WoundTo(*boss_, 0.7f);
     Run(50);
     EXPECT_EQ(brain->GetTeleportsDone(), 0u);
     EXPECT_EQ(WarriorState(0), "Startup");
 
-    WoundTo(*boss, 0.6f);
+    WoundTo(*boss_, 0.6f);
     Run(50);
     EXPECT_EQ(brain->GetTeleportsDone(), 1u);
     EXPECT_FALSE(brain->IsTeleportEnabled());
@@ -124,7 +133,7 @@ TEST_F(BandariTeleportTest, EachThresholdOfItsLifeSendsItToItsNextPointAndWakesT
     EXPECT_EQ(brain->GetStateLocation(), points_[0]->GetCoords().GetOrigin());
 
     // While the teleport is under way no threshold starts another.
-    WoundTo(*boss, 0.2f);
+    WoundTo(*boss_, 0.2f);
     Run(50);
     EXPECT_EQ(brain->GetTeleportsDone(), 1u);
 
@@ -132,7 +141,7 @@ TEST_F(BandariTeleportTest, EachThresholdOfItsLifeSendsItToItsNextPointAndWakesT
     brain->GetThreatTable().Add(warriors_[0]->GetObjectId(), 50);
     brain->OnTeleported(points_[0]->GetCoords().GetOrigin());
     EXPECT_TRUE(brain->IsTeleportEnabled());
-    EXPECT_EQ(boss->GetSpawnCoords().GetOrigin(), points_[0]->GetCoords().GetOrigin());
+    EXPECT_EQ(boss_->GetSpawnCoords().GetOrigin(), points_[0]->GetCoords().GetOrigin());
     EXPECT_EQ(brain->GetThreatTable().GetBest(0), 0u);
     Run(50);
     EXPECT_EQ(brain->GetTeleportsDone(), 2u);
@@ -140,7 +149,7 @@ TEST_F(BandariTeleportTest, EachThresholdOfItsLifeSendsItToItsNextPointAndWakesT
 
     // After its last point only the ordinary monster remains.
     brain->OnTeleported(points_[1]->GetCoords().GetOrigin());
-    WoundTo(*boss, 0.05f);
+    WoundTo(*boss_, 0.05f);
     Run(50);
     EXPECT_EQ(brain->GetTeleportsDone(), 2u);
     EXPECT_TRUE(brain->IsTeleportEnabled());
@@ -148,12 +157,7 @@ TEST_F(BandariTeleportTest, EachThresholdOfItsLifeSendsItToItsNextPointAndWakesT
 }
 
 TEST_F(BandariTeleportTest, AnEnemyTooCloseSendsItAwayBeforeAnyThreshold) {
-    ReadLairGroups();
-    Monster* boss = MakeBandari("enemyTooClose,4,\n");
-    ASSERT_NE(boss, nullptr);
-    PlaceLair();
-    Run(50);
-    auto* brain = BrainOf<ControllerBandari>(*boss);
+    ControllerBandari* brain = OpenLair("enemyTooClose,4,\n");
     ASSERT_NE(brain, nullptr);
     EXPECT_TRUE(brain->WantsToFlee());
     Character* hero = Hero(world_.InA(12, 10));
@@ -167,15 +171,10 @@ TEST_F(BandariTeleportTest, AnEnemyTooCloseSendsItAwayBeforeAnyThreshold) {
 }
 
 TEST_F(BandariTeleportTest, WithoutAWarriorsGroupOrAPointItNeverTeleports) {
-    ReadLairGroups(false);
-    Monster* boss = MakeBandari("enemyTooClose,0,\n");
-    ASSERT_NE(boss, nullptr);
-    PlaceLair();
-    Run(50);
-    auto* brain = BrainOf<ControllerBandari>(*boss);
+    ControllerBandari* brain = OpenLair("enemyTooClose,0,\n", false);
     ASSERT_NE(brain, nullptr);
     ASSERT_EQ(brain->GetTeleportPoints().size(), 2u);
-    WoundTo(*boss, 0.1f);
+    WoundTo(*boss_, 0.1f);
     Run(100);
     EXPECT_EQ(brain->GetTeleportsDone(), 0u);
     EXPECT_TRUE(brain->IsTeleportEnabled());

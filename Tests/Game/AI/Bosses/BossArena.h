@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME::Testing {
@@ -101,6 +102,18 @@ protected:
         monster->GetAnimationSet()->SetAnimation(static_cast<int>(AnimationKind::Walk), "anims/walk.anm", "", 1.0f,
                                                  1.0f);
         return monster;
+    }
+
+    /// A monster of the name ("records/creature/<name>.dbr") at the place, driven by a controller
+    /// record of the class with the lines ("records/controllers/<name>.dbr"), and that controller;
+    /// the controller is null when either is missing.
+    template <class ControllerT>
+    std::pair<Monster*, ControllerT*> SummonDriven(const std::string& name, const char* controllerClass,
+                                                   const WorldVec3& at, const std::string& controllerLines = "") {
+        const std::string controller = "records/controllers/" + name + ".dbr";
+        WriteRecord(controller, std::string("Class,") + controllerClass + ",\n" + controllerLines);
+        Monster* monster = Summon("records/creature/" + name + ".dbr", at, "controller," + controller + ",\n");
+        return {monster, monster != nullptr ? BrainOf<ControllerT>(*monster) : nullptr};
     }
 
     /// A hero of the human side made from a record of the class, alive with 1000 life, standing at

@@ -16,10 +16,9 @@ protected:
     /// A warrior at (10, 10) facing +z whose controller record has the lines.
     /// Each warrior has records of its own names: the records of one name are read once.
     Monster* Warrior(const std::string& controllerLines) {
-        const std::string n = std::to_string(++warriors_);
-        WriteRecord("records/controllers/terracotta" + n + ".dbr", "Class,ControllerTerracotta,\n" + controllerLines);
-        return Summon("records/creature/terracotta" + n + ".dbr", world_.InA(10, 10),
-                      "controller,records/controllers/terracotta" + n + ".dbr,\n");
+        return SummonDriven<ControllerTerracotta>("terracotta" + std::to_string(++warriors_), "ControllerTerracotta",
+                                                  world_.InA(10, 10), controllerLines)
+            .first;
     }
 
     int warriors_ = 0;
@@ -105,11 +104,8 @@ TEST_F(BossMarchTest, TheRecordsRangesHaveTheirDefaults) {
 using TurretTest = BossArena;
 
 TEST_F(TurretTest, EveryMovingStateLeadsBackToIdleAndUnlistedStatesAreRefused) {
-    WriteRecord("records/controllers/turret.dbr", "Class,ControllerStationaryMonster,\n");
-    Monster* turret =
-        Summon("records/creature/turret.dbr", world_.InA(10, 10), "controller,records/controllers/turret.dbr,\n");
-    ASSERT_NE(turret, nullptr);
-    auto* brain = BrainOf<ControllerStationaryMonster>(*turret);
+    auto [turret, brain] =
+        SummonDriven<ControllerStationaryMonster>("turret", "ControllerStationaryMonster", world_.InA(10, 10));
     ASSERT_NE(brain, nullptr);
     Run(50);
     EXPECT_FALSE(brain->CanMove());
@@ -129,11 +125,8 @@ TEST_F(TurretTest, EveryMovingStateLeadsBackToIdleAndUnlistedStatesAreRefused) {
 }
 
 TEST_F(TurretTest, ThePursuitShootsOnlyALivingTargetInRangeAndOtherwiseIdles) {
-    WriteRecord("records/controllers/turret.dbr", "Class,ControllerStationaryMonster,\n");
-    Monster* turret =
-        Summon("records/creature/turret.dbr", world_.InA(10, 10), "controller,records/controllers/turret.dbr,\n");
-    ASSERT_NE(turret, nullptr);
-    auto* brain = BrainOf<ControllerStationaryMonster>(*turret);
+    auto [turret, brain] =
+        SummonDriven<ControllerStationaryMonster>("turret", "ControllerStationaryMonster", world_.InA(10, 10));
     ASSERT_NE(brain, nullptr);
     Character* near = Place(world_.InA(10, 14), Heroes());
     Character* far = Place(world_.InA(10, 40), Heroes());

@@ -159,5 +159,35 @@ TEST_F(ChainedRodoviTest, ChainsAreTheRodovisUntilTheyHangOnIt) {
     EXPECT_TRUE(MadeSince<FxPak>(reserved).empty());
 }
 
+// Once hung on the Rodovi the chains are the world's: they ride on it and go with it as anything
+// attached does, and chains taken off it before it goes stay behind.
+TEST_F(ChainedRodoviTest, AfterItsFirstUpdateTheChainsAreNoLongerTheRodovis) {
+    ObjectManager& objects = ObjectManager::Instance();
+    RodoviChained* bound = Rodovi();
+    ASSERT_NE(bound, nullptr);
+    Run(100);
+    ASSERT_NE(bound->GetChains(), nullptr);
+    const uint32_t boundChains = bound->GetChains()->GetObjectId();
+    EXPECT_EQ(bound->GetChains()->GetParent(), bound) << "hung on the Rodovi at its first update";
+    Unmake(bound);
+    EXPECT_EQ(objects.GetObject<Object>(boundChains), nullptr) << "gone with the Rodovi they hang on";
+
+    RodoviChained* freed = Rodovi();
+    ASSERT_NE(freed, nullptr);
+    Run(100);
+    RodoviChains* chains = freed->GetChains();
+    ASSERT_NE(chains, nullptr);
+    const uint32_t freedChains = chains->GetObjectId();
+    freed->DetachEntity(chains);
+    ASSERT_TRUE(gEngine->GetWorld()->AddEntity(chains, freed->GetCoords(), true));
+    Unmake(freed);
+    auto* left = objects.GetObject<RodoviChains>(freedChains);
+    ASSERT_NE(left, nullptr) << "the Rodovi does not destroy chains that hung on it";
+    EXPECT_TRUE(left->IsInWorld());
+    gEngine->GetWorld()->RemoveEntity(left);
+    objects.DestroyObject(left);
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+}
+
 } // namespace
 } // namespace GAME::Testing

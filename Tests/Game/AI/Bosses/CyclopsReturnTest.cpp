@@ -13,11 +13,8 @@ protected:
 };
 
 TEST_F(CyclopsReturnTest, APlayerItCannotFightIsLeftAlone) {
-    WriteRecord("records/controllers/cyclops.dbr", "Class,ControllerCyclops,\nMaxPursuitDistance,20,\n");
-    Monster* boss =
-        Summon("records/creature/cyclops.dbr", world_.InA(20, 10), "controller,records/controllers/cyclops.dbr,\n");
-    ASSERT_NE(boss, nullptr);
-    auto* brain = BrainOf<ControllerCyclops>(*boss);
+    auto [boss, brain] =
+        SummonDriven<ControllerCyclops>("cyclops", "ControllerCyclops", world_.InA(20, 10), "MaxPursuitDistance,20,\n");
     ASSERT_NE(brain, nullptr);
     Character* hero = Hero(world_.InA(20, 14));
     ASSERT_NE(hero, nullptr);

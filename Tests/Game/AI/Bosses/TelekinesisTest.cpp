@@ -5,13 +5,16 @@
 // makes new objects fall around the user or over its drop zones and clears away those at rest.
 #include "Engine/Effects/Beams.h"
 #include "Engine/Effects/FxPak.h"
+#include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Game/Characters/Character.h"
 #include "Game/Skills/Skill_AttackTelekinesis.h"
 #include "Game/WorldObjects/BossMarkers.h"
 #include "Game/WorldObjects/ProjectileTelekinesis.h"
 #include "Game/WorldObjects/Puppet.h"
+#include "Tests/Engine/Meshes/MeshFixture.h"
 #include "Tests/Game/AI/Bosses/BossArena.h"
+#include "Tests/Support/TempDir.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Math/Geometry.h"
 
@@ -27,6 +30,20 @@ namespace {
 
 using State = ProjectileTelekinesis::State;
 using Phase = Skill_AttackTelekinesis::Phase;
+
+/// A mesh of one hit box of 1 a side whose bounds are that box, centred on the origin.
+std::string BlockMesh() {
+    Bytes hits;
+    hits.U32(1);
+    hits = FixedName(hits, "box");
+    hits.F32(0.5f).F32(0.5f).F32(0.5f);
+    hits.F32(1).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1);
+    hits.F32(0).F32(0).F32(0).I32(-1);
+    Bytes b = Header(11);
+    b.Chunk(4, StaticVertices()).Chunk(5, Faces(kQuad, {{}})).Chunk(7, Materials(1));
+    b.Chunk(8, hits.data).Chunk(10, Bounds({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}));
+    return b.AsString();
+}
 
 class TelekinesisTest : public BossArena {
 protected:
@@ -66,6 +83,8 @@ protected:
         WorldCoords place(at);
         place.GetOrigin().Translate(Vec3{0.0f, height, 0.0f}, false);
         EXPECT_TRUE(gEngine->GetWorld()->AddEntity(rock, place, true));
+        // The world's first frame for a new entity, which the world's queries wait for.
+        rock->InitialUpdate();
         rock->Update(1);
         return rock;
     }
@@ -247,6 +266,53 @@ TEST_F(TelekinesisTest, ReleaseResetAndVanishEndInTheirStates) {
     EXPECT_EQ(MadeSince<FxPak>(reserved).size(), 1u);
     other->Update(16);
     EXPECT_EQ(ObjectManager::Instance().GetObject<ProjectileTelekinesis>(otherId), nullptr);
+}
+
+// In the simulation a thrown object meets one lying in its way: the two collide as bodies, the
+// thrown one shatters at that contact and the one it met stays where it lay, idle.
+TEST_F(TelekinesisTest, AThrownObjectShattersAgainstAnotherInTheSimulation) {
+    PhysicsEngine& physics = *gEngine->GetPhysicsEngine();
+    // The simulation takes bodies only once it has a reference point.
+    physics.Update(world_.InA(26, 26));
+    Character* thrower = Hero(world_.InA(26, 22), "records/creature/thrower.dbr");
+    ASSERT_NE(thrower, nullptr);
+    // Blocks of 1 a side centred on their origins, which bodies collide with. They lie across the
+    // arena's ground level, the height its region spans.
+    WriteFile(files_.path() / "meshes/block.msh", BlockMesh());
+    ProjectileTelekinesis* rock = Rock(world_.InA(26, 26), "mesh,meshes/block.msh,\nprojectileVelocity,10,\n");
+    ProjectileTelekinesis* block =
+        Rock(world_.InA(26, 30), "mesh,meshes/block.msh,\ninitialImpactSound,records/sounds/thud.dbr,\n", 0.0f,
+             "records/objects/block.dbr");
+    ASSERT_NE(rock, nullptr);
+    ASSERT_NE(block, nullptr);
+    const WorldVec3 blockAt = block->GetCoords().GetOrigin();
+
+    rock->Lift(thrower->GetObjectId());
+    rock->SetLaunchInfo(ThrowBy(*thrower, blockAt), 1);
+    rock->Launch();
+    ASSERT_EQ(rock->GetState(), State::Thrown);
+    const WorldVec3 thrownFrom = rock->GetCoords().GetOrigin();
+    const uint32_t rockId = rock->GetObjectId();
+    int flownMs = 0;
+    for (; flownMs < 2000; flownMs += 20) {
+        clock_.Advance(20);
+        UpdateClocks();
+        physics.Update(world_.InA(26, 26));
+        if (rock->GetState() != State::Thrown) {
+            break;
+        }
+        rock->Update(20);
+        block->Update(20);
+    }
+    ASSERT_EQ(rock->GetState(), State::Vanishing) << "it met the other object in the simulation";
+    const float flown = (rock->GetCoords().GetOrigin() - thrownFrom).Length();
+    EXPECT_GT(flown, 2.0f) << "it flew toward the other before the contact";
+    EXPECT_LT(flown, 4.0f) << "and shattered where the two met, not beyond";
+    EXPECT_TRUE(block->IsInitialImpactPlayed()) << "the one it met felt the contact";
+    EXPECT_TRUE(block->IsIdle());
+    EXPECT_LT((block->GetCoords().GetOrigin() - blockAt).Length(), 0.01f);
+    rock->Update(16);
+    EXPECT_EQ(ObjectManager::Instance().GetObject<ProjectileTelekinesis>(rockId), nullptr);
 }
 
 class TelekinesisGrabTest : public TelekinesisTest {
