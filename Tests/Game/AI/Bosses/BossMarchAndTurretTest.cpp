@@ -2,8 +2,10 @@
 // from their records in the arena.
 #include "Game/AI/Bosses/ControllerStationaryMonster.h"
 #include "Game/AI/Bosses/ControllerTerracotta.h"
+#include "Tests/Engine/Meshes/MeshFixture.h"
 #include "Tests/Game/AI/Bosses/BossArena.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
 
 #include <string>
 #include <vector>
@@ -152,6 +154,50 @@ TEST_F(TurretTest, ThePursuitShootsOnlyALivingTargetInRangeAndOtherwiseIdles) {
     near->SetLifeState(LifeState::Dead);
     brain->SetState("Pursue", Target(near->GetObjectId(), bolt->GetObjectId()));
     EXPECT_EQ(brain->GetCurrentStateName(), "Idle");
+}
+
+// Only what blocks the way for walkers blocks the line of fire: a block that paths go through,
+// like the level's invisible markers, lets the turret shoot past it, and one that stops them
+// does not.
+TEST_F(TurretTest, OnlyAnObstacleInTheWayBlocksItsFire) {
+    WriteFile(files_.path() / "meshes/block.msh", HitBoxMesh({{{1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}}}));
+    struct Case {
+        const char* allowPathing;
+        const char* state;
+    };
+    const Case cases[] = {{"1", "Attack"}, {"0", "Idle"}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allowPathing);
+        const std::string n = std::to_string(++serial);
+        auto [turret, brain] =
+            SummonDriven<ControllerStationaryMonster>("turret" + n, "ControllerStationaryMonster", world_.InA(10, 10));
+        ASSERT_NE(brain, nullptr);
+        Character* hero = Place(world_.InA(10, 16), Heroes());
+        hero->SetLifeState(LifeState::Alive);
+        Skill* bolt =
+            Learn(*turret, "records/skills/bolt" + n + ".dbr", "Skill_AttackSpell", "distanceProfile,Moderate,\n");
+        ASSERT_NE(bolt, nullptr);
+        const std::string block = "records/scenery/block" + n + ".dbr";
+        WriteRecord(block,
+                    std::string("Class,Decoration,\nmesh,meshes/block.msh,\nallowPathing,") + c.allowPathing + ",\n");
+        auto* decoration = ObjectManager::Instance().CreateObjectFromFile<Entity>(block);
+        ASSERT_NE(decoration, nullptr);
+        WorldCoords between(world_.InA(10, 13));
+        between.GetOrigin().Translate(Vec3{0.0f, -1.0f, 0.0f}, false);
+        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(decoration, between, true));
+        decoration->InitialUpdate();
+        Run(50);
+
+        brain->GetThreatTable().Add(hero->GetObjectId(), 50);
+        brain->SetState("Pursue", Target(hero->GetObjectId(), bolt->GetObjectId()));
+        EXPECT_EQ(brain->GetCurrentStateName(), c.state);
+
+        gEngine->GetWorld()->RemoveEntity(decoration);
+        ObjectManager::Instance().DestroyObject(decoration);
+        gEngine->GetWorld()->RemoveEntity(hero);
+        gEngine->GetWorld()->RemoveEntity(turret);
+    }
 }
 
 } // namespace

@@ -655,7 +655,10 @@ bool ControllerMonsterState<C, E>::HasClearLineOfAttack(uint32_t targetId, Entit
     world.GetEntitiesOnRay(ray, met, 0, length);
     const float endSquared = length * length;
     for (Entity* entity : met) {
-        if (entity == self || entity == target || dynamic_cast<Character*>(entity) != nullptr || !entity->IsSolid()) {
+        // Only an obstacle stops the attack: what walkers may pass through (an invisible marker,
+        // grass that paths cross) does not.
+        if (entity == self || entity == target || dynamic_cast<Character*>(entity) != nullptr || !entity->IsSolid() ||
+            !entity->BlocksPathing()) {
             continue;
         }
         if ((entity->GetCoords().GetOrigin() - start).LengthSquared() < endSquared) {
