@@ -94,7 +94,7 @@ TEST_F(RodoviPeriodsTest, TheOwnPeriodEndsInTheWalkToAStatueAndTheGodPeriodInIts
     EXPECT_EQ(brain->GetWithGodSkillsMs(), 3000 - 50) << "drawn and counted down in the same frame";
     EXPECT_EQ(ActionType(*boss), kMove) << "it walks to the statue";
     Run(500);
-    EXPECT_EQ(brain->GetWithGodSkillsMs(), 3000 - 550) << "the statue is the walk's enemy: the period runs";
+    EXPECT_EQ(brain->GetWithGodSkillsMs(), 3000 - 50) << "the walk has no enemy: the god period waits for the blow";
 
     Arrive(*boss, *brain);
     ASSERT_EQ(brain->GetCurrentStateName(), "AttackStatue");
@@ -110,9 +110,9 @@ TEST_F(RodoviPeriodsTest, TheOwnPeriodEndsInTheWalkToAStatueAndTheGodPeriodInIts
     Engage(*brain, *hero);
     Run(1000);
     EXPECT_EQ(brain->GetCurrentSet(), 0);
-    EXPECT_EQ(brain->GetWithGodSkillsMs(), 3000 - 1550);
+    EXPECT_EQ(brain->GetWithGodSkillsMs(), 3000 - 1050);
     Engage(*brain, *hero);
-    Run(1600);
+    Run(2100);
     EXPECT_EQ(brain->GetCurrentSet(), kOwnSet);
     EXPECT_EQ(brain->GetSpecialAttack(0).skillId, Skill(*boss, "own"));
     EXPECT_FALSE(boss->GetGodEffect(0).IsActive()) << "the glow is put out";

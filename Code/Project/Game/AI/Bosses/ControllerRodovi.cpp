@@ -105,9 +105,9 @@ bool ControllerRodovi::ChooseStatue() {
     lastStatueIndex_ = index;
     RodoviStatue* statue = statues[static_cast<size_t>(index)];
     SetThreatTarget(statue->GetObjectId());
-    // The statue is the pursuit's enemy, so the periods go on running while the Rodovi walks.
+    // The walk carries no enemy, so the god period waits for the blow that hands the god's attacks
+    // over: a period that ran out on a long walk would leave them with the Rodovi after the blow.
     AIStateParams params;
-    params.targetId = statue->GetObjectId();
     params.otherId = statue->GetObjectId();
     params.value = static_cast<int32_t>(godSkillIds_[static_cast<size_t>(index)]);
     SetState("PursueStatue", params);
