@@ -4,6 +4,7 @@
 #include "Engine/Effects/Beams.h"
 #include "Engine/Effects/EffectEntity.h"
 #include "Game/AI/Bosses/ControllerSpirit.h"
+#include "Game/AI/ControllerMonster.h"
 #include "Game/Characters/BossMonsters.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/RodoviChained.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,54 @@ TEST_F(BossSkillsTest, TheLightOfRaStrikesAtEveryMarkerWithinReach) {
     EXPECT_EQ(projectiles.size(), 2u);
     aktaios->GetBio().Update(aktaios, 10);
     EXPECT_FLOAT_EQ(aktaios->GetMana(), 90.0f) << "the use pays once";
+}
+
+// The mirage's choice of place: with one candidate or none the Aktaios stays where it stands;
+// with more, one candidate is taken out of the list as its new place and the rest are left for
+// the mirages. When the mirages come it moves there, and the monsters fighting it forget it.
+TEST_F(BossSkillsTest, TheMirageMovesTheAktaiosToOneCandidateAndItsFoesForgetIt) {
+    folder_->Write("records/controllers/foe.dbr", "Class,ControllerMonster,\n");
+    auto* aktaios = PlaceAs<Monster>("Monster", "records/bosses/aktaios.dbr", 10.0f, 10.0f, "TeamMajor_Monster");
+    auto* foe = PlaceAs<Monster>("Monster", "records/creature/foe.dbr", 14.0f, 10.0f, "TeamMajor_Human",
+                                 "controller,records/controllers/foe.dbr,\n");
+    auto* far = PlaceAs<Monster>("Monster", "records/creature/farfoe.dbr", 70.0f, 10.0f, "TeamMajor_Human",
+                                 "controller,records/controllers/foe.dbr,\n");
+    ASSERT_NE(aktaios, nullptr);
+    ASSERT_NE(foe, nullptr);
+    ASSERT_NE(far, nullptr);
+    auto* mirage =
+        dynamic_cast<Skill_AktaiosMirage*>(Learn(*aktaios, "records/skills/mirage.dbr", "Skill_AktaiosMirage", ""));
+    ASSERT_NE(mirage, nullptr);
+
+    const WorldVec3 stands = aktaios->GetCoords().GetOrigin();
+    std::vector<WorldVec3> one{world_.InA(20.0f, 10.0f)};
+    EXPECT_EQ(mirage->ChooseSpawnCoords(*aktaios, one).GetOrigin(), stands);
+    EXPECT_EQ(one.size(), 1u) << "the only place is left to the mirage";
+    std::vector<WorldVec3> none;
+    EXPECT_EQ(mirage->ChooseSpawnCoords(*aktaios, none).GetOrigin(), stands);
+
+    const std::vector<WorldVec3> offered{world_.InA(20.0f, 10.0f), world_.InA(10.0f, 20.0f), world_.InA(16.0f, 16.0f)};
+    std::vector<WorldVec3> left = offered;
+    const WorldCoords chosen = mirage->ChooseSpawnCoords(*aktaios, left);
+    ASSERT_EQ(left.size(), 2u);
+    const auto taken = std::find_if(offered.begin(), offered.end(), [&](const WorldVec3& place) {
+        return std::find(left.begin(), left.end(), place) == left.end();
+    });
+    ASSERT_NE(taken, offered.end());
+    EXPECT_LT((chosen.GetOrigin() - *taken).Length(), 0.01f) << "the candidate taken out is the new place";
+
+    auto* foeBrain = foe->GetControllerMonster();
+    auto* farBrain = far->GetControllerMonster();
+    ASSERT_NE(foeBrain, nullptr);
+    ASSERT_NE(farBrain, nullptr);
+    foeBrain->GetThreatTable().Add(aktaios->GetObjectId(), 50);
+    farBrain->GetThreatTable().Add(aktaios->GetObjectId(), 50);
+    ASSERT_EQ(foeBrain->GetThreatTable().GetEntryCount(), 1u);
+    mirage->SpawnObjects(*aktaios, chosen, 0, {}, {}, 1);
+    EXPECT_LT((aktaios->GetCoords().GetOrigin() - *taken).Length(), 0.01f) << "it moved to the chosen place";
+    EXPECT_EQ(foeBrain->GetThreatTable().GetEntryCount(), 0u) << "a foe within 50 forgets it";
+    EXPECT_EQ(foeBrain->GetCurrentStateName(), "Idle");
+    EXPECT_GT(farBrain->GetThreatTable().GetThreat(aktaios->GetObjectId()), 0.0f) << "one 60 away does not";
 }
 
 } // namespace
