@@ -250,6 +250,8 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
         const std::string& keyword = line.words[0];
         if (keyword == "skinned") {
             source.skinned = true;
+        } else if (keyword == "collision") {
+            source.collision = true;
         } else if (keyword == "shader") {
             source.shader = cursor.Word("the shader");
         } else if (keyword == "material") {
@@ -414,6 +416,10 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
         if (cursor.Failed()) {
             return false;
         }
+    }
+    if (source.skinned && source.collision) {
+        error.message = "a skinned model has no collision mesh";
+        return false;
     }
     for (const MeshSourceShape& shape : source.shapes) {
         if (source.skinned && shape.bone.empty()) {
@@ -671,6 +677,30 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
     writer.WriteVec3(minimum);
     writer.WriteVec3(maximum);
     writer.EndChunk();
+
+    if (source.collision) {
+        // A plain triangle soup (the form without a node tree): the game puts one node over it.
+        writer.BeginChunk(uint32_t(MeshChunk::CollisionMesh));
+        writer.WriteInt32(1);
+        writer.WriteInt32(static_cast<int32_t>(faceCount));
+        writer.WriteInt32(static_cast<int32_t>(vertexCount));
+        int32_t base = 0;
+        for (const Batch& batch : batches) {
+            for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
+                for (size_t k = 0; k < 3; ++k) {
+                    writer.WriteInt32(base + static_cast<int32_t>(batch.indices[i + k]));
+                }
+                writer.WriteInt32(0);
+            }
+            base += static_cast<int32_t>(batch.vertices.size());
+        }
+        for (const Batch& batch : batches) {
+            for (const Vertex& v : batch.vertices) {
+                writer.WriteVec3(v.position);
+            }
+        }
+        writer.EndChunk();
+    }
 
     if (!source.portals.empty()) {
         writer.BeginChunk(uint32_t(MeshChunk::TriangleSets));

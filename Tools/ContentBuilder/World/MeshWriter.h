@@ -41,6 +41,9 @@
 //                                              written as one portal shape (a fan of triangles
 //                                              from the first point); a grid piece or entrance
 //                                              with exactly one makes a portal where it stands
+//   collision                                  the shapes also form the model's collision mesh,
+//                                              which rays, boxes and paths meet (a static model's
+//                                              only: a grid piece, a wall)
 // Positions are in mesh space; y is up. A shape's bone moves it rigidly (weight 1); attach
 // points are written as the mesh's description text.
 #pragma once
@@ -114,6 +117,8 @@ struct MeshSourceShape {
 
 struct MeshSource {
     bool skinned = false;
+    /// The shapes' faces are also written as the collision mesh.
+    bool collision = false;
     /// Empty for the default of the model's kind.
     std::string shader;
     std::vector<MeshSourceMaterial> materials;

@@ -3,6 +3,7 @@
 #include "Engine/Animation/SkeletonPose.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Physics/PhysicsMesh.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
@@ -212,6 +213,42 @@ portal points -1 0 0 1 0 0 1 2 0 0 2.5 0 -1 2 0
     engine_.UnloadMesh(plain);
 }
 
+TEST_F(MeshWriterTest, CollisionMeshFollowsEveryShapeOfTheModel) {
+    constexpr const char* kWall = R"(collision
+material stone colour 0.5 0.5 0.5
+material moss colour 0.2 0.4 0.2
+box stone centre 0 1 0 size 4 2 0.5
+box moss centre 3 0.25 0 size 1 0.5 1
+)";
+    GraphicsMesh* mesh = Load("meshes/wall.msh", Write(kWall));
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    PhysicsMesh* collision = mesh->GetPhysicsMesh();
+    ASSERT_NE(collision, nullptr);
+    EXPECT_EQ(collision->GetTriangles().size(), 24u);
+    EXPECT_NEAR(collision->GetBounds().center.x, 0.75f, 1e-5f);
+    EXPECT_NEAR(collision->GetBounds().half.x, 2.75f, 1e-5f);
+    // Rays meet the faces of both materials where they stand, and pass through the gap over the moss.
+    struct Case {
+        Ray ray;
+        float distance;
+    };
+    for (const Case& c : {Case{{{0, 1, -5}, {0, 0, 1}}, 4.75f}, Case{{{3, 0.25f, -5}, {0, 0, 1}}, 4.5f},
+                          Case{{{3, 1, -5}, {0, 0, 1}}, kNoHit}, Case{{{0, 9, 0}, {0, -1, 0}}, 7.0f}}) {
+        PhysicsRayHit hit;
+        collision->RayCast(c.ray, hit, PhysicsMesh::kNoExclusion);
+        if (c.distance == kNoHit) {
+            EXPECT_EQ(hit.distance, kNoHit) << c.ray.origin.x << " " << c.ray.origin.y;
+        } else {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.ray.origin.x << " " << c.ray.origin.y;
+        }
+    }
+    engine_.UnloadMesh(mesh);
+
+    GraphicsMesh* plain = Load("meshes/fir.msh", Write(kTree));
+    EXPECT_EQ(plain->GetPhysicsMesh(), nullptr);
+    engine_.UnloadMesh(plain);
+}
+
 TEST(MeshSourceTest, FacesWindOutwards) {
     for (const char* shape :
          {"box m centre 0 0 0 size 1 2 3", "cylinder m base 0 -1 0 radius 1 height 2 sides 7",
@@ -302,6 +339,8 @@ TEST(MeshSourceTest, FaultsNameTheirLine) {
         {"portal 0 0 0 1 0 0 1 1 0", "line 1: a portal takes points"},
         {"portal points 0 0 0 1 0", "line 1: a corner is missing"},
         {"material a colour 1 1 1\nattach Hand bone Arm", "bone 'Arm' of attach point 'Hand' is not declared"},
+        {"skinned\ncollision\nmaterial a colour 1 1 1\nbone A - 0 0 0\nbox a bone A",
+         "a skinned model has no collision mesh"},
     };
     for (const Case& c : cases) {
         MeshSource source;
