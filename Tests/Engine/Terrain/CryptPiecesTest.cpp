@@ -105,11 +105,11 @@ TEST_F(CryptPiecesTest, ARoomsWallsStopRaysWhereTheDescriptionPutsThem) {
         float distance;
     };
     const Vec3 middle{6, 1, 3};
-    for (const Case& c : {Case{middle, {-1, 0, 0}, 5.7f}, Case{middle, {0, 0, 1}, 4.7f},
-                          Case{middle, {0, 0, -1}, kNoHit}, Case{{2, 1, 3}, {0, 0, -1}, 2.7f},
-                          Case{{10, 1, 3}, {1, 0, 0}, 1.7f}, Case{{10, 1, 5}, {0, 0, 1}, 2.7f},
-                          Case{{10, 2, 3}, {1, 0, 0}, kNoHit}, Case{{10, 2, 5}, {0, 0, 1}, kNoHit},
-                          Case{{6, 5, 3}, {0, -1, 0}, 5.0f}}) {
+    for (const Case& c :
+         {Case{middle, {-1, 0, 0}, 5.7f}, Case{middle, {0, 0, 1}, 4.7f}, Case{middle, {0, 0, -1}, kNoHit},
+          Case{{2, 1, 3}, {0, 0, -1}, 2.7f}, Case{{10, 1, 3}, {1, 0, 0}, 1.7f}, Case{{10, 1, 5}, {0, 0, 1}, 2.7f},
+          Case{{10, 2, 3}, {1, 0, 0}, kNoHit}, Case{{10, 2, 5}, {0, 0, 1}, kNoHit},
+          Case{{6, 5, 3}, {0, -1, 0}, 5.0f}}) {
         RayHit hit;
         grid->CastRay(Ray{c.origin, c.direction}, hit, 0);
         SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.origin.y << " " << c.origin.z << " towards "

@@ -339,9 +339,12 @@ TEST_F(GridLevelTest, EntrancesNameThePortalsAndAreWrittenBack) {
     EXPECT_EQ(again->GetSizeZ(), 1);
     EXPECT_EQ(again->GetFeatureCell(0, 0, 0), (GridRegion::FeatureCell{1, 1}));
     EXPECT_EQ(again->GetFeatureCell(1, 0, 0), (GridRegion::FeatureCell{2, 0}));
-    // Only the doorway's record is written.
-    ASSERT_EQ(again->GetEntranceRecords().size(), 1u);
-    EXPECT_EQ(again->GetEntranceRecords()[0].x, 1);
+    // The doorway's record is written from its portal; the record on the slab, which has no
+    // portal to apply it to, is kept as it was read; the one outside the grid is dropped.
+    ASSERT_EQ(again->GetEntranceRecords().size(), 2u);
+    EXPECT_EQ(again->GetEntranceRecords()[0].x, 0);
+    EXPECT_EQ(again->GetEntranceRecords()[0].portalId, UniqueId(6, 6, 6, 6));
+    EXPECT_EQ(again->GetEntranceRecords()[1].x, 1);
     ASSERT_EQ(otherRegion_.GetNumPortals(), 1);
     EXPECT_EQ(otherRegion_.GetPortal(0)->GetId(), UniqueId(11, 12, 13, 14));
     EXPECT_EQ(otherRegion_.GetPortal(0)->GetTargetRegionId(), Guid(31, 32, 33, 34));
@@ -473,7 +476,16 @@ TEST_F(GridLevelTest, AGridEntranceKeepsAPortalWhilePlaced) {
     EXPECT_EQ(portal->GetTargetRegionId(), Guid(9, 10, 11, 12));
     EXPECT_EQ(region_.FindPortal(UniqueId(1, 2, 3, 4)), portal);
 
+    // Out of its level, with no portal, it writes back the link it was read with.
     level.RemoveEntity(door);
+    BinaryWriter kept(64);
+    door->WriteLevelData(kept);
+    ASSERT_EQ(kept.GetSize(), 48u);
+    MemoryReader keptWords(kept.GetData(), kept.GetSize());
+    for (uint32_t w = 1; w <= 12; ++w) {
+        EXPECT_EQ(keptWords.ReadUInt32(), w);
+    }
+
     level.RemoveEntity(slab);
     objects.DestroyObject(door);
     objects.DestroyObject(slab);
@@ -512,6 +524,19 @@ TEST_F(GridLevelTest, TheBuildersGridDescriptionLaysOutWallsAndFeatures) {
     EXPECT_EQ(MeshName(grid->GetCell(2, 0, 1)), "meshes/door.msh");
     EXPECT_EQ(region_.GetNumPortals(), 1);
 
+    // A named gate takes the link the map gives it; the doorway's portal carries it once loaded.
+    const PortalLink link{UniqueId(1, 2, 3, 4), UniqueId(5, 6, 7, 8), Guid(9, 10, 11, 12)};
+    std::vector<uint8_t> linked;
+    ASSERT_TRUE(WriteGridLevel(text + "gate 2 1 Stair\n", {{"Stair", link}, {"Elsewhere", {}}}, nullptr, linked, error))
+        << error.ToString();
+    Bytes linkedFile;
+    linkedFile.data = linked;
+    ReadLevel(otherRegion_, linkedFile);
+    ASSERT_EQ(otherRegion_.GetNumPortals(), 1);
+    EXPECT_EQ(otherRegion_.GetPortal(0)->GetId(), link.portal);
+    EXPECT_EQ(otherRegion_.GetPortal(0)->GetTargetPortalId(), link.targetPortal);
+    EXPECT_EQ(otherRegion_.GetPortal(0)->GetTargetRegionId(), link.targetRegion);
+
     struct Bad {
         const char* text;
         int line;
@@ -522,7 +547,11 @@ TEST_F(GridLevelTest, TheBuildersGridDescriptionLaysOutWallsAndFeatures) {
           Bad{"grid records\\crypt.dbr 2 1 2\nfeature 2 0 1\n", 2},
           Bad{"grid records\\crypt.dbr 2 1 2\nfeature 1 0 1 floor 1\n", 2},
           Bad{"grid records\\crypt.dbr 2 1 2\n\ngrid records\\crypt.dbr 2 1 2\n", 3},
-          Bad{"grid records\\crypt.dbr 0 1 2\n", 1}, Bad{"grid records\\crypt.dbr 2 1 2\nstairs 0 0\n", 2}}) {
+          Bad{"grid records\\crypt.dbr 0 1 2\n", 1}, Bad{"grid records\\crypt.dbr 2 1 2\nstairs 0 0\n", 2},
+          Bad{"grid records\\other.dbr 2 1 2\n", 1}, Bad{"grid records\\crypt.dbr 2 1 2\ngate 2 0 Out\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\ngate 0 0 Out\ngate 1 0 Out\n", 3},
+          Bad{"grid records\\crypt.dbr 2 1 2\nentity records\\door.dbr 4.5 1\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\nentity records\\other.dbr 1 1\n", 2}}) {
         SourceError fault;
         std::vector<uint8_t> refused;
         EXPECT_FALSE(WriteGridLevel(bad.text, refused, fault)) << bad.text;

@@ -1,7 +1,9 @@
 // Maps: each folder below Content/Maps holds a layout (*.layout, described in World/MapWriter.h)
-// and the level descriptions of its regions (*.level, described in World/LevelWriter.h). The kind
-// writes every region's level through the engine's own level, bakes one navigation mesh over the
-// ground of all regions, so that paths cross region borders, and packs the map file at the path
+// and the level descriptions of its regions: outdoor ground (*.level, World/LevelWriter.h) or a
+// grid-built level (*.grid, World/GridWriter.h). The kind writes every region's level through the
+// engine's own level, bakes one navigation mesh over the ground and the grid pieces of all
+// regions, so that paths cross region borders, links each gate (a grid entrance or a doorway cell)
+// with the gate of the same name in another region, and packs the map file at the path
 // the layout gives: "Levels/World/World01.map" becomes entry "world/world01.map" of
 // Resource/levels.arc, where the game's file system finds it.
 //
@@ -18,6 +20,7 @@ public:
     static constexpr std::string_view kSourceFolder = "Maps";
     static constexpr std::string_view kLayoutExtension = ".layout";
     static constexpr std::string_view kLevelExtension = ".level";
+    static constexpr std::string_view kGridExtension = ".grid";
     /// The archive mount the maps are packed below.
     static constexpr std::string_view kMount = "Resource";
 

@@ -99,6 +99,31 @@ uint32_t Fnv1a(std::string_view text) {
 
 } // namespace
 
+bool ParseEntityStatement(SourceCursor& cursor, int line, LevelSourceEntity& entity) {
+    entity.line = line;
+    entity.record = cursor.Word("the entity's record");
+    entity.x = cursor.Number("the entity's x");
+    entity.z = cursor.Number("the entity's z");
+    while (!cursor.AtEnd() && !cursor.Failed()) {
+        const std::string key = cursor.Word("a key");
+        if (key == "turn") {
+            entity.turn = cursor.Number("the turn in degrees");
+        } else if (key == "lift") {
+            entity.lift = cursor.Number("the lift");
+        } else if (key == "group") {
+            entity.group = cursor.Word("the group's name");
+        } else if (key == "gate") {
+            entity.gate = cursor.Word("the gate's name");
+        } else {
+            cursor.Fail("an entity takes only 'turn', 'lift', 'group' and 'gate'");
+        }
+    }
+    if (!entity.group.empty()) {
+        entity.uniqueId = PlacementId(entity);
+    }
+    return !cursor.Failed();
+}
+
 UniqueId PlacementId(const LevelSourceEntity& entity) {
     const std::string text =
         entity.group + " " + std::to_string(entity.x) + " " + std::to_string(entity.z) + " " + entity.record;
@@ -213,26 +238,9 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             source.sectors.push_back(std::move(sector));
         } else if (keyword == "entity") {
             LevelSourceEntity entity;
-            entity.line = line.line;
-            entity.record = cursor.Word("the entity's record");
-            entity.x = cursor.Number("the entity's x");
-            entity.z = cursor.Number("the entity's z");
-            while (!cursor.AtEnd() && !cursor.Failed()) {
-                const std::string key = cursor.Word("a key");
-                if (key == "turn") {
-                    entity.turn = cursor.Number("the turn in degrees");
-                } else if (key == "lift") {
-                    entity.lift = cursor.Number("the lift");
-                } else if (key == "group") {
-                    entity.group = cursor.Word("the group's name");
-                } else {
-                    cursor.Fail("an entity takes only 'turn', 'lift' and 'group'");
-                }
+            if (ParseEntityStatement(cursor, line.line, entity)) {
+                source.entities.push_back(std::move(entity));
             }
-            if (!entity.group.empty()) {
-                entity.uniqueId = PlacementId(entity);
-            }
-            source.entities.push_back(std::move(entity));
         } else if (!ParseWaterStatement(keyword, line, cursor, source.water)) {
             cursor.Fail("unknown keyword '" + keyword + "'");
         }
@@ -385,25 +393,7 @@ void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placem
     editable.WriteBytes("LVL", 3);
     editable.WriteUInt8(static_cast<uint8_t>(Level::kWriteVersion));
     if (!placements.empty()) {
-        StringTable names;
-        for (const LevelSourceEntity& entity : source.entities) {
-            names.Add(entity.record);
-        }
-        editable.BeginChunk(Level::kChunkEntities);
-        names.Write(editable);
-        editable.WriteInt32(static_cast<int32_t>(source.entities.size()));
-        for (size_t i = 0; i < source.entities.size(); ++i) {
-            editable.WriteUInt32(static_cast<uint32_t>(names.IndexOf(source.entities[i].record)));
-            editable.WriteCoords(placements[i]);
-            const UniqueId& id = source.entities[i].uniqueId;
-            editable.WriteUInt32(id.IsNull() ? 0 : 1);
-            if (!id.IsNull()) {
-                for (int w = 0; w < 4; ++w) {
-                    editable.WriteUInt32(id.GetWord(w));
-                }
-            }
-        }
-        editable.EndChunk();
+        WriteEntityChunks(source.entities, placements, editable);
     }
     editable.BeginChunk(Level::kChunkTerrain);
     editable.WriteInt32(0);
@@ -451,10 +441,50 @@ void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placem
     }
 }
 
-/// False with the line of the first entity whose record makes no entity.
-bool CheckEntityRecords(const LevelSource& source, std::string& error) {
+} // namespace
+
+void WriteEntityChunks(const std::vector<LevelSourceEntity>& entities, const std::vector<Coords>& placements,
+                       BinaryWriter& writer) {
+    StringTable names;
+    for (const LevelSourceEntity& entity : entities) {
+        names.Add(entity.record);
+    }
+    writer.BeginChunk(Level::kChunkEntities);
+    names.Write(writer);
+    writer.WriteInt32(static_cast<int32_t>(entities.size()));
+    for (size_t i = 0; i < entities.size(); ++i) {
+        writer.WriteUInt32(static_cast<uint32_t>(names.IndexOf(entities[i].record)));
+        writer.WriteCoords(placements[i]);
+        const UniqueId& id = entities[i].uniqueId;
+        writer.WriteUInt32(id.IsNull() ? 0 : 1);
+        if (!id.IsNull()) {
+            for (int w = 0; w < 4; ++w) {
+                writer.WriteUInt32(id.GetWord(w));
+            }
+        }
+    }
+    writer.EndChunk();
+    if (std::none_of(entities.begin(), entities.end(), [](const LevelSourceEntity& e) { return e.link.has_value(); })) {
+        return;
+    }
+    // A grid entrance's level data: its portal's id, the other side's portal and region.
+    writer.BeginChunk(Level::kChunkLevelData);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (!entities[i].link) {
+            continue;
+        }
+        writer.WriteInt32(static_cast<int32_t>(i));
+        writer.WriteInt32(48);
+        writer.WriteUniqueId(entities[i].link->portal);
+        writer.WriteUniqueId(entities[i].link->targetPortal);
+        entities[i].link->targetRegion.Write(writer);
+    }
+    writer.EndChunk();
+}
+
+bool CheckEntityRecords(const std::vector<LevelSourceEntity>& entities, std::string& error) {
     std::set<std::string> checked;
-    for (const LevelSourceEntity& entity : source.entities) {
+    for (const LevelSourceEntity& entity : entities) {
         if (!checked.insert(entity.record).second) {
             continue;
         }
@@ -469,15 +499,13 @@ bool CheckEntityRecords(const LevelSource& source, std::string& error) {
     return true;
 }
 
-} // namespace
-
 bool WriteLevel(const LevelSource& source, const NavigationBakeInput& navigation, BinaryWriter& writer,
                 std::string& error) {
     if (!IsGridSize(source.size) || source.layers.empty()) {
         error = "the level has no ground";
         return false;
     }
-    if (!CheckEntityRecords(source, error)) {
+    if (!CheckEntityRecords(source.entities, error)) {
         return false;
     }
     BinaryWriter editable(1 << 16);

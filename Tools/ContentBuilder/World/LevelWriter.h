@@ -24,6 +24,10 @@
 //                                      of the map's entity group of that name; all optional. A
 //                                      member has a unique id drawn from its record, its place and
 //                                      its group, so it keeps the id while it stays where it is
+//   entity records/world/cryptgate.dbr 20 8 gate CryptGate
+//                                      a grid entrance whose doorway is the gate of that name:
+//                                      the map links it with the gate of the same name in another
+//                                      of its regions
 //   water, river, lake                 the level's water (see WaterSource.h)
 //   sector fog Mist                    paints the cells with a fog or a title (`sector title
 //   sector title Camp 16 8 30 32       Camp`) the map's layout defines: all of them, or the
@@ -43,6 +47,7 @@
 #include "Utility/Math/Matrix.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +55,7 @@
 namespace GAME {
 
 class BinaryWriter;
+class SourceCursor;
 struct SourceError;
 
 struct LevelSourceHill {
@@ -85,6 +91,14 @@ struct LevelSourceBlock {
     int32_t depth = 1;
 };
 
+/// What ties a doorway's portal to the one on its other side: its own id, the other's id and
+/// the other's region.
+struct PortalLink {
+    UniqueId portal;
+    UniqueId targetPortal;
+    Guid targetRegion;
+};
+
 struct LevelSourceEntity {
     std::string record;
     float x = 0.0f;
@@ -97,6 +111,9 @@ struct LevelSourceEntity {
     std::string group;
     /// Its unique id: null unless it belongs to a group.
     UniqueId uniqueId;
+    /// The gate its doorway is, and the link the map gives it; empty for none.
+    std::string gate;
+    std::optional<PortalLink> link;
     /// The description's line, for refusals.
     int line = 0;
 };
@@ -141,6 +158,18 @@ bool CheckWater(const LevelSource& source, SourceError& error);
 
 /// Adds the walkable ground triangles of the level, as region `regionIndex`, to a bake input.
 void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, NavigationBakeInput& input);
+
+/// Reads the rest of an `entity` statement after its keyword; false (the cursor failed) on a
+/// malformed value or an unknown key.
+bool ParseEntityStatement(SourceCursor& cursor, int line, LevelSourceEntity& entity);
+
+/// False with the line of the first entity whose record makes no entity.
+bool CheckEntityRecords(const std::vector<LevelSourceEntity>& entities, std::string& error);
+
+/// The level's entity chunk, the entities at the given frames, and, when any is linked, the
+/// level data of the linked ones: the portal ids a grid entrance reads.
+void WriteEntityChunks(const std::vector<LevelSourceEntity>& entities, const std::vector<Coords>& placements,
+                       BinaryWriter& writer);
 
 /// The unique id of a group member: drawn from its group, its place and its record.
 UniqueId PlacementId(const LevelSourceEntity& entity);

@@ -449,6 +449,19 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
     return true;
 }
 
+std::vector<std::array<Vec3, 3>> MeshFaces(const MeshSource& source) {
+    std::vector<std::array<Vec3, 3>> faces;
+    for (const MeshSourceShape& shape : source.shapes) {
+        Batch batch;
+        AddShape(batch, shape, Vertex{});
+        for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
+            faces.push_back({batch.vertices[batch.indices[i]].position, batch.vertices[batch.indices[i + 1]].position,
+                             batch.vertices[batch.indices[i + 2]].position});
+        }
+    }
+    return faces;
+}
+
 bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& error) {
     if (source.shapes.empty()) {
         error = "the model has no shapes";

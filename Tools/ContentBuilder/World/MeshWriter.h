@@ -50,6 +50,7 @@
 
 #include "Utility/Math/Vector.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -135,6 +136,10 @@ struct MeshSource {
 /// on a skinned model, an attach point without a name or named twice, a hit-box name longer than
 /// 31 characters).
 bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error);
+
+/// The faces of every shape in mesh space, in the order written, each wound counter-clockwise
+/// seen from outside: what the collision mesh holds, and what a level's paths are baked from.
+std::vector<std::array<Vec3, 3>> MeshFaces(const MeshSource& source);
 
 /// Writes the mesh file; false with a reason when the model has no shapes, more vertices than
 /// 16-bit indices reach, a bone whose parent is missing or a bone cycle.

@@ -153,29 +153,14 @@ void GridRegion::BuildCell(int32_t x, int32_t y, int32_t z) {
     if (gridSystem_ == nullptr || cells_.At(x, y, z) == nullptr) {
         return;
     }
-    const FeatureCell feature = features_.At(x, y, z);
+    const PieceChoice choice = ChoosePiece(x, y, z);
+    const int rotation = choice.rotation;
     GraphicsMesh* piece = nullptr;
-    int rotation = 0;
-    if (feature.piece >= 1) {
-        piece = gridSystem_->GetFeature(feature.piece - 1);
-        rotation = feature.rotation;
-    } else {
-        const int32_t i0 = 2 * x;
-        const int32_t k0 = 2 * z;
-        const int8_t c[4] = {lattice_.At(i0, y, k0), lattice_.At(i0 + 2, y, k0), lattice_.At(i0 + 2, y, k0 + 2),
-                             lattice_.At(i0, y, k0 + 2)};
-        const int8_t e[4] = {lattice_.At(i0 + 1, y, k0), lattice_.At(i0 + 2, y, k0 + 1), lattice_.At(i0 + 1, y, k0 + 2),
-                             lattice_.At(i0, y, k0 + 1)};
-        const int8_t centre = lattice_.At(i0 + 1, y, k0 + 1);
-        char corners[4];
-        char edges[4];
-        for (int i = 0; i < 4; ++i) {
-            corners[i] = char('0' + c[i]);
-            const int8_t a = c[i];
-            const int8_t b = c[(i + 1) % 4];
-            edges[i] = (a != b || (a == 0 && b == 0)) ? 'x' : char('0' + e[i]);
-        }
-        piece = gridSystem_->FindWallPiece({corners, 4}, {edges, 4}, centre != 0, rotation);
+    if (choice.kind == PieceChoice::Kind::Feature) {
+        piece = gridSystem_->GetFeature(choice.index);
+    } else if (choice.kind == PieceChoice::Kind::Wall) {
+        const GridSystem::WallPiece& wall = gridSystem_->GetWallPieces()[size_t(choice.index)];
+        piece = choice.base ? wall.baseMesh : wall.middleMesh;
     }
     ClearCell(x, y, z);
     Cell& cell = *cells_.At(x, y, z);
@@ -205,6 +190,43 @@ void GridRegion::BuildCell(int32_t x, int32_t y, int32_t z) {
         SpaceNode<Cell>::Insert(GetCellSpace()->GetRoot(), &cell);
     }
     boundsValid_ = false;
+}
+
+GridRegion::PieceChoice GridRegion::ChoosePiece(int32_t x, int32_t y, int32_t z) const {
+    PieceChoice choice;
+    if (gridSystem_ == nullptr) {
+        return choice;
+    }
+    const FeatureCell feature = features_.At(x, y, z);
+    if (feature.piece >= 1) {
+        choice.kind = PieceChoice::Kind::Feature;
+        choice.index = feature.piece - 1;
+        choice.rotation = feature.rotation;
+        return choice;
+    }
+    const int32_t i0 = 2 * x;
+    const int32_t k0 = 2 * z;
+    const int8_t c[4] = {lattice_.At(i0, y, k0), lattice_.At(i0 + 2, y, k0), lattice_.At(i0 + 2, y, k0 + 2),
+                         lattice_.At(i0, y, k0 + 2)};
+    const int8_t e[4] = {lattice_.At(i0 + 1, y, k0), lattice_.At(i0 + 2, y, k0 + 1), lattice_.At(i0 + 1, y, k0 + 2),
+                         lattice_.At(i0, y, k0 + 1)};
+    char corners[4];
+    char edges[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = char('0' + c[i]);
+        const int8_t a = c[i];
+        const int8_t b = c[(i + 1) % 4];
+        edges[i] = (a != b || (a == 0 && b == 0)) ? 'x' : char('0' + e[i]);
+    }
+    int rotation = 0;
+    const int index = gridSystem_->FindWallPieceIndex({corners, 4}, {edges, 4}, rotation);
+    if (index >= 0) {
+        choice.kind = PieceChoice::Kind::Wall;
+        choice.index = index;
+        choice.base = lattice_.At(i0 + 1, y, k0 + 1) != 0;
+        choice.rotation = rotation;
+    }
+    return choice;
 }
 
 void GridRegion::ClearCell(int32_t x, int32_t y, int32_t z) {
@@ -375,6 +397,16 @@ void GridRegion::Write(BinaryWriter& writer) const {
                 if (cell != nullptr && cell->portal_ != nullptr) {
                     records.push_back({cell->portal_->GetId(), cell->portal_->GetTargetPortalId(),
                                        cell->portal_->GetTargetRegionId(), x, y, z});
+                    continue;
+                }
+                // A cell without a portal (its doorway piece did not load, as in a tool without
+                // meshes) keeps the link it was read with, so writing the level again does not
+                // cut it.
+                const auto kept = std::find_if(entrances_.begin(), entrances_.end(), [&](const EntranceRecord& r) {
+                    return r.x == x && r.y == y && r.z == z;
+                });
+                if (cell != nullptr && kept != entrances_.end()) {
+                    records.push_back(*kept);
                 }
             }
         }

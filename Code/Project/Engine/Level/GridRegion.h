@@ -115,11 +115,14 @@ public:
     /// Reads the payload that follows the terrain kind; false for an unknown format. A reader that
     /// fails part-way keeps what was read before it, and the cells are built in any case.
     bool Read(MemoryReader& reader);
-    /// Writes the chunked form, with an entrance list when any cell has a portal.
+    /// Writes the chunked form, with an entrance list when any cell has a portal or keeps a link
+    /// it was read with.
     void Write(BinaryWriter& writer) const;
     /// Gives the portal cells the ids stored with the grid; run once after loading.
     void ApplyEntrances();
     const std::vector<EntranceRecord>& GetEntranceRecords() const { return entrances_; }
+    /// The records a tool lays out, applied and written as those read are.
+    void SetEntranceRecords(std::vector<EntranceRecord> records) { entrances_ = std::move(records); }
 
     // Editing the grid (followed by BuildCell of the cells that changed)
     void SetLatticeValue(int32_t i, int32_t y, int32_t k, int8_t value) { lattice_.At(i, y, k) = value; }
@@ -135,6 +138,19 @@ public:
     /// Made on first use from the bounds.
     Space<Cell>* GetCellSpace();
     Cell* GetCell(int32_t x, int32_t y, int32_t z) const { return cells_.At(x, y, z).get(); }
+
+    /// Which piece a cell shows: a feature by its index in the piece set, or a wall piece by its
+    /// entry in the wall-piece table with the variant the lattice's centre asks for, and the
+    /// quarter turns that make it fit. Answers from the lattice and feature cells alone, without
+    /// meshes, so the content builder can lay out what the game will build.
+    struct PieceChoice {
+        enum class Kind { None, Feature, Wall };
+        Kind kind = Kind::None;
+        int index = 0;
+        bool base = false;
+        int rotation = 0;
+    };
+    PieceChoice ChoosePiece(int32_t x, int32_t y, int32_t z) const;
 
     // Queries, in owner-region coordinates
     int32_t GetSizeX() const { return sizeX_; }

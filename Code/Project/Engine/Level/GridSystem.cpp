@@ -90,9 +90,18 @@ GraphicsMesh* GridSystem::GetFeature(int index) const {
 
 GraphicsMesh* GridSystem::FindWallPiece(std::string_view corners, std::string_view edges, bool base,
                                         int& rotation) const {
+    const int index = FindWallPieceIndex(corners, edges, rotation);
+    if (index < 0) {
+        return nullptr;
+    }
+    const WallPiece& piece = wallPieces_[size_t(index)];
+    return base ? piece.baseMesh : piece.middleMesh;
+}
+
+int GridSystem::FindWallPieceIndex(std::string_view corners, std::string_view edges, int& rotation) const {
     rotation = 0;
     if (wallPieces_.empty() || corners.size() < 4 || edges.size() < 4) {
-        return nullptr;
+        return -1;
     }
     const auto set = [](std::string_view code, int i) { return code[size_t(i % 4)] == '1' ? 1 : 0; };
     for (int i = 0; i < 4; ++i) {
@@ -101,14 +110,14 @@ GraphicsMesh* GridSystem::FindWallPiece(std::string_view corners, std::string_vi
             pattern |= uint8_t(set(corners, i + k) << (7 - k));
             pattern |= uint8_t(set(edges, i + k) << (3 - k));
         }
-        for (const WallPiece& piece : wallPieces_) {
-            if (piece.pattern == pattern) {
+        for (size_t entry = 0; entry < wallPieces_.size(); ++entry) {
+            if (wallPieces_[entry].pattern == pattern) {
                 rotation = (4 - i) % 4;
-                return base ? piece.baseMesh : piece.middleMesh;
+                return static_cast<int>(entry);
             }
         }
     }
-    return nullptr;
+    return -1;
 }
 
 } // namespace GAME

@@ -53,6 +53,9 @@ public:
     /// meaning set) under one of the four quarter turns, its base variant when base is true;
     /// rotation receives the quarter turns that make it fit. Null (rotation 0) when none matches.
     GraphicsMesh* FindWallPiece(std::string_view corners, std::string_view edges, bool base, int& rotation) const;
+    /// The entry of the wall-piece table that FindWallPiece takes, or -1 (rotation 0) when none
+    /// matches; answers without meshes, as the content builder needs.
+    int FindWallPieceIndex(std::string_view corners, std::string_view edges, int& rotation) const;
 
 private:
     void ReleaseMeshes();

@@ -57,9 +57,11 @@ void GridEntrance::WriteLevelData(BinaryWriter& writer) const {
         writer.WriteUniqueId(portal_->GetTargetPortalId());
         portal_->GetTargetRegionId().Write(writer);
     } else {
-        writer.WriteUniqueId(UniqueId());
-        writer.WriteUniqueId(UniqueId());
-        Guid().Write(writer);
+        // Without a portal (its mesh did not load) the link read with the entrance is written
+        // back, so saving the level again does not cut it; a new entrance writes zeros.
+        writer.WriteUniqueId(portalId_);
+        writer.WriteUniqueId(targetPortalId_);
+        targetRegionId_.Write(writer);
     }
 }
 

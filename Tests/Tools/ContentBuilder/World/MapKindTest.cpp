@@ -3,6 +3,7 @@
 #include "Tests/Support/TempDir.h"
 #include "Tools/ContentBuilder/Builder/ContentBuilder.h"
 #include "Tools/ContentBuilder/Builder/RecordKind.h"
+#include "Tools/ContentBuilder/Builder/WorldConverters.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ std::map<std::string, std::string> Build(const std::map<std::string, std::string
         Testing::WriteFile(content.path() / path, text);
     }
     ContentBuilder builder;
+    builder.AddConverter(MakeMeshConverter());
     builder.AddKind(std::make_unique<RecordKind>());
     builder.AddKind(std::make_unique<MapKind>());
     return builder.BuildOutputs(content.path(), problems);
@@ -122,6 +124,80 @@ TEST(MapKindTest, RefusesWhatMakesNoMap) {
         Build(c.files, problems);
         ASSERT_EQ(problems.size(), 1u) << c.what;
         EXPECT_EQ(problems[0].ToString(), c.problem) << c.what;
+    }
+}
+
+// A vault of two cells by two below a field, entered through a gate on the field and left again
+// through the doorway of the vault's gate cell.
+constexpr const char* kVaultRecords = R"([Grass]
+Class = "TerrainType"
+[Crypt]
+Class = "GridSystem"
+cellSpacingX = 4.0
+cellSpacingY = 4.0
+cellSpacingZ = 4.0
+wallPieceMidB = "Test/Floor.msh"
+wallPieceMidI = "Test/Floor.msh"
+feature = ["Test/Door.msh"]
+[Gate]
+Class = "GridEntrance"
+mesh = "Test/Door.msh"
+[Stone]
+Class = "Actor"
+)";
+constexpr const char* kFloorMesh = "collision\nmaterial m colour 1 1 1\nbox m centre 0 -0.1 0 size 4 0.2 4\n";
+constexpr const char* kDoorMesh = "collision\nmaterial m colour 1 1 1\nbox m centre 0 -0.1 0 size 4 0.2 4\n"
+                                  "portal points 1 0 1.5 -1 0 1.5 -1 2 1.5 1 2 1.5\n";
+constexpr const char* kVaultLayout = "file Levels/Test/Test.map\nregion Field 0 0\nregion Vault 0 40\n";
+constexpr const char* kField = "ground 17 1\nlayer records\\ground\\grass.dbr\n"
+                               "entity records\\ground\\gate.dbr 8 8 gate VaultGate\n";
+constexpr const char* kVault = "grid records/ground/crypt.dbr 2 1 2\n"
+                               "room 0 0 2 2\n"
+                               "feature 0 1 1\n"
+                               "gate 0 1 VaultGate\n"
+                               "entity records\\ground\\stone.dbr 5 5\n";
+
+std::map<std::string, std::string> VaultFiles(std::string field, std::string vault,
+                                              std::string records = kVaultRecords) {
+    return {{"Records/Ground.toml", std::move(records)}, {"Resource/Test/Floor.mesh", kFloorMesh},
+            {"Resource/Test/Door.mesh", kDoorMesh},      {"Maps/Test/Test.layout", kVaultLayout},
+            {"Maps/Test/Field.level", std::move(field)}, {"Maps/Test/Vault.grid", std::move(vault)}};
+}
+
+TEST(MapKindTest, AGridRegionJoinsTheMapThroughItsGate) {
+    std::vector<BuildProblem> problems;
+    const auto outputs = Build(VaultFiles(kField, kVault), problems);
+    for (const BuildProblem& problem : problems) {
+        ADD_FAILURE() << problem.ToString();
+    }
+    ASSERT_TRUE(outputs.contains("Resource/levels.arc"));
+    std::vector<BuildProblem> again;
+    EXPECT_EQ(Build(VaultFiles(kField, kVault), again).at("Resource/levels.arc"), outputs.at("Resource/levels.arc"));
+
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        const char* problem;
+    };
+    const std::string noGate = "ground 17 1\nlayer records\\ground\\grass.dbr\n";
+    const std::string twoGates = std::string(kField) + "entity records\\ground\\gate.dbr 4 4 gate VaultGate\n";
+    const std::string noPieceSet = std::string(kVault).replace(0, 29, "grid records/ground/grass.dbr");
+    const std::string outside = std::string(kVault) + "entity records\\ground\\stone.dbr 9 5\n";
+    const Case cases[] = {
+        {"a gate that leads nowhere", VaultFiles(noGate, kVault),
+         "Maps/Test/Vault.grid:4: the gate VaultGate leads nowhere: no other region names it"},
+        {"a gate named twice on one side", VaultFiles(twoGates, kVault),
+         "Maps/Test/Field.level:4: the gate VaultGate is named more than once on a side"},
+        {"a grid whose record is no piece set", VaultFiles(kField, noPieceSet),
+         "Maps/Test/Vault.grid:1: the piece set records/ground/grass.dbr makes no grid system"},
+        {"an entity outside the grid", VaultFiles(kField, outside),
+         "Maps/Test/Vault.grid:6: the entity stands outside the grid"},
+    };
+    for (const Case& c : cases) {
+        std::vector<BuildProblem> refused;
+        Build(c.files, refused);
+        ASSERT_EQ(refused.size(), 1u) << c.what << (refused.empty() ? "" : refused[0].ToString());
+        EXPECT_EQ(refused[0].ToString(), c.problem) << c.what;
     }
 }
 
