@@ -10,6 +10,7 @@
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
+#include "Engine/Physics/PhysicsRagDoll.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Resources/Resource.h"
 #include "Engine/Resources/ResourceLoader.h"
@@ -458,7 +459,7 @@ void Actor::CreatePhysicsObject() {
         return;
     }
     if (GetPhysicsType() == PhysicsType::RagDoll) {
-        // TODO(ragdoll): a rag doll of this actor's mesh bodies with an activity limit of 1000.
+        SetPhysicsObject(std::make_unique<PhysicsRagDoll>(*this, PhysicsRagDoll::kActorMaxSteps));
         return;
     }
     Entity::CreatePhysicsObject();

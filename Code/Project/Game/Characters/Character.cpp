@@ -18,6 +18,7 @@
 #include "Game/Characters/AttackerRing.h"
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/CharacterActionHandler.h"
+#include "Game/Characters/CharacterRagDoll.h"
 #include "Game/Characters/PFxManager.h"
 #include "Game/Characters/PathFollower.h"
 #include "Game/Characters/Player.h"
@@ -455,8 +456,11 @@ void Character::CreatePhysicsObject() {
     if (HasPhysicsObject()) {
         return;
     }
-    // TODO(ragdoll): physics type 3 creates a CharacterRagDoll with a step limit of 100 for the
-    // player and 1000 for others; every other type gets the actor's rigid body.
+    if (GetPhysicsType() == PhysicsType::RagDoll) {
+        SetPhysicsObject(std::make_unique<CharacterRagDoll>(*this, IsA<Player>() ? CharacterRagDoll::kPlayerMaxSteps
+                                                                                 : CharacterRagDoll::kMaxSteps));
+        return;
+    }
     Actor::CreatePhysicsObject();
 }
 

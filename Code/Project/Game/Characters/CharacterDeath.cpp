@@ -208,7 +208,8 @@ void Character::StartPendingAction() {
         if (gEngine != nullptr && gEngine->GetPhysicsEngine() != nullptr) {
             gEngine->GetPhysicsEngine()->RemoveEntity(this);
         }
-        // TODO(ragdoll): mark the mesh as set up, so that a later mesh set-up keeps the body's pose.
+        // The body keeps the pose it arrived with: no later set-up of the mesh may redo it.
+        MarkMeshAttachmentsCreated();
         return;
     }
     const WorldVec3 here = GetCoords().GetOrigin();

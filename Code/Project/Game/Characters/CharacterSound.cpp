@@ -44,9 +44,9 @@ void Character::OnAnimationEvent(Entity* source, const Md5Digest& event) {
 }
 
 void Character::OnCollision(const Contact& contact) {
-    // TODO(ragdoll): a body-fall contact of the rag doll plays PlayBodyFallSound with the
-    // contact's surface kind.
-    (void)contact;
+    if (contact.sound) {
+        PlayBodyFallSound(contact.kind);
+    }
 }
 
 namespace {

@@ -63,6 +63,8 @@ struct Contact {
     int32_t kind = 0;
     /// The object whose shape was met; filled in by the caller.
     Object* owner = nullptr;
+    /// In a collision report to an entity: whether the meeting may make its sound.
+    bool sound = true;
 };
 
 struct OrientedBox {

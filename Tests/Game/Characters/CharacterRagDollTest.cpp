@@ -1,0 +1,176 @@
+#include "Game/Characters/CharacterRagDoll.h"
+
+#include "Engine/Meshes/GraphicsMeshInstance.h"
+#include "Game/Characters/Character.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/DeathManager.h"
+#include "Game/Rules/PlayStats.h"
+#include "Tests/Engine/Physics/FigureMesh.h"
+#include "Tests/Engine/Physics/PhysicsFixture.h"
+#include "Utility/Random/CRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <ode/ode.h>
+
+#include <string>
+
+namespace GAME::Testing {
+
+GAME_REGISTER_CLASS(PhysicsTestBox, Entity);
+
+namespace {
+
+class CharacterRagDollTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        WriteFile(dir_ / "meshes/figure.msh", FigureMesh());
+    }
+    void TearDown() override {
+        for (Character* character : made_) {
+            engine_->GetWorld()->RemoveEntity(character);
+            ObjectManager::Instance().DestroyObject(character);
+        }
+        PhysicsTest::TearDown();
+    }
+
+    /// A character of the class with the figure's mesh, standing at the place.
+    Character* Make(const char* className, Vec3 at, const std::string& lines = "") {
+        const std::string record = "records/dying" + std::to_string(made_.size()) + ".dbr";
+        WriteFile(dir_ / record, std::string("Class,") + className + ",\nmesh,meshes/figure.msh,\n" + lines);
+        auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(record);
+        EXPECT_NE(character, nullptr);
+        if (character == nullptr) {
+            return nullptr;
+        }
+        made_.push_back(character);
+        EXPECT_TRUE(engine_->GetWorld()->AddEntity(character, WorldCoords(region_, Coords::FromTranslation(at)), true));
+        character->UpdateBounds();
+        return character;
+    }
+
+    /// The character as a rag doll thrown by the reaction.
+    CharacterRagDoll* Throw(Character& character, const RagDollReaction& reaction) {
+        FatalHit hit;
+        hit.reaction = reaction;
+        character.RecordFatalHit(hit, true);
+        Frame(0);
+        character.SetPhysicsType(PhysicsType::RagDoll);
+        return dynamic_cast<CharacterRagDoll*>(character.GetPhysicsObject());
+    }
+
+    static Vec3 Velocity(const RagDollBody& body) {
+        const dReal* v = dBodyGetLinearVel(body.body);
+        return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+    }
+
+    std::vector<Character*> made_;
+};
+
+TEST_F(CharacterRagDollTest, TheKillingBlowGivesTheBodiesTheirFirstVelocities) {
+    struct Case {
+        const char* name;
+        RagDollReaction reaction;
+        Vec3 low;  ///< the least velocity of every body
+        Vec3 high; ///< the greatest (horizontal ones exclusive)
+    };
+    auto reaction = [](int32_t kind, Vec3 direction, float speed, float amplification) {
+        RagDollReaction r;
+        r.kind = kind;
+        r.direction = direction;
+        r.speed = speed;
+        r.amplification = amplification;
+        return r;
+    };
+    const Case cases[] = {
+        // Speed 1 raised to 3, spread 3, a third of the speed upward.
+        {"weak blow", reaction(1, {1, 0, 0}, 1, 0), {0, 0.999f, -3}, {6, 0.999f, 3}},
+        // Amplified twentyfold, held at 12 with a spread of 6.
+        {"amplified blow", reaction(1, {1, 0, 0}, 1, 20), {6, 3.996f, -6}, {18, 3.996f, 6}},
+        {"blow without direction", reaction(1, {0, 0, 0}, 5, 5), {0, 0, 0}, {0, 0, 0}},
+        {"random", reaction(2, {1, 0, 0}, 5, 5), {-5, 3, -5}, {5, 3, 5}},
+        {"kind of no reaction", reaction(7, {1, 0, 0}, 5, 5), {0, 0, 0}, {0, 0, 0}},
+        // Without an animation a crumple carries on the character's own motion: it stood still.
+        {"crumple standing still", reaction(0, {1, 0, 0}, 5, 5), {0, 0, 0}, {0, 0, 0}},
+    };
+    SeedPresentationRand(7);
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        Character* character = Make("Monster", {x, 5, 0});
+        x += 5.0f;
+        ASSERT_NE(character, nullptr);
+        CharacterRagDoll* doll = Throw(*character, c.reaction);
+        ASSERT_NE(doll, nullptr) << c.name;
+        ASSERT_EQ(doll->GetBodies().size(), 2u);
+        for (const RagDollBody& body : doll->GetBodies()) {
+            const Vec3 v = Velocity(body);
+            EXPECT_GE(v.x, c.low.x) << c.name;
+            EXPECT_NEAR(v.y, c.low.y, 1e-4f) << c.name;
+            EXPECT_GE(v.z, c.low.z) << c.name;
+            if (c.low.x < c.high.x) {
+                EXPECT_LT(v.x, c.high.x) << c.name;
+                EXPECT_LT(v.z, c.high.z) << c.name;
+            } else {
+                EXPECT_EQ(v.x, c.high.x) << c.name;
+                EXPECT_EQ(v.z, c.high.z) << c.name;
+            }
+        }
+        // The two bodies draw apart.
+        if (c.low.x < c.high.x) {
+            EXPECT_NE(Velocity(doll->GetBodies()[0]).x, Velocity(doll->GetBodies()[1]).x) << c.name;
+        }
+    }
+}
+
+TEST_F(CharacterRagDollTest, TheHerosBodyStopsSoonerThanAMonsters) {
+    Character* monster = Make("Monster", {0, 5, 0});
+    ASSERT_NE(monster, nullptr);
+    CharacterRagDoll* doll = Throw(*monster, RagDollReaction{});
+    ASSERT_NE(doll, nullptr);
+    EXPECT_EQ(doll->GetMaxSteps(), 1000);
+    Character* hero = Make("Player", {5, 5, 0});
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(hero->IsA<Player>());
+    doll = Throw(*hero, RagDollReaction{});
+    ASSERT_NE(doll, nullptr);
+    EXPECT_EQ(doll->GetMaxSteps(), 100);
+}
+
+TEST_F(CharacterRagDollTest, AMonsterKilledInViewFallsAndItsDeathEndsWhenItLiesStill) {
+    PhysicsTestBox* floor = Place({0, -0.5f, 0}, {20, 0.5f, 20}, PhysicsType::None);
+    floor->scenery = true;
+    Character* monster = Make("Monster", {0, 0, 0});
+    ASSERT_NE(monster, nullptr);
+    ASSERT_TRUE(monster->HasRagDollData());
+    FatalHit hit;
+    hit.reaction.kind = 1;
+    hit.reaction.direction = {0, 0, 1};
+    hit.reaction.speed = 4;
+    monster->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 1e6f);
+    monster->RecordFatalHit(hit, false);
+    Frame(0);
+    monster->MarkInView();
+    DeathManager* death = monster->GetDeathManager();
+    ASSERT_NE(death, nullptr);
+    death->Begin();
+    EXPECT_EQ(monster->GetPhysicsType(), PhysicsType::RagDoll);
+    ASSERT_TRUE(monster->HasPhysicsObject());
+    EXPECT_FALSE(death->IsDone());
+    int frames = 0;
+    while (monster->HasPhysicsObject() && frames < 600) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_FALSE(monster->HasPhysicsObject()) << "the body never came to rest";
+    EXPECT_TRUE(death->IsDone());
+    // Thrown along the blow: the bones lie beyond where it stood, on the floor.
+    const SkeletonPose& pose = monster->GetMeshInstance()->GetPose();
+    GraphicsMesh* mesh = monster->GetMeshInstance()->GetMesh();
+    const Vec3 top = mesh->GetPosedBoneTransformByName(pose, HashName("Top")).t;
+    EXPECT_GT(top.z, 0.5f);
+    EXPECT_LT(top.y, 0.75f);
+}
+
+} // namespace
+} // namespace GAME::Testing
