@@ -148,7 +148,18 @@ TEST_F(BossSkillsTest, TheGodBeamShowsTheSourceEndWhileGrowingAndTheTargetEndWhi
         << "measured from the statue's end";
     EXPECT_FLOAT_EQ(beam->GetVisibleEnd(), 0.5f);
 
-    Frames(*rodovi, 4, 250);
+    // An end effect that has run its course and gone is not made again while its half lasts.
+    ObjectManager& objects = ObjectManager::Instance();
+    gEngine->GetWorld()->RemoveEntity(sourceEffect);
+    objects.DestroyObject(sourceEffect);
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    const uint32_t reserved = objects.NewObjectId();
+    Frames(*rodovi, 1, 250);
+    for (uint32_t id = reserved + 1; id < reserved + 50; ++id) {
+        EXPECT_EQ(objects.GetObject<EffectEntity>(id), nullptr) << "no second source end";
+    }
+
+    Frames(*rodovi, 3, 250);
     EXPECT_EQ(transfer->GetSourceEndEffectId(), 0u);
     const uint32_t targetEnd = transfer->GetTargetEndEffectId();
     auto* targetEffect = ObjectManager::Instance().GetObject<EffectEntity>(targetEnd);
@@ -274,7 +285,7 @@ TEST_F(BossSkillsTest, TheMirageMovesTheAktaiosToOneCandidateAndItsFoesForgetIt)
     auto* aktaios = PlaceAs<Monster>("Monster", "records/bosses/aktaios.dbr", 10.0f, 10.0f, "TeamMajor_Monster");
     auto* foe = PlaceAs<Monster>("Monster", "records/creature/foe.dbr", 14.0f, 10.0f, "TeamMajor_Human",
                                  "controller,records/controllers/foe.dbr,\n");
-    auto* far = PlaceAs<Monster>("Monster", "records/creature/farfoe.dbr", 70.0f, 10.0f, "TeamMajor_Human",
+    auto* far = PlaceAs<Monster>("Monster", "records/creature/farfoe.dbr", 70.0f, 50.0f, "TeamMajor_Human",
                                  "controller,records/controllers/foe.dbr,\n");
     ASSERT_NE(aktaios, nullptr);
     ASSERT_NE(foe, nullptr);
@@ -311,7 +322,8 @@ TEST_F(BossSkillsTest, TheMirageMovesTheAktaiosToOneCandidateAndItsFoesForgetIt)
     EXPECT_LT((aktaios->GetCoords().GetOrigin() - *taken).Length(), 0.01f) << "it moved to the chosen place";
     EXPECT_EQ(foeBrain->GetThreatTable().GetEntryCount(), 0u) << "a foe within 50 forgets it";
     EXPECT_EQ(foeBrain->GetCurrentStateName(), "Idle");
-    EXPECT_GT(farBrain->GetThreatTable().GetThreat(aktaios->GetObjectId()), 0.0f) << "one 60 away does not";
+    EXPECT_GT(farBrain->GetThreatTable().GetThreat(aktaios->GetObjectId()), 0.0f)
+        << "one over 60 from every place it may take does not";
 }
 
 } // namespace

@@ -205,12 +205,14 @@ void Skill_RodoviSkillTransfer::Update(Character& owner, int32_t elapsedMs) {
     }
     const WorldVec3 userPoint = PointOf(owner, kBeamPoint);
     const WorldVec3 targetPoint = PointOf(*target, kBeamPoint);
+    // Each end shows once in its half; one that has already run its course and gone is not made
+    // again.
     if (beamProgress_ > 1.0f) {
         StopEndEffect(sourceEndEffectId_);
-        if (targetEndEffectId_ == 0 || Objects().GetObject<EffectEntity>(targetEndEffectId_) == nullptr) {
+        if (targetEndEffectId_ == 0) {
             targetEndEffectId_ = StartEndEffect(targetEndEffectName_, userPoint);
         }
-    } else if (sourceEndEffectId_ == 0 || Objects().GetObject<EffectEntity>(sourceEndEffectId_) == nullptr) {
+    } else if (sourceEndEffectId_ == 0) {
         sourceEndEffectId_ = StartEndEffect(sourceEndEffectName_, targetPoint);
     }
     beam->SetEndpoints(targetPoint, userPoint);
