@@ -413,6 +413,35 @@ TEST_F(ResourceLoaderTest, IsIdleOnlyWithBothQueuesEmptyAndNothingInHand) {
     EXPECT_TRUE(loader_.IsIdle());
 }
 
+TEST_F(ResourceLoaderTest, APausedLoaderTakesNothingAndServesTheQueueOnceThePauseEnds) {
+    // The thread decides whether it is paused where it takes from the queue, under the queue lock,
+    // so a serve that starts once the pause has begun leaves the queue as it is.
+    auto queued = Make("paused.bin");
+    loader_.RequestLoad(queued.get(), 1, false);
+    ResourceLoader::SetPaused(true);
+    const bool tookWhilePaused = loader_.ProcessOne();
+    const uint32_t leftWhilePaused = loader_.GetQueueCount(1);
+    ResourceLoader::SetPaused(false);
+    EXPECT_FALSE(tookWhilePaused);
+    EXPECT_EQ(leftWhilePaused, 1u);
+    EXPECT_EQ(queued->loads, 0);
+    EXPECT_TRUE(loader_.ProcessOne());
+    EXPECT_EQ(queued->loads, 1);
+
+    // On the thread: what was queued during a pause is loaded when it ends, with no other request
+    // to wake the thread.
+    auto later = Make("later.bin");
+    loader_.Start();
+    ResourceLoader::SetPaused(true);
+    loader_.RequestLoad(later.get(), 0, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int loadsWhilePaused = later->loads;
+    ResourceLoader::SetPaused(false);
+    EXPECT_EQ(loadsWhilePaused, 0);
+    EXPECT_TRUE(WaitFor([&] { return later->GetLoadState() == ResourceLoadState::Loaded; }));
+    loader_.Stop();
+}
+
 TEST_F(ResourceLoaderTest, StopEndsAnIdleThread) {
     loader_.Start();
     auto resource = Make("idle.bin");

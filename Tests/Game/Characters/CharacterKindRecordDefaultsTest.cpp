@@ -11,6 +11,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Rules/GameEngine.h"
 #include "Tests/Support/GameFolder.h"
+#include "Tests/Support/RecordKeyExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,6 @@
 
 namespace GAME::Testing {
 namespace {
-
-struct Expected {
-    const char* key;
-    RecordValue value;
-};
-
-template <class Owner>
-void ExpectValues(std::span<const RecordKey<Owner>> table, const Owner& owner, const std::vector<Expected>& expected,
-                  const char* what) {
-    for (const Expected& entry : expected) {
-        const std::optional<RecordValue> value = RecordKeyValue(table, owner, entry.key);
-        ASSERT_TRUE(value.has_value()) << what << ": no key " << entry.key;
-        EXPECT_EQ(*value, entry.value) << what << ": " << entry.key;
-    }
-    EXPECT_EQ(table.size(), expected.size()) << what << ": the table holds keys the test does not name";
-}
 
 class CharacterKindRecordDefaultsTest : public ::testing::Test {
 protected:
@@ -81,28 +66,29 @@ protected:
 TEST_F(CharacterKindRecordDefaultsTest, AnEmptyMonsterRecordGivesEveryKeyItsDefault) {
     Monster* monster = Make<Monster>("records/creature/plain.dbr", "Monster");
     ASSERT_NE(monster, nullptr);
-    ExpectValues(Monster::RecordKeys(), *monster,
-                 {
-                     {"MonsterMusic", std::string()},
-                     {"MonsterMusicRadius", 0.0f},
-                     {"showStatusWidgetWhenPet", false},
-                     {"StatusIcon", std::string()},
-                     {"StatusIconRed", std::string()},
-                     {"deathFromEnemyRange", 0.0f},
-                     {"bossBoundingVolumes", std::string()},
-                     {"perPartyMemberDropItemName", std::string()},
-                     {"lifeTime", 0},
-                     {"treasureProxyName", std::string()},
-                 },
-                 "monster");
-    ExpectValues(MonsterSoundChances::RecordKeys(), monster->GetSoundChances(),
-                 {{"alertSoundChance", 0.0f},
-                  {"rallySoundChance", 0.0f},
-                  {"rampageSoundChance", 0.0f},
-                  {"rampageSoundDelay", 0.0f}},
-                 "sound chances");
-    ExpectValues(AmbientSoundTimer::RecordKeys(), monster->GetAmbientSoundTimer(),
-                 {{"ambientPeriodMin", 0.0f}, {"ambientPeriodMax", 0.0f}}, "ambient timer");
+    ExpectKeyValues(Monster::RecordKeys(), *monster,
+                    {
+                        {"monsterClassification", 0},
+                        {"MonsterMusic", std::string()},
+                        {"MonsterMusicRadius", 0.0f},
+                        {"showStatusWidgetWhenPet", false},
+                        {"StatusIcon", std::string()},
+                        {"StatusIconRed", std::string()},
+                        {"deathFromEnemyRange", 0.0f},
+                        {"bossBoundingVolumes", std::string()},
+                        {"perPartyMemberDropItemName", std::string()},
+                        {"lifeTime", 0},
+                        {"treasureProxyName", std::string()},
+                    },
+                    "monster");
+    ExpectKeyValues(MonsterSoundChances::RecordKeys(), monster->GetSoundChances(),
+                    {{"alertSoundChance", 0.0f},
+                     {"rallySoundChance", 0.0f},
+                     {"rampageSoundChance", 0.0f},
+                     {"rampageSoundDelay", 0.0f}},
+                    "sound chances");
+    ExpectKeyValues(AmbientSoundTimer::RecordKeys(), monster->GetAmbientSoundTimer(),
+                    {{"ambientPeriodMin", 0.0f}, {"ambientPeriodMax", 0.0f}}, "ambient timer");
     EXPECT_EQ(monster->GetRampageSoundDelay(), 0);
     EXPECT_EQ(monster->GetAmbientTimer(), 0.0f) << "no periods: the timer stays at 0";
     EXPECT_EQ(monster->GetPerPartyMemberDrop().baseName, "");
@@ -111,22 +97,22 @@ TEST_F(CharacterKindRecordDefaultsTest, AnEmptyMonsterRecordGivesEveryKeyItsDefa
 TEST_F(CharacterKindRecordDefaultsTest, AnEmptyNpcRecordGivesEveryKeyItsDefault) {
     Npc* npc = Make<Npc>("records/npc/plain.dbr", "Npc");
     ASSERT_NE(npc, nullptr);
-    ExpectValues(Npc::RecordKeys(), *npc,
-                 {
-                     {"messageFileName", std::string("NoFile")},
-                     {"messageScrollRate", 1.0f},
-                     {"messageDialogTag", std::string()},
-                     {"AIType", std::string()},
-                     {"alertAnimSpeed", 1.0f},
-                     {"isAvailableForConversations", true},
-                     {"IncludeInMap", false},
-                     {"isInHerd", false},
-                     {"isHerderFor", std::string()},
-                     {"isNpcAttractor", false},
-                     {"canBeAttracted", true},
-                     {"dialogPak", std::string()},
-                 },
-                 "npc");
+    ExpectKeyValues(Npc::RecordKeys(), *npc,
+                    {
+                        {"messageFileName", std::string("NoFile")},
+                        {"messageScrollRate", 1.0f},
+                        {"messageDialogTag", std::string()},
+                        {"AIType", std::string()},
+                        {"alertAnimSpeed", 1.0f},
+                        {"isAvailableForConversations", true},
+                        {"IncludeInMap", false},
+                        {"isInHerd", false},
+                        {"isHerderFor", std::string()},
+                        {"isNpcAttractor", false},
+                        {"canBeAttracted", true},
+                        {"dialogPak", std::string()},
+                    },
+                    "npc");
     EXPECT_EQ(npc->RollAttractionTime(), 0) << "no attractor: no attraction times";
     // Before its record is read an NPC is not available for conversations.
     const Npc unread;
@@ -137,8 +123,8 @@ TEST_F(CharacterKindRecordDefaultsTest, AnEmptyNpcRecordGivesEveryKeyItsDefault)
 TEST_F(CharacterKindRecordDefaultsTest, AnEmptyPlayerRecordGivesEveryKeyItsDefault) {
     Player* player = Make<Player>("records/creature/pc/plain.dbr", "Player");
     ASSERT_NE(player, nullptr);
-    ExpectValues(Player::RecordKeys(), *player, {{"maxMoveToRatio", 0.0f}}, "player");
-    ExpectValues(LongIdleTimer::RecordKeys(), player->GetLongIdleTimer(), {{"longIdleTriggerTime", 0}}, "idle");
+    ExpectKeyValues(Player::RecordKeys(), *player, {{"maxMoveToRatio", 0.0f}}, "player");
+    ExpectKeyValues(LongIdleTimer::RecordKeys(), player->GetLongIdleTimer(), {{"longIdleTriggerTime", 0}}, "idle");
     EXPECT_EQ(player->GetLongIdleTriggerTime(), 0.0f);
 }
 
@@ -153,6 +139,8 @@ TEST(CharacterKindRecordKeys, TheRegistryListsEachKindsKeysAfterTheCharacters) {
         {Monster::StaticClassInfo(), {"rampageSoundDelay", Type::Float}},
         {Monster::StaticClassInfo(), {"ambientPeriodMax", Type::Float}},
         {Monster::StaticClassInfo(), {"lifeTime", Type::Int}},
+        {Monster::StaticClassInfo(), {"monsterClassification", Type::String}},
+        {Monster::StaticClassInfo(), {"aliveSound", Type::String}},
         {Npc::StaticClassInfo(), {"isAvailableForConversations", Type::Bool}},
         {Npc::StaticClassInfo(), {"attractionTimeMin", Type::Int}},
         {Player::StaticClassInfo(), {"longIdleTriggerTime", Type::Int}},

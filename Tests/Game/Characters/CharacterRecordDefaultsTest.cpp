@@ -6,6 +6,7 @@
 #include "Engine/Records/RecordKeys.h"
 #include "Engine/Text/TextTokenizer.h"
 #include "Game/Characters/Character.h"
+#include "Tests/Support/RecordKeyExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@
 namespace GAME::Testing {
 namespace {
 
-struct Expected {
-    const char* key;
-    RecordValue value;
-};
-
-const std::vector<Expected> kCharacterDefaults = {
+const std::vector<ExpectedKeyValue> kCharacterDefaults = {
     {"turnRate", 0.0f},
     {"avoidForce", 0.0f},
     {"pathMass", 1.0f},
@@ -50,12 +46,12 @@ const std::vector<Expected> kCharacterDefaults = {
     {"invincible", false},
 };
 
-const std::vector<Expected> kDistressDefaults = {
+const std::vector<ExpectedKeyValue> kDistressDefaults = {
     {"distressCall", true},  {"distressCallRange", 15.0f},    {"distressCallTime", 5000},
     {"maxDistressCalls", 1}, {"distressCallWhenDying", true},
 };
 
-const std::vector<Expected> kDeathDefaults = {
+const std::vector<ExpectedKeyValue> kDeathDefaults = {
     {"deleteBehavior", std::string()},
     {"actorToSpawnOnDeath", std::string()},
     {"waitForCallbackToSpawn", false},
@@ -70,17 +66,6 @@ const std::vector<Expected> kDeathDefaults = {
     {"doLateCrumple", false},
 };
 
-template <class Owner>
-void ExpectValues(std::span<const RecordKey<Owner>> table, const Owner& owner, const std::vector<Expected>& expected,
-                  const char* what) {
-    for (const Expected& entry : expected) {
-        const std::optional<RecordValue> value = RecordKeyValue(table, owner, entry.key);
-        ASSERT_TRUE(value.has_value()) << what << ": no key " << entry.key;
-        EXPECT_EQ(*value, entry.value) << what << ": " << entry.key;
-    }
-    EXPECT_EQ(table.size(), expected.size()) << what << ": the table holds keys the test does not name";
-}
-
 class CharacterRecordDefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override { ObjectManager::DeleteInstance(); }
@@ -92,9 +77,9 @@ TEST_F(CharacterRecordDefaultsTest, AnEmptyRecordGivesEveryKeyItsDefault) {
     const LoadTable empty;
     character.Load(empty);
 
-    ExpectValues(Character::RecordKeys(), character, kCharacterDefaults, "character");
-    ExpectValues(DistressCalls::RecordKeys(), character.GetDistressCalls(), kDistressDefaults, "distress");
-    ExpectValues(DeathPresentation::RecordKeys(), character.GetDeathPresentation(), kDeathDefaults, "death");
+    ExpectKeyValues(Character::RecordKeys(), character, kCharacterDefaults, "character");
+    ExpectKeyValues(DistressCalls::RecordKeys(), character.GetDistressCalls(), kDistressDefaults, "distress");
+    ExpectKeyValues(DeathPresentation::RecordKeys(), character.GetDeathPresentation(), kDeathDefaults, "death");
     EXPECT_FALSE(character.GetSpineTwist().TweaksOnTurn());
     EXPECT_EQ(character.GetDeathPresentation().dissolveColor.green, 0);
     EXPECT_EQ(character.GetRunningSoundFadeTime(), 500);
@@ -103,14 +88,14 @@ TEST_F(CharacterRecordDefaultsTest, AnEmptyRecordGivesEveryKeyItsDefault) {
 
 TEST_F(CharacterRecordDefaultsTest, AConstructedCharacterStartsFromTheSameValuesButItsFadeTime) {
     const Character character;
-    std::vector<Expected> expected = kCharacterDefaults;
-    for (Expected& entry : expected) {
+    std::vector<ExpectedKeyValue> expected = kCharacterDefaults;
+    for (ExpectedKeyValue& entry : expected) {
         if (std::string(entry.key) == "loopingRunningSoundFadeTime") {
             entry.value = 1000;
         }
     }
-    ExpectValues(Character::RecordKeys(), character, expected, "character");
-    ExpectValues(DistressCalls::RecordKeys(), character.GetDistressCalls(), kDistressDefaults, "distress");
+    ExpectKeyValues(Character::RecordKeys(), character, expected, "character");
+    ExpectKeyValues(DistressCalls::RecordKeys(), character.GetDistressCalls(), kDistressDefaults, "distress");
     EXPECT_EQ(character.GetDistressCalls().GetCoolDown(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "Engine/Records/TableDepot.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/SoundPak.h"
 #include "Engine/World/Region.h"
 #include "Game/AI/ControllerMonster.h"
 #include "Game/AI/States/ControllerMonsterState.h"
@@ -140,6 +141,37 @@ TEST_F(MonsterTest, RecordKeysAndDefaults) {
     EXPECT_EQ(set->GetStatusIconRed(), "b.tex");
     EXPECT_EQ(set->GetTreasureProxyName(), "records/chest.dbr");
     EXPECT_EQ(set->GetAlertSoundChance(), 40.0f);
+}
+
+TEST_F(MonsterTest, EachSoundKeyGivesItsOwnPackAndThePacksGoWithTheMonster) {
+    folder_.Write("records/sounds/alert.dbr", "Class,SoundPak,\n");
+    folder_.Write("records/sounds/alive.dbr", "Class,SoundPak,\n");
+    folder_.Write("records/sounds/ambient.dbr", "Class,SoundPak,\n");
+    folder_.Write("records/notasound.dbr", "Class,Monster,\n");
+    Monster* monster = Make("records/noisy.dbr", "alertSound,records/sounds/alert.dbr,\n"
+                                                 "aliveSound,records/sounds/alive.dbr,\n"
+                                                 "ambientSound,records/sounds/ambient.dbr,\n"
+                                                 "fleeSound,records/notasound.dbr,\n");
+    ASSERT_NE(monster, nullptr);
+    SoundPak* alert = monster->GetAlertSound();
+    SoundPak* alive = monster->GetAliveSound();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alive, nullptr);
+    EXPECT_NE(alert, alive);
+    EXPECT_EQ(alert->GetObjectNameString(), "records/sounds/alert.dbr");
+    EXPECT_EQ(alive->GetObjectNameString(), "records/sounds/alive.dbr");
+    EXPECT_EQ(monster->GetFleeSound(), nullptr) << "a record that is not a sound pack gives none";
+    for (SoundPak* none : {monster->GetRallySound(), monster->GetRampageSound(), monster->GetPetAttackSound(),
+                           monster->GetPetAcknowledgeSound()}) {
+        EXPECT_EQ(none, nullptr);
+    }
+    const uint32_t alertId = alert->GetObjectId();
+    const uint32_t aliveId = alive->GetObjectId();
+    ObjectManager& objects = ObjectManager::Instance();
+    objects.DestroyObject(monster);
+    objects.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(objects.GetObject(alertId), nullptr);
+    EXPECT_EQ(objects.GetObject(aliveId), nullptr);
 }
 
 TEST_F(MonsterTest, GuardIsAnInvincibleHumanAndPetIsAMonster) {

@@ -178,6 +178,14 @@ bool ResourceLoader::ProcessOne() {
     bool withDependencies = false;
     {
         CriticalSectionLock guard(queueLock_);
+        // The pause is read under the queue lock: a pause that began before the thread came here
+        // finds it declining, and an entry queued during the pause cannot be taken in between.
+        // The thread is woken again, so that it waits for the pause's end and then serves the
+        // queues instead of sleeping until the next request.
+        if (IsPaused()) {
+            wakeUp_.Set();
+            return false;
+        }
         const int queue = !queues_[1].empty() ? 1 : (!queues_[0].empty() ? 0 : -1);
         if (queue >= 0) {
             const ResourceQueueEntry entry = queues_[queue].front();

@@ -103,7 +103,8 @@ public:
     /// its statistics display, which shows them while the graphics statistics are on.
     void SetQueueStatisticsSink(std::function<void(int queued)> sink) { queueStatisticsSink_ = std::move(sink); }
 
-    /// Serves one queued entry on the loader thread; false when both queues were empty.
+    /// Serves one queued entry on the loader thread; false when both queues were empty, or when
+    /// loading is paused, which takes nothing.
     bool ProcessOne();
     /// Loads a resource; the caller holds the resource's lock.
     void LoadResource(Resource* resource);

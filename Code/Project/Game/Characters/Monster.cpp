@@ -102,6 +102,10 @@ constexpr const char* kChainInitialKey = "chainInitialSkill";
 constexpr const char* kChainNextKey = "chainNextSkill";
 constexpr const char* kChainBehaviorKey = "chainBehavior";
 
+int32_t ClassificationFromString(const std::string& word) {
+    return static_cast<int32_t>(ParseMonsterClassification(word));
+}
+
 /// The range bands handed to the controller, always, with their defaults.
 std::span<const RecordKey<MonsterRangeBands>> RangeBandKeys() {
     static constexpr RecordKey<MonsterRangeBands> kKeys[] = {
@@ -147,13 +151,6 @@ Monster::~Monster() {
         confusionFx_->SetOwner(0);
     }
     ObjectManager& objects = ObjectManager::Instance();
-    for (uint32_t* id : {&alertSoundId_, &rallySoundId_, &rampageSoundId_, &ambientSoundId_, &fleeSoundId_,
-                         &petAttackSoundId_, &petAcknowledgeSoundId_, &aliveSoundId_}) {
-        if (Object* pack = objects.GetObject(*id)) {
-            objects.DestroyObject(pack, __FILE__, __LINE__);
-        }
-        *id = 0;
-    }
     // The attached marker goes with the attached entities; a banner that is not attached is ours.
     for (uint32_t* id : {&petBannerId_, &selectionBannerId_}) {
         if (*id != 0 && *id != attachedMarkerId_) {
@@ -167,40 +164,22 @@ Monster::~Monster() {
 
 // --- Record load ---
 
-void Monster::LoadMonsterSound(const LoadTable& record, const char* key, uint32_t& id) {
-    id = 0;
-    const std::string name = record.GetString(key, "");
-    if (name.empty()) {
-        return;
-    }
-    if (const auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(name)) {
-        id = pack->GetObjectId();
-    }
-}
-
 void Monster::Load(const LoadTable& record) {
-    classification_ = ParseMonsterClassification(record.GetString("monsterClassification", ""));
-    if (classification_ == MonsterClassification::Hero || classification_ == MonsterClassification::Boss) {
+    // The monster's own members carry no order among themselves, but the classification must be
+    // known before the character's load, which reads the speed caps and sees the hero flag.
+    ReadRecordKeys(RecordKeys(), record, *this);
+    const MonsterClassification classification = GetClassification();
+    if (classification == MonsterClassification::Hero || classification == MonsterClassification::Boss) {
         SetHero(true);
     }
-    speedCapKeys_ = classification_ == MonsterClassification::Boss ? &kBossCapKeys : &kMonsterCapKeys;
+    speedCapKeys_ = classification == MonsterClassification::Boss ? &kBossCapKeys : &kMonsterCapKeys;
+    musicRadiusSquared_ = musicRadius_ * musicRadius_;
 
     Character::Load(record);
 
-    LoadMonsterSound(record, "ambientSound", ambientSoundId_);
-    LoadMonsterSound(record, "alertSound", alertSoundId_);
-    LoadMonsterSound(record, "rallySound", rallySoundId_);
-    LoadMonsterSound(record, "rampageSound", rampageSoundId_);
-    LoadMonsterSound(record, "fleeSound", fleeSoundId_);
-    LoadMonsterSound(record, "petAttackSound", petAttackSoundId_);
-    LoadMonsterSound(record, "petAcknowledgeSound", petAcknowledgeSoundId_);
-    LoadMonsterSound(record, "aliveSound", aliveSoundId_);
+    sounds_.Load(record);
     soundChances_.Load(record);
     ambientTimer_.Load(record);
-
-    // The monster's own members carry no order among themselves, nor towards the steps below.
-    ReadRecordKeys(RecordKeys(), record, *this);
-    musicRadiusSquared_ = musicRadius_ * musicRadius_;
 
     if (!GetTeam().IsSet()) {
         SetTeam(TeamRelation::MonsterTeam());
@@ -250,6 +229,7 @@ void Monster::Load(const LoadTable& record) {
 
 std::span<const RecordKey<Monster>> Monster::RecordKeys() {
     static constexpr RecordKey<Monster> kKeys[] = {
+        {"monsterClassification", &Monster::classification_, "", ClassificationFromString},
         {"MonsterMusic", &Monster::monsterMusic_, ""},
         {"MonsterMusicRadius", &Monster::musicRadius_, 0.0f},
         {"showStatusWidgetWhenPet", &Monster::showStatusWidgetWhenPet_, false},
@@ -271,6 +251,7 @@ namespace {
 void DescribeMonsterKeys(std::vector<RecordKeyRead>& reads) {
     using Type = LoadTableBinary::ValueType;
     DescribeRecordKeys(Monster::RecordKeys(), reads);
+    MonsterSoundPacks::Describe(reads);
     DescribeRecordKeys(MonsterSoundChances::RecordKeys(), reads);
     DescribeRecordKeys(AmbientSoundTimer::RecordKeys(), reads);
     DescribeRecordKeys(RangeBandKeys(), reads);
@@ -359,8 +340,9 @@ void Monster::ConfigureController(const LoadTable& record, uint32_t defaultAttac
 
 void Monster::PreloadResources(bool withTextures) {
     Character::PreloadResources(withTextures);
-    for (uint32_t id : {ambientSoundId_, alertSoundId_, rallySoundId_, rampageSoundId_}) {
-        if (SoundPak* pack = Pak(id)) {
+    for (MonsterSound sound :
+         {MonsterSound::Ambient, MonsterSound::Alert, MonsterSound::Rally, MonsterSound::Rampage}) {
+        if (SoundPak* pack = sounds_.Get(sound)) {
             pack->RequestLoad(0);
         }
     }
@@ -383,8 +365,8 @@ void Monster::InitialUpdate() {
             volume->AttachVolumes(*this);
         }
     }
-    for (uint32_t id : {alertSoundId_, rallySoundId_, rampageSoundId_, fleeSoundId_}) {
-        if (id != 0) {
+    for (MonsterSound sound : {MonsterSound::Alert, MonsterSound::Rally, MonsterSound::Rampage, MonsterSound::Flee}) {
+        if (const uint32_t id = sounds_.GetId(sound); id != 0) {
             AddNetSound(id);
         }
     }
@@ -428,7 +410,7 @@ void Monster::ApplyAppearanceVariant() {
 }
 
 void Monster::PlayAliveSound() {
-    SoundPak* alive = Pak(aliveSoundId_);
+    SoundPak* alive = sounds_.Get(MonsterSound::Alive);
     if (alive == nullptr || !IsInWorld()) {
         return;
     }
@@ -445,7 +427,7 @@ void Monster::Update(int elapsedMs) {
         return;
     }
     if (alive_) {
-        SoundPak* alive = Pak(aliveSoundId_);
+        SoundPak* alive = sounds_.Get(MonsterSound::Alive);
         if (alive != nullptr && IsInWorld() && !alive->IsPlaying()) {
             PlayAliveSound();
         }
@@ -475,7 +457,7 @@ void Monster::UpdateMonsterMusic() {
 }
 
 void Monster::PlayAmbientSound() {
-    if (SoundPak* ambient = Pak(ambientSoundId_)) {
+    if (SoundPak* ambient = sounds_.Get(MonsterSound::Ambient)) {
         ambient->Play3D(GetCoords().GetOrigin(), false, false);
     }
 }
@@ -491,30 +473,26 @@ void Monster::OnGameBalanceLevel(const GameEvent_GameBalanceLevel& event) {
 
 // --- Sounds ---
 
-SoundPak* Monster::Pak(uint32_t id) {
-    return id == 0 ? nullptr : ObjectManager::Instance().GetObject<SoundPak>(id);
-}
-
 SoundPak* Monster::GetAlertSound() const {
-    return Pak(alertSoundId_);
+    return sounds_.Get(MonsterSound::Alert);
 }
 SoundPak* Monster::GetRallySound() const {
-    return Pak(rallySoundId_);
+    return sounds_.Get(MonsterSound::Rally);
 }
 SoundPak* Monster::GetRampageSound() const {
-    return Pak(rampageSoundId_);
+    return sounds_.Get(MonsterSound::Rampage);
 }
 SoundPak* Monster::GetFleeSound() const {
-    return Pak(fleeSoundId_);
+    return sounds_.Get(MonsterSound::Flee);
 }
 SoundPak* Monster::GetPetAttackSound() const {
-    return Pak(petAttackSoundId_);
+    return sounds_.Get(MonsterSound::PetAttack);
 }
 SoundPak* Monster::GetPetAcknowledgeSound() const {
-    return Pak(petAcknowledgeSoundId_);
+    return sounds_.Get(MonsterSound::PetAcknowledge);
 }
 SoundPak* Monster::GetAliveSound() const {
-    return Pak(aliveSoundId_);
+    return sounds_.Get(MonsterSound::Alive);
 }
 
 // --- Death ---
@@ -549,7 +527,7 @@ void Monster::Die() {
         DropItemFromEquipLocation(id, drop.slot, true);
     }
     alive_ = false;
-    if (SoundPak* alive = Pak(aliveSoundId_)) {
+    if (SoundPak* alive = sounds_.Get(MonsterSound::Alive)) {
         alive->StopAndDetach();
         alive->FadeOut(250);
     }
@@ -681,7 +659,7 @@ void Monster::ApplyBalanceRetaliationAttributes(CombatAttributeAccumulator& accu
 std::wstring Monster::GetDisplayName(bool flag) const {
     std::wstring name;
     if (gGameEngine != nullptr) {
-        name = gGameEngine->GetMonsterClassColor(static_cast<int32_t>(classification_));
+        name = gGameEngine->GetMonsterClassColor(classification_);
     }
     name += LocalizationManager::Instance().Format("SimpleStringFormat", GetDescription());
     return TrimWideSpaces(StripLineBreakCodes(name));

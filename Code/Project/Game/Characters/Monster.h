@@ -13,7 +13,7 @@
 //
 // Sources: Monster.cpp (record load, updates, death, caps, descriptions), MonsterState.cpp
 // (replication and level state), MonsterLeader.cpp (leaders, banners, pets and guards),
-// MonsterTraits.cpp (the sound chances and the ambient timer).
+// MonsterTraits.cpp (the sound packs, the sound chances and the ambient timer).
 #pragma once
 
 #include "Engine/Core/GameEvents.h"
@@ -184,7 +184,7 @@ public:
     SoundPak* GetPetAcknowledgeSound() const;
     SoundPak* GetAliveSound() const;
     float GetDeathFromEnemyRange() const { return deathFromEnemyRange_; }
-    MonsterClassification GetClassification() const { return classification_; }
+    MonsterClassification GetClassification() const { return static_cast<MonsterClassification>(classification_); }
     const std::string& GetStatusIcon() const { return statusIcon_; }
     const std::string& GetStatusIconRed() const { return statusIconRed_; }
     void SetHealthDisplaySource(uint32_t id) { healthDisplaySource_ = id; }
@@ -252,7 +252,6 @@ protected:
     virtual AttributePak* GetBalancePak() const;
 
 private:
-    void LoadMonsterSound(const LoadTable& record, const char* key, uint32_t& id);
     void ConfigureController(const LoadTable& record, uint32_t defaultAttackSkill);
     void ApplyAppearanceVariant();
     void PlayAliveSound();
@@ -263,25 +262,18 @@ private:
     void RemoveBanner(uint32_t& bannerId);
     void RemoveAllBanners();
     void UpdateForcedUpdate(uint32_t leaderId);
-    static SoundPak* Pak(uint32_t id);
 
     int32_t balanceLevel_ = 0;
-    uint32_t ambientSoundId_ = 0;
+    MonsterSoundPacks sounds_;
     AmbientSoundTimer ambientTimer_;
-    uint32_t alertSoundId_ = 0;
-    uint32_t rallySoundId_ = 0;
-    uint32_t rampageSoundId_ = 0;
     MonsterSoundChances soundChances_;
     std::string bossVolumesName_;
-    uint32_t fleeSoundId_ = 0;
-    uint32_t petAttackSoundId_ = 0;
-    uint32_t petAcknowledgeSoundId_ = 0;
-    uint32_t aliveSoundId_ = 0;
     int32_t joinTimerMs_ = -1;
     Team savedTeam_;
     uint32_t previousLeaderId_ = 0;
     uint32_t leaderId_ = 0;
-    MonsterClassification classification_ = MonsterClassification::Common;
+    /// A `MonsterClassification`, kept as its code for the key table.
+    int32_t classification_ = static_cast<int32_t>(MonsterClassification::Common);
     float deathFromEnemyRange_{};
     std::string spawnProxyName_;
     int32_t spawnGroupSize_ = 0;
