@@ -138,8 +138,8 @@ bool In(int value, std::initializer_list<int> set) {
 /// (for a combination the shipped shader sets never make) is reported.
 class Rules {
 public:
-    Rules(const CustomShaderProgram& program, UploadSet& set)
-        : f_(program.family), v_(program.vertex), p_(program), set_(set) {}
+    Rules(const CustomShaderProgram& program, UploadSet& set, bool report = true)
+        : f_(program.family), v_(program.vertex), p_(program), set_(set), report_(report) {}
 
     void Apply(int trigger) {
         const int f = f_;
@@ -388,6 +388,9 @@ private:
         }
     }
     void Uncovered(int trigger) const {
+        if (!report_) {
+            return;
+        }
         // Once per constant: a shader set that makes such a program makes it at every draw.
         static std::array<std::atomic<bool>, kUniform_public> reported{};
         if (!reported[static_cast<size_t>(trigger)].exchange(true)) {
@@ -400,6 +403,7 @@ private:
     int v_;
     const CustomShaderProgram& p_;
     UploadSet& set_;
+    bool report_;
 };
 
 /// v minus v truncated toward zero.
@@ -476,6 +480,18 @@ UploadSet BuildUploadSet(const std::bitset<kUniform_public>& triggers, const Cus
         if (triggers.test(static_cast<size_t>(c))) {
             rules.Apply(c);
         }
+    }
+    return set;
+}
+
+UploadSet DerivedOf(const CustomShaderProgram& program) {
+    UploadSet set;
+    Rules rules(program, set, false);
+    for (int c = 0; c < kUniform_public; ++c) {
+        rules.Apply(c);
+    }
+    for (int c = 0; c < kUniform_public; ++c) {
+        set.reset(static_cast<size_t>(c));
     }
     return set;
 }

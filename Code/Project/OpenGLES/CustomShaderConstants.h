@@ -43,6 +43,9 @@ using UploadSet = std::bitset<kUniform_max>;
 /// covers adds nothing and is logged once per constant.
 UploadSet BuildUploadSet(const std::bitset<kUniform_public>& triggers, const CustomShaderProgram& program);
 
+/// Every derived constant some change could bring up for the program.
+UploadSet DerivedOf(const CustomShaderProgram& program);
+
 /// The value of derived constant `index` (67 to 104) from the combiner's current values.
 DerivedConstant Derive(int index, const CustomShaderProgram& program, const OpenGLESWriteCombiner& values);
 

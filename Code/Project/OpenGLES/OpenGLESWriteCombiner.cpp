@@ -192,7 +192,19 @@ void OpenGLESWriteCombiner::SetCustomConstants(OpenGLESProgram& program,
     if (const OpenGLESShader* pixel = program.GetPixelShader()) {
         kind.pixel = shaders_fragment2index(pixel->GetName());
     }
-    const CustomShaderConstants::UploadSet set = CustomShaderConstants::BuildUploadSet(handedOver, kind);
+    CustomShaderConstants::UploadSet set = CustomShaderConstants::BuildUploadSet(handedOver, kind);
+    // A base value sent unchanged to a uniform that one of the program's derived values also fills
+    // (the water's ground colour, say) would stand in that value's place until the derived value's
+    // own inputs changed again: whenever that happens, the derived value goes up anew after it.
+    const CustomShaderConstants::UploadSet derivable = CustomShaderConstants::DerivedOf(kind);
+    for (int d = kUniform_public; d < kUniform_max; ++d) {
+        if (derivable.test(static_cast<size_t>(d)) && !set.test(static_cast<size_t>(d))) {
+            const int target = CustomShaderConstants::Derive(d, kind, *this).target;
+            if (target >= 0 && set.test(static_cast<size_t>(target))) {
+                set.set(static_cast<size_t>(d));
+            }
+        }
+    }
     const uint32_t glProgram = cache_.currentProgram;
     for (int word = 0; word < 4; ++word) {
         const int low = word * 32;
