@@ -41,5 +41,5 @@ void main() {
     reflected = mix(reflected, mirrored.rgb, mirrored.a);
 #endif
     vec3 colour = groundAmbientColor + skyAmbientColor * reflected * (0.35 + 0.65 * fresnel);
-    gl_FragColor = vec4(colour, clamp(vAlpha * (0.6 + 0.4 * fresnel), 0.0, 1.0));
+    gl_FragColor = vec4(colour, clamp(vAlpha * (0.8 + 0.2 * fresnel), 0.0, 1.0));
 }
