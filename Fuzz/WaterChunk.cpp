@@ -3,38 +3,21 @@
 // allocate without bound; the water reads its layers, rivers and shore lines onto the real
 // device, in a hidden window of the offscreen video driver.
 #include "Fuzz/Support/FuzzSupport.h"
+#include "Fuzz/Support/HiddenWindow.h"
 
 #include "Engine/Water/WaterManager.h"
-#include "OpenGLES/OpenGLESDevice.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-/// The engine over a device in a hidden window with a GLES 3 context; it lives until the process ends.
+/// The engine over a device in a hidden window; it lives until the process ends.
 GAME::Engine& TheEngineOnDevice() {
     static GAME::Engine* engine = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "no video: %s\n", SDL_GetError());
-            std::abort();
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_Window* window = SDL_CreateWindow("fuzz", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-        if (context == nullptr) {
-            std::fprintf(stderr, "no GL context: %s\n", SDL_GetError());
-            std::abort();
-        }
-        SDL_GL_MakeCurrent(window, context);
-        GAME::SetRenderDeviceFactory(&GAME::CreateOpenGLESDevice);
+        SDL_Window* window = GAME::Fuzz::HiddenGLWindow();
         GAME::RenderSettings settings;
         settings.width = 64;
         settings.height = 64;

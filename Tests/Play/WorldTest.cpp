@@ -21,6 +21,7 @@
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/World/Region.h"
 #include "Main/App/Game.h"
+#include "Tests/Play/HeldCameraPlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/WorldViews.h"
 #include "Tests/Support/GLContext.h"
@@ -45,10 +46,6 @@ constexpr float kGameYaw = -120.0f;
 constexpr float kTravelPitch = 80.0f;
 /// Walking pace of the figure, in units a second.
 constexpr float kWalkSpeed = 2.5f;
-
-float Radians(float degrees) {
-    return degrees * std::numbers::pi_v<float> / 180.0f;
-}
 
 /// Counts the arrivals at and departures from trigger volumes of one entity.
 class VolumeCrossings {
@@ -105,36 +102,13 @@ double CoveredShare(const std::vector<uint8_t>& rgba) {
     return rgba.empty() ? 0.0 : static_cast<double>(shown) / static_cast<double>(rgba.size() / 4);
 }
 
-class Play : public ::testing::Test {
+class Play : public HeldCameraPlay {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        ASSERT_EQ(play_.Start(), 0);
-        play_.LeaveFrontEnd();
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        // Afternoon, so that the sun stands high enough to light the valley and low enough to cast
-        // long shadows.
-        DayNightCycle& cycle = DayNightCycle::Get();
-        cycle.Enable(true);
-        cycle.SetTimeOfDay(15.0f);
-        camera_.SetYaw(Radians(kGameYaw));
-        camera_.SetPitch(Radians(kGamePitch));
-        camera_.SetDistance(28.0f);
-        gGame->SetViewCamera(&camera_);
-        gEngine->AddDisplayWidget(&view_);
-    }
+    Play() : HeldCameraPlay(kGameYaw, kGamePitch, 28.0f) {}
     void TearDown() override {
-        if (gEngine != nullptr) {
-            gEngine->RemoveDisplayWidget(&view_);
-        }
-        if (gGame != nullptr) {
-            gGame->SetViewCamera(nullptr);
-        }
         walker_ = nullptr;
         path_.reset();
-        EXPECT_EQ(play_.Stop(), 0);
-        DayNightCycle::Destroy();
+        HeldCameraPlay::TearDown();
     }
 
     /// Puts the camera on the ground below the position.
@@ -205,11 +179,6 @@ protected:
         return path;
     }
 
-    LogCapture log_;
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    World* world_ = nullptr;
-    HeldCamera camera_;
-    WorldViewWidget view_{camera_};
     Actor* walker_ = nullptr;
     std::unique_ptr<Path> path_;
 };

@@ -13,51 +13,25 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Main/App/Game.h"
-#include "Tests/Play/PlayHarness.h"
-#include "Tests/Play/WorldViews.h"
-#include "Tests/Support/LogCapture.h"
+#include "Tests/Play/HeldCameraPlay.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <numbers>
 
 namespace GAME::Testing {
 namespace {
 
 constexpr const char* kMapPath = "Levels/World/World01.map";
 
-float Radians(float degrees) {
-    return degrees * std::numbers::pi_v<float> / 180.0f;
-}
-
-class WaterPlay : public ::testing::Test {
+class WaterPlay : public HeldCameraPlay {
 protected:
+    WaterPlay() : HeldCameraPlay(60.0f, 42.0f, 18.0f) {}
     void SetUp() override {
-        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        ASSERT_EQ(play_.Start(), 0);
-        play_.LeaveFrontEnd();
-        world_ = gEngine->GetWorld();
-        ASSERT_NE(world_, nullptr);
-        DayNightCycle& cycle = DayNightCycle::Get();
-        cycle.Enable(true);
-        cycle.SetTimeOfDay(15.0f);
-        camera_.SetYaw(Radians(60.0f));
-        camera_.SetPitch(Radians(42.0f));
-        camera_.SetDistance(18.0f);
-        gGame->SetViewCamera(&camera_);
-        gEngine->AddDisplayWidget(&view_);
-        ASSERT_TRUE(world_->LoadMap(kMapPath, true)) << kMapPath;
-    }
-    void TearDown() override {
-        if (gEngine != nullptr) {
-            gEngine->RemoveDisplayWidget(&view_);
+        HeldCameraPlay::SetUp();
+        if (!HasFatalFailure()) {
+            ASSERT_TRUE(world_->LoadMap(kMapPath, true)) << kMapPath;
         }
-        if (gGame != nullptr) {
-            gGame->SetViewCamera(nullptr);
-        }
-        EXPECT_EQ(play_.Stop(), 0);
-        DayNightCycle::Destroy();
     }
 
     /// Holds the camera over the ground at (x, z) of the region until its level is in, then a
@@ -107,12 +81,6 @@ protected:
         EXPECT_NEAR(end.z, to.z, 0.5f);
         return path->GetLength();
     }
-
-    LogCapture log_;
-    PlayHarness play_{PlayHarness::Data::kBuilt};
-    World* world_ = nullptr;
-    HeldCamera camera_;
-    WorldViewWidget view_{camera_};
 };
 
 TEST_F(WaterPlay, TheMereLiesByTheVillageWhereNobodyWalks) {
@@ -128,7 +96,6 @@ TEST_F(WaterPlay, TheMereLiesByTheVillageWhereNobodyWalks) {
     EXPECT_TRUE(wet);
     Down(0, 20.0f, 30.0f, wet);
     EXPECT_FALSE(wet);
-    // Walkers go round the water, never through it.
     // Walkers go round the water, never through it: the way from one shore to the other is
     // longer than the straight line across it.
     const float around = PathLength(0, {53.4f, 0.0f, 7.0f}, {62.6f, 0.0f, 6.5f});
