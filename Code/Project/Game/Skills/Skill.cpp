@@ -114,7 +114,7 @@ Skill::Skill() {
 }
 
 uint32_t Skill::NewSeed() {
-    return gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0;
+    return TheGameEngine().GenerateRandomSeed();
 }
 
 Character* Skill::FindCharacter(uint32_t id) {
@@ -570,7 +570,7 @@ void Skill::SetActiveState(Character& owner, const SkillActiveState& activeState
 float Skill::GetSkillAttributeTotal(SkillAttributeKind kind) const {
     // A fresh seed each time: attributes that apply by chance roll anew on every call.
     SkillAttributeAccumulator accumulator;
-    accumulator.Seed(gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1);
+    accumulator.Seed(TheGameEngine().GenerateRandomSeed());
     AddLevelSkillAttributes(accumulator, GetSkillLevel());
     float total = accumulator.GetValue(static_cast<int32_t>(kind));
     if (skillManager_ != nullptr) {

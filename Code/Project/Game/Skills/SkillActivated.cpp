@@ -208,8 +208,8 @@ bool SkillActivated::LaunchProjectiles(Character& character, const WorldCoords& 
     }
     const int32_t count = GetProfile().GetProjectileNumber();
     std::vector<uint32_t> targets;
-    if (count > 1 && gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadius(character.GetTeam(), targetPosition, targets, targetId, false, 1.0f);
+    if (count > 1) {
+        TheGameEngine().GetActorsInRadius(character.GetTeam(), targetPosition, targets, targetId, false, 1.0f);
         if (targets.size() > static_cast<size_t>(count - 1)) {
             targets.resize(static_cast<size_t>(count - 1));
         }
@@ -259,8 +259,9 @@ bool SkillActivated::StrikeMeleeTargets(Character& character, uint32_t targetId,
     if (modifiers.targetAngle == 0.0f) {
         if (main != 0) {
             list.push_back(main);
-        } else if (gGameEngine != nullptr) {
-            gGameEngine->GetActorsInCone(character.GetTeam(), coords.GetOrigin(), facing, list, 0, false, 10.0f, 2.5f);
+        } else {
+            TheGameEngine().GetActorsInCone(character.GetTeam(), coords.GetOrigin(), facing, list, 0, false, 10.0f,
+                                            2.5f);
             if (list.size() > 1) {
                 list.resize(1);
             }
@@ -268,10 +269,8 @@ bool SkillActivated::StrikeMeleeTargets(Character& character, uint32_t targetId,
     } else if (modifiers.targetNumber == 1 && main != 0) {
         list.push_back(main);
     } else {
-        if (gGameEngine != nullptr) {
-            gGameEngine->GetActorsInCone(character.GetTeam(), coords.GetOrigin(), facing, list, main, false,
-                                         modifiers.targetAngle, 3.0f);
-        }
+        TheGameEngine().GetActorsInCone(character.GetTeam(), coords.GetOrigin(), facing, list, main, false,
+                                        modifiers.targetAngle, 3.0f);
         const auto number = static_cast<size_t>(std::max(modifiers.targetNumber, 0));
         if (number != 0 && list.size() >= number) {
             if (main != 0) {
@@ -304,8 +303,9 @@ bool SkillActivated::StrikeRadiusTargets(Character& character, uint32_t targetId
     }
     const WorldVec3 origin = character.GetCoords().GetOrigin();
     std::vector<uint32_t> list;
-    if (modifiers.targetRadius > 0.0f && (targetPosition - origin).LengthSquared() < 400.0f && gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadius(character.GetTeam(), targetPosition, list, main, false, modifiers.targetRadius);
+    if (modifiers.targetRadius > 0.0f && (targetPosition - origin).LengthSquared() < 400.0f) {
+        TheGameEngine().GetActorsInRadius(character.GetTeam(), targetPosition, list, main, false,
+                                          modifiers.targetRadius);
     }
     if (main != 0) {
         list.push_back(main);

@@ -600,7 +600,7 @@ int32_t SkillManager::SumOtherSkillLevels() const {
 }
 
 void SkillManager::RequestResourceLoad(bool flag) {
-    skillAttributes_->Seed(gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1);
+    skillAttributes_->Seed(TheGameEngine().GenerateRandomSeed());
     for (Skill* skill : Resolve(skills_)) {
         skill->RequestResourceLoad(flag);
     }
@@ -638,9 +638,7 @@ void SkillManager::CheckMasteryUnlock(int32_t characterLevel) {
     const uint32_t needed = static_cast<uint32_t>(masteryIncrementLevels_[index]) - 1u;
     if (needed < static_cast<uint32_t>(characterLevel)) {
         masteriesAllowed_ = index + 1;
-        if (gGameEngine != nullptr) {
-            gGameEngine->SavePlayer();
-        }
+        TheGameEngine().SavePlayer();
     }
 }
 

@@ -449,9 +449,7 @@ bool Skill::ChooseEnemyNear(Character& character, uint32_t& targetId, const Worl
     }
     const WorldVec3 centre = useOwnPosition ? character.GetCoords().GetOrigin() : position;
     std::vector<uint32_t> found;
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadius(character.GetTeam(), centre, found, character.GetObjectId(), false, radius);
-    }
+    TheGameEngine().GetActorsInRadius(character.GetTeam(), centre, found, character.GetObjectId(), false, radius);
     targetId = found.empty() ? 0 : found.front();
     return true;
 }
@@ -465,10 +463,8 @@ bool Skill::ChooseEnemyAround(Character& character, uint32_t& targetId, const Wo
         return false;
     }
     std::vector<uint32_t> found;
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadiusByDistance(character.GetTeam(), position, found, character.GetObjectId(), false,
-                                                 radius);
-    }
+    TheGameEngine().GetActorsInRadiusByDistance(character.GetTeam(), position, found, character.GetObjectId(), false,
+                                                radius);
     targetId = found.empty() ? 0 : found.front();
     return true;
 }
@@ -484,9 +480,7 @@ bool Skill::ChooseAllyNear(Character& character, uint32_t& targetId, const World
     }
     const WorldVec3 centre = useOwnPosition ? character.GetCoords().GetOrigin() : position;
     std::vector<uint32_t> found;
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadius(character.GetTeam(), centre, found, 0, true, radius);
-    }
+    TheGameEngine().GetActorsInRadius(character.GetTeam(), centre, found, 0, true, radius);
     if (found.empty()) {
         targetId = 0;
         return false;

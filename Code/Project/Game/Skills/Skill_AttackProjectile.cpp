@@ -201,7 +201,7 @@ Skill_AttackProjectileBurst::Skill_AttackProjectileBurst() {
 }
 
 void Skill_AttackProjectileBurst::DrawNextShotDelay() {
-    nextShotDelay_ = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(shotDelayMin_, shotDelayMax_) : 0;
+    nextShotDelay_ = TheGameEngine().GetRandom().RandomInt(shotDelayMin_, shotDelayMax_);
 }
 
 void Skill_AttackProjectileBurst::ActivateSkill(Character& character, const Md5Digest& event, uint32_t targetId,
@@ -234,7 +234,7 @@ void Skill_AttackProjectileBurst::Update(Character& owner, int32_t elapsedMs) {
     if (nextShotDelay_ >= 0) {
         return;
     }
-    const float angle = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomFloat(-spreadAngle_, spreadAngle_) : 0;
+    const float angle = TheGameEngine().GetRandom().RandomFloat(-spreadAngle_, spreadAngle_);
     const WorldCoords placement = TurnedAboutUp(burstCoords_, angle);
     services->ResetHitCounter();
     services->SendCreateProjectile(GetObjectId(), placement, 0, placement.GetOrigin(), NewSeed(), 0);

@@ -139,10 +139,8 @@ void Skill_AttackRadius::ActivateSkill(Character& character, const Md5Digest& ev
     msPerUnit_ = static_cast<int32_t>(GetProfile().GetExpansionTime(level));
     center_ = character.GetCoords().GetOrigin();
     waveRadius_ = modifiers.targetRadius;
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadius(character.GetTeam(), center_, pendingTargets_, character.GetObjectId(), false,
-                                       waveRadius_);
-    }
+    TheGameEngine().GetActorsInRadius(character.GetTeam(), center_, pendingTargets_, character.GetObjectId(), false,
+                                      waveRadius_);
     SkillActiveState state;
     state.Set(0, true, false);
     services->SendSkillActiveState(GetObjectId(), state);
@@ -192,7 +190,7 @@ void Skill_AttackRadius::Update(Character& owner, int32_t elapsedMs) {
     }
     elapsed_ += elapsedMs;
     const float current = msPerUnit_ < 1 ? waveRadius_ : static_cast<float>(elapsed_) / static_cast<float>(msPerUnit_);
-    if (gGameEngine != nullptr && gGameEngine->GetDebugSpheres()) {
+    if (TheGameEngine().GetDebugSpheres()) {
         DebugRenderManager::Instance().AddSphere(center_.GetRegion(), Sphere{center_.GetRegionPosition(), current},
                                                  DebugColor{0.0f, 0.0f, 1.0f, 1.0f});
     }
@@ -269,9 +267,7 @@ void Skill_AttackRadiusLightning::ActivateSkill(Character& character, const Md5D
     FillModifiers(modifiers);
     // The main target leads the list and may be found again around the point: it is struck twice.
     std::vector<uint32_t> list{targetId};
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadius(character.GetTeam(), targetPosition, list, 0, false, modifiers.targetRadius);
-    }
+    TheGameEngine().GetActorsInRadius(character.GetTeam(), targetPosition, list, 0, false, modifiers.targetRadius);
     services->SendSkillTargetResult(GetObjectId(), list, targetPosition, NewSeed(), targetId, false);
 }
 
@@ -590,9 +586,7 @@ void Skill_AttackBuffRadius::ActivateSkill(Character& character, const Md5Digest
     FillModifiers(modifiers);
     std::vector<uint32_t> list;
     if (modifiers.targetRadius > 0.0f) {
-        if (gGameEngine != nullptr) {
-            gGameEngine->GetActorsInRadius(character.GetTeam(), centre, list, 0, false, modifiers.targetRadius);
-        }
+        TheGameEngine().GetActorsInRadius(character.GetTeam(), centre, list, 0, false, modifiers.targetRadius);
     } else if (targetId != 0) {
         list.push_back(targetId);
     }
@@ -661,7 +655,7 @@ void Skill_DefensiveWall::ActivateSkill(Character& character, const Md5Digest& e
         if (!PathFinder::Get().FindSpawnPositions(point.GetOrigin(), {1.0f}, found, true)) {
             continue;
         }
-        const float turn = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomFloat(0.0f, 360.0f) : 0.0f;
+        const float turn = TheGameEngine().GetRandom().RandomFloat(0.0f, 360.0f);
         WorldCoords placement = WorldCoords(point.GetOrigin())
                                     .RotateAround(point.GetOrigin(), Vec3{0.0f, 1.0f, 0.0f}, DegreesToRadians(turn));
         placement.GetOrigin().SnapToGround();

@@ -185,8 +185,8 @@ bool Skill_AttackWeaponRangedSpread::LaunchProjectiles(Character& character, con
                 aim.Translate(zAxis * (2.0f * launchOffset), true);
                 aim.Translate(Vec3{0.0f, 1.0f, 0.0f}, true);
             }
-            if (i > 0 && gGameEngine != nullptr) {
-                RandomUniformLocked& random = gGameEngine->GetRandom();
+            if (i > 0) {
+                RandomUniformLocked& random = TheGameEngine().GetRandom();
                 float sideways = random.RandomFloat(driftMin_, driftMax_);
                 const float forwards = random.RandomFloat(driftMin_, driftMax_);
                 if (i % 2 == 1) {

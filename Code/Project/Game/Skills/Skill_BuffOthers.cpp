@@ -29,12 +29,10 @@ namespace {
 /// The characters of one side within the level's target radius of the user, nobody excluded.
 std::vector<uint32_t> AroundUser(const Skill& skill, Character& user, bool allies) {
     std::vector<uint32_t> found;
-    if (gGameEngine != nullptr) {
-        SkillProfile_Modifiers modifiers;
-        skill.FillModifiers(modifiers);
-        gGameEngine->GetActorsInRadius(user.GetTeam(), user.GetCoords().GetOrigin(), found, 0, allies,
-                                       modifiers.targetRadius);
-    }
+    SkillProfile_Modifiers modifiers;
+    skill.FillModifiers(modifiers);
+    TheGameEngine().GetActorsInRadius(user.GetTeam(), user.GetCoords().GetOrigin(), found, 0, allies,
+                                      modifiers.targetRadius);
     return found;
 }
 

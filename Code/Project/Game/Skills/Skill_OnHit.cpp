@@ -35,11 +35,8 @@ int32_t ActiveDurationMs(const Skill& skill) {
 
 /// The activated kinds' roll: a float in [0.1, 100] not above the chance, none while re-arming.
 bool ActivatedRoll(const Skill& skill, int32_t rearmMs) {
-    if (gGameEngine == nullptr) {
-        return false;
-    }
     const float threshold = rearmMs <= 0 ? skill.GetProfile().GetOnHitActivationChance(skill.GetSkillLevel()) : 0.0f;
-    return !(gGameEngine->GetRandom().RandomFloat(0.1f, 100.0f) > threshold);
+    return !(TheGameEngine().GetRandom().RandomFloat(0.1f, 100.0f) > threshold);
 }
 
 } // namespace
@@ -210,11 +207,9 @@ void Skill_OnHitAttackRadius::OnOwnerAttacked(Character& owner, AttackInfo& atta
     expansionMs_ = static_cast<int32_t>(GetProfile().GetExpansionTime(GetSkillLevel()));
     waveOrigin_ = owner.GetCoords().GetOrigin();
     rearmMs_ = static_cast<int32_t>(GetCooldownDuration().first);
-    if (gGameEngine != nullptr) {
-        SkillProfile_Modifiers modifiers;
-        FillModifiers(modifiers);
-        gGameEngine->GetActorsInRadius(owner.GetTeam(), waveOrigin_, pendingTargets_, 0, false, modifiers.targetRadius);
-    }
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    TheGameEngine().GetActorsInRadius(owner.GetTeam(), waveOrigin_, pendingTargets_, 0, false, modifiers.targetRadius);
     ReportActiveState(true, true);
 }
 
@@ -380,11 +375,10 @@ float Skill_PassiveOnHitBuffSelf::GetProgressMax() const {
 }
 
 void Skill_PassiveOnHitBuffSelf::OnOwnerAttacked(Character& owner, AttackInfo& attack) {
-    if (!HasSkillServices() || !IsEnabledAndLearned() || GetSkillLevel() <= 0 || buffRemainingMs_ >= 1 ||
-        gGameEngine == nullptr) {
+    if (!HasSkillServices() || !IsEnabledAndLearned() || GetSkillLevel() <= 0 || buffRemainingMs_ >= 1) {
         return;
     }
-    const auto roll = static_cast<float>(gGameEngine->GetRandom().RandomInt(0, 100));
+    const auto roll = static_cast<float>(TheGameEngine().GetRandom().RandomInt(0, 100));
     if (roll > GetProfile().GetOnHitActivationChance(GetSkillLevel())) {
         return;
     }

@@ -90,13 +90,13 @@ void Skill_MeleeModifier::ExecuteAttack(Character& owner, const std::vector<uint
 
 void Skill_MeleeModifierRadius::OnChargedHit(Character& owner, uint32_t targetId, const WorldVec3& targetPosition) {
     SkillServicesBase* services = skillManager_ != nullptr ? skillManager_->GetSkillServices() : nullptr;
-    if (!IsEnabledAndLearned() || services == nullptr || gGameEngine == nullptr) {
+    if (!IsEnabledAndLearned() || services == nullptr) {
         return;
     }
     std::vector<uint32_t> targets;
-    gGameEngine->GetActorsInRadius(owner.GetTeam(), owner.GetCoords().GetOrigin(), targets, 0, false, 3.0f);
+    TheGameEngine().GetActorsInRadius(owner.GetTeam(), owner.GetCoords().GetOrigin(), targets, 0, false, 3.0f);
     services->SendSkillTargetResult(GetObjectId(), targets, owner.GetCoords().GetOrigin(),
-                                    gGameEngine->GenerateRandomSeed(), 0, false);
+                                    TheGameEngine().GenerateRandomSeed(), 0, false);
 }
 
 Skill_ProjectileModifier::Skill_ProjectileModifier() {
@@ -110,8 +110,7 @@ void Skill_ProjectileModifier::OnTargetsHit(const ProjectileLaunchInfo& launchIn
         services != nullptr) {
         services->ResetHitCounter();
         services->SendSkillTargetResult(GetObjectId(), targetIds, launchInfo.launchCoords.GetOrigin(),
-                                        gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0,
-                                        launchInfo.weaponId, false);
+                                        TheGameEngine().GenerateRandomSeed(), launchInfo.weaponId, false);
     }
     SpawnImpactFx(projectileCoords.GetOrigin());
 }

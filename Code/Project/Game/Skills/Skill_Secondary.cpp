@@ -41,7 +41,7 @@ const Md5Digest& TargetPoint() {
 
 /// A spark attempt succeeds when the chance is greater than the shared generator's roll.
 bool SparkRoll(float chance) {
-    return gGameEngine != nullptr && chance > static_cast<float>(gGameEngine->GetRandom().RandomInt(0, 100));
+    return chance > static_cast<float>(TheGameEngine().GetRandom().RandomInt(0, 100));
 }
 
 /// An arc of the record from start to end, added to the world at the point; 0 when the record
@@ -108,9 +108,9 @@ void SkillSecondary::OnParentActivated(Character& character, uint32_t primaryTar
 void SkillSecondary::OnParentHit(Character& character, uint32_t primaryTargetId, const std::vector<uint32_t>& targetIds,
                                  const WorldVec3& position) {
     // The HUD's icons are those of the local hero's own effects.
-    if (gGameEngine != nullptr && gGameEngine->HasGameUIInterface() &&
-        static_cast<Character*>(gGameEngine->GetLocalPlayer()) == &character) {
-        gGameEngine->GetGameUIInterface()->AddStatusIcon(GetObjectId());
+    GameEngine& rules = TheGameEngine();
+    if (rules.HasGameUIInterface() && static_cast<Character*>(rules.GetLocalPlayer()) == &character) {
+        rules.GetGameUIInterface()->AddStatusIcon(GetObjectId());
     }
 }
 
@@ -155,7 +155,7 @@ SkillSecondary_ChainLightning::~SkillSecondary_ChainLightning() {
 void SkillSecondary_ChainLightning::OnParentHit(Character& character, uint32_t primaryTargetId,
                                                 const std::vector<uint32_t>& targetIds, const WorldVec3& position) {
     SkillServicesBase* services = GetServices();
-    if (!IsEnabledAndLearned() || services == nullptr || gGameEngine == nullptr) {
+    if (!IsEnabledAndLearned() || services == nullptr) {
         return;
     }
     const int32_t level = GetSkillLevel();
@@ -169,9 +169,9 @@ void SkillSecondary_ChainLightning::OnParentHit(Character& character, uint32_t p
             continue;
         }
         std::vector<uint32_t> candidates;
-        gGameEngine->GetActorsInRadius(character.GetTeam(), point, candidates, 0, JumpsToAllies(),
-                                       profile.GetSparkGap(level));
-        const uint32_t id = gGameEngine->PickRandomTarget(candidates, excluded);
+        TheGameEngine().GetActorsInRadius(character.GetTeam(), point, candidates, 0, JumpsToAllies(),
+                                          profile.GetSparkGap(level));
+        const uint32_t id = TheGameEngine().PickRandomTarget(candidates, excluded);
         const Character* next = FindCharacter(id);
         if (next == nullptr) {
             break;
@@ -296,7 +296,7 @@ SkillSecondary_ForkLightning::~SkillSecondary_ForkLightning() = default;
 void SkillSecondary_ForkLightning::OnParentHit(Character& character, uint32_t primaryTargetId,
                                                const std::vector<uint32_t>& targetIds, const WorldVec3& position) {
     SkillServicesBase* services = GetServices();
-    if (!IsEnabledAndLearned() || services == nullptr || gGameEngine == nullptr) {
+    if (!IsEnabledAndLearned() || services == nullptr) {
         return;
     }
     const int32_t level = GetSkillLevel();
@@ -307,10 +307,10 @@ void SkillSecondary_ForkLightning::OnParentHit(Character& character, uint32_t pr
     std::vector<uint32_t> excluded = targetIds;
     excluded.push_back(primaryTargetId);
     std::vector<uint32_t> candidates;
-    gGameEngine->GetActorsInRadius(character.GetTeam(), position, candidates, 0, false, profile.GetSparkGap(level));
+    TheGameEngine().GetActorsInRadius(character.GetTeam(), position, candidates, 0, false, profile.GetSparkGap(level));
     std::vector<uint32_t> forks;
     for (int32_t i = 0; i < profile.GetSparkMaxNumber(level); ++i) {
-        const uint32_t id = gGameEngine->PickRandomTarget(candidates, excluded);
+        const uint32_t id = TheGameEngine().PickRandomTarget(candidates, excluded);
         if (FindCharacter(id) == nullptr) {
             break;
         }
@@ -391,11 +391,9 @@ void SkillSecondary_BuffRadius::Load(const LoadTable& record) {
 
 std::vector<uint32_t> SkillSecondary_BuffRadius::AlliesAround(Character& owner, const WorldVec3& point) const {
     std::vector<uint32_t> allies;
-    if (gGameEngine != nullptr) {
-        SkillProfile_Modifiers modifiers;
-        FillModifiers(modifiers);
-        gGameEngine->GetActorsInRadius(owner.GetTeam(), point, allies, 0, true, modifiers.targetRadius);
-    }
+    SkillProfile_Modifiers modifiers;
+    FillModifiers(modifiers);
+    TheGameEngine().GetActorsInRadius(owner.GetTeam(), point, allies, 0, true, modifiers.targetRadius);
     return allies;
 }
 

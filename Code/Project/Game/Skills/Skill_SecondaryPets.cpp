@@ -46,8 +46,7 @@ void SkillSecondary_PetSpawn::OnParentActivated(Character& character, uint32_t p
         ids.push_back(ObjectManager::Instance().NewObjectId());
     }
     if (!ids.empty()) {
-        services->SendSpawnObject(GetObjectId(), coords, 0, placements, ids,
-                                  gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 0);
+        services->SendSpawnObject(GetObjectId(), coords, 0, placements, ids, TheGameEngine().GenerateRandomSeed());
     }
 }
 

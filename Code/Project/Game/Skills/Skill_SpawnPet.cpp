@@ -293,7 +293,7 @@ void Skill_MonsterGenerator::Update(Character& owner, int32_t elapsedMs) {
         placement.Translate(sideways + at.GetRow(2) * 2.0f);
         placement = OnGround(placement);
         const auto count = static_cast<int32_t>(GetProfile().GetSpawnObjectCount());
-        const int32_t index = gGameEngine != nullptr ? gGameEngine->GetRandom().RandomInt(1, count) : 1;
+        const int32_t index = TheGameEngine().GetRandom().RandomInt(1, count);
         services->SendSpawnObject(GetObjectId(), placement, static_cast<uint32_t>(index), {placement},
                                   {minionIds_[side]}, NewSeed());
     }

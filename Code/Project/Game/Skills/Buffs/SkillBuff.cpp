@@ -249,7 +249,7 @@ void SkillBuff_DebufTrap::AttachToOwner(Character& owner) {
         return;
     }
     CombatAttributeAccumulator accumulator;
-    accumulator.Seed(gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1);
+    accumulator.Seed(TheGameEngine().GenerateRandomSeed());
     owner.CollectAttributeBonuses(accumulator);
     accumulator.ResolveDefense(&owner, 0.0f, 0.0f, 0.0f, 0.0f);
     const float resistance = GetHoldResistance(accumulator);
@@ -321,9 +321,9 @@ void SkillBuff_Contageous::Update(Character& owner, int32_t elapsedMs) {
     spreadCountdownMs_ = profile.GetContagionInterval(level);
     std::vector<uint32_t> candidates;
     const float radius = profile.GetContagionRadius(level);
-    if (radius > 0.0f && gGameEngine != nullptr) {
-        gGameEngine->GetActorsInRadius(carrierTeam_, owner.GetCoords().GetOrigin(), candidates, owner.GetObjectId(),
-                                       true, radius);
+    if (radius > 0.0f) {
+        TheGameEngine().GetActorsInRadius(carrierTeam_, owner.GetCoords().GetOrigin(), candidates, owner.GetObjectId(),
+                                          true, radius);
     }
     if (candidates.empty()) {
         return;
