@@ -247,6 +247,39 @@ TEST(Play, CoopFights) {
     }
 }
 
+// A host sets down a watch of raiders by its proxy once a client has joined and stands aside, and
+// fells them: the host alone makes them, and they come to the client's machine and fall there.
+TEST(Play, CoopRaid) {
+    std::string why;
+    if (!TestNetwork::CanBeMade({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
+    TempDir work;
+    TestNetwork network(2, {}, work.path());
+    ASSERT_FALSE(network.Failed()) << network.Error();
+    CoopHarness coop(network, work.path());
+    coop.Start(0, "Sigurd", "host", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=raid"});
+    coop.Start(1, "Freya", "join", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=aside,raidwatch"});
+    ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
+    const size_t raiders = IdsOf(coop.SignalFile("Sigurd", "raidset")).size();
+    EXPECT_EQ(raiders, 3u);
+    std::istringstream raid(coop.SignalText(1, "sawraid"));
+    size_t came = 0;
+    size_t fell = 0;
+    ASSERT_TRUE(static_cast<bool>(raid >> came >> fell)) << coop.SignalText(1, "sawraid");
+    EXPECT_EQ(came, raiders) << "the raiders came to the client's machine";
+    EXPECT_EQ(fell, raiders) << "the raiders fell on the client's machine";
+    coop.Say("quiet");
+    EXPECT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    coop.Say("leave");
+    ASSERT_TRUE(network.WaitAll(180));
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].hero << ":\n"
+                                                   << CoopHarness::Tail(coop.LogPath(machine));
+    }
+}
+
 // The same game over damaged links: a tenth of the game's datagrams lost and 100 to 200 ms between
 // any two machines. Once every hero has stood still for two seconds, every machine agrees with the
 // host on the heroes' places, life, mana and belongings and on what lies about in view.

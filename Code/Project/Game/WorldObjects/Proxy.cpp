@@ -377,6 +377,12 @@ void Proxy::InitialUpdate() {
 
 namespace {
 
+/// What a proxy places exists on the machine that runs the rules alone: no client makes its own
+/// copy and confirms it, so the host must not wait for one. Added as the network adds what it
+/// brings, it is offered to each client whose view holds it at that client's next view report, or
+/// travels with the first packet about it.
+constexpr bool kOnlyThisMachineMakesIt = true;
+
 /// Walks pending ids and placements together; what is placed leaves the pending list. An id that
 /// names nothing any more uses up its placement and stays pending.
 void PlaceAll(std::vector<uint32_t>& pending, const std::vector<WorldCoords>& placements,
@@ -397,7 +403,7 @@ void PlaceAll(std::vector<uint32_t>& pending, const std::vector<WorldCoords>& pl
         }
         entity->SetTransient(true);
         if (world != nullptr) {
-            world->AddEntity(entity, placements[p], false);
+            world->AddEntity(entity, placements[p], kOnlyThisMachineMakesIt);
         }
         spawned.push_back(pending[id]);
         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(id));

@@ -71,7 +71,9 @@ void ProxyAmbush::Release() {
         return;
     }
     entity->SetTransient(true);
-    world->AddEntity(entity, GetCoords(), false);
+    // Only the host releases the reserve: the clients are sent each monster rather than left to
+    // confirm a copy of their own (see Proxy.cpp).
+    world->AddEntity(entity, GetCoords(), true);
     activeIds_.push_back(id);
 }
 

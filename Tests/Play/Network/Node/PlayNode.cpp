@@ -44,6 +44,13 @@
 //                                  there, goes up to the copse and fells a wolf with the action
 //                                  button; writes HERO.felled, the wolf's id and then the ids of
 //                                  what it left
+//                         raid     once every other hero stands aside, sets down a watch of
+//                                  three raiders round itself and fells them with a sword;
+//                                  writes HERO.raidset with their ids once they stand and
+//                                  HERO.raidfelled once they all fell
+//                         raidwatch once raiders were set down, waits until they came into this
+//                                  world and until they lie dead here; writes HERO.sawraid: how
+//                                  many of them came here, and how many lie dead here
 //                         aside    walks east along the street, clear of a fight round the start,
 //                                  and writes HERO.aside
 //                         raiders  once every other hero stands aside, sets down the fight of
@@ -116,6 +123,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -387,6 +395,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Watch());
             } else if (part == "fighter") {
                 ASSERT_NO_FATAL_FAILURE(Fight());
+            } else if (part == "raid") {
+                ASSERT_NO_FATAL_FAILURE(Raid());
+            } else if (part == "raidwatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchRaid());
             } else if (part == "aside") {
                 ASSERT_NO_FATAL_FAILURE(StandAside());
             } else if (part == "raiders") {
@@ -726,6 +738,57 @@ private:
         Signal("felled", text);
     }
 
+    /// Once every other hero stands aside, a watch of raiders set down by its proxy round the
+    /// hero, who fells them: the host alone makes them, and the clients must be sent them.
+    void Raid() {
+        if (players_ > 1) {
+            ASSERT_TRUE(WaitForOthers("aside", static_cast<size_t>(players_ - 1))) << "the others stand aside";
+        }
+        std::vector<uint32_t> ids;
+        ASSERT_NO_FATAL_FAILURE(SetDownRaiders(3, ids));
+        std::string text;
+        for (uint32_t id : ids) {
+            text += IdText(id) + "\n";
+        }
+        Signal("raidset", text);
+        for (int frame = 0; frame < 9000 && NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition());
+             ++frame) {
+            ASSERT_TRUE(StrikeNearest(ids));
+        }
+        ASSERT_EQ(NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition()), nullptr)
+            << "the raiders were felled";
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_10_raid").empty());
+        Signal("raidfelled", text);
+    }
+
+    void WatchRaid() {
+        ASSERT_TRUE(WaitForOthers("raidset", 1, 10)) << "raiders were set down";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("raidset").front()));
+        ASSERT_FALSE(ids.empty());
+        // A fallen raider's body fades after a while: each is counted once seen here, and once
+        // seen lying dead here.
+        std::set<uint32_t> came;
+        std::set<uint32_t> fell;
+        const auto look = [&] {
+            for (uint32_t id : ids) {
+                if (const auto* raider = ObjectManager::Instance().GetObject<Monster>(id)) {
+                    came.insert(id);
+                    if (raider->GetLifeState() != LifeState::Alive) {
+                        fell.insert(id);
+                    }
+                }
+            }
+            return fell.size() == ids.size();
+        };
+        ASSERT_TRUE(play_.RunUntilDone([&] { return look() || !OthersSignals("raidfelled").empty(); },
+                                       std::chrono::minutes(10)))
+            << "the raiders were felled";
+        steps_.Until(look, 600);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_10_raid_fell").empty());
+        Signal("sawraid", Format("%u %u\n", static_cast<uint32_t>(came.size()), static_cast<uint32_t>(fell.size())));
+    }
+
     /// Stands back on the street, clear of where the host's fight will be, and says so.
     void StandAside() {
         ASSERT_TRUE(steps_.WalkThrough(kWayAside)) << steps_.WhyNotWalked();
@@ -752,17 +815,9 @@ private:
         return raiders;
     }
 
-    /// The fight of twenty raiders the frame figures are taken on, set down round the hero where
-    /// it stands: watches of three raiders of every kind, then champions to make up twenty, in a
-    /// ring of seven units. Once every other hero stands aside, the hero takes up a sword and
-    /// strikes the nearest with its plain blow, healed whenever half its life is gone; two
-    /// seconds to close in, then the figures of the seconds asked for (OSKA_NODE_FIGURE_SECONDS,
-    /// default 20) go to HERO.figures: the frames, the seconds, the main thread's processor time
-    /// for each frame, and on a host the bytes sent to each client's link.
-    void FightRaiders() {
-        if (players_ > 1) {
-            ASSERT_TRUE(WaitForOthers("aside", static_cast<size_t>(players_ - 1))) << "the others stand aside";
-        }
+    /// Gives the hero a sword and sets down watches of three raiders, then champions, round it in
+    /// a ring of seven units until the count stands there; their ids.
+    void SetDownRaiders(size_t count, std::vector<uint32_t>& ids) {
         Player* hero = steps_.Hero();
         auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
         ASSERT_NE(sword, nullptr);
@@ -770,12 +825,11 @@ private:
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
         World& world = *steps_.TheWorld();
         const WorldVec3 centre = hero->GetPosition();
-        std::vector<uint32_t> ids;
-        for (int i = 0; i < 40 && ids.size() < 20; ++i) {
+        for (int i = 0; i < 40 && ids.size() < count; ++i) {
             const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / 7.0f;
             const float distance = 7.0f + static_cast<float>(i / 7);
             auto* proxy =
-                ObjectManager::Instance().CreateObjectFromFile<Proxy>(ids.size() + 3 <= 20 ? kWatch : kStandard);
+                ObjectManager::Instance().CreateObjectFromFile<Proxy>(ids.size() + 3 <= count ? kWatch : kStandard);
             ASSERT_NE(proxy, nullptr);
             WorldVec3 place(centre.GetRegion(), centre.GetRegionPosition() +
                                                     Vec3(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance));
@@ -787,20 +841,39 @@ private:
                 }
             }
         }
-        ASSERT_EQ(ids.size(), 20u) << "twenty raiders stand round the hero";
-        const uint32_t attack = hero->GetSkillManager().GetDefaultWeaponAttackId();
-        const auto fight = [&] {
-            if (hero->GetLife() < 0.5f * hero->GetMaxLife()) {
-                hero->GetBio().RequestRefill();
-            }
-            if (Monster* enemy = NearestLiving(world, ids, hero->GetPosition()); enemy != nullptr) {
-                uint32_t target = enemy->GetObjectId();
-                WorldVec3 position = enemy->GetPosition();
-                steps_.Brain()->SetEnemyTarget(target);
-                steps_.Brain()->UseSkill(false, attack, position, target, true);
-            }
-            return steps_.Step();
-        };
+        ASSERT_EQ(ids.size(), count) << "the raiders stand round the hero";
+    }
+
+    /// One frame of the hero's fight: its plain blow at the nearest of the raiders still
+    /// standing, healed whenever half its life is gone; whether the program still runs.
+    bool StrikeNearest(const std::vector<uint32_t>& ids) {
+        Player* hero = steps_.Hero();
+        if (hero->GetLife() < 0.5f * hero->GetMaxLife()) {
+            hero->GetBio().RequestRefill();
+        }
+        if (Monster* enemy = NearestLiving(*steps_.TheWorld(), ids, hero->GetPosition()); enemy != nullptr) {
+            uint32_t target = enemy->GetObjectId();
+            WorldVec3 position = enemy->GetPosition();
+            steps_.Brain()->SetEnemyTarget(target);
+            steps_.Brain()->UseSkill(false, hero->GetSkillManager().GetDefaultWeaponAttackId(), position, target, true);
+        }
+        return steps_.Step();
+    }
+
+    /// The fight of twenty raiders the frame figures are taken on, set down round the hero where
+    /// it stands: watches of three raiders of every kind, then champions to make up twenty, in a
+    /// ring of seven units. Once every other hero stands aside, the hero takes up a sword and
+    /// strikes the nearest with its plain blow, healed whenever half its life is gone; two
+    /// seconds to close in, then the figures of the seconds asked for (OSKA_NODE_FIGURE_SECONDS,
+    /// default 20) go to HERO.figures: the frames, the seconds, the main thread's processor time
+    /// for each frame, and on a host the bytes sent to each client's link.
+    void FightRaiders() {
+        if (players_ > 1) {
+            ASSERT_TRUE(WaitForOthers("aside", static_cast<size_t>(players_ - 1))) << "the others stand aside";
+        }
+        std::vector<uint32_t> ids;
+        ASSERT_NO_FATAL_FAILURE(SetDownRaiders(20, ids));
+        const auto fight = [&] { return StrikeNearest(ids); };
         using Clock = std::chrono::steady_clock;
         const Clock::time_point wake = Clock::now() + std::chrono::seconds(2);
         while (Clock::now() < wake) {
