@@ -146,6 +146,21 @@ TEST_F(CharacterActionsTest, EveryActionNamesItselfAndEndsWhenItsCharacterIsMiss
     }
 }
 
+// A pick-up whose target is gone, or is a character still standing or already looted, has
+// nothing to play and ends at once, so the character takes the next action.
+TEST_F(CharacterActionsTest, APickUpWithNothingToTakeEndsAtOnce) {
+    Character* picker = Make("records/picker.dbr", {"AttackIdleAnim", "PickupAnim"});
+    Character* standing = Make("records/standing.dbr", {"AttackIdleAnim"});
+    for (const uint32_t target : {0x0FFFFFF0u, standing->GetObjectId()}) {
+        CharacterAction* current = Run(*picker, std::make_unique<PickUpAction>(picker->GetObjectId(), target));
+        EXPECT_TRUE(current == nullptr || !current->IsActive()) << std::hex << target;
+        CharacterAction* next = Run(*picker, std::make_unique<TakeStunAction>(picker->GetObjectId()));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetName(), "TakeStunAction");
+        picker->GetActionHandler().Stop();
+    }
+}
+
 TEST_F(CharacterActionsTest, IdleAndStunSetTheirStatesAndATrapEndsAtOnceWhileTheCharacterStaysTrapped) {
     Character* character = Make("records/idle.dbr", {"AttackIdleAnim", "StunAnim"});
     const uint32_t id = character->GetObjectId();

@@ -233,6 +233,10 @@ void PickUpAction::Start() {
     } else {
         auto* fallen = objects.GetObject<Character>(targetId_);
         if (fallen == nullptr || fallen->CanAct() || !fallen->CanBeLooted()) {
+            // Nothing to take: no animation would ever end the action, and a character whose
+            // action never ends does nothing else again. That befalls a player's copy on another
+            // machine whose item had already been taken away there.
+            End();
             return;
         }
         fallen->ClearLootable();
