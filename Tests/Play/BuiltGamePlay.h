@@ -94,41 +94,13 @@ protected:
             [&] { return hero->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
             300));
     }
-    /// Makes the rest of the test play the same game each time, on a busy machine too. Start-up
-    /// seeds the rules' and the presentation's generators from the clock: they start from the seed
-    /// instead. The harness's clock ran free while the program started, and the game's clocks
-    /// last read it then: they read it again now, so that game time resumed for the hero counts
-    /// from here and not from however long the start took, and the engine's averaged frame delta
-    /// starts afresh. And each frame from now on first waits until the loaders have brought in
-    /// what the frames before it asked for, while the loader thread takes nothing new during the
-    /// frame itself: a mesh or an animation that changes how someone moves or strikes arrives on
-    /// the same frame in every run.
-    void PlayRepeatably(uint32_t seed) {
-        SeedCRand(seed);
-        SeedPresentationRand(seed);
-        gGameEngine->GetRandom().Seed(seed);
-        UpdateClocks();
-        gEngine->ResetGameTimer();
-        settleLoading_ = true;
-    }
+    /// Makes the rest of the test play the same game each time, as the harness's PlayRepeatably
+    /// says; called once the program has started.
+    void PlayRepeatably(uint32_t seed) { play_.PlayRepeatably(seed); }
 
     /// One frame, the game's clocks a fixed step on.
     bool Step() {
-        if (settleLoading_) {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (!NothingLoading()) {
-                if (std::chrono::steady_clock::now() > limit) {
-                    ADD_FAILURE() << "the loaders did not finish within two minutes";
-                    return false;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            ResourceLoader::SetPaused(true);
-        }
         const bool running = play_.RunFrames(1);
-        if (settleLoading_) {
-            ResourceLoader::SetPaused(false);
-        }
         AfterFrame();
         return running;
     }
@@ -151,7 +123,6 @@ protected:
 
     LogCapture log_;
     PlayHarness play_{PlayHarness::Data::kBuilt};
-    bool settleLoading_ = false;
     World* world_ = nullptr;
     FollowCameraView view_;
 };

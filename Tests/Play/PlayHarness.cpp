@@ -4,15 +4,21 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Resources/ResourceLoader.h"
+#include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Platform/Desktop/DesktopApp.h"
 #include "Platform/Desktop/ToolBox.h"
+#include "Tests/Play/ValleyWalks.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/BuiltData.h"
 #include "Tests/Support/GLContext.h"
+#include "Utility/Random/CRandom.h"
+#include "Utility/Time/Clocks.h"
 #include "Utility/Time/MonotonicClock.h"
 
 #include <GLES3/gl3.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -216,13 +222,50 @@ void PlayHarness::LeaveFrontEnd() {
     }
 }
 
+void PlayHarness::PlayRepeatably(uint32_t seed) {
+    SeedCRand(seed);
+    SeedPresentationRand(seed);
+    TheGameEngine().GetRandom().Seed(seed);
+    // The window's focus resumes game and gameplay time while the clock still runs free, so the
+    // start-up gap would be counted into both; the world's streaming timer, which has read the game
+    // clock only when it was made, would then hand that gap to the entities of the first frame.
+    // Held while the clocks read the harness's clock again, neither counts it.
+    const bool gameRuns = !IsGameTimePaused();
+    const bool gameplayRuns = !IsGameplayTimePaused();
+    PauseGameTime();
+    PauseGameplayTime();
+    UpdateClocks();
+    if (gameRuns) {
+        ResumeGameTime();
+    }
+    if (gameplayRuns) {
+        ResumeGameplayTime();
+    }
+    gEngine->ResetGameTimer();
+    settleLoading_ = true;
+}
+
 bool PlayHarness::RunFrames(int count) {
     for (int i = 0; i < count; ++i) {
         if (!DesktopGameKeepsRunning()) {
             return false;
         }
+        if (settleLoading_) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!NothingLoading()) {
+                if (std::chrono::steady_clock::now() > limit) {
+                    ADD_FAILURE() << "the loaders did not finish within two minutes";
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ResourceLoader::SetPaused(true);
+        }
         clock_->Step(kFrameMilliseconds);
         RunDesktopFrame();
+        if (settleLoading_) {
+            ResourceLoader::SetPaused(false);
+        }
     }
     return DesktopGameKeepsRunning();
 }

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,7 +57,18 @@ public:
 
     /// StartDesktopGame with the arguments; its status.
     int Start(const std::vector<std::string>& arguments = {});
-    /// Runs the frames while the game keeps running; false once it has ended.
+    /// Makes the rest of the run play the same game each time, on a busy machine too; called once
+    /// the program has started. Start-up seeds the rules' and the presentation's generators from
+    /// the clock: they start from the seed instead. The harness's clock ran free while the program
+    /// started, and the game's clocks last read it then: they read it again now without counting the
+    /// gap, so that game time for a hero counts from here and not from however long the start took,
+    /// and the engine's averaged frame delta starts afresh. And each frame from now on first waits until
+    /// the loaders have brought in what the frames before it asked for, while the loader thread
+    /// takes nothing new during the frame itself: a mesh or an animation that changes how someone
+    /// moves or strikes arrives on the same frame in every run.
+    void PlayRepeatably(uint32_t seed);
+    /// Runs the frames while the game keeps running; false once it has ended, or when the loaders
+    /// of a repeatable run do not finish.
     bool RunFrames(int count);
     /// Runs frames until the condition holds, at most the count; whether it came to hold. For what
     /// the game does in its frames, so the count is a span of game time. A frame function, when
@@ -98,6 +110,7 @@ private:
     /// The temporary folder above, or the caller's.
     std::filesystem::path documentsFolder_;
     bool running_ = false;
+    bool settleLoading_ = false;
 };
 
 } // namespace GAME::Testing

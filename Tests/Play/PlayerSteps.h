@@ -362,6 +362,78 @@ public:
         }
         return nullptr;
     }
+    /// The nearest living monster of the record within the distance of the hero, or null.
+    Monster* NearestLiving(const char* record, float within) const {
+        Monster* nearest = nullptr;
+        for (Entity* entity : EntitiesNear(within)) {
+            auto* monster = dynamic_cast<Monster*>(entity);
+            if (monster != nullptr && NameIs(*monster, record) && monster->GetLifeState() == LifeState::Alive &&
+                (nearest == nullptr ||
+                 DistanceToHero(monster->GetPosition()) < DistanceToHero(nearest->GetPosition()))) {
+                nearest = monster;
+            }
+        }
+        return nearest;
+    }
+    /// Plays on, for at most the real time, until nothing is loading and at least the count of
+    /// monsters of the record stand loaded within the distance of the hero, as a player coming up
+    /// to them would find them; whether they came.
+    bool UntilMonstersThere(const char* record, int count, float within, std::chrono::seconds limit) {
+        return play_.RunUntilDone(
+            [&] {
+                if (!NothingLoading()) {
+                    return false;
+                }
+                int there = 0;
+                for (Entity* entity : EntitiesNear(within)) {
+                    if (auto* monster = dynamic_cast<Monster*>(entity);
+                        monster != nullptr && NameIs(*monster, record)) {
+                        if (!monster->IsLoaded()) {
+                            return false;
+                        }
+                        ++there;
+                    }
+                }
+                return there >= count;
+            },
+            limit);
+    }
+    /// Everything that lies loose in the world within the distance of the point.
+    std::vector<Item*> LooseItemsNear(const WorldVec3& at, float within) const {
+        std::vector<Entity*> found;
+        TheWorld()->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
+        std::vector<Item*> items;
+        for (Entity* entity : found) {
+            if (auto* item = dynamic_cast<Item*>(entity); item != nullptr && item->IsInWorld()) {
+                items.push_back(item);
+            }
+        }
+        return items;
+    }
+    /// Plays on until everything lying within the distance of the point has come to rest with its
+    /// mesh (real time: the loader threads bring the meshes); whether it did within two minutes.
+    bool UntilLootAtRest(const WorldVec3& at, float within) {
+        return play_.RunUntilDone(
+            [&] {
+                for (Item* item : LooseItemsNear(at, within)) {
+                    if (!item->IsLoaded() || item->HasPhysicsObject()) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            std::chrono::seconds(120));
+    }
+    /// Waits, through the loading screen and for at most the real time, until the front end is gone
+    /// and the hero stands alive in the world with its controller past its start; whether it did.
+    bool UntilInTheValley(std::chrono::seconds limit) {
+        if (!play_.RunUntilDone([&] { return Menus() == nullptr; }, limit) || !Game::IsInPlay() || Hero() == nullptr) {
+            return false;
+        }
+        return Until(
+            [&] { return Hero()->GetLifeState() == LifeState::Alive && Brain()->GetCurrentStateName() != "Startup"; },
+            300);
+    }
     /// Talks to a townsperson close by as a player does: once the HUD picks the person as the one
     /// at hand, the action button (which acts while held) starts the talk; a person not picked yet
     /// is tapped on the screen. Waits for the conversation window, or for what else the talk opens.

@@ -34,7 +34,6 @@
 #include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
-#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +56,8 @@ constexpr float kCloseIn = 0.5f + 0.5f + 0.4f + 0.5f;
 class Play : public FightPlay {
 protected:
     void SetUp() override {
-        SeedCRand(11);
         BuiltGamePlay::SetUp();
+        PlayRepeatably(11);
     }
     void AfterFrame() override {
         if (Player* hero = Hero()) {

@@ -16,7 +16,6 @@
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Tests/Play/FightPlay.h"
-#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +62,8 @@ bool SameRecord(const std::string& a, const std::string& b) {
 class Raiders : public FightPlay {
 protected:
     void SetUp() override {
-        SeedCRand(5);
         BuiltGamePlay::SetUp();
+        PlayRepeatably(5);
     }
     void Remove(uint32_t id) {
         if (auto* entity = ObjectManager::Instance().GetObject<Entity>(id)) {

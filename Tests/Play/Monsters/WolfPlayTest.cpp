@@ -9,7 +9,6 @@
 #include "Game/Characters/Monster.h"
 #include "Tests/Play/FightPlay.h"
 #include "Utility/Hash/MD5.h"
-#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +20,8 @@ namespace {
 class WolfPlay : public FightPlay {
 protected:
     void SetUp() override {
-        SeedCRand(3);
         BuiltGamePlay::SetUp();
+        PlayRepeatably(3);
     }
     Monster* Wolf() const { return ObjectManager::Instance().GetObject<Monster>(wolfId_); }
     /// How nearly upright the bone stands in the wolf's pose: 1 at rest, below 0 raised past level.

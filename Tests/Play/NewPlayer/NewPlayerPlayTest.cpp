@@ -26,7 +26,6 @@
 #include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempDir.h"
-#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +81,10 @@ bool HasSword(Player& hero) {
 class NewPlayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        SeedCRand(23);
         ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
         play_.WriteResolution(1024, 768);
         ASSERT_EQ(play_.Start(), 0);
+        play_.PlayRepeatably(23);
     }
     void TearDown() override {
         EXPECT_EQ(UnexpectedErrorLines(log_), "");
@@ -134,12 +133,8 @@ TEST_F(NewPlayer, FindsTheMarkedElderHasTheHuntWhenHeHasSpokenWearsTheChosenTuni
 
     // Through the loading screen into the village.
     steps_.Click(*menu->GetStartButton(), {s, s});
-    ASSERT_TRUE(play_.RunUntilDone([&] { return steps_.Menus() == nullptr; }, std::chrono::seconds(120)));
+    ASSERT_TRUE(steps_.UntilInTheValley(std::chrono::seconds(120)));
     Player* hero = steps_.Hero();
-    ASSERT_NE(hero, nullptr);
-    ASSERT_TRUE(steps_.Until(
-        [&] { return hero->GetLifeState() == LifeState::Alive && steps_.Brain()->GetCurrentStateName() != "Startup"; },
-        300));
     EXPECT_EQ(hero->GetPlayerTextureName(), kLightBlueTunic) << "the hero wears the tunic chosen";
     steps_.Steps(20);
 

@@ -23,7 +23,6 @@
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
-#include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +48,13 @@ const std::vector<Vec2> kToTheFort = {{20.0f, 31.0f},  {24.0f, 31.5f},  {27.5f, 
 class RaiderCampPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        SeedCRand(23);
         ASSERT_TRUE(std::filesystem::exists(play_.DataFolder() / "Database" / "database.arz"))
             << "build the content target first";
         const std::filesystem::path settings = play_.UserFolder() / "Settings";
         std::filesystem::create_directories(settings);
         std::ofstream(settings / "options.txt") << "resolution = 1024 768\n";
         ASSERT_EQ(play_.Start(), 0);
+        play_.PlayRepeatably(23);
     }
     void TearDown() override {
         EXPECT_EQ(UnexpectedErrorLines(log_), "");
@@ -77,9 +76,7 @@ protected:
         steps_.Click(*menu->GetCreateOkButton(), {s, s});
         ASSERT_EQ(menu->GetCharacters().size(), 1u);
         steps_.Click(*menu->GetStartButton(), {s, s});
-        ASSERT_TRUE(play_.RunUntilDone([&] { return steps_.Menus() == nullptr; }, std::chrono::seconds(120)));
-        ASSERT_NE(steps_.Hero(), nullptr);
-        ASSERT_TRUE(steps_.Until([&] { return Alive() && steps_.Brain()->GetCurrentStateName() != "Startup"; }, 300));
+        ASSERT_TRUE(steps_.UntilInTheValley(std::chrono::seconds(120)));
     }
     /// Walks off until the conversation window has closed.
     void EndTalk(Vec2 to) {

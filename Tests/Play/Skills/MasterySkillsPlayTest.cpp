@@ -18,7 +18,6 @@
 #include "Game/WorldObjects/ProjectileBase.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/SampleGame.h"
-#include "Utility/Random/CRandom.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +83,8 @@ float LifeLostToBlow(Character& attacker, Character& defender, float damage, Com
 class MasterySkills : public BuiltGamePlay {
 protected:
     void SetUp() override {
-        SeedCRand(3);
         BuiltGamePlay::SetUp();
+        PlayRepeatably(3);
     }
     void TearDown() override {
         Clear();
