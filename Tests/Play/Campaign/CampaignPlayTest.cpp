@@ -90,43 +90,9 @@ protected:
             steps_.Steps(38);
             Picture(loadingPicture);
         }
-        ASSERT_TRUE(play_.RunUntilDone([&] { return steps_.Menus() == nullptr; }, std::chrono::seconds(120)));
-        ASSERT_TRUE(Game::IsInPlay());
-        ASSERT_NE(steps_.Hero(), nullptr);
-        ASSERT_TRUE(steps_.Until(
-            [&] {
-                return steps_.Hero()->GetLifeState() == LifeState::Alive &&
-                       steps_.Brain()->GetCurrentStateName() != "Startup";
-            },
-            300));
+        ASSERT_TRUE(steps_.UntilInTheValley(std::chrono::seconds(120)));
     }
 
-    /// Everything that lies loose in the world within the distance of the point (valley x, z).
-    std::vector<Item*> LooseItemsNear(Vec2 point, float within) const {
-        std::vector<Entity*> found;
-        const WorldVec3 at = steps_.InValley(point.x, point.y);
-        steps_.TheWorld()->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
-        std::vector<Item*> items;
-        for (Entity* entity : found) {
-            if (auto* item = dynamic_cast<Item*>(entity); item != nullptr && item->IsInWorld()) {
-                items.push_back(item);
-            }
-        }
-        return items;
-    }
-    /// The nearest living wolf to the hero, or null.
-    Monster* NearestWolf(float within) const {
-        Monster* nearest = nullptr;
-        for (Entity* entity : steps_.EntitiesNear(within)) {
-            auto* wolf = dynamic_cast<Monster*>(entity);
-            if (wolf != nullptr && NameIs(*wolf, kWolf) && wolf->GetLifeState() == LifeState::Alive &&
-                (nearest == nullptr ||
-                 steps_.DistanceToHero(wolf->GetPosition()) < steps_.DistanceToHero(nearest->GetPosition()))) {
-                nearest = wolf;
-            }
-        }
-        return nearest;
-    }
     /// Fights wolves with the action button until the count of them has fallen, one at a time,
     /// as a player does: the nearest is walked up to until the HUD can have it at hand, the hero
     /// backs off from a fang lying nearer, and the button is held; a potion from its hot slot is
@@ -145,7 +111,7 @@ protected:
                 steps_.Tap(steps_.HudMiddle(potions.GetButtonRect()));
                 EXPECT_LT(potions.GetCount(), had) << "a tap on the potion slot drinks one";
             }
-            Monster* wolf = NearestWolf(40.0f);
+            Monster* wolf = steps_.NearestLiving(kWolf, 40.0f);
             if (wolf == nullptr) {
                 break;
             }
@@ -298,23 +264,13 @@ TEST_F(Play, Campaign) {
     ASSERT_TRUE(play_.RunUntilDone([&] { return opening->GetPhase() == FixedItemContainerController::Phase::Opened; },
                                    std::chrono::seconds(120)))
         << "the lid lifts to its end";
-    const Vec2 spawn = steps_.ValleyPoint(chest->GetSpawnPoint().GetOrigin());
-    ASSERT_TRUE(play_.RunUntilDone(
-        [&] {
-            for (Item* item : LooseItemsNear(spawn, 8.0f)) {
-                if (!item->IsLoaded() || item->HasPhysicsObject()) {
-                    return false;
-                }
-            }
-            return true;
-        },
-        std::chrono::seconds(120)))
-        << "what the chest gave comes to rest";
+    const WorldVec3 spawn = chest->GetSpawnPoint().GetOrigin();
+    ASSERT_TRUE(steps_.UntilLootAtRest(spawn, 8.0f)) << "what the chest gave comes to rest";
     steps_.Steps(15);
     Picture("07_chest");
     const int32_t goldBefore = hero->GetMoney();
     std::vector<uint32_t> loot;
-    for (Item* item : LooseItemsNear(spawn, 8.0f)) {
+    for (Item* item : steps_.LooseItemsNear(spawn, 8.0f)) {
         loot.push_back(item->GetObjectId());
     }
     ASSERT_FALSE(loot.empty()) << "the chest gives something";
@@ -405,23 +361,7 @@ TEST_F(Play, Campaign) {
     // The copse shows as a player sees it before the hero goes up to it: its wolves stand in their
     // places, and the blade's blows and everything else the loader threads were asked for are
     // there (which takes real time, however slowly the frames run).
-    ASSERT_TRUE(play_.RunUntilDone(
-        [&] {
-            if (!NothingLoading()) {
-                return false;
-            }
-            int wolves = 0;
-            for (Entity* entity : steps_.EntitiesNear(60.0f)) {
-                if (auto* wolf = dynamic_cast<Monster*>(entity); wolf != nullptr && NameIs(*wolf, kWolf)) {
-                    if (!wolf->IsLoaded()) {
-                        return false;
-                    }
-                    ++wolves;
-                }
-            }
-            return wolves >= 3;
-        },
-        std::chrono::seconds(120)))
+    ASSERT_TRUE(steps_.UntilMonstersThere(kWolf, 3, 60.0f, std::chrono::seconds(120)))
         << "the wolves of the copse are there";
     ASSERT_TRUE(steps_.WalkThrough({{98.0f, 31.0f}, {104.0f, 36.0f}}));
     // Wolves come out of the copse together; two are felled, and they bring the second level: the
@@ -520,7 +460,7 @@ TEST_F(Play, Campaign) {
     // The cleave goes onto the first hot slot and is brought down on the last wolf.
     UIHotSlot& slot = hud.GetHotSlot(0);
     ASSERT_TRUE(steps_.ChooseForSlot(slot, cleaveId, 5, [&] { Picture("18_hot_slot_list"); }));
-    Monster* last = NearestWolf(60.0f);
+    Monster* last = steps_.NearestLiving(kWolf, 60.0f);
     ASSERT_NE(last, nullptr) << "a wolf is left in the copse";
     const uint32_t lastId = last->GetObjectId();
     steps_.WalkThrough({steps_.ValleyPoint(last->GetPosition())}, 300, 4.0f);
@@ -573,7 +513,8 @@ TEST_F(Play, Campaign) {
     EXPECT_TRUE(cleaved) << "the cleave wounds the wolf";
     Picture("20_cleave");
     EXPECT_EQ(FellWolves(1).size(), 1u) << "the last wolf falls; before the last blow " << WhyNotFelled() << "; "
-                                        << (NearestWolf(60.0f) != nullptr ? "a wolf is left" : "no wolf is left")
+                                        << (steps_.NearestLiving(kWolf, 60.0f) != nullptr ? "a wolf is left"
+                                                                                          : "no wolf is left")
                                         << ", a fang carried " << hero->HasItem(kFang);
 
     // The fangs the wolves left lie by them; one is picked up, and the hunt is done.

@@ -446,30 +446,6 @@ private:
         }
         return ids;
     }
-    std::vector<Item*> LooseItemsNear(const WorldVec3& at, float within) const {
-        std::vector<Entity*> found;
-        steps_.TheWorld()->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), within, false, 0);
-        std::vector<Item*> items;
-        for (Entity* entity : found) {
-            if (auto* item = dynamic_cast<Item*>(entity); item != nullptr && item->IsInWorld()) {
-                items.push_back(item);
-            }
-        }
-        return items;
-    }
-    /// Plays on until everything lying within the distance has come to rest with its mesh.
-    bool LootAtRest(const WorldVec3& at, float within) {
-        return play_.RunUntilDone(
-            [&] {
-                for (Item* item : LooseItemsNear(at, within)) {
-                    if (!item->IsLoaded() || item->HasPhysicsObject()) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            std::chrono::seconds(120));
-    }
     static bool IsGold(const Item& item) { return NameIs(item, "Records/Items/Potions/Gold.dbr"); }
     bool Carries(uint32_t id) const {
         const std::vector<uint32_t> items = HeroItems(*steps_.Hero());
@@ -497,8 +473,8 @@ private:
                                std::chrono::seconds(120)))
             << "the lid lifts to its end";
         const WorldVec3 spawn = chest->GetSpawnPoint().GetOrigin();
-        ASSERT_TRUE(LootAtRest(spawn, 8.0f)) << "what the chest gave comes to rest";
-        std::vector<Item*> loot = LooseItemsNear(spawn, 8.0f);
+        ASSERT_TRUE(steps_.UntilLootAtRest(spawn, 8.0f)) << "what the chest gave comes to rest";
+        std::vector<Item*> loot = steps_.LooseItemsNear(spawn, 8.0f);
         ASSERT_FALSE(loot.empty()) << "the chest gives something";
         // What goes into a sack first, then draughts, then gold: the reachers contest the first.
         const auto rank = [](const Item* item) {
@@ -623,19 +599,6 @@ private:
         fromTheSmith_ = true;
     }
 
-    Monster* NearestWolf(float within) const {
-        Monster* nearest = nullptr;
-        for (Entity* entity : steps_.EntitiesNear(within)) {
-            auto* wolf = dynamic_cast<Monster*>(entity);
-            if (wolf != nullptr && NameIs(*wolf, kWolf) && wolf->GetLifeState() == LifeState::Alive &&
-                (nearest == nullptr ||
-                 steps_.DistanceToHero(wolf->GetPosition()) < steps_.DistanceToHero(nearest->GetPosition()))) {
-                nearest = wolf;
-            }
-        }
-        return nearest;
-    }
-
     /// Out into the fields, where the fighter's wolf is watched until it falls.
     void Watch() {
         ASSERT_TRUE(steps_.WalkThrough(kWayIntoTheFields)) << steps_.WhyNotWalked();
@@ -668,23 +631,7 @@ private:
         Player* hero = steps_.Hero();
         ASSERT_TRUE(steps_.WalkThrough(fromTheSmith_ ? kWayFromTheSmith : kWayIntoTheFields)) << steps_.WhyNotWalked();
         ASSERT_TRUE(WaitForOthers("atfield", static_cast<size_t>(players_ - 1))) << "the others came to the fields";
-        ASSERT_TRUE(play_.RunUntilDone(
-            [&] {
-                if (!NothingLoading()) {
-                    return false;
-                }
-                int wolves = 0;
-                for (Entity* entity : steps_.EntitiesNear(60.0f)) {
-                    if (auto* wolf = dynamic_cast<Monster*>(entity); wolf != nullptr && NameIs(*wolf, kWolf)) {
-                        if (!wolf->IsLoaded()) {
-                            return false;
-                        }
-                        ++wolves;
-                    }
-                }
-                return wolves >= 1;
-            },
-            std::chrono::seconds(180)))
+        ASSERT_TRUE(steps_.UntilMonstersThere(kWolf, 1, 60.0f, std::chrono::seconds(180)))
             << "the wolves of the copse came into this world";
         ASSERT_TRUE(steps_.WalkThrough(kWayToTheCopse)) << steps_.WhyNotWalked();
         // The nearest wolf is walked up to until the HUD has it at hand, and the action button is
@@ -698,7 +645,7 @@ private:
             if (hero->GetLife() < hero->GetMaxLife() * 0.4f && potions.GetCount() > 0) {
                 steps_.Tap(steps_.HudMiddle(potions.GetButtonRect()));
             }
-            Monster* wolf = NearestWolf(40.0f);
+            Monster* wolf = steps_.NearestLiving(kWolf, 40.0f);
             ASSERT_NE(wolf, nullptr) << "a wolf is left to fight";
             const uint32_t wolfId = wolf->GetObjectId();
             const auto alive = [&] {
@@ -728,11 +675,11 @@ private:
             ASSERT_EQ(hero->GetLifeState(), LifeState::Alive) << "the hero outlasts the wolf";
         }
         ASSERT_NE(felled, 0u) << "a wolf was felled; before the last blow " << seen;
-        ASSERT_TRUE(LootAtRest(fellAt, 4.0f)) << "what the wolf left comes to rest";
+        ASSERT_TRUE(steps_.UntilLootAtRest(fellAt, 4.0f)) << "what the wolf left comes to rest";
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_09_wolf_felled").empty());
         std::string text = IdText(felled) + "\n";
-        for (Item* item : LooseItemsNear(fellAt, 4.0f)) {
+        for (Item* item : steps_.LooseItemsNear(fellAt, 4.0f)) {
             text += IdText(item->GetObjectId()) + "\n";
         }
         Signal("felled", text);
@@ -1046,15 +993,8 @@ TEST(PlayNode, PlaysItsPart) {
         steps.Click(*menu->GetStartButton(), {s, s});
     }
     const auto intoTheValley = [&](const std::string& picture) {
-        ASSERT_TRUE(play.RunUntilDone([&] { return steps.Menus() == nullptr; }, std::chrono::seconds(240)))
+        ASSERT_TRUE(steps.UntilInTheValley(std::chrono::seconds(240)))
             << "the loading screen let the hero into the valley";
-        Player* player = steps.Hero();
-        ASSERT_NE(player, nullptr);
-        ASSERT_TRUE(steps.Until(
-            [&] {
-                return player->GetLifeState() == LifeState::Alive && steps.Brain()->GetCurrentStateName() != "Startup";
-            },
-            300));
         EXPECT_EQ(gEngine->IsServer(), role == "host");
         EXPECT_EQ(gEngine->IsClient(), role == "join");
         EXPECT_FALSE(steps.Picture(pictures + picture).empty());
