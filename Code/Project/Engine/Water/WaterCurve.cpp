@@ -3,21 +3,14 @@
 #include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Math/Rect.h"
 
 #include <cmath>
 
 namespace GAME {
 
-namespace {
-
-float Length2(Vec2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-} // namespace
-
 void CurvePoint::UpdateNormal() {
-    const float length = Length2(Tangent());
+    const float length = PlaneLength(Tangent());
     if (length != 0.0f) {
         normalX = -tangentZ / length;
         normalZ = tangentX / length;
@@ -56,12 +49,7 @@ BezierPiece BezierPiece::Bank(const CurvePoint& a, const CurvePoint& b, float si
     // The inner offsets follow the direction of the piece a third of the way in from each end.
     const auto across = [&centre](float t0, float t1) {
         const Vec2 d = centre.Evaluate(t1) - centre.Evaluate(t0);
-        Vec2 n{-d.y, d.x};
-        const float length = Length2(n);
-        if (length != 0.0f) {
-            n = n * (1.0f / length);
-        }
-        return n;
+        return PlaneDirection({-d.y, d.x});
     };
     const Vec2 d1 = across(0.33333334f, 0.43333334f);
     const Vec2 d2 = across(0.6666667f, 0.7666667f);
@@ -70,8 +58,7 @@ BezierPiece BezierPiece::Bank(const CurvePoint& a, const CurvePoint& b, float si
 }
 
 Vec2 BezierPiece::Evaluate(float t) const {
-    const float u = 1.0f - t;
-    return p[0] * (u * u * u) + p[1] * (3.0f * t * u * u) + p[2] * (3.0f * t * t * u) + p[3] * (t * t * t);
+    return CubicBezier2D(p, t);
 }
 
 WaterCurve::WaterCurve(WaterCurveKind kind, uint32_t index, Space<WaterElement>* space, RenderDevice* device,
@@ -142,7 +129,7 @@ void WaterCurve::DebugDraw(GraphicsPrimitiveDrawer& drawer, const Vec3& offset) 
         drawer.AddVertex(p.x - t.x + offset.x, height_ + offset.y, p.y - t.y + offset.z);
         drawer.AddVertex(p.x + t.x + offset.x, height_ + offset.y, p.y + t.y + offset.z);
         drawer.Flush();
-        const float length = Length2(t);
+        const float length = PlaneLength(t);
         const Vec2 along = length != 0.0f ? t * (1.0f / length) : Vec2{};
         for (const float side : {-1.0f, 1.0f}) {
             const Vec2 centre = p + t * side + along * (0.5f * side);

@@ -8,6 +8,7 @@
 #include "Utility/Math/Vector.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -44,6 +45,17 @@ struct CurvePoint {
 };
 
 /// A 2D cubic Bezier by its four control points.
+/// The length of a vector in the plane of x and z, as the curves measure their pieces.
+inline float PlaneLength(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+/// The unit vector along v; v itself when it has no length.
+inline Vec2 PlaneDirection(Vec2 v) {
+    const float length = PlaneLength(v);
+    return length != 0.0f ? v * (1.0f / length) : v;
+}
+
 struct BezierPiece {
     std::array<Vec2, 4> p{};
 

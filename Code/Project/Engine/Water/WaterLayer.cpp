@@ -142,10 +142,7 @@ bool WaterLayer::LoadWaterType(const std::string& name, float height, float exte
 
 bool WaterLayer::Load(MemoryReader& reader, uint32_t) {
     std::string name;
-    const uint32_t length = reader.ReadUInt32();
-    if (!reader.Failed() && length <= WaterType::kMaxStringLength && length <= reader.GetRemaining()) {
-        name = reader.ReadString(length);
-    }
+    WaterType::ReadChunkString(reader, name);
     const float height = reader.ReadFloat();
     const float extentX = reader.ReadFloat();
     const float extentZ = reader.ReadFloat();

@@ -15,17 +15,8 @@ namespace GAME {
 
 namespace {
 
-float Length2(Vec2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 float Dot2(Vec2 a, Vec2 b) {
     return a.x * b.x + a.y * b.y;
-}
-
-Vec2 Normalized2(Vec2 v) {
-    const float length = Length2(v);
-    return length != 0.0f ? v * (1.0f / length) : v;
 }
 
 } // namespace
@@ -45,7 +36,7 @@ float WaterSegment::CurveLength(const CurvePoint& a, const CurvePoint& b, uint32
     for (uint32_t i = 1; i <= steps; ++i) {
         t += step;
         const Vec2 next = piece.Evaluate(t);
-        length += Length2(next - previous);
+        length += PlaneLength(next - previous);
         previous = next;
     }
     if (last != nullptr) {
@@ -99,6 +90,8 @@ void WaterSegment::Build(const CurvePoint& a, const CurvePoint& b, uint32_t flag
 
     auto* vertices = static_cast<WaterVertex*>(buffer->Lock());
     if (vertices == nullptr) {
+        // Without its vertices the piece shrinks to its first point.
+        SetBounds(AABB{{a.x, height, a.z}, {0.0f, 1.0f, 0.0f}});
         return;
     }
     Vec2 previousLeft;
@@ -112,12 +105,12 @@ void WaterSegment::Build(const CurvePoint& a, const CurvePoint& b, uint32_t flag
         Vec2 leftStep;
         Vec2 rightStep;
         if (i == 0) {
-            leftStep = Normalized2(a.Tangent());
+            leftStep = PlaneDirection(a.Tangent());
             rightStep = leftStep;
         } else {
-            leftStep = Normalized2(left - previousLeft);
-            rightStep = Normalized2(right - previousRight);
-            v += (Length2(left - previousLeft) + Length2(right - previousRight)) * 0.5f / length * repeats;
+            leftStep = PlaneDirection(left - previousLeft);
+            rightStep = PlaneDirection(right - previousRight);
+            v += (PlaneLength(left - previousLeft) + PlaneLength(right - previousRight)) * 0.5f / length * repeats;
         }
         uint32_t alpha = 0xFF;
         if ((flags & kLast) != 0) {
@@ -251,10 +244,7 @@ void WaterPath::UpdateSurface() {
 bool WaterPath::Load(MemoryReader& reader, uint32_t) {
     ReleaseWaterType();
     std::string name;
-    const uint32_t length = reader.ReadUInt32();
-    if (!reader.Failed() && length <= WaterType::kMaxStringLength && length <= reader.GetRemaining()) {
-        name = reader.ReadString(length);
-    }
+    WaterType::ReadChunkString(reader, name);
     AcquireWaterType(name);
     height_ = reader.ReadFloat();
     if (!ReadPoints(reader, points_)) {
@@ -326,10 +316,10 @@ Vec3 WaterPath::GetFlow(uint32_t segment, float t) const {
     const CurvePoint& b = points_[segment + 1];
     Vec2 dir;
     if (t >= 0.95f) {
-        dir = Normalized2(b.Tangent());
+        dir = PlaneDirection(b.Tangent());
     } else {
         const BezierPiece piece = BezierPiece::Between(a, b);
-        dir = Normalized2(piece.Evaluate(t + 0.05f) - piece.Evaluate(t));
+        dir = PlaneDirection(piece.Evaluate(t + 0.05f) - piece.Evaluate(t));
     }
     return {waterType_->flowSpeed * dir.x, 0.0f, waterType_->flowSpeed * dir.y};
 }

@@ -5,6 +5,7 @@
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Scene/GraphicsSceneRenderer.h"
+#include "Engine/Water/WaterObject.h"
 #include "Engine/Water/WaterRenderInterface.h"
 #include "Utility/Random/CRandom.h"
 
@@ -18,15 +19,6 @@ namespace {
 constexpr const char* kShaderName = "Shaders/Water/WaterRipple.ssh";
 constexpr uint32_t kVertexCount = WaterRippleSet::kMaxRipples * 4;
 constexpr uint32_t kIndexCount = WaterRippleSet::kMaxRipples * 6;
-
-/// One vertex as the water's vertex buffers hold it.
-struct RippleVertex {
-    float x, y, z;
-    float u, v;
-    float flowX, flowZ;
-    uint32_t color;
-};
-static_assert(sizeof(RippleVertex) == kWaterVertexStride);
 
 /// An offset in [-0.2, 0.2) from one draw of the presentation stream.
 float Jitter() {
@@ -129,7 +121,7 @@ void WaterRippleSet::Update(int32_t elapsedMs) {
         return;
     }
     rippleCount_ = 0;
-    auto* out = static_cast<RippleVertex*>(vertices_->Lock());
+    auto* out = static_cast<WaterVertex*>(vertices_->Lock());
     if (out == nullptr) {
         return;
     }
@@ -148,7 +140,7 @@ void WaterRippleSet::Update(int32_t elapsedMs) {
         // The ring has faded out completely at 1/1.05 of its final radius.
         const float fade = 255.0f - 255.0f * std::clamp(r * 1.05f / ripple.finalRadius, 0.0f, 1.0f);
         const uint32_t color = static_cast<uint32_t>(fade) << 24;
-        RippleVertex* quad = out + 4 * rippleCount_;
+        WaterVertex* quad = out + 4 * rippleCount_;
         quad[0] = {c.x + r, c.y, c.z + r, 1.0f, 1.0f, 1.0f, 0.0f, color};
         quad[1] = {c.x - r, c.y, c.z + r, 0.0f, 1.0f, 1.0f, 0.0f, color};
         quad[2] = {c.x - r, c.y, c.z - r, 0.0f, 0.0f, 1.0f, 0.0f, color};

@@ -32,21 +32,20 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-/// A chunk string: kept as it was when too long or past the end, only its length consumed.
-void ReadBoundedString(MemoryReader& reader, std::string& value) {
-    const uint32_t length = reader.ReadUInt32();
-    if (reader.Failed() || length > WaterType::kMaxStringLength || length > reader.GetRemaining()) {
-        return;
-    }
-    value = reader.ReadString(length);
-}
-
 /// The fraction left after truncation towards zero.
 double Fraction(double value) {
     return value - std::trunc(value);
 }
 
 } // namespace
+
+void WaterType::ReadChunkString(MemoryReader& reader, std::string& value) {
+    const uint32_t length = reader.ReadUInt32();
+    if (reader.Failed() || length > kMaxStringLength || length > reader.GetRemaining()) {
+        return;
+    }
+    value = reader.ReadString(length);
+}
 
 WaterType::~WaterType() {
     ReleaseTextures();
@@ -75,9 +74,9 @@ bool WaterType::Read(MemoryReader& reader) {
     for (float& v : waterColor) {
         v = reader.ReadFloat();
     }
-    ReadBoundedString(reader, name_);
-    ReadBoundedString(reader, skyTexturePath);
-    ReadBoundedString(reader, noiseRecordPath);
+    ReadChunkString(reader, name_);
+    ReadChunkString(reader, skyTexturePath);
+    ReadChunkString(reader, noiseRecordPath);
     return true;
 }
 

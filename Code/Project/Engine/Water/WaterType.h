@@ -32,6 +32,10 @@ public:
     static constexpr int kFloatCount = 14;
     /// Strings longer than this are not read (only their length is consumed).
     static constexpr uint32_t kMaxStringLength = 0x100000;
+    /// A string of the water chunk into `value`: left as it was, with only its length consumed,
+    /// when it is longer than the limit or runs past the end of the chunk.
+    static void ReadChunkString(MemoryReader& reader, std::string& value);
+
     static constexpr const char* kDefaultSkyTexture = "Effects/EnvironmentMaps/SkyBright.tex";
     static constexpr const char* kDefaultNoiseRecord = "Records/WaterType/NoiseTextures/defaultWaves.dbr";
 

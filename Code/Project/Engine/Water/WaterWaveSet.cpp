@@ -18,11 +18,6 @@ namespace {
 constexpr float kTwoTo30 = 1073741824.0f;
 constexpr float kTwoTo31 = 2147483648.0f;
 
-Vec2 Normalized2(Vec2 v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    return length != 0.0f ? v * (1.0f / length) : v;
-}
-
 /// The left normal of a direction: the side of the curve's normal.
 Vec2 LeftNormal(Vec2 d) {
     return {-d.y, d.x};
@@ -175,7 +170,7 @@ void WaterWaveSegment::AnimateLapping(WaterVertex* vertices, float s) {
         const float next = p + 0.333f * s;
         lappingPhase_[j] = next > 2.0f ? 0.0f : next;
 
-        const Vec2 dir = Normalized2(b - a);
+        const Vec2 dir = PlaneDirection(b - a);
         const Vec2 n = LeftNormal(dir);
         const Vec2 q = a + n * (1.5f - 0.5f * p);
         const float size = length_ / static_cast<float>(lappingCount_) * p;
@@ -204,7 +199,7 @@ void WaterWaveSegment::AnimateWave(WaterVertex* vertices, uint32_t wave, float s
     wavePhase_[wave] = phi;
 
     const Vec2 mid = piece_.Evaluate(e + d * 0.5f);
-    const Vec2 dir = Normalized2(piece_.Evaluate(e + d * 0.5f + 0.1f) - mid);
+    const Vec2 dir = PlaneDirection(piece_.Evaluate(e + d * 0.5f + 0.1f) - mid);
     const Vec2 n = LeftNormal(dir);
     const float f0 = std::clamp(phi, 0.0f, 1.0f);
     const float f3 = std::clamp(phi + 1.0f, 0.0f, 1.0f);
@@ -234,7 +229,7 @@ void WaterWaveSegment::AnimateWave(WaterVertex* vertices, uint32_t wave, float s
     float tau = 0.0f;
     for (uint32_t i = 0; i <= waveRows_; ++i) {
         const Vec2 c = piece_.Evaluate(e + tau * d);
-        const Vec2 g = Normalized2(piece_.Evaluate(e + tau * d + 0.01f) - c);
+        const Vec2 g = PlaneDirection(piece_.Evaluate(e + tau * d + 0.01f) - c);
         const float p = phi * (halfWidthA_ * (1.0f - tau) + halfWidthB_ * tau);
         const float r = 1.0f - std::abs(2.0f * tau - 1.0f);
         const uint32_t color = AlphaColor(std::trunc(alpha * 255.0f * r));
