@@ -107,6 +107,27 @@ TEST_F(StreamingTest, OwnRegionLoadsAtOnceAndNeighboursNearTheViewInTheBackgroun
     EXPECT_EQ(world_.GetLoadedRegions().size(), 2u);
 }
 
+TEST_F(StreamingTest, AHeldViewpointKeepsItsRegionLoadedAfterTheFramesViewHasGone) {
+    std::vector<WorldFrustum> views = {ViewAround(R(2), {60, 0, 60}, 5)};
+    Frame(views);
+    ASSERT_TRUE(R(2)->IsLevelLoaded());
+    world_.AddViewpoint(views[0]);
+
+    // Each frame now hands in a view of region 0 only; region 2 is still streamed and its prop
+    // updated, long after an unheld region would have unloaded.
+    views = {ViewAround(R(0), {40, 0, 40}, 5)};
+    for (int i = 0; i < 400; ++i) {
+        Frame(views);
+    }
+    EXPECT_TRUE(R(0)->IsLevelLoaded());
+    EXPECT_TRUE(R(2)->IsLevelLoaded());
+    EXPECT_NE(OnlyEntity(R(2)), nullptr);
+    EXPECT_LE(R(2)->GetIdleFrames(), 1u) << "its idle count starts again every frame";
+
+    world_.Clear();
+    EXPECT_TRUE(world_.GetHeldViewpoints().empty()) << "a cleared world forgets the views of its map";
+}
+
 TEST_F(StreamingTest, TravellingUnloadsIdleRegionsKeepingEntityStateAndFog) {
     LogCapture log;
     std::vector<WorldFrustum> views = {ViewAround(R(0), {40, 0, 40}, 5)};

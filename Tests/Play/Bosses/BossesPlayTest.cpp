@@ -1,19 +1,28 @@
-// The valley's cyclops met in its hollow on the ridge, in the built sample game: a hero who has
+// The valley's two bosses met in their lairs on the ridge, in the built sample game, each sent to
+// by a quest that its fall completes. The cyclops in its hollow: a hero who has
 // come through the raiders' quest walks up to the mouth of the hollow, the giant strides out to
-// it, roars and strikes up its war song, charges and fights; a hero who holds its heavy blow on it
-// fells it and the song dies away, one who stands and lets it come is felled. Pictures go to the
-// screenshot folder as cyclops_<step>.png.
+// it, roars, charges and fights, and its theme plays while it comes at the hero in its lair; a
+// hero who holds its heavy blow on it fells it and the theme ends on the giant's fall, one who
+// stands and lets it come is felled and the theme ends on his. The warden on its barrow in the
+// fields never
+// moves: it leaves alone a hero it sees beyond its reach, throws at one within it, and breaks
+// before one who closes in; one who stands off is felled. Pictures go to the screenshot folder as
+// cyclops_<step>.png and warden_<step>.png.
 //
 // The hero is set down on the ridge past the fort, as one who has cleared the raiders: its level
 // and its sword are handed to it, not earned on the way.
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/MusicSession.h"
 #include "Engine/World/World.h"
 #include "Game/AI/Bosses/ControllerCyclops.h"
+#include "Game/AI/Bosses/ControllerStationaryMonster.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
+#include "Game/Quests/Quest.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Tests/Play/FightPlay.h"
@@ -23,18 +32,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace GAME::Testing {
 namespace {
 
 constexpr const char* kCyclops = "Records/Creatures/Cyclops/Cyclops.dbr";
-constexpr const char* kWarSong = "Records/Sounds/Music/CyclopsRoar.dbr";
+constexpr const char* kWarden = "Records/Creatures/Warden/Warden.dbr";
+constexpr const char* kRaiderQuest = "Quests/Valley/RaiderCamp.qst";
+constexpr const char* kHollowQuest = "Quests/Valley/CyclopsHollow.qst";
+constexpr const char* kBarrowQuest = "Quests/Valley/WardenBarrow.qst";
 /// On the ridge east of the fort, out of the raiders' sight, and the mouth of the hollow west of it.
 constexpr Vec2 kRidgeEast{185.0f, 47.0f};
 constexpr Vec2 kHollowMouth{178.0f, 45.0f};
 /// Where the hero meets the charge, on open ground east of the mouth.
 constexpr Vec2 kFallBack{186.0f, 44.0f};
+/// North of the barrow in the fields' south-east corner, beyond the warden's sight; on its slope,
+/// seen but beyond the reach of its shards; and within their reach.
+constexpr Vec2 kNorthOfTheBarrow{116.0f, 26.0f};
+constexpr Vec2 kBarrowSlope{116.0f, 20.0f};
+constexpr Vec2 kInTheWardensReach{116.0f, 15.0f};
 
 class BossesPlay : public FightPlay {
 protected:
@@ -43,8 +62,9 @@ protected:
         FightPlay::SetUp();
     }
 
-    /// A hero of the level the raiders' quest brings, sword in hand, set down on the ridge.
-    void HeroOnTheRidge() {
+    /// A hero of the level the raiders' quest brings, sword in hand, set down at the place (on the
+    /// ridge unless told).
+    void HeroSetDown(Vec2 at = kRidgeEast) {
         // In the program the menus' music has brought up the jukebox before a game starts, and the
         // start of play turns its music on; this test starts play without the menus.
         Jukebox::Get();
@@ -57,30 +77,68 @@ protected:
         ASSERT_NE(sword, nullptr);
         ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
         Steps(3);
-        hero->Warp(WorldCoords(InValley(*world_, kRidgeEast.x, kRidgeEast.y)));
-        ASSERT_TRUE(SettleLoading()) << "the ridge, the sword and its blows load";
+        hero->Warp(WorldCoords(InValley(*world_, at.x, at.y)));
+        ASSERT_TRUE(SettleLoading()) << "the ground there, the sword and its blows load";
+        // The ground there may be read only once the view has followed the hero: then set him on it.
+        ASSERT_TRUE(Until([&] { return !steps_.GroundLoading(hero->GetPosition()); }, 600)) << "the ground loads";
+        hero->Warp(WorldCoords(InValley(*world_, at.x, at.y)));
+        ASSERT_LT(
+            std::abs(hero->GetPosition().GetRegionPosition().y - InValley(*world_, at.x, at.y).GetRegionPosition().y),
+            0.5f)
+            << "the hero stands on the ground";
         hero->GetBio().RequestRefill();
         Steps(10);
     }
-    /// The cyclops the hollow brought, or null.
-    Monster* FindCyclops() const {
+    /// The monster of the record near the hero (the cyclops its hollow brought, the warden on its
+    /// barrow), or null.
+    Monster* FindBoss(const char* record = kCyclops) const {
         for (Entity* entity : steps_.EntitiesNear(40.0f)) {
-            if (entity->IsA<Monster>() && NameIs(*entity, kCyclops)) {
+            if (entity->IsA<Monster>() && NameIs(*entity, record)) {
                 return static_cast<Monster*>(entity);
             }
         }
         return nullptr;
     }
+    Monster* FindCyclops() const { return FindBoss(kCyclops); }
+    /// Finishes the quest as the game's own command to complete one at once does, as though the
+    /// hero had done it on the way here.
+    static void FinishQuest(const char* file) {
+        GameEvent_CompleteQuestNow event;
+        event.questFile = file;
+        event.flag1 = 1;
+        event.flag2 = 1;
+        EventManager::Instance()->SendEvent(event, "GameEvent_CompleteQuestNow");
+    }
+    /// The quest's steps done, in order, as a text such as "10".
+    static std::string StepsDone(const char* file) {
+        Quest* quest = QuestOfFile(file);
+        std::string done;
+        for (int i = 0; quest != nullptr && i < quest->GetStepCount(); ++i) {
+            done += quest->GetStep(i)->IsComplete() ? '1' : '0';
+        }
+        return done;
+    }
     ControllerCyclops* BrainOf(const Monster& boss) const {
         return ObjectManager::Instance().GetObject<ControllerCyclops>(boss.GetControllerId());
     }
-    bool SongPlays() const {
-        const EventMusicSession* song = gGameEngine->GetJukebox().GetEventSession();
-        return song != nullptr && GetNormalizedPath(song->GetName()) == GetNormalizedPath(kWarSong);
+    /// The boss theme's part now playing, if one plays.
+    std::optional<BossMusicSession::State> Theme() const {
+        const BossMusicSession* theme = gGameEngine->GetJukebox().GetBossSession();
+        return theme != nullptr ? std::optional(theme->GetState()) : std::nullopt;
+    }
+    /// Steps until the theme plays the ending given and then ends.
+    bool ThemeEndsWith(BossMusicSession::State ending) {
+        bool ended = false;
+        return Until(
+            [&] {
+                ended = ended || Theme() == ending;
+                return ended && !Theme().has_value();
+            },
+            900);
     }
     bool Alive(const Character& character) const { return character.GetLifeState() == LifeState::Alive; }
     std::string StateOf(const Monster& boss) const {
-        ControllerCyclops* brain = BrainOf(boss);
+        auto* brain = ObjectManager::Instance().GetObject<ControllerMonster>(boss.GetControllerId());
         return brain != nullptr ? brain->GetCurrentStateName() : "";
     }
 
@@ -103,8 +161,15 @@ protected:
 };
 
 TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
-    ASSERT_NO_FATAL_FAILURE(HeroOnTheRidge());
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown());
     Player* hero = Hero();
+    // The raiders' quest done, the next sends the hero to the giant's hollow.
+    EXPECT_EQ(StepsDone(kHollowQuest), "00");
+    FinishQuest(kRaiderQuest);
+    ASSERT_TRUE(Until([&] { return hero->HasTriggerToken("cyclopsHollowGiven"); }, 30)) << "the hollow's quest opens";
+    EXPECT_EQ(StepsDone(kHollowQuest), "10");
+    Steps(5);
+    Picture("cyclops_quest");
     Monster* boss = FindCyclops();
     ASSERT_NE(boss, nullptr) << "the hollow brings its cyclops";
     const uint32_t bossId = boss->GetObjectId();
@@ -113,6 +178,7 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
     EXPECT_EQ(brain->GetCurrentStateName(), "Idle") << "it sleeps in its hollow, and seeing the hero does not wake it";
     Steps(60);
     EXPECT_EQ(brain->GetCurrentStateName(), "Idle");
+    EXPECT_FALSE(Theme().has_value()) << "a sleeping giant plays no theme";
     Picture("cyclops_hollow");
 
     // The hero walks up to the mouth of the hollow: the giant strides out to it and roars.
@@ -122,30 +188,38 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
     // The hero falls back east while the giant comes, to meet its charge on open ground.
     ASSERT_TRUE(steps_.WalkThrough({kFallBack}, 400, 1.0f));
     EXPECT_EQ(StateOf(*boss), "ScriptedMove") << "the giant is slow on its feet";
-    ASSERT_TRUE(Until([&] { return StateOf(*boss) == "Roar"; }, 600)) << "it roars at the mouth; " << StateOf(*boss);
-    EXPECT_FALSE(SongPlays()) << "the song follows the roar";
+    // As it comes near the hero in its lair, its theme strikes up: the horn call, then the war song.
+    std::string stateAsThemeStarts;
+    const auto watchTheme = [&] {
+        if (stateAsThemeStarts.empty() && Theme().has_value()) {
+            stateAsThemeStarts = StateOf(*boss);
+        }
+    };
+    ASSERT_TRUE(Until(
+        [&] {
+            watchTheme();
+            return StateOf(*boss) == "Roar";
+        },
+        600))
+        << "it roars at the mouth; " << StateOf(*boss);
     Steps(12);
     Picture("cyclops_roar");
 
-    // As the roar ends its war song strikes up, and it charges the hero.
-    bool sang = false;
+    // It charges the hero.
     bool charged = false;
-    bool songBeforeRoarEnded = false;
-    for (int i = 0; i < 400 && !(sang && charged); ++i) {
+    for (int i = 0; i < 400 && !charged; ++i) {
         Step();
-        if (SongPlays() && !sang) {
-            sang = true;
-            songBeforeRoarEnded = StateOf(*boss) == "Roar";
-        }
-        if (brain->IsCharging() && !charged) {
+        watchTheme();
+        if (brain->IsCharging()) {
             charged = true;
             Steps(4);
             Picture("cyclops_charge");
         }
     }
-    EXPECT_TRUE(sang) << "its war song strikes up";
-    EXPECT_FALSE(songBeforeRoarEnded) << "the song waits for the end of the roar";
     ASSERT_TRUE(charged) << "it charges; " << StateOf(*boss);
+    EXPECT_NE(stateAsThemeStarts, "") << "its theme plays as it comes at the hero";
+    EXPECT_NE(stateAsThemeStarts, "Idle") << "the theme waits for the giant to wake";
+    EXPECT_EQ(gGameEngine->GetJukebox().GetBossId(), bossId);
 
     // The hero holds its heavy blow on it, the plain blow while it lacks the energy.
     SkillManager& skills = hero->GetSkillManager();
@@ -157,6 +231,7 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
         HoldStrike(hero->GetMana() >= 5.0f ? heavy : plain, *boss);
         Step();
         if (!pictured && boss->GetLife() < boss->GetMaxLife() * 0.5f) {
+            EXPECT_EQ(Theme(), BossMusicSession::State::Loop) << "the war song goes on through the fight";
             Picture("cyclops_fight");
             pictured = true;
         }
@@ -164,22 +239,112 @@ TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
     ASSERT_TRUE(Alive(*hero)) << "the hero stands; cyclops life " << boss->GetLife();
     ASSERT_EQ(ObjectManager::Instance().GetObject<Monster>(bossId), boss);
     EXPECT_FALSE(Alive(*boss)) << "the cyclops falls; its life " << boss->GetLife();
-    Steps(60);
+    EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::BossDeath)) << "the theme ends on the giant's fall";
     Picture("cyclops_falls");
-    EXPECT_TRUE(Until([&] { return !SongPlays(); }, 600)) << "the war song dies away";
+    // Its fall completes the hollow's quest and opens the barrow's.
+    EXPECT_TRUE(Until([&] { return QuestOfFile(kHollowQuest)->IsComplete(); }, 30));
+    EXPECT_EQ(StepsDone(kHollowQuest), "11");
+    EXPECT_FALSE(hero->HasTriggerToken("cyclopsHollowGiven"));
+    EXPECT_TRUE(hero->HasTriggerToken("wardenBarrowGiven")) << "the giant's fall sends the hero on to the barrow";
     EXPECT_EQ(ErrorsBesidesTheCharge(), "");
 }
 
 TEST_F(BossesPlay, AHeroWhoStandsBeforeTheCyclopsIsFelled) {
-    ASSERT_NO_FATAL_FAILURE(HeroOnTheRidge());
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown());
     Player* hero = Hero();
     Monster* boss = FindCyclops();
     ASSERT_NE(boss, nullptr);
     ASSERT_TRUE(steps_.WalkThrough({kHollowMouth}, 400, 2.0f));
-    EXPECT_TRUE(Until([&] { return !Alive(*hero); }, 3000))
+    bool themed = false;
+    EXPECT_TRUE(Until(
+        [&] {
+            themed = themed || Theme().has_value();
+            return !Alive(*hero);
+        },
+        3000))
         << "cyclops " << StateOf(*boss) << ", hero life " << hero->GetLife();
     Picture("cyclops_careless");
     EXPECT_TRUE(Alive(*boss));
+    EXPECT_TRUE(themed);
+    EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::PlayerDeath)) << "the theme ends on the hero's fall";
+}
+
+TEST_F(BossesPlay, TheWardenStrikesFromItsBarrowOnlyWithinReachAndBreaksBeforeAHeroWhoClosesIn) {
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow));
+    Player* hero = Hero();
+    // The giant's quest done, the next sends the hero to the barrow.
+    FinishQuest(kHollowQuest);
+    ASSERT_TRUE(Until([&] { return hero->HasTriggerToken("wardenBarrowGiven"); }, 30)) << "the barrow's quest opens";
+    EXPECT_EQ(StepsDone(kBarrowQuest), "10");
+    Monster* boss = FindBoss(kWarden);
+    ASSERT_NE(boss, nullptr) << "the barrow brings its warden";
+    const uint32_t bossId = boss->GetObjectId();
+    ASSERT_NE(ObjectManager::Instance().GetObject<ControllerStationaryMonster>(boss->GetControllerId()), nullptr);
+    const WorldVec3 post = boss->GetPosition();
+    const auto stands = [&] { return (boss->GetPosition() - post).Length() < 0.05f; };
+    EXPECT_EQ(StateOf(*boss), "Idle");
+    Steps(5);
+    Picture("warden_quest");
+
+    // Up the slope, in its sight but beyond the reach of its shards: it turns back to its watch
+    // every time it looks, and the hero is not struck.
+    ASSERT_TRUE(steps_.WalkThrough({kBarrowSlope}, 400, 1.0f)) << steps_.WhyNotWalked();
+    const float full = hero->GetLife();
+    bool struck = false;
+    for (int i = 0; i < 120; ++i) {
+        Step();
+        struck = struck || hero->GetLife() < full;
+        EXPECT_NE(StateOf(*boss), "Attack") << "frame " << i;
+    }
+    EXPECT_FALSE(struck);
+    EXPECT_TRUE(stands());
+    EXPECT_FALSE(Theme().has_value()) << "no fight yet";
+    Picture("warden_watch");
+
+    // Within its reach it throws, from where it stands, and its theme strikes up.
+    ASSERT_TRUE(steps_.WalkThrough({kInTheWardensReach}, 400, 1.0f)) << steps_.WhyNotWalked();
+    ASSERT_TRUE(Until([&] { return StateOf(*boss) == "Attack"; }, 200)) << StateOf(*boss);
+    ASSERT_TRUE(Until([&] { return hero->GetLife() < full; }, 300)) << "its shards strike the hero";
+    EXPECT_TRUE(Theme().has_value()) << "its theme plays as it fights";
+    EXPECT_EQ(gGameEngine->GetJukebox().GetBossId(), bossId);
+    Picture("warden_throws");
+
+    // The hero closes in and holds its heavy blow on it.
+    SkillManager& skills = hero->GetSkillManager();
+    const uint32_t heavy = skills.GetSkillIdByName(kHeavyBlow);
+    const uint32_t plain = skills.GetDefaultWeaponAttackId();
+    bool pictured = false;
+    for (int i = 0; i < 3000 && Alive(*hero) && Alive(*boss); ++i) {
+        HoldStrike(hero->GetMana() >= 5.0f ? heavy : plain, *boss);
+        Step();
+        if (!pictured && boss->GetLife() < boss->GetMaxLife() * 0.5f) {
+            EXPECT_EQ(Theme(), BossMusicSession::State::Loop);
+            Picture("warden_fight");
+            pictured = true;
+        }
+    }
+    ASSERT_TRUE(Alive(*hero)) << "the hero stands; warden life " << boss->GetLife();
+    EXPECT_FALSE(Alive(*boss)) << "the warden breaks; its life " << boss->GetLife();
+    EXPECT_TRUE(stands()) << "the warden never left its post";
+    EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::BossDeath)) << "the theme ends on the warden's fall";
+    Picture("warden_breaks");
+    EXPECT_TRUE(Until([&] { return QuestOfFile(kBarrowQuest)->IsComplete(); }, 30));
+    EXPECT_EQ(StepsDone(kBarrowQuest), "11");
+    Picture("warden_quest_done");
+    EXPECT_EQ(ErrorsBesidesTheCharge(), "");
+}
+
+TEST_F(BossesPlay, AHeroWhoStandsOffBeforeTheWardenIsFelled) {
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow));
+    Player* hero = Hero();
+    Monster* boss = FindBoss(kWarden);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(steps_.WalkThrough({kInTheWardensReach}, 400, 1.0f)) << steps_.WhyNotWalked();
+    EXPECT_TRUE(Until([&] { return !Alive(*hero); }, 3000))
+        << "warden " << StateOf(*boss) << ", hero life " << hero->GetLife();
+    Picture("warden_careless");
+    EXPECT_TRUE(Alive(*boss));
+    EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::PlayerDeath)) << "the theme ends on the hero's fall";
 }
 
 } // namespace

@@ -300,8 +300,8 @@ private:
                 if (!layout.sectors.Has(sector.kind, sector.name)) {
                     build_.AddProblem(folder + "/" + layout.regions[i].name + std::string(MapKind::kLevelExtension),
                                       sector.line,
-                                      std::string(sector.kind == SectorKind::Name ? "the title " : "the fog ") +
-                                          sector.name + " is not defined by the layout");
+                                      "the " + std::string(SectorKindWord(sector.kind)) + " " + sector.name +
+                                          " is not defined by the layout");
                     sound = false;
                 }
             }

@@ -221,10 +221,10 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             LevelSourceSector sector;
             sector.line = line.line;
             const std::string kind = cursor.Word("the sector's kind");
-            if (!cursor.Failed() && kind != "fog" && kind != "title") {
-                cursor.Fail("a sector is a 'fog' or a 'title'");
+            if (!cursor.Failed() && kind != "fog" && kind != "title" && kind != "boss") {
+                cursor.Fail("a sector is a 'fog', a 'title' or a 'boss'");
             }
-            sector.kind = kind == "title" ? SectorKind::Name : SectorKind::Fog;
+            sector.kind = kind == "title" ? SectorKind::Name : kind == "boss" ? SectorKind::Boss : SectorKind::Fog;
             sector.name = cursor.Word("the sector's name");
             if (!cursor.AtEnd() && !cursor.Failed()) {
                 sector.x = cursor.Integer("the cell x");

@@ -138,6 +138,13 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
                 cursor.Fail("the area " + title.name + " is given twice");
             }
             layout.sectors.titles.push_back(std::move(title));
+        } else if (keyword == "boss") {
+            MapSourceBossSector boss = ParseBossSector(cursor);
+            boss.line = line.line;
+            if (!cursor.Failed() && layout.sectors.Has(SectorKind::Boss, boss.name)) {
+                cursor.Fail("the boss area " + boss.name + " is given twice");
+            }
+            layout.sectors.bosses.push_back(std::move(boss));
         } else {
             cursor.Fail("unknown keyword '" + keyword + "'");
         }

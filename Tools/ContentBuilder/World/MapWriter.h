@@ -63,6 +63,7 @@ struct MapSourceStart {
 ///                                     a fogged area, which levels paint their cells with (see
 ///                                     SectorSource.h for its keys)
 ///   title Village tagAreaVillage      a named area and its title, likewise
+///   boss CyclopsHollow                a boss's lair, likewise
 /// Regions keep the order they are given in; a start point names one given before it.
 struct MapLayoutRegion {
     std::string name;
@@ -77,7 +78,7 @@ struct MapLayout {
     /// The quest files the map lists, in order, with the lines that name them.
     std::vector<std::string> quests;
     std::vector<int> questLines;
-    /// The fogged and named areas the levels paint their cells with.
+    /// The fogged and named areas and the bosses' lairs the levels paint their cells with.
     MapSourceSectors sectors;
 };
 

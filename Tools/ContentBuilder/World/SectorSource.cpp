@@ -49,6 +49,9 @@ bool MapSourceSectors::Has(SectorKind kind, std::string_view name) const {
     if (kind == SectorKind::Name) {
         return std::any_of(titles.begin(), titles.end(), [&](const MapSourceTitleSector& s) { return s.name == name; });
     }
+    if (kind == SectorKind::Boss) {
+        return std::any_of(bosses.begin(), bosses.end(), [&](const MapSourceBossSector& s) { return s.name == name; });
+    }
     return false;
 }
 
@@ -117,10 +120,31 @@ MapSourceTitleSector ParseTitleSector(SourceCursor& cursor) {
     return title;
 }
 
+MapSourceBossSector ParseBossSector(SourceCursor& cursor) {
+    MapSourceBossSector boss;
+    boss.name = cursor.Word("the boss area's name");
+    return boss;
+}
+
+std::string_view SectorKindWord(SectorKind kind) {
+    switch (kind) {
+    case SectorKind::Fog:
+        return "fog";
+    case SectorKind::Name:
+        return "title";
+    case SectorKind::Boss:
+        return "boss";
+    default:
+        return {};
+    }
+}
+
 void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer) {
     writer.WriteInt32(0);
-    // Blocks are read in the order of their kinds; the builder writes fog and titles only.
-    writer.WriteInt32(static_cast<int32_t>(SectorKind::Name) + 1);
+    // Blocks are read in the order of their kinds, so boss areas need the ambience block before
+    // them; a map without them ends after the titles, as it always has.
+    const SectorKind last = sectors.bosses.empty() ? SectorKind::Name : SectorKind::Boss;
+    writer.WriteInt32(static_cast<int32_t>(last) + 1);
     writer.WriteInt32(SectorBlockVersion::kFog);
     writer.WriteUInt32(static_cast<uint32_t>(sectors.fog.size()));
     for (const MapSourceFogSector& fog : sectors.fog) {
@@ -143,6 +167,16 @@ void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer) {
         writer.WriteString(title.tag);
         writer.WriteInt32(1);
         writer.WriteInt32(title.showOnce ? 1 : 0);
+    }
+    if (last != SectorKind::Boss) {
+        return;
+    }
+    writer.WriteInt32(SectorBlockVersion::kAmbientEventMusic);
+    writer.WriteUInt32(0);
+    writer.WriteInt32(SectorBlockVersion::kBoss);
+    writer.WriteUInt32(static_cast<uint32_t>(sectors.bosses.size()));
+    for (const MapSourceBossSector& boss : sectors.bosses) {
+        WriteHead(writer, SectorKind::Boss, boss.name);
     }
 }
 

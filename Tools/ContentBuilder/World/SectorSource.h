@@ -1,5 +1,6 @@
 // The environment sectors of a map as its layout describes them: fogged areas, with their fog and
-// light tints, and named areas, with the title shown when the player walks in. The layout defines
+// light tints, named areas, with the title shown when the player walks in, and boss areas, where a
+// boss near the hero plays its theme. The layout defines
 // each by a name; a region's level paints its cells with them. The map file carries the sector
 // data (its chunk 24), each level a sector map (its chunk 23) whose cells name a sector by its
 // unique id, which is drawn from the sector's kind and name so both sides agree on every build.
@@ -50,11 +51,20 @@ struct MapSourceTitleSector {
     int line = 0;
 };
 
+/// A boss area:
+///   boss CyclopsHollow
+/// It carries nothing but its name: a cell painted with it lies in a boss's lair.
+struct MapSourceBossSector {
+    std::string name;
+    int line = 0;
+};
+
 struct MapSourceSectors {
     std::vector<MapSourceFogSector> fog;
     std::vector<MapSourceTitleSector> titles;
+    std::vector<MapSourceBossSector> bosses;
 
-    bool IsEmpty() const { return fog.empty() && titles.empty(); }
+    bool IsEmpty() const { return fog.empty() && titles.empty() && bosses.empty(); }
     /// Whether the layout defines a sector of the kind by that name.
     bool Has(SectorKind kind, std::string_view name) const;
 };
@@ -67,7 +77,14 @@ MapSourceFogSector ParseFogSector(SourceCursor& cursor);
 /// Reads the words of a `title` statement after its keyword.
 MapSourceTitleSector ParseTitleSector(SourceCursor& cursor);
 
-/// The sector-data chunk's content: the fog and the name sub-blocks.
+/// Reads the words of a `boss` statement after its keyword.
+MapSourceBossSector ParseBossSector(SourceCursor& cursor);
+
+/// The name of a kind as levels paint with it: "fog", "title" or "boss"; empty for the others.
+std::string_view SectorKindWord(SectorKind kind);
+
+/// The sector-data chunk's content: the fog and the name sub-blocks, and when the map has boss
+/// areas an empty ambience sub-block and the boss sub-block after them.
 void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer);
 
 } // namespace GAME

@@ -34,6 +34,8 @@ struct SectorBlockVersion {
     static constexpr int32_t kName = 2;
     /// Ambience entries carry their event music from this version on.
     static constexpr int32_t kAmbientEventMusic = 2;
+    /// Boss areas carry nothing of their own, so any version reads; the builder writes this one.
+    static constexpr int32_t kBoss = 1;
     /// The day/night and bloom blocks carry entries only in this version.
     static constexpr int32_t kIndexed = 1;
 };

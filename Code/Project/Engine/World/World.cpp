@@ -66,6 +66,7 @@ World::~World() {
 
 void World::Clear() {
     questFiles_.clear();
+    heldViewpoints_.clear();
     for (auto& region : regions_) {
         region->WaitForLoad();
     }

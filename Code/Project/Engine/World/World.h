@@ -146,7 +146,12 @@ public:
     float GetDistanceSquared(const WorldVec3& a, const WorldVec3& b);
 
     // Streaming and region-wide services
+    /// Streams the regions near the frame's viewpoints and near the held ones.
     void UpdateStreaming(const std::vector<WorldFrustum>& viewpoints);
+    /// Keeps streaming around the view, besides those each frame hands in, until the world is
+    /// cleared: a place the game must keep alive after its camera has left.
+    void AddViewpoint(const WorldFrustum& view) { heldViewpoints_.push_back(view); }
+    const std::vector<WorldFrustum>& GetHeldViewpoints() const { return heldViewpoints_; }
     void PollRegionLoads();
     void UpdateUnloadTimers();
     void SetRegionLoaded(Region* region, bool loaded);
@@ -172,6 +177,7 @@ private:
     std::vector<std::string> questFiles_;
     std::vector<std::unique_ptr<Region>> regions_;
     std::vector<Region*> loadedRegions_;
+    std::vector<WorldFrustum> heldViewpoints_;
     std::vector<WorldCoords> startPoints_;
     File* mapFile_ = nullptr;
     CriticalSection lock_;

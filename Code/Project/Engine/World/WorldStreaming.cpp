@@ -13,7 +13,13 @@
 
 namespace GAME {
 
-void World::UpdateStreaming(const std::vector<WorldFrustum>& viewpoints) {
+void World::UpdateStreaming(const std::vector<WorldFrustum>& frameViewpoints) {
+    std::vector<WorldFrustum> withHeld;
+    if (!heldViewpoints_.empty()) {
+        withHeld = frameViewpoints;
+        withHeld.insert(withHeld.end(), heldViewpoints_.begin(), heldViewpoints_.end());
+    }
+    const std::vector<WorldFrustum>& viewpoints = heldViewpoints_.empty() ? frameViewpoints : withHeld;
     if (IsGameplayTimePaused()) {
         streamingTimer_.Reset();
     }

@@ -709,6 +709,7 @@ bool GameFrame(Game& game) {
             const std::array<int, 4>& screen = game.screenRect_;
             view = camera->GetWorldFrustum(IntRect{screen[0], screen[1], screen[2], screen[3]});
             frustum = &view;
+            game.viewpoint_ = view;
         }
         gEngine->Update(frustum, true);
         if (gGameEngine != nullptr) {

@@ -8,6 +8,7 @@
 #include "Engine/Objects/ResetObject.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Engine/World/WorldCoords.h"
+#include "Engine/World/WorldFrustum.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Window.h"
 
@@ -245,6 +246,11 @@ public:
     void RequestExitToMenu(const char* messageTag);
     void ReturnToMenus(const std::string& messageTag);
     void ResetPlayerToStart();
+    /// Hands the view of the last normal frame to the world, which keeps streaming around it
+    /// from then on; nothing before a frame has looked at a region.
+    void PushViewpoint();
+    /// The view the last normal frame streamed the world around.
+    const WorldFrustum& GetViewpoint() const { return viewpoint_; }
     /// The player of the game in play, or null.
     Player* GetPlayer() const;
     static bool IsInPlay();
@@ -380,6 +386,7 @@ private:
     bool cursorRestore_ = false;
     std::string startupError_;
     WorldCamera* viewCamera_ = nullptr;
+    WorldFrustum viewpoint_;
     /// The loading activity this game made; the activity list owns it and it clears this when it
     /// finishes or is deleted.
     LoadingActivity* loadingActivity_ = nullptr;

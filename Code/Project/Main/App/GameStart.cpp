@@ -480,4 +480,21 @@ void Game::ResetPlayerToStart() {
     }
 }
 
+void Game::PushViewpoint() {
+    if (viewpoint_.GetRegion() == nullptr) {
+        return;
+    }
+    World* world = gEngine->GetWorld();
+    if (world == nullptr) {
+        return;
+    }
+    // The view may be of a map that has been cleared since.
+    for (int i = 0; i < world->GetNumRegions(); ++i) {
+        if (world->GetRegion(i) == viewpoint_.GetRegion()) {
+            world->AddViewpoint(viewpoint_);
+            return;
+        }
+    }
+}
+
 } // namespace GAME

@@ -171,8 +171,9 @@ void UIPlayerHud::RequestSinglePlayerMenu() {
 }
 
 void UIPlayerHud::PushGameViewpoint() {
-    // TODO(bosses): Game::PushViewpoint hands the game's stored viewpoint to the world's
-    // viewpoints; only the two bosses ask for it when they are defeated.
+    if (gGame != nullptr) {
+        gGame->PushViewpoint();
+    }
 }
 
 void UIPlayerHud::ResetPlayerToStart() {

@@ -173,21 +173,24 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     EXPECT_EQ(fieldGround.GetLayerAlpha(1, 15, 2), 0);
 }
 
-TEST_F(MapWriterTest, PaintedSectorsGiveTheAreaItsTitleAndItsFog) {
+TEST_F(MapWriterTest, PaintedSectorsGiveTheAreaItsTitleItsFogAndItsBossLair) {
     // The layout defines a named area and a fog; the meadow is named all over and fogged in its
     // south-east corner only.
     MapLayout layout;
     SourceError parseError;
     ASSERT_TRUE(ParseMapLayout("file Levels/W.map\nregion Meadow 0 0\n"
                                "title Meadow tagAreaMeadow\n"
-                               "fog Smoke colour 0.4 0.3 0.2 depth 0.5 12 60 height 0.25 4 -1 light 1 0.9 0.8\n",
+                               "fog Smoke colour 0.4 0.3 0.2 depth 0.5 12 60 height 0.25 4 -1 light 1 0.9 0.8\n"
+                               "boss Lair\n",
                                layout, parseError))
         << parseError.ToString();
     LevelSource source;
-    ASSERT_TRUE(
-        ParseLevelSource(std::string(kMeadow) + "sector title Meadow\nsector fog Smoke 10 0 6 5\n", source, parseError))
+    ASSERT_TRUE(ParseLevelSource(std::string(kMeadow) +
+                                     "sector title Meadow\nsector fog Smoke 10 0 6 5\nsector boss Lair 2 8 3 4\n",
+                                 source, parseError))
         << parseError.ToString();
-    ASSERT_EQ(source.sectors.size(), 2u);
+    ASSERT_EQ(source.sectors.size(), 3u);
+    EXPECT_EQ(source.sectors[2].kind, SectorKind::Boss);
     EXPECT_EQ(source.sectors[1].kind, SectorKind::Fog);
     EXPECT_EQ(source.sectors[1].width, 6);
 
@@ -240,6 +243,17 @@ TEST_F(MapWriterTest, PaintedSectorsGiveTheAreaItsTitleAndItsFog) {
     EXPECT_TRUE(cells.GetSectorId(0, 9, 2).IsNull());
     EXPECT_TRUE(cells.GetSectorId(0, 12, 5).IsNull());
     EXPECT_TRUE(cells.GetSectorId(2, 12, 2).IsNull()) << "no ambient sector is painted";
+    // The lair comes after an empty ambience block, and only its cells x 2 to 4, z 8 to 11 are in it.
+    EXPECT_TRUE(sectors.GetList(SectorKind::Ambient).empty());
+    ASSERT_EQ(sectors.GetList(SectorKind::Boss).size(), 1u);
+    const auto* lair = sectors.Find<BossSectorData>(SectorKind::Boss, SectorId(SectorKind::Boss, "Lair"));
+    ASSERT_NE(lair, nullptr);
+    EXPECT_EQ(lair->name, "Lair");
+    EXPECT_EQ(cells.GetSectorId(3, 2, 8), lair->id);
+    EXPECT_EQ(cells.GetSectorId(3, 4, 11), lair->id);
+    EXPECT_TRUE(cells.GetSectorId(3, 5, 8).IsNull());
+    EXPECT_TRUE(cells.GetSectorId(3, 2, 12).IsNull());
+    EXPECT_TRUE(sectors.GetList(SectorKind::DayNight).empty()) << "nothing is read past the lairs";
 
     // A viewer walking in is shown the area's title as it fades in.
     SectorEnvironmentManager& environment = *engine_->GetEnvironmentManager();
@@ -269,7 +283,7 @@ TEST(LevelSourceTest, FaultsAreRefused) {
         {"ground 17 0\nlayer a\nentity b 1 1 colour 3",
          "line 3: an entity takes only 'turn', 'lift', 'group' and 'gate'"},
         {"ground 17 0 9", "line 1: unexpected words after the statement"},
-        {"ground 17 0\nlayer a\nsector boss Keep", "line 3: a sector is a 'fog' or a 'title'"},
+        {"ground 17 0\nlayer a\nsector music Keep", "line 3: a sector is a 'fog', a 'title' or a 'boss'"},
         {"ground 17 0\nlayer a\nsector fog Mist 1 1 0 4",
          "line 3: a sector's cells need a width and a depth of 1 or more"},
         {"ground 17 0\nlayer a\nsector title", "line 3: the sector's name is missing"},
@@ -310,6 +324,8 @@ TEST(MapLayoutTest, ReadsRegionsAndStartsAndRefusesFaults) {
         {"file L/W.map\nregion A 0", "line 2: the offset z is missing"},
         {"file L/W.map\nlake 1", "line 2: unknown keyword 'lake'"},
         {"file L/W.map\ntitle A tagA\ntitle A tagB", "line 3: the area A is given twice"},
+        {"file L/W.map\nboss A\nboss A", "line 3: the boss area A is given twice"},
+        {"file L/W.map\nboss A B", "line 2: unexpected words after the statement"},
         {"file L/W.map\ntitle A tagA once", "line 2: a title takes only 'again' after its tag"},
         {"file L/W.map\nfog F colour 1 1 1", "line 2: a fog needs depth or height fog of some density"},
         {"file L/W.map\nfog F depth 0.5 40 20", "line 2: depth fog ends farther than it starts"},

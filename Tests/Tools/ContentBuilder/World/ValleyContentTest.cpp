@@ -6,6 +6,7 @@
 #include "Engine/Entities/EntityGroup.h"
 #include "Engine/Entities/Light.h"
 #include "Engine/Environment/SectorData.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
@@ -39,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace GAME {
 namespace {
@@ -305,6 +307,43 @@ TEST_F(ValleyContentTest, EachAreaHasItsTitleAndItsAir) {
     }
     EXPECT_NE(fogs[0], fogs[2]) << "the village and the fort have an air of their own";
     EXPECT_NE(fogs[2], fogs[4]);
+}
+
+TEST_F(ValleyContentTest, TheBossesLairsAreBossAreasAndTheGroundAroundThemIsNot) {
+    World& world = GetWorld();
+    const SectorDataSet& sectors = engine_->GetSectorData();
+    ASSERT_EQ(sectors.GetList(SectorKind::Boss).size(), 2u);
+    const auto lairAt = [&](int region, int x, int z) -> std::string {
+        const Level* level = world.GetLoadedLevel(region);
+        const SectorData* lair =
+            level == nullptr
+                ? nullptr
+                : sectors.Find<BossSectorData>(SectorKind::Boss, level->GetSectorMap().GetSectorId(3, x, z));
+        return lair != nullptr ? lair->name : "";
+    };
+    // The hollow where the cyclops sleeps and the mouth where it fights, on the ridge, and the
+    // barrow's top and its foot, in the fields, lie in their lairs; the raiders' fire, the
+    // champion's tent, the fields' street and wheat and the village do not.
+    for (const auto& [x, z] : {std::pair{51, 55}, std::pair{50, 45}, std::pair{42, 38}, std::pair{59, 60}}) {
+        EXPECT_EQ(lairAt(2, x, z), "CyclopsHollow") << x << " " << z;
+    }
+    for (const auto& [x, z] : {std::pair{52, 8}, std::pair{52, 15}, std::pair{44, 5}, std::pair{58, 17}}) {
+        EXPECT_EQ(lairAt(1, x, z), "WardenBarrow") << x << " " << z;
+    }
+    for (const auto& [region, x, z] : {std::tuple{2, 32, 23}, std::tuple{2, 38, 20}, std::tuple{2, 41, 38},
+                                       std::tuple{2, 50, 37}, std::tuple{1, 52, 18}, std::tuple{1, 43, 8},
+                                       std::tuple{1, 50, 30}, std::tuple{1, 20, 13}, std::tuple{0, 32, 32}}) {
+        EXPECT_EQ(lairAt(region, x, z), "") << region << ": " << x << " " << z;
+    }
+
+    // The environment tells the hero's music that he stands in a boss's lair only there.
+    SectorEnvironmentManager& environment = *engine_->GetEnvironmentManager();
+    environment.SetViewerPosition(WorldVec3(world.GetRegion(2), {50.5f, 3.0f, 50.5f}));
+    environment.Update(33);
+    EXPECT_TRUE(environment.IsInBossArea());
+    environment.SetViewerPosition(WorldVec3(world.GetRegion(2), {32.5f, 2.0f, 24.5f}));
+    environment.Update(33);
+    EXPECT_FALSE(environment.IsInBossArea());
 }
 
 TEST_F(ValleyContentTest, TheHeroesAndTheFightersHaveThePointsTheirGearHangsOn) {
