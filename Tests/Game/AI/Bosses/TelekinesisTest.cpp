@@ -47,6 +47,10 @@ std::string BlockMesh() {
 
 class TelekinesisTest : public BossArena {
 protected:
+    // Region A stands on a terrain, as every level of the valley does, so its box reaches above
+    // and below the ground the way a real level's does.
+    TelekinesisTest() : BossArena(FlatGround()) {}
+
     void SetUp() override {
         BossArena::SetUp();
         // Record files lie under lower-case names, as the builder writes them.
@@ -271,17 +275,20 @@ TEST_F(TelekinesisTest, ReleaseResetAndVanishEndInTheirStates) {
 // In the simulation a thrown object meets one lying in its way: the two collide as bodies, the
 // thrown one shatters at that contact and the one it met stays where it lay, idle.
 TEST_F(TelekinesisTest, AThrownObjectShattersAgainstAnotherInTheSimulation) {
+    constexpr float kHeld = 2.0f;
     PhysicsEngine& physics = *gEngine->GetPhysicsEngine();
     // The simulation takes bodies only once it has a reference point.
     physics.Update(world_.InA(26, 26));
     Character* thrower = Hero(world_.InA(26, 22), "records/creature/thrower.dbr");
     ASSERT_NE(thrower, nullptr);
-    // Blocks of 1 a side centred on their origins, which bodies collide with. They lie across the
-    // arena's ground level, the height its region spans.
+    // Blocks of 1 a side centred on their origins, which bodies collide with, held wholly above
+    // the ground; the region's box spans them.
+    const AABB regionBox = world_.A()->GetBoundingBox();
+    ASSERT_GT(regionBox.center.y + regionBox.half.y, kHeld + 0.5f);
     WriteFile(files_.path() / "meshes/block.msh", BlockMesh());
-    ProjectileTelekinesis* rock = Rock(world_.InA(26, 26), "mesh,meshes/block.msh,\nprojectileVelocity,10,\n");
+    ProjectileTelekinesis* rock = Rock(world_.InA(26, 26), "mesh,meshes/block.msh,\nprojectileVelocity,10,\n", kHeld);
     ProjectileTelekinesis* block =
-        Rock(world_.InA(26, 30), "mesh,meshes/block.msh,\ninitialImpactSound,records/sounds/thud.dbr,\n", 0.0f,
+        Rock(world_.InA(26, 30), "mesh,meshes/block.msh,\ninitialImpactSound,records/sounds/thud.dbr,\n", kHeld,
              "records/objects/block.dbr");
     ASSERT_NE(rock, nullptr);
     ASSERT_NE(block, nullptr);
