@@ -148,6 +148,30 @@ protected:
     std::vector<Character*> made_;
 };
 
+// The blow that kills hands its rag-doll reaction to the body it fells; one that leaves the
+// defender alive does not.
+TEST_F(CombatManagerTest, TheKillingBlowsReactionIsTheBodysFatalHit) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    Character* defender = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr && defender != nullptr);
+    auto graze = Attack(*attacker, AttackType::Probability, Damage(Fire(10.0f)));
+    graze->hitReaction.kind = 0;
+    EXPECT_TRUE(defender->ReceiveAttack(*graze));
+    ASSERT_GT(defender->GetLife(), 0.0f);
+    EXPECT_EQ(defender->GetFatalHit().reaction.kind, 2) << "a blow it lives through is no fatal hit";
+
+    auto blow = Attack(*attacker, AttackType::Probability, Damage(Fire(2000.0f)));
+    blow->hitReaction.kind = 1;
+    blow->hitReaction.direction = {0, 0, 1};
+    EXPECT_TRUE(defender->ReceiveAttack(*blow));
+    ASSERT_LE(defender->GetLife(), 0.0f);
+    const RagDollReaction& fatal = defender->GetFatalHit().reaction;
+    EXPECT_EQ(fatal.kind, 1);
+    EXPECT_EQ(fatal.direction, (Vec3{0, 0, 1}));
+    EXPECT_FLOAT_EQ(fatal.speed, blow->hitReaction.speed);
+    EXPECT_GT(fatal.speed, 1.0f);
+}
+
 // 100 physical with a pierce ratio of 20 splits into 80 physical and 20 pierce; the critical
 // multiplier 1.5 raises both (120 and 30) and leaves the 40 fire alone, which the defender's 50 %
 // fire resistance halves to 20. 170 is dealt, recorded against the attacker, and the hit reaction

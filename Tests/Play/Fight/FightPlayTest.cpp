@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -113,6 +114,7 @@ protected:
             if (!Step()) {
                 return false;
             }
+            WatchFalls();
             if (Attacking()) {
                 longestPause_ = std::max(longestPause_, pause);
                 pause = -1;
@@ -123,6 +125,19 @@ protected:
             }
         }
         return !alive();
+    }
+    /// Keeps, for every felled brigand whose body the simulation still moves, how nearly upright
+    /// its spine has stood at the least; true while any still moves.
+    bool WatchFalls() {
+        bool moving = false;
+        for (auto& [id, lowest] : falls_) {
+            auto* body = ObjectManager::Instance().GetObject<Monster>(id);
+            if (body != nullptr && body->HasPhysicsObject()) {
+                lowest = std::min(lowest, std::abs(Upright(*body, "Spine")));
+                moving = true;
+            }
+        }
+        return moving;
     }
     /// How many items of that record lie in the world within the radius of the hero.
     int ItemsNear(const char* record, float radius) const {
@@ -169,6 +184,8 @@ protected:
 
     /// The highest the hero's right arm has been raised so far, as Upright gives it.
     float lowestArm_ = 1.0f;
+    /// The felled brigands by id, with the least their spines have stood upright while falling.
+    std::map<uint32_t, float> falls_;
     int longestPause_ = 0;
 };
 
@@ -327,13 +344,27 @@ TEST_F(Play, Fight) {
     EXPECT_LT(first->GetDistressCalls().GetCallsLeft(), callsBefore) << "hit, it called for help";
     EXPECT_LT(lowestArm_, 0.0f) << "the hero's arm swings up for its blows";
     Picture("fight_first_down");
+    // Felled in view, a brigand falls as a rag doll, thrown by the blow.
+    EXPECT_EQ(first->GetPhysicsType(), PhysicsType::RagDoll) << "the brigand falls as a rag doll";
+    EXPECT_TRUE(first->HasPhysicsObject());
+    falls_[first->GetObjectId()] = 1.0f;
+    for (int i = 0; i < 8 && Step(); ++i) {
+        WatchFalls();
+    }
+    Picture("fight_first_falls");
     for (Monster* next = NearestLiving(ids); next != nullptr; next = NearestLiving(ids)) {
+        falls_[next->GetObjectId()] = 1.0f;
         ASSERT_TRUE(FightUntilDead(*next, heavyBlow, 1500, false)) << "the blow fells a brigand";
         EXPECT_LT(longestPause_ * PlayHarness::kFrameMilliseconds, kSwingMs)
             << "tapped again at rest, it strikes again at once";
     }
     EXPECT_EQ(hero->GetLifeState(), LifeState::Alive);
     Picture("fight_won");
+    // The bodies come to rest lying on the ground before the simulation lets them go.
+    ASSERT_TRUE(Until([&] { return !WatchFalls(); }, 300)) << "the bodies come to rest";
+    for (const auto& [id, lowest] : falls_) {
+        EXPECT_LT(lowest, 0.5f) << "brigand " << id << " fell, its spine lying";
+    }
 
     // Three brigands of its own level, felled by the hero alone, are worth their whole 400
     // experience each: the 1200 take it past the 1000 its first level asks. Should the brigands

@@ -241,6 +241,53 @@ std::string AttachPointText(const std::vector<MeshSourceAttachPoint>& points) {
     return text;
 }
 
+/// The bind position of the bone in mesh space: the bones carry no turn, so the offsets add up.
+Vec3 BindPosition(const std::vector<MeshSourceBone>& bones, const std::string& name) {
+    Vec3 sum;
+    std::string at = name;
+    for (size_t guard = 0; !at.empty() && guard <= bones.size(); ++guard) {
+        const auto found =
+            std::find_if(bones.begin(), bones.end(), [&](const MeshSourceBone& bone) { return bone.name == at; });
+        if (found == bones.end()) {
+            break;
+        }
+        sum = sum + found->position;
+        at = found->parent;
+    }
+    return sum;
+}
+
+/// The description text of the rag-doll bodies and joints. Each body's frame is the parent bone's
+/// (without a turn) moved halfway to the child, so the bones sit half the bone's length either side.
+std::string RagDollText(const MeshSource& source) {
+    std::string text;
+    for (const MeshSourceBody& body : source.bodies) {
+        const Vec3 parent = BindPosition(source.bones, body.parent);
+        const Vec3 child = BindPosition(source.bones, body.child);
+        const Vec3 middle = (parent + child) * 0.5f;
+        text += "RigidBodyDescription\n{\n";
+        text += "    parentName = \"" + body.parent + "\"\n";
+        text += "    childName = \"" + body.child + "\"\n";
+        text += "    parentOrigin = " + VectorText(parent - middle) + "\n";
+        text += "    childOrigin = " + VectorText(child - middle) + "\n";
+        text += "    extents = " + VectorText(body.extents) + "\n";
+        text += "    density = \"" + FloatText(body.density) + "\"\n";
+        text += std::string("    collides = \"") + (body.collides ? "true" : "false") + "\"\n";
+        text += std::string("    playFallSound = \"") + (body.fallSound ? "true" : "false") + "\"\n";
+        text += "}\n";
+    }
+    for (const MeshSourceJoint& joint : source.joints) {
+        text += "JointDescription\n{\n";
+        text += "    rigidBody0 = \"" + std::to_string(joint.first) + "\"\n";
+        text += "    rigidBody1 = \"" + std::to_string(joint.second) + "\"\n";
+        text += "    jointType = \"" + joint.type + "\"\n";
+        text += std::string("    jointConnection = \"") + (joint.atChild ? "1" : "0") + "\"\n";
+        text += "    jointAxis0 = \"" + joint.axis + "\"\n";
+        text += "}\n";
+    }
+    return text;
+}
+
 } // namespace
 
 bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error) {
@@ -355,6 +402,52 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
                 cursor.Fail("a portal needs 3 points or more");
             }
             source.portals.push_back(std::move(corners));
+        } else if (keyword == "body") {
+            MeshSourceBody body;
+            body.parent = cursor.Word("the parent bone");
+            body.child = cursor.Word("the child bone");
+            while (!cursor.AtEnd() && !cursor.Failed()) {
+                const std::string key = cursor.Word("a key");
+                if (key == "extents") {
+                    body.extents = cursor.Vector("the extents");
+                } else if (key == "density") {
+                    body.density = cursor.Number("the density");
+                } else if (key == "collides") {
+                    body.collides = true;
+                } else if (key == "fallsound") {
+                    body.fallSound = true;
+                } else {
+                    cursor.Fail("unknown body key '" + key + "'");
+                }
+            }
+            source.bodies.push_back(std::move(body));
+        } else if (keyword == "joint") {
+            MeshSourceJoint joint;
+            joint.first = cursor.Integer("the first body");
+            joint.second = cursor.Integer("the second body");
+            joint.type = cursor.Word("the joint kind");
+            if (!cursor.Failed() && joint.type != "ball" && joint.type != "hinge" && joint.type != "fixed" &&
+                joint.type != "universal") {
+                cursor.Fail("unknown joint kind '" + joint.type + "'");
+            }
+            while (!cursor.AtEnd() && !cursor.Failed()) {
+                const std::string key = cursor.Word("a key");
+                if (key == "at") {
+                    const std::string where = cursor.Word("'parent' or 'child'");
+                    if (where != "parent" && where != "child") {
+                        cursor.Fail("a joint sits at 'parent' or 'child'");
+                    }
+                    joint.atChild = where == "child";
+                } else if (key == "axis") {
+                    joint.axis = cursor.Word("the axis");
+                    if (joint.axis != "x" && joint.axis != "y" && joint.axis != "z") {
+                        cursor.Fail("a joint's axis is x, y or z");
+                    }
+                } else {
+                    cursor.Fail("unknown joint key '" + key + "'");
+                }
+            }
+            source.joints.push_back(std::move(joint));
         } else if (keyword == "hitbox") {
             MeshSourceHitBox box;
             box.name = "HitBox";
@@ -436,6 +529,26 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
         if (!point.bone.empty() && std::none_of(source.bones.begin(), source.bones.end(),
                                                 [&](const MeshSourceBone& bone) { return bone.name == point.bone; })) {
             error.message = "bone '" + point.bone + "' of attach point '" + point.name + "' is not declared";
+            return false;
+        }
+    }
+    auto declared = [&](const std::string& name) {
+        return std::any_of(source.bones.begin(), source.bones.end(),
+                           [&](const MeshSourceBone& bone) { return bone.name == name; });
+    };
+    for (const MeshSourceBody& body : source.bodies) {
+        for (const std::string* bone : {&body.parent, &body.child}) {
+            if (!declared(*bone)) {
+                error.message = "bone '" + *bone + "' of a body is not declared";
+                return false;
+            }
+        }
+    }
+    const auto bodies = static_cast<int>(source.bodies.size());
+    for (const MeshSourceJoint& joint : source.joints) {
+        if (joint.first < 0 || joint.first >= bodies || joint.second < 0 || joint.second >= bodies ||
+            joint.first == joint.second) {
+            error.message = "a joint must join two of the " + std::to_string(bodies) + " bodies";
             return false;
         }
     }
@@ -729,8 +842,8 @@ bool WriteMesh(const MeshSource& source, BinaryWriter& writer, std::string& erro
         writer.EndChunk();
     }
 
-    if (!source.attachPoints.empty()) {
-        const std::string text = AttachPointText(source.attachPoints);
+    if (!source.attachPoints.empty() || !source.bodies.empty()) {
+        const std::string text = AttachPointText(source.attachPoints) + RagDollText(source);
         writer.BeginChunk(uint32_t(MeshChunk::Description));
         writer.WriteBytes(text.data(), text.size());
         writer.EndChunk();

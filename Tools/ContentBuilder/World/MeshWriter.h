@@ -37,6 +37,15 @@
 //   hitbox centre 0 0.5 0 size 1 1 1 [name Lid] [bone Root]
 //                                              a box along the axes that bars paths and takes
 //                                              hits, in mesh space; with a bone it moves with it
+//   body Spine Head extents 0.26 0.45 0.16 [density 100] [collides] [fallsound]
+//                                              a rag-doll body between two bones, a box of these
+//                                              half extents centred halfway between them, along
+//                                              the mesh's axes; it meets the world when it
+//                                              collides, and its first landing may sound
+//   joint 1 0 ball [at child] [axis x]         a rag-doll joint between two bodies (their indices
+//                                              in order of the lines), ball, hinge, fixed or
+//                                              universal, at the first body's parent bone or, with
+//                                              'at child', at its child bone; a hinge's axis
 //   portal points x y z x y z x y z ...      a doorway's opening: a flat convex polygon,
 //                                              written as one portal shape (a fan of triangles
 //                                              from the first point); a grid piece or entrance
@@ -45,7 +54,7 @@
 //                                              which rays, boxes and paths meet (a static model's
 //                                              only: a grid piece, a wall)
 // Positions are in mesh space; y is up. A shape's bone moves it rigidly (weight 1); attach
-// points are written as the mesh's description text.
+// points, rag-doll bodies and joints are written as the mesh's description text.
 #pragma once
 
 #include "Utility/Math/Vector.h"
@@ -95,6 +104,27 @@ struct MeshSourceAttachPoint {
     Vec3 axes[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
 };
 
+/// A rag-doll body from one bone to another.
+struct MeshSourceBody {
+    std::string parent;
+    std::string child;
+    Vec3 extents{0.1f, 0.1f, 0.1f};
+    float density = 100.0f;
+    bool collides = false;
+    bool fallSound = false;
+};
+
+/// A rag-doll joint between two bodies, by index.
+struct MeshSourceJoint {
+    int first = 0;
+    int second = 0;
+    /// "ball", "hinge", "fixed" or "universal".
+    std::string type;
+    bool atChild = false;
+    /// "x", "y" or "z".
+    std::string axis = "x";
+};
+
 enum class MeshShapeKind { Box, Cylinder, Cone, Extrusion };
 
 struct MeshSourceShape {
@@ -129,12 +159,14 @@ struct MeshSource {
     std::vector<MeshSourceHitBox> hitBoxes;
     /// The portal shapes, each a convex polygon's corners in order.
     std::vector<std::vector<Vec3>> portals;
+    std::vector<MeshSourceBody> bodies;
+    std::vector<MeshSourceJoint> joints;
 };
 
 /// Reads a description; false with the line and reason of the first fault (an unknown keyword,
 /// a missing or malformed value, a material or bone that is not declared, a shape without a bone
 /// on a skinned model, an attach point without a name or named twice, a hit-box name longer than
-/// 31 characters).
+/// 31 characters, a joint of an unknown kind or axis, or one that does not join two bodies).
 bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& error);
 
 /// The faces of every shape in mesh space, in the order written, each wound counter-clockwise

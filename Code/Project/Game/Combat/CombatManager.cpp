@@ -414,13 +414,16 @@ float CombatManager::DealDamage(AttackInfo& attack) {
     Trace(TraceLine::TotalDamage, absoluteTotal, overTimeTotal);
     lastAbsoluteTotal_ = absoluteTotal;
     attack.hitReaction.speed = HitReactionStrength(absoluteTotal, owner_->GetMaxLife());
-    FatalHit fatal;
-    fatal.reaction = attack.hitReaction;
-    owner_->RecordFatalHit(fatal, false);
 
     const float dealt = combat.ApplyAll(owner_);
     Trace(TraceLine::RacialBonusDamage, attack.racialBonusDamage);
-    return dealt + ApplyDamage(DamageKey{DamageKey::kRacialBonus, 0}, 0, attack.racialBonusDamage);
+    const float total = dealt + ApplyDamage(DamageKey{DamageKey::kRacialBonus, 0}, 0, attack.racialBonusDamage);
+    // Only a character without life keeps a fatal hit, so the blow's reaction is handed over once
+    // its damage is in: the blow that kills is the one that throws the body.
+    FatalHit fatal;
+    fatal.reaction = attack.hitReaction;
+    owner_->RecordFatalHit(fatal, false);
+    return total;
 }
 
 void CombatManager::CountHitStatistics(const AttackInfo& attack, float hitMultiplier) {

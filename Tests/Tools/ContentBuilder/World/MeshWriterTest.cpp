@@ -158,6 +158,48 @@ TEST_F(MeshWriterTest, AttachPointsFollowTheirBones) {
     engine_.UnloadMesh(mesh);
 }
 
+// The figure's rag doll: a torso from Spine to Head and a leg, joined at the hip; the bodies'
+// bone frames are read back halfway along each bone.
+TEST_F(MeshWriterTest, RagDollBodiesAndJointsReachTheMesh) {
+    const std::string text = std::string(kFigure) + "body Spine Head extents 0.3 0.3 0.15 collides fallsound\n"
+                                                    "body LeftLeg Hips extents 0.1 0.5 0.1 density 40\n"
+                                                    "joint 1 0 ball\n"
+                                                    "joint 0 1 hinge at child axis z\n";
+    const std::string bytes = Write(text.c_str());
+    EXPECT_EQ(bytes, Write(text.c_str()));
+    GraphicsMesh* mesh = Load("meshes/doll.msh", bytes);
+    ASSERT_EQ(mesh->GetLoadState(), ResourceLoadState::Loaded);
+    EXPECT_TRUE(mesh->HasRigidBodies());
+    const MeshDescription& d = mesh->GetDescription();
+    ASSERT_EQ(d.rigidBodies.size(), 2u);
+    const RigidBodyDescription& torso = d.rigidBodies[0];
+    EXPECT_EQ(torso.parentHash, HashName("Spine"));
+    EXPECT_EQ(torso.childHash, HashName("Head"));
+    // Spine at 1.3, Head at 1.9: each 0.3 from the middle.
+    EXPECT_NEAR(torso.parentFrame.t.y, -0.3f, 1e-6f);
+    EXPECT_NEAR(torso.childFrame.t.y, 0.3f, 1e-6f);
+    EXPECT_EQ(torso.childFrame.row0, (Vec3{1, 0, 0}));
+    EXPECT_EQ(torso.extents, (Vec3{0.3f, 0.3f, 0.15f}));
+    EXPECT_TRUE(torso.collides);
+    EXPECT_TRUE(torso.playsFallSound);
+    EXPECT_FLOAT_EQ(torso.density, 100.0f);
+    const RigidBodyDescription& leg = d.rigidBodies[1];
+    EXPECT_NEAR(leg.parentFrame.t.x, -0.1f, 1e-6f);
+    EXPECT_NEAR(leg.childFrame.t.x, 0.1f, 1e-6f);
+    EXPECT_FALSE(leg.collides);
+    EXPECT_FALSE(leg.playsFallSound);
+    EXPECT_FLOAT_EQ(leg.density, 40.0f);
+    ASSERT_EQ(d.joints.size(), 2u);
+    EXPECT_EQ(d.joints[0].rigidBody0, 1);
+    EXPECT_EQ(d.joints[0].rigidBody1, 0);
+    EXPECT_EQ(d.joints[0].jointType, JointType::Ball);
+    EXPECT_EQ(d.joints[0].jointConnection, 0);
+    EXPECT_EQ(d.joints[1].jointType, JointType::Hinge);
+    EXPECT_EQ(d.joints[1].jointConnection, 1);
+    EXPECT_EQ(d.joints[1].jointAxis0, 2);
+    engine_.UnloadMesh(mesh);
+}
+
 // Every face of a closed shape must face away from it, or culling would hide the outside: each
 // triangle's winding normal, (b - a) x (c - a), points away from the shape's centre.
 // A chest's hit boxes, one of them on its lid, read back through the mesh resource: boxes are
@@ -341,6 +383,16 @@ TEST(MeshSourceTest, FaultsNameTheirLine) {
         {"material a colour 1 1 1\nattach Hand bone Arm", "bone 'Arm' of attach point 'Hand' is not declared"},
         {"skinned\ncollision\nmaterial a colour 1 1 1\nbone A - 0 0 0\nbox a bone A",
          "a skinned model has no collision mesh"},
+        {"body A", "line 1: the child bone is missing"},
+        {"body A B weight 3", "line 1: unknown body key 'weight'"},
+        {"material a colour 1 1 1\nbone A - 0 0 0\nbox a bone A\nbody A B", "bone 'B' of a body is not declared"},
+        {"joint 0 1 spring", "line 1: unknown joint kind 'spring'"},
+        {"joint 0 1 hinge axis w", "line 1: a joint's axis is x, y or z"},
+        {"joint 0 1 ball at elbow", "line 1: a joint sits at 'parent' or 'child'"},
+        {"material a colour 1 1 1\nbone A - 0 0 0\nbone B A 0 1 0\nbox a bone A\nbody A B\njoint 0 0 ball",
+         "a joint must join two of the 1 bodies"},
+        {"material a colour 1 1 1\nbone A - 0 0 0\nbone B A 0 1 0\nbox a bone A\nbody A B\njoint 0 1 ball",
+         "a joint must join two of the 1 bodies"},
     };
     for (const Case& c : cases) {
         MeshSource source;
