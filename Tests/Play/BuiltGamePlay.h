@@ -66,7 +66,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
-        ASSERT_EQ(play_.Start(), 0);
+        ASSERT_EQ(play_.Start(Arguments()), 0);
         world_ = gEngine->GetWorld();
         ASSERT_NE(world_, nullptr);
         DayNightCycle& cycle = DayNightCycle::Get();
@@ -79,6 +79,8 @@ protected:
         EXPECT_EQ(play_.Stop(), 0);
         DayNightCycle::Destroy();
     }
+    /// The program's command line after its name.
+    virtual std::vector<std::string> Arguments() const { return {}; }
     /// What a test watches after each frame.
     virtual void AfterFrame() {}
 

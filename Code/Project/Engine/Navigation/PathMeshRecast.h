@@ -31,6 +31,7 @@
 namespace GAME {
 
 class BinaryWriter;
+class GraphicsPrimitiveDrawer;
 class MemoryReader;
 class PathMeshRecast;
 class PathObstacle;
@@ -114,6 +115,11 @@ public:
     IntVec3 GetMeshMin() const;
     const std::vector<Guid>& GetRegionIds() const { return regionIds_; }
     const PathMeshRecastLayer& GetLayer(int i) const { return layers_[static_cast<size_t>(i)]; }
+
+    /// Describes the walkable polygons of layer 0, rebuilt from its compressed tiles, to the
+    /// drawer, each mesh point placed by the transform; nothing without a tile cache, and nothing
+    /// more after a tile that does not rebuild.
+    void DebugDrawTileCache(const Coords& transform, GraphicsPrimitiveDrawer* drawer) const;
 
     Vec3 ToMeshSpace(const WorldVec3& position) const;
     /// The region-relative position of a mesh point, through the region of its nearest polygon;

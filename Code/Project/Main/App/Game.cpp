@@ -7,6 +7,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkConnection.h"
 #include "Engine/Network/NetworkPacketCreator.h"
@@ -304,6 +305,9 @@ void Game::ParseCommandLine(int argc, const char* const* argv) {
         } else if (SameSwitch(argument, "/pvp")) {
             pvp_ = true;
             gEngine->GetGameInfo().SetPvp(1);
+        } else if (SameSwitch(argument, "/navigation")) {
+            // A developer's view: the walkable ground is drawn over the world, with path ends.
+            PathFinder::Get().GetImpl().SetDebugDrawEnabled(true);
         }
     }
 }

@@ -1,10 +1,15 @@
 #include "Main/Hud/InGameUI.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Level/Level.h"
+#include "Engine/Navigation/PathFinder.h"
+#include "Engine/Navigation/PathMeshRecast.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Scene/GameCamera.h"
@@ -422,7 +427,30 @@ bool InGameUI::RenderWorld(GraphicsCanvas& canvas) {
     gEngine->SetOccluderFrustum(&camera->GetOccluderFrustum());
     view.Render();
     gEngine->SetOccluderFrustum(nullptr);
+    if (PathFinder::Get().IsDebugDrawEnabled()) {
+        DrawNavigationMesh(canvas, *region, camera->GetCamera());
+    }
+    DebugRenderManager::Instance().Render(canvas, region, camera->GetCamera(), viewport_);
     return true;
+}
+
+void InGameUI::DrawNavigationMesh(GraphicsCanvas& canvas, Region& region, const Camera& camera) {
+    Level* level = region.GetLoadedLevel(false);
+    const PathMeshRecast* mesh = level != nullptr ? level->GetPathMesh() : nullptr;
+    GraphicsEngine* graphics = Graphics();
+    if (mesh == nullptr || !mesh->IsLoaded() || graphics == nullptr) {
+        return;
+    }
+    canvas.SetViewport(viewport_);
+    GraphicsPrimitiveDrawer drawer(&canvas);
+    drawer.SetView(&region, camera, viewport_);
+    drawer.SetShaderPass(graphics->GetBasicShader());
+    // Mesh points count in world units from the mesh's lowest corner; the region's offset takes
+    // them into its own frame.
+    const IntVec3 low = mesh->GetMeshMin();
+    const IntVec3& offset = region.GetOffset();
+    mesh->DebugDrawTileCache(
+        Coords::FromTranslation({float(low.x - offset.x), float(low.y - offset.y), float(low.z - offset.z)}), &drawer);
 }
 
 void InGameUI::RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale) {

@@ -35,10 +35,12 @@
 
 namespace GAME {
 
+class Camera;
 class ControllerPlayer;
 class Entity;
 class Player;
 class PlayerHotSlotCtrl;
+class Region;
 class UIBitmap;
 class UIButtonHidden;
 class UIWorldDescManager;
@@ -208,6 +210,8 @@ private:
     /// Draws the world through the camera; false when nothing of it is drawn (no region yet, or a
     /// window that covers the world has switched rendering off), the screen cleared instead.
     bool RenderWorld(GraphicsCanvas& canvas);
+    /// The walkable polygons of the camera region's navigation mesh, over the world.
+    void DrawNavigationMesh(GraphicsCanvas& canvas, Region& region, const Camera& camera);
     /// The world point under a screen point.
     WorldVec3 WorldPointAt(Vec2 screenPoint) const;
     void SetPadMode(PadMode mode);
