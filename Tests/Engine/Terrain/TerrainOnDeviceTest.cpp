@@ -2,10 +2,12 @@
 // ground and grass sets the game ships, packed from their descriptions by the content builder.
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/Terrain/Terrain.h"
 #include "Engine/Terrain/TerrainBlock.h"
 #include "Engine/Terrain/TerrainRenderInterface.h"
+#include "Engine/Terrain/TerrainTile.h"
 #include "Engine/Terrain/TerrainType.h"
 #include "Engine/World/LightDescription.h"
 #include "Engine/World/Region.h"
@@ -74,6 +76,36 @@ std::string ShippedShaderSet(const std::string& path) {
         ADD_FAILURE() << problem.ToString();
     }
     return packed.value_or("");
+}
+
+/// A mesh of a 6 x 6 slab whose outline runs clockwise round it (seen from above with x to the
+/// right and z upward) at height 1.
+std::string OutlinedSlab() {
+    Testing::Bytes vertices;
+    vertices.U32(1).U32(12).U32(4).U32(0);
+    for (const Vec3& v : {Vec3{-3, 1, -3}, Vec3{3, 1, -3}, Vec3{3, 1, 3}, Vec3{-3, 1, 3}}) {
+        vertices.F32(v.x).F32(v.y).F32(v.z);
+    }
+    Testing::Bytes faces;
+    faces.U32(2).U32(1);
+    for (uint16_t i : {0, 2, 1, 0, 3, 2}) {
+        faces.U8(static_cast<uint8_t>(i)).U8(0);
+    }
+    faces.U32(0).U32(0).U32(2).U32(0).F32(0).F32(0).F32(0).F32(1).F32(1).F32(1).U32(0);
+    Testing::Bytes materials;
+    materials.U32(1).Str("Shaders/Plain.ssh").U32(0);
+    Testing::Bytes bounds;
+    bounds.F32(-3).F32(0).F32(-3).F32(3).F32(2).F32(3);
+    Testing::Bytes outline;
+    outline.U32(1).U32(4);
+    for (const Vec3& p : {Vec3{-3, 1, -3}, Vec3{-3, 1, 3}, Vec3{3, 1, 3}, Vec3{3, 1, -3}}) {
+        outline.F32(p.x).F32(p.y).F32(p.z).F32(0).F32(1).F32(0);
+    }
+    Testing::Bytes file;
+    file.U8('M').U8('S').U8('H').U8(11);
+    file.Chunk(4, vertices.data).Chunk(5, faces.data).Chunk(7, materials.data).Chunk(10, bounds.data);
+    file.Chunk(9, outline.data);
+    return file.AsString();
 }
 
 class TerrainOnDevice : public Testing::EngineOnDevice {
@@ -187,6 +219,31 @@ protected:
         device->DestroySurface(target);
         Testing::SaveScreenshot(screenshot, kSize, kSize, pixels);
         return pixels;
+    }
+
+    /// The hills with the slab placed in their middle, drawn before or after the terrain rebuilt
+    /// itself around it; the count of pixels below the skyline that show the clear colour.
+    size_t HolePixelsWithTile(bool rebuilt, const char* picture) {
+        LoadHills();
+        folder_.Write("meshes/slab.msh", OutlinedSlab());
+        GraphicsMesh* mesh = engine_->LoadMesh("meshes/slab.msh");
+        EXPECT_NE(mesh, nullptr);
+        std::unique_ptr<TerrainTile> tile = terrain_->AddTile(Coords::FromTranslation({16, 0, 16}), mesh);
+        EXPECT_TRUE(tile->IsAttached());
+        if (rebuilt) {
+            terrain_->UpdateGeometry();
+            EXPECT_GE(terrain_->GetPlugCount(), 1u);
+        }
+        CollectFrame();
+        const std::vector<uint8_t> pixels = Draw(picture);
+        // Only the lower three quarters, below the skyline of the hills.
+        size_t clear = 0;
+        for (size_t i = size_t(kSize) * kSize; i + 3 < pixels.size(); i += 4) {
+            clear += pixels[i] > 250 && pixels[i + 1] < 5 && pixels[i + 2] > 250 ? 1 : 0;
+        }
+        terrain_->RemoveTile(tile);
+        engine_->UnloadMesh(mesh);
+        return clear;
     }
 
     static constexpr IntRect kViewport{0, 0, kSize, kSize};
@@ -475,6 +532,22 @@ TEST_F(TerrainOnDevice, PushedGrassSwingsBackAndItsBendReachesTheBlades) {
     EXPECT_NEAR(block->GetDisplacement(6, 4).x, 0.0f, 1e-3f);
     EXPECT_FALSE(block->IsDirtyRectEmpty());
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+} // namespace
+} // namespace GAME
+
+namespace GAME {
+namespace {
+
+TEST_F(TerrainOnDevice, BeforeTheRebuildATilePlacedOnTheHillsLeavesThemWhole) {
+    EXPECT_EQ(HolePixelsWithTile(false, "terrain_tile_before"), 0u);
+}
+
+TEST_F(TerrainOnDevice, AfterTheRebuildTheTileHasCutTheHillsAndPlugsCloseTheRing) {
+    // Where the tile cut the ground, the clear colour shows through the slab, which is not of
+    // the ground's blend; the ring round it is closed by the bent ground and the plugs.
+    EXPECT_GT(HolePixelsWithTile(true, "terrain_tile_after"), 200u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Engine/Graphics/DebugRenderManager.h"
 #include "Engine/Navigation/PathFinder.h"
+#include "Engine/Navigation/PathMesh.h"
 
 #include <algorithm>
 
@@ -19,6 +20,33 @@ PathObstacle::~PathObstacle() {
         entry.mesh->RemoveObstacle(entry, this);
     }
     recastEntries_.clear();
+}
+
+void PathObstacle::AddToPathMesh(PathMesh* mesh) {
+    if (pathMeshAgents_.size() >= kMaxEntries) {
+        return;
+    }
+    std::unique_ptr<PathMeshLibraryAgent> agent;
+    if (IsCylinder()) {
+        agent = mesh->AddCylinderObstacle(mesh->ToMeshSpace(WorldVec3(region_, box_.center)), cylinder_.radius);
+    } else {
+        OrientedBox local = box_;
+        local.center = mesh->ToMeshSpace(WorldVec3(region_, box_.center));
+        agent = mesh->AddBoxObstacle(local);
+    }
+    if (agent) {
+        pathMeshAgents_.push_back(std::move(agent));
+    }
+}
+
+void PathObstacle::RemoveFromPathMesh(PathMesh* mesh) {
+    for (size_t i = 0; i < pathMeshAgents_.size(); ++i) {
+        if (pathMeshAgents_[i]->GetMesh() == mesh->GetMesh()) {
+            std::swap(pathMeshAgents_[i], pathMeshAgents_.back());
+            pathMeshAgents_.pop_back();
+            return;
+        }
+    }
 }
 
 void PathObstacle::AddToRecastMesh(PathMeshRecast* mesh) {

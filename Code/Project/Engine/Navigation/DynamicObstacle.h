@@ -15,10 +15,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace GAME {
 
+class PathMesh;
+class PathMeshLibraryAgent;
 class Region;
 
 /// An upright cylinder at a region-local position.
@@ -50,12 +53,18 @@ public:
     void AddToRecastMesh(PathMeshRecast* mesh);
     void RemoveFromRecastMesh(PathMeshRecast* mesh);
     const std::vector<RecastObstacleEntry>& GetRecastEntries() const { return recastEntries_; }
+    /// Asks the path mesh for an agent standing for the obstacle; one given is kept (at most 8).
+    void AddToPathMesh(PathMesh* mesh);
+    /// Drops the agent that lives on the mesh's outside mesh.
+    void RemoveFromPathMesh(PathMesh* mesh);
+    size_t GetPathMeshAgentCount() const { return pathMeshAgents_.size(); }
 
 private:
     Region* region_ = nullptr;
     OrientedBox box_;
     ObstacleCylinder cylinder_;
     std::vector<RecastObstacleEntry> recastEntries_;
+    std::vector<std::unique_ptr<PathMeshLibraryAgent>> pathMeshAgents_;
 };
 
 class DynamicObstacle {

@@ -21,19 +21,6 @@ CriticalSection& CreationLock() {
 
 } // namespace
 
-bool PathFinderImpl::FindSpawnPositions(const WorldVec3&, const std::vector<float>& radii, std::vector<WorldVec3>& out,
-                                        bool) {
-    out.insert(out.end(), radii.size(), WorldVec3());
-    return true;
-}
-
-void PathFinderImpl::RemovePortal(Portal* portal) {
-    auto it = std::find(portals_.begin(), portals_.end(), portal);
-    if (it != portals_.end()) {
-        portals_.erase(it);
-    }
-}
-
 PathFinder& PathFinder::Get() {
     PathFinder* finder = gPathFinder.load(std::memory_order_acquire);
     if (finder == nullptr) {

@@ -8,6 +8,7 @@
 // Main thread only, apart from that creation.
 #pragma once
 
+#include "Engine/Navigation/PathFinderImpl.h"
 #include "Engine/World/WorldCoords.h"
 
 #include <memory>
@@ -22,36 +23,6 @@ class PathFinderRecastImpl;
 class Portal;
 class Region;
 struct ObstacleCylinder;
-
-/// The path-mesh implementation. No level of ours carries a path mesh, so it answers every query
-/// with nothing; it keeps the portals it is told of and the debug-draw switch.
-class PathFinderImpl {
-public:
-    PathFinderImpl() = default;
-    virtual ~PathFinderImpl() = default;
-
-    Path* FindPath(int, const WorldVec3&, const WorldVec3&) { return nullptr; }
-    WorldVec3 FindFurthestPoint(int, const WorldVec3&, const WorldVec3&) { return {}; }
-    /// One empty position per radius; always succeeds.
-    bool FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii, std::vector<WorldVec3>& out,
-                            bool forget);
-    bool IsOffMesh(const WorldVec3&) { return true; }
-    bool IsInsideObstacle(const WorldVec3&) const { return false; }
-    PathObstacle* AddBoxObstacle(Region*, const OrientedBox&) { return nullptr; }
-    PathObstacle* AddCylinderObstacle(Region*, const ObstacleCylinder&) { return nullptr; }
-    void RemoveObstacle(PathObstacle** handle) { *handle = nullptr; }
-    void Update() {}
-    void AddPortal(Portal* portal) { portals_.push_back(portal); }
-    void RemovePortal(Portal* portal);
-    const std::vector<Portal*>& GetPortals() const { return portals_; }
-
-    bool IsDebugDrawEnabled() const { return debugDraw_; }
-    void SetDebugDrawEnabled(bool on) { debugDraw_ = on; }
-
-private:
-    std::vector<Portal*> portals_;
-    bool debugDraw_ = false;
-};
 
 class PathFinder {
 public:
@@ -81,6 +52,8 @@ public:
     void RemoveObstacle(PathObstacle** handle);
     void Update();
 
+    void AddPathMesh(PathMesh* mesh) { impl_->AddPathMesh(mesh); }
+    void RemovePathMesh(PathMesh* mesh) { impl_->RemovePathMesh(mesh); }
     void AddRecastMesh(PathMeshRecast* mesh);
     void RemoveRecastMesh(PathMeshRecast* mesh);
     void QueueRecastMeshDeletion(PathMeshRecast* mesh);

@@ -6,12 +6,13 @@
 //
 // The chunk, little-endian:
 //   "PTH", uint8 version (4)
-//   records to the end: int32 type, int32 size, body of `size` bytes
-//     type 1 (once, first): uint32 region count; per region its Guid (16 bytes) and an int32
-//            height flag; box centre x, y, z and half extents x, y, z (int32); the rest of the
-//            record is the library's own mesh data ("tok" format)
-//     types 2, 3, 4: the library's further data, only after a type-1 record
-//     any other type: skipped
+//   records to the end: int32 type, int32 size, then the body
+//     type 1 (once, first; `size` body bytes): uint32 region count; per region its Guid
+//            (16 bytes) and an int32 height flag; box centre x, y, z and half extents x, y, z
+//            (int32); the rest of the record is the library's own mesh data ("tok" format)
+//     types 2, 3, 4: the library's further data, only after a type-1 record; their size counts
+//            four bytes more than the body that follows
+//     any other type: `size` body bytes, skipped
 //
 // Mesh coordinates are those of PathMeshRecast: world-integer units from the box's minimum corner;
 // the library works in integer units of `scale` world units.
@@ -21,6 +22,7 @@
 
 #include "Engine/Level/IntBox.h"
 #include "Engine/World/WorldCoords.h"
+#include "Utility/Math/Geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -102,6 +104,8 @@ class PathMesh {
 public:
     static constexpr char kTag[3] = {'P', 'T', 'H'};
     static constexpr uint8_t kVersion = 4;
+    /// Data format name the library loads a mesh from.
+    static constexpr std::string_view kMeshFormat = "tok";
     enum class RecordType : int32_t { Mesh = 1, Extra1 = 2, Extra2 = 3, Extra3 = 4 };
 
     /// library: the outside library the mesh loads through (null: it never loads); not owned.
@@ -124,13 +128,14 @@ public:
     PathMeshLibraryMesh* GetMesh() const { return externalMesh_.get(); }
     const std::vector<Guid>& GetRegionIds() const { return regionIds_; }
     Vec3 ToMeshSpace(const WorldVec3& position) const;
+    /// A position of the mesh lies within 2 units of the point.
     bool ContainsPoint(const WorldVec3& position) const;
     /// The position near the mesh point (x, y up, z), within a horizontal and vertical range in
     /// world units; cell -1 when none.
     PathMeshPosition FindPositionNear(const Vec3& point, float horizontalRange, float verticalRange) const;
-    /// The outside library makes no obstacle handles here.
-    void* AddBoxObstacle() { return nullptr; }
-    void* AddCylinderObstacle() { return nullptr; }
+    /// The outside library makes no obstacle agents here.
+    std::unique_ptr<PathMeshLibraryAgent> AddBoxObstacle(const OrientedBox&) { return nullptr; }
+    std::unique_ptr<PathMeshLibraryAgent> AddCylinderObstacle(const Vec3&, float) { return nullptr; }
     void AddPortal(Portal* portal) { portals_.push_back(portal); }
     void RemovePortal(Portal* portal);
     const std::vector<Portal*>& GetPortals() const { return portals_; }

@@ -1,8 +1,7 @@
-// The navigation baked for a grid-built level: two rooms of three by three cells with one doorway
-// in the wall between them. Walkers go round the wall through the doorway, an obstacle standing in
-// the doorway's way is walked round, and a grid with its doorway closed gives no way through.
-#include "Tools/ContentBuilder/Navigation/GridNavigation.h"
-
+// The navigation the builder bakes over a grid-built level of the crypt's own piece set: two rooms
+// of three by three cells with a gap in the wall between them. Walkers go round the wall through
+// the gap, an obstacle standing in their way beyond it is walked round, and with the gap closed
+// there is no way into the other room.
 #include "Engine/Level/GridRegion.h"
 #include "Engine/Navigation/DynamicObstacle.h"
 #include "Engine/Navigation/Path.h"
@@ -14,13 +13,22 @@
 #include "Engine/World/Region.h"
 #include "Tests/Engine/Navigation/NavigationFixture.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tools/ContentBuilder/Navigation/NavigationBaker.h"
+#include "Tools/ContentBuilder/World/GridWriter.h"
+#include "Tools/ContentBuilder/World/MeshWriter.h"
+#include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 namespace GAME {
 namespace {
@@ -28,21 +36,51 @@ namespace {
 using Testing::FloatBits;
 using Testing::NavigationWorld;
 
-constexpr const char* kPieces = "records\\cells.dbr";
+constexpr const char* kPieces = "records\\underground\\egypt\\egyptcrypt.dbr";
 constexpr float kSpacing = 4.0f;
 
-class GridNavigationTest : public ::testing::Test {
+std::string ReadContent(const std::string& relative) {
+    std::ifstream in(std::filesystem::path(OSKA_TEST_SOURCE_DIR) / "Content" / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CryptNavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world_.Ok());
+        // The crypt's piece set as it ships: its record's piece names, and its piece meshes.
+        const std::string record = ReadContent("Records/Underground/Egypt.toml");
+        ASSERT_FALSE(record.empty());
         Testing::ArzBuilder arz;
-        arz.Add(kPieces, Testing::RecordBytes()
-                             .Entry(2, arz.Str("Class"), {arz.Str("GridSystem")})
-                             .Entry(1, arz.Str("cellSpacingX"), {FloatBits(kSpacing)})
-                             .Entry(1, arz.Str("cellSpacingY"), {FloatBits(kSpacing)})
-                             .Entry(1, arz.Str("cellSpacingZ"), {FloatBits(kSpacing)}));
+        Testing::RecordBytes bytes;
+        bytes.Entry(2, arz.Str("Class"), {arz.Str("GridSystem")});
+        for (const char* axis : {"cellSpacingX", "cellSpacingY", "cellSpacingZ"}) {
+            bytes.Entry(1, arz.Str(axis), {FloatBits(kSpacing)});
+        }
+        const std::regex piece(R"re((wallPiece\w+) = "([^"]+)")re");
+        for (auto m = std::sregex_iterator(record.begin(), record.end(), piece); m != std::sregex_iterator(); ++m) {
+            const std::string mesh = (*m)[2];
+            bytes.Entry(2, arz.Str((*m)[1]), {arz.Str(mesh)});
+            ASSERT_TRUE(LoadPiece(mesh));
+        }
+        ASSERT_GE(pieces_.size(), 30u);
+        arz.Add(kPieces, bytes);
         ASSERT_TRUE(archive_.Load(arz.Build(), false));
         ObjectManager::Instance().GetTableDepot().SetArchive(&archive_);
+    }
+    bool LoadPiece(const std::string& mesh) {
+        const std::string stem = mesh.substr(0, mesh.size() - 4);
+        const std::string text = ReadContent("Resource/" + stem + ".mesh");
+        SourceError error;
+        MeshSource source;
+        if (text.empty() || !ParseMeshSource(text, source, error)) {
+            ADD_FAILURE() << mesh << ": " << error.message;
+            return false;
+        }
+        pieces_[mesh] = std::move(source);
+        return true;
     }
     void TearDown() override {
         if (registered_) {
@@ -73,9 +111,19 @@ protected:
         if (doorway) {
             grid_->SetLatticeValue(6, 0, 3, 0);
         }
-        BinaryWriter writer(1024);
+        NavigationBakeInput input;
+        input.regions.push_back({world_.A()->GetId(), {0, 0, 0}});
         std::string error;
-        ASSERT_TRUE(BakeGridNavigation(*grid_, {world_.A()->GetId(), {0, 0, 0}}, writer, error)) << error;
+        ASSERT_TRUE(AddGridTriangles(
+            *grid_, ObjectManager::Instance().GetLoadTable(kPieces),
+            [this](const std::string& name) {
+                const auto found = pieces_.find(name);
+                return found != pieces_.end() ? &found->second : nullptr;
+            },
+            0, input, error))
+            << error;
+        BinaryWriter writer(1024);
+        ASSERT_TRUE(BakeNavigation(input, writer, error)) << error;
         MemoryReader reader(writer.GetData(), writer.GetSize());
         ASSERT_TRUE(mesh_.Read(reader));
         PathFinder::Get().AddRecastMesh(&mesh_);
@@ -115,30 +163,12 @@ protected:
     NavigationWorld world_;
     DatabaseArchive archive_;
     std::unique_ptr<GridRegion> grid_;
+    std::map<std::string, MeshSource> pieces_;
     PathMeshRecast mesh_;
     bool registered_ = false;
 };
 
-TEST_F(GridNavigationTest, FloorsAndWallSlabsFollowTheLattice) {
-    Build(true);
-    std::vector<NavigationTriangle> triangles;
-    AddGridNavigationTriangles(*grid_, 3, triangles);
-    // 18 floor squares; walls: 6 + 6 edges along x, 3 + 3 + 2 along z (one edge is the doorway);
-    // two triangles a square, ten a slab.
-    EXPECT_EQ(triangles.size(), 18u * 2 + 20u * 10);
-    float highest = 0.0f;
-    for (const NavigationTriangle& t : triangles) {
-        EXPECT_EQ(t.regionIndex, 3u);
-        for (const Vec3& c : t.corners) {
-            highest = std::max(highest, c.y);
-            EXPECT_GE(c.x, -kGridWallThickness);
-            EXPECT_LE(c.x, 6 * kSpacing + kGridWallThickness);
-        }
-    }
-    EXPECT_EQ(highest, kSpacing);
-}
-
-TEST_F(GridNavigationTest, APathLeadsThroughTheDoorwayAndRoundAnObstacle) {
+TEST_F(CryptNavigationTest, APathLeadsThroughTheDoorwayAndRoundAnObstacle) {
     Build(true);
     const WorldVec3 from(world_.A(), {2.0f, 0.0f, 2.0f});
     const WorldVec3 to(world_.A(), {22.0f, 0.0f, 2.0f});
@@ -178,7 +208,7 @@ TEST_F(GridNavigationTest, APathLeadsThroughTheDoorwayAndRoundAnObstacle) {
     mesh_.Update(0.1f);
 }
 
-TEST_F(GridNavigationTest, AClosedWallGivesNoWayIntoTheOtherRoom) {
+TEST_F(CryptNavigationTest, AClosedWallGivesNoWayIntoTheOtherRoom) {
     Build(false);
     std::unique_ptr<Path> path(PathFinder::Get().FindPath(1, WorldVec3(world_.A(), {2.0f, 0.0f, 2.0f}),
                                                           WorldVec3(world_.A(), {22.0f, 0.0f, 2.0f})));
