@@ -68,6 +68,8 @@ struct RegionSource {
     std::unique_ptr<Region> gridOwner;
     std::unique_ptr<GridRegion> grid;
     GridSource gridSource;
+    /// A grid's own paths, over its pieces alone.
+    NavigationBakeInput navigation;
 };
 
 /// A gate named by a region: an entity of an outdoor level or a doorway cell of a grid.
@@ -165,7 +167,6 @@ public:
             region.offset = entry.offset;
             region.mapName = FolderOf(layout.file) + "/" + entry.name;
             region.name = entry.name + ".lvl";
-            navigation.regions.push_back({region.id, region.offset});
             if (source.isGrid) {
                 source.gridText = *levelText;
                 source.gridOwner = std::make_unique<Region>(AABB{{0, 0, 0}, {1, 1, 1}});
@@ -177,10 +178,12 @@ public:
                 }
                 region.box = source.grid->GetBoundingBox();
                 std::string error;
-                const LoadTable& record = ObjectManager::Instance().GetLoadTable(source.grid->GetGridSystemName());
+                const LoadTable& record = ObjectManager::Instance().LoadTable(source.grid->GetGridSystemName());
+                // A grid level's paths are its own: it is entered through its gates, not over a border.
+                source.navigation.regions.push_back({region.id, region.offset});
                 if (!AddGridTriangles(
-                        *source.grid, record, [this](const std::string& name) { return PieceMesh(name); },
-                        static_cast<uint32_t>(i), navigation, error)) {
+                        *source.grid, record, [this](const std::string& name) { return PieceMesh(name); }, 0,
+                        source.navigation, error)) {
                     build_.AddProblem(source.path, 1, error);
                     failed = true;
                 }
@@ -192,7 +195,8 @@ public:
                 continue;
             }
             region.box = source.level.Bounds();
-            AddGroundTriangles(source.level, static_cast<uint32_t>(i), navigation);
+            navigation.regions.push_back({region.id, region.offset});
+            AddGroundTriangles(source.level, static_cast<uint32_t>(navigation.regions.size() - 1), navigation);
         }
         if (failed || !CheckSectors(layout, sources) || !LinkGates(layout, sources, regions)) {
             return;
@@ -207,7 +211,7 @@ public:
                     }
                 }
                 SourceError gridError;
-                if (!WriteGridLevel(source.gridText, links, &navigation, regions[i].level, gridError)) {
+                if (!WriteGridLevel(source.gridText, links, &source.navigation, regions[i].level, gridError)) {
                     build_.AddProblem(source.path, gridError.line, gridError.message);
                     failed = true;
                 }

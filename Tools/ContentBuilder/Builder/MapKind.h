@@ -1,8 +1,9 @@
 // Maps: each folder below Content/Maps holds a layout (*.layout, described in World/MapWriter.h)
 // and the level descriptions of its regions: outdoor ground (*.level, World/LevelWriter.h) or a
 // grid-built level (*.grid, World/GridWriter.h). The kind writes every region's level through the
-// engine's own level, bakes one navigation mesh over the ground and the grid pieces of all
-// regions, so that paths cross region borders, links each gate (a grid entrance or a doorway cell)
+// engine's own level, bakes one navigation mesh over the ground of all outdoor regions, so that
+// paths cross region borders, and one over each grid's pieces, which paths enter through its
+// gates; it links each gate (a grid entrance or a doorway cell)
 // with the gate of the same name in another region, and packs the map file at the path
 // the layout gives: "Levels/World/World01.map" becomes entry "world/world01.map" of
 // Resource/levels.arc, where the game's file system finds it.

@@ -1,0 +1,211 @@
+// The crypt below the fields, in the built sample game: a hero who comes upon its stone doorway
+// south of the eastern wheat is given the task, walks through the doorway into the crypt's
+// antechamber, fights the raiders who come up the passage after him from the burial hall, opens
+// the chest of grave goods at the back of the hall, which ends the task, and walks out through
+// the doorway again. Pictures go to the screenshot folder as crypt_<step>.png.
+//
+// The hero is set down by the doorway as one who has cleared the raiders' camp: its level and its
+// sword are handed to it.
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Monster.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Skills/SkillManager.h"
+#include "Game/WorldObjects/FixedItemContainer.h"
+#include "Tests/Play/FightPlay.h"
+#include "Tests/Play/PlayerSteps.h"
+#include "Tests/Play/SampleGame.h"
+#include "Utility/Random/CRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace GAME::Testing {
+namespace {
+
+constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
+constexpr const char* kCryptChest = "Records/World/Chests/CryptChest.dbr";
+/// The valley's regions are the meadow, the fields and the camp; the crypt comes after them.
+constexpr int kCryptRegion = 3;
+/// On the grass north of the doorway, and just before it (valley x, z).
+constexpr Vec2 kNorthOfTheDoorway{111.0f, 17.0f};
+constexpr Vec2 kBeforeTheDoorway{111.0f, 9.5f};
+/// Places in the crypt's own frame: the antechamber below the way in.
+constexpr Vec3 kAntechamber{14.0f, 0.0f, 22.5f};
+/// The wall between the hall and the passage, in the crypt's frame (z).
+constexpr float kHallNorthWall = 12.0f;
+
+class CryptPlay : public FightPlay {
+protected:
+    void SetUp() override {
+        SeedCRand(5);
+        FightPlay::SetUp();
+    }
+
+    /// A hero of the level the raiders' quest brings, sword in hand, set down north of the doorway.
+    void HeroByTheDoorway() {
+        StartNewHero();
+        ASSERT_FALSE(HasFatalFailure());
+        Player* hero = Hero();
+        hero->AddExperience(2400, true);
+        auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+        ASSERT_NE(sword, nullptr);
+        ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
+        Steps(3);
+        hero->Warp(WorldCoords(InValley(*world_, kNorthOfTheDoorway.x, kNorthOfTheDoorway.y)));
+        ASSERT_TRUE(SettleLoading()) << "the fields, the sword and its blows load";
+        // Set down before the fields were there, he is set down again on their ground once it is.
+        ASSERT_TRUE(Until([&] { return InValley(*world_, kNorthOfTheDoorway.x, kNorthOfTheDoorway.y).GetRegionPosition().y < 10.0f; }, 300));
+        hero->Warp(WorldCoords(InValley(*world_, kNorthOfTheDoorway.x, kNorthOfTheDoorway.y)));
+        hero->GetBio().RequestRefill();
+        Steps(10);
+    }
+    Region* Crypt() const { return world_->GetRegion(kCryptRegion); }
+    bool InCrypt() const { return Hero()->GetPosition().GetRegion() == Crypt(); }
+    /// The point of the crypt's floor, in its frame.
+    WorldVec3 InTheCrypt(Vec3 at) const { return WorldVec3(Crypt(), at); }
+    /// Taps the ground at the point, as a player does to walk there, and waits until the hero
+    /// stands within the distance of it.
+    bool WalkInCryptTo(Vec3 at, float near, int frames) {
+        WorldVec3 position = InTheCrypt(at);
+        uint32_t target = 0;
+        Brain()->HandleTap(true, false, false, position, target);
+        return Until([&] { return InCrypt() && world_->GetDistance(Hero()->GetPosition(), InTheCrypt(at)) < near; },
+                     frames);
+    }
+    std::vector<uint32_t> CryptRaiders() const {
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, Crypt(), {14.0f, 0.0f, 14.0f}, 30.0f, false, 0);
+        std::vector<uint32_t> ids;
+        for (Entity* entity : found) {
+            if (entity->IsA<Monster>() && NameIs(*entity, kBrigand)) {
+                ids.push_back(entity->GetObjectId());
+            }
+        }
+        return ids;
+    }
+    FixedItemContainer* CryptChest() const {
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, Crypt(), {14.0f, 0.0f, 2.0f}, 3.0f, false, 0);
+        for (Entity* entity : found) {
+            if (entity->IsA<FixedItemContainer>() && NameIs(*entity, kCryptChest)) {
+                return static_cast<FixedItemContainer*>(entity);
+            }
+        }
+        return nullptr;
+    }
+    bool Alive(const Character& character) const { return character.GetLifeState() == LifeState::Alive; }
+
+    PlayerSteps steps_{play_};
+};
+
+TEST_F(CryptPlay, TheHeroGoesDownFightsThroughOpensTheChestAndComesOut) {
+    ASSERT_NO_FATAL_FAILURE(HeroByTheDoorway());
+    Player* hero = Hero();
+    ASSERT_NE(Crypt(), nullptr) << "the map has the crypt's region";
+    EXPECT_FALSE(hero->HasTriggerToken("cryptFound"));
+    Picture("crypt_doorway");
+
+    // Coming up to the doorway gives the task.
+    ASSERT_TRUE(steps_.WalkThrough({kBeforeTheDoorway}, 400, 1.0f)) << steps_.WhyNotWalked();
+    EXPECT_TRUE(Until([&] { return hero->HasTriggerToken("cryptFound"); }, 60)) << "the doorway gives the task";
+
+    // A tap on the antechamber's floor, seen through the doorway's opening: the path leads through
+    // the doorway, and the hero comes down into the crypt.
+    {
+        WorldVec3 below = InTheCrypt(kAntechamber);
+        uint32_t none = 0;
+        Brain()->HandleTap(true, false, false, below, none);
+    }
+    ASSERT_TRUE(Until([&] { return InCrypt(); }, 300))
+        << "the hero passes through the doorway; he stands at " << hero->GetPosition().GetRegionPosition().x << " "
+        << hero->GetPosition().GetRegionPosition().z << ", " << Brain()->GetCurrentStateName();
+    ASSERT_TRUE(SettleLoading()) << "the crypt loads";
+    const Vec3 arrived = hero->GetPosition().GetRegionPosition();
+    EXPECT_NEAR(arrived.x, 14.0f, 1.5f) << "below the doorway's opening";
+    EXPECT_GT(arrived.z, 20.0f);
+    EXPECT_NEAR(arrived.y, 0.0f, 0.3f) << "on the crypt's floor";
+    ASSERT_TRUE(WalkInCryptTo(kAntechamber, 1.0f, 300)) << "the hero walks on the crypt's floor";
+    Picture("crypt_antechamber");
+
+    // The raiders were set down in the burial hall, south of the passage; seeing the hero, they
+    // come through the hall's doorway and up the passage after him.
+    const std::vector<uint32_t> raiders = CryptRaiders();
+    ASSERT_EQ(raiders.size(), 3u) << "three raiders dig in the crypt";
+    std::vector<float> furthestNorth(raiders.size(), 0.0f);
+    const auto track = [&] {
+        for (size_t k = 0; k < raiders.size(); ++k) {
+            if (Monster* raider = ObjectManager::Instance().GetObject<Monster>(raiders[k])) {
+                furthestNorth[k] = std::max(furthestNorth[k], raider->GetPosition().GetRegionPosition().z);
+            }
+        }
+        return *std::max_element(furthestNorth.begin(), furthestNorth.end()) > kHallNorthWall + 4.0f;
+    };
+    ASSERT_TRUE(Until(track, 600)) << "a raider follows the hero out of the hall and up the passage";
+    Picture("crypt_pursuit");
+
+    // The fight, the hero holding his heavy blow on the nearest raider.
+    SkillManager& skills = hero->GetSkillManager();
+    const uint32_t heavy = skills.GetSkillIdByName(kHeavyBlow);
+    const uint32_t plain = skills.GetDefaultWeaponAttackId();
+    bool pictured = false;
+    for (int i = 0; i < 4000 && Alive(*hero); ++i) {
+        Monster* enemy = NearestLiving(raiders);
+        if (enemy == nullptr) {
+            break;
+        }
+        HoldStrike(heavy != 0 && hero->GetMana() >= 5.0f ? heavy : plain, *enemy);
+        Step();
+        track();
+        if (!pictured && enemy->GetLife() < enemy->GetMaxLife() * 0.5f) {
+            Picture("crypt_fight");
+            pictured = true;
+        }
+    }
+    ASSERT_TRUE(Alive(*hero)) << "the hero stands";
+    EXPECT_EQ(NearestLiving(raiders), nullptr) << "the raiders have fallen";
+    for (size_t k = 0; k < raiders.size(); ++k) {
+        EXPECT_GT(furthestNorth[k], kHallNorthWall) << "raider " << k << " came out of the hall after the hero";
+    }
+    Steps(30);
+
+    // The chest at the back of the hall: a tap, and the hero goes down to it and opens it, which
+    // ends the task and pays its experience.
+    FixedItemContainer* chest = CryptChest();
+    ASSERT_NE(chest, nullptr) << "the chest of grave goods";
+    const uint32_t experience = hero->GetExperience();
+    WorldVec3 position = chest->GetCoords().GetOrigin();
+    uint32_t target = chest->GetObjectId();
+    Brain()->HandleTap(true, false, false, position, target);
+    ASSERT_TRUE(Until([&] { return chest->GetState() == FixedItemStates::kContainerOpen; }, 900))
+        << "the hero opens the chest; he stands at " << hero->GetPosition().GetRegionPosition().x << " "
+        << hero->GetPosition().GetRegionPosition().z << ", " << Brain()->GetCurrentStateName();
+    EXPECT_TRUE(Until([&] { return !hero->HasTriggerToken("cryptFound"); }, 60)) << "the task is done";
+    EXPECT_GE(hero->GetExperience(), experience + 200u) << "and pays its experience";
+    Steps(60);
+    Picture("crypt_chest");
+
+    // Back up the passage, and a tap on the grass before the doorway, seen through its opening:
+    // out through the doorway onto the fields.
+    ASSERT_TRUE(WalkInCryptTo(kAntechamber, 1.0f, 900)) << "back up into the antechamber";
+    WorldVec3 out = InValley(*world_, kBeforeTheDoorway.x, kBeforeTheDoorway.y + 2.0f);
+    target = 0;
+    Brain()->HandleTap(true, false, false, out, target);
+    ASSERT_TRUE(Until([&] { return !InCrypt(); }, 400)) << "out through the doorway";
+    EXPECT_EQ(hero->GetPosition().GetRegion(), world_->GetRegion(1)) << "onto the fields";
+    ASSERT_TRUE(Until([&] { return world_->GetDistance(hero->GetPosition(), out) < 1.0f; }, 300));
+    const Vec2 outside = ValleyPoint(*world_, hero->GetPosition());
+    EXPECT_NEAR(outside.x, 111.0f, 1.5f);
+    EXPECT_GT(outside.y, 8.0f) << "in front of the doorway";
+    ASSERT_TRUE(steps_.WalkThrough({kNorthOfTheDoorway}, 400, 1.5f)) << steps_.WhyNotWalked();
+    Picture("crypt_out");
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
+} // namespace
+} // namespace GAME::Testing
