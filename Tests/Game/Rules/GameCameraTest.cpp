@@ -1,4 +1,5 @@
 #include "Engine/Scene/GameCamera.h"
+#include "Engine/Level/GridRegion.h"
 #include "Engine/World/Region.h"
 #include "Tests/Support/ManualClock.h"
 #include "Utility/Math/Scalar.h"
@@ -108,6 +109,45 @@ TEST_F(GameCameraTest, WithoutAFollowedEntityTheOccludersHaveNoHeightPlane) {
     EXPECT_EQ(camera_.GetOccluderFrustum().GetPlanes().GetPlanes().size(), viewPlanes + 1);
     EXPECT_FLOAT_EQ(camera_.GetOccluderHeight(), 0.0f);
     EXPECT_EQ(camera_.GetOccluderFrustum().GetRegion(), &region_);
+    // Not in a grid-built level, nothing is cut away.
+    for (int i = 0; i < GameCamera::kCutAwayVolumes; ++i) {
+        EXPECT_EQ(camera_.GetCutAwayVolumes()[i].GetPlaneCount(), 0);
+    }
+}
+
+TEST_F(GameCameraTest, AGridWallSpanWidensToTheGapsOnEitherSide) {
+    // Three cells by three: a wall along the whole west side with a gap at lattice point 3, and
+    // one along x on the line z = 1 (lattice row 2) from x = 1 to x = 3.
+    GridRegion grid(&region_);
+    grid.SetSize(3, 1, 3);
+    for (int k = 0; k <= 6; ++k) {
+        grid.SetLatticeValue(0, 0, k, k == 3 ? 0 : 1);
+    }
+    for (int i = 2; i <= 6; ++i) {
+        grid.SetLatticeValue(i, 0, 2, 1);
+    }
+    struct Case {
+        bool alongZ;
+        int line;
+        int start;
+        int end;
+        bool widened;
+        int wantStart;
+        int wantEnd;
+    };
+    for (const Case& c :
+         {Case{true, 0, 4, 5, true, 3, 6}, Case{true, 0, 1, 2, true, 0, 3}, Case{false, 2, 3, 4, true, 1, 6},
+          Case{false, 2, 2, 2, true, 1, 6}, Case{true, 7, 1, 2, false, 1, 2}, Case{true, 0, -1, 2, false, -1, 2},
+          Case{false, 2, 3, 7, false, 3, 7}}) {
+        int start = c.start;
+        int end = c.end;
+        const bool widened = c.alongZ ? GameCamera::FindGridWallSpanZ(grid, c.line, 0, start, end)
+                                      : GameCamera::FindGridWallSpanX(grid, c.line, 0, start, end);
+        SCOPED_TRACE(testing::Message() << c.alongZ << " " << c.line << " " << c.start << ".." << c.end);
+        EXPECT_EQ(widened, c.widened);
+        EXPECT_EQ(start, c.wantStart);
+        EXPECT_EQ(end, c.wantEnd);
+    }
 }
 
 } // namespace

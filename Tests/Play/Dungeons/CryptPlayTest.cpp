@@ -60,7 +60,9 @@ protected:
         hero->Warp(WorldCoords(InValley(*world_, kNorthOfTheDoorway.x, kNorthOfTheDoorway.y)));
         ASSERT_TRUE(SettleLoading()) << "the fields, the sword and its blows load";
         // Set down before the fields were there, he is set down again on their ground once it is.
-        ASSERT_TRUE(Until([&] { return InValley(*world_, kNorthOfTheDoorway.x, kNorthOfTheDoorway.y).GetRegionPosition().y < 10.0f; }, 300));
+        ASSERT_TRUE(Until(
+            [&] { return InValley(*world_, kNorthOfTheDoorway.x, kNorthOfTheDoorway.y).GetRegionPosition().y < 10.0f; },
+            300));
         hero->Warp(WorldCoords(InValley(*world_, kNorthOfTheDoorway.x, kNorthOfTheDoorway.y)));
         hero->GetBio().RequestRefill();
         Steps(10);

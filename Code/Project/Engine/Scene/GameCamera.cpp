@@ -3,6 +3,8 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Input/InputDevice.h"
+#include "Engine/Level/GridRegion.h"
+#include "Engine/Level/Level.h"
 #include "Engine/World/Region.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Random/CRandom.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace GAME {
@@ -180,8 +183,51 @@ void GameCamera::UpdateOccluders(const IntRect& viewport) {
     const float length = h.Length();
     h = length > 0.0f ? h * (1.0f / length) : Vec3{0.0f, 0.0f, 1.0f};
 
-    // TODO(dungeons): the two cut-away volumes of grid-built levels (the walls across x and z
-    // between the eye and the target), handed to the grid region.
+    for (ConvexVolume& volume : cutAway_) {
+        volume.GetPlanes().clear();
+    }
+    cutAwayRegion_ = region;
+    Level* level = region->IsLevelLoaded() ? region->GetLoadedLevel(false) : nullptr;
+    if (GridRegion* grid = level != nullptr ? level->GetGridRegion() : nullptr) {
+        const Vec3 c = grid->GetCellSpacing();
+        const float m = p.x / c.x;
+        const float g = p.z / c.z;
+        const int storey = static_cast<int>(std::floor(p.y / c.y));
+        const auto box = [](ConvexVolume& volume, Vec3 low, Vec3 high) {
+            std::vector<Plane>& planes = volume.GetPlanes();
+            planes = {Plane(Vec3{-1, 0, 0}, high.x), Plane(Vec3{1, 0, 0}, -low.x), Plane(Vec3{0, 1, 0}, -low.y),
+                      Plane(Vec3{0, -1, 0}, high.y), Plane(Vec3{0, 0, 1}, -low.z), Plane(Vec3{0, 0, -1}, high.z)};
+        };
+        // The wall across x: the column of lattice points the view crosses first, where its line
+        // meets the cell border.
+        if (h.x != 0.0f) {
+            const float fm = std::floor(m);
+            const int xi = f.x >= 0.0f ? 2 * static_cast<int>(fm) : 2 * static_cast<int>(fm) + 2;
+            const float w = (f.x >= 0.0f ? m - fm : std::ceil(m) - m) * h.z / h.x + g;
+            int start = static_cast<int>(std::floor(2.0f * w));
+            int end = static_cast<int>(std::ceil(2.0f * w));
+            FindGridWallSpanZ(*grid, xi, storey, start, end);
+            const Vec3 a{static_cast<float>(xi) * c.x * 0.5f, static_cast<float>(storey) * c.y,
+                         static_cast<float>(start) * c.z * 0.5f};
+            const Vec3 b{a.x, a.y, static_cast<float>(end) * c.z * 0.5f};
+            box(cutAway_[0], {a.x - 1.5f, a.y, a.z}, {b.x + 1.5f, b.y + 5.0f, b.z});
+            grid->MarkOccluders(cutAway_[0]);
+        }
+        // The wall across z, measured to the next cell border upwards.
+        if (h.z != 0.0f) {
+            const float w = (std::ceil(g) - g) * h.x / h.z + m;
+            int start = static_cast<int>(std::floor(2.0f * w));
+            int end = static_cast<int>(std::ceil(2.0f * w));
+            const int zi = f.z >= 0.0f ? 2 * static_cast<int>(std::floor(g)) : 2 * static_cast<int>(std::floor(g)) + 2;
+            const int at = f.z >= 0.0f ? 0 : storey;
+            FindGridWallSpanX(*grid, zi, at, start, end);
+            const Vec3 a{static_cast<float>(start) * c.x * 0.5f, static_cast<float>(at) * c.y,
+                         static_cast<float>(zi) * c.z * 0.5f};
+            const Vec3 b{static_cast<float>(end) * c.x * 0.5f, a.y, a.z};
+            box(cutAway_[1], {a.x, a.y, a.z - 1.5f}, {b.x, b.y + 5.0f, b.z + 1.5f});
+            grid->MarkOccluders(cutAway_[1]);
+        }
+    }
 
     WorldFrustum frustum = GetWorldFrustumForRect(Vec2{0.45f, 0.45f}, Vec2{0.55f, 0.55f}, viewport, 2.0f * distance_);
     ConvexVolume planes = frustum.GetPlanes();
@@ -194,6 +240,45 @@ void GameCamera::UpdateOccluders(const IntRect& viewport) {
         occluderHeight_ = 0.0f;
     }
     occluderFrustum_.Set(region, planes);
+}
+
+namespace {
+
+/// Widens [start, end] along one lattice axis to the empty points on either side: the start
+/// walks down at most start steps (to 0 when it finds none), the end up to the bound.
+bool WidenSpan(const std::function<int8_t(int)>& at, int bound, int& start, int& end) {
+    if (start < 0 || end < 0 || end > bound) {
+        return false;
+    }
+    const int steps = start;
+    int found = 0;
+    for (int i = 0; i <= steps; ++i) {
+        if (at(start - i) == 0) {
+            found = start - i;
+            break;
+        }
+    }
+    start = found;
+    while (end < bound && at(end) != 0) {
+        ++end;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GameCamera::FindGridWallSpanZ(const GridRegion& grid, int x, int y, int& start, int& end) {
+    if (x < 0 || y < 0 || x >= 2 * grid.GetSizeX() + 1 || y >= grid.GetSizeY()) {
+        return false;
+    }
+    return WidenSpan([&](int k) { return grid.GetLatticeValue(x, y, k); }, 2 * grid.GetSizeZ(), start, end);
+}
+
+bool GameCamera::FindGridWallSpanX(const GridRegion& grid, int z, int y, int& start, int& end) {
+    if (z < 0 || y < 0 || z >= 2 * grid.GetSizeZ() + 1 || y >= grid.GetSizeY()) {
+        return false;
+    }
+    return WidenSpan([&](int i) { return grid.GetLatticeValue(i, y, z); }, 2 * grid.GetSizeX(), start, end);
 }
 
 } // namespace GAME

@@ -14,6 +14,8 @@
 namespace GAME {
 
 class Entity;
+class GridRegion;
+class Region;
 
 /// One quantity the camera glides: a normalised value moving toward a normalised target, mapped
 /// linearly onto from..to.
@@ -62,6 +64,17 @@ public:
     bool IsShaking() const { return shakeRemainingMs_ > 0; }
     void UpdateOccluders(const IntRect& viewport);
     const WorldFrustum& GetOccluderFrustum() const { return occluderFrustum_; }
+    /// The two volumes around the grid walls across x and across z between the eye and the target,
+    /// in the target's region, which UpdateOccluders marked in its grid; empty volumes when the
+    /// target stands in no grid-built level.
+    const ConvexVolume* GetCutAwayVolumes() const { return cutAway_; }
+    Region* GetCutAwayRegion() const { return cutAwayRegion_; }
+    static constexpr int kCutAwayVolumes = 2;
+    /// Widens the wall span at lattice column x, level y from half-cell start..end along z (along
+    /// x for the other) to the empty lattice points on either side, as the cut-away needs; false
+    /// (nothing widened) for a span outside the grid.
+    static bool FindGridWallSpanZ(const GridRegion& grid, int x, int y, int& start, int& end);
+    static bool FindGridWallSpanX(const GridRegion& grid, int z, int y, int& start, int& end);
     float GetOccluderHeight() const { return occluderHeight_; }
     /// Places the camera at the coordinates' position with nothing followed (the origin of no
     /// region clears it).
@@ -80,6 +93,8 @@ private:
     float shakeAmplitude_ = kShakeAmplitude;
     WorldFrustum occluderFrustum_;
     float occluderHeight_ = 0.0f;
+    ConvexVolume cutAway_[kCutAwayVolumes];
+    Region* cutAwayRegion_ = nullptr;
     Vec3 targetOffset_{0.0f, 0.0f, 0.0f};
     float minDistance_ = kMinDistance;
     float maxDistance_ = kMaxDistance;

@@ -7,6 +7,8 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Level/GridRegion.h"
+#include "Engine/Level/Level.h"
 #include "Engine/Navigation/PathFinder.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkConnection.h"
@@ -437,7 +439,7 @@ WorldCamera* Game::GetActiveCamera() const {
     return camera != nullptr && camera->GetRegion() != nullptr ? camera : nullptr;
 }
 
-void Game::UpdateGridRegionView(int /*elapsedMs*/) {
+void Game::UpdateGridRegionView(int elapsedMs) {
     WorldCamera* camera = GetActiveCamera();
     if (camera == nullptr || gEngine->GetWorld() == nullptr) {
         return;
@@ -445,8 +447,16 @@ void Game::UpdateGridRegionView(int /*elapsedMs*/) {
     camera->CallUpdate();
     camera->UpdateView();
     camera->UpdateSoundListener();
-    // TODO(dungeons): with the player in a region whose level holds a grid region, that region's
-    // see-through state between camera and player, and its current floor at the player's height.
+    // In a grid-built level the walls the game camera cut away between it and the hero fade, and
+    // those no longer in the way come back.
+    GameCamera* game = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
+    Region* region = game != nullptr ? game->GetCutAwayRegion() : nullptr;
+    if (region != nullptr && region->IsLevelLoaded()) {
+        if (GridRegion* grid = region->GetLoadedLevel(false)->GetGridRegion()) {
+            grid->UpdateTransparency(game->GetCutAwayVolumes(), GameCamera::kCutAwayVolumes, elapsedMs);
+        }
+    }
+    // TODO(dungeons): the grid region's current floor at the hero's height.
 }
 
 void Game::ShowSplashScreen(const std::string& imageName, int32_t milliseconds) {
