@@ -136,7 +136,8 @@ std::vector<BuildProblem>* ValleyContentTest::problems_ = nullptr;
 
 TEST_F(ValleyContentTest, ThreeBorderingRegionsLoadWithTerrainLayersAndNavigation) {
     World& world = GetWorld();
-    ASSERT_EQ(world.GetNumRegions(), 3);
+    // The three of the valley, and the crypt below the fields after them.
+    ASSERT_EQ(world.GetNumRegions(), 4);
     const char* names[] = {"Meadow.lvl", "Woods.lvl", "Ridge.lvl"};
     // Grass everywhere, rock on the high ground and the trodden street through all three; the
     // fields add their wheat.
@@ -157,6 +158,20 @@ TEST_F(ValleyContentTest, ThreeBorderingRegionsLoadWithTerrainLayersAndNavigatio
     EXPECT_TRUE(world.GetRegion(1)->IsConnectedTo(world.GetRegion(2)));
     EXPECT_FALSE(world.GetRegion(0)->IsConnectedTo(world.GetRegion(2)));
     EXPECT_EQ(world.GetStartPoint(0).GetRegion(), world.GetRegion(0));
+    // The crypt lies far from the valley, built from a grid, with paths of its own; it is reached
+    // only through its doorway.
+    Region* crypt = world.GetRegion(3);
+    EXPECT_EQ(crypt->GetName(), std::string("Crypt.lvl"));
+    EXPECT_EQ(crypt->GetOffset(), IntVec3(64, 0, -120));
+    Level* cryptLevel = world.GetLoadedLevel(3);
+    ASSERT_NE(cryptLevel, nullptr);
+    EXPECT_NE(cryptLevel->GetGridRegion(), nullptr);
+    EXPECT_EQ(cryptLevel->GetTerrain(), nullptr);
+    ASSERT_NE(cryptLevel->GetPathMesh(), nullptr);
+    EXPECT_TRUE(cryptLevel->GetPathMesh()->IsLoaded());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(crypt->IsConnectedTo(world.GetRegion(i))) << names[i];
+    }
 
     // The ground runs on across each border without a step.
     for (int i = 0; i + 1 < 3; ++i) {
