@@ -188,7 +188,14 @@ TEST_F(Play, World) {
     ASSERT_GE(world_->GetNumRegions(), 2);
     ASSERT_GE(world_->GetNumStartPoints(), 1);
     Region* first = world_->GetRegion(0);
-    Region* last = world_->GetRegion(world_->GetNumRegions() - 1);
+    // The valley's regions lie in a row east of the first; the crypt below the fields lies apart.
+    Region* last = first;
+    for (int i = 0; i < world_->GetNumRegions(); ++i) {
+        Region* region = world_->GetRegion(i);
+        if (region->GetOffset().z == first->GetOffset().z && region->GetOffset().x > last->GetOffset().x) {
+            last = region;
+        }
+    }
     const WorldCoords start = world_->GetStartPoint(0);
     ASSERT_EQ(start.GetRegion(), first) << "the walk starts in the first region";
 
