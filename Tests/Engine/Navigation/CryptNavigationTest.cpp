@@ -22,13 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace GAME {
 namespace {
@@ -59,10 +60,24 @@ protected:
         for (const char* axis : {"cellSpacingX", "cellSpacingY", "cellSpacingZ"}) {
             bytes.Entry(1, arz.Str(axis), {FloatBits(kSpacing)});
         }
-        const std::regex piece(R"re((wallPiece\w+) = "([^"]+)")re");
-        for (auto m = std::sregex_iterator(record.begin(), record.end(), piece); m != std::sregex_iterator(); ++m) {
-            const std::string mesh = (*m)[2];
-            bytes.Entry(2, arz.Str((*m)[1]), {arz.Str(mesh)});
+        // Every line of the form wallPieceName = "mesh".
+        const std::string_view text = record;
+        for (size_t at = text.find("wallPiece"); at != std::string_view::npos; at = text.find("wallPiece", at + 1)) {
+            size_t end = at;
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) {
+                ++end;
+            }
+            const std::string_view separator = " = \"";
+            if (text.substr(end, separator.size()) != separator) {
+                continue;
+            }
+            const size_t meshStart = end + separator.size();
+            const size_t meshEnd = text.find('"', meshStart);
+            if (meshEnd == std::string_view::npos || meshEnd == meshStart) {
+                continue;
+            }
+            const std::string mesh(text.substr(meshStart, meshEnd - meshStart));
+            bytes.Entry(2, arz.Str(std::string(text.substr(at, end - at))), {arz.Str(mesh)});
             ASSERT_TRUE(LoadPiece(mesh));
         }
         ASSERT_GE(pieces_.size(), 30u);
