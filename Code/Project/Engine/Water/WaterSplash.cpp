@@ -2,6 +2,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Water/WaterManager.h"
 #include "Engine/Water/WaterRippleSet.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/WorldCoords.h"
 
 namespace GAME {
@@ -39,6 +40,10 @@ void WaterManager::Splash(const Vec3& position, int32_t kind, float radius, floa
         break;
     }
     if (record == nullptr || record->empty()) {
+        return;
+    }
+    // Without a world to hold it the effect would belong to nobody.
+    if (region_ == nullptr || region_->GetWorld() == nullptr) {
         return;
     }
     auto* effect = ObjectManager::Instance().CreateObjectFromFile<EffectEntity>(*record);

@@ -451,7 +451,13 @@ void Game::UpdateGridRegionView(int elapsedMs) {
     // those no longer in the way come back.
     GameCamera* game = gGameEngine != nullptr ? gGameEngine->GetCamera() : nullptr;
     Region* region = game != nullptr ? game->GetCutAwayRegion() : nullptr;
-    if (region != nullptr && region->IsLevelLoaded()) {
+    // The camera may still name a region of a world that has since been cleared.
+    World* world = gEngine->GetWorld();
+    bool inWorld = false;
+    for (int i = 0; region != nullptr && i < world->GetNumRegions() && !inWorld; ++i) {
+        inWorld = world->GetRegion(i) == region;
+    }
+    if (inWorld && region->IsLevelLoaded()) {
         if (GridRegion* grid = region->GetLoadedLevel(false)->GetGridRegion()) {
             grid->UpdateTransparency(game->GetCutAwayVolumes(), GameCamera::kCutAwayVolumes, elapsedMs);
         }
