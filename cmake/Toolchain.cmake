@@ -16,6 +16,10 @@ if(OSKA_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
+# The debug build links every test program statically against the whole engine; compressing the
+# line tables keeps a checkout's build folder about a third smaller without losing them.
+add_link_options($<$<CONFIG:Debug>:-Wl,--compress-debug-sections=zlib>)
+
 # SDL's compile flags define _REENTRANT for whatever links it; defining it everywhere keeps one
 # precompiled header valid for every test program.
 add_compile_definitions(_REENTRANT)
