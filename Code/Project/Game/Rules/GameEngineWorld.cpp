@@ -27,6 +27,7 @@
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
 #include "Game/Rules/Activities/RespawnActivity.h"
+#include "Game/Rules/Activities/TeleportActivity.h"
 #include "Game/Rules/DescriptionLine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Game/Rules/GameUIInterface.h"
@@ -901,8 +902,21 @@ bool GameEngine::SellToMarket(int32_t merchantId, uint32_t itemId, bool quiet) {
     return market != nullptr && market->Sell(itemId, quiet);
 }
 
-void GameEngine::StartTeleport(uint32_t /*playerId*/, float /*x*/, float /*y*/, float /*z*/) {
-    // TODO(teleports): the teleport activity of the machine's kind, started and added to the list.
+void GameEngine::StartTeleport(uint32_t playerId, float x, float y, float z) {
+    const bool local = playerId != 0 && playerId == GetLocalPlayerId();
+    const bool authority = IsServerAuthority();
+    std::unique_ptr<TeleportActivity> activity;
+    if (local && authority) {
+        activity = std::make_unique<TeleportLocalServerActivity>();
+    } else if (local) {
+        activity = std::make_unique<TeleportLocalClientActivity>();
+    } else if (authority) {
+        activity = std::make_unique<TeleportNonLocalServerActivity>();
+    } else {
+        activity = std::make_unique<TeleportNonLocalClientActivity>();
+    }
+    activity->Start(SaturatingCast<int32_t>(x), SaturatingCast<int32_t>(y), SaturatingCast<int32_t>(z), playerId);
+    GameActivityList::Get().AddActivity(std::move(activity));
 }
 
 void GameEngine::TeleportLocalPlayer(float x, float y, float z) {

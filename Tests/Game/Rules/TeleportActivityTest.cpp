@@ -1,0 +1,189 @@
+// Teleports across the small two-region world: the sequence of the local kind where the rules are
+// decided, what it takes back however it ends, and the host's handling of a client's player.
+#include "Game/Rules/Activities/TeleportActivity.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/TableDepot.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Player.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Tests/Engine/Navigation/NavigationFixture.h"
+#include "Tests/Support/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace GAME::Testing {
+namespace {
+
+using State = TeleportActivity::State;
+
+class TeleportActivityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world_.Ok());
+        ObjectManager::Instance().GetTableDepot().SetReadsFromArchive(false);
+        rules_ = CreateGameEngine();
+        GameActivityList::Get().Clear();
+        hero_ = static_cast<Player*>(ObjectManager::Instance().CreateObjectByClassName("Player"));
+        ASSERT_NE(hero_, nullptr);
+        heroId_ = hero_->GetObjectId();
+        ASSERT_TRUE(gEngine->GetWorld()->AddEntity(hero_, WorldCoords(world_.InA(10, 10)), true));
+        // Region A's empty level reports the default size of a level, which covers region B as
+        // well; its box goes back to its 40 units of ground so that B's offsets lie in B.
+        world_.A()->SetBoundingBox(AABB{{20.0f, 0.0f, 20.0f}, {20.0f, 10.0f, 20.0f}});
+    }
+    void TearDown() override {
+        GameActivityList::Get().Clear();
+        if (auto* hero = ObjectManager::Instance().GetObject<Player>(heroId_)) {
+            gEngine->GetWorld()->RemoveEntity(hero);
+            ObjectManager::Instance().DestroyObject(hero);
+        }
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+        DestroyGameEngine();
+    }
+    Player* Hero() const { return ObjectManager::Instance().GetObject<Player>(heroId_); }
+    /// Runs the list in frames of 100 ms until the activity is in the state (or at most 20 s); not
+    /// for the finished state, whose update deletes the activity.
+    void RunUntil(const TeleportActivity& activity, State state) {
+        for (int i = 0; i < 200 && activity.GetState() != state; ++i) {
+            GameActivityList::Get().Update(100);
+        }
+        ASSERT_EQ(activity.GetState(), state);
+    }
+    template <class Kind>
+    Kind* Add(int32_t x, int32_t y, int32_t z) {
+        auto activity = std::make_unique<Kind>();
+        Kind* raw = activity.get();
+        raw->Start(x, y, z, heroId_);
+        GameActivityList::Get().AddActivityNow(std::move(activity));
+        return raw;
+    }
+
+    NavigationWorld world_;
+    GameEngine* rules_ = nullptr;
+    Player* hero_ = nullptr;
+    uint32_t heroId_ = 0;
+};
+
+TEST_F(TeleportActivityTest, TheLocalPlayerVanishesCrossesInTheDarkAndReappearsInTheOtherRegion) {
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
+    // Region B begins 40 units east: the offset (52, 0, 7) is (12, 0, 7) inside it.
+    auto* teleport = Add<TeleportLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
+    EXPECT_EQ(teleport->GetDestination().GetRegion(), world_.B());
+    EXPECT_TRUE(rules_->IsTransferActive());
+    EXPECT_TRUE(rules_->HasPendingTransfers());
+
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(teleport->GetState(), State::Vanishing);
+    EXPECT_TRUE(Hero()->IsInvincible());
+    EXPECT_TRUE(Hero()->IsTeleporting());
+    for (int i = 0; i < 25; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    EXPECT_EQ(teleport->GetState(), State::Vanishing) << "the vanishing lasts more than 2.5 s";
+    EXPECT_NEAR(teleport->GetFadeOpacity(), 1.0f, 1e-6f);
+    GameActivityList::Get().Update(100);
+    ASSERT_EQ(teleport->GetState(), State::InTransit);
+    EXPECT_FALSE(rules_->IsWorldReady());
+    EXPECT_EQ(Hero()->GetCoords().GetRegion(), world_.A()) << "nobody moves before the regions are in";
+
+    RunUntil(*teleport, State::Appearing);
+    EXPECT_TRUE(rules_->IsWorldReady());
+    EXPECT_FALSE(gEngine->IsInTransition());
+    const WorldVec3 at = Hero()->GetCoords().GetOrigin();
+    EXPECT_EQ(at.GetRegion(), world_.B());
+    EXPECT_NEAR(at.GetRegionPosition().x, 12.0f, 1e-3f);
+    EXPECT_NEAR(at.GetRegionPosition().z, 7.0f, 1e-3f);
+    EXPECT_TRUE(Hero()->IsInvincible()) << "still shielded while it reappears";
+
+    // The list deletes the activity in the update that finishes it.
+    for (int i = 0; i < 26; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
+    EXPECT_FALSE(Hero()->IsInvincible());
+    EXPECT_FALSE(Hero()->IsTeleporting());
+    EXPECT_FALSE(rules_->IsTransferActive());
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+TEST_F(TeleportActivityTest, ACharacterLostInTransitLeavesNoFlagOrMarkBehind) {
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
+    auto* teleport = Add<TeleportLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
+    for (int i = 0; i < 27 && teleport->GetState() != State::InTransit; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    ASSERT_EQ(teleport->GetState(), State::InTransit);
+    ASSERT_TRUE(gEngine->IsInTransition());
+    ASSERT_FALSE(rules_->IsWorldReady());
+
+    gEngine->GetWorld()->RemoveEntity(hero_);
+    ObjectManager::Instance().DestroyObject(hero_);
+    ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
+    EXPECT_FALSE(gEngine->IsInTransition());
+    EXPECT_TRUE(rules_->IsWorldReady());
+    EXPECT_FALSE(rules_->IsTransferActive());
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+TEST_F(TeleportActivityTest, ADestinationInNoRegionEndsAtOnceAndTakesNoOneElsesPendingTransfer) {
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
+    rules_->AddPendingTransfer(); // some other transfer still running
+    auto* teleport = Add<TeleportLocalServerActivity>(5000, 0, 5000);
+    EXPECT_EQ(teleport->GetRegionLoader(), nullptr);
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
+    EXPECT_TRUE(rules_->HasPendingTransfers()) << "the other transfer is still counted";
+    EXPECT_FALSE(Hero()->IsTeleporting());
+    EXPECT_EQ(Hero()->GetCoords().GetRegion(), world_.A());
+    rules_->RemovePendingTransfer();
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+TEST_F(TeleportActivityTest, TheHostPutsAClientsPlayerDownAsSoonAsTheClientReportedItsRegionsLoaded) {
+    // Nobody is the local player here: the hero belongs to another machine.
+    auto* teleport = Add<TeleportNonLocalServerActivity>(NavigationWorld::kRegionBOffset + 12, 0, 7);
+    GameActivityList::Get().Update(100);
+    ASSERT_EQ(teleport->GetState(), State::Vanishing);
+    teleport->OnDestinationLoaded();
+    EXPECT_TRUE(teleport->IsArrivalPending()) << "the character has not left yet";
+    for (int i = 0; i < 26 && teleport->GetState() == State::Vanishing; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    ASSERT_EQ(teleport->GetState(), State::InTransit);
+    EXPECT_TRUE(teleport->IsWaitingForArrival());
+    EXPECT_FALSE(Hero()->IsInWorld());
+
+    GameActivityList::Get().Update(100);
+    EXPECT_FALSE(teleport->IsWaitingForArrival());
+    EXPECT_FALSE(teleport->IsArrivalPending());
+    ASSERT_TRUE(Hero()->IsInWorld());
+    EXPECT_EQ(Hero()->GetCoords().GetRegion(), world_.B());
+    // Nothing is drawn for another machine's player.
+    EXPECT_FALSE(Hero()->IsLocallyControlled());
+}
+
+TEST_F(TeleportActivityTest, TheRulesPickTheKindByWhoseCharacterItIsAndWhereTheRulesAreDecided) {
+    rules_->StartTeleport(heroId_, 12.0f, 0.0f, 7.0f);
+    EXPECT_EQ(GameActivityList::Get().GetPendingCount(), 1u);
+    EXPECT_FALSE(rules_->IsTransferActive()) << "another machine's player: no transfer of ours";
+    GameActivityList::Get().Clear();
+
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
+    rules_->TeleportLocalPlayer(12.0f, 0.0f, 7.0f);
+    EXPECT_TRUE(rules_->IsTransferActive());
+    EXPECT_TRUE(rules_->HasPendingTransfers());
+    GameActivityList::Get().Clear();
+    EXPECT_FALSE(rules_->IsTransferActive());
+    EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+} // namespace
+} // namespace GAME::Testing
