@@ -326,5 +326,44 @@ TEST_F(BossSkillsTest, TheMirageMovesTheAktaiosToOneCandidateAndItsFoesForgetIt)
         << "one over 60 from every place it may take does not";
 }
 
+// While a mirage of the skill is about the skill is not used again; once the images are gone it
+// is. Each image's name plate shows the life of the Aktaios it copies, not its own.
+TEST_F(BossSkillsTest, TheMirageIsNotCastAgainWhileAnImageStandsAndTheImagesShowTheAktaiosLife) {
+    folder_->Write("records/creature/image.dbr",
+                   "Class,Monster,\ncharacterLife,10,\n"
+                   "unloadedBoundingBoxExtents,0.3,\ndefaultTeamMajor,TeamMajor_Monster,\n");
+    auto* aktaios = PlaceAs<Monster>("Monster", "records/bosses/aktaios.dbr", 10.0f, 10.0f, "TeamMajor_Monster");
+    ASSERT_NE(aktaios, nullptr);
+    auto* mirage = dynamic_cast<Skill_AktaiosMirage*>(Learn(
+        *aktaios, "records/skills/mirage.dbr", "Skill_AktaiosMirage", "spawnObjects,records/creature/image.dbr,\n"));
+    ASSERT_NE(mirage, nullptr);
+    EXPECT_TRUE(mirage->CheckUsable(0, true)) << "no image is about yet";
+
+    ObjectManager& objects = ObjectManager::Instance();
+    const WorldCoords stands = aktaios->GetCoords();
+    std::vector<WorldCoords> places{WorldCoords(world_.InA(14.0f, 10.0f)), WorldCoords(world_.InA(10.0f, 14.0f))};
+    const std::vector<uint32_t> ids{objects.NewObjectId(), objects.NewObjectId()};
+    mirage->SpawnObjects(*aktaios, stands, 0, places, ids, 1);
+    ASSERT_EQ(mirage->GetPetIds().size(), 2u);
+    for (uint32_t id : mirage->GetPetIds()) {
+        auto* image = objects.GetObject<Monster>(id);
+        ASSERT_NE(image, nullptr);
+        made_.push_back(id);
+        EXPECT_EQ(image->GetHealthDisplaySource(), aktaios->GetObjectId()) << "its plate shows the Aktaios's life";
+    }
+    Frames(*aktaios, 1);
+    EXPECT_FALSE(mirage->CheckUsable(0, true)) << "two images stand";
+
+    // One image falls: the other still stands, and the skill waits for it too.
+    objects.GetObject<Monster>(ids[0])->SetLifeState(LifeState::Dead);
+    Frames(*aktaios, 1);
+    EXPECT_EQ(mirage->GetPetIds().size(), 1u);
+    EXPECT_FALSE(mirage->CheckUsable(0, true)) << "one image still stands";
+    objects.GetObject<Monster>(ids[1])->SetLifeState(LifeState::Dead);
+    Frames(*aktaios, 1);
+    EXPECT_TRUE(mirage->GetPetIds().empty());
+    EXPECT_TRUE(mirage->CheckUsable(0, true)) << "with the images gone it is cast again";
+}
+
 } // namespace
 } // namespace GAME::Testing
