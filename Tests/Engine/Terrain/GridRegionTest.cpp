@@ -7,6 +7,7 @@
 #include "Engine/Level/Grid.h"
 #include "Engine/Level/GridSystem.h"
 #include "Engine/Level/Level.h"
+#include "Engine/Level/SectorMap.h"
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -21,11 +22,15 @@
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/GridPieces.h"
 #include "Tools/ContentBuilder/World/GridWriter.h"
+#include "Tools/ContentBuilder/World/SectorSource.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace GAME {
 namespace {
@@ -537,6 +542,24 @@ TEST_F(GridLevelTest, TheBuildersGridDescriptionLaysOutWallsAndFeatures) {
     EXPECT_EQ(otherRegion_.GetPortal(0)->GetTargetPortalId(), link.targetPortal);
     EXPECT_EQ(otherRegion_.GetPortal(0)->GetTargetRegionId(), link.targetRegion);
 
+    // Sectors paint the floor plan's one-unit cells (here six by four) as on outdoor ground: the
+    // gloom over the two eastern cells of the grid, the title over all of it.
+    std::vector<uint8_t> painted;
+    ASSERT_TRUE(WriteGridLevel(text + "sector fog Gloom 4 0 2 4\nsector title Crypt\n", painted, error))
+        << error.ToString();
+    Region paintedRegion(AABB{{3, 0, 2}, {3, 3, 2}});
+    Level paintedLevel(&paintedRegion);
+    ASSERT_TRUE(paintedLevel.Read(painted.data(), static_cast<uint32_t>(painted.size()), false));
+    const SectorMap& sectors = paintedLevel.GetSectorMap();
+    const int fog = static_cast<int>(SectorKind::Fog);
+    const int title = static_cast<int>(SectorKind::Name);
+    EXPECT_EQ(sectors.GetSectorId(fog, 4, 0), SectorId(SectorKind::Fog, "Gloom"));
+    EXPECT_EQ(sectors.GetSectorId(fog, 5, 3), SectorId(SectorKind::Fog, "Gloom"));
+    EXPECT_TRUE(sectors.GetSectorId(fog, 3, 3).IsNull());
+    EXPECT_TRUE(sectors.GetSectorId(fog, 0, 0).IsNull());
+    EXPECT_EQ(sectors.GetSectorId(title, 0, 0), SectorId(SectorKind::Name, "Crypt"));
+    EXPECT_EQ(sectors.GetSectorId(title, 5, 3), SectorId(SectorKind::Name, "Crypt"));
+
     struct Bad {
         const char* text;
         int line;
@@ -551,13 +574,54 @@ TEST_F(GridLevelTest, TheBuildersGridDescriptionLaysOutWallsAndFeatures) {
           Bad{"grid records\\other.dbr 2 1 2\n", 1}, Bad{"grid records\\crypt.dbr 2 1 2\ngate 2 0 Out\n", 2},
           Bad{"grid records\\crypt.dbr 2 1 2\ngate 0 0 Out\ngate 1 0 Out\n", 3},
           Bad{"grid records\\crypt.dbr 2 1 2\nentity records\\door.dbr 4.5 1\n", 2},
-          Bad{"grid records\\crypt.dbr 2 1 2\nentity records\\other.dbr 1 1\n", 2}}) {
+          Bad{"grid records\\crypt.dbr 2 1 2\nentity records\\other.dbr 1 1\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\nsector mist Gloom\n", 2},
+          Bad{"grid records\\crypt.dbr 2 1 2\nsector fog Gloom 0 0 0 2\n", 2}}) {
         SourceError fault;
         std::vector<uint8_t> refused;
         EXPECT_FALSE(WriteGridLevel(bad.text, refused, fault)) << bad.text;
         EXPECT_EQ(fault.line, bad.line) << bad.text << fault.ToString();
         EXPECT_TRUE(refused.empty());
     }
+}
+
+TEST_F(GridLevelTest, APortalMadeOnTheLoadingThreadIsListedOnlyOnceWhole) {
+    // Every cell a doorway: the level read on a loading thread adds thirty-six portals while the
+    // main thread keeps reading the region's list.
+    std::string text = "grid records\\crypt.dbr 6 1 6\n";
+    for (int x = 0; x < 6; ++x) {
+        for (int z = 0; z < 6; ++z) {
+            text += "feature " + std::to_string(x) + " " + std::to_string(z) + " 2\n";
+        }
+    }
+    std::vector<uint8_t> bytes;
+    SourceError error;
+    ASSERT_TRUE(WriteGridLevel(text, bytes, error)) << error.ToString();
+    Level level(&region_);
+    std::atomic<bool> done{false};
+    bool read = false;
+    std::thread loader([&] {
+        read = level.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        done = true;
+    });
+    int halfMade = 0;
+    while (!done) {
+        for (int i = 0; i < region_.GetNumPortals(); ++i) {
+            if (const Portal* portal = region_.GetPortal(i); portal != nullptr && portal->GetPolygon().empty()) {
+                ++halfMade;
+            }
+        }
+        for (const Portal* portal : region_.GetPortals()) {
+            halfMade += portal->GetPolygon().empty() ? 1 : 0;
+        }
+    }
+    loader.join();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(halfMade, 0) << "a portal was listed before it had its shape";
+    EXPECT_EQ(region_.GetNumPortals(), 36);
+    EXPECT_EQ(region_.GetPortals().size(), 36u);
+    EXPECT_EQ(region_.GetPortal(36), nullptr) << "an index past the list";
+    EXPECT_EQ(region_.GetPortal(-1), nullptr);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 //
 // The hero is set down by the doorway as one who has cleared the raiders' camp: its level and its
 // sword are handed to it.
+#include "Engine/Core/Engine.h"
+#include "Engine/Environment/SectorEnvironmentManager.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Scene/LightKinds.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Monster.h"
@@ -134,6 +137,18 @@ TEST_F(CryptPlay, TheHeroGoesDownFightsThroughOpensTheChestAndComesOut) {
     EXPECT_NEAR(arrived.y, 0.0f, 0.3f) << "on the crypt's floor";
     ASSERT_TRUE(WalkInCryptTo(kAntechamber, 1.0f, 300)) << "the hero walks on the crypt's floor";
     Picture("crypt_antechamber");
+
+    // No daylight reaches down here: the crypt's own gloom dims what light there is inside (state 0
+    // of the environment is that of grid-built levels), and its three torches burn.
+    const SectorEnvironmentManager& environment = *gEngine->GetEnvironmentManager();
+    EXPECT_LT(environment.GetSkyAmbientTint(0)[0], 0.3f) << "the crypt's gloom";
+    EXPECT_LT(environment.GetGroundAmbientTint(0)[0], 0.3f);
+    {
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, Crypt(), {14.0f, 0.0f, 14.0f}, 30.0f, false, 0);
+        EXPECT_EQ(std::count_if(found.begin(), found.end(), [](Entity* e) { return e->IsA<LightTorch>(); }), 3)
+            << "a light at each torch";
+    }
 
     // The raiders were set down in the burial hall, south of the passage; seeing the hero, they
     // come through the hall's doorway and up the passage after him.

@@ -300,9 +300,11 @@ private:
         }
         const std::string folder = FolderOf(layoutSource_.path);
         for (size_t i = 0; i < sources.size(); ++i) {
-            for (const LevelSourceSector& sector : sources[i].level.sectors) {
+            const bool grid = sources[i].isGrid;
+            for (const LevelSourceSector& sector : grid ? sources[i].gridSource.sectors : sources[i].level.sectors) {
                 if (!layout.sectors.Has(sector.kind, sector.name)) {
-                    build_.AddProblem(folder + "/" + layout.regions[i].name + std::string(MapKind::kLevelExtension),
+                    build_.AddProblem(folder + "/" + layout.regions[i].name +
+                                          std::string(grid ? MapKind::kGridExtension : MapKind::kLevelExtension),
                                       sector.line,
                                       "the " + std::string(SectorKindWord(sector.kind)) + " " + sector.name +
                                           " is not defined by the layout");

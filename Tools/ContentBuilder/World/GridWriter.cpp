@@ -186,6 +186,12 @@ bool ReadGridSource(std::string_view text, GridRegion& grid, GridSource& source,
                 return false;
             }
             source.gates.push_back(std::move(gate));
+        } else if (keyword == "sector") {
+            LevelSourceSector sector;
+            if (!ParseSectorStatement(cursor, line.line, sector)) {
+                return false;
+            }
+            source.sectors.push_back(std::move(sector));
         } else if (keyword == "entity") {
             LevelSourceEntity entity;
             if (!ParseEntityStatement(cursor, line.line, entity)) {
@@ -251,6 +257,11 @@ bool WriteGridLevel(std::string_view text, const std::map<std::string, PortalLin
     bytes.WriteInt32(1);
     grid->Write(bytes);
     bytes.EndChunk();
+    if (!source.sectors.empty()) {
+        const Vec3 spacing = grid->GetCellSpacing();
+        WriteSectorMapChunk(source.sectors, static_cast<int32_t>(static_cast<float>(grid->GetSizeX()) * spacing.x),
+                            static_cast<int32_t>(static_cast<float>(grid->GetSizeZ()) * spacing.z), bytes);
+    }
     grid.reset();
     Level built(&region);
     if (bytes.Failed() || !built.Read(bytes.GetData(), bytes.GetSize(), false) || built.GetGridRegion() == nullptr) {

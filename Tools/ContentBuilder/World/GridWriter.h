@@ -20,6 +20,9 @@
 //   entity records/creatures/x.dbr 6 10 turn 90 lift 0 group G
 //                                      an entity standing on the floor (floor 0 unless `floor y`
 //                                      follows) at region x z, as in an outdoor level
+//   sector fog Gloom 0 0 12 8          paints the ground's one-unit cells with a sector of the
+//                                      map's layout, as in an outdoor level (all of them without
+//                                      the rectangle)
 // Wall pieces are chosen by the game from the walls around each cell; a cell holding a feature
 // piece shows that piece instead.
 #pragma once
@@ -54,6 +57,8 @@ struct GridSource {
     /// Each entity's lift already holds the height of its floor.
     std::vector<LevelSourceEntity> entities;
     std::vector<GridSourceGate> gates;
+    /// Painted over the grid's floor plan, one cell per unit.
+    std::vector<LevelSourceSector> sectors;
 };
 
 /// Lays the description out in a grid region (whose piece set must be in the record database

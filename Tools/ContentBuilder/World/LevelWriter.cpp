@@ -99,6 +99,26 @@ uint32_t Fnv1a(std::string_view text) {
 
 } // namespace
 
+bool ParseSectorStatement(SourceCursor& cursor, int line, LevelSourceSector& sector) {
+    sector.line = line;
+    const std::string kind = cursor.Word("the sector's kind");
+    if (!cursor.Failed() && kind != "fog" && kind != "title" && kind != "boss") {
+        cursor.Fail("a sector is a 'fog', a 'title' or a 'boss'");
+    }
+    sector.kind = kind == "title" ? SectorKind::Name : kind == "boss" ? SectorKind::Boss : SectorKind::Fog;
+    sector.name = cursor.Word("the sector's name");
+    if (!cursor.AtEnd() && !cursor.Failed()) {
+        sector.x = cursor.Integer("the cell x");
+        sector.z = cursor.Integer("the cell z");
+        sector.width = cursor.Integer("the width");
+        sector.depth = cursor.Integer("the depth");
+        if (!cursor.Failed() && (sector.width < 1 || sector.depth < 1)) {
+            cursor.Fail("a sector's cells need a width and a depth of 1 or more");
+        }
+    }
+    return !cursor.Failed();
+}
+
 bool ParseEntityStatement(SourceCursor& cursor, int line, LevelSourceEntity& entity) {
     entity.line = line;
     entity.record = cursor.Word("the entity's record");
@@ -219,22 +239,7 @@ bool ParseLevelSource(std::string_view text, LevelSource& source, SourceError& e
             source.blocks.push_back(block);
         } else if (keyword == "sector") {
             LevelSourceSector sector;
-            sector.line = line.line;
-            const std::string kind = cursor.Word("the sector's kind");
-            if (!cursor.Failed() && kind != "fog" && kind != "title" && kind != "boss") {
-                cursor.Fail("a sector is a 'fog', a 'title' or a 'boss'");
-            }
-            sector.kind = kind == "title" ? SectorKind::Name : kind == "boss" ? SectorKind::Boss : SectorKind::Fog;
-            sector.name = cursor.Word("the sector's name");
-            if (!cursor.AtEnd() && !cursor.Failed()) {
-                sector.x = cursor.Integer("the cell x");
-                sector.z = cursor.Integer("the cell z");
-                sector.width = cursor.Integer("the width");
-                sector.depth = cursor.Integer("the depth");
-                if (!cursor.Failed() && (sector.width < 1 || sector.depth < 1)) {
-                    cursor.Fail("a sector's cells need a width and a depth of 1 or more");
-                }
-            }
+            ParseSectorStatement(cursor, line.line, sector);
             source.sectors.push_back(std::move(sector));
         } else if (keyword == "entity") {
             LevelSourceEntity entity;
@@ -332,20 +337,14 @@ void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, Navigat
     }
 }
 
-namespace {
-
-/// The editable form the engine's level reads: the placed entities (when given their frames) and
-/// the terrain's kind-0 chunk.
-/// The sector map, one cell per cell of the ground: in each layer the byte 0 names no sector and
-/// the byte n the n-th sector of that kind the level paints with.
-void LayOutSectorMap(const LevelSource& source, BinaryWriter& editable) {
-    const int32_t cells = source.size - 1;
+void WriteSectorMapChunk(const std::vector<LevelSourceSector>& sectors, int32_t width, int32_t depth,
+                         BinaryWriter& editable) {
     std::array<std::vector<std::string>, SectorMap::kLayerCount> names;
     std::array<std::vector<uint8_t>, SectorMap::kLayerCount> layers;
     for (auto& layer : layers) {
-        layer.assign(static_cast<size_t>(cells * cells), 0);
+        layer.assign(static_cast<size_t>(width * depth), 0);
     }
-    for (const LevelSourceSector& sector : source.sectors) {
+    for (const LevelSourceSector& sector : sectors) {
         const auto kind = static_cast<size_t>(sector.kind);
         auto& used = names[kind];
         auto found = std::find(used.begin(), used.end(), sector.name);
@@ -355,13 +354,13 @@ void LayOutSectorMap(const LevelSource& source, BinaryWriter& editable) {
         }
         const auto value = static_cast<uint8_t>(found - used.begin() + 1);
         const bool all = sector.width == 0;
-        const int32_t x0 = all ? 0 : std::clamp(sector.x, 0, cells);
-        const int32_t z0 = all ? 0 : std::clamp(sector.z, 0, cells);
-        const int32_t x1 = all ? cells : std::clamp(sector.x + sector.width, 0, cells);
-        const int32_t z1 = all ? cells : std::clamp(sector.z + sector.depth, 0, cells);
+        const int32_t x0 = all ? 0 : std::clamp(sector.x, 0, width);
+        const int32_t z0 = all ? 0 : std::clamp(sector.z, 0, depth);
+        const int32_t x1 = all ? width : std::clamp(sector.x + sector.width, 0, width);
+        const int32_t z1 = all ? depth : std::clamp(sector.z + sector.depth, 0, depth);
         for (int32_t z = z0; z < z1; ++z) {
             for (int32_t x = x0; x < x1; ++x) {
-                layers[kind][static_cast<size_t>(x + z * cells)] = value;
+                layers[kind][static_cast<size_t>(x + z * width)] = value;
             }
         }
     }
@@ -375,18 +374,27 @@ void LayOutSectorMap(const LevelSource& source, BinaryWriter& editable) {
             SectorId(static_cast<SectorKind>(kind), names[kind][i]).Write(editable);
         }
     }
-    editable.WriteUInt32(static_cast<uint32_t>(cells));
-    editable.WriteUInt32(static_cast<uint32_t>(cells));
-    for (int32_t x = 0; x < cells; ++x) {
-        for (int32_t z = 0; z < cells; ++z) {
+    editable.WriteUInt32(static_cast<uint32_t>(width));
+    editable.WriteUInt32(static_cast<uint32_t>(depth));
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t z = 0; z < depth; ++z) {
             for (const auto& layer : layers) {
-                editable.WriteUInt8(layer[static_cast<size_t>(x + z * cells)]);
+                editable.WriteUInt8(layer[static_cast<size_t>(x + z * width)]);
             }
         }
     }
     editable.EndChunk();
 }
 
+namespace {
+
+/// The sector map, one cell per cell of the ground.
+void LayOutSectorMap(const LevelSource& source, BinaryWriter& editable) {
+    WriteSectorMapChunk(source.sectors, source.size - 1, source.size - 1, editable);
+}
+
+/// The editable form the engine's level reads: the placed entities (when given their frames) and
+/// the terrain's kind-0 chunk.
 void LayOutEditable(const LevelSource& source, const std::vector<Coords>& placements, BinaryWriter& editable) {
     const int32_t w = source.size;
     const int32_t cells = (w - 1) * (w - 1);

@@ -164,6 +164,15 @@ void AddGroundTriangles(const LevelSource& source, uint32_t regionIndex, Navigat
 /// malformed value or an unknown key.
 bool ParseEntityStatement(SourceCursor& cursor, int line, LevelSourceEntity& entity);
 
+/// Reads the rest of a `sector` statement after its keyword; false (the cursor failed) on an
+/// unknown kind or a malformed or empty rectangle.
+bool ParseSectorStatement(SourceCursor& cursor, int line, LevelSourceSector& sector);
+
+/// The sector-map chunk of a level whose ground is width by depth cells of one unit: in each layer
+/// the byte 0 names no sector and the byte n the n-th sector of that kind painted.
+void WriteSectorMapChunk(const std::vector<LevelSourceSector>& sectors, int32_t width, int32_t depth,
+                         BinaryWriter& writer);
+
 /// False with the line of the first entity whose record makes no entity.
 bool CheckEntityRecords(const std::vector<LevelSourceEntity>& entities, std::string& error);
 

@@ -167,8 +167,9 @@ void GridRegion::BuildCell(int32_t x, int32_t y, int32_t z) {
     if (piece != nullptr) {
         const Coords frame = GetCellCoords(x, y, z, rotation);
         if (piece->GetNumTriangleSets() == 1 && owner_ != nullptr) {
-            Portal* portal = owner_->AddPortal();
-            cell.portal_ = portal;
+            // Made whole before the region lists it: the main thread may read the list meanwhile.
+            auto portal = std::make_unique<Portal>();
+            portal->SetRegion(owner_);
             portal->SetPlacement(frame);
             const std::vector<MeshTriangle>& shape = piece->GetTriangleSet(0);
             std::vector<Portal::Triangle> triangles;
@@ -180,6 +181,7 @@ void GridRegion::BuildCell(int32_t x, int32_t y, int32_t z) {
             if (const AttachPoint* choke = piece->FindAttachPoint(ChokePointHash())) {
                 portal->SetAnchor(choke->frame);
             }
+            cell.portal_ = owner_->AddPortal(std::move(portal));
         }
         cell.meshInstance_ = std::make_unique<GraphicsMeshInstance>();
         cell.meshInstance_->SetMesh(piece);

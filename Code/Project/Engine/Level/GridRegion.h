@@ -7,7 +7,8 @@
 //
 // Owned by its Level. Read (which builds every cell, creating portals in the owner region) runs on
 // the level loading thread or on the main thread for a forced load; everything else runs on the
-// main thread once the level is loaded. It has no lock of its own.
+// main thread once the level is loaded. It has no lock of its own: the region guards the portal
+// list it adds to.
 #pragma once
 
 #include "Engine/Level/Grid.h"
@@ -173,6 +174,11 @@ public:
     int CollideBox(const OrientedBox& box, Contact* contacts, int max, int flags);
     void CollideProbes(std::vector<CollisionProbe>& probes, const AABB& box, int flags);
 
+    /// The floor the hero stands on, in cells from the lowest; the game sets it each frame from
+    /// his height.
+    void SetCurrentFloor(int32_t floor) { currentFloor_ = floor; }
+    int32_t GetCurrentFloor() const { return currentFloor_; }
+
     // Drawing and camera occlusion
     void Render(GraphicsSceneRenderer& renderer, const ConvexVolume& view);
     void UpdateTransparency(const ConvexVolume* volumes, int count, int elapsedMs);
@@ -197,6 +203,7 @@ private:
     AABB bounds_;
     bool boundsValid_ = false;
     float minWallOpacity_ = 0.0f;
+    int32_t currentFloor_ = 0;
     std::vector<EntranceRecord> entrances_;
 };
 

@@ -142,9 +142,12 @@ Region::~Region() {
     exploredFog_.reset();
     retiredFog_.reset();
     overlayFog_.reset();
-    for (auto& portal : portals_) {
-        portal.reset();
+    std::vector<std::unique_ptr<Portal>> portals;
+    {
+        CriticalSectionLock lock(portalLock_);
+        portals.swap(portals_);
     }
+    portals.clear();
     RemoveTempLevelFile();
 }
 
@@ -604,20 +607,31 @@ void Region::DestroyAllEntities() {
 }
 
 Portal* Region::AddPortal() {
-    auto portal = std::make_unique<Portal>();
+    return AddPortal(std::make_unique<Portal>());
+}
+
+Portal* Region::AddPortal(std::unique_ptr<Portal> portal) {
     portal->SetRegion(this);
+    CriticalSectionLock lock(portalLock_);
     portals_.push_back(std::move(portal));
     return portals_.back().get();
 }
 
 void Region::RemovePortal(Portal* portal) {
-    auto it = std::find_if(portals_.begin(), portals_.end(), [portal](const auto& p) { return p.get() == portal; });
-    if (it != portals_.end()) {
-        portals_.erase(it);
+    std::unique_ptr<Portal> removed;
+    {
+        CriticalSectionLock lock(portalLock_);
+        auto it = std::find_if(portals_.begin(), portals_.end(), [portal](const auto& p) { return p.get() == portal; });
+        if (it != portals_.end()) {
+            removed = std::move(*it);
+            portals_.erase(it);
+        }
     }
+    // Deleted outside the lock: a portal takes itself off the path finder, which has its own.
 }
 
 Portal* Region::FindPortal(const UniqueId& id) const {
+    CriticalSectionLock lock(portalLock_);
     for (const auto& portal : portals_) {
         if (portal->GetId() == id) {
             return portal.get();
@@ -626,7 +640,29 @@ Portal* Region::FindPortal(const UniqueId& id) const {
     return nullptr;
 }
 
+int Region::GetNumPortals() const {
+    CriticalSectionLock lock(portalLock_);
+    return static_cast<int>(portals_.size());
+}
+
+Portal* Region::GetPortal(int index) const {
+    CriticalSectionLock lock(portalLock_);
+    return index >= 0 && static_cast<size_t>(index) < portals_.size() ? portals_[static_cast<size_t>(index)].get()
+                                                                      : nullptr;
+}
+
+std::vector<Portal*> Region::GetPortals() const {
+    CriticalSectionLock lock(portalLock_);
+    std::vector<Portal*> out;
+    out.reserve(portals_.size());
+    for (const auto& portal : portals_) {
+        out.push_back(portal.get());
+    }
+    return out;
+}
+
 Portal* Region::FindCrossedPortal(Vec3 start, Vec3 vector, float& maximumFraction, bool bothSides) const {
+    CriticalSectionLock lock(portalLock_);
     Portal* best = nullptr;
     for (const auto& portal : portals_) {
         const float fraction = portal->CastRay(start, vector, bothSides);

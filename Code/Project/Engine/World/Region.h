@@ -7,8 +7,9 @@
 // model previews: it is made from a box and has its level at once.
 //
 // Owned by the World (or by whoever made a private region). Threads: the main thread does
-// everything except Region::LoadLevel, which the loading thread runs under the level lock; the
-// fog saving thread writes the explored map under the fog lock.
+// everything except Region::LoadLevel, which the loading thread runs under the level lock (a grid
+// level then adds portals under the portal lock); the fog saving thread writes the explored map
+// under the fog lock.
 #pragma once
 
 #include "Engine/World/WorldCoords.h"
@@ -140,12 +141,19 @@ public:
     void RemoveEntity(Entity* entity);
     void DestroyAllEntities();
 
-    // Portals and neighbours
+    // Portals and neighbours. A grid level adds its doorways' portals from the loading thread while
+    // the main thread reads the list, so the list has a lock of its own; a portal is removed only
+    // on the thread that added it or once its level is no longer read.
     Portal* AddPortal();
+    /// Adds a portal already placed and shaped, so that no reader sees it half made.
+    Portal* AddPortal(std::unique_ptr<Portal> portal);
     void RemovePortal(Portal* portal);
     Portal* FindPortal(const UniqueId& id) const;
-    int GetNumPortals() const { return static_cast<int>(portals_.size()); }
-    Portal* GetPortal(int index) const { return portals_[static_cast<size_t>(index)].get(); }
+    int GetNumPortals() const;
+    /// Null for an index the list no longer reaches.
+    Portal* GetPortal(int index) const;
+    /// The portals as they stand now.
+    std::vector<Portal*> GetPortals() const;
     /// The portal crossed at the smallest fraction below maximumFraction, which is lowered to it.
     Portal* FindCrossedPortal(Vec3 start, Vec3 vector, float& maximumFraction, bool bothSides) const;
     /// Connects every other region whose box lies within 2 units of this one's on every axis.
@@ -257,6 +265,7 @@ private:
     int32_t levelDataSize_ = 0;
     int32_t miniMapOffset_ = 0;
     int32_t miniMapSize_ = 0;
+    mutable CriticalSection portalLock_;
     std::vector<std::unique_ptr<Portal>> portals_;
     // The volume query's frustum and its portal walk, kept from query to query (main thread).
     WorldFrustum volumeQuery_;

@@ -127,8 +127,7 @@ void Region::UpdateStreaming(const WorldFrustum* views, int count, int elapsed, 
     }
 
     if (depth <= 1) {
-        for (size_t p = 0; p < portals_.size(); ++p) {
-            Portal* portal = portals_[p].get();
+        for (Portal* portal : GetPortals()) {
             bool exact = false;
             bool grown = false;
             bool firstHit = false;
@@ -283,7 +282,7 @@ void Region::CollectEntitiesThroughPortals(std::vector<Entity*>& out, const Conv
     }
     // Portals may form cycles: every region is entered once per query.
     visited.push_back(this);
-    for (const auto& portal : portals_) {
+    for (Portal* portal : GetPortals()) {
         Region* target = portal->GetTargetRegion();
         // A query never loads a level: regions beyond a portal count only once loaded.
         if (target == nullptr || target == from || !target->IsLevelLoaded() ||

@@ -714,7 +714,7 @@ float World::GetDistanceSquared(const WorldVec3& a, const WorldVec3& b) {
     float best = (a - b).LengthSquared();
     for (int i = 0; i < ra->GetNumPortals(); ++i) {
         Portal* portal = ra->GetPortal(i);
-        if (!(portal->GetTargetRegionId() == rb->GetId())) {
+        if (portal == nullptr || !(portal->GetTargetRegionId() == rb->GetId())) {
             continue;
         }
         Coords transform;

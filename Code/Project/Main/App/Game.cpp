@@ -39,6 +39,7 @@
 #include "Main/Network/StubNetworkController.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
+#include "Utility/Math/Scalar.h"
 #include "Utility/Platform/Device.h"
 #include "Utility/Random/CRandom.h"
 #include "Utility/Strings/Paths.h"
@@ -460,9 +461,14 @@ void Game::UpdateGridRegionView(int elapsedMs) {
     if (inWorld && region->IsLevelLoaded()) {
         if (GridRegion* grid = region->GetLoadedLevel(false)->GetGridRegion()) {
             grid->UpdateTransparency(game->GetCutAwayVolumes(), GameCamera::kCutAwayVolumes, elapsedMs);
+            // The floor the hero stands on, in whole storeys of the grid.
+            Player* player = gGameEngine->GetLocalPlayer();
+            const float storey = grid->GetCellSpacing().y;
+            if (player != nullptr && player->GetPosition().GetRegion() == region && storey > 0.0f) {
+                grid->SetCurrentFloor(SaturatingCast<int32_t>(player->GetPosition().GetRegionPosition().y / storey));
+            }
         }
     }
-    // TODO(dungeons): the grid region's current floor at the hero's height.
 }
 
 void Game::ShowSplashScreen(const std::string& imageName, int32_t milliseconds) {

@@ -103,7 +103,7 @@ void InGameUI::CastRayThroughPortals(const WorldRay& ray, WorldRayHit& hit) {
         const Vec3 eyeHere = region->ToLocalCoords(eye);
         for (int i = 0; i < region->GetNumPortals(); ++i) {
             Portal* portal = region->GetPortal(i);
-            if (portal->IsInFront(eyeHere) || !portal->IntersectsFrustum(planes)) {
+            if (portal == nullptr || portal->IsInFront(eyeHere) || !portal->IntersectsFrustum(planes)) {
                 continue;
             }
             Coords transform;
