@@ -1,22 +1,31 @@
 #include "Platform/Desktop/DesktopApp.h"
 
+#include "Engine/Core/AchievementService.h"
 #include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Input/SDLInputDevice.h"
+#include "Engine/Options/CloudOptionSync.h"
+#include "Engine/Options/SettingsTable.h"
 #include "Main/App/Game.h"
 #include "Main/App/Window.h"
 #include "OpenGLES/OpenGLESDevice.h"
+#include "Platform/Desktop/Cloud.h"
+#include "Platform/Desktop/GameCenter.h"
 #include "Platform/Desktop/ToolBox.h"
 #include "Platform/Desktop/XDisplayWatch.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
+#include "Utility/Platform/Device.h"
 
 #include <SDL.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace GAME {
@@ -73,6 +82,58 @@ private:
 };
 
 StandardErrorLog gStandardErrorLog;
+
+/// The game service of this run of the game.
+std::unique_ptr<GameCenter> gGameCenter;
+
+/// The cloud of this run of the game, while cloud saves are on.
+std::unique_ptr<Cloud> gCloudSaves;
+
+/// Lets the platform's services deliver what they answer between frames.
+void PollPlatformServices() {
+    if (gGameCenter != nullptr) {
+        gGameCenter->Poll();
+    }
+    if (gCloudSaves != nullptr) {
+        gCloudSaves->Poll();
+    }
+}
+
+/// This computer's name, as the cloud's versions name the computer that saved them.
+std::string ComputerName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0 || name[0] == '\0') {
+        return "Computer";
+    }
+    return name;
+}
+
+/// Turns cloud saves on when the settings name a cloud folder.
+void InitCloud(const SettingsTable& configuration) {
+    std::string folder;
+    if (!configuration.GetString(kCloudFolderSetting, folder) || folder.empty()) {
+        return;
+    }
+    Cloud::OptionFiles options;
+    options.optionsPath = gGame != nullptr ? gGame->GetSettingsFolder() + "options.txt" : std::string();
+    gCloudSaves = std::make_unique<Cloud>(folder, ComputerName(), ToolBox::Shared(), options);
+    SetCloud(gCloudSaves.get());
+    SetBoolOptionUploader(&UploadCloudBoolOption);
+    ToolBox::Shared().SetCloud(gCloudSaves.get());
+    Log(LogLevel::Information, "Cloud saves go to %s", folder);
+}
+
+void StopCloud() {
+    if (gCloudSaves == nullptr) {
+        return;
+    }
+    // What this computer changed in the options goes out before the end.
+    gCloudSaves->Synchronize();
+    ToolBox::Shared().SetCloud(nullptr);
+    SetBoolOptionUploader(nullptr);
+    SetCloud(nullptr);
+    gCloudSaves.reset();
+}
 
 void MakeFinger(SDL_Event& event, uint32_t type, SDL_FingerID finger, float x, float y, uint32_t windowId,
                 uint32_t timestamp) {
@@ -187,7 +248,10 @@ int StartDesktopGame(int argc, const char* const* argv) {
     std::signal(SIGTERM, &OnQuitSignal);
     SetRenderDeviceFactory(&CreateOpenGLESDevice);
     SetSaveStore(&ToolBox::Shared());
+    gGameCenter = std::make_unique<GameCenter>(PlatformDocumentsPath(), GameCenter::DesktopPlayerName());
+    SetAchievementService(gGameCenter.get());
     SetFrameLoopStarter(&StartFrameLoop);
+    SetCloudStarter(&InitCloud);
     Window::SetEventTranslator(&TranslateInFilter);
     const int status = GameMain(argc, argv);
     if (status != 0) {
@@ -201,6 +265,7 @@ int StartDesktopGame(int argc, const char* const* argv) {
 }
 
 void RunDesktopFrame() {
+    PollPlatformServices();
     ToolBox::Shared().Tick();
 }
 
@@ -209,9 +274,15 @@ bool DesktopGameKeepsRunning() {
 }
 
 int StopDesktopGame() {
+    if (gGameCenter != nullptr) {
+        gGameCenter->Detach();
+    }
     GameShutdown(IsXDisplayLost());
+    StopCloud();
     Window::SetEventTranslator(nullptr);
     SetSaveStore(nullptr);
+    SetAchievementService(nullptr);
+    gGameCenter.reset();
     SetRenderDeviceFactory(nullptr);
     ToolBox::Shared().StartGame(nullptr);
     gStandardErrorLog.Remove();
@@ -219,7 +290,10 @@ int StopDesktopGame() {
 }
 
 int RunDesktopGame() {
-    ToolBox::Shared().RunFrameLoop(&DesktopGameKeepsRunning);
+    ToolBox::Shared().RunFrameLoop([] {
+        PollPlatformServices();
+        return DesktopGameKeepsRunning();
+    });
     return StopDesktopGame();
 }
 

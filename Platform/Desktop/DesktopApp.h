@@ -1,13 +1,16 @@
 // The desktop form of the phone's application life: what the process entry runs. It puts the
-// program together (the OpenGL ES device, the save-slot store, the frame loop, the mouse standing
-// in for the touch screen), starts the game, runs its frames at most 60 times a second until the
-// window is closed, its display is lost, or SIGINT or SIGTERM arrive, then saves as on focus loss
-// and shuts down.
+// program together (the OpenGL ES device, the save-slot store and its cloud, the game service,
+// the frame loop, the mouse standing in for the touch screen), starts the game, runs its frames at
+// most 60 times a second until the window is closed, its display is lost, or SIGINT or SIGTERM
+// arrive, then saves as on focus loss and shuts down.
 #pragma once
 
 union SDL_Event;
 
 namespace GAME {
+
+/// The setting of config.txt that names the cloud folder; cloud saves are off without it.
+constexpr const char* kCloudFolderSetting = "cloudFolder";
 
 /// Installs the platform's parts and starts the game. 0 when it runs; else the exit status, the
 /// reason printed on standard error.

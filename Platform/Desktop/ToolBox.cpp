@@ -1,5 +1,7 @@
 #include "Platform/Desktop/ToolBox.h"
 
+#include "Platform/Desktop/Cloud.h"
+
 #include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
@@ -60,7 +62,7 @@ ToolBox::ToolBox(std::string documentsFolder, FileReader readFile)
             SaveDict(slot, name ? std::string_view(reinterpret_cast<const char*>(name->data()), name->size())
                                 : std::string_view());
         }
-        // TODO(cloud): ask the cloud to start downloading the document "_save<slot>".
+        // The cloud, made after the game's settings are read, asks for every slot when it is set.
     }
 }
 
@@ -109,6 +111,35 @@ void ToolBox::LoadSlot(int slot) {
         return;
     }
     entry = std::move(decoded);
+}
+
+void ToolBox::SetCloud(Cloud* cloud) {
+    cloud_.store(cloud);
+    if (cloud != nullptr) {
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            cloud->CallFile(DocumentName(slot));
+        }
+    }
+}
+
+std::string ToolBox::DocumentName(int slot) {
+    return Format("_save%d", slot);
+}
+
+bool ToolBox::IsSaveSlotInConflict(int slot) {
+    Cloud* cloud = cloud_.load();
+    return cloud != nullptr && InRange(slot) && cloud->IsConflict(DocumentName(slot));
+}
+
+std::vector<std::string> ToolBox::GetSaveSlotConflicts(int slot) {
+    Cloud* cloud = cloud_.load();
+    return cloud != nullptr && InRange(slot) ? cloud->ConflictFiles(DocumentName(slot)) : std::vector<std::string>();
+}
+
+void ToolBox::ResolveSaveSlotConflict(int slot, int index) {
+    if (Cloud* cloud = cloud_.load(); cloud != nullptr && InRange(slot)) {
+        cloud->SelectFileInConflicts(DocumentName(slot), index);
+    }
 }
 
 std::vector<std::string> ToolBox::TakeSetAsideFiles() {
@@ -231,7 +262,9 @@ bool ToolBox::SaveDict(int slot, std::string_view name) {
             return false;
         }
     }
-    // TODO(cloud): upload "_save<slot>" with the name and the written bytes, outside the lock.
+    if (Cloud* cloud = cloud_.load(); cloud != nullptr) {
+        cloud->SaveFile(DocumentName(slot), name, written);
+    }
     return true;
 }
 
@@ -372,18 +405,16 @@ bool WriteSaveSlot(const char* name, int slot) {
     return ToolBox::Shared().SaveDict(slot, name != nullptr ? name : "");
 }
 
-bool IsSaveSlotInConflict(int /*slot*/) {
-    // TODO(cloud): forward to the cloud with the document "_save<slot>".
-    return false;
+bool IsSaveSlotInConflict(int slot) {
+    return ToolBox::Shared().IsSaveSlotInConflict(slot);
 }
 
-std::vector<std::string> GetSaveSlotConflicts(int /*slot*/) {
-    // TODO(cloud): the cloud's descriptions of the conflicting versions.
-    return {};
+std::vector<std::string> GetSaveSlotConflicts(int slot) {
+    return ToolBox::Shared().GetSaveSlotConflicts(slot);
 }
 
-void ResolveSaveSlotConflict(int /*slot*/, int /*index*/) {
-    // TODO(cloud): keep the version chosen.
+void ResolveSaveSlotConflict(int slot, int index) {
+    ToolBox::Shared().ResolveSaveSlotConflict(slot, index);
 }
 
 } // namespace GAME

@@ -8,6 +8,9 @@
 // decode at start is set aside (renamed, never overwritten) and the slot starts empty; one that
 // cannot be read even when tried again is left where it is and not written over in that run.
 //
+// With cloud saves on, every slot written is also copied to the cloud (Cloud), and a slot that
+// arrives from the cloud replaces the local one (SaveLocalDict).
+//
 // The slot operations may come from any thread (the quest saver writes from its own); one lock
 // guards the slots. The frame loop runs on the main thread.
 #pragma once
@@ -27,6 +30,8 @@
 #include <vector>
 
 namespace GAME {
+
+class Cloud;
 
 class ToolBox : public SaveStore {
 public:
@@ -75,6 +80,10 @@ public:
 
     // --- Save slots (slots 1 to 6) ---
 
+    /// The cloud the slots are copied to, null while cloud saves are off; asks it for every slot.
+    void SetCloud(Cloud* cloud);
+    Cloud* GetCloud() const { return cloud_.load(); }
+
     /// The file's bytes: empty when the slot holds nothing, nothing for a missing key or a slot
     /// outside 1 to 6.
     std::optional<std::vector<uint8_t>> LoadFile(std::string_view key, int slot) const;
@@ -105,6 +114,11 @@ public:
     bool WriteSaveSlot(std::string_view name, int slot) override { return SaveDict(slot, name); }
     bool RemoveEmptySaveSlot(int slot) override;
     std::vector<std::string> TakeSetAsideFiles() override;
+    bool IsSaveSlotInConflict(int slot) override;
+    std::vector<std::string> GetSaveSlotConflicts(int slot) override;
+    void ResolveSaveSlotConflict(int slot, int index) override;
+    /// The name of a slot's cloud document, "_save<slot>".
+    static std::string DocumentName(int slot);
 
     /// A slot's dictionary as property-list bytes, and back (nothing for bytes that are not a
     /// property list with a dictionary of data at its root).
@@ -128,6 +142,7 @@ private:
     /// Files set aside since the last TakeSetAsideFiles.
     std::vector<std::string> setAside_;
     std::atomic<void (*)()> callback_{nullptr};
+    std::atomic<Cloud*> cloud_{nullptr};
 };
 
 // The plain functions the game reaches the service object through.

@@ -295,11 +295,13 @@ TEST_F(EngineTest, StatisticsLinesNeedTheDisplay) {
     EXPECT_EQ(lines[2].barLength, 12.0f);
 }
 
-TEST_F(EngineTest, AchievementProgressIsClampedAndTheSaveSignatureIsTheDigestOfTheBytes) {
+TEST_F(EngineTest, AchievementProgressIsClampedAndKeptAtItsHighestAndTheSaveSignatureIsTheDigestOfTheBytes) {
     engine_->ReportAchievementProgress("hero.first", 150.0f);
     EXPECT_EQ(engine_->GetAchievementProgress("hero.first"), 100.0f);
     engine_->ReportAchievementProgress("hero.first", -5.0f);
-    EXPECT_EQ(engine_->GetAchievementProgress("hero.first"), 0.0f);
+    EXPECT_EQ(engine_->GetAchievementProgress("hero.first"), 100.0f);
+    engine_->ReportAchievementProgress("hero.second", -5.0f);
+    EXPECT_EQ(engine_->GetAchievementProgress("hero.second"), 0.0f);
 
     // SHA-1 of "abc" and of nothing, as the standard gives them.
     const std::array<uint8_t, 20> abc = {0xa9, 0x99, 0x3e, 0x36, 0x47, 0x06, 0x81, 0x6a, 0xba, 0x3e,

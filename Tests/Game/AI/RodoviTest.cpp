@@ -280,9 +280,8 @@ TEST_F(RodoviTest, TheBossesDeathEndsTheGameAndUnlocksTheNextDifficulty) {
             const bool reported = c.achievement != nullptr && std::string(end) == c.achievement;
             EXPECT_EQ(gEngine->GetAchievementProgress(prefix + end), reported ? 100.0f : 0.0f) << end;
         }
-        gEngine->ReportAchievementProgress(prefix + "endnormal", 0.0f);
-        gEngine->ReportAchievementProgress(prefix + "endepic", 0.0f);
-        gEngine->ReportAchievementProgress(prefix + "endlegendary", 0.0f);
+        // The store keeps the highest progress for good: each case starts from an empty one.
+        gEngine->GetAchievements() = AchievementStore();
         gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(0);
         gGameEngine->SetGameUIInterface(nullptr);
     }

@@ -9,6 +9,7 @@
 // which has a lock of its own.
 #pragma once
 
+#include "Engine/Core/AchievementStore.h"
 #include "Engine/Environment/SectorData.h"
 #include "Engine/Network/GameInfo.h"
 #include "Utility/Format.h"
@@ -239,6 +240,8 @@ public:
     void RemoveForcedEntity(uint32_t objectId);
     std::vector<uint32_t> GetForcedEntities();
     void AddDisplayWidget(DisplayWidget* widget);
+    /// Puts the layer first in the list, above every other, unless it is there already.
+    void AddDisplayWidgetOnTop(DisplayWidget* widget);
     void RemoveDisplayWidget(DisplayWidget* widget);
     const std::vector<DisplayWidget*>& GetDisplayWidgets() const { return displayWidgets_; }
     /// Video players hear of device resets; the list borrows them.
@@ -310,15 +313,21 @@ public:
 
     // --- Achievements ---
 
-    void SetAchievementsFile(std::string path) { achievementsFile_ = std::move(path); }
-    /// Signs the local player in to the platform's achievement service.
-    void InitAchievements(SDL_Window* window);
-    /// Shows the platform's achievement view.
-    void ShowAchievements(SDL_Window* window);
-    /// Clamps to [0, 100], records the value and saves the local file.
-    void ReportAchievementProgress(const std::string& achievementId, float percent);
-    /// The last progress recorded for the achievement (0 when none).
-    float GetAchievementProgress(const std::string& achievementId) const;
+    void SetAchievementFile(std::string path) { achievements_.SetFile(std::move(path)); }
+    /// Signs the local player in to the platform's game service, then reads the achievement file.
+    void InitAchievements(SDL_Window* window) { achievements_.Initialize(window); }
+    /// Shows the platform's view of the achievements.
+    void ShowAchievements(SDL_Window* window) { achievements_.Show(window); }
+    /// Clamps to [0, 100], reports the value to the game service, keeps the highest value and
+    /// saves the achievement file.
+    void ReportAchievementProgress(const std::string& achievementId, float percent) {
+        achievements_.Report(achievementId, percent);
+    }
+    /// The highest progress recorded for the achievement (0 when none).
+    float GetAchievementProgress(const std::string& achievementId) const {
+        return static_cast<float>(achievements_.GetPercent(achievementId));
+    }
+    AchievementStore& GetAchievements() { return achievements_; }
 
 private:
     static LogLevel ToLogLevel(int level) {
@@ -399,8 +408,7 @@ private:
     bool paused_ = false;
     bool textMarkupEnabled_ = true;
     uint32_t databaseChecksum_ = 0;
-    std::string achievementsFile_;
-    std::vector<std::pair<std::string, float>> achievements_;
+    AchievementStore achievements_;
 };
 
 /// The one engine, set by the application shell (and by tests) before anything reads it.

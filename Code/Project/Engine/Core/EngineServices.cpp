@@ -174,6 +174,15 @@ void Engine::AddDisplayWidget(DisplayWidget* widget) {
     displayWidgets_.push_back(widget);
 }
 
+void Engine::AddDisplayWidgetOnTop(DisplayWidget* widget) {
+    if (std::find(displayWidgets_.begin(), displayWidgets_.end(), widget) != displayWidgets_.end()) {
+        return;
+    }
+    displayWidgets_.insert(displayWidgets_.begin(), widget);
+    // A pass in progress goes on with the layer it was at, which moved one down.
+    ++widgetCursor_;
+}
+
 void Engine::RemoveDisplayWidget(DisplayWidget* widget) {
     auto it = std::find(displayWidgets_.begin(), displayWidgets_.end(), widget);
     if (it == displayWidgets_.end()) {
@@ -266,37 +275,6 @@ void Engine::AddStatisticsLine(const std::string& text, const std::array<float, 
 
 void Engine::SetMessageCallback(MessageCallback callback, uint8_t flag1, uint8_t flag2) {
     GAME::SetMessageCallback(callback, flag1, flag2);
-}
-
-void Engine::InitAchievements(SDL_Window* /*window*/) {
-    // TODO(achievements): authenticate the local player with the platform's achievement service,
-    // then load the local achievement file.
-}
-
-void Engine::ShowAchievements(SDL_Window* /*window*/) {
-    // TODO(achievements): show the platform's achievement view.
-}
-
-void Engine::ReportAchievementProgress(const std::string& achievementId, float percent) {
-    const float clamped = std::clamp(percent, 0.0f, 100.0f);
-    // TODO(achievements): report the progress to the platform's achievement service and save the
-    // local achievement file.
-    for (auto& [id, progress] : achievements_) {
-        if (id == achievementId) {
-            progress = clamped;
-            return;
-        }
-    }
-    achievements_.emplace_back(achievementId, clamped);
-}
-
-float Engine::GetAchievementProgress(const std::string& achievementId) const {
-    for (const auto& [id, progress] : achievements_) {
-        if (id == achievementId) {
-            return progress;
-        }
-    }
-    return 0.0f;
 }
 
 } // namespace GAME

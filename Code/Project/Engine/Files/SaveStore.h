@@ -39,6 +39,12 @@ public:
     /// that a deleted character leaves nothing behind; false while it still holds files, or when
     /// the store keeps nothing beyond memory.
     virtual bool RemoveEmptySaveSlot(int /*slot*/) { return false; }
+    /// Whether the slot's cloud copy has versions that disagree, for the player to choose from.
+    virtual bool IsSaveSlotInConflict(int /*slot*/) { return false; }
+    /// One description ("date - name - computer") for each of those versions, in choosing order.
+    virtual std::vector<std::string> GetSaveSlotConflicts(int /*slot*/) { return {}; }
+    /// Keeps the version at that index of the descriptions and drops the others.
+    virtual void ResolveSaveSlotConflict(int /*slot*/, int /*index*/) {}
     /// The files the store found damaged and set aside since the last call, so that the player
     /// can be told; a store that sets nothing aside answers none.
     virtual std::vector<std::string> TakeSetAsideFiles() { return {}; }

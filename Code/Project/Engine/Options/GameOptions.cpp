@@ -1,5 +1,7 @@
 #include "Engine/Options/GameOptions.h"
 
+#include "Engine/Options/CloudOptionSync.h"
+
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Utility/Format.h"
@@ -181,7 +183,7 @@ void GameOptions::Save(const std::string& path, bool cloudNotify) const {
             const bool on = current_.bools.test(row.index);
             line += Format("%s\n", on ? "true" : "false");
             if (cloudNotify) {
-                // TODO(cloud): send the value to the key-value store under "b_" + the option key.
+                UploadBoolOption(row.key, on);
             }
             break;
         }
@@ -200,7 +202,8 @@ void GameOptions::Save(const std::string& path, bool cloudNotify) const {
 void GameOptions::SetBoolByName(std::string_view key, bool value) {
     for (const OptionKey& row : kKeys) {
         if (row.key == key) {
-            if (row.index >= 0 && row.index < OptionBool::kCount) {
+            // A name of an option of another kind sets no boolean.
+            if (row.kind == OptionKind::Bool && row.index >= 0 && row.index < OptionBool::kCount) {
                 current_.bools.set(row.index, value);
             }
             return;

@@ -64,6 +64,7 @@ Game* gGame = nullptr;
 namespace {
 
 FrameLoopStarter gFrameLoopStarter = nullptr;
+CloudStarter gCloudStarter = nullptr;
 /// The engine and the game GameMain made, which gEngine and gGame name.
 std::unique_ptr<Engine> gEngineOwner;
 std::unique_ptr<Game> gGameOwner;
@@ -109,6 +110,10 @@ void InstallMessageCallbacks() {
 
 void SetFrameLoopStarter(FrameLoopStarter starter) {
     gFrameLoopStarter = starter;
+}
+
+void SetCloudStarter(CloudStarter starter) {
+    gCloudStarter = starter;
 }
 
 Game::Game()
@@ -563,6 +568,13 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     // configuration table; the connection managers and links pick them up when they start.
     ConnectionSettings::Current().Read(game.configuration_);
     LinkSettings::Current().Read(game.configuration_);
+    // What the rating prompt and the button for the maker's other games open; without a link
+    // neither shows.
+    std::string ratingPage;
+    std::string makerPage;
+    game.configuration_.GetString("ratingPage", ratingPage);
+    game.configuration_.GetString("makerStorePage", makerPage);
+    SetStoreLinks(ratingPage, makerPage);
 
     const bool archives = options.GetBool(OptionBool::kUseArchives);
     for (const char* folder : {"Resource", "Audio", "Text"}) {
@@ -810,7 +822,7 @@ int GameMain(int argc, const char* const* argv) {
     gEngine->SetUserFolder(user);
     gEngine->SetLogFileName(user + "log.html");
     gEngine->SetDumpFileName(user + "main.dmp");
-    gEngine->SetAchievementsFile(user + "achievements.txt");
+    gEngine->SetAchievementFile(user + "achievements.txt");
     gEngine->SetDefaultsFileName("defaults.txt");
     gEngine->SetOptionsFileName(gGame->GetSettingsFolder() + "options.txt");
     gEngine->SetKeyBindingsFileName(gGame->GetSettingsFolder() + "keybindings.txt");
@@ -822,7 +834,9 @@ int GameMain(int argc, const char* const* argv) {
         return 1;
     }
     InstallMessageCallbacks();
-    // TODO(cloud): InitCloud creates the cloud-save singleton here.
+    if (gCloudStarter != nullptr) {
+        gCloudStarter(gGame->GetConfiguration());
+    }
     GameRun(*gGame);
     return 0;
 }

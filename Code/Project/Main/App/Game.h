@@ -46,6 +46,10 @@ using FrameCallback = void (*)();
 /// How the platform starts its frame loop; installed by the platform before GameMain.
 using FrameLoopStarter = void (*)(FrameCallback callback);
 void SetFrameLoopStarter(FrameLoopStarter starter);
+/// How the platform starts its cloud saves once the game's settings are read; installed by the
+/// platform before GameMain. Without one the saves stay on this computer.
+using CloudStarter = void (*)(const SettingsTable& configuration);
+void SetCloudStarter(CloudStarter starter);
 
 class Game : public WindowEventHandler, public ResetObject {
 public:
@@ -100,6 +104,8 @@ public:
     bool IsSplashScreenShowing() const { return splash_ != nullptr; }
     const std::string& GetSplashImage() const { return splashImage_; }
 
+    /// The settings of config.txt.
+    const SettingsTable& GetConfiguration() const { return configuration_; }
     Window* GetWindow() const { return window_.get(); }
     /// The pointer-cursor layer, first of the layers the game adds; null before start-up.
     WidgetCursor* GetCursor() const { return cursor_.get(); }

@@ -357,7 +357,7 @@ void Game::CreateUserInterface(const FontStyle& consoleStyle) {
     console_ = std::make_unique<WidgetConsole>();
     console_->SetFont(consoleStyle.font);
     gEngine->AddDisplayWidget(console_.get());
-    // TODO(achievements): Engine::InitAchievements with the window.
+    gEngine->InitAchievements(GetSDLWindow());
     CreateMenuManager();
 }
 

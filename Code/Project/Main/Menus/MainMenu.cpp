@@ -2,6 +2,7 @@
 // prompt.
 #include "Main/Menus/MainMenu.h"
 
+#include "Engine/Core/AchievementService.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/GraphicsTexture.h"
 #include "Engine/Options/GameOptions.h"
@@ -36,17 +37,26 @@ MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
     const float g = bh + 10.0f;
     // TODO(frontend): the options button "tagMenu04" at (x0, (g + 28) s) and the credits button
     // "tagMenu05" at (x0, (2 g + 28) s), once those menus exist.
-    // TODO(achievements): the achievements button "Menu/ButtonGameCenter.tex" at the left of the
-    // row of picture buttons.
-    // The row of picture buttons stands under the text buttons there are. The button for the
-    // maker's other games is shown only where a link to them is configured, so that it opens one.
+    // The row of picture buttons stands under the text buttons there are. The achievements button
+    // is shown where the platform has a game service to show them, the button for the maker's
+    // other games only where a link to them is configured, so that each opens something.
     float rows = 1.0f;
+    const bool pictureRow = GetAchievementService() != nullptr || HasMakerStorePage();
+    if (GetAchievementService() != nullptr) {
+        achievements_ =
+            Make<MenuButton>(nullptr, "Menu/ButtonGameCenter.tex", std::string(), MenuColor{0.0f, 0.0f, 0.0f, 1.0f},
+                             "Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr", kRolloverSound, 0.0f, x0,
+                             (rows * g + 28.0f) * s, false, false, 0, true);
+        achievements_->AddListener(this);
+    }
     if (HasMakerStorePage()) {
         moreGames_ =
             Make<MenuButton>(nullptr, "Menu/ButtonMoreGames.tex", std::string(), MenuColor{0.0f, 0.0f, 0.0f, 1.0f},
                              "Records/Sounds/SoundPak/UI/GenericClickSmallPak.dbr", kRolloverSound, 0.0f,
                              x0 + (bw - 100.0f) * s, (rows * g + 28.0f) * s, false, false, 0, true);
         moreGames_->AddListener(this);
+    }
+    if (pictureRow) {
         rows += 1.0f;
     }
     rect_.height = (rows * g + 58.0f) * s;
@@ -61,7 +71,8 @@ MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
         options_->Load("defaults.txt");
         options_->LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
     }
-    if (options_->GetBool(OptionBool::kAskRating) && options_->GetInt(OptionInt::kNbLaunch) > 2) {
+    // The prompt asks only where a rating page is configured for its Yes to open.
+    if (HasRatingPage() && options_->GetBool(OptionBool::kAskRating) && options_->GetInt(OptionInt::kNbLaunch) > 2) {
         ratingPending_ = true;
         ShowDialog(std::make_unique<ConfirmDialogWindow>(this, owner,
                                                          LocalizationManager::Instance().Format("tagMenuRate"),
@@ -77,6 +88,10 @@ MainMenu::~MainMenu() {
 void MainMenu::OnButtonClicked(MenuButton* button) {
     if (button == play_) {
         GetOwner()->SetNextMenu(MenuId::kPlaySingle);
+    } else if (button != nullptr && button == achievements_) {
+        if (gEngine != nullptr) {
+            gEngine->ShowAchievements(gGame != nullptr ? gGame->GetSDLWindow() : nullptr);
+        }
     } else if (button != nullptr && button == moreGames_) {
         OpenMakerStorePage();
     }

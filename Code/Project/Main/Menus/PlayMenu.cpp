@@ -5,10 +5,12 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/Actor.h"
 #include "Engine/Files/IOStreamRead.h"
+#include "Engine/Files/SaveStore.h"
 #include "Engine/Graphics/Camera.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Options/GameOptions.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/Player.h"
@@ -91,7 +93,15 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     delete_ = MakeTextButton(this, "tagMenuButton03", "Menu/ButtonSmall*01.tex", 0.0f, 398.0f * s);
     delete_->SetPosition(panelRight - 20.0f * s - delete_->GetWidth() * s, 398.0f * s);
     // TODO(frontend): the import button of the multiplayer menu, once the import dialog exists.
-    // TODO(cloud): the cloud-conflict icon beside the panel, once saves reach the cloud.
+    // The warning of a hero whose cloud copies disagree stands against the panel's left edge.
+    cloudConflict_ = Make<MenuButton>(nullptr, "Menu/ButtonConflictWarning.tex", std::string(), kBlack, kClickSound,
+                                      std::string(), 0.0f, 0.0f, 0.0f, false, false, 0, true);
+    cloudConflict_->AddListener(this);
+    cloudConflict_->SetPosition(panelX - cloudConflict_->GetWidth() * s,
+                                characterPanel_->GetRect().y +
+                                    (characterPanel_->GetRect().height - cloudConflict_->GetHeight() * s) / 2.0f);
+    cloudConflict_->SetEnabled(false);
+    cloudConflict_->Hide();
     RebuildCharacterList();
 
     const float plateY = std::floor(328.0f * s);
@@ -127,7 +137,29 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     UpdateDifficultyPanel();
     dragging_ = false;
     cloudTimer_.Reset();
-    // TODO(cloud): clear the options' "upCloud" flag once cloud saves can raise it.
+    if (gGame != nullptr) {
+        GameOptions options;
+        options.Load("defaults.txt");
+        options.LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
+        if (options.GetBool(OptionBool::kUpCloud)) {
+            options.SetBool(OptionBool::kUpCloud, false);
+            options.Save(gGame->GetSettingsFolder() + "options.txt", false);
+        }
+    }
+}
+
+void PlayMenu::CheckCloudOptions() {
+    if (gGame == nullptr) {
+        return;
+    }
+    GameOptions options;
+    options.Load("defaults.txt");
+    options.LoadOptionsFile(gGame->GetSettingsFolder() + "options.txt");
+    if (options.GetBool(OptionBool::kUpCloud)) {
+        SelectCharacter(std::wstring());
+        options.SetBool(OptionBool::kUpCloud, false);
+        options.Save(gGame->GetSettingsFolder() + "options.txt", false);
+    }
 }
 
 PlayMenu::~PlayMenu() {
@@ -308,6 +340,14 @@ void PlayMenu::Refresh() {
     }
     info.SetSaveSlot(saveNumber);
     delete_->SetEnabled(HasValidSelection());
+    SaveStore* store = GetSaveStore();
+    if (saveNumber != 0 && store != nullptr && store->IsSaveSlotInConflict(saveNumber)) {
+        cloudConflict_->SetEnabled(true);
+        cloudConflict_->Show();
+    } else {
+        cloudConflict_->SetEnabled(false);
+        cloudConflict_->Hide();
+    }
 
     if (deletePending_ && currentDialog_ == nullptr) {
         deletePending_ = false;
@@ -316,6 +356,15 @@ void PlayMenu::Refresh() {
                                                          LocalizationManager::Instance().Format("tagMenuDelete01"),
                                                          &deleteAnswer_, nullptr, ConfirmStyle::kOkCancel));
         deleteOpen_ = true;
+    }
+    if (cloudPending_ && currentDialog_ == nullptr) {
+        cloudPending_ = false;
+        cloudIndex_ = -1;
+        const std::vector<std::string> versions =
+            store != nullptr && saveNumber != 0 ? store->GetSaveSlotConflicts(saveNumber) : std::vector<std::string>();
+        ShowDialog(std::make_unique<ConfirmSelectDialogWindow>(this, GetOwner(), kKeepCloudSaveTag, versions,
+                                                               &cloudIndex_, nullptr));
+        cloudOpen_ = true;
     }
 
     const size_t count = characters_.size();
@@ -419,7 +468,7 @@ bool PlayMenu::HandlePointerEvent(const InputDevice::PointerEvent& event, const 
 void PlayMenu::Update() {
     cloudTimer_.Update(false);
     if (cloudTimer_.GetElapsed() > kCloudCheckMs) {
-        // TODO(cloud): rebuild the list when the options' "upCloud" flag says the cloud changed it.
+        CheckCloudOptions();
         cloudTimer_.Reset();
     }
 }
@@ -432,6 +481,10 @@ void PlayMenu::OnButtonClicked(MenuButton* button) {
     if (button == delete_) {
         if (delete_->IsEnabled()) {
             deletePending_ = true;
+        }
+    } else if (button != nullptr && button == cloudConflict_) {
+        if (cloudConflict_->IsVisible()) {
+            cloudPending_ = true;
         }
     } else if (button == back_) {
         Back();
@@ -498,6 +551,17 @@ void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
             SelectCharacter(std::wstring());
         }
         deleteOpen_ = false;
+    }
+    if (cloudOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
+        if (cloudIndex_ >= 0 && HasValidSelection()) {
+            if (SaveStore* store = GetSaveStore(); store != nullptr) {
+                store->ResolveSaveSlotConflict(characters_[static_cast<size_t>(selected_)].saveNumber, cloudIndex_);
+            }
+            cloudConflict_->SetEnabled(false);
+            cloudConflict_->Hide();
+            countdown_ = kCloudRefreshRenders;
+        }
+        cloudOpen_ = false;
     }
     if (countdown_ > 0 && --countdown_ == 0) {
         SelectCharacter(std::wstring());

@@ -57,6 +57,7 @@ public:
     static constexpr const char* kSaveFolderUnwritableTag = "tagMenuSaveFolderUnwritable";
     static constexpr int32_t kCloudCheckMs = 5000;
     static constexpr int32_t kCloudRefreshRenders = 120;
+    static constexpr const char* kKeepCloudSaveTag = "tagMenuAskKeepCloudSavegame";
 
     struct TunicColour {
         const char* name;
@@ -99,6 +100,8 @@ public:
     void BuildOptionsPanel();
     void BuildCreateDialog();
     void BuildDifficultyMarks();
+    /// Rebuilds the list when the options' "upCloud" flag says cloud data changed, and clears it.
+    void CheckCloudOptions();
     /// The smallest save number from 1 whose slot holds no character file, primary or backup.
     static int32_t FindFreeSaveSlot(bool singlePlayer);
     void CheckNetworkAndSwitch(int32_t menuId);
@@ -155,6 +158,7 @@ public:
     MenuButton* GetBackButton() const { return back_; }
     MenuButton* GetNewButton() const { return newCharacter_; }
     MenuButton* GetDeleteButton() const { return delete_; }
+    MenuButton* GetCloudConflictButton() const { return cloudConflict_; }
     MenuButton* GetPreviousButton() const { return previous_; }
     MenuButton* GetNextButton() const { return next_; }
     MenuLabel* GetNameLabel() const { return nameLabel_; }
@@ -187,7 +191,9 @@ private:
     bool deleteOpen_ = false;
     int32_t deleteAnswer_ = 0;
     // TODO(frontend): the import dialog and its pending and open flags, once it exists.
-    // TODO(cloud): the cloud-conflict choice, its icon and the periodic cloud refresh.
+    bool cloudPending_ = false;
+    bool cloudOpen_ = false;
+    int32_t cloudIndex_ = -1;
     int32_t countdown_ = 0;
     GameTimer cloudTimer_;
     bool creating_ = false;
@@ -198,6 +204,7 @@ private:
     MenuWindow* characterPanel_ = nullptr;
     MenuButton* newCharacter_ = nullptr;
     MenuButton* delete_ = nullptr;
+    MenuButton* cloudConflict_ = nullptr;
     MenuWindow* namePlate_ = nullptr;
     MenuLabel* nameLabel_ = nullptr;
     MenuLabel* classLabel_ = nullptr;

@@ -163,6 +163,10 @@ bool HasMakerStorePage() {
     return !ConfiguredLink(&StoreLinks::makerPage).empty();
 }
 
+bool HasRatingPage() {
+    return !ConfiguredLink(&StoreLinks::ratingPage).empty();
+}
+
 void ReportAppActivated() {
     Log(LogLevel::Detail, "Application became active");
 }

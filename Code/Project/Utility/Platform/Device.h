@@ -35,6 +35,8 @@ void OpenMakerStorePage();
 void SetStoreLinks(std::string ratingPage, std::string makerPage);
 /// Whether a link to the maker's page of games is configured, so that a button for it can open it.
 bool HasMakerStorePage();
+/// Whether a link to the game's page for rating is configured, so that the rating prompt can open it.
+bool HasRatingPage();
 
 /// Tells the app-usage client that the application became active. The desktop has no such
 /// client; the notice goes to the log as a detail.

@@ -1,0 +1,55 @@
+// The game service's page of achievements, drawn over everything else: every achievement the
+// service holds for the player, with its progress, completed ones first; and the banner that
+// tells of an achievement just completed, which fades after a few seconds. The page takes every
+// press while shown; a tap, Escape or Return closes it. It stands first in the engine's list of
+// display layers while shown. Owned by the GameCenter. Main thread only.
+#pragma once
+
+#include "Engine/Core/DisplayWidget.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class AchievementsView : public DisplayWidget {
+public:
+    struct Row {
+        std::string name;
+        double percent = 0.0;
+    };
+    static constexpr int kBannerMs = 4000;
+
+    explicit AchievementsView(std::function<void()> onDone) : onDone_(std::move(onDone)) {}
+
+    /// The rows shown, from the service's identifiers ("<prefix>.<name>" shows as the name).
+    void SetAchievements(const std::map<std::string, double, std::less<>>& achievements);
+    void ShowPage(bool shown) { pageShown_ = shown; }
+    bool IsPageShown() const { return pageShown_; }
+    void ShowBanner(const std::string& identifier);
+    bool IsBannerShown() const { return bannerMs_ > 0; }
+    const std::vector<Row>& GetRows() const { return rows_; }
+
+    void Update() override;
+    void Render(GraphicsCanvas& canvas, const ScreenScale& scale) override;
+    bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
+    bool HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) override;
+
+    /// The name an identifier shows as: the part after its last ".".
+    static std::string ShownName(const std::string& identifier);
+
+private:
+    void RenderPage(GraphicsCanvas& canvas, const ScreenScale& scale);
+    void RenderBanner(GraphicsCanvas& canvas, const ScreenScale& scale);
+
+    std::function<void()> onDone_;
+    std::vector<Row> rows_;
+    bool pageShown_ = false;
+    std::string bannerName_;
+    int bannerMs_ = 0;
+    uint32_t lastTick_ = 0;
+};
+
+} // namespace GAME
