@@ -333,7 +333,12 @@ std::string PlayHarness::Screenshot(const std::string& name) {
         return {};
     }
     // What a presented frame showed is gone once it is swapped, so the picture is read while the
-    // frame is drawn.
+    // frame is drawn. A layer put on top since the start (the game service's page) is drawn
+    // before it, so the capture goes back to the top.
+    if (gEngine != nullptr && gEngine->GetDisplayWidgets().front() != capture_.get()) {
+        gEngine->RemoveDisplayWidget(capture_.get());
+        gEngine->AddDisplayWidgetOnTop(capture_.get());
+    }
     capture_->Want();
     if (!RunFrames(1) && !capture_->Taken()) {
         return {};

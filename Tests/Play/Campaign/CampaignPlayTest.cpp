@@ -21,6 +21,7 @@
 #include "Game/Quests/Quest.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/MessageQueue.h"
+#include "Game/Rules/PlayStats.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItem.h"
@@ -617,6 +618,14 @@ TEST_F(Play, Campaign) {
     EXPECT_FALSE(hero->HasItem(kFang)) << "and keeps the fang";
     steps_.Steps(30);
     Picture("29_finished");
+
+    // What the hero earned on the way is kept at its highest and reported to the game service.
+    const std::string prefix = std::string(PlayStats::kAchievementPrefix) + ".";
+    EXPECT_EQ(gEngine->GetAchievementProgress(prefix + "firstmastery"), 100.0f) << "the second level";
+    EXPECT_GE(gEngine->GetAchievementProgress(prefix + "kill10monsters"), 30.0f) << "a tenth for each kill";
+    const std::string file = ReadFile(play_.UserFolder() / "achievements.txt");
+    EXPECT_FALSE(file.empty());
+    EXPECT_EQ(file.find("firstmastery"), std::string::npos) << "the file's text is scrambled";
 }
 
 } // namespace
