@@ -14,6 +14,7 @@
 #include <ode/ode.h>
 
 #include <string>
+#include <vector>
 
 namespace GAME::Testing {
 
@@ -94,7 +95,7 @@ TEST_F(CharacterRagDollTest, TheKillingBlowGivesTheBodiesTheirFirstVelocities) {
         // Without an animation a crumple carries on the character's own motion: it stood still.
         {"crumple standing still", reaction(0, {1, 0, 0}, 5, 5), {0, 0, 0}, {0, 0, 0}},
     };
-    SeedPresentationRand(7);
+    SeedRagDollRand(7);
     float x = 0.0f;
     for (const Case& c : cases) {
         Character* character = Make("Monster", {x, 5, 0});
@@ -120,6 +121,35 @@ TEST_F(CharacterRagDollTest, TheKillingBlowGivesTheBodiesTheirFirstVelocities) {
         if (c.low.x < c.high.x) {
             EXPECT_NE(Velocity(doll->GetBodies()[0]).x, Velocity(doll->GetBodies()[1]).x) << c.name;
         }
+    }
+}
+
+TEST_F(CharacterRagDollTest, HowABodyFliesFollowsNoSoundOrSparkleDrawnBefore) {
+    // Music and ambience draw whenever the mixer has played a sound out, which is real time; a
+    // body that flew otherwise for it would come to rest, and end its death, at another frame.
+    RagDollReaction random;
+    random.kind = static_cast<int32_t>(RagDollReactionKind::Random);
+    std::vector<Vec3> flights[2];
+    for (int run = 0; run < 2; ++run) {
+        SeedCRand(11);
+        SeedPresentationRand(11);
+        SeedRagDollRand(11);
+        for (int i = 0; i < run * 3; ++i) {
+            PresentationRand();
+        }
+        Character* character = Make("Monster", {static_cast<float>(run) * 5.0f, 5, 0});
+        ASSERT_NE(character, nullptr);
+        CharacterRagDoll* doll = Throw(*character, random);
+        ASSERT_NE(doll, nullptr);
+        for (const RagDollBody& body : doll->GetBodies()) {
+            flights[run].push_back(Velocity(body));
+        }
+    }
+    ASSERT_EQ(flights[0].size(), 2u);
+    ASSERT_EQ(flights[1].size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(flights[0][i].x, flights[1][i].x) << "body " << i;
+        EXPECT_EQ(flights[0][i].z, flights[1][i].z) << "body " << i;
     }
 }
 

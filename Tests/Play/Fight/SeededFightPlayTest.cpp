@@ -4,7 +4,9 @@
 // lying round the camp; the two records must agree. Peers of a network game agree only when this
 // holds, so it fails on any draw or step that follows how fast the machine is (loader threads,
 // sparkles, sounds) rather than the game. Each run lets the loaders finish between frames, as a
-// player's frames would give them the time.
+// player's frames would give them the time. The second run holds every frame of the fight back by
+// some real time, as a loaded machine would: the mixer then plays more of the music and ambience
+// in each frame, and whatever follows it must not change the fight.
 #include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Characters/Monster.h"
@@ -25,11 +27,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -40,6 +44,8 @@ namespace {
 constexpr const char* kCamp = "Records/Creatures/Camp/BrigandCamp.dbr";
 /// Where a run writes its record; the fight is played only when it is set.
 constexpr const char* kRecordVariable = "OSKAVARDEN_FIGHT_RECORD";
+/// Real milliseconds a run waits after each frame of the fight; none when it is not set.
+constexpr const char* kDelayVariable = "OSKAVARDEN_FIGHT_FRAME_DELAY";
 constexpr uint32_t kSeed = 20261230;
 /// Frames of the fight, at most; a fight of three brigands ends well within them.
 constexpr int kFightFrames = 6000;
@@ -131,10 +137,13 @@ TEST_F(SeededFight, DISABLED_Record) {
 
     // Held blows on the nearest brigand, until all three or the hero lie dead.
     int frame = 0;
+    const char* delay = std::getenv(kDelayVariable);
+    const std::chrono::milliseconds wait(delay != nullptr ? std::atoi(delay) : 0);
     auto play = [&] {
         if (!Step()) {
             return false;
         }
+        std::this_thread::sleep_for(wait);
         ++frame;
         NoteLives(frame, ids);
         NotePlaces(frame, ids);
@@ -175,15 +184,19 @@ TEST_F(SeededFight, DISABLED_Record) {
     std::ofstream(path + ".trace") << trace_;
 }
 
-/// Runs the recording test in a new process of this program; its exit status.
-int RecordInChild(const std::filesystem::path& record, const std::filesystem::path& output) {
+/// Runs the recording test in a new process of this program, waiting the milliseconds after each
+/// frame of the fight; its exit status.
+int RecordInChild(const std::filesystem::path& record, const std::filesystem::path& output, int delayMs) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> arguments = {program, "--gtest_filter=SeededFight.DISABLED_Record",
                                           "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> variables = {std::string(kRecordVariable) + "=" + record.string()};
+    std::vector<std::string> variables = {std::string(kRecordVariable) + "=" + record.string(),
+                                          std::string(kDelayVariable) + "=" + std::to_string(delayMs)};
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::string(*entry).rfind(std::string(kRecordVariable) + "=", 0) != 0) {
-            variables.emplace_back(*entry);
+        const std::string variable(*entry);
+        if (variable.rfind(std::string(kRecordVariable) + "=", 0) != 0 &&
+            variable.rfind(std::string(kDelayVariable) + "=", 0) != 0) {
+            variables.push_back(variable);
         }
     }
     std::vector<char*> argv;
@@ -239,7 +252,8 @@ TEST(SeededFightTwice, GivesTheSameDamageAndLoot) {
     for (int run = 0; run < 2; ++run) {
         const std::filesystem::path record = folder.path() / Format("record%d.txt", run);
         const std::filesystem::path output = folder.path() / Format("output%d.txt", run);
-        ASSERT_EQ(RecordInChild(record, output), 0) << ReadFile(output);
+        // 60 ms a frame, about what a fully loaded machine takes.
+        ASSERT_EQ(RecordInChild(record, output, run == 0 ? 0 : 60), 0) << ReadFile(output);
         ASSERT_TRUE(std::filesystem::exists(record)) << ReadFile(output);
         records.push_back(ReadFile(record));
         traces.push_back(ReadFile(record.string() + ".trace"));

@@ -174,7 +174,7 @@ void PhysicsRagDoll::CreateJoints() {
         if (joint.rigidBody0 == joint.rigidBody1) {
             continue;
         }
-        if (joint.breakable && PresentationRand() % 100 < joint.breakChance) {
+        if (joint.breakable && RagDollRand() % 100 < joint.breakChance) {
             continue;
         }
         const RagDollBody& a = bodies_[size_t(joint.rigidBody0)];

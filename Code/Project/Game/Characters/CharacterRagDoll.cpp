@@ -26,9 +26,9 @@ Vec3 LimitLength(Vec3 v, float most) {
     return length > most ? v * (most / length) : v;
 }
 
-/// A draw of the presentation stream as a fraction of 2^30, so twice the range of [0, 1).
+/// A draw of the rag dolls' stream as a fraction of 2^30, so twice the range of [0, 1).
 float Draw() {
-    return static_cast<float>(static_cast<double>(PresentationRand()) / 1073741824.0);
+    return static_cast<float>(static_cast<double>(RagDollRand()) / 1073741824.0);
 }
 
 } // namespace
