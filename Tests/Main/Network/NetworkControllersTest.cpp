@@ -39,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace GAME {
@@ -207,6 +208,42 @@ TEST_F(NetworkControllers, ALeavingClientTakesItsPendingJoinAlongEvenWithoutAnEn
     EXPECT_EQ(HostList().FindHost(1), nullptr);
     // The hero stands in no world, so nothing else takes him, or the controller the host gave him, away.
     ObjectManager::Instance().DestroyObject(player);
+}
+
+// What a client confirms the host stops waiting for, and what it refuses the host no longer
+// replicates to it; had the host let its wait run out, it would send the client a second copy.
+TEST_F(NetworkControllers, TheHostTakesAClientsConfirmationsAndRefusals) {
+    auto* confirmed =
+        ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x41));
+    auto* refused =
+        ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr", IdOfSlot(0, 0x42));
+    ASSERT_NE(confirmed, nullptr);
+    ASSERT_NE(refused, nullptr);
+    HostList().EnsureHost(1);
+    HostList().AddEntity(1, confirmed, 60000);
+    HostList().AddEntity(1, refused, 60000);
+    // What the host records of the entity for the client: its wait, -1 once confirmed, or nothing.
+    const auto state = [&](Entity* entity) -> std::optional<int32_t> {
+        const NetworkHostEntry* entry = HostList().FindHost(1);
+        if (entry == nullptr || entry->entities.count(entity) == 0) {
+            return std::nullopt;
+        }
+        return entry->entities.at(entity);
+    };
+    ASSERT_NE(state(confirmed), -1);
+
+    Testing::LogCapture log;
+    AckEntityPacket ack;
+    ack.EntityIds = {confirmed->GetObjectId()};
+    SendFromClient(ack);
+    NackEntityPacket nack;
+    nack.EntityIds = {refused->GetObjectId()};
+    SendFromClient(nack);
+    EXPECT_TRUE(PumpUntil([&] { return state(confirmed) == -1 && !state(refused).has_value(); }, 3000))
+        << "the host took the confirmation and the refusal";
+    EXPECT_TRUE(log.Contains("Client 1 acked entity"));
+    ObjectManager::Instance().DestroyObject(confirmed);
+    ObjectManager::Instance().DestroyObject(refused);
 }
 
 // Another client's leaving reaches every client still in the game, whose list then forgets what

@@ -245,6 +245,22 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
     case ToId(PacketType::SpawnPlayer):
         HandleSpawnPlayer(*packet, sender);
         break;
+    case ToId(PacketType::AckEntity):
+        HandleAckEntity(*packet, sender);
+        break;
+    case ToId(PacketType::NackEntity):
+        HandleNackEntity(*packet, sender);
+        break;
+    case ToId(PacketType::TradeInitiate):
+    case ToId(PacketType::TradeCancel):
+    case ToId(PacketType::TradeSetGold):
+    case ToId(PacketType::TradeAddItem):
+    case ToId(PacketType::TradeRemoveItem):
+    case ToId(PacketType::TradeFinalize):
+        if (!ApplyTradePacket(*packet)) {
+            Relay(*packet);
+        }
+        break;
     case ToId(PacketType::AllPlayersHeartbeat):
     case ToId(PacketType::AllPlayersBasicInfo):
     case ToId(PacketType::CreateItem):
