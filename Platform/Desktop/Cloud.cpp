@@ -145,7 +145,30 @@ void UploadCloudBoolOption(std::string_view name, bool value) {
 }
 
 Cloud::Cloud(fs::path root, std::string computerName, ToolBox& slots, OptionFiles options)
-    : root_(std::move(root)), computer_(std::move(computerName)), slots_(slots), options_(std::move(options)) {
+    : root_(std::move(root)), syncRecord_(fs::path(slots.GetDocumentsFolder()) / "My Games/Oskavarden/CloudSync.plist"),
+      computer_(std::move(computerName)), slots_(slots), options_(std::move(options)) {
+    if (const auto bytes = ReadBytes(syncRecord_)) {
+        if (plist_t record = FromBytes(*bytes); record != nullptr) {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(record, &it);
+            for (;;) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(record, it, &key, &value);
+                if (key == nullptr) {
+                    break;
+                }
+                if (plist_get_node_type(value) == PLIST_UINT) {
+                    uint64_t digest = 0;
+                    plist_get_uint_val(value, &digest);
+                    synced_[key] = digest;
+                }
+                std::free(key);
+            }
+            std::free(it);
+            plist_free(record);
+        }
+    }
     std::error_code error;
     fs::create_directories(root_ / "Documents", error);
     if (error) {
@@ -280,8 +303,61 @@ void Cloud::ProcessDocument(const std::string& name, const Found& found) {
     ReceiveCloudSlot(name, document->data);
 }
 
+uint64_t Cloud::Digest(std::span<const uint8_t> data) {
+    uint64_t hash = 1469598103934665603ull;
+    for (uint8_t byte : data) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
+}
+
+void Cloud::RecordSynced(const std::string& name, std::span<const uint8_t> data) {
+    const uint64_t digest = Digest(data);
+    if (const auto it = synced_.find(name); it != synced_.end() && it->second == digest) {
+        return;
+    }
+    synced_[name] = digest;
+    plist_t record = plist_new_dict();
+    for (const auto& [key, value] : synced_) {
+        plist_dict_set_item(record, key.c_str(), plist_new_uint(value));
+    }
+    const std::vector<uint8_t> bytes = ToXml(record);
+    plist_free(record);
+    std::error_code error;
+    fs::create_directories(syncRecord_.parent_path(), error);
+    if (!ReplaceFileAtomically(syncRecord_.string(), bytes)) {
+        Log(LogLevel::Error, "Failed to save %s", syncRecord_.string());
+    }
+}
+
+void Cloud::OfferLocalSlot(std::string_view name, std::string_view slotName, std::span<const uint8_t> data) {
+    std::lock_guard guard(lock_);
+    const fs::path path = DocumentPath(name);
+    const auto there = OpenDocument(path);
+    const auto synced = synced_.find(name);
+    const uint64_t local = Digest(data);
+    if (there) {
+        const uint64_t cloud = Digest(there->data);
+        if (cloud == local) {
+            RecordSynced(std::string(name), data);
+            return;
+        }
+        if (synced != synced_.end() && synced->second == local) {
+            return; // unchanged here: the document, newer, replaces it
+        }
+        if (synced != synced_.end() && synced->second == cloud) {
+            // Changed here only: an overwrite of the version this computer knew.
+            if (const auto current = VersionOf(path)) {
+                dictVersionFile_[std::string(name)].version = *current;
+            }
+        }
+    }
+    SaveFile(name, slotName, data);
+}
+
 void Cloud::ReceiveCloudSlot(std::string_view name, std::span<const uint8_t> bytes) {
     const std::string text(name);
+    RecordSynced(text, bytes);
     const int slot = text.size() > kDocumentPrefix.size() ? std::atoi(text.c_str() + kDocumentPrefix.size()) : 0;
     if (text.find(' ') != std::string::npos) {
         pendingCloudDeletion_.push_back(text);
@@ -378,6 +454,7 @@ void Cloud::SaveFile(std::string_view name, std::string_view slotName, std::span
             Entry& seen = dictVersionFile_[std::string(name)];
             seen.version = *written;
         }
+        RecordSynced(std::string(name), document.data);
     }
 }
 

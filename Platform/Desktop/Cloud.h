@@ -13,6 +13,10 @@
 // the player keeps one version in the play menu. A copy whose name holds a space is a duplicate
 // the sync program made: it replaces the local slot and is deleted.
 //
+// What this computer last wrote to or took in from each document is remembered in its documents
+// folder ("My Games/Oskavarden/CloudSync.plist"), so that when cloud saves come on, a slot changed
+// here while they were off goes to the cloud, and one left as it was is replaced by the document.
+//
 // The key-value store's changes made on another computer are merged into the user's options file
 // (CloudOptionSync); this computer's values go out at the next poll.
 //
@@ -88,6 +92,10 @@ public:
     bool IsConflict(std::string_view name) const;
     std::vector<std::string> ConflictFiles(std::string_view name) const;
     void SelectFileInConflicts(std::string_view name, int index);
+    /// When cloud saves come on: a slot held here that changed since this computer last wrote or
+    /// took in its document goes to the cloud (beside the document when that changed too); one
+    /// that did not change is left for the document to replace.
+    void OfferLocalSlot(std::string_view name, std::string_view slotName, std::span<const uint8_t> data);
     /// Writes the slot document (see the header's comment on conflicts).
     void SaveFile(std::string_view name, std::string_view slotName, std::span<const uint8_t> data);
     void DeleteFile(std::string_view name);
@@ -139,7 +147,13 @@ private:
     /// Reads the key-value file when it changed; the keys whose values differ from those last seen.
     std::optional<std::vector<std::string>> ReadKeyValueChanges(int& reason);
 
+    /// Remembers the bytes this computer last wrote to or took in from a document, across runs.
+    void RecordSynced(const std::string& name, std::span<const uint8_t> data);
+    static uint64_t Digest(std::span<const uint8_t> data);
+
     std::filesystem::path root_;
+    std::filesystem::path syncRecord_;
+    std::map<std::string, uint64_t, std::less<>> synced_;
     std::string computer_;
     ToolBox& slots_;
     OptionFiles options_;

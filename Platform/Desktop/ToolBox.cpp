@@ -115,10 +115,25 @@ void ToolBox::LoadSlot(int slot) {
 
 void ToolBox::SetCloud(Cloud* cloud) {
     cloud_.store(cloud);
-    if (cloud != nullptr) {
-        for (int slot = 1; slot <= kSlotCount; ++slot) {
-            cloud->CallFile(DocumentName(slot));
+    if (cloud == nullptr) {
+        return;
+    }
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        std::vector<uint8_t> encoded;
+        {
+            std::lock_guard guard(lock_);
+            const auto& entry = slots_[static_cast<size_t>(slot - 1)];
+            if (!entry || held_[static_cast<size_t>(slot - 1)]) {
+                continue;
+            }
+            encoded = EncodeSlot(*entry);
         }
+        const auto name = ReadWholeFile(NamePath(slot));
+        cloud->OfferLocalSlot(DocumentName(slot), name ? std::string(name->begin(), name->end()) : std::string(),
+                              encoded);
+    }
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        cloud->CallFile(DocumentName(slot));
     }
 }
 

@@ -80,8 +80,10 @@ public:
 
     // --- Save slots (slots 1 to 6) ---
 
-    /// The cloud the slots are copied to, null while cloud saves are off; asks it for every slot.
+    /// The cloud the slots are copied to, null while cloud saves are off. Every slot held here
+    /// is offered to it (Cloud::OfferLocalSlot), then every slot is asked for.
     void SetCloud(Cloud* cloud);
+    const std::string& GetDocumentsFolder() const { return documents_; }
     Cloud* GetCloud() const { return cloud_.load(); }
 
     /// The file's bytes: empty when the slot holds nothing, nothing for a missing key or a slot

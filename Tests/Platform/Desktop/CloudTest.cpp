@@ -132,6 +132,47 @@ TEST_F(CloudTest, ASlotBothComputersChangedIsAChoiceAndTheKeptVersionReachesBoth
     EXPECT_EQ(alpha.Hero(), "alpha again");
 }
 
+TEST_F(CloudTest, SavesMadeWhileCloudSavesWereOffGoUpAndOnlyThoseBothMadeAreAChoice) {
+    const fs::path alphaDocuments = folder_.path() / "alpha";
+    const fs::path betaDocuments = folder_.path() / "beta";
+    const auto offline = [](const fs::path& documents, std::string_view hero, std::string_view name) {
+        ToolBox slots(documents.string());
+        ASSERT_TRUE(slots.StoreSaveFile(kHeroPath, Bytes(hero), 2));
+        ASSERT_TRUE(slots.SaveDict(2, name));
+    };
+    {
+        Computer alpha(alphaDocuments, cloud_, "alpha");
+        alpha.SaveHero("v1", "Ayla 1");
+        Computer beta(betaDocuments, cloud_, "beta");
+        ASSERT_EQ(beta.Hero(), "v1");
+        alpha.SaveHero("v2", "Ayla 2");
+    }
+    {
+        // Beta had not changed the hero: the cloud's newer one replaces it.
+        Computer beta(betaDocuments, cloud_, "beta");
+        EXPECT_EQ(beta.Hero(), "v2");
+        EXPECT_FALSE(beta.slots.IsSaveSlotInConflict(2));
+    }
+    offline(betaDocuments, "v3", "Ayla 3");
+    {
+        // Changed on beta alone while it was off: it goes up, and alpha takes it in.
+        Computer beta(betaDocuments, cloud_, "beta");
+        EXPECT_EQ(beta.Hero(), "v3");
+        EXPECT_FALSE(beta.slots.IsSaveSlotInConflict(2));
+        Computer alpha(alphaDocuments, cloud_, "alpha");
+        EXPECT_EQ(alpha.Hero(), "v3");
+    }
+    offline(alphaDocuments, "v4", "Ayla 4");
+    offline(betaDocuments, "v5", "Ayla 5");
+    Computer alpha(alphaDocuments, cloud_, "alpha");
+    EXPECT_EQ(alpha.Hero(), "v4");
+    EXPECT_FALSE(alpha.slots.IsSaveSlotInConflict(2));
+    Computer beta(betaDocuments, cloud_, "beta");
+    EXPECT_TRUE(beta.slots.IsSaveSlotInConflict(2));
+    EXPECT_EQ(beta.Hero(), "v5");
+    EXPECT_EQ(beta.slots.GetSaveSlotConflicts(2).size(), 2u);
+}
+
 TEST_F(CloudTest, DuplicatesReplaceTheSlotAndGoAndDamagedDocumentsAreSkipped) {
     Computer alpha(folder_.path() / "alpha", cloud_, "alpha");
     alpha.SaveHero("original", "Ayla 3");
