@@ -217,6 +217,14 @@ TEST(Play, CoopFights) {
         }
     }
 
+    // Each client made what the wolf left as the host told it to and confirmed it, so the host
+    // never sent a second copy.
+    for (size_t machine = 1; machine < dumps.size(); ++machine) {
+        const std::string log = CoopHarness::Tail(coop.LogPath(machine), std::string::npos);
+        EXPECT_EQ(log.find("actor with this ID already exists"), std::string::npos)
+            << coop.Machines()[machine].hero << " was sent something it had already made";
+    }
+
     // The process of the reacher who got the item is killed outright. Started again on the same
     // documents, alone, the hero is found as the game last saved it, with what was taken.
     const size_t killed = astridGot ? 1 : 2;
@@ -270,6 +278,9 @@ TEST(Play, CoopRaid) {
     ASSERT_TRUE(static_cast<bool>(raid >> came >> fell)) << coop.SignalText(1, "sawraid");
     EXPECT_EQ(came, raiders) << "the raiders came to the client's machine";
     EXPECT_EQ(fell, raiders) << "the raiders fell on the client's machine";
+    EXPECT_EQ(CoopHarness::Tail(coop.LogPath(1), std::string::npos).find("actor with this ID already exists"),
+              std::string::npos)
+        << "the client was sent again what the raiders left";
     coop.Say("quiet");
     EXPECT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
     coop.Say("leave");
