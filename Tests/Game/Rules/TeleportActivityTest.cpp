@@ -2,6 +2,11 @@
 // decided, what it takes back however it ends, and the host's handling of a client's player.
 #include "Game/Rules/Activities/TeleportActivity.h"
 
+#include "Game/Rules/Activities/BoatActivity.h"
+#include "Game/Rules/Activities/EndGameActivity.h"
+#include "Game/Rules/MessageQueue.h"
+#include "Tests/Support/Game/QuietGameUI.h"
+
 #include "Engine/Core/Engine.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/TableDepot.h"
@@ -183,6 +188,85 @@ TEST_F(TeleportActivityTest, TheRulesPickTheKindByWhoseCharacterItIsAndWhereTheR
     GameActivityList::Get().Clear();
     EXPECT_FALSE(rules_->IsTransferActive());
     EXPECT_FALSE(rules_->HasPendingTransfers());
+}
+
+TEST_F(TeleportActivityTest, ABoatPassageTeleportsOnAYesToTheWholeUnitsOfItsDestination) {
+    rules_->GetPlayerManagerClient()->SetLocalPlayer(heroId_);
+    MessageQueue& messages = rules_->GetMessageQueue();
+    auto decline = std::make_unique<BoatActivity>();
+    decline->Setup("tagSBoatQuestion", world_.InB(5, 5));
+    GameActivityList::Get().AddActivityNow(std::move(decline));
+    GameActivityList::Get().Update(16);
+    ASSERT_EQ(messages.GetCount(), 1u);
+    EXPECT_EQ(messages.GetFirst().buttons, MessageButtons::YesOrNo);
+    messages.RemoveFirst();
+    messages.AddReply(6, true); // a party invitation's answer is not the boat's
+    GameActivityList::Get().Update(16);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 1u);
+    messages.AddReply(BoatActivity::kQuestionType, false);
+    GameActivityList::Get().Update(16);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount(), 0u)
+        << "declined: no teleport";
+
+    // 40 − 0.5 is 39.5 in whole world units: truncated to 39, which lies in region A, not B.
+    auto accept = std::make_unique<BoatActivity>();
+    accept->Setup("tagSBoatQuestion", WorldVec3(world_.B(), {-0.5f, 0.0f, 2.0f}));
+    GameActivityList::Get().AddActivityNow(std::move(accept));
+    GameActivityList::Get().Update(16);
+    messages.AddReply(BoatActivity::kQuestionType, true);
+    for (int i = 0;
+         i < 100 && GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount() > 0; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    const WorldVec3 at = Hero()->GetCoords().GetOrigin();
+    EXPECT_EQ(at.GetRegion(), world_.A());
+    EXPECT_NEAR(at.GetRegionPosition().x, 39.0f, 1e-3f);
+    EXPECT_NEAR(at.GetRegionPosition().z, 2.0f, 1e-3f);
+}
+
+/// Shows a dialog window until the test closes it.
+class DialogUI : public QuietGameUI {
+public:
+    void OpenEndGameDialogWindow(Speakable* conversation) override {
+        shown = true;
+        source = conversation;
+        ++opened;
+    }
+    void CloseDialogWindow(Speakable*) override { shown = false; }
+    bool IsDialogWindowShown() const override { return shown; }
+    bool IsDialogWindowFrom(const Speakable* conversation) const override { return shown && conversation == source; }
+    void DetachDialogSource() override { source = nullptr; }
+
+    bool shown = false;
+    int opened = 0;
+    const Speakable* source = nullptr;
+};
+
+TEST_F(TeleportActivityTest, TheEndOfTheGamePlaysItsMusicAtOnceAndItsDialogAfterTheRecordsDelay) {
+    GameFolder folder;
+    folder.Write("records/ingameui/ingameui/endgamedialogwindow/endgameinitialdelaytimer.dbr", "time,2500,\n");
+    ObjectManager::Instance().ClearTables();
+    DialogUI ui;
+    rules_->SetGameUIInterface(&ui);
+    auto ending = std::make_unique<EndGameActivity>();
+    EndGameActivity* raw = ending.get();
+    EXPECT_EQ(raw->GetDialogDelay(), 2500);
+    GameActivityList::Get().AddActivityNow(std::move(ending));
+    GameActivityList::Get().Update(100);
+    EXPECT_TRUE(raw->IsMusicStarted());
+    for (int i = 0; i < 24; ++i) {
+        GameActivityList::Get().Update(100);
+    }
+    EXPECT_FALSE(raw->IsDialogStarted()) << "2.5 s have not yet passed";
+    GameActivityList::Get().Update(100);
+    EXPECT_TRUE(raw->IsDialogStarted());
+    EXPECT_EQ(ui.opened, 1);
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 1u) << "waits for the player to close the dialog";
+    ui.shown = false;
+    GameActivityList::Get().Update(100);
+    EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
+    rules_->SetGameUIInterface(nullptr);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Records/RecordKeys.h"
 #include "Engine/Scene/GameCamera.h"
+#include "Engine/World/Region.h"
+#include "Engine/World/World.h"
 #include "Game/AI/Controller.h"
 #include "Game/AI/ControllerBaseCharacter.h"
 #include "Game/Characters/NpcHerdManager.h"
@@ -19,6 +21,7 @@
 #include "Game/Quests/NpcActions.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/TriggerAction.h"
+#include "Game/Rules/Activities/BoatActivity.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Skills/SkillManager.h"
@@ -357,11 +360,31 @@ void Npc::SetDialogPak(const std::string& recordName, TriggerAction* action, boo
     SetDialogAction(action);
 }
 
+void Npc::StartBoatPassage(const Player& player) const {
+    std::vector<BoatPassage> passages;
+    player.GetBoatPassage(GetNormalizedPath(GetObjectNameString()), passages);
+    const World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (passages.empty() || world == nullptr) {
+        return;
+    }
+    const BoatPassage& passage = passages.front();
+    Region* region = world->GetRegionAtOffset(passage.x, passage.y, passage.z);
+    if (region == nullptr) {
+        return;
+    }
+    const IntVec3& origin = region->GetOffset();
+    auto activity = std::make_unique<BoatActivity>();
+    activity->Setup(passage.textTag, WorldVec3(region, Vec3{static_cast<float>(passage.x - origin.x),
+                                                            static_cast<float>(passage.y - origin.y),
+                                                            static_cast<float>(passage.z - origin.z)}));
+    GameActivityList::Get().AddActivity(std::move(activity));
+}
+
 void Npc::StartConversation(uint32_t characterId) {
     const bool local = characterId != 0 && characterId == LocalPlayerId();
     Player* player = local ? LocalPlayer() : nullptr;
     if (player != nullptr && player->HasBoatPassage(GetNormalizedPath(GetObjectNameString()))) {
-        // TODO(teleports): the boat activity of the passage's tag and position.
+        StartBoatPassage(*player);
         return;
     }
     if (!availableForConversations_ || conversationCooldownMs_ > 0) {

@@ -24,6 +24,7 @@ namespace GAME {
 
 class DialogPak;
 class GameUIInterface;
+class Player;
 class SoundDescriptor;
 class TriggerAction;
 
@@ -91,6 +92,8 @@ public:
     virtual void SetNpcFlag(bool on) { npcFlag_ = on; }
     virtual bool GetNpcFlag() const { return npcFlag_; }
     virtual void StartConversation(uint32_t characterId);
+    /// Offers the local player the passage this NPC keeps for him, when its end lies in a region.
+    void StartBoatPassage(const Player& player) const;
     virtual bool IsMerchant() const { return false; }
     virtual void PlayDialogSound(const SoundDescriptor& sound) {}
     /// Installs the conversation pack of the record (none for an empty name) for the action.

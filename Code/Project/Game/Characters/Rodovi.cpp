@@ -11,6 +11,7 @@
 #include "Game/AI/States/ControllerMonsterState.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
+#include "Game/Rules/Activities/EndGameActivity.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Game/Rules/PlayStats.h"
@@ -102,8 +103,7 @@ void StartEndOfGame(Character& boss, const std::array<std::string, 3>& deathEffe
     if (GameUIInterface* ui = gGameEngine->GetGameUIInterface()) {
         ui->ResetPlayerToStart();
     }
-    // TODO(teleports): an EndGameActivity added to the activity list plays the end of the game here;
-    // it comes with the boat passage's activity and opens the final boss's portals.
+    GameActivityList::Get().AddActivity(std::make_unique<EndGameActivity>());
     gGameEngine->SavePlayer();
     Player* player = gGameEngine->GetLocalPlayer();
     if (player == nullptr) {

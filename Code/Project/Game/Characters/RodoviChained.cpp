@@ -7,6 +7,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/World/World.h"
+#include "Game/WorldObjects/FixedItemTeleport.h"
 #include "Utility/Hash/MD5.h"
 
 namespace GAME {
@@ -96,6 +97,22 @@ void RodoviChained::InitialUpdate() {
     }
 }
 
+void RodoviChained::OpenNearbyPortals() {
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr) {
+        return;
+    }
+    const WorldVec3 here = GetCoords().GetOrigin();
+    std::vector<Entity*> around;
+    world->GetEntitiesInRadius(around, here.GetRegion(), here.GetRegionPosition(), kPortalReach, false, 2);
+    for (Entity* entity : around) {
+        // An open one opens again, which replays its opening.
+        if (entity->IsA<FixedItemTeleport>()) {
+            static_cast<FixedItemTeleport*>(entity)->SetLocked(false);
+        }
+    }
+}
+
 void RodoviChained::OnAnimationEvent(Entity* source, const Md5Digest& event) {
     Monster::OnAnimationEvent(source, event);
     static const Md5Digest kBreak = HashName("BreakTheChains");
@@ -106,8 +123,7 @@ void RodoviChained::OnAnimationEvent(Entity* source, const Md5Digest& event) {
             chains->Break();
         }
     } else if (event == kOpenPortal) {
-        // TODO(teleports): every FixedItemTeleport within kPortalReach is opened (SetClosed false),
-        // once the teleport fixed item exists.
+        OpenNearbyPortals();
     } else if (event == kEnterPortal) {
         if (GraphicsMeshInstance* mesh = GetMeshInstance()) {
             const DissolveColor& colour = GetDissolveColor();

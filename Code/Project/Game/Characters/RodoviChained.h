@@ -59,6 +59,8 @@ public:
 
     RodoviChains* GetChains() const;
     bool AreChainsAttached() const { return chainsAttached_; }
+    /// Opens every portal within kPortalReach.
+    void OpenNearbyPortals();
 
 private:
     uint32_t chainsId_ = 0;

@@ -38,6 +38,7 @@
 #include "Game/Skills/SkillProfile.h"
 #include "Game/WorldObjects/BossMarkers.h"
 #include "Game/WorldObjects/Decoration.h"
+#include "Game/WorldObjects/FixedItemTeleport.h"
 #include "Game/WorldObjects/Markers.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Game/WorldObjects/StrategicMovementKinds.h"
@@ -553,8 +554,25 @@ void GameEngine::AddPortal(const WorldCoords& position, uint32_t ownerId, uint32
     }
     RemovePlayerPortal(ownerId);
     portals_.push_back({portalId, ownerId, position, mapName});
-    // TODO(teleports): on the machine that runs the rules, with the position's level loaded, the
-    // FixedItemTeleport of kPortalRecord is made under the portal id and placed there.
+    if (!IsServerAuthority()) {
+        return;
+    }
+    // Where no level is loaded, or under an id another object already has, only the record is
+    // kept: an id that names two objects would hand one machine's portal to something else.
+    const Region* region = position.GetRegion();
+    if (region == nullptr || !region->IsLevelLoaded()) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    if (portalId == 0 || objects.GetObject(portalId) != nullptr) {
+        Engine::Log(Engine::kLogInfo, "Portal %u is listed without a teleporter: its id is already in use.", portalId);
+        return;
+    }
+    auto* teleporter = objects.CreateObjectFromFile<FixedItemTeleport>(kPortalRecord, portalId);
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (teleporter != nullptr && (world == nullptr || !world->AddEntity(teleporter, position, true))) {
+        objects.DestroyObject(teleporter, __FILE__, __LINE__);
+    }
 }
 
 void GameEngine::RemovePortal(uint32_t id) {

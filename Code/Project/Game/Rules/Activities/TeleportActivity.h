@@ -35,7 +35,7 @@ public:
     static constexpr int32_t kPhaseTimeMs = 2500;
     static constexpr int32_t kSecondStepMs = 1000;
     static constexpr const char* kDissolveTexture = "System/Textures/Cloud.tex";
-    static constexpr const char* kOutgoingSound = "Sounds/Soundpak/Player/PlayerTeleportOutgoing.dbr";
+    static constexpr const char* kOutgoingSound = "Records/Sounds/SoundPak/Player/PlayerTeleportOutgoing.dbr";
     static constexpr const char* kEffectRecord = "Records/Effects/Default/343_Teleport_FXPak.dbr";
 
     TeleportActivity();
