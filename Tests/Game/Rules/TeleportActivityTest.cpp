@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace GAME::Testing {
 namespace {
@@ -52,13 +54,28 @@ protected:
         DestroyGameEngine();
     }
     Player* Hero() const { return ObjectManager::Instance().GetObject<Player>(heroId_); }
-    /// Runs the list in frames of 100 ms until the activity is in the state (or at most 20 s); not
-    /// for the finished state, whose update deletes the activity.
+    /// One frame of 100 ms; the regions load on their own threads, which are given a moment of
+    /// real time every frame so that a busy machine still gets them in.
+    static void Frame() {
+        GameActivityList::Get().Update(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    /// Runs frames until the activity is in the state (at most 3000 frames); not for the finished
+    /// state, whose update deletes the activity.
     void RunUntil(const TeleportActivity& activity, State state) {
-        for (int i = 0; i < 200 && activity.GetState() != state; ++i) {
-            GameActivityList::Get().Update(100);
+        for (int i = 0; i < 3000 && activity.GetState() != state; ++i) {
+            Frame();
         }
         ASSERT_EQ(activity.GetState(), state);
+    }
+    /// Runs frames until no activity is left (at most 3000 frames).
+    static void RunAll() {
+        for (int i = 0;
+             i < 3000 && GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount() > 0;
+             ++i) {
+            Frame();
+        }
+        EXPECT_EQ(GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount(), 0u);
     }
     template <class Kind>
     Kind* Add(int32_t x, int32_t y, int32_t z) {
@@ -108,7 +125,7 @@ TEST_F(TeleportActivityTest, TheLocalPlayerVanishesCrossesInTheDarkAndReappearsI
 
     // The list deletes the activity in the update that finishes it.
     for (int i = 0; i < 26; ++i) {
-        GameActivityList::Get().Update(100);
+        Frame();
     }
     EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
     EXPECT_FALSE(Hero()->IsInvincible());
@@ -214,10 +231,7 @@ TEST_F(TeleportActivityTest, ABoatPassageTeleportsOnAYesToTheWholeUnitsOfItsDest
     GameActivityList::Get().AddActivityNow(std::move(accept));
     GameActivityList::Get().Update(16);
     messages.AddReply(BoatActivity::kQuestionType, true);
-    for (int i = 0;
-         i < 100 && GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount() > 0; ++i) {
-        GameActivityList::Get().Update(100);
-    }
+    RunAll();
     const WorldVec3 at = Hero()->GetCoords().GetOrigin();
     EXPECT_EQ(at.GetRegion(), world_.A());
     EXPECT_NEAR(at.GetRegionPosition().x, 39.0f, 1e-3f);

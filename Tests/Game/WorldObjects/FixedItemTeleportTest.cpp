@@ -23,7 +23,9 @@
 #include "Tests/Support/LogCapture.h"
 #include "Utility/Bytes/MemoryReader.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace GAME::Testing {
@@ -142,10 +144,12 @@ TEST_F(PortalTest, ABoatOffersThePassageToTheOtherMemberOfItsGroupAndCarriesTheH
     GameActivityList::Get().Update(16);
     EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 1u);
     Messages().AddReply(0, true);
+    // The regions load on their own threads: each frame leaves them a moment of real time.
     for (int i = 0;
-         i < 120 && (GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount()) > 0; ++i) {
+         i < 3000 && (GameActivityList::Get().GetRunningCount() + GameActivityList::Get().GetPendingCount()) > 0; ++i) {
         Step(100);
         GameActivityList::Get().Update(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(GameActivityList::Get().GetRunningCount(), 0u);
     const Vec3 at = hero->GetCoords().GetOrigin().GetRegionPosition();
