@@ -16,12 +16,22 @@ uint32_t CreateSound(const std::string& recordName) {
     return sound != nullptr ? sound->GetObjectId() : 0;
 }
 
-void LoadSide(FixedItemLockSide& side, const LoadTable& record, const std::string& stem, float defaultSpeed) {
-    if (const std::string name = record.GetString((stem + "Animation").c_str(), ""); !name.empty()) {
-        side.animation.Load(name, "", record.GetFloat((stem + "AnimationSpeed").c_str(), defaultSpeed), 1.0f);
+/// The record keys of one side of the look.
+struct SideKeys {
+    const char* animation;
+    const char* speed;
+    const char* sound;
+    const char* fxPak;
+};
+constexpr SideKeys kOpenKeys{"openAnimation", "openAnimationSpeed", "openSound", "openFxPakName"};
+constexpr SideKeys kClosedKeys{"closedAnimation", "closedAnimationSpeed", "closedSound", "closedFxPakName"};
+
+void LoadSide(FixedItemLockSide& side, const LoadTable& record, const SideKeys& keys, float defaultSpeed) {
+    if (const std::string name = record.GetString(keys.animation, ""); !name.empty()) {
+        side.animation.Load(name, "", record.GetFloat(keys.speed, defaultSpeed), 1.0f);
     }
-    side.soundId = CreateSound(record.GetString((stem + "Sound").c_str(), ""));
-    side.fxPakName = record.GetString((stem + "FxPakName").c_str(), "");
+    side.soundId = CreateSound(record.GetString(keys.sound, ""));
+    side.fxPakName = record.GetString(keys.fxPak, "");
 }
 
 } // namespace
@@ -36,8 +46,8 @@ FixedItemLockLook::~FixedItemLockLook() {
 }
 
 void FixedItemLockLook::Load(const LoadTable& record, float defaultSpeed) {
-    LoadSide(open_, record, "open", defaultSpeed);
-    LoadSide(closed_, record, "closed", defaultSpeed);
+    LoadSide(open_, record, kOpenKeys, defaultSpeed);
+    LoadSide(closed_, record, kClosedKeys, defaultSpeed);
 }
 
 void FixedItemLockLook::RequestLoad() {
