@@ -12,6 +12,7 @@
 
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -139,6 +140,44 @@ TEST_F(PhysicsRagDollTest, AFigureFallsOntoTheFloorAndComesToRest) {
         const float height = BonePosition(*figure, pose, bone).y + 1.0f;
         EXPECT_GT(height, -0.05f) << bone;
         EXPECT_LT(height, 0.75f) << bone;
+    }
+}
+
+TEST_F(PhysicsRagDollTest, AFigureThrownAgainstAWallFallsAgainstItAndComesToRestBeforeIt) {
+    PhysicsTestBox* floor = Place({0, -0.5f, 0}, {20, 0.5f, 20}, PhysicsType::None);
+    floor->scenery = true;
+    // A wall whose face stands just east of the figure's arm, 0.7 east of its torso.
+    constexpr float kFace = 0.7f;
+    // Its torso's foot just above the floor.
+    constexpr float kStands = -0.95f;
+    PhysicsTestBox* wall = Place({kFace + 0.5f, 2.0f, 0}, {0.5f, 2.0f, 5.0f}, PhysicsType::None);
+    wall->scenery = true;
+    RagDollTestActor* figure = Figure(FigureMesh(), Coords::FromTranslation({0, kStands, 0}));
+    ASSERT_NE(figure, nullptr);
+    PhysicsRagDoll* doll = Drop(figure);
+    ASSERT_NE(doll, nullptr);
+    // Thrown hard towards the wall, as by a heavy blow: it topples against it.
+    doll->SetBodyLinearVelocity(0, {6, 0, 0});
+    float furthest = -1.0f;
+    int frames = 0;
+    while (figure->HasPhysicsObject() && frames < 600) {
+        for (const RagDollBody& body : doll->GetBodies()) {
+            furthest = std::max(furthest, PhysicsObject::GetBodyCoords(body.body).t.x);
+        }
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_FALSE(figure->HasPhysicsObject()) << "the figure never came to rest";
+    // It struck the wall, which pushed it back west, and no body passed into the stone.
+    EXPECT_TRUE(std::any_of(figure->reports.begin(), figure->reports.end(), [&](const Contact& c) {
+        return c.owner == wall && c.normal.x < -0.9f;
+    })) << "the wall was struck";
+    EXPECT_LT(furthest, kFace) << "a body's centre went into the wall";
+    const SkeletonPose& pose = figure->GetMeshInstance()->GetPose();
+    for (const auto& [bone, position] : kBindPositions) {
+        const Vec3 p = BonePosition(*figure, pose, bone);
+        EXPECT_LT(p.x, kFace + 0.05f) << bone << " lies in the wall";
+        EXPECT_GT(p.y + kStands, -0.05f) << bone << " lies under the floor";
     }
 }
 

@@ -3,10 +3,10 @@
 // come through the raiders' quest walks up to the mouth of the hollow, the giant strides out to
 // it, roars, charges and fights, and its theme plays while it comes at the hero in its lair; a
 // hero who holds its heavy blow on it fells it and the theme ends on the giant's fall, one who
-// stands and lets it come is felled and the theme ends on his. The warden on its barrow in the
-// fields never
-// moves: it leaves alone a hero it sees beyond its reach, throws at one within it, and breaks
-// before one who closes in; one who stands off is felled. Pictures go to the screenshot folder as
+// stands and lets it come is felled and the theme ends on his. The warden rises on its barrow in
+// the fields only once its quest sends the hero there, and never moves: it leaves alone a hero it
+// sees beyond its reach, throws at one within it, and breaks before one who closes in; one who
+// stands off is felled. Pictures go to the screenshot folder as
 // cyclops_<step>.png and warden_<step>.png.
 //
 // The hero is set down on the ridge past the fort, as one who has cleared the raiders: its level
@@ -100,6 +100,18 @@ protected:
         return nullptr;
     }
     Monster* FindCyclops() const { return FindBoss(kCyclops); }
+    /// Finishes the giant's quest, which opens the barrow's, and waits for the warden to rise on
+    /// the barrow; null when it does not.
+    Monster* OpenTheBarrow() {
+        FinishQuest(kHollowQuest);
+        Monster* warden = nullptr;
+        if (!Until([&] { return Hero()->HasTriggerToken("wardenBarrowGiven"); }, 30)) {
+            ADD_FAILURE() << "the barrow's quest opens";
+            return nullptr;
+        }
+        Until([&] { return (warden = FindBoss(kWarden)) != nullptr; }, 120);
+        return warden;
+    }
     /// Finishes the quest as the game's own command to complete one at once does, as though the
     /// hero had done it on the way here.
     static void FinishQuest(const char* file) {
@@ -272,12 +284,13 @@ TEST_F(BossesPlay, AHeroWhoStandsBeforeTheCyclopsIsFelled) {
 TEST_F(BossesPlay, TheWardenStrikesFromItsBarrowOnlyWithinReachAndBreaksBeforeAHeroWhoClosesIn) {
     ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow));
     Player* hero = Hero();
-    // The giant's quest done, the next sends the hero to the barrow.
-    FinishQuest(kHollowQuest);
-    ASSERT_TRUE(Until([&] { return hero->HasTriggerToken("wardenBarrowGiven"); }, 30)) << "the barrow's quest opens";
-    EXPECT_EQ(StepsDone(kBarrowQuest), "10");
-    Monster* boss = FindBoss(kWarden);
+    // Before the hero is sent there, the barrow lies quiet.
+    Steps(30);
+    EXPECT_EQ(FindBoss(kWarden), nullptr) << "no warden stands on the barrow before its quest";
+    // The giant's quest done, the next sends the hero to the barrow, and its warden rises.
+    Monster* boss = OpenTheBarrow();
     ASSERT_NE(boss, nullptr) << "the barrow brings its warden";
+    EXPECT_EQ(StepsDone(kBarrowQuest), "10");
     const uint32_t bossId = boss->GetObjectId();
     ASSERT_NE(ObjectManager::Instance().GetObject<ControllerStationaryMonster>(boss->GetControllerId()), nullptr);
     const WorldVec3 post = boss->GetPosition();
@@ -337,7 +350,7 @@ TEST_F(BossesPlay, TheWardenStrikesFromItsBarrowOnlyWithinReachAndBreaksBeforeAH
 TEST_F(BossesPlay, AHeroWhoStandsOffBeforeTheWardenIsFelled) {
     ASSERT_NO_FATAL_FAILURE(HeroSetDown(kNorthOfTheBarrow));
     Player* hero = Hero();
-    Monster* boss = FindBoss(kWarden);
+    Monster* boss = OpenTheBarrow();
     ASSERT_NE(boss, nullptr);
     ASSERT_TRUE(steps_.WalkThrough({kInTheWardensReach}, 400, 1.0f)) << steps_.WhyNotWalked();
     EXPECT_TRUE(Until([&] { return !Alive(*hero); }, 3000))
