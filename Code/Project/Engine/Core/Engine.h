@@ -51,6 +51,7 @@ class NetworkPacketCreatorBase;
 class NetworkShim;
 class NetPacket;
 class OgvVideoPlayer;
+class ResetObject;
 class PhysicsEngine;
 class ResourceLoader;
 class SectorEnvironmentManager;
@@ -249,6 +250,11 @@ public:
     /// Removes every occurrence.
     void RemoveVideoPlayer(OgvVideoPlayer* player) { std::erase(videoPlayers_, player); }
     size_t GetVideoPlayerCount() const { return videoPlayers_.size(); }
+    /// Holders of device objects hear of device resets; the list borrows them.
+    void AddResetObject(ResetObject* object) { resetObjects_.push_back(object); }
+    /// Removes every occurrence.
+    void RemoveResetObject(ResetObject* object) { std::erase(resetObjects_, object); }
+    const std::vector<ResetObject*>& GetResetObjects() const { return resetObjects_; }
     /// Takes ownership of an object updated every frame until the world is reset.
     void AddPerFrameObject(std::unique_ptr<PerFrameObject> object);
     size_t GetPerFrameObjectCount() const { return perFrameObjects_.size(); }
@@ -359,6 +365,7 @@ private:
     bool editorMode_ = false;
     bool deviceResetting_ = false;
     std::vector<OgvVideoPlayer*> videoPlayers_;
+    std::vector<ResetObject*> resetObjects_;
     std::unique_ptr<ResourceManager<EffectResource>> resourceManager_;
     IFilterFunction* renderFilter_ = nullptr;
     const WorldFrustum* occluderFrustum_ = nullptr;

@@ -10,6 +10,7 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/NetworkEntityList.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Objects/ResetObject.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Resources/ResourceLoader.h"
 #include "Engine/Sound/Jukebox.h"
@@ -201,6 +202,10 @@ void Engine::RenderAndPresent() {
 void Engine::OnPreDeviceReset() {
     Log(kLogInfo, "PreDeviceReset");
     deviceResetting_ = true;
+    // A copy: an object may leave the list while it lets go of its device objects.
+    for (ResetObject* object : std::vector<ResetObject*>(resetObjects_)) {
+        object->OnPreDeviceReset();
+    }
     if (graphicsEngine_ != nullptr) {
         graphicsEngine_->OnPreDeviceReset();
     }
@@ -218,6 +223,9 @@ void Engine::OnPostDeviceReset() {
     }
     if (graphicsEngine_ != nullptr) {
         graphicsEngine_->OnPostDeviceReset();
+    }
+    for (ResetObject* object : std::vector<ResetObject*>(resetObjects_)) {
+        object->OnPostDeviceReset();
     }
     Log(kLogInfo, "PostDeviceReset");
     deviceResetting_ = false;

@@ -54,6 +54,8 @@ public:
     static constexpr const char* kIconShader = "Shaders/BasicTexture.ssh";
     static constexpr const char* kMaskedShader = "Shaders/BasicTextureMasked.ssh";
     static constexpr const char* kMaskedPass = "UIDetailMapWidget";
+    /// The same copy without blending, for the map form.
+    static constexpr const char* kMaskedOpaquePass = "UIDetailMapWidgetOpaque";
     static constexpr const char* kInvisibleTexture = "System/Textures/Invisible.tex";
     static constexpr const char* kWhiteTexture = "System/Textures/White.tex";
     static constexpr const char* kCircleMaskTexture = "System/Textures/CircleMask.tex";
@@ -107,10 +109,18 @@ public:
     const std::set<Region*>& GetLinkedRegions() const { return linkedRegions_; }
     /// The regions the last draw put on the map, in drawing order.
     const std::vector<Region*>& GetDrawnRegions() const { return drawnRegions_; }
-    /// The hit boxes of the last marker pass that drew no label (emptied by the label pass).
-    const std::vector<MarkerHitBox>& GetHitBoxes() const { return hitBoxes_; }
-    /// The label the last draw showed; empty when none.
+    /// One icon the last marker pass drew: its kind, centre on screen and side in pixels.
+    struct DrawnIcon {
+        MapMarkerKind kind;
+        Vec2 centre;
+        float size;
+    };
+    const std::vector<DrawnIcon>& GetDrawnIcons() const { return drawnIcons_; }
+    /// The hit boxes the last label pass looked through (the pass empties the working list).
+    const std::vector<MarkerHitBox>& GetLastHitBoxes() const { return lastHitBoxes_; }
+    /// The label the last draw showed, empty when none, and where its text went (x, y, W, H).
     const std::wstring& GetShownLabel() const { return shownLabel_; }
+    const Rect& GetLabelBox() const { return labelBox_; }
     RenderSurface* GetRenderTarget() const { return renderTarget_.get(); }
     UITextString& GetAreaNameText() { return areaName_; }
     const Camera& GetMapCamera() const { return mapCamera_; }
@@ -149,7 +159,10 @@ private:
 
     UITextString areaName_;
     std::vector<MarkerHitBox> hitBoxes_;
+    std::vector<MarkerHitBox> lastHitBoxes_;
+    std::vector<DrawnIcon> drawnIcons_;
     std::wstring shownLabel_;
+    Rect labelBox_{};
     bool drawFogOfWar_ = true;
     bool compassMode_ = false;
     std::unique_ptr<RenderSurface> renderTarget_;

@@ -168,7 +168,11 @@ void UIPlayerHud::BuildLists() {
     children_.push_back(&toggles_[kHelpToggle].button);
     children_.push_back(&momentaryGroup_);
     children_.push_back(&toggleGroup_);
-    // TODO(maps): the compass closes the list.
+    compass_.SetCompassMode(true);
+    compass_.SetOwnerHud(this);
+    compass_.AdjustZoom(-100.0f);
+    compass_.SetViewFactors({kCompassViewFactor, kCompassViewFactor});
+    children_.push_back(&compass_);
 
     hotSlotList_ = {&primaryHotSlot_};
     for (const auto& slot : hotSlots_) {
@@ -475,7 +479,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     topBitmap_.Render(canvas, origin, uniform, 1.0f);
     charLevelBox_.Render(canvas, origin, uniform, 1.0f);
     statusIcons_.Render(canvas, origin, uniform, 1.0f);
-    // TODO(maps): the compass is drawn after the status icons.
+    compass_.Render(canvas, origin, uniform, 1.0f);
     if (dialogWindow_ != nullptr) {
         // The root has drawn the name plate of the thing at hand already; the bubble stays off it.
         dialogWindow_->SetKeepClear(GetInGameUI() != nullptr ? GetInGameUI()->GetDescriptionScreenRect() : Rect{});

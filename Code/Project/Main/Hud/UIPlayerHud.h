@@ -12,6 +12,7 @@
 #include "Engine/Options/KeyBindings.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Main/Hud/HudBarManagers.h"
+#include "Main/Hud/UIDetailMapWidget.h"
 #include "Main/Hud/UIDialogManager.h"
 #include "Main/Hud/UIDialogWindow.h"
 #include "Main/Hud/UIHintPageView.h"
@@ -149,6 +150,8 @@ public:
     /// Compass sizes by mode, and its margin from the top and right edges.
     static constexpr std::array<float, 3> kCompassSizes{110.0f, 160.0f, 0.0f};
     static constexpr float kCompassMargin = 5.0f;
+    /// World units across the compass per unit of its zoom.
+    static constexpr float kCompassViewFactor = 4.0f;
 
     UIPlayerHud();
     ~UIPlayerHud() override;
@@ -297,6 +300,7 @@ public:
     /// The rollover of the experience bar, which the statistics page shows for its experience.
     UIExperienceDescriptionRollover& GetExperienceRollover() { return experienceRollover_; }
     UIWindowExit& GetExitWindow() { return exitWindow_; }
+    UIDetailMapWidget& GetCompass() { return compass_; }
     UIWindowCharacterMarket& GetCharacterWindow() { return characterWindow_; }
     UIWindowSkills& GetSkillsWindow() { return skillsWindow_; }
     UISceneView& GetPortrait() { return portrait_; }
@@ -471,8 +475,8 @@ private:
     std::array<HudWindowToggle, kToggleCount> toggles_;
 
     // Compass and hot slots.
-    // TODO(maps): the compass, a detail-map widget in its compass form placed by ToggleCompass;
-    // until then only the compass mode kept by the player is stepped.
+    /// The detail-map widget in its compass form, placed by ToggleCompass.
+    UIDetailMapWidget compass_;
     Rect compassRect_{};
     UIHotSlotPrimary primaryHotSlot_;
     UIHotSlotSecondary secondaryHotSlot_;

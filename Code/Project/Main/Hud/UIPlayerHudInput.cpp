@@ -203,7 +203,7 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
         }
     }
 
-    // TODO(maps): the compass rectangle is refreshed from the compass widget.
+    compassRect_ = compass_.GetScreenRect({0.0f, 0.0f}, {1.0f, 1.0f});
     bool overHud = portraitTouched_;
     portraitTouched_ = false;
     std::vector<Rect> areas;

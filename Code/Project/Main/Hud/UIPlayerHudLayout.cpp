@@ -223,7 +223,9 @@ void UIPlayerHud::ToggleCompass() {
     const float size = kCompassSizes[static_cast<size_t>(mode)];
     const float placed = mode == static_cast<int32_t>(CompassMode::Off) ? kCompassSizes[0] : size;
     compassRect_ = {right - placed - kCompassMargin, kCompassMargin, size, size};
-    // TODO(maps): the compass widget takes that place, size and mode.
+    compass_.SetPanePosition({compassRect_.x, compassRect_.y});
+    compass_.SetPaneSize(static_cast<int32_t>(size), static_cast<int32_t>(size));
+    compass_.SetFrameStyle(mode);
     player->SetCompassState(mode);
 }
 

@@ -1,0 +1,113 @@
+// The compass on the sample valley: the hero's arrow in its middle, a party member and a quest
+// mark around it, the mark of something far off held on the rim, and the frame in the screen's
+// top-right corner; cycling the compass toggle makes it large, puts it away and brings it back.
+#include "Main/Hud/UIDetailMapWidget.h"
+#include "Tests/Play/Hud/HudPlay.h"
+
+#include "Engine/Network/PlayerNetInfo.h"
+#include "Game/Rules/PlayerManager.h"
+
+namespace GAME::Testing {
+namespace {
+
+class MapPlay : public HudPlay {
+protected:
+    UIDetailMapWidget& Compass() const { return Hud().GetCompass(); }
+    Rect CompassOnScreen() const { return Compass().GetScreenRect({0.0f, 0.0f}, {LayoutScale(), LayoutScale()}); }
+    const UIDetailMapWidget::DrawnIcon* FindIcon(MapMarkerKind kind) const {
+        for (const auto& icon : Compass().GetDrawnIcons()) {
+            if (icon.kind == kind) {
+                return &icon;
+            }
+        }
+        return nullptr;
+    }
+    /// A member of the hero's party whose character this machine does not hold: the compass
+    /// shows it from the player list's own record of where it was last.
+    void AddPartyMember(float dx, float dz) {
+        PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+        ASSERT_NE(players, nullptr);
+        std::vector<PlayerNetBasicInfo> list = players->GetPlayers();
+        const uint32_t hero = players->GetLocalPlayerId();
+        PlayerNetBasicInfo mate;
+        mate.PlayerId = 0x10000042u;
+        mate.Name = L"Brannoc";
+        mate.PartyId = static_cast<int32_t>(hero);
+        mate.Position = NearHero(dx, dz);
+        list.push_back(mate);
+        players->SetPlayerList(list);
+        players->SetPartyId(hero, static_cast<int32_t>(hero));
+    }
+};
+
+TEST_P(MapPlay, TheCompassShowsTheHeroThePartyAndQuestMarksAroundHim) {
+    Steps(20);
+    const Rect pane = CompassOnScreen();
+    const float u = LayoutScale();
+    EXPECT_NEAR(pane.x + pane.width, static_cast<float>(width_) - 5.0f * u, 1.0f) << "5 units from the right edge";
+    EXPECT_NEAR(pane.y, 5.0f * u, 0.5f);
+    const int32_t start = Hero()->GetCompassState();
+    ASSERT_NE(start, 2) << "a new hero has a compass";
+    EXPECT_NEAR(pane.width, UIPlayerHud::kCompassSizes[static_cast<size_t>(start)] * u, 0.5f);
+
+    auto* near = ObjectManager::Instance().CreateObjectFromFile<Item>(kFang);
+    auto* far = ObjectManager::Instance().CreateObjectFromFile<Item>(kFang);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(world_->AddEntity(near, WorldCoords(NearHero(12.0f, 0.0f)), true));
+    ASSERT_TRUE(world_->AddEntity(far, WorldCoords(NearHero(45.0f, 0.0f)), true));
+    AddPartyMember(-9.0f, -6.0f);
+    Steps(5);
+
+    const Vec2 middle{pane.x + pane.width / 2.0f, pane.y + pane.height / 2.0f};
+    const auto* hero = FindIcon(MapMarkerKind::Player);
+    ASSERT_NE(hero, nullptr) << "the hero's arrow";
+    EXPECT_NEAR(hero->centre.x, middle.x, 2.0f) << "the compass is centred on the hero";
+    EXPECT_NEAR(hero->centre.y, middle.y, 2.0f);
+    EXPECT_NEAR(hero->size, 16.0f * u, 0.01f);
+    const auto* mate = FindIcon(MapMarkerKind::PartyMember);
+    ASSERT_NE(mate, nullptr) << "the party member, from the player list";
+    // The compass shows 80 world units across its 110-unit pane.
+    const float pixelsPerUnit = pane.width / 80.0f;
+    EXPECT_NEAR(std::hypot(mate->centre.x - middle.x, mate->centre.y - middle.y),
+                std::hypot(9.0f, 6.0f) * pixelsPerUnit, 2.0f);
+    int quests = 0;
+    float farthest = 0.0f;
+    for (const auto& icon : Compass().GetDrawnIcons()) {
+        if (icon.kind == MapMarkerKind::QuestItem) {
+            ++quests;
+            farthest = std::max(farthest, std::hypot(icon.centre.x - middle.x, icon.centre.y - middle.y));
+        }
+    }
+    EXPECT_GE(quests, 2) << "both fangs are marked";
+    // The far fang, 45 units off, lies beyond the compass's 40-unit half width: it is held on the
+    // rim, two pane units inside the edge.
+    EXPECT_NEAR(farthest, pane.width / 2.0f - 2.0f * u, 1.0f);
+    Picture("compass");
+
+    // The compass toggle steps through small, large and off, and back to where it started.
+    for (int step = 1; step <= 3; ++step) {
+        Hud().ToggleCompass();
+        Steps(2);
+        const int32_t mode = Hero()->GetCompassState();
+        EXPECT_EQ(mode, (start + step) % 3);
+        EXPECT_EQ(Compass().GetFrameStyle(), mode);
+        if (mode == 2) {
+            EXPECT_TRUE(Compass().GetDrawnIcons().empty()) << "a compass put away draws no markers";
+            Picture("compass_off");
+        } else {
+            EXPECT_NEAR(CompassOnScreen().width, UIPlayerHud::kCompassSizes[static_cast<size_t>(mode)] * u, 0.5f);
+            EXPECT_NE(FindIcon(MapMarkerKind::Player), nullptr);
+            Picture(mode == 0 ? "compass_small" : "compass_large");
+        }
+    }
+    EXPECT_EQ(Hero()->GetCompassState(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MapPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace GAME::Testing
