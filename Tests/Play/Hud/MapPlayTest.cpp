@@ -1,11 +1,15 @@
-// The compass on the sample valley: the hero's arrow in its middle, a party member and a quest
-// mark around it, the mark of something far off held on the rim, and the frame in the screen's
-// top-right corner; cycling the compass toggle makes it large, puts it away and brings it back.
+// The maps on the sample valley. The compass: the hero's arrow in its middle, a party member and
+// a quest mark around it, the mark of something far off held on the rim, and the frame in the
+// screen's top-right corner; cycling the compass toggle makes it large, puts it away and brings it
+// back. The detail map: it stops the game's clock, pans under one finger, two fingers and the
+// mouse, zooms by pinching and with the wheel, and gives the clock back when it closes.
+#include "Main/Hud/UIDetailMap.h"
 #include "Main/Hud/UIDetailMapWidget.h"
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Engine/Network/PlayerNetInfo.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Utility/Time/Clocks.h"
 
 namespace GAME::Testing {
 namespace {
@@ -102,6 +106,92 @@ TEST_P(MapPlay, TheCompassShowsTheHeroThePartyAndQuestMarksAroundHim) {
         }
     }
     EXPECT_EQ(Hero()->GetCompassState(), start);
+}
+
+TEST_P(MapPlay, TheDetailMapPansAndZoomsByTouchAndByMouse) {
+    auto* fang = ObjectManager::Instance().CreateObjectFromFile<Item>(kFang);
+    ASSERT_NE(fang, nullptr);
+    ASSERT_TRUE(world_->AddEntity(fang, WorldCoords(NearHero(6.0f, 4.0f)), true));
+    Steps(10);
+    Hud().OpenDetailMap();
+    UIDetailMap& map = Hud().GetDetailMap();
+    ASSERT_TRUE(map.IsOpen());
+    Steps(3);
+    EXPECT_TRUE(IsGameplayTimePaused()) << "the game stands still under the map";
+    const Rect pane = map.PaneOnScreen({0.0f, 0.0f}, {LayoutScale(), LayoutScale()});
+    const Vec2 middle{pane.x + pane.width / 2.0f, pane.y + pane.height / 2.0f};
+    const auto icon = [&](MapMarkerKind kind) -> const UIDetailMapWidget::DrawnIcon* {
+        for (const auto& drawn : map.GetMapWidget().GetDrawnIcons()) {
+            if (drawn.kind == kind) {
+                return &drawn;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(icon(MapMarkerKind::Player), nullptr) << "the hero on the map";
+    EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.x, middle.x, 2.0f);
+    EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.y, middle.y, 2.0f);
+    EXPECT_NE(icon(MapMarkerKind::QuestItem), nullptr) << "the fang beside him, on ground he has seen";
+    Picture("detail_map");
+
+    // One finger drags the map: the hero's arrow follows the finger.
+    const Vec2 from{middle.x - 100.0f, middle.y};
+    Finger(SDL_FINGERDOWN, 1, from);
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+        Finger(SDL_FINGERMOTION, 1, {from.x + 30.0f * static_cast<float>(i), from.y + 15.0f * static_cast<float>(i)});
+        Step();
+    }
+    Finger(SDL_FINGERUP, 1, {from.x + 120.0f, from.y + 60.0f});
+    Steps(2);
+    ASSERT_NE(icon(MapMarkerKind::Player), nullptr);
+    EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.x, middle.x + 120.0f, 4.0f) << "dragged right with the finger";
+    EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.y, middle.y + 60.0f, 4.0f);
+    Picture("detail_map_dragged");
+
+    // The centre button's key brings it back; two fingers spreading apart zoom in.
+    ASSERT_TRUE(map.HandleAction(28));
+    Steps(2);
+    EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.x, middle.x, 2.0f);
+    const float zoom = map.GetMapWidget().zoom_;
+    map.GetMapWidget().zoom_ = 80.0f;
+    Finger(SDL_FINGERDOWN, 1, {middle.x - 40.0f, middle.y});
+    Finger(SDL_FINGERDOWN, 2, {middle.x + 40.0f, middle.y});
+    Step();
+    for (int i = 1; i <= 6; ++i) {
+        const float reach = 40.0f + 15.0f * static_cast<float>(i);
+        Finger(SDL_FINGERMOTION, 1, {middle.x - reach, middle.y});
+        Finger(SDL_FINGERMOTION, 2, {middle.x + reach, middle.y});
+        Step();
+    }
+    Finger(SDL_FINGERUP, 1, {middle.x - 130.0f, middle.y});
+    Finger(SDL_FINGERUP, 2, {middle.x + 130.0f, middle.y});
+    Steps(12);
+    EXPECT_LT(map.GetMapWidget().zoom_, 80.0f) << "spreading the fingers shows the ground closer";
+    Picture("detail_map_pinched");
+
+    // The mouse: the wheel zooms back out and a drag with the left button pans.
+    const float pinched = map.GetMapWidget().zoom_;
+    MouseMotion(0, static_cast<int>(middle.x), static_cast<int>(middle.y));
+    Wheel(-1);
+    Steps(2);
+    EXPECT_FLOAT_EQ(map.GetMapWidget().zoom_, std::min(pinched + UIDetailMap::kWheelZoomStep, 100.0f));
+    const Vec3 before = map.GetScroll();
+    Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, static_cast<int>(middle.x), static_cast<int>(middle.y));
+    Step();
+    for (int i = 1; i <= 3; ++i) {
+        MouseMotion(SDL_BUTTON_LMASK, static_cast<int>(middle.x) - 30 * i, static_cast<int>(middle.y));
+        Step();
+    }
+    Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, static_cast<int>(middle.x) - 90, static_cast<int>(middle.y));
+    Steps(2);
+    EXPECT_LT(map.GetScroll().x, before.x) << "the mouse dragged the map to the left";
+    map.GetMapWidget().zoom_ = zoom;
+
+    EXPECT_TRUE(map.HandleCancel());
+    Steps(2);
+    EXPECT_FALSE(map.IsOpen());
+    EXPECT_FALSE(IsGameplayTimePaused()) << "closing gives the game its clock back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MapPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

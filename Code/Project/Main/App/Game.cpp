@@ -373,8 +373,8 @@ void Game::OnFocusLost() {
     if (!gEngine->IsNetworkGame()) {
         PauseGameTime();
         PauseGameplayTime();
-        // The pause menu waits for the player's return. TODO(maps): not over a full-screen map.
-        if (inGameUI_ != nullptr) {
+        // The pause menu waits for the player's return, unless a map already holds the game still.
+        if (inGameUI_ != nullptr && !inGameUI_->GetPlayerHud()->IsFullScreenMapOpen()) {
             inGameUI_->GetPlayerHud()->OpenExitWindow();
         }
     }
@@ -387,9 +387,11 @@ void Game::OnFocusGained() {
     if (inGameUI_ != nullptr) {
         inGameUI_->ReleaseStationaryAttack();
     }
-    // TODO(maps): gameplay stays paused while a full-screen map is open.
     ResumeGameTime();
-    ResumeGameplayTime();
+    // Gameplay stays paused while a full-screen map is open.
+    if (inGameUI_ == nullptr || !inGameUI_->GetPlayerHud()->IsFullScreenMapOpen()) {
+        ResumeGameplayTime();
+    }
     if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
         sound->ResumeAll();
     }

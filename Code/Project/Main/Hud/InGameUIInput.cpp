@@ -124,8 +124,10 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         switch (action) {
         case Action::kCameraZoomIn:
         case Action::kCameraZoomOut:
-            // TODO(maps): not while the detail map is open.
-            if (camera != nullptr) {
+            // Over the detail map the wheel and the zoom keys zoom the map, not the camera.
+            if (hud_.GetDetailMap().IsOpen()) {
+                hud_.GetDetailMap().ZoomStep(action == Action::kCameraZoomIn);
+            } else if (camera != nullptr) {
                 camera->Zoom(action == Action::kCameraZoomIn ? -8.0f : 8.0f);
             }
             break;

@@ -119,6 +119,7 @@ UIPlayerHud::UIPlayerHud() {
     slotSelect_.SetRollOverManager(&rollOverManager_);
     exitWindow_.SetOwner(this);
     exitWindow_.SetPlayerHud(this);
+    detailMap_.SetOwner(this);
     notifications_.SetOwner(this);
     notifications_.SetPlayerHud(this);
     dialogManager_.SetOwner(this);
@@ -136,7 +137,7 @@ UIPlayerHud::UIPlayerHud() {
 
 UIPlayerHud::~UIPlayerHud() {
     // A window that hid the world must not leave it hidden for the next game.
-    if (characterWindow_.IsOpen() || questWindow_.IsOpen() || skillsWindow_.IsOpen()) {
+    if (characterWindow_.IsOpen() || questWindow_.IsOpen() || skillsWindow_.IsOpen() || detailMap_.IsOpen()) {
         if (GraphicsEngine* graphics = GetGraphicsEngine()) {
             graphics->SetRenderingEnabled(true);
         }
@@ -179,10 +180,11 @@ void UIPlayerHud::BuildLists() {
         hotSlotList_.push_back(slot.get());
     }
     // TODO(tutorials): the tutorial pop-up opens the list and the help book closes it.
-    // TODO(maps): the detail map before the exit window and the world map after it.
+    // TODO(maps): the world map after the exit window.
     // TODO(multiplayer): the party window after the exit window and the chat window after the
     // notices. TODO(frontend): the options window after the notices.
-    windows_ = {&characterWindow_, &questWindow_, &skillsWindow_, &exitWindow_, &notifications_, &slotSelect_};
+    windows_ = {&characterWindow_, &questWindow_,   &skillsWindow_, &detailMap_,
+                &exitWindow_,      &notifications_, &slotSelect_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -200,6 +202,8 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     notifications_.SetInGameUI(inGameUI);
     dialogManager_.SetInGameUI(inGameUI);
     slotSelect_.SetInGameUI(inGameUI);
+    detailMap_.SetInGameUI(inGameUI);
+    detailMap_.SetOwnerHud(this);
     for (UIRolloverDescription* rollover : std::initializer_list<UIRolloverDescription*>{
              &experienceRollover_, &manaRollover_, &healthRollover_, &levelUpRollover_, &portalStoneRollover_,
              &weaponSwapRollover_, &weaponSwapRolloverSpecial_}) {
@@ -511,7 +515,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     questWindow_.Render(canvas, origin, scale, 1.0f);
     characterWindow_.Render(canvas, origin, scale, 1.0f);
     skillsWindow_.Render(canvas, origin, scale, 1.0f);
-    // TODO(maps): the detail and world maps are drawn at full scale after the skills window.
+    detailMap_.Render(canvas, origin, scale, 1.0f);
+    // TODO(maps): the world map is drawn at full scale after the detail map.
     rollOverManager_.Render(canvas, origin, scale, 1.0f);
     // TODO(tutorials): the tutorial pop-up is drawn at the uniform scale.
     dialogManager_.SetLayer(0);
@@ -589,7 +594,8 @@ void UIPlayerHud::OpenCharacterPaneForTrade() {
 }
 
 void UIPlayerHud::CloseMainWindows() {
-    // TODO(maps): the detail and world maps close too. TODO(multiplayer): and the party window.
+    // TODO(maps): the world map closes too. TODO(multiplayer): and the party window.
+    detailMap_.SetOpen(false);
     // TODO(multiplayer): and the trade window.
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
@@ -598,7 +604,8 @@ void UIPlayerHud::CloseMainWindows() {
 }
 
 void UIPlayerHud::CloseCharacterRoad() {
-    // TODO(maps): the detail and world maps close first.
+    // TODO(maps): the world map closes first.
+    detailMap_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
 }
@@ -667,7 +674,7 @@ bool UIPlayerHud::IsHotSlotSelectionOpenFor(const UIHotSlot* hotSlot) const {
 }
 
 void UIPlayerHud::OpenDetailMap() {
-    // TODO(maps): open the detail map.
+    detailMap_.SetOpen(true);
 }
 
 void UIPlayerHud::PulseQuestToggle(bool on) {
@@ -712,9 +719,11 @@ void UIPlayerHud::ClearTogglePulse(ToggleIndex toggle) {
     toggles_[toggle].flashing = false;
 }
 
-bool UIPlayerHud::SyncDetailMapWithWindow(bool /*closed*/) {
-    // TODO(maps): tell an open detail map that another window opened or closed.
-    return false;
+bool UIPlayerHud::SyncDetailMapWithWindow(bool closed) {
+    if (!detailMap_.IsOpen()) {
+        return false;
+    }
+    return closed ? detailMap_.NoteWindowClosed() : detailMap_.NoteWindowOpened();
 }
 
 void UIPlayerHud::GetScreenRect(Rect& out) const {

@@ -12,6 +12,7 @@
 #include "Engine/Options/KeyBindings.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Main/Hud/HudBarManagers.h"
+#include "Main/Hud/UIDetailMap.h"
 #include "Main/Hud/UIDetailMapWidget.h"
 #include "Main/Hud/UIDialogManager.h"
 #include "Main/Hud/UIDialogWindow.h"
@@ -301,6 +302,9 @@ public:
     UIExperienceDescriptionRollover& GetExperienceRollover() { return experienceRollover_; }
     UIWindowExit& GetExitWindow() { return exitWindow_; }
     UIDetailMapWidget& GetCompass() { return compass_; }
+    UIDetailMap& GetDetailMap() { return detailMap_; }
+    /// Whether a map covers the screen (the game's focus handling keeps gameplay paused under it).
+    bool IsFullScreenMapOpen() const { return detailMap_.IsOpen(); }
     UIWindowCharacterMarket& GetCharacterWindow() { return characterWindow_; }
     UIWindowSkills& GetSkillsWindow() { return skillsWindow_; }
     UISceneView& GetPortrait() { return portrait_; }
@@ -489,7 +493,8 @@ private:
     UIWindowCharacterMarket characterWindow_;
     UIWindowSkills skillsWindow_;
     // TODO(multiplayer): the player-to-player trade window.
-    // TODO(maps): the detail map and the world map.
+    UIDetailMap detailMap_;
+    // TODO(maps): the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.
     // TODO(tutorials): the tutorial pop-up and the help book.
     // TODO(frontend): the in-game options window.

@@ -526,7 +526,8 @@ void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
             rules.OpenPortal();
         }
     } else if (button == &mapButton_) {
-        // TODO(maps): close the detail map, world map, character and skills windows; open the detail map.
+        CloseCharacterRoad();
+        detailMap_.SetOpen(true);
     } else if (button == &levelUpButton_) {
         CloseCharacterRoad();
         characterWindow_.SetMode(UIWindowCharacterMarket::Mode::Character);
@@ -579,15 +580,23 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
         // TODO(multiplayer): the party window opens after the party road's windows close, and closes.
         ClearTogglePulse(kPartyToggle);
         break;
+    case kMapToggle:
+        if (down) {
+            CloseCharacterRoad();
+            detailMap_.SetOpen(true);
+        } else {
+            detailMap_.SetOpen(false);
+        }
+        break;
     default:
-        // TODO(maps): the map toggle. TODO(multiplayer): the chat toggle. TODO(tutorials): the help
+        // TODO(multiplayer): the chat toggle. TODO(tutorials): the help
         // toggle opens and closes the tutorial pop-up.
         break;
     }
 }
 
 void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
-    // TODO(maps): the detail map's toggle follows it too. TODO(frontend): the options window presses the options toggle
+    // TODO(frontend): the options window presses the options toggle
     // and the menu button.
     // TODO(multiplayer): the chat and party windows press their toggles. TODO(tutorials): so does
     // the tutorial pop-up.
@@ -601,6 +610,8 @@ void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
         toggles_[kQuestToggle].button.SetDown(open);
     } else if (window == &skillsWindow_) {
         toggles_[kSkillsToggle].button.SetDown(open);
+    } else if (window == &detailMap_) {
+        toggles_[kMapToggle].button.SetDown(open);
     } else {
         return;
     }

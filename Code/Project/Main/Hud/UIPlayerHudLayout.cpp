@@ -187,7 +187,8 @@ void UIPlayerHud::LoadHudLayout() {
     questWindow_.LoadFromRecord(key("hudQuestWindow"));
     characterWindow_.LoadFromRecord(key("hudCharacterMarketWindow"));
     skillsWindow_.LoadFromRecord(key("hudSkillsWindow"));
-    // TODO(maps): the detail and world maps from their fixed records.
+    detailMap_.LoadFromRecord(UIDetailMap::kRecord);
+    // TODO(maps): the world map from its fixed record.
     slotSelect_.LoadFromRecord(key("hudSlotSelectWindow"));
     // TODO(tutorials): the tutorial pop-up and the help book from their fixed records.
     npcDialogRecord_ = key("hudNpcDialogWindow");
