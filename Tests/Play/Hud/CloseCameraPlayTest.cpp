@@ -3,6 +3,7 @@
 // hair, stays on a 4:3 and a 16:9 screen, and zoomed in where a new hero starts, close by the
 // valley's western edge, the top of the screen shows ground, not the dark beyond the edge.
 // Pictures of each end go to the screenshot folder.
+#include "Main/Hud/UIDetailMapWidget.h"
 #include "Tests/Play/Hud/HudPlay.h"
 
 #include "Utility/Math/Geometry.h"
@@ -59,14 +60,22 @@ protected:
         return off;
     }
 
-    /// The share of the last picture's top quarter, right of the portrait, that is the black the
-    /// world is cleared to where nothing is drawn.
+    /// The share of the last picture's top quarter, right of the portrait and outside the compass,
+    /// that is the black the world is cleared to where nothing is drawn.
     float EmptyShareAtTheTop() const {
         const std::vector<uint8_t>& picture = play_.LastPicture();
+        // The compass's own map is dark where no map picture lies under it; its frame reaches a
+        // little past its pane.
+        const Rect compass = Hud().GetCompass().GetScreenRect({0.0f, 0.0f}, {LayoutScale(), LayoutScale()});
+        const float frame = 8.0f * LayoutScale();
         int empty = 0;
         int all = 0;
         for (int y = 0; y < height_ / 4; ++y) {
             for (int x = width_ * 35 / 100; x < width_ * 9 / 10; ++x) {
+                if (float(x) >= compass.x - frame && float(x) <= compass.x + compass.width + frame &&
+                    float(y) >= compass.y - frame && float(y) <= compass.y + compass.height + frame) {
+                    continue;
+                }
                 const uint8_t* pixel = &picture[(size_t(y) * size_t(width_) + size_t(x)) * 4];
                 empty += pixel[0] < 4 && pixel[1] < 4 && pixel[2] < 4 ? 1 : 0;
                 ++all;
