@@ -140,6 +140,11 @@ TEST_F(Frames, TheMenuFrameKeepsItsCornersInProportion) {
     const auto titled = frame.Layout({100, 100, 200, 100}, {1.0f, 1.0f}, 100.0f);
     EXPECT_FLOAT_EQ(titled[MenuBorderFrame::kCT].destination.x, 120 + 80);
     EXPECT_FLOAT_EQ(titled[MenuBorderFrame::kCT].destination.width, 160 - 80);
+    // The gap is in layout units, so at twice the size the same part of the edge is kept, twice as wide.
+    const auto doubled = frame.Layout({100, 100, 400, 200}, {2.0f, 2.0f}, 100.0f);
+    EXPECT_FLOAT_EQ(doubled[MenuBorderFrame::kCT].destination.x, 140 + 2 * 80);
+    EXPECT_FLOAT_EQ(doubled[MenuBorderFrame::kCT].destination.width, 2 * 80);
+    EXPECT_FLOAT_EQ(doubled[MenuBorderFrame::kCT].source.width, 80);
     frame.Render(*canvas_, {100, 100, 200, 100}, {1, 1}, -1);
     EXPECT_EQ(At(102, 102), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(At(200, 150), (Pixel{0, 0, 0, 255}));

@@ -165,6 +165,8 @@ public:
     void SetKeyBindingsFileName(std::string name) { keyBindingsFileName_ = std::move(name); }
     void SetUserFolder(std::string folder) { userFolder_ = std::move(folder); }
     const std::string& GetKeyBindingsFileName() const { return keyBindingsFileName_; }
+    const std::string& GetDefaultsFileName() const { return defaultsFileName_; }
+    const std::string& GetOptionsFileName() const { return optionsFileName_; }
     const std::string& GetUserFolder() const { return userFolder_; }
 
     // --- Accessors ---

@@ -35,12 +35,14 @@ MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
     const float x0 = (420.0f * s - bw * s) / 2.0f;
     play_->SetPosition(x0, 28.0f * s);
     const float g = bh + 10.0f;
-    // TODO(frontend): the options button "tagMenu04" at (x0, (g + 28) s) and the credits button
-    // "tagMenu05" at (x0, (2 g + 28) s), once those menus exist.
-    // The row of picture buttons stands under the text buttons there are. The achievements button
+    optionsButton_ = Make<MenuButton>("tagMenu04", kButtonTexture, kFont, MenuColor{1.0f, 1.0f, 1.0f, 1.0f},
+                                      kClickSound, kRolloverSound, 24.0f, x0, (g + 28.0f) * s, false, true, 0, false);
+    credits_ = Make<MenuButton>("tagMenu05", kButtonTexture, kFont, MenuColor{1.0f, 1.0f, 1.0f, 1.0f}, kClickSound,
+                                kRolloverSound, 24.0f, x0, (2.0f * g + 28.0f) * s, false, true, 0, false);
+    // The row of picture buttons stands under the text buttons. The achievements button
     // is shown where the platform has a game service to show them, the button for the maker's
     // other games only where a link to them is configured, so that each opens something.
-    float rows = 1.0f;
+    float rows = 3.0f;
     const bool pictureRow = GetAchievementService() != nullptr || HasMakerStorePage();
     if (GetAchievementService() != nullptr) {
         achievements_ =
@@ -66,6 +68,8 @@ MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
     version_->SetAlignment(MenuAlign::kRight, MenuAlign::kCentre);
     version_->SetText(L"v" + Engine::GetVersionString());
     play_->AddListener(this);
+    optionsButton_->AddListener(this);
+    credits_->AddListener(this);
 
     if (gGame != nullptr) {
         options_->Load("defaults.txt");
@@ -92,6 +96,10 @@ void MainMenu::OnButtonClicked(MenuButton* button) {
         if (gEngine != nullptr) {
             gEngine->ShowAchievements(gGame != nullptr ? gGame->GetSDLWindow() : nullptr);
         }
+    } else if (button == optionsButton_) {
+        GetOwner()->SetNextMenu(MenuId::kOptions);
+    } else if (button == credits_) {
+        GetOwner()->SetNextMenu(MenuId::kCredits);
     } else if (button != nullptr && button == moreGames_) {
         OpenMakerStorePage();
     }

@@ -1,6 +1,6 @@
 // The first screen of the front end: a bordered panel at the top right over the menu scene with
-// the play button and a row of picture buttons (the achievements, the maker's other games), the
-// version text at the bottom right, and from the third launch on a prompt
+// the play, options and credits buttons and a row of picture buttons (the achievements, the
+// maker's other games), the version text at the bottom right, and from the third launch on a prompt
 // that asks the player to rate the game. Its first drawing leaves the first-run marker that lets
 // later start-up videos be skipped. Built and destroyed by the menu manager. Main thread only.
 #pragma once
@@ -32,6 +32,8 @@ public:
 
     MenuButton* GetPlayButton() const { return play_; }
     MenuButton* GetAchievementsButton() const { return achievements_; }
+    MenuButton* GetOptionsButton() const { return optionsButton_; }
+    MenuButton* GetCreditsButton() const { return credits_; }
     MenuButton* GetMoreGamesButton() const { return moreGames_; }
     MenuLabel* GetVersionLabel() const { return version_; }
     bool IsRatingPending() const { return ratingPending_; }
@@ -39,7 +41,8 @@ public:
 private:
     bool renderedOnce_ = false;
     MenuButton* play_ = nullptr;
-    // TODO(frontend): the options and credits buttons, once their menus exist.
+    MenuButton* optionsButton_ = nullptr;
+    MenuButton* credits_ = nullptr;
     MenuButton* achievements_ = nullptr;
     MenuButton* moreGames_ = nullptr;
     MenuLabel* version_ = nullptr;

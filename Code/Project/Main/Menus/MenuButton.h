@@ -37,6 +37,8 @@ public:
     const std::wstring& GetCaption() const { return caption_; }
     void SetTextColor(const MenuColor& colour) { textColor_ = colour; }
     bool IsPressed() const { return pressed_; }
+    /// Shows the button pressed or released; listeners are not told.
+    void SetPressed(bool pressed) { pressed_ = pressed; }
     bool IsHovered() const { return hovered_; }
     bool HasDropShadow() const { return dropShadow_; }
     /// The width and height of the up texture in layout units.

@@ -19,6 +19,7 @@
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuMusic.h"
+#include "Main/Menus/OptionsDialog.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Main/Menus/ServerBrowserInternet.h"
 #include "Main/Menus/ServerBrowserLAN.h"
@@ -131,6 +132,7 @@ void MenuManager::SwitchMenu() {
     currentDialog_ = nullptr;
     mainMenu_ = nullptr;
     playMenu_ = nullptr;
+    optionsDialog_ = nullptr;
     loadingScreen_ = nullptr;
     showScene_ = true;
     if (previousMenu_ == MenuId::kMain && currentMenu_ == MenuId::kCredits && music_ != nullptr) {
@@ -162,7 +164,8 @@ void MenuManager::SwitchMenu() {
         showPending(playMenu_);
         break;
     case MenuId::kOptions:
-        // TODO(frontend): the options dialog; nothing asks for it before it exists.
+        optionsDialog_ = Make<OptionsDialog>(this);
+        showPending(optionsDialog_);
         break;
     case MenuId::kBrowserLan:
         showPending(Make<ServerBrowserLAN>(this));

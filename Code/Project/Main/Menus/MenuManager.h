@@ -27,6 +27,7 @@ class GameInfo;
 class LoadingScreen;
 class MainMenu;
 class MenuMusic;
+class OptionsDialog;
 class PlayMenu;
 class Region;
 class RegionLoader;
@@ -134,6 +135,7 @@ public:
 
     MainMenu* GetMainMenu() const { return mainMenu_; }
     PlayMenu* GetPlayMenu() const { return playMenu_; }
+    OptionsDialog* GetOptionsDialog() const { return optionsDialog_; }
     LoadingScreen* GetLoadingScreen() const { return loadingScreen_; }
     /// The current screen, the one child of the root built by the last switch; null for none.
     MenuWindow* GetCurrentScreen() const;
@@ -146,6 +148,7 @@ private:
     int32_t previousMenu_ = MenuId::kLoading;
     MainMenu* mainMenu_ = nullptr;
     PlayMenu* playMenu_ = nullptr;
+    OptionsDialog* optionsDialog_ = nullptr;
     LoadingScreen* loadingScreen_ = nullptr;
     int32_t gameMode_ = GameMode::kSinglePlayer;
     int32_t networkKind_ = NetworkKind::kInternet;

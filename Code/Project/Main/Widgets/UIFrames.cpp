@@ -4,6 +4,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GAME {
@@ -298,7 +299,9 @@ MenuBorderFrame::Layout(const Rect& r, Vec2 scale, float topGap) const {
     }
 
     if (topGap >= 0.0f) {
-        const float n = std::trunc(ct.width - topGap + out[kRT].destination.width / scale.x);
+        // The gap is in layout units: the part kept is the gap less the corner, at any scale.
+        const float n = std::min(std::trunc(ct.width / scale.x - topGap + out[kRT].destination.width / scale.x),
+                                 ct.width / scale.x);
         ct.x += n * scale.x;
         ct.width -= n * scale.x;
         out[kCT].source.width -= n;

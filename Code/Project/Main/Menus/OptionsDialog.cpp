@@ -1,0 +1,409 @@
+// The options screen of the front end and its pages.
+#include "Main/Menus/OptionsDialog.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Options/KeyBindings.h"
+#include "Engine/Text/LocalizationManager.h"
+#include "Main/Menus/DialogWindows.h"
+#include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuDropBox.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr MenuColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+float SmallerScale() {
+    const ScreenScale screen = MenuComponent::CurrentScale();
+    return std::min(screen[0], screen[1]);
+}
+
+struct CheckEntry {
+    int index;
+    const char* tag;
+};
+
+struct SliderEntry {
+    int index;
+    const char* tag;
+};
+
+constexpr CheckEntry kGameplayChecks[] = {
+    {OptionBool::kShowMonsterLevelOnRollover, "tagGameplayOption06"},
+    {OptionBool::kExtraRollovers, "tagGameplayOption05"},
+    {OptionBool::kItemComparison, "tagGameplayOption03"},
+    {OptionBool::kDisplayDamage, "tagGameplayOption04"},
+    {OptionBool::kAutoPotion, "tagGameplayOption11"},
+};
+
+constexpr SliderEntry kAudioSliders[] = {
+    {OptionFloat::kMasterVolume, "tagAudioOption01"},
+    {OptionFloat::kMusicVolume, "tagAudioOption02"},
+    {OptionFloat::kEffectsVolume, "tagAudioOption03"},
+    {OptionFloat::kDialogVolume, "tagAudioOption04"},
+};
+
+constexpr CheckEntry kFilterChecks[] = {
+    {OptionBool::kItemBrokenFilter, "tagFiltersOption01"}, {OptionBool::kItemCommonFilter, "tagFiltersOption02"},
+    {OptionBool::kItemMagicalFilter, "tagFiltersOption03"}, {OptionBool::kItemRareFilter, "tagFiltersOption04"},
+    {OptionBool::kItemEpicFilter, "tagFiltersOption05"},    {OptionBool::kItemLegendaryFilter, "tagFiltersOption06"},
+};
+
+struct TabEntry {
+    const char* tag;
+    const char* texture;
+    float x;
+    OptionPage page;
+};
+
+constexpr TabEntry kTabs[] = {
+    {"tagGameplayTitle", "Menu/OptionL*01.tex", 15.0f, OptionPage::Game},
+    {"tagAudioTitle", "Menu/OptionC*01.tex", 231.0f, OptionPage::Sound},
+    {"tagFiltersTitle", "Menu/OptionC*01.tex", 447.0f, OptionPage::ItemFilters},
+};
+constexpr float kTabY = 30.0f;
+
+} // namespace
+
+OptionsPage::OptionsPage(MenuComponent* parent, OptionsDialog* dialog, MenuManager* owner, MenuButton* okButton,
+                         GameOptions* options, const Rect& rect, int32_t kind)
+    : MenuWindow(parent, owner), dialog_(dialog), options_(options), kind_(kind), ok_(okButton) {
+    SetRect(rect.x, rect.y, rect.width, rect.height);
+    SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.6f});
+    SetBorder("Menu/BorderTab*01.tex");
+    borderInset_ = 0;
+    const float s = Scale();
+    reset_ = Make<MenuButton>("tagMenuButton08", OptionsDialog::kButtonTexture, OptionsDialog::kFont, kBlack,
+                              OptionsDialog::kClickSound, std::string(), OptionsDialog::kFontSize,
+                              (rect.width / s / 2.0f - 90.0f) * s, (rect.height / s - 50.0f) * s, false, false, 0,
+                              false);
+    reset_->AddListener(this);
+}
+
+float OptionsPage::Scale() const {
+    return SmallerScale();
+}
+
+void OptionsPage::AddCheckButton(int index, const char* captionTag) {
+    const float s = Scale();
+    MenuCheckButton* check = Make<MenuCheckButton>(captionTag, "Menu/ButtonCheckBox*01.tex", OptionsDialog::kFont,
+                                                   kWhite, 0, true, OptionsDialog::kFontSize, 20.0f * s, cursor_ * s);
+    check->SetChecked(options_->GetBool(index));
+    check->AddListener(this);
+    checks_[check] = index;
+    checkOrder_.push_back(check);
+    cursor_ += 50.0f;
+}
+
+void OptionsPage::AddSlider(int index, const char* captionTag) {
+    const float s = Scale();
+    cursor_ += 20.0f;
+    MenuLabel* caption = Make<MenuLabel>(captionTag, nullptr, OptionsDialog::kFont, kWhite, true, -1,
+                                         OptionsDialog::kFontSize, 20.0f * s, cursor_ * s, -1);
+    caption->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    MenuSlider* slider = Make<MenuSlider>(Rect{250.0f * s, cursor_ * s, 260.0f, 20.0f});
+    slider->SetMin(0.0f);
+    slider->SetMax(1.0f);
+    slider->SetValue(options_->GetFloat(index));
+    slider->AddListener(this);
+    sliders_[slider] = index;
+    sliderOrder_.push_back(slider);
+    cursor_ += 50.0f;
+}
+
+int OptionsPage::GetOptionIndex(const MenuCheckButton* button) const {
+    const auto it = checks_.find(button);
+    return it != checks_.end() ? it->second : -1;
+}
+
+int OptionsPage::GetOptionIndex(const MenuSlider* slider) const {
+    const auto it = sliders_.find(slider);
+    return it != sliders_.end() ? it->second : -1;
+}
+
+void OptionsPage::OnButtonClicked(MenuButton* button) {
+    if (button == reset_) {
+        options_->ResetPageToDefaults(static_cast<OptionPage>(kind_));
+        ok_->SetEnabled(true);
+        for (MenuCheckButton* check : checkOrder_) {
+            check->SetChecked(options_->GetBool(checks_.at(check)));
+        }
+        for (MenuSlider* slider : sliderOrder_) {
+            slider->SetValue(options_->GetFloat(sliders_.at(slider)));
+        }
+        dialog_->SelectLanguageEntry();
+        return;
+    }
+    const auto it = checks_.find(static_cast<const MenuCheckButton*>(button));
+    if (it != checks_.end()) {
+        options_->SetBool(it->second, static_cast<MenuCheckButton*>(button)->IsChecked());
+        ok_->SetEnabled(true);
+    }
+}
+
+void OptionsPage::OnSliderChanged(MenuSlider* slider) {
+    const auto it = sliders_.find(slider);
+    if (it == sliders_.end()) {
+        return;
+    }
+    options_->SetFloat(it->second, slider->GetValue());
+    ok_->SetEnabled(true);
+    if (kind_ == static_cast<int32_t>(OptionPage::Sound) && gEngine != nullptr) {
+        // The sound update reads the volumes from the live store every frame, so a dragged
+        // slider is heard while it moves.
+        GameOptions& live = gEngine->GetOptions();
+        for (int i : {OptionFloat::kMasterVolume, OptionFloat::kMusicVolume, OptionFloat::kEffectsVolume,
+                      OptionFloat::kDialogVolume}) {
+            live.SetFloat(i, options_->GetFloat(i));
+        }
+    }
+}
+
+OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
+    : DialogWindow(parent, owner), options_(std::make_unique<GameOptions>()) {
+    const float s = SmallerScale();
+    SetUniformScale(true);
+    if (gEngine != nullptr) {
+        options_->Load(gEngine->GetDefaultsFileName());
+        options_->LoadOptionsFile(gEngine->GetOptionsFileName());
+    }
+    const bool developer = options_->GetBool(OptionBool::kDeveloper);
+    const float W = developer ? 878.0f : 780.0f;
+    const float H = 500.0f;
+
+    window_ = Make<MenuWindow>(owner);
+    window_->SetRect((ScreenWidth() - W * s) / 2.0f, (ScreenHeight() - H * s) / 2.0f, W * s, H * s);
+    window_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.5f});
+    window_->SetBorder("Menu/BorderOrnate*01.tex");
+
+    ok_ = window_->Make<MenuButton>("tagMenuButton09", kButtonTexture, kFont, kBlack, kClickSound, std::string(),
+                                    kFontSize, 15.0f * s, 450.0f * s, false, false, 0, false);
+    cancel_ = window_->Make<MenuButton>("tagMenuButton06", kButtonTexture, kFont, kBlack, kClickSound, std::string(),
+                                        kFontSize, (W - 195.0f) * s, 450.0f * s, false, false, 0, false);
+    ok_->AddListener(this);
+    cancel_->AddListener(this);
+    ok_->SetEnabled(false);
+
+    keyBindings_ = std::make_unique<KeyBindings>();
+    if (gEngine != nullptr) {
+        keyBindings_->Load(gEngine->GetKeyBindingsFileName());
+    }
+
+    const Rect pageRect{15.0f * s, 67.0f * s, (W - 30.0f) * s, 380.0f * s};
+    for (const TabEntry& entry : kTabs) {
+        auto tab = std::make_unique<MenuButton>(window_, entry.tag, entry.texture, kFont, kBlack, kClickSound,
+                                                std::string(), kFontSize, entry.x * s, kTabY * s, true, false, 0,
+                                                false);
+        tab->SetTextColor(kWhite);
+        tab->AddListener(this);
+        tabs_.push_back(tab.get());
+        AddChild(std::move(tab));
+
+        auto page = std::make_unique<OptionsPage>(window_, this, owner, ok_, options_.get(), pageRect,
+                                                  static_cast<int32_t>(entry.page));
+        switch (entry.page) {
+        case OptionPage::Game:
+            for (const CheckEntry& check : kGameplayChecks) {
+                page->AddCheckButton(check.index, check.tag);
+            }
+            break;
+        case OptionPage::Sound:
+            for (const SliderEntry& slider : kAudioSliders) {
+                page->AddSlider(slider.index, slider.tag);
+            }
+            break;
+        default:
+            for (const CheckEntry& check : kFilterChecks) {
+                page->AddCheckButton(check.index, check.tag);
+            }
+            break;
+        }
+        pageViews_.push_back(page.get());
+        pages_.push_back(std::move(page));
+    }
+
+    // The language choice closes the gameplay page.
+    OptionsPage* gameplay = pageViews_.front();
+    const float y = gameplay->GetCursor();
+    MenuLabel* caption = gameplay->Make<MenuLabel>("tagGameplayOption09", nullptr, kFont, kWhite, false, -1,
+                                                   kFontSize, 20.0f * s, y * s, -1);
+    caption->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
+    languageBox_ = gameplay->Make<MenuDropBox>("Menu/DropBoxButtonDown.tex", GetClickSound(), "DropBoxSkin.uis",
+                                               300.0f * s, y * s, 200.0f, 23.0f, 500.0f * s, (y + 2.0f) * s, 20.0f,
+                                               19.0f);
+    LocalizationManager& text = LocalizationManager::Instance();
+    for (int i = 0; i < text.GetLanguageCount(); ++i) {
+        if (text.IsLanguageAvailable(i)) {
+            languageBox_->AddItem(text.Format("SimpleStringFormat", text.GetLanguageNameTag(i)));
+            languageOfEntry_.push_back(i);
+        }
+    }
+    SelectLanguageEntry();
+    languageBox_->AddListener(this);
+
+    // The top edge of each page is drawn only to the right of the tabs.
+    const MenuButton* first = tabs_.front();
+    const MenuButton* last = tabs_.back();
+    const int32_t gap =
+        developer ? 0
+                  : static_cast<int32_t>((W - 30.0f) - (last->GetWidth() + (last->GetRect().x - first->GetRect().x) / s));
+    for (OptionsPage* page : pageViews_) {
+        page->SetBorderGap(gap);
+    }
+
+    ShowPage(0);
+    if (owner != nullptr) {
+        AddTitle("tagNamePlate03", {s, s});
+    }
+}
+
+OptionsDialog::~OptionsDialog() {
+    if (current_ != nullptr && window_ != nullptr) {
+        window_->RemoveChild(current_).reset();
+        current_ = nullptr;
+    }
+    pages_.clear();
+    keyBindings_.reset();
+    options_.reset();
+}
+
+void OptionsDialog::SelectLanguageEntry() {
+    if (languageBox_ == nullptr) {
+        return;
+    }
+    const int language = LocalizationManager::Instance().GetLanguageIndex(options_->GetString(OptionString::kLanguage));
+    const auto it = std::find(languageOfEntry_.begin(), languageOfEntry_.end(), language);
+    if (it != languageOfEntry_.end()) {
+        languageBox_->SetSelection(static_cast<int32_t>(it - languageOfEntry_.begin()));
+    }
+}
+
+void OptionsDialog::ShowPage(size_t index) {
+    if (index >= pageViews_.size()) {
+        return;
+    }
+    if (current_ != nullptr) {
+        const size_t shown = static_cast<size_t>(
+            std::find(pageViews_.begin(), pageViews_.end(), current_) - pageViews_.begin());
+        std::unique_ptr<MenuComponent> removed = window_->RemoveChild(current_);
+        pages_[shown].reset(static_cast<OptionsPage*>(removed.release()));
+    }
+    current_ = pageViews_[index];
+    window_->AddChild(std::move(pages_[index]));
+    for (size_t i = 0; i < tabs_.size(); ++i) {
+        tabs_[i]->SetPressed(i == index);
+    }
+}
+
+void OptionsDialog::Cancel() {
+    if (ok_->IsEnabled()) {
+        askToDiscard_ = true;
+    } else {
+        finished_ = true;
+    }
+}
+
+void OptionsDialog::AfterApply() {
+    if (restartNeeded_) {
+        showRestartNotice_ = true;
+    } else {
+        finished_ = true;
+    }
+}
+
+void OptionsDialog::OnButtonClicked(MenuButton* button) {
+    if (button == ok_) {
+        if (ok_->IsEnabled()) {
+            Apply();
+            AfterApply();
+        }
+        return;
+    }
+    if (button == cancel_) {
+        Cancel();
+        return;
+    }
+    const auto tab = std::find(tabs_.begin(), tabs_.end(), button);
+    if (tab != tabs_.end()) {
+        ShowPage(static_cast<size_t>(tab - tabs_.begin()));
+    }
+}
+
+void OptionsDialog::OnDropBoxChanged(MenuDropBox* dropBox) {
+    if (dropBox != languageBox_) {
+        return;
+    }
+    const std::string language = LocalizationManager::Instance().GetLanguageFromDisplayName(dropBox->GetSelectedText());
+    if (language != options_->GetString(OptionString::kLanguage)) {
+        options_->SetString(OptionString::kLanguage, language);
+        restartNeeded_ = true;
+        ok_->SetEnabled(true);
+    }
+}
+
+bool OptionsDialog::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
+    if (MenuComponent::HandleButtonEvent(event)) {
+        return true;
+    }
+    if (event.keyCode != KeyCode::kEscape) {
+        return false;
+    }
+    // The press acts; its release is only swallowed, so that one keystroke asks one question.
+    if (event.released == 0) {
+        Cancel();
+    }
+    return true;
+}
+
+void OptionsDialog::Apply() {
+    if (gEngine == nullptr) {
+        return;
+    }
+    options_->Save(gEngine->GetOptionsFileName(), true);
+    keyBindings_->Save(gEngine->GetKeyBindingsFileName());
+    gEngine->GetOptions().LoadOptionsFile(gEngine->GetOptionsFileName());
+    ok_->SetEnabled(false);
+}
+
+void OptionsDialog::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    DialogWindow::Render(canvas, scale);
+    if (currentDialog_ == nullptr) {
+        if (showRestartNotice_) {
+            ShowDialog(std::make_unique<MessageDialogWindow>(this, GetOwner(), "tagMenuError24"));
+            showRestartNotice_ = false;
+            restartNoticeShown_ = true;
+        } else if (restartNoticeShown_) {
+            restartNoticeShown_ = false;
+            finished_ = true;
+        }
+    }
+    if (currentDialog_ == nullptr) {
+        if (askToDiscard_) {
+            ShowDialog(std::make_unique<ConfirmDialogWindow>(this, GetOwner(), "tagMenuError25", &answer_, nullptr,
+                                                             ConfirmStyle::kYesNo));
+            askToDiscard_ = false;
+            questionShown_ = true;
+        } else if (questionShown_) {
+            questionShown_ = false;
+            if (answer_ == DialogResult::kOk) {
+                Apply();
+                AfterApply();
+            } else {
+                finished_ = true;
+            }
+        }
+    }
+    if (finished_ && GetOwner() != nullptr) {
+        GetOwner()->SetNextMenu(MenuId::kMain);
+    }
+}
+
+} // namespace GAME
