@@ -156,13 +156,14 @@ void GameOptions::ReadFile(const std::string& fileName, bool intoDefaults) {
     }
 }
 
-void GameOptions::Save(const std::string& path, bool cloudNotify) const {
+bool GameOptions::Save(const std::string& path, bool cloudNotify) const {
     CreateDirectories(path.c_str());
     PrepareFileForWriting(path.c_str(), true);
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
-        return;
+        return false;
     }
+    bool written = true;
     for (const OptionKey& row : kKeys) {
         if (row.kind == OptionKind::Bool && row.index == OptionBool::kDeveloper &&
             !current_.bools.test(OptionBool::kDeveloper)) {
@@ -194,9 +195,9 @@ void GameOptions::Save(const std::string& path, bool cloudNotify) const {
             line += Format("%s\n", current_.strings[row.index]);
             break;
         }
-        std::fputs(line.c_str(), file);
+        written = std::fputs(line.c_str(), file) >= 0 && written;
     }
-    std::fclose(file);
+    return std::fclose(file) == 0 && written;
 }
 
 void GameOptions::SetBoolByName(std::string_view key, bool value) {

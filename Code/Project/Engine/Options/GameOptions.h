@@ -90,8 +90,10 @@ public:
     void LoadOptionsFile(const std::string& path);
     /// Reads a file into the defaults or the current values; a missing file changes nothing.
     void ReadFile(const std::string& fileName, bool intoDefaults);
-    /// Writes the current values; an unwritable file is skipped.
-    void Save(const std::string& path, bool cloudNotify) const;
+    /// Writes the current values; false when the file could not be written whole.
+    bool Save(const std::string& path, bool cloudNotify) const;
+    /// Takes the current values of another store; its defaults and sources stay its own.
+    void CopyCurrentValues(const GameOptions& from) { current_ = from.current_; }
 
     float GetFloat(int index) const { return current_.floats.at(index); }
     void SetFloat(int index, float value) { current_.floats.at(index) = value; }

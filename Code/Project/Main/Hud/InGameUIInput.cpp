@@ -91,8 +91,9 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
         if (pressed && event.keyCode == KeyCode::kEscape) {
             return hud_.HandleCancel();
         }
-        // TODO(frontend): a press goes to the HUD while its options window is open and no text is
-        // typed.
+        if (pressed && hud_.GetOptionsWindow().IsOpen()) {
+            return !textEntryActive_ && hud_.HandleButtonEvent(event);
+        }
         return false;
     }
     // Only the label keys switch the ground labels: any other key, or a turn of the wheel, would
@@ -118,8 +119,7 @@ bool InGameUI::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
             return true;
         }
     }
-    // TODO(frontend): none of the zoom keys while the HUD's options window is open.
-    if (pressed) {
+    if (pressed && !hud_.GetOptionsWindow().IsOpen()) {
         GameCamera* camera = RulesCamera();
         switch (action) {
         case Action::kCameraZoomIn:

@@ -120,6 +120,8 @@ UIPlayerHud::UIPlayerHud() {
     exitWindow_.SetOwner(this);
     exitWindow_.SetPlayerHud(this);
     detailMap_.SetOwner(this);
+    optionsWindow_.SetOwner(this);
+    optionsWindow_.SetPlayerHud(this);
     notifications_.SetOwner(this);
     notifications_.SetPlayerHud(this);
     dialogManager_.SetOwner(this);
@@ -182,9 +184,9 @@ void UIPlayerHud::BuildLists() {
     // TODO(tutorials): the tutorial pop-up opens the list and the help book closes it.
     // TODO(maps): the world map after the exit window.
     // TODO(multiplayer): the party window after the exit window and the chat window after the
-    // notices. TODO(frontend): the options window after the notices.
-    windows_ = {&characterWindow_, &questWindow_,   &skillsWindow_, &detailMap_,
-                &exitWindow_,      &notifications_, &slotSelect_};
+    // notices.
+    windows_ = {&characterWindow_, &questWindow_,   &skillsWindow_,  &detailMap_,
+                &exitWindow_,      &notifications_, &optionsWindow_, &slotSelect_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -200,6 +202,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     skillsWindow_.SetInGameUI(inGameUI);
     exitWindow_.SetInGameUI(inGameUI);
     notifications_.SetInGameUI(inGameUI);
+    optionsWindow_.SetInGameUI(inGameUI);
     dialogManager_.SetInGameUI(inGameUI);
     slotSelect_.SetInGameUI(inGameUI);
     detailMap_.SetInGameUI(inGameUI);
@@ -379,8 +382,7 @@ void UIPlayerHud::AdvancePulses(int32_t elapsedMs) {
 }
 
 void UIPlayerHud::UpdateButtons(Player* player) {
-    // TODO(frontend): the options window takes part in the menu state.
-    const bool menuOpen = exitWindow_.IsOpen();
+    const bool menuOpen = optionsWindow_.IsOpen() || exitWindow_.IsOpen();
     const bool skillsOpen = skillsWindow_.IsOpen();
     if (player != nullptr) {
         const bool swapDisabled = menuOpen || !player->IsSecondWeaponSetEnabled();
@@ -403,8 +405,8 @@ void UIPlayerHud::UpdateButtons(Player* player) {
     altOnButton_.SetHidden(!labelsOn);
     altOnButton_.SetDisabled(!labelsOn, false);
 
-    toggles_[kOptionsToggle].button.SetDown(exitWindow_.IsOpen());
-    menuButton_.SetDown(exitWindow_.IsOpen());
+    toggles_[kOptionsToggle].button.SetDown(menuOpen);
+    menuButton_.SetDown(menuOpen);
     if (menuOpen) {
         SetPaused(true);
         captionShown_ = false;
@@ -523,7 +525,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     dialogManager_.Render(canvas, origin, scale, 1.0f);
     RenderPauseDim(canvas, scale);
     exitWindow_.Render(canvas, origin, scale, 1.0f);
-    // TODO(frontend): the options window is drawn over the dim. TODO(tutorials): so is the help book.
+    optionsWindow_.Render(canvas, origin, scale, 1.0f);
+    // TODO(tutorials): the help book is drawn over the dim too.
     dialogManager_.SetLayer(1);
     dialogManager_.Render(canvas, origin, scale, 1.0f);
     aimingLine_.Render(canvas, origin, uniform, 1.0f);
@@ -653,7 +656,7 @@ void UIPlayerHud::OpenHelpWindow() {
 }
 
 void UIPlayerHud::OpenOptionsWindow() {
-    // TODO(frontend): open the in-game options window.
+    optionsWindow_.SetOpen(true);
     SetPaused(true);
     captionShown_ = false;
 }

@@ -22,6 +22,7 @@
 #include "Main/Hud/UIStatusEffectIcons.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
+#include "Main/Hud/UIWindowOptions.h"
 #include "Main/Hud/UIWindowQuest.h"
 #include "Main/Widgets/ColorPulse.h"
 #include "Main/Widgets/UIBarGraph.h"
@@ -305,6 +306,7 @@ public:
     UIDetailMap& GetDetailMap() { return detailMap_; }
     /// Whether a map covers the screen (the game's focus handling keeps gameplay paused under it).
     bool IsFullScreenMapOpen() const { return detailMap_.IsOpen(); }
+    UIWindowOptions& GetOptionsWindow() { return optionsWindow_; }
     UIWindowCharacterMarket& GetCharacterWindow() { return characterWindow_; }
     UIWindowSkills& GetSkillsWindow() { return skillsWindow_; }
     UISceneView& GetPortrait() { return portrait_; }
@@ -497,9 +499,9 @@ private:
     // TODO(maps): the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.
     // TODO(tutorials): the tutorial pop-up and the help book.
-    // TODO(frontend): the in-game options window.
     UIWindowQuest questWindow_;
     UIWindowExit exitWindow_;
+    UIWindowOptions optionsWindow_;
     UIStatusEffectIcons statusIcons_;
     UINotificationManager notifications_;
     UIWindowHudSlotSelect slotSelect_;

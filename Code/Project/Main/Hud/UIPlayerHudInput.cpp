@@ -99,7 +99,10 @@ bool UIPlayerHud::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
         const bool taken = exitWindow_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale);
         return overMenu || taken;
     }
-    // TODO(frontend): an open options window answers alone. TODO(tutorials): so does the help book.
+    if (optionsWindow_.IsOpen()) {
+        return optionsWindow_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale);
+    }
+    // TODO(tutorials): an open help book answers alone.
     if (IsGameTimePaused()) {
         return false;
     }
@@ -298,8 +301,10 @@ bool UIPlayerHud::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     if (IsInputBlocked()) {
         return false;
     }
-    // TODO(frontend): an open options window answers alone. TODO(multiplayer): an open chat
-    // window that takes the key handles it.
+    if (optionsWindow_.IsOpen()) {
+        return optionsWindow_.HandleButtonEvent(event);
+    }
+    // TODO(multiplayer): an open chat window that takes the key handles it.
     bool handled = false;
     for (UIWidget* child : children_) {
         handled = child->HandleButtonEvent(event) || handled;
@@ -341,8 +346,10 @@ bool UIPlayerHud::HandleAction(int32_t action) {
     if (exitWindow_.IsOpen()) {
         return exitWindow_.HandleAction(action);
     }
-    // TODO(frontend): an open options window answers alone. TODO(multiplayer): an open chat window
-    // that takes the action handles it.
+    if (optionsWindow_.IsOpen()) {
+        return optionsWindow_.HandleAction(action);
+    }
+    // TODO(multiplayer): an open chat window that takes the action handles it.
     bool handled = false;
     switch (action) {
     case HudAction::kCharacterWindow:
@@ -417,7 +424,9 @@ bool UIPlayerHud::HandleCancel() {
     if (dialogManager_.HandleCancel()) {
         return true;
     }
-    // TODO(frontend): an open options window answers alone.
+    if (optionsWindow_.IsOpen()) {
+        return optionsWindow_.HandleCancel();
+    }
     if (exitWindow_.IsOpen()) {
         exitWindow_.SetOpen(false);
         toggles_[kOptionsToggle].button.SetDown(false);
@@ -489,10 +498,9 @@ void UIPlayerHud::PressToggleThroughGroup(ToggleIndex toggle) {
 }
 
 void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
-    if (IsInputBlocked() || kind == ButtonEventKind::kClicked) {
+    if (IsInputBlocked() || kind == ButtonEventKind::kClicked || optionsWindow_.IsOpen()) {
         return;
     }
-    // TODO(frontend): nothing while the options window is open.
     const bool down = kind == ButtonEventKind::kPressed;
     const ToggleIndex toggle = ToggleOf(button);
     if (button == &menuButton_ || toggle == kOptionsToggle) {
@@ -596,8 +604,6 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
 }
 
 void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
-    // TODO(frontend): the options window presses the options toggle
-    // and the menu button.
     // TODO(multiplayer): the chat and party windows press their toggles. TODO(tutorials): so does
     // the tutorial pop-up.
     if (window == &characterWindow_) {
@@ -612,6 +618,9 @@ void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
         toggles_[kSkillsToggle].button.SetDown(open);
     } else if (window == &detailMap_) {
         toggles_[kMapToggle].button.SetDown(open);
+    } else if (window == &optionsWindow_) {
+        toggles_[kOptionsToggle].button.SetDown(open);
+        menuButton_.SetDown(open);
     } else {
         return;
     }

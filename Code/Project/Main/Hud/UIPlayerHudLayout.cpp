@@ -194,7 +194,7 @@ void UIPlayerHud::LoadHudLayout() {
     npcDialogRecord_ = key("hudNpcDialogWindow");
     endGameDialogRecord_ = key("hudEndGameDialogWindow");
     exitWindow_.LoadFromRecord(key("hudExitWindow"));
-    // TODO(frontend): the options window from `hudOptionsWindow`.
+    optionsWindow_.LoadFromRecord(key("hudOptionsWindow"));
 
     aimingLine_.SetBitmap(kAimingLineTexture);
     aimingLine_.SetSegment({25.0f, 0.0f}, {25.0f, 200.0f});

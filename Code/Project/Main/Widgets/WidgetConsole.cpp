@@ -382,8 +382,7 @@ void WidgetConsole::HandlePauseKey(const InputDevice::ButtonEvent& event) {
     if ((gGame != nullptr && gGame->IsVideoPlaying()) || gGameEngine->IsLoadingScreenShown()) {
         return;
     }
-    // TODO(frontend): an open options window of the HUD holds the pause key back as well.
-    if (hud_->GetExitWindow().IsOpen()) {
+    if (hud_->GetExitWindow().IsOpen() || hud_->GetOptionsWindow().IsOpen()) {
         return;
     }
     if (inGameUI_->GetKeyBindings().GetActionForKey(static_cast<uint32_t>(event.keyCode)) != kPauseAction) {
