@@ -16,6 +16,7 @@
 #include "Engine/World/Region.h"
 #include "Engine/World/RegionLoader.h"
 #include "Main/App/Game.h"
+#include "Main/Menus/CreditsMenu.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuMusic.h"
@@ -123,16 +124,12 @@ void MenuManager::SwitchMenu() {
     if (nextMenu_ == MenuId::kNone) {
         return;
     }
-    // TODO(frontend): the credits menu, with the credits music and the scene's credits lights;
-    // until it exists, whoever asks for the credits gets the main menu.
-    if (nextMenu_ == MenuId::kCredits) {
-        nextMenu_ = MenuId::kMain;
-    }
     DestroyAllChildren();
     currentDialog_ = nullptr;
     mainMenu_ = nullptr;
     playMenu_ = nullptr;
     optionsDialog_ = nullptr;
+    creditsMenu_ = nullptr;
     loadingScreen_ = nullptr;
     showScene_ = true;
     if (previousMenu_ == MenuId::kMain && currentMenu_ == MenuId::kCredits && music_ != nullptr) {
@@ -144,6 +141,17 @@ void MenuManager::SwitchMenu() {
     previousMenu_ = currentMenu_;
     currentMenu_ = nextMenu_;
     nextMenu_ = MenuId::kNone;
+    if (currentMenu_ == MenuId::kCredits) {
+        if (music_ != nullptr) {
+            music_->StartCredits();
+        }
+        blendStart_ = blendCurrent_;
+        blendTarget_ = 0.0f;
+        blendTimer_.Reset();
+        // The pending message waits for the menu the credits lead to.
+        creditsMenu_ = Make<CreditsMenu>(this);
+        return;
+    }
     blendStart_ = blendCurrent_;
     blendTimer_.Reset();
     blendTarget_ = 1.0f;

@@ -23,6 +23,7 @@
 namespace GAME {
 
 class Camera;
+class CreditsMenu;
 class GameInfo;
 class LoadingScreen;
 class MainMenu;
@@ -136,6 +137,7 @@ public:
     MainMenu* GetMainMenu() const { return mainMenu_; }
     PlayMenu* GetPlayMenu() const { return playMenu_; }
     OptionsDialog* GetOptionsDialog() const { return optionsDialog_; }
+    CreditsMenu* GetCreditsMenu() const { return creditsMenu_; }
     LoadingScreen* GetLoadingScreen() const { return loadingScreen_; }
     /// The current screen, the one child of the root built by the last switch; null for none.
     MenuWindow* GetCurrentScreen() const;
@@ -149,6 +151,7 @@ private:
     MainMenu* mainMenu_ = nullptr;
     PlayMenu* playMenu_ = nullptr;
     OptionsDialog* optionsDialog_ = nullptr;
+    CreditsMenu* creditsMenu_ = nullptr;
     LoadingScreen* loadingScreen_ = nullptr;
     int32_t gameMode_ = GameMode::kSinglePlayer;
     int32_t networkKind_ = NetworkKind::kInternet;

@@ -52,7 +52,7 @@ constexpr SliderEntry kAudioSliders[] = {
 };
 
 constexpr CheckEntry kFilterChecks[] = {
-    {OptionBool::kItemBrokenFilter, "tagFiltersOption01"}, {OptionBool::kItemCommonFilter, "tagFiltersOption02"},
+    {OptionBool::kItemBrokenFilter, "tagFiltersOption01"},  {OptionBool::kItemCommonFilter, "tagFiltersOption02"},
     {OptionBool::kItemMagicalFilter, "tagFiltersOption03"}, {OptionBool::kItemRareFilter, "tagFiltersOption04"},
     {OptionBool::kItemEpicFilter, "tagFiltersOption05"},    {OptionBool::kItemLegendaryFilter, "tagFiltersOption06"},
 };
@@ -81,10 +81,10 @@ OptionsPage::OptionsPage(MenuComponent* parent, OptionsDialog* dialog, MenuManag
     SetBorder("Menu/BorderTab*01.tex");
     borderInset_ = 0;
     const float s = Scale();
-    reset_ = Make<MenuButton>("tagMenuButton08", OptionsDialog::kButtonTexture, OptionsDialog::kFont, kBlack,
-                              OptionsDialog::kClickSound, std::string(), OptionsDialog::kFontSize,
-                              (rect.width / s / 2.0f - 90.0f) * s, (rect.height / s - 50.0f) * s, false, false, 0,
-                              false);
+    reset_ =
+        Make<MenuButton>("tagMenuButton08", OptionsDialog::kButtonTexture, OptionsDialog::kFont, kBlack,
+                         OptionsDialog::kClickSound, std::string(), OptionsDialog::kFontSize,
+                         (rect.width / s / 2.0f - 90.0f) * s, (rect.height / s - 50.0f) * s, false, false, 0, false);
     reset_->AddListener(this);
 }
 
@@ -199,9 +199,9 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
 
     const Rect pageRect{15.0f * s, 67.0f * s, (W - 30.0f) * s, 380.0f * s};
     for (const TabEntry& entry : kTabs) {
-        auto tab = std::make_unique<MenuButton>(window_, entry.tag, entry.texture, kFont, kBlack, kClickSound,
-                                                std::string(), kFontSize, entry.x * s, kTabY * s, true, false, 0,
-                                                false);
+        auto tab =
+            std::make_unique<MenuButton>(window_, entry.tag, entry.texture, kFont, kBlack, kClickSound, std::string(),
+                                         kFontSize, entry.x * s, kTabY * s, true, false, 0, false);
         tab->SetTextColor(kWhite);
         tab->AddListener(this);
         tabs_.push_back(tab.get());
@@ -233,12 +233,12 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     // The language choice closes the gameplay page.
     OptionsPage* gameplay = pageViews_.front();
     const float y = gameplay->GetCursor();
-    MenuLabel* caption = gameplay->Make<MenuLabel>("tagGameplayOption09", nullptr, kFont, kWhite, false, -1,
-                                                   kFontSize, 20.0f * s, y * s, -1);
+    MenuLabel* caption = gameplay->Make<MenuLabel>("tagGameplayOption09", nullptr, kFont, kWhite, false, -1, kFontSize,
+                                                   20.0f * s, y * s, -1);
     caption->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
-    languageBox_ = gameplay->Make<MenuDropBox>("Menu/DropBoxButtonDown.tex", GetClickSound(), "DropBoxSkin.uis",
-                                               300.0f * s, y * s, 200.0f, 23.0f, 500.0f * s, (y + 2.0f) * s, 20.0f,
-                                               19.0f);
+    languageBox_ =
+        gameplay->Make<MenuDropBox>("Menu/DropBoxButtonDown.tex", GetClickSound(), "DropBoxSkin.uis", 300.0f * s, y * s,
+                                    200.0f, 23.0f, 500.0f * s, (y + 2.0f) * s, 20.0f, 19.0f);
     LocalizationManager& text = LocalizationManager::Instance();
     for (int i = 0; i < text.GetLanguageCount(); ++i) {
         if (text.IsLanguageAvailable(i)) {
@@ -253,8 +253,9 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     const MenuButton* first = tabs_.front();
     const MenuButton* last = tabs_.back();
     const int32_t gap =
-        developer ? 0
-                  : static_cast<int32_t>((W - 30.0f) - (last->GetWidth() + (last->GetRect().x - first->GetRect().x) / s));
+        developer
+            ? 0
+            : static_cast<int32_t>((W - 30.0f) - (last->GetWidth() + (last->GetRect().x - first->GetRect().x) / s));
     for (OptionsPage* page : pageViews_) {
         page->SetBorderGap(gap);
     }
@@ -291,8 +292,8 @@ void OptionsDialog::ShowPage(size_t index) {
         return;
     }
     if (current_ != nullptr) {
-        const size_t shown = static_cast<size_t>(
-            std::find(pageViews_.begin(), pageViews_.end(), current_) - pageViews_.begin());
+        const size_t shown =
+            static_cast<size_t>(std::find(pageViews_.begin(), pageViews_.end(), current_) - pageViews_.begin());
         std::unique_ptr<MenuComponent> removed = window_->RemoveChild(current_);
         pages_[shown].reset(static_cast<OptionsPage*>(removed.release()));
     }
