@@ -60,8 +60,8 @@ protected:
     void Answer(bool yes) {
         ASSERT_EQ(Queue().GetCount(), 1u);
         EXPECT_EQ(Queue().GetFirst().type, UIWindowOptions::kDiscardQuestionType);
-        EXPECT_EQ(Queue().GetFirst().text, LocalizationManager::Instance().Format(
-                                               "SimpleStringFormat", UIWindowOptions::kDiscardQuestionTag));
+        EXPECT_EQ(Queue().GetFirst().text,
+                  LocalizationManager::Instance().Format("SimpleStringFormat", UIWindowOptions::kDiscardQuestionTag));
         Queue().RemoveFirst();
         Queue().AddReply(UIWindowOptions::kDiscardQuestionType, yes);
         window_.Update(16);

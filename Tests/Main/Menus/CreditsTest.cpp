@@ -31,8 +31,8 @@ TEST_P(Credits, EachLineTakesTheStyleOfItsTag) {
     };
     const Case cases[] = {
         {"<h2>Thanks</h2>\n", CreditsMenu::kH2, "Thanks"},
-        {"<h3>\n", CreditsMenu::kH3, "<h3>\n"},           // too short for a heading: the tag shows
-        {"<h1>Oska\n", CreditsMenu::kH1, "<h1>Oska\n"},   // nine characters keep the tag as well
+        {"<h3>\n", CreditsMenu::kH3, "<h3>\n"},         // too short for a heading: the tag shows
+        {"<h1>Oska\n", CreditsMenu::kH1, "<h1>Oska\n"}, // nine characters keep the tag as well
         {"<h4>No closing tag\n", CreditsMenu::kH4, "No closing tag\n"},
         {"<img src=\"a\">\n", CreditsMenu::kPlain, ""},
         {"<h9>Odd tag\n", CreditsMenu::kPlain, "<h9>Odd tag\n"},

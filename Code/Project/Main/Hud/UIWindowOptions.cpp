@@ -101,8 +101,8 @@ void UIWindowOptions::LoadResources() {
     for (UIBitmapSingle* bitmap : {&exitBase_, &optionsBase_, &generalHide_, &audioHide_, &filtersHide_}) {
         bitmap->ReloadTexture();
     }
-    for (UIWidget* widget : std::initializer_list<UIWidget*>{&generalTab_, &audioTab_, &filtersTab_, &default_, &ok_,
-                                                             &cancel_}) {
+    for (UIWidget* widget :
+         std::initializer_list<UIWidget*>{&generalTab_, &audioTab_, &filtersTab_, &default_, &ok_, &cancel_}) {
         widget->LoadResources();
     }
     for (UIButtonCheckBox& box : generalBoxes_) {
@@ -120,8 +120,8 @@ void UIWindowOptions::ReleaseResources() {
     for (UIBitmapSingle* bitmap : {&exitBase_, &optionsBase_, &generalHide_, &audioHide_, &filtersHide_}) {
         bitmap->ReleaseTexture();
     }
-    for (UIWidget* widget : std::initializer_list<UIWidget*>{&generalTab_, &audioTab_, &filtersTab_, &default_, &ok_,
-                                                             &cancel_}) {
+    for (UIWidget* widget :
+         std::initializer_list<UIWidget*>{&generalTab_, &audioTab_, &filtersTab_, &default_, &ok_, &cancel_}) {
         widget->ReleaseResources();
     }
     for (UIButtonCheckBox& box : generalBoxes_) {

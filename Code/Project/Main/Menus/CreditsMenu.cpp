@@ -217,8 +217,8 @@ void CreditsMenu::LoadCredits() {
 }
 
 void CreditsMenu::ParseCreditLine(std::string_view& text) {
-    const size_t end = std::min({text.find('\n') == std::string_view::npos ? text.size() : text.find('\n') + 1,
-                                 kMaxLine, text.size()});
+    const size_t end = std::min(
+        {text.find('\n') == std::string_view::npos ? text.size() : text.find('\n') + 1, kMaxLine, text.size()});
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end);
 
@@ -333,8 +333,8 @@ void CreditsMenu::SpawnNextMonster() {
     if (firstMonster_) {
         record = kFirstMonster;
         for (size_t i = parade.records.size(); i-- > 0;) {
-            const auto j = std::min(
-                i, static_cast<size_t>(static_cast<double>(CRand()) * static_cast<double>(i) / CRandom::kMax));
+            const auto j =
+                std::min(i, static_cast<size_t>(static_cast<double>(CRand()) * static_cast<double>(i) / CRandom::kMax));
             std::swap(parade.records[i], parade.records[j]);
         }
         firstMonster_ = false;

@@ -1,0 +1,207 @@
+// The options of the real program, opened as a player would: from the main menu's options button,
+// with a picture of each page, a volume the sound output takes at once and a switch that OK writes;
+// then in play from the pause menu's options button, with a picture of each tab, a volume and a
+// filter saved with OK; and the credits from the main menu, rolled and left with Back.
+#include "Engine/Core/Engine.h"
+#include "Engine/Options/GameOptions.h"
+#include "Engine/Sound/SoundManager.h"
+#include "Main/App/Game.h"
+#include "Main/Hud/InGameUI.h"
+#include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIWindowExit.h"
+#include "Main/Hud/UIWindowOptions.h"
+#include "Main/Menus/CreditsMenu.h"
+#include "Main/Menus/MainMenu.h"
+#include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuMusic.h"
+#include "Main/Menus/MenuSlider.h"
+#include "Main/Menus/OptionsDialog.h"
+#include "Main/Menus/PlayMenu.h"
+#include "Tests/Play/PlayHarness.h"
+#include "Tests/Play/PlayerSteps.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace GAME::Testing {
+namespace {
+
+struct Screen {
+    int width;
+    int height;
+};
+
+class OptionsPlay : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+        play_.WriteResolution(GetParam().width, GetParam().height);
+        ASSERT_EQ(play_.Start(), 0);
+        ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() != nullptr && Menus()->IsSceneReady(); }));
+    }
+    void TearDown() override { EXPECT_EQ(play_.Stop(), 0); }
+
+    MenuManager* Menus() const { return gGame->GetMenuManager(); }
+    std::string Name(const std::string& what) const {
+        return what + "_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    }
+    std::string OptionsText() const {
+        std::ifstream in(gGame->GetSettingsFolder() + "options.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    Vec2 Uniform2() const { return {steps_.Uniform(), steps_.Uniform()}; }
+    static Vec2 Middle(const Rect& r) { return {r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
+
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    PlayerSteps steps_{play_};
+    LogCapture log_;
+};
+
+TEST_P(OptionsPlay, TheMainMenusOptionsChangeTheGameAndOkWritesThem) {
+    ASSERT_NE(Menus()->GetMainMenu(), nullptr);
+    steps_.Click(*Menus()->GetMainMenu()->GetOptionsButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetOptionsDialog() != nullptr; }, 10));
+    OptionsDialog& dialog = *Menus()->GetOptionsDialog();
+    const char* const pages[] = {"options_gameplay", "options_audio", "options_filters"};
+    for (size_t i = 0; i < dialog.GetTabs().size(); ++i) {
+        steps_.Click(*dialog.GetTabs()[i], Uniform2());
+        ASSERT_TRUE(steps_.Steps(2));
+        EXPECT_EQ(dialog.GetCurrentPage(), dialog.GetPages()[i]);
+        EXPECT_FALSE(steps_.Picture(Name(pages[i])).empty());
+    }
+
+    // The music slider dragged to its left end: the sound output takes the volume at once.
+    steps_.Click(*dialog.GetTabs()[1], Uniform2());
+    ASSERT_TRUE(steps_.Steps(2));
+    MenuSlider* music = dialog.GetPages()[1]->GetSliders()[1];
+    const Rect thumb = music->GetThumbRect();
+    const Vec2 from = Middle(thumb);
+    steps_.Drag(from, {from.x - 400.0f * steps_.Uniform(), from.y});
+    EXPECT_LT(music->GetValue(), 0.45f);
+    GameOptions& live = gEngine->GetOptions();
+    EXPECT_FLOAT_EQ(live.GetFloat(OptionFloat::kMusicVolume), music->GetValue());
+    ASSERT_TRUE(steps_.Steps(2));
+    SoundManager* sound = gEngine->GetSoundManager();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FLOAT_EQ(sound->GetCategoryVolume(1), music->GetValue()) << "the music is turned down while dragged";
+
+    // Damage numbers off on the gameplay page: the game reads it once OK has written it.
+    steps_.Click(*dialog.GetTabs()[0], Uniform2());
+    ASSERT_TRUE(steps_.Steps(2));
+    MenuCheckButton* damage = nullptr;
+    for (MenuCheckButton* check : dialog.GetPages()[0]->GetCheckButtons()) {
+        if (dialog.GetPages()[0]->GetOptionIndex(check) == OptionBool::kDisplayDamage) {
+            damage = check;
+        }
+    }
+    ASSERT_NE(damage, nullptr);
+    const bool before = live.GetBool(OptionBool::kDisplayDamage);
+    const Rect box = damage->GetRect();
+    steps_.Click({box.x + box.width * steps_.Uniform() / 2.0f, box.y + box.height * steps_.Uniform() / 2.0f});
+    EXPECT_EQ(damage->IsChecked(), !before);
+    EXPECT_EQ(live.GetBool(OptionBool::kDisplayDamage), before) << "not before OK";
+    steps_.Click(*dialog.GetOkButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20)) << "OK leads back";
+    EXPECT_EQ(live.GetBool(OptionBool::kDisplayDamage), !before);
+    EXPECT_NE(OptionsText().find(std::string("displayDamage             = ") + (before ? "false" : "true")),
+              std::string::npos)
+        << OptionsText();
+    EXPECT_TRUE(std::filesystem::exists(gGame->GetSettingsFolder() + "keybindings.txt"));
+
+    // Cancel with nothing changed goes back at once and writes nothing.
+    const std::string written = OptionsText();
+    steps_.Click(*Menus()->GetMainMenu()->GetOptionsButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetOptionsDialog() != nullptr; }, 10));
+    steps_.Click(*Menus()->GetOptionsDialog()->GetCancelButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20));
+    EXPECT_EQ(OptionsText(), written);
+    EXPECT_EQ(log_.ErrorLines(), "");
+}
+
+TEST_P(OptionsPlay, ThePauseMenusOptionsWindowSavesAVolumeAndAFilter) {
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Tove", 1, true, 0, 0));
+    PlayMenu* menu = steps_.OpenPlayMenu();
+    ASSERT_NE(menu, nullptr);
+    steps_.Click(*menu->GetStartButton(), Uniform2());
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus() == nullptr; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(Game::IsInPlay());
+    ASSERT_TRUE(steps_.Steps(10));
+
+    UIPlayerHud& hud = *gGame->GetInGameUI()->GetPlayerHud();
+    steps_.Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(hud.GetExitWindow().IsOpen());
+    EXPECT_FALSE(steps_.Picture(Name("pause_menu")).empty());
+    steps_.TapPauseMenu(hud.GetExitWindow().GetOptionsButton());
+    UIWindowOptions& window = hud.GetOptionsWindow();
+    ASSERT_TRUE(window.IsOpen());
+    EXPECT_FALSE(hud.GetExitWindow().IsOpen());
+    const float m = window.ContentScale(steps_.ScreenScale());
+    const Vec2 o = window.ContentOrigin({0.0f, 0.0f});
+    auto tap = [&](UIWidget& widget) {
+        steps_.Click(PlayerSteps::ButtonCentre(widget, o, {m, m}));
+        steps_.Steps(2);
+    };
+    const std::pair<UIButton*, const char*> tabs[] = {{&window.GetGeneralTabButton(), "options_window_general"},
+                                                      {&window.GetAudioTabButton(), "options_window_audio"},
+                                                      {&window.GetFiltersTabButton(), "options_window_filters"}};
+    for (const auto& [tab, name] : tabs) {
+        tap(*tab);
+        EXPECT_FALSE(steps_.Picture(Name(name)).empty());
+    }
+    EXPECT_EQ(window.GetTab(), UIWindowOptions::kFiltersTab);
+
+    // The rare filter off, and the effects volume dragged down on the audio tab.
+    const bool rare = gEngine->GetOptions().GetBool(OptionBool::kItemRareFilter);
+    tap(window.GetFilterBox(3));
+    EXPECT_EQ(window.GetFilterBox(3).IsChecked(), !rare);
+    tap(window.GetAudioTabButton());
+    ASSERT_EQ(window.GetTab(), UIWindowOptions::kAudioTab);
+    const float effects = gEngine->GetOptions().GetFloat(OptionFloat::kEffectsVolume);
+    const Vec2 thumb = PlayerSteps::ButtonCentre(window.GetSlider(2), o, {m, m});
+    ASSERT_GE(thumb.x, 0.0f);
+    steps_.Drag(thumb, {thumb.x - 300.0f * m, thumb.y});
+    const float dragged = window.GetWorkingCopy().GetFloat(OptionFloat::kEffectsVolume);
+    EXPECT_LT(dragged, effects);
+    EXPECT_FLOAT_EQ(gEngine->GetOptions().GetFloat(OptionFloat::kEffectsVolume), effects) << "heard after OK only";
+    tap(window.GetOkButton());
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_TRUE(hud.GetExitWindow().IsOpen()) << "closing leads back to the pause menu";
+    // The file keeps six digits, and the running game reads the file back.
+    EXPECT_NEAR(gEngine->GetOptions().GetFloat(OptionFloat::kEffectsVolume), dragged, 1e-5f);
+    EXPECT_EQ(gEngine->GetOptions().GetBool(OptionBool::kItemRareFilter), !rare);
+    ASSERT_TRUE(steps_.Steps(2));
+    EXPECT_NEAR(gEngine->GetSoundManager()->GetCategoryVolume(0), dragged, 1e-5f);
+    EXPECT_NE(OptionsText().find(std::string("itemRareFilter            = ") + (rare ? "false" : "true")),
+              std::string::npos)
+        << OptionsText();
+    EXPECT_EQ(log_.ErrorLines(), "");
+}
+
+TEST_P(OptionsPlay, TheCreditsRollAndBackLeavesThem) {
+    steps_.Click(*Menus()->GetMainMenu()->GetCreditsButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetCreditsMenu() != nullptr; }, 10));
+    EXPECT_TRUE(Menus()->GetMusic() == nullptr || Menus()->GetMusic()->IsCreditsMode());
+    ASSERT_TRUE(steps_.Steps(150));
+    EXPECT_LT(Menus()->GetLightBlend(), 1.0f) << "the scene's lights turn to the credits' own";
+    EXPECT_FALSE(steps_.Picture(Name("credits")).empty());
+    steps_.Click(*Menus()->GetCreditsMenu()->GetBackButton(), Uniform2());
+    ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20));
+    EXPECT_EQ(log_.ErrorLines(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OptionsPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace GAME::Testing
