@@ -5,6 +5,7 @@
 #include "Tests/Main/Widgets/WidgetFixture.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameEngine.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -39,7 +41,11 @@ protected:
         window_.LoadFromRecord(kRecord);
     }
     void TearDown() override {
+        // The window's buttons give back their sound packs when it goes; those are ended here,
+        // before the engine that owns them.
+        windowOwner_.reset();
         DestroyGameEngine();
+        ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         gEngine = nullptr;
         BuiltSkinScreen::TearDown();
     }
@@ -69,7 +75,8 @@ protected:
 
     Engine engine_;
     GameEngine* rules_ = nullptr;
-    UIWindowOptions window_;
+    std::unique_ptr<UIWindowOptions> windowOwner_ = std::make_unique<UIWindowOptions>();
+    UIWindowOptions& window_ = *windowOwner_;
 };
 
 TEST_P(OptionsWindow, CancelWithoutChangesClosesAtOnceAndWritesNothing) {
