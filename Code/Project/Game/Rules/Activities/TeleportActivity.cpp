@@ -76,26 +76,15 @@ void DissolveWithAttachments(Character* character, bool in) {
     }
 }
 
-/// Keeps a set flag of the character on record so that the activity can take it back however it
-/// ends.
-void SetFlag(Character* character, bool on, bool& recorded, void (Character::*setter)(bool)) {
-    if (character != nullptr) {
-        (character->*setter)(on);
+/// Moves the character to the place, or adds it there when it is out of the world; it then
+/// starts its movement anew from there.
+void PutDownAt(World& world, Character& character, const WorldCoords& place) {
+    if (character.IsInWorld()) {
+        world.MoveEntity(&character, place);
+    } else {
+        world.AddEntity(&character, place, false);
     }
-    recorded = on;
-}
-
-void ClearFlagsLeftOn(uint32_t characterId, bool invincible, bool teleporting) {
-    auto* character = ObjectManager::Instance().GetObject<Character>(characterId);
-    if (character == nullptr) {
-        return;
-    }
-    if (invincible) {
-        character->SetInvincible(false);
-    }
-    if (teleporting) {
-        character->SetTeleporting(false);
-    }
+    ResetMovement(character);
 }
 
 } // namespace
@@ -109,6 +98,28 @@ TeleportActivity::TeleportActivity() {
 }
 
 TeleportActivity::~TeleportActivity() {
+    if (gGameEngine != nullptr) {
+        if (transferBegun_) {
+            gGameEngine->EndTransfer();
+        }
+        if (pendingTransferAdded_) {
+            gGameEngine->RemovePendingTransfer();
+        }
+    }
+    if (inTransition_) {
+        SetEngineInTransition(false);
+    }
+    if (worldNotReady_) {
+        SetTeleportWorldReady(true);
+    }
+    if (Character* character = GetCharacter()) {
+        if (invincibleSet_) {
+            character->SetInvincible(false);
+        }
+        if (teleportingSet_) {
+            character->SetTeleporting(false);
+        }
+    }
     ObjectManager& objects = ObjectManager::Instance();
     if (Object* sound = objects.GetObject(soundId_)) {
         objects.DestroyObject(sound, __FILE__, __LINE__);
@@ -157,6 +168,16 @@ void TeleportActivity::UpdateCommon(int32_t elapsedMs) {
     }
 }
 
+bool TeleportActivity::UpdateLocal(int32_t elapsedMs) {
+    UpdateCommon(elapsedMs);
+    wheel_.Update(static_cast<uint32_t>(std::max(0, elapsedMs)));
+    if (noDestination_ || GetCharacter() == nullptr) {
+        state_ = State::Finished;
+        return false;
+    }
+    return true;
+}
+
 bool TeleportActivity::UpdateWaiting() {
     if (!destinationLoaded_) {
         if (regionLoader_ == nullptr || !regionLoader_->IsFinished()) {
@@ -189,6 +210,36 @@ void TeleportActivity::PlaceEffect() {
     }
 }
 
+void TeleportActivity::StartVanishing() {
+    SetCharacterFlags(true, true);
+    Vanish();
+    PlaceEffect();
+    SetState(State::Vanishing);
+}
+
+void TeleportActivity::EnterLocalTransit() {
+    SetTransition(true);
+    SetWorldNotReady(true);
+    ReloadGraphics();
+    SetState(State::InTransit);
+    wheel_.Show();
+}
+
+void TeleportActivity::UpdateAppearing(bool inTwoSteps) {
+    if (state_ == State::Appearing && elapsedMs_ > kPhaseTimeMs) {
+        if (inTwoSteps) {
+            SetInvincibleFlag(false);
+            SetState(State::Finishing);
+        } else {
+            SetCharacterFlags(false, false);
+            SetState(State::Finished);
+        }
+    } else if (state_ == State::Finishing) {
+        SetTeleportingFlag(false);
+        SetState(State::Finished);
+    }
+}
+
 void TeleportActivity::PutDownOnGround() {
     Character* character = GetCharacter();
     World* world = CurrentWorld();
@@ -197,13 +248,55 @@ void TeleportActivity::PutDownOnGround() {
     }
     WorldVec3 ground = destination_;
     ground.TranslateOnGround(Vec3{0.0f, 0.0f, 0.0f});
-    const WorldCoords place(ground);
-    if (character->IsInWorld()) {
-        world->MoveEntity(character, place);
-    } else {
-        world->AddEntity(character, place, false);
+    PutDownAt(*world, *character, WorldCoords(ground));
+}
+
+void TeleportActivity::SetCharacterFlags(bool invincible, bool teleporting) {
+    if (GetCharacter() == nullptr) {
+        return;
     }
-    ResetMovement(*character);
+    SetInvincibleFlag(invincible);
+    SetTeleportingFlag(teleporting);
+}
+
+void TeleportActivity::SetInvincibleFlag(bool on) {
+    if (Character* character = GetCharacter()) {
+        character->SetInvincible(on);
+    }
+    invincibleSet_ = on;
+}
+
+void TeleportActivity::SetTeleportingFlag(bool on) {
+    if (Character* character = GetCharacter()) {
+        character->SetTeleporting(on);
+    }
+    teleportingSet_ = on;
+}
+
+void TeleportActivity::SetTransition(bool on) {
+    SetEngineInTransition(on);
+    inTransition_ = on;
+}
+
+void TeleportActivity::SetWorldNotReady(bool notReady) {
+    SetTeleportWorldReady(!notReady);
+    worldNotReady_ = notReady;
+}
+
+void TeleportActivity::BeginTransfer() {
+    TheGameEngine().BeginTransfer();
+    transferBegun_ = true;
+}
+
+void TeleportActivity::AddPendingTransfer() {
+    TheGameEngine().AddPendingTransfer();
+    pendingTransferAdded_ = true;
+}
+
+void TeleportActivity::PrintStatisticsAs(const char* kind) const {
+    if (gEngine != nullptr) {
+        gEngine->PrintStatistics("%s state %d", kind, static_cast<int32_t>(state_));
+    }
 }
 
 float TeleportActivity::GetFadeOpacity() const {
@@ -238,46 +331,13 @@ void TeleportActivity::Render(GraphicsCanvas& canvas, const Vec2& scale) {
 // ---- This machine's player, where the rules are decided ----------------------------------------
 
 TeleportLocalServerActivity::TeleportLocalServerActivity() {
-    TheGameEngine().BeginTransfer();
-}
-
-TeleportLocalServerActivity::~TeleportLocalServerActivity() {
-    if (gGameEngine != nullptr) {
-        gGameEngine->EndTransfer();
-        if (pendingTransferAdded_) {
-            gGameEngine->RemovePendingTransfer();
-        }
-    }
-    if (inTransition_) {
-        SetEngineInTransition(false);
-    }
-    if (worldNotReady_) {
-        SetTeleportWorldReady(true);
-    }
-    ClearFlagsLeftOn(characterId_, invincibleSet_, teleportingSet_);
-}
-
-void TeleportLocalServerActivity::SetTransition(bool on) {
-    SetEngineInTransition(on);
-    inTransition_ = on;
-}
-
-void TeleportLocalServerActivity::SetWorldNotReady(bool notReady) {
-    SetTeleportWorldReady(!notReady);
-    worldNotReady_ = notReady;
-}
-
-void TeleportLocalServerActivity::SetCharacterFlags(bool invincible, bool teleporting) {
-    Character* character = GetCharacter();
-    SetFlag(character, invincible, invincibleSet_, &Character::SetInvincible);
-    SetFlag(character, teleporting, teleportingSet_, &Character::SetTeleporting);
+    BeginTransfer();
 }
 
 void TeleportLocalServerActivity::Announce() {
     TheGameEngine().SendTeleportToAll(characterId_, static_cast<float>(offsetX_), static_cast<float>(offsetY_),
                                       static_cast<float>(offsetZ_));
-    TheGameEngine().AddPendingTransfer();
-    pendingTransferAdded_ = true;
+    AddPendingTransfer();
 }
 
 std::unique_ptr<NetworkRegionLoaderBase> TeleportLocalServerActivity::MakeRegionLoader() {
@@ -292,26 +352,16 @@ void TeleportLocalServerActivity::WarpToDestination() {
 }
 
 void TeleportLocalServerActivity::Update(int32_t elapsedMs) {
-    UpdateCommon(elapsedMs);
-    wheel_.Update(static_cast<uint32_t>(std::max(0, elapsedMs)));
-    if (noDestination_ || GetCharacter() == nullptr) {
-        state_ = State::Finished;
+    if (!UpdateLocal(elapsedMs)) {
         return;
     }
     switch (state_) {
     case State::Starting:
-        SetCharacterFlags(true, true);
-        Vanish();
-        PlaceEffect();
-        SetState(State::Vanishing);
+        StartVanishing();
         break;
     case State::Vanishing:
         if (elapsedMs_ > kPhaseTimeMs) {
-            SetTransition(true);
-            SetWorldNotReady(true);
-            ReloadGraphics();
-            SetState(State::InTransit);
-            wheel_.Show();
+            EnterLocalTransit();
             if (World* world = CurrentWorld()) {
                 world->ScheduleUnloadAll();
             }
@@ -330,67 +380,27 @@ void TeleportLocalServerActivity::Update(int32_t elapsedMs) {
             wheel_.Hide();
         }
         break;
-    case State::Appearing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            SetCharacterFlags(false, false);
-            SetState(State::Finished);
-        }
-        break;
     default:
+        UpdateAppearing(false);
         break;
     }
 }
 
 void TeleportLocalServerActivity::PrintStatistics() {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("TeleportLocalServerActivity state %d", static_cast<int32_t>(state_));
-    }
+    PrintStatisticsAs("TeleportLocalServerActivity");
 }
 
 // ---- A joined client's own player --------------------------------------------------------------
 
 TeleportLocalClientActivity::TeleportLocalClientActivity() {
-    TheGameEngine().BeginTransfer();
-}
-
-TeleportLocalClientActivity::~TeleportLocalClientActivity() {
-    if (gGameEngine != nullptr) {
-        gGameEngine->EndTransfer();
-        if (pendingTransferAdded_) {
-            gGameEngine->RemovePendingTransfer();
-        }
-    }
-    if (inTransition_) {
-        SetEngineInTransition(false);
-    }
-    if (worldNotReady_) {
-        SetTeleportWorldReady(true);
-    }
-    ClearFlagsLeftOn(characterId_, invincibleSet_, teleportingSet_);
-}
-
-void TeleportLocalClientActivity::SetTransition(bool on) {
-    SetEngineInTransition(on);
-    inTransition_ = on;
-}
-
-void TeleportLocalClientActivity::SetWorldNotReady(bool notReady) {
-    SetTeleportWorldReady(!notReady);
-    worldNotReady_ = notReady;
-}
-
-void TeleportLocalClientActivity::SetCharacterFlags(bool invincible, bool teleporting) {
-    Character* character = GetCharacter();
-    SetFlag(character, invincible, invincibleSet_, &Character::SetInvincible);
-    SetFlag(character, teleporting, teleportingSet_, &Character::SetTeleporting);
+    BeginTransfer();
 }
 
 void TeleportLocalClientActivity::Announce() {
     TheGameEngine().SendTeleportToHost(characterId_, static_cast<float>(offsetX_), static_cast<float>(offsetY_),
                                        static_cast<float>(offsetZ_));
-    TheGameEngine().AddPendingTransfer();
-    pendingTransferAdded_ = true;
-    SetFlag(GetCharacter(), true, teleportingSet_, &Character::SetTeleporting);
+    AddPendingTransfer();
+    SetTeleportingFlag(true);
 }
 
 std::unique_ptr<NetworkRegionLoaderBase> TeleportLocalClientActivity::MakeRegionLoader() {
@@ -402,26 +412,16 @@ void TeleportLocalClientActivity::PlaceAtDestination() {
 }
 
 void TeleportLocalClientActivity::Update(int32_t elapsedMs) {
-    UpdateCommon(elapsedMs);
-    wheel_.Update(static_cast<uint32_t>(std::max(0, elapsedMs)));
-    if (noDestination_ || GetCharacter() == nullptr) {
-        state_ = State::Finished;
+    if (!UpdateLocal(elapsedMs)) {
         return;
     }
     switch (state_) {
     case State::Starting:
-        SetCharacterFlags(true, true);
-        Vanish();
-        PlaceEffect();
-        SetState(State::Vanishing);
+        StartVanishing();
         break;
     case State::Vanishing:
         if (elapsedMs_ > kPhaseTimeMs) {
-            SetTransition(true);
-            SetWorldNotReady(true);
-            ReloadGraphics();
-            SetState(State::InTransit);
-            wheel_.Show();
+            EnterLocalTransit();
         }
         break;
     case State::InTransit:
@@ -434,25 +434,14 @@ void TeleportLocalClientActivity::Update(int32_t elapsedMs) {
             wheel_.Hide();
         }
         break;
-    case State::Appearing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            SetFlag(GetCharacter(), false, invincibleSet_, &Character::SetInvincible);
-            SetState(State::Finishing);
-        }
-        break;
-    case State::Finishing:
-        SetFlag(GetCharacter(), false, teleportingSet_, &Character::SetTeleporting);
-        SetState(State::Finished);
-        break;
     default:
+        UpdateAppearing(true);
         break;
     }
 }
 
 void TeleportLocalClientActivity::PrintStatistics() {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("TeleportLocalClientActivity state %d", static_cast<int32_t>(state_));
-    }
+    PrintStatisticsAs("TeleportLocalClientActivity");
 }
 
 // ---- Another machine's player, where the rules are decided -------------------------------------
@@ -462,16 +451,6 @@ TeleportNonLocalServerActivity::~TeleportNonLocalServerActivity() {
         // The character went before it arrived: its client must not lose what it had been told.
         Arrive();
     }
-    if (inTransition_) {
-        SetEngineInTransition(false);
-    }
-    ClearFlagsLeftOn(characterId_, invincibleSet_, teleportingSet_);
-}
-
-void TeleportNonLocalServerActivity::SetCharacterFlags(bool invincible, bool teleporting) {
-    Character* character = GetCharacter();
-    SetFlag(character, invincible, invincibleSet_, &Character::SetInvincible);
-    SetFlag(character, teleporting, teleportingSet_, &Character::SetTeleporting);
 }
 
 void TeleportNonLocalServerActivity::Announce() {
@@ -530,12 +509,7 @@ void TeleportNonLocalServerActivity::Arrive() {
     Character* character = GetCharacter();
     World* world = CurrentWorld();
     if (character != nullptr && world != nullptr && destination_.GetRegion() != nullptr) {
-        if (character->IsInWorld()) {
-            world->MoveEntity(character, WorldCoords(destination_));
-        } else {
-            world->AddEntity(character, WorldCoords(destination_), false);
-        }
-        ResetMovement(*character);
+        PutDownAt(*world, *character, WorldCoords(destination_));
     }
     if (gEngine != nullptr && list != nullptr) {
         gEngine->UpdateClientEntities(slot);
@@ -566,62 +540,33 @@ void TeleportNonLocalServerActivity::Update(int32_t elapsedMs) {
     }
     switch (state_) {
     case State::Starting:
-        SetCharacterFlags(true, true);
-        Vanish();
-        PlaceEffect();
-        SetState(State::Vanishing);
+        StartVanishing();
         break;
     case State::Vanishing:
         if (elapsedMs_ > kPhaseTimeMs) {
             Depart();
-            SetEngineInTransition(true);
-            inTransition_ = true;
+            SetTransition(true);
             SetState(State::InTransit);
         }
         break;
     case State::InTransit:
         if (UpdateWaiting()) {
-            SetEngineInTransition(false);
-            inTransition_ = false;
+            SetTransition(false);
             Appear();
             SetState(State::Appearing);
         }
         break;
-    case State::Appearing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            SetFlag(GetCharacter(), false, invincibleSet_, &Character::SetInvincible);
-            SetState(State::Finishing);
-        }
-        break;
-    case State::Finishing:
-        SetFlag(GetCharacter(), false, teleportingSet_, &Character::SetTeleporting);
-        SetState(State::Finished);
-        break;
     default:
+        UpdateAppearing(true);
         break;
     }
 }
 
 void TeleportNonLocalServerActivity::PrintStatistics() {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("TeleportNonLocalServerActivity state %d", static_cast<int32_t>(state_));
-    }
+    PrintStatisticsAs("TeleportNonLocalServerActivity");
 }
 
 // ---- Another machine's player, on a joined client ----------------------------------------------
-
-TeleportNonLocalClientActivity::~TeleportNonLocalClientActivity() {
-    ClearFlagsLeftOn(characterId_, invincibleSet_, teleportingSet_);
-}
-
-void TeleportNonLocalClientActivity::SetCharacterFlags(bool invincible, bool teleporting) {
-    Character* character = GetCharacter();
-    if (character == nullptr) {
-        return;
-    }
-    SetFlag(character, invincible, invincibleSet_, &Character::SetInvincible);
-    SetFlag(character, teleporting, teleportingSet_, &Character::SetTeleporting);
-}
 
 std::unique_ptr<NetworkRegionLoaderBase> TeleportNonLocalClientActivity::MakeRegionLoader() {
     return std::make_unique<NetworkRegionLoaderBase>();
@@ -639,10 +584,7 @@ void TeleportNonLocalClientActivity::Update(int32_t elapsedMs) {
     }
     switch (state_) {
     case State::Starting:
-        SetCharacterFlags(true, true);
-        Vanish();
-        PlaceEffect();
-        SetState(State::Vanishing);
+        StartVanishing();
         break;
     case State::Vanishing:
         if (elapsedMs_ > kPhaseTimeMs) {
@@ -656,21 +598,14 @@ void TeleportNonLocalClientActivity::Update(int32_t elapsedMs) {
             SetState(State::Appearing);
         }
         break;
-    case State::Appearing:
-        if (elapsedMs_ > kPhaseTimeMs) {
-            SetCharacterFlags(false, false);
-            SetState(State::Finished);
-        }
-        break;
     default:
+        UpdateAppearing(false);
         break;
     }
 }
 
 void TeleportNonLocalClientActivity::PrintStatistics() {
-    if (gEngine != nullptr) {
-        gEngine->PrintStatistics("TeleportNonLocalClientActivity state %d", static_cast<int32_t>(state_));
-    }
+    PrintStatisticsAs("TeleportNonLocalClientActivity");
 }
 
 } // namespace GAME

@@ -39,7 +39,9 @@ public:
     static constexpr const char* kEffectRecord = "Records/Effects/Default/343_Teleport_FXPak.dbr";
 
     TeleportActivity();
-    /// Destroys the sound object; the region loader goes with the activity.
+    /// Takes back what the activity set, however it ended (the transfer and the pending transfer
+    /// of the local kinds, the in-transition flag, the world-ready mark and the character's
+    /// flags), then destroys the sound object; the region loader goes with the activity.
     ~TeleportActivity() override;
 
     void Render(GraphicsCanvas& canvas, const Vec2& scale) override;
@@ -67,15 +69,41 @@ protected:
     void SetState(State state);
     /// The elapsed time and the loader: the start of every update.
     void UpdateCommon(int32_t elapsedMs);
+    /// The start of the local kinds' update: the common step and the progress wheel. False when
+    /// the activity has ended (no destination, or the character is gone).
+    bool UpdateLocal(int32_t elapsedMs);
     /// In transit: true once the loader is done; the time is then counted from the last whole
     /// second of the transit.
     bool UpdateWaiting();
     void Vanish();
     void Appear();
     void PlaceEffect();
+    /// State 0 of every kind: the flags on, the character dissolving away, the effect placed.
+    void StartVanishing();
+    /// The local kinds at the end of vanishing: the screen dark, the world not ready, the graphics
+    /// reloaded and the progress wheel shown for the transit.
+    void EnterLocalTransit();
+    /// States 3 and 4: once the character has appeared, its flags go and the activity ends. The
+    /// kinds that end in two steps drop the invincibility first and the teleporting flag an
+    /// update later.
+    void UpdateAppearing(bool inTwoSteps);
     /// The destination on the ground, the character moved there (or added when it is out of the
     /// world) and its movement begun anew from there.
     void PutDownOnGround();
+
+    /// Each of these keeps on record what it set, so that the activity can take it back however
+    /// it ends. The flags are skipped while the character is missing.
+    void SetCharacterFlags(bool invincible, bool teleporting);
+    void SetInvincibleFlag(bool on);
+    void SetTeleportingFlag(bool on);
+    void SetTransition(bool on);
+    void SetWorldNotReady(bool notReady);
+    /// The local kinds' transfer: begun at construction, and one pending transfer added when they
+    /// announce; the destructor ends both.
+    void BeginTransfer();
+    void AddPendingTransfer();
+
+    void PrintStatisticsAs(const char* kind) const;
 
     State state_ = State::Starting;
     int32_t elapsedMs_ = 0;
@@ -91,6 +119,14 @@ protected:
     std::unique_ptr<NetworkRegionLoaderBase> regionLoader_;
     LoadingProgressWheel wheel_{LoadingProgressWheel::kGreyArt, LoadingProgressWheel::kColouredArt};
     LoadingHintPage hintPage_;
+
+private:
+    bool transferBegun_ = false;
+    bool pendingTransferAdded_ = false;
+    bool inTransition_ = false;
+    bool worldNotReady_ = false;
+    bool invincibleSet_ = false;
+    bool teleportingSet_ = false;
 };
 
 /// This machine's own player where the rules are decided (single play and the host).
@@ -98,9 +134,6 @@ class TeleportLocalServerActivity : public TeleportActivity {
 public:
     /// Marks a transfer active.
     TeleportLocalServerActivity();
-    /// Undoes what the activity set, however it ended: the transfer, the pending transfer it
-    /// added, the in-transition flag, the world-ready mark and the character's flags.
-    ~TeleportLocalServerActivity() override;
 
     void Update(int32_t elapsedMs) override;
     void PrintStatistics() override;
@@ -109,24 +142,13 @@ public:
 protected:
     void Announce() override;
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
-
-private:
-    void SetTransition(bool on);
-    void SetWorldNotReady(bool notReady);
-    void SetCharacterFlags(bool invincible, bool teleporting);
-
-    bool pendingTransferAdded_ = false;
-    bool inTransition_ = false;
-    bool worldNotReady_ = false;
-    bool invincibleSet_ = false;
-    bool teleportingSet_ = false;
 };
 
 /// A joined client's own player.
 class TeleportLocalClientActivity : public TeleportActivity {
 public:
+    /// Marks a transfer active.
     TeleportLocalClientActivity();
-    ~TeleportLocalClientActivity() override;
 
     void Update(int32_t elapsedMs) override;
     void PrintStatistics() override;
@@ -135,17 +157,6 @@ public:
 protected:
     void Announce() override;
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
-
-private:
-    void SetTransition(bool on);
-    void SetWorldNotReady(bool notReady);
-    void SetCharacterFlags(bool invincible, bool teleporting);
-
-    bool pendingTransferAdded_ = false;
-    bool inTransition_ = false;
-    bool worldNotReady_ = false;
-    bool invincibleSet_ = false;
-    bool teleportingSet_ = false;
 };
 
 /// Another machine's player, on the machine that decides the rules: takes the character out of
@@ -169,13 +180,8 @@ protected:
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
 
 private:
-    void SetCharacterFlags(bool invincible, bool teleporting);
-
     bool waitingForArrival_ = false;
     bool arrivalPending_ = false;
-    bool inTransition_ = false;
-    bool invincibleSet_ = false;
-    bool teleportingSet_ = false;
     bool savedRecordTaken_ = false;
     /// What the client had been told, by object id, kept while the character is away.
     int32_t savedHostId_ = 0;
@@ -186,8 +192,6 @@ private:
 /// Another machine's player, on a joined client: plays on even without the character.
 class TeleportNonLocalClientActivity : public TeleportActivity {
 public:
-    ~TeleportNonLocalClientActivity() override;
-
     void Update(int32_t elapsedMs) override;
     void PrintStatistics() override;
     void PlaceAtDestination();
@@ -195,12 +199,6 @@ public:
 protected:
     void Announce() override {}
     std::unique_ptr<NetworkRegionLoaderBase> MakeRegionLoader() override;
-
-private:
-    void SetCharacterFlags(bool invincible, bool teleporting);
-
-    bool invincibleSet_ = false;
-    bool teleportingSet_ = false;
 };
 
 } // namespace GAME
