@@ -257,6 +257,10 @@ TEST(Play, CoopFights) {
 
 // A host sets down a watch of raiders by its proxy once a client has joined and stands aside, and
 // fells them: the host alone makes them, and they come to the client's machine and fall there.
+// The client then takes up something they left and drops it from its sack; it lies once on both
+// machines, and the host never sends the client the thing it dropped itself. Last the client learns
+// the mastery of arms and calls its hound, which comes into the host's world behind its hero, and
+// takes the ferry up the brook in the woods, which carries its hero alone on both machines.
 TEST(Play, CoopRaid) {
     std::string why;
     if (!TestNetwork::CanBeMade({}, why)) {
@@ -267,8 +271,8 @@ TEST(Play, CoopRaid) {
     TestNetwork network(2, {}, work.path());
     ASSERT_FALSE(network.Failed()) << network.Error();
     CoopHarness coop(network, work.path());
-    coop.Start(0, "Sigurd", "host", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=raid"});
-    coop.Start(1, "Freya", "join", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=aside,raidwatch"});
+    coop.Start(0, "Sigurd", "host", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=raid,dropwatch,summonwatch,ferrywatch"});
+    coop.Start(1, "Freya", "join", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=aside,raidwatch,dropper,summoner,ferry"});
     ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
     const size_t raiders = IdsOf(coop.SignalFile("Sigurd", "raidset")).size();
     EXPECT_EQ(raiders, 3u);
@@ -278,11 +282,47 @@ TEST(Play, CoopRaid) {
     ASSERT_TRUE(static_cast<bool>(raid >> came >> fell)) << coop.SignalText(1, "sawraid");
     EXPECT_EQ(came, raiders) << "the raiders came to the client's machine";
     EXPECT_EQ(fell, raiders) << "the raiders fell on the client's machine";
-    EXPECT_EQ(CoopHarness::Tail(coop.LogPath(1), std::string::npos).find("actor with this ID already exists"),
-              std::string::npos)
-        << "the client was sent again what the raiders left";
+    // The client took up something the raiders left and let it go again: it lies on the host's
+    // machine, and the host did not send the client what the client had dropped itself.
+    const std::vector<uint32_t> dropped = IdsOf(coop.SignalFile("Freya", "dropped"));
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(coop.SignalText(0, "sawdrop"), "lying") << "what the client dropped lies on the host's machine";
+    // The client learned the mastery of arms and called its hound: the hound came into the host's
+    // world too, following the client's hero, whose copy there knows the skill.
+    const std::vector<uint32_t> hound = IdsOf(coop.SignalFile("Freya", "summoned"));
+    ASSERT_EQ(hound.size(), 1u);
+    std::istringstream saw(coop.SignalText(0, "sawsummon"));
+    std::string houndCame;
+    std::string follows;
+    int level = -1;
+    ASSERT_TRUE(static_cast<bool>(saw >> houndCame >> follows >> level)) << coop.SignalText(0, "sawsummon");
+    EXPECT_EQ(houndCame, "came") << "the client's hound came to the host's machine";
+    EXPECT_EQ(level, 1) << "the host's copy of the client's hero knows the skill";
+    // The client took the ferry up the brook: its hero stands at the upper landing on the host's
+    // machine as well, and the host's own hero stayed where it stood.
+    std::istringstream ferry(coop.SignalText(0, "sawferry"));
+    float fromTheLanding = -1.0f;
+    float hostMoved = -1.0f;
+    ASSERT_TRUE(static_cast<bool>(ferry >> fromTheLanding >> hostMoved)) << coop.SignalText(0, "sawferry");
+    EXPECT_LT(fromTheLanding, 1.5f) << "the client's hero crossed on the host's machine";
+    EXPECT_LT(hostMoved, 0.5f) << "the passage moved only the client's hero";
     coop.Say("quiet");
     EXPECT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    EXPECT_EQ(CoopHarness::Tail(coop.LogPath(1), std::string::npos).find("actor with this ID already exists"),
+              std::string::npos)
+        << "the client was sent again what the raiders left or what it dropped";
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        const auto dump = coop.Dump(machine, &why);
+        ASSERT_TRUE(dump.has_value()) << why;
+        // The client's hero has crossed the brook since, out of sight of where it dropped it.
+        if (machine == 0) {
+            EXPECT_EQ(dump->things.count(dropped[0]), 1u) << "the dropped thing lies on the host's machine";
+        }
+        EXPECT_TRUE(Owners(*dump, dropped[0]).empty()) << "nobody carries the dropped thing";
+        if (machine == 1) {
+            EXPECT_EQ(follows, Format("%08X", dump->local)) << "the hound follows the client's hero on the host";
+        }
+    }
     coop.Say("leave");
     ASSERT_TRUE(network.WaitAll(180));
     for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {

@@ -70,7 +70,10 @@ void Character::TossFromHand(Actor& item, float offsetX, float offsetZ) {
     at = WorldCoords::MakeLookAtLevel(origin, ahead, Vec3{0.0f, 1.0f, 0.0f});
     item.ApplyPose(SkeletonPose());
     item.SetPhysicsType(PhysicsType::RigidBody);
-    if (gEngine == nullptr || gEngine->GetWorld() == nullptr || !gEngine->GetWorld()->AddEntity(&item, at, true)) {
+    // A drop or throw is a command that every machine carries out on its own copy of the item, so
+    // each tells its network controller: the host waits for every client's copy, and a client
+    // confirms its own rather than being sent the item again.
+    if (gEngine == nullptr || gEngine->GetWorld() == nullptr || !gEngine->GetWorld()->AddEntity(&item, at, false)) {
         return;
     }
     Launch(item, 8.0f);

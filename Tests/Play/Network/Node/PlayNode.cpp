@@ -51,6 +51,21 @@
 //                         raidwatch once raiders were set down, waits until they came into this
 //                                  world and until they lie dead here; writes HERO.sawraid: how
 //                                  many of them came here, and how many lie dead here
+//                         dropper  takes up the nearest thing lying about that goes into a
+//                                  sack, lets it go over the character window's trash area
+//                                  and writes HERO.dropped with its id once it lies here
+//                         dropwatch once another hero dropped something, waits until it lies
+//                                  here; writes HERO.sawdrop, "lying" or "not lying"
+//                         summoner learns the mastery of arms and calls its hound; writes
+//                                  HERO.summoned with the hound's id once it stands here
+//                         summonwatch once another hero called a hound, waits until it stands
+//                                  here; writes HERO.sawsummon: "came" or "missing", the
+//                                  id of the hero it follows and that hero's level of the skill
+//                         ferry    walks to the ford in the woods and takes the ferry up the
+//                                  brook; writes HERO.ferried with the hero's id once across
+//                         ferrywatch once another hero took the ferry, waits until it stands at
+//                                  the upper landing here; writes HERO.sawferry: its distance
+//                                  from the landing and how far this hero moved meanwhile
 //                         aside    walks east along the street, clear of a fight round the start,
 //                                  and writes HERO.aside
 //                         raiders  once every other hero stands aside, sets down the fight of
@@ -88,8 +103,11 @@
 #include "Game/Items/OneShot.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/Skill_SpawnPet.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
+#include "Game/WorldObjects/FixedItemTeleport.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/StateDump.h"
 #include "Main/Hud/UIPlayerHud.h"
@@ -355,6 +373,13 @@ private:
     std::string pictures_;
 };
 
+constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
+constexpr const char* kCallHound = "Records/Skills/Warfare/CallHound.dbr";
+constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
+/// The two landings of the ferry in the woods, and a spot on the street west of the ford.
+constexpr Vec2 kLowerLanding{89.5f, 27.5f};
+constexpr Vec2 kUpperLanding{89.5f, 8.5f};
+constexpr Vec2 kByTheFord{87.0f, 29.5f};
 constexpr const char* kSupplyChest = "Records/World/Chests/SupplyChest.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
 /// Up to the chest by the well, where the opener stands before it.
@@ -399,6 +424,18 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Raid());
             } else if (part == "raidwatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchRaid());
+            } else if (part == "dropper") {
+                ASSERT_NO_FATAL_FAILURE(DropLeavings());
+            } else if (part == "dropwatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchDrop());
+            } else if (part == "summoner") {
+                ASSERT_NO_FATAL_FAILURE(CallTheHound());
+            } else if (part == "summonwatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchSummon());
+            } else if (part == "ferry") {
+                ASSERT_NO_FATAL_FAILURE(TakeTheFerry());
+            } else if (part == "ferrywatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchTheFerry());
             } else if (part == "aside") {
                 ASSERT_NO_FATAL_FAILURE(StandAside());
             } else if (part == "raiders") {
@@ -734,6 +771,213 @@ private:
         steps_.Until(look, 600);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_10_raid_fell").empty());
         Signal("sawraid", Format("%u %u\n", static_cast<uint32_t>(came.size()), static_cast<uint32_t>(fell.size())));
+    }
+
+    /// Takes up the nearest thing lying about that goes into the sacks (what the raiders left),
+    /// opens the character window with its key and lets the thing go over the trash area: the
+    /// drop goes to the host, which drops it on every machine. Writes HERO.dropped with its id
+    /// once it lies here again, and plays on a few seconds, long enough for the host to look at
+    /// this machine's view again.
+    void DropLeavings() {
+        Player* hero = steps_.Hero();
+        const WorldVec3 here = hero->GetPosition();
+        ASSERT_TRUE(steps_.UntilLootAtRest(here, 30.0f)) << "what lies about comes to rest";
+        Item* nearest = nullptr;
+        for (Item* item : steps_.LooseItemsNear(here, 30.0f)) {
+            if (!IsGold(*item) && dynamic_cast<const OneShot*>(item) == nullptr &&
+                (nearest == nullptr || steps_.DistanceToHero(item->GetCoords().GetOrigin()) <
+                                           steps_.DistanceToHero(nearest->GetCoords().GetOrigin()))) {
+                nearest = item;
+            }
+        }
+        ASSERT_NE(nearest, nullptr) << "something that goes into a sack lies about";
+        const uint32_t id = nearest->GetObjectId();
+        ASSERT_TRUE(steps_.PickUp(*nearest)) << steps_.WhyNotPickedUp();
+        ASSERT_TRUE(steps_.Until([&] { return Carries(id); }, 300)) << "the host gave it to the hero";
+        steps_.Key(SDL_SCANCODE_C);
+        UIWindowCharacterMarket& belongings = steps_.Belongings();
+        ASSERT_TRUE(belongings.IsOpen()) << "C opens the character window";
+        steps_.Steps(5);
+        // It went into a sack or, with a place free for it, onto the body.
+        Vec2 from{-1.0f, -1.0f};
+        if (const auto cell = steps_.CellOf(id); cell.first >= 0) {
+            from = steps_.SackCell(cell.first, cell.second);
+        }
+        for (int32_t place = 1; place <= 9 && from.x < 0.0f; ++place) {
+            if (steps_.Brain()->GetEquipmentCtrl().GetItemInPlace(place, 0) == id) {
+                from = steps_.OnInventoryPane(belongings.GetInventoryPane().GetBox(place)->GetRect());
+            }
+        }
+        ASSERT_GE(from.x, 0.0f) << "the window shows where the hero keeps it";
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_11_before_the_drop").empty());
+        steps_.Drag(from, steps_.OnInventoryPane(belongings.GetInventoryPane().GetTrashArea().GetRect()));
+        const auto lying = [&] {
+            const auto* item = ObjectManager::Instance().GetObject<Item>(id);
+            return item != nullptr && item->IsInWorld() && !Carries(id);
+        };
+        ASSERT_TRUE(steps_.Until(lying, 300)) << "what was let go lies on the ground here";
+        steps_.Key(SDL_SCANCODE_C);
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_11_dropped").empty());
+        Signal("dropped", IdText(id) + "\n");
+        steps_.Steps(4000 / PlayHarness::kFrameMilliseconds);
+    }
+
+    /// Once another hero dropped something, plays on until it lies in this world and nobody
+    /// here carries it; writes HERO.sawdrop, "lying" or "not lying".
+    void WatchDrop() {
+        ASSERT_TRUE(WaitForOthers("dropped", 1, 10)) << "another hero dropped something";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("dropped").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        const auto lying = [&] {
+            const auto* item = ObjectManager::Instance().GetObject<Item>(ids.front());
+            if (item == nullptr || !item->IsInWorld()) {
+                return false;
+            }
+            for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+                if (auto* player = dynamic_cast<Player*>(entity);
+                    player != nullptr && (player->GetInventory().HasItem(ids.front()) ||
+                                          player->GetCombatManager().GetEquipManager().HasItem(ids.front()))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        steps_.Until(lying, 600);
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_11_saw_the_drop").empty());
+        Signal("sawdrop", lying() ? "lying\n" : "not lying\n");
+    }
+
+    /// Learns the mastery of arms up to its third tier and the hound it calls, through the
+    /// hero's own skill manager as the skills window does, and calls the hound as a hot-slot
+    /// press does. Writes HERO.summoned with the hound's id once it stands in this world.
+    void CallTheHound() {
+        Player* hero = steps_.Hero();
+        SkillManager& skills = hero->GetSkillManager();
+        const uint32_t mastery = skills.GetSkillIdByName(kWarfareMastery);
+        const uint32_t houndSkill = skills.GetSkillIdByName(kCallHound);
+        auto* summon = ObjectManager::Instance().GetObject<Skill_SpawnPet>(houndSkill);
+        ASSERT_NE(mastery, 0u);
+        ASSERT_NE(summon, nullptr) << "the hero's records hold the hound";
+        skills.AddSkillLevels(mastery, 8);
+        steps_.Steps(2);
+        skills.AddSkillLevels(houndSkill, 1);
+        steps_.Steps(2);
+        ASSERT_EQ(summon->GetLevel(), 1);
+        ASSERT_TRUE(steps_.Until(
+            [&] {
+                WorldVec3 here = hero->GetPosition();
+                uint32_t noTarget = 0;
+                return steps_.Brain()->UseSkill(false, houndSkill, here, noTarget, false);
+            },
+            90))
+            << "the hound is called";
+        const auto standing = [&] {
+            if (summon->GetPetIds().empty()) {
+                return false;
+            }
+            const auto* pet = ObjectManager::Instance().GetObject<Monster>(summon->GetPetIds().front());
+            return pet != nullptr && pet->IsInWorld();
+        };
+        ASSERT_TRUE(steps_.Until(standing, 300)) << "the hound came into this world";
+        steps_.Steps(20);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_12_hound").empty());
+        Signal("summoned", IdText(summon->GetPetIds().front()) + "\n");
+    }
+
+    /// Once another hero called a hound, plays on until it stands in this world. Writes
+    /// HERO.sawsummon: "came" or "missing", the id of the hero it follows here, and the level of
+    /// the calling skill on that hero's copy here.
+    void WatchSummon() {
+        ASSERT_TRUE(WaitForOthers("summoned", 1, 10)) << "another hero called a hound";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("summoned").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        const auto pet = [&] {
+            auto* hound = ObjectManager::Instance().GetObject<Monster>(ids.front());
+            return hound != nullptr && hound->IsInWorld() ? hound : nullptr;
+        };
+        steps_.Until([&] { return pet() != nullptr; }, 600);
+        steps_.Steps(20);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_12_saw_the_hound").empty());
+        const Monster* hound = pet();
+        const uint32_t leader = hound != nullptr ? hound->GetLeaderId() : 0;
+        auto* caller = ObjectManager::Instance().GetObject<Player>(leader);
+        int32_t level = -1;
+        if (caller != nullptr) {
+            if (const auto* skill = ObjectManager::Instance().GetObject<Skill>(
+                    caller->GetSkillManager().GetSkillIdByName(kCallHound))) {
+                level = skill->GetLevel();
+            }
+        }
+        Signal("sawsummon", Format("%s %08X %d\n", hound != nullptr ? "came" : "missing", leader, level));
+    }
+
+    /// The ferry boat standing at a landing of the brook in the woods.
+    FixedItemTeleport* BoatAt(Vec2 landing) const {
+        World& world = *steps_.TheWorld();
+        const WorldVec3 at = InValley(world, landing.x, landing.y);
+        std::vector<Entity*> found;
+        world.GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), 2.0f, false, 0);
+        for (Entity* entity : found) {
+            if (entity->IsA<FixedItemTeleport>() && NameIs(*entity, kFerryBoat)) {
+                return static_cast<FixedItemTeleport*>(entity);
+            }
+        }
+        return nullptr;
+    }
+    float HeroDistanceTo(Player& hero, Vec2 point) const {
+        World& world = *steps_.TheWorld();
+        return world.GetDistance(hero.GetPosition(), InValley(world, point.x, point.y));
+    }
+
+    /// Walks out to the ford in the woods, taps the boat at the lower landing, says yes to its
+    /// question and crosses to the upper landing. Writes HERO.ferried with the hero's id once the
+    /// passage has ended here.
+    void TakeTheFerry() {
+        Player* hero = steps_.Hero();
+        std::vector<Vec2> way = kWayIntoTheFields;
+        way.push_back(kByTheFord);
+        ASSERT_TRUE(steps_.WalkThrough(way)) << steps_.WhyNotWalked();
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        FixedItemTeleport* boat = BoatAt(kLowerLanding);
+        ASSERT_NE(boat, nullptr) << "the boat at the lower landing";
+        WorldVec3 position = boat->GetCoords().GetOrigin();
+        uint32_t target = boat->GetObjectId();
+        steps_.Brain()->HandleTap(true, false, false, position, target);
+        UIPlayerHud& hud = steps_.Hud();
+        ASSERT_TRUE(steps_.Until([&] { return hud.GetDialogManager().IsShown(); }, 600))
+            << "the ferry's question; the hero stands " << HeroDistanceTo(*hero, kLowerLanding) << " from the landing";
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_13_ferry_question").empty());
+        steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
+        ASSERT_TRUE(steps_.Until([&] { return hero->IsTeleporting(); }, 120)) << "the passage begins";
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !hero->IsTeleporting() && !gGameEngine->IsTransferActive(); },
+                                       std::chrono::seconds(180)))
+            << "the passage ends";
+        EXPECT_LT(HeroDistanceTo(*hero, kUpperLanding), 1.5f) << "at the upper landing";
+        steps_.Steps(30);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_13_upstream").empty());
+        Signal("ferried", IdText(hero->GetObjectId()) + "\n");
+    }
+
+    /// Once another hero took the ferry, plays on until that hero stands at the upper landing in
+    /// this world. Writes HERO.sawferry: how far that hero stands from the upper landing here,
+    /// and how far this machine's own hero moved meanwhile.
+    void WatchTheFerry() {
+        Player* own = steps_.Hero();
+        const WorldVec3 stood = own->GetPosition();
+        ASSERT_TRUE(WaitForOthers("ferried", 1, 10)) << "another hero took the ferry";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("ferried").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        const auto away = [&] {
+            auto* other = ObjectManager::Instance().GetObject<Player>(ids.front());
+            return other != nullptr && other->IsInWorld() ? HeroDistanceTo(*other, kUpperLanding) : 1.0e6f;
+        };
+        steps_.Until([&] { return away() < 1.5f; }, 600);
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_13_saw_the_ferry").empty());
+        Signal("sawferry", Format("%.2f %.2f\n", static_cast<double>(away()),
+                                  static_cast<double>(steps_.TheWorld()->GetDistance(stood, own->GetPosition()))));
     }
 
     /// Stands back on the street, clear of where the host's fight will be, and says so.
