@@ -2,7 +2,7 @@
 // wades the brook at the ford: rings spread on the water about its legs. Standing in the ford it
 // learns to hurl its axe and hurls it down the brook's deep channel, where the axe falls into the
 // water, throws up a splash and leaves a ring of its own. Pictures of both go to the screenshot
-// folder.
+// folder, the splash's through a camera held on it.
 #include "Engine/Effects/EffectEntity.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -15,6 +15,7 @@
 #include "Tests/Play/Hud/HudPlay.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/ValleyWalks.h"
+#include "Tests/Play/WorldViews.h"
 #include "Utility/Strings/Paths.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include <SDL.h>
 
 #include <functional>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,18 +59,51 @@ protected:
         }
         return rings;
     }
-    bool SplashNear(Vec2 at, float distance) const {
+    /// The splash effect standing within the distance of the point (valley x, z), if any.
+    Entity* SplashNear(Vec2 at, float distance) const {
         std::vector<Entity*> found;
         const WorldVec3 point = steps_.InValley(at.x, at.y);
         world_->GetEntitiesInRadius(found, point.GetRegion(), point.GetRegionPosition(), distance, false, 0);
         for (Entity* entity : found) {
             if (entity->IsA<EffectEntity>() &&
                 NormalizeLookupPath(entity->GetObjectNameString()) == NormalizeLookupPath(kSplashRecord)) {
-                return true;
+                return entity;
             }
         }
-        return false;
+        return nullptr;
     }
+    /// A picture of the world alone through a camera held over the point from the south, the
+    /// screens over the world put aside for it and back afterwards. It looks for a third of a
+    /// second: long enough for a splash to rise, short enough that it has not fallen back.
+    void PictureHeldOn(const WorldVec3& at, const std::string& name) {
+        HeldCamera camera;
+        camera.SetSmoothing(0.0f);
+        camera.SetYaw(Radians(180.0f));
+        camera.SetPitch(Radians(50.0f));
+        camera.SetDistance(8.0f);
+        camera.SetTarget(at);
+        WorldViewWidget near(camera);
+        // The harness's picture taker, the first widget, stays.
+        std::vector<DisplayWidget*> screens = gEngine->GetDisplayWidgets();
+        ASSERT_FALSE(screens.empty());
+        screens.erase(screens.begin());
+        for (DisplayWidget* screen : screens) {
+            gEngine->RemoveDisplayWidget(screen);
+        }
+        gEngine->AddDisplayWidget(&near);
+        gGame->SetViewCamera(&camera);
+        for (int frame = 0; frame < 10 && Step(); ++frame) {
+            camera.UpdateView();
+        }
+        EXPECT_FALSE(Picture(name).empty());
+        EXPECT_GT(near.Frames(), 0) << "the held camera saw the world";
+        gGame->SetViewCamera(nullptr);
+        gEngine->RemoveDisplayWidget(&near);
+        for (DisplayWidget* screen : screens) {
+            gEngine->AddDisplayWidget(screen);
+        }
+    }
+    static float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
     /// Walks the hero with the stick toward the point (valley x, z) until it is near, the frames
     /// run out or the watch says to stop; whether it got there or was stopped.
     bool WalkToward(
@@ -126,18 +162,26 @@ TEST_F(WaterWading, AHeroWadingTheFordLeavesRingsAndItsHurledAxeSplashesIntoTheB
     WorldVec3 aim = steps_.InValley(kChannel.x, kChannel.y);
     uint32_t noTarget = 0;
     ASSERT_TRUE(Until([&] { return Brain()->UseSkill(false, hurl, aim, noTarget, false); }, 60));
-    bool splashed = false;
+    // The follow camera stays with the hero on the ford; the splash is pictured through a camera
+    // held on it while its drops are up.
+    // The effect leaves the world once its drops are down, so only where it stood is kept.
+    std::optional<WorldVec3> splash;
     bool ringed = false;
     EXPECT_TRUE(Until(
         [&] {
-            splashed = splashed || SplashNear(kChannel, 6.0f);
+            if (!splash) {
+                if (const Entity* effect = SplashNear(kChannel, 6.0f)) {
+                    splash = effect->GetCoords().GetOrigin();
+                }
+            }
             ringed = ringed || RingsNear(kChannel, 6.0f) > 0;
-            return splashed && ringed;
+            return splash && ringed;
         },
         200))
-        << "the axe splashes into the brook (splash " << splashed << ", ring " << ringed << ")";
-    Steps(3);
-    Picture("water_axe_splash");
+        << "the axe splashes into the brook (splash " << splash.has_value() << ", ring " << ringed << ")";
+    if (splash) {
+        PictureHeldOn(*splash, "water_axe_splash");
+    }
 }
 
 } // namespace
