@@ -150,5 +150,24 @@ TEST(Camera, BoxesGiveTheCoveringRectangleClampedToTheScreen) {
     EXPECT_TRUE(Inside(clamped, camera.ScreenToWorldPoint({0.99f, 0.5f}, kViewport)));
 }
 
+TEST(Camera, ABoxReachingBehindTheEyeKeepsTheWholeView) {
+    // Looking up at a wide plane from below, as the mirror of a camera over a lake does: the
+    // plane's far corners project near the bottom edge, its near ones lie behind the eye.
+    Camera camera;
+    camera.SetTransform(Coords::LookAt({0, -5, -10}, {0, 0, 0}, {0, 1, 0}));
+    const AABB lake{{0, 0, 0}, {50, 0.1f, 50}};
+    const std::vector<Plane> planes = camera.GetFrustumPlanesForBoxes(kViewport, {}, {lake});
+    // The water straight over the eye, at the top of the screen, is in view and on the lake.
+    const Vec3 overhead{0.0f, 0.0f, -6.5f};
+    const float v = camera.ProjectToUnitScreen(overhead, kViewport).y;
+    ASSERT_GT(v, 0.0f);
+    ASSERT_LT(v, 0.1f);
+    EXPECT_TRUE(Inside(planes, overhead));
+    EXPECT_TRUE(Inside(planes, camera.ScreenToWorldPoint({0.02f, 0.02f}, kViewport)));
+    // A box wholly in front still narrows the view.
+    const std::vector<Plane> ahead = camera.GetFrustumPlanesForBoxes(kViewport, {}, {AABB{{0, 0, 20}, {2, 0.1f, 2}}});
+    EXPECT_FALSE(Inside(ahead, overhead));
+}
+
 } // namespace
 } // namespace GAME

@@ -123,10 +123,17 @@ std::vector<Plane> Camera::GetFrustumPlanesForBoxes(const IntRect& viewport, Vec
                                                     const std::vector<AABB>& boxes) const {
     Vec2 low{1.0f, 1.0f};
     Vec2 high{0.0f, 0.0f};
+    const Coords inverse = transform_.Inverse();
     for (const AABB& box : boxes) {
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
             const Vec3 p = offset + box.center + Vec3(sign.x * box.half.x, sign.y * box.half.y, sign.z * box.half.z);
+            // A corner level with or behind the eye has no place on the screen: its projection
+            // lands on the wrong side. The box may then reach any edge, so it covers the whole view
+            // (a large lake under the camera would otherwise narrow the view to a strip).
+            if (projection_ == kPerspective && inverse.TransformPoint(p).z <= 0.0f) {
+                return GetFrustumPlanesForRect({0.0f, 0.0f}, {1.0f, 1.0f}, viewport, farDistance_);
+            }
             const Vec3 unit = ProjectToUnitScreen(p, viewport);
             low.x = std::min(low.x, unit.x);
             low.y = std::min(low.y, unit.y);
