@@ -1,6 +1,7 @@
 #include "Platform/Desktop/Cloud.h"
 
 #include "Engine/Options/CloudOptionSync.h"
+#include "Platform/Desktop/PlistFiles.h"
 #include "Platform/Desktop/ToolBox.h"
 #include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Format.h"
@@ -14,8 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace GAME {
 
@@ -23,43 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace PlistFiles;
+
 std::atomic<Cloud*> gCloud{nullptr};
 
 constexpr int64_t kPollIntervalMs = 1000;
 constexpr std::string_view kDocumentPrefix = "_save";
-
-std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-std::vector<uint8_t> ToXml(plist_t root) {
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(xml), reinterpret_cast<const uint8_t*>(xml) + length);
-    plist_to_xml_free(xml);
-    return out;
-}
-
-plist_t FromBytes(std::span<const uint8_t> bytes) {
-    plist_t root = nullptr;
-    if (!bytes.empty() && bytes.size() <= UINT32_MAX) {
-        plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
-    }
-    if (root != nullptr && plist_get_node_type(root) != PLIST_DICT) {
-        plist_free(root);
-        root = nullptr;
-    }
-    return root;
-}
 
 std::string StringOf(plist_t node) {
     if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
@@ -104,7 +72,7 @@ std::vector<uint8_t> CloudDocument::ContentsForType() const {
 }
 
 bool CloudDocument::LoadFromContents(std::span<const uint8_t> contents) {
-    plist_t root = FromBytes(contents);
+    plist_t root = ParseDictionary(contents);
     if (root == nullptr) {
         return false;
     }
@@ -148,24 +116,15 @@ Cloud::Cloud(fs::path root, std::string computerName, ToolBox& slots, OptionFile
     : root_(std::move(root)), syncRecord_(fs::path(slots.GetDocumentsFolder()) / "My Games/Oskavarden/CloudSync.plist"),
       computer_(std::move(computerName)), slots_(slots), options_(std::move(options)) {
     if (const auto bytes = ReadBytes(syncRecord_)) {
-        if (plist_t record = FromBytes(*bytes); record != nullptr) {
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(record, &it);
-            for (;;) {
-                char* key = nullptr;
-                plist_t value = nullptr;
-                plist_dict_next_item(record, it, &key, &value);
-                if (key == nullptr) {
-                    break;
-                }
+        if (plist_t record = ParseDictionary(*bytes); record != nullptr) {
+            ForEachItem(record, [this](const char* key, plist_t value) {
                 if (plist_get_node_type(value) == PLIST_UINT) {
                     uint64_t digest = 0;
                     plist_get_uint_val(value, &digest);
                     synced_[key] = digest;
                 }
-                std::free(key);
-            }
-            std::free(it);
+                return true;
+            });
             plist_free(record);
         }
     }
@@ -323,9 +282,7 @@ void Cloud::RecordSynced(const std::string& name, std::span<const uint8_t> data)
     }
     const std::vector<uint8_t> bytes = ToXml(record);
     plist_free(record);
-    std::error_code error;
-    fs::create_directories(syncRecord_.parent_path(), error);
-    if (!ReplaceFileAtomically(syncRecord_.string(), bytes)) {
+    if (!WriteWithFolders(syncRecord_, bytes)) {
         Log(LogLevel::Error, "Failed to save %s", syncRecord_.string());
     }
 }
@@ -492,7 +449,7 @@ std::optional<std::vector<std::string>> Cloud::ReadKeyValueChanges(int& reason) 
     }
     keyValueVersion_ = version;
     const auto bytes = ReadBytes(KeyValuePath());
-    plist_t root = bytes ? FromBytes(*bytes) : nullptr;
+    plist_t root = bytes ? ParseDictionary(*bytes) : nullptr;
     if (root == nullptr) {
         Log(LogLevel::Error, "The cloud's key-value store %s cannot be read", KeyValuePath().string());
         return std::nullopt;
@@ -500,19 +457,10 @@ std::optional<std::vector<std::string>> Cloud::ReadKeyValueChanges(int& reason) 
     reason = keyValuesRead_ ? kServerChange : kInitialSyncChange;
     keyValuesRead_ = true;
     std::vector<std::string> changed;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(root, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root, it, &key, &value);
-        if (key == nullptr) {
-            break;
-        }
+    ForEachItem(root, [&](const char* key, plist_t value) {
         const std::string name = key;
-        std::free(key);
         if (plist_get_node_type(value) != PLIST_BOOLEAN || changedHere_.contains(name)) {
-            continue; // this computer's own change, not yet written, wins
+            return true; // this computer's own change, not yet written, wins
         }
         uint8_t on = 0;
         plist_get_bool_val(value, &on);
@@ -521,8 +469,8 @@ std::optional<std::vector<std::string>> Cloud::ReadKeyValueChanges(int& reason) 
             values_[name] = on != 0;
             changed.push_back(name);
         }
-    }
-    std::free(it);
+        return true;
+    });
     plist_free(root);
     return changed;
 }

@@ -3,7 +3,7 @@
 #include "Engine/Core/AchievementStore.h"
 #include "Engine/Core/Engine.h"
 #include "Platform/Desktop/AchievementsView.h"
-#include "Utility/Bytes/AtomicFile.h"
+#include "Platform/Desktop/PlistFiles.h"
 #include "Utility/Log.h"
 #include "Utility/Platform/Device.h"
 
@@ -12,8 +12,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace GAME {
@@ -91,36 +89,20 @@ void GameCenter::LoadAchievements() {
     if (!std::filesystem::exists(path)) {
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    plist_t root = nullptr;
-    if (!bytes.empty() && bytes.size() <= UINT32_MAX) {
-        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    }
-    if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
+    const auto bytes = PlistFiles::ReadBytes(path);
+    plist_t root = bytes ? PlistFiles::ParseDictionary(*bytes) : nullptr;
+    if (root == nullptr) {
         Log(LogLevel::Error, "Error while loading achievements: %s does not hold them", path);
-        if (root != nullptr) {
-            plist_free(root);
-        }
         return;
     }
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(root, &it);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root, it, &key, &value);
-        if (key == nullptr) {
-            break;
-        }
+    PlistFiles::ForEachItem(root, [this](const char* key, plist_t value) {
         if (plist_get_node_type(value) == PLIST_REAL) {
             double percent = 0.0;
             plist_get_real_val(value, &percent);
             achievements_[key] = percent;
         }
-        std::free(key);
-    }
-    std::free(it);
+        return true;
+    });
     plist_free(root);
 }
 
@@ -129,17 +111,9 @@ bool GameCenter::Persist() const {
     for (const auto& [identifier, percent] : achievements_) {
         plist_dict_set_item(root, identifier.c_str(), plist_new_real(percent));
     }
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    const std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(xml),
-                                     reinterpret_cast<const uint8_t*>(xml) + length);
-    plist_to_xml_free(xml);
+    const std::vector<uint8_t> bytes = PlistFiles::ToXml(root);
     plist_free(root);
-    const std::string path = RecordPath();
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return ReplaceFileAtomically(path, bytes);
+    return PlistFiles::WriteWithFolders(RecordPath(), bytes);
 }
 
 void GameCenter::ReportAchievementIdentifier(std::string_view identifier, float percent) {

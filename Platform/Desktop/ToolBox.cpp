@@ -1,8 +1,8 @@
 #include "Platform/Desktop/ToolBox.h"
 
 #include "Platform/Desktop/Cloud.h"
+#include "Platform/Desktop/PlistFiles.h"
 
-#include "Utility/Bytes/AtomicFile.h"
 #include "Utility/Format.h"
 #include "Utility/Log.h"
 #include "Utility/Platform/Device.h"
@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -25,15 +23,7 @@ namespace GAME {
 namespace {
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return PlistFiles::ReadBytes(path);
 }
 
 /// A free name beside the path for a file set aside.
@@ -339,51 +329,29 @@ std::vector<uint8_t> ToolBox::EncodeSlot(const Slot& slot) {
         plist_dict_set_item(root, key.c_str(),
                             plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(xml), reinterpret_cast<const uint8_t*>(xml) + length);
-    plist_to_xml_free(xml);
+    std::vector<uint8_t> out = PlistFiles::ToXml(root);
     plist_free(root);
     return out;
 }
 
 std::optional<ToolBox::Slot> ToolBox::DecodeSlot(std::span<const uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > UINT32_MAX) {
-        return std::nullopt;
-    }
-    plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
+    plist_t root = PlistFiles::ParseDictionary(bytes);
     if (root == nullptr) {
         return std::nullopt;
     }
-    std::optional<Slot> out;
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        out.emplace();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(root, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(root, it, &key, &value);
-            if (key == nullptr) {
-                break;
-            }
-            if (plist_get_node_type(value) != PLIST_DATA) {
-                std::free(key);
-                out.reset();
-                break;
-            }
-            char* data = nullptr;
-            uint64_t length = 0;
-            plist_get_data_val(value, &data, &length);
-            (*out)[key] =
-                std::vector<uint8_t>(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
-            std::free(data);
-            std::free(key);
+    std::optional<Slot> out(std::in_place);
+    PlistFiles::ForEachItem(root, [&out](const char* key, plist_t value) {
+        if (plist_get_node_type(value) != PLIST_DATA) {
+            out.reset();
+            return false;
         }
-        std::free(it);
-    }
+        char* data = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(value, &data, &length);
+        (*out)[key] = std::vector<uint8_t>(reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
+        std::free(data);
+        return true;
+    });
     plist_free(root);
     return out;
 }
@@ -395,9 +363,7 @@ bool ToolBox::WriteFileAtomically(const std::string& path, std::span<const uint8
     if (const auto held = ReadWholeFile(path); held && std::ranges::equal(*held, bytes)) {
         return true;
     }
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return ReplaceFileAtomically(path, bytes);
+    return PlistFiles::WriteWithFolders(path, bytes);
 }
 
 void StartFrameLoop(void (*callback)()) {

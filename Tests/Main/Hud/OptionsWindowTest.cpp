@@ -12,13 +12,12 @@
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowOptions.h"
 #include "Tests/Support/BuiltData.h"
+#include "Tests/Support/Engine/OptionsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace GAME {
@@ -34,9 +33,7 @@ protected:
             return;
         }
         ASSERT_TRUE(folder_.AddSource(Testing::BuiltData() / "Settings", false));
-        engine_.SetDefaultsFileName("defaults.txt");
-        engine_.SetOptionsFileName(OptionsPath().string());
-        gEngine = &engine_;
+        Testing::UseOptionsFileIn(engine_, folder_);
         rules_ = CreateGameEngine();
         window_.LoadFromRecord(kRecord);
     }
@@ -49,13 +46,8 @@ protected:
         gEngine = nullptr;
         BuiltSkinScreen::TearDown();
     }
-    std::filesystem::path OptionsPath() const { return folder_.path() / "options.txt"; }
-    std::string OptionsText() const {
-        std::ifstream in(OptionsPath());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::filesystem::path OptionsPath() const { return Testing::OptionsFileIn(folder_); }
+    std::string OptionsText() const { return Testing::OptionsTextIn(folder_); }
     void Click(UIButton& button) { window_.OnButtonEvent(ButtonEventKind::kClicked, &button); }
     /// Moves the slider as a drag would: its value, then the window hears of it.
     void Slide(size_t i, float value) {

@@ -9,13 +9,12 @@
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuSlider.h"
 #include "Main/Menus/OptionsDialog.h"
+#include "Tests/Support/Engine/OptionsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace GAME {
@@ -30,23 +29,16 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        engine_.SetDefaultsFileName("defaults.txt");
-        engine_.SetOptionsFileName(OptionsPath().string());
+        Testing::UseOptionsFileIn(engine_, folder_);
         engine_.SetKeyBindingsFileName((folder_.path() / "keybindings.txt").string());
-        gEngine = &engine_;
     }
     void TearDown() override {
         gEngine = nullptr;
         MenuScreen::TearDown();
     }
 
-    std::filesystem::path OptionsPath() const { return folder_.path() / "options.txt"; }
-    std::string OptionsText() const {
-        std::ifstream in(OptionsPath());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::filesystem::path OptionsPath() const { return Testing::OptionsFileIn(folder_); }
+    std::string OptionsText() const { return Testing::OptionsTextIn(folder_); }
     /// A press and a release in the middle of the component as drawn.
     void Click(OptionsDialog& dialog, const MenuComponent& component) {
         const ScreenScale s = dialog.EffectiveScale(Scale());

@@ -2,11 +2,11 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
-#include "Engine/Text/LocalizationManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Hud/PauseWindowParts.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
 
@@ -14,35 +14,10 @@ namespace GAME {
 
 namespace {
 
-MessageQueue* Queue() {
-    return &TheGameEngine().GetMessageQueue();
-}
+using namespace PauseWindowParts;
 
-std::wstring TextOfTag(const char* tag) {
-    return LocalizationManager::Instance().Format("SimpleStringFormat", tag);
-}
-
-// The window's messages go to the dialog layer drawn and touched above the open pause menu; on
-// the layer beneath it they would stand behind the window, out of the finger's reach.
-constexpr uint8_t kAbovePauseMenu = 1;
-
-void Notice(int32_t type, const char* tag) {
-    if (MessageQueue* queue = Queue()) {
-        queue->AddMessage(MessageButtons::Confirm, kAbovePauseMenu, type, TextOfTag(tag), true, false);
-    }
-}
-
-void Question(int32_t type, const char* tag) {
-    if (MessageQueue* queue = Queue()) {
-        queue->AddMessage(MessageButtons::YesOrNo, kAbovePauseMenu, type, TextOfTag(tag), true, false);
-    }
-}
-
-/// A record the window names, or none: a key the record leaves out loads nothing.
-void LoadNamed(UIWidget& widget, const char* name) {
-    if (name != nullptr && name[0] != '\0') {
-        widget.LoadFromRecord(name);
-    }
+MessageQueue& Queue() {
+    return TheGameEngine().GetMessageQueue();
 }
 
 } // namespace
@@ -59,8 +34,8 @@ void UIWindowExit::LoadFromRecord(const std::string& recordName) {
     }
     const LoadTable& table = ObjectManager::Instance().LoadTable(recordName);
     LoadLayout(table);
-    LoadNamed(exitBase_, table.GetString("exitBaseBitmap", ""));
-    LoadNamed(menuBase_, table.GetString("menuBaseBitmap", ""));
+    LoadNamed(exitBase_, table, "exitBaseBitmap");
+    LoadNamed(menuBase_, table, "menuBaseBitmap");
     shownButtons_.clear();
     for (const auto& [button, key] : {std::pair{&resume_, "resumeButton"},
                                       {&save_, "saveOnlyButton"},
@@ -68,12 +43,11 @@ void UIWindowExit::LoadFromRecord(const std::string& recordName) {
                                       {&options_, "optionsButton"},
                                       {&tutorial_, "tutorialButton"}}) {
         // A button the record leaves out is neither drawn nor touched.
-        if (const char* name = table.GetString(key, ""); name[0] != '\0') {
-            button->LoadFromRecord(name);
+        if (LoadNamed(*button, table, key)) {
             shownButtons_.push_back(button);
         }
     }
-    LoadNamed(title_, table.GetString("exitWindowTitle", ""));
+    LoadNamed(title_, table, "exitWindowTitle");
     CreateSidePanels(ContentOrigin({0.0f, 0.0f}).x);
     ReleaseResources();
 }
@@ -128,19 +102,19 @@ bool UIWindowExit::SaveCharacterAndQuests() {
 }
 
 void UIWindowExit::NoticeSaveFailed() {
-    Notice(kSavedNoticeType, kSaveFailedTag);
+    Tell(Queue(), kSavedNoticeType, kSaveFailedTag);
 }
 
 void UIWindowExit::Save() {
     // Saving from here keeps the quests with the character, so that a later load finds both.
-    Notice(kSavedNoticeType, SaveCharacterAndQuests() ? kSavedTag : kSaveFailedTag);
+    Tell(Queue(), kSavedNoticeType, SaveCharacterAndQuests() ? kSavedTag : kSaveFailedTag);
 }
 
 void UIWindowExit::SaveAndLeave() {
     QuestRepository::Get().ProcessDeferred();
     if (!SaveCharacterAndQuests()) {
         // Progress would be lost without a word: ask before leaving without it.
-        Question(kLeaveUnsavedType, kLeaveUnsavedTag);
+        Ask(Queue(), kLeaveUnsavedType, kLeaveUnsavedTag);
         return;
     }
     Leave();
@@ -158,25 +132,23 @@ void UIWindowExit::Leave() {
 }
 
 void UIWindowExit::Update(uint32_t /*elapsedMs*/) {
-    MessageQueue* queue = Queue();
-    if (!IsOpen() || queue == nullptr) {
+    if (!IsOpen()) {
         return;
     }
-    if (queue->CountReplies(kExitConfirmType) > 0) {
-        if (ReplyAnswer(queue->TakeReply(kExitConfirmType))) {
+    MessageQueue& queue = Queue();
+    if (const std::optional<bool> yes = TakeAnswer(queue, kExitConfirmType)) {
+        if (*yes) {
             SaveAndLeave();
         }
         return;
     }
-    if (queue->CountReplies(kLeaveUnsavedType) > 0) {
-        if (ReplyAnswer(queue->TakeReply(kLeaveUnsavedType))) {
+    if (const std::optional<bool> yes = TakeAnswer(queue, kLeaveUnsavedType)) {
+        if (*yes) {
             Leave();
         }
         return;
     }
-    if (queue->CountReplies(kSavedNoticeType) > 0) {
-        queue->TakeReply(kSavedNoticeType);
-    }
+    TakeAnswer(queue, kSavedNoticeType);
 }
 
 void UIWindowExit::OnButtonEvent(int32_t kind, UIButton* button) {
@@ -188,7 +160,7 @@ void UIWindowExit::OnButtonEvent(int32_t kind, UIButton* button) {
     } else if (button == &save_) {
         Save();
     } else if (button == &exit_) {
-        Question(kExitConfirmType, kExitQuestionTag);
+        Ask(Queue(), kExitConfirmType, kExitQuestionTag);
     } else if (button == &options_) {
         SetOpen(false);
         if (hud_ != nullptr) {
@@ -211,9 +183,7 @@ void UIWindowExit::RenderWindow(GraphicsCanvas& canvas, Vec2 position, Vec2 scal
         return;
     }
     UIWidgetWindow::Render(canvas, position, scale, 1.0f);
-    const Vec2 o = ContentOrigin(position);
-    const float m = ContentScale(scale);
-    const Vec2 uniform{m, m};
+    const auto [o, uniform] = ContentOf(*this, position, scale);
     exitBase_.Render(canvas, o, uniform, 1.0f);
     menuBase_.Render(canvas, o, uniform, 1.0f);
     for (UIButtonStaticText* button : shownButtons_) {
@@ -232,8 +202,8 @@ bool UIWindowExit::HandleWindowPointer(const InputDevice::PointerEvent& event, V
         return false;
     }
     UIWidgetWindow::HandlePointerEvent(event, position, nullptr, scale);
-    const float m = ContentScale(scale);
-    buttons_.HandlePointerEvent(event, ContentOrigin(position), nullptr, {m, m});
+    const auto [o, uniform] = ContentOf(*this, position, scale);
+    buttons_.HandlePointerEvent(event, o, nullptr, uniform);
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Records/LoadTable.h"
-#include "Engine/Text/LocalizationManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Main/Hud/PauseWindowParts.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
 
@@ -13,12 +13,11 @@ namespace GAME {
 
 namespace {
 
+using namespace PauseWindowParts;
+
 MessageQueue* Queue() {
     return gGameEngine != nullptr ? &gGameEngine->GetMessageQueue() : nullptr;
 }
-
-// The window's messages stand on the dialog layer above the open window, within the finger's reach.
-constexpr uint8_t kAboveWindow = 1;
 
 constexpr std::array<const char*, 5> kGeneralKeys{"showMonsterLevelButton", "rolloverButton", "itemComparisonButton",
                                                   "displayDamageButton", "autoPotionButton"};
@@ -36,13 +35,6 @@ constexpr std::array<const char*, 6> kFilterKeys{"brokenFilterButton", "commonFi
 constexpr std::array<int, 6> kFilterOptions{OptionBool::kItemBrokenFilter,  OptionBool::kItemCommonFilter,
                                             OptionBool::kItemMagicalFilter, OptionBool::kItemRareFilter,
                                             OptionBool::kItemEpicFilter,    OptionBool::kItemLegendaryFilter};
-
-/// A record the window names, or none: a key the record leaves out loads nothing.
-void LoadNamed(UIWidget& widget, const LoadTable& table, const char* key) {
-    if (const char* name = table.GetString(key, ""); name[0] != '\0') {
-        widget.LoadFromRecord(name);
-    }
-}
 
 } // namespace
 
@@ -188,8 +180,7 @@ void UIWindowOptions::SaveWorkingCopy() {
     live.CopyCurrentValues(*options_);
     if (MessageQueue* queue = Queue()) {
         // The pause menu, open again by the time the notice is answered, takes its acknowledgement.
-        queue->AddMessage(MessageButtons::Confirm, kAboveWindow, UIWindowExit::kSavedNoticeType,
-                          LocalizationManager::Instance().Format("SimpleStringFormat", kNotSavedTag), true, false);
+        Tell(*queue, UIWindowExit::kSavedNoticeType, kNotSavedTag);
     }
 }
 
@@ -207,9 +198,7 @@ void UIWindowOptions::Cancel() {
         return;
     }
     if (MessageQueue* queue = Queue()) {
-        queue->AddMessage(MessageButtons::YesOrNo, kAboveWindow, kDiscardQuestionType,
-                          LocalizationManager::Instance().Format("SimpleStringFormat", kDiscardQuestionTag), true,
-                          false);
+        Ask(*queue, kDiscardQuestionType, kDiscardQuestionTag);
         asking_ = true;
     } else {
         CloseToExitWindow();
@@ -218,13 +207,15 @@ void UIWindowOptions::Cancel() {
 
 void UIWindowOptions::Update(uint32_t /*elapsedMs*/) {
     MessageQueue* queue = Queue();
-    if (!IsOpen() || queue == nullptr || queue->CountReplies(kDiscardQuestionType) == 0) {
+    if (!IsOpen() || queue == nullptr) {
         return;
     }
-    if (ReplyAnswer(queue->TakeReply(kDiscardQuestionType))) {
-        SaveWorkingCopy();
+    if (const std::optional<bool> save = TakeAnswer(*queue, kDiscardQuestionType)) {
+        if (*save) {
+            SaveWorkingCopy();
+        }
+        CloseToExitWindow();
     }
-    CloseToExitWindow();
 }
 
 bool UIWindowOptions::HandleCancel() {
@@ -294,9 +285,7 @@ void UIWindowOptions::RenderWindow(GraphicsCanvas& canvas, Vec2 position, Vec2 s
         return;
     }
     UIWidgetWindow::Render(canvas, position, scale, 1.0f);
-    const Vec2 o = ContentOrigin(position);
-    const float m = ContentScale(scale);
-    const Vec2 uniform{m, m};
+    const auto [o, uniform] = ContentOf(*this, position, scale);
     exitBase_.Render(canvas, o, uniform, 1.0f);
     optionsBase_.Render(canvas, o, uniform, 1.0f);
     for (UIButtonHiddenText* tab : {&generalTab_, &audioTab_, &filtersTab_}) {
@@ -341,9 +330,7 @@ bool UIWindowOptions::HandleWindowPointer(const InputDevice::PointerEvent& event
         return false;
     }
     UIWidgetWindow::HandlePointerEvent(event, position, nullptr, scale);
-    const Vec2 o = ContentOrigin(position);
-    const float m = ContentScale(scale);
-    const Vec2 uniform{m, m};
+    const auto [o, uniform] = ContentOf(*this, position, scale);
     actions_.HandlePointerEvent(event, o, nullptr, uniform);
     tabs_.HandlePointerEvent(event, o, nullptr, uniform);
     switch (tab_) {
