@@ -1,5 +1,8 @@
 #include "Engine/Level/IntBox.h"
 
+#include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Bytes/MemoryReader.h"
+
 #include <algorithm>
 
 namespace GAME {
@@ -47,6 +50,24 @@ IntBox IntBox::Union(const IntBox& o) const {
     UnionAxis(centre_.y, half_.y, o.centre_.y, o.half_.y, result.centre_.y, result.half_.y);
     UnionAxis(centre_.z, half_.z, o.centre_.z, o.half_.z, result.centre_.z, result.half_.z);
     return result;
+}
+
+IntBox IntBox::Read(MemoryReader& reader) {
+    IntVec3 centre;
+    IntVec3 half;
+    centre.x = reader.ReadInt32();
+    centre.y = reader.ReadInt32();
+    centre.z = reader.ReadInt32();
+    half.x = reader.ReadInt32();
+    half.y = reader.ReadInt32();
+    half.z = reader.ReadInt32();
+    return IntBox(centre, half);
+}
+
+void IntBox::Write(BinaryWriter& writer) const {
+    for (int32_t v : {centre_.x, centre_.y, centre_.z, half_.x, half_.y, half_.z}) {
+        writer.WriteInt32(v);
+    }
 }
 
 } // namespace GAME

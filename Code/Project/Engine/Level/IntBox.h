@@ -6,6 +6,9 @@
 
 namespace GAME {
 
+class BinaryWriter;
+class MemoryReader;
+
 class IntBox {
 public:
     static constexpr int32_t kTolerance = 3;
@@ -26,6 +29,11 @@ public:
     bool Overlaps(const IntBox& other) const;
     /// The smallest box holding both; an odd span loses one unit at the top (integer halving).
     IntBox Union(const IntBox& other) const;
+
+    /// The box as the path-mesh chunks store it: six 32-bit integers, the centre's x, y and z,
+    /// then the half extents'. A short read leaves the reader failed.
+    static IntBox Read(MemoryReader& reader);
+    void Write(BinaryWriter& writer) const;
 
 private:
     IntVec3 centre_;

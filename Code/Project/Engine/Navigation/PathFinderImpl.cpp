@@ -11,51 +11,11 @@
 
 namespace GAME {
 
-namespace {
-
-IntVec3 Truncate(const IntVec3& offset, const Vec3& local) {
-    return {offset.x + static_cast<int32_t>(local.x), offset.y + static_cast<int32_t>(local.y),
-            offset.z + static_cast<int32_t>(local.z)};
-}
-
-IntVec3 WorldInteger(const WorldVec3& w) {
-    return Truncate(w.GetRegion() != nullptr ? w.GetRegion()->GetOffset() : IntVec3(0, 0, 0), w.GetRegionPosition());
-}
-
-} // namespace
-
 PathFinderImpl::PathFinderImpl() = default;
 
 PathFinderImpl::~PathFinderImpl() {
-    obstacles_.clear();
+    index_.ClearObstacles();
     agents_.clear();
-}
-
-std::vector<PathMesh*> PathFinderImpl::GetMeshesAt(const WorldVec3& position) {
-    std::vector<PathMesh*> out;
-    if (position.GetRegion() == nullptr) {
-        return out;
-    }
-    std::vector<PathMesh*> candidates;
-    tree_.QueryBox(IntBox(WorldInteger(position), {kMeshLookupExtent, kMeshLookupExtent, kMeshLookupExtent}),
-                   candidates);
-    for (PathMesh* mesh : candidates) {
-        if (mesh->ContainsPoint(position)) {
-            out.push_back(mesh);
-        }
-    }
-    return out;
-}
-
-std::vector<PathMesh*> PathFinderImpl::GetMeshesOverlapping(Region* region, const OrientedBox& box) {
-    std::vector<PathMesh*> out;
-    const AABB around = AABB::FromOrientedBox(box);
-    const IntVec3 centre = Truncate(region->GetOffset(), box.center);
-    const IntVec3 half{static_cast<int32_t>(std::ceil(around.half.x)) + 2,
-                       static_cast<int32_t>(std::ceil(around.half.y)) + 2,
-                       static_cast<int32_t>(std::ceil(around.half.z)) + 2};
-    tree_.QueryBox(IntBox(centre, half), out);
-    return out;
 }
 
 bool PathFinderImpl::FindSpawnPositions(const WorldVec3& centre, const std::vector<float>& radii,
@@ -78,15 +38,7 @@ bool PathFinderImpl::FindSpawnPositions(const WorldVec3& centre, const std::vect
 
 bool PathFinderImpl::IsOffMesh(const WorldVec3& position) {
     CriticalSectionLock lock(treeLock_);
-    return GetMeshesAt(position).empty();
-}
-
-PathObstacle* PathFinderImpl::Keep(std::unique_ptr<PathObstacle> obstacle) {
-    for (PathMesh* mesh : GetMeshesOverlapping(obstacle->GetRegion(), obstacle->GetBox())) {
-        obstacle->AddToPathMesh(mesh);
-    }
-    obstacles_.push_back(std::move(obstacle));
-    return obstacles_.back().get();
+    return index_.MeshesAt(position).empty();
 }
 
 PathObstacle* PathFinderImpl::AddBoxObstacle(Region* region, const OrientedBox& box) {
@@ -94,7 +46,7 @@ PathObstacle* PathFinderImpl::AddBoxObstacle(Region* region, const OrientedBox& 
         return nullptr;
     }
     CriticalSectionLock lock(treeLock_);
-    return Keep(std::make_unique<PathObstacle>(region, box));
+    return index_.Keep(std::make_unique<PathObstacle>(region, box), &PathObstacle::AddToPathMesh);
 }
 
 PathObstacle* PathFinderImpl::AddCylinderObstacle(Region* region, const ObstacleCylinder& cylinder) {
@@ -102,21 +54,12 @@ PathObstacle* PathFinderImpl::AddCylinderObstacle(Region* region, const Obstacle
         return nullptr;
     }
     CriticalSectionLock lock(treeLock_);
-    return Keep(std::make_unique<PathObstacle>(region, cylinder));
+    return index_.Keep(std::make_unique<PathObstacle>(region, cylinder), &PathObstacle::AddToPathMesh);
 }
 
 void PathFinderImpl::RemoveObstacle(PathObstacle** handle) {
-    if (handle == nullptr || *handle == nullptr) {
-        return;
-    }
     CriticalSectionLock lock(treeLock_);
-    const auto it = std::find_if(obstacles_.begin(), obstacles_.end(),
-                                 [handle](const std::unique_ptr<PathObstacle>& o) { return o.get() == *handle; });
-    if (it == obstacles_.end()) {
-        return;
-    }
-    obstacles_.erase(it);
-    *handle = nullptr;
+    index_.RemoveObstacle(handle);
 }
 
 void PathFinderImpl::Update() {
@@ -133,15 +76,8 @@ void PathFinderImpl::Update() {
 
 void PathFinderImpl::AddPathMesh(PathMesh* mesh) {
     CriticalSectionLock lock(treeLock_);
-    tree_.Insert(mesh->GetBox(), mesh);
-    tree_.UpdateBounds();
-    tree_.Rebuild();
-    for (Portal* portal : portals_) {
-        if (mesh->ContainsPoint(portal->GetWorldCoords().GetOrigin())) {
-            mesh->AddPortal(portal);
-        }
-    }
-    for (const auto& obstacle : obstacles_) {
+    index_.Add(mesh);
+    for (const auto& obstacle : index_.GetObstacles()) {
         obstacle->AddToPathMesh(mesh);
     }
 }
@@ -151,32 +87,17 @@ void PathFinderImpl::RemovePathMesh(PathMesh* mesh) {
     if (mesh == currentMesh_) {
         Update();
     }
-    for (const auto& obstacle : obstacles_) {
-        obstacle->RemoveFromPathMesh(mesh);
-    }
-    tree_.Remove(mesh);
-    tree_.UpdateBounds();
+    index_.Remove(mesh, &PathObstacle::RemoveFromPathMesh);
 }
 
 void PathFinderImpl::AddPortal(Portal* portal) {
     CriticalSectionLock lock(treeLock_);
-    for (PathMesh* mesh : GetMeshesAt(portal->GetWorldCoords().GetOrigin())) {
-        mesh->AddPortal(portal);
-    }
-    portals_.push_back(portal);
+    index_.AddPortal(portal);
 }
 
 void PathFinderImpl::RemovePortal(Portal* portal) {
     CriticalSectionLock lock(treeLock_);
-    std::vector<PathMesh*> all;
-    tree_.CollectAll(all);
-    for (PathMesh* mesh : all) {
-        mesh->RemovePortal(portal);
-    }
-    const auto it = std::find(portals_.begin(), portals_.end(), portal);
-    if (it != portals_.end()) {
-        portals_.erase(it);
-    }
+    index_.RemovePortal(portal);
 }
 
 } // namespace GAME

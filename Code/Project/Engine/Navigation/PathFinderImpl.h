@@ -7,7 +7,8 @@
 // Owned by the PathFinder. Main thread only; the tree and the lists are guarded by one lock.
 #pragma once
 
-#include "Engine/Navigation/IntSpaceTree.h"
+#include "Engine/Navigation/PathMesh.h"
+#include "Engine/Navigation/PathMeshIndex.h"
 #include "Engine/World/WorldCoords.h"
 #include "Utility/Math/Geometry.h"
 #include "Utility/Threads/CriticalSection.h"
@@ -57,24 +58,18 @@ public:
     void RemovePathMesh(PathMesh* mesh);
     void AddPortal(Portal* portal);
     void RemovePortal(Portal* portal);
-    const std::vector<Portal*>& GetPortals() const { return portals_; }
-    size_t GetObstacleCount() const { return obstacles_.size(); }
+    const std::vector<Portal*>& GetPortals() const { return index_.GetPortals(); }
+    size_t GetObstacleCount() const { return index_.GetObstacles().size(); }
 
     bool IsDebugDrawEnabled() const { return debugDraw_; }
     void SetDebugDrawEnabled(bool on) { debugDraw_ = on; }
 
 private:
-    std::vector<PathMesh*> GetMeshesAt(const WorldVec3& position);
-    std::vector<PathMesh*> GetMeshesOverlapping(Region* region, const OrientedBox& box);
-    PathObstacle* Keep(std::unique_ptr<PathObstacle> obstacle);
-
     CriticalSection treeLock_;
-    IntSpaceTree<PathMesh*> tree_{1};
+    PathMeshIndex<PathMesh> index_;
     PathMesh* currentMesh_ = nullptr;
     std::vector<std::unique_ptr<PathMeshLibraryAgent>> agents_;
-    std::vector<Portal*> portals_;
     bool debugDraw_ = false;
-    std::vector<std::unique_ptr<PathObstacle>> obstacles_;
 };
 
 } // namespace GAME

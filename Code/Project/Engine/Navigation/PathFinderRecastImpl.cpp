@@ -20,15 +20,6 @@ namespace {
 
 constexpr const char* kLogChannel = "PathFinder";
 
-IntVec3 Truncate(const IntVec3& offset, const Vec3& local) {
-    return {offset.x + static_cast<int32_t>(local.x), offset.y + static_cast<int32_t>(local.y),
-            offset.z + static_cast<int32_t>(local.z)};
-}
-
-IntVec3 WorldInteger(const WorldVec3& w) {
-    return Truncate(w.GetRegion() != nullptr ? w.GetRegion()->GetOffset() : IntVec3(0, 0, 0), w.GetRegionPosition());
-}
-
 } // namespace
 
 PathMeshRecastDeleteThread::PathMeshRecastDeleteThread() : event_(false) {}
@@ -95,7 +86,7 @@ void PathMeshRecastDeleteThread::Run() {
     pending_.clear();
 }
 
-PathFinderRecastImpl::PathFinderRecastImpl() : tree_(1) {
+PathFinderRecastImpl::PathFinderRecastImpl() {
     deleteThread_.SetPriority(Thread::kPriorityMinimum);
     deleteThread_.Start();
     if (gEngine != nullptr) {
@@ -106,7 +97,7 @@ PathFinderRecastImpl::PathFinderRecastImpl() : tree_(1) {
 PathFinderRecastImpl::~PathFinderRecastImpl() {
     deleteThread_.RequestStop();
     deleteThread_.Stop();
-    obstacles_.clear();
+    index_.ClearObstacles();
 }
 
 void PathFinderRecastImpl::QueueMeshDeletion(PathMeshRecast* mesh) {
@@ -116,18 +107,7 @@ void PathFinderRecastImpl::QueueMeshDeletion(PathMeshRecast* mesh) {
 }
 
 std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesAt(const WorldVec3& position) {
-    std::vector<PathMeshRecast*> out;
-    if (position.GetRegion() == nullptr) {
-        return out;
-    }
-    IntBox query(WorldInteger(position), {kMeshLookupExtent, kMeshLookupExtent, kMeshLookupExtent});
-    std::vector<PathMeshRecast*> candidates;
-    tree_.QueryBox(query, candidates);
-    for (PathMeshRecast* mesh : candidates) {
-        if (mesh->ContainsPoint(position)) {
-            out.push_back(mesh);
-        }
-    }
+    std::vector<PathMeshRecast*> out = index_.MeshesAt(position);
     if (out.size() < 2) {
         return out;
     }
@@ -138,27 +118,14 @@ std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesAt(const WorldVec3& 
 }
 
 std::vector<PathMeshRecast*> PathFinderRecastImpl::GetMeshesOverlapping(Region* region, const OrientedBox& box) {
-    std::vector<PathMeshRecast*> out;
-    AABB around = AABB::FromOrientedBox(box);
-    IntVec3 centre = Truncate(region->GetOffset(), box.center);
-    IntVec3 half{static_cast<int32_t>(std::ceil(around.half.x)) + 2, static_cast<int32_t>(std::ceil(around.half.y)) + 2,
-                 static_cast<int32_t>(std::ceil(around.half.z)) + 2};
-    tree_.QueryBox(IntBox(centre, half), out);
-    return out;
+    return index_.MeshesOverlapping(region, box);
 }
 
 void PathFinderRecastImpl::AddRecastMesh(PathMeshRecast* mesh) {
     CriticalSectionLock lock(treeLock_);
-    tree_.Insert(mesh->GetBox(), mesh);
-    tree_.UpdateBounds();
-    tree_.Rebuild();
-    for (Portal* portal : portals_) {
-        if (mesh->ContainsPoint(portal->GetWorldCoords().GetOrigin())) {
-            mesh->AddPortal(portal);
-        }
-    }
+    index_.Add(mesh);
     // Only obstacles that reach the new mesh are cut into it.
-    for (const auto& obstacle : obstacles_) {
+    for (const auto& obstacle : index_.GetObstacles()) {
         if (obstacle->GetRegion() == nullptr) {
             continue;
         }
@@ -175,69 +142,35 @@ void PathFinderRecastImpl::RemoveRecastMesh(PathMeshRecast* mesh) {
         placedPositions_.clear();
         currentMesh_ = nullptr;
     }
-    for (const auto& obstacle : obstacles_) {
-        obstacle->RemoveFromRecastMesh(mesh);
-    }
-    tree_.Remove(mesh);
-    tree_.UpdateBounds();
+    index_.Remove(mesh, &PathObstacle::RemoveFromRecastMesh);
 }
 
 void PathFinderRecastImpl::AddPortal(Portal* portal) {
     CriticalSectionLock lock(treeLock_);
-    for (PathMeshRecast* mesh : GetMeshesAt(portal->GetWorldCoords().GetOrigin())) {
-        mesh->AddPortal(portal);
-    }
-    portals_.push_back(portal);
+    index_.AddPortal(portal);
 }
 
 void PathFinderRecastImpl::RemovePortal(Portal* portal) {
     CriticalSectionLock lock(treeLock_);
-    std::vector<PathMeshRecast*> all;
-    tree_.CollectAll(all);
-    for (PathMeshRecast* mesh : all) {
-        mesh->RemovePortal(portal);
-    }
-    auto it = std::find(portals_.begin(), portals_.end(), portal);
-    if (it != portals_.end()) {
-        portals_.erase(it);
-    }
+    index_.RemovePortal(portal);
 }
 
 PathObstacle* PathFinderRecastImpl::AddBoxObstacle(Region* region, const OrientedBox& box) {
     if (region == nullptr) {
         return nullptr;
     }
-    auto obstacle = std::make_unique<PathObstacle>(region, box);
-    for (PathMeshRecast* mesh : GetMeshesOverlapping(region, obstacle->GetBox())) {
-        obstacle->AddToRecastMesh(mesh);
-    }
-    obstacles_.push_back(std::move(obstacle));
-    return obstacles_.back().get();
+    return index_.Keep(std::make_unique<PathObstacle>(region, box), &PathObstacle::AddToRecastMesh);
 }
 
 PathObstacle* PathFinderRecastImpl::AddCylinderObstacle(Region* region, const ObstacleCylinder& cylinder) {
     if (region == nullptr) {
         return nullptr;
     }
-    auto obstacle = std::make_unique<PathObstacle>(region, cylinder);
-    for (PathMeshRecast* mesh : GetMeshesOverlapping(region, obstacle->GetBox())) {
-        obstacle->AddToRecastMesh(mesh);
-    }
-    obstacles_.push_back(std::move(obstacle));
-    return obstacles_.back().get();
+    return index_.Keep(std::make_unique<PathObstacle>(region, cylinder), &PathObstacle::AddToRecastMesh);
 }
 
 void PathFinderRecastImpl::RemoveObstacle(PathObstacle** handle) {
-    if (handle == nullptr || *handle == nullptr) {
-        return;
-    }
-    auto it = std::find_if(obstacles_.begin(), obstacles_.end(),
-                           [handle](const std::unique_ptr<PathObstacle>& o) { return o.get() == *handle; });
-    if (it == obstacles_.end()) {
-        return;
-    }
-    obstacles_.erase(it);
-    *handle = nullptr;
+    index_.RemoveObstacle(handle);
 }
 
 bool PathFinderRecastImpl::IsOffMesh(const WorldVec3& position) {
@@ -249,7 +182,7 @@ bool PathFinderRecastImpl::IsInsideObstacle(const WorldVec3& position) const {
     if (position.GetRegion() == nullptr) {
         return false;
     }
-    for (const auto& obstacle : obstacles_) {
+    for (const auto& obstacle : index_.GetObstacles()) {
         WorldVec3 local = position;
         local.ChangeRegion(obstacle->GetRegion());
         const Vec3 p = local.GetRegionPosition();
@@ -356,9 +289,7 @@ bool PathFinderRecastImpl::PlaceSpawnPosition(const WorldVec3& centre, WorldVec3
     if (snapped.GetRegion() == nullptr) {
         return false;
     }
-    std::vector<PathMeshRecast*> candidates;
-    tree_.QueryPoint(WorldInteger(snapped), candidates);
-    for (PathMeshRecast* mesh : candidates) {
+    for (PathMeshRecast* mesh : index_.MeshesAtPoint(WorldInteger(snapped))) {
         if (mesh->ContainsPoint(snapped)) {
             currentMesh_ = mesh;
             break;

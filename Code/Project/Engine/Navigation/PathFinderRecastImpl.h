@@ -8,7 +8,7 @@
 // the copies it was handed, under its own lock.
 #pragma once
 
-#include "Engine/Navigation/IntSpaceTree.h"
+#include "Engine/Navigation/PathMeshIndex.h"
 #include "Engine/Navigation/PathMeshRecast.h"
 #include "Utility/Threads/CriticalSection.h"
 #include "Utility/Threads/Event.h"
@@ -109,11 +109,9 @@ private:
     PathMeshRecastDeleteThread deleteThread_;
     CriticalSection treeLock_;
     int32_t logChannel_ = 0;
-    IntSpaceTree<PathMeshRecast*> tree_;
+    PathMeshIndex<PathMeshRecast> index_;
     PathMeshRecast* currentMesh_ = nullptr;
-    std::vector<Portal*> portals_;
     bool logSearches_ = false;
-    std::vector<std::unique_ptr<PathObstacle>> obstacles_;
     std::vector<WorldVec3> placedPositions_;
 };
 

@@ -111,19 +111,12 @@ bool PathMesh::Read(MemoryReader& reader) {
                 }
                 regionIds_.push_back(id);
             }
-            IntVec3 centre;
-            IntVec3 half;
-            centre.x = record.ReadInt32();
-            centre.y = record.ReadInt32();
-            centre.z = record.ReadInt32();
-            half.x = record.ReadInt32();
-            half.y = record.ReadInt32();
-            half.z = record.ReadInt32();
+            const IntBox box = IntBox::Read(record);
             if (record.Failed()) {
                 Clear();
                 return false;
             }
-            box_ = IntBox(centre, half);
+            box_ = box;
             std::vector<uint8_t> data(record.GetRemaining());
             record.ReadBytes(data.data(), data.size());
             externalMesh_ = library_->LoadMesh(kMeshFormat, data);
@@ -165,11 +158,7 @@ void PathMesh::Write(BinaryWriter& writer, const std::vector<Guid>& regionIds, c
         regionIds[i].Write(writer);
         writer.WriteInt32(i < heightFlags.size() ? heightFlags[i] : 0);
     }
-    const IntVec3& c = box.GetCentre();
-    const IntVec3& h = box.GetHalfExtents();
-    for (int32_t v : {c.x, c.y, c.z, h.x, h.y, h.z}) {
-        writer.WriteInt32(v);
-    }
+    box.Write(writer);
     writer.WriteBytes(meshData.data(), meshData.size());
     writer.EndChunk();
 }

@@ -379,15 +379,7 @@ bool PathMeshRecast::ReadRecords(MemoryReader& reader) {
                 return false;
             }
         }
-        IntVec3 centre;
-        IntVec3 half;
-        centre.x = record.ReadInt32();
-        centre.y = record.ReadInt32();
-        centre.z = record.ReadInt32();
-        half.x = record.ReadInt32();
-        half.y = record.ReadInt32();
-        half.z = record.ReadInt32();
-        box_ = IntBox(centre, half);
+        box_ = IntBox::Read(record);
         for (PathMeshRecastLayer& layer : layers_) {
             if (!ReadLayer(record, layer)) {
                 return false;
@@ -415,11 +407,7 @@ void PathMeshRecast::WriteData(BinaryWriter& writer, const std::vector<Guid>& re
     for (const Guid& id : regionIds) {
         id.Write(writer);
     }
-    const IntVec3& c = box.GetCentre();
-    const IntVec3& h = box.GetHalfExtents();
-    for (int32_t v : {c.x, c.y, c.z, h.x, h.y, h.z}) {
-        writer.WriteInt32(v);
-    }
+    box.Write(writer);
     for (int i = 0; i < kLayerCount; ++i) {
         const dtTileCacheParams& p = *params[static_cast<size_t>(i)];
         // Such a layer cannot be read back; it is still written, so that the chunk keeps its shape.
