@@ -122,6 +122,9 @@ UIPlayerHud::UIPlayerHud() {
     detailMap_.SetOwner(this);
     optionsWindow_.SetOwner(this);
     optionsWindow_.SetPlayerHud(this);
+    tutorialWindow_.SetOwner(this);
+    helpBook_.SetOwner(this);
+    helpBook_.SetPlayerHud(this);
     notifications_.SetOwner(this);
     notifications_.SetPlayerHud(this);
     dialogManager_.SetOwner(this);
@@ -181,12 +184,11 @@ void UIPlayerHud::BuildLists() {
     for (const auto& slot : hotSlots_) {
         hotSlotList_.push_back(slot.get());
     }
-    // TODO(tutorials): the tutorial pop-up opens the list and the help book closes it.
     // TODO(maps): the world map after the exit window.
     // TODO(multiplayer): the party window after the exit window and the chat window after the
     // notices.
-    windows_ = {&characterWindow_, &questWindow_,   &skillsWindow_,  &detailMap_,
-                &exitWindow_,      &notifications_, &optionsWindow_, &slotSelect_};
+    windows_ = {&tutorialWindow_, &characterWindow_, &questWindow_,   &skillsWindow_, &detailMap_,
+                &exitWindow_,     &notifications_,   &optionsWindow_, &slotSelect_,   &helpBook_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -201,6 +203,8 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     questWindow_.SetInGameUI(inGameUI);
     skillsWindow_.SetInGameUI(inGameUI);
     exitWindow_.SetInGameUI(inGameUI);
+    tutorialWindow_.SetInGameUI(inGameUI);
+    helpBook_.SetInGameUI(inGameUI);
     notifications_.SetInGameUI(inGameUI);
     optionsWindow_.SetInGameUI(inGameUI);
     dialogManager_.SetInGameUI(inGameUI);
@@ -270,7 +274,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
 
     StepDim(dt);
     if (IsInputBlocked()) {
-        // TODO(tutorials): the tutorial pop-up keeps running while input is blocked.
+        tutorialWindow_.Update(elapsedMs);
         SetPaused(false);
         return;
     }
@@ -292,6 +296,11 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     toggles_[kHelpToggle].button.SetDisabled(!anyTutorial, false);
 
     AdvancePulses(dt);
+    // A tip would stand over a window in use and take its touches: it gives way to the windows
+    // that fill the screen.
+    if (characterWindow_.IsOpen() || skillsWindow_.IsOpen() || questWindow_.IsOpen()) {
+        tutorialWindow_.CloseAtOnce();
+    }
 
     for (UIWidget* child : children_) {
         child->Update(elapsedMs);
@@ -520,13 +529,13 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     detailMap_.Render(canvas, origin, scale, 1.0f);
     // TODO(maps): the world map is drawn at full scale after the detail map.
     rollOverManager_.Render(canvas, origin, scale, 1.0f);
-    // TODO(tutorials): the tutorial pop-up is drawn at the uniform scale.
+    tutorialWindow_.Render(canvas, origin, uniform, 1.0f);
     dialogManager_.SetLayer(0);
     dialogManager_.Render(canvas, origin, scale, 1.0f);
     RenderPauseDim(canvas, scale);
     exitWindow_.Render(canvas, origin, scale, 1.0f);
     optionsWindow_.Render(canvas, origin, scale, 1.0f);
-    // TODO(tutorials): the help book is drawn over the dim too.
+    helpBook_.Render(canvas, origin, scale, 1.0f);
     dialogManager_.SetLayer(1);
     dialogManager_.Render(canvas, origin, scale, 1.0f);
     aimingLine_.Render(canvas, origin, uniform, 1.0f);
@@ -651,7 +660,7 @@ void UIPlayerHud::ShowExitWindow() {
 }
 
 void UIPlayerHud::OpenHelpWindow() {
-    // TODO(tutorials): open the help book.
+    helpBook_.SetOpen(true);
     captionShown_ = false;
 }
 

@@ -20,10 +20,12 @@
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UINotificationManager.h"
 #include "Main/Hud/UIStatusEffectIcons.h"
+#include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
 #include "Main/Hud/UIWindowOptions.h"
 #include "Main/Hud/UIWindowQuest.h"
+#include "Main/Hud/UIWindowTutorial.h"
 #include "Main/Widgets/ColorPulse.h"
 #include "Main/Widgets/UIBarGraph.h"
 #include "Main/Widgets/UIBitmap.h"
@@ -307,6 +309,8 @@ public:
     /// Whether a map covers the screen (the game's focus handling keeps gameplay paused under it).
     bool IsFullScreenMapOpen() const { return detailMap_.IsOpen(); }
     UIWindowOptions& GetOptionsWindow() { return optionsWindow_; }
+    UITutorialWindow& GetTutorialWindow() { return tutorialWindow_; }
+    UIWindowTutorial& GetHelpBook() { return helpBook_; }
     UIWindowCharacterMarket& GetCharacterWindow() { return characterWindow_; }
     UIWindowSkills& GetSkillsWindow() { return skillsWindow_; }
     UISceneView& GetPortrait() { return portrait_; }
@@ -498,10 +502,11 @@ private:
     UIDetailMap detailMap_;
     // TODO(maps): the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.
-    // TODO(tutorials): the tutorial pop-up and the help book.
     UIWindowQuest questWindow_;
     UIWindowExit exitWindow_;
     UIWindowOptions optionsWindow_;
+    UITutorialWindow tutorialWindow_;
+    UIWindowTutorial helpBook_;
     UIStatusEffectIcons statusIcons_;
     UINotificationManager notifications_;
     UIWindowHudSlotSelect slotSelect_;

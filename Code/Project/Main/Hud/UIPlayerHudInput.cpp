@@ -102,7 +102,9 @@ bool UIPlayerHud::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
     if (optionsWindow_.IsOpen()) {
         return optionsWindow_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale);
     }
-    // TODO(tutorials): an open help book answers alone.
+    if (helpBook_.IsOpen()) {
+        return helpBook_.HandlePointerEvent(event, {0.0f, 0.0f}, nullptr, scale);
+    }
     if (IsGameTimePaused()) {
         return false;
     }
@@ -432,8 +434,7 @@ bool UIPlayerHud::HandleCancel() {
         toggles_[kOptionsToggle].button.SetDown(false);
         return true;
     }
-    // TODO(tutorials): the help book open counts as the clock running.
-    if (!IsGameTimePaused()) {
+    if (!IsGameTimePaused() || helpBook_.IsOpen()) {
         dialogManager_.SetLayer(0);
         if (dialogManager_.HandleCancel()) {
             return true;
@@ -488,9 +489,10 @@ void UIPlayerHud::PressToggleThroughGroup(ToggleIndex toggle) {
         toggleGroup_.ActivateButton(button, true);
         return;
     }
-    // The character, skills and quest keys would otherwise open nothing, as their toggles are in
-    // no group: a key press flips the toggle as a tap on it would, opening or closing its window.
-    if ((toggle == kCharacterToggle || toggle == kSkillsToggle || toggle == kQuestToggle) &&
+    // The character, skills, quest and help keys would otherwise open nothing, as their toggles
+    // are in no group: a key press flips the toggle as a tap on it would, opening or closing its
+    // window.
+    if ((toggle == kCharacterToggle || toggle == kSkillsToggle || toggle == kQuestToggle || toggle == kHelpToggle) &&
         !toggles_[toggle].button.IsHidden()) {
         OnButtonEvent(toggles_[toggle].button.IsDown() ? ButtonEventKind::kReleased : ButtonEventKind::kPressed,
                       button);
@@ -584,6 +586,14 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
             ClearTogglePulse(kSkillsToggle);
         }
         break;
+    case kHelpToggle:
+        if (down) {
+            tutorialWindow_.SetOpen(true);
+            tutorialWindow_.StopAutoClose();
+        } else {
+            tutorialWindow_.SetOpen(false);
+        }
+        break;
     case kPartyToggle:
         // TODO(multiplayer): the party window opens after the party road's windows close, and closes.
         ClearTogglePulse(kPartyToggle);
@@ -597,15 +607,13 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
         }
         break;
     default:
-        // TODO(multiplayer): the chat toggle. TODO(tutorials): the help
-        // toggle opens and closes the tutorial pop-up.
+        // TODO(multiplayer): the chat toggle.
         break;
     }
 }
 
 void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
-    // TODO(multiplayer): the chat and party windows press their toggles. TODO(tutorials): so does
-    // the tutorial pop-up.
+    // TODO(multiplayer): the chat and party windows press their toggles.
     if (window == &characterWindow_) {
         // On its merchant page the window is the merchant's, not the character toggle's.
         if (characterWindow_.IsCharacterMode() || !open) {
@@ -621,6 +629,9 @@ void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
     } else if (window == &optionsWindow_) {
         toggles_[kOptionsToggle].button.SetDown(open);
         menuButton_.SetDown(open);
+    } else if (window == &tutorialWindow_) {
+        toggles_[kHelpToggle].button.SetDown(open);
+        return;
     } else {
         return;
     }

@@ -190,7 +190,8 @@ void UIPlayerHud::LoadHudLayout() {
     detailMap_.LoadFromRecord(UIDetailMap::kRecord);
     // TODO(maps): the world map from its fixed record.
     slotSelect_.LoadFromRecord(key("hudSlotSelectWindow"));
-    // TODO(tutorials): the tutorial pop-up and the help book from their fixed records.
+    tutorialWindow_.LoadFromRecord(kTutorialRecord);
+    helpBook_.LoadFromRecord(kHelpBookRecord);
     npcDialogRecord_ = key("hudNpcDialogWindow");
     endGameDialogRecord_ = key("hudEndGameDialogWindow");
     exitWindow_.LoadFromRecord(key("hudExitWindow"));
