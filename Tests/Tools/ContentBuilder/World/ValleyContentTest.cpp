@@ -404,6 +404,39 @@ TEST_F(ValleyContentTest, TheWalkFindsAPathAroundTheOutcrop) {
     }
 }
 
+TEST_F(ValleyContentTest, TheTravelStonesAreTeleportShrinesOfTheirGroupWithANameEach) {
+    World& world = GetWorld();
+    struct Stone {
+        int region;
+        const char* record;
+        Vec3 at;
+        const char* tag;
+    };
+    const Stone stones[] = {{0, "records\\world\\waystones\\village.dbr", {5.5f, 0.0f, 34.5f}, "tagTravelStoneVillage"},
+                            {1, "records\\world\\waystones\\fields.dbr", {40.0f, 0.0f, 26.5f}, "tagTravelStoneFields"}};
+    const EntityGroupRegistry& groups = EntityGroupRegistry::Get();
+    for (const Stone& stone : stones) {
+        const auto entities = EntitiesOf(*world.GetLoadedLevel(stone.region));
+        ASSERT_EQ(entities.count(stone.record), 1u) << stone.record;
+        auto* shrine = dynamic_cast<StrategicMovementTeleportShrine*>(entities.find(stone.record)->second);
+        ASSERT_NE(shrine, nullptr) << stone.record;
+        EXPECT_EQ(shrine->GetDescription(), stone.tag);
+        const Vec3 at = shrine->GetCoords().GetRegionCoords().t;
+        EXPECT_NEAR(at.x, stone.at.x, 1e-3f);
+        EXPECT_NEAR(at.z, stone.at.z, 1e-3f);
+        // Without a place in its group a stone never wakes; the group is the one travel shrines join.
+        ASSERT_TRUE(shrine->HasUniqueId());
+        const EntityGroup::MemberLocation* location = groups.FindMemberLocation(shrine->GetUniqueId());
+        ASSERT_NE(location, nullptr) << stone.record;
+        EXPECT_EQ(world.GetRegionById(location->region, false), world.GetRegion(stone.region));
+        std::vector<int> containing;
+        groups.FindGroupsContaining(shrine->GetUniqueId(), containing);
+        ASSERT_EQ(containing.size(), 1u);
+        EXPECT_EQ(groups.GetGroup(static_cast<size_t>(containing[0]))->GetName(), "TeleportShrine");
+        EXPECT_TRUE(groups.CanJoin("TeleportShrine", *shrine));
+    }
+}
+
 TEST_F(ValleyContentTest, NoWalkerCanStandInsideAStoneOrATent) {
     World& world = GetWorld();
     // A spot on each region's street from which the walkers' ground is reached.
