@@ -14,6 +14,11 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(TOMLPP REQUIRED IMPORTED_TARGET tomlplusplus)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis)
+pkg_check_modules(THEORADEC REQUIRED IMPORTED_TARGET theoradec)
+pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 
 # Libraries without pkg-config files.
 function(oska_plain_library target header lib)

@@ -223,6 +223,8 @@ void AddFile(const std::string& name, const Bytes& bytes, Seeds& seeds) {
         seeds.Add("Skin", name, bytes);
     } else if (ext == "wav" || ext == "ogg") {
         seeds.Add("Sound", name, bytes);
+    } else if (ext == "ogv") {
+        seeds.Add("Video", name, bytes);
     } else if (ext == "txt" && lower.find("text_") != std::string::npos) {
         seeds.Add("Texts", name, bytes);
     } else if (ext == "txt") {

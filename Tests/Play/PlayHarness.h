@@ -55,6 +55,9 @@ public:
     /// Writes the user's options file with the screen size alone, read when the program starts.
     void WriteResolution(int width, int height) const;
 
+    /// StartDesktopGame with the arguments; its status. Unless told otherwise, the start-up
+    /// video and splash run out before it returns.
+    void WatchStartUp() { runOutStartUp_ = false; }
     /// StartDesktopGame with the arguments; its status.
     int Start(const std::vector<std::string>& arguments = {});
     /// Makes the rest of the run play the same game each time, on a busy machine too; called once
@@ -111,6 +114,7 @@ private:
     std::filesystem::path documentsFolder_;
     bool running_ = false;
     bool settleLoading_ = false;
+    bool runOutStartUp_ = true;
 };
 
 } // namespace GAME::Testing

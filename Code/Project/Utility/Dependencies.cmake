@@ -1,1 +1,2 @@
 target_link_libraries(${name} PUBLIC PkgConfig::ODE)
+target_link_libraries(${name} PUBLIC PkgConfig::THEORADEC PkgConfig::VORBIS PkgConfig::OGG)

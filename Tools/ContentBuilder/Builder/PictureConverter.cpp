@@ -53,6 +53,8 @@ Picture HalfSize(const Picture& from) {
     return to;
 }
 
+} // namespace
+
 std::optional<Picture> Rasterise(const std::string& svg, std::string& error) {
     GError* failure = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &failure);
@@ -110,8 +112,6 @@ std::optional<Picture> Rasterise(const std::string& svg, std::string& error) {
     cairo_surface_destroy(surface);
     return picture;
 }
-
-} // namespace
 
 std::string WriteTexture(const Picture& picture) {
     std::vector<Picture> levels{picture};

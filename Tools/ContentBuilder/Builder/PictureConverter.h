@@ -7,6 +7,8 @@
 #include "ContentBuilder.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace GAME {
@@ -21,6 +23,10 @@ struct Picture {
     uint32_t height = 0;
     std::vector<uint8_t> rgba;
 };
+
+/// The drawing rasterised at its own size; nothing, with the reason in `error`, when librsvg
+/// cannot read it or its size is unknown.
+std::optional<Picture> Rasterise(const std::string& svg, std::string& error);
 
 /// The TEX file of one frame holding the picture and its mip levels.
 std::string WriteTexture(const Picture& picture);

@@ -268,6 +268,22 @@ public:
         if (channels != 1 && channels != 2) {
             return Fail(Line(document, "channels"), "\"channels\" is 1 or 2");
         }
+        std::optional<std::vector<float>> samples =
+            Mix(document, static_cast<int>(rate), static_cast<int>(channels), seconds);
+        if (!samples) {
+            return std::nullopt;
+        }
+        std::string error;
+        std::optional<std::string> wav =
+            Encode(*samples, static_cast<int>(rate), static_cast<int>(channels), packing_, error);
+        if (!wav) {
+            return Fail(0, error);
+        }
+        return wav;
+    }
+
+    /// The document's [[layers]] added together, the same on every channel.
+    std::optional<std::vector<float>> Mix(const toml::table& document, int rate, int channels, double seconds) {
         const toml::array* layers = document["layers"].as_array();
         if (layers == nullptr || layers->empty()) {
             return Fail(0, "a sound needs at least one [[layers]] table");
@@ -279,22 +295,16 @@ public:
             if (!layer) {
                 return std::nullopt;
             }
-            Synthesise(*layer, static_cast<int>(rate), seconds, mix);
+            Synthesise(*layer, rate, seconds, mix);
         }
         std::vector<float> samples;
         samples.reserve(mix.size() * static_cast<size_t>(channels));
         for (double value : mix) {
-            for (int64_t c = 0; c < channels; ++c) {
+            for (int c = 0; c < channels; ++c) {
                 samples.push_back(static_cast<float>(std::clamp(value, -1.0, 1.0)));
             }
         }
-        std::string error;
-        std::optional<std::string> wav =
-            Encode(samples, static_cast<int>(rate), static_cast<int>(channels), packing_, error);
-        if (!wav) {
-            return Fail(0, error);
-        }
-        return wav;
+        return samples;
     }
 
 private:
@@ -388,6 +398,11 @@ private:
 };
 
 } // namespace
+
+std::optional<std::vector<float>> SynthesiseLayers(const toml::table& document, int rate, int channels, double seconds,
+                                                   const SourceFile& source, ContentBuild& build) {
+    return SoundCompiler(source, build, Packing::Wav).Mix(document, rate, channels, seconds);
+}
 
 FileConverter MakeSoundConverter() {
     FileConverter converter;

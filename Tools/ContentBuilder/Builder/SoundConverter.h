@@ -24,6 +24,11 @@
 
 #include "ContentBuilder.h"
 
+#include <toml++/toml.h>
+
+#include <optional>
+#include <vector>
+
 namespace GAME {
 
 /// The converter for ".sound.toml" files of the Audio mount; refuses unknown waves and values
@@ -31,5 +36,10 @@ namespace GAME {
 FileConverter MakeSoundConverter();
 /// The converter for ".music.toml" files of the Audio mount, packed as Ogg Vorbis.
 FileConverter MakeMusicConverter();
+
+/// The [[layers]] of a description synthesised as above: `seconds` of interleaved floats, the
+/// same on every channel. Nothing when a layer is refused (the problem is added to the build).
+std::optional<std::vector<float>> SynthesiseLayers(const toml::table& document, int rate, int channels, double seconds,
+                                                   const SourceFile& source, ContentBuild& build);
 
 } // namespace GAME

@@ -8,6 +8,7 @@
 #include "ShaderSetConverter.h"
 #include "SoundConverter.h"
 #include "TextConverter.h"
+#include "VideoKind.h"
 #include "WorldConverters.h"
 
 namespace GAME {
@@ -29,6 +30,7 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddKind(std::make_unique<QuestKind>());
     builder.AddKind(std::make_unique<LooseFolderKind>("Shaders", LooseFolderKind::Names::Kept));
     builder.AddKind(std::make_unique<SettingsKind>());
+    builder.AddKind(std::make_unique<VideoKind>());
 }
 
 } // namespace GAME

@@ -50,7 +50,6 @@ class NetworkEntityList;
 class NetworkPacketCreatorBase;
 class NetworkShim;
 class NetPacket;
-class OgvVideoPlayer;
 class ResetObject;
 class PhysicsEngine;
 class ResourceLoader;
@@ -247,10 +246,11 @@ public:
     void AddDisplayWidgetOnTop(DisplayWidget* widget);
     void RemoveDisplayWidget(DisplayWidget* widget);
     const std::vector<DisplayWidget*>& GetDisplayWidgets() const { return displayWidgets_; }
-    /// Video players hear of device resets; the list borrows them.
-    void AddVideoPlayer(OgvVideoPlayer* player) { videoPlayers_.push_back(player); }
+    /// Holders of device objects (the application, video players) hear of device resets; the
+    /// list borrows them.
+    void AddVideoPlayer(ResetObject* player) { videoPlayers_.push_back(player); }
     /// Removes every occurrence.
-    void RemoveVideoPlayer(OgvVideoPlayer* player) { std::erase(videoPlayers_, player); }
+    void RemoveVideoPlayer(ResetObject* player) { std::erase(videoPlayers_, player); }
     size_t GetVideoPlayerCount() const { return videoPlayers_.size(); }
     /// Holders of device objects hear of device resets; the list borrows them.
     void AddResetObject(ResetObject* object) { resetObjects_.push_back(object); }
@@ -366,7 +366,7 @@ private:
     bool networkDebugDisplay_ = false;
     bool editorMode_ = false;
     bool deviceResetting_ = false;
-    std::vector<OgvVideoPlayer*> videoPlayers_;
+    std::vector<ResetObject*> videoPlayers_;
     std::vector<ResetObject*> resetObjects_;
     std::unique_ptr<ResourceManager<EffectResource>> resourceManager_;
     IFilterFunction* renderFilter_ = nullptr;

@@ -212,12 +212,17 @@ void Engine::OnPreDeviceReset() {
     if (world_ != nullptr) {
         world_->ReleaseGraphics();
     }
-    // TODO(video): each video player releases its device objects.
+    // A copy, as a holder may leave the list while it lets go of its objects.
+    for (ResetObject* player : std::vector<ResetObject*>(videoPlayers_)) {
+        player->OnPreDeviceReset();
+    }
     ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
 }
 
 void Engine::OnPostDeviceReset() {
-    // TODO(video): each video player rebuilds its device objects.
+    for (ResetObject* player : std::vector<ResetObject*>(videoPlayers_)) {
+        player->OnPostDeviceReset();
+    }
     if (world_ != nullptr) {
         world_->RestoreGraphics();
     }

@@ -12,6 +12,9 @@ namespace GAME {
 namespace {
 
 constexpr int kStreamBuffers = 4;
+/// A user stream keeps fewer blocks queued: what its reader has handed over runs ahead of what
+/// is heard by at most that much.
+constexpr int kUserStreamBuffers = 3;
 constexpr int kStreamFrames = 4096;
 
 /// A file image in memory read through libsndfile's virtual interface.
@@ -108,11 +111,16 @@ ALenum AlFormat(int channels) {
 /// A stream's file, decoder and buffers.
 struct AudioSound::Stream {
     AudioFileCallbacks files;
+    /// A user stream has a reader in place of a file and a decoder.
+    AudioReadCallback userRead = nullptr;
+    void* userData = nullptr;
+    int blockFrames = 0;
     void* handle = nullptr;
     sf_count_t size = 0;
     sf_count_t position = 0;
     SNDFILE* decoder = nullptr;
     ALuint buffers[kStreamBuffers] = {};
+    int bufferCount = kStreamBuffers;
     bool eof = false;
     bool looping = false;
 
@@ -141,7 +149,7 @@ struct AudioSound::Stream {
             files.close(handle);
         }
         if (buffers[0] != 0) {
-            alDeleteBuffers(kStreamBuffers, buffers);
+            alDeleteBuffers(bufferCount, buffers);
         }
     }
 };
@@ -266,7 +274,7 @@ void AudioChannel::QueueStream(bool refillAll) {
     AudioSound::Stream& s = *sound_->stream_;
     std::vector<ALuint> free;
     if (refillAll) {
-        free.assign(s.buffers, s.buffers + kStreamBuffers);
+        free.assign(s.buffers, s.buffers + s.bufferCount);
     } else {
         ALint processed = 0;
         alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
@@ -274,6 +282,20 @@ void AudioChannel::QueueStream(bool refillAll) {
         if (processed > 0) {
             alSourceUnqueueBuffers(source_, processed, free.data());
         }
+    }
+    if (s.userRead != nullptr) {
+        const int channels = sound_->channels_;
+        const ALenum format = channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+        std::vector<float> block(static_cast<size_t>(s.blockFrames) * static_cast<size_t>(channels));
+        const auto bytes = static_cast<uint32_t>(block.size() * sizeof(float));
+        // Only as many blocks as the output has taken are asked for, so that what the reader
+        // has handed over runs at most a few blocks ahead of what is heard.
+        for (ALuint buffer : free) {
+            s.userRead(s.userData, block.data(), bytes);
+            alBufferData(buffer, format, block.data(), static_cast<ALsizei>(bytes), sound_->sampleRate_);
+            alSourceQueueBuffers(source_, 1, &buffer);
+        }
+        return;
     }
     std::vector<int16_t> samples;
     for (ALuint buffer : free) {
@@ -489,6 +511,35 @@ AudioResult AudioSystem::CreateStream(const std::string& name, uint32_t mode, st
     sound->channels_ = info.channels;
     sound->sampleRate_ = info.samplerate;
     sound->frames_ = static_cast<uint64_t>(std::max<sf_count_t>(0, info.frames));
+    sound->stream_ = std::move(stream);
+    out = std::move(sound);
+    return AudioResult::Ok;
+}
+
+AudioResult AudioSystem::CreateUserStream(int channels, int rate, int blockFrames, AudioReadCallback read, void* user,
+                                          std::unique_ptr<AudioSound>& out) {
+    out.reset();
+    if (read == nullptr || (channels != 1 && channels != 2) || rate <= 0 || blockFrames <= 0 ||
+        alIsExtensionPresent("AL_EXT_FLOAT32") == AL_FALSE) {
+        return AudioResult::Failed;
+    }
+    auto stream = std::make_unique<AudioSound::Stream>();
+    stream->userRead = read;
+    stream->userData = user;
+    stream->blockFrames = blockFrames;
+    stream->bufferCount = kUserStreamBuffers;
+    alGetError();
+    alGenBuffers(kUserStreamBuffers, stream->buffers);
+    if (alGetError() != AL_NO_ERROR) {
+        return AudioResult::Failed;
+    }
+    stream->looping = true;
+    std::unique_ptr<AudioSound> sound(new AudioSound());
+    sound->system_ = this;
+    sound->mode_ = AudioMode::k2D | AudioMode::kLoopNormal | AudioMode::kOpenOnly;
+    sound->format_ = AudioFormat::Float;
+    sound->channels_ = channels;
+    sound->sampleRate_ = rate;
     sound->stream_ = std::move(stream);
     out = std::move(sound);
     return AudioResult::Ok;

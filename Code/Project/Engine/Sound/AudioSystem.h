@@ -48,6 +48,10 @@ struct AudioFileCallbacks {
     AudioResult (*seek)(void* handle, uint32_t position) = nullptr;
 };
 
+/// Fills `bytes` bytes of interleaved 32-bit float samples of a user stream. Called from
+/// AudioSystem::Update and when the stream starts, on the thread that calls them.
+using AudioReadCallback = void (*)(void* user, float* buffer, uint32_t bytes);
+
 /// A decoded sound or an open stream.
 class AudioSound {
 public:
@@ -159,6 +163,10 @@ public:
     AudioResult CreateSound(const uint8_t* data, uint32_t length, uint32_t mode, std::unique_ptr<AudioSound>& out);
     /// A stream read through the file callbacks while it plays.
     AudioResult CreateStream(const std::string& name, uint32_t mode, std::unique_ptr<AudioSound>& out);
+    /// A stream whose samples a callback supplies as it plays (mode bits 2D, loop and open-only
+    /// are implied): `channels` of 32-bit floats at `rate`, asked for in blocks of `blockFrames`.
+    AudioResult CreateUserStream(int channels, int rate, int blockFrames, AudioReadCallback read, void* user,
+                                 std::unique_ptr<AudioSound>& out);
     /// A new channel playing the sound, starting paused or not.
     AudioResult PlaySound(AudioSound& sound, bool paused, std::unique_ptr<AudioChannel>& out);
     /// Refills streams, restarts counted loops and calls the end callback of every channel whose

@@ -7,6 +7,7 @@
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Graphics/RenderDevice.h"
+#include "Engine/Input/InputDevice.h"
 #include "Engine/Level/GridRegion.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Navigation/PathFinder.h"
@@ -20,6 +21,7 @@
 #include "Engine/Scene/WorldCamera.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/SoundManager.h"
+#include "Engine/Video/VideoPlayer.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Engine/World/WorldFrustum.h"
@@ -55,6 +57,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace GAME {
@@ -123,7 +126,7 @@ Game::Game()
     cameraShakeHandler_.SetOwner(this);
     screenFadeHandler_.SetOwner(this);
     teleportPlayerHandler_.SetOwner(this);
-    // TODO(video): the video player.
+    videoPlayer_ = std::make_unique<VideoPlayer>();
     videoNames_ = {kLogos, kCinematic, kLegal};
 }
 
@@ -140,6 +143,10 @@ Game::~Game() {
         gEngine->RemoveDisplayWidget(console_.get());
     }
     DestroyInGameUI();
+    if (gEngine != nullptr) {
+        gEngine->RemoveVideoPlayer(this);
+    }
+    videoPlayer_.reset();
     if (gGame == this) {
         gGame = nullptr;
     }
@@ -524,14 +531,45 @@ void Game::PlayNextQueuedVideo() {
     }
 }
 
-bool Game::PlayVideo(const char* fileName, bool skippable) {
+bool Game::IsVideoPlaying() const {
+    return videoPlayer_ != nullptr && videoPlayer_->IsPlaying();
+}
+
+bool Game::PlayVideo(const std::string& fileName, bool skippable) {
+    // A video may be skipped only once the player has seen the introduction on an earlier run.
     const std::string marker = GetUserFolder() + "OV.dhl";
-    const bool seen = std::filesystem::exists(marker);
-    const bool canSkip = skippable && seen;
-    (void)canSkip;
-    // TODO(video): open the video through the video player and hide the pointer on success.
-    Engine::Log(Engine::kLogDetail, "Couldn't load video '%s'", std::string(fileName));
+    const bool seen = std::ifstream(marker, std::ios::binary).is_open();
+    if (videoPlayer_->Open(fileName, skippable && seen, true)) {
+        if (cursor_ != nullptr) {
+            cursor_->SetEnabled(false);
+        }
+        return true;
+    }
+    Engine::Log(Engine::kLogDetail, "Couldn't load video '%s'", fileName);
     return false;
+}
+
+void Game::RunVideoFrame(bool focusGained, bool focusLost) {
+    if (focus_) {
+        if (focusGained) {
+            videoPlayer_->SetPaused(false);
+        }
+        videoPlayer_->Update();
+        if (InputDevice* input = gEngine->GetInputDevice(); input != nullptr) {
+            input->Poll();
+        }
+        if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {
+            sound->Update();
+        }
+        if (frameCounter_ > 0) {
+            gEngine->BeginFrame();
+        }
+        videoPlayer_->Render();
+        cursorRestore_ = true;
+    } else if (focusLost) {
+        videoPlayer_->SetPaused(true);
+    }
+    gEngine->Update(nullptr, false);
 }
 
 namespace {
@@ -665,8 +703,7 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.QueueVideo(kCinematic, true);
     game.QueueVideo(kLegal, false);
     game.QueueVideo(kNoVideo, false);
-    // TODO(video): the Game joins the engine's device-reset list (Engine::AddVideoPlayer) once the
-    // video player exists.
+    gEngine->AddVideoPlayer(&game);
     return true;
 }
 
@@ -708,16 +745,20 @@ bool GameFrame(Game& game) {
         return true;
     }
 
+    bool focusGained = false;
+    bool focusLost = false;
     if (window.HasFocus()) {
         if (!game.focus_) {
             game.OnFocusGained();
             gEngine->SetPaused(false);
+            focusGained = true;
         }
         game.focus_ = true;
     } else {
         if (game.focus_) {
             game.SaveForFocusLoss();
             gEngine->SetPaused(true);
+            focusLost = true;
         }
         game.focus_ = false;
         if (!gEngine->IsServer()) {
@@ -728,7 +769,9 @@ bool GameFrame(Game& game) {
     game.ApplyFullscreenOption(gEngine->GetOptions().GetBool(OptionBool::kFullscreen));
     game.PlayNextQueuedVideo();
 
-    if (game.splash_ != nullptr) {
+    if (game.IsVideoPlaying()) {
+        game.RunVideoFrame(focusGained, focusLost);
+    } else if (game.splash_ != nullptr) {
         game.RunSplashFrame();
     } else if (game.quit_) {
         if (SoundManager* sound = gEngine->GetSoundManager(); sound != nullptr) {

@@ -34,6 +34,7 @@ class MenuManager;
 class NetworkController;
 class NetworkPacketCreator;
 class SplashScreen;
+class VideoPlayer;
 class PerformanceSampler;
 class WidgetConsole;
 class WidgetCursor;
@@ -97,7 +98,8 @@ public:
     /// Appends a video and starts the next one when none plays.
     void QueueVideo(const char* fileName, bool skippable);
     void PlayNextQueuedVideo();
-    bool IsVideoPlaying() const { return false; }
+    bool IsVideoPlaying() const;
+    VideoPlayer& GetVideoPlayer() { return *videoPlayer_; }
     /// Shows the picture for the given time instead of the world, fading in over a second and
     /// skippable; nothing while a splash is already showing.
     void ShowSplashScreen(const std::string& imageName, int32_t milliseconds);
@@ -320,12 +322,15 @@ private:
     friend bool GameFrame(Game& game);
 
     struct QueuedVideo {
-        const char* fileName;
+        std::string fileName;
         bool skippable;
     };
 
     void RecordScreenRect();
-    bool PlayVideo(const char* fileName, bool skippable);
+    bool PlayVideo(const std::string& fileName, bool skippable);
+    /// One frame of the playing video in place of the world; the focus flags say whether focus
+    /// came back or went in this frame.
+    void RunVideoFrame(bool focusGained, bool focusLost);
     /// After the frame's update: the camera's motion and placement, and the sound listener at it.
     void UpdateGridRegionView(int elapsedMs);
     /// One frame of the splash screen in place of the world.
@@ -379,6 +384,7 @@ private:
     std::chrono::steady_clock::time_point lastSampledFrame_{};
     std::array<int, 4> screenRect_{0, 0, 0, 0};
     bool fullscreen_ = false;
+    std::unique_ptr<VideoPlayer> videoPlayer_;
     std::deque<QueuedVideo> videoQueue_;
     std::unique_ptr<SplashScreen> splash_;
     std::string splashImage_;
