@@ -44,7 +44,8 @@ inline std::string MakeVideo(uint32_t width, uint32_t height, int fps, int frame
         const auto total = static_cast<size_t>(static_cast<double>(frames) / fps * kVideoSoundRate);
         for (size_t i = 0; i < total; ++i) {
             const double t = static_cast<double>(i) / kVideoSoundRate;
-            const float value = t < toneAt ? 0.0f : static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * t));
+            const float value =
+                t < toneAt ? 0.0f : static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * t));
             source.sound.push_back(value);
             source.sound.push_back(value);
         }

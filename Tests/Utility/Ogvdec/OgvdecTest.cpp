@@ -198,7 +198,8 @@ TEST(OgvConversion, PackedLayoutsFollowTheFixedPointBt601Formula) {
         std::vector<uint8_t> out;
         ASSERT_TRUE(ConvertVideoFrame420ToRGBA(picture, out));
         ASSERT_EQ(out.size(), 16u);
-        EXPECT_EQ((std::array{out[12], out[13], out[14], out[15]}), (std::array<uint8_t, 4>{rgb[0], rgb[1], rgb[2], 255}));
+        EXPECT_EQ((std::array{out[12], out[13], out[14], out[15]}),
+                  (std::array<uint8_t, 4>{rgb[0], rgb[1], rgb[2], 255}));
         ASSERT_TRUE(ConvertVideoFrame420ToBGRA(picture, out));
         EXPECT_EQ((std::array{out[0], out[1], out[2], out[3]}), (std::array<uint8_t, 4>{rgb[2], rgb[1], rgb[0], 255}));
         ASSERT_TRUE(ConvertVideoFrame420ToRGB(picture, out));

@@ -352,7 +352,8 @@ public:
                 if (table == nullptr) {
                     return Fail(LineOf(&node), "each [[scenes]] entry is a table");
                 }
-                std::optional<Scene> scene = ReadScene(*table, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+                std::optional<Scene> scene =
+                    ReadScene(*table, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
                 if (!scene) {
                     return std::nullopt;
                 }
@@ -445,8 +446,8 @@ void VideoKind::Build(ContentBuild& build) {
     static constexpr std::string_view kExtension = ".video.toml";
     for (const SourceFile* source : build.SourcesBelow(kFolder)) {
         const std::string& path = source->path;
-        if (path.size() <= kExtension.size() || path.compare(path.size() - kExtension.size(), kExtension.size(),
-                                                             kExtension) != 0) {
+        if (path.size() <= kExtension.size() ||
+            path.compare(path.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
             continue; // drawings the descriptions name
         }
         const std::string name = path.substr(kFolder.size() + 1, path.size() - kFolder.size() - 1 - kExtension.size());

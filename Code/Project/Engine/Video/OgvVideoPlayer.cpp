@@ -364,7 +364,8 @@ bool OgvVideoPlayer::UploadFrame() {
     // The decoder's rows of packed colour start on four-byte boundaries.
     const size_t source = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
     for (uint32_t y = 0; y < h; ++y) {
-        std::memcpy(rows + static_cast<size_t>(y) * pitch, frame.pixels.data() + y * source, static_cast<size_t>(w) * 3);
+        std::memcpy(rows + static_cast<size_t>(y) * pitch, frame.pixels.data() + y * source,
+                    static_cast<size_t>(w) * 3);
     }
     planes_[0]->Unlock();
     return true;
@@ -466,7 +467,8 @@ void OgvVideoPlayer::pcmreadcallback(void* /*user*/, float* buffer, uint32_t byt
             }
             const auto frames = static_cast<int32_t>(count / static_cast<uint32_t>(channels));
             gAudio.framesPlayed += frames;
-            microseconds += static_cast<uint64_t>(count) * 1000000 / (static_cast<uint64_t>(channels) * packet.sampleRate);
+            microseconds +=
+                static_cast<uint64_t>(count) * 1000000 / (static_cast<uint64_t>(channels) * packet.sampleRate);
             if (!gAudio.muted) {
                 std::memcpy(out, packet.samples.data() + static_cast<size_t>(front.consumed) * channels,
                             count * sizeof(float));

@@ -233,7 +233,8 @@ private:
             setup_ = nullptr;
         }
         if (vorbisStreamOpen_) {
-            if (vorbisInfo_.channels < 1 || vorbisInfo_.rate < 1 || vorbis_synthesis_init(&vorbisDsp_, &vorbisInfo_) != 0) {
+            if (vorbisInfo_.channels < 1 || vorbisInfo_.rate < 1 ||
+                vorbis_synthesis_init(&vorbisDsp_, &vorbisInfo_) != 0) {
                 return false;
             }
             vorbisDspReady_ = true;
@@ -313,9 +314,10 @@ private:
         picture.width = theoraInfo_.pic_width;
         picture.height = theoraInfo_.pic_height;
         auto item = std::make_unique<OGVDEC_VideoItem>();
-        item->presentationMs = framesPerSecond_ > 0.0
-                                   ? static_cast<uint32_t>(static_cast<double>(videoFrames_) / framesPerSecond_ * 1000.0)
-                                   : 0;
+        item->presentationMs =
+            framesPerSecond_ > 0.0
+                ? static_cast<uint32_t>(static_cast<double>(videoFrames_) / framesPerSecond_ * 1000.0)
+                : 0;
         item->framesPerSecond = framesPerSecond_;
         item->width = picture.width;
         item->height = picture.height;

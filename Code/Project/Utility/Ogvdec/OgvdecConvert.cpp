@@ -35,8 +35,8 @@ bool CopyVideoFrame420Planar(const YCbCrPicture& picture, int firstChroma, int s
     const uint32_t chromaY = picture.y / 2;
     for (uint32_t row = 0; row < height / 2; ++row) {
         for (const int plane : {firstChroma, secondChroma}) {
-            const uint8_t* from = picture.planes[plane] +
-                                  static_cast<ptrdiff_t>(chromaY + row) * picture.strides[plane] + chromaX;
+            const uint8_t* from =
+                picture.planes[plane] + static_cast<ptrdiff_t>(chromaY + row) * picture.strides[plane] + chromaX;
             std::memcpy(to, from, half);
             to += half;
         }

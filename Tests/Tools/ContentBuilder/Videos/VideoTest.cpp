@@ -64,9 +64,10 @@ TEST(Videos, ADescriptionBecomesTheoraFramesOfItsDrawingsAndItsTuneAtTheirTimes)
     Testing::TempDir content;
     Testing::TempDir data;
     // Red on the left half, blue on the right; shown from 0.4 s to 1.2 s without fades.
-    Testing::WriteFile(content.path() / "Videos/Halves.svg",
-                       R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="48">)"
-                       R"(<rect width="32" height="48" fill="#c81e28"/><rect x="32" width="32" height="48" fill="#1e32d2"/></svg>)");
+    Testing::WriteFile(
+        content.path() / "Videos/Halves.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="48">)"
+        R"(<rect width="32" height="48" fill="#c81e28"/><rect x="32" width="32" height="48" fill="#1e32d2"/></svg>)");
     Testing::WriteFile(content.path() / "Videos/Test.video.toml", R"(width = 64
 height = 48
 fps = 10
@@ -127,7 +128,8 @@ TEST(Videos, RefusalsNameTheDescriptionAndLine) {
         {"width = 64\nheight = 48\nfps = 0\nseconds = 1.0\n", "Videos/Bad.video.toml:3: \"fps\""},
         {"width = 64\nheight = 48\nseconds = 1.0\n[[scenes]]\npicture = \"None.svg\"\nstart = 0.0\nend = 1.0\n",
          "Videos/Bad.video.toml:5: \"picture\" names no drawing"},
-        {"width = 64\nheight = 48\nseconds = 1.0\n[[layers]]\nwave = \"hum\"\n", "Videos/Bad.video.toml:5: unknown wave"},
+        {"width = 64\nheight = 48\nseconds = 1.0\n[[layers]]\nwave = \"hum\"\n",
+         "Videos/Bad.video.toml:5: unknown wave"},
     };
     for (const auto& [description, problem] : cases) {
         Testing::TempDir content;
