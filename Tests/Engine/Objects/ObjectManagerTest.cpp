@@ -337,5 +337,51 @@ TEST_F(ObjectManagerTest, UndestroyedObjectsAreReported) {
     manager().DestroyObject(manager().GetObject(1));
 }
 
+TEST(ObjectManagerIds, IdsSharingTheirLowBitsAreFoundByTheirWholeValue) {
+    ObjectManager manager;
+    // The same counter from four network slots, and counters a power of two apart, land in one
+    // slot of any table size; a few thousand more make the table grow while they are held.
+    const std::vector<uint32_t> sharing = {5u, 0x10000005u, 0x20000005u, 0xF0000005u, 5u + 1024u, 5u + 65536u};
+    std::map<uint32_t, Object*> made;
+    for (uint32_t id : sharing) {
+        made[id] = manager.CreateObjectByClassName("TestCreature", id);
+    }
+    for (uint32_t id = 0x30000001u; id <= 0x30000BB8u; ++id) {
+        made[id] = manager.CreateObjectByClassName("TestCreature", id);
+    }
+    EXPECT_EQ(manager.GetObjectCount(), made.size());
+    for (const auto& [id, object] : made) {
+        ASSERT_EQ(manager.GetObject(id), object) << std::hex << id;
+    }
+    EXPECT_EQ(manager.GetObject(0x40000005u), nullptr);
+    EXPECT_EQ(manager.GetObject(0), nullptr);
+
+    // A second object under a taken id leaves the first registered, wherever the first sits.
+    Object* stranger = manager.CreateObjectByClassName("TestCreature", 0x20000005u);
+    manager.DestroyObject(stranger);
+    EXPECT_EQ(manager.GetObject(0x20000005u), made[0x20000005u]);
+
+    // Taking out the first of a slot, then one from the middle, leaves the rest found.
+    for (uint32_t id : {5u, 0xF0000005u}) {
+        manager.DestroyObject(manager.GetObject(id));
+        EXPECT_EQ(manager.GetObject(id), nullptr);
+        made.erase(id);
+    }
+    for (uint32_t id : {0x10000005u, 0x20000005u, 5u + 1024u, 5u + 65536u}) {
+        EXPECT_EQ(manager.GetObject(id), made[id]) << std::hex << id;
+    }
+    EXPECT_EQ(manager.GetObjectCount(), made.size());
+    // Id 5 is free again for a new object.
+    Object* again = manager.CreateObjectByClassName("TestCreature", 5u);
+    EXPECT_EQ(manager.GetObject(5u), again);
+    made[5u] = again;
+
+    for (const auto& [id, object] : made) {
+        manager.DestroyObject(object);
+    }
+    EXPECT_EQ(manager.GetObjectCount(), 0u);
+    manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
+}
+
 } // namespace
 } // namespace GAME

@@ -3,7 +3,9 @@
 #include "Engine/Records/TableDepot.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace GAME {
 
@@ -26,6 +28,89 @@ std::unique_ptr<ObjectManager>& InstanceOwner() {
 }
 
 } // namespace
+
+bool ObjectManager::IdTable::Insert(uint32_t id, Object* object) {
+    if (id == 0 || Find(id) != nullptr) {
+        return false;
+    }
+    if (count_ >= slots_.size()) {
+        Grow();
+    }
+    Slot& slot = slots_[id & mask_];
+    if (slot.id == 0) {
+        slot.id = id;
+        slot.object = object;
+    } else {
+        slot.more.push_back(Entry{id, object});
+    }
+    ++count_;
+    return true;
+}
+
+bool ObjectManager::IdTable::Erase(uint32_t id, const Object* object) {
+    if (slots_.empty() || id == 0) {
+        return false;
+    }
+    Slot& slot = slots_[id & mask_];
+    if (slot.id == id) {
+        if (slot.object != object) {
+            return false;
+        }
+        // The overflow list's last entry moves up, so that a slot in use always holds one inline.
+        if (slot.more.empty()) {
+            slot.id = 0;
+            slot.object = nullptr;
+        } else {
+            slot.id = slot.more.back().id;
+            slot.object = slot.more.back().object;
+            slot.more.pop_back();
+        }
+        --count_;
+        return true;
+    }
+    for (auto entry = slot.more.begin(); entry != slot.more.end(); ++entry) {
+        if (entry->id == id) {
+            if (entry->object != object) {
+                return false;
+            }
+            *entry = slot.more.back();
+            slot.more.pop_back();
+            --count_;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Object*> ObjectManager::IdTable::Objects() const {
+    std::vector<Object*> objects;
+    objects.reserve(count_);
+    for (const Slot& slot : slots_) {
+        if (slot.id != 0) {
+            objects.push_back(slot.object);
+        }
+        for (const Entry& entry : slot.more) {
+            objects.push_back(entry.object);
+        }
+    }
+    return objects;
+}
+
+void ObjectManager::IdTable::Grow() {
+    // Twice as many slots as objects after the move, never fewer than 1024.
+    const size_t size = std::max<size_t>(1024, slots_.size() * 2);
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    mask_ = static_cast<uint32_t>(size - 1);
+    count_ = 0;
+    for (Slot& slot : old) {
+        if (slot.id != 0) {
+            Insert(slot.id, slot.object);
+        }
+        for (const Entry& entry : slot.more) {
+            Insert(entry.id, entry.object);
+        }
+    }
+}
 
 ObjectManager::ObjectManager(uint32_t firstCounter)
     : idCounter_(firstCounter), depot_(std::make_unique<TableDepot>()) {}
@@ -96,7 +181,7 @@ uint32_t ObjectManager::NewObjectId() {
     for (uint32_t tries = 0; tries < kCounterMask - 1; ++tries) {
         const uint32_t id = (idCounter_ & kCounterMask) | high;
         idCounter_ = idCounter_ >= kCounterMask - 1 ? 1 : idCounter_ + 1;
-        if (!idMap_.contains(id)) {
+        if (ids_.Find(id) == nullptr) {
             return id;
         }
     }
@@ -108,7 +193,7 @@ Object* ObjectManager::Register(std::unique_ptr<Object> object) {
     Object* raw = object.get();
     owned_.emplace(raw, std::move(object));
     // When the id is taken already, the earlier object keeps it.
-    idMap_.try_emplace(raw->GetObjectId(), raw);
+    ids_.Insert(raw->GetObjectId(), raw);
     return raw;
 }
 
@@ -184,8 +269,7 @@ bool ObjectManager::LoadObjectFromRecord(Object* object) {
 
 Object* ObjectManager::GetObject(uint32_t id) const {
     CriticalSectionLock lock(objectLock_);
-    const auto found = idMap_.find(id);
-    return found != idMap_.end() ? found->second : nullptr;
+    return ids_.Find(id);
 }
 
 void ObjectManager::DestroyObject(Object* object, const char* file, int line) {
@@ -196,12 +280,7 @@ void ObjectManager::DestroyObject(Object* object, const char* file, int line) {
     if (queued_.contains(object)) {
         return;
     }
-    bool registered = false;
-    const auto found = idMap_.find(object->GetObjectId());
-    if (found != idMap_.end() && found->second == object) {
-        idMap_.erase(found);
-        registered = true;
-    }
+    const bool registered = ids_.Erase(object->GetObjectId(), object);
     destroyQueue_.push_back(PendingDestroy{object, file != nullptr ? file : "", line});
     queued_.insert(object);
     // For an entity the handler calls its destroy notification, then detaches each attached
@@ -261,14 +340,14 @@ void ObjectManager::ClearTables() {
 
 void ObjectManager::LogUndestroyedObjects() const {
     CriticalSectionLock lock(objectLock_);
-    for (const auto& [id, object] : idMap_) {
+    for (const Object* object : ids_.Objects()) {
         Log(LogLevel::Information, "Object not destroyed \"%s\"", object->GetObjectName());
     }
 }
 
 size_t ObjectManager::GetObjectCount() const {
     CriticalSectionLock lock(objectLock_);
-    return idMap_.size();
+    return ids_.Size();
 }
 
 size_t ObjectManager::GetPendingDestroyCount() const {

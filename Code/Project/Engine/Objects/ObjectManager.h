@@ -4,7 +4,7 @@
 // queue that the engine drains early in each frame. It also owns the cache of record tables.
 //
 // Threads: called from the main thread and from loader threads. The id lock guards the counter;
-// the object lock guards the id map and the queue. Records are fetched under the depot's lock
+// the object lock guards the id table and the queue. Records are fetched under the depot's lock
 // while no manager lock is held, and Object::Load runs without any manager lock. A pointer from a
 // lookup stays valid until the next drain, which runs on the main thread.
 #pragma once
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace GAME {
 
@@ -129,6 +130,54 @@ public:
     size_t GetPendingDestroyCount() const;
 
 private:
+    /// The registered objects by id, found without hashing: a power-of-two table of slots indexed
+    /// by the id's low bits, each entry checked against the whole id. Ids are handed out in
+    /// sequence, so the live ones of one machine fall into different slots; ids that share their
+    /// low bits (those of another network slot, or reused after the wrap) share a slot's short
+    /// overflow list. Guarded by the object lock.
+    class IdTable {
+    public:
+        [[nodiscard]] Object* Find(uint32_t id) const {
+            if (slots_.empty()) {
+                return nullptr;
+            }
+            const Slot& slot = slots_[id & mask_];
+            if (slot.id == id) {
+                return slot.object;
+            }
+            for (const Entry& entry : slot.more) {
+                if (entry.id == id) {
+                    return entry.object;
+                }
+            }
+            return nullptr;
+        }
+        /// False, leaving the table as it was, when the id is taken already.
+        bool Insert(uint32_t id, Object* object);
+        /// Removes the id when it is registered to this very object.
+        bool Erase(uint32_t id, const Object* object);
+        [[nodiscard]] size_t Size() const { return count_; }
+        /// Every registered object, in the order of the slots.
+        [[nodiscard]] std::vector<Object*> Objects() const;
+
+    private:
+        struct Entry {
+            uint32_t id = 0;
+            Object* object = nullptr;
+        };
+        /// Id 0 marks a free slot; it is never registered.
+        struct Slot {
+            uint32_t id = 0;
+            Object* object = nullptr;
+            std::vector<Entry> more;
+        };
+        void Grow();
+
+        std::vector<Slot> slots_;
+        uint32_t mask_ = 0;
+        size_t count_ = 0;
+    };
+
     struct PendingDestroy {
         Object* object;
         std::string file;
@@ -145,7 +194,7 @@ private:
     bool wrapped_ = false;
 
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned_; ///< every object the manager owns
-    std::unordered_map<uint32_t, Object*> idMap_;
+    IdTable ids_;
     std::deque<PendingDestroy> destroyQueue_;
     std::unordered_set<const Object*> queued_; ///< in the queue or being deleted
     std::unique_ptr<TableDepot> depot_;
