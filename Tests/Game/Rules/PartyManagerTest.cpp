@@ -1,6 +1,8 @@
 // Party questions answered from the client player list, and the membership changes that go
-// through the network interface: kicking a member and a leader leaving the game.
+// through the network interface: kicking a member, a leader leaving the game, and invitations
+// asked one at a time and answered.
 #include "Game/Rules/PartyManager.h"
+#include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
@@ -102,6 +104,42 @@ TEST_F(PartyManagerTest, ALeaderLeavingTheGameHandsThePartyOnOrDissolvesIt) {
 
     rules_->RemovePlayersOfSlot(2);
     EXPECT_EQ(Party(second), 0) << "one member left: the party dissolves";
+}
+
+TEST_F(PartyManagerTest, InvitationsAreAskedInTurnAndAYesJoinsTheInvitersParty) {
+    const uint32_t me = IdOfSlot(0, 1), first = IdOfSlot(1, 2), second = IdOfSlot(2, 3);
+    client_->SetLocalPlayer(me);
+    Add(me, 0);
+    Add(first, 0);
+    Add(second, 0);
+    MessageQueue& queue = rules_->GetMessageQueue();
+    const auto invite = [&](uint32_t inviter) {
+        GameEvent_InviteToParty event;
+        event.inviterId = inviter;
+        parties_->OnInvite(event);
+    };
+    invite(first);
+    invite(second);
+    ASSERT_EQ(queue.GetCount(), 1u) << "the second waits while the first is asked";
+    EXPECT_EQ(queue.GetFirst().type, PartyManager::kInviteQuestionType);
+    EXPECT_EQ(queue.GetFirst().buttons, MessageButtons::YesOrNo);
+    parties_->Update();
+    EXPECT_TRUE(parties_->IsInvitationShown()) << "no answer yet";
+
+    queue.RemoveFirst();
+    queue.AddReply(PartyManager::kInviteQuestionType, false);
+    parties_->Update();
+    EXPECT_EQ(Party(me), 0) << "a no joins nobody";
+    ASSERT_EQ(queue.GetCount(), 1u) << "the waiting invitation is asked next";
+    EXPECT_TRUE(parties_->IsInvitationShown());
+
+    queue.RemoveFirst();
+    queue.AddReply(PartyManager::kInviteQuestionType, true);
+    parties_->Update();
+    EXPECT_FALSE(parties_->IsInvitationShown());
+    EXPECT_EQ(Party(me), static_cast<int32_t>(second));
+    EXPECT_EQ(Party(second), static_cast<int32_t>(second)) << "the inviter leads the party";
+    EXPECT_EQ(Party(first), 0);
 }
 
 } // namespace

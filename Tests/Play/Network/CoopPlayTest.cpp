@@ -135,11 +135,13 @@ TEST(Play, Coop) {
 
 // A host and two clients play the start of the sample game together. The host opens the chest by
 // the well while both clients stand by, and both reach for the first thing it gives; one of them
-// ends up with it. One client then buys from the smith through the host's market and goes up to
-// the copse in the fields to fell a wolf with the action button while the others watch from the
-// edge of the fields: the wolf falls on every machine and what it left lies on every machine.
-// Once the heroes stand, every machine comes to agree with the host's, and the host knows what the client
-// bought and the gold it has left. Then the process of the client who got the item is killed, and started again alone
+// ends up with it. The first client asks the second into her party, and he says yes on his screen.
+// She then buys from the smith through the host's market and goes up to the copse in the fields to
+// fell a wolf with the action button while the others watch from the edge of the fields: the wolf
+// falls on every machine, what it left lies on every machine, and the elder's hunt takes her kill
+// on her machine and her party member's but not on the host's. Once the heroes stand, every
+// machine comes to agree with the host's, and the host knows what the client bought and the gold
+// it has left. Then the process of the client who got the item is killed, and started again alone
 // on its own documents it finds its hero as of the last save.
 TEST(Play, CoopFights) {
     std::string why;
@@ -151,11 +153,13 @@ TEST(Play, CoopFights) {
     TestNetwork network(3, {}, work.path());
     ASSERT_FALSE(network.Failed()) << network.Error();
     CoopHarness coop(network, work.path());
-    coop.Start(0, "Torvald", "host", "Copse Hall", "", 3, 3, {"OSKA_NODE_PARTS=opener,field", "OSKA_NODE_REACHERS=2"});
-    coop.Start(1, "Astrid", "join", "Copse Hall", "", 3, 3,
-               {"OSKA_NODE_PARTS=reacher,shopper,fighter", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=0"});
+    coop.Start(0, "Torvald", "host", "Copse Hall", "", 3, 3,
+               {"OSKA_NODE_PARTS=opener,field,questwatch", "OSKA_NODE_REACHERS=2"});
+    coop.Start(
+        1, "Astrid", "join", "Copse Hall", "", 3, 3,
+        {"OSKA_NODE_PARTS=reacher,inviter,shopper,fighter,questwatch", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=0"});
     coop.Start(2, "Bjorn", "join", "Copse Hall", "", 3, 3,
-               {"OSKA_NODE_PARTS=reacher,field", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=1"});
+               {"OSKA_NODE_PARTS=reacher,invitee,field,questwatch", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=1"});
     ASSERT_TRUE(coop.WaitForAll("played", 1200, why)) << why;
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
@@ -216,6 +220,13 @@ TEST(Play, CoopFights) {
                 << Format("%08X", felled[i]) << ", which the wolf left, lies on " << hero << "'s machine";
         }
     }
+
+    // Bjorn said yes to Astrid's invitation before she went to fight, so her kill of the wolf counts
+    // for the elder's hunt on his machine as on hers; the host, in no party with her, counts it not.
+    EXPECT_EQ(coop.SignalFile("Bjorn", "joined"), Format("%08X\n", dumps[1].local)) << "Bjorn is in Astrid's party";
+    EXPECT_EQ(coop.SignalText(1, "questkill"), "counted") << "on the killer's machine";
+    EXPECT_EQ(coop.SignalText(2, "questkill"), "counted") << "on her party member's machine";
+    EXPECT_EQ(coop.SignalText(0, "questkill"), "not counted") << "on the machine of a hero outside her party";
 
     // Each client made what the wolf left as the host told it to and confirmed it, so the host
     // never sent a second copy.

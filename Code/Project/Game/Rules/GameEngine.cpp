@@ -169,7 +169,7 @@ Player* GameEngine::GetLocalPlayer() const {
 void GameEngine::Update(int32_t elapsedMs) {
     Player* localPlayer = GetLocalPlayer();
     UpdateHintTimers(elapsedMs, localPlayer);
-    // TODO(multiplayer): PartyManager::Update answers the invitation on screen.
+    partyManager_->Update();
     UpdatePendingPortal();
     UpdateMusicWatch();
     // The shared source moves on every frame, so that draws depend on when they happen.

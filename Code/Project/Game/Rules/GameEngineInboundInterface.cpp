@@ -18,6 +18,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
 #include "Game/WorldObjects/FixedItem.h"
@@ -273,8 +274,10 @@ void GameEngineInboundInterface::JoinParty(uint32_t playerId, uint32_t partyId) 
     // needs refreshing.
 }
 
-void GameEngineInboundInterface::InviteParty(uint32_t, uint32_t) {
-    // TODO(multiplayer): PartyManager::ReceiveInvite shows the invitation to the local player.
+void GameEngineInboundInterface::InviteParty(uint32_t targetId, uint32_t inviterId) {
+    if (gGameEngine != nullptr) {
+        gGameEngine->GetPartyManager()->ReceiveInvite(targetId, inviterId);
+    }
 }
 
 void GameEngineInboundInterface::UpdateGameBalance(int32_t level) {

@@ -1,8 +1,11 @@
 #include "Game/Rules/PartyManager.h"
 
 #include "Engine/Network/PlayerNetInfo.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/SoundPak.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PlayerManager.h"
 
 #include <algorithm>
@@ -22,6 +25,18 @@ void SetPartyIdEverywhere(uint32_t playerId, int32_t partyId) {
 }
 
 } // namespace
+
+PartyManager::PartyManager() {
+    inviteHandler_.SetOwner(this);
+}
+
+PartyManager::~PartyManager() {
+    inviteHandler_.SetOwner(nullptr);
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Object* sound = objects.GetObject(inviteSoundId_); sound != nullptr) {
+        objects.DestroyObject(sound, __FILE__, __LINE__);
+    }
+}
 
 const std::vector<PlayerNetBasicInfo>* PartyManager::Entries() {
     const PlayerManagerClient* players = gGameEngine != nullptr ? gGameEngine->GetPlayerManagerClient() : nullptr;
@@ -178,6 +193,69 @@ void PartyManager::PassLeadership(uint32_t formerLeaderId) const {
     for (uint32_t member : members) {
         SetPartyIdEverywhere(member, static_cast<int32_t>(members.front()));
     }
+}
+
+void PartyManager::ReceiveInvite(uint32_t targetId, uint32_t inviterId) const {
+    if (gGameEngine == nullptr || targetId == 0 || targetId != gGameEngine->GetLocalPlayerId() ||
+        gGameEngine->GetLocalPlayer() == nullptr || GetPartyId(targetId) != 0) {
+        return;
+    }
+    GameEvent_InviteToParty event;
+    event.inviterId = inviterId;
+    EventManager::Instance()->SendEvent(event, "GameEvent_InviteToParty");
+}
+
+void PartyManager::OnInvite(const GameEvent_InviteToParty& event) {
+    if (invitationShown_) {
+        pendingInviters_.push_back(event.inviterId);
+        return;
+    }
+    ShowInvitation(event.inviterId);
+}
+
+void PartyManager::ShowInvitation(uint32_t inviterId) {
+    if (gGameEngine == nullptr) {
+        return;
+    }
+    invitationShown_ = true;
+    gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kInviteQuestionType, "tagInviteMessage",
+                                                 true, inviterId, true);
+    if (!inviteSoundTried_) {
+        inviteSoundTried_ = true;
+        const auto* pack = ObjectManager::Instance().CreateObjectFromFile<SoundPak>(kInviteSound);
+        inviteSoundId_ = pack != nullptr ? pack->GetObjectId() : 0;
+    }
+    if (auto* sound = ObjectManager::Instance().GetObject<SoundPak>(inviteSoundId_); sound != nullptr) {
+        sound->Play(true, nullptr, 1.0f);
+    }
+    currentInviter_ = inviterId;
+}
+
+void PartyManager::Update() {
+    if (!invitationShown_ || gGameEngine == nullptr ||
+        gGameEngine->GetMessageQueue().CountReplies(kInviteQuestionType) == 0) {
+        return;
+    }
+    const bool accepted = ReplyAnswer(gGameEngine->GetMessageQueue().TakeReply(kInviteQuestionType));
+    invitationShown_ = false;
+    const uint32_t localId = gGameEngine->GetLocalPlayerId();
+    gGameEngine->SendPartyResponse(localId, currentInviter_, accepted);
+    if (!accepted) {
+        if (GameEngineNetworkInterface* network = CurrentInterface(); network != nullptr) {
+            network->SendRemoteMessage(currentInviter_, localId, true, "tagMessageDeny");
+        }
+        if (!pendingInviters_.empty()) {
+            const uint32_t next = pendingInviters_.front();
+            pendingInviters_.erase(pendingInviters_.begin());
+            ShowInvitation(next);
+        }
+        return;
+    }
+    // The inviter now leads a party whose id is his own.
+    SetPartyIdEverywhere(localId, static_cast<int32_t>(currentInviter_));
+    SetPartyIdEverywhere(currentInviter_, static_cast<int32_t>(currentInviter_));
+    NotifyJoin(static_cast<int32_t>(currentInviter_), localId);
+    pendingInviters_.clear();
 }
 
 } // namespace GAME

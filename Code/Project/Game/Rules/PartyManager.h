@@ -1,10 +1,13 @@
 // Parties of a network game. A party has no object of its own: every entry of the client player
 // list carries a party id, 0 in no party, otherwise the object id of the player who leads it. The
 // PartyManager answers party questions from that list and changes party ids only through the
-// GameEngine's network interface, so that every machine's lists change alike. Owned by the
-// GameEngine. Main thread only.
+// GameEngine's network interface, so that every machine's lists change alike. It also asks the
+// local player about the invitations sent to him, one at a time. Owned by the GameEngine. Main
+// thread only.
 #pragma once
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/World/WorldCoords.h"
 
 #include <cstdint>
@@ -16,7 +19,12 @@ struct PlayerNetBasicInfo;
 
 class PartyManager {
 public:
-    PartyManager() = default;
+    /// The message type of the invitation's yes-or-no question.
+    static constexpr int32_t kInviteQuestionType = 6;
+    static constexpr const char* kInviteSound = "Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr";
+
+    PartyManager();
+    ~PartyManager();
     PartyManager(const PartyManager&) = delete;
     PartyManager& operator=(const PartyManager&) = delete;
 
@@ -50,10 +58,32 @@ public:
     /// dissolves when only one member remains. Called while the leader's entry is still listed.
     void PassLeadership(uint32_t formerLeaderId) const;
 
+    /// An invitation delivered to every machine; only its target's machine asks, and only while
+    /// the local player is in no party.
+    void ReceiveInvite(uint32_t targetId, uint32_t inviterId) const;
+    /// Asks at once, or after the invitation on screen has been answered.
+    void OnInvite(const GameEvent_InviteToParty& event);
+    /// Where the event handler delivers.
+    void OnInviteToParty(const GameEvent_InviteToParty& event) { OnInvite(event); }
+    /// Takes the local player's answer to the invitation on screen. Every frame.
+    void Update();
+    bool IsInvitationShown() const { return invitationShown_; }
+
 private:
+    void ShowInvitation(uint32_t inviterId);
+
     static const std::vector<PlayerNetBasicInfo>* Entries();
     static const PlayerNetBasicInfo* FindEntry(uint32_t playerId);
     void NotifyParty(int32_t partyId, uint32_t subjectId, const char* textTag) const;
+
+    bool invitationShown_ = false;
+    InviteToPartyHandler<PartyManager> inviteHandler_;
+    /// A SoundPak of the ObjectManager, made the first time an invitation is shown; 0 when none.
+    uint32_t inviteSoundId_ = 0;
+    bool inviteSoundTried_ = false;
+    /// The inviters of the invitations that came while another was on screen, oldest first.
+    std::vector<uint32_t> pendingInviters_;
+    uint32_t currentInviter_ = 0;
 };
 
 } // namespace GAME

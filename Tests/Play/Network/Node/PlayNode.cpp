@@ -66,6 +66,12 @@
 //                         ferrywatch once another hero took the ferry, waits until it stands at
 //                                  the upper landing here; writes HERO.sawferry: its distance
 //                                  from the landing and how far this hero moved meanwhile
+//                         inviter  asks every hero that wrote HERO.invitable into its party and
+//                                  writes HERO.partied once they all joined
+//                         invitee  writes HERO.invitable, taps yes on the invitation and
+//                                  writes HERO.joined with its party's id
+//                         questwatch once a wolf was felled, writes HERO.questkill: "counted"
+//                                  when the elder's hunt took the kill here, else "not counted"
 //                         aside    walks east along the street, clear of a fight round the start,
 //                                  and writes HERO.aside
 //                         raiders  once every other hero stands aside, sets down the fight of
@@ -102,7 +108,13 @@
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Items/Weapon.h"
+#include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestRepository.h"
+#include "Game/Quests/Trigger.h"
+#include "Game/Quests/TriggerConditions.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/MessageQueue.h"
+#include "Game/Rules/PartyManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/Skill_SpawnPet.h"
@@ -436,6 +448,12 @@ public:
                 ASSERT_NO_FATAL_FAILURE(TakeTheFerry());
             } else if (part == "ferrywatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchTheFerry());
+            } else if (part == "inviter") {
+                ASSERT_NO_FATAL_FAILURE(Invite());
+            } else if (part == "invitee") {
+                ASSERT_NO_FATAL_FAILURE(JoinTheParty());
+            } else if (part == "questwatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchTheHunt());
             } else if (part == "aside") {
                 ASSERT_NO_FATAL_FAILURE(StandAside());
             } else if (part == "raiders") {
@@ -911,6 +929,72 @@ private:
             }
         }
         Signal("sawsummon", Format("%s %08X %d\n", hound != nullptr ? "came" : "missing", leader, level));
+    }
+
+    /// Asks every hero that wrote HERO.invitable to join its party, as the party window's invite
+    /// does, and plays on until they all have; writes HERO.partied.
+    void Invite() {
+        ASSERT_TRUE(WaitForOthers("invitable", 1)) << "somebody waits to be asked";
+        const uint32_t local = gGameEngine->GetLocalPlayerId();
+        std::vector<uint32_t> asked;
+        for (const auto& file : OthersSignals("invitable")) {
+            for (uint32_t id : Ids(Read(file))) {
+                gGameEngine->InviteToParty(id, local);
+                asked.push_back(id);
+            }
+        }
+        PartyManager& parties = *gGameEngine->GetPartyManager();
+        ASSERT_TRUE(
+            steps_.Until([&] { return parties.GetPartySize(local) == static_cast<int32_t>(asked.size()) + 1; }, 1800))
+            << "the party has " << parties.GetPartySize(local) << " members";
+        Signal("partied", "");
+    }
+
+    /// Says it may be asked (HERO.invitable, with the hero's id), waits for the question and taps
+    /// yes on it; writes HERO.joined once the hero's party is its inviter's.
+    void JoinTheParty() {
+        const uint32_t local = gGameEngine->GetLocalPlayerId();
+        Signal("invitable", IdText(local) + "\n");
+        UIPlayerHud& hud = steps_.Hud();
+        ASSERT_TRUE(play_.RunUntilDone(
+            [&] {
+                const MessageQueue& queue = gGameEngine->GetMessageQueue();
+                return hud.GetDialogManager().IsShown() && queue.GetCount() > 0 &&
+                       queue.GetFirst().type == PartyManager::kInviteQuestionType;
+            },
+            std::chrono::minutes(5)))
+            << "the invitation is asked";
+        steps_.Steps(5);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_05_invitation").empty());
+        steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
+        PartyManager& parties = *gGameEngine->GetPartyManager();
+        ASSERT_TRUE(steps_.Until([&] { return parties.GetPartyId(local) != 0; }, 1800)) << "the hero joined";
+        Signal("joined", IdText(static_cast<uint32_t>(parties.GetPartyId(local))) + "\n");
+    }
+
+    /// Once a wolf was felled, plays on a few seconds for the host's word of the kill, then
+    /// writes HERO.questkill: "counted" when the elder's hunt took the kill here, else "not counted".
+    void WatchTheHunt() {
+        ASSERT_TRUE(!Read(signals_ / (hero_ + ".felled")).empty() || WaitForOthers("felled", 1, 10))
+            << "a wolf was felled";
+        Condition_KillCreature* hunt = nullptr;
+        QuestRepository& quests = QuestRepository::Get();
+        for (int i = 0; i < quests.GetQuestCount() && hunt == nullptr; ++i) {
+            Quest* quest = quests.GetQuest(i);
+            if (quest == nullptr || quest->GetTitle() != "tagQuestElderFang" || quest->GetStepCount() < 2) {
+                continue;
+            }
+            QuestStep* step = quest->GetStep(1);
+            for (int t = 0; step != nullptr && t < step->GetTriggerCount() && hunt == nullptr; ++t) {
+                Trigger* trigger = step->GetTrigger(t);
+                for (int c = 0; trigger != nullptr && c < trigger->GetConditionCount() && hunt == nullptr; ++c) {
+                    hunt = dynamic_cast<Condition_KillCreature*>(trigger->GetCondition(c));
+                }
+            }
+        }
+        ASSERT_NE(hunt, nullptr) << "the elder's hunt waits for a wolf's death";
+        steps_.Until([&] { return hunt->IsSatisfied(); }, 5000 / PlayHarness::kFrameMilliseconds);
+        Signal("questkill", hunt->IsSatisfied() ? "counted\n" : "not counted\n");
     }
 
     /// The ferry boat standing at a landing of the brook in the woods.
