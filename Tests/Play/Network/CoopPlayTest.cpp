@@ -268,6 +268,7 @@ TEST(Play, CoopFights) {
 
 // A host sets down a watch of raiders by its proxy once a client has joined and stands aside, and
 // fells them: the host alone makes them, and they come to the client's machine and fall there.
+// Then the host sets down the cyclops and both fight it: it swings its club and falls on both.
 // The client then takes up something they left and drops it from its sack; it lies once on both
 // machines, and the host never sends the client the thing it dropped itself. Last the client learns
 // the mastery of arms and calls its hound, which comes into the host's world behind its hero, and
@@ -282,8 +283,10 @@ TEST(Play, CoopRaid) {
     TestNetwork network(2, {}, work.path());
     ASSERT_FALSE(network.Failed()) << network.Error();
     CoopHarness coop(network, work.path());
-    coop.Start(0, "Sigurd", "host", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=raid,dropwatch,summonwatch,ferrywatch"});
-    coop.Start(1, "Freya", "join", "Raid Hall", "", 2, 1, {"OSKA_NODE_PARTS=aside,raidwatch,dropper,summoner,ferry"});
+    coop.Start(0, "Sigurd", "host", "Raid Hall", "", 2, 1,
+               {"OSKA_NODE_PARTS=raid,boss,dropwatch,summonwatch,ferrywatch"});
+    coop.Start(1, "Freya", "join", "Raid Hall", "", 2, 1,
+               {"OSKA_NODE_PARTS=aside,raidwatch,bosswatch,dropper,summoner,ferry"});
     ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
     const size_t raiders = IdsOf(coop.SignalFile("Sigurd", "raidset")).size();
     EXPECT_EQ(raiders, 3u);
@@ -293,6 +296,18 @@ TEST(Play, CoopRaid) {
     ASSERT_TRUE(static_cast<bool>(raid >> came >> fell)) << coop.SignalText(1, "sawraid");
     EXPECT_EQ(came, raiders) << "the raiders came to the client's machine";
     EXPECT_EQ(fell, raiders) << "the raiders fell on the client's machine";
+    // The host set down the cyclops and both heroes fought it: each machine saw it swing its club
+    // and fall.
+    for (const auto& [hero, signal] :
+         {std::pair<std::string, std::string>{"Sigurd", "bossfelled"}, {"Freya", "sawboss"}}) {
+        std::istringstream boss(coop.SignalFile(hero, signal));
+        int swings = -1;
+        std::string state;
+        ASSERT_TRUE(static_cast<bool>(boss >> swings >> state)) << hero << ": " << coop.SignalFile(hero, signal);
+        EXPECT_GT(swings, 0) << "the cyclops swung its club on " << hero << "'s machine";
+        EXPECT_EQ(state, "dead") << "the cyclops fell on " << hero << "'s machine";
+    }
+
     // The client took up something the raiders left and let it go again: it lies on the host's
     // machine, and the host did not send the client what the client had dropped itself.
     const std::vector<uint32_t> dropped = IdsOf(coop.SignalFile("Freya", "dropped"));

@@ -72,6 +72,12 @@
 //                                  writes HERO.joined with its party's id
 //                         questwatch once a wolf was felled, writes HERO.questkill: "counted"
 //                                  when the elder's hunt took the kill here, else "not counted"
+//                         boss     once every other hero stands by, sets down the cyclops
+//                                  beside the hero and fells it with a sword; writes
+//                                  HERO.bossset with its id, then HERO.bossfelled: how often it
+//                                  swung its club here and "dead" or "alive"
+//                         bosswatch stands by (HERO.bossready), strikes at the boss once it
+//                                  came and writes HERO.sawboss as the boss part does
 //                         aside    walks east along the street, clear of a fight round the start,
 //                                  and writes HERO.aside
 //                         raiders  once every other hero stands aside, sets down the fight of
@@ -387,6 +393,7 @@ private:
 
 constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
 constexpr const char* kCallHound = "Records/Skills/Warfare/CallHound.dbr";
+constexpr const char* kCyclops = "Records/Creatures/Cyclops/Cyclops.dbr";
 constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
 /// The two landings of the ferry in the woods, and a spot on the street west of the ford.
 constexpr Vec2 kLowerLanding{89.5f, 27.5f};
@@ -454,6 +461,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(JoinTheParty());
             } else if (part == "questwatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchTheHunt());
+            } else if (part == "boss") {
+                ASSERT_NO_FATAL_FAILURE(FightTheBoss());
+            } else if (part == "bosswatch") {
+                ASSERT_NO_FATAL_FAILURE(JoinTheBossFight());
             } else if (part == "aside") {
                 ASSERT_NO_FATAL_FAILURE(StandAside());
             } else if (part == "raiders") {
@@ -996,6 +1007,100 @@ private:
         steps_.Until([&] { return hunt->IsSatisfied(); }, 5000 / PlayHarness::kFrameMilliseconds);
         Signal("questkill", hunt->IsSatisfied() ? "counted\n" : "not counted\n");
     }
+
+    /// The cyclops of the ridge, set down seven units east of the hero by this machine alone, which
+    /// sends it to the others.
+    void SetDownTheCyclops(uint32_t& id) {
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        const WorldVec3 centre = steps_.Hero()->GetPosition();
+        auto* cyclops = ObjectManager::Instance().CreateObjectFromFile<Monster>(kCyclops);
+        ASSERT_NE(cyclops, nullptr);
+        WorldVec3 place(centre.GetRegion(), centre.GetRegionPosition() + Vec3(7.0f, 0.0f, 0.0f));
+        place.SnapToGround();
+        ASSERT_TRUE(steps_.TheWorld()->AddEntity(cyclops, WorldCoords(place), false)) << "the cyclops stands there";
+        id = cyclops->GetObjectId();
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+    }
+
+    /// Once every other hero stands by, sets down the cyclops beside the hero and fights it with
+    /// the sword until it falls, watching it swing its club here. Writes HERO.bossset with its id,
+    /// then HERO.bossfelled: how often it swung here and whether it lies dead here.
+    void FightTheBoss() {
+        if (players_ > 1) {
+            ASSERT_TRUE(WaitForOthers("bossready", static_cast<size_t>(players_ - 1))) << "the others stand by";
+        }
+        uint32_t cyclops = 0;
+        ASSERT_NO_FATAL_FAILURE(SetDownTheCyclops(cyclops));
+        Signal("bossset", IdText(cyclops) + "\n");
+        const std::vector<uint32_t> ids{cyclops};
+        BossWatch watch(cyclops);
+        for (int frame = 0; frame < 9000 && NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition());
+             ++frame) {
+            watch.Look();
+            ASSERT_TRUE(StrikeNearest(ids));
+        }
+        watch.Look();
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_10_cyclops").empty());
+        Signal("bossfelled", watch.Text());
+    }
+
+    /// Stands by for the host's boss (HERO.bossready), walks up to it once it came here and
+    /// strikes at it too until it falls, watching it swing its club here. Writes HERO.sawboss:
+    /// how often it swung here and whether it lies dead here.
+    void JoinTheBossFight() {
+        Signal("bossready", "");
+        ASSERT_TRUE(WaitForOthers("bossset", 1, 10)) << "the boss was set down";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("bossset").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        ASSERT_TRUE(play_.RunUntilDone([&] { return ObjectManager::Instance().GetObject<Monster>(ids[0]) != nullptr; },
+                                       std::chrono::minutes(2)))
+            << "the boss came into this world";
+        BossWatch watch(ids[0]);
+        for (int frame = 0; frame < 9000 && OthersSignals("bossfelled").empty(); ++frame) {
+            watch.Look();
+            if (NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition()) != nullptr) {
+                ASSERT_TRUE(StrikeNearest(ids));
+            } else {
+                ASSERT_TRUE(steps_.Step());
+            }
+        }
+        steps_.Until(
+            [&] {
+                watch.Look();
+                return watch.Dead();
+            },
+            600);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_10_saw_the_cyclops").empty());
+        Signal("sawboss", watch.Text());
+    }
+
+    /// Counts the swings of a boss's own skill as this machine sees them begin, and whether it
+    /// lies dead here.
+    class BossWatch {
+    public:
+        explicit BossWatch(uint32_t id) : id_(id) {}
+        void Look() {
+            auto* boss = ObjectManager::Instance().GetObject<Monster>(id_);
+            if (boss == nullptr) {
+                return;
+            }
+            const CharacterActionHandler& handler = boss->GetActionHandler();
+            const bool swinging = handler.IsActionActive() &&
+                                  handler.GetActionType() == static_cast<int32_t>(CharacterActionType::Attack);
+            swings_ += swinging && !swinging_ ? 1 : 0;
+            swinging_ = swinging;
+            dead_ = dead_ || boss->GetLifeState() != LifeState::Alive;
+        }
+        bool Dead() const { return dead_; }
+        std::string Text() const { return Format("%d %s\n", swings_, dead_ ? "dead" : "alive"); }
+
+    private:
+        uint32_t id_;
+        int swings_ = 0;
+        bool swinging_ = false;
+        bool dead_ = false;
+    };
 
     /// The ferry boat standing at a landing of the brook in the woods.
     FixedItemTeleport* BoatAt(Vec2 landing) const {
