@@ -1,6 +1,6 @@
 // The valley's two quests as the content builder writes them, played in the order a player plays
 // them: the elder gives the hunt for a wolf's fang, the healer takes the fang and pays, the elder
-// then sends the hero after the raiders' champion and pays once he hears of its fall. Every
+// then sends the hero after the raiders' warlord and pays once he hears of his fall. Every
 // conversation is also heard by the triggers of steps that are not open yet, so each quest must
 // wait for the talk that belongs to it.
 #include "Engine/Core/GameEvents.h"
@@ -15,6 +15,7 @@ constexpr const char* kValleyHealer = "Records/Quests/ElderFang/Healer.dbr";
 constexpr const char* kFieldWolf = "records/quests/elderfang/wolf.dbr";
 constexpr const char* kWolfFang = "records/quests/elderfang/wolffang.dbr";
 constexpr const char* kRaiderChampion = "records/creatures/camp/raiderchampion.dbr";
+constexpr const char* kRaiderWarlord = "records/creatures/warlord/warlord.dbr";
 
 class ValleyQuestsTest : public Testing::QuestTest {
 protected:
@@ -27,6 +28,7 @@ protected:
         // come from the built archive.
         folder_.Write(kFieldWolf, "Class,Monster,\ncharacterLife,35,\n");
         folder_.Write(kRaiderChampion, "Class,Monster,\ncharacterLife,300,\n");
+        folder_.Write(kRaiderWarlord, "Class,Monster,\ncharacterLife,300,\n");
         folder_.Write(kWolfFang, "Class,QuestItem,\nitemClassification,Quest,\n");
         ASSERT_TRUE(folder_.AddSource(Testing::BuiltData() / "Resource", true)) << "build the content target first";
         fang_ = Quests().LoadQuestFile("Quests/Valley/ElderFang.qst");
@@ -89,7 +91,7 @@ TEST_F(ValleyQuestsTest, TheElderAsksForTheChampionOnlyWhenSpokenToAfterTheFangI
     EXPECT_TRUE(camp_->GetStep(0)->IsComplete());
 }
 
-TEST_F(ValleyQuestsTest, TheChampionsFallWaitsForTheElderWhoPaysWhenTold) {
+TEST_F(ValleyQuestsTest, TheWarlordsFallWaitsForTheElderWhoPaysWhenTold) {
     FinishTheFang();
     ASSERT_FALSE(HasFatalFailure());
     TalkTo(kValleyElder);
@@ -97,7 +99,11 @@ TEST_F(ValleyQuestsTest, TheChampionsFallWaitsForTheElderWhoPaysWhenTold) {
     const int32_t gold = hero_->GetMoney();
     const uint32_t experience = hero_->GetExperience();
 
+    // The warlord makes the last stand in the champion's place: a champion's fall is no news.
     Fell(kRaiderChampion);
+    Frames(30);
+    EXPECT_FALSE(camp_->GetStep(1)->IsComplete());
+    Fell(kRaiderWarlord);
     Frames(60);
     EXPECT_TRUE(camp_->GetStep(1)->IsComplete());
     EXPECT_TRUE(hero_->HasTriggerToken("raiderCampCleared")) << "the news is the hero's to bring";
@@ -113,18 +119,18 @@ TEST_F(ValleyQuestsTest, TheChampionsFallWaitsForTheElderWhoPaysWhenTold) {
     EXPECT_EQ(hero_->GetMoney(), gold + 300) << "once";
 }
 
-TEST_F(ValleyQuestsTest, AChampionFelledBeforeTheTaskIsNewsOnceTheElderAsks) {
+TEST_F(ValleyQuestsTest, AWarlordFelledBeforeTheTaskIsNewsOnceTheElderAsks) {
     FinishTheFang();
     ASSERT_FALSE(HasFatalFailure());
     // The hero wanders into the fort before going back to the elder.
-    Fell(kRaiderChampion);
+    Fell(kRaiderWarlord);
     Frames(30);
     EXPECT_FALSE(hero_->HasTriggerToken("raiderCampCleared"));
     const int32_t gold = hero_->GetMoney();
     TalkTo(kValleyElder);
     ASSERT_TRUE(hero_->HasTriggerToken("raiderCampGiven"));
     Frames(30);
-    EXPECT_TRUE(hero_->HasTriggerToken("raiderCampCleared")) << "the champion's fall counts once the task is given";
+    EXPECT_TRUE(hero_->HasTriggerToken("raiderCampCleared")) << "the warlord's fall counts once the task is given";
     EXPECT_FALSE(camp_->IsComplete());
     EXPECT_EQ(hero_->GetMoney(), gold) << "the talk that gave the task does not also pay for it";
     TalkTo(kValleyElder);

@@ -1,12 +1,16 @@
-// The valley's two bosses met in their lairs on the ridge, in the built sample game, each sent to
-// by a quest that its fall completes. The cyclops in its hollow: a hero who has
+// The valley's bosses met in their lairs, in the built sample game, each sent to by a quest that
+// its fall completes. The raiders' warlord at his standard in the fort, where the raiders' quest
+// ends: he lifts the fort's fallen stones over his head and hurls them at a hero who stands off,
+// calls more of them down on the yard, and his theme plays while he fights in his lair; a hero who
+// closes in and holds its heavy blow on him fells him, one who stands and does not fight is felled.
+// The cyclops in its hollow: a hero who has
 // come through the raiders' quest walks up to the mouth of the hollow, the giant strides out to
 // it, roars, charges and fights, and its theme plays while it comes at the hero in its lair; a
 // hero who holds its heavy blow on it fells it and the theme ends on the giant's fall, one who
 // stands and lets it come is felled and the theme ends on his. The warden rises on its barrow in
 // the fields only once its quest sends the hero there, and never moves: it leaves alone a hero it
 // sees beyond its reach, throws at one within it, and breaks before one who closes in; one who
-// stands off is felled. Pictures go to the screenshot folder as
+// stands off is felled. Pictures go to the screenshot folder as warlord_<step>.png,
 // cyclops_<step>.png and warden_<step>.png.
 //
 // The hero is set down on the ridge past the fort, as one who has cleared the raiders: its level
@@ -18,13 +22,18 @@
 #include "Engine/Sound/MusicSession.h"
 #include "Engine/World/World.h"
 #include "Game/AI/Bosses/ControllerCyclops.h"
+#include "Game/AI/Bosses/ControllerOrmenos.h"
 #include "Game/AI/Bosses/ControllerStationaryMonster.h"
+#include "Game/Characters/BossMonsters.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/Quest.h"
+#include "Game/Quests/TriggerToken.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/Skill_AttackTelekinesis.h"
+#include "Game/WorldObjects/ProjectileTelekinesis.h"
 #include "Tests/Play/FightPlay.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -32,18 +41,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace GAME::Testing {
 namespace {
 
+constexpr const char* kWarlord = "Records/Creatures/Warlord/Warlord.dbr";
+constexpr const char* kStoneHurl = "Records/Creatures/Warlord/StoneHurl.dbr";
+constexpr const char* kRaiderWatch = "Records/Creatures/Camp/RaiderWatch.dbr";
 constexpr const char* kCyclops = "Records/Creatures/Cyclops/Cyclops.dbr";
 constexpr const char* kWarden = "Records/Creatures/Warden/Warden.dbr";
 constexpr const char* kRaiderQuest = "Quests/Valley/RaiderCamp.qst";
 constexpr const char* kHollowQuest = "Quests/Valley/CyclopsHollow.qst";
 constexpr const char* kBarrowQuest = "Quests/Valley/WardenBarrow.qst";
+/// East of the fort, beyond the warlord's sight; in his lair before the eastern breach, where the
+/// stones reach; and at the foot of his standard.
+constexpr Vec2 kEastOfTheFort{188.0f, 22.0f};
+constexpr Vec2 kBeforeTheBreach{175.0f, 23.5f};
+constexpr Vec2 kAtTheStandard{168.0f, 21.0f};
 /// On the ridge east of the fort, out of the raiders' sight, and the mouth of the hollow west of it.
 constexpr Vec2 kRidgeEast{185.0f, 47.0f};
 constexpr Vec2 kHollowMouth{178.0f, 45.0f};
@@ -62,9 +81,9 @@ protected:
         FightPlay::SetUp();
     }
 
-    /// A hero of the level the raiders' quest brings, sword in hand, set down at the place (on the
-    /// ridge unless told).
-    void HeroSetDown(Vec2 at = kRidgeEast) {
+    /// A hero of the level the quests bring (that of the raiders' quest done unless told), sword in
+    /// hand, set down at the place (on the ridge unless told).
+    void HeroSetDown(Vec2 at = kRidgeEast, uint32_t experience = 2400) {
         // In the program the menus' music has brought up the jukebox before a game starts, and the
         // start of play turns its music on; this test starts play without the menus.
         Jukebox::Get();
@@ -72,7 +91,7 @@ protected:
         ASSERT_TRUE(Jukebox::Get().IsMusicEnabled());
         ASSERT_FALSE(HasFatalFailure());
         Player* hero = Hero();
-        hero->AddExperience(2400, true);
+        hero->AddExperience(experience, true);
         auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
         ASSERT_NE(sword, nullptr);
         ASSERT_TRUE(Brain()->TakeItem(sword->GetObjectId()));
@@ -100,6 +119,34 @@ protected:
         return nullptr;
     }
     Monster* FindCyclops() const { return FindBoss(kCyclops); }
+    /// A hero sent to the fort by the elder and past the raiders' watch, as though he had broken it
+    /// on the way in: the warlord at his standard, or null.
+    Monster* SentToTheWarlord() {
+        Hero()->AddTriggerToken(TriggerToken("raiderCampGiven"));
+        Monster* warlord = nullptr;
+        Until([&] { return (warlord = FindBoss(kWarlord)) != nullptr; }, 120);
+        // The watch comes with the level as the warlord does.
+        int broken = 0;
+        for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+            auto* raider = dynamic_cast<Monster*>(entity);
+            if (raider != nullptr && Alive(*raider) &&
+                GetNormalizedPath(raider->GetSpawnProxyName()) == GetNormalizedPath(kRaiderWatch)) {
+                raider->LoseLife("", raider->GetLife() + 1.0f);
+                ++broken;
+            }
+        }
+        EXPECT_EQ(broken, 3) << "the watch of three";
+        Steps(5);
+        return warlord;
+    }
+    /// The states of the fort's stones seen so far.
+    void WatchStones(std::set<ProjectileTelekinesis::State>& seen) const {
+        for (Entity* entity : steps_.EntitiesNear(40.0f)) {
+            if (auto* stone = dynamic_cast<ProjectileTelekinesis*>(entity)) {
+                seen.insert(stone->GetState());
+            }
+        }
+    }
     /// Finishes the giant's quest, which opens the barrow's, and waits for the warden to rise on
     /// the barrow; null when it does not.
     Monster* OpenTheBarrow() {
@@ -171,6 +218,97 @@ protected:
 
     PlayerSteps steps_{play_};
 };
+
+TEST_F(BossesPlay, TheWarlordHurlsTheFortsStonesAtAHeroWhoStandsOffAndFallsToOneWhoClosesIn) {
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kEastOfTheFort, 1000));
+    Player* hero = Hero();
+    auto* boss = dynamic_cast<Ormenos*>(SentToTheWarlord());
+    ASSERT_NE(boss, nullptr) << "the standard brings the warlord, a boss of his own kind";
+    const uint32_t bossId = boss->GetObjectId();
+    ASSERT_NE(ObjectManager::Instance().GetObject<ControllerOrmenos>(boss->GetControllerId()), nullptr);
+    auto* hurl = ObjectManager::Instance().GetObject<Skill_AttackTelekinesis>(
+        boss->GetSkillManager().GetSkillIdByName(kStoneHurl));
+    ASSERT_NE(hurl, nullptr);
+    std::set<ProjectileTelekinesis::State> stones;
+    WatchStones(stones);
+    EXPECT_EQ(stones, std::set{ProjectileTelekinesis::State::Idle}) << "the fallen stones lie about his standard";
+    Steps(30);
+    EXPECT_FALSE(Theme().has_value()) << "no fight yet";
+    Picture("warlord_standard");
+
+    // Before the eastern breach, in his lair and in his sight: he reaches for a stone, lifts it over
+    // his head and hurls it, and his theme strikes up.
+    ASSERT_TRUE(steps_.WalkThrough({kBeforeTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
+    const float full = hero->GetLife();
+    std::set<Skill_AttackTelekinesis::Phase> phases;
+    bool pictured = false;
+    for (int i = 0; i < 900 && !stones.contains(ProjectileTelekinesis::State::Thrown); ++i) {
+        Step();
+        phases.insert(hurl->GetPhase());
+        WatchStones(stones);
+        if (!pictured && hurl->GetPhase() == Skill_AttackTelekinesis::Phase::Holding) {
+            Picture("warlord_lifts");
+            pictured = true;
+        }
+    }
+    EXPECT_TRUE(phases.contains(Skill_AttackTelekinesis::Phase::Lifting)) << "the stone rises";
+    EXPECT_TRUE(phases.contains(Skill_AttackTelekinesis::Phase::Holding)) << "and is held over his head";
+    ASSERT_TRUE(stones.contains(ProjectileTelekinesis::State::Thrown)) << "he hurls it; " << StateOf(*boss);
+    EXPECT_TRUE(Theme().has_value()) << "his theme plays as he fights";
+    EXPECT_EQ(gGameEngine->GetJukebox().GetBossId(), bossId);
+    Steps(6);
+    Picture("warlord_hurls");
+
+    // The hero closes in and holds its heavy blow on him; now and then he calls stones down.
+    SkillManager& skills = hero->GetSkillManager();
+    const uint32_t heavy = skills.GetSkillIdByName(kHeavyBlow);
+    const uint32_t plain = skills.GetDefaultWeaponAttackId();
+    ASSERT_NE(heavy, 0u);
+    pictured = false;
+    float lowest = full;
+    for (int i = 0; i < 3000 && Alive(*hero) && Alive(*boss); ++i) {
+        HoldStrike(hero->GetMana() >= 5.0f ? heavy : plain, *boss);
+        Step();
+        lowest = std::min(lowest, hero->GetLife());
+        WatchStones(stones);
+        if (!pictured && boss->GetLife() < boss->GetMaxLife() * 0.5f) {
+            EXPECT_EQ(Theme(), BossMusicSession::State::Loop) << "the siege goes on through the fight";
+            Picture("warlord_fight");
+            pictured = true;
+        }
+    }
+    EXPECT_LT(lowest, full) << "the stones and the axe tell";
+    ASSERT_TRUE(Alive(*hero)) << "the hero stands; warlord life " << boss->GetLife();
+    ASSERT_EQ(ObjectManager::Instance().GetObject<Monster>(bossId), boss);
+    EXPECT_FALSE(Alive(*boss)) << "the warlord falls; his life " << boss->GetLife();
+    EXPECT_TRUE(stones.contains(ProjectileTelekinesis::State::Dropping)) << "he called stones down on the yard";
+    EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::BossDeath)) << "the theme ends on the warlord's fall";
+    Picture("warlord_falls");
+    // His fall is the news the elder waits for.
+    EXPECT_TRUE(Until([&] { return hero->HasTriggerToken("raiderCampCleared"); }, 30));
+    EXPECT_EQ(StepsDone(kRaiderQuest), "010");
+    EXPECT_EQ(ErrorsBesidesTheCharge(), "");
+}
+
+TEST_F(BossesPlay, AHeroWhoStandsBeforeTheWarlordIsFelled) {
+    ASSERT_NO_FATAL_FAILURE(HeroSetDown(kEastOfTheFort, 1000));
+    Player* hero = Hero();
+    Monster* boss = SentToTheWarlord();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(steps_.WalkThrough({kAtTheStandard}, 400, 2.0f)) << steps_.WhyNotWalked();
+    bool themed = false;
+    EXPECT_TRUE(Until(
+        [&] {
+            themed = themed || Theme().has_value();
+            return !Alive(*hero);
+        },
+        3000))
+        << "warlord " << StateOf(*boss) << ", hero life " << hero->GetLife();
+    Picture("warlord_careless");
+    EXPECT_TRUE(Alive(*boss));
+    EXPECT_TRUE(themed);
+    EXPECT_TRUE(ThemeEndsWith(BossMusicSession::State::PlayerDeath)) << "the theme ends on the hero's fall";
+}
 
 TEST_F(BossesPlay, TheCyclopsComesOutRoarsChargesAndFallsToAHeroWhoFightsIt) {
     ASSERT_NO_FATAL_FAILURE(HeroSetDown());

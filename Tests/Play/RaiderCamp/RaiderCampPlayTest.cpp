@@ -1,7 +1,7 @@
 // The valley's second quest played by input alone in the real program: a hero made in the play
 // menu is given the hunt for a wolf's fang by the elder, fells a wolf in the village street,
 // brings its fang to the healer and is paid; the elder then sends the hero to the ruined fort,
-// where it fights the raiders' watch and their champion with its heavy blow and the action button,
+// where it fights the raiders' watch and their warlord with its heavy blow and the action button,
 // drinking potions when its life runs low; back in the village the elder hears the news and pays,
 // and the quest book shows the quest done. Every step goes through the program's own input path;
 // the game's state is read only to steer and to check. A picture of every screen goes to the
@@ -33,7 +33,7 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kChampion = "Records/Creatures/Camp/RaiderChampion.dbr";
+constexpr const char* kWarlord = "Records/Creatures/Warlord/Warlord.dbr";
 constexpr const char* kManaPotion = "Records/Items/Potions/ManaPotion.dbr";
 constexpr SDL_FingerID kAimFinger = 6;
 /// The hot slot the hero puts its heavy blow on.
@@ -214,7 +214,7 @@ protected:
     int drinkWait_[2] = {0, 0};
 };
 
-TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
+TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheWarlordAndPaysWhenTold) {
     MakeAndStartHero();
     ASSERT_FALSE(HasFatalFailure());
     steps_.Steps(20);
@@ -288,37 +288,37 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheChampionAndPaysWhenTold) {
     EXPECT_EQ(Hero().GetPosition().GetRegion(), steps_.TheWorld()->GetRegion(2)) << "the hero stands at the fort";
     Picture("04_fort");
 
-    // The watch comes at the hero; the champion waits at its standard behind the fire. The hero
+    // The watch comes at the hero; the warlord waits at his standard behind the fire. The hero
     // fights what comes and steps on toward the standard between fights.
-    uint32_t championId = 0;
-    const auto championDown = [&] {
-        if (championId == 0) {
-            if (auto* champion = steps_.Near<Monster>(kChampion, 40.0f)) {
-                championId = champion->GetObjectId();
+    uint32_t warlordId = 0;
+    const auto warlordDown = [&] {
+        if (warlordId == 0) {
+            if (auto* warlord = steps_.Near<Monster>(kWarlord, 40.0f)) {
+                warlordId = warlord->GetObjectId();
             }
         }
-        auto* champion = ObjectManager::Instance().GetObject<Monster>(championId);
-        return championId != 0 && (champion == nullptr || champion->GetLifeState() != LifeState::Alive);
+        auto* warlord = ObjectManager::Instance().GetObject<Monster>(warlordId);
+        return warlordId != 0 && (warlord == nullptr || warlord->GetLifeState() != LifeState::Alive);
     };
     bool pictured = false;
-    for (int leg = 0; leg < 12 && !championDown() && Alive(); ++leg) {
+    for (int leg = 0; leg < 12 && !warlordDown() && Alive(); ++leg) {
         if (!pictured && NearestFoe(10.0f) != nullptr) {
             Picture("05_fight");
             pictured = true;
         }
-        FightUntil(championDown, 20.0f, 40);
-        if (!championDown() && Alive()) {
+        FightUntil(warlordDown, 20.0f, 40);
+        if (!warlordDown() && Alive()) {
             steps_.WalkThrough({{152.0f, 25.0f}, {158.0f, 21.5f}, {163.0f, 20.5f}}, 200);
         }
     }
     if (!Alive()) {
         Picture("fallen");
     }
-    ASSERT_TRUE(championDown()) << "the champion falls to a second-level hero; " << FoesAround(40.0f);
+    ASSERT_TRUE(warlordDown()) << "the warlord falls to a second-level hero; " << FoesAround(40.0f);
     ASSERT_TRUE(steps_.Until([&] { return Hero().HasTriggerToken("raiderCampCleared"); }, 60))
-        << "the quest hears of the champion's fall";
+        << "the quest hears of the warlord's fall";
     steps_.Steps(15);
-    Picture("06_champion_felled");
+    Picture("06_warlord_felled");
     EXPECT_FALSE(camp->IsComplete()) << "the elder has yet to hear of it";
     EXPECT_TRUE(Hero().HasTriggerToken("raiderCampCleared")) << "and the news waits for him";
 

@@ -6,6 +6,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/RecordKeys.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Character.h"
@@ -103,9 +104,22 @@ void ProjectileTelekinesis::RebuildObstacle() {
     obstacles_.push_back(std::move(obstacle));
 }
 
+namespace {
+
+/// Read from the object's own record each time it shatters, not when it loads.
+constexpr const char* kExplosionEffectKey = "explosionEffect";
+
+void DescribeShatterKeys(std::vector<RecordKeyRead>& reads) {
+    reads.push_back({kExplosionEffectKey, LoadTableBinary::ValueType::String});
+}
+
+} // namespace
+
+GAME_REGISTER_RECORD_KEYS(ProjectileTelekinesis, DescribeShatterKeys, RecordKeyScope::AddsToParents);
+
 void ProjectileTelekinesis::SpawnExplosionEffect() {
     ObjectManager& objects = ObjectManager::Instance();
-    std::string name = objects.GetLoadTable(GetObjectNameString()).GetString("explosionEffect", "");
+    std::string name = objects.GetLoadTable(GetObjectNameString()).GetString(kExplosionEffectKey, "");
     if (name.empty()) {
         name = kDefaultExplosionEffect;
     }

@@ -257,7 +257,8 @@ TEST_F(ValleyContentTest, EntitiesStandOnTheGroundWithTheirRecords) {
     EXPECT_EQ(fields.count("records\\quests\\elderfang\\wolf.dbr"), 3u);
     const auto camp = EntitiesOf(*world.GetLoadedLevel(2));
     EXPECT_EQ(camp.count("records\\creatures\\camp\\raiderwatch.dbr"), 1u);
-    EXPECT_EQ(camp.count("records\\creatures\\camp\\championstandard.dbr"), 1u);
+    EXPECT_EQ(camp.count("records\\creatures\\warlord\\warlordstandard.dbr"), 1u);
+    EXPECT_EQ(camp.count("records\\creatures\\camp\\championstandard.dbr"), 0u) << "the warlord stands in its place";
 }
 
 TEST_F(ValleyContentTest, TheWaystonesStandInTheirGroupWhichFindsThemFromAnyRegion) {
@@ -327,7 +328,7 @@ TEST_F(ValleyContentTest, EachAreaHasItsTitleAndItsAir) {
 TEST_F(ValleyContentTest, TheBossesLairsAreBossAreasAndTheGroundAroundThemIsNot) {
     World& world = GetWorld();
     const SectorDataSet& sectors = engine_->GetSectorData();
-    ASSERT_EQ(sectors.GetList(SectorKind::Boss).size(), 2u);
+    ASSERT_EQ(sectors.GetList(SectorKind::Boss).size(), 3u);
     const auto lairAt = [&](int region, int x, int z) -> std::string {
         const Level* level = world.GetLoadedLevel(region);
         const SectorData* lair =
@@ -336,16 +337,20 @@ TEST_F(ValleyContentTest, TheBossesLairsAreBossAreasAndTheGroundAroundThemIsNot)
                 : sectors.Find<BossSectorData>(SectorKind::Boss, level->GetSectorMap().GetSectorId(3, x, z));
         return lair != nullptr ? lair->name : "";
     };
-    // The hollow where the cyclops sleeps and the mouth where it fights, on the ridge, and the
-    // barrow's top and its foot, in the fields, lie in their lairs; the raiders' fire, the
-    // champion's tent, the fields' street and wheat and the village do not.
+    // The warlord's standard at the back of the fort and the yard before it, the hollow where the
+    // cyclops sleeps and the mouth where it fights, on the ridge, and the barrow's top and its
+    // foot, in the fields, lie in their lairs; the raiders' fire, the fort's gap, the ground north
+    // of the fort, the fields' street and wheat and the village do not.
+    for (const auto& [x, z] : {std::pair{38, 20}, std::pair{34, 19}, std::pair{42, 13}, std::pair{36, 32}}) {
+        EXPECT_EQ(lairAt(2, x, z), "WarlordStand") << x << " " << z;
+    }
     for (const auto& [x, z] : {std::pair{51, 55}, std::pair{50, 45}, std::pair{42, 38}, std::pair{59, 60}}) {
         EXPECT_EQ(lairAt(2, x, z), "CyclopsHollow") << x << " " << z;
     }
     for (const auto& [x, z] : {std::pair{52, 8}, std::pair{52, 15}, std::pair{44, 5}, std::pair{58, 17}}) {
         EXPECT_EQ(lairAt(1, x, z), "WardenBarrow") << x << " " << z;
     }
-    for (const auto& [region, x, z] : {std::tuple{2, 32, 23}, std::tuple{2, 38, 20}, std::tuple{2, 41, 38},
+    for (const auto& [region, x, z] : {std::tuple{2, 32, 23}, std::tuple{2, 21, 24}, std::tuple{2, 41, 38},
                                        std::tuple{2, 50, 37}, std::tuple{1, 52, 18}, std::tuple{1, 43, 8},
                                        std::tuple{1, 50, 30}, std::tuple{1, 20, 13}, std::tuple{0, 32, 32}}) {
         EXPECT_EQ(lairAt(region, x, z), "") << region << ": " << x << " " << z;
