@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -233,6 +234,30 @@ public:
         const Rect grid = Belongings().GetInventoryPane().GetGrid(0).GetRect();
         return OnInventoryPane({grid.x + static_cast<float>(x) * kCellSize, grid.y + static_cast<float>(y) * kCellSize,
                                 kCellSize, kCellSize});
+    }
+    /// The middle on the screen of an item the open merchant's shelf offers; none when the shelf
+    /// does not show it. The shelf's widgets are made anew with every frame, so the item is looked
+    /// up after the last frame before the drag.
+    std::optional<Vec2> OnShelf(uint32_t itemId) const {
+        UIWindowCharacterMarket& window = Belongings();
+        UIMarketPane& market = window.GetMarketPane();
+        UIMarketInventory& shelf = market.GetGrid();
+        const UIItem* offered = nullptr;
+        for (const auto& entry : shelf.GetEntries()) {
+            if (entry.widget->GetItemId() == itemId) {
+                offered = entry.widget.get();
+            }
+        }
+        if (offered == nullptr) {
+            return std::nullopt;
+        }
+        const float u = window.ContentScale(ScreenScale());
+        const Vec2 content = window.ContentOrigin({0.0f, 0.0f});
+        const Rect pane = market.GetRect();
+        const Rect grid = shelf.GetRect();
+        const Rect place = offered->GetRect();
+        return Vec2{content.x + (pane.x + grid.x + place.x + place.width / 2.0f) * u,
+                    content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
     }
     /// The cell of the main sack that holds the item, (-1, -1) when none does.
     std::pair<int32_t, int32_t> CellOf(uint32_t itemId) const {

@@ -321,18 +321,9 @@ TEST_F(Play, Campaign) {
                            << " gold";
     Picture("09_smith_blades");
     {
-        const UIItem* offered = nullptr;
-        for (const auto& entry : shelf.GetEntries()) {
-            if (entry.widget->GetItemId() == bladeId) {
-                offered = entry.widget.get();
-            }
-        }
-        ASSERT_NE(offered, nullptr) << "the blade is still on the shelf";
-        const Rect pane = market.GetRect();
-        const Rect grid = shelf.GetRect();
-        const Rect place = offered->GetRect();
-        const Vec2 from{content.x + (pane.x + grid.x + place.x + place.width / 2.0f) * u,
-                        content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
+        const std::optional<Vec2> offered = steps_.OnShelf(bladeId);
+        ASSERT_TRUE(offered.has_value()) << "the blade is still on the shelf";
+        const Vec2 from = *offered;
         const int32_t gold = hero->GetMoney();
         steps_.Drag(from, steps_.SackCell(7, 0));
         if (hero->GetMoney() >= gold) {

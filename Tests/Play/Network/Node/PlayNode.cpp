@@ -627,24 +627,12 @@ private:
         steps_.Tap(PlayerSteps::PlacedMiddle(market.GetTabButton(wantedTab), paneAt, u));
         steps_.Steps(5);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_07_smith").empty());
-        // The shelf's widgets are made anew with every frame: the one offered is looked up after
-        // the last frame before the drag.
-        const UIItem* offered = nullptr;
-        for (const auto& entry : shelf.GetEntries()) {
-            if (entry.widget->GetItemId() == wanted) {
-                offered = entry.widget.get();
-            }
-        }
-        ASSERT_NE(offered, nullptr) << "it is still on the shelf";
-        const Rect pane = market.GetRect();
-        const Rect grid = shelf.GetRect();
-        const Rect place = offered->GetRect();
-        const Vec2 from{content.x + (pane.x + grid.x + place.x + place.width / 2.0f) * u,
-                        content.y + (pane.y + grid.y + place.y + place.height / 2.0f) * u};
+        const std::optional<Vec2> from = steps_.OnShelf(wanted);
+        ASSERT_TRUE(from.has_value()) << "it is still on the shelf";
         const int32_t gold = hero->GetMoney();
         const std::vector<uint32_t> before = HeroItems(*hero);
         const size_t carried = before.size();
-        steps_.Drag(from, steps_.SackCell(6, 0));
+        steps_.Drag(*from, steps_.SackCell(6, 0));
         // The purchase goes through the host's market: the item comes when it answers.
         ASSERT_TRUE(steps_.Until([&] { return HeroItems(*hero).size() > carried; }, 300))
             << "what was bought came into the sack; the shelf holds it as " << smith->GetEntryState(wanted)
