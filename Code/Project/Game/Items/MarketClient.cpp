@@ -26,7 +26,7 @@ constexpr uint32_t kRequested = static_cast<uint32_t>(MarketItemState::Requested
 constexpr uint32_t kSold = static_cast<uint32_t>(MarketItemState::Sold);
 
 GameEngineNetworkInterface* Network() {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return TheGameEngine().GetNetworkInterface();
 }
 
 Item* FindItem(uint32_t id) {
@@ -34,7 +34,7 @@ Item* FindItem(uint32_t id) {
 }
 
 Character* LocalCharacter() {
-    const uint32_t id = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    const uint32_t id = TheGameEngine().GetLocalPlayerId();
     return id != 0 ? ObjectManager::Instance().GetObject<Character>(id) : nullptr;
 }
 
@@ -62,7 +62,7 @@ bool IsFocusedSack(int32_t sack) {
 }
 
 uint32_t LocalPlayerId() {
-    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    return TheGameEngine().GetLocalPlayerId();
 }
 
 /// The sack of a tab: 0 melee, 1 ranged, 2 armour, 3 misc, 4 buy-back.
@@ -120,9 +120,7 @@ InventorySack& MarketClient::SackOfCategory(int32_t category) {
 }
 
 void MarketClient::ShowNotice(const char* tag) {
-    if (gGameEngine != nullptr) {
-        gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, tag, false, 0, false);
-    }
+    TheGameEngine().GetMessageQueue().AddMessageTag(MessageButtons::Confirm, 0, 0, tag, false, 0, false);
 }
 
 void MarketClient::Update() {
@@ -195,7 +193,7 @@ void MarketClient::GenerateStock(RandomUniform& random) {
         if (!potion.empty()) {
             ItemReplicaInfo record;
             record.baseName = potion;
-            record.seed = gGameEngine != nullptr ? gGameEngine->GenerateRandomSeed() : 1;
+            record.seed = TheGameEngine().GenerateRandomSeed();
             staticQueue_.push_back(std::move(record));
         }
     }
@@ -203,10 +201,10 @@ void MarketClient::GenerateStock(RandomUniform& random) {
     for (const std::unique_ptr<MarketMiniMart>& kind : kinds_) {
         const auto* row = dynamic_cast<const MarketKind*>(kind.get());
         const bool unlimited = row != nullptr && row->GetRow().unlimited;
-        if (unlimited && gGameEngine != nullptr) {
+        if (unlimited) {
             // The unlimited goods come from the shared source and may differ between machines.
-            kind->GenerateStock(record, level_, gGameEngine->GetRandom());
-        } else if (!unlimited) {
+            kind->GenerateStock(record, level_, TheGameEngine().GetRandom());
+        } else {
             kind->GenerateStock(record, level_, random);
         }
     }
@@ -342,7 +340,7 @@ bool MarketClient::BuyEntry(uint32_t itemId, const MarketDelivery& delivery) {
         return false;
     }
     if (delivery.kind == MarketDelivery::Kind::Anywhere && !LocalPlayerHasRoom(itemId, true)) {
-        if (Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr) {
+        if (Player* player = TheGameEngine().GetLocalPlayer()) {
             player->PlayInventoryFullSound();
         }
         ShowNotice("tagMarketError02");
@@ -377,9 +375,7 @@ bool MarketClient::BuyEntry(uint32_t itemId, const MarketDelivery& delivery) {
         GiveCopy(entry->replica, entry->price, delivery);
         RemoveFromBuyBack(itemId);
     }
-    if (gGameEngine != nullptr) {
-        gGameEngine->PlayPurchaseSound();
-    }
+    TheGameEngine().PlayPurchaseSound();
     return true;
 }
 
@@ -545,8 +541,8 @@ bool MarketClient::Sell(uint32_t itemId, bool quiet) {
         AddToBuyBack(itemId, value);
     }
     (void)stockPurchase;
-    if (!quiet && gGameEngine != nullptr) {
-        gGameEngine->PlaySaleSound();
+    if (!quiet) {
+        TheGameEngine().PlaySaleSound();
     }
     ForgetPurchase(itemId);
     return true;

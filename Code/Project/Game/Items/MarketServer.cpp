@@ -16,7 +16,7 @@ namespace GAME {
 namespace {
 
 GameEngineNetworkInterface* Network() {
-    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+    return TheGameEngine().GetNetworkInterface();
 }
 
 constexpr uint32_t kAvailable = static_cast<uint32_t>(MarketItemState::Available);
@@ -61,9 +61,7 @@ void MarketServer::LoadSettings() {
             Log(LogLevel::Error, "-=- Market Equation load failure : playerLevelEquation");
         }
     }
-    if (gGameEngine != nullptr) {
-        countdownMs_ = gGameEngine->GetRandom().RandomInt(refreshMinMs_, refreshMaxMs_);
-    }
+    countdownMs_ = TheGameEngine().GetRandom().RandomInt(refreshMinMs_, refreshMaxMs_);
 }
 
 bool MarketServer::GetVariable(const std::string& name, float& value) {
@@ -88,9 +86,9 @@ uint32_t MarketServer::LevelIndexOf(uint32_t value) const {
 uint32_t MarketServer::DrawSeed() {
     // The shared source can stick at one value, so the redraws are bounded and then the next seed
     // of the range is taken.
-    uint32_t seed = gGameEngine->GenerateRandomSeed();
+    uint32_t seed = TheGameEngine().GenerateRandomSeed();
     for (int32_t i = 0; i < kSeedRedraws && seed == seed_; ++i) {
-        seed = gGameEngine->GenerateRandomSeed();
+        seed = TheGameEngine().GenerateRandomSeed();
     }
     if (seed == seed_) {
         seed = seed_ >= static_cast<uint32_t>(GameEngine::kSeedMax) ? static_cast<uint32_t>(GameEngine::kSeedMin)
@@ -100,9 +98,9 @@ uint32_t MarketServer::DrawSeed() {
 }
 
 void MarketServer::Restock() {
-    RandomUniform& random = gGameEngine->GetRandom();
+    RandomUniform& random = TheGameEngine().GetRandom();
     countdownMs_ = random.RandomInt(refreshMinMs_, refreshMaxMs_);
-    gGameEngine->GetPlayerLevelStats(levelStats_);
+    TheGameEngine().GetPlayerLevelStats(levelStats_);
     const uint32_t value =
         playerLevelEquation_ ? SaturatingCast<uint32_t>(playerLevelEquation_->Evaluate()) : levelStats_.maxPlayerLevel;
     level_ = LevelIndexOf(value);
@@ -113,11 +111,8 @@ void MarketServer::Restock() {
 }
 
 void MarketServer::Update(int32_t elapsedMs) {
-    if (gGameEngine == nullptr) {
-        return;
-    }
     if (IsMerchantInConversation()) {
-        countdownMs_ = gGameEngine->GetRandom().RandomInt(refreshMinMs_, refreshMaxMs_);
+        countdownMs_ = TheGameEngine().GetRandom().RandomInt(refreshMinMs_, refreshMaxMs_);
         if (!restockPending_) {
             return;
         }
