@@ -35,7 +35,7 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
 
     ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
     gGame->BeginPlay(true);
-    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 5) << "the valley lists five quests";
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 6) << "the valley lists six quests";
     Quest* quest = QuestOfFile(kQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->GetTitle(), "tagQuestElderFang");
@@ -58,7 +58,7 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
 
     ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
     gGame->BeginPlay(true);
-    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 5);
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 6);
     // Besides it, the first step's trigger that marked the elder at the start of play.
     const std::vector<QuestRepository::FiredTrigger>& fired = QuestRepository::Get().GetFiredTriggers();
     ASSERT_EQ(fired.size(), 2u);

@@ -24,6 +24,10 @@ inline constexpr const char* kQuestFile = "Quests/Valley/ElderFang.qst";
 inline constexpr const char* kWaystone = "Records/World/Shrines/RespawnShrine.dbr";
 /// The elder's second errand, against the raiders of the ruined camp.
 inline constexpr const char* kCampQuestFile = "Quests/Valley/RaiderCamp.qst";
+/// The valley's last foe, whom its last quest brings down behind the fort, and the old gate his
+/// fall opens, through which the game ends.
+inline constexpr const char* kRaiderLord = "Records/Creatures/RaiderLord/RaiderLord.dbr";
+inline constexpr const char* kEndGate = "Records/World/EndGate/EndGate.dbr";
 
 // The hero's first skills.
 inline constexpr const char* kHeavyBlow = "Records/Creature/PC/HeavyBlow.dbr";
