@@ -319,6 +319,10 @@ public:
     void SetOccluderFrustum(const WorldFrustum* occluders) { occluderFrustum_ = occluders; }
     const WorldFrustum* GetOccluderFrustum() const { return occluderFrustum_; }
 
+    /// Where a downloaded patch of the game lies; empty while there is none.
+    const std::string& GetPatchFilePath() const { return patchFilePath_; }
+    void SetPatchFilePath(std::string path) { patchFilePath_ = std::move(path); }
+
     // --- Achievements ---
 
     void SetAchievementFile(std::string path) { achievements_.SetFile(std::move(path)); }
@@ -397,6 +401,7 @@ private:
     GameInfo gameInfo_;
     uint32_t frameNumber_ = 0;
     ConnectionManager* currentConnectionManager_ = nullptr;
+    std::string patchFilePath_;
     std::unique_ptr<ClientConnectionManager> clientConnectionManager_;
     std::unique_ptr<ServerConnectionManager> serverConnectionManager_;
     std::unique_ptr<StubConnectionManager> stubConnectionManager_;

@@ -151,6 +151,35 @@ public:
     NetworkConnection* GetConnection() const { return connection_.get(); }
     const std::vector<std::unique_ptr<NetworkAddressResolver>>& GetResolvers() const { return resolvers_; }
 
+    // The download of a newer version of the game, which the patch screen follows. Nothing in
+    // this system starts one: a download would report through the last three calls. Main thread
+    // only.
+    /// Bytes of the patch received so far.
+    int32_t GetPatchReceivedSize() const { return patchReceived_; }
+    /// The patch's size in bytes; 0 until it is known.
+    int32_t GetPatchTotalSize() const { return patchTotal_; }
+    /// Whether the download has ended, well or not.
+    bool IsPatchDownloadDone() const { return patchDone_; }
+    /// Whether the ended download succeeded.
+    bool IsPatchDownloadOk() const { return patchOk_; }
+    /// There is no download of this system's own to stop.
+    void CancelPatchDownload() {}
+    /// Nothing received, not ended: the state of a download that has just begun.
+    void BeginPatchDownload() {
+        patchReceived_ = 0;
+        patchTotal_ = 0;
+        patchDone_ = false;
+        patchOk_ = false;
+    }
+    void SetPatchProgress(int32_t received, int32_t total) {
+        patchReceived_ = received;
+        patchTotal_ = total;
+    }
+    void EndPatchDownload(bool ok) {
+        patchDone_ = true;
+        patchOk_ = ok;
+    }
+
 protected:
     void SetEntityList(std::unique_ptr<NetworkEntityList> list);
     void ReplaceConnection(std::unique_ptr<NetworkConnection> connection);
@@ -173,6 +202,10 @@ protected:
     uint32_t portCounter_ = kFirstPort;
     uint32_t controlPort_ = 0;
     std::unique_ptr<UdpSocket> controlSocket_;
+    int32_t patchReceived_ = 0;
+    int32_t patchTotal_ = 0;
+    bool patchDone_ = false;
+    bool patchOk_ = false;
     bool silenceCheck_ = false;
     std::unique_ptr<NetworkConnection> connection_;
     bool connected_ = false;

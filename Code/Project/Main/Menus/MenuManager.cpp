@@ -21,6 +21,7 @@
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuMusic.h"
 #include "Main/Menus/OptionsDialog.h"
+#include "Main/Menus/PatchMenu.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Main/Menus/ServerBrowserInternet.h"
 #include "Main/Menus/ServerBrowserLAN.h"
@@ -192,7 +193,8 @@ void MenuManager::SwitchMenu() {
         gameInfo_->SetStartTime(SystemTimer::ReadClock());
         break;
     case MenuId::kPatch:
-        // TODO(frontend): the patch menu; nothing asks for it in this system.
+        // The pending message waits for the menu the patch screen goes back to.
+        Make<PatchMenu>(this, previousMenu_);
         break;
     default:
         break;
