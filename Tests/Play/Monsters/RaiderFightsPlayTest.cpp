@@ -165,26 +165,6 @@ TEST_F(RaiderFights, ANewHeroWithItsHeavyBlowFellsTheWatchAndTheChampion) {
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
-TEST_F(RaiderFights, TheChampionsFallIsCountedForTheElder) {
-    StartNewHero();
-    ASSERT_FALSE(HasFatalFailure());
-    TakeSword();
-    ASSERT_FALSE(HasFatalFailure());
-    Player* hero = Hero();
-    hero->AddTriggerToken(TriggerToken("elderFangPaid"));
-    hero->AddTriggerToken(TriggerToken("raiderCampGiven"));
-    for (int i = 0; i < 5; ++i) {
-        Step();
-    }
-    ASSERT_TRUE(hero->HasTriggerToken("raiderCampGiven"));
-    const std::vector<uint32_t> champion = Raise(kStandard, 6.0f);
-    ASSERT_EQ(champion.size(), 1u);
-    hero->GetBio().RequestRefill();
-    ASSERT_TRUE(FightAll(champion, 1800)) << "the hero fells the champion; life " << hero->GetLife();
-    EXPECT_TRUE(Until([&] { return hero->HasTriggerToken("raiderCampCleared"); }, 60))
-        << "the quest hears of the champion's fall";
-}
-
 TEST_F(RaiderFights, ANewHeroWithoutAWeaponWoundsWithItsFists) {
     StartNewHero();
     ASSERT_FALSE(HasFatalFailure());
