@@ -707,7 +707,11 @@ TEST_F(XWindowPlay, ANewUserWalksFromTheMenuIntoAFightWithAWolfAndLeavesByThePau
     const std::filesystem::path log = scratch_.path() / "game.log";
     ASSERT_TRUE(StartGame(documents, log, graphicsDriver));
     const auto lit = [](const Picture& p) { return p.LitShare() > 0.05; };
-    const Picture menu = WaitFor("main_menu", lit, std::chrono::seconds(90));
+    // A new user sees the start-up video whole, whatever he presses; the main menu marks its first
+    // showing in the user's folder, and only then does a click reach it.
+    const std::filesystem::path firstRun = documents / "My Games" / "Oskavarden" / "OV.dhl";
+    const auto menuShown = [&](const Picture& p) { return lit(p) && std::filesystem::exists(firstRun); };
+    const Picture menu = WaitFor("main_menu", menuShown, std::chrono::seconds(90));
     ASSERT_TRUE(Running()) << "the program runs in the window";
     ASSERT_EQ(menu.width, kWidth);
     EXPECT_TRUE(lit(menu)) << "the main menu is drawn";
@@ -803,7 +807,10 @@ TEST_F(XWindowPlay, AWindowDestroyedFromOutsideKeepsTheHeroAsOfThatMomentAndEnds
     const std::filesystem::path log = scratch_.path() / "game.log";
     ASSERT_TRUE(StartGame(documents, log, graphicsDriver, true));
     const auto lit = [](const Picture& p) { return p.LitShare() > 0.05; };
-    WaitFor("kill_main_menu", lit, std::chrono::seconds(90));
+    const std::filesystem::path firstRun = documents / "My Games" / "Oskavarden" / "OV.dhl";
+    WaitFor(
+        "kill_main_menu", [&](const Picture& p) { return lit(p) && std::filesystem::exists(firstRun); },
+        std::chrono::seconds(90));
     ASSERT_TRUE(Running()) << "the program runs in the window";
     Settle("kill_main_menu", std::chrono::seconds(20));
     ASSERT_TRUE(Click(layout.play));
