@@ -143,10 +143,7 @@ Game::~Game() {
         gEngine->RemoveDisplayWidget(console_.get());
     }
     DestroyInGameUI();
-    if (gEngine != nullptr) {
-        gEngine->RemoveVideoPlayer(this);
-    }
-    videoPlayer_.reset();
+    DestroyVideoPlayer();
     if (gGame == this) {
         gGame = nullptr;
     }
@@ -515,6 +512,13 @@ void Game::RunSplashFrame() {
     gEngine->Update(nullptr, false);
 }
 
+void Game::DestroyVideoPlayer() {
+    if (gEngine != nullptr) {
+        gEngine->RemoveVideoPlayer(this);
+    }
+    videoPlayer_.reset();
+}
+
 void Game::QueueVideo(const char* fileName, bool skippable) {
     videoQueue_.push_back({fileName, skippable});
     PlayNextQueuedVideo();
@@ -539,7 +543,7 @@ bool Game::PlayVideo(const std::string& fileName, bool skippable) {
     // A video may be skipped only once the player has seen the introduction on an earlier run.
     const std::string marker = GetUserFolder() + "OV.dhl";
     const bool seen = std::ifstream(marker, std::ios::binary).is_open();
-    if (videoPlayer_->Open(fileName, skippable && seen, true)) {
+    if (videoPlayer_ != nullptr && videoPlayer_->Open(fileName, skippable && seen, true)) {
         if (cursor_ != nullptr) {
             cursor_->SetEnabled(false);
         }
@@ -901,6 +905,10 @@ void GameShutdown(bool displayLost) {
     if (gGame != nullptr) {
         gGame->DestroyMenuManager();
         gGame->DeleteRetiredMenuManager();
+    }
+    // The video player's frame texture belongs to the render device, which goes with the engine.
+    if (gGame != nullptr) {
+        gGame->DestroyVideoPlayer();
     }
     // The rules go before the engine, whose object manager holds the objects they own; the engine
     // goes before the window: it still draws through the window's context while it shuts down.

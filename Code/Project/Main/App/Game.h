@@ -250,6 +250,8 @@ public:
     bool StartFromSave(const CharacterListEntry& entry, bool loadWorld);
     void BeginPlay(bool removeMenu);
     void DestroyMenuManager();
+    /// Closes a video still open and lets go of the player, whose frames live on the render device.
+    void DestroyVideoPlayer();
     void RequestQuit();
     void RequestExitToMenu(const char* messageTag);
     void ReturnToMenus(const std::string& messageTag);
