@@ -229,9 +229,8 @@ void Player::Update(int elapsedMs) {
     }
 
     if (savePending_) {
-        // TODO(multiplayer): no save while a player-to-player trade window is open
-        // (GameEngine::IsSavingAllowed).
-        if (IsLocallyControlled() && gGameEngine != nullptr) {
+        // No save while a trade window is open: the offered items are in neither save nor sacks.
+        if (IsLocallyControlled() && gGameEngine != nullptr && gGameEngine->IsAutoSaveAllowed()) {
             gGameEngine->SavePlayer();
         }
         autosaveCountdownMs_ = kAutosaveIntervalMs;

@@ -169,6 +169,8 @@ void InventorySack::DropAllToWorld() {
         item->GetReplicaInfo(info);
         info.objectId = objects.NewObjectId();
         gGameEngine->CreateItem(playerId, position, info, false);
+        // The player now has the item under its new id; this object would be a second one.
+        objects.DestroyObject(item, __FILE__, __LINE__);
     }
     Clear();
 }

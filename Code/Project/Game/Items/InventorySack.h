@@ -71,7 +71,8 @@ public:
     void DestroyAllItems();
     /// A remove-item command for every item through the controller, then clears.
     void RemoveAllThroughController(ControllerCharacter& controller);
-    /// Gives every item that still exists to the local player under a fresh id, then clears.
+    /// Gives every item that still exists to the local player under a fresh id and destroys the
+    /// sack's own objects, then clears.
     void DropAllToWorld();
 
     static std::pair<float, float> CellToPosition(int32_t cellX, int32_t cellY);

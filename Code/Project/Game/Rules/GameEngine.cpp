@@ -16,6 +16,7 @@
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/GameEngineInboundInterface.h"
@@ -75,7 +76,7 @@ GameEngine::GameEngine()
     clientModule_->SetNetworkInterface(&currentInterface_);
     teamTable_ = std::make_unique<TeamRelation>();
     partyManager_ = std::make_unique<PartyManager>();
-    // TODO(multiplayer): the trade manager is created here, after the party manager.
+    tradeManager_ = std::make_unique<TradeManager>();
     SetSinglePlayerMode();
     creatureDeathHandler_.SetOwner(this);
     // The class-name tags, race tags and action filter are constant tables (GameConstants.cpp).
@@ -186,7 +187,7 @@ void GameEngine::Update(int32_t elapsedMs) {
         // The level a joining character must come near, in the server announcement.
         gEngine->GetGameInfo().SetHostLevel(player->GetLevel());
     }
-    // TODO(multiplayer): the trade manager takes the answer to a trade invitation here.
+    tradeManager_->Update();
     QuestRepository::Get().Update(elapsedMs);
     if (currentServerModule_ != nullptr) {
         currentServerModule_->Update(elapsedMs);
@@ -360,8 +361,7 @@ PartyManager* GameEngine::GetPartyManager() const {
 }
 
 TradeManager* GameEngine::GetTradeManager() const {
-    // TODO(multiplayer): the owned trade manager; alone in a game there is nobody to trade with.
-    return nullptr;
+    return tradeManager_.get();
 }
 
 TeamRelation* GameEngine::GetTeamTable() const {

@@ -597,10 +597,9 @@ private:
     GameEngineNetworkInterface* currentInterface_ = nullptr;
     GameEngineClientServicesModule* currentClientModule_ = nullptr;
     GameEngineServerServicesModuleBase* currentServerModule_ = nullptr;
-    // TODO(multiplayer): the TradeManager of player-to-player trade, owned here and created last of
-    // the service objects, once a second player can join.
     std::unique_ptr<TeamRelation> teamTable_;
     std::unique_ptr<PartyManager> partyManager_;
+    std::unique_ptr<TradeManager> tradeManager_;
 
     std::vector<uint32_t> joinedMonsters_;
     std::vector<uint32_t> playerPets_;

@@ -16,6 +16,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
 #include "Game/Items/Item.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PartyManager.h"
@@ -57,15 +58,54 @@ void DestroyItem(Item& item) {
 
 // ---- Trade -------------------------------------------------------------------------------------
 
-// TODO(multiplayer): the trade manager receives the invitation, cancels, finalises, and while
-// trading with the player clears both acceptances and changes the partner side's sack or gold.
-void GameEngineInboundInterface::TradeInitiate(uint32_t, uint32_t) {}
-void GameEngineInboundInterface::TradeCancel(uint32_t, uint32_t) {}
-void GameEngineInboundInterface::TradeFinalize(uint32_t, uint32_t) {}
-void GameEngineInboundInterface::TradeAddItem(uint32_t, uint32_t, const std::array<float, 2>&, const ItemReplicaInfo&) {
+namespace {
+
+/// The trade manager, when the receiver is this machine's player.
+TradeManager* TradesFor(uint32_t receiverId) {
+    if (gGameEngine == nullptr || receiverId == 0 || receiverId != gGameEngine->GetLocalPlayerId()) {
+        return nullptr;
+    }
+    return gGameEngine->GetTradeManager();
 }
-void GameEngineInboundInterface::TradeRemoveItem(uint32_t, uint32_t, uint32_t) {}
-void GameEngineInboundInterface::TradeSetGold(uint32_t, uint32_t, int32_t) {}
+
+} // namespace
+
+void GameEngineInboundInterface::TradeInitiate(uint32_t initiatorId, uint32_t invitedId) {
+    if (TradeManager* trades = TradesFor(invitedId); trades != nullptr) {
+        trades->OnTradeInitiate(initiatorId);
+    }
+}
+
+void GameEngineInboundInterface::TradeCancel(uint32_t playerId, uint32_t partnerId) {
+    if (TradeManager* trades = TradesFor(partnerId); trades != nullptr) {
+        trades->OnTradeCancel(playerId);
+    }
+}
+
+void GameEngineInboundInterface::TradeFinalize(uint32_t playerId, uint32_t partnerId) {
+    if (TradeManager* trades = TradesFor(partnerId); trades != nullptr) {
+        trades->OnTradeFinalize(playerId);
+    }
+}
+
+void GameEngineInboundInterface::TradeAddItem(uint32_t playerId, uint32_t partnerId,
+                                              const std::array<float, 2>& gridPosition, const ItemReplicaInfo& item) {
+    if (TradeManager* trades = TradesFor(partnerId); trades != nullptr) {
+        trades->OnTradeAddItem(playerId, gridPosition, item);
+    }
+}
+
+void GameEngineInboundInterface::TradeRemoveItem(uint32_t playerId, uint32_t partnerId, uint32_t itemId) {
+    if (TradeManager* trades = TradesFor(partnerId); trades != nullptr) {
+        trades->OnTradeRemoveItem(playerId, itemId);
+    }
+}
+
+void GameEngineInboundInterface::TradeSetGold(uint32_t playerId, uint32_t partnerId, int32_t amount) {
+    if (TradeManager* trades = TradesFor(partnerId); trades != nullptr) {
+        trades->OnTradeSetGold(playerId, amount);
+    }
+}
 
 // ---- Gold, items and entities ------------------------------------------------------------------
 

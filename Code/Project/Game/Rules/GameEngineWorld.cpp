@@ -23,6 +23,7 @@
 #include "Game/Characters/Team.h"
 #include "Game/Items/ItemSet.h"
 #include "Game/Items/MarketClient.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
@@ -834,6 +835,14 @@ void GameEngine::RemovePlayersOfSlot(int32_t networkSlot) {
         currentServerModule_->GetPlayerManager()->RemovePlayersOfSlot(networkSlot);
     }
     if (PlayerManagerClient* players = GetPlayerManagerClient(); players != nullptr) {
+        if (tradeManager_ != nullptr) {
+            const std::vector<uint32_t> ids = players->GetPlayerIds();
+            for (uint32_t id : ids) {
+                if (NetworkSlotOf(id) == networkSlot) {
+                    tradeManager_->OnPlayerLeft(id);
+                }
+            }
+        }
         players->RemovePlayersOfSlot(networkSlot);
     }
 }

@@ -8,6 +8,7 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Main/Hud/InGameUI.h"
@@ -42,6 +43,12 @@ bool Game::SaveCharacter() {
     // A save while an item is carried would leave it out of the file: the item cursor makes it
     // once the item has landed somewhere.
     if (inGameUI_ != nullptr && inGameUI_->GetItemCursor()->HoldSave()) {
+        return true;
+    }
+    // Items on offer in a trade lie in no sack either: the save written before the trade keeps
+    // them until the trade has ended one way or the other.
+    if (const TradeManager* trades = gGameEngine != nullptr ? gGameEngine->GetTradeManager() : nullptr;
+        trades != nullptr && trades->IsTrading()) {
         return true;
     }
     Player* player = GetPlayer();

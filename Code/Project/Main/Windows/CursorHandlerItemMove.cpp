@@ -10,6 +10,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Items/OneShot.h"
 #include "Game/Items/PlayerInventoryCtrl.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/MessageQueue.h"
 
@@ -294,10 +295,26 @@ bool CursorHandlerItemMove::AltEquipIn(int32_t slot) {
 }
 
 bool CursorHandlerItemMove::DropOnTrade() {
-    // TODO(multiplayer): the trade manager: offer the item, then each stack potion from the last, with
-    // TradeManager::AddItem; a refused item goes back with ReturnToOwner (false for the first).
-    ReturnToOwner();
-    return false;
+    TradeManager* trades = TheGameEngine().GetTradeManager();
+    if (trades == nullptr || !trades->AddItem(itemId_)) {
+        ReturnToOwner();
+        return false;
+    }
+    while (true) {
+        itemId_ = 0;
+        if (stackPotions_.empty()) {
+            break;
+        }
+        itemId_ = stackPotions_.back();
+        stackPotions_.pop_back();
+        if (!trades->AddItem(itemId_)) {
+            // The refused potion and the rest of its stack go back.
+            ReturnToOwner();
+            return true;
+        }
+    }
+    Clear();
+    return true;
 }
 
 bool CursorHandlerItemMove::DropOnMarket() {

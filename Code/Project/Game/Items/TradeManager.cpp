@@ -1,0 +1,375 @@
+#include "Game/Items/TradeManager.h"
+
+#include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/SoundPak.h"
+#include "Game/AI/ControllerCharacter.h"
+#include "Game/Characters/Player.h"
+#include "Game/Items/Item.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
+#include "Game/Rules/MessageQueue.h"
+#include "Utility/Log.h"
+
+#include <cmath>
+
+namespace GAME {
+
+namespace {
+
+GameEngineNetworkInterface* Network() {
+    return gGameEngine != nullptr ? gGameEngine->GetNetworkInterface() : nullptr;
+}
+
+uint32_t LocalPlayerId() {
+    return gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+}
+
+} // namespace
+
+TradeManager::~TradeManager() {
+    ObjectManager& objects = ObjectManager::Instance();
+    mine_.sack_.DestroyAllItems();
+    theirs_.sack_.DestroyAllItems();
+    if (Object* sound = objects.GetObject(inviteSoundId_); sound != nullptr) {
+        objects.DestroyObject(sound, __FILE__, __LINE__);
+    }
+}
+
+void TradeManager::RequestTrade(uint32_t targetId, bool flag) {
+    invitationSent_ = flag;
+    if (flag) {
+        invitedId_ = targetId;
+    }
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        network->TradeInitiate(LocalPlayerId(), targetId);
+    }
+}
+
+void TradeManager::ReplyBusy(uint32_t senderId) const {
+    GameEngineNetworkInterface* network = Network();
+    if (network == nullptr) {
+        return;
+    }
+    const uint32_t localId = LocalPlayerId();
+    network->SendRemoteMessage(senderId, localId, false, "tagTradeError01");
+    network->TradeCancel(localId, senderId);
+}
+
+void TradeManager::PlayInviteSound() {
+    ObjectManager& objects = ObjectManager::Instance();
+    if (!inviteSoundTried_) {
+        inviteSoundTried_ = true;
+        Object* made = objects.CreateObjectFromFile(kInviteSound);
+        if (made != nullptr && !made->IsA<SoundPak>()) {
+            objects.DestroyObject(made, __FILE__, __LINE__);
+            made = nullptr;
+        }
+        inviteSoundId_ = made != nullptr ? made->GetObjectId() : 0;
+    }
+    if (auto* sound = objects.GetObject<SoundPak>(inviteSoundId_); sound != nullptr) {
+        sound->Play(true, nullptr, 1.0f);
+    }
+}
+
+void TradeManager::OnTradeInitiate(uint32_t senderId) {
+    if (senderId == 0 || senderId == LocalPlayerId()) {
+        return;
+    }
+    if (invitationSent_) {
+        if (senderId == invitedId_) {
+            partnerId_ = senderId;
+            invitationSent_ = false;
+            active_ = true;
+        } else {
+            ReplyBusy(senderId);
+        }
+        return;
+    }
+    if (partnerId_ == 0 && pendingInviterId_ == 0) {
+        if (gGameEngine != nullptr) {
+            gGameEngine->GetMessageQueue().AddMessageTag(MessageButtons::YesOrNo, 0, kInviteQuestionType,
+                                                         "tagTradeError03", true, senderId, true);
+        }
+        PlayInviteSound();
+        pendingInviterId_ = senderId;
+        return;
+    }
+    if (senderId == partnerId_) {
+        return;
+    }
+    ReplyBusy(senderId);
+}
+
+void TradeManager::Update() {
+    if (pendingInviterId_ == 0 || gGameEngine == nullptr) {
+        return;
+    }
+    MessageQueue& messages = gGameEngine->GetMessageQueue();
+    if (messages.CountReplies(kInviteQuestionType) == 0) {
+        return;
+    }
+    const bool accepted = ReplyAnswer(messages.TakeReply(kInviteQuestionType));
+    const uint32_t inviterId = pendingInviterId_;
+    const uint32_t localId = LocalPlayerId();
+    GameEngineNetworkInterface* network = Network();
+    if (accepted) {
+        partnerId_ = inviterId;
+        invitationSent_ = false;
+        if (network != nullptr) {
+            network->TradeInitiate(localId, partnerId_);
+        }
+        active_ = true;
+    } else {
+        if (network != nullptr) {
+            network->SendRemoteMessage(inviterId, localId, false, "tagTradeError02");
+        }
+        Cancel(inviterId);
+    }
+    pendingInviterId_ = 0;
+}
+
+void TradeManager::Cancel(uint32_t otherId) {
+    // Both offers hold copies: the local one goes back to the player as new items, the
+    // partner's is only a picture of what his machine holds.
+    mine_.sack_.DropAllToWorld();
+    theirs_.sack_.DestroyAllItems();
+    if (otherId != 0) {
+        if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+            network->TradeCancel(LocalPlayerId(), otherId);
+        }
+    }
+    partnerId_ = 0;
+    pendingInviterId_ = 0;
+    invitedId_ = 0;
+    invitationSent_ = false;
+    active_ = false;
+    mine_.Clear();
+    theirs_.Clear();
+}
+
+void TradeManager::OnTradeCancel(uint32_t senderId) {
+    const bool fromPartner = partnerId_ != 0 && senderId == partnerId_;
+    const bool fromInvited = invitationSent_ && senderId == invitedId_;
+    if (senderId == 0 || !(fromPartner || fromInvited)) {
+        return;
+    }
+    Cancel(0);
+}
+
+void TradeManager::OnPlayerLeft(uint32_t playerId) {
+    if (playerId == 0) {
+        return;
+    }
+    if (playerId == pendingInviterId_) {
+        // Nobody is left to answer: the question goes too.
+        if (gGameEngine != nullptr) {
+            gGameEngine->GetMessageQueue().RemoveType(kInviteQuestionType);
+        }
+        pendingInviterId_ = 0;
+    }
+    if ((active_ && playerId == partnerId_) || (invitationSent_ && playerId == invitedId_)) {
+        Cancel(0);
+    }
+}
+
+bool TradeManager::AddItem(uint32_t itemId) {
+    ClearAcceptances();
+    ObjectManager& objects = ObjectManager::Instance();
+    Item* original = objects.GetObject<Item>(itemId);
+    if (original == nullptr || !active_) {
+        return false;
+    }
+    ItemReplicaInfo replica;
+    original->GetReplicaInfo(replica);
+    replica.objectId = objects.NewObjectId();
+    Item* copy = Item::CreateFromReplicaInfo(replica);
+    if (copy == nullptr) {
+        return false;
+    }
+    const auto [x, y] = mine_.sack_.AddItemFirstFit(*copy);
+    if (x == -1.0f && y == -1.0f) {
+        objects.DestroyObject(copy, __FILE__, __LINE__);
+        return false;
+    }
+    copy->GetReplicaInfo(replica);
+    // The copy stands for the original from now on; a cancel gives the player a new one.
+    if (Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; player != nullptr) {
+        if (auto* controller = objects.GetObject<ControllerCharacter>(player->GetControllerId());
+            controller != nullptr) {
+            controller->RemoveItem(itemId);
+        }
+    }
+    const auto [cellX, cellY] = mine_.sack_.PositionToCell(x, y);
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        network->TradeAddItem(LocalPlayerId(), partnerId_, {static_cast<float>(cellX), static_cast<float>(cellY)},
+                              replica);
+    }
+    return true;
+}
+
+void TradeManager::OnTradeAddItem(uint32_t senderId, const std::array<float, 2>& cell, const ItemReplicaInfo& replica) {
+    if (!IsFromPartner(senderId)) {
+        return;
+    }
+    ClearAcceptances();
+    ObjectManager& objects = ObjectManager::Instance();
+    const InventorySack& sack = theirs_.sack_;
+    const bool cellInSack = std::isfinite(cell[0]) && std::isfinite(cell[1]) && cell[0] >= 0.0f && cell[1] >= 0.0f &&
+                            cell[0] < static_cast<float>(sack.GetColumns()) &&
+                            cell[1] < static_cast<float>(sack.GetRows());
+    if (replica.objectId == 0 || objects.GetObject(replica.objectId) != nullptr || !cellInSack) {
+        Log(LogLevel::Error, "Trade: ignored the offer of item %u at cell (%g, %g)", replica.objectId,
+            static_cast<double>(cell[0]), static_cast<double>(cell[1]));
+        return;
+    }
+    Item* item = Item::CreateFromReplicaInfo(replica);
+    if (item == nullptr) {
+        Log(LogLevel::Error, "Trade: the offered record \"%s\" makes no item", replica.baseName.c_str());
+        return;
+    }
+    const auto [x, y] = InventorySack::CellToPosition(static_cast<int32_t>(cell[0]), static_cast<int32_t>(cell[1]));
+    float width = 0.0f;
+    float height = 0.0f;
+    const bool fits =
+        InventorySack::GetItemSize(*item, width, height) &&
+        x + width <=
+            static_cast<float>(sack.GetColumns()) * InventorySack::kCellSize + InventorySack::kOverlapTolerance &&
+        y + height <= static_cast<float>(sack.GetRows()) * InventorySack::kCellSize + InventorySack::kOverlapTolerance;
+    if (!fits || !theirs_.sack_.AddItemAt({x, y}, {1.0f, 1.0f}, *item, true)) {
+        Log(LogLevel::Error, "Trade: the offered item %u does not fit the sack at (%g, %g)", replica.objectId,
+            static_cast<double>(cell[0]), static_cast<double>(cell[1]));
+        objects.DestroyObject(item, __FILE__, __LINE__);
+    }
+}
+
+void TradeManager::RemoveItem(uint32_t itemId) {
+    if (!active_) {
+        return;
+    }
+    ClearAcceptances();
+    // The copy is known to this machine alone: the player gets the item back as a new one, made
+    // the way every item he receives is made, and the copy goes.
+    if (mine_.sack_.RemoveItem(itemId)) {
+        ObjectManager& objects = ObjectManager::Instance();
+        if (Item* copy = objects.GetObject<Item>(itemId); copy != nullptr) {
+            ItemReplicaInfo replica;
+            copy->GetReplicaInfo(replica);
+            replica.objectId = objects.NewObjectId();
+            objects.DestroyObject(copy, __FILE__, __LINE__);
+            if (gGameEngine != nullptr) {
+                const uint32_t playerId = LocalPlayerId();
+                const Entity* player = objects.GetObject<Entity>(playerId);
+                gGameEngine->CreateItem(playerId, player != nullptr ? player->GetCoords() : WorldCoords(), replica,
+                                        false);
+            }
+        }
+    }
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        network->TradeRemoveItem(LocalPlayerId(), partnerId_, itemId);
+    }
+}
+
+void TradeManager::OnTradeRemoveItem(uint32_t senderId, uint32_t itemId) {
+    if (!IsFromPartner(senderId)) {
+        return;
+    }
+    ClearAcceptances();
+    if (!theirs_.sack_.RemoveItem(itemId)) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    if (Object* item = objects.GetObject(itemId); item != nullptr) {
+        objects.DestroyObject(item, __FILE__, __LINE__);
+    }
+}
+
+void TradeManager::SetGold(int32_t amount) {
+    if (!active_ || amount < 0) {
+        return;
+    }
+    ClearAcceptances();
+    mine_.gold_ = amount;
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        network->TradeSetGold(LocalPlayerId(), partnerId_, amount);
+    }
+}
+
+void TradeManager::OnTradeSetGold(uint32_t senderId, int32_t amount) {
+    if (!IsFromPartner(senderId) || amount < 0) {
+        return;
+    }
+    ClearAcceptances();
+    theirs_.gold_ = amount;
+}
+
+bool TradeManager::IsOfferUnpaid() const {
+    const Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr;
+    return mine_.gold_ > 0 && (player == nullptr || mine_.gold_ > player->GetMoney());
+}
+
+void TradeManager::Finalize() {
+    if (!active_) {
+        return;
+    }
+    // An offer the purse cannot pay is never accepted: the partner would take gold nobody has.
+    if (IsOfferUnpaid()) {
+        Cancel(partnerId_);
+        return;
+    }
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        network->TradeFinalize(LocalPlayerId(), partnerId_);
+    }
+    mine_.accepted_ = true;
+    if (theirs_.accepted_) {
+        Complete();
+    }
+}
+
+void TradeManager::OnTradeFinalize(uint32_t senderId) {
+    if (!IsFromPartner(senderId)) {
+        return;
+    }
+    theirs_.accepted_ = true;
+    if (mine_.accepted_) {
+        Complete();
+    }
+}
+
+void TradeManager::Complete() {
+    if (!active_) {
+        return;
+    }
+    if (IsOfferUnpaid()) {
+        Cancel(partnerId_);
+        return;
+    }
+    // The originals left the player when they were offered; the copies are no longer needed.
+    // They are destroyed here only: the partner's machine holds its own objects of the same ids.
+    mine_.sack_.DestroyAllItems();
+    const uint32_t localId = LocalPlayerId();
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        if (theirs_.gold_ != 0) {
+            network->GiveGold(localId, theirs_.gold_);
+        }
+        if (mine_.gold_ != 0) {
+            network->GiveGold(localId, -mine_.gold_);
+        }
+    }
+    theirs_.sack_.DropAllToWorld();
+    Cancel(partnerId_);
+}
+
+void TradeManager::Reset() {
+    mine_.sack_.DestroyAllItems();
+    theirs_.sack_.DestroyAllItems();
+    mine_.Clear();
+    theirs_.Clear();
+    invitationSent_ = false;
+    active_ = false;
+    partnerId_ = 0;
+    pendingInviterId_ = 0;
+    invitedId_ = 0;
+}
+
+} // namespace GAME

@@ -1,0 +1,130 @@
+// Player-to-player trade for the local player. A trade runs as an invitation, an acceptance, a time
+// in which both sides put items and gold on offer, and a finalization in which each side accepts;
+// once both have accepted, each machine takes its own player's offer and gives him the partner's.
+// Any change to either offer withdraws both acceptances. Items cross as replica records: the local
+// offer holds copies under fresh ids (the original leaves the player once its copy is on offer),
+// the partner's offer holds the copies made from the records he sent. Those copies live on this
+// machine only; whatever the player gets back or receives is made anew for him, as any item he
+// receives is. The trade window shows both
+// offers and calls the operations below; the messages go through the GameEngine's network
+// interface. Owned by the GameEngine; main thread only.
+#pragma once
+
+#include "Game/Items/InventorySack.h"
+
+#include <array>
+#include <cstdint>
+
+namespace GAME {
+
+struct ItemReplicaInfo;
+
+/// One side's offer: the items by id and place, whether this side has accepted it, and its gold.
+class TradeState {
+public:
+    virtual ~TradeState() = default;
+
+    InventorySack& GetItems() { return sack_; }
+    const InventorySack& GetItems() const { return sack_; }
+    bool IsAccepted() const { return accepted_; }
+    int32_t GetGold() const { return gold_; }
+
+private:
+    friend class TradeManager;
+
+    /// Empties the sack, clears the acceptance and the gold; the items are left alone.
+    void Clear() {
+        sack_.Clear();
+        accepted_ = false;
+        gold_ = 0;
+    }
+
+    InventorySack sack_;
+    bool accepted_ = false;
+    int32_t gold_ = 0;
+};
+
+class TradeManager {
+public:
+    /// The message type of the invitation's yes-or-no question.
+    static constexpr int32_t kInviteQuestionType = 3;
+    static constexpr const char* kInviteSound = "Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr";
+    /// How far apart, in world units, two players may stand to start a trade.
+    static constexpr float kMaxTradeDistance = 14.0f;
+
+    TradeManager() = default;
+    virtual ~TradeManager();
+    TradeManager(const TradeManager&) = delete;
+    TradeManager& operator=(const TradeManager&) = delete;
+
+    /// No trade runs and no invitation waits for the local player's answer.
+    bool CanStartTrade() const { return !active_ && pendingInviterId_ == 0; }
+    bool IsTrading() const { return active_; }
+    uint32_t GetPartnerId() const { return partnerId_; }
+    bool IsInvitationSent() const { return invitationSent_; }
+    uint32_t GetInvitedId() const { return invitedId_; }
+    uint32_t GetPendingInviterId() const { return pendingInviterId_; }
+    TradeState& GetMyState() { return mine_; }
+    TradeState& GetPartnerState() { return theirs_; }
+    const TradeState& GetMyState() const { return mine_; }
+    const TradeState& GetPartnerState() const { return theirs_; }
+
+    /// Asks the target to trade; with flag clear it only sends the request.
+    void RequestTrade(uint32_t targetId, bool flag);
+    /// Takes the local player's answer to an invitation. Every frame.
+    void Update();
+
+    /// Offers a carried item of the local player: a copy under a fresh id goes into the local
+    /// offer and the original leaves the player. False, with nothing offered, when no trade runs,
+    /// the id names no item or the offer has no room; both acceptances are withdrawn in any case.
+    bool AddItem(uint32_t itemId);
+    /// Takes an item out of the local offer: the player receives it back as a new item.
+    void RemoveItem(uint32_t itemId);
+    /// Negative amounts are ignored.
+    void SetGold(int32_t amount);
+    /// The local player accepts the offers as they stand.
+    void Finalize();
+    /// Gives the local offer back to the player, tells the other player when the id is not 0,
+    /// and ends the trade or the invitation.
+    void Cancel(uint32_t otherId);
+    /// Destroys both offers' items and clears everything, without any message.
+    void Reset();
+
+    // What the other machines send; sender is the player who acts.
+    void OnTradeInitiate(uint32_t senderId);
+    void OnTradeCancel(uint32_t senderId);
+    void OnTradeFinalize(uint32_t senderId);
+    void OnTradeSetGold(uint32_t senderId, int32_t amount);
+    /// The item is made under the record's own object id at the cell; an offer whose id is
+    /// already in use, whose record makes no item or whose cell lies outside the sack is ignored.
+    void OnTradeAddItem(uint32_t senderId, const std::array<float, 2>& cell, const ItemReplicaInfo& replica);
+    void OnTradeRemoveItem(uint32_t senderId, uint32_t itemId);
+    /// A player left the game: a trade or an invitation with him ends as if he had cancelled it,
+    /// so the local offer goes back to the player.
+    void OnPlayerLeft(uint32_t playerId);
+
+private:
+    void ClearAcceptances() {
+        mine_.accepted_ = false;
+        theirs_.accepted_ = false;
+    }
+    bool IsFromPartner(uint32_t senderId) const { return active_ && senderId != 0 && senderId == partnerId_; }
+    /// The local offer's gold is more than the local player carries.
+    bool IsOfferUnpaid() const;
+    void Complete();
+    /// Tells the sender the local player is busy and ends his invitation.
+    void ReplyBusy(uint32_t senderId) const;
+    void PlayInviteSound();
+
+    uint32_t inviteSoundId_ = 0;
+    bool inviteSoundTried_ = false;
+    TradeState mine_;
+    TradeState theirs_;
+    bool invitationSent_ = false;
+    bool active_ = false;
+    uint32_t partnerId_ = 0;
+    uint32_t pendingInviterId_ = 0;
+    uint32_t invitedId_ = 0;
+};
+
+} // namespace GAME

@@ -1,0 +1,333 @@
+// Player-to-player trade on the local player's machine: the partner's messages arrive through the
+// rules' inbound interface as the network controller hands them over, the hero's offers are made
+// with the item cursor, and what the hero owns afterwards is read from his sacks and purse.
+#include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
+#include "Game/Rules/MessageQueue.h"
+#include "Game/Rules/PlayerManager.h"
+#include "Main/Windows/CursorHandlerItemMove.h"
+#include "Tests/Main/Windows/WindowsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace GAME {
+namespace {
+
+using Testing::WindowsGame;
+
+constexpr uint32_t IdOfSlot(uint32_t slot, uint32_t counter) {
+    return (slot << 28) | counter;
+}
+
+class TradeTest : public WindowsGame {
+protected:
+    void SetUp() override {
+        WindowsGame::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        trades_ = gGameEngine->GetTradeManager();
+        ASSERT_NE(trades_, nullptr);
+        inbound_ = gGameEngine->GetInboundInterface();
+        hero_->AddMoney(100);
+    }
+    void TearDown() override {
+        trades_->Reset();
+        WindowsGame::TearDown();
+    }
+    uint32_t Hero() const { return hero_->GetObjectId(); }
+    /// The partner's invitation accepted with a yes.
+    void StartTrade() {
+        inbound_->TradeInitiate(kPartner, Hero());
+        gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
+        trades_->Update();
+        ASSERT_TRUE(trades_->IsTrading());
+    }
+    /// Carries an item from the sacks onto the local offer with the item cursor.
+    bool Offer(uint32_t itemId) {
+        CursorHandlerItemMove mode;
+        mode.SetOwner(hero_);
+        mode.TakeFromInventory(itemId);
+        return mode.DropOnTrade();
+    }
+    static ItemReplicaInfo Record(const std::string& name, uint32_t id, uint32_t seed) {
+        ItemReplicaInfo info;
+        info.objectId = id;
+        info.baseName = "records/item/" + name + ".dbr";
+        info.seed = seed;
+        return info;
+    }
+    /// "record|seed" of every item the hero carries or wears, sorted. An item given back may be
+    /// put on at once.
+    std::vector<std::string> Carried() const {
+        std::vector<uint32_t> ids = hero_->GetInventory().GetItems();
+        hero_->GetCombatManager().GetEquipManager().AppendItemIds(ids);
+        std::vector<std::string> keys;
+        for (uint32_t id : ids) {
+            const Item* item = ObjectManager::Instance().GetObject<Item>(id);
+            EXPECT_NE(item, nullptr);
+            if (item != nullptr) {
+                const ItemReplicaInfo& info = item->GetCurrentReplicaInfo();
+                keys.push_back(info.baseName + "|" + std::to_string(info.seed));
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    /// The trade questions on screen. Notices meant for the other player are shown here too, as a
+    /// game alone shows every remote message.
+    static size_t Questions() {
+        const auto& all = gGameEngine->GetMessageQueue().GetMessages();
+        return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const QueuedMessage& message) {
+            return message.type == TradeManager::kInviteQuestionType;
+        }));
+    }
+
+    static constexpr uint32_t kPartner = IdOfSlot(1, 7);
+    static constexpr uint32_t kStranger = IdOfSlot(2, 9);
+    TradeManager* trades_ = nullptr;
+    GameEngineInboundInterface* inbound_ = nullptr;
+};
+
+// An invitation is asked on screen and a yes opens the trade; a no ends it. Two players who invite
+// each other trade at once. While a trade or an invitation is out, a stranger neither cancels it
+// nor starts another; the partner's cancel ends it.
+TEST_F(TradeTest, InvitationsAnswersAndCancels) {
+    MessageQueue& messages = gGameEngine->GetMessageQueue();
+    inbound_->TradeInitiate(kPartner, Hero());
+    ASSERT_EQ(Questions(), 1u);
+    EXPECT_EQ(messages.GetFirst().type, TradeManager::kInviteQuestionType);
+    EXPECT_EQ(messages.GetFirst().buttons, MessageButtons::YesOrNo);
+    EXPECT_FALSE(trades_->CanStartTrade());
+    trades_->Update();
+    EXPECT_EQ(trades_->GetPendingInviterId(), kPartner) << "no answer yet";
+    messages.AddReply(TradeManager::kInviteQuestionType, false);
+    trades_->Update();
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_TRUE(trades_->CanStartTrade());
+    messages.RemoveType(TradeManager::kInviteQuestionType);
+
+    inbound_->TradeInitiate(kPartner, IdOfSlot(3, 3));
+    EXPECT_EQ(Questions(), 0u) << "an invitation for another player";
+
+    trades_->RequestTrade(kPartner, true);
+    inbound_->TradeCancel(kStranger, Hero());
+    EXPECT_TRUE(trades_->IsInvitationSent()) << "a stranger's cancel";
+    inbound_->TradeInitiate(kStranger, Hero());
+    EXPECT_TRUE(trades_->IsInvitationSent());
+    EXPECT_EQ(Questions(), 0u) << "a busy player is not asked";
+    inbound_->TradeInitiate(kPartner, Hero());
+    EXPECT_TRUE(trades_->IsTrading()) << "crossed invitations";
+    EXPECT_EQ(trades_->GetPartnerId(), kPartner);
+    EXPECT_EQ(Questions(), 0u);
+
+    inbound_->TradeCancel(kStranger, Hero());
+    inbound_->TradeInitiate(kStranger, Hero());
+    EXPECT_TRUE(trades_->IsTrading());
+    EXPECT_EQ(trades_->GetPartnerId(), kPartner);
+    inbound_->TradeCancel(kPartner, Hero());
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(trades_->GetPartnerId(), 0u);
+
+    trades_->RequestTrade(kPartner, true);
+    inbound_->TradeCancel(kPartner, Hero());
+    EXPECT_FALSE(trades_->IsInvitationSent()) << "the invited player's refusal";
+}
+
+// Both sides offer items and gold; a change after an acceptance withdraws both, and once both
+// accept the offers as they stand the hero has the partner's ring and gold in place of his sword
+// and his own gold. No copy is left over and nothing is owned twice.
+TEST_F(TradeTest, AnAcceptedTradeSwapsTheOffersOnce) {
+    const uint32_t sword = Stored("sword", 0, 0, 11);
+    Stored("helm", 1, 0, 12);
+    EXPECT_FALSE(trades_->AddItem(sword)) << "no trade runs";
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t objects = ObjectManager::Instance().GetObjectCount();
+
+    ASSERT_TRUE(Offer(sword));
+    EXPECT_FALSE(HeroHolds(sword));
+    EXPECT_EQ(ObjectManager::Instance().GetObject(sword), nullptr) << "the original left the hero";
+    EXPECT_EQ(trades_->GetMyState().GetItems().GetPlacements().size(), 1u);
+    const uint32_t ring = IdOfSlot(1, 500);
+    inbound_->TradeAddItem(kPartner, Hero(), {1.0f, 0.0f}, Record("ring", ring, 7));
+    const auto& theirs = trades_->GetPartnerState().GetItems().GetPlacements();
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(theirs.begin()->first, ring);
+    EXPECT_EQ(theirs.begin()->second.x, 40.0f);
+    EXPECT_EQ(theirs.begin()->second.y, 0.0f);
+    inbound_->TradeSetGold(kPartner, Hero(), 30);
+    trades_->SetGold(50);
+
+    inbound_->TradeFinalize(kPartner, Hero());
+    EXPECT_TRUE(trades_->GetPartnerState().IsAccepted());
+    trades_->SetGold(60);
+    EXPECT_FALSE(trades_->GetPartnerState().IsAccepted()) << "the partner accepted another offer";
+    trades_->Finalize();
+    EXPECT_TRUE(trades_->IsTrading());
+    EXPECT_TRUE(trades_->GetMyState().IsAccepted());
+    inbound_->TradeFinalize(kStranger, Hero());
+    EXPECT_TRUE(trades_->IsTrading()) << "a stranger's acceptance";
+    inbound_->TradeFinalize(kPartner, Hero());
+
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(hero_->GetMoney(), 100 + 30 - 60);
+    EXPECT_EQ(Carried(), (std::vector<std::string>{"records/item/helm.dbr|12", "records/item/ring.dbr|7"}));
+    EXPECT_EQ(ObjectManager::Instance().GetObject(ring), nullptr) << "the partner's copy is gone";
+    EXPECT_EQ(ObjectManager::Instance().GetObjectCount(), objects);
+}
+
+// Offers of nothing on both sides complete with nothing exchanged.
+TEST_F(TradeTest, EmptyOffersCompleteWithNothingExchanged) {
+    const uint32_t ring = Stored("ring", 0, 0, 3);
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    trades_->Finalize();
+    inbound_->TradeFinalize(kPartner, Hero());
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(hero_->GetMoney(), 100);
+    EXPECT_TRUE(HeroHolds(ring));
+}
+
+// A cancel gives the offered items back, a whole potion stack included, and leaves no copy; so does
+// taking an item back out of the offer.
+TEST_F(TradeTest, ACancelGivesTheOfferBack) {
+    const uint32_t top = Stored("potion", 0, 0, 1);
+    for (uint32_t seed : {2u, 3u}) {
+        Item* potion = NewItem("potion", seed);
+        hero_->GetInventory().AddItem(potion->GetObjectId(), 0);
+        ASSERT_TRUE(Sacks().AddItem(potion->GetObjectId(), true));
+    }
+    const uint32_t ring = Stored("ring", 2, 0, 4);
+    const std::vector<std::string> before = Carried();
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t objects = ObjectManager::Instance().GetObjectCount();
+
+    ASSERT_TRUE(Offer(top));
+    EXPECT_EQ(trades_->GetMyState().GetItems().GetPlacements().size(), 3u) << "the stack, potion by potion";
+    EXPECT_TRUE(hero_->GetInventory().GetItems().size() == 1u);
+    ASSERT_TRUE(Offer(ring));
+    const uint32_t ringCopy = std::prev(trades_->GetMyState().GetItems().GetPlacements().end())->first;
+    trades_->RemoveItem(ringCopy);
+    EXPECT_EQ(trades_->GetMyState().GetItems().GetPlacements().size(), 3u);
+    EXPECT_EQ(ObjectManager::Instance().GetObject(ringCopy), nullptr);
+    EXPECT_EQ(Carried().size(), 1u) << "the ring is back, the potions are on offer";
+
+    trades_->Cancel(kPartner);
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_TRUE(trades_->GetMyState().GetItems().GetPlacements().empty());
+    EXPECT_EQ(Carried(), before);
+    EXPECT_EQ(ObjectManager::Instance().GetObjectCount(), objects);
+}
+
+// What the partner sends cannot take the hero's gold or make items out of nothing: a negative
+// amount, an item under an id already in use, a record that makes no item, a cell outside the
+// grid, or an item too large for the cell's place is ignored.
+TEST_F(TradeTest, AnUnsoundOfferFromThePartnerIsIgnored) {
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    inbound_->TradeSetGold(kPartner, Hero(), 20);
+    inbound_->TradeSetGold(kPartner, Hero(), -500);
+    EXPECT_EQ(trades_->GetPartnerState().GetGold(), 20);
+
+    const size_t objects = ObjectManager::Instance().GetObjectCount();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        ItemReplicaInfo record;
+        std::array<float, 2> cell;
+    };
+    const Case cases[] = {
+        {"an id in use", Record("ring", Hero(), 1), {0.0f, 0.0f}},
+        {"id 0", Record("ring", 0, 1), {0.0f, 0.0f}},
+        {"no such record", Record("nothing", IdOfSlot(1, 600), 1), {0.0f, 0.0f}},
+        {"a cell left of the grid", Record("ring", IdOfSlot(1, 601), 1), {-1.0f, 0.0f}},
+        {"a cell below the grid", Record("ring", IdOfSlot(1, 602), 1), {0.0f, 5.0f}},
+        {"a cell far away", Record("ring", IdOfSlot(1, 603), 1), {1.0e9f, 0.0f}},
+        {"no number", Record("ring", IdOfSlot(1, 604), 1), {nan, 0.0f}},
+        {"a sword hanging out of the grid", Record("sword", IdOfSlot(1, 605), 1), {0.0f, 3.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inbound_->TradeAddItem(kPartner, Hero(), c.cell, c.record);
+        EXPECT_TRUE(trades_->GetPartnerState().GetItems().GetPlacements().empty());
+        EXPECT_EQ(ObjectManager::Instance().GetObjectCount(), objects);
+    }
+    inbound_->TradeAddItem(kPartner, Hero(), {11.0f, 4.0f}, Record("ring", IdOfSlot(1, 606), 1));
+    EXPECT_EQ(trades_->GetPartnerState().GetItems().GetPlacements().size(), 1u) << "the last cell";
+    inbound_->TradeAddItem(kStranger, Hero(), {0.0f, 0.0f}, Record("ring", IdOfSlot(2, 607), 1));
+    EXPECT_EQ(trades_->GetPartnerState().GetItems().GetPlacements().size(), 1u) << "a stranger's offer";
+    inbound_->TradeRemoveItem(kPartner, Hero(), IdOfSlot(1, 606));
+    EXPECT_TRUE(trades_->GetPartnerState().GetItems().GetPlacements().empty());
+    EXPECT_EQ(ObjectManager::Instance().GetObject(IdOfSlot(1, 606)), nullptr);
+}
+
+// Gold the hero does not carry is never given: accepting such an offer ends the trade instead,
+// and the hero keeps what he had.
+TEST_F(TradeTest, AnOfferAboveThePurseEndsTheTrade) {
+    const uint32_t ring = Stored("ring", 0, 0, 5);
+    const std::vector<std::string> before = Carried();
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Offer(ring));
+    trades_->SetGold(-5);
+    EXPECT_EQ(trades_->GetMyState().GetGold(), 0);
+    trades_->SetGold(150);
+    inbound_->TradeFinalize(kPartner, Hero());
+    trades_->Finalize();
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(hero_->GetMoney(), 100);
+    EXPECT_EQ(Carried(), before);
+}
+
+// A partner who leaves the game mid-trade ends it: the hero has his offer back, the partner's
+// offer is gone with him, and no copy is left. An invitation from a player who leaves is dropped
+// with its question.
+TEST_F(TradeTest, APartnerWhoLeavesEndsTheTrade) {
+    PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+    ASSERT_NE(players, nullptr);
+    std::vector<PlayerNetBasicInfo> list = players->GetPlayers();
+    PlayerNetBasicInfo partner;
+    partner.PlayerId = kPartner;
+    list.push_back(partner);
+    players->SetPlayerList(list);
+
+    const uint32_t ring = Stored("ring", 0, 0, 8);
+    const std::vector<std::string> before = Carried();
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t objects = ObjectManager::Instance().GetObjectCount();
+    ASSERT_TRUE(Offer(ring));
+    inbound_->TradeAddItem(kPartner, Hero(), {2.0f, 0.0f}, Record("helm", IdOfSlot(1, 700), 9));
+    inbound_->TradeFinalize(kPartner, Hero());
+
+    gGameEngine->RemovePlayersOfSlot(1);
+    EXPECT_FALSE(trades_->IsTrading());
+    EXPECT_EQ(Carried(), before);
+    EXPECT_EQ(ObjectManager::Instance().GetObject(IdOfSlot(1, 700)), nullptr);
+    EXPECT_EQ(ObjectManager::Instance().GetObjectCount(), objects);
+
+    players->SetPlayerList(list);
+    inbound_->TradeInitiate(kPartner, Hero());
+    ASSERT_EQ(trades_->GetPendingInviterId(), kPartner);
+    gGameEngine->RemovePlayersOfSlot(1);
+    EXPECT_EQ(trades_->GetPendingInviterId(), 0u);
+    EXPECT_EQ(Questions(), 0u);
+    EXPECT_TRUE(trades_->CanStartTrade());
+}
+
+} // namespace
+} // namespace GAME
