@@ -10,6 +10,7 @@
 #include "Game/Attributes/ExperienceLevelControl.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/PlayerHotSlotCtrl.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Skills/SkillManager.h"
 #include "Main/Hud/InGameUI.h"
@@ -115,6 +116,8 @@ UIPlayerHud::UIPlayerHud() {
     skillsWindow_.SetOwner(this);
     questWindow_.SetOwner(this);
     questWindow_.SetPlayerHud(this);
+    tradeWindow_.SetOwner(this);
+    tradeWindow_.SetPlayerHud(this);
     slotSelect_.SetOwner(this);
     slotSelect_.SetRollOverManager(&rollOverManager_);
     exitWindow_.SetOwner(this);
@@ -187,8 +190,10 @@ void UIPlayerHud::BuildLists() {
     // TODO(maps): the world map after the exit window.
     // TODO(multiplayer): the party window after the exit window and the chat window after the
     // notices.
-    windows_ = {&tutorialWindow_, &characterWindow_, &questWindow_,   &skillsWindow_, &detailMap_,
-                &exitWindow_,     &notifications_,   &optionsWindow_, &slotSelect_,   &helpBook_};
+    // The trade window stands over the character window's statistics page: it takes the touches
+    // on it first.
+    windows_ = {&tutorialWindow_, &tradeWindow_,   &characterWindow_, &questWindow_, &skillsWindow_, &detailMap_,
+                &exitWindow_,     &notifications_, &optionsWindow_,   &slotSelect_,  &helpBook_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -201,6 +206,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     statusIcons_.SetInGameUI(inGameUI);
     characterWindow_.SetInGameUI(inGameUI);
     questWindow_.SetInGameUI(inGameUI);
+    tradeWindow_.SetInGameUI(inGameUI);
     skillsWindow_.SetInGameUI(inGameUI);
     exitWindow_.SetInGameUI(inGameUI);
     tutorialWindow_.SetInGameUI(inGameUI);
@@ -289,7 +295,8 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
     deferredDelete_.clear();
     closedDialogWindows_.clear();
 
-    // TODO(multiplayer): the trade window, open while the trade manager has an active trade.
+    const TradeManager* trades = TheGameEngine().GetTradeManager();
+    tradeWindow_.SetOpen(trades != nullptr && trades->IsTrading());
 
     const bool anyTutorial = !TheGameEngine().GetTutorialUnlockOrder().empty();
     toggles_[kHelpToggle].button.SetHidden(!anyTutorial);
@@ -525,6 +532,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     experienceBar_.Render(canvas, origin, uniform, 1.0f);
     questWindow_.Render(canvas, origin, scale, 1.0f);
     characterWindow_.Render(canvas, origin, scale, 1.0f);
+    tradeWindow_.Render(canvas, origin, scale, 1.0f);
     skillsWindow_.Render(canvas, origin, scale, 1.0f);
     detailMap_.Render(canvas, origin, scale, 1.0f);
     // TODO(maps): the world map is drawn at full scale after the detail map.
@@ -608,7 +616,7 @@ void UIPlayerHud::OpenCharacterPaneForTrade() {
 void UIPlayerHud::CloseMainWindows() {
     // TODO(maps): the world map closes too. TODO(multiplayer): and the party window.
     detailMap_.SetOpen(false);
-    // TODO(multiplayer): and the trade window.
+    tradeWindow_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
     questWindow_.SetOpen(false);
@@ -624,8 +632,9 @@ void UIPlayerHud::CloseCharacterRoad() {
 
 void UIPlayerHud::CloseQuestRoad() {
     // TODO(multiplayer): the party window closes first. TODO(maps): and the world map.
-    // TODO(multiplayer): and the trade window, before and after the quest window.
+    tradeWindow_.SetOpen(false);
     questWindow_.SetOpen(false);
+    tradeWindow_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
 }

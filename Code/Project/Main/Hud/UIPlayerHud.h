@@ -37,6 +37,7 @@
 #include "Main/Widgets/UITextContainers.h"
 #include "Main/Widgets/UIWidgetWindow.h"
 #include "Main/Windows/UISceneView.h"
+#include "Main/Windows/UITradeWindow.h"
 #include "Main/Windows/UIWindowCharacterMarket.h"
 #include "Main/Windows/UIWindowSkills.h"
 
@@ -498,7 +499,7 @@ private:
     // Windows.
     UIWindowCharacterMarket characterWindow_;
     UIWindowSkills skillsWindow_;
-    // TODO(multiplayer): the player-to-player trade window.
+    UITradeWindow tradeWindow_;
     UIDetailMap detailMap_;
     // TODO(maps): the world map.
     // TODO(multiplayer): the party window, the chat window and the party status portraits.

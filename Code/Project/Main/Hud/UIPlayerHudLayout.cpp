@@ -186,6 +186,7 @@ void UIPlayerHud::LoadHudLayout() {
 
     questWindow_.LoadFromRecord(key("hudQuestWindow"));
     characterWindow_.LoadFromRecord(key("hudCharacterMarketWindow"));
+    tradeWindow_.LoadFromRecord(UITradeWindow::kRecord);
     skillsWindow_.LoadFromRecord(key("hudSkillsWindow"));
     detailMap_.LoadFromRecord(UIDetailMap::kRecord);
     // TODO(maps): the world map from its fixed record.

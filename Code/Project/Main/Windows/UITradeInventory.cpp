@@ -1,0 +1,115 @@
+#include "Main/Windows/UITradeInventory.h"
+
+#include "Engine/Graphics/GraphicsCanvas.h"
+#include "Engine/Objects/ObjectManager.h"
+#include "Engine/Records/LoadTable.h"
+#include "Game/Items/InventorySack.h"
+#include "Game/Items/Item.h"
+#include "Game/Items/TradeManager.h"
+#include "Game/Rules/GameEngine.h"
+#include "Main/Windows/CursorHandler.h"
+#include "Main/Windows/UIInventoryItemCursor.h"
+
+namespace GAME {
+
+namespace {
+
+/// Quest items stay with their owner.
+constexpr int32_t kQuestClassification = 9;
+
+} // namespace
+
+UITradeInventory::UITradeInventory() = default;
+UITradeInventory::~UITradeInventory() = default;
+
+void UITradeInventory::LoadFromRecord(const std::string& recordName) {
+    if (recordName.empty()) {
+        return;
+    }
+    look_.Load(ObjectManager::Instance().LoadTable(recordName));
+}
+
+void UITradeInventory::SetOffer(InventorySack* sack) {
+    sack_ = sack;
+    if (sack_ != nullptr) {
+        sack_->SetSize(static_cast<int32_t>(look_.rect.width), static_cast<int32_t>(look_.rect.height),
+                       SackPlacement::RowByRow);
+    }
+}
+
+void UITradeInventory::Update(uint32_t /*elapsedMs*/) {
+    if (sack_ == nullptr) {
+        return;
+    }
+    entries_.clear();
+    for (const auto& [id, rect] : sack_->GetPlacements()) {
+        Entry entry;
+        entry.widget = std::make_unique<UIItem>();
+        entry.widget->SetItemById(id);
+        entry.widget->SetPosition(rect.x, rect.y);
+        entry.widget->ScaleSize(InventorySack::kPictureScale, InventorySack::kPictureScale);
+        entry.widget->SetPlayerOwned(false);
+        entry.widget->SetCompare(true);
+        entries_.push_back(std::move(entry));
+    }
+}
+
+void UITradeInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) {
+    const Rect screen = look_.OnScreen(origin, scale);
+    const Vec2 grid{screen.x, screen.y};
+    for (const Entry& entry : entries_) {
+        entry.widget->DrawShade(canvas, grid, look_.shadeColour, scale, static_cast<float>(look_.shadeReduction));
+        entry.widget->Render(canvas, grid, scale, alpha);
+    }
+}
+
+bool UITradeInventory::HandleHover(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
+                                   Vec2 scale) {
+    const Rect screen = look_.OnScreen(origin, scale);
+    if (sack_ == nullptr || !RectContainsPoint(screen, Vec2{event.x, event.y})) {
+        return false;
+    }
+    const uint32_t under = sack_->FindItemAt(event.x - screen.x, event.y - screen.y, scale.x, scale.y);
+    ShowRolloverOf(entries_, under, rolloverItem_, hitWidget);
+    return true;
+}
+
+bool UITradeInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
+                                          Vec2 scale) {
+    const Rect screen = look_.OnScreen(origin, scale);
+    if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
+        return false;
+    }
+    if (hitWidget != nullptr) {
+        *hitWidget = this;
+    }
+    TradeManager* trades = TheGameEngine().GetTradeManager();
+    UIInventoryItemCursor* cursor = GridCursor(cursor_, inGameUI_);
+    if (sack_ == nullptr || trades == nullptr || cursor == nullptr) {
+        return true;
+    }
+    const Vec2 local{event.x - screen.x, event.y - screen.y};
+    CursorHandler* handler = cursor->GetCursorHandler();
+    if (handler == nullptr) {
+        const uint32_t under = sack_->FindItemAt(local.x, local.y, scale.x, scale.y);
+        if (event.kind != PointerKind::kPress) {
+            ShowRolloverOf(entries_, under, rolloverItem_, hitWidget);
+            return true;
+        }
+        // A press takes the item under it back out of the offer; one that hits nothing still
+        // withdraws both acceptances and tells the partner.
+        trades->RemoveItem(under);
+        return true;
+    }
+    if (!handler->CanDropOnTrade()) {
+        return true;
+    }
+    const Item* carried = ObjectManager::Instance().GetObject<Item>(handler->GetItemId());
+    if (carried != nullptr && carried->GetClassification() == kQuestClassification) {
+        return true;
+    }
+    PassDropToMode(*handler, event.kind, &CursorHandler::DropOnTrade, &CursorHandler::DropOnTrade);
+    return true;
+}
+
+} // namespace GAME
