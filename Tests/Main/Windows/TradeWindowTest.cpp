@@ -214,7 +214,7 @@ TEST_F(TradeWindowTest, ATradeThroughTheWindow) {
 }
 
 // The back key closes the window through its close button without being consumed, and closing it
-// cancels the trade and gives the offered sword back.
+// ends the typing of an amount, cancels the trade and gives the offered sword back.
 TEST_F(TradeWindowTest, ClosingTheWindowCancelsTheTrade) {
     const uint32_t sword = Stored("sword", 0, 0, 11);
     StartTrade();
@@ -224,8 +224,10 @@ TEST_F(TradeWindowTest, ClosingTheWindowCancelsTheTrade) {
     ASSERT_EQ(trades_->GetMyState().GetItems().GetPlacements().size(), 1u);
     Picture("windows_trade_offer");
 
+    window_->GetGoldEntry().Focus();
     EXPECT_FALSE(window_->HandleCancel());
     EXPECT_FALSE(window_->IsOpen());
+    EXPECT_FALSE(window_->GetGoldEntry().IsFocused()) << "typing ended with the window";
     EXPECT_FALSE(trades_->IsTrading());
     EXPECT_TRUE(gGameEngine->IsAutoSaveAllowed());
     EXPECT_EQ(Owned("records/item/sword.dbr"), 1) << "the sword is back, in a sack or in the hand";

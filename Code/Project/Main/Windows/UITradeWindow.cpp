@@ -315,6 +315,8 @@ void UITradeWindow::SetOpen(bool open) {
         return;
     }
     UIWidgetWindow::SetOpen(false);
+    // Typing ends with the window, so that the keys work the game again.
+    goldEntry_.HandleCancel();
     if (trades != nullptr) {
         trades->Cancel(trades->GetPartnerId());
     }
