@@ -411,6 +411,9 @@ const std::vector<Vec2> kWayFromTheSmith = {
     {36.0f, 39.0f}, {39.5f, 31.5f}, {60.0f, 31.0f}, {70.0f, 31.0f}, {84.0f, 30.5f}};
 /// Along the street east, clear of the fight round the start where the frame figures are taken.
 const std::vector<Vec2> kWayAside = {{20.0f, 31.0f}, {24.0f, 31.5f}};
+/// Where the cyclops is set down: open ground on the way up to the chest by the well, off the way
+/// into the fields, so that a hero who fought it there stands clear of the heroes walking out.
+constexpr Vec2 kBossGround{18.5f, 26.0f};
 /// Up to the copse where the wolves are, from the edge of the fields.
 const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
 
@@ -996,24 +999,27 @@ private:
         Signal("questkill", hunt->IsSatisfied() ? "counted\n" : "not counted\n");
     }
 
-    /// The cyclops of the ridge, set down seven units east of the hero by this machine alone, which
-    /// sends it to the others.
+    /// The cyclops of the ridge, set down on the way up to the chest by this machine alone, which
+    /// sends it to the others. A place beside wherever the raid left the hero may lie in a house
+    /// or behind the well, where no blow reaches the cyclops and it never fights; that way is open
+    /// ground the hero can walk to.
     void SetDownTheCyclops(uint32_t& id) {
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
-        const WorldVec3 centre = steps_.Hero()->GetPosition();
         auto* cyclops = ObjectManager::Instance().CreateObjectFromFile<Monster>(kCyclops);
         ASSERT_NE(cyclops, nullptr);
-        WorldVec3 place(centre.GetRegion(), centre.GetRegionPosition() + Vec3(7.0f, 0.0f, 0.0f));
-        place.SnapToGround();
+        const WorldVec3 place = InValley(*steps_.TheWorld(), kBossGround.x, kBossGround.y);
+        ASSERT_TRUE(steps_.Hero()->IsReachable(place, 0.5f)) << "the hero can walk up to the cyclops";
         ASSERT_TRUE(steps_.TheWorld()->AddEntity(cyclops, WorldCoords(place), false)) << "the cyclops stands there";
         id = cyclops->GetObjectId();
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
     }
 
-    /// Once every other hero stands by, sets down the cyclops beside the hero and fights it with
-    /// the sword until it falls, watching it swing its club here. Writes HERO.bossset with its id,
-    /// then HERO.bossfelled: how often it swung here and whether it lies dead here.
+    /// Walks back to the start and, once every other hero stands by, sets down the cyclops near
+    /// the hero and fights it with the sword until it falls, watching it swing its club here.
+    /// Writes HERO.bossset with its id, then HERO.bossfelled: how often it swung here and whether
+    /// it lies dead here.
     void FightTheBoss() {
+        ASSERT_TRUE(steps_.WalkThrough({kWayAside.front()})) << steps_.WhyNotWalked();
         if (players_ > 1) {
             ASSERT_TRUE(WaitForOthers("bossready", static_cast<size_t>(players_ - 1))) << "the others stand by";
         }
@@ -1079,15 +1085,20 @@ private:
             swings_ += swinging && !swinging_ ? 1 : 0;
             swinging_ = swinging;
             dead_ = dead_ || boss->GetLifeState() != LifeState::Alive;
+            life_ = boss->GetLife();
         }
         bool Dead() const { return dead_; }
-        std::string Text() const { return Format("%d %s\n", swings_, dead_ ? "dead" : "alive"); }
+        /// The swings and the state, then the boss's life when last seen, for a fight that failed.
+        std::string Text() const {
+            return Format("%d %s life %.1f\n", swings_, dead_ ? "dead" : "alive", static_cast<double>(life_));
+        }
 
     private:
         uint32_t id_;
         int swings_ = 0;
         bool swinging_ = false;
         bool dead_ = false;
+        float life_ = 0.0f;
     };
 
     /// The ferry boat standing at a landing of the brook in the woods.
