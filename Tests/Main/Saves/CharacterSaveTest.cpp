@@ -10,6 +10,9 @@
 #include "Engine/Resources/ResourceLoader.h"
 #include "Game/Characters/Player.h"
 #include "Main/App/Game.h"
+#include "Main/Menus/ImportDialog.h"
+#include "Main/Menus/MenuList.h"
+#include "Main/Menus/MenuTextBox.h"
 #include "Platform/Desktop/ToolBox.h"
 #include "Tests/Support/GameFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
@@ -53,6 +57,7 @@ protected:
         }
         ObjectManager::Instance().DestroyPendingObjects(ObjectManager::kDestroyAll);
         ObjectManager::DeleteInstance();
+        gGame = nullptr;
         game_.reset();
         SetSaveStore(nullptr);
         gEngine = nullptr;
@@ -510,6 +515,109 @@ TEST_F(CharacterSaves, ImportedCharacterLandsInUserWithAFreeSaveId) {
     EXPECT_EQ(second->GetSaveId(), 1);
     EXPECT_EQ(Load(2, false)->GetPlayerName(), L"Copy");
     EXPECT_FALSE(game_->ImportCharacter(L"Nobody", L"X"));
+    // The campaign hero stays where it was, under its own name and in the campaign.
+    Player* source = Load(2, true);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetPlayerName(), L"Hero");
+    EXPECT_TRUE(source->IsInMainQuest());
+    EXPECT_EQ(copy->GetArchetypeIndex(), source->GetArchetypeIndex());
+
+    // With every custom-map slot taken the import fails and overwrites nobody.
+    for (int32_t id = 3; id <= 5; ++id) {
+        ASSERT_TRUE(game_->CreateCharacter(id, L"Custom" + std::to_wstring(id), 0, false, 0, 0));
+    }
+    EXPECT_FALSE(game_->ImportCharacter(L"Hero", L"Third"));
+    for (int32_t id = 1; id <= 5; ++id) {
+        Player* kept = Load(id, false);
+        ASSERT_NE(kept, nullptr) << id;
+        EXPECT_NE(kept->GetPlayerName(), L"Third");
+    }
+}
+
+TEST_F(CharacterSaves, TheImportDialogOffersCampaignHeroesAndRefusesNamesTakenInTheCustomFolder) {
+    gGame = game_.get();
+    ASSERT_TRUE(game_->CreateCharacter(1, L"Hero", 0, true, 0, 0));
+    ASSERT_TRUE(game_->CreateCharacter(3, L"Sigrun", 1, true, 0, 0));
+    ASSERT_TRUE(game_->CreateCharacter(1, L"Ares", 0, false, 0, 0));
+    ASSERT_TRUE(game_->CreateCharacter(2, L"Zoe", 1, false, 0, 0));
+
+    MenuWindow parent(nullptr, nullptr);
+    bool result = true;
+    std::wstring source = L"kept";
+    std::wstring newName = L"kept";
+    auto open = [&] { return std::make_unique<ImportDialog>(&parent, nullptr, &result, &source, &newName); };
+    std::unique_ptr<ImportDialog> dialog = open();
+    EXPECT_FALSE(result) << "the flag is cleared when the dialog opens";
+    MenuList& list = *dialog->GetList();
+    ASSERT_EQ(list.GetRowCount(), 2);
+    std::vector<std::wstring> offered{list.GetCell(0, 0), list.GetCell(1, 0)};
+    std::ranges::sort(offered);
+    EXPECT_EQ(offered, (std::vector<std::wstring>{L"Hero", L"Sigrun"})) << "only campaign heroes are offered";
+    EXPECT_EQ(list.GetSelection(), 0);
+    EXPECT_EQ(dialog->GetNameBox()->GetText(), list.GetCell(0, 0)) << "the selected hero's name is proposed";
+    EXPECT_EQ(dialog->GetNameBox()->GetMaxLength(), 14);
+
+    struct Case {
+        const wchar_t* name;
+        bool taken;
+    };
+    for (const Case& c :
+         {Case{L"ares", true}, Case{L"ZOE", true}, Case{L" Zoe ", true}, Case{L"Zoey", false}, Case{L"Hero", false}}) {
+        EXPECT_EQ(dialog->NameExists(c.name), c.taken) << std::string(c.name, c.name + std::wcslen(c.name));
+    }
+
+    // Another row replaces what was typed.
+    dialog->GetNameBox()->SetText(L"Typed");
+    list.SetSelection(1);
+    dialog->OnListEvent(&list);
+    EXPECT_EQ(dialog->GetNameBox()->GetText(), list.GetCell(1, 0));
+
+    // A taken name is refused with a message and the dialog stays open.
+    dialog->GetNameBox()->SetText(L" zoe");
+    dialog->OnButtonClicked(dialog->GetOkButton());
+    EXPECT_FALSE(dialog->IsFinished());
+    EXPECT_TRUE(dialog->HasPendingMessage());
+    EXPECT_FALSE(result);
+    EXPECT_EQ(source, L"kept");
+
+    dialog->GetNameBox()->SetText(L"Copy");
+    dialog->OnButtonClicked(dialog->GetOkButton());
+    EXPECT_TRUE(dialog->IsFinished());
+    EXPECT_TRUE(result);
+    EXPECT_EQ(source, list.GetCell(1, 0));
+    EXPECT_EQ(newName, L"Copy");
+
+    // Cancel and Escape, pressed or released, leave the two names alone.
+    for (int way = 0; way < 3; ++way) {
+        source = L"kept";
+        newName = L"kept";
+        dialog = open();
+        if (way == 0) {
+            dialog->OnButtonClicked(dialog->GetCancelButton());
+        } else {
+            InputDevice::ButtonEvent escape;
+            escape.keyCode = KeyCode::kEscape;
+            escape.released = way == 2 ? 1 : 0;
+            EXPECT_TRUE(dialog->HandleButtonEvent(escape));
+        }
+        EXPECT_TRUE(dialog->IsFinished()) << way;
+        EXPECT_FALSE(result) << way;
+        EXPECT_EQ(source, L"kept") << way;
+        EXPECT_EQ(newName, L"kept") << way;
+    }
+
+    // An emptied name box keeps the hero's own name, which must be free as well.
+    ASSERT_TRUE(game_->CreateCharacter(3, L"Hero", 0, false, 0, 0));
+    dialog = open();
+    for (int32_t row = 0; row < dialog->GetList()->GetRowCount(); ++row) {
+        if (dialog->GetList()->GetCell(row, 0) == L"Hero") {
+            dialog->GetList()->SetSelection(row);
+        }
+    }
+    dialog->GetNameBox()->SetText(L"  ");
+    dialog->OnButtonClicked(dialog->GetOkButton());
+    EXPECT_FALSE(dialog->IsFinished());
+    EXPECT_TRUE(dialog->HasPendingMessage());
 }
 
 TEST(SaveFolderNames, MainKeysAreCutAtTheSaveFoldersOwnMain) {

@@ -26,9 +26,11 @@
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Menus/DialogWindows.h"
+#include "Main/Menus/ImportDialog.h"
 #include "Main/Menus/LoadingScreen.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
@@ -487,6 +489,92 @@ TEST_P(MenusPlay, AStartWithoutASavedGameGoesBackAndTheNetworkCheckWaitsForNothi
     // The network check of a start has nothing to wait for here: the menu asked for comes next.
     Menus()->GetPlayMenu()->CheckNetworkAndSwitch(MenuId::kMain);
     EXPECT_TRUE(play_.RunUntil([&] { return Menus()->GetMainMenu() != nullptr; }, 3));
+    EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_P(MenusPlay, ACampaignHeroIsImportedIntoTheMultiplayerFolderUnderAFreeName) {
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady() && Menus()->GetMainMenu() != nullptr; }));
+    // Two heroes of the campaign and one of the multiplayer folder, saved in earlier runs.
+    ASSERT_TRUE(gGame->CreateCharacter(2, L"Tove", 1, true, 0, 0)) << Errors();
+    ASSERT_TRUE(gGame->CreateCharacter(4, L"Brand", 0, true, 0, 0)) << Errors();
+    ASSERT_TRUE(gGame->CreateCharacter(2, L"Ares", 0, false, 0, 0)) << Errors();
+    Menus()->SetNextMenu(MenuId::kPlayMulti);
+    ASSERT_TRUE(play_.RunUntil([&] { return Menus()->GetPlayMenu() != nullptr; }, 10));
+    PlayMenu* menu = Menus()->GetPlayMenu();
+    ASSERT_FALSE(Menus()->IsSinglePlayer());
+    ASSERT_NE(menu->GetImportButton(), nullptr);
+    ASSERT_TRUE(menu->GetImportButton()->IsEnabled()) << "the campaign folder holds heroes";
+    ASSERT_EQ(menu->GetCharacters().size(), 1u);
+    ASSERT_TRUE(play_.RunFrames(20));
+    ASSERT_FALSE(play_.Screenshot(Name("multiplayer")).empty());
+    const float s = steps_.Uniform();
+
+    steps_.Click(*menu->GetImportButton(), {s, s});
+    auto* dialog = dynamic_cast<ImportDialog*>(menu->GetCurrentDialog());
+    ASSERT_NE(dialog, nullptr);
+    MenuList& list = *dialog->GetList();
+    ASSERT_EQ(list.GetRowCount(), 2);
+    // A press on the second row proposes that hero's name.
+    const Rect content = list.GetContentRect();
+    steps_.Click(Vec2{content.x + 60.0f * s, content.y + (9.0f + 18.0f + 2.0f) * s});
+    ASSERT_EQ(list.GetSelection(), 1);
+    const std::wstring chosen = list.GetCell(1, 0);
+    EXPECT_EQ(dialog->GetNameBox()->GetText(), chosen);
+    ASSERT_TRUE(play_.RunFrames(5));
+    ASSERT_FALSE(play_.Screenshot(Name("import")).empty());
+
+    // The multiplayer folder's Ares makes that name taken, whatever its letter case.
+    steps_.Click(*dialog->GetNameBox(), {s, s});
+    ASSERT_TRUE(dialog->GetNameBox()->HasFocus());
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        steps_.Key(SDL_SCANCODE_BACKSPACE);
+    }
+    steps_.Type("aRES");
+    steps_.Click(*dialog->GetOkButton(), {s, s});
+    ASSERT_TRUE(play_.RunFrames(2));
+    auto* taken = dynamic_cast<MessageDialogWindow*>(dialog->GetCurrentDialog());
+    ASSERT_NE(taken, nullptr) << "the dialog stays and says why";
+    EXPECT_EQ(taken->GetLabel()->GetText(), L"A hero of that name exists already.");
+    ASSERT_FALSE(play_.Screenshot(Name("import_taken")).empty());
+    steps_.Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(play_.RunFrames(2));
+    ASSERT_EQ(menu->GetCurrentDialog(), dialog);
+    EXPECT_EQ(menu->GetCharacters().size(), 1u);
+
+    // A name of its own: the copy lands in the multiplayer folder and is selected; the
+    // campaign keeps its hero.
+    steps_.Click(*dialog->GetNameBox(), {s, s});
+    for (int i = 0; i < 4; ++i) {
+        steps_.Key(SDL_SCANCODE_BACKSPACE);
+    }
+    steps_.Type("Wanderer");
+    steps_.Click(*dialog->GetOkButton(), {s, s});
+    ASSERT_TRUE(play_.RunFrames(2));
+    EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
+    ASSERT_EQ(menu->GetCharacters().size(), 2u) << Errors();
+    ASSERT_TRUE(menu->HasValidSelection());
+    const CharacterSlot& copy = menu->GetCharacters()[static_cast<size_t>(menu->GetSelectedIndex())];
+    EXPECT_EQ(copy.name, L"Wanderer");
+    EXPECT_FALSE(copy.singlePlayer);
+    EXPECT_NE(copy.saveNumber, 2) << "Ares keeps his slot";
+    EXPECT_EQ(menu->GetNameLabel()->GetText(), L"Wanderer");
+    std::vector<CharacterListEntry> saved;
+    gGame->ListCharacters(saved);
+    EXPECT_EQ(
+        std::count_if(saved.begin(), saved.end(), [&](const CharacterListEntry& e) { return e.playerName == chosen; }),
+        1)
+        << "the campaign hero is still there, once";
+    ASSERT_TRUE(play_.RunFrames(30));
+    ASSERT_FALSE(play_.Screenshot(Name("imported")).empty());
+
+    // Escape closes the dialog and imports nothing.
+    steps_.Click(*menu->GetImportButton(), {s, s});
+    ASSERT_NE(dynamic_cast<ImportDialog*>(menu->GetCurrentDialog()), nullptr);
+    steps_.Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(play_.RunFrames(2));
+    EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
+    EXPECT_EQ(Menus()->GetPlayMenu(), menu) << "only the dialog closed";
+    EXPECT_EQ(menu->GetCharacters().size(), 2u);
     EXPECT_TRUE(Errors().empty()) << Errors();
 }
 

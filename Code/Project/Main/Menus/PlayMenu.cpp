@@ -17,6 +17,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/DialogWindows.h"
+#include "Main/Menus/ImportDialog.h"
 #include "Main/Menus/MenuDropBox.h"
 #include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuManager.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <filesystem>
 
 namespace GAME {
@@ -46,6 +48,12 @@ std::wstring TrimSpaces(const std::wstring& text) {
     }
     const size_t last = text.find_last_not_of(L' ');
     return text.substr(first, last - first + 1);
+}
+
+bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+           });
 }
 
 bool MenuHackCheckButton::HandlePointerEvent(const InputDevice::PointerEvent& event, const ScreenScale& scale) {
@@ -92,7 +100,12 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     newCharacter_ = MakeTextButton(this, "tagMenuButton01", "Menu/ButtonSmall*01.tex", panelX + 20.0f * s, 398.0f * s);
     delete_ = MakeTextButton(this, "tagMenuButton03", "Menu/ButtonSmall*01.tex", 0.0f, 398.0f * s);
     delete_->SetPosition(panelRight - 20.0f * s - delete_->GetWidth() * s, 398.0f * s);
-    // TODO(frontend): the import button of the multiplayer menu, once the import dialog exists.
+    if (!singlePlayer) {
+        // Heroes of the campaign come into the multiplayer folder through the import dialog.
+        import_ = MakeTextButton(this, "tagMenuButton02", "Menu/ButtonSmall*01.tex", 0.0f, 308.0f * s);
+        import_->SetPosition((newCharacter_->GetRect().x + delete_->GetRect().x) / 2.0f, 308.0f * s);
+        import_->SetEnabled(false);
+    }
     // The warning of a hero whose cloud copies disagree stands against the panel's left edge.
     cloudConflict_ = Make<MenuButton>(nullptr, "Menu/ButtonConflictWarning.tex", std::string(), kBlack, kClickSound,
                                       std::string(), 0.0f, 0.0f, 0.0f, false, false, 0, true);
@@ -121,6 +134,11 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     levelLabel_ =
         Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 285.0f * s, plateY + 12.0f * s, -1);
     levelLabel_->SetAlignment(MenuAlign::kRight, MenuAlign::kLeft);
+    if (import_ != nullptr) {
+        // The import button straddles the name plate's top edge; in front of the plate it is
+        // drawn over the frame and takes the presses the plate would swallow.
+        BringToFront(import_);
+    }
 
     BuildOptionsPanel();
     GetOwner()->GetGameInfo().SetCharacterColor(0);
@@ -211,8 +229,11 @@ void PlayMenu::RebuildCharacterList() {
         // Listed, so that the hero is not taken for lost; he cannot be started until mended.
         SetPendingMessage(kUnreadableHeroTag);
     }
-    // TODO(frontend): the multiplayer menu enables its import button when the single-player folder
-    // holds a character.
+    if (import_ != nullptr) {
+        std::vector<CharacterSlot> campaign;
+        ScanCharacters(campaign, true);
+        import_->SetEnabled(!campaign.empty());
+    }
     newCharacter_->SetEnabled(characters_.size() < kMaxCharacters);
 }
 
@@ -357,6 +378,12 @@ void PlayMenu::Refresh() {
                                                          &deleteAnswer_, nullptr, ConfirmStyle::kOkCancel));
         deleteOpen_ = true;
     }
+    if (importPending_ && currentDialog_ == nullptr) {
+        importPending_ = false;
+        ShowDialog(
+            std::make_unique<ImportDialog>(this, GetOwner(), &importResult_, &importSourceName_, &importNewName_));
+        importOpen_ = true;
+    }
     if (cloudPending_ && currentDialog_ == nullptr) {
         cloudPending_ = false;
         cloudIndex_ = -1;
@@ -489,6 +516,10 @@ void PlayMenu::OnButtonClicked(MenuButton* button) {
     } else if (button == back_) {
         Back();
         return;
+    } else if (button != nullptr && button == import_) {
+        if (import_->IsEnabled()) {
+            importPending_ = true;
+        }
     } else if (button == start_) {
         if (start_->IsEnabled()) {
             StartGame();
@@ -551,6 +582,18 @@ void PlayMenu::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
             SelectCharacter(std::wstring());
         }
         deleteOpen_ = false;
+    }
+    if (importOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
+        if (importResult_ && gGame != nullptr) {
+            std::wstring newName = TrimSpaces(importNewName_);
+            if (newName.empty()) {
+                newName = importSourceName_;
+            }
+            gGame->ImportCharacter(importSourceName_, newName);
+            SelectCharacter(newName);
+            Refresh();
+        }
+        importOpen_ = false;
     }
     if (cloudOpen_ && (currentDialog_ == nullptr || currentDialog_->IsFinished())) {
         if (cloudIndex_ >= 0 && HasValidSelection()) {

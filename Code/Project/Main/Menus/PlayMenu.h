@@ -44,6 +44,8 @@ public:
 
 /// A copy without the leading and trailing spaces.
 std::wstring TrimSpaces(const std::wstring& text);
+/// Whether two names are the same, letter case aside.
+bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b);
 
 class PlayMenu : public DialogWindow {
 public:
@@ -158,6 +160,8 @@ public:
     MenuButton* GetBackButton() const { return back_; }
     MenuButton* GetNewButton() const { return newCharacter_; }
     MenuButton* GetDeleteButton() const { return delete_; }
+    /// Null in the single-player menu.
+    MenuButton* GetImportButton() const { return import_; }
     MenuButton* GetCloudConflictButton() const { return cloudConflict_; }
     MenuButton* GetPreviousButton() const { return previous_; }
     MenuButton* GetNextButton() const { return next_; }
@@ -190,7 +194,11 @@ private:
     bool deletePending_ = false;
     bool deleteOpen_ = false;
     int32_t deleteAnswer_ = 0;
-    // TODO(frontend): the import dialog and its pending and open flags, once it exists.
+    bool importPending_ = false;
+    bool importOpen_ = false;
+    bool importResult_ = false;
+    std::wstring importSourceName_;
+    std::wstring importNewName_;
     bool cloudPending_ = false;
     bool cloudOpen_ = false;
     int32_t cloudIndex_ = -1;
@@ -204,6 +212,8 @@ private:
     MenuWindow* characterPanel_ = nullptr;
     MenuButton* newCharacter_ = nullptr;
     MenuButton* delete_ = nullptr;
+    /// Multiplayer only.
+    MenuButton* import_ = nullptr;
     MenuButton* cloudConflict_ = nullptr;
     MenuWindow* namePlate_ = nullptr;
     MenuLabel* nameLabel_ = nullptr;

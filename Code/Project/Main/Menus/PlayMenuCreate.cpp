@@ -12,7 +12,6 @@
 #include "Main/Menus/PlayMenu.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <filesystem>
 #include <set>
 
@@ -21,12 +20,6 @@ namespace GAME {
 namespace {
 
 constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-           });
-}
 
 } // namespace
 
