@@ -432,7 +432,9 @@ void UIPlayerHud::UpdateButtons(Player* player) {
 void UIPlayerHud::ApplyPortalStoneButtons(const Player& player, bool menuOpen) {
     const int32_t difficulty = TheGameEngine().GetDifficulty();
     const bool known = !player.GetTeleportPoints(difficulty).empty();
-    const bool pending = TheGameEngine().HasPendingPortal();
+    // The glowing stone stands for a portal of the local player's that is open in the world, not
+    // for the question of replacing one.
+    const bool pending = TheGameEngine().HasLocalPortal();
     if (!known) {
         portalStoneOrangeButton_.SetHidden(true);
         portalStoneOrangeButton_.SetDisabled(true, false);
