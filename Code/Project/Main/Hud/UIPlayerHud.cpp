@@ -112,6 +112,7 @@ UIPlayerHud::UIPlayerHud() {
     }
     toggleGroup_.AddButton(&menuButton_, this);
 
+    chatWindow_.SetOwner(this);
     characterWindow_.SetOwner(this);
     skillsWindow_.SetOwner(this);
     questWindow_.SetOwner(this);
@@ -188,12 +189,11 @@ void UIPlayerHud::BuildLists() {
         hotSlotList_.push_back(slot.get());
     }
     // TODO(maps): the world map after the exit window.
-    // TODO(multiplayer): the party window after the exit window and the chat window after the
-    // notices.
+    // TODO(multiplayer): the party window after the exit window.
     // The trade window stands over the character window's statistics page: it takes the touches
     // on it first.
     windows_ = {&tutorialWindow_, &tradeWindow_,   &characterWindow_, &questWindow_, &skillsWindow_, &detailMap_,
-                &exitWindow_,     &notifications_, &optionsWindow_,   &slotSelect_,  &helpBook_};
+                &exitWindow_,     &notifications_, &optionsWindow_,   &chatWindow_,  &slotSelect_,   &helpBook_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -216,6 +216,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     dialogManager_.SetInGameUI(inGameUI);
     slotSelect_.SetInGameUI(inGameUI);
     detailMap_.SetInGameUI(inGameUI);
+    chatWindow_.SetInGameUI(inGameUI);
     detailMap_.SetOwnerHud(this);
     for (UIRolloverDescription* rollover : std::initializer_list<UIRolloverDescription*>{
              &experienceRollover_, &manaRollover_, &healthRollover_, &levelUpRollover_, &portalStoneRollover_,
@@ -529,7 +530,8 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
         slot->Render(canvas, origin, uniform, 1.0f);
     }
     slotSelect_.RenderList(canvas, origin, uniform);
-    // TODO(multiplayer): the party and chat windows are drawn after the selection list.
+    // TODO(multiplayer): the party window is drawn after the selection list.
+    chatWindow_.Render(canvas, origin, uniform, 1.0f);
     notifications_.Render(canvas, origin, uniform, 1.0f);
     experienceBar_.Render(canvas, origin, uniform, 1.0f);
     questWindow_.Render(canvas, origin, scale, 1.0f);

@@ -12,6 +12,7 @@
 #include "Engine/Options/KeyBindings.h"
 #include "Game/Rules/GameUIInterface.h"
 #include "Main/Hud/HudBarManagers.h"
+#include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIDetailMap.h"
 #include "Main/Hud/UIDetailMapWidget.h"
 #include "Main/Hud/UIDialogManager.h"
@@ -319,6 +320,7 @@ public:
     void CollectEquippedItemsFor(const Item& item, std::vector<UIItem*>& list);
     UIWindowQuest& GetQuestWindow() { return questWindow_; }
     UINotificationManager& GetNotifications() { return notifications_; }
+    UIChatWindow& GetChatWindow() { return chatWindow_; }
     UIDialogManager& GetDialogManager() { return dialogManager_; }
     /// The NPC dialog window; the game-UI operations make and close it.
     std::unique_ptr<UIDialogWindow>& GetDialogWindowSlot() { return dialogWindow_; }
@@ -502,10 +504,11 @@ private:
     UITradeWindow tradeWindow_;
     UIDetailMap detailMap_;
     // TODO(maps): the world map.
-    // TODO(multiplayer): the party window, the chat window and the party status portraits.
+    // TODO(multiplayer): the party window and the party status portraits.
     UIWindowQuest questWindow_;
     UIWindowExit exitWindow_;
     UIWindowOptions optionsWindow_;
+    UIChatWindow chatWindow_;
     UITutorialWindow tutorialWindow_;
     UIWindowTutorial helpBook_;
     UIStatusEffectIcons statusIcons_;

@@ -306,7 +306,9 @@ bool UIPlayerHud::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     if (optionsWindow_.IsOpen()) {
         return optionsWindow_.HandleButtonEvent(event);
     }
-    // TODO(multiplayer): an open chat window that takes the key handles it.
+    if (chatWindow_.IsOpen() && chatWindow_.HandleButtonEvent(event)) {
+        return true;
+    }
     bool handled = false;
     for (UIWidget* child : children_) {
         handled = child->HandleButtonEvent(event) || handled;
@@ -351,7 +353,9 @@ bool UIPlayerHud::HandleAction(int32_t action) {
     if (optionsWindow_.IsOpen()) {
         return optionsWindow_.HandleAction(action);
     }
-    // TODO(multiplayer): an open chat window that takes the action handles it.
+    if (chatWindow_.IsOpen() && chatWindow_.HandleAction(action)) {
+        return true;
+    }
     bool handled = false;
     switch (action) {
     case HudAction::kCharacterWindow:
@@ -606,14 +610,22 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
             detailMap_.SetOpen(false);
         }
         break;
+    case kChatToggle:
+        if (IsNetworkGame()) {
+            chatWindow_.SetOpen(down);
+        }
+        break;
     default:
-        // TODO(multiplayer): the chat toggle.
         break;
     }
 }
 
 void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
-    // TODO(multiplayer): the chat and party windows press their toggles.
+    // TODO(multiplayer): the party window presses its toggle.
+    if (window == &chatWindow_) {
+        toggles_[kChatToggle].button.SetDown(open);
+        return;
+    }
     if (window == &characterWindow_) {
         // On its merchant page the window is the merchant's, not the character toggle's.
         if (characterWindow_.IsCharacterMode() || !open) {

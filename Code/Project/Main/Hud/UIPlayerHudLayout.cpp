@@ -197,6 +197,8 @@ void UIPlayerHud::LoadHudLayout() {
     endGameDialogRecord_ = key("hudEndGameDialogWindow");
     exitWindow_.LoadFromRecord(key("hudExitWindow"));
     optionsWindow_.LoadFromRecord(key("hudOptionsWindow"));
+    // The HUD record names no chat window; it has a record of its own.
+    chatWindow_.LoadFromRecord(UIChatWindow::kRecord);
 
     aimingLine_.SetBitmap(kAimingLineTexture);
     aimingLine_.SetSegment({25.0f, 0.0f}, {25.0f, 200.0f});
