@@ -375,6 +375,42 @@ TEST_F(NetworkControllers, APartyAnswerForTheHostsPlayerIsQueuedAndAnyOtherTrave
     EXPECT_EQ(gGameEngine->GetPartyNoticeCount(), 0u);
 }
 
+TEST_F(NetworkControllers, AClientsChatLineGoesOutUnderItsOwnPlayersName) {
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hostPlayer);
+    std::vector<ChatLine> lines;
+    ChatPacket chat;
+    chat.PlayerName = L"Torvald";
+    chat.Message = L"the gate is open";
+    chat.MessageType = 2;
+    chat.Recipients = {hostPlayer};
+
+    // A machine without a player has nobody to speak for.
+    Testing::LogCapture log;
+    SendFromClient(chat);
+    EXPECT_TRUE(PumpUntil([&] { return log.Contains("has no player yet"); }, 3000));
+    gGameEngine->TakeChatLines(lines);
+    EXPECT_TRUE(lines.empty());
+
+    SinglePlayerBasicInfoPacket own;
+    own.Player.PlayerId = IdOfSlot(1, 4);
+    own.Player.Name = L"Guest";
+    SendFromClient(own);
+    PlayerManagerServer* players = gGameEngine->GetServerServicesModule()->GetPlayerManager();
+    ASSERT_TRUE(PumpUntil([&] { return players->IsPlayer(IdOfSlot(1, 4)); }, 3000));
+    SendFromClient(chat);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            gGameEngine->TakeChatLines(lines);
+            return !lines.empty();
+        },
+        3000));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].sender, L"Guest") << "not the name the client wrote";
+    EXPECT_EQ(lines[0].line, L"the gate is open");
+    EXPECT_EQ(lines[0].channel, 2u);
+}
+
 TEST_F(NetworkControllers, LoaderStatesAndARespawnTravelBetweenHostAndClient) {
     gGameEngine->SetOutboundInterface(std::make_unique<GameEngineOutboundInterface>());
     gGameEngine->SetServerMode();

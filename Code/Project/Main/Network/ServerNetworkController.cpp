@@ -213,7 +213,7 @@ void ServerNetworkController::HandlePacket(NetPacket* packet) {
         break;
     }
     case ToId(PacketType::Chat):
-        HandleChat(*packet);
+        HandleChat(*packet, sender);
         break;
     case ToId(PacketType::FrustumUpdate):
         HandleFrustumUpdate(*packet, sender);
@@ -356,8 +356,25 @@ void ServerNetworkController::Relay(NetPacket& packet) {
     }
 }
 
-void ServerNetworkController::HandleChat(NetPacket& packet) {
+void ServerNetworkController::HandleChat(NetPacket& packet, uint32_t sender) {
     auto& chat = static_cast<ChatPacket&>(packet);
+    if (sender != 0) {
+        const PlayerManagerServer* players = ServerPlayers();
+        const std::vector<PlayerNetBasicInfo> none;
+        const PlayerNetBasicInfo* speaker = nullptr;
+        for (const PlayerNetBasicInfo& player : players != nullptr ? players->GetPlayers() : none) {
+            if (HostOfId(player.PlayerId) == sender) {
+                speaker = &player;
+                break;
+            }
+        }
+        if (speaker == nullptr) {
+            Engine::Log(Engine::kLogInfo, "Ignored a chat line from client %d, which has no player yet.",
+                        static_cast<int32_t>(sender));
+            return;
+        }
+        chat.PlayerName = speaker->Name.substr(0, ClientNetworkController::kMaxChatNameLength);
+    }
     ChatPacket copy;
     copy.PlayerName = chat.PlayerName;
     copy.Message = chat.Message;

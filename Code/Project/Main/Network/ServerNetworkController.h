@@ -88,7 +88,8 @@ private:
     void HandlePlayerPositionUpdate(NetPacket& packet, uint32_t sender);
     void HandleAckEntity(NetPacket& packet, uint32_t sender);
     void HandleNackEntity(NetPacket& packet, uint32_t sender);
-    void HandleChat(NetPacket& packet);
+    /// A client's line goes out under the name of its own machine's player, whatever name it wrote.
+    void HandleChat(NetPacket& packet, uint32_t sender);
     void HandlePickupItem(NetPacket& packet);
     /// Hands the packet, unchanged, to every connected client.
     static void Relay(NetPacket& packet);
