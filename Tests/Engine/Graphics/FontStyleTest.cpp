@@ -4,6 +4,7 @@
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
 #include "Tests/Support/ArzFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,14 @@ TEST(FontStyle, RecordKeysGiveFontSizeColourShadowAndAttributes) {
     EXPECT_EQ(styles.GetStyle("Records/UI/FontStyles/Italic.dbr").attributes, 2);
     // A style is read once: the same object answers every later request.
     EXPECT_EQ(&styles.GetStyle("Records/UI/FontStyles/Both.dbr"), &both);
+    // No name is the default style, with nothing to look up and so nothing to report.
+    {
+        Testing::LogCapture log;
+        const FontStyle& unnamed = styles.GetStyle("");
+        EXPECT_EQ(unnamed.size, 16);
+        EXPECT_EQ(unnamed.attributes, 0);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.ErrorLines();
+    }
 
     FontStyleManager::Clear();
     ObjectManager::Instance().GetTableDepot().SetArchive(nullptr);

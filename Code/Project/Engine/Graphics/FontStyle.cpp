@@ -65,9 +65,13 @@ const FontStyle& FontStyleManager::GetStyle(std::string_view recordName) {
 }
 
 void FontStyleManager::LoadStyle(std::string_view recordName) {
+    // No name is the default style: every key at its default, with no record to look for.
+    static const LoadTable kNoRecord;
     ObjectManager& objects = ObjectManager::Instance();
-    objects.LoadTable(recordName);
-    const LoadTable& table = objects.GetLoadTable(recordName);
+    if (!recordName.empty()) {
+        objects.LoadTable(recordName);
+    }
+    const LoadTable& table = recordName.empty() ? kNoRecord : objects.GetLoadTable(recordName);
 
     FontStyle style;
     const std::string languageFont = LocalizationManager::Instance().GetLanguageFont();

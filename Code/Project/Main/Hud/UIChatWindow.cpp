@@ -11,6 +11,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/UIDropMenu.h"
 #include "Main/Widgets/UILayout.h"
 #include "Main/Widgets/UISimpleTextBox.h"
 
@@ -21,23 +22,9 @@ namespace GAME {
 
 namespace {
 
-/// A drawn line's height: the font size, and once more the size and a spacing for every line
-/// break it still holds ("\n", "^n", "^N"); an empty line takes no room.
+/// A pop-up line's height: the drop menu's rule, a font size and a further one for each line break.
 float LineHeight(const std::wstring& line, int32_t size) {
-    if (line.empty()) {
-        return 0.0f;
-    }
-    constexpr int32_t kLineSpacing = 1;
-    int32_t height = size;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == L'\n') {
-            height += size + kLineSpacing;
-        } else if (line[i] == L'^' && i + 1 < line.size() && (line[i + 1] == L'n' || line[i + 1] == L'N')) {
-            height += size + kLineSpacing;
-            ++i;
-        }
-    }
-    return static_cast<float>(height);
+    return UIDropMenu::TextHeight(line, static_cast<float>(size));
 }
 
 void SetMarkup(bool on) {
@@ -80,8 +67,9 @@ void UIChatWindow::LoadFromRecord(const std::string& recordName) {
     messageList_.LoadFromRecord(table.GetString("ScrollWindow", ""));
     closeButton_.LoadFromRecord(table.GetString("CloseButton", ""));
     textStyle_ = table.GetString("TextStyle", kDefaultTextStyle);
-    popupOrigin_ = {table.GetFloat("PopupLocationX", 0.0f), table.GetFloat("PopupLocationY", 0.0f)};
-    popupSeparation_ = table.GetFloat("PopupSeparation", 0.0f);
+    popupOrigin_ = {static_cast<float>(table.GetInt("PopupLocationX", 0)),
+                    static_cast<float>(table.GetInt("PopupLocationY", 0))};
+    popupSeparation_ = static_cast<float>(table.GetInt("PopupSeparation", 0));
 
     editBox_.SetListener(this);
     buttons_.AddButton(&dragButton_, this);
@@ -337,6 +325,9 @@ void UIChatWindow::LayOutButtons() {
     const Rect toggle = speakToButton_.UIButton::GetRect();
     const Vec2 togglePosition{list.x - 3.0f, list.y - 2.0f - toggle.height};
     speakToButton_.SetPosition(togglePosition, kButtonPlacedPosition);
+    // The label goes with the button, centred on it.
+    speakToButton_.AlignText(Placement::kCenterX, Placement::kCenterY,
+                             {togglePosition.x + toggle.width / 2.0f, togglePosition.y + toggle.height / 2.0f});
     titleBar_.SetPosition(togglePosition, true);
     const Rect drag = dragButton_.UIButton::GetRect();
     dragButton_.SetPosition({list.x + (list.width - drag.width) / 2.0f, list.y - 3.0f - drag.height},
@@ -350,11 +341,12 @@ void UIChatWindow::LayOutButtons() {
 
 // --- Drawing ---
 
-Rect UIChatWindow::PopupRect(const Popup& popup, Vec2 contentOrigin, float contentScale) const {
+Rect UIChatWindow::GetPopupRect(const Popup& popup, Vec2 origin, Vec2 scale) const {
+    const Vec2 o = ContentOrigin(origin);
+    const float s = ContentScale(scale);
     const float x = popupOrigin_.x;
     const float y = popupOrigin_.y - 6.0f - popup.offset - popup.height;
-    return {contentOrigin.x + x * contentScale, contentOrigin.y + y * contentScale, popup.width * contentScale,
-            popup.height * contentScale};
+    return {o.x + x * s, o.y + y * s, popup.width * s, popup.height * s};
 }
 
 void UIChatWindow::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float /*alpha*/) {
@@ -385,7 +377,7 @@ void UIChatWindow::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float
     SetMarkup(false);
     for (size_t i = popups_.size(); i-- > 0;) {
         const Popup& popup = popups_[i];
-        const Rect rect = PopupRect(popup, o, s);
+        const Rect rect = GetPopupRect(popup, origin, scale);
         float alpha = popup.alpha;
         if (i + 1 == popups_.size()) {
             alpha = std::min(alpha, static_cast<float>(sinceLastMessageMs_) / static_cast<float>(kPopupFadeMs));
@@ -419,7 +411,7 @@ bool UIChatWindow::HandlePointerEvent(const InputDevice::PointerEvent& event, Ve
             return false;
         }
         for (size_t i = popups_.size(); i-- > 0;) {
-            Rect rect = PopupRect(popups_[i], o, s);
+            Rect rect = GetPopupRect(popups_[i], origin, scale);
             rect.width += kPopupHitMargin * s;
             rect.height += kPopupHitMargin * s;
             if (RectContainsPoint(rect, lastPointer_)) {

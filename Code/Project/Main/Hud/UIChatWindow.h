@@ -39,7 +39,7 @@ inline constexpr uint32_t kWhisper = 2;
 
 class UIChatWindow : public UIWidgetWindow, public UIButtonListener, public UIEditBoxListener {
 public:
-    static constexpr const char* kRecord = "Records/InGameUI/ChatWindow.dbr";
+    static constexpr const char* kRecord = "Records/InGameUI/ChatWindow/ChatWindow.dbr";
     static constexpr const char* kDefaultTextStyle = "Records/UI/FontStyles/Normal.dbr";
     static constexpr int32_t kTutorialPage = 25;
     /// How long a bubble stays, and how long it then takes to fade.
@@ -106,6 +106,8 @@ public:
     const std::wstring& GetWhisperTarget() const { return whisperTarget_; }
     const std::wstring& GetLastWhisperer() const { return lastWhisperer_; }
     const std::vector<Popup>& GetPopups() const { return popups_; }
+    /// Where the bubble is drawn, in screen pixels, for the window's drawing origin and scale.
+    Rect GetPopupRect(const Popup& popup, Vec2 origin, Vec2 scale) const;
     UIEditBox& GetEditBox() { return editBox_; }
     UITextContainer& GetMessageList() { return messageList_; }
     UISpeakToOptions& GetSpeakToOptions() { return speakToOptions_; }
@@ -128,7 +130,6 @@ private:
     void LayOutButtons();
     void FollowTypedMode();
     void Drag(float contentScale);
-    Rect PopupRect(const Popup& popup, Vec2 contentOrigin, float contentScale) const;
     std::wstring LocalPlayerName() const;
 
     UIEditBox editBox_;
