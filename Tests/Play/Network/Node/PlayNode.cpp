@@ -89,6 +89,13 @@
 //                         tapper   once a host fights, taps the action button at the nearest
 //                                  raider a dozen times; writes HERO.taps, one "MS FRAMES PING" a
 //                                  tap from the touch to the hero's blow beginning here
+//                         chatter  once every other hero wrote HERO.chatready, opens the chat with
+//                                  its key and types, each line ended with return: a reply while
+//                                  nobody has whispered, a line to everyone, a whisper to the hero
+//                                  OSKA_NODE_CHAT_TO and a last line to everyone; once that came
+//                                  back, writes HERO.chatlog, the lines of its chat window
+//                         chatwatch writes HERO.chatready, waits for the chatter's last line,
+//                                  opens the chat with its key and writes HERO.chatlog
 //   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
 //                       program (default a new one). Once a hero is saved there, a node that
 //                       finds it continues it rather than making one, and writes what it found
@@ -128,6 +135,7 @@
 #include "Game/WorldObjects/FixedItemTeleport.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/StateDump.h"
+#include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuButton.h"
@@ -474,6 +482,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(FightRaiders());
             } else if (part == "tapper") {
                 ASSERT_NO_FATAL_FAILURE(TapAtRaiders());
+            } else if (part == "chatter") {
+                ASSERT_NO_FATAL_FAILURE(Chat());
+            } else if (part == "chatwatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchTheChat());
             } else {
                 FAIL() << "no such part: " << part;
             }
@@ -931,6 +943,69 @@ private:
             }
         }
         Signal("sawsummon", Format("%s %08X %d\n", hound != nullptr ? "came" : "missing", leader, level));
+    }
+
+    /// The chatter's last line, after which nothing more of it comes.
+    static constexpr const char* kLastChatLine = "that was all";
+
+    /// Whether a line of the chat window ends with the text.
+    bool ChatShows(const std::string& text) {
+        const std::wstring wanted = Utf8ToWide(text);
+        for (const UITextContainer::Entry& entry : steps_.Hud().GetChatWindow().GetMessageList().GetEntries()) {
+            if (entry.text.size() >= wanted.size() &&
+                entry.text.compare(entry.text.size() - wanted.size(), wanted.size(), wanted) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void OpenTheChat() {
+        UIChatWindow& chat = steps_.Hud().GetChatWindow();
+        if (!chat.IsOpen()) {
+            steps_.Key(SDL_SCANCODE_T);
+        }
+        ASSERT_TRUE(steps_.Until([&] { return chat.IsOpen(); }, 30)) << "the chat key opened the chat";
+    }
+    void SayInTheChat(const std::string& line) {
+        steps_.Type(line);
+        steps_.Key(SDL_SCANCODE_RETURN);
+        steps_.Steps(3);
+    }
+    /// Writes HERO.chatlog: the chat window's lines, one a line, and takes its picture.
+    void WriteChatLog() {
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_06_chat").empty());
+        std::string log;
+        for (const UITextContainer::Entry& entry : steps_.Hud().GetChatWindow().GetMessageList().GetEntries()) {
+            log += WideToUtf8(entry.text) + "\n";
+        }
+        Signal("chatlog", log);
+    }
+
+    /// Types the chatter's lines once every other hero is ready for them; see the description.
+    void Chat() {
+        ASSERT_TRUE(WaitForOthers("chatready", static_cast<size_t>(players_ - 1))) << "the others listen";
+        const std::string addressee = Setting("OSKA_NODE_CHAT_TO", "");
+        ASSERT_FALSE(addressee.empty()) << "OSKA_NODE_CHAT_TO names the hero to whisper to";
+        ASSERT_NO_FATAL_FAILURE(OpenTheChat());
+        SayInTheChat("/r anyone there");
+        SayInTheChat("hello everyone");
+        SayInTheChat("/w " + addressee + " just for you");
+        SayInTheChat(kLastChatLine);
+        EXPECT_TRUE(play_.RunUntilDone([&] { return ChatShows(kLastChatLine); }, std::chrono::minutes(2)))
+            << "the last line came back";
+        WriteChatLog();
+    }
+
+    /// Says it listens (HERO.chatready), waits for the chatter's last line and writes what came.
+    void WatchTheChat() {
+        Signal("chatready", "");
+        EXPECT_TRUE(play_.RunUntilDone([&] { return ChatShows(kLastChatLine); }, std::chrono::minutes(5)))
+            << "the chatter's last line came";
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_06_chat_bubbles").empty());
+        ASSERT_NO_FATAL_FAILURE(OpenTheChat());
+        WriteChatLog();
     }
 
     /// Asks every hero that wrote HERO.invitable to join its party, as the party window's invite
