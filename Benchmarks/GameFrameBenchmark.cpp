@@ -81,8 +81,18 @@ void WriteField(const GAME::Testing::GameFolder& folder) {
 
 void GameFrame(benchmark::State& state) {
     const auto monsters = static_cast<int>(state.range(0));
+    // A field as deep as it is wide until it would leave the regions' 40 units of depth, then
+    // wider, across as many regions in a row as it needs; one place in eleven holds a hero.
+    const float spacing = std::sqrt(kAreaPerMonster);
+    const int total = monsters + monsters / kMonstersPerHero;
+    const float depth = std::min(38.0f, std::sqrt(static_cast<float>(total) * kAreaPerMonster));
+    const int rows = std::max(1, static_cast<int>(depth / spacing));
+    const int columns = (total + rows - 1) / rows;
+    const float width = 1.0f + spacing * static_cast<float>(columns);
+    const int regions = static_cast<int>(std::ceil(width / NavigationWorld::kRegionSize));
+
     GAME::Testing::ManualClock clock;
-    NavigationWorld world;
+    NavigationWorld world({}, regions);
     if (!world.Ok() || !world.LoadMesh()) {
         state.SkipWithError("navigation world did not start");
         return;
@@ -96,19 +106,13 @@ void GameFrame(benchmark::State& state) {
     graphics.Initialize(nullptr, RenderSettings{}, &loader);
     CreateGameEngine();
 
-    // A field as deep as it is wide until it would leave the regions' 40 units of depth, then
-    // wider; one place in eleven holds a hero.
-    const float spacing = std::sqrt(kAreaPerMonster);
-    const int total = monsters + monsters / kMonstersPerHero;
-    const float depth = std::min(38.0f, std::sqrt(static_cast<float>(total) * kAreaPerMonster));
-    const int rows = std::max(1, static_cast<int>(depth / spacing));
     std::vector<Character*> characters;
     const Team heroes = TeamRelation::MakeTeam(static_cast<int32_t>(TeamMajor::Human), 1);
     for (int i = 0; i < total; ++i) {
         const bool hero = i % (kMonstersPerHero + 1) == kMonstersPerHero / 2;
         const float x = 1.0f + spacing * static_cast<float>(i / rows);
         const float z = 1.0f + spacing * static_cast<float>(i % rows);
-        const WorldVec3 at = x < NavigationWorld::kRegionSize ? world.InA(x, z) : world.InB(x - 40.0f, z);
+        const WorldVec3 at = world.InRow(x, z);
         auto* character =
             objects.CreateObjectFromFile<Character>(hero ? "records/field/hero.dbr" : "records/field/monster.dbr");
         if (character == nullptr) {
@@ -163,6 +167,6 @@ void GameFrame(benchmark::State& state) {
     DestroyGameEngine();
     ClearGraphicsEngine();
 }
-BENCHMARK(GameFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameFrame)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,7 +9,10 @@
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace GAME::Testing {
 
@@ -18,34 +21,47 @@ namespace {
 const Guid kIdA(0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u);
 const Guid kIdB(0x55555555u, 0x66666666u, 0x77777777u, 0x88888888u);
 
-/// A version-5 MAP file of the two regions, each with an empty level (the LVL header alone)
+/// The identity of the region at that place in the row.
+Guid RegionId(int index) {
+    if (index < 2) {
+        return index == 0 ? kIdA : kIdB;
+    }
+    const auto i = static_cast<uint32_t>(index);
+    return Guid(0x99990000u + i, 0xAAAA0000u + i, 0xBBBB0000u + i, 0xCCCC0000u + i);
+}
+
+/// "RegionA", "RegionB", then "RegionC" and on.
+std::string RegionName(int index) {
+    return std::string("Region") + static_cast<char>('A' + index);
+}
+
+int32_t RegionOffset(int index) {
+    return index * NavigationWorld::kRegionBOffset;
+}
+
+/// A version-5 MAP file of the regions, each with an empty level (the LVL header alone)
 /// appended after the chunk area, and no start point.
-std::vector<uint8_t> MapBytes(const std::vector<uint8_t>& levelAChunks) {
+std::vector<uint8_t> MapBytes(const std::vector<uint8_t>& levelAChunks, int regionCount) {
     const std::vector<uint8_t> empty = {'L', 'V', 'L', 13};
     std::vector<uint8_t> levelA = empty;
     levelA.insert(levelA.end(), levelAChunks.begin(), levelAChunks.end());
-    const std::vector<uint8_t>* levels[2] = {&levelA, &empty};
-    auto area = [&levels](int32_t firstLevel) {
+    std::vector<const std::vector<uint8_t>*> levels(static_cast<size_t>(regionCount), &empty);
+    levels[0] = &levelA;
+    auto area = [&levels, regionCount](int32_t firstLevel) {
         Bytes regions;
-        regions.I32(2);
-        struct R {
-            IntVec3 offset;
-            Guid id;
-            const char* name;
-        };
+        regions.I32(regionCount);
         int32_t at = firstLevel;
-        int index = 0;
-        for (const R& r :
-             {R{{0, 0, 0}, kIdA, "RegionA"}, R{{NavigationWorld::kRegionBOffset, 0, 0}, kIdB, "RegionB"}}) {
+        for (int index = 0; index < regionCount; ++index) {
             for (int32_t v : {20, 0, 20, 20, 10, 20}) {
                 regions.I32(v);
             }
-            regions.I32(r.offset.x).I32(r.offset.y).I32(r.offset.z);
-            for (uint32_t w : r.id.words) {
+            regions.I32(RegionOffset(index)).I32(0).I32(0);
+            for (uint32_t w : RegionId(index).words) {
                 regions.U32(w);
             }
-            const int32_t size = static_cast<int32_t>(levels[index++]->size());
-            regions.Str(std::string("levels/") + r.name + ".lvl").Str(r.name).I32(at).I32(size);
+            const int32_t size = static_cast<int32_t>(levels[static_cast<size_t>(index)]->size());
+            const std::string name = RegionName(index);
+            regions.Str("levels/" + name + ".lvl").Str(name).I32(at).I32(size);
             at += size;
         }
         Bytes starts;
@@ -91,25 +107,31 @@ void Block(NavigationBakeInput& in, uint32_t region, float x0, float x1, float z
 
 } // namespace
 
-NavigationBakeInput NavigationWorld::GroundInput() {
+NavigationBakeInput NavigationWorld::GroundInput(int regionCount) {
     NavigationBakeInput in;
-    in.regions = {{kIdA, {0, 0, 0}}, {kIdB, {kRegionBOffset, 0, 0}}};
-    Ground(in, 0);
-    Ground(in, 1);
+    for (int index = 0; index < regionCount; ++index) {
+        in.regions.push_back({RegionId(index), {RegionOffset(index), 0, 0}});
+        Ground(in, static_cast<uint32_t>(index));
+    }
     Block(in, 0, 15.0f, 17.0f, 0.0f, 18.0f, 3.0f);
     Block(in, 0, 15.0f, 17.0f, 22.0f, 34.0f, 3.0f);
     return in;
 }
 
-const std::vector<uint8_t>& NavigationWorld::RecBytes() {
-    static const std::vector<uint8_t> bytes = [] {
-        BinaryWriter writer(1024);
-        std::string error;
-        if (!BakeNavigation(GroundInput(), writer, error)) {
-            return std::vector<uint8_t>();
-        }
-        return std::vector<uint8_t>(writer.GetData(), writer.GetData() + writer.GetSize());
-    }();
+const std::vector<uint8_t>& NavigationWorld::RecBytes(int regionCount) {
+    static std::mutex lock;
+    static std::map<int, std::vector<uint8_t>> baked;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto found = baked.find(regionCount);
+    if (found != baked.end()) {
+        return found->second;
+    }
+    BinaryWriter writer(1024);
+    std::string error;
+    std::vector<uint8_t>& bytes = baked[regionCount];
+    if (BakeNavigation(GroundInput(regionCount), writer, error)) {
+        bytes.assign(writer.GetData(), writer.GetData() + writer.GetSize());
+    }
     return bytes;
 }
 
@@ -119,15 +141,17 @@ std::vector<uint8_t> NavigationWorld::LevelChunk(int32_t id, const std::vector<u
     return chunk.data;
 }
 
-NavigationWorld::NavigationWorld(const std::vector<uint8_t>& levelAChunks) {
+NavigationWorld::NavigationWorld(const std::vector<uint8_t>& levelAChunks, int regionCount)
+    : regionCount_(std::max(regionCount, kDefaultRegionCount)) {
     files_.AddSource(0, dir_.path().string(), false, false);
-    const std::vector<uint8_t> map = MapBytes(levelAChunks);
+    const std::vector<uint8_t> map = MapBytes(levelAChunks, regionCount_);
     WriteFile(dir_.path() / "nav.map", std::string_view(reinterpret_cast<const char*>(map.data()), map.size()));
     engine_ = std::make_unique<Engine>();
     previousFiles_ = GetFileSystem();
     ok_ = engine_->Initialize(nullptr, RenderSettings{}, true, &files_);
     gEngine = engine_.get();
-    ok_ = ok_ && engine_->GetWorld() != nullptr && engine_->GetWorld()->LoadMap("nav.map", true) && !RecBytes().empty();
+    ok_ = ok_ && engine_->GetWorld() != nullptr && engine_->GetWorld()->LoadMap("nav.map", true) &&
+          !RecBytes(regionCount_).empty();
     mesh_ = std::make_unique<PathMeshRecast>();
 }
 
@@ -149,9 +173,18 @@ Region* NavigationWorld::A() const {
 Region* NavigationWorld::B() const {
     return engine_->GetWorld()->GetRegion(1);
 }
+Region* NavigationWorld::At(int index) const {
+    return index >= 0 && index < regionCount_ ? engine_->GetWorld()->GetRegion(index) : nullptr;
+}
+
+WorldVec3 NavigationWorld::InRow(float x, float z) const {
+    const int index = std::clamp(static_cast<int>(x / kRegionSize), 0, regionCount_ - 1);
+    return WorldVec3(At(index), {x - static_cast<float>(RegionOffset(index)), 0.0f, z});
+}
 
 bool NavigationWorld::LoadMesh() {
-    MemoryReader reader(RecBytes().data(), RecBytes().size());
+    const std::vector<uint8_t>& bytes = RecBytes(regionCount_);
+    MemoryReader reader(bytes.data(), bytes.size());
     if (!mesh_->Read(reader)) {
         return false;
     }

@@ -1,5 +1,6 @@
 // A small world for the navigation tests: two regions side by side (A at offset 0, B 40 units east
-// along x), each 40 × 40 units of flat ground. Region A holds a wall along x = 15..17 with two
+// along x), each 40 × 40 units of flat ground; a world asked for more regions goes on east in
+// steps of 40 units with more flat ground. Region A holds a wall along x = 15..17 with two
 // gaps, z 18..22 (the near one) and z 34..40 (the far one), and the ground of both is baked into
 // one Recast mesh that spans the border. The engine runs with a world loaded from a hand-written
 // map file; the mesh is read from the baked REC bytes and registered with the path finder.
@@ -23,19 +24,27 @@ class NavigationWorld {
 public:
     static constexpr float kRegionSize = 40.0f;
     static constexpr int32_t kRegionBOffset = 40;
+    static constexpr int kDefaultRegionCount = 2;
 
-    /// levelAChunks: chunks appended to region A's level data (none: an empty level).
-    explicit NavigationWorld(const std::vector<uint8_t>& levelAChunks = {});
+    /// levelAChunks: chunks appended to region A's level data (none: an empty level); regionCount
+    /// regions in a row along x, at least two.
+    explicit NavigationWorld(const std::vector<uint8_t>& levelAChunks = {}, int regionCount = kDefaultRegionCount);
     ~NavigationWorld();
 
     Region* A() const;
     Region* B() const;
+    /// The region of that place in the row, null past its end.
+    Region* At(int index) const;
+    int RegionCount() const { return regionCount_; }
     WorldVec3 InA(float x, float z) const { return WorldVec3(A(), {x, 0.0f, z}); }
     WorldVec3 InB(float x, float z) const { return WorldVec3(B(), {x, 0.0f, z}); }
+    /// A point given along the whole row (x from 0 to 40 x the region count) in its region.
+    WorldVec3 InRow(float x, float z) const;
 
-    /// The baked REC bytes of the test ground (baked once per process; empty when baking failed).
-    static const std::vector<uint8_t>& RecBytes();
-    static NavigationBakeInput GroundInput();
+    /// The baked REC bytes of the test ground (baked once per process and region count; empty when
+    /// baking failed).
+    static const std::vector<uint8_t>& RecBytes(int regionCount = kDefaultRegionCount);
+    static NavigationBakeInput GroundInput(int regionCount = kDefaultRegionCount);
     /// A level chunk: id, size, bytes.
     static std::vector<uint8_t> LevelChunk(int32_t id, const std::vector<uint8_t>& bytes);
 
@@ -52,6 +61,7 @@ private:
     FileSystem* previousFiles_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PathMeshRecast> mesh_;
+    int regionCount_ = kDefaultRegionCount;
     bool registered_ = false;
     bool ok_ = false;
 };
