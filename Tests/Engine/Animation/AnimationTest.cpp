@@ -228,6 +228,55 @@ TEST(SkeletonPoseTest, BlendFromWeightsAndInsertsIdentity) {
     EXPECT_FLOAT_EQ(mine.FindBoneTransform(kRoot)->position.x, 2.5f);
 }
 
+/// Bones are saved in the order of their slots, whatever the order they came in: a key's first
+/// probe is its low 32 bits modulo 251, the next one step of (bits modulo 250) + 1 further on.
+TEST(SkeletonPoseTest, SavesAndBlendsInSlotOrder) {
+    auto key = [](uint32_t low, uint8_t tag) {
+        Md5Digest k;
+        for (int i = 0; i < 4; ++i) {
+            k.bytes[size_t(i)] = static_cast<uint8_t>(low >> (8 * i));
+        }
+        k.bytes[15] = tag;
+        return k;
+    };
+    // 21 takes its own slot, then two keys of 10: the second probes 10, then 21, then 32.
+    const Md5Digest c = key(21, 1);
+    const Md5Digest a = key(10, 2);
+    const Md5Digest b = key(10, 3);
+    SkeletonPose pose;
+    for (const Md5Digest& k : {c, a, b}) {
+        BoneTransform t;
+        t.position = {static_cast<float>(k.bytes[15]), 0, 0};
+        pose.SetBoneTransform(k, t);
+    }
+    pose.SetBoneTransform(Md5Digest{}, BoneTransform{});
+    EXPECT_EQ(pose.GetBoneCount(), 3);
+    auto saved = [](const SkeletonPose& p) {
+        BinaryWriter writer(256);
+        p.Write(writer, 0);
+        MemoryReader reader(writer.GetData(), writer.GetSize());
+        EXPECT_EQ(reader.ReadUInt32(), 3u);
+        reader.ReadUInt32();
+        std::vector<int> tags;
+        for (int i = 0; i < 3; ++i) {
+            Md5Digest k;
+            reader.ReadBytes(k.bytes.data(), k.bytes.size());
+            tags.push_back(k.bytes[15]);
+            reader.ReadVec3();
+            reader.ReadUInt32();
+        }
+        return tags;
+    };
+    EXPECT_EQ(saved(pose), (std::vector<int>{2, 1, 3}));
+    SkeletonPose copy = pose;
+    EXPECT_EQ(copy.FindBoneTransform(b)->position.x, 3.0f);
+    // Blended into an empty pose in slot order, the two keys of 10 keep their slots and c its own.
+    SkeletonPose blended;
+    blended.BlendFrom(pose, 1.0f);
+    EXPECT_EQ(saved(blended), (std::vector<int>{2, 1, 3}));
+    EXPECT_FLOAT_EQ(blended.FindBoneTransform(a)->position.x, 2.0f);
+}
+
 /// Plays a looping 30-frame, 30 fps animation with events at frames 0 and 15 for 2.1 seconds
 /// (frames 0 to 63: three starts, two hits, two ends) in whole-millisecond steps of each rate.
 TEST(AnimationChannelTest, EventsFireOncePerLoopAtEveryFrameRate) {

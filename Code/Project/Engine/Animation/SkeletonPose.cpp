@@ -75,67 +75,48 @@ Coords BoneTransform::ToCoords() const {
     return Coords::FromMat3(m, position);
 }
 
-SkeletonPose::SkeletonPose(const SkeletonPose& other) : lowestUsed_(other.lowestUsed_) {
-    if (other.slots_ != nullptr) {
-        slots_ = std::make_unique<std::array<Slot, kSlotCount>>(*other.slots_);
-    }
-}
-
-SkeletonPose& SkeletonPose::operator=(const SkeletonPose& other) {
-    if (this != &other) {
-        if (other.slots_ == nullptr) {
-            slots_.reset();
-        } else if (slots_ == nullptr) {
-            slots_ = std::make_unique<std::array<Slot, kSlotCount>>(*other.slots_);
-        } else {
-            *slots_ = *other.slots_;
-        }
-        lowestUsed_ = other.lowestUsed_;
-    }
-    return *this;
-}
-
 int SkeletonPose::FindSlot(const Md5Digest& key) const {
-    if (slots_ == nullptr) {
-        return -1;
-    }
     const uint32_t k = key.Low32();
-    const uint32_t start = k % kSlotCount;
     const uint32_t step = k % (kSlotCount - 1) + 1;
-    for (uint32_t p = 0; p < kSlotCount; ++p) {
-        const int index = static_cast<int>((start + p * step) % kSlotCount);
-        const Slot& slot = (*slots_)[size_t(index)];
-        if (slot.key.Low32() == k && slot.key == key) {
-            return index;
+    uint32_t index = k % kSlotCount;
+    for (int p = 0; p < kSlotCount; ++p) {
+        const Bone* bone = BoneAt(static_cast<int>(index));
+        if (bone == nullptr || (bone->key.Low32() == k && bone->key == key)) {
+            return static_cast<int>(index);
         }
-        if (IsEmptyKey(slot.key)) {
-            return index;
+        index += step;
+        if (index >= kSlotCount) {
+            index -= kSlotCount;
         }
     }
     return -1;
 }
 
 void SkeletonPose::SetBoneTransform(const Md5Digest& key, const BoneTransform& transform) {
-    if (slots_ == nullptr) {
-        slots_ = std::make_unique<std::array<Slot, kSlotCount>>();
+    // The all-zero key marks an empty slot in the saved form: such a bone is never kept.
+    if (IsEmptyKey(key)) {
+        return;
     }
     const int index = FindSlot(key);
     if (index < 0) {
         return;
     }
-    Slot& slot = (*slots_)[size_t(index)];
-    slot.key = key;
-    slot.transform = transform;
-    lowestUsed_ = std::min(lowestUsed_, index);
+    uint8_t& slot = slots_[static_cast<size_t>(index)];
+    if (slot == 0) {
+        bones_.push_back(Bone{key, transform});
+        slot = static_cast<uint8_t>(bones_.size());
+    } else {
+        bones_[slot - 1u].transform = transform;
+    }
 }
 
 const BoneTransform* SkeletonPose::FindBoneTransform(const Md5Digest& key) const {
-    const int index = FindSlot(key);
-    if (index < 0) {
+    if (bones_.empty()) {
         return nullptr;
     }
-    const Slot& slot = (*slots_)[size_t(index)];
-    return IsEmptyKey(slot.key) ? nullptr : &slot.transform;
+    const int index = FindSlot(key);
+    const Bone* bone = index < 0 ? nullptr : BoneAt(index);
+    return bone == nullptr ? nullptr : &bone->transform;
 }
 
 Coords SkeletonPose::GetBoneTransform(const Md5Digest& key) const {
@@ -167,49 +148,34 @@ void SkeletonPose::SetBoneCoords(const Md5Digest& key, const Coords& frame) {
 }
 
 void SkeletonPose::BlendFrom(const SkeletonPose& other, float w) {
-    if (other.slots_ == nullptr || other.IsEmpty()) {
-        return;
-    }
-    for (int i = other.lowestUsed_; i < kSlotCount; ++i) {
-        const Slot& slot = (*other.slots_)[size_t(i)];
-        if (IsEmptyKey(slot.key)) {
+    // In slot order, as the bones were always visited: a bone new here takes the first free slot
+    // on its probe path, so the order decides where colliding bones land and how they are saved.
+    for (int i = 0; i < kSlotCount; ++i) {
+        const Bone* theirs = other.BoneAt(i);
+        if (theirs == nullptr) {
             continue;
         }
-        const BoneTransform* mine = FindBoneTransform(slot.key);
+        const Bone bone = *theirs;
+        const BoneTransform* mine = FindBoneTransform(bone.key);
         const BoneTransform a = mine != nullptr ? *mine : BoneTransform::Identity();
-        SetBoneTransform(slot.key, BoneTransform::Interpolate(a, slot.transform, w));
+        SetBoneTransform(bone.key, BoneTransform::Interpolate(a, bone.transform, w));
     }
-}
-
-int SkeletonPose::GetBoneCount() const {
-    if (slots_ == nullptr) {
-        return 0;
-    }
-    int n = 0;
-    for (int i = lowestUsed_; i < kSlotCount; ++i) {
-        n += IsEmptyKey((*slots_)[size_t(i)].key) ? 0 : 1;
-    }
-    return n;
 }
 
 void SkeletonPose::Write(BinaryWriter& writer, uint32_t flags) const {
-    std::vector<const Slot*> used;
-    if (slots_ != nullptr) {
-        for (int i = lowestUsed_; i < kSlotCount; ++i) {
-            if (!IsEmptyKey((*slots_)[size_t(i)].key)) {
-                used.push_back(&(*slots_)[size_t(i)]);
-            }
-        }
-    }
-    writer.WriteUInt32(static_cast<uint32_t>(used.size()));
+    writer.WriteUInt32(static_cast<uint32_t>(bones_.size()));
     writer.WriteUInt32(flags);
-    for (const Slot* slot : used) {
-        writer.WriteBytes(slot->key.bytes.data(), slot->key.bytes.size());
-        writer.WriteVec3(slot->transform.position);
-        writer.WriteUInt32(PackQuaternion(slot->transform.rotation));
+    for (int i = 0; i < kSlotCount; ++i) {
+        const Bone* bone = BoneAt(i);
+        if (bone == nullptr) {
+            continue;
+        }
+        writer.WriteBytes(bone->key.bytes.data(), bone->key.bytes.size());
+        writer.WriteVec3(bone->transform.position);
+        writer.WriteUInt32(PackQuaternion(bone->transform.rotation));
         if (flags == 1) {
-            writer.WriteVec3(slot->transform.scale);
-            writer.WriteUInt32(PackQuaternion(slot->transform.stretch));
+            writer.WriteVec3(bone->transform.scale);
+            writer.WriteUInt32(PackQuaternion(bone->transform.stretch));
         }
     }
 }

@@ -1,7 +1,10 @@
 // The table of bone transforms of one posed skeleton: 251 open-addressed slots keyed by the MD5
 // name key of each bone, filled by animation playback and by rag dolls and read by skinning and
-// attach points. Bones are never removed; a full table drops new bones. Each mesh instance owns
-// one; temporary poses live on the stack for one computation. Main thread only, no lock.
+// attach points. Bones are never removed; a full table drops new bones. Each slot is one byte
+// that names its bone in a packed list, so that a pose of a few bones is a few hundred bytes, is
+// copied cheaply and keeps its bones in one or two cache lines however many poses a frame walks.
+// Each mesh instance owns one; temporary poses live on the stack for one computation. Main thread
+// only, no lock.
 //
 // Saved form (Write/Read), little-endian: count (u32), flags (u32, 0 or 1), then count records of
 // key (16 bytes), position (3 x f32), packed rotation (u32) and, with flags 1, scale (3 x f32) and
@@ -14,7 +17,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace GAME {
 
@@ -44,12 +47,6 @@ class SkeletonPose {
 public:
     static constexpr int kSlotCount = 251;
 
-    SkeletonPose() = default;
-    SkeletonPose(const SkeletonPose& other);
-    SkeletonPose& operator=(const SkeletonPose& other);
-    SkeletonPose(SkeletonPose&&) noexcept = default;
-    SkeletonPose& operator=(SkeletonPose&&) noexcept = default;
-
     /// Inserts or replaces; dropped when the table is full of other bones.
     void SetBoneTransform(const Md5Digest& key, const BoneTransform& transform);
     /// The bone's frame; the identity when the bone is absent.
@@ -60,23 +57,29 @@ public:
     void SetBoneCoords(const Md5Digest& key, const Coords& frame);
     /// Moves this pose's bones towards the other pose's by w; bones only here stay.
     void BlendFrom(const SkeletonPose& other, float w);
-    bool IsEmpty() const { return lowestUsed_ == kSlotCount; }
+    bool IsEmpty() const { return bones_.empty(); }
     /// Number of used slots.
-    int GetBoneCount() const;
+    int GetBoneCount() const { return static_cast<int>(bones_.size()); }
     void Write(BinaryWriter& writer, uint32_t flags) const;
     /// Reads what Write wrote; false, keeping the bones read so far, when the data runs out.
     bool Read(MemoryReader& reader);
 
 private:
-    struct Slot {
+    struct Bone {
         Md5Digest key{};
         BoneTransform transform;
     };
     /// The slot holding the key, or the first empty one on its probe path; -1 when neither.
     int FindSlot(const Md5Digest& key) const;
+    /// The bone of a slot in use, or null for an empty one.
+    const Bone* BoneAt(int slot) const {
+        const uint8_t bone = slots_[static_cast<size_t>(slot)];
+        return bone == 0 ? nullptr : &bones_[bone - 1u];
+    }
 
-    std::unique_ptr<std::array<Slot, kSlotCount>> slots_;
-    int32_t lowestUsed_ = kSlotCount;
+    /// 0 for an empty slot, else one more than the index of the slot's bone in bones_.
+    std::array<uint8_t, kSlotCount> slots_{};
+    std::vector<Bone> bones_;
 };
 
 } // namespace GAME
