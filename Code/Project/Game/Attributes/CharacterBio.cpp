@@ -127,8 +127,11 @@ void CharacterBio::Initialize(Character* character) {
 }
 
 void CharacterBio::RebuildStats(Character* character) {
-    stats_.Clear();
-    bioStore_.Apply(stats_, BioLevel());
+    // The bio's own values alone, then everything else on top of a copy of them: applying the
+    // store once is the same sum as applying it to each.
+    bioStats_.Clear();
+    bioStore_.Apply(bioStats_, BioLevel());
+    stats_ = bioStats_;
     if (character != nullptr) {
         // The equipped items, the skills and the item sets at the number of pieces worn, then the
         // character's own final step (the game's monster or player attribute pack).
@@ -143,8 +146,6 @@ void CharacterBio::RebuildStats(Character* character) {
         lastManaPercent_ = stats_.GetPercent(kMana);
         manaPercentChanged_ = true;
     }
-    bioStats_.Clear();
-    bioStore_.Apply(bioStats_, BioLevel());
 }
 
 void CharacterBio::Update(Character* character, int32_t elapsedMs) {
