@@ -155,22 +155,33 @@ void InventorySack::RemoveAllThroughController(ControllerCharacter& controller) 
     Clear();
 }
 
-void InventorySack::DropAllToWorld() {
+void InventorySack::GiveToLocalPlayer(uint32_t itemId) {
     ObjectManager& objects = ObjectManager::Instance();
-    const uint32_t playerId = gGameEngine != nullptr ? gGameEngine->GetLocalPlayerId() : 0;
+    Item* item = objects.GetObject<Item>(itemId);
+    if (item == nullptr || gGameEngine == nullptr) {
+        return;
+    }
+    const uint32_t playerId = gGameEngine->GetLocalPlayerId();
     const Entity* player = objects.GetObject<Entity>(playerId);
-    const WorldCoords position = player != nullptr ? player->GetCoords() : WorldCoords();
+    ItemReplicaInfo info;
+    item->GetReplicaInfo(info);
+    info.objectId = objects.NewObjectId();
+    gGameEngine->CreateItem(playerId, player != nullptr ? player->GetCoords() : WorldCoords(), info, false);
+    // The player now has the item under its new id; this object would be a second one.
+    objects.DestroyObject(item, __FILE__, __LINE__);
+}
+
+bool InventorySack::DropItemToWorld(uint32_t itemId) {
+    if (!RemoveItem(itemId)) {
+        return false;
+    }
+    GiveToLocalPlayer(itemId);
+    return true;
+}
+
+void InventorySack::DropAllToWorld() {
     for (const auto& [id, rect] : placements_) {
-        Item* item = objects.GetObject<Item>(id);
-        if (item == nullptr || gGameEngine == nullptr) {
-            continue;
-        }
-        ItemReplicaInfo info;
-        item->GetReplicaInfo(info);
-        info.objectId = objects.NewObjectId();
-        gGameEngine->CreateItem(playerId, position, info, false);
-        // The player now has the item under its new id; this object would be a second one.
-        objects.DestroyObject(item, __FILE__, __LINE__);
+        GiveToLocalPlayer(id);
     }
     Clear();
 }

@@ -74,6 +74,8 @@ public:
     /// Gives every item that still exists to the local player under a fresh id and destroys the
     /// sack's own objects, then clears.
     void DropAllToWorld();
+    /// The same for one item, which leaves the sack; false when the sack does not hold it.
+    bool DropItemToWorld(uint32_t itemId);
 
     static std::pair<float, float> CellToPosition(int32_t cellX, int32_t cellY);
     /// (-1, -1) when a cell size is 0.
@@ -105,6 +107,8 @@ public:
     static bool Overlaps(const SackRect& a, const SackRect& b);
 
 private:
+    /// A new item for the local player under a fresh id, made from this one, which is destroyed.
+    static void GiveToLocalPlayer(uint32_t itemId);
     bool OverlapsAny(const SackRect& rect) const;
 
     bool marker_ = false;

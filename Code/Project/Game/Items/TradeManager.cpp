@@ -250,21 +250,7 @@ void TradeManager::RemoveItem(uint32_t itemId) {
     ClearAcceptances();
     // The copy is known to this machine alone: the player gets the item back as a new one, made
     // the way every item he receives is made, and the copy goes.
-    if (mine_.sack_.RemoveItem(itemId)) {
-        ObjectManager& objects = ObjectManager::Instance();
-        if (Item* copy = objects.GetObject<Item>(itemId); copy != nullptr) {
-            ItemReplicaInfo replica;
-            copy->GetReplicaInfo(replica);
-            replica.objectId = objects.NewObjectId();
-            objects.DestroyObject(copy, __FILE__, __LINE__);
-            if (gGameEngine != nullptr) {
-                const uint32_t playerId = LocalPlayerId();
-                const Entity* player = objects.GetObject<Entity>(playerId);
-                gGameEngine->CreateItem(playerId, player != nullptr ? player->GetCoords() : WorldCoords(), replica,
-                                        false);
-            }
-        }
-    }
+    mine_.sack_.DropItemToWorld(itemId);
     if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
         network->TradeRemoveItem(LocalPlayerId(), partnerId_, itemId);
     }

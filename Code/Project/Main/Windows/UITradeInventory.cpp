@@ -12,13 +12,6 @@
 
 namespace GAME {
 
-namespace {
-
-/// Quest items stay with their owner.
-constexpr int32_t kQuestClassification = 9;
-
-} // namespace
-
 UITradeInventory::UITradeInventory() = default;
 UITradeInventory::~UITradeInventory() = default;
 
@@ -104,8 +97,9 @@ bool UITradeInventory::HandlePointerEvent(const InputDevice::PointerEvent& event
     if (!handler->CanDropOnTrade()) {
         return true;
     }
+    // Quest items stay with their owner.
     const Item* carried = ObjectManager::Instance().GetObject<Item>(handler->GetItemId());
-    if (carried != nullptr && carried->GetClassification() == kQuestClassification) {
+    if (carried != nullptr && carried->GetClassification() == static_cast<int32_t>(ItemClassification::Quest)) {
         return true;
     }
     PassDropToMode(*handler, event.kind, &CursorHandler::DropOnTrade, &CursorHandler::DropOnTrade);
