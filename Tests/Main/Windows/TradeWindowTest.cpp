@@ -234,5 +234,22 @@ TEST_F(TradeWindowTest, ClosingTheWindowCancelsTheTrade) {
     EXPECT_FALSE(window_->HandlePointerEvent({}, {0.0f, 0.0f}, nullptr, {1.0f, 1.0f})) << "closed";
 }
 
+// A trade the partner ended closes the window without touching an invitation that came in the
+// same moment: its question still waits for the hero's answer, and a yes opens that trade.
+TEST_F(TradeWindowTest, ClosingAfterTheTradeEndedKeepsANewInvitation) {
+    constexpr uint32_t kStranger = (2u << 28) | 9u;
+    StartTrade();
+    ASSERT_FALSE(HasFatalFailure());
+    inbound_->TradeCancel(kPartner, hero_->GetObjectId());
+    inbound_->TradeInitiate(kStranger, hero_->GetObjectId());
+    ASSERT_EQ(trades_->GetPendingInviterId(), kStranger);
+    window_->SetOpen(false);
+    EXPECT_EQ(trades_->GetPendingInviterId(), kStranger);
+    gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
+    trades_->Update();
+    EXPECT_TRUE(trades_->IsTrading());
+    EXPECT_EQ(trades_->GetPartnerId(), kStranger);
+}
+
 } // namespace
 } // namespace GAME

@@ -317,7 +317,9 @@ void UITradeWindow::SetOpen(bool open) {
     UIWidgetWindow::SetOpen(false);
     // Typing ends with the window, so that the keys work the game again.
     goldEntry_.HandleCancel();
-    if (trades != nullptr) {
+    // A trade that has already ended is left alone: a cancel now would also drop an invitation
+    // that came in since.
+    if (trades != nullptr && trades->IsTrading()) {
         trades->Cancel(trades->GetPartnerId());
     }
     gGameEngine->SetAutoSaveAllowed(true);
