@@ -1,7 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its content, and starts it with the arguments given.
+# --matchmaking HOST:PORT names the matchmaking service that internet games are listed with and
+# found through (over the matchmakingService line of config.txt).
 set -euo pipefail
 cd "$(dirname "$0")"
+game_args=()
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --matchmaking=*)
+        export OSKAVARDEN_MATCHMAKING="${1#*=}"
+        shift
+        ;;
+    --matchmaking)
+        if [[ $# -lt 2 ]]; then
+            echo "--matchmaking needs HOST:PORT" >&2
+            exit 2
+        fi
+        export OSKAVARDEN_MATCHMAKING="$2"
+        shift 2
+        ;;
+    *)
+        game_args+=("$1")
+        shift
+        ;;
+    esac
+done
 source Tools/setup.sh
 oska_setup
 cmake --preset release >/dev/null
@@ -15,4 +38,4 @@ if ! grep -qx oskavarden <<<"$targets"; then
     exit 1
 fi
 cmake --build --preset release --target "${want[@]}"
-exec build/release/bin/oskavarden "$@"
+exec build/release/bin/oskavarden "${game_args[@]}"

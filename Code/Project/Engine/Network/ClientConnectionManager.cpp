@@ -66,6 +66,8 @@ bool ClientConnectionManager::Stop() {
 void ClientConnectionManager::ShutdownInternet() {
     if (internetReady_) {
         serverBrowser_.ShutdownInternet();
+        // Ended, internet play can be set up again by the next browser.
+        internetReady_ = false;
     }
 }
 

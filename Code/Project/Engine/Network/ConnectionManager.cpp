@@ -26,6 +26,7 @@ void ConnectionSettings::Read(const SettingsTable& table) {
         }
     }
     table.GetBool(kSilenceCheckKey, silenceCheck);
+    table.GetString(kMatchmakingKey, matchmakingService);
 }
 
 ConnectionSettings& ConnectionSettings::Current() {

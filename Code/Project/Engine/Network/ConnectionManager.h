@@ -36,11 +36,15 @@ struct ConnectionSettings {
     /// The configuration keys that override the defaults.
     static constexpr const char* kControlPortKey = "networkControlPort";
     static constexpr const char* kSilenceCheckKey = "networkSilenceCheck";
+    static constexpr const char* kMatchmakingKey = "matchmakingService";
 
     uint32_t controlPort = kDefaultControlPort;
     /// Whether a machine drops a peer that answers no heartbeat within its ping history (the
     /// client its host, the host a client).
     bool silenceCheck = true;
+    /// Where internet games are listed and found: "address:port" or "name:port" of a
+    /// matchmaking service. Empty, the default, leaves internet play without a service.
+    std::string matchmakingService;
 
     /// Takes the values the game's configuration table gives; a missing key keeps the current
     /// value, and a port outside 1 to 65,535 is refused with a log line.

@@ -1,13 +1,21 @@
 #include "Engine/Network/NetworkServerBrowser.h"
 
+#include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Utility/Log.h"
 #include "Utility/Time/Timer.h"
+#include "Utility/Unicode.h"
 
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 
 namespace GAME {
+
+NetworkServerBrowser::NetworkServerBrowser() = default;
+
+NetworkServerBrowser::~NetworkServerBrowser() = default;
 
 void NetworkServerBrowser::Think() {
     Think(SystemTimer::ReadClock());
@@ -19,28 +27,171 @@ void NetworkServerBrowser::Think(int32_t nowMs) {
         return entry->EntryState == ServerEntryState::kLan &&
                static_cast<int64_t>(nowMs) - entry->LastHeardMs > static_cast<int64_t>(timeoutMs_);
     });
+    if (service_ == nullptr) {
+        return;
+    }
+    ReceiveFromService(nowMs);
+    if (!serviceQueryActive_) {
+        return;
+    }
+    if (nowMs - queryStartMs_ > std::min(timeoutMs_, kQueryLimitMs)) {
+        Log(LogLevel::Information, "The matchmaking service's answer is incomplete: %d of %d games came.",
+            receivedCount_, totalCount_);
+        EndServiceQuery();
+    } else if (!answered_ && nowMs - querySentMs_ > kQueryRetryMs) {
+        if (attempts_ < kQueryAttempts) {
+            SendQuery();
+            querySentMs_ = nowMs;
+        }
+    }
 }
 
 void NetworkServerBrowser::Reset() {
     servers_.clear();
     queryBusy_ = false;
     serviceQueryActive_ = false;
+    ++queryId_;
 }
 
 bool NetworkServerBrowser::InitializeInternet(const std::wstring& /*gameName*/, const std::wstring& /*secretKey*/) {
-    // TODO(multiplayer): the internet matchmaking service; until it exists internet play cannot
-    // start and the caller reports it.
-    return false;
+    const std::string& named = ConnectionSettings::Current().matchmakingService;
+    if (named.empty()) {
+        Log(LogLevel::Information, "No matchmaking service is set (%s in config.txt).",
+            std::string(ConnectionSettings::kMatchmakingKey));
+        return false;
+    }
+    const std::optional<sockaddr_in> address = Matchmaking::ResolveServiceAddress(named);
+    if (!address.has_value()) {
+        Log(LogLevel::Error, "The matchmaking service %s cannot be found.", named);
+        return false;
+    }
+    auto socket = std::make_unique<Matchmaking::DatagramSocket>();
+    if (!socket->Open(INADDR_ANY, 0)) {
+        Log(LogLevel::Error, "No socket for the matchmaking service.");
+        return false;
+    }
+    service_ = std::move(socket);
+    serviceAddress_ = *address;
+    return true;
 }
 
 void NetworkServerBrowser::ShutdownInternet() {
-    // TODO(multiplayer): end the matchmaking service's session.
+    if (serviceQueryActive_) {
+        EndServiceQuery();
+    }
+    service_.reset();
     serviceQueryActive_ = false;
 }
 
-void NetworkServerBrowser::StartServiceQuery(const std::wstring& /*filter*/) {
-    // TODO(multiplayer): send the filter to the matchmaking service and fill the list from its
-    // answers. Without the service the query ends at once with nothing found.
+void NetworkServerBrowser::StartServiceQuery(const std::wstring& filter) {
+    // The games of an earlier query go; without a service there is nothing to ask and the query
+    // ends at once with what the list holds.
+    if (service_ == nullptr) {
+        return;
+    }
+    std::erase_if(servers_, [](const std::unique_ptr<ServerEntry>& entry) {
+        return entry->EntryState == ServerEntryState::kInternet;
+    });
+    ++queryId_;
+    queryFilter_ = WideToUtf8(filter);
+    answered_ = false;
+    attempts_ = 0;
+    totalCount_ = 0;
+    receivedCount_ = 0;
+    queryStartMs_ = SystemTimer::ReadClock();
+    querySentMs_ = queryStartMs_;
+    serviceQueryActive_ = true;
+    queryBusy_ = true;
+    SendQuery();
+}
+
+void NetworkServerBrowser::SendQuery() {
+    Matchmaking::Query query;
+    query.queryId = queryId_;
+    query.filter = queryFilter_;
+    const std::vector<uint8_t> bytes = Matchmaking::Encode(query);
+    ++attempts_;
+    if (bytes.empty() || !service_->SendTo(bytes, serviceAddress_)) {
+        Log(LogLevel::Error, "The query could not be sent to the matchmaking service.");
+    }
+}
+
+void NetworkServerBrowser::ReceiveFromService(int32_t nowMs) {
+    std::array<uint8_t, Matchmaking::kMaxDatagram> buffer{};
+    // Bounded, so that a flood cannot hold up a frame.
+    for (int i = 0; i < kMaxDatagramsPerThink; ++i) {
+        sockaddr_in source{};
+        const int32_t size = service_->Receive(buffer, source);
+        if (size < 0) {
+            break;
+        }
+        // Only the service's own address speaks for it.
+        if (source.sin_addr.s_addr != serviceAddress_.sin_addr.s_addr || source.sin_port != serviceAddress_.sin_port) {
+            continue;
+        }
+        const std::span<const uint8_t> datagram(buffer.data(), static_cast<size_t>(size));
+        if (Matchmaking::Answer answer; Matchmaking::Decode(datagram, answer)) {
+            OnAnswer(answer);
+        } else if (Matchmaking::Game game; Matchmaking::Decode(datagram, game)) {
+            OnGame(game, nowMs);
+        }
+    }
+}
+
+void NetworkServerBrowser::OnAnswer(const Matchmaking::Answer& answer) {
+    if (!serviceQueryActive_ || answer.queryId != queryId_ || answered_) {
+        return;
+    }
+    answered_ = true;
+    publicAddress_ = answer.publicAddress;
+    totalCount_ = static_cast<int32_t>(std::min<uint32_t>(answer.total, kMaxListedGames));
+    firstGameId_ = queryId_ * kMaxListedGames + 1;
+    // One placeholder per game to come, so that the list knows how many are still missing.
+    for (int32_t index = 0; index < totalCount_; ++index) {
+        auto entry = std::make_unique<ServerEntry>();
+        entry->ServerId = firstGameId_ + static_cast<uint32_t>(index);
+        entry->EntryState = ServerEntryState::kInternet;
+        entry->Info.SetServerName(std::wstring_view(kPlaceholderName));
+        entry->Info.SetLevelName(std::wstring_view(kPlaceholderMap));
+        AddEntry(std::move(entry));
+    }
+    if (receivedCount_ >= totalCount_) {
+        EndServiceQuery();
+    }
+}
+
+void NetworkServerBrowser::OnGame(const Matchmaking::Game& game, int32_t nowMs) {
+    if (!serviceQueryActive_ || game.queryId != queryId_ || !answered_ ||
+        game.index >= static_cast<uint32_t>(totalCount_)) {
+        return;
+    }
+    ServerEntry* entry = FindServer(firstGameId_ + game.index);
+    if (entry == nullptr || entry->LastHeardMs != 0) {
+        return;
+    }
+    ServerAnnouncePacket announce;
+    announce.Read(game.description.data(), static_cast<int32_t>(game.description.size()));
+    entry->LastHeardMs = nowMs == 0 ? 1 : nowMs;
+    ++receivedCount_;
+    if (!announce.HasReadFailed() && announce.GetHeader().packetType == ToId(PacketType::ServerAnnounce)) {
+        entry->Port = game.port;
+        entry->ResponseTime = std::max(0, nowMs - queryStartMs_);
+        entry->Info = announce.Info;
+        entry->HasPassword = announce.HasPassword;
+        // The address is the one the service saw the host's datagrams come from.
+        entry->Address = game.address;
+    }
+    if (receivedCount_ >= totalCount_) {
+        EndServiceQuery();
+    }
+}
+
+void NetworkServerBrowser::EndServiceQuery() {
+    // A game that never came, or whose description was not one, keeps its placeholder name and
+    // goes with the others.
+    RemovePlaceholders();
+    serviceQueryActive_ = false;
+    queryBusy_ = false;
 }
 
 bool NetworkServerBrowser::IsQuerying() const {
@@ -55,8 +206,9 @@ bool NetworkServerBrowser::IsQuerying() const {
 }
 
 void NetworkServerBrowser::CancelQuery() {
-    // TODO(multiplayer): stop the matchmaking service's query.
+    // Answers still on their way are dropped by the query id.
     serviceQueryActive_ = false;
+    ++queryId_;
 }
 
 void NetworkServerBrowser::RemovePlaceholders() {

@@ -1,8 +1,11 @@
 // The browsing back end behind the server browser menus: the list of games found, the mode
 // (local network or internet) and the query flags. The local-network search is the client
 // connection manager's broadcast query; the hosts' announcements that come back on its control
-// socket are handed here and become entries keyed by the host's address. The internet service
-// is not part of this back end yet: its query answers nothing and its counts stay 0.
+// socket are handed here and become entries keyed by the host's address. On the internet it asks
+// the matchmaking service named by the connection settings (see Matchmaking.h): a query sends the
+// filter, the service's answer says how many games follow, and each game fills one of the
+// placeholder entries made for them. A query ends when every game has come or after
+// kQueryLimitMs; it is sent again when no answer came within kQueryRetryMs.
 //
 // A member of the client connection manager, which starts it, lets it think every update and
 // resets it. The menus read the entries; an entry belongs to the back end and may go at any
@@ -11,6 +14,7 @@
 #pragma once
 
 #include "Engine/Network/GameInfo.h"
+#include "Engine/Network/Matchmaking.h"
 
 #include <netinet/in.h>
 
@@ -50,8 +54,12 @@ struct ServerEntry {
     int32_t ResponseTime = 0;
     GameInfo Info;
     bool HasPassword = false;
-    /// When the back end last heard of the server (the system clock, ms).
+    /// When the back end last heard of the server (the system clock, ms); 0 for an internet
+    /// game whose description has not come yet.
     int32_t LastHeardMs = 0;
+    /// The host's IPv4 address in network byte order as the matchmaking service saw it; 0 for
+    /// local-network entries, whose id is their address.
+    uint32_t Address = 0;
 };
 
 class NetworkServerBrowser {
@@ -60,8 +68,17 @@ public:
     static constexpr const wchar_t* kPlaceholderName = L"NO_GAME_NAME";
     static constexpr const wchar_t* kPlaceholderMap = L"NO_MAP_NAME";
 
-    NetworkServerBrowser() = default;
-    virtual ~NetworkServerBrowser() = default;
+    /// How long an internet query may take at most, and when it is asked again without an
+    /// answer (at most kQueryAttempts times in all).
+    static constexpr int32_t kQueryLimitMs = 8000;
+    static constexpr int32_t kQueryRetryMs = 1000;
+    static constexpr int32_t kQueryAttempts = 3;
+    /// Games one answer may list, and service datagrams read in one Think.
+    static constexpr uint32_t kMaxListedGames = 200;
+    static constexpr int kMaxDatagramsPerThink = 256;
+
+    NetworkServerBrowser();
+    virtual ~NetworkServerBrowser();
     NetworkServerBrowser(const NetworkServerBrowser&) = delete;
     NetworkServerBrowser& operator=(const NetworkServerBrowser&) = delete;
 
@@ -72,11 +89,13 @@ public:
     void Think(int32_t nowMs);
     /// Abandons the running query and the servers it found.
     void Reset();
-    /// True when the internet service can be used.
+    /// True when the matchmaking service of the connection settings can be used. The two texts
+    /// name the game to services that serve several; ours serves one and needs neither.
     bool InitializeInternet(const std::wstring& gameName, const std::wstring& secretKey);
     void ShutdownInternet();
-    /// This machine's IPv4 address as the internet service sees it; 0 without the service.
-    uint32_t GetPublicAddress() const { return 0; }
+    /// This machine's IPv4 address (network byte order) as the service saw it in the last
+    /// answer; 0 before one came.
+    uint32_t GetPublicAddress() const { return publicAddress_; }
 
     void SetMode(int32_t mode) { mode_ = mode; }
     int32_t GetMode() const { return mode_; }
@@ -87,8 +106,8 @@ public:
     void StartServiceQuery(const std::wstring& filter);
     /// The service query's flag in internet mode, the local search's in local-network mode.
     bool IsQuerying() const;
-    int32_t GetTotalCount() const { return 0; }
-    int32_t GetReceivedCount() const { return 0; }
+    int32_t GetTotalCount() const { return totalCount_; }
+    int32_t GetReceivedCount() const { return receivedCount_; }
     bool IsBusy() const { return queryBusy_; }
     void ClearBusy() { queryBusy_ = false; }
     void CancelQuery();
@@ -110,6 +129,12 @@ public:
     bool IsServiceQueryActive() const { return serviceQueryActive_; }
 
 private:
+    void ReceiveFromService(int32_t nowMs);
+    void SendQuery();
+    void EndServiceQuery();
+    void OnAnswer(const Matchmaking::Answer& answer);
+    void OnGame(const Matchmaking::Game& game, int32_t nowMs);
+
     bool lanQueryActive_ = false;
     bool serviceQueryActive_ = false;
     int32_t mode_ = ServerBrowserMode::kNone;
@@ -117,6 +142,20 @@ private:
     int32_t timeoutMs_ = std::numeric_limits<int32_t>::max();
     bool queryBusy_ = false;
     int32_t lastQueryMs_ = 0;
+
+    std::unique_ptr<Matchmaking::DatagramSocket> service_;
+    sockaddr_in serviceAddress_{};
+    uint32_t publicAddress_ = 0;
+    uint32_t queryId_ = 0;
+    std::string queryFilter_;
+    bool answered_ = false;
+    int32_t attempts_ = 0;
+    int32_t queryStartMs_ = 0;
+    int32_t querySentMs_ = 0;
+    int32_t totalCount_ = 0;
+    int32_t receivedCount_ = 0;
+    /// Internet entries' ids: the query's games are numbered from here.
+    uint32_t firstGameId_ = 1;
 };
 
 } // namespace GAME

@@ -12,6 +12,7 @@
 #include "Engine/Network/PacketTypes.h"
 #include "Engine/Network/UdpSocket.h"
 #include "Utility/Log.h"
+#include "Utility/Unicode.h"
 
 #include <arpa/inet.h>
 
@@ -135,6 +136,12 @@ void ServerConnectionManager::Update(int elapsedMs) {
     CheckSilentHosts();
     DeliverLoopback();
     PurgeDisconnectedHosts();
+    if (listing_ != nullptr) {
+        announceTimer_.Update(false);
+        if (announceTimer_.GetElapsed() > Matchmaking::kAnnounceIntervalMs) {
+            AnnounceToService();
+        }
+    }
 }
 
 void ServerConnectionManager::UpdateHostLinks() {
@@ -287,11 +294,10 @@ void ServerConnectionManager::HandleControlPacket(NetPacket& packet, const socka
     }
 }
 
-void ServerConnectionManager::AnswerServerQuery(const sockaddr_in& source) {
+void ServerConnectionManager::BuildAnnouncement(ServerAnnouncePacket& announce) const {
     if (gEngine == nullptr) {
         return;
     }
-    ServerAnnouncePacket announce;
     const GameInfo& info = gEngine->GetGameInfo();
     std::wstring text;
     info.GetServerName(text);
@@ -306,12 +312,72 @@ void ServerConnectionManager::AnswerServerQuery(const sockaddr_in& source) {
     announce.Info.SetHostLevel(info.GetHostLevel());
     announce.Info.SetLevelRange(info.GetLevelRange());
     announce.Info.SetPassword(info.GetPassword());
+    announce.Info.SetPvp(info.GetPvp());
     for (const std::wstring& name : info.GetPlayerNames()) {
         announce.Info.AddPlayerName(name);
     }
     announce.ServerAddress = localAddress_;
     announce.Timestamp = static_cast<uint32_t>(SystemTimer::ReadClock());
+}
+
+void ServerConnectionManager::AnswerServerQuery(const sockaddr_in& source) {
+    if (gEngine == nullptr) {
+        return;
+    }
+    ServerAnnouncePacket announce;
+    BuildAnnouncement(announce);
     SendOnControlSocket(source, announce);
+}
+
+bool ServerConnectionManager::StartInternetListing() {
+    const std::string& named = ConnectionSettings::Current().matchmakingService;
+    if (named.empty()) {
+        Log(LogLevel::Information, "No matchmaking service is set (%s in config.txt): the game is not listed.",
+            std::string(ConnectionSettings::kMatchmakingKey));
+        return false;
+    }
+    const std::optional<sockaddr_in> address = Matchmaking::ResolveServiceAddress(named);
+    auto socket = std::make_unique<Matchmaking::DatagramSocket>();
+    if (!address.has_value() || !socket->Open(INADDR_ANY, 0)) {
+        Log(LogLevel::Error, "The matchmaking service %s cannot be reached: the game is not listed.", named);
+        return false;
+    }
+    listing_ = std::move(socket);
+    serviceAddress_ = *address;
+    AnnounceToService();
+    return true;
+}
+
+void ServerConnectionManager::AnnounceToService() {
+    if (listing_ == nullptr || gEngine == nullptr) {
+        return;
+    }
+    ServerAnnouncePacket packet;
+    BuildAnnouncement(packet);
+    const uint32_t size = packet.Write();
+    Matchmaking::Announce announce;
+    announce.gamePort = static_cast<uint16_t>(controlPort_);
+    std::wstring name;
+    packet.Info.GetServerName(name);
+    announce.hostName = WideToUtf8(name);
+    announce.mapName = packet.Info.GetLevelName();
+    announce.gameType = gEngine->GetGameInfo().GetPvp() != 0 ? "P" : "C";
+    if (packet.GetBuffer() != nullptr) {
+        announce.description.assign(packet.GetBuffer(), packet.GetBuffer() + size);
+    }
+    const std::vector<uint8_t> bytes = Matchmaking::Encode(announce);
+    if (bytes.empty() || !listing_->SendTo(bytes, serviceAddress_)) {
+        Log(LogLevel::Error, "The game's announcement did not reach the matchmaking service.");
+    }
+    announceTimer_.Reset();
+}
+
+void ServerConnectionManager::ShutdownInternet() {
+    if (listing_ == nullptr) {
+        return;
+    }
+    listing_->SendTo(Matchmaking::Encode(Matchmaking::Withdraw{}), serviceAddress_);
+    listing_.reset();
 }
 
 void ServerConnectionManager::UpdateResolvers() {

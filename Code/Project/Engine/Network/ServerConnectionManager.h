@@ -12,6 +12,7 @@
 
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/LoopbackQueue.h"
+#include "Engine/Network/Matchmaking.h"
 #include "Utility/Time/Timer.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 namespace GAME {
 
 struct PacketOrigin;
+class ServerAnnouncePacket;
 class ServerConnectRequestPacket;
 
 class ServerConnectionManager : public ConnectionManager {
@@ -40,7 +42,8 @@ public:
     void HandleConnectionPacket(NetPacket& packet, int32_t senderHostId);
     void Start() override;
     bool Stop() override { return false; }
-    void ShutdownInternet() override {}
+    /// Withdraws the game from the matchmaking service.
+    void ShutdownInternet() override;
     void StopServerBrowsing() override {}
     bool ConnectToServer(uint32_t address, uint32_t port, int resolverType) override;
     bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag) override { return false; }
@@ -64,6 +67,14 @@ public:
     int32_t AddRemoteHost(std::unique_ptr<NetworkConnection>& connection, uint32_t clientAddress, uint16_t clientPort,
                           int32_t clientTag);
 
+    /// Lists the game with the matchmaking service of the connection settings: announced now
+    /// and every Matchmaking::kAnnounceIntervalMs while the manager updates. False, with a log
+    /// line, when no service is set or it cannot be reached.
+    bool StartInternetListing();
+    bool IsListedOnInternet() const { return listing_ != nullptr; }
+    /// The description of the game that browsers are given.
+    void BuildAnnouncement(ServerAnnouncePacket& announce) const;
+
     LoopbackQueue& GetLoopbackQueue() { return *loopbackQueue_; }
     /// Packets refused because their header named another host than their link's.
     uint32_t GetForgedPackets() const { return forgedPackets_; }
@@ -75,6 +86,7 @@ private:
     void ReadControlSocket();
     void HandleControlPacket(NetPacket& packet, const sockaddr_in& source);
     void AnswerServerQuery(const sockaddr_in& source);
+    void AnnounceToService();
     void UpdateResolvers();
     void CheckSilentHosts();
     void PurgeDisconnectedHosts();
@@ -87,6 +99,10 @@ private:
     uint32_t counters_[3] = {0, 0, 0};
     SystemTimer timer_;
     int32_t value_ = 100;
+
+    std::unique_ptr<Matchmaking::DatagramSocket> listing_;
+    sockaddr_in serviceAddress_{};
+    SystemTimer announceTimer_;
 };
 
 } // namespace GAME

@@ -187,6 +187,10 @@ void Game::SelectNetworkController(NetworkController* controller) {
 void Game::SwitchToSinglePlayer() {
     SelectNetworkController(stubController_.get());
     if (gEngine != nullptr) {
+        // A hosted game leaves the internet's lists as it ends.
+        if (ConnectionManager* connection = gEngine->GetConnectionManager(); connection != nullptr) {
+            connection->ShutdownInternet();
+        }
         gEngine->SetSinglePlayerMode();
     }
     if (gGameEngine != nullptr) {
@@ -578,6 +582,9 @@ void Game::RunVideoFrame(bool focusGained, bool focusLost) {
 
 namespace {
 
+/// Names the matchmaking service over the configuration file's setting.
+constexpr const char* kMatchmakingVariable = "OSKAVARDEN_MATCHMAKING";
+
 /// Whether the folder holds ".arc" archives and nothing else to read from.
 bool HoldsOnlyArchives(const std::string& folder) {
     std::error_code error;
@@ -611,6 +618,10 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     // The control port, the link's pass phrase and the silence check are settings of the
     // configuration table; the connection managers and links pick them up when they start.
     ConnectionSettings::Current().Read(game.configuration_);
+    // The matchmaking service may also be named for one run, as ./run.sh does.
+    if (const char* service = std::getenv(kMatchmakingVariable); service != nullptr && *service != '\0') {
+        ConnectionSettings::Current().matchmakingService = service;
+    }
     LinkSettings::Current().Read(game.configuration_);
     // What the rating prompt and the button for the maker's other games open; without a link
     // neither shows.

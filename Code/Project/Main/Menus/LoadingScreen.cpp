@@ -5,6 +5,7 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Network/NetworkController.h"
+#include "Engine/Network/ServerConnectionManager.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Options/KeyBindings.h"
 #include "Engine/Records/LoadTable.h"
@@ -181,6 +182,10 @@ void LoadingScreen::RunState() {
             // of a host's settings has no server to wait for).
             const bool internetHost = manager.GetGameMode() == GameMode::kHost &&
                                       manager.GetNetworkKind() == NetworkKind::kInternet && gEngine->IsServer();
+            if (auto* server = dynamic_cast<ServerConnectionManager*>(gEngine->GetConnectionManager());
+                internetHost && server != nullptr && !server->IsListedOnInternet()) {
+                server->StartInternetListing();
+            }
             state_ = internetHost ? kWaitHost : kBeginPlay;
         }
         break;

@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
+#include "Engine/Network/Matchmaking.h"
 #include "Engine/Network/NetworkServerBrowser.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/DialogWindows.h"
@@ -75,6 +76,12 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
                                               list.x - inner.x + 20.0f * s, list.y - inner.y + 60.0f * s, -1);
     notice_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
     noticeShown_ = true;
+
+    // The browser's manager now is the client one, started. Without a matchmaking service the
+    // manager reports it and the menus go back to the play menu with the message.
+    if (ClientConnectionManager* client = CurrentClient(); client != nullptr && !client->IsInternetReady()) {
+        client->InitializeInternet();
+    }
 }
 
 ServerBrowserInternet::~ServerBrowserInternet() = default;
@@ -97,14 +104,7 @@ std::wstring ServerBrowserInternet::BuildFilter() const {
     if (filterBox_ != nullptr && !filterBox_->GetText().empty()) {
         // The service takes the text as a pattern of its own query language: its quote and
         // wildcard characters are the player's letters, not operators.
-        std::wstring text;
-        for (const wchar_t c : filterBox_->GetText()) {
-            if (c == L'\'' || c == L'%' || c == L'_' || c == L'\\') {
-                text += L'\\';
-            }
-            text += c;
-        }
-        filter += L" and (hostname like '%" + text + L"%')";
+        filter += L" and (hostname like '%" + Matchmaking::EscapePattern(filterBox_->GetText()) + L"%')";
     }
     return filter;
 }

@@ -9,6 +9,7 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
 #include "Engine/Network/GameInfo.h"
+#include "Engine/Network/Matchmaking.h"
 #include "Engine/Network/NetworkServerBrowser.h"
 #include "Engine/Network/PacketHeader.h"
 #include "Engine/Network/UdpSocket.h"
@@ -27,6 +28,7 @@
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/NetworkNamespace.h"
+#include "Tools/Matchmaker/Service/MatchmakingService.h"
 #include "Utility/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -500,7 +502,41 @@ TEST_F(ScreenSizePlay, ALargeScreen) {
     ShowHostPanelAndBrowser(1024, 768);
 }
 
+/// The matchmaking service on the loopback, served by a thread of its own until the object goes.
+class LoopbackService {
+public:
+    LoopbackService() {
+        EXPECT_TRUE(service_.Open(htonl(INADDR_LOOPBACK), 0));
+        serving_ = std::thread([this] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+            while (!stop_ && std::chrono::steady_clock::now() < end) {
+                service_.Wait(20);
+                service_.Poll(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count());
+            }
+        });
+    }
+    ~LoopbackService() {
+        stop_ = true;
+        serving_.join();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(service_.GetPort()); }
+
+private:
+    MatchmakingService service_;
+    std::atomic<bool> stop_{false};
+    std::thread serving_;
+};
+
 TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesAsk) {
+    // The service the game is told of, as ./run.sh tells it; the games are announced to it from
+    // sockets of their own.
+    LoopbackService service;
+    ConnectionSettings::Current().matchmakingService = service.Address();
+    struct ClearService {
+        ~ClearService() { ConnectionSettings::Current().matchmakingService.clear(); }
+    } clearService;
     ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
     play_.WriteResolution(1024, 768);
     ASSERT_EQ(play_.Start(), 0);
@@ -545,10 +581,10 @@ TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesA
               L"(mapname = 'Levels/World/World01.map') and (gametype = 'C') and (hostname like '%o\\'k\\_\\%%')");
     browser->GetFilterBox()->SetText(L"");
 
-    // What an internet service would have listed.
+    // The games hosts have announced to the service.
     auto* client = dynamic_cast<ClientConnectionManager*>(gEngine->GetConnectionManager());
     ASSERT_NE(client, nullptr);
-    NetworkServerBrowser& backEnd = client->GetServerBrowser();
+    ASSERT_TRUE(client->IsInternetReady()) << "the browser set up internet play with the service";
     struct Listed {
         const char* name;
         uint32_t players;
@@ -556,30 +592,38 @@ TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesA
         int32_t difficulty;
         const char* mod;
     };
-    uint32_t id = 100;
+    const std::optional<sockaddr_in> serviceAddress = Matchmaking::ResolveServiceAddress(service.Address());
+    ASSERT_TRUE(serviceAddress.has_value());
+    std::vector<std::unique_ptr<Matchmaking::DatagramSocket>> hosts;
     for (const Listed& listed : {Listed{"Open Meadow", 1, false, 0, ""}, Listed{"Full Barn", 4, false, 1, ""},
                                  Listed{"Shut Gate", 2, true, 0, ""}, Listed{"Odd Rules", 1, false, 3, ""},
                                  Listed{"Other Map", 1, false, 0, "Isles"}}) {
-        auto entry = std::make_unique<ServerEntry>();
-        entry->ServerId = id++;
-        entry->EntryState = ServerEntryState::kInternet;
-        entry->HasPassword = listed.password;
-        entry->Info.SetServerName(std::string_view(listed.name));
-        entry->Info.SetLevelName(std::string_view("Levels/World/World01.map"));
-        entry->Info.SetModName(std::string_view(listed.mod));
-        entry->Info.SetNumPlayers(listed.players);
-        entry->Info.SetMaxPlayers(4);
-        entry->Info.SetDifficulty(listed.difficulty);
-        entry->Info.SetPlayTime(3723000);
-        backEnd.AddEntry(std::move(entry));
+        ServerAnnouncePacket packet;
+        packet.Info.SetServerName(std::string_view(listed.name));
+        packet.Info.SetLevelName(std::string_view("Levels/World/World01.map"));
+        packet.Info.SetModName(std::string_view(listed.mod));
+        packet.Info.SetNumPlayers(listed.players);
+        packet.Info.SetMaxPlayers(4);
+        packet.Info.SetDifficulty(listed.difficulty);
+        packet.Info.SetPlayTime(3723000);
+        if (listed.password) {
+            packet.Info.SetPassword(L"gate");
+        }
+        const uint32_t size = packet.Write();
+        Matchmaking::Announce announce;
+        announce.gamePort = 29100;
+        announce.hostName = listed.name;
+        announce.mapName = "Levels/World/World01.map";
+        announce.gameType = "C";
+        announce.description.assign(packet.GetBuffer(), packet.GetBuffer() + size);
+        hosts.push_back(std::make_unique<Matchmaking::DatagramSocket>());
+        ASSERT_TRUE(hosts.back()->Open(htonl(INADDR_LOOPBACK), 0));
+        ASSERT_TRUE(hosts.back()->SendTo(Matchmaking::Encode(announce), *serviceAddress));
     }
     // The first Refresh takes the notice away; the query ends at once and fills the list.
     ASSERT_NE(browser->GetNotice(), nullptr);
     ASSERT_TRUE(play_.RunFrames(5));
     ASSERT_FALSE(play_.Screenshot("browser_internet_notice").empty());
-    steps_.Click(*browser->GetRefreshButton(), {s, s});
-    EXPECT_EQ(browser->GetNotice(), nullptr);
-    ASSERT_TRUE(play_.RunUntil([&] { return !browser->IsQueryRunning(); }, 10));
     const auto names = [&] {
         std::vector<std::wstring> shown;
         for (int32_t row = 0; row < browser->GetServerList()->GetRowCount(); ++row) {
@@ -588,8 +632,17 @@ TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesA
         std::sort(shown.begin(), shown.end());
         return shown;
     };
+    // The announcements and the query travel apart: refreshed until all four games are in.
+    steps_.Click(*browser->GetRefreshButton(), {s, s});
+    EXPECT_EQ(browser->GetNotice(), nullptr);
+    ASSERT_TRUE(play_.RunUntil([&] { return !browser->IsQueryRunning(); }, 20));
+    for (int attempt = 0; attempt < 10 && names().size() < 4; ++attempt) {
+        steps_.Click(*browser->GetRefreshButton(), {s, s});
+        ASSERT_TRUE(play_.RunUntil([&] { return !browser->IsQueryRunning(); }, 20));
+    }
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"Full Barn", L"Odd Rules", L"Open Meadow", L"Shut Gate"}))
         << "a custom map's game is not listed with the default world";
+    EXPECT_EQ(client->GetServerBrowser().GetPublicAddress(), htonl(INADDR_LOOPBACK));
     ASSERT_TRUE(play_.RunFrames(20));
     ASSERT_FALSE(play_.Screenshot("browser_internet_list").empty());
 
