@@ -26,7 +26,7 @@ TEST_F(ZoneManagerTest, ReadsTheActsAndTheirZones) {
     folder_.Write("records/ingameui/teleportmap/teleportmap.dbr",
                   "Class,TeleportMap,\n"
                   "GreeceZoneList,records/zones/town.dbr;records/zones/coast.dbr,\n"
-                  "EgyptZoneList,records/zones/dunes.dbr;records/zones/coast.dbr,\n"
+                  "EgyptZoneList,Records\\Zones\\Dunes.dbr;records/zones/coast.dbr,\n"
                   "OrientZoneList,records/zones/missing.dbr,\n");
     folder_.Write("records/zones/town.dbr",
                   "Class,Zone,\nZoneNameTag,tagTown,\nmapIndex,4,\nTeleportNameTag,tagGate,\n");
@@ -35,7 +35,8 @@ TEST_F(ZoneManagerTest, ReadsTheActsAndTheirZones) {
 
     ZoneManager* zones = ZoneManager::Get();
     EXPECT_EQ(zones->GetZoneList(0), (std::vector<std::string>{"records/zones/town.dbr", "records/zones/coast.dbr"}));
-    EXPECT_EQ(zones->GetZoneList(1).size(), 2u);
+    // The database's backslashes and capitals are kept as a region's map name spells them.
+    EXPECT_EQ(zones->GetZoneList(1), (std::vector<std::string>{"records/zones/dunes.dbr", "records/zones/coast.dbr"}));
     EXPECT_EQ(zones->GetZoneList(2), std::vector<std::string>{"records/zones/missing.dbr"});
     EXPECT_TRUE(zones->GetZoneList(3).empty());
     EXPECT_TRUE(zones->GetZoneList(17).empty());

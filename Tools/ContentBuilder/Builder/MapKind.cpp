@@ -165,7 +165,8 @@ public:
             MapSourceRegion& region = regions[i];
             region.id = RegionId(layout.file, entry.name);
             region.offset = entry.offset;
-            region.mapName = FolderOf(layout.file) + "/" + entry.name;
+            // The world map finds the zone of a region by its map name.
+            region.mapName = entry.zone.empty() ? FolderOf(layout.file) + "/" + entry.name : entry.zone;
             region.name = entry.name + ".lvl";
             if (source.isGrid) {
                 source.gridText = *levelText;

@@ -108,6 +108,13 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
             region.name = cursor.Word("the region's level");
             region.offset.x = cursor.Integer("the offset x");
             region.offset.z = cursor.Integer("the offset z");
+            if (!cursor.Failed() && !cursor.AtEnd()) {
+                if (cursor.Word("the word zone") != "zone") {
+                    cursor.Fail("a region's offset may be followed only by its zone");
+                } else {
+                    region.zone = cursor.Word("the zone's record");
+                }
+            }
             if (!cursor.Failed() && regionIndex(region.name) >= 0) {
                 cursor.Fail("the region " + region.name + " is given twice");
             }

@@ -68,6 +68,9 @@ struct MapSourceStart {
 struct MapLayoutRegion {
     std::string name;
     IntVec3 offset{0, 0, 0};
+    /// The record of the zone the region lies in, stored as the region's map name; empty for the
+    /// folder and level name.
+    std::string zone;
     int line = 0;
 };
 

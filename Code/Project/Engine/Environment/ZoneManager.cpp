@@ -2,6 +2,7 @@
 
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Engine/Records/TableDepot.h"
 #include "Engine/World/Region.h"
 #include "Utility/Random/CRandom.h"
 
@@ -20,10 +21,9 @@ std::unique_ptr<ZoneManager>& Slot() {
     return manager;
 }
 
-/// Every record names its class, so a table without one is the empty table of a missing record.
-bool RecordExists(const LoadTable& table) {
-    const char* className = table.GetString("Class", "");
-    return className != nullptr && className[0] != 0;
+/// A record that cannot be read leaves an empty table and is noted as missing by the depot.
+bool RecordExists(std::string_view recordName) {
+    return !ObjectManager::Instance().GetTableDepot().IsMissing(recordName);
 }
 
 float RandomColourChannel() {
@@ -54,13 +54,16 @@ void ZoneManager::Destroy() {
 
 ZoneManager::ZoneManager() {
     const LoadTable& teleportMap = ObjectManager::Instance().LoadTable(kTeleportMapRecord);
-    if (!RecordExists(teleportMap)) {
+    if (!RecordExists(kTeleportMapRecord)) {
         return;
     }
     for (size_t act = 0; act < acts_.size(); ++act) {
         std::vector<std::string> zones;
         teleportMap.GetStringArray(kActKeys[act], zones);
-        for (const std::string& zone : zones) {
+        // The database keeps references with backslashes, while a region's map name, which names
+        // its zone, has forward slashes: the lists keep the region's spelling so that both match.
+        for (const std::string& entry : zones) {
+            const std::string zone = NormalizeMapName(entry);
             acts_[act].push_back(zone);
             ReadZone(zone);
         }
@@ -69,7 +72,7 @@ ZoneManager::ZoneManager() {
 
 void ZoneManager::ReadZone(const std::string& zoneRecord) {
     const LoadTable& record = ObjectManager::Instance().LoadTable(zoneRecord);
-    if (!RecordExists(record)) {
+    if (!RecordExists(zoneRecord)) {
         return;
     }
     ZoneInfo info;

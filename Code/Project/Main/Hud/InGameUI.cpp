@@ -205,10 +205,9 @@ void InGameUI::SetPadMode(PadMode mode) {
 }
 
 bool InGameUI::IsZoomBlockingWindowOpen() {
-    // TODO(maps): the world map.
     return hud_.GetOptionsWindow().IsOpen() || hud_.GetExitWindow().IsOpen() || hud_.GetTutorialWindow().IsOpen() ||
            hud_.GetQuestWindow().IsOpen() || hud_.GetCharacterWindow().IsOpen() || hud_.GetSkillsWindow().IsOpen() ||
-           hud_.GetDetailMap().IsOpen();
+           hud_.GetDetailMap().IsOpen() || hud_.GetWorldMap().IsOpen();
 }
 
 // --- Events ---

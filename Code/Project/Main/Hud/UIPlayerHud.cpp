@@ -124,6 +124,7 @@ UIPlayerHud::UIPlayerHud() {
     exitWindow_.SetOwner(this);
     exitWindow_.SetPlayerHud(this);
     detailMap_.SetOwner(this);
+    worldMap_.SetOwner(this);
     optionsWindow_.SetOwner(this);
     optionsWindow_.SetPlayerHud(this);
     tutorialWindow_.SetOwner(this);
@@ -188,12 +189,12 @@ void UIPlayerHud::BuildLists() {
     for (const auto& slot : hotSlots_) {
         hotSlotList_.push_back(slot.get());
     }
-    // TODO(maps): the world map after the exit window.
     // TODO(multiplayer): the party window after the exit window.
     // The trade window stands over the character window's statistics page: it takes the touches
     // on it first.
-    windows_ = {&tutorialWindow_, &tradeWindow_,   &characterWindow_, &questWindow_, &skillsWindow_, &detailMap_,
-                &exitWindow_,     &notifications_, &optionsWindow_,   &chatWindow_,  &slotSelect_,   &helpBook_};
+    windows_ = {&tutorialWindow_, &tradeWindow_, &characterWindow_, &questWindow_,   &skillsWindow_,
+                &detailMap_,      &exitWindow_,  &worldMap_,        &notifications_, &optionsWindow_,
+                &chatWindow_,     &slotSelect_,  &helpBook_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -217,6 +218,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     slotSelect_.SetInGameUI(inGameUI);
     detailMap_.SetInGameUI(inGameUI);
     chatWindow_.SetInGameUI(inGameUI);
+    worldMap_.SetInGameUI(inGameUI);
     detailMap_.SetOwnerHud(this);
     for (UIRolloverDescription* rollover : std::initializer_list<UIRolloverDescription*>{
              &experienceRollover_, &manaRollover_, &healthRollover_, &levelUpRollover_, &portalStoneRollover_,
@@ -539,7 +541,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     tradeWindow_.Render(canvas, origin, scale, 1.0f);
     skillsWindow_.Render(canvas, origin, scale, 1.0f);
     detailMap_.Render(canvas, origin, scale, 1.0f);
-    // TODO(maps): the world map is drawn at full scale after the detail map.
+    worldMap_.Render(canvas, origin, scale, 1.0f);
     rollOverManager_.Render(canvas, origin, scale, 1.0f);
     tutorialWindow_.Render(canvas, origin, uniform, 1.0f);
     dialogManager_.SetLayer(0);
@@ -618,7 +620,8 @@ void UIPlayerHud::OpenCharacterPaneForTrade() {
 }
 
 void UIPlayerHud::CloseMainWindows() {
-    // TODO(maps): the world map closes too. TODO(multiplayer): and the party window.
+    // TODO(multiplayer): the party window closes too.
+    worldMap_.SetOpen(false);
     detailMap_.SetOpen(false);
     tradeWindow_.SetOpen(false);
     characterWindow_.SetOpen(false);
@@ -628,17 +631,18 @@ void UIPlayerHud::CloseMainWindows() {
 }
 
 void UIPlayerHud::CloseCharacterRoad() {
-    // TODO(maps): the world map closes first.
+    worldMap_.SetOpen(false);
     detailMap_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
 }
 
 void UIPlayerHud::CloseQuestRoad() {
-    // TODO(multiplayer): the party window closes first. TODO(maps): and the world map.
+    // TODO(multiplayer): the party window closes first.
     tradeWindow_.SetOpen(false);
     questWindow_.SetOpen(false);
     tradeWindow_.SetOpen(false);
+    worldMap_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
 }

@@ -27,6 +27,7 @@
 #include "Main/Hud/UIWindowOptions.h"
 #include "Main/Hud/UIWindowQuest.h"
 #include "Main/Hud/UIWindowTutorial.h"
+#include "Main/Hud/UIWorldMap.h"
 #include "Main/Widgets/ColorPulse.h"
 #include "Main/Widgets/UIBarGraph.h"
 #include "Main/Widgets/UIBitmap.h"
@@ -308,6 +309,7 @@ public:
     UIWindowExit& GetExitWindow() { return exitWindow_; }
     UIDetailMapWidget& GetCompass() { return compass_; }
     UIDetailMap& GetDetailMap() { return detailMap_; }
+    UIWorldMap& GetWorldMap() { return worldMap_; }
     /// Whether a map covers the screen (the game's focus handling keeps gameplay paused under it).
     bool IsFullScreenMapOpen() const { return detailMap_.IsOpen(); }
     UIWindowOptions& GetOptionsWindow() { return optionsWindow_; }
@@ -503,7 +505,7 @@ private:
     UIWindowSkills skillsWindow_;
     UITradeWindow tradeWindow_;
     UIDetailMap detailMap_;
-    // TODO(maps): the world map.
+    UIWorldMap worldMap_;
     // TODO(multiplayer): the party window and the party status portraits.
     UIWindowQuest questWindow_;
     UIWindowExit exitWindow_;

@@ -196,9 +196,10 @@ void UIPlayerHud::OnActivateNPCMarket(const GameEvent_ActivateNPCMarket& event) 
     }
 }
 
-void UIPlayerHud::OnActivateTeleportMenu(const GameEvent_ActivateTeleportMenu& /*event*/) {
+void UIPlayerHud::OnActivateTeleportMenu(const GameEvent_ActivateTeleportMenu& event) {
     CloseMainWindows();
-    // TODO(maps): the world map takes the teleporter's id and opens.
+    worldMap_.SetSourceObjectId(event.shrineId);
+    worldMap_.SetOpen(true);
 }
 
 void UIPlayerHud::OnPlayerLevelUp(const GameEvent_PlayerLevelUp& event) {

@@ -533,9 +533,8 @@ void UIPlayerHud::OnButtonEvent(int32_t kind, UIButton* button) {
             player->SetActiveWeaponSet(1 - player->GetActiveWeaponSet());
         }
     } else if (button == &portalStoneButton_ || button == &portalStoneOrangeButton_) {
-        // TODO(maps): nothing while the world map is open.
         GameEngine& rules = TheGameEngine();
-        if (player != nullptr && !player->GetTeleportPoints(rules.GetDifficulty()).empty()) {
+        if (!worldMap_.IsOpen() && player != nullptr && !player->GetTeleportPoints(rules.GetDifficulty()).empty()) {
             rules.UnlockTutorial(kPortalStoneTutorialPage, true);
             rules.OpenPortal();
         }

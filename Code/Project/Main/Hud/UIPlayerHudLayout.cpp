@@ -189,7 +189,7 @@ void UIPlayerHud::LoadHudLayout() {
     tradeWindow_.LoadFromRecord(UITradeWindow::kRecord);
     skillsWindow_.LoadFromRecord(key("hudSkillsWindow"));
     detailMap_.LoadFromRecord(UIDetailMap::kRecord);
-    // TODO(maps): the world map from its fixed record.
+    worldMap_.LoadFromRecord(kTeleportMapRecord);
     slotSelect_.LoadFromRecord(key("hudSlotSelectWindow"));
     tutorialWindow_.LoadFromRecord(kTutorialRecord);
     helpBook_.LoadFromRecord(kHelpBookRecord);
