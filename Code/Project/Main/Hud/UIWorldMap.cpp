@@ -291,8 +291,10 @@ void UIWorldMap::RefreshDestinations() {
             ZoneDestination place = PlaceAt(at);
             place.own = false;
             place.owner = static_cast<int32_t>(portal.ownerId);
+            // A portal keeps the name of the world's map, which is no text tag: the place is named
+            // after the zone it stands in.
             place.text = rules->GetPlayerName(portal.ownerId) + L" - " +
-                         LocalizationManager::Instance().Format("SimpleStringFormat", portal.mapName);
+                         LocalizationManager::Instance().Format("SimpleStringFormat", panel->GetZoneNameTag());
             panel->GetDestinations().push_back(std::move(place));
         }
     }

@@ -299,13 +299,16 @@ TEST(LevelSourceTest, FaultsAreRefused) {
 TEST(MapLayoutTest, ReadsRegionsAndStartsAndRefusesFaults) {
     MapLayout layout;
     SourceError error;
-    ASSERT_TRUE(
-        ParseMapLayout("file Levels/World/W.map\nregion A 0 0  # west\nregion B 64 0\nstart B 1 2 3\n", layout, error))
+    ASSERT_TRUE(ParseMapLayout("file Levels/World/W.map\nregion A 0 0  # west\nregion B 64 0 zone Records/Zones/B.dbr\n"
+                               "start B 1 2 3\n",
+                               layout, error))
         << error.ToString();
     EXPECT_EQ(layout.file, "Levels/World/W.map");
     ASSERT_EQ(layout.regions.size(), 2u);
     EXPECT_EQ(layout.regions[1].name, "B");
     EXPECT_EQ(layout.regions[1].offset, IntVec3(64, 0, 0));
+    EXPECT_EQ(layout.regions[0].zone, "");
+    EXPECT_EQ(layout.regions[1].zone, "Records/Zones/B.dbr") << "the world map's zone of the region";
     ASSERT_EQ(layout.starts.size(), 1u);
     EXPECT_EQ(layout.starts[0].region, 1);
     EXPECT_EQ(layout.starts[0].position, Vec3(1, 2, 3));
@@ -322,6 +325,8 @@ TEST(MapLayoutTest, ReadsRegionsAndStartsAndRefusesFaults) {
         {"file L/W.map\nstart A 1 2 3\nregion A 0 0",
          "line 2: the start names the region A, which is not given before it"},
         {"file L/W.map\nregion A 0", "line 2: the offset z is missing"},
+        {"file L/W.map\nregion A 0 0 lake", "line 2: a region's offset may be followed only by its zone"},
+        {"file L/W.map\nregion A 0 0 zone", "line 2: the zone's record is missing"},
         {"file L/W.map\nlake 1", "line 2: unknown keyword 'lake'"},
         {"file L/W.map\ntitle A tagA\ntitle A tagB", "line 3: the area A is given twice"},
         {"file L/W.map\nboss A\nboss A", "line 3: the boss area A is given twice"},
