@@ -123,6 +123,8 @@ UIPlayerHud::UIPlayerHud() {
     slotSelect_.SetRollOverManager(&rollOverManager_);
     exitWindow_.SetOwner(this);
     exitWindow_.SetPlayerHud(this);
+    partyWindow_.SetOwner(this);
+    partyWindow_.SetPlayerHud(this);
     detailMap_.SetOwner(this);
     worldMap_.SetOwner(this);
     optionsWindow_.SetOwner(this);
@@ -189,12 +191,11 @@ void UIPlayerHud::BuildLists() {
     for (const auto& slot : hotSlots_) {
         hotSlotList_.push_back(slot.get());
     }
-    // TODO(multiplayer): the party window after the exit window.
     // The trade window stands over the character window's statistics page: it takes the touches
     // on it first.
-    windows_ = {&tutorialWindow_, &tradeWindow_, &characterWindow_, &questWindow_,   &skillsWindow_,
-                &detailMap_,      &exitWindow_,  &worldMap_,        &notifications_, &optionsWindow_,
-                &chatWindow_,     &slotSelect_,  &helpBook_};
+    windows_ = {&tutorialWindow_, &tradeWindow_, &characterWindow_, &questWindow_, &skillsWindow_,
+                &detailMap_,      &exitWindow_,  &partyWindow_,     &worldMap_,    &notifications_,
+                &optionsWindow_,  &chatWindow_,  &slotSelect_,      &helpBook_};
 }
 
 void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
@@ -210,6 +211,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     tradeWindow_.SetInGameUI(inGameUI);
     skillsWindow_.SetInGameUI(inGameUI);
     exitWindow_.SetInGameUI(inGameUI);
+    partyWindow_.SetInGameUI(inGameUI);
     tutorialWindow_.SetInGameUI(inGameUI);
     helpBook_.SetInGameUI(inGameUI);
     notifications_.SetInGameUI(inGameUI);
@@ -532,7 +534,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
         slot->Render(canvas, origin, uniform, 1.0f);
     }
     slotSelect_.RenderList(canvas, origin, uniform);
-    // TODO(multiplayer): the party window is drawn after the selection list.
+    partyWindow_.Render(canvas, origin, uniform, 1.0f);
     chatWindow_.Render(canvas, origin, uniform, 1.0f);
     notifications_.Render(canvas, origin, uniform, 1.0f);
     experienceBar_.Render(canvas, origin, uniform, 1.0f);
@@ -620,9 +622,9 @@ void UIPlayerHud::OpenCharacterPaneForTrade() {
 }
 
 void UIPlayerHud::CloseMainWindows() {
-    // TODO(multiplayer): the party window closes too.
     worldMap_.SetOpen(false);
     detailMap_.SetOpen(false);
+    partyWindow_.SetOpen(false);
     tradeWindow_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);
@@ -638,10 +640,9 @@ void UIPlayerHud::CloseCharacterRoad() {
 }
 
 void UIPlayerHud::CloseQuestRoad() {
-    // TODO(multiplayer): the party window closes first.
+    partyWindow_.SetOpen(false);
     tradeWindow_.SetOpen(false);
     questWindow_.SetOpen(false);
-    tradeWindow_.SetOpen(false);
     worldMap_.SetOpen(false);
     characterWindow_.SetOpen(false);
     skillsWindow_.SetOpen(false);

@@ -20,6 +20,7 @@
 #include "Main/Hud/UIHintPageView.h"
 #include "Main/Hud/UIHotSlot.h"
 #include "Main/Hud/UINotificationManager.h"
+#include "Main/Hud/UIPartyWindow.h"
 #include "Main/Hud/UIStatusEffectIcons.h"
 #include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowExit.h"
@@ -321,6 +322,7 @@ public:
     /// The worn items that compare with the item, for its rollover.
     void CollectEquippedItemsFor(const Item& item, std::vector<UIItem*>& list);
     UIWindowQuest& GetQuestWindow() { return questWindow_; }
+    UIPartyWindow& GetPartyWindow() { return partyWindow_; }
     UINotificationManager& GetNotifications() { return notifications_; }
     UIChatWindow& GetChatWindow() { return chatWindow_; }
     UIDialogManager& GetDialogManager() { return dialogManager_; }
@@ -506,7 +508,8 @@ private:
     UITradeWindow tradeWindow_;
     UIDetailMap detailMap_;
     UIWorldMap worldMap_;
-    // TODO(multiplayer): the party window and the party status portraits.
+    // TODO(multiplayer): the party status portraits.
+    UIPartyWindow partyWindow_;
     UIWindowQuest questWindow_;
     UIWindowExit exitWindow_;
     UIWindowOptions optionsWindow_;

@@ -598,7 +598,12 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
         }
         break;
     case kPartyToggle:
-        // TODO(multiplayer): the party window opens after the party road's windows close, and closes.
+        if (down) {
+            CloseQuestRoad();
+            partyWindow_.SetOpen(true);
+        } else {
+            partyWindow_.SetOpen(false);
+        }
         ClearTogglePulse(kPartyToggle);
         break;
     case kMapToggle:
@@ -620,9 +625,12 @@ void UIPlayerHud::RouteToggle(ToggleIndex toggle, bool down) {
 }
 
 void UIPlayerHud::OnWindowOpened(UIWidgetWindow* window, bool open) {
-    // TODO(multiplayer): the party window presses its toggle.
     if (window == &chatWindow_) {
         toggles_[kChatToggle].button.SetDown(open);
+        return;
+    }
+    if (window == &partyWindow_) {
+        toggles_[kPartyToggle].button.SetDown(open);
         return;
     }
     if (window == &characterWindow_) {

@@ -196,6 +196,7 @@ void UIPlayerHud::LoadHudLayout() {
     npcDialogRecord_ = key("hudNpcDialogWindow");
     endGameDialogRecord_ = key("hudEndGameDialogWindow");
     exitWindow_.LoadFromRecord(key("hudExitWindow"));
+    partyWindow_.LoadFromRecord(UIPartyWindow::kRecord);
     optionsWindow_.LoadFromRecord(key("hudOptionsWindow"));
     // The HUD record names no chat window; it has a record of its own.
     chatWindow_.LoadFromRecord(UIChatWindow::kRecord);
