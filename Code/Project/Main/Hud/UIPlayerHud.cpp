@@ -125,6 +125,8 @@ UIPlayerHud::UIPlayerHud() {
     exitWindow_.SetPlayerHud(this);
     partyWindow_.SetOwner(this);
     partyWindow_.SetPlayerHud(this);
+    statusManager_.SetOwner(this);
+    statusManager_.SetPlayerHud(this);
     detailMap_.SetOwner(this);
     worldMap_.SetOwner(this);
     optionsWindow_.SetOwner(this);
@@ -212,6 +214,7 @@ void UIPlayerHud::SetInGameUI(InGameUI* inGameUI) {
     skillsWindow_.SetInGameUI(inGameUI);
     exitWindow_.SetInGameUI(inGameUI);
     partyWindow_.SetInGameUI(inGameUI);
+    statusManager_.SetInGameUI(inGameUI);
     tutorialWindow_.SetInGameUI(inGameUI);
     helpBook_.SetInGameUI(inGameUI);
     notifications_.SetInGameUI(inGameUI);
@@ -281,7 +284,7 @@ void UIPlayerHud::Update(uint32_t elapsedMs) {
         compassStarted_ = true;
     }
 
-    // TODO(multiplayer): the party status portraits are updated here.
+    statusManager_.Update(elapsedMs);
 
     StepDim(dt);
     if (IsInputBlocked()) {
@@ -476,7 +479,7 @@ void UIPlayerHud::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     for (const auto& banner : banners_) {
         banner->Render(canvas, origin, uniform, 1.0f);
     }
-    // TODO(multiplayer): the party status portraits are drawn here.
+    statusManager_.Render(canvas, origin, uniform, 1.0f);
     if (const HudPulse& mana = Pulse(HudPulseKind::Mana); mana.IsTinting()) {
         manaBar_.RenderBlended(canvas, origin, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, mana.colour, uniform);
     } else {

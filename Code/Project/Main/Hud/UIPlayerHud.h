@@ -22,6 +22,7 @@
 #include "Main/Hud/UINotificationManager.h"
 #include "Main/Hud/UIPartyWindow.h"
 #include "Main/Hud/UIStatusEffectIcons.h"
+#include "Main/Hud/UIStatusManager.h"
 #include "Main/Hud/UITutorialWindow.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowHudSlotSelect.h"
@@ -323,6 +324,7 @@ public:
     void CollectEquippedItemsFor(const Item& item, std::vector<UIItem*>& list);
     UIWindowQuest& GetQuestWindow() { return questWindow_; }
     UIPartyWindow& GetPartyWindow() { return partyWindow_; }
+    UIStatusManager& GetStatusManager() { return statusManager_; }
     UINotificationManager& GetNotifications() { return notifications_; }
     UIChatWindow& GetChatWindow() { return chatWindow_; }
     UIDialogManager& GetDialogManager() { return dialogManager_; }
@@ -508,8 +510,8 @@ private:
     UITradeWindow tradeWindow_;
     UIDetailMap detailMap_;
     UIWorldMap worldMap_;
-    // TODO(multiplayer): the party status portraits.
     UIPartyWindow partyWindow_;
+    UIStatusManager statusManager_;
     UIWindowQuest questWindow_;
     UIWindowExit exitWindow_;
     UIWindowOptions optionsWindow_;

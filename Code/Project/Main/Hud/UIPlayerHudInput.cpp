@@ -196,7 +196,11 @@ bool UIPlayerHud::RoutePointer(const InputDevice::PointerEvent& event, UIWidget*
                                        : &weaponSwapRolloverSpecial_;
             }
         }
-        // TODO(multiplayer): the party status portraits see the event here, also while aiming.
+        // Also while aiming: a portrait released on becomes the target of the waiting option.
+        handledWindows = statusManager_.HandlePointerEvent(event, origin, &reported, uniform);
+        if (handledWindows && reported != nullptr) {
+            rollOverManager_.SetRolloverWidget(reported); // a buff under the finger
+        }
     }
     if (!aiming) {
         for (const auto& banner : banners_) {
@@ -322,8 +326,10 @@ bool UIPlayerHud::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     } else {
         hotSlotSuspendKey_ = false;
     }
-    if (event.released == 0 && (action == HudAction::kTogglePets || action == HudAction::kToggleParty)) {
-        // TODO(multiplayer): UIStatusManager::TogglePets and ToggleParty.
+    if (event.released == 0 && action == HudAction::kTogglePets) {
+        statusManager_.TogglePets();
+    } else if (event.released == 0 && action == HudAction::kToggleParty) {
+        statusManager_.ToggleParty();
     }
     if (dialogWindow_ != nullptr) {
         handled = dialogWindow_->HandleButtonEvent(event) || handled;

@@ -108,7 +108,7 @@ void UIPlayerHud::LoadHudLayout() {
     levelUpRollover_.LoadFromRecord(key("playerPortraitLevelUpIndicatorRollover"));
     Pulse(HudPulseKind::LevelUp).Create(key("playerPortraitLevelUpIndicatorColorPulse"));
     statusIcons_.LoadFromRecord(key("hudPlayerStatusIcons"));
-    // TODO(multiplayer): the party status portraits from `hudStatusManager`.
+    statusManager_.LoadFromRecord(key("hudStatusManager"));
     experienceBar_.LoadFromRecord(key("hudExperienceBar"));
     experienceRollover_.LoadFromRecord(key("hudExperienceBarRollover"));
     manaBar_.LoadFromRecord(key("hudManaBar"));
