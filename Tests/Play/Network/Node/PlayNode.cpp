@@ -70,6 +70,13 @@
 //                                  writes HERO.partied once they all joined
 //                         invitee  writes HERO.invitable, taps yes on the invitation and
 //                                  writes HERO.joined with its party's id
+//                         partywindow opens the party window with its key, asks every other
+//                                  hero that wrote HERO.invitable in by touching its row and the
+//                                  invite button, and once all joined and their portraits show
+//                                  life writes HERO.partywindow: the window's rows and the
+//                                  portraits with their figures
+//                         portraits once the portraits of every other hero show life, opens the
+//                                  party window and writes HERO.portraits as partywindow does
 //                         questwatch once a wolf was felled, writes HERO.questkill: "counted"
 //                                  when the elder's hunt took the kill here, else "not counted"
 //                         boss     once every other hero stands by, sets down the cyclops
@@ -128,6 +135,7 @@
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PartyManager.h"
+#include "Game/Rules/PlayerManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/Skills/Skill_SpawnPet.h"
@@ -470,6 +478,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Invite());
             } else if (part == "invitee") {
                 ASSERT_NO_FATAL_FAILURE(JoinTheParty());
+            } else if (part == "partywindow") {
+                ASSERT_NO_FATAL_FAILURE(InviteThroughTheWindow());
+            } else if (part == "portraits") {
+                ASSERT_NO_FATAL_FAILURE(WatchThePortraits());
             } else if (part == "questwatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchTheHunt());
             } else if (part == "boss") {
@@ -1025,6 +1037,113 @@ private:
             steps_.Until([&] { return parties.GetPartySize(local) == static_cast<int32_t>(asked.size()) + 1; }, 1800))
             << "the party has " << parties.GetPartySize(local) << " members";
         Signal("partied", "");
+    }
+
+    /// Opens the party window with its key, asks every other hero into the party by touching its
+    /// row and the invite button, and plays on until all joined and their portraits show life;
+    /// writes HERO.partywindow: the window's rows and the portraits, as PartyLines gives them.
+    void InviteThroughTheWindow() {
+        const size_t others = static_cast<size_t>(players_ - 1);
+        ASSERT_TRUE(WaitForOthers("invitable", others)) << "the others wait to be asked";
+        std::vector<uint32_t> asked;
+        for (const auto& file : OthersSignals("invitable")) {
+            for (uint32_t id : Ids(Read(file))) {
+                asked.push_back(id);
+            }
+        }
+        UIPartyWindow& window = steps_.Hud().GetPartyWindow();
+        steps_.Key(SDL_SCANCODE_P);
+        ASSERT_TRUE(steps_.Until([&] { return window.IsOpen(); }, 60)) << "P opens the party window";
+        const float u = window.ContentScale(steps_.ScreenScale());
+        const Vec2 origin = window.ContentOrigin({0.0f, 0.0f});
+        for (uint32_t id : asked) {
+            const UIPartyWindow::Row* row = nullptr;
+            ASSERT_TRUE(steps_.Until([&] { return (row = FindRow(window, id)) != nullptr; }, 600))
+                << IdText(id) << " is listed";
+            steps_.Click({origin.x + (row->rect.x + row->rect.width / 2.0f) * u,
+                          origin.y + (row->rect.y + row->rect.height / 2.0f) * u});
+            ASSERT_TRUE(steps_.Until([&] { return window.GetSelectedPlayerId() == id; }, 60)) << "the row is chosen";
+            ASSERT_TRUE(steps_.Until(
+                [&] { return !window.GetInviteButton().IsHidden() && window.GetInviteCooldown() == 0; }, 120))
+                << "the invite button is offered";
+            steps_.Click(PlayerSteps::ButtonCentre(window.GetInviteButton(), origin, {u, u}));
+            ASSERT_TRUE(steps_.Until([&] { return window.IsInvitationPending(id); }, 60)) << "the invitation went";
+        }
+        steps_.Steps(2);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_06_invited").empty());
+        const uint32_t local = gGameEngine->GetLocalPlayerId();
+        PartyManager& parties = *gGameEngine->GetPartyManager();
+        ASSERT_TRUE(steps_.Until([&] { return parties.GetPartySize(local) == static_cast<int32_t>(others) + 1; }, 1800))
+            << "the party has " << parties.GetPartySize(local) << " members";
+        ASSERT_TRUE(steps_.Until([&] { return PortraitsShowLife(others); }, 1800)) << PartyLines();
+        steps_.Steps(30);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_07_party").empty());
+        Signal("partywindow", PartyLines());
+    }
+
+    /// Once in a party with every other hero, plays on until their portraits show life; writes
+    /// HERO.portraits as PartyLines gives them, with the party window open.
+    void WatchThePortraits() {
+        const size_t others = static_cast<size_t>(players_ - 1);
+        ASSERT_TRUE(steps_.Until([&] { return PortraitsShowLife(others); }, 3600)) << PartyLines();
+        steps_.Key(SDL_SCANCODE_P);
+        ASSERT_TRUE(steps_.Until([&] { return steps_.Hud().GetPartyWindow().IsOpen(); }, 60));
+        steps_.Steps(30);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_07_party").empty());
+        Signal("portraits", PartyLines());
+        steps_.Key(SDL_SCANCODE_P);
+    }
+
+    static const UIPartyWindow::Row* FindRow(const UIPartyWindow& window, uint32_t id) {
+        std::vector<const std::vector<UIPartyWindow::Row>*> lists{&window.GetAvailableRows()};
+        for (size_t group = 0; group < UIPartyWindow::kGroupCount; ++group) {
+            lists.push_back(&window.GetGroupRows(group));
+        }
+        for (const auto* rows : lists) {
+            for (const UIPartyWindow::Row& row : *rows) {
+                if (row.playerId == id) {
+                    return &row;
+                }
+            }
+        }
+        return nullptr;
+    }
+    /// Every other member has his portrait, and its life bar is not empty.
+    bool PortraitsShowLife(size_t others) {
+        const auto& portraits = steps_.Hud().GetStatusManager().GetPartyWidgets();
+        return portraits.size() == others && std::all_of(portraits.begin(), portraits.end(), [](const auto& portrait) {
+                   return portrait->GetTarget() != 0 && portrait->GetHealthFill().width > 0.0f;
+               });
+    }
+    /// "row SECTION ID ICON NAME" a line for each row of the party window (section 0 the players
+    /// without a party, 1 to 3 the parties), then "portrait ID LIFE MAXLIFE MANA MAXMANA FILL
+    /// BACKING MANAFILL MANABACKING LEVEL" a line for each party portrait, the figures as reported.
+    std::string PartyLines() {
+        std::string text;
+        UIPartyWindow& window = steps_.Hud().GetPartyWindow();
+        auto rows = [&](int section, const std::vector<UIPartyWindow::Row>& list) {
+            for (const UIPartyWindow::Row& row : list) {
+                text += Format("row %d %08X %d %s\n", section, row.playerId, static_cast<int>(row.icon),
+                               WideToUtf8(row.name).c_str());
+            }
+        };
+        rows(0, window.GetAvailableRows());
+        for (size_t group = 0; group < UIPartyWindow::kGroupCount; ++group) {
+            rows(static_cast<int>(group) + 1, window.GetGroupRows(group));
+        }
+        const PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+        for (const auto& portrait : steps_.Hud().GetStatusManager().GetPartyWidgets()) {
+            const uint32_t id = portrait->GetTarget();
+            PlayerNetBasicInfo info;
+            if (players != nullptr && players->HasPlayerInfo(id)) {
+                info = players->GetPlayerInfo(id);
+            }
+            text += Format("portrait %08X %g %g %g %g %g %g %g %g %s\n", id, info.Health, info.MaxHealth, info.Mana,
+                           info.MaxMana, portrait->GetHealthFill().width, portrait->GetHealthBacking().width,
+                           portrait->GetManaFill().width, portrait->GetManaBacking().width,
+                           WideToUtf8(portrait->GetLevelText()).c_str());
+        }
+        return text;
     }
 
     /// Says it may be asked (HERO.invitable, with the hero's id), waits for the question and taps
