@@ -70,17 +70,19 @@ protected:
         const UniqueId id = stone->GetUniqueId();
         ASSERT_TRUE(Until([&] { return Hero()->HasTeleportPoint(id); }, 120)) << DistanceTo(at);
     }
-    /// The teleport a row of the travel menu makes: to the place in whole world units.
-    static void TravelTo(const WorldVec3& at) {
+    /// What a release on a row of the world map does: the teleport to the place in whole world
+    /// units, and the map put away.
+    void TravelTo(const WorldVec3& at) {
         ASSERT_NE(at.GetRegion(), nullptr);
         const IntVec3& offset = at.GetRegion()->GetOffset();
         const Vec3& local = at.GetRegionPosition();
         TheGameEngine().TeleportLocalPlayer(static_cast<float>(static_cast<int32_t>(offset.x + local.x)),
                                             static_cast<float>(static_cast<int32_t>(offset.y + local.y)),
                                             static_cast<float>(static_cast<int32_t>(offset.z + local.z)));
+        Hud().GetWorldMap().SetOpen(false);
     }
     /// The teleport to a stone the hero knows: where its group placed it.
-    static void TravelTo(const UniqueId& stone) {
+    void TravelTo(const UniqueId& stone) {
         WorldVec3 at;
         ASSERT_TRUE(GetGroupMemberPosition(stone, at)) << "the group knows where the stone stands";
         TravelTo(at);
