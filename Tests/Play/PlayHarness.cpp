@@ -215,12 +215,15 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
             // Every start shows the start-up video and the splash before the menus; the frames
             // they take come before the test's own.
             // The video's clock is the sound handed to the output, which plays in real time, so
-            // the wait is bounded by real time; its frames come at about the game's own pace.
+            // the wait is bounded by real time; its frames come at about the game's own pace. The
+            // splash counts the game's own frame time, which the harness's clock steps.
             RunUntilDone(
                 [] { return gGame == nullptr || (!gGame->IsVideoPlaying() && !gGame->IsSplashScreenShowing()); },
                 std::chrono::seconds(30),
                 [this] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMilliseconds));
+                    if (gGame != nullptr && gGame->IsVideoPlaying()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMilliseconds));
+                    }
                     return RunFrames(1);
                 });
         }

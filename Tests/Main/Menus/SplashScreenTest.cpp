@@ -56,6 +56,29 @@ TEST_P(SplashScreenTest, APictureFadesInBetweenBlackBands) {
     Screenshot("splash-" + std::to_string(width) + "x" + std::to_string(height));
 }
 
+// The picture the game shows at start is 4:3: it fills a 4:3 screen, and on a 16:9 one it spans
+// the height between black bands on the left and right.
+TEST_P(SplashScreenTest, TheStartPictureFillsTheHeightAndBandsAWideScreen) {
+    const auto [width, height] = GetParam();
+    SplashScreen splash("Menu/Splash01.tex", 1000, true);
+    splash.AddTime(0);
+    splash.AddTime(1000);
+    canvas_->FillRect({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, {1, 0, 1, 1});
+    splash.Render(*canvas_, Scale());
+    canvas_->Flush(true);
+    const int pictureWidth = height * 4 / 3;
+    const int band = (width - pictureWidth) / 2;
+    for (int y : {height / 10, height / 2, height - height / 10}) {
+        EXPECT_GT(Brightness(context_.Pixel(band + 4, y)), 30) << "the picture's left edge at " << y;
+        EXPECT_GT(Brightness(context_.Pixel(band + pictureWidth - 5, y)), 30) << "its right edge at " << y;
+        if (band > 0) {
+            EXPECT_EQ(Brightness(context_.Pixel(band / 2, y)), 0) << "the left band at " << y;
+            EXPECT_EQ(Brightness(context_.Pixel(width - band / 2, y)), 0) << "the right band at " << y;
+        }
+    }
+    Screenshot("splash-start-" + std::to_string(width) + "x" + std::to_string(height));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, SplashScreenTest, kScreens);
 
 } // namespace

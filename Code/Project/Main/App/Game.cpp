@@ -76,6 +76,9 @@ constexpr const char* kLogos = "Videos/OVLogos.ogv";
 constexpr const char* kCinematic = "Videos/OVCinematic.ogv";
 constexpr const char* kLegal = "Videos/OVLegal.ogv";
 constexpr const char* kNoVideo = "";
+/// The picture that follows the start-up videos, and how long it stays unless a press skips it.
+constexpr const char* kStartSplash = "Menu/Splash01.tex";
+constexpr int32_t kStartSplashMs = 3000;
 
 bool SameSwitch(std::string_view argument, std::string_view name) {
     if (argument.size() != name.size()) {
@@ -513,7 +516,15 @@ void Game::RunSplashFrame() {
         splash_.reset();
         splashImage_.clear();
     }
+    // The press that skips the picture must not also press a button of the menus behind it: they
+    // take input again only after the update that dispatched this frame's events.
+    if (menuManager_ != nullptr) {
+        menuManager_->SetInputEnabled(false);
+    }
     gEngine->Update(nullptr, false);
+    if (menuManager_ != nullptr && splash_ == nullptr) {
+        menuManager_->SetInputEnabled(true);
+    }
 }
 
 void Game::DestroyVideoPlayer() {
@@ -719,6 +730,8 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     game.QueueVideo(kLegal, false);
     game.QueueVideo(kNoVideo, false);
     gEngine->AddVideoPlayer(&game);
+    // The frame plays the queued videos before it shows a splash, so the picture follows them.
+    game.ShowSplashScreen(kStartSplash, kStartSplashMs);
     return true;
 }
 
