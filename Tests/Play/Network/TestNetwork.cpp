@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,7 +81,72 @@ bool Alive(pid_t pid) {
     return pid > 0 && ::kill(pid, 0) == 0;
 }
 
+/// The port of the probes that find a damaged link carrying: below the link ports, so that the
+/// loss rule leaves them whole.
+constexpr uint16_t kProbePort = 29300;
+
+/// Moves the calling thread into the namespace; whether it could.
+bool EnterNamespace(const std::string& space) {
+    const int fd = open(("/run/netns/" + space).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool entered = setns(fd, CLONE_NEWNET) == 0;
+    close(fd);
+    return entered;
+}
+
+/// A datagram socket of the calling thread's namespace bound to the port (0 for any); -1 when
+/// none could be made.
+int BoundDatagramSocket(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+bool TestNetwork::Carries(int from, int to, std::chrono::milliseconds limit) const {
+    // A socket keeps the namespace it was made in, so one thread of its own makes the receiving
+    // socket in the one host's namespace and the sending one in the other's, and ends with them.
+    bool heard = false;
+    std::thread probe([&] {
+        if (!EnterNamespace(NamespaceOf(to))) {
+            return;
+        }
+        const int in = BoundDatagramSocket(kProbePort);
+        if (in < 0) {
+            return;
+        }
+        if (EnterNamespace(NamespaceOf(from))) {
+            const int out = BoundDatagramSocket(0);
+            sockaddr_in target{};
+            target.sin_family = AF_INET;
+            target.sin_addr.s_addr = NetworkAddressOf(to);
+            target.sin_port = htons(kProbePort);
+            // One probe every tenth of a second until one comes through or the time is up.
+            const auto end = std::chrono::steady_clock::now() + limit;
+            while (out >= 0 && !heard && std::chrono::steady_clock::now() < end) {
+                const char word[] = "probe";
+                sendto(out, word, sizeof(word), 0, reinterpret_cast<const sockaddr*>(&target), sizeof(target));
+                pollfd wait{in, POLLIN, 0};
+                heard = poll(&wait, 1, 100) > 0;
+            }
+            if (out >= 0) {
+                close(out);
+            }
+        }
+        close(in);
+    });
+    probe.join();
+    return heard;
+}
 
 bool TestNetwork::CanBeMade(const LinkDamage& damage, std::string& why) {
     std::vector<std::string> needed{"ip"};
@@ -129,6 +197,17 @@ TestNetwork::TestNetwork(int hosts, const LinkDamage& damage, const std::filesys
     for (int host = 0; host < hosts; ++host) {
         if (!MakeHost(host, damage)) {
             return;
+        }
+    }
+    if (damage.delayMs > 0) {
+        // A wire filter carries nothing until it has plugged into its hub and its tap, which
+        // takes a while once the machine is busy: the network is there once every link carries
+        // both ways.
+        for (int host = 1; host < hosts; ++host) {
+            if (!Carries(host, 0, kHelperStart) || !Carries(0, host, kHelperStart)) {
+                error_ = "the damaged link between host " + std::to_string(host) + " and host 0 carries nothing";
+                return;
+            }
         }
     }
 }
@@ -202,9 +281,15 @@ bool TestNetwork::MakeHost(int host, const LinkDamage& damage) {
     if (!StartHelper({"vde_switch", "--hub", "--tap", tapA, "--sock", hub}, work_ / ("hub" + index + ".log"))) {
         return false;
     }
-    // The wire filter plugs into the hub's socket, which the hub makes a moment after it starts.
-    for (int i = 0; i < 100 && !std::filesystem::exists(std::filesystem::path(hub) / "ctl"); ++i) {
+    // The wire filter plugs into the hub's socket, which the hub makes a moment after it starts,
+    // later on a busy machine.
+    const auto end = std::chrono::steady_clock::now() + kHelperStart;
+    while (!std::filesystem::exists(std::filesystem::path(hub) / "ctl") && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!std::filesystem::exists(std::filesystem::path(hub) / "ctl")) {
+        error_ = "the hub of host " + index + " made no socket";
+        return false;
     }
     if (!StartHelper({"wirefilter", "-v", hub + ":tap://" + tapB, "-d", delay},
                      work_ / ("wirefilter" + index + ".log"))) {

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -79,7 +80,14 @@ public:
     /// it wrote.
     int RunIn(int host, const std::vector<std::string>& arguments, std::string* output = nullptr) const;
 
+    /// Whether a datagram from the one host reaches the other within the time, a probe sent
+    /// every tenth of a second until one does.
+    bool Carries(int from, int to, std::chrono::milliseconds limit) const;
+
 private:
+    /// How long a hub or a wire filter may take to start on a busy machine.
+    static constexpr std::chrono::seconds kHelperStart{60};
+
     /// Runs a command in this namespace; its exit status.
     int Run(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
     /// Runs the command and records its failure as the network's error.

@@ -48,6 +48,47 @@ pid_t InNamespace(const std::string& space, const std::function<int()>& work) {
     _exit(work());
 }
 
+/// A pipe through which children in the namespaces say that their sockets are bound, so that
+/// nothing is sent before a socket is there to take it.
+class Readiness {
+public:
+    Readiness() {
+        if (pipe(ends_) != 0) {
+            ends_[0] = ends_[1] = -1;
+        }
+    }
+    ~Readiness() {
+        for (int end : ends_) {
+            if (end >= 0) {
+                close(end);
+            }
+        }
+    }
+    Readiness(const Readiness&) = delete;
+    Readiness& operator=(const Readiness&) = delete;
+
+    /// In a child: says that it is ready.
+    void Say() const {
+        const char ready = 1;
+        [[maybe_unused]] const ssize_t written = write(ends_[1], &ready, 1);
+    }
+    /// Whether as many children said so within the time, however slowly a busy machine starts them.
+    bool Await(int count, std::chrono::seconds limit = std::chrono::seconds(60)) const {
+        const auto end = Clock::now() + limit;
+        while (count > 0 && Clock::now() < end) {
+            pollfd wait{ends_[0], POLLIN, 0};
+            char ready = 0;
+            if (poll(&wait, 1, 100) > 0 && read(ends_[0], &ready, 1) == 1) {
+                --count;
+            }
+        }
+        return count == 0;
+    }
+
+private:
+    int ends_[2];
+};
+
 int ExitCode(pid_t pid) {
     int raw = 0;
     if (waitpid(pid, &raw, 0) != pid) {
@@ -79,9 +120,11 @@ sockaddr_in To(uint32_t networkAddress, uint16_t port) {
     return address;
 }
 
-/// Waits for one datagram from the address; 0 when it came within the time, 1 otherwise.
-int AwaitDatagramFrom(uint32_t from, int ms) {
+/// Waits for one datagram from the address, saying it is ready once its socket is bound; 0 when
+/// it came within the time, 1 otherwise.
+int AwaitDatagramFrom(uint32_t from, int ms, const Readiness& ready) {
     const int fd = BoundSocket(kQueryPort);
+    ready.Say();
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (fd >= 0 && Clock::now() < end) {
         pollfd wait{fd, POLLIN, 0};
@@ -99,14 +142,18 @@ int AwaitDatagramFrom(uint32_t from, int ms) {
     return 1;
 }
 
-/// Sends every datagram back where it came from until none has come for the time.
-int Echo(int quietMs) {
+/// Sends every datagram back where it came from, saying it is ready once its socket is bound,
+/// until none has come for the time since the last one (or since it began, for the first one to
+/// come).
+int Echo(int firstMs, int quietMs, const Readiness& ready) {
     const int fd = BoundSocket(kEchoPort);
     if (fd < 0) {
         return 2;
     }
+    ready.Say();
     auto last = Clock::now();
-    while (Clock::now() - last < std::chrono::milliseconds(quietMs)) {
+    auto quiet = std::chrono::milliseconds(firstMs);
+    while (Clock::now() - last < quiet) {
         pollfd wait{fd, POLLIN, 0};
         if (poll(&wait, 1, 50) <= 0) {
             continue;
@@ -118,6 +165,7 @@ int Echo(int quietMs) {
         if (size > 0) {
             sendto(fd, buffer, static_cast<size_t>(size), 0, reinterpret_cast<sockaddr*>(&source), length);
             last = Clock::now();
+            quiet = std::chrono::milliseconds(quietMs);
         }
     }
     return 0;
@@ -164,8 +212,9 @@ int MeasureRoundTrips(uint32_t echo, int count, int pipeOut) {
 RoundTrips RoundTripsBetween(TestNetwork& network, int from, int to, int count) {
     RoundTrips result;
     result.sent = count;
-    const pid_t echo = InNamespace(network.NamespaceOf(to), [] { return Echo(3000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Readiness ready;
+    const pid_t echo = InNamespace(network.NamespaceOf(to), [&] { return Echo(60000, 3000, ready); });
+    EXPECT_TRUE(ready.Await(1)) << "the echo is listening";
     int figures[2];
     EXPECT_EQ(pipe(figures), 0);
     const uint32_t echoAddress = network.NetworkAddressOf(to);
@@ -222,12 +271,13 @@ TEST(TestNetwork, HostsReachEachOtherABroadcastStaysAmongThemAndAllGoesWithTheNe
 
         // Every host of the bridge hears a broadcast of another.
         std::vector<pid_t> listeners;
+        const Readiness ready;
         for (int host = 1; host < 3; ++host) {
             const uint32_t from = network.NetworkAddressOf(0);
-            listeners.push_back(
-                InNamespace(network.NamespaceOf(host), [from] { return AwaitDatagramFrom(from, 4000); }));
+            listeners.push_back(InNamespace(network.NamespaceOf(host),
+                                            [from, &ready] { return AwaitDatagramFrom(from, 30000, ready); }));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(ready.Await(2)) << "both hosts are listening";
         const pid_t caller = InNamespace(network.NamespaceOf(0), [] {
             const int fd = BoundSocket(0);
             const sockaddr_in everyone = To(htonl(INADDR_BROADCAST), kQueryPort);
