@@ -190,6 +190,7 @@ void CharAttributeStore::LoadPresent(const CharAttributeKindRow& kind, const Loa
 }
 
 void CharAttributeStore_Bio::Load(const LoadTable& record) {
+    ++revision_;
     Clear();
     for (const auto& [name, always] : kBioOrder) {
         auto attribute = std::make_unique<CharAttribute>(CharAttributeKind(name));
@@ -204,6 +205,7 @@ void CharAttributeStore_Bio::SetBaseValue(int32_t stat, float value) {
     for (const auto& attribute : GetAttributes()) {
         if (attribute->GetType() == stat) {
             attribute->SetValue(value);
+            ++revision_;
             return;
         }
     }

@@ -55,6 +55,11 @@ public:
     void SetBaseValue(int32_t stat, float value);
     /// The level-1 value of the first attribute of the statistic, 0 when none.
     float GetBaseValue(int32_t stat) const;
+    /// Counts the loads and base value changes, so that a change can be seen without a copy.
+    uint32_t GetRevision() const { return revision_; }
+
+private:
+    uint32_t revision_ = 0;
 };
 
 class CharAttributeStore_Equipment : public CharAttributeStore {

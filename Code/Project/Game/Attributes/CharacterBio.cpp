@@ -126,7 +126,19 @@ void CharacterBio::Initialize(Character* character) {
     statsBuilt_ = true;
 }
 
+bool CharacterBio::StatsOutOfDate(const Character* character) const {
+    return statsDirty_ || character != statsBuiltFor_ ||
+           statsEpoch_.load(std::memory_order_relaxed) != statsBuiltEpoch_ || BioLevel() != statsBuiltBioLevel_ ||
+           bioStore_.GetRevision() != statsBuiltStoreRevision_;
+}
+
 void CharacterBio::RebuildStats(Character* character) {
+    statsDirty_ = false;
+    statsBuiltFor_ = character;
+    statsBuiltEpoch_ = statsEpoch_.load(std::memory_order_relaxed);
+    statsBuiltBioLevel_ = BioLevel();
+    statsBuiltStoreRevision_ = bioStore_.GetRevision();
+    ++statsRebuildCount_;
     // The bio's own values alone, then everything else on top of a copy of them: applying the
     // store once is the same sum as applying it to each.
     bioStats_.Clear();
@@ -153,7 +165,9 @@ void CharacterBio::Update(Character* character, int32_t elapsedMs) {
     const float oldMaxLife = GetMaxLife();
     const float oldMana = mana_;
     const float oldMaxMana = GetMaxMana();
-    RebuildStats(character);
+    if (elapsedMs == 0 || StatsOutOfDate(character)) {
+        RebuildStats(character);
+    }
     // A pool rescales with its maximum; without an old maximum it starts full.
     if (rescaleRequested_ || lifePercentChanged_) {
         life_ = oldMaxLife > 0.0f ? GetMaxLife() * (oldLife / oldMaxLife) : GetMaxLife();

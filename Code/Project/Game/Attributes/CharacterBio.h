@@ -1,5 +1,6 @@
 // A character's statistics and its two pools of play, life and mana. The bio rebuilds the
-// statistics every frame from its own record and from everything the character wears and knows,
+// statistics from its own record and from everything the character wears and knows whenever one
+// of those says it changed (and on every update of 0 ms),
 // regenerates life and mana by the equations of Records/Game/HealthManaRegen.dbr, feeds restores
 // kept in storage into the pools over time and drains burned mana. It also holds the character's
 // own attribute store and base resistances. Embedded in its character; main thread only.
@@ -10,6 +11,7 @@
 #include "Game/Attributes/CharacterStats.h"
 #include "Game/Attributes/DefenseAttributeStore.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -59,8 +61,16 @@ public:
     void LoadFromRecord(const LoadTable& record);
     void Initialize(Character* character);
     void RebuildStats(Character* character);
-    /// Rebuilds and regenerates; 0 ms rebuilds (and rescales) only.
+    /// Rebuilds when something the statistics are made of changed, then regenerates; 0 ms
+    /// always rebuilds (and rescales) and regenerates nothing.
     void Update(Character* character, int32_t elapsedMs);
+    /// Something this character's statistics are made of changed (its equipment, item sets,
+    /// skills, buffs or balance level): the next update rebuilds them.
+    void MarkStatsDirty() { statsDirty_ = true; }
+    /// Something every character's statistics are made of changed (the balance level or packs).
+    static void MarkAllStatsDirty() { statsEpoch_.fetch_add(1, std::memory_order_relaxed); }
+    /// How many times the statistics were rebuilt.
+    uint64_t GetStatsRebuildCount() const { return statsRebuildCount_; }
     void TakeDamage(float amount);
     void AddManaDrain(float amount);
     void AddManaToStorage(float amount);
@@ -105,6 +115,7 @@ public:
 private:
     /// The level the bio's own values apply at: the game difficulty plus 1.
     uint32_t BioLevel() const;
+    bool StatsOutOfDate(const Character* character) const;
     float UsableMaxMana(float manaTotal) const;
 
     float healthOverStorageLimit_ = 0.0f;
@@ -143,6 +154,15 @@ private:
     float lastManaPercent_ = 0.0f;
     bool manaPercentChanged_ = false;
     bool statsBuilt_ = false;
+    // What the statistics were last built from, beside what says it changed.
+    bool statsDirty_ = true;
+    const Character* statsBuiltFor_ = nullptr;
+    uint32_t statsBuiltBioLevel_ = 0;
+    uint32_t statsBuiltEpoch_ = 0;
+    uint32_t statsBuiltStoreRevision_ = 0;
+    uint64_t statsRebuildCount_ = 0;
+    // Item sets may be registered while a world loads on its own thread.
+    static inline std::atomic<uint32_t> statsEpoch_{0};
 };
 
 } // namespace GAME

@@ -85,6 +85,8 @@ public:
     float GetPercent(int32_t index) const { return percent_[index]; }
     float GetPercent(CharacterStat stat) const { return GetPercent(StatIndex(stat)); }
 
+    bool operator==(const CharacterStats&) const = default;
+
 private:
     std::array<float, kCharacterStatCount> base_{};
     std::array<float, kCharacterStatCount> percent_{};

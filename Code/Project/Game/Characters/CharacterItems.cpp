@@ -400,6 +400,7 @@ void Character::AddItemSetMember(const std::string& setName, const std::string& 
     std::string name = itemName;
     NormalizePath(name);
     itemSets_[setName].push_back(std::move(name));
+    bio_.MarkStatsDirty();
 }
 
 void Character::RemoveItemSetMember(const std::string& setName, const std::string& itemName) {
@@ -413,6 +414,7 @@ void Character::RemoveItemSetMember(const std::string& setName, const std::strin
     const auto it = std::find(members.begin(), members.end(), name);
     if (it != members.end()) {
         members.erase(it);
+        bio_.MarkStatsDirty();
     }
 }
 

@@ -385,6 +385,7 @@ void Monster::InitialUpdate() {
         balanceLevel_ = gGameEngine->GetBalanceLevel();
     }
     // The bio rebuilds its statistics with the balance packs on its next update.
+    GetBio().MarkStatsDirty();
 }
 
 void Monster::ApplyAppearanceVariant() {

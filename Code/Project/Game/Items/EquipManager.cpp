@@ -118,6 +118,7 @@ void EquipManager::AttachItem(uint32_t itemId, int32_t slotType) {
             kind == static_cast<int32_t>(WeaponKind::Bow) || kind == static_cast<int32_t>(WeaponKind::Staff);
     }
     entries_.push_back(entry);
+    owner_->GetBio().MarkStatsDirty();
     item->AttachTo(*owner_, GetAttachPointName(slotType));
     if (slotType == static_cast<int32_t>(AttachSlot::RightHand) ||
         slotType == static_cast<int32_t>(AttachSlot::LeftHand)) {
@@ -152,6 +153,7 @@ void EquipManager::DetachItem(uint32_t itemId) {
             }
         }
         entries_.erase(it);
+        owner_->GetBio().MarkStatsDirty();
     }
     item->DetachFrom(*owner_);
     UpdateHands();

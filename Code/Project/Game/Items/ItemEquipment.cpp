@@ -305,6 +305,9 @@ void ItemEquipment::SetRelic(const std::string& relicName, const std::string& re
     if (holder != nullptr && relic != nullptr) {
         relic->GetSkillAugment().ApplyTo(*holder);
     }
+    if (holder != nullptr) {
+        holder->GetBio().MarkStatsDirty();
+    }
 }
 
 ItemRelic* ItemEquipment::GetRelic() const {
@@ -323,6 +326,7 @@ void ItemEquipment::RefreshRelicInfo() {
     if (Character* holder = GetHolderCharacter()) {
         relic->GetSkillAugment().RemoveFrom(*holder);
         relic->GetSkillAugment().ApplyTo(*holder);
+        holder->GetBio().MarkStatsDirty();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/WorldFrustum.h"
 #include "Game/Attributes/AttributePak.h"
+#include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
@@ -83,10 +84,13 @@ GameEngine::GameEngine()
     savingEnabled_ = true;
     transferActive_ = false;
     pendingTransfers_ = 0;
+    // The balance packs and item sets every character's statistics read are new.
+    CharacterBio::MarkAllStatsDirty();
 }
 
 GameEngine::~GameEngine() {
     creatureDeathHandler_.SetOwner(nullptr);
+    CharacterBio::MarkAllStatsDirty();
     ObjectManager& objects = ObjectManager::Instance();
     for (uint32_t* id : {&purchaseSoundId_, &saleSoundId_}) {
         if (Object* sound = objects.GetObject(*id); sound != nullptr) {
@@ -454,6 +458,7 @@ std::wstring GameEngine::GetGameTitle() const {
 GameEngine* CreateGameEngine() {
     if (gGameEngine == nullptr) {
         gGameEngine = new GameEngine();
+        CharacterBio::MarkAllStatsDirty();
         GameEngine::RegisterEntityGroups();
     }
     return gGameEngine;
@@ -464,6 +469,7 @@ void DestroyGameEngine() {
     GameActivityList::Get().Clear();
     delete gGameEngine;
     gGameEngine = nullptr;
+    CharacterBio::MarkAllStatsDirty();
 }
 
 } // namespace GAME

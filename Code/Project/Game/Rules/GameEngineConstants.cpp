@@ -11,6 +11,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
 #include "Game/Attributes/AttributePak.h"
+#include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/Character.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ void GameEngine::ReadConstants(std::string_view recordName) {
             pak->Load(*name);
         }
     }
+    CharacterBio::MarkAllStatsDirty();
 }
 
 void GameEngine::PlaySound(uint32_t soundId) {
@@ -124,6 +126,7 @@ AttributePak* GameEngine::GetPetAttributePak() const {
 
 void GameEngine::SetBalanceLevel(int32_t level) {
     balanceLevel_ = level;
+    CharacterBio::MarkAllStatsDirty();
     GameEvent_GameBalanceLevel event;
     event.balanceLevel = level;
     EventManager::Instance()->SendEvent(event, "GameEvent_GameBalanceLevel");

@@ -388,6 +388,7 @@ void GameEngine::RegisterItemSet(const std::string& recordName) {
     auto set = std::make_unique<ItemSet>();
     set->Load(recordName);
     itemSets_.emplace(key, std::move(set));
+    CharacterBio::MarkAllStatsDirty();
 }
 
 ItemSet* GameEngine::GetItemSet(const std::string& recordName) const {

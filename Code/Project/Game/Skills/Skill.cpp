@@ -147,6 +147,7 @@ void Skill::Load(const LoadTable& record) {
 void Skill::Initialize(const LoadTable& record) {
     profile_ = gGameEngine != nullptr ? gGameEngine->GetOrCreateSkillProfile(nameHash_, record) : nullptr;
     ReadRecordKeys(RecordKeys(), record, *this);
+    MarkStatsDirty();
     // A name that is none of the profiles keeps the one the skill has.
     const std::string distance = record.GetString(kDistanceProfileKey, "");
     for (size_t i = 0; i < std::size(kDistanceProfileNames); ++i) {
@@ -232,6 +233,12 @@ void Skill::ReportState() {
     }
 }
 
+void Skill::MarkStatsDirty() const {
+    if (skillManager_ != nullptr) {
+        skillManager_->MarkStatsDirty();
+    }
+}
+
 void Skill::ReportActiveState(bool active, bool transition) {
     if (HasSkillServices()) {
         SkillActiveState state;
@@ -256,6 +263,7 @@ void Skill::LeaveActiveList() {
 
 void Skill::SetLevel(int32_t level) {
     state_.skillLevel = level;
+    MarkStatsDirty();
     if (level >= 1 && !excludedFromActiveList_) {
         EnterActiveList();
     }
@@ -288,10 +296,12 @@ bool Skill::RemoveLevel() {
 
 void Skill::AddBonusLevels(uint32_t count) {
     bonusLevels_ += count;
+    MarkStatsDirty();
 }
 
 void Skill::RemoveBonusLevels(uint32_t count) {
     bonusLevels_ = bonusLevels_ > count ? bonusLevels_ - count : 0;
+    MarkStatsDirty();
 }
 
 int32_t Skill::GetSkillLevel() const {
@@ -397,6 +407,7 @@ int32_t Skill::GetMasteryLevel() const {
 void Skill::AddModifierSkillId(uint32_t id) {
     if (id != 0) {
         modifierSkillIds_.push_back(id);
+        MarkStatsDirty();
     }
 }
 
@@ -537,6 +548,7 @@ void Skill::Update(Character& owner, int32_t elapsedMs) {
         const bool usable = CheckUsable(useCheckFlags_, false);
         if (usable != state_.skillEnabled) {
             state_.skillEnabled = usable;
+            MarkStatsDirty();
             ReportState();
         }
     }
@@ -549,6 +561,9 @@ void Skill::RestoreState(const SkillState& state, bool force) {
         return;
     }
     const int32_t previous = state_.skillLevel;
+    if (state_ != state) {
+        MarkStatsDirty();
+    }
     state_.skillEnabled = state.skillEnabled;
     state_.skillLevel = state.skillLevel;
     if (state_.skillLevel >= 1 && !excludedFromActiveList_) {
@@ -563,6 +578,7 @@ void Skill::RestoreState(const SkillState& state, bool force) {
 
 void Skill::SetActiveState(Character& owner, const SkillActiveState& activeState, bool restoring) {
     activeState_ = activeState;
+    MarkStatsDirty();
 }
 
 // ---- Attributes and modifiers ------------------------------------------------------------------

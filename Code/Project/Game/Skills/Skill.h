@@ -331,7 +331,10 @@ public:
     const std::string& GetKindLabel() const { return kindLabel_; }
 
     /// Set by the manager right after creation; cleared when the manager goes first.
-    void SetSkillManager(SkillManagerBase* manager) { skillManager_ = manager; }
+    void SetSkillManager(SkillManagerBase* manager) {
+        skillManager_ = manager;
+        MarkStatsDirty();
+    }
     SkillManagerBase* GetSkillManager() const { return skillManager_; }
     void SetExcludedFromActiveList(bool excluded) { excludedFromActiveList_ = excluded; }
     bool IsExcludedFromActiveList() const { return excludedFromActiveList_; }
@@ -400,6 +403,8 @@ protected:
     bool HasSkillServices() const;
     /// Sends the active state (sub-level 0) through the owner's skill services, when there are any.
     void ReportActiveState(bool active, bool transition);
+    /// Tells the owner that what this skill adds to its statistics may have changed.
+    void MarkStatsDirty() const;
     /// Pushes the skill's effect pack (with its modifiers' packs for other characters) and its
     /// weapon enchantment onto the owner's stacks, or pops them.
     void ShowBuffFx(Character& character, bool on, const std::string& ownPackName);

@@ -512,6 +512,7 @@ void SkillManager::OnOwnerDeath() {
     }
     const auto carried = buffs_;
     buffs_.clear();
+    MarkStatsDirty();
     for (const auto& [name, entry] : carried) {
         TearDownBuff(entry);
     }
@@ -738,6 +739,7 @@ void SkillManager::AddItemSkill(uint32_t itemSkillId, int32_t level) {
     copy->SetSkillManager(this);
     copy->SetLevel(level);
     itemSkills_.push_back(copy->GetObjectId());
+    MarkStatsDirty();
     itemSkillCopies_.try_emplace(itemSkillId, copy->GetObjectId());
     skillIds_.push_back(copy->GetObjectId());
 }
@@ -861,6 +863,12 @@ void SkillManager::RefreshStats() {
     }
 }
 
+void SkillManager::MarkStatsDirty() {
+    if (character_ != nullptr) {
+        character_->GetBio().MarkStatsDirty();
+    }
+}
+
 void SkillManager::ReduceAllCooldowns(int32_t ms) {
     for (Skill* skill : Resolve(learnedSkills_)) {
         skill->ReduceCooldown(ms);
@@ -884,6 +892,7 @@ void SkillManager::AddActiveSkill(Skill& skill) {
         return;
     }
     learnedSkills_.push_back(id);
+    MarkStatsDirty();
     if (character_ != nullptr) {
         skill.AttachToOwner(*character_);
     }
@@ -895,6 +904,7 @@ void SkillManager::RemoveActiveSkill(Skill& skill) {
         return;
     }
     learnedSkills_.erase(found);
+    MarkStatsDirty();
     if (character_ != nullptr) {
         skill.DetachFromOwner(*character_);
     }

@@ -193,6 +193,7 @@ public:
     float ComputeAttackValue(float value) override;
     void RefreshStats() override;
     void RequestStatRefresh() override { statRefreshRequested_ = true; }
+    void MarkStatsDirty() override;
     void ReduceAllCooldowns(int32_t ms) override;
     float GetAttackSpeed() const override;
     float GetSpellCastSpeed() const override;

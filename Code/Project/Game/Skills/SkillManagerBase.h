@@ -49,6 +49,8 @@ public:
     virtual void RefreshStats() = 0;
     /// A one-shot request that the owner's duration-damage tick takes.
     virtual void RequestStatRefresh() = 0;
+    /// Something a skill adds to the owner's statistics changed: the owner rebuilds them.
+    virtual void MarkStatsDirty() = 0;
     virtual void ReduceAllCooldowns(int32_t ms) = 0;
     virtual float GetAttackSpeed() const = 0;
     virtual float GetSpellCastSpeed() const = 0;

@@ -373,6 +373,7 @@ void SkillManager::ApplyBuffs(const std::vector<BuffCreationRecord>& entries) {
         if (const auto found = buffs_.find(key); found != buffs_.end()) {
             const BuffEntry carried = found->second;
             buffs_.erase(found);
+            MarkStatsDirty();
             TearDownBuff(carried);
         }
         CreateBuff(entry, true);
@@ -390,6 +391,7 @@ void SkillManager::CreateOrRemoveBuff(const std::string& buffName, int32_t level
     if (const auto found = buffs_.find(key); found != buffs_.end()) {
         const BuffEntry carried = found->second;
         buffs_.erase(found);
+        MarkStatsDirty();
         TearDownBuff(carried);
     }
     if (level != 0 && character_ != nullptr && character_->GetLifeState() == LifeState::Alive) {
@@ -457,6 +459,7 @@ Skill* SkillManager::CreateBuff(const BuffCreationRecord& record, bool restoring
     std::string key = record.buffName;
     NormalizePath(key);
     buffs_[key] = entry;
+    MarkStatsDirty();
     carried->AttachToOwner(*character_);
     return carried;
 }

@@ -272,8 +272,9 @@ void Skill_AttackProjectileSpawnPet::Update(Character& owner, int32_t elapsedMs)
         const Character* pet = objects.GetObject<Character>(id);
         return pet == nullptr || pet->GetLifeState() == LifeState::Dead || pet->GetLifeState() == LifeState::Dying;
     });
-    if (skillManager_ != nullptr && skillManager_->IsMonsterOwner()) {
+    if (skillManager_ != nullptr && skillManager_->IsMonsterOwner() && state_.skillEnabled != petIds_.empty()) {
         state_.skillEnabled = petIds_.empty();
+        MarkStatsDirty();
     }
 }
 

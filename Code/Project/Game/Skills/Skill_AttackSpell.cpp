@@ -161,6 +161,7 @@ void Skill_AttackRadius::SetActiveState(Character& owner, const SkillActiveState
                            modifiers.targetRadius);
     }
     activeState_.skillActive = false;
+    MarkStatsDirty();
 }
 
 void Skill_AttackRadius::SpawnRadiusEffects(const WorldVec3& position, int32_t msPerUnit, float radius) {

@@ -102,6 +102,7 @@ bool Skill_AttackWeapon::StartWarmUp(Character& character) {
         return false;
     }
     warmUpActive_ = GetProfile().AllowsWarmUp();
+    MarkStatsDirty();
     if (!warmUpActive_) {
         return false;
     }
@@ -114,6 +115,7 @@ bool Skill_AttackWeapon::StartWarmUp(Character& character) {
 void Skill_AttackWeapon::StopWarmUp(Character& character) {
     if (warmUpActive_) {
         warmUpActive_ = false;
+        MarkStatsDirty();
         ShowWarmUpEffect(character, false);
     }
 }

@@ -220,6 +220,9 @@ void Skill_SpawnPetMonster::Update(Character& owner, int32_t elapsedMs) {
     Skill_SpawnPet::Update(owner, elapsedMs);
     if (state_.skillEnabled) {
         state_.skillEnabled = static_cast<int32_t>(pets_.size()) < Skill_SpawnPet::GetBurstCount(owner);
+        if (!state_.skillEnabled) {
+            MarkStatsDirty();
+        }
     }
 }
 

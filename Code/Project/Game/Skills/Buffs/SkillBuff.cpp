@@ -357,6 +357,7 @@ void SkillBuff_Contageous::Update(Character& owner, int32_t elapsedMs) {
         --spreadsLeft_;
         if (spreadsLeft_ <= 0) {
             activeState_.skillTransition = false;
+            MarkStatsDirty();
         }
         --limit;
     }

@@ -133,7 +133,10 @@ void Skill_BuffSelfToggled::Deactivate(Character& owner) {
         ReportActiveState(false, false);
         SetUseCheckFlags(0);
     }
-    attributesSuspended_ = false;
+    if (attributesSuspended_) {
+        attributesSuspended_ = false;
+        MarkStatsDirty();
+    }
 }
 
 float Skill_BuffSelfToggled::FilterDamage(int32_t kind, float amount) {
@@ -240,7 +243,10 @@ void Skill_BuffSelfColossus::SetActiveState(Character& owner, const SkillActiveS
 
 void Skill_BuffSelfColossus::Update(Character& owner, int32_t elapsedMs) {
     Skill_BuffSelfDuration::Update(owner, elapsedMs);
-    attributesSuspended_ = scaling_;
+    if (attributesSuspended_ != scaling_) {
+        attributesSuspended_ = scaling_;
+        MarkStatsDirty();
+    }
     if (scaling_) {
         StepScale(owner, elapsedMs, false);
     }
