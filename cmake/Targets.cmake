@@ -17,7 +17,7 @@ function(oska_common target)
 endfunction()
 
 # A layer library from every .cpp below DIR. Layers register their classes from static
-# initialisers, so programs link them whole (see oska_link_layers).
+# initialisers, so programs link them whole (see oska_link_layers); a shared layer is whole anyway.
 function(oska_layer name dir)
     cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -30,7 +30,14 @@ function(oska_layer name dir)
         oska_link(${name} INTERFACE ${L_DEPS})
         return()
     endif()
-    add_library(${name} STATIC ${srcs})
+    if(OSKA_SHARED_LAYERS)
+        add_library(${name} SHARED ${srcs})
+        # Nothing here exports by macro, and the define would keep other targets from sharing
+        # this library's precompiled header.
+        set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+    else()
+        add_library(${name} STATIC ${srcs})
+    endif()
     oska_common(${name})
     oska_link(${name} PUBLIC ${L_DEPS})
     if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/Dependencies.cmake)
