@@ -38,8 +38,10 @@ TEST(PlayStart, RunsFramesLosesFocusAndQuitsCleanly) {
     user.type = SDL_USEREVENT;
     play.Push(user);
 
+    // The start-up video and the splash picture have run frames of their own before the menu.
+    const uint32_t framesAtStart = gGame->GetFrameCounter();
     EXPECT_TRUE(play.RunFrames(5));
-    EXPECT_EQ(gGame->GetFrameCounter(), 5u);
+    EXPECT_EQ(gGame->GetFrameCounter(), framesAtStart + 5u);
     EXPECT_FALSE(SDL_HasEvent(SDL_MOUSEWHEEL));
     EXPECT_FALSE(SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT));
     EXPECT_FALSE(play.Screenshot("play_start_empty_window").empty());
