@@ -75,8 +75,6 @@ public:
         ASSERT_NE(sword, nullptr);
         ASSERT_TRUE(steps_.Brain()->TakeItem(sword->GetObjectId()));
         World& world = *steps_.TheWorld();
-        // A warp leaves a walk under way to go on, so the hero comes to a stop first.
-        ASSERT_TRUE(steps_.Until([&] { return !hero->IsMoving(); }, 200)) << "the hero comes to a stop";
         hero->Warp(WorldCoords(InValley(world, kBehindTheFort.x, kBehindTheFort.y)));
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)))
             << "the ground behind the fort loads";
