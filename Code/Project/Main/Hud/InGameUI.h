@@ -58,6 +58,9 @@ public:
     static constexpr const char* kTitleStyle = "Records/UI/FontStyles/CinematicText.dbr";
     /// How long an automatic target is kept once chosen.
     static constexpr int32_t kRetargetHoldMs = 3000;
+    /// How far behind the hero the stick's step is measured from, so that it crosses a doorway
+    /// whose plane he stands on.
+    static constexpr float kStickBackStep = 0.25f;
     /// The radius around the hero that the automatic target is chosen in.
     static constexpr float kAutoTargetRadius = 4.0f;
     /// How far the hero must move between two frames to count as moved away at once (woken or

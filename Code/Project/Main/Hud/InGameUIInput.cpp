@@ -280,7 +280,11 @@ bool InGameUI::HandlePanGesture(const InputDevice::StickEvent& event, const Scre
         along.y = 0.0f;
         along = along.Normalized();
         if (std::isfinite(along.x) && std::isfinite(along.z)) {
-            p.Translate(along * 3.0f, false);
+            // Paths into a doorway end on its plane, and a move that starts on the plane is not in
+            // front of it, so it would never cross: a hero brought there would stand at the
+            // doorway for good. The step is measured from a little behind him.
+            p.Translate(along * -kStickBackStep, true);
+            p.Translate(along * (3.0f + kStickBackStep), false);
         }
     }
     WorldVec3 q = p;
