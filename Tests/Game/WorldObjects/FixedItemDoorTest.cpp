@@ -6,6 +6,7 @@
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Navigation/Path.h"
+#include "Engine/World/Portal.h"
 #include "Engine/World/Region.h"
 #include "Tests/Game/WorldObjects/FixedItemFixture.h"
 
@@ -92,6 +93,38 @@ TEST_F(DoorTest, ADoorBlocksThePathUntilItIsOpenedAndAgainOnceClosed) {
         Step(16);
         EXPECT_EQ(Controller()->GetPhase(), FixedItemDoorController::Phase::Closed);
     }
+}
+
+// A door standing in a doorway between regions shuts the doorway's portal with it, so that no
+// path leads through while it is closed; a portal beyond its reach is left as it is.
+TEST_F(DoorTest, AClosedDoorShutsThePortalOfItsDoorway) {
+    MakeDoor("FixedItemDoorSwapping");
+    Region* region = world_.A();
+    const auto portalAt = [region](Vec3 at) {
+        Portal* portal = region->AddPortal();
+        portal->SetGeometry(
+            {{Vec3{-1, 0, 0}, Vec3{1, 0, 0}, Vec3{1, 2, 0}}, {Vec3{-1, 0, 0}, Vec3{1, 2, 0}, Vec3{-1, 2, 0}}});
+        portal->SetPlacement(Coords::FromTranslation(at));
+        return portal;
+    };
+    // Turned across the gap with the door, and one far off in the same region.
+    Portal* doorway = portalAt(kDoorPlace + Vec3{0.4f, 0, 0});
+    Portal* far = portalAt({5, 0, 5});
+    ASSERT_TRUE(doorway->IsOpen()) << "a portal is open from its creation";
+    Character* hero = PlaceCharacter(12, 20);
+    ASSERT_NE(hero, nullptr);
+    door_->Use(hero->GetObjectId());
+    ASSERT_EQ(door_->GetState(), FixedItemStates::kDoorOpen);
+    EXPECT_TRUE(doorway->IsOpen());
+    Step(16);
+    door_->Use(hero->GetObjectId());
+    ASSERT_EQ(door_->GetState(), FixedItemStates::kDoorClosed);
+    EXPECT_FALSE(doorway->IsOpen()) << "the closed door shuts its doorway";
+    EXPECT_TRUE(far->IsOpen()) << "a portal beyond the door's reach stays open";
+    door_->SetState(FixedItemStates::kDoorOpenForGood, 0, true, false);
+    EXPECT_TRUE(doorway->IsOpen()) << "opened without animation, as a saved state is entered";
+    region->RemovePortal(far);
+    region->RemovePortal(doorway);
 }
 
 TEST_F(DoorTest, ADoorMovedByATriggerIsFollowedByItsController) {

@@ -1,8 +1,9 @@
 // The crypt below the fields, in the built sample game: a hero who comes upon its stone doorway
-// south of the eastern wheat is given the task, walks through the doorway into the crypt's
-// antechamber, fights the raiders who come up the passage after him from the burial hall, opens
-// the chest of grave goods at the back of the hall, which ends the task, and walks out through
-// the doorway again. Pictures go to the screenshot folder as crypt_<step>.png.
+// south of the eastern wheat is given the task, finds no way past its shut door until he opens
+// it, walks through the doorway into the crypt's antechamber, fights the raiders who come up the
+// passage after him from the burial hall, opens the chest of grave goods at the back of the hall,
+// which ends the task, and walks out through the doorway again; steered with the stick he goes
+// through the doorway both ways too. Pictures go to the screenshot folder as crypt_<step>.png.
 //
 // The hero is set down by the doorway as one who has cleared the raiders' camp: its level and its
 // sword are handed to it.
@@ -17,6 +18,7 @@
 #include "Game/Items/Item.h"
 #include "Game/Skills/SkillManager.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
+#include "Game/WorldObjects/FixedItemDoor.h"
 #include "Tests/Play/FightPlay.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,7 @@ namespace {
 
 constexpr const char* kBrigand = "Records/Creatures/Camp/Brigand.dbr";
 constexpr const char* kCryptChest = "Records/World/Chests/CryptChest.dbr";
+constexpr const char* kCryptDoor = "Records/Underground/Egypt/CryptDoor.dbr";
 /// The valley's regions are the meadow, the fields and the camp; the crypt comes after them.
 constexpr int kCryptRegion = 3;
 /// On the grass north of the doorway, and just before it (valley x, z).
@@ -105,6 +109,30 @@ protected:
         return nullptr;
     }
     bool Alive(const Character& character) const { return character.GetLifeState() == LifeState::Alive; }
+    /// The door in the doorway's opening.
+    FixedItemDoorBase* CryptDoor() const {
+        const WorldVec3 doorway = InValley(*world_, kBeforeTheDoorway.x, kBeforeTheDoorway.y - 1.5f);
+        std::vector<Entity*> found;
+        world_->GetEntitiesInRadius(found, doorway.GetRegion(), doorway.GetRegionPosition(), 3.0f, false, 0);
+        for (Entity* entity : found) {
+            if (entity->IsA<FixedItemDoorBase>() && NameIs(*entity, kCryptDoor)) {
+                return static_cast<FixedItemDoorBase*>(entity);
+            }
+        }
+        return nullptr;
+    }
+    /// A tap on the shut door: the hero steps up to it and opens it.
+    void OpenTheDoor() {
+        FixedItemDoorBase* door = CryptDoor();
+        ASSERT_NE(door, nullptr) << "a door stands in the doorway";
+        WorldVec3 at = door->GetCoords().GetOrigin();
+        uint32_t id = door->GetObjectId();
+        Brain()->HandleTap(true, false, false, at, id);
+        ASSERT_TRUE(Until([&] { return door->GetState() == FixedItemStates::kDoorOpen; }, 300))
+            << "the hero opens the door; he stands at " << ValleyPoint(*world_, Hero()->GetPosition()).x << " "
+            << ValleyPoint(*world_, Hero()->GetPosition()).y << ", " << Brain()->GetCurrentStateName();
+        Steps(10);
+    }
 
     PlayerSteps steps_{play_};
 };
@@ -119,6 +147,23 @@ TEST_F(CryptPlay, TheHeroGoesDownFightsThroughOpensTheChestAndComesOut) {
     // Coming up to the doorway gives the task.
     ASSERT_TRUE(steps_.WalkThrough({kBeforeTheDoorway}, 400, 1.0f)) << steps_.WhyNotWalked();
     EXPECT_TRUE(Until([&] { return hero->HasTriggerToken("cryptFound"); }, 60)) << "the doorway gives the task";
+
+    // The doorway's door is shut: a tap on the antechamber's floor beyond it leads nowhere.
+    {
+        FixedItemDoorBase* door = CryptDoor();
+        ASSERT_NE(door, nullptr) << "a door stands in the doorway";
+        EXPECT_EQ(door->GetState(), FixedItemStates::kDoorClosed);
+        WorldVec3 below = InTheCrypt(kAntechamber);
+        uint32_t none = 0;
+        Brain()->HandleTap(true, false, false, below, none);
+        Steps(90);
+        EXPECT_FALSE(InCrypt()) << "no way leads through the shut door";
+        EXPECT_EQ(hero->GetPosition().GetRegion(), world_->GetRegion(1)) << "the hero stays on the fields";
+        EXPECT_GT(ValleyPoint(*world_, hero->GetPosition()).y, 7.9f) << "before the door";
+    }
+    Picture("crypt_door_shut");
+    ASSERT_NO_FATAL_FAILURE(OpenTheDoor());
+    Picture("crypt_door_open");
 
     // A tap on the antechamber's floor, seen through the doorway's opening: the path leads through
     // the doorway, and the hero comes down into the crypt.
@@ -221,6 +266,50 @@ TEST_F(CryptPlay, TheHeroGoesDownFightsThroughOpensTheChestAndComesOut) {
     EXPECT_GT(outside.y, 8.0f) << "in front of the doorway";
     ASSERT_TRUE(steps_.WalkThrough({kNorthOfTheDoorway}, 400, 1.5f)) << steps_.WhyNotWalked();
     Picture("crypt_out");
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
+// Steered with the stick, not led along a path, the hero goes through the doorway and down into
+// the crypt, and steered back the other way he comes out onto the fields again.
+TEST_F(CryptPlay, TheStickSteersTheHeroThroughTheDoorwayBothWays) {
+    ASSERT_NO_FATAL_FAILURE(HeroByTheDoorway());
+    Player* hero = Hero();
+    ASSERT_TRUE(steps_.WalkThrough({kBeforeTheDoorway}, 400, 1.0f)) << steps_.WhyNotWalked();
+    ASSERT_NO_FATAL_FAILURE(OpenTheDoor());
+    const Vec2 stick = steps_.StickCentre();
+    // Pushed the way the doorway's back wall shows from the hero: south, into the opening.
+    const Vec2 in = StickPushToward(hero->GetPosition(), InValley(*world_, kBeforeTheDoorway.x, 0.0f), stick,
+                                    steps_.Width(), steps_.Height());
+    const Vec2 out{2.0f * stick.x - in.x, 2.0f * stick.y - in.y};
+    const auto hold = [&](Vec2 push, const std::function<bool()>& done, int frames) {
+        steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kStickFinger, stick);
+        Step();
+        bool reached = false;
+        for (int i = 0; i < frames && !reached; ++i) {
+            steps_.Finger(SDL_FINGERMOTION, PlayerSteps::kStickFinger, push);
+            Step();
+            reached = done();
+        }
+        steps_.Finger(SDL_FINGERUP, PlayerSteps::kStickFinger, stick);
+        Steps(5);
+        return reached;
+    };
+    ASSERT_TRUE(hold(
+        in, [&] { return InCrypt(); }, 300))
+        << "the stick takes the hero through the doorway; he stands at " << ValleyPoint(*world_, hero->GetPosition()).x
+        << " " << ValleyPoint(*world_, hero->GetPosition()).y << ", " << Brain()->GetCurrentStateName();
+    ASSERT_TRUE(SettleLoading()) << "the crypt loads";
+    const Vec3 below = hero->GetPosition().GetRegionPosition();
+    EXPECT_NEAR(below.x, 14.0f, 1.5f) << "below the doorway's opening";
+    EXPECT_NEAR(below.y, 0.0f, 0.5f) << "on the crypt's floor";
+    Picture("crypt_stick_in");
+    ASSERT_TRUE(hold(
+        out, [&] { return !InCrypt(); }, 300))
+        << "the stick takes the hero back out; he stands at " << hero->GetPosition().GetRegionPosition().x << " "
+        << hero->GetPosition().GetRegionPosition().z << ", " << Brain()->GetCurrentStateName();
+    EXPECT_EQ(hero->GetPosition().GetRegion(), world_->GetRegion(1)) << "onto the fields";
+    EXPECT_GT(ValleyPoint(*world_, hero->GetPosition()).y, 8.0f) << "in front of the doorway";
+    Picture("crypt_stick_out");
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 

@@ -7,6 +7,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Engine/World/Portal.h"
+#include "Engine/World/Region.h"
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
@@ -120,6 +122,7 @@ void FixedItemDoorBase::SetState(uint32_t state, uint32_t userId, bool instant, 
         loop->FadeOut(closedSoundFadeMs_);
     }
     SetStateValue(state);
+    SetDoorwayOpen(state != FixedItemStates::kDoorClosed);
     const WorldVec3 here = GetCoords().GetOrigin();
     if (state == FixedItemStates::kDoorClosed) {
         if (instant) {
@@ -153,6 +156,24 @@ void FixedItemDoorBase::SetState(uint32_t state, uint32_t userId, bool instant, 
             if (SoundPak* loop = FindSound(openSoundLoopId_)) {
                 loop->Play3D(here, true, true);
             }
+        }
+    }
+}
+
+void FixedItemDoorBase::SetDoorwayOpen(bool open) {
+    // A door standing in a doorway between regions shuts the doorway with it: the path finder
+    // leads through a portal only while it is open. The door's reach is its radius, whatever
+    // mesh its state shows, so that opening finds the portal that closing shut.
+    Region* region = GetRegion();
+    if (region == nullptr) {
+        return;
+    }
+    const float reach = GetActorRadius();
+    const OrientedBox door(AABB{GetCoords().GetOrigin().GetRegionPosition(), Vec3(reach, reach, reach)});
+    for (int i = 0; i < region->GetNumPortals(); ++i) {
+        Portal* portal = region->GetPortal(i);
+        if (portal != nullptr && door.Intersects(portal->GetWorldBox())) {
+            portal->SetOpen(open);
         }
     }
 }

@@ -58,6 +58,9 @@ public:
     bool IsTransitionRunning() const { return transitionRunning_; }
 
 private:
+    /// Opens or shuts the portals of the door's region that lie within its radius.
+    void SetDoorwayOpen(bool open);
+
     uint32_t closeSoundId_ = 0;
     uint32_t openSoundId_ = 0;
     std::string closeFxPakName_;
