@@ -7,6 +7,7 @@
 #include "Engine/Records/LoadTable.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/Sound/SoundPak.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/Bosses/BossQueries.h"
 #include "Game/Characters/Character.h"
@@ -18,9 +19,11 @@
 #include "Game/WorldObjects/Puppet.h"
 #include "Utility/Math/Scalar.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/Random/RandomUniform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace GAME {
 
@@ -109,14 +112,46 @@ void Skill_AttackTelekinesis::RequestResourceLoad(bool flag) {
     }
 }
 
-void Skill_AttackTelekinesis::FindCandidate(const WorldVec3& point) {
-    std::vector<uint32_t> candidates;
+void Skill_AttackTelekinesis::FindCandidate(const WorldVec3& point, const uint32_t* seed) {
+    std::vector<ProjectileTelekinesis*> resting;
     for (ProjectileTelekinesis* object : FindEntitiesNear<ProjectileTelekinesis>(point, kReach)) {
         if (!object->IsActive()) {
-            candidates.push_back(object->GetObjectId());
+            resting.push_back(object);
         }
     }
-    candidateId_ = candidates.empty() || gGameEngine == nullptr ? 0 : gGameEngine->PickRandomTarget(candidates, {});
+    candidateId_ = 0;
+    if (resting.empty()) {
+        return;
+    }
+    if (seed != nullptr) {
+        // The world's query answers in the order of its own tree, which differs between machines.
+        const auto place = [](const ProjectileTelekinesis* object) {
+            const WorldVec3& at = object->GetCoords().GetOrigin();
+            const Region* region = at.GetRegion();
+            const IntVec3 offset = region != nullptr ? region->GetOffset() : IntVec3{};
+            const Vec3 local = at.GetRegionPosition();
+            return std::make_tuple(offset.x, offset.z, offset.y, local.x, local.z, local.y);
+        };
+        std::stable_sort(
+            resting.begin(), resting.end(),
+            [&](const ProjectileTelekinesis* a, const ProjectileTelekinesis* b) { return place(a) < place(b); });
+        RandomUniform random;
+        random.Seed(*seed);
+        const int32_t last = static_cast<int32_t>(resting.size()) - 1;
+        candidateId_ = resting[static_cast<size_t>(std::clamp(random.RandomInt(0, last), 0, last))]->GetObjectId();
+        return;
+    }
+    std::vector<uint32_t> candidates;
+    for (const ProjectileTelekinesis* object : resting) {
+        candidates.push_back(object->GetObjectId());
+    }
+    candidateId_ = gGameEngine == nullptr ? 0 : gGameEngine->PickRandomTarget(candidates, {});
+}
+
+bool Skill_AttackTelekinesis::Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition,
+                                    uint32_t seed, const SkillAimData& aim) {
+    useSeed_ = seed;
+    return SkillActivatedSpell::Start(character, targetId, targetPosition, seed, aim);
 }
 
 bool Skill_AttackTelekinesis::CheckUsable(uint8_t flags, bool ignoreCooldown) {
@@ -137,7 +172,8 @@ bool Skill_AttackTelekinesis::CheckUsable(uint8_t flags, bool ignoreCooldown) {
 void Skill_AttackTelekinesis::OnSwipe(Character& character, const Md5Digest& event, uint32_t targetId,
                                       const WorldVec3& targetPosition) {
     SkillActivatedSpell::OnSwipe(character, event, targetId, targetPosition);
-    FindCandidate(character.GetCoords().GetOrigin());
+    // The swipe plays on every machine that plays the use: each must take up the same object.
+    FindCandidate(character.GetCoords().GetOrigin(), &useSeed_);
     Grab(character);
     if (AnimationSet* animations = character.GetAnimationSet()) {
         animations->TryPlayAnimation(character, static_cast<int>(AnimationKind::Special), loopAnimationName_, true, 0,

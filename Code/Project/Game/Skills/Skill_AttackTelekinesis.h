@@ -57,6 +57,9 @@ public:
     void DetachFromOwner(Character& owner) override;
     void RequestResourceLoad(bool flag = true) override;
     void Update(Character& owner, int32_t elapsedMs) override;
+    /// Keeps the use's seed, which every machine that plays the use receives with it, then casts.
+    bool Start(Character& character, uint32_t targetId, const WorldVec3& targetPosition, uint32_t seed,
+               const SkillAimData& aim) override;
     /// Usable at once while an object is held; otherwise only with a resting object in reach.
     bool CheckUsable(uint8_t flags, bool ignoreCooldown) override;
     /// The thrown object's hit on every machine.
@@ -94,8 +97,11 @@ public:
     WorldCoords Tumble(const WorldCoords& coords) const;
 
 private:
-    /// Picks at random one object resting within reach of the point; 0 when there is none.
-    void FindCandidate(const WorldVec3& point);
+    /// Picks at random one object resting within reach of the point; 0 when there is none. With a
+    /// seed the pick is that of a generator seeded with it among the objects in the order of
+    /// where they lie, so every machine of a network game takes up the same one, whatever ids
+    /// its copies of the level's objects carry; without one the game's shared generator picks.
+    void FindCandidate(const WorldVec3& point, const uint32_t* seed = nullptr);
     void Grab(Character& character);
     /// Puts the puppet and the held object at the wobbled place.
     void PlaceHeld(ProjectileTelekinesis& held, const WorldCoords& place);
@@ -107,6 +113,7 @@ private:
     void ReleaseHeld();
 
     uint32_t candidateId_ = 0;
+    uint32_t useSeed_ = 0;
     uint32_t heldId_ = 0;
     Phase phase_ = Phase::Idle;
     uint32_t tumbleAngle_ = 0;

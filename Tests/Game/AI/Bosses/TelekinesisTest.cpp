@@ -8,6 +8,7 @@
 #include "Engine/Physics/PhysicsEngine.h"
 #include "Engine/Scene/GameCamera.h"
 #include "Game/Characters/Character.h"
+#include "Game/Rules/GameEngine.h"
 #include "Game/Skills/Skill_AttackTelekinesis.h"
 #include "Game/WorldObjects/BossMarkers.h"
 #include "Game/WorldObjects/ProjectileTelekinesis.h"
@@ -17,6 +18,7 @@
 #include "Tests/Support/TempDir.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Math/Geometry.h"
+#include "Utility/Random/RandomUniform.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,52 @@ TEST_F(TelekinesisGrabTest, ItIsUsableOnlyWithAnObjectAtRestWithinReach) {
     near->Release();
     EXPECT_TRUE(grab->CheckUsable(0, true));
     EXPECT_EQ(grab->GetCandidateId(), near->GetObjectId());
+}
+
+// Every machine of a network game plays the swipe of a use and must take up the same object, though
+// its copies of the level's objects carry ids of its own and its world answers them in an order of
+// its own: the pick is that of a generator seeded with the use's seed among the objects in the
+// order of where they lie, whatever the game's shared generator has drawn meanwhile.
+TEST_F(TelekinesisGrabTest, AUseOfOneSeedTakesUpTheSameObjectOnEveryMachine) {
+    Skill_AttackTelekinesis* grab = Grab("");
+    ASSERT_NE(grab, nullptr);
+    // Made in an order other than that of their places west to east.
+    const std::vector<float> xs{12.0f, 8.0f, 10.0f};
+    std::vector<ProjectileTelekinesis*> rocks;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        rocks.push_back(Rock(world_.InA(xs[i], 14), "", 0.0f, "records/objects/rock" + std::to_string(i) + ".dbr"));
+        ASSERT_NE(rocks.back(), nullptr);
+    }
+    const auto heldX = [&] {
+        auto* held = ObjectManager::Instance().GetObject<ProjectileTelekinesis>(grab->GetHeldId());
+        return held != nullptr ? held->GetCoords().GetOrigin().GetRegionPosition().x : -1.0f;
+    };
+    const auto swipeWith = [&](uint32_t seed) {
+        grab->Start(*boss_, hero_->GetObjectId(), hero_->GetPosition(), seed, SkillAimData{});
+        Swipe(*grab);
+        Keep(grab->GetBeamId());
+        Keep(grab->GetPuppetId());
+        const float x = heldX();
+        grab->StopWeaponTrails(*boss_);
+        return x;
+    };
+    // West to east the rocks lie at 8, 10 and 12; the seeded generator's first draw picks among them.
+    const std::vector<float> west{8.0f, 10.0f, 12.0f};
+    std::vector<uint32_t> seedFor(west.size(), 0);
+    for (uint32_t seed = 1; seed < 200; ++seed) {
+        RandomUniform draw;
+        draw.Seed(seed);
+        const auto pick = static_cast<size_t>(draw.RandomInt(0, 2));
+        if (seedFor[pick] == 0) {
+            seedFor[pick] = seed;
+        }
+    }
+    for (size_t pick = 0; pick < west.size(); ++pick) {
+        ASSERT_NE(seedFor[pick], 0u);
+        EXPECT_FLOAT_EQ(swipeWith(seedFor[pick]), west[pick]) << "seed " << seedFor[pick];
+        gGameEngine->GetRandom().RandomInt(0, 1000);
+        EXPECT_FLOAT_EQ(swipeWith(seedFor[pick]), west[pick]) << "seed " << seedFor[pick] << " again";
+    }
 }
 
 // The beam grows at "headVelocity", the puppet appears, the object rises at "liftSpeed" to the
