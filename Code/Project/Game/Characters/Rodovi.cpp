@@ -252,11 +252,19 @@ void RodoviStatue::InitialUpdate() {
 void RodoviStatue::OnAttackedBy(uint32_t attackerId) {
     Character::OnAttackedBy(attackerId);
     auto* boss = attackerId == 0 ? nullptr : ObjectManager::Instance().GetObject<Rodovi>(attackerId);
-    ControllerRodovi* controller = boss != nullptr ? RodoviControllerOf(*boss) : nullptr;
-    if (controller == nullptr) {
+    if (boss == nullptr) {
         return;
     }
-    controller->TakeGodSkills(god_);
+    // The machine that drives the boss hands over the god's attacks. Every other machine of a
+    // network game holds a copy without the boss's controller; the power still shows on it there,
+    // as its end does when the command that puts it out arrives.
+    ControllerRodovi* controller = RodoviControllerOf(*boss);
+    if (controller == nullptr && boss->IsLocallyControlled()) {
+        return;
+    }
+    if (controller != nullptr) {
+        controller->TakeGodSkills(god_);
+    }
     boss->ActivateGodEffect(god_);
     burstEffect_.SetActive(false);
     burstEffect_.SetActive(true);

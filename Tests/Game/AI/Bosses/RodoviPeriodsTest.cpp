@@ -4,6 +4,7 @@
 // that falls while its god is in use sends the Rodovi home; no statue left ends the cycle.
 #include "Game/AI/Bosses/ControllerRodovi.h"
 #include "Game/Characters/Rodovi.h"
+#include "Game/Rules/Commands/ConfigCommands.h"
 #include "Tests/Game/AI/Bosses/BossArena.h"
 #include "Utility/Hash/MD5.h"
 
@@ -118,6 +119,36 @@ TEST_F(RodoviPeriodsTest, TheOwnPeriodEndsInTheWalkToAStatueAndTheGodPeriodInIts
     EXPECT_FALSE(boss->GetGodEffect(0).IsActive()) << "the glow is put out";
     EXPECT_LT(brain->GetWithGodSkillsMs(), 0);
     EXPECT_EQ(brain->GetWithoutGodSkillsMs(), 1000 - 100) << "a new own period, two frames old";
+}
+
+// On a client the Rodovi is a copy that another machine drives, without its controller: the blow
+// on a statue that reaches it there shows the god's glow on it and the statue's burst all the same,
+// and the command that ends the power puts the glow out. A boss this machine drives but that has no
+// controller of its kind gains nothing from the blow.
+TEST_F(RodoviPeriodsTest, OnAClientTheBlowOnAStatueShowsTheGodsPowerOnTheCopyOfTheBoss) {
+    gEngine->SetClientMode();
+    ASSERT_TRUE(gEngine->IsClient());
+    Rodovi* copy = Boss();
+    RodoviStatue* zeus = Statue("zeus", world_.InA(10, 16));
+    gEngine->SetSinglePlayerMode();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(zeus, nullptr);
+    EXPECT_FALSE(copy->IsLocallyControlled());
+    EXPECT_EQ(Brain(*copy), nullptr);
+    zeus->OnAttackedBy(copy->GetObjectId());
+    EXPECT_TRUE(copy->GetGodEffect(0).IsActive()) << "the glow shows on the client's copy";
+    DisableRodoviSkillEffectsConfigCmd end(copy->GetObjectId());
+    end.Execute();
+    EXPECT_FALSE(copy->GetGodEffect(0).IsActive());
+
+    Rodovi* own = Boss();
+    ASSERT_NE(own, nullptr);
+    if (ControllerRodovi* brain = Brain(*own)) {
+        ObjectManager::Instance().DestroyObject(brain);
+    }
+    own->SetControllerId(0);
+    zeus->OnAttackedBy(own->GetObjectId());
+    EXPECT_FALSE(own->GetGodEffect(0).IsActive()) << "without its controller it takes nothing";
 }
 
 // Among two statues the one chosen last is not chosen again; among five only the first four the
