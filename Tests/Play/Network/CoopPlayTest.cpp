@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -349,6 +350,59 @@ TEST(Play, CoopRaid) {
             EXPECT_EQ(follows, Format("%08X", dump->local)) << "the hound follows the client's hero on the host";
         }
     }
+    coop.Say("leave");
+    ASSERT_TRUE(network.WaitAll(180));
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].hero << ":\n"
+                                                   << CoopHarness::Tail(coop.LogPath(machine));
+    }
+}
+
+// A host and a client go by the game's teleport to the ridge east of the fort, where the raiders'
+// warlord stands at his standard. Both heroes walk into his lair and fight him: the warlord,
+// driven by the host alone, lifts the fort's fallen stones over his head and hurls them,
+// and calls more of them down on the yard; each machine sees the same stones taken up and thrown,
+// his theme strikes up on each while he fights its hero, and when he falls the theme plays his
+// ending and ends on both.
+TEST(Play, CoopBoss) {
+    std::string why;
+    if (!TestNetwork::CanBeMade({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
+    TempDir work;
+    TestNetwork network(2, {}, work.path());
+    ASSERT_FALSE(network.Failed()) << network.Error();
+    CoopHarness coop(network, work.path());
+    coop.Start(0, "Sigurd", "host", "Lair Hall", "", 2, 1, {"OSKA_NODE_PARTS=warlord"});
+    coop.Start(1, "Freya", "join", "Lair Hall", "", 2, 1, {"OSKA_NODE_PARTS=warlordwatch"});
+    ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
+    std::map<std::string, std::string> seen;
+    for (const auto& [hero, signal] :
+         {std::pair<std::string, std::string>{"Sigurd", "warlordfelled"}, {"Freya", "sawwarlord"}}) {
+        std::istringstream lines(coop.SignalFile(hero, signal));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t space = line.find(' ');
+            seen[hero + "." + line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+        }
+    }
+    for (const std::string hero : {"Sigurd", "Freya"}) {
+        SCOPED_TRACE(hero + "'s machine");
+        // Phases 1 to 6 of the hurl: the beam reaches, the puppet grips, the stone rises, is carried
+        // over his head, held there and thrown.
+        EXPECT_EQ(seen[hero + ".phases"], "0 1 2 3 4 5 6") << "the warlord took a stone up and hurled it";
+        const std::string& stones = seen[hero + ".stones"];
+        for (const char* state : {"1", "2", "3"}) {
+            EXPECT_NE(stones.find(state), std::string::npos)
+                << "a stone went through state " << state << ": " << stones;
+        }
+        EXPECT_EQ(seen[hero + ".theme"].rfind("his 0 1 2", 0), 0u) << "his theme played: " << seen[hero + ".theme"];
+        EXPECT_EQ(seen[hero + ".ended"], "2") << "the theme ended on his fall";
+        EXPECT_EQ(seen[hero + ".boss"].rfind("dead", 0), 0u) << seen[hero + ".boss"];
+    }
+    EXPECT_EQ(seen["Freya.lifted"], seen["Sigurd.lifted"]) << "both machines saw the same stones taken up";
+    coop.Say("quiet");
+    EXPECT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
     coop.Say("leave");
     ASSERT_TRUE(network.WaitAll(180));
     for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {

@@ -85,6 +85,20 @@
 //                                  swung its club here and "dead" or "alive"
 //                         bosswatch stands by (HERO.bossready), strikes at the boss once it
 //                                  came and writes HERO.sawboss as the boss part does
+//                         warlord  goes by the game's teleport to the ridge east of the fort,
+//                                  breaks the raiders' watch there once every other hero came
+//                                  (HERO.atfort), finds the raiders' warlord at his standard,
+//                                  writes HERO.warlordset with his id, walks into his lair, stands
+//                                  off until he hurled a stone (HERO.stonethrown) and fells him
+//                                  with a sword; writes HERO.warlordfelled: what this
+//                                  machine saw of the fight (the phases of his stone hurl, the
+//                                  states of the stones about him, where a stone was lifted, the
+//                                  parts of his theme that played, his fall and the theme's end)
+//                         warlordwatch goes to the ridge east of the fort too (HERO.atfort),
+//                                  walks into the lair once the warlord came into this world,
+//                                  stands off until he hurled a stone at the host, then strikes
+//                                  at him until he falls and writes HERO.sawwarlord as
+//                                  the warlord part does
 //                         aside    walks east along the street, clear of a fight round the start,
 //                                  and writes HERO.aside
 //                         raiders  once every other hero stands aside, sets down the fight of
@@ -114,6 +128,8 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/HostTable.h"
 #include "Engine/Network/NetworkConnection.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/MusicSession.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Attributes/CharacterBio.h"
@@ -138,9 +154,11 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Skills/Skill.h"
 #include "Game/Skills/SkillManager.h"
+#include "Game/Skills/Skill_AttackTelekinesis.h"
 #include "Game/Skills/Skill_SpawnPet.h"
 #include "Game/WorldObjects/FixedItemContainer.h"
 #include "Game/WorldObjects/FixedItemTeleport.h"
+#include "Game/WorldObjects/ProjectileTelekinesis.h"
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/StateDump.h"
 #include "Main/Hud/UIChatWindow.h"
@@ -174,6 +192,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -410,6 +429,14 @@ private:
 constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
 constexpr const char* kCallHound = "Records/Skills/Warfare/CallHound.dbr";
 constexpr const char* kCyclops = "Records/Creatures/Cyclops/Cyclops.dbr";
+constexpr const char* kWarlord = "Records/Creatures/Warlord/Warlord.dbr";
+constexpr const char* kStoneHurl = "Records/Creatures/Warlord/StoneHurl.dbr";
+/// East of the fort, beyond the warlord's sight, where the heroes come by teleport; and the yard
+/// before the eastern breach in his lair, where the fort's fallen stones lie within his reach (a
+/// little apart for a second hero).
+constexpr Vec2 kEastOfTheFort{188.0f, 22.0f};
+constexpr Vec2 kBeforeTheBreach{175.0f, 23.5f};
+constexpr Vec2 kBesideTheBreach{175.0f, 27.0f};
 constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
 /// The two landings of the ferry in the woods, and a spot on the street west of the ford.
 constexpr Vec2 kLowerLanding{89.5f, 27.5f};
@@ -488,6 +515,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(FightTheBoss());
             } else if (part == "bosswatch") {
                 ASSERT_NO_FATAL_FAILURE(JoinTheBossFight());
+            } else if (part == "warlord") {
+                ASSERT_NO_FATAL_FAILURE(FightTheWarlord());
+            } else if (part == "warlordwatch") {
+                ASSERT_NO_FATAL_FAILURE(JoinTheWarlordFight());
             } else if (part == "aside") {
                 ASSERT_NO_FATAL_FAILURE(StandAside());
             } else if (part == "raiders") {
@@ -1294,6 +1325,215 @@ private:
         bool dead_ = false;
         float life_ = 0.0f;
     };
+
+    /// Sends the hero by the game's own teleport to the place in the valley and plays on until it
+    /// stands there and the ground about it has loaded.
+    void TeleportTo(Vec2 at) {
+        Player* hero = steps_.Hero();
+        gGameEngine->TeleportLocalPlayer(at.x, 20.0f, at.y);
+        ASSERT_TRUE(steps_.Until([&] { return hero->IsTeleporting(); }, 120)) << "the teleport begins";
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !hero->IsTeleporting() && !gGameEngine->IsTransferActive(); },
+                                       std::chrono::seconds(180)))
+            << "the teleport ends";
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        ASSERT_LT(HeroDistanceTo(*hero, at), 2.0f) << "the hero stands where it was sent";
+    }
+
+    /// What one machine sees of the warlord's fight: the phases his stone hurl goes through, the
+    /// states of the fort's stones about him, where a stone lay that was lifted, the parts of his
+    /// theme that play, and his fall.
+    class WarlordWatch {
+    public:
+        WarlordWatch(PlayerSteps& steps, uint32_t id) : steps_(steps), id_(id) {}
+        void Look() {
+            Jukebox& jukebox = gGameEngine->GetJukebox();
+            if (const BossMusicSession* theme = jukebox.GetBossSession()) {
+                themed_ = themed_ || jukebox.GetBossId() == id_;
+                last_ = static_cast<int>(theme->GetState());
+                parts_.insert(last_);
+            } else if (last_ >= 0) {
+                ended_ = last_;
+                last_ = -1;
+            }
+            auto* boss = ObjectManager::Instance().GetObject<Monster>(id_);
+            if (boss == nullptr) {
+                return;
+            }
+            dead_ = dead_ || boss->GetLifeState() != LifeState::Alive;
+            life_ = boss->GetLife();
+            if (const auto* hurl = ObjectManager::Instance().GetObject<Skill_AttackTelekinesis>(
+                    boss->GetSkillManager().GetSkillIdByName(kStoneHurl))) {
+                phases_.insert(static_cast<int>(hurl->GetPhase()));
+            }
+            World& world = *steps_.TheWorld();
+            std::vector<Entity*> near;
+            world.GetEntitiesInRadius(near, boss->GetPosition().GetRegion(), boss->GetPosition().GetRegionPosition(),
+                                      40.0f, false, 0);
+            for (Entity* entity : near) {
+                auto* stone = dynamic_cast<ProjectileTelekinesis*>(entity);
+                if (stone == nullptr) {
+                    continue;
+                }
+                const int state = static_cast<int>(stone->GetState());
+                states_.insert(state);
+                // A lifted stone rises straight up from where it lay.
+                if (stone->GetState() == ProjectileTelekinesis::State::Lifted &&
+                    seenLifted_.insert(stone->GetObjectId()).second) {
+                    const Vec2 at = ValleyPoint(world, stone->GetCoords().GetOrigin());
+                    lifted_.insert(Format("%.0f,%.0f", static_cast<double>(at.x), static_cast<double>(at.y)));
+                }
+            }
+        }
+        bool Dead() const { return dead_; }
+        bool SawAThrow() const { return states_.contains(static_cast<int>(ProjectileTelekinesis::State::Thrown)); }
+        /// Whether the theme has played and ended since.
+        bool ThemeOver() const { return ended_ >= 0; }
+        std::string Text() const {
+            const auto list = [](const auto& values) {
+                std::string text;
+                for (const auto& value : values) {
+                    text += " " + ToText(value);
+                }
+                return text;
+            };
+            return Format("phases%s\nstones%s\nlifted%s\ntheme %s%s\nended %d\nboss %s life %.1f\n", list(phases_),
+                          list(states_), list(lifted_), themed_ ? "his" : "none", list(parts_), ended_,
+                          dead_ ? "dead" : "alive", static_cast<double>(life_));
+        }
+
+    private:
+        static std::string ToText(int value) { return std::to_string(value); }
+        static std::string ToText(const std::string& value) { return value; }
+
+        PlayerSteps& steps_;
+        uint32_t id_;
+        std::set<int> phases_;
+        std::set<int> states_;
+        std::set<uint32_t> seenLifted_;
+        std::set<std::string> lifted_;
+        std::set<int> parts_;
+        bool themed_ = false;
+        int last_ = -1;
+        int ended_ = -1;
+        bool dead_ = false;
+        float life_ = 0.0f;
+    };
+
+    /// The monster of the record nearest the hero within the distance, or null.
+    Monster* MonsterNear(const char* record, float within) const {
+        for (Entity* entity : steps_.EntitiesNear(within)) {
+            if (entity->IsA<Monster>() && NameIs(*entity, record)) {
+                return static_cast<Monster*>(entity);
+            }
+        }
+        return nullptr;
+    }
+
+    /// Gives the hero a sword unless it holds one.
+    void TakeUpASword() {
+        auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
+        ASSERT_NE(sword, nullptr);
+        ASSERT_TRUE(steps_.Brain()->TakeItem(sword->GetObjectId()));
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+    }
+
+    /// Plays on without striking, the hero healed as in the fight, until the condition holds or
+    /// the frames run out.
+    void StandOff(WarlordWatch& watch, const std::function<bool()>& until) {
+        Player* hero = steps_.Hero();
+        for (int frame = 0; frame < 3600 && !until(); ++frame) {
+            watch.Look();
+            if (hero->GetLife() < 0.7f * hero->GetMaxLife()) {
+                hero->GetBio().RequestRefill();
+            }
+            ASSERT_TRUE(steps_.Step());
+        }
+    }
+
+    /// Plays on, striking at the warlord while he stands within the reach of the hero's eyes, until
+    /// he has fallen here and his theme has ended, or the frames run out.
+    void FightOn(WarlordWatch& watch, uint32_t warlord, const std::function<bool()>& over) {
+        const std::vector<uint32_t> ids{warlord};
+        Player* hero = steps_.Hero();
+        for (int frame = 0; frame < 12000 && !over(); ++frame) {
+            watch.Look();
+            // The stones and the axe come hard; this fight is about what each machine sees of it.
+            if (hero->GetLife() < 0.7f * hero->GetMaxLife()) {
+                hero->GetBio().RequestRefill();
+            }
+            if (NearestLiving(*steps_.TheWorld(), ids, steps_.Hero()->GetPosition()) != nullptr) {
+                ASSERT_TRUE(StrikeNearest(ids));
+            } else {
+                ASSERT_TRUE(steps_.Step());
+            }
+        }
+        steps_.Until(
+            [&] {
+                watch.Look();
+                return watch.Dead() && watch.ThemeOver();
+            },
+            1200);
+    }
+
+    /// Goes by teleport to the ridge east of the fort and, once every other hero came there,
+    /// breaks the raiders' watch and fights the warlord of the standard in his lair
+    /// until he falls. Writes HERO.warlordset with his id and HERO.warlordfelled.
+    void FightTheWarlord() {
+        ASSERT_NO_FATAL_FAILURE(TeleportTo(kEastOfTheFort));
+        ASSERT_NO_FATAL_FAILURE(TakeUpASword());
+        if (players_ > 1) {
+            ASSERT_TRUE(WaitForOthers("atfort", static_cast<size_t>(players_ - 1))) << "the others came to the fort";
+        }
+        // The watch by the fire comes with the fort as the standard does: it is broken as though
+        // the hero had broken it on the way in, and its fall reaches the others.
+        for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+            auto* raider = dynamic_cast<Monster*>(entity);
+            if (raider != nullptr && raider->GetLifeState() == LifeState::Alive &&
+                GetNormalizedPath(raider->GetSpawnProxyName()) == GetNormalizedPath(kWatch)) {
+                raider->LoseLife("", raider->GetLife() + 1.0f);
+            }
+        }
+        // The standard brings him with the fort, on this machine alone, which sends him to the others.
+        Monster* warlord = nullptr;
+        ASSERT_TRUE(play_.RunUntilDone([&] { return (warlord = MonsterNear(kWarlord, 60.0f)) != nullptr; },
+                                       std::chrono::minutes(2)))
+            << "the warlord stands at his standard";
+        const uint32_t id = warlord->GetObjectId();
+        Signal("warlordset", IdText(id) + "\n");
+        WarlordWatch watch(steps_, id);
+        ASSERT_TRUE(steps_.WalkThrough({kBeforeTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
+        // Standing off in his lair, the heroes draw his stones before they close in.
+        ASSERT_NO_FATAL_FAILURE(StandOff(watch, [&] { return watch.SawAThrow(); }));
+        Signal("stonethrown", "");
+        ASSERT_NO_FATAL_FAILURE(FightOn(watch, id, [&] { return watch.Dead() && watch.ThemeOver(); }));
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_14_warlord").empty());
+        Signal("warlordfelled", watch.Text());
+    }
+
+    /// Goes by teleport to the ridge east of the fort (HERO.atfort), and once the warlord came into
+    /// this world walks into his lair beside the host's hero and strikes at him too until he
+    /// falls. Writes HERO.sawwarlord.
+    void JoinTheWarlordFight() {
+        ASSERT_NO_FATAL_FAILURE(TeleportTo(kEastOfTheFort));
+        ASSERT_NO_FATAL_FAILURE(TakeUpASword());
+        Signal("atfort", "");
+        ASSERT_TRUE(WaitForOthers("warlordset", 1, 10)) << "the warlord was set down";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("warlordset").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        ASSERT_TRUE(play_.RunUntilDone([&] { return ObjectManager::Instance().GetObject<Monster>(ids[0]) != nullptr; },
+                                       std::chrono::minutes(2)))
+            << "the warlord came into this world";
+        WarlordWatch watch(steps_, ids[0]);
+        ASSERT_TRUE(steps_.WalkThrough({kBesideTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
+        ASSERT_NO_FATAL_FAILURE(StandOff(watch, [&] { return !OthersSignals("stonethrown").empty(); }));
+        ASSERT_NO_FATAL_FAILURE(FightOn(watch, ids[0], [&] {
+            return (watch.Dead() && watch.ThemeOver()) || !OthersSignals("warlordfelled").empty();
+        }));
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_14_saw_the_warlord").empty());
+        Signal("sawwarlord", watch.Text());
+    }
 
     /// The ferry boat standing at a landing of the brook in the woods.
     FixedItemTeleport* BoatAt(Vec2 landing) const {
