@@ -117,6 +117,34 @@ TEST_F(PlayerManagerTest, HeartbeatsNeverOverwriteTheLocalEntry) {
     EXPECT_EQ(client_->GetPlayerInfo(2).Name, L"You");
 }
 
+TEST_F(PlayerManagerTest, AHeartbeatSentBeforeAJoinLeavesTheServersPartyAsItIs) {
+    const uint32_t leader = IdOfSlot(2, 8);
+    const uint32_t member = IdOfSlot(1, 8);
+    server_->AddPlayer(Entry(leader, L"Astrid"));
+    server_->AddPlayer(Entry(member, L"Bjorn"));
+    server_->SetPartyId(member, static_cast<int32_t>(leader));
+    server_->SetPartyId(leader, static_cast<int32_t>(leader));
+    // The leader's machine sent this before it heard of the join: no party yet, but a new level.
+    PlayerNetHeartbeatInfo stale;
+    stale.PlayerId = leader;
+    stale.PlayerLevel = 7;
+    stale.PartyId = 0;
+    server_->UpdatePlayerInfo(stale);
+    ASSERT_EQ(server_->GetPlayers().size(), 2u);
+    for (const PlayerNetBasicInfo& player : server_->GetPlayers()) {
+        EXPECT_EQ(player.PartyId, static_cast<int32_t>(leader)) << "both stay in the leader's party";
+    }
+    EXPECT_EQ(server_->GetPlayers()[0].PlayerLevel, 7) << "the rest of the heartbeat is taken";
+    // What the server broadcasts next carries the party.
+    server_->BroadcastHeartbeats();
+    EXPECT_EQ(client_->GetPlayerInfo(leader).PartyId, static_cast<int32_t>(leader));
+    EXPECT_EQ(client_->GetPlayerInfo(member).PartyId, static_cast<int32_t>(leader));
+    // Leaving goes through the party id as joining does.
+    server_->SetPartyId(member, 0);
+    server_->UpdatePlayerInfo(stale);
+    EXPECT_EQ(server_->GetPlayers()[1].PartyId, 0);
+}
+
 TEST_F(PlayerManagerTest, TheServerSendsThreeHeartbeatRoundsThenTheFullList) {
     server_->AddPlayer(Entry(1, L"Host"));
     client_->Clear();

@@ -392,7 +392,12 @@ void PlayerManagerServer::RemovePlayersOfSlot(int32_t networkSlot) {
 void PlayerManagerServer::UpdatePlayerInfo(const PlayerNetHeartbeatInfo& heartbeat) {
     for (PlayerNetBasicInfo& player : players_) {
         if (player.PlayerId == heartbeat.PlayerId) {
+            // Parties change only through SetPartyId, which reaches this list first. A heartbeat
+            // that left its machine before that machine heard of a join would otherwise put the
+            // player back out of the party here, and the next broadcast everywhere.
+            const int32_t party = player.PartyId;
             player.SetHeartbeat(heartbeat);
+            player.PartyId = party;
             return;
         }
     }
