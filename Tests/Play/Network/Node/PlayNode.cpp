@@ -461,6 +461,10 @@ constexpr Vec2 kBossGround{18.5f, 26.0f};
 const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
 
 std::string IdText(uint32_t id) {
+/// How long a machine waits in real time for what another machine did to show here. The others
+/// run at their own pace, slower on a busy machine, so a count of this machine's frames says
+/// nothing of when their word comes.
+constexpr std::chrono::minutes kWordFromAfar{2};
     return Format("%08X", id);
 }
 
@@ -554,6 +558,10 @@ private:
     }
     /// Plays on until as many others wrote the signal; whether they did within the minutes.
     bool WaitForOthers(const std::string& what, size_t count, int minutes = 8) {
+    /// Plays on until what another machine did shows here; whether it did within the time.
+    bool Heard(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWordFromAfar) {
+        return play_.RunUntilDone(condition, limit);
+    }
         return play_.RunUntilDone([&] { return OthersSignals(what).size() >= count; }, std::chrono::minutes(minutes));
     }
     static std::string Read(const std::filesystem::path& file) {
@@ -733,7 +741,7 @@ private:
             }
             return count;
         };
-        steps_.Until([&] { return fallen() != "alive" && lying() + 1 == felled.size(); }, 300);
+        Heard([&] { return fallen() != "alive" && lying() + 1 == felled.size(); });
         EXPECT_FALSE(steps_.Picture(pictures_ + "_09_wolf_fell").empty());
         Signal("sawfall", Format("%s %u %u\n", fallen(), static_cast<uint32_t>(lying()),
                                  static_cast<uint32_t>(felled.size() - 1)));
@@ -1199,8 +1207,11 @@ private:
         Signal("joined", IdText(static_cast<uint32_t>(parties.GetPartyId(local))) + "\n");
     }
 
-    /// Once a wolf was felled, plays on a few seconds for the host's word of the kill, then
-    /// writes HERO.questkill: "counted" when the elder's hunt took the kill here, else "not counted".
+    /// Once a wolf was felled, waits for the kill to be judged here, then writes HERO.questkill:
+    /// "counted" when the elder's hunt took the kill here, else "not counted". The host judges it
+    /// in its own frames when the wolf dies there; a client learns of it only from the host's
+    /// word, which comes in real time however slowly either machine runs, so a client waits for
+    /// the hunt to take the kill for up to two minutes.
     void WatchTheHunt() {
         ASSERT_TRUE(!Read(signals_ / (hero_ + ".felled")).empty() || WaitForOthers("felled", 1, 10))
             << "a wolf was felled";
@@ -1220,7 +1231,12 @@ private:
             }
         }
         ASSERT_NE(hunt, nullptr) << "the elder's hunt waits for a wolf's death";
-        steps_.Until([&] { return hunt->IsSatisfied(); }, 5000 / PlayHarness::kFrameMilliseconds);
+        const auto counted = [&] { return hunt->IsSatisfied(); };
+        if (gGameEngine->IsServerAuthority()) {
+            steps_.Until(counted, 5000 / PlayHarness::kFrameMilliseconds);
+        } else {
+            Heard(counted);
+        }
         Signal("questkill", hunt->IsSatisfied() ? "counted\n" : "not counted\n");
     }
 
