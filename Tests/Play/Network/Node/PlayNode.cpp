@@ -371,6 +371,8 @@ public:
         ASSERT_TRUE(play_.RunFrames(3));
         ASSERT_EQ(browser.GetSelectedRow(), RowOf(browser, name));
         steps_.Picture(pictures_ + "_00_browser_details");
+        // The browser takes no join in its first moment, and a player waits for the button to light.
+        ASSERT_TRUE(play_.RunUntil([&] { return browser.GetJoinButton()->IsEnabled(); }, 60)) << "Join can be pressed";
         steps_.Click(*browser.GetJoinButton(), {s, s});
         ASSERT_TRUE(play_.RunFrames(3));
         if (!password.empty()) {
@@ -459,12 +461,12 @@ const std::vector<Vec2> kWayAside = {{20.0f, 31.0f}, {24.0f, 31.5f}};
 constexpr Vec2 kBossGround{18.5f, 26.0f};
 /// Up to the copse where the wolves are, from the edge of the fields.
 const std::vector<Vec2> kWayToTheCopse = {{98.0f, 31.0f}, {104.0f, 36.0f}};
-
-std::string IdText(uint32_t id) {
 /// How long a machine waits in real time for what another machine did to show here. The others
 /// run at their own pace, slower on a busy machine, so a count of this machine's frames says
 /// nothing of when their word comes.
 constexpr std::chrono::minutes kWordFromAfar{2};
+
+std::string IdText(uint32_t id) {
     return Format("%08X", id);
 }
 
@@ -556,12 +558,12 @@ private:
         }
         return found;
     }
-    /// Plays on until as many others wrote the signal; whether they did within the minutes.
-    bool WaitForOthers(const std::string& what, size_t count, int minutes = 8) {
     /// Plays on until what another machine did shows here; whether it did within the time.
     bool Heard(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWordFromAfar) {
         return play_.RunUntilDone(condition, limit);
     }
+    /// Plays on until as many others wrote the signal; whether they did within the minutes.
+    bool WaitForOthers(const std::string& what, size_t count, int minutes = 8) {
         return play_.RunUntilDone([&] { return OthersSignals(what).size() >= count; }, std::chrono::minutes(minutes));
     }
     static std::string Read(const std::filesystem::path& file) {
@@ -582,6 +584,18 @@ private:
     bool Carries(uint32_t id) const {
         const std::vector<uint32_t> items = HeroItems(*steps_.Hero());
         return std::find(items.begin(), items.end(), id) != items.end();
+    }
+    /// The hero in this world who carries the item, or null.
+    Player* CarrierHere(uint32_t id) const {
+        for (Entity* entity : steps_.EntitiesNear(60.0f)) {
+            if (auto* player = dynamic_cast<Player*>(entity); player != nullptr) {
+                const std::vector<uint32_t> items = HeroItems(*player);
+                if (std::find(items.begin(), items.end(), id) != items.end()) {
+                    return player;
+                }
+            }
+        }
+        return nullptr;
     }
 
     void Open() {
@@ -640,8 +654,8 @@ private:
         auto* item = ObjectManager::Instance().GetObject<Item>(contested);
         ASSERT_NE(item, nullptr) << "what the chest gave lies here too: " << IdText(contested);
         steps_.PickUp(*item);
-        // The host's answer comes back over the network.
-        steps_.Until([&] { return Carries(contested); }, 150);
+        // The host's answer comes back over the network: the item goes to this hero or to the other.
+        Heard([&] { return CarrierHere(contested) != nullptr; });
         const bool got = Carries(contested);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_06_reached").empty());
         Signal("reached", std::string(got ? "got " : "missed ") + IdText(contested) + "\n");
@@ -662,7 +676,7 @@ private:
             << "the smith's shelf opens";
         UIMarketPane& market = belongings.GetMarketPane();
         UIMarketInventory& shelf = market.GetGrid();
-        ASSERT_TRUE(steps_.Until([&] { return !shelf.GetEntries().empty(); }, 300)) << "the smith shows his goods";
+        ASSERT_TRUE(Heard([&] { return !shelf.GetEntries().empty(); })) << "the smith shows his goods";
         const float u = belongings.ContentScale(steps_.ScreenScale());
         const Vec2 content = belongings.ContentOrigin({0.0f, 0.0f});
         const Vec2 paneAt{content.x + market.GetRect().x * u, content.y + market.GetRect().y * u};
@@ -700,7 +714,7 @@ private:
         const size_t carried = before.size();
         steps_.Drag(*from, steps_.SackCell(6, 0));
         // The purchase goes through the host's market: the item comes when it answers.
-        ASSERT_TRUE(steps_.Until([&] { return HeroItems(*hero).size() > carried; }, 300))
+        ASSERT_TRUE(Heard([&] { return HeroItems(*hero).size() > carried; }))
             << "what was bought came into the sack; the shelf holds it as " << smith->GetEntryState(wanted)
             << ", the smith's stock of level " << smith->GetLevel() << " seed " << smith->GetSeed();
         EXPECT_LT(hero->GetMoney(), gold) << "it was paid for";
@@ -851,7 +865,7 @@ private:
         ASSERT_TRUE(play_.RunUntilDone([&] { return look() || !OthersSignals("raidfelled").empty(); },
                                        std::chrono::minutes(10)))
             << "the raiders were felled";
-        steps_.Until(look, 600);
+        Heard(look);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_10_raid_fell").empty());
         Signal("sawraid", Format("%u %u\n", static_cast<uint32_t>(came.size()), static_cast<uint32_t>(fell.size())));
     }
@@ -876,7 +890,7 @@ private:
         ASSERT_NE(nearest, nullptr) << "something that goes into a sack lies about";
         const uint32_t id = nearest->GetObjectId();
         ASSERT_TRUE(steps_.PickUp(*nearest)) << steps_.WhyNotPickedUp();
-        ASSERT_TRUE(steps_.Until([&] { return Carries(id); }, 300)) << "the host gave it to the hero";
+        ASSERT_TRUE(Heard([&] { return Carries(id); })) << "the host gave it to the hero";
         steps_.Key(SDL_SCANCODE_C);
         UIWindowCharacterMarket& belongings = steps_.Belongings();
         ASSERT_TRUE(belongings.IsOpen()) << "C opens the character window";
@@ -898,7 +912,7 @@ private:
             const auto* item = ObjectManager::Instance().GetObject<Item>(id);
             return item != nullptr && item->IsInWorld() && !Carries(id);
         };
-        ASSERT_TRUE(steps_.Until(lying, 300)) << "what was let go lies on the ground here";
+        ASSERT_TRUE(Heard(lying)) << "what was let go lies on the ground here";
         steps_.Key(SDL_SCANCODE_C);
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_11_dropped").empty());
@@ -914,19 +928,9 @@ private:
         ASSERT_EQ(ids.size(), 1u);
         const auto lying = [&] {
             const auto* item = ObjectManager::Instance().GetObject<Item>(ids.front());
-            if (item == nullptr || !item->IsInWorld()) {
-                return false;
-            }
-            for (Entity* entity : steps_.EntitiesNear(60.0f)) {
-                if (auto* player = dynamic_cast<Player*>(entity);
-                    player != nullptr && (player->GetInventory().HasItem(ids.front()) ||
-                                          player->GetCombatManager().GetEquipManager().HasItem(ids.front()))) {
-                    return false;
-                }
-            }
-            return true;
+            return item != nullptr && item->IsInWorld() && CarrierHere(ids.front()) == nullptr;
         };
-        steps_.Until(lying, 600);
+        Heard(lying);
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_11_saw_the_drop").empty());
         Signal("sawdrop", lying() ? "lying\n" : "not lying\n");
@@ -963,7 +967,7 @@ private:
             const auto* pet = ObjectManager::Instance().GetObject<Monster>(summon->GetPetIds().front());
             return pet != nullptr && pet->IsInWorld();
         };
-        ASSERT_TRUE(steps_.Until(standing, 300)) << "the hound came into this world";
+        ASSERT_TRUE(Heard(standing)) << "the hound came into this world";
         steps_.Steps(20);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_12_hound").empty());
         Signal("summoned", IdText(summon->GetPetIds().front()) + "\n");
@@ -980,7 +984,7 @@ private:
             auto* hound = ObjectManager::Instance().GetObject<Monster>(ids.front());
             return hound != nullptr && hound->IsInWorld() ? hound : nullptr;
         };
-        steps_.Until([&] { return pet() != nullptr; }, 600);
+        Heard([&] { return pet() != nullptr; });
         steps_.Steps(20);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_12_saw_the_hound").empty());
         const Monster* hound = pet();
@@ -1072,8 +1076,7 @@ private:
             }
         }
         PartyManager& parties = *gGameEngine->GetPartyManager();
-        ASSERT_TRUE(
-            steps_.Until([&] { return parties.GetPartySize(local) == static_cast<int32_t>(asked.size()) + 1; }, 1800))
+        ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(asked.size()) + 1; }))
             << "the party has " << parties.GetPartySize(local) << " members";
         Signal("partied", "");
     }
@@ -1097,8 +1100,7 @@ private:
         const Vec2 origin = window.ContentOrigin({0.0f, 0.0f});
         for (uint32_t id : asked) {
             const UIPartyWindow::Row* row = nullptr;
-            ASSERT_TRUE(steps_.Until([&] { return (row = FindRow(window, id)) != nullptr; }, 600))
-                << IdText(id) << " is listed";
+            ASSERT_TRUE(Heard([&] { return (row = FindRow(window, id)) != nullptr; })) << IdText(id) << " is listed";
             steps_.Click({origin.x + (row->rect.x + row->rect.width / 2.0f) * u,
                           origin.y + (row->rect.y + row->rect.height / 2.0f) * u});
             ASSERT_TRUE(steps_.Until([&] { return window.GetSelectedPlayerId() == id; }, 60)) << "the row is chosen";
@@ -1112,9 +1114,9 @@ private:
         EXPECT_FALSE(steps_.Picture(pictures_ + "_06_invited").empty());
         const uint32_t local = gGameEngine->GetLocalPlayerId();
         PartyManager& parties = *gGameEngine->GetPartyManager();
-        ASSERT_TRUE(steps_.Until([&] { return parties.GetPartySize(local) == static_cast<int32_t>(others) + 1; }, 1800))
+        ASSERT_TRUE(Heard([&] { return parties.GetPartySize(local) == static_cast<int32_t>(others) + 1; }))
             << "the party has " << parties.GetPartySize(local) << " members";
-        ASSERT_TRUE(steps_.Until([&] { return PortraitsShowLife(others); }, 1800)) << PartyLines();
+        ASSERT_TRUE(Heard([&] { return PortraitsShowLife(others); })) << PartyLines();
         steps_.Steps(30);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_07_party").empty());
         Signal("partywindow", PartyLines());
@@ -1124,7 +1126,7 @@ private:
     /// HERO.portraits as PartyLines gives them, with the party window open.
     void WatchThePortraits() {
         const size_t others = static_cast<size_t>(players_ - 1);
-        ASSERT_TRUE(steps_.Until([&] { return PortraitsShowLife(others); }, 3600)) << PartyLines();
+        ASSERT_TRUE(Heard([&] { return PortraitsShowLife(others); }, std::chrono::minutes(4))) << PartyLines();
         steps_.Key(SDL_SCANCODE_P);
         ASSERT_TRUE(steps_.Until([&] { return steps_.Hud().GetPartyWindow().IsOpen(); }, 60));
         steps_.Steps(30);
@@ -1203,7 +1205,7 @@ private:
         EXPECT_FALSE(steps_.Picture(pictures_ + "_05_invitation").empty());
         steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
         PartyManager& parties = *gGameEngine->GetPartyManager();
-        ASSERT_TRUE(steps_.Until([&] { return parties.GetPartyId(local) != 0; }, 1800)) << "the hero joined";
+        ASSERT_TRUE(Heard([&] { return parties.GetPartyId(local) != 0; })) << "the hero joined";
         Signal("joined", IdText(static_cast<uint32_t>(parties.GetPartyId(local))) + "\n");
     }
 
@@ -1300,12 +1302,10 @@ private:
                 ASSERT_TRUE(steps_.Step());
             }
         }
-        steps_.Until(
-            [&] {
-                watch.Look();
-                return watch.Dead();
-            },
-            600);
+        Heard([&] {
+            watch.Look();
+            return watch.Dead();
+        });
         EXPECT_FALSE(steps_.Picture(pictures_ + "_10_saw_the_cyclops").empty());
         Signal("sawboss", watch.Text());
     }
@@ -1588,7 +1588,7 @@ private:
             << "the ferry's question; the hero stands " << HeroDistanceTo(*hero, kLowerLanding) << " from the landing";
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_ferry_question").empty());
         steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
-        ASSERT_TRUE(steps_.Until([&] { return hero->IsTeleporting(); }, 120)) << "the passage begins";
+        ASSERT_TRUE(Heard([&] { return hero->IsTeleporting(); })) << "the passage begins";
         ASSERT_TRUE(play_.RunUntilDone([&] { return !hero->IsTeleporting() && !gGameEngine->IsTransferActive(); },
                                        std::chrono::seconds(180)))
             << "the passage ends";
@@ -1611,7 +1611,7 @@ private:
             auto* other = ObjectManager::Instance().GetObject<Player>(ids.front());
             return other != nullptr && other->IsInWorld() ? HeroDistanceTo(*other, kUpperLanding) : 1.0e6f;
         };
-        steps_.Until([&] { return away() < 1.5f; }, 600);
+        Heard([&] { return away() < 1.5f; });
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_saw_the_ferry").empty());
         Signal("sawferry", Format("%.2f %.2f\n", static_cast<double>(away()),
