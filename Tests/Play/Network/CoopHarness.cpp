@@ -150,12 +150,22 @@ std::optional<ParsedStateDump> CoopHarness::Dump(size_t machine, std::string* er
 }
 
 bool CoopHarness::WaitForAgreement(int seconds, float placeTolerance, float viewRadius,
-                                   std::vector<ParsedStateDump>& dumps, std::string& why) const {
+                                   std::vector<ParsedStateDump>& dumps, std::string& why,
+                                   const std::vector<std::string>& except) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::vector<std::string> names;
+    for (const Machine& machine : machines_) {
+        if (std::find(except.begin(), except.end(), machine.hero) == except.end()) {
+            names.push_back(machine.hero);
+        }
+    }
     for (;;) {
         dumps.clear();
         why.clear();
         for (size_t machine = 0; machine < machines_.size() && why.empty(); ++machine) {
+            if (std::find(except.begin(), except.end(), machines_[machine].hero) != except.end()) {
+                continue;
+            }
             std::string error;
             auto dump = Dump(machine, &error);
             if (!dump.has_value()) {
@@ -167,7 +177,7 @@ bool CoopHarness::WaitForAgreement(int seconds, float placeTolerance, float view
         for (size_t machine = 1; machine < dumps.size() && why.empty(); ++machine) {
             const std::string differs = CompareStateDumps(dumps[0], dumps[machine], placeTolerance, viewRadius);
             if (!differs.empty()) {
-                why = "the host and " + machines_[machine].hero + ": " + differs;
+                why = "the host and " + names[machine] + ": " + differs;
             }
         }
         if (why.empty()) {

@@ -66,9 +66,10 @@ public:
     /// host's (`CompareStateDumps` with the tolerance and the view radius) or the time runs out.
     /// `dumps` holds what was read last, one a machine; false, with what still differed in `why`,
     /// when the time ran out. A client's view of the others may trail the host's by some frames
-    /// when the machine is busy, so the test waits for the agreement it checks.
+    /// when the machine is busy, so the test waits for the agreement it checks. The machines of
+    /// the heroes named in `except` (one whose process was killed) are left out, also of `dumps`.
     bool WaitForAgreement(int seconds, float placeTolerance, float viewRadius, std::vector<ParsedStateDump>& dumps,
-                          std::string& why) const;
+                          std::string& why, const std::vector<std::string>& except = {}) const;
     std::filesystem::path DumpPath(size_t machine) const;
     std::filesystem::path LogPath(size_t machine) const;
     const std::vector<Machine>& Machines() const { return machines_; }

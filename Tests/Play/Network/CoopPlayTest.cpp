@@ -101,19 +101,23 @@ TEST(Play, Coop) {
 
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why, {killed})) << why;
-    const auto host = coop.Dump(0, &why);
-    ASSERT_TRUE(host.has_value()) << why;
-    EXPECT_EQ(host->heroes.size(), clients.size());
+    // Every machine comes to agree with the host while the heroes stand; a busy machine's view of
+    // the others may trail the host's by some frames.
+    std::vector<ParsedStateDump> dumps;
+    EXPECT_TRUE(coop.WaitForAgreement(90, 10.0f, StateDump::kViewRadius, dumps, why, {killed})) << why;
+    ASSERT_EQ(dumps.size(), clients.size()) << why;
+    const ParsedStateDump& host = dumps[0];
+    EXPECT_EQ(host.heroes.size(), clients.size());
+    size_t read = 1;
     for (size_t machine = 1; machine < coop.Machines().size(); ++machine) {
         const std::string& hero = coop.Machines()[machine].hero;
         if (hero == killed) {
             continue;
         }
-        const auto dump = coop.Dump(machine, &why);
-        ASSERT_TRUE(dump.has_value()) << hero << ": " << why;
-        EXPECT_EQ(dump->heroes.at(dump->local).name, hero);
-        EXPECT_FALSE(Names(*dump, killed)) << hero << " still sees the killed client's hero";
-        EXPECT_EQ(CompareStateDumps(*host, *dump, 10.0f, StateDump::kViewRadius), "") << "the host and " << hero;
+        const ParsedStateDump& dump = dumps[read++];
+        EXPECT_EQ(dump.heroes.at(dump.local).name, hero);
+        EXPECT_FALSE(Names(dump, killed)) << hero << " still sees the killed client's hero";
+        EXPECT_EQ(CompareStateDumps(host, dump, 10.0f, StateDump::kViewRadius), "") << "the host and " << hero;
     }
 
     // The host leaves; every client is taken back to the menus with a message.
