@@ -79,6 +79,9 @@ protected:
     void SetUp() override {
         SeedCRand(11);
         FightPlay::SetUp();
+        // A boss fights only once its blows and the stones it hurls have loaded: each frame waits
+        // for the loaders, so that a busy machine's slow loading does not eat the fight's frames.
+        PlayRepeatably(11);
     }
 
     /// A hero of the level the quests bring (that of the raiders' quest done unless told), sword in
