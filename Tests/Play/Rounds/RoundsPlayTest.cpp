@@ -125,6 +125,11 @@ protected:
     /// the graphics driver free what a round left them in their own time, late on a busy machine;
     /// what is held all through the wait is what the round kept.
     int64_t SettledBytes() {
+        // A frame deletes only so many of the objects whose end was queued, and a busy machine runs
+        // few frames a second: what the round left is looked at once they are all gone.
+        EXPECT_TRUE(play_.RunUntilDone([] { return ObjectManager::Instance().GetPendingDestroyCount() == 0; },
+                                       std::chrono::seconds(120)))
+            << ObjectManager::Instance().GetPendingDestroyCount() << " objects still wait for their end";
         int64_t least = HeldBytes();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < until && play_.RunFrames(1)) {
