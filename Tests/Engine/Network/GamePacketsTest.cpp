@@ -238,6 +238,20 @@ TEST_F(GamePacketsTest, TradeItemAndMarketPacketsMatchTheirFieldTables) {
     remove.Receiver = 2;
     EXPECT_EQ(BodyOf(remove), (Bytes().U32(1).U32(2).U32(3).data));
 
+    // An acceptance names the offer it accepts: the sender's changes, then the receiver's he saw.
+    TradeFinalizePacket finalize;
+    finalize.Sender = 1;
+    finalize.Receiver = 2;
+    finalize.SenderChanges = 5;
+    finalize.ReceiverChanges = 3;
+    EXPECT_EQ(BodyOf(finalize), (Bytes().U32(1).U32(2).U32(5).U32(3).data));
+    auto finalizeBack = ReadDatagram<TradeFinalizePacket>(Datagram(43, Bytes().U32(1).U32(2).U32(5).U32(3)));
+    ASSERT_FALSE(finalizeBack->HasReadFailed());
+    EXPECT_EQ(finalizeBack->SenderChanges, 5u);
+    EXPECT_EQ(finalizeBack->ReceiverChanges, 3u);
+    EXPECT_TRUE(ReadDatagram<TradeFinalizePacket>(Datagram(43, Bytes().U32(1).U32(2)))->HasReadFailed())
+        << "an acceptance that names no offer";
+
     QuestCommandPlayAnimationPacket animation;
     animation.CharacterId = 7;
     animation.Animation = 4;

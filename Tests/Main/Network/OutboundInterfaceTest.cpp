@@ -262,8 +262,11 @@ TEST_F(OutboundInterfaceTest, TradeCallsNameBothPlayers) {
     auto cancel = Arrived<TradeCancelPacket>();
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->Sender, 0x20000001u);
-    outbound_.TradeFinalize(0x10000001, 0x20000001);
-    ASSERT_NE(Arrived<TradeFinalizePacket>(), nullptr);
+    outbound_.TradeFinalize(0x10000001, 0x20000001, 4, 7);
+    auto finalize = Arrived<TradeFinalizePacket>();
+    ASSERT_NE(finalize, nullptr);
+    EXPECT_EQ(finalize->SenderChanges, 4u);
+    EXPECT_EQ(finalize->ReceiverChanges, 7u);
     outbound_.TradeAddItem(0x10000001, 0x20000001, {2.0f, 1.0f}, Blade());
     auto add = Arrived<TradeAddItemPacket>();
     ASSERT_NE(add, nullptr);

@@ -2,6 +2,8 @@
 // rules' inbound interface as the network controller hands them over, the hero's offers are made
 // with the item cursor, and what the hero owns afterwards is read from his sacks and purse.
 #include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Network/NetworkPacketCreator.h"
+#include "Engine/Network/TradePackets.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Combat/CombatManager.h"
 #include "Game/Items/EquipManager.h"
@@ -19,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,10 @@ protected:
         gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
         trades_->Update();
         ASSERT_TRUE(trades_->IsTrading());
+    }
+    /// The partner accepts the offers as this machine has them.
+    void PartnerAccepts() {
+        inbound_->TradeFinalize(kPartner, Hero(), trades_->GetPartnerChanges(), trades_->GetMyChanges());
     }
     /// Carries an item from the sacks onto the local offer with the item cursor.
     bool Offer(uint32_t itemId) {
@@ -171,16 +179,18 @@ TEST_F(TradeTest, AnAcceptedTradeSwapsTheOffersOnce) {
     inbound_->TradeSetGold(kPartner, Hero(), 30);
     trades_->SetGold(50);
 
-    inbound_->TradeFinalize(kPartner, Hero());
+    inbound_->TradeFinalize(kPartner, Hero(), 2, 1);
+    EXPECT_FALSE(trades_->GetPartnerState().IsAccepted()) << "the partner had not yet seen the hero's gold";
+    inbound_->TradeFinalize(kPartner, Hero(), 2, 2);
     EXPECT_TRUE(trades_->GetPartnerState().IsAccepted());
     trades_->SetGold(60);
     EXPECT_FALSE(trades_->GetPartnerState().IsAccepted()) << "the partner accepted another offer";
     trades_->Finalize();
     EXPECT_TRUE(trades_->IsTrading());
     EXPECT_TRUE(trades_->GetMyState().IsAccepted());
-    inbound_->TradeFinalize(kStranger, Hero());
+    inbound_->TradeFinalize(kStranger, Hero(), 0, 3);
     EXPECT_TRUE(trades_->IsTrading()) << "a stranger's acceptance";
-    inbound_->TradeFinalize(kPartner, Hero());
+    inbound_->TradeFinalize(kPartner, Hero(), 2, 3);
 
     EXPECT_FALSE(trades_->IsTrading());
     EXPECT_EQ(hero_->GetMoney(), 100 + 30 - 60);
@@ -195,10 +205,158 @@ TEST_F(TradeTest, EmptyOffersCompleteWithNothingExchanged) {
     StartTrade();
     ASSERT_FALSE(HasFatalFailure());
     trades_->Finalize();
-    inbound_->TradeFinalize(kPartner, Hero());
+    PartnerAccepts();
     EXPECT_FALSE(trades_->IsTrading());
     EXPECT_EQ(hero_->GetMoney(), 100);
     EXPECT_TRUE(HeroHolds(ring));
+}
+
+/// The trade messages of two machines in one process. What either trade manager sends is written
+/// into its packet and waits on the wire as bytes; the test delivers them one by one, in the order
+/// it chooses, to the receiver's manager, read back by the packet creator. Gold goes straight to
+/// the player, as on the machine that owns him.
+class TradeWire : public GameEngineInboundInterface {
+public:
+    void TradeInitiate(uint32_t from, uint32_t to) override { Put<TradeInitiatePacket>(from, to); }
+    void TradeCancel(uint32_t from, uint32_t to) override { Put<TradeCancelPacket>(from, to); }
+    void TradeFinalize(uint32_t from, uint32_t to, uint32_t fromChanges, uint32_t toChanges) override {
+        Put<TradeFinalizePacket>(from, to, [&](TradeFinalizePacket& packet) {
+            packet.SenderChanges = fromChanges;
+            packet.ReceiverChanges = toChanges;
+        });
+    }
+    void TradeSetGold(uint32_t from, uint32_t to, int32_t amount) override {
+        Put<TradeSetGoldPacket>(from, to,
+                                [&](TradeSetGoldPacket& packet) { packet.GoldAmount = static_cast<uint32_t>(amount); });
+    }
+    void TradeAddItem(uint32_t, uint32_t, const std::array<float, 2>&, const ItemReplicaInfo&) override {
+        ADD_FAILURE() << "both machines share one object manager: items cannot cross here";
+    }
+    void TradeRemoveItem(uint32_t, uint32_t, uint32_t) override { ADD_FAILURE() << "no items cross here"; }
+
+    struct InFlight {
+        uint32_t receiver;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<InFlight> wire;
+
+private:
+    template <class Packet, class Fill = void (*)(Packet&)>
+    void Put(
+        uint32_t from, uint32_t to, Fill fill = [](Packet&) {}) {
+        Packet packet;
+        packet.Sender = from;
+        packet.Receiver = to;
+        fill(packet);
+        const uint32_t size = packet.Write();
+        wire.push_back({to, {packet.GetBuffer(), packet.GetBuffer() + size}});
+    }
+};
+
+// Two machines trade gold, each with its own trade manager, and the hero accepts just as the
+// partner raises his offer, so the acceptance and the change cross on the wire. Whichever arrives
+// first, the partner's machine does not take the hero's acceptance for one of the new offer, and
+// neither machine completes alone; once both accept the new offer, each completes once and the
+// gold of the two adds up to what it was.
+TEST_F(TradeTest, AnAcceptanceThatCrossedAChangeNamesTheOlderOffer) {
+    Player* partner = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+    ASSERT_NE(partner, nullptr);
+    partner->AddMoney(100);
+    const uint32_t partnerId = partner->GetObjectId();
+    PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
+    auto* wire = new TradeWire;
+    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(wire));
+    gGameEngine->SetServerMode();
+    TradeManager partnerTrades;
+
+    const auto managerOf = [&](uint32_t player) { return player == partnerId ? &partnerTrades : trades_; };
+    // Runs as the machine of the player: his manager, his local player.
+    const auto as = [&](uint32_t player, auto&& what) {
+        players.SetLocalPlayer(player);
+        what(*managerOf(player));
+        players.SetLocalPlayer(Hero());
+    };
+    NetworkPacketCreator creator;
+    const auto deliver = [&](size_t index) {
+        ASSERT_LT(index, wire->wire.size());
+        const TradeWire::InFlight sent = wire->wire[index];
+        wire->wire.erase(wire->wire.begin() + static_cast<std::ptrdiff_t>(index));
+        PacketHeader header;
+        ASSERT_TRUE(header.Parse(sent.bytes.data(), sent.bytes.size()));
+        std::unique_ptr<NetPacket> packet = creator.CreatePacket(header.packetType);
+        ASSERT_NE(packet, nullptr);
+        packet->Read(sent.bytes.data(), static_cast<int32_t>(sent.bytes.size()));
+        ASSERT_FALSE(packet->HasReadFailed());
+        as(sent.receiver, [&](TradeManager& trades) {
+            switch (packet->GetHeader().packetType) {
+            case ToId(PacketType::TradeInitiate):
+                trades.OnTradeInitiate(static_cast<TradeInitiatePacket&>(*packet).Sender);
+                break;
+            case ToId(PacketType::TradeCancel):
+                trades.OnTradeCancel(static_cast<TradeCancelPacket&>(*packet).Sender);
+                break;
+            case ToId(PacketType::TradeSetGold): {
+                auto& gold = static_cast<TradeSetGoldPacket&>(*packet);
+                trades.OnTradeSetGold(gold.Sender, static_cast<int32_t>(gold.GoldAmount));
+                break;
+            }
+            case ToId(PacketType::TradeFinalize): {
+                auto& accept = static_cast<TradeFinalizePacket&>(*packet);
+                trades.OnTradeFinalize(accept.Sender, accept.SenderChanges, accept.ReceiverChanges);
+                break;
+            }
+            default:
+                ADD_FAILURE() << "packet type " << packet->GetHeader().packetType;
+            }
+        });
+    };
+    const auto deliverAll = [&] {
+        for (int bound = 0; bound < 50 && !wire->wire.empty(); ++bound) {
+            deliver(0);
+        }
+        EXPECT_TRUE(wire->wire.empty());
+    };
+
+    for (const bool changeFirst : {false, true}) {
+        SCOPED_TRACE(changeFirst ? "the partner's change arrives first" : "the hero's acceptance arrives first");
+        const int32_t heroGold = hero_->GetMoney();
+        const int32_t partnerGold = partner->GetMoney();
+        as(Hero(), [&](TradeManager& trades) { trades.RequestTrade(partnerId, true); });
+        as(partnerId, [&](TradeManager& trades) { trades.RequestTrade(Hero(), true); });
+        deliverAll();
+        ASSERT_TRUE(trades_->IsTrading());
+        ASSERT_TRUE(partnerTrades.IsTrading());
+        as(Hero(), [](TradeManager& trades) { trades.SetGold(10); });
+        as(partnerId, [](TradeManager& trades) { trades.SetGold(20); });
+        deliverAll();
+
+        as(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+        as(partnerId, [](TradeManager& trades) { trades.SetGold(30); });
+        ASSERT_EQ(wire->wire.size(), 2u);
+        const size_t change = wire->wire[0].receiver == Hero() ? 0 : 1;
+        deliver(changeFirst ? change : 1 - change);
+        deliver(0);
+        EXPECT_FALSE(partnerTrades.GetPartnerState().IsAccepted()) << "the acceptance named the older offer";
+        EXPECT_FALSE(trades_->GetMyState().IsAccepted()) << "the change withdrew the hero's acceptance";
+
+        as(partnerId, [](TradeManager& trades) { trades.Finalize(); });
+        deliverAll();
+        EXPECT_TRUE(trades_->IsTrading()) << "the hero has not accepted 30";
+        EXPECT_TRUE(partnerTrades.IsTrading()) << "the partner completed alone";
+        EXPECT_TRUE(trades_->GetPartnerState().IsAccepted());
+
+        as(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+        deliverAll();
+        EXPECT_FALSE(trades_->IsTrading());
+        EXPECT_FALSE(partnerTrades.IsTrading());
+        EXPECT_EQ(hero_->GetMoney(), heroGold + 30 - 10);
+        EXPECT_EQ(partner->GetMoney(), partnerGold + 10 - 30);
+    }
+
+    partnerTrades.Reset();
+    gGameEngine->SetSinglePlayerMode();
+    gGameEngine->SetOutboundInterface(nullptr);
+    ObjectManager::Instance().DestroyObject(partner);
 }
 
 // A cancel gives the offered items back, a whole potion stack included, and leaves no copy; so does
@@ -286,7 +444,7 @@ TEST_F(TradeTest, AnOfferAboveThePurseEndsTheTrade) {
     trades_->SetGold(-5);
     EXPECT_EQ(trades_->GetMyState().GetGold(), 0);
     trades_->SetGold(150);
-    inbound_->TradeFinalize(kPartner, Hero());
+    PartnerAccepts();
     trades_->Finalize();
     EXPECT_FALSE(trades_->IsTrading());
     EXPECT_EQ(hero_->GetMoney(), 100);
@@ -312,7 +470,7 @@ TEST_F(TradeTest, APartnerWhoLeavesEndsTheTrade) {
     const size_t objects = ObjectManager::Instance().GetObjectCount();
     ASSERT_TRUE(Offer(ring));
     inbound_->TradeAddItem(kPartner, Hero(), {2.0f, 0.0f}, Record("helm", IdOfSlot(1, 700), 9));
-    inbound_->TradeFinalize(kPartner, Hero());
+    PartnerAccepts();
 
     gGameEngine->RemovePlayersOfSlot(1);
     EXPECT_FALSE(trades_->IsTrading());

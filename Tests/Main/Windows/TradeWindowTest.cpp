@@ -192,7 +192,7 @@ TEST_F(TradeWindowTest, ATradeThroughTheWindow) {
     ring.seed = 7;
     inbound_->TradeAddItem(kPartner, hero_->GetObjectId(), {0.0f, 0.0f}, ring);
     inbound_->TradeSetGold(kPartner, hero_->GetObjectId(), 25);
-    inbound_->TradeFinalize(kPartner, hero_->GetObjectId());
+    inbound_->TradeFinalize(kPartner, hero_->GetObjectId(), trades_->GetPartnerChanges(), trades_->GetMyChanges());
     Frame();
     EXPECT_EQ(window_->GetPartnerGrid().GetEntries().size(), 1u);
     EXPECT_EQ(window_->GetPartnerGoldText().GetText(), L"25");
@@ -202,7 +202,7 @@ TEST_F(TradeWindowTest, ATradeThroughTheWindow) {
     window_->GetGoldEntry().SetText(L"30");
     Frame();
     EXPECT_FALSE(trades_->GetPartnerState().IsAccepted()) << "a new amount withdraws the partner's acceptance";
-    inbound_->TradeFinalize(kPartner, hero_->GetObjectId());
+    inbound_->TradeFinalize(kPartner, hero_->GetObjectId(), trades_->GetPartnerChanges(), trades_->GetMyChanges());
     Tap(Centre(window_->GetTradeButton()));
     EXPECT_FALSE(trades_->IsTrading()) << "both accepted";
     EXPECT_EQ(hero_->GetMoney(), 100 + 25 - 30);

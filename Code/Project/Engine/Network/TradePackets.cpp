@@ -12,6 +12,14 @@ void TradeSetGoldPacket::Walk(Walker& w) {
 }
 
 template <class Walker>
+void TradeFinalizePacket::Walk(Walker& w) {
+    w.UInt32("Sender: ", Sender);
+    w.UInt32("Receiver: ", Receiver);
+    w.UInt32("senderChanges: ", SenderChanges);
+    w.UInt32("receiverChanges: ", ReceiverChanges);
+}
+
+template <class Walker>
 void TradeAddItemPacket::Walk(Walker& w) {
     w.UInt32("Sender: ", Sender);
     w.UInt32("Receiver: ", Receiver);

@@ -14,7 +14,7 @@
 
 namespace GAME {
 
-/// The layout of types 38, 39 and 43: who acts and with whom.
+/// The layout of types 38 and 39: who acts and with whom.
 template <class Derived>
 class TradeNoticePacket : public WalkedPacket<Derived> {
 public:
@@ -41,10 +41,20 @@ public:
     TradeCancelPacket() : TradeNoticePacket(ToId(PacketType::TradeCancel)) {}
 };
 
-/// Type 43: the sender accepts the trade as it stands.
-class TradeFinalizePacket : public TradeNoticePacket<TradeFinalizePacket> {
+/// Type 43: the sender accepts the trade as it stands. The two counts name that offer: how many
+/// changes the sender has made to his own side, and how many of the receiver's changes had reached
+/// him. An acceptance sent while a change of the receiver was still on its way names an older offer,
+/// and the receiver ignores it instead of taking it for an acceptance of his new one.
+class TradeFinalizePacket : public WalkedPacket<TradeFinalizePacket> {
 public:
-    TradeFinalizePacket() : TradeNoticePacket(ToId(PacketType::TradeFinalize)) {}
+    TradeFinalizePacket() : WalkedPacket(ToId(PacketType::TradeFinalize)) {}
+    template <class Walker>
+    void Walk(Walker& w);
+
+    uint32_t Sender = 0;
+    uint32_t Receiver = 0;
+    uint32_t SenderChanges = 0;
+    uint32_t ReceiverChanges = 0;
 };
 
 /// Type 40: the gold the sender now offers.

@@ -144,6 +144,8 @@ void TradeManager::Cancel(uint32_t otherId) {
     invitedId_ = 0;
     invitationSent_ = false;
     active_ = false;
+    myChanges_ = 0;
+    partnerChanges_ = 0;
     mine_.Clear();
     theirs_.Clear();
 }
@@ -174,10 +176,16 @@ void TradeManager::OnPlayerLeft(uint32_t playerId) {
 }
 
 bool TradeManager::AddItem(uint32_t itemId) {
-    ClearAcceptances();
+    // An add that offers nothing during a trade leaves the acceptances alone: the partner is not
+    // told of it, and an acceptance withdrawn here alone would let his machine complete while this
+    // one gives the offer back.
+    if (!active_) {
+        ClearAcceptances();
+        return false;
+    }
     ObjectManager& objects = ObjectManager::Instance();
     Item* original = objects.GetObject<Item>(itemId);
-    if (original == nullptr || !active_) {
+    if (original == nullptr) {
         return false;
     }
     ItemReplicaInfo replica;
@@ -193,6 +201,7 @@ bool TradeManager::AddItem(uint32_t itemId) {
         return false;
     }
     copy->GetReplicaInfo(replica);
+    ChangeMyOffer();
     // The copy stands for the original from now on; a cancel gives the player a new one.
     if (Player* player = gGameEngine != nullptr ? gGameEngine->GetLocalPlayer() : nullptr; player != nullptr) {
         if (auto* controller = objects.GetObject<ControllerCharacter>(player->GetControllerId());
@@ -212,7 +221,7 @@ void TradeManager::OnTradeAddItem(uint32_t senderId, const std::array<float, 2>&
     if (!IsFromPartner(senderId)) {
         return;
     }
-    ClearAcceptances();
+    ChangeTheirOffer();
     ObjectManager& objects = ObjectManager::Instance();
     const InventorySack& sack = theirs_.sack_;
     const bool cellInSack = std::isfinite(cell[0]) && std::isfinite(cell[1]) && cell[0] >= 0.0f && cell[1] >= 0.0f &&
@@ -247,7 +256,7 @@ void TradeManager::RemoveItem(uint32_t itemId) {
     if (!active_) {
         return;
     }
-    ClearAcceptances();
+    ChangeMyOffer();
     // The copy is known to this machine alone: the player gets the item back as a new one, made
     // the way every item he receives is made, and the copy goes.
     mine_.sack_.DropItemToWorld(itemId);
@@ -260,7 +269,7 @@ void TradeManager::OnTradeRemoveItem(uint32_t senderId, uint32_t itemId) {
     if (!IsFromPartner(senderId)) {
         return;
     }
-    ClearAcceptances();
+    ChangeTheirOffer();
     if (!theirs_.sack_.RemoveItem(itemId)) {
         return;
     }
@@ -274,7 +283,7 @@ void TradeManager::SetGold(int32_t amount) {
     if (!active_ || amount < 0) {
         return;
     }
-    ClearAcceptances();
+    ChangeMyOffer();
     mine_.gold_ = amount;
     if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
         network->TradeSetGold(LocalPlayerId(), partnerId_, amount);
@@ -282,10 +291,14 @@ void TradeManager::SetGold(int32_t amount) {
 }
 
 void TradeManager::OnTradeSetGold(uint32_t senderId, int32_t amount) {
-    if (!IsFromPartner(senderId) || amount < 0) {
+    if (!IsFromPartner(senderId)) {
         return;
     }
-    ClearAcceptances();
+    // A negative amount is refused, but it still counts among the partner's changes.
+    ChangeTheirOffer();
+    if (amount < 0) {
+        return;
+    }
     theirs_.gold_ = amount;
 }
 
@@ -304,7 +317,7 @@ void TradeManager::Finalize() {
         return;
     }
     if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
-        network->TradeFinalize(LocalPlayerId(), partnerId_);
+        network->TradeFinalize(LocalPlayerId(), partnerId_, myChanges_, partnerChanges_);
     }
     mine_.accepted_ = true;
     if (theirs_.accepted_) {
@@ -312,8 +325,13 @@ void TradeManager::Finalize() {
     }
 }
 
-void TradeManager::OnTradeFinalize(uint32_t senderId) {
+void TradeManager::OnTradeFinalize(uint32_t senderId, uint32_t senderChanges, uint32_t receiverChanges) {
     if (!IsFromPartner(senderId)) {
+        return;
+    }
+    if (senderChanges != partnerChanges_ || receiverChanges != myChanges_) {
+        Log(LogLevel::Information, "Trade: ignored an acceptance of an older offer (%u, %u; now %u, %u)", senderChanges,
+            receiverChanges, partnerChanges_, myChanges_);
         return;
     }
     theirs_.accepted_ = true;
@@ -356,6 +374,8 @@ void TradeManager::Reset() {
     partnerId_ = 0;
     pendingInviterId_ = 0;
     invitedId_ = 0;
+    myChanges_ = 0;
+    partnerChanges_ = 0;
 }
 
 } // namespace GAME

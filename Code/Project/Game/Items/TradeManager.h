@@ -1,7 +1,9 @@
 // Player-to-player trade for the local player. A trade runs as an invitation, an acceptance, a time
 // in which both sides put items and gold on offer, and a finalization in which each side accepts;
 // once both have accepted, each machine takes its own player's offer and gives him the partner's.
-// Any change to either offer withdraws both acceptances. Items cross as replica records: the local
+// Any change to either offer withdraws both acceptances, and an acceptance names the offer it
+// accepts by the count of changes each side had made, so one that crossed a change of the other side
+// is ignored rather than taken for an acceptance of the new offer. Items cross as replica records: the local
 // offer holds copies under fresh ids (the original leaves the player once its copy is on offer),
 // the partner's offer holds the copies made from the records he sent. Those copies live on this
 // machine only; whatever the player gets back or receives is made anew for him, as any item he
@@ -68,6 +70,10 @@ public:
     TradeState& GetPartnerState() { return theirs_; }
     const TradeState& GetMyState() const { return mine_; }
     const TradeState& GetPartnerState() const { return theirs_; }
+    /// How many changes the local player made to his offer and how many of the partner's reached
+    /// this machine, this trade: the offer an acceptance names.
+    uint32_t GetMyChanges() const { return myChanges_; }
+    uint32_t GetPartnerChanges() const { return partnerChanges_; }
 
     /// Asks the target to trade; with flag clear it only sends the request.
     void RequestTrade(uint32_t targetId, bool flag);
@@ -93,7 +99,9 @@ public:
     // What the other machines send; sender is the player who acts.
     void OnTradeInitiate(uint32_t senderId);
     void OnTradeCancel(uint32_t senderId);
-    void OnTradeFinalize(uint32_t senderId);
+    /// The counts name the offer the partner accepted: his changes to his own side, and how many of
+    /// the local player's changes had reached him. An acceptance of any other offer is ignored.
+    void OnTradeFinalize(uint32_t senderId, uint32_t senderChanges, uint32_t receiverChanges);
     void OnTradeSetGold(uint32_t senderId, int32_t amount);
     /// The item is made under the record's own object id at the cell; an offer whose id is
     /// already in use, whose record makes no item or whose cell lies outside the sack is ignored.
@@ -109,6 +117,16 @@ private:
         theirs_.accepted_ = false;
     }
     bool IsFromPartner(uint32_t senderId) const { return active_ && senderId != 0 && senderId == partnerId_; }
+    /// A change of the local offer: both acceptances go, and the count the partner must name grows.
+    void ChangeMyOffer() {
+        ClearAcceptances();
+        ++myChanges_;
+    }
+    /// A change of the partner's offer arrived; counted whether or not it could be shown.
+    void ChangeTheirOffer() {
+        ClearAcceptances();
+        ++partnerChanges_;
+    }
     /// The local offer's gold is more than the local player carries.
     bool IsOfferUnpaid() const;
     void Complete();
@@ -125,6 +143,9 @@ private:
     uint32_t partnerId_ = 0;
     uint32_t pendingInviterId_ = 0;
     uint32_t invitedId_ = 0;
+    /// Changes made to the local offer and changes of the partner's offer received, this trade.
+    uint32_t myChanges_ = 0;
+    uint32_t partnerChanges_ = 0;
 };
 
 } // namespace GAME

@@ -82,9 +82,10 @@ void GameEngineInboundInterface::TradeCancel(uint32_t playerId, uint32_t partner
     }
 }
 
-void GameEngineInboundInterface::TradeFinalize(uint32_t playerId, uint32_t partnerId) {
+void GameEngineInboundInterface::TradeFinalize(uint32_t playerId, uint32_t partnerId, uint32_t playerChanges,
+                                               uint32_t partnerChanges) {
     if (TradeManager* trades = TradesFor(partnerId); trades != nullptr) {
-        trades->OnTradeFinalize(playerId);
+        trades->OnTradeFinalize(playerId, playerChanges, partnerChanges);
     }
 }
 

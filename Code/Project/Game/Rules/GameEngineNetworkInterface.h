@@ -39,7 +39,10 @@ public:
 
     virtual void TradeInitiate(uint32_t initiatorId, uint32_t invitedId) = 0;
     virtual void TradeCancel(uint32_t playerId, uint32_t partnerId) = 0;
-    virtual void TradeFinalize(uint32_t playerId, uint32_t partnerId) = 0;
+    /// The counts name the offer accepted: the player's own changes to his side, and the partner's
+    /// changes that had reached him.
+    virtual void TradeFinalize(uint32_t playerId, uint32_t partnerId, uint32_t playerChanges,
+                               uint32_t partnerChanges) = 0;
     virtual void TradeAddItem(uint32_t playerId, uint32_t partnerId, const std::array<float, 2>& gridPosition,
                               const ItemReplicaInfo& item) = 0;
     virtual void TradeRemoveItem(uint32_t playerId, uint32_t partnerId, uint32_t itemId) = 0;

@@ -97,8 +97,11 @@ void GameEngineOutboundInterface::TradeCancel(uint32_t playerId, uint32_t partne
     SendWith<TradeCancelPacket>(&TradeCancelPacket::Sender, playerId, &TradeCancelPacket::Receiver, partnerId);
 }
 
-void GameEngineOutboundInterface::TradeFinalize(uint32_t playerId, uint32_t partnerId) {
-    SendWith<TradeFinalizePacket>(&TradeFinalizePacket::Sender, playerId, &TradeFinalizePacket::Receiver, partnerId);
+void GameEngineOutboundInterface::TradeFinalize(uint32_t playerId, uint32_t partnerId, uint32_t playerChanges,
+                                                uint32_t partnerChanges) {
+    SendWith<TradeFinalizePacket>(&TradeFinalizePacket::Sender, playerId, &TradeFinalizePacket::Receiver, partnerId,
+                                  &TradeFinalizePacket::SenderChanges, playerChanges,
+                                  &TradeFinalizePacket::ReceiverChanges, partnerChanges);
 }
 
 void GameEngineOutboundInterface::TradeAddItem(uint32_t playerId, uint32_t partnerId,

@@ -17,7 +17,7 @@ class GameEngineOutboundInterface : public GameEngineNetworkInterface {
 public:
     void TradeInitiate(uint32_t initiatorId, uint32_t invitedId) override;
     void TradeCancel(uint32_t playerId, uint32_t partnerId) override;
-    void TradeFinalize(uint32_t playerId, uint32_t partnerId) override;
+    void TradeFinalize(uint32_t playerId, uint32_t partnerId, uint32_t playerChanges, uint32_t partnerChanges) override;
     void TradeAddItem(uint32_t playerId, uint32_t partnerId, const std::array<float, 2>& gridPosition,
                       const ItemReplicaInfo& item) override;
     void TradeRemoveItem(uint32_t playerId, uint32_t partnerId, uint32_t itemId) override;

@@ -166,7 +166,7 @@ bool ApplyTradePacket(NetPacket& packet) {
         if (!forMe(trade.Receiver)) {
             return false;
         }
-        inbound->TradeFinalize(trade.Sender, trade.Receiver);
+        inbound->TradeFinalize(trade.Sender, trade.Receiver, trade.SenderChanges, trade.ReceiverChanges);
         return true;
     }
     default:
