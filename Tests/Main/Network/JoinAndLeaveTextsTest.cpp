@@ -66,5 +66,19 @@ TEST_F(JoinAndLeaveTextsTest, PlayersAreToldByNameWhoJoinedAndWhoLeft) {
     EXPECT_FALSE(log.Contains("Tag not found")) << log.ErrorLines();
 }
 
+// Every text about a player takes his name, a wide text, for its placeholder: a name put where a
+// tag name is expected would leave the line without it.
+TEST_F(JoinAndLeaveTextsTest, TextsAboutAPlayerShowHisName) {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    const std::wstring name = L"Ylva";
+    for (const char* tag : {"tagMessageGameJoin", "tagMessageGameLeave", "tagInviteMessage", "tagInviteSend",
+                            "tagMessageJoin", "tagMessageDeny", "tagMessageLeave", "tagQuestionBan", "tagMessageBan",
+                            "tagTradeError01", "tagTradeError02", "tagTradeError03", "tagPlayerPortal"}) {
+        EXPECT_NE(texts.Format(tag, name).find(name), std::wstring::npos)
+            << tag << ": " << ToNarrowString(texts.Format(tag, name));
+    }
+    EXPECT_EQ(texts.Format("tagInviteMessage", name), L"Ylva asks you to join the party.");
+}
+
 } // namespace
 } // namespace GAME
