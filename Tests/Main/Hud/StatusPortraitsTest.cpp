@@ -7,8 +7,11 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Rules/GameEngine.h"
+#include "Game/Rules/MessageQueue.h"
 #include "Game/Rules/PartyManager.h"
 #include "Game/Rules/PlayerManager.h"
 #include "Game/Rules/ServicesModules.h"
@@ -64,7 +67,7 @@ protected:
         OpenRecords();
         LocalizationManager& texts = LocalizationManager::Instance();
         for (const char* line : {"SimpleStringFormat=%s0", "tagPortraitRemove=Remove", "tagPortraitTrade=Trade",
-                                 "tagPortraitChat=Whisper", "tagSBan=Ban"}) {
+                                 "tagPortraitChat=Whisper", "tagSBan=Ban", "tagTradeDistance=Too far to trade"}) {
             texts.ParseLine(line, "test.txt", LocalizationManager::Table::Main);
         }
         rules_ = CreateGameEngine();
@@ -271,6 +274,53 @@ TEST_F(StatusPortraitsTest, AMembersMenuOffersRemoveOnlyToTheLeader) {
     EXPECT_EQ(menu.GetItemText(0), L"Trade");
 
     Portrait(1).CloseMenu();
+}
+
+// The trade item asks the member to trade when he stands at most 14 units away, as last reported;
+// farther away it shows the distance notice instead, and while a trade runs it does nothing.
+TEST_F(StatusPortraitsTest, TheTradeItemAsksOnlyAMemberWithinFourteenUnits) {
+    Region region{AABB{{-500, -500, -500}, {500, 500, 500}}};
+    auto* me = ObjectManager::Instance().GetObject<Player>(me_);
+    me->SetCoords(WorldCoords(WorldVec3(&region, {1.0f, 0.0f, 2.0f})));
+    struct LeaveRegion {
+        Player* player;
+        ~LeaveRegion() { player->SetCoords(WorldCoords()); }
+    } leave{me};
+    const uint32_t member = IdOfSlot(1, 1);
+    Add(member, me_);
+    Add(me_, me_);
+    manager_->Update(16);
+    manager_->Update(16);
+    ASSERT_EQ(PartyTargets(), std::vector<uint32_t>{member});
+    TradeManager& trades = *rules_->GetTradeManager();
+    MessageQueue& messages = rules_->GetMessageQueue();
+    const auto standAt = [&](float x) {
+        PlayerNetHeartbeatInfo beat = rules_->GetPlayerManagerClient()->GetPlayerInfo(member);
+        beat.Position = WorldVec3(&region, {1.0f + x, 0.0f, 2.0f});
+        rules_->GetPlayerManagerClient()->UpdatePlayerInfos({beat});
+    };
+
+    standAt(14.01f);
+    Portrait(0).OnItemSelected("tagPortraitTrade");
+    EXPECT_FALSE(trades.IsInvitationSent());
+    ASSERT_EQ(messages.GetCount(), 1u);
+    EXPECT_EQ(messages.GetFirst().text, L"Too far to trade");
+    EXPECT_EQ(messages.GetFirst().type, UIStatusWidget::kMessageType);
+    messages.RemoveFirst();
+
+    standAt(14.0f);
+    Portrait(0).OnItemSelected("tagPortraitTrade");
+    EXPECT_TRUE(trades.IsInvitationSent());
+    EXPECT_EQ(trades.GetInvitedId(), member);
+    EXPECT_EQ(messages.GetCount(), 0u);
+
+    // While a trade runs the item is silent.
+    trades.OnTradeInitiate(member);
+    ASSERT_TRUE(trades.IsTrading());
+    standAt(20.0f);
+    Portrait(0).OnItemSelected("tagPortraitTrade");
+    EXPECT_EQ(messages.GetCount(), 0u);
+    trades.Reset();
 }
 
 } // namespace
