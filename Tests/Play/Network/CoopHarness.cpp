@@ -2,6 +2,8 @@
 
 #include "Main/App/StateDump.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -189,6 +191,30 @@ bool CoopHarness::WaitForAgreement(int seconds, float placeTolerance, float view
         }
         // The programs renew their dumps about once a second.
         std::this_thread::sleep_for(std::chrono::milliseconds(StateDump::kIntervalMs));
+    }
+}
+
+bool CoopGame::Ready(std::string& why) const {
+    if (network.Failed()) {
+        why = network.Error();
+        return false;
+    }
+    if (!std::filesystem::exists(CoopHarness::NodeProgram())) {
+        why = "no node program at " + CoopHarness::NodeProgram().string();
+        return false;
+    }
+    return true;
+}
+
+void CoopGame::Finish() {
+    std::string why;
+    coop.Say("quiet");
+    ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    coop.Say("leave");
+    ASSERT_TRUE(network.WaitAll(180));
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].files << ":\n"
+                                                   << CoopHarness::Tail(coop.LogPath(machine));
     }
 }
 

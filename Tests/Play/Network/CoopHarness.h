@@ -6,6 +6,7 @@
 
 #include "Tests/Play/Network/StateDumps.h"
 #include "Tests/Play/Network/TestNetwork.h"
+#include "Tests/Support/TempDir.h"
 
 #include <filesystem>
 #include <optional>
@@ -80,6 +81,28 @@ private:
     std::filesystem::path work_;
     std::filesystem::path signals_;
     std::vector<Machine> machines_;
+};
+
+/// What a multi-process play test stands on: a work folder, a network of one namespace a machine
+/// and the harness over them, made in that order and ended in reverse. A test first asks CanRun
+/// and skips when it cannot, then checks Ready.
+class CoopGame {
+public:
+    /// Whether the namespaces can be made here; why not, when not (the test is then skipped).
+    static bool CanRun(const LinkDamage& damage, std::string& why) { return TestNetwork::CanBeMade(damage, why); }
+
+    explicit CoopGame(int machines, const LinkDamage& damage = {})
+        : network(machines, damage, work.path()), coop(network, work.path()) {}
+
+    /// Whether the network stands and the node program is there; why not, when not.
+    bool Ready(std::string& why) const;
+    /// Asks every machine to stand quiet and write its dump, then to leave, and expects each to
+    /// end well; a failure names the machine and the end of its log.
+    void Finish();
+
+    TempDir work;
+    TestNetwork network;
+    CoopHarness coop;
 };
 
 } // namespace GAME::Testing

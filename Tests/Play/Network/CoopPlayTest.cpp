@@ -150,14 +150,13 @@ TEST(Play, Coop) {
 // on its own documents it finds its hero as of the last save.
 TEST(Play, CoopFights) {
     std::string why;
-    if (!TestNetwork::CanBeMade({}, why)) {
+    if (!CoopGame::CanRun({}, why)) {
         GTEST_SKIP() << why;
     }
-    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
-    TempDir work;
-    TestNetwork network(3, {}, work.path());
-    ASSERT_FALSE(network.Failed()) << network.Error();
-    CoopHarness coop(network, work.path());
+    CoopGame game(3);
+    ASSERT_TRUE(game.Ready(why)) << why;
+    CoopHarness& coop = game.coop;
+    TestNetwork& network = game.network;
     coop.Start(0, "Torvald", "host", "Copse Hall", "", 3, 3,
                {"OSKA_NODE_PARTS=opener,field,questwatch", "OSKA_NODE_REACHERS=2"});
     coop.Start(
@@ -199,7 +198,7 @@ TEST(Play, CoopFights) {
     }
 
     // The wolf fell for all, and what it left lies for all.
-    std::ifstream felledFile(work.path() / "signals" / "Astrid.felled");
+    std::ifstream felledFile(game.work.path() / "signals" / "Astrid.felled");
     std::stringstream felledText;
     felledText << felledFile.rdbuf();
     const std::vector<uint32_t> felled = IdsOf(felledText.str());

@@ -327,6 +327,7 @@ public:
     UIStatusManager& GetStatusManager() { return statusManager_; }
     UINotificationManager& GetNotifications() { return notifications_; }
     UIChatWindow& GetChatWindow() { return chatWindow_; }
+    UITradeWindow& GetTradeWindow() { return tradeWindow_; }
     UIDialogManager& GetDialogManager() { return dialogManager_; }
     /// The NPC dialog window; the game-UI operations make and close it.
     std::unique_ptr<UIDialogWindow>& GetDialogWindowSlot() { return dialogWindow_; }

@@ -117,6 +117,22 @@
 //                                  back, writes HERO.chatlog, the lines of its chat window
 //                         chatwatch writes HERO.chatready, waits for the chatter's last line,
 //                                  opens the chat with its key and writes HERO.chatlog
+//                         trader   once a tradee wrote HERO.tradeready, gets two leather caps
+//                                  and three healing draughts (HERO.goods, as HERO.saved words it)
+//                                  and trades three times with the tradee, each asked by a long
+//                                  press on its portrait and the menu's trade item: it carries the
+//                                  cap from the sack and the draughts onto its offer and the tradee
+//                                  cancels (HERO.offered1, HERO.back1 once all came back); it
+//                                  offers the cap, waits for the tradee's gold and cancels itself
+//                                  (HERO.offered2, HERO.back2); it offers the cap and the draughts,
+//                                  waits for the tradee's gold and accepts (HERO.offered3), and
+//                                  once the trade is done writes HERO.traded
+//                         tradee   writes HERO.goods and HERO.tradeready with the hero's id and answers the
+//                                  trader's three trades with yes: it cancels the first once the
+//                                  offer shows (HERO.cancelled1), offers 30 gold in the second
+//                                  (HERO.ready2 before it), offers 30 gold in the third and
+//                                  accepts once the trader has (HERO.ready3 before it); once the
+//                                  goods came writes HERO.traded
 //   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
 //                       program (default a new one). Once a hero is saved there, a node that
 //                       finds it continues it rather than making one, and writes what it found
@@ -125,11 +141,13 @@
 //   OSKA_NODE_REACHERS  how many heroes are reachers; OSKA_NODE_REACHER which of them this one is
 //                       (from 0)
 #include "Engine/Core/Engine.h"
+#include "Engine/Entities/ItemReplicaInfo.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/HostTable.h"
 #include "Engine/Network/NetworkConnection.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/MusicSession.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Attributes/CharacterBio.h"
@@ -143,6 +161,7 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/MarketClient.h"
 #include "Game/Items/OneShot.h"
+#include "Game/Items/TradeManager.h"
 #include "Game/Items/Weapon.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -163,6 +182,7 @@
 #include "Main/App/StateDump.h"
 #include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Hud/UIStatusManager.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuDropBox.h"
@@ -170,9 +190,12 @@
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Main/Menus/ServerBrowserLAN.h"
+#include "Main/Widgets/UIDropMenu.h"
 #include "Main/Windows/UIItem.h"
 #include "Main/Windows/UIMarketInventory.h"
 #include "Main/Windows/UIMarketPane.h"
+#include "Main/Windows/UITradeInventory.h"
+#include "Main/Windows/UITradeWindow.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -535,6 +558,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Chat());
             } else if (part == "chatwatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchTheChat());
+            } else if (part == "trader") {
+                ASSERT_NO_FATAL_FAILURE(Trade());
+            } else if (part == "tradee") {
+                ASSERT_NO_FATAL_FAILURE(AnswerTrades());
             } else {
                 FAIL() << "no such part: " << part;
             }
@@ -1061,6 +1088,300 @@ private:
         EXPECT_FALSE(steps_.Picture(pictures_ + "_06_chat_bubbles").empty());
         ASSERT_NO_FATAL_FAILURE(OpenTheChat());
         WriteChatLog();
+    }
+
+    // --- Trade ---
+
+    static constexpr int32_t kTradeeGold = 30;
+
+    UITradeWindow& TradeWindow() const { return steps_.Hud().GetTradeWindow(); }
+    TradeManager& Trades() const { return *gGameEngine->GetTradeManager(); }
+    /// A point of the trade window's layout on the screen.
+    Vec2 OnTradeWindow(float x, float y) const {
+        const UITradeWindow& window = TradeWindow();
+        const Vec2 origin = window.WindowOrigin({0.0f, 0.0f});
+        const float u = window.WindowScale(steps_.ScreenScale());
+        return {origin.x + x * u, origin.y + y * u};
+    }
+    void ClickTradeButton(UIButton& button) {
+        UITradeWindow& window = TradeWindow();
+        const float u = window.WindowScale(steps_.ScreenScale());
+        const Vec2 at = PlayerSteps::ButtonCentre(button, window.WindowOrigin({0.0f, 0.0f}), {u, u});
+        ASSERT_GE(at.x, 0.0f) << "the button lies on the screen";
+        steps_.Click(at);
+    }
+    /// The items of the hero, worn or carried, of the record.
+    std::vector<uint32_t> HeroItemsOf(const char* record) const {
+        std::vector<uint32_t> found;
+        for (uint32_t id : HeroItems(*steps_.Hero())) {
+            if (const auto* item = ObjectManager::Instance().GetObject<Item>(id);
+                item != nullptr && NameIs(*item, record)) {
+                found.push_back(id);
+            }
+        }
+        return found;
+    }
+    /// The hero's item of the record that lies in the main sack, 0 when none does.
+    uint32_t InSackOf(const char* record) const {
+        for (uint32_t id : HeroItemsOf(record)) {
+            if (steps_.CellOf(id).first >= 0) {
+                return id;
+            }
+        }
+        return 0;
+    }
+    /// Closes the chat, which would take the keys meant for the gold entry, with the back key.
+    void CloseTheChat() {
+        UIChatWindow& chat = steps_.Hud().GetChatWindow();
+        if (chat.IsOpen()) {
+            steps_.Key(SDL_SCANCODE_ESCAPE);
+        }
+        ASSERT_TRUE(steps_.Until([&] { return !chat.IsOpen(); }, 30)) << "the back key closes the chat";
+        EXPECT_FALSE(steps_.Hud().GetExitWindow().IsOpen()) << "and opens no pause menu";
+    }
+    /// Closes the character window the last trade left open, with its close button.
+    void CloseBelongings() {
+        UIWindowCharacterMarket& belongings = steps_.Belongings();
+        if (!belongings.IsOpen()) {
+            return;
+        }
+        const float u = belongings.ContentScale(steps_.ScreenScale());
+        steps_.Tap(PlayerSteps::PlacedMiddle(belongings.GetCloseButton(), belongings.ContentOrigin({0.0f, 0.0f}), u));
+        ASSERT_TRUE(steps_.Until([&] { return !belongings.IsOpen(); }, 30)) << "the character window closes";
+    }
+    /// Holds a finger on the partner's portrait until its menu opens and lifts it on the trade
+    /// item; plays on until the partner said yes and the trade window opened.
+    void AskToTrade(uint32_t partner) {
+        ASSERT_NO_FATAL_FAILURE(CloseBelongings());
+        UIStatusWidget* portrait = nullptr;
+        ASSERT_TRUE(steps_.Until(
+            [&] {
+                for (const auto& widget : steps_.Hud().GetStatusManager().GetPartyWidgets()) {
+                    if (widget->GetTarget() == partner && widget->GetHitRect().width > 0.0f) {
+                        portrait = widget.get();
+                    }
+                }
+                return portrait != nullptr;
+            },
+            300))
+            << "the partner has a portrait";
+        const Rect hit = portrait->GetHitRect();
+        const Vec2 at{hit.x + hit.width / 2.0f, hit.y + hit.height / 2.0f};
+        constexpr SDL_FingerID kFinger = 6;
+        steps_.Finger(SDL_FINGERDOWN, kFinger, at);
+        steps_.Step();
+        for (int i = 0; i < 60 && !portrait->HasOpenMenu(); ++i) {
+            steps_.Finger(SDL_FINGERMOTION, kFinger, {at.x + static_cast<float>(i % 2), at.y});
+            steps_.Step();
+        }
+        ASSERT_TRUE(portrait->HasOpenMenu()) << "a long press opens the portrait's menu";
+        steps_.Step(); // drawn once, so that its lines have their places
+        const UIDropMenu& menu = *portrait->GetMenu();
+        size_t item = menu.GetItemCount();
+        for (size_t i = 0; i < menu.GetItemCount(); ++i) {
+            if (menu.GetItemText(i) == LocalizationManager::Instance().LookupTag("tagPortraitTrade")) {
+                item = i;
+            }
+        }
+        ASSERT_LT(item, menu.GetItemCount()) << "the menu offers a trade";
+        const Rect r = menu.GetMenuRect();
+        const float line = menu.GetLineHeight() * steps_.Uniform();
+        const Vec2 over{r.x + r.width / 2.0f, r.y + menu.GetHeaderHeight() + line * (static_cast<float>(item) + 0.5f)};
+        steps_.Finger(SDL_FINGERMOTION, kFinger, over);
+        steps_.Step();
+        EXPECT_TRUE(menu.IsHighlighted(item)) << "the finger rests on the trade item";
+        if (++tradePictures_ == 1) {
+            EXPECT_FALSE(steps_.Picture(pictures_ + "_10_portrait_menu").empty());
+        }
+        steps_.Finger(SDL_FINGERUP, kFinger, over);
+        steps_.Step();
+        steps_.Steps(SDLInputDevice::kDoubleTapMs / PlayHarness::kFrameMilliseconds + 1);
+        ASSERT_TRUE(Trades().IsInvitationSent() || Trades().IsTrading())
+            << "the trade was asked for; the partner stands "
+            << (steps_.Hero()->GetCoords().GetOrigin() -
+                gGameEngine->GetPlayerManagerClient()->GetPlayerPosition(partner))
+                   .Length()
+            << " units away";
+        ASSERT_TRUE(play_.RunUntilDone([&] { return TradeWindow().IsOpen(); }, std::chrono::minutes(3)))
+            << "the partner said yes";
+        steps_.Steps(3);
+    }
+    /// Waits for the trader's question and taps yes on it; plays on until the trade window opened.
+    void AnswerTrade(bool picture) {
+        UIPlayerHud& hud = steps_.Hud();
+        ASSERT_NO_FATAL_FAILURE(CloseBelongings());
+        ASSERT_TRUE(play_.RunUntilDone(
+            [&] {
+                const MessageQueue& queue = gGameEngine->GetMessageQueue();
+                return hud.GetDialogManager().IsShown() && queue.GetCount() > 0 &&
+                       queue.GetFirst().type == TradeManager::kInviteQuestionType;
+            },
+            std::chrono::minutes(5)))
+            << "the trade is asked";
+        steps_.Steps(5);
+        if (picture) {
+            EXPECT_FALSE(steps_.Picture(pictures_ + "_10_trade_question").empty());
+        }
+        steps_.TapMessageBox(hud.GetDialogManager().GetYesButton());
+        ASSERT_TRUE(steps_.Until([&] { return TradeWindow().IsOpen(); }, 300)) << "yes opens the trade window";
+        steps_.Steps(3);
+    }
+    /// Carries the item from its cell of the main sack onto the local offer.
+    void OfferFromSack(uint32_t itemId) {
+        const auto [cellX, cellY] = steps_.CellOf(itemId);
+        ASSERT_GE(cellX, 0) << IdText(itemId) << " lies in the main sack";
+        const size_t offered = Trades().GetMyState().GetItems().GetPlacements().size();
+        const Rect grid = TradeWindow().GetMyGrid().GetRect();
+        const Vec2 onto = OnTradeWindow(grid.x + PlayerSteps::kCellSize * (static_cast<float>(offered) + 0.5f),
+                                        grid.y + PlayerSteps::kCellSize * 2.5f);
+        steps_.Drag(steps_.SackCell(cellX, cellY), onto);
+        ASSERT_TRUE(steps_.Until([&] { return Trades().GetMyState().GetItems().GetPlacements().size() > offered; }, 60))
+            << "the item is on offer";
+    }
+    /// Types the amount into the gold entry, over what it shows.
+    void OfferGold(int32_t amount) {
+        UIEditBox& entry = TradeWindow().GetGoldEntry();
+        const float u = TradeWindow().WindowScale(steps_.ScreenScale());
+        // The entry takes the pointer where it draws itself, at its own rectangle.
+        const Rect box = entry.GetRect().Scale(u, u);
+        steps_.Click({box.x + box.width * 0.9f, box.y + box.height / 2.0f});
+        ASSERT_TRUE(entry.IsFocused()) << "a click on the gold entry lets the hero type";
+        for (int i = 0; i < 8; ++i) {
+            steps_.Key(SDL_SCANCODE_BACKSPACE);
+        }
+        steps_.Type(std::to_string(amount));
+        ASSERT_TRUE(steps_.Until([&] { return Trades().GetMyState().GetGold() == amount; }, 60))
+            << "the entry offers " << WideToUtf8(entry.GetText());
+    }
+    /// Whether every item of the hero's goods is back with him.
+    bool GoodsBack(size_t caps) const {
+        return HeroItemsOf(kCap).size() == caps && HeroItemsOf(kHealthPotion).size() == 3 &&
+               InSackOf(kHealthPotion) != 0;
+    }
+
+    /// The trader's three trades; see the description.
+    void Trade() {
+        ASSERT_NO_FATAL_FAILURE(CloseTheChat());
+        ASSERT_TRUE(WaitForOthers("tradeready", 1)) << "a partner waits";
+        const std::vector<uint32_t> partnerIds = Ids(Read(OthersSignals("tradeready").front()));
+        ASSERT_EQ(partnerIds.size(), 1u);
+        const uint32_t partner = partnerIds.front();
+        Player* hero = steps_.Hero();
+        const uint32_t local = hero->GetObjectId();
+        // The goods come the way every item the hero receives comes, through the host.
+        for (const auto& [record, seed] : std::vector<std::pair<const char*, uint32_t>>{
+                 {kCap, 4001}, {kCap, 4002}, {kHealthPotion, 11}, {kHealthPotion, 12}, {kHealthPotion, 13}}) {
+            ItemReplicaInfo info;
+            info.baseName = record;
+            info.seed = seed;
+            info.objectId = ObjectManager::Instance().NewObjectId();
+            gGameEngine->CreateItem(local, hero->GetCoords(), info, false);
+            steps_.Steps(2);
+        }
+        ASSERT_TRUE(steps_.Until([&] { return GoodsBack(2) && InSackOf(kCap) != 0; }, 600))
+            << "the caps and draughts came: " << HeroAsSaved();
+        Signal("goods", HeroAsSaved());
+        const int32_t gold = hero->GetMoney();
+
+        // The partner cancels.
+        ASSERT_NO_FATAL_FAILURE(AskToTrade(partner));
+        ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kCap)));
+        ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kHealthPotion)));
+        EXPECT_TRUE(HeroItemsOf(kHealthPotion).empty()) << "the whole stack is on offer";
+        EXPECT_EQ(HeroItemsOf(kCap).size(), 1u) << "the offered cap left the hero";
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_11_trade_offer").empty());
+        Signal("offered1", std::to_string(Trades().GetMyState().GetItems().GetPlacements().size()) + "\n");
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !TradeWindow().IsOpen(); }, std::chrono::minutes(3)))
+            << "the partner cancelled";
+        ASSERT_TRUE(steps_.Until([&] { return GoodsBack(2); }, 900)) << "the offer came back: " << HeroAsSaved();
+        EXPECT_EQ(hero->GetMoney(), gold);
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_12_trade_cancelled").empty());
+        Signal("back1", HeroAsSaved());
+
+        // The trader cancels, once the partner offered his gold.
+        ASSERT_TRUE(WaitForOthers("ready2", 1));
+        ASSERT_NO_FATAL_FAILURE(AskToTrade(partner));
+        ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kCap)));
+        Signal("offered2", "1\n");
+        ASSERT_TRUE(steps_.Until([&] { return Trades().GetPartnerState().GetGold() == kTradeeGold; }, 1800))
+            << "the partner's gold shows";
+        ASSERT_NO_FATAL_FAILURE(ClickTradeButton(TradeWindow().GetCancelButton()));
+        ASSERT_TRUE(steps_.Until([&] { return !TradeWindow().IsOpen(); }, 60)) << "cancel closes the trade";
+        ASSERT_TRUE(steps_.Until([&] { return GoodsBack(2); }, 900)) << "the cap came back: " << HeroAsSaved();
+        EXPECT_EQ(hero->GetMoney(), gold);
+        Signal("back2", HeroAsSaved());
+
+        // Both accept.
+        ASSERT_TRUE(WaitForOthers("ready3", 1));
+        ASSERT_NO_FATAL_FAILURE(AskToTrade(partner));
+        ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kCap)));
+        ASSERT_NO_FATAL_FAILURE(OfferFromSack(InSackOf(kHealthPotion)));
+        ASSERT_TRUE(steps_.Until([&] { return Trades().GetPartnerState().GetGold() == kTradeeGold; }, 1800))
+            << "the partner's gold shows";
+        ASSERT_NO_FATAL_FAILURE(ClickTradeButton(TradeWindow().GetTradeButton()));
+        ASSERT_TRUE(steps_.Until([&] { return Trades().GetMyState().IsAccepted(); }, 60)) << "the trader accepted";
+        steps_.Steps(5);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_13_trade_accepted").empty());
+        Signal("offered3", std::to_string(Trades().GetMyState().GetItems().GetPlacements().size()) + "\n");
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !TradeWindow().IsOpen(); }, std::chrono::minutes(3)))
+            << "the partner accepted";
+        ASSERT_TRUE(steps_.Until([&] { return hero->GetMoney() == gold + kTradeeGold; }, 900))
+            << "the gold came: " << hero->GetMoney();
+        steps_.Steps(30);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_14_traded").empty());
+        Signal("traded", HeroAsSaved());
+    }
+
+    /// The tradee's answers to the trader's three trades; see the description.
+    void AnswerTrades() {
+        ASSERT_NO_FATAL_FAILURE(CloseTheChat());
+        Player* hero = steps_.Hero();
+        Signal("goods", HeroAsSaved());
+        Signal("tradeready", IdText(hero->GetObjectId()) + "\n");
+        const int32_t gold = hero->GetMoney();
+        const auto partnerShows = [&](const std::string& signal) {
+            return !OthersSignals(signal).empty() &&
+                   TradeWindow().GetPartnerGrid().GetEntries().size() ==
+                       static_cast<size_t>(std::stoul(Read(OthersSignals(signal).front())));
+        };
+
+        ASSERT_NO_FATAL_FAILURE(AnswerTrade(true));
+        ASSERT_TRUE(play_.RunUntilDone([&] { return partnerShows("offered1"); }, std::chrono::minutes(3)))
+            << "the trader's offer shows";
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_11_trade_partner_offer").empty());
+        ASSERT_NO_FATAL_FAILURE(ClickTradeButton(TradeWindow().GetCancelButton()));
+        ASSERT_TRUE(steps_.Until([&] { return !TradeWindow().IsOpen(); }, 60)) << "cancel closes the trade";
+        Signal("cancelled1", "");
+
+        Signal("ready2", "");
+        ASSERT_NO_FATAL_FAILURE(AnswerTrade(false));
+        ASSERT_NO_FATAL_FAILURE(OfferGold(kTradeeGold));
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !TradeWindow().IsOpen(); }, std::chrono::minutes(3)))
+            << "the trader cancelled";
+        EXPECT_EQ(hero->GetMoney(), gold);
+
+        ASSERT_TRUE(WaitForOthers("back2", 1));
+        Signal("ready3", "");
+        ASSERT_NO_FATAL_FAILURE(AnswerTrade(false));
+        ASSERT_NO_FATAL_FAILURE(OfferGold(kTradeeGold));
+        ASSERT_TRUE(
+            play_.RunUntilDone([&] { return partnerShows("offered3") && Trades().GetPartnerState().IsAccepted(); },
+                               std::chrono::minutes(3)))
+            << "the trader offered and accepted";
+        steps_.Steps(5);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_13_trade_partner_accepted").empty());
+        ASSERT_NO_FATAL_FAILURE(ClickTradeButton(TradeWindow().GetTradeButton()));
+        ASSERT_TRUE(steps_.Until([&] { return !TradeWindow().IsOpen(); }, 60)) << "both accepted";
+        ASSERT_TRUE(
+            steps_.Until([&] { return HeroItemsOf(kCap).size() == 1 && HeroItemsOf(kHealthPotion).size() == 3; }, 900))
+            << "the goods came: " << HeroAsSaved();
+        EXPECT_EQ(hero->GetMoney(), gold - kTradeeGold);
+        steps_.Steps(30);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_14_traded").empty());
+        Signal("traded", HeroAsSaved());
     }
 
     /// Asks every hero that wrote HERO.invitable to join its party, as the party window's invite
@@ -1824,6 +2145,7 @@ private:
     int players_;
     int reachers_ = 0;
     int reacherIndex_ = 0;
+    int tradePictures_ = 0;
     std::vector<uint32_t> chestLoot_;
     bool fromTheSmith_ = false;
 };
