@@ -3,6 +3,7 @@
 #include "WidgetFixture.h"
 
 #include "Engine/Objects/ObjectManager.h"
+#include "Main/Widgets/UIBitmap.h"
 #include "Main/Widgets/UIRollOverManager.h"
 #include "Main/Widgets/UIRolloverDescription.h"
 #include "Main/Widgets/UIWidgetWindow.h"
@@ -109,6 +110,47 @@ TEST_P(Windows, OpeningAndClosingTellTheOwnerOnce) {
     window.SetOpen(false);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"opened child", "closed child"}));
     EXPECT_EQ(window.calls, (std::vector<std::string>{"load", "open", "update 0", "close", "release"}));
+}
+
+/// A part that says when the window hands it its resources.
+class TracedPart : public UIWidget {
+public:
+    explicit TracedPart(std::vector<std::string>& calls, std::string name) : calls_(calls), name_(std::move(name)) {}
+    void LoadFromRecord(const std::string& /*recordName*/) override {}
+    void LoadResources() override { calls_.push_back("load " + name_); }
+    void ReleaseResources() override { calls_.push_back("release " + name_); }
+
+private:
+    std::vector<std::string>& calls_;
+    std::string name_;
+};
+
+/// A window whose parts follow its open state through the base's list.
+class WindowWithParts : public UIWidgetWindow {
+public:
+    explicit WindowWithParts(const std::string& texture) {
+        bitmap.SetBitmap(texture);
+        bitmap.ReleaseTexture();
+        AddResourcePart(first);
+        AddResourcePart(bitmap);
+        AddResourcePart(second);
+    }
+
+    std::vector<std::string> calls;
+    TracedPart first{calls, "first"};
+    UIBitmap bitmap;
+    TracedPart second{calls, "second"};
+};
+
+TEST_P(Windows, TheResourcePartsComeWithOpeningAndGoWithClosing) {
+    WindowWithParts window(Texture("part", 16, 16, {255, 0, 0, 255}));
+    EXPECT_FALSE(window.bitmap.HasTexture());
+    window.SetOpen(true);
+    EXPECT_TRUE(window.bitmap.HasTexture());
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"load first", "load second"}));
+    window.SetOpen(false);
+    EXPECT_FALSE(window.bitmap.HasTexture());
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"load first", "load second", "release first", "release second"}));
 }
 
 TEST_P(Windows, PinchZoomStaysBetweenOneAndTwo) {

@@ -225,6 +225,12 @@ public:
     void PulseQuestToggle(bool on);
     void OnWindowToggled() {}
     bool SyncDetailMapWithWindow(bool closed);
+    /// The open and close steps of a window that the detail map steps aside for: the HUD is told,
+    /// then an open detail map suspends while the window is open and resumes after it.
+    void OnSideWindowOpen(bool open) {
+        OnWindowToggled();
+        SyncDetailMapWithWindow(!open);
+    }
     /// Lets the given toggle pulse fall into step with another flashing toggle.
     void SyncTogglePulse(ColorPulse& pulse);
     /// Steps the player's compass mode and places the compass.

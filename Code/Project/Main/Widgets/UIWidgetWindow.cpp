@@ -4,6 +4,8 @@
 #include "Engine/Records/LoadTable.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
+#include "Main/Widgets/UIButton.h"
+#include "Main/Widgets/UIButtonCtrl.h"
 #include "Main/Widgets/UIRollOverManager.h"
 #include "Main/Widgets/UIRolloverDescription.h"
 #include "Main/Windows/UIInventoryItemCursor.h"
@@ -44,6 +46,34 @@ int32_t ScreenAlignmentOf(std::string_view word) {
 UIWidgetWindow::UIWidgetWindow() = default;
 
 UIWidgetWindow::~UIWidgetWindow() = default;
+
+void UIWidgetWindow::LoadResources() {
+    for (const auto& part : resourceParts_) {
+        if (UIBitmap* const* bitmap = std::get_if<UIBitmap*>(&part)) {
+            (*bitmap)->ReloadTexture();
+        } else {
+            std::get<UIWidget*>(part)->LoadResources();
+        }
+    }
+}
+
+void UIWidgetWindow::ReleaseResources() {
+    for (const auto& part : resourceParts_) {
+        if (UIBitmap* const* bitmap = std::get_if<UIBitmap*>(&part)) {
+            (*bitmap)->ReleaseTexture();
+        } else {
+            std::get<UIWidget*>(part)->ReleaseResources();
+        }
+    }
+}
+
+bool UIWidgetWindow::ClickCloseOnCancel(UIButtonCtrl& group, UIButton& closeButton) {
+    if (!IsOpen()) {
+        return false;
+    }
+    group.ActivateButton(&closeButton, true);
+    return true;
+}
 
 void UIWidgetWindow::LoadFromRecord(const std::string& recordName) {
     ObjectManager& objects = ObjectManager::Instance();

@@ -3,7 +3,8 @@
 // to UIWidget a place on the screen fitted from the window's record and the screen's shape, an
 // open state that it reports to an owner window, optional pinch zoom with panning and panning at
 // the screen edges while an item is carried, dark side panels beside a window narrower than the
-// screen, and a hook through which a window shows a rollover description.
+// screen, a hook through which a window shows a rollover description, and the list of parts
+// whose textures come and go with the window.
 // Window content is drawn at origin (o + (pan + position) x zoom) with the uniform scale
 // min(zoom.x x s.x, zoom.y x s.y); a closed window draws nothing. Main thread only.
 #pragma once
@@ -12,11 +13,15 @@
 
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace GAME {
 
 class InGameUI;
 class LoadTable;
+class UIButton;
+class UIButtonCtrl;
 class UIRolloverDescription;
 
 /// Screen alignment codes of a window record's "windowScreenAlignmentX/Y" words.
@@ -44,6 +49,10 @@ public:
     void LoadFromRecord(const std::string& recordName) override;
     /// Draws the side panels.
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
+    /// Loads the resource parts' textures, in the order the parts were added.
+    void LoadResources() override;
+    /// Releases the resource parts' textures.
+    void ReleaseResources() override;
     /// Pans at the screen edges while an item is carried; never consumes.
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
@@ -99,6 +108,15 @@ public:
     InGameUI* GetInGameUI() const { return inGameUI_; }
 
 protected:
+    /// A part whose textures are loaded when the window opens and released when it closes: a
+    /// bitmap reloads and releases its texture, any other widget its resources. The part is a
+    /// member of the window, so one list serves both steps.
+    void AddResourcePart(UIBitmap& part) { resourceParts_.emplace_back(&part); }
+    void AddResourcePart(UIWidget& part) { resourceParts_.emplace_back(&part); }
+    /// The cancel key of a window with a close button: while open the button is clicked from code
+    /// through its group. Answers whether the window was open.
+    bool ClickCloseOnCancel(UIButtonCtrl& group, UIButton& closeButton);
+
     /// One step of the edge pan for a pointer at (x, y) (screen pixels).
     void EdgePan(float x, float y, Vec2 scale);
     void ClampPan();
@@ -126,6 +144,7 @@ protected:
     Vec2 lastSpread_{0.0f, 0.0f};
     Vec2 lastCentre_{0.0f, 0.0f};
     bool pinchActive_ = false;
+    std::vector<std::variant<UIBitmap*, UIWidget*>> resourceParts_;
 };
 
 } // namespace GAME

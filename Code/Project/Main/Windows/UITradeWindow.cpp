@@ -53,6 +53,10 @@ UITradeWindow::UITradeWindow() {
     buttons_.AddButton(&closeButton_, this);
     buttons_.AddButton(&cancelButton_, this);
     buttons_.AddButton(&tradeButton_, this);
+    AddResourcePart(background_);
+    AddResourcePart(closeButton_);
+    AddResourcePart(tradeButton_);
+    AddResourcePart(cancelButton_);
     goldEntry_.SetMaxLength(kGoldMaxLength);
     goldEntry_.SetNumericOnly(true);
 }
@@ -95,20 +99,6 @@ void UITradeWindow::SetInGameUI(InGameUI* inGameUI) {
     myGrid_.SetInGameUI(inGameUI);
     partnerGrid_.SetInGameUI(inGameUI);
     goldEntry_.SetHost(inGameUI);
-}
-
-void UITradeWindow::LoadResources() {
-    background_.ReloadTexture();
-    closeButton_.LoadResources();
-    tradeButton_.LoadResources();
-    cancelButton_.LoadResources();
-}
-
-void UITradeWindow::ReleaseResources() {
-    background_.ReleaseTexture();
-    closeButton_.ReleaseResources();
-    tradeButton_.ReleaseResources();
-    cancelButton_.ReleaseResources();
 }
 
 int32_t UITradeWindow::ReadGoldEntry() const {
@@ -236,9 +226,7 @@ bool UITradeWindow::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
 }
 
 bool UITradeWindow::HandleCancel() {
-    if (IsOpen()) {
-        buttons_.ActivateButton(&closeButton_, true);
-    }
+    ClickCloseOnCancel(buttons_, closeButton_);
     return false;
 }
 
@@ -259,15 +247,13 @@ void UITradeWindow::OnButtonEvent(int32_t kind, UIButton* button) {
 
 void UITradeWindow::OnOpen() {
     if (hud_ != nullptr) {
-        hud_->OnWindowToggled();
-        hud_->SyncDetailMapWithWindow(false);
+        hud_->OnSideWindowOpen(true);
     }
 }
 
 void UITradeWindow::OnClose() {
     if (hud_ != nullptr) {
-        hud_->OnWindowToggled();
-        hud_->SyncDetailMapWithWindow(true);
+        hud_->OnSideWindowOpen(false);
     }
 }
 
