@@ -43,6 +43,10 @@ void SetMarkup(bool on) {
 UIChatWindow::UIChatWindow() {
     chatPlayerHandler_.SetOwner(this);
     speakToOptions_.SetListener([this](const UISpeakToOptions::OptionRow& row) { SetSpeakToCommand(row); });
+    AddResourcePart(titleBar_);
+    AddResourcePart(dragButton_);
+    AddResourcePart(closeButton_);
+    AddResourcePart(speakToButton_);
 }
 
 UIChatWindow::~UIChatWindow() {
@@ -77,20 +81,6 @@ void UIChatWindow::LoadFromRecord(const std::string& recordName) {
     buttons_.AddButton(&speakToButton_, this);
     ReleaseResources();
     Update(0);
-}
-
-void UIChatWindow::LoadResources() {
-    titleBar_.ReloadTexture();
-    for (UIButton* button : std::initializer_list<UIButton*>{&dragButton_, &closeButton_, &speakToButton_}) {
-        button->LoadResources();
-    }
-}
-
-void UIChatWindow::ReleaseResources() {
-    titleBar_.ReleaseTexture();
-    for (UIButton* button : std::initializer_list<UIButton*>{&dragButton_, &closeButton_, &speakToButton_}) {
-        button->ReleaseResources();
-    }
 }
 
 void UIChatWindow::SetInGameUI(InGameUI* inGameUI) {
@@ -477,12 +467,10 @@ bool UIChatWindow::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
 }
 
 bool UIChatWindow::HandleCancel() {
-    if (!IsOpen()) {
-        return false;
+    if (IsOpen()) {
+        editBox_.HandleCancel();
     }
-    editBox_.HandleCancel();
-    buttons_.ActivateButton(&closeButton_, true);
-    return true;
+    return ClickCloseOnCancel(buttons_, closeButton_);
 }
 
 } // namespace GAME

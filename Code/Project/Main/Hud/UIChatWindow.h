@@ -90,8 +90,6 @@ public:
     void SetInGameUI(InGameUI* inGameUI) override;
     /// Opening unlocks the chat's tutorial page and gives the edit box the focus.
     void SetOpen(bool open) override;
-    void LoadResources() override;
-    void ReleaseResources() override;
 
     void OnEditBoxEvent(const int32_t* event) override;
     void OnButtonEvent(int32_t kind, UIButton* button) override;
