@@ -27,6 +27,18 @@ UIWindowSkills::UIWindowSkills() {
     buttonGroup_.AddButton(&closeButton_, this);
     buttonGroup_.AddButton(&inventoryButton_, this);
     buttonGroup_.AddButton(&questButton_, this);
+    AddResourcePart(baseBitmap_);
+    AddResourcePart(reallocBaseBitmap_);
+    for (size_t tab = 0; tab < 2; ++tab) {
+        AddResourcePart(tabHide_[tab]);
+        AddResourcePart(reallocTabHide_[tab]);
+        AddResourcePart(tabButtons_[tab]);
+    }
+    AddResourcePart(closeButton_);
+    AddResourcePart(inventoryButton_);
+    AddResourcePart(questButton_);
+    AddResourcePart(skillButton_);
+    AddResourcePart(levelUpBitmap_);
 }
 
 UIWindowSkills::~UIWindowSkills() = default;
@@ -210,34 +222,8 @@ void UIWindowSkills::OnClose() {
     }
 }
 
-void UIWindowSkills::LoadResources() {
-    baseBitmap_.ReloadTexture();
-    reallocBaseBitmap_.ReloadTexture();
-    for (size_t tab = 0; tab < 2; ++tab) {
-        tabHide_[tab].ReloadTexture();
-        reallocTabHide_[tab].ReloadTexture();
-        tabButtons_[tab].LoadResources();
-    }
-    closeButton_.LoadResources();
-    inventoryButton_.LoadResources();
-    questButton_.LoadResources();
-    skillButton_.ReloadTexture();
-    levelUpBitmap_.ReloadTexture();
-}
-
 void UIWindowSkills::ReleaseResources() {
-    baseBitmap_.ReleaseTexture();
-    reallocBaseBitmap_.ReleaseTexture();
-    for (size_t tab = 0; tab < 2; ++tab) {
-        tabHide_[tab].ReleaseTexture();
-        reallocTabHide_[tab].ReleaseTexture();
-        tabButtons_[tab].ReleaseResources();
-    }
-    closeButton_.ReleaseResources();
-    inventoryButton_.ReleaseResources();
-    questButton_.ReleaseResources();
-    skillButton_.ReleaseTexture();
-    levelUpBitmap_.ReleaseTexture();
+    UIWidgetWindow::ReleaseResources();
     panes_[0].reset();
     panes_[1].reset();
 }
@@ -407,11 +393,7 @@ bool UIWindowSkills::HandlePinchGesture(const InputDevice::TwoFingerEvent& gestu
 }
 
 bool UIWindowSkills::HandleCancel() {
-    if (!IsOpen()) {
-        return false;
-    }
-    buttonGroup_.ActivateButton(&closeButton_, true);
-    return true;
+    return ClickCloseOnCancel(buttonGroup_, closeButton_);
 }
 
 void UIWindowSkills::OnButtonEvent(int32_t kind, UIButton* button) {
