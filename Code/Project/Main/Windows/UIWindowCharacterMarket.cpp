@@ -14,6 +14,12 @@ UIWindowCharacterMarket::UIWindowCharacterMarket() {
     inventoryPane_.SetOwnerWindow(this);
     characterPane_.SetOwnerWindow(this);
     marketPane_.SetRolloverWindow(this);
+    AddResourcePart(inventoryPane_);
+    AddResourcePart(characterPane_);
+    AddResourcePart(marketPane_);
+    AddResourcePart(closeButton_);
+    AddResourcePart(characterBackdrop_);
+    AddResourcePart(marketBackdrop_);
 }
 
 UIWindowCharacterMarket::~UIWindowCharacterMarket() = default;
@@ -117,24 +123,6 @@ void UIWindowCharacterMarket::OnClose() {
     }
 }
 
-void UIWindowCharacterMarket::LoadResources() {
-    inventoryPane_.LoadResources();
-    characterPane_.LoadResources();
-    marketPane_.LoadResources();
-    closeButton_.LoadResources();
-    characterBackdrop_.ReloadTexture();
-    marketBackdrop_.ReloadTexture();
-}
-
-void UIWindowCharacterMarket::ReleaseResources() {
-    inventoryPane_.ReleaseResources();
-    characterPane_.ReleaseResources();
-    marketPane_.ReleaseResources();
-    closeButton_.ReleaseResources();
-    characterBackdrop_.ReleaseTexture();
-    marketBackdrop_.ReleaseTexture();
-}
-
 bool UIWindowCharacterMarket::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin,
                                                  UIWidget** hitWidget, Vec2 scale) {
     if (!IsOpen()) {
@@ -188,11 +176,7 @@ void UIWindowCharacterMarket::Update(uint32_t elapsedMs) {
 }
 
 bool UIWindowCharacterMarket::HandleCancel() {
-    if (!IsOpen()) {
-        return false;
-    }
-    closeGroup_.ActivateButton(&closeButton_, true);
-    return true;
+    return ClickCloseOnCancel(closeGroup_, closeButton_);
 }
 
 void UIWindowCharacterMarket::SetOpen(bool open) {

@@ -36,8 +36,6 @@ public:
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
     void OnOpen() override;
     void OnClose() override;
-    void LoadResources() override;
-    void ReleaseResources() override;
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
     bool HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture) override;
