@@ -58,7 +58,17 @@ UIWindowQuest::UIWindowQuest() : summary_(this), dialog_(this), entry_(this) {
         maps_[i].SetOwnerWindow(this);
         journals_[i].GetTree().SetOwnerWindow(this);
         regionGroup_.AddButton(&regionButtons_[i], this);
+        AddResourcePart(regionButtons_[i]);
+        AddResourcePart(regionMasks_[i]);
+        AddResourcePart(maps_[i]);
     }
+    AddResourcePart(closeButton_);
+    AddResourcePart(inventoryButton_);
+    AddResourcePart(skillButton_);
+    AddResourcePart(questIcon_);
+    AddResourcePart(characterLevelUp_);
+    AddResourcePart(skillLevelUp_);
+    AddResourcePart(background_);
     summaryGroup_.AddButton(&summaryButton_, this);
     dialogGroup_.AddButton(&dialogButton_, this);
     closeGroup_.AddButton(&closeButton_, this);
@@ -182,37 +192,17 @@ void UIWindowQuest::LoadFromRecord(const std::string& recordName) {
 }
 
 void UIWindowQuest::LoadResources() {
-    for (int32_t r = 0; r < kRegions; ++r) {
-        const size_t i = size_t(r);
-        regionButtons_[i].LoadResources();
-        regionMasks_[i].ReloadTexture();
-        maps_[i].LoadResources();
-        journals_[i].GetTree().LoadNodeResources();
+    UIWidgetWindow::LoadResources();
+    for (auto& journal : journals_) {
+        journal.GetTree().LoadNodeResources();
     }
-    closeButton_.LoadResources();
-    inventoryButton_.LoadResources();
-    skillButton_.LoadResources();
-    questIcon_.ReloadTexture();
-    characterLevelUp_.ReloadTexture();
-    skillLevelUp_.ReloadTexture();
-    background_.ReloadTexture();
 }
 
 void UIWindowQuest::ReleaseResources() {
-    for (int32_t r = 0; r < kRegions; ++r) {
-        const size_t i = size_t(r);
-        regionButtons_[i].ReleaseResources();
-        regionMasks_[i].ReleaseTexture();
-        maps_[i].ReleaseResources();
-        journals_[i].GetTree().ReleaseNodeResources();
+    UIWidgetWindow::ReleaseResources();
+    for (auto& journal : journals_) {
+        journal.GetTree().ReleaseNodeResources();
     }
-    closeButton_.ReleaseResources();
-    inventoryButton_.ReleaseResources();
-    skillButton_.ReleaseResources();
-    questIcon_.ReleaseTexture();
-    characterLevelUp_.ReleaseTexture();
-    skillLevelUp_.ReleaseTexture();
-    background_.ReleaseTexture();
 }
 
 void UIWindowQuest::SetOpen(bool open) {
@@ -231,8 +221,7 @@ void UIWindowQuest::SetOpen(bool open) {
 
 void UIWindowQuest::OnOpen() {
     if (UIPlayerHud* hud = Hud()) {
-        hud->OnWindowToggled();
-        hud->SyncDetailMapWithWindow(false);
+        hud->OnSideWindowOpen(true);
     }
     const Player* player = TheGameEngine().GetLocalPlayer();
     if (player == nullptr) {
@@ -245,8 +234,7 @@ void UIWindowQuest::OnOpen() {
 
 void UIWindowQuest::OnClose() {
     if (UIPlayerHud* hud = Hud()) {
-        hud->OnWindowToggled();
-        hud->SyncDetailMapWithWindow(true);
+        hud->OnSideWindowOpen(false);
     }
 }
 
@@ -569,11 +557,7 @@ bool UIWindowQuest::HandlePinchGesture(const InputDevice::TwoFingerEvent& gestur
 }
 
 bool UIWindowQuest::HandleCancel() {
-    if (!IsOpen()) {
-        return false;
-    }
-    closeGroup_.ActivateButton(&closeButton_, true);
-    return true;
+    return ClickCloseOnCancel(closeGroup_, closeButton_);
 }
 
 void UIWindowQuest::OnButtonEvent(int32_t kind, UIButton* button) {
