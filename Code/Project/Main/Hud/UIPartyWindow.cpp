@@ -100,6 +100,14 @@ std::wstring TwoDigits(int32_t value, bool leadingZero) {
 UIPartyWindow::UIPartyWindow() {
     sectionTitles_ = {Localised("tagSAvailable"), Localised("tagSGroup1"), Localised("tagSGroup2"),
                       Localised("tagSGroup3")};
+    AddResourcePart(background_);
+    AddResourcePart(titleBar_);
+    for (UIBitmap& icon : icons_) {
+        AddResourcePart(icon);
+    }
+    for (UIButton* button : std::initializer_list<UIButton*>{&invite_, &remove_, &leave_, &ban_, &exit_}) {
+        AddResourcePart(*button);
+    }
 }
 
 void UIPartyWindow::LoadFromRecord(const std::string& recordName) {
@@ -146,40 +154,16 @@ void UIPartyWindow::LoadFromRecord(const std::string& recordName) {
     ReleaseResources();
 }
 
-void UIPartyWindow::LoadResources() {
-    background_.ReloadTexture();
-    titleBar_.ReloadTexture();
-    for (UIBitmap& icon : icons_) {
-        icon.ReloadTexture();
-    }
-    for (UIButton* button : std::initializer_list<UIButton*>{&invite_, &remove_, &leave_, &ban_, &exit_}) {
-        button->LoadResources();
-    }
-}
-
-void UIPartyWindow::ReleaseResources() {
-    background_.ReleaseTexture();
-    titleBar_.ReleaseTexture();
-    for (UIBitmap& icon : icons_) {
-        icon.ReleaseTexture();
-    }
-    for (UIButton* button : std::initializer_list<UIButton*>{&invite_, &remove_, &leave_, &ban_, &exit_}) {
-        button->ReleaseResources();
-    }
-}
-
 void UIPartyWindow::OnOpen() {
     LoadResources();
     if (hud_ != nullptr) {
-        hud_->OnWindowToggled();
-        hud_->SyncDetailMapWithWindow(false);
+        hud_->OnSideWindowOpen(true);
     }
 }
 
 void UIPartyWindow::OnClose() {
     if (hud_ != nullptr) {
-        hud_->OnWindowToggled();
-        hud_->SyncDetailMapWithWindow(true);
+        hud_->OnSideWindowOpen(false);
     }
     ReleaseResources();
 }
@@ -436,11 +420,7 @@ void UIPartyWindow::OnButtonEvent(int32_t kind, UIButton* button) {
 }
 
 bool UIPartyWindow::HandleCancel() {
-    if (!IsOpen()) {
-        return false;
-    }
-    buttons_.ActivateButton(&exit_, true);
-    return true;
+    return ClickCloseOnCancel(buttons_, exit_);
 }
 
 void UIPartyWindow::InviteSelected() {

@@ -64,8 +64,6 @@ public:
     ~UIPartyWindow() override = default;
 
     void LoadFromRecord(const std::string& recordName) override;
-    void LoadResources() override;
-    void ReleaseResources() override;
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
     void OnOpen() override;
     void OnClose() override;
