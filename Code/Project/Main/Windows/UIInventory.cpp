@@ -74,10 +74,6 @@ void UIInventory::LoadFromRecord(const std::string& recordName) {
     }
 }
 
-UIInventoryItemCursor* UIInventory::Cursor() const {
-    return GridCursor(cursor_, inGameUI_);
-}
-
 void UIInventory::ReleaseResources() {
     entries_.clear();
     background_.ReleaseTexture();
@@ -106,11 +102,7 @@ void UIInventory::Update(uint32_t /*elapsedMs*/) {
         Entry entry;
         entry.widget = std::make_unique<UIItem>();
         entry.widget->SetMarketId(marketId_);
-        entry.widget->SetItemById(id);
-        entry.widget->SetPosition(rect.x, rect.y);
-        entry.widget->ScaleSize(InventorySack::kPictureScale, InventorySack::kPictureScale);
-        entry.widget->SetPlayerOwned(true);
-        entry.widget->SetCompare(true);
+        PlaceItemWidget(*entry.widget, id, rect, true);
         if (Item* item = ObjectManager::Instance().GetObject<Item>(id)) {
             entry.failsRequirements = !controller->GetEquipmentCtrl().MeetsRequirements(id);
             (void)item;
@@ -125,9 +117,8 @@ void UIInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float 
     background_.Render(canvas, grid, scale, alpha);
     ControllerPlayer* controller = FindGridOwner(playerId_).controller;
     for (const Entry& entry : entries_) {
-        entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? look_.failsColour : look_.shadeColour, scale,
-                                static_cast<float>(look_.shadeReduction));
-        entry.widget->Render(canvas, grid, scale, alpha);
+        DrawItem(canvas, grid, *entry.widget, entry.failsRequirements ? look_.failsColour : look_.shadeColour, scale,
+                 alpha);
         Item* item = ObjectManager::Instance().GetObject<Item>(entry.widget->GetItemId());
         if (item == nullptr || !item->IsA<OneShot_Potion>() || controller == nullptr) {
             continue;
@@ -217,14 +208,11 @@ bool UIInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec
     highlights_.Clear();
     highlightsHidden_ = false;
     keepHighlights_ = true;
-    const Rect screen = look_.OnScreen(origin, scale);
-    if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
+    const std::optional<Vec2> point = PointInGrid(event, origin, hitWidget, scale);
+    if (!point) {
         return false;
     }
-    if (hitWidget != nullptr) {
-        *hitWidget = this;
-    }
-    const Vec2 local{event.x - screen.x, event.y - screen.y};
+    const Vec2 local = *point;
     const auto [player, controller] = FindGridOwner(playerId_);
     if (controller == nullptr) {
         return true;

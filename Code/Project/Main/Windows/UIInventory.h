@@ -11,7 +11,6 @@
 #pragma once
 
 #include "Main/Widgets/UIBitmap.h"
-#include "Main/Widgets/UIWidget.h"
 #include "Main/Windows/CursorHandler.h"
 #include "Main/Windows/UIItem.h"
 #include "Main/Windows/UIItemGrid.h"
@@ -30,7 +29,7 @@ class Item;
 class Player;
 class UIInventoryItemCursor;
 
-class UIInventory : public UIWidget {
+class UIInventory : public UIItemGridWidget {
 public:
     struct Entry {
         bool failsRequirements = false;
@@ -48,13 +47,9 @@ public:
     /// Deletes the item widgets and unloads the background's texture.
     void ReleaseResources() override;
     void LoadResources() override;
-    Rect GetRect() const override { return look_.rect; }
 
     void SetPlayerId(uint32_t playerId) { playerId_ = playerId; }
     void SetMarketId(uint32_t marketId) { marketId_ = marketId; }
-    void SetOwnerUI(InGameUI* inGameUI) { inGameUI_ = inGameUI; }
-    /// The item cursor the grid starts modes with; by default the in-game UI's.
-    void SetItemCursor(UIInventoryItemCursor* cursor) { cursor_ = cursor; }
 
     int32_t GetSackIndex() const { return sackIndex_; }
     const std::vector<Entry>& GetEntries() const { return entries_; }
@@ -67,7 +62,6 @@ public:
     static constexpr std::array<float, 4> kCooldownColour{0.0f, 0.0f, 0.0f, 0.6f};
 
 private:
-    UIInventoryItemCursor* Cursor() const;
     /// Starts a mode on a stored item.
     void StartMode(std::unique_ptr<CursorHandler> handler, Player& player, uint32_t itemId, bool pickedUp);
     /// Sells a double-tapped item with its stack; false when the merchant refused.
@@ -77,10 +71,7 @@ private:
     bool UseAfterDoubleTap(Player& player, Vec2 scale);
 
     int32_t sackIndex_;
-    ItemGridLook look_;
     UIBitmapSingle background_;
-    InGameUI* inGameUI_ = nullptr;
-    UIInventoryItemCursor* cursor_ = nullptr;
     uint32_t playerId_ = 0;
     uint32_t marketId_ = 0;
     GridHighlights highlights_;

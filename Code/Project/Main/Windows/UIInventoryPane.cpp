@@ -139,7 +139,7 @@ void UIInventoryPane::SetMarketId(uint32_t marketId) {
 void UIInventoryPane::SetOwnerUI(InGameUI* inGameUI) {
     inGameUI_ = inGameUI;
     for (auto& grid : grids_) {
-        grid->SetOwnerUI(inGameUI);
+        grid->SetInGameUI(inGameUI);
     }
     for (UIEquipBox* box : std::initializer_list<UIEquipBox*>{&head_, &neck_, &upperBody_, &lowerBody_, &forearm_,
                                                               &finger1_, &finger2_}) {

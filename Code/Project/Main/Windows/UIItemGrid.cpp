@@ -5,7 +5,10 @@
 #include "Engine/Records/LoadTable.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Player.h"
+#include "Game/Items/InventorySack.h"
 #include "Main/Hud/InGameUI.h"
+#include "Main/Widgets/UILayout.h"
+#include "Main/Windows/UIItem.h"
 
 namespace GAME {
 
@@ -49,6 +52,39 @@ void PassDropToMode(CursorHandler& handler, int32_t pointerKind, bool (CursorHan
     default:
         break;
     }
+}
+
+void UIItemGridWidget::LoadFromRecord(const std::string& recordName) {
+    if (recordName.empty()) {
+        return;
+    }
+    look_.Load(ObjectManager::Instance().LoadTable(recordName));
+}
+
+std::optional<Vec2> UIItemGridWidget::PointInGrid(const InputDevice::PointerEvent& event, Vec2 origin,
+                                                  UIWidget** hitWidget, Vec2 scale) {
+    const Rect screen = look_.OnScreen(origin, scale);
+    if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
+        return std::nullopt;
+    }
+    if (hitWidget != nullptr) {
+        *hitWidget = this;
+    }
+    return Vec2{event.x - screen.x, event.y - screen.y};
+}
+
+void UIItemGridWidget::PlaceItemWidget(UIItem& widget, uint32_t itemId, const SackRect& place, bool playerOwned) {
+    widget.SetItemById(itemId);
+    widget.SetPosition(place.x, place.y);
+    widget.ScaleSize(InventorySack::kPictureScale, InventorySack::kPictureScale);
+    widget.SetPlayerOwned(playerOwned);
+    widget.SetCompare(true);
+}
+
+void UIItemGridWidget::DrawItem(GraphicsCanvas& canvas, Vec2 grid, UIItem& widget, const std::array<float, 4>& shade,
+                                Vec2 scale, float alpha) const {
+    widget.DrawShade(canvas, grid, shade, scale, static_cast<float>(look_.shadeReduction));
+    widget.Render(canvas, grid, scale, alpha);
 }
 
 } // namespace GAME

@@ -17,17 +17,6 @@ namespace GAME {
 UIMarketInventory::UIMarketInventory() = default;
 UIMarketInventory::~UIMarketInventory() = default;
 
-void UIMarketInventory::LoadFromRecord(const std::string& recordName) {
-    if (recordName.empty()) {
-        return;
-    }
-    look_.Load(ObjectManager::Instance().LoadTable(recordName));
-}
-
-UIInventoryItemCursor* UIMarketInventory::Cursor() const {
-    return GridCursor(cursor_, inGameUI_);
-}
-
 InventorySack* UIMarketInventory::Page() const {
     return merchantId_ != 0 ? TheGameEngine().GetMarketSack(static_cast<int32_t>(merchantId_), page_) : nullptr;
 }
@@ -44,11 +33,7 @@ void UIMarketInventory::Update(uint32_t /*elapsedMs*/) {
         Entry entry;
         entry.widget = std::make_unique<UIItemMarket>();
         entry.widget->SetMarketId(merchantId_);
-        entry.widget->SetItemById(id);
-        entry.widget->SetPosition(rect.x, rect.y);
-        entry.widget->SetPlayerOwned(false);
-        entry.widget->SetCompare(true);
-        entry.widget->ScaleSize(InventorySack::kPictureScale, InventorySack::kPictureScale);
+        PlaceItemWidget(*entry.widget, id, rect, false);
         entry.failsRequirements = !controller->GetEquipmentCtrl().MeetsRequirements(id);
         entries_.push_back(std::move(entry));
     }
@@ -65,22 +50,17 @@ void UIMarketInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, 
         if (TheGameEngine().GetMarketItemState(static_cast<int32_t>(merchantId_), id) != 1 || id == carried) {
             continue;
         }
-        entry.widget->DrawShade(canvas, grid, entry.failsRequirements ? look_.failsColour : look_.shadeColour, scale,
-                                static_cast<float>(look_.shadeReduction));
-        entry.widget->Render(canvas, grid, scale, alpha);
+        DrawItem(canvas, grid, *entry.widget, entry.failsRequirements ? look_.failsColour : look_.shadeColour, scale,
+                 alpha);
     }
 }
 
 bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                                            Vec2 scale) {
-    const Rect screen = look_.OnScreen(origin, scale);
-    if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
+    const std::optional<Vec2> local = PointInGrid(event, origin, hitWidget, scale);
+    if (!local) {
         return false;
     }
-    if (hitWidget != nullptr) {
-        *hitWidget = this;
-    }
-    const Vec2 local{event.x - screen.x, event.y - screen.y};
     InventorySack* page = Page();
     if (page == nullptr) {
         return true;
@@ -92,7 +72,7 @@ bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& even
         if (cursor != nullptr) {
             cursor->SetUnaffordable(false);
         }
-        const uint32_t under = page->FindItemAt(local.x, local.y, scale.x, scale.y);
+        const uint32_t under = page->FindItemAt(local->x, local->y, scale.x, scale.y);
         if (under == 0 || TheGameEngine().GetMarketItemState(static_cast<int32_t>(merchantId_), under) != 1) {
             return true;
         }
@@ -115,7 +95,7 @@ bool UIMarketInventory::HandlePointerEvent(const InputDevice::PointerEvent& even
         return true;
     }
     if (handler->CanDropOnMarket()) {
-        handler->SetGridPoint(local, scale);
+        handler->SetGridPoint(*local, scale);
         PassDropToMode(*handler, event.kind, &CursorHandler::AltDropOnMarket, &CursorHandler::DropOnMarket);
     }
     return true;

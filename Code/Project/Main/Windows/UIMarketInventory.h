@@ -6,7 +6,6 @@
 // Owned by the market pane; the player and the merchant are held by id. Main thread only.
 #pragma once
 
-#include "Main/Widgets/UIWidget.h"
 #include "Main/Windows/UIItem.h"
 #include "Main/Windows/UIItemGrid.h"
 
@@ -18,11 +17,9 @@
 
 namespace GAME {
 
-class InGameUI;
 class InventorySack;
-class UIInventoryItemCursor;
 
-class UIMarketInventory : public UIWidget {
+class UIMarketInventory : public UIItemGridWidget {
 public:
     struct Entry {
         bool failsRequirements = false;
@@ -32,35 +29,27 @@ public:
     UIMarketInventory();
     ~UIMarketInventory() override;
 
-    void LoadFromRecord(const std::string& recordName) override;
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
     void Update(uint32_t elapsedMs) override;
-    Rect GetRect() const override { return look_.rect; }
 
-    void SetInGameUI(InGameUI* inGameUI) { inGameUI_ = inGameUI; }
     void SetPlayerId(uint32_t playerId) { playerId_ = playerId; }
     void SetMerchantId(uint32_t merchantId) { merchantId_ = merchantId; }
     void SetPage(int32_t page) { page_ = page; }
     int32_t GetPage() const { return page_; }
     /// Deletes the item widgets.
     void ReleaseItems() { entries_.clear(); }
-    void SetItemCursor(UIInventoryItemCursor* cursor) { cursor_ = cursor; }
     const std::vector<Entry>& GetEntries() const { return entries_; }
     /// True while the item under the pointer costs more than the player has.
     bool IsUnaffordableHovered() const { return unaffordable_; }
 
 private:
-    UIInventoryItemCursor* Cursor() const;
     InventorySack* Page() const;
 
-    ItemGridLook look_;
     uint32_t playerId_ = 0;
     uint32_t merchantId_ = 0;
     int32_t page_ = 1;
-    InGameUI* inGameUI_ = nullptr;
-    UIInventoryItemCursor* cursor_ = nullptr;
     UIItemMarket rolloverItem_;
     std::vector<Entry> entries_;
     bool unaffordable_ = false;

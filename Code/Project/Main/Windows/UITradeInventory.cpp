@@ -15,13 +15,6 @@ namespace GAME {
 UITradeInventory::UITradeInventory() = default;
 UITradeInventory::~UITradeInventory() = default;
 
-void UITradeInventory::LoadFromRecord(const std::string& recordName) {
-    if (recordName.empty()) {
-        return;
-    }
-    look_.Load(ObjectManager::Instance().LoadTable(recordName));
-}
-
 void UITradeInventory::SetOffer(InventorySack* sack) {
     sack_ = sack;
     if (sack_ != nullptr) {
@@ -38,11 +31,7 @@ void UITradeInventory::Update(uint32_t /*elapsedMs*/) {
     for (const auto& [id, rect] : sack_->GetPlacements()) {
         Entry entry;
         entry.widget = std::make_unique<UIItem>();
-        entry.widget->SetItemById(id);
-        entry.widget->SetPosition(rect.x, rect.y);
-        entry.widget->ScaleSize(InventorySack::kPictureScale, InventorySack::kPictureScale);
-        entry.widget->SetPlayerOwned(false);
-        entry.widget->SetCompare(true);
+        PlaceItemWidget(*entry.widget, id, rect, false);
         entries_.push_back(std::move(entry));
     }
 }
@@ -51,8 +40,7 @@ void UITradeInventory::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, f
     const Rect screen = look_.OnScreen(origin, scale);
     const Vec2 grid{screen.x, screen.y};
     for (const Entry& entry : entries_) {
-        entry.widget->DrawShade(canvas, grid, look_.shadeColour, scale, static_cast<float>(look_.shadeReduction));
-        entry.widget->Render(canvas, grid, scale, alpha);
+        DrawItem(canvas, grid, *entry.widget, look_.shadeColour, scale, alpha);
     }
 }
 
@@ -69,22 +57,18 @@ bool UITradeInventory::HandleHover(const InputDevice::PointerEvent& event, Vec2 
 
 bool UITradeInventory::HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                                           Vec2 scale) {
-    const Rect screen = look_.OnScreen(origin, scale);
-    if (!RectContainsPoint(screen, Vec2{event.x, event.y})) {
+    const std::optional<Vec2> local = PointInGrid(event, origin, hitWidget, scale);
+    if (!local) {
         return false;
     }
-    if (hitWidget != nullptr) {
-        *hitWidget = this;
-    }
     TradeManager* trades = TheGameEngine().GetTradeManager();
-    UIInventoryItemCursor* cursor = GridCursor(cursor_, inGameUI_);
+    UIInventoryItemCursor* cursor = Cursor();
     if (sack_ == nullptr || trades == nullptr || cursor == nullptr) {
         return true;
     }
-    const Vec2 local{event.x - screen.x, event.y - screen.y};
     CursorHandler* handler = cursor->GetCursorHandler();
     if (handler == nullptr) {
-        const uint32_t under = sack_->FindItemAt(local.x, local.y, scale.x, scale.y);
+        const uint32_t under = sack_->FindItemAt(local->x, local->y, scale.x, scale.y);
         if (event.kind != PointerKind::kPress) {
             ShowRolloverOf(entries_, under, rolloverItem_, hitWidget);
             return true;

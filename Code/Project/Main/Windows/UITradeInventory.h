@@ -6,7 +6,6 @@
 // owning it. Main thread only.
 #pragma once
 
-#include "Main/Widgets/UIWidget.h"
 #include "Main/Windows/UIItem.h"
 #include "Main/Windows/UIItemGrid.h"
 
@@ -17,11 +16,9 @@
 
 namespace GAME {
 
-class InGameUI;
 class InventorySack;
-class UIInventoryItemCursor;
 
-class UITradeInventory : public UIWidget {
+class UITradeInventory : public UIItemGridWidget {
 public:
     struct Entry {
         std::unique_ptr<UIItem> widget;
@@ -30,30 +27,21 @@ public:
     UITradeInventory();
     ~UITradeInventory() override;
 
-    /// The rectangle and the shade from the record; nothing for an empty name.
-    void LoadFromRecord(const std::string& recordName) override;
     void Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alpha) override;
     /// The local offer's grid: drops offer the carried item, a press takes an offered one back.
     bool HandlePointerEvent(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget,
                             Vec2 scale) override;
     /// Makes one item widget for each offered item.
     void Update(uint32_t elapsedMs) override;
-    Rect GetRect() const override { return look_.rect; }
 
     /// The partner's grid: the rollover of the item under the pointer; false outside the grid.
     bool HandleHover(const InputDevice::PointerEvent& event, Vec2 origin, UIWidget** hitWidget, Vec2 scale);
     /// Binds the offer's sack and gives it the size of the grid.
     void SetOffer(InventorySack* sack);
-    void SetInGameUI(InGameUI* inGameUI) { inGameUI_ = inGameUI; }
-    /// The item cursor the grid works with; by default the in-game UI's.
-    void SetItemCursor(UIInventoryItemCursor* cursor) { cursor_ = cursor; }
     const std::vector<Entry>& GetEntries() const { return entries_; }
 
 private:
-    ItemGridLook look_;
     InventorySack* sack_ = nullptr;
-    InGameUI* inGameUI_ = nullptr;
-    UIInventoryItemCursor* cursor_ = nullptr;
     UIItem rolloverItem_;
     std::vector<Entry> entries_;
 };
