@@ -127,8 +127,7 @@ std::span<const char* const> CreditsMenu::MonsterRecords() {
 }
 
 CreditsMenu::CreditsMenu(MenuComponent* parent, MenuManager* owner) : MenuWindow(parent, owner) {
-    const ScreenScale screen = CurrentScale();
-    const float s = std::min(screen[0], screen[1]);
+    const float s = SmallerScale();
     const float H = ScreenHeight();
     SetRect(0.0f, 0.0f, ScreenWidth(), H);
     SetUniformScale(true);

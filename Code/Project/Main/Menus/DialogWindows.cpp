@@ -19,11 +19,6 @@ constexpr const char* kThirdTag = "tagMenuButton11";
 constexpr const char* kYesTag = "tagInfoButtonYes";
 constexpr const char* kNoTag = "tagInfoButtonNo";
 
-float SmallerScale() {
-    const ScreenScale s = MenuComponent::CurrentScale();
-    return std::min(s[0], s[1]);
-}
-
 bool IsPress(const InputDevice::ButtonEvent& event) {
     return event.released == 0;
 }

@@ -12,8 +12,6 @@ namespace GAME {
 
 namespace {
 
-constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr MenuColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr MenuColor kHeaderColour{0.4f, 0.3f, 0.25f, 0.75f};
 
 } // namespace
@@ -24,8 +22,7 @@ ImportDialog::ImportDialog(MenuComponent* parent, MenuManager* owner, bool* resu
     *result_ = false;
     // The layout is that of a 1024 x 768 screen, grown with the play menu's uniform scale; the
     // box takes half the screen's height whatever its shape.
-    const ScreenScale screen = CurrentScale();
-    const float s = std::min(screen[0], screen[1]);
+    const float s = SmallerScale();
     const float H = ScreenHeight();
     backgroundColor_ = {0.0f, 0.0f, 0.0f, 0.5f};
 
@@ -36,7 +33,7 @@ ImportDialog::ImportDialog(MenuComponent* parent, MenuManager* owner, bool* resu
     const float width = window_->GetRect().width;
     const float height = window_->GetRect().height;
     auto label = [&](const char* tag, float x, float y, int32_t horizontal, int32_t vertical) {
-        MenuLabel* made = window_->Make<MenuLabel>(tag, nullptr, kFont, kWhite, true, -1, 26.0f, x, y, -1);
+        MenuLabel* made = window_->Make<MenuLabel>(tag, nullptr, kFont, kMenuWhite, true, -1, 26.0f, x, y, -1);
         made->SetAlignment(horizontal, vertical);
         return made;
     };
@@ -45,7 +42,7 @@ ImportDialog::ImportDialog(MenuComponent* parent, MenuManager* owner, bool* resu
 
     list_ = window_->Make<MenuList>(window_->GetRolloverSound(), true, 10.0f * s, 69.0f * s, 480.0f,
                                     std::max(0.0f, height / s - 175.0f));
-    list_->SetHeaderFont(kFont, kWhite, 16.0f);
+    list_->SetHeaderFont(kFont, kMenuWhite, 16.0f);
     list_->SetHeaderColor(kHeaderColour);
     list_->AddColumn(200, "tagMenuImport03", MenuList::SortKind::kNone, MenuAlign::kLeft);
     list_->AddColumn(220, "tagMenuImport04", MenuList::SortKind::kNone, MenuAlign::kLeft);
@@ -61,7 +58,7 @@ ImportDialog::ImportDialog(MenuComponent* parent, MenuManager* owner, bool* resu
 
     auto button = [&](const char* tag) {
         MenuButton* made =
-            window_->Make<MenuButton>(tag, "Menu/ButtonSmall*01.tex", kFont, kBlack, PlayMenu::kClickSound,
+            window_->Make<MenuButton>(tag, "Menu/ButtonSmall*01.tex", kFont, kMenuBlack, PlayMenu::kClickSound,
                                       std::string(), 26.0f, 0.0f, 0.0f, false, false, 0, false);
         made->AddListener(this);
         return made;

@@ -21,8 +21,7 @@ namespace GAME {
 
 MainMenu::MainMenu(MenuComponent* parent, MenuManager* owner)
     : MenuWindow(parent, owner), options_(std::make_unique<GameOptions>()) {
-    const ScreenScale screen = CurrentScale();
-    const float s = std::min(screen[0], screen[1]);
+    const float s = SmallerScale();
     const float W = ScreenWidth();
     const float H = ScreenHeight();
     SetRect(W - 25.0f * s - 420.0f * s, 88.0f * s, 420.0f * s, 0.0f);

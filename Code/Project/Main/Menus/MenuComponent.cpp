@@ -146,6 +146,11 @@ ScreenScale MenuComponent::CurrentScale() {
     return graphics != nullptr ? graphics->GetScreenScale() : ScreenScale{1.0f, 1.0f};
 }
 
+float MenuComponent::SmallerScale() {
+    const ScreenScale scale = CurrentScale();
+    return std::min(scale[0], scale[1]);
+}
+
 float MenuComponent::ScreenWidth() {
     GraphicsEngine* graphics = Graphics();
     return graphics != nullptr ? static_cast<float>(graphics->GetScreenWidth()) : 1024.0f;

@@ -32,6 +32,10 @@ class MenuWindow;
 
 using MenuColor = std::array<float, 4>;
 
+/// The plain text colours of the menus: white labels, black captions on the buttons.
+inline constexpr MenuColor kMenuWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr MenuColor kMenuBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
 /// Text attributes handed to the text drawing.
 namespace MenuTextAttributes {
 inline constexpr int32_t kNone = 0;
@@ -103,6 +107,8 @@ public:
     ScreenScale EffectiveScale(const ScreenScale& scale) const;
     /// The screen scale pair of the graphics engine; (1, 1) without one.
     static ScreenScale CurrentScale();
+    /// The smaller factor of that pair: the uniform scale of a screen laid out for 1024 x 768.
+    static float SmallerScale();
     /// The screen size in pixels; 1024 x 768 without a graphics engine.
     static float ScreenWidth();
     static float ScreenHeight();

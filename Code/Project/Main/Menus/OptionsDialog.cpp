@@ -18,14 +18,6 @@ namespace GAME {
 
 namespace {
 
-constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr MenuColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-
-float SmallerScale() {
-    const ScreenScale screen = MenuComponent::CurrentScale();
-    return std::min(screen[0], screen[1]);
-}
-
 struct CheckEntry {
     int index;
     const char* tag;
@@ -82,7 +74,7 @@ OptionsPage::OptionsPage(MenuComponent* parent, OptionsDialog* dialog, MenuManag
     borderInset_ = 0;
     const float s = Scale();
     reset_ =
-        Make<MenuButton>("tagMenuButton08", OptionsDialog::kButtonTexture, OptionsDialog::kFont, kBlack,
+        Make<MenuButton>("tagMenuButton08", OptionsDialog::kButtonTexture, OptionsDialog::kFont, kMenuBlack,
                          OptionsDialog::kClickSound, std::string(), OptionsDialog::kFontSize,
                          (rect.width / s / 2.0f - 90.0f) * s, (rect.height / s - 50.0f) * s, false, false, 0, false);
     reset_->AddListener(this);
@@ -94,8 +86,9 @@ float OptionsPage::Scale() const {
 
 void OptionsPage::AddCheckButton(int index, const char* captionTag) {
     const float s = Scale();
-    MenuCheckButton* check = Make<MenuCheckButton>(captionTag, "Menu/ButtonCheckBox*01.tex", OptionsDialog::kFont,
-                                                   kWhite, 0, true, OptionsDialog::kFontSize, 20.0f * s, cursor_ * s);
+    MenuCheckButton* check =
+        Make<MenuCheckButton>(captionTag, "Menu/ButtonCheckBox*01.tex", OptionsDialog::kFont, kMenuWhite, 0, true,
+                              OptionsDialog::kFontSize, 20.0f * s, cursor_ * s);
     check->SetChecked(options_->GetBool(index));
     check->AddListener(this);
     checks_[check] = index;
@@ -106,7 +99,7 @@ void OptionsPage::AddCheckButton(int index, const char* captionTag) {
 void OptionsPage::AddSlider(int index, const char* captionTag) {
     const float s = Scale();
     cursor_ += 20.0f;
-    MenuLabel* caption = Make<MenuLabel>(captionTag, nullptr, OptionsDialog::kFont, kWhite, true, -1,
+    MenuLabel* caption = Make<MenuLabel>(captionTag, nullptr, OptionsDialog::kFont, kMenuWhite, true, -1,
                                          OptionsDialog::kFontSize, 20.0f * s, cursor_ * s, -1);
     caption->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
     MenuSlider* slider = Make<MenuSlider>(Rect{250.0f * s, cursor_ * s, 260.0f, 20.0f});
@@ -184,10 +177,10 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     window_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.5f});
     window_->SetBorder("Menu/BorderOrnate*01.tex");
 
-    ok_ = window_->Make<MenuButton>("tagMenuButton09", kButtonTexture, kFont, kBlack, kClickSound, std::string(),
+    ok_ = window_->Make<MenuButton>("tagMenuButton09", kButtonTexture, kFont, kMenuBlack, kClickSound, std::string(),
                                     kFontSize, 15.0f * s, 450.0f * s, false, false, 0, false);
-    cancel_ = window_->Make<MenuButton>("tagMenuButton06", kButtonTexture, kFont, kBlack, kClickSound, std::string(),
-                                        kFontSize, (W - 195.0f) * s, 450.0f * s, false, false, 0, false);
+    cancel_ = window_->Make<MenuButton>("tagMenuButton06", kButtonTexture, kFont, kMenuBlack, kClickSound,
+                                        std::string(), kFontSize, (W - 195.0f) * s, 450.0f * s, false, false, 0, false);
     ok_->AddListener(this);
     cancel_->AddListener(this);
     ok_->SetEnabled(false);
@@ -200,9 +193,9 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     const Rect pageRect{15.0f * s, 67.0f * s, (W - 30.0f) * s, 380.0f * s};
     for (const TabEntry& entry : kTabs) {
         auto tab =
-            std::make_unique<MenuButton>(window_, entry.tag, entry.texture, kFont, kBlack, kClickSound, std::string(),
-                                         kFontSize, entry.x * s, kTabY * s, true, false, 0, false);
-        tab->SetTextColor(kWhite);
+            std::make_unique<MenuButton>(window_, entry.tag, entry.texture, kFont, kMenuBlack, kClickSound,
+                                         std::string(), kFontSize, entry.x * s, kTabY * s, true, false, 0, false);
+        tab->SetTextColor(kMenuWhite);
         tab->AddListener(this);
         tabs_.push_back(tab.get());
         AddChild(std::move(tab));
@@ -233,8 +226,8 @@ OptionsDialog::OptionsDialog(MenuComponent* parent, MenuManager* owner)
     // The language choice closes the gameplay page.
     OptionsPage* gameplay = pageViews_.front();
     const float y = gameplay->GetCursor();
-    MenuLabel* caption = gameplay->Make<MenuLabel>("tagGameplayOption09", nullptr, kFont, kWhite, false, -1, kFontSize,
-                                                   20.0f * s, y * s, -1);
+    MenuLabel* caption = gameplay->Make<MenuLabel>("tagGameplayOption09", nullptr, kFont, kMenuWhite, false, -1,
+                                                   kFontSize, 20.0f * s, y * s, -1);
     caption->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
     languageBox_ =
         gameplay->Make<MenuDropBox>("Menu/DropBoxButtonDown.tex", GetClickSound(), "DropBoxSkin.uis", 300.0f * s, y * s,

@@ -32,9 +32,6 @@ namespace GAME {
 
 namespace {
 
-constexpr MenuColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
 Player* FindPlayer(uint32_t id) {
     return ObjectManager::Instance().GetObject<Player>(id);
 }
@@ -62,23 +59,22 @@ bool MenuHackCheckButton::HandlePointerEvent(const InputDevice::PointerEvent& ev
 
 MenuButton* PlayMenu::MakeTextButton(MenuComponent* parent, const char* tag, const std::string& texture, float x,
                                      float y) {
-    MenuButton* button = parent->Make<MenuButton>(tag, texture, kFont, kBlack, kClickSound, std::string(), 26.0f, x, y,
-                                                  false, false, 0, false);
+    MenuButton* button = parent->Make<MenuButton>(tag, texture, kFont, kMenuBlack, kClickSound, std::string(), 26.0f, x,
+                                                  y, false, false, 0, false);
     button->AddListener(this);
     return button;
 }
 
 MenuButton* PlayMenu::MakeIconButton(MenuComponent* parent, const std::string& texture, float x, float y) {
-    MenuButton* button = parent->Make<MenuButton>(nullptr, texture, std::string(), kBlack, kClickSound, std::string(),
-                                                  0.0f, x, y, false, false, 0, false);
+    MenuButton* button = parent->Make<MenuButton>(nullptr, texture, std::string(), kMenuBlack, kClickSound,
+                                                  std::string(), 0.0f, x, y, false, false, 0, false);
     button->AddListener(this);
     return button;
 }
 
 PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     : DialogWindow(parent, owner), singlePlayer_(singlePlayer) {
-    const ScreenScale screen = CurrentScale();
-    scale_ = std::min(screen[0], screen[1]);
+    scale_ = SmallerScale();
     const float s = S();
     const float W = ScreenWidth();
     const float H = ScreenHeight();
@@ -107,7 +103,7 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
         import_->SetEnabled(false);
     }
     // The warning of a hero whose cloud copies disagree stands against the panel's left edge.
-    cloudConflict_ = Make<MenuButton>(nullptr, "Menu/ButtonConflictWarning.tex", std::string(), kBlack, kClickSound,
+    cloudConflict_ = Make<MenuButton>(nullptr, "Menu/ButtonConflictWarning.tex", std::string(), kMenuBlack, kClickSound,
                                       std::string(), 0.0f, 0.0f, 0.0f, false, false, 0, true);
     cloudConflict_->AddListener(this);
     cloudConflict_->SetPosition(panelX - cloudConflict_->GetWidth() * s,
@@ -123,16 +119,16 @@ PlayMenu::PlayMenu(MenuComponent* parent, MenuManager* owner, bool singlePlayer)
     namePlate_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
     namePlate_->SetBorder("Menu/BorderTextBox*01.tex");
     const float plateX = namePlate_->GetRect().x;
-    nameLabel_ =
-        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, 150, 26.0f, plateX + 15.0f * s, plateY + 12.0f * s, -1);
+    nameLabel_ = Make<MenuLabel>(nullptr, nullptr, kFont, kMenuWhite, false, 150, 26.0f, plateX + 15.0f * s,
+                                 plateY + 12.0f * s, -1);
     nameLabel_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);
     // The class stands a little above the plate's lower third, so that its letters keep clear of
     // the plate's frame.
-    classLabel_ =
-        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 155.0f * s, plateY + 48.0f * s, -1);
+    classLabel_ = Make<MenuLabel>(nullptr, nullptr, kFont, kMenuWhite, false, -1, 24.0f, plateX + 155.0f * s,
+                                  plateY + 48.0f * s, -1);
     classLabel_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
-    levelLabel_ =
-        Make<MenuLabel>(nullptr, nullptr, kFont, kWhite, false, -1, 24.0f, plateX + 285.0f * s, plateY + 12.0f * s, -1);
+    levelLabel_ = Make<MenuLabel>(nullptr, nullptr, kFont, kMenuWhite, false, -1, 24.0f, plateX + 285.0f * s,
+                                  plateY + 12.0f * s, -1);
     levelLabel_->SetAlignment(MenuAlign::kRight, MenuAlign::kLeft);
     if (import_ != nullptr) {
         // The import button straddles the name plate's top edge; in front of the plate it is

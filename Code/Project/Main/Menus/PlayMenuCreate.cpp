@@ -17,11 +17,7 @@
 
 namespace GAME {
 
-namespace {
-
-constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-} // namespace
+namespace {} // namespace
 
 void PlayMenu::BuildOptionsPanel() {
     const float s = S();
@@ -40,7 +36,7 @@ void PlayMenu::BuildOptionsPanel() {
     }};
     for (size_t i = 0; i < kChoices.size(); ++i) {
         MenuCheckButton* choice =
-            difficultyWindow_->Make<MenuCheckButton>(kChoices[i].second, kChoices[i].first, kFont, kWhite, 0, true,
+            difficultyWindow_->Make<MenuCheckButton>(kChoices[i].second, kChoices[i].first, kFont, kMenuWhite, 0, true,
                                                      26.0f, 25.0f * s, 50.0f * s * static_cast<float>(i));
         choice->AddListener(this);
         difficulty_[i] = choice;
@@ -59,8 +55,9 @@ void PlayMenu::BuildDifficultyMarks() {
         {"Menu/DifficultyLegendary*01.tex", "tagRDifficultyTitle03"},
     }};
     for (size_t i = 0; i < kMarks.size(); ++i) {
-        marks_[i] = marksWindow_->Make<MenuHackCheckButton>(kMarks[i].second, kMarks[i].first, kFont, kWhite, 0, true,
-                                                            26.0f, (25.0f + 100.0f * static_cast<float>(i)) * s, 0.0f);
+        marks_[i] =
+            marksWindow_->Make<MenuHackCheckButton>(kMarks[i].second, kMarks[i].first, kFont, kMenuWhite, 0, true,
+                                                    26.0f, (25.0f + 100.0f * static_cast<float>(i)) * s, 0.0f);
     }
 }
 
@@ -123,7 +120,7 @@ void PlayMenu::BuildCreateDialog() {
     const float width = inner->GetRect().width;
     const float height = inner->GetRect().height;
     auto label = [&](const char* tag, float x, float y, int32_t horizontal) {
-        MenuLabel* made = inner->Make<MenuLabel>(tag, nullptr, kFont, kWhite, false, -1, 26.0f, x, y, -1);
+        MenuLabel* made = inner->Make<MenuLabel>(tag, nullptr, kFont, kMenuWhite, false, -1, 26.0f, x, y, -1);
         made->SetAlignment(horizontal, MenuAlign::kCentre);
         return made;
     };
@@ -137,11 +134,11 @@ void PlayMenu::BuildCreateDialog() {
     nameBox_->SetMaxLength(kMaxNameLength);
     nameBox_->AddListener(this);
     nameBox_->SetFocus(true);
-    maleCheck_ = inner->Make<MenuCheckButton>(nullptr, "Menu/ButtonGem*01.tex", kFont, kWhite, 0, true, 26.0f,
+    maleCheck_ = inner->Make<MenuCheckButton>(nullptr, "Menu/ButtonGem*01.tex", kFont, kMenuWhite, 0, true, 26.0f,
                                               130.0f * s, 115.0f * s);
     maleCheck_->AddListener(this);
     label("tagMenuCreate03", 30.0f * s, 128.0f * s, MenuAlign::kLeft);
-    femaleCheck_ = inner->Make<MenuCheckButton>(nullptr, "Menu/ButtonGem*01.tex", kFont, kWhite, 0, true, 26.0f,
+    femaleCheck_ = inner->Make<MenuCheckButton>(nullptr, "Menu/ButtonGem*01.tex", kFont, kMenuWhite, 0, true, 26.0f,
                                                 130.0f * s, 170.0f * s);
     femaleCheck_->AddListener(this);
     label("tagMenuCreate04", 30.0f * s, 183.0f * s, MenuAlign::kLeft);

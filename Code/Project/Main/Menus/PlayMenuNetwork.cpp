@@ -19,7 +19,6 @@ namespace GAME {
 
 namespace {
 
-constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::array<const char*, 3> kModeTags{"tagMenuModeSingle", "tagMenuModeJoin", "tagMenuModeHost"};
 
 } // namespace
@@ -33,8 +32,9 @@ void PlayMenu::BuildModeChoice() {
     static constexpr std::array<int32_t, 3> kOrder{GameMode::kSinglePlayer, GameMode::kHost, GameMode::kJoin};
     for (size_t i = 0; i < kOrder.size(); ++i) {
         const auto mode = static_cast<size_t>(kOrder[i]);
-        modeChoice_[mode] = modeWindow_->Make<MenuCheckButton>(kModeTags[mode], "Menu/ButtonGem*01.tex", kFont, kWhite,
-                                                               0, true, 26.0f, 0.0f, 42.0f * s * static_cast<float>(i));
+        modeChoice_[mode] =
+            modeWindow_->Make<MenuCheckButton>(kModeTags[mode], "Menu/ButtonGem*01.tex", kFont, kMenuWhite, 0, true,
+                                               26.0f, 0.0f, 42.0f * s * static_cast<float>(i));
         modeChoice_[mode]->AddListener(this);
     }
 }
@@ -46,10 +46,10 @@ void PlayMenu::BuildNetworkKindPanel() {
     networkKindPanel_->SetRect(0.0f, panel.height - 45.0f * s, panel.width, 45.0f * s);
     networkKindPanel_->SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
     localNetworkCheck_ = networkKindPanel_->Make<MenuCheckButton>("tagMenuGame05", "Menu/ButtonGem*01.tex", kFont,
-                                                                  kWhite, 0, true, 26.0f, 31.0f * s, 18.0f * s);
+                                                                  kMenuWhite, 0, true, 26.0f, 31.0f * s, 18.0f * s);
     localNetworkCheck_->AddListener(this);
-    internetCheck_ = networkKindPanel_->Make<MenuCheckButton>("tagMenuGame04", "Menu/ButtonGem*01.tex", kFont, kWhite,
-                                                              0, true, 26.0f, panel.width / 2.0f, 18.0f * s);
+    internetCheck_ = networkKindPanel_->Make<MenuCheckButton>(
+        "tagMenuGame04", "Menu/ButtonGem*01.tex", kFont, kMenuWhite, 0, true, 26.0f, panel.width / 2.0f, 18.0f * s);
     internetCheck_->AddListener(this);
 }
 
@@ -66,7 +66,7 @@ void PlayMenu::BuildHostPanel() {
     const float fieldX = panel.width / s - 230.0f;
     auto label = [&](const char* tag, float x, float y) {
         MenuLabel* made =
-            hostPanel_->Make<MenuLabel>(tag, nullptr, kFont, kWhite, false, -1, 26.0f, x * s, (y + 10.0f) * s, -1);
+            hostPanel_->Make<MenuLabel>(tag, nullptr, kFont, kMenuWhite, false, -1, 26.0f, x * s, (y + 10.0f) * s, -1);
         made->SetAlignment(MenuAlign::kLeft, MenuAlign::kCentre);
     };
     const std::array<float, 3> rows{30.0f, 57.0f, 84.0f};
@@ -108,7 +108,7 @@ void PlayMenu::BuildCustomMapPanel() {
     customMapPanel_ = Make<MenuWindow>(GetOwner());
     customMapPanel_->SetRect(panel.x, 410.0f * s, panel.width, H - 490.0f * s);
     customMapPanel_->SetBorder("Menu/BorderOrnate*01.tex");
-    MenuLabel* title = customMapPanel_->Make<MenuLabel>("tagMenuGame11", nullptr, kFont, kWhite, false, -1, 26.0f,
+    MenuLabel* title = customMapPanel_->Make<MenuLabel>("tagMenuGame11", nullptr, kFont, kMenuWhite, false, -1, 26.0f,
                                                         45.0f * s, 30.0f * s, -1);
     title->SetAlignment(MenuAlign::kLeft, MenuAlign::kCentre);
     customMapPanel_->AddSeparator(35.0f * s);

@@ -20,8 +20,6 @@ namespace GAME {
 
 namespace {
 
-constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
 std::wstring Lowered(const std::wstring& text) {
     std::wstring out = text;
     std::transform(out.begin(), out.end(), out.begin(),
@@ -33,15 +31,14 @@ std::wstring Lowered(const std::wstring& text) {
 
 ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager* owner)
     : ServerBrowserMenu(parent, owner) {
-    const ScreenScale screen = CurrentScale();
-    const float s = std::min(screen[0], screen[1]);
+    const float s = SmallerScale();
     const float W = ScreenWidth();
     title_ =
-        Make<MenuLabel>("tagNamePlate06", "Menu/TitlePanel01.tex", kFont, kWhite, false, -1, 30.0f, 0.0f, 0.0f, -1);
+        Make<MenuLabel>("tagNamePlate06", "Menu/TitlePanel01.tex", kFont, kMenuWhite, false, -1, 30.0f, 0.0f, 0.0f, -1);
     title_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);
     title_->SetCenteredPosition({s, s}, W / 2.0f, title_->GetRect().height * s / 2.0f + 20.0f * s);
     const Rect& titleRect = title_->GetRect();
-    logo_ = Make<MenuLabel>(nullptr, "Menu/MatchmakingLogo01.tex", kFont, kWhite, false, -1, 16.0f,
+    logo_ = Make<MenuLabel>(nullptr, "Menu/MatchmakingLogo01.tex", kFont, kMenuWhite, false, -1, 16.0f,
                             titleRect.x + titleRect.width * s + 10.0f * s, titleRect.y, -1);
 
     // The filter row stands in the strip under the list, left of the Refresh button.
@@ -49,7 +46,7 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
     const float rowY = inner.height - 34.0f * s;
     auto label = [&](const char* tag, float x) {
         MenuLabel* made =
-            detailsWindow_->Make<MenuLabel>(tag, nullptr, kFont, kWhite, false, -1, 18.0f, x, rowY + 10.0f * s, -1);
+            detailsWindow_->Make<MenuLabel>(tag, nullptr, kFont, kMenuWhite, false, -1, 18.0f, x, rowY + 10.0f * s, -1);
         made->SetAlignment(MenuAlign::kLeft, MenuAlign::kCentre);
         return made;
     };
@@ -59,8 +56,8 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
     filterBox_->AddListener(this);
     label("tagMultiplayer08", 290.0f * s);
     auto check = [&](const char* tag, float x) {
-        MenuCheckButton* made = detailsWindow_->Make<MenuCheckButton>(tag, "Menu/ButtonGem*01.tex", kFont, kWhite, 0,
-                                                                      true, 18.0f, x, rowY - 2.0f * s);
+        MenuCheckButton* made = detailsWindow_->Make<MenuCheckButton>(tag, "Menu/ButtonGem*01.tex", kFont, kMenuWhite,
+                                                                      0, true, 18.0f, x, rowY - 2.0f * s);
         made->AddListener(this);
         return made;
     };
@@ -71,7 +68,7 @@ ServerBrowserInternet::ServerBrowserInternet(MenuComponent* parent, MenuManager*
         owner->GetCustomMaps(installedMaps_);
     }
     const Rect& list = serverList_->GetRect();
-    notice_ = detailsWindow_->Make<MenuLabel>("tagMenuError27", nullptr, kFont, kWhite, true,
+    notice_ = detailsWindow_->Make<MenuLabel>("tagMenuError27", nullptr, kFont, kMenuWhite, true,
                                               static_cast<int32_t>(list.width - 40.0f), 20.0f,
                                               list.x - inner.x + 20.0f * s, list.y - inner.y + 60.0f * s, -1);
     notice_->SetAlignment(MenuAlign::kLeft, MenuAlign::kLeft);

@@ -12,8 +12,7 @@
 namespace GAME {
 
 ServerBrowserLAN::ServerBrowserLAN(MenuComponent* parent, MenuManager* owner) : ServerBrowserMenu(parent, owner) {
-    const ScreenScale screen = CurrentScale();
-    const float s = std::min(screen[0], screen[1]);
+    const float s = SmallerScale();
     title_ = Make<MenuLabel>("tagNamePlate05", "Menu/TitlePanel01.tex", kFont, MenuColor{1.0f, 1.0f, 1.0f, 1.0f}, false,
                              -1, 30.0f, 0.0f, 0.0f, -1);
     title_->SetAlignment(MenuAlign::kCentre, MenuAlign::kCentre);

@@ -23,8 +23,6 @@ namespace GAME {
 
 namespace {
 
-constexpr MenuColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr MenuColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr MenuColor kHeaderColour{0.95f, 0.82f, 0.55f, 1.0f};
 constexpr MenuColor kFirstPanelStyle{0.35f, 0.22f, 0.08f, 0.7f};
 constexpr MenuColor kSecondPanelStyle{0.12f, 0.10f, 0.08f, 0.7f};
@@ -68,18 +66,17 @@ void ServerBrowserMenu::Window::RenderBackground(GraphicsCanvas& canvas, const S
 }
 
 ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) : DialogWindow(parent, owner) {
-    const ScreenScale screen = CurrentScale();
-    const float s = std::min(screen[0], screen[1]);
+    const float s = SmallerScale();
     const float W = ScreenWidth();
     const float H = ScreenHeight();
     SetUniformScale(true);
     SetBackgroundColor({0.0f, 0.0f, 0.0f, 0.0f});
 
-    back_ = Make<MenuButton>("tagMenuButton04", "Menu/ButtonBack*01.tex", kFont, kBlack, kClickSound, std::string(),
+    back_ = Make<MenuButton>("tagMenuButton04", "Menu/ButtonBack*01.tex", kFont, kMenuBlack, kClickSound, std::string(),
                              26.0f, 0.0f, 0.0f, false, true, 0, false);
     back_->SetPosition(50.0f * s, H - (back_->GetHeight() + 10.0f) * s);
     back_->AddListener(this);
-    join_ = Make<MenuButton>("tagMenuButton05", "Menu/ButtonNext*01.tex", kFont, kBlack, kClickSound, std::string(),
+    join_ = Make<MenuButton>("tagMenuButton05", "Menu/ButtonNext*01.tex", kFont, kMenuBlack, kClickSound, std::string(),
                              26.0f, 0.0f, 0.0f, false, true, 0, false);
     join_->SetPosition(W - (join_->GetWidth() + 50.0f) * s, H - (join_->GetHeight() + 10.0f) * s);
     join_->AddListener(this);
@@ -109,7 +106,7 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     playersColumn_ = serverList_->AddColumn(59, "tagMultiplayer04", MenuList::SortKind::kText, MenuAlign::kCentre);
     responseColumn_ = serverList_->AddColumn(55, "tagMultiplayer05", MenuList::SortKind::kNumber, MenuAlign::kRight);
     // The lock column's header is the lock itself.
-    detailsWindow_->Make<MenuLabel>(nullptr, kLockIcon, kFont, kWhite, false, -1, 16.0f, 7.0f * s + 14.0f * s,
+    detailsWindow_->Make<MenuLabel>(nullptr, kLockIcon, kFont, kMenuWhite, false, -1, 16.0f, 7.0f * s + 14.0f * s,
                                     21.0f * s + 2.0f * s, -1);
 
     auto label = [&](const char* tag, float x, float y, const MenuColor& colour, int32_t alignment) {
@@ -120,25 +117,26 @@ ServerBrowserMenu::ServerBrowserMenu(MenuComponent* parent, MenuManager* owner) 
     };
     const float headerX = w - 230.0f;
     label("tagMultiplayer06", w - 120.0f, 32.0f, kHeaderColour, MenuAlign::kCentre);
-    mapTitle_ = label(nullptr, w - 225.0f, 56.0f, kWhite, MenuAlign::kLeft);
-    lockIcon_ = detailsWindow_->Make<MenuLabel>(nullptr, kLockIcon, kFont, kWhite, false, -1, 16.0f, (w - 85.0f) * s,
-                                                46.0f * s, -1);
+    mapTitle_ = label(nullptr, w - 225.0f, 56.0f, kMenuWhite, MenuAlign::kLeft);
+    lockIcon_ = detailsWindow_->Make<MenuLabel>(nullptr, kLockIcon, kFont, kMenuWhite, false, -1, 16.0f,
+                                                (w - 85.0f) * s, 46.0f * s, -1);
     label("tagMultiStats01", headerX, 76.0f, kHeaderColour, MenuAlign::kLeft);
-    mapName_ = label(nullptr, w - 215.0f, 96.0f, kWhite, MenuAlign::kLeft);
+    mapName_ = label(nullptr, w - 215.0f, 96.0f, kMenuWhite, MenuAlign::kLeft);
     players_ = label(nullptr, headerX, 116.0f, kHeaderColour, MenuAlign::kLeft);
     for (size_t i = 0; i < playerNames_.size(); ++i) {
-        playerNames_[i] = label(nullptr, w - 215.0f, 136.0f + 19.0f * static_cast<float>(i), kWhite, MenuAlign::kLeft);
+        playerNames_[i] =
+            label(nullptr, w - 215.0f, 136.0f + 19.0f * static_cast<float>(i), kMenuWhite, MenuAlign::kLeft);
     }
     label("tagMultiStats03", headerX, 250.0f, kHeaderColour, MenuAlign::kLeft);
-    difficultyIcon_ = detailsWindow_->Make<MenuLabel>(nullptr, kDifficultyIcons[0], kFont, kWhite, false, -1, 16.0f,
+    difficultyIcon_ = detailsWindow_->Make<MenuLabel>(nullptr, kDifficultyIcons[0], kFont, kMenuWhite, false, -1, 16.0f,
                                                       headerX * s, 258.0f * s, -1);
-    difficultyName_ = label(nullptr, w - 185.0f, 272.0f, kWhite, MenuAlign::kLeft);
+    difficultyName_ = label(nullptr, w - 185.0f, 272.0f, kMenuWhite, MenuAlign::kLeft);
     label("tagMultiStats04", headerX, 293.0f, kHeaderColour, MenuAlign::kLeft);
-    playTime_ = label(nullptr, w - 215.0f, 312.0f, kWhite, MenuAlign::kLeft);
+    playTime_ = label(nullptr, w - 215.0f, 312.0f, kMenuWhite, MenuAlign::kLeft);
     label("tagMenuGame09", headerX, 331.0f, kHeaderColour, MenuAlign::kLeft);
-    levelWindow_ = label(nullptr, w - 215.0f, 351.0f, kWhite, MenuAlign::kLeft);
+    levelWindow_ = label(nullptr, w - 215.0f, 351.0f, kMenuWhite, MenuAlign::kLeft);
 
-    refresh_ = detailsWindow_->Make<MenuButton>("tagMultiButtonRefresh", "Menu/ButtonSmall*01.tex", kFont, kBlack,
+    refresh_ = detailsWindow_->Make<MenuButton>("tagMultiButtonRefresh", "Menu/ButtonSmall*01.tex", kFont, kMenuBlack,
                                                 kClickSound, std::string(), 26.0f, 0.0f, 0.0f, false, true, 0, false);
     refresh_->SetPosition((w - 30.0f - refresh_->GetWidth()) * s, (h - 29.0f - refresh_->GetHeight()) * s);
     refresh_->AddListener(this);
