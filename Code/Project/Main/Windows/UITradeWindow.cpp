@@ -43,10 +43,6 @@ std::wstring NameOf(uint32_t playerId) {
     return players != nullptr ? players->GetPlayerName(playerId) : std::wstring(L"ErrorName");
 }
 
-Rect OnScreen(const Rect& rect, Vec2 origin, float scale) {
-    return {origin.x + rect.x * scale, origin.y + rect.y * scale, rect.width * scale, rect.height * scale};
-}
-
 } // namespace
 
 UITradeWindow::UITradeWindow() {
@@ -174,7 +170,7 @@ void UITradeWindow::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, floa
     const float u = ContentScale(scale);
     const Vec2 s{u, u};
     background_.Render(canvas, at, s, alpha);
-    hitArea_ = OnScreen(background_.GetRect(), at, u);
+    hitArea_ = ScreenRect(background_.GetRect(), at, {0.0f, 0.0f}, s);
     closeButton_.Render(canvas, at, s, alpha);
     tradeButton_.Render(canvas, at, s, alpha);
     cancelButton_.Render(canvas, at, s, alpha);
@@ -192,10 +188,10 @@ void UITradeWindow::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, floa
         return;
     }
     if (trades->GetPartnerState().IsAccepted()) {
-        canvas.FillRect(OnScreen(partnerGridRect_, at, u), kAcceptedColour);
+        canvas.FillRect(ScreenRect(partnerGridRect_, at, {0.0f, 0.0f}, s), kAcceptedColour);
     }
     if (trades->GetMyState().IsAccepted()) {
-        canvas.FillRect(OnScreen(myGridRect_, at, u), kAcceptedColour);
+        canvas.FillRect(ScreenRect(myGridRect_, at, {0.0f, 0.0f}, s), kAcceptedColour);
     }
 }
 

@@ -136,9 +136,7 @@ bool UIWindowCharacterMarket::HandlePointerEvent(const InputDevice::PointerEvent
     const Vec2 s{u, u};
     UIWidget* hit = nullptr;
     const Rect backdrop = characterBackdrop_.GetRect();
-    if (RectContainsPoint(
-            {content.x + backdrop.x * u, content.y + backdrop.y * u, backdrop.width * u, backdrop.height * u},
-            Vec2{event.x, event.y})) {
+    if (RectContainsPoint(ScreenRect(backdrop, content, {0.0f, 0.0f}, s), Vec2{event.x, event.y})) {
         hit = this;
     }
     ClearRolloverSource();

@@ -374,9 +374,7 @@ bool UIWindowSkills::HandlePointerEvent(const InputDevice::PointerEvent& event, 
     const float u = ContentScale(scale);
     const Vec2 s{u, u};
     const Rect base = baseBitmap_.GetRect();
-    if (hitWidget != nullptr &&
-        RectContainsPoint({content.x + base.x * u, content.y + base.y * u, base.width * u, base.height * u},
-                          Vec2{event.x, event.y})) {
+    if (hitWidget != nullptr && RectContainsPoint(ScreenRect(base, content, {0.0f, 0.0f}, s), Vec2{event.x, event.y})) {
         *hitWidget = this;
     }
     UIWidgetWindow::HandlePointerEvent(event, origin, hitWidget, scale);
