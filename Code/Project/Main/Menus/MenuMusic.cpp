@@ -32,7 +32,8 @@ MenuMusic::MenuMusic() {
 MenuMusic::~MenuMusic() = default;
 
 bool MenuMusic::IsRockOn() {
-    // TODO(frontend): the rock track also after the end of the game, should a date rule be wanted.
+    // The option alone chooses the rock track. A rule by the calendar after the end of the game
+    // was once meant to choose it too, but read its date in a form it could never match.
     return gEngine != nullptr && gEngine->GetOptions().GetBool(OptionBool::kRockOn);
 }
 
