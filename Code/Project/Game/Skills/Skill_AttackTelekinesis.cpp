@@ -126,7 +126,7 @@ void Skill_AttackTelekinesis::FindCandidate(const WorldVec3& point, const uint32
     if (seed != nullptr) {
         // The world's query answers in the order of its own tree, which differs between machines.
         const auto place = [](const ProjectileTelekinesis* object) {
-            const WorldVec3& at = object->GetCoords().GetOrigin();
+            const WorldVec3 at = object->GetCoords().GetOrigin();
             const Region* region = at.GetRegion();
             const IntVec3 offset = region != nullptr ? region->GetOffset() : IntVec3{};
             const Vec3 local = at.GetRegionPosition();
