@@ -1,5 +1,7 @@
 #include "ManagerFixture.h"
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Network/NatNegotiationResolvers.h"
 #include "Engine/Network/NetworkAddressResolver.h"
 #include "Tests/Support/LogCapture.h"
@@ -218,6 +220,42 @@ TEST_F(Handshake, VersionChecksumAndBanAreRefused) {
     request.UniqueId = {1, 2, 3, 5};
     request.ClientTag = 10;
     EXPECT_EQ(ask(request), "(accepted)");
+}
+
+// A banned player learns why he goes, loses his place at once, and his machine is refused from
+// then on; the host's own slot cannot be banned.
+TEST_F(Handshake, ABannedClientIsToldWhyDroppedAndRefusedAfterwards) {
+    struct ExitListener {
+        ExitListener() { handler.SetOwner(this); }
+        void OnExitGame(const GameEvent_ExitGame& event) { tags.push_back(event.messageTag); }
+        ExitGameHandler<ExitListener> handler;
+        std::vector<std::string> tags;
+    } exits;
+    auto banned = NewClient();
+    auto other = NewClient();
+    ASSERT_TRUE(Join(*banned));
+    ASSERT_TRUE(Join(*other, {banned.get()}));
+    const int32_t bannedId = banned->GetHostId();
+
+    host_.BanHost(0, "ban");
+    host_.BanHost(9, "ban");
+    EXPECT_NE(host_.GetHostTable().FindHost(0), nullptr);
+    EXPECT_TRUE(host_.IsConnected());
+
+    host_.BanHost(bannedId, "ban");
+    EXPECT_EQ(host_.GetHostTable().FindHost(bannedId), nullptr);
+    EXPECT_EQ(scope_.Controller().Removed(), std::vector<uint32_t>{static_cast<uint32_t>(bannedId)});
+    ASSERT_TRUE(PumpUntil(
+        All({banned.get(), other.get()}), [&] { return !exits.tags.empty(); }, 3000))
+        << "the banned client heard of it";
+    EXPECT_EQ(exits.tags, std::vector<std::string>{"tagMenuError16"});
+    // The other player plays on.
+    EXPECT_TRUE(Chat(*other, L"still here", All({banned.get(), other.get()})));
+
+    // Every client of this test shares the banned machine's address.
+    auto again = NewClient();
+    EXPECT_FALSE(Join(*again, {other.get()}));
+    EXPECT_EQ(again->reasons, std::vector<std::string>{"Banned"});
 }
 
 TEST_F(Handshake, PasswordNeverTravelsAsText) {
@@ -722,6 +760,31 @@ TEST_F(HandshakeTimes, TheHostAnswersAnAttemptForSixtySecondsAfterItsFirstReques
     EXPECT_LT(finishedAt - firstRequestAt, NetworkARServer::kLifetimeMs + kStepMs);
     // The verified client keeps its place when the attempt ends.
     EXPECT_NE(host.GetHostTable().FindHost(1), nullptr);
+}
+
+TEST_F(HandshakeTimes, AClientShowsItsLinksAnsweredHeartbeatAsItsPingAndTheHostNone) {
+    const uint32_t controlPort = test::UseFreshControlPort();
+    ServerConnectionManager host;
+    host.Start();
+    TestClient client;
+    client.Start();
+    constexpr int kStepMs = 100;
+    ASSERT_TRUE(client.ConnectToServer(Loopback(), controlPort, 0));
+    for (int elapsed = 0; elapsed < 20000 && !client.IsConnected(); elapsed += kStepMs) {
+        Step({&client, &host}, kStepMs);
+    }
+    ASSERT_TRUE(client.IsConnected());
+    EXPECT_EQ(client.GetPing(), 0) << "no heartbeat has been answered yet";
+    // The first heartbeat leaves an interval after the link was made; its answer takes steps.
+    for (int elapsed = 0; elapsed < 3 * NetworkConnection::kHeartbeatIntervalMs && client.GetPing() == 0;
+         elapsed += kStepMs) {
+        Step({&client, &host}, kStepMs);
+    }
+    EXPECT_GE(client.GetPing(), kStepMs);
+    EXPECT_EQ(client.GetPing(), client.GetConnection()->GetPing());
+    EXPECT_EQ(host.GetPing(), 0) << "the host is its own host";
+    client.Disconnect();
+    EXPECT_EQ(client.GetPing(), 0);
 }
 
 TEST(HandshakeKeys, SessionKeysAgreeAndDifferPerAttempt) {

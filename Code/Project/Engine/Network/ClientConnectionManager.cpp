@@ -172,6 +172,14 @@ void ClientConnectionManager::HandleConnectionPacket(NetPacket& packet) {
     }
 }
 
+int32_t ClientConnectionManager::GetPing() const {
+    if (!connected_ || connection_ == nullptr) {
+        return 0;
+    }
+    const int32_t ping = connection_->GetPing();
+    return ping == NetworkConnection::kNoPing ? 0 : ping;
+}
+
 bool ClientConnectionManager::ConnectToServer(uint32_t address, uint32_t port, int resolverType) {
     return ConnectToLANServer(address, port, resolverType);
 }

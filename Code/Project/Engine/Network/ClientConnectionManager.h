@@ -44,6 +44,8 @@ public:
     std::unique_ptr<NetworkAddressResolver> CreateAddressResolver(int32_t type) override;
     /// The client's control socket is never bound.
     void BindControlSocket() override {}
+    /// The link's newest answered heartbeat.
+    int32_t GetPing() const override;
 
     /// Address in network byte order, port in host byte order.
     bool ConnectToLANServer(uint32_t address, uint32_t port, int resolverType);

@@ -98,6 +98,8 @@ bool ConnectionManager::ConnectWithHandle(int32_t /*handle*/, const sockaddr_in&
 void ConnectionManager::Disconnect() {}
 void ConnectionManager::DisconnectHost(int32_t /*hostId*/, bool /*flag*/) {}
 
+void ConnectionManager::BanHost(int32_t /*hostId*/, const std::string& /*reason*/) {}
+
 bool ConnectionManager::SendToHost(NetPacket& /*packet*/, int32_t /*hostId*/) {
     return false;
 }

@@ -84,6 +84,9 @@ public:
     virtual bool ConnectWithHandle(int32_t handle, const sockaddr_in& address, int32_t tag);
     virtual void Disconnect();
     virtual void DisconnectHost(int32_t hostId, bool flag);
+    /// Sends the player of that host away with the reason and refuses his machine from then on.
+    /// Only the host of a game can ban; the base does nothing.
+    virtual void BanHost(int32_t hostId, const std::string& reason);
     /// Sends the packet to that host in band; true when it left.
     virtual bool SendToHost(NetPacket& packet, int32_t hostId);
     virtual bool SendPacket(NetPacket& packet);
@@ -102,6 +105,9 @@ public:
     virtual bool StartServerBrowsing();
     virtual std::unique_ptr<NetworkAddressResolver> CreateAddressResolver(int32_t type);
     virtual void BindControlSocket();
+    /// The round trip to the host in milliseconds, as the player's windows show it: 0 on the host
+    /// itself and in single play, and until a heartbeat has been answered.
+    virtual int32_t GetPing() const { return 0; }
 
     /// Marks the manager active for a network start; true.
     bool Activate() {
@@ -131,6 +137,8 @@ public:
     /// The address the internet address resolvers report; 0 until internet play sets it.
     uint32_t GetResolverValue() const { return resolverValue_; }
     bool IsBanned(const std::vector<uint32_t>& uniqueId) const { return hostTable_.IsBanned(uniqueId); }
+    /// Whether connect requests from the IPv4 address (network byte order) are refused.
+    bool IsAddressBanned(uint32_t address) const { return hostTable_.IsAddressBanned(address); }
     /// Writes the packet and sends it at once from the control socket to the address (each
     /// control datagram has its own destination); true when the socket took all its bytes.
     bool SendOnControlSocket(const sockaddr_in& address, NetPacket& packet);

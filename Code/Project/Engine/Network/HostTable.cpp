@@ -78,6 +78,7 @@ void HostTable::PurgeRemoved() {
 void HostTable::Clear() {
     EraseEntries([](const HostEntry&) { return true; });
     banList_.clear();
+    bannedAddresses_.clear();
 }
 
 HostEntry* HostTable::FirstWithId(int32_t hostId) const {
@@ -154,6 +155,16 @@ void HostTable::AddBan(const std::vector<uint32_t>& uniqueId) {
     if (!IsBanned(uniqueId)) {
         banList_.push_back(uniqueId);
     }
+}
+
+void HostTable::AddBannedAddress(uint32_t address) {
+    if (!IsAddressBanned(address)) {
+        bannedAddresses_.push_back(address);
+    }
+}
+
+bool HostTable::IsAddressBanned(uint32_t address) const {
+    return std::find(bannedAddresses_.begin(), bannedAddresses_.end(), address) != bannedAddresses_.end();
 }
 
 } // namespace GAME

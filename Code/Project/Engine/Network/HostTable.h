@@ -72,7 +72,7 @@ public:
     void RemoveHost(int32_t hostId);
     /// Deletes every entry marked removed.
     void PurgeRemoved();
-    /// Deletes every entry and empties the ban list.
+    /// Deletes every entry and empties both ban lists.
     void Clear();
 
     HostEntry* FindHost(int32_t hostId) const;
@@ -92,6 +92,11 @@ public:
     bool IsBanned(const std::vector<uint32_t>& uniqueId) const;
     /// Refuses the unique id at every later connect request.
     void AddBan(const std::vector<uint32_t>& uniqueId);
+    /// Refuses every later connect request from the IPv4 address (network byte order). Every copy
+    /// of the game joins with the same unique id, so a banned player's machine is known by its
+    /// address.
+    void AddBannedAddress(uint32_t address);
+    bool IsAddressBanned(uint32_t address) const;
     void SetMaxHosts(int32_t count) { maxHosts_ = count; }
     /// What the links the table owned and has deleted sent and received, together.
     const ByteCounts& GetClosedLinkBytes() const { return closedLinkBytes_; }
@@ -106,6 +111,7 @@ private:
 
     std::vector<std::unique_ptr<HostEntry>> hosts_;
     std::vector<std::vector<uint32_t>> banList_;
+    std::vector<uint32_t> bannedAddresses_;
     int32_t maxHosts_ = kDefaultMaxHosts;
     ByteCounts closedLinkBytes_;
 };

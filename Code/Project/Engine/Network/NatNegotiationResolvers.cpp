@@ -50,7 +50,7 @@ void NetworkARNatNegotiationServer::HandlePacket(NetPacket& packet, const Packet
     const std::string remoteAddress = AddressText(remote.sin_addr.s_addr);
     const auto remotePort = static_cast<int32_t>(ntohs(remote.sin_port));
 
-    if (Refusal refusal = CheckRequest(request); refusal.refused) {
+    if (Refusal refusal = CheckRequest(request, remote.sin_addr.s_addr); refusal.refused) {
         // The same checks as the direct kinds; the lines about the link name its address.
         if (refusal.reason == "Version") {
             refusal.logLine =

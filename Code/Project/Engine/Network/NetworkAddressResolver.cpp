@@ -116,7 +116,8 @@ void NetworkARServer::HandlePacket(NetPacket& packet, const PacketOrigin& origin
     }
 }
 
-NetworkARServer::Refusal NetworkARServer::CheckRequest(const ServerConnectRequestPacket& request) const {
+NetworkARServer::Refusal NetworkARServer::CheckRequest(const ServerConnectRequestPacket& request,
+                                                       uint32_t sourceAddress) const {
     Refusal refusal;
     const std::string address = AddressText(request.ClientIpAddress);
     const auto port = static_cast<int32_t>(request.ClientControlPort);
@@ -139,7 +140,7 @@ NetworkARServer::Refusal NetworkARServer::CheckRequest(const ServerConnectReques
                request.DatabaseChecksum != (gEngine != nullptr ? gEngine->GetDatabaseChecksum() : 0u)) {
         refusal = {true, "Version", Format("Rejecting connection from  client %s:%d: Version mismatch.", address, port),
                    LogLevel::Detail};
-    } else if (Manager.IsBanned(request.UniqueId)) {
+    } else if (Manager.IsBanned(request.UniqueId) || Manager.IsAddressBanned(sourceAddress)) {
         refusal = {true, "Banned",
                    Format("Banned host %s:%d attempted to connect.  Connection dropped.", address, port),
                    LogLevel::Detail};
@@ -158,7 +159,7 @@ void NetworkARServer::HandleRequest(ServerConnectRequestPacket& request, const P
     }
     ControlAddress = origin.source;
 
-    if (const Refusal refusal = CheckRequest(request); refusal.refused) {
+    if (const Refusal refusal = CheckRequest(request, origin.source.sin_addr.s_addr); refusal.refused) {
         ServerConnectRejectPacket reject;
         reject.ClientTag = ClientTag;
         reject.Reason = refusal.reason;

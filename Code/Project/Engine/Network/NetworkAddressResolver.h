@@ -130,14 +130,15 @@ public:
 
 protected:
     /// The first failing check's reason (empty for the level and map checks) and log line;
-    /// false when the request passes.
+    /// false when the request passes. The source is the address the request came from (network
+    /// byte order), never the one it names.
     struct Refusal {
         bool refused = false;
         std::string reason;
         std::string logLine;
         LogLevel logLevel = LogLevel::Detail;
     };
-    Refusal CheckRequest(const ServerConnectRequestPacket& request) const;
+    Refusal CheckRequest(const ServerConnectRequestPacket& request, uint32_t sourceAddress) const;
     void HandleRequest(ServerConnectRequestPacket& request, const PacketOrigin& origin);
     void HandleVerify(NetPacket& packet, const PacketOrigin& origin);
 

@@ -106,6 +106,23 @@ void ServerConnectionManager::DisconnectHost(int32_t hostId, bool /*flag*/) {
     }
 }
 
+void ServerConnectionManager::BanHost(int32_t hostId, const std::string& reason) {
+    HostEntry* host = hostId > 0 ? hostTable_.FindHost(hostId) : nullptr;
+    if (host == nullptr || host->connection == nullptr) {
+        return;
+    }
+    NetworkConnection& link = *host->connection;
+    hostTable_.AddBannedAddress(link.GetRemoteAddress().sin_addr.s_addr);
+    DisconnectClientPacket farewell;
+    farewell.Reason = reason;
+    farewell.SetHostId(0);
+    link.Send(farewell);
+    // The link is deleted at the end of this update and pumps no more: what it queued leaves now.
+    link.GetSocket().Flush();
+    Log(LogLevel::Information, "Banned host %d (%s)", hostId, AddressText(link.GetRemoteAddress().sin_addr.s_addr));
+    DisconnectHost(hostId, false);
+}
+
 int32_t ServerConnectionManager::AddRemoteHost(std::unique_ptr<NetworkConnection>& connection, uint32_t clientAddress,
                                                uint16_t clientPort, int32_t clientTag) {
     if (BindConnectionOnFreePort(*connection) < 0) {

@@ -51,6 +51,10 @@ public:
     /// Drops the host: its entry is marked removed and the controller told at once; the entry and
     /// its link are deleted at the end of the update.
     void DisconnectHost(int32_t hostId, bool flag) override;
+    /// Tells the client why it goes (the client knows "ban"), lets that leave at once, refuses
+    /// the client's address at every later connect request and drops the host. The host's own
+    /// slot and unknown hosts are left alone.
+    void BanHost(int32_t hostId, const std::string& reason) override;
     bool SendToHost(NetPacket& packet, int32_t hostId) override;
     bool SendPacket(NetPacket& packet) override;
     /// What the host sends to itself: looped back to host 0.

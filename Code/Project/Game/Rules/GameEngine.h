@@ -137,6 +137,8 @@ public:
     /// Message types the GameEngine asks under itself.
     static constexpr int32_t kBanQuestionType = 4;
     static constexpr int32_t kPortalQuestionType = 5;
+    /// The reason a ban hands the connection manager: the word a banned client recognises.
+    static constexpr const char* kBanReason = "ban";
 
     /// Builds every member in the order the rules depend on, reads the game constants record,
     /// seeds the random source from the wall clock and starts in single-player mode.

@@ -120,12 +120,14 @@ void GameEngine::AskBanPlayer(uint32_t playerId, bool ask) {
         }
     }
     const int32_t slot = NetworkSlotOf(playerId);
-    const ConnectionManager* connection = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    ConnectionManager* connection = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
     const int32_t ownSlot = connection != nullptr ? connection->GetHostId() : 0;
     if (playerId == 0 || slot == ownSlot) {
         return;
     }
-    // TODO(multiplayer): ConnectionManager::BanHost with the slot and the reason "ban".
+    if (connection != nullptr) {
+        connection->BanHost(slot, kBanReason);
+    }
     Engine::Log(Engine::kLogInfo, "Banning Host %d (%s)", slot, WideToUtf8(name));
 }
 

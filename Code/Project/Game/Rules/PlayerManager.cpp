@@ -1,6 +1,7 @@
 #include "Game/Rules/PlayerManager.h"
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -310,7 +311,9 @@ void PlayerManagerClient::BanPlayer(const std::wstring& name) {
             continue;
         }
         const int32_t slot = NetworkSlotOf(player.PlayerId);
-        // TODO(multiplayer): ConnectionManager::BanHost with the slot and the reason "ban".
+        if (gEngine != nullptr && gEngine->GetConnectionManager() != nullptr) {
+            gEngine->GetConnectionManager()->BanHost(slot, GameEngine::kBanReason);
+        }
         Log(LogLevel::Information, "Banning Host %d (%s)", slot, WideToUtf8(player.Name));
     }
 }

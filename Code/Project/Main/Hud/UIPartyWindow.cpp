@@ -3,6 +3,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsTexture.h"
+#include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
@@ -483,9 +484,11 @@ void UIPartyWindow::UpdateStatisticsTexts() {
     mapNameText_.SetText(Localised("tagSMapName") + L" " + MapDisplayName());
     std::wstring server;
     int32_t startTime = 0;
-    // TODO(wiring): ConnectionManager::GetPing; no connection manager measures a ping of its own.
-    const int32_t ping = 0;
+    int32_t ping = 0;
     if (gEngine != nullptr) {
+        if (const ConnectionManager* connection = gEngine->GetConnectionManager()) {
+            ping = connection->GetPing();
+        }
         gEngine->GetGameInfo().GetServerName(server);
         startTime = gEngine->GetGameInfo().GetStartTime();
     }
