@@ -4,8 +4,11 @@
 #include "Engine/Core/Engine.h"
 #include "Game/Characters/Player.h"
 #include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestNetMsg.h"
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Quests/Trigger.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineInboundInterface.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
 #include "Tests/Play/PlayHarness.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,57 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
     ASSERT_NE(QuestOfFile(kQuestFile), nullptr);
     EXPECT_TRUE(QuestOfFile(kQuestFile)->IsStarted()) << "replayed at the start of play";
     EXPECT_TRUE(play.RunFrames(3));
+    EXPECT_EQ(UnexpectedErrorLines(log), "");
+    EXPECT_EQ(play.Stop(), 0);
+}
+
+/// The rules' network calls of a game that plays along: the quest messages are kept.
+class QuestWire : public GameEngineInboundInterface {
+public:
+    explicit QuestWire(std::vector<std::vector<uint32_t>>& sent) : sent_(sent) {}
+    void SendQuestMessage(uint32_t senderId, bool /*conditionSet*/, const std::vector<uint32_t>& words,
+                          uint32_t /*receiverId*/) override {
+        sent_.push_back(words);
+        sent_.back().push_back(senderId);
+    }
+
+private:
+    std::vector<std::vector<uint32_t>>& sent_;
+};
+
+// What the host's game has met since it began reaches a client when its play begins; the host
+// has nobody to ask.
+TEST(PlayQuests, OnlyAClientAsksTheHostForTheQuestStateWhenPlayBegins) {
+    LogCapture log;
+    PlayHarness play(PlayHarness::Data::kBuilt);
+    ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
+    ASSERT_EQ(play.Start(), 0);
+    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
+    std::vector<CharacterListEntry> characters;
+    gGame->ListCharacters(characters);
+    ASSERT_EQ(characters.size(), 1u);
+    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    std::vector<std::vector<uint32_t>> sent;
+    gGameEngine->SetOutboundInterface(std::make_unique<QuestWire>(sent));
+    const auto requests = [&] {
+        return std::count_if(sent.begin(), sent.end(), [](const auto& words) {
+            return !words.empty() && words[0] == static_cast<uint32_t>(QuestNetMsg::kRequestClientData);
+        });
+    };
+
+    gGameEngine->SetServerMode();
+    gGame->BeginPlay(true);
+    EXPECT_EQ(requests(), 0) << "the host";
+
+    gGameEngine->SetClientMode();
+    gGame->BeginPlay(true);
+    ASSERT_EQ(requests(), 1) << "a client";
+    const uint32_t heroId = gGame->GetPlayer()->GetObjectId();
+    const auto request = std::find_if(sent.begin(), sent.end(), [](const auto& words) {
+        return words[0] == static_cast<uint32_t>(QuestNetMsg::kRequestClientData);
+    });
+    EXPECT_EQ(*request, (std::vector<uint32_t>{6, 0xFFFFFFFFu, heroId, heroId})) << "from the client's hero";
+    gGameEngine->SetSinglePlayerMode();
     EXPECT_EQ(UnexpectedErrorLines(log), "");
     EXPECT_EQ(play.Stop(), 0);
 }

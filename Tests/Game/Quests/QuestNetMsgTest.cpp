@@ -92,7 +92,8 @@ protected:
         message.Write(list);
         Quests().ReceiveQuestNetMsg(list, sender);
     }
-    static constexpr uint32_t kHost = 0x10000001;
+    /// The host's player: the host is host 0 of every game.
+    static constexpr uint32_t kHost = 0x0FFFFFF0;
     Quest* quest_ = nullptr;
 };
 
@@ -121,6 +122,10 @@ TEST_F(QuestNetTest, AHerdNeedsAsManyKillMessagesAsItsCount) {
 }
 
 TEST_F(QuestNetTest, MessagesOfTheWrongKindOrSenderAreIgnored) {
+    Receive(QuestNetMsg_KillCreature(Condition(0).GetId(), kFriend, 1, false), kFriend);
+    Quests().ReceiveSatisfiedConditions({Condition(2).GetId()}, kStranger);
+    EXPECT_FALSE(Condition(0).IsSatisfied()) << "a client judging a kill";
+    EXPECT_TRUE(Quests().GetSatisfiedConditions().empty()) << "a client sending the satisfied list";
     Receive(QuestNetMsg_KillCreature(Condition(2).GetId(), kFriend, 1, false), kHost);
     EXPECT_FALSE(Condition(2).IsSatisfied()) << "a kill message naming a herd condition";
     EXPECT_EQ(dynamic_cast<Condition_KillCreatureHerd&>(Condition(2)).GetKillCount(), 0);

@@ -2,6 +2,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Sound/Jukebox.h"
+#include "Game/AI/ControllerPlayer.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
@@ -222,6 +223,25 @@ TEST_F(GameEngineTest, PortalsKeepOnePerOwnerAndPerId) {
     EXPECT_EQ(rules.GetPortals()[0].portalId, 51u);
     rules.RemovePlayerPortal(1);
     EXPECT_TRUE(rules.GetPortals().empty());
+}
+
+// A player who dies loses his portal, and nobody else's goes with it.
+TEST_F(GameEngineTest, TheLocalPlayersDeathClosesHisPortal) {
+    GameEngine& rules = Make();
+    auto* player = static_cast<Player*>(ObjectManager::Instance().CreateObjectByClassName("Player"));
+    ASSERT_NE(player, nullptr);
+    rules.GetPlayerManagerClient()->SetLocalPlayer(player->GetObjectId());
+    rules.OpenPortal();
+    rules.AddPortal(WorldCoords(), player->GetObjectId() + 1, 70, "Valley");
+    ASSERT_EQ(rules.GetPortals().size(), 2u);
+    ControllerPlayer controller;
+    controller.Update(0);
+    controller.OnDying();
+    EXPECT_EQ(rules.GetPortals().size(), 2u) << "dying is not yet dead";
+    controller.OnDead();
+    ASSERT_EQ(rules.GetPortals().size(), 1u);
+    EXPECT_EQ(rules.GetPortals()[0].portalId, 70u);
+    ObjectManager::Instance().DestroyObject(player);
 }
 
 // The portal button opens the local player's portal at once; a second one is opened only when he

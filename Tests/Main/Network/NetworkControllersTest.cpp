@@ -18,6 +18,8 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
+#include "Game/AI/ControllerCharacter.h"
+#include "Game/Characters/PathFollower.h"
 #include "Game/Characters/Player.h"
 #include "Game/Rules/Activities/GameActivity.h"
 #include "Game/Rules/Activities/NetworkRegionLoader.h"
@@ -294,6 +296,14 @@ TEST_F(NetworkControllers, TheHostRefusesWhatAClientSendsForAnotherMachine) {
              return packet;
          },
          "acts for another machine"},
+        {"a quest message as the host's player, whom the clients believe about kills",
+         [] {
+             auto packet = std::make_unique<QuestMessagePacket>();
+             packet->Sender = IdOfSlot(0, 4);
+             packet->Data = {1, 0x01000000, IdOfSlot(0, 4), IdOfSlot(0, 4), 77, 1};
+             return packet;
+         },
+         "acts for another machine"},
         {"a teleport of the host's player",
          [] {
              auto packet = std::make_unique<StartTeleportPacket>();
@@ -409,6 +419,65 @@ TEST_F(NetworkControllers, AClientsChatLineGoesOutUnderItsOwnPlayersName) {
     EXPECT_EQ(lines[0].sender, L"Guest") << "not the name the client wrote";
     EXPECT_EQ(lines[0].line, L"the gate is open");
     EXPECT_EQ(lines[0].channel, 2u);
+}
+
+// A hero moved at once on his own machine is moved on the host as well; the host takes the move
+// from the machine that made the hero.
+TEST_F(NetworkControllers, AClientsWarpOfItsOwnHeroReachesTheHost) {
+    gGameEngine->SetOutboundInterface(std::make_unique<GameEngineOutboundInterface>());
+    Player* guest = ClientPlayer();
+    ASSERT_NE(guest, nullptr);
+    gEngine = client_.engine.get();
+    auto* controller = ObjectManager::Instance().CreateObjectFromFile<ControllerCharacter>(
+        "records/controllers/player/charactercontrollerstub.dbr");
+    ASSERT_NE(controller, nullptr);
+    controller->SetParentId(guest->GetObjectId());
+    gGameEngine->SetClientMode();
+    // No world here: where the hero was last put shows in his path follower's display place.
+    const auto placedAt = [&] { return guest->GetPathFollower().GetDisplayPosition().GetRegionPosition(); };
+    const Vec3 target(31.0f, 2.0f, 47.0f);
+    controller->WarpTo(WorldCoords(WorldVec3(nullptr, target)));
+    EXPECT_EQ(placedAt(), target) << "moved on his own machine at once";
+    // Both machines share one hero here: put him back where the host still sees him.
+    guest->GetPathFollower().Teleport(WorldVec3(nullptr, Vec3(1.0f, 0.0f, 1.0f)));
+    gEngine = host_.engine.get();
+    gGameEngine->SetServerMode();
+    // A frame in no region of the world travels as the origin of no region.
+    EXPECT_TRUE(PumpUntil([&] { return placedAt() == Vec3(0.0f, 0.0f, 0.0f); }, 3000))
+        << "the host moved him to the frame the client sent";
+    ObjectManager::Instance().DestroyObject(controller);
+    ObjectManager::Instance().DestroyObject(guest);
+}
+
+// The portals a joining player is sent go to his machine alone; the host, which keeps them, and
+// any other machine are not sent them again.
+TEST_F(NetworkControllers, PortalsForAJoiningPlayerGoToHisMachineOnly) {
+    gGameEngine->SetOutboundInterface(std::make_unique<GameEngineOutboundInterface>());
+    gGameEngine->SetServerMode();
+    const uint32_t hostPlayer = IdOfSlot(0, 4);
+    const uint32_t guestPlayer = IdOfSlot(1, 4);
+    gGameEngine->GetPlayerManagerClient()->SetLocalPlayer(hostPlayer);
+    const uint32_t hostsPortal = IdOfSlot(0, 0x50);
+    const uint32_t thirdsPortal = IdOfSlot(2, 0x51);
+    const uint32_t guestsPortal = IdOfSlot(1, 0x52);
+    gGameEngine->AddPortal(WorldCoords(), hostPlayer, hostsPortal, "Valley");
+    gGameEngine->AddPortal(WorldCoords(), IdOfSlot(2, 6), thirdsPortal, "Valley");
+    gGameEngine->SendPlayerPortals(hostPlayer);
+    gGameEngine->SendPlayerPortals(IdOfSlot(2, 6));
+    // Both machines share these rules: forget the portals here, so that only what arrives brings
+    // one back.
+    gGameEngine->RemovePortal(hostsPortal);
+    gGameEngine->RemovePortal(thirdsPortal);
+    gGameEngine->AddPortal(WorldCoords(), guestPlayer, guestsPortal, "Valley");
+    gGameEngine->SendPlayerPortals(guestPlayer);
+    gGameEngine->RemovePortal(guestsPortal);
+    ASSERT_TRUE(gGameEngine->GetPortals().empty());
+
+    // The link keeps its order: whatever had gone out before the guest's portal arrives first.
+    ASSERT_TRUE(PumpUntil([&] { return gGameEngine->FindPortal(guestsPortal) != nullptr; }, 3000));
+    EXPECT_EQ(gGameEngine->FindPortal(hostsPortal), nullptr);
+    EXPECT_EQ(gGameEngine->FindPortal(thirdsPortal), nullptr);
+    EXPECT_EQ(gGameEngine->GetPortals().size(), 1u);
 }
 
 TEST_F(NetworkControllers, LoaderStatesAndARespawnTravelBetweenHostAndClient) {

@@ -5,6 +5,8 @@
 #include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
+#include "Game/Rules/GameEngine.h"
+#include "Game/Rules/GameEngineNetworkInterface.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
 
@@ -43,8 +45,10 @@ void ControllerCharacter::PickUpItem(uint32_t itemId) {
 }
 
 void ControllerCharacter::WarpTo(const WorldCoords& coords) {
-    // TODO(multiplayer): send an UpdatePositionPacket (local id, parent id, the frame) through the
-    // current connection manager.
+    // The other machines take the move as it is; nothing walks there.
+    if (gGameEngine != nullptr && gGameEngine->GetNetworkInterface() != nullptr) {
+        gGameEngine->GetNetworkInterface()->SendUpdatePosition(GetParentId(), coords);
+    }
     Character* character = GetCharacter();
     if (character == nullptr) {
         return;

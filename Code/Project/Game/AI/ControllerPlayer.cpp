@@ -120,9 +120,10 @@ void ControllerPlayer::OnDying() {
 
 void ControllerPlayer::OnDead() {
     ControllerAI::OnDead();
-    // TODO(multiplayer): report the local player's death, with its id, through the game engine's
-    // current game interface, so that the host learns of it; the game interface has no message for
-    // it yet, and alone the local rules already know.
+    // A dead player's portal closes, on every machine of the game.
+    if (gGameEngine != nullptr && gGameEngine->GetLocalPlayerId() != 0) {
+        gGameEngine->ClosePortal(gGameEngine->GetLocalPlayerId());
+    }
 }
 
 bool ControllerPlayer::UseItem(uint32_t itemId, bool consume) {

@@ -1,4 +1,5 @@
 #include "Engine/Network/NetPacketSerializer.h"
+#include "Engine/Network/PlayerNetInfo.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestListeners.h"
@@ -12,6 +13,9 @@ namespace GAME {
 
 namespace {
 
+/// The host of a game is host 0 on every machine's connection.
+constexpr int32_t kHostNetworkSlot = 0;
+
 /// Kinds only the machine that runs the game rules decides.
 bool IsHostKind(int32_t type) {
     return type == QuestNetMsg::kConditionSatisfied || type == QuestNetMsg::kKillCreature ||
@@ -19,7 +23,9 @@ bool IsHostKind(int32_t type) {
            type == QuestNetMsg::kProxySpawn;
 }
 
-/// Whether the sender may speak for the host. The host itself hears only its own messages.
+/// Whether the sender may speak for the host. The host itself hears only its own messages; a
+/// client believes the player of the host's network slot, since the host lets a message through
+/// only under a player of the machine it came from.
 bool IsFromHost(uint32_t sender) {
     if (gGameEngine == nullptr) {
         return false;
@@ -27,8 +33,7 @@ bool IsFromHost(uint32_t sender) {
     if (gGameEngine->IsServerAuthority()) {
         return sender == gGameEngine->GetLocalPlayerId();
     }
-    // TODO(multiplayer): compare with the host's player id once the connection names it.
-    return true;
+    return sender != 0 && NetworkSlotOf(sender) == kHostNetworkSlot;
 }
 
 } // namespace

@@ -81,6 +81,9 @@ public:
     void SendStartServerRespawn(uint32_t, const WorldVec3&) override {}
     void SendRegionLoaderState(uint32_t, int32_t, const NetworkRecipient&) override {}
     void SendPartyResponse(uint32_t, uint32_t, bool) override {}
+    void SendUpdatePosition(uint32_t, const WorldCoords&) override {}
+    void SendItemTeleport(const WorldCoords&, uint32_t, uint32_t, const std::string&,
+                          const NetworkRecipient&) override {}
 
     /// The machine whose link carried the market request about to be applied: the host's dispatch
     /// sets it, so that a purchase or sale counts only for a player that machine made. -1, the

@@ -598,10 +598,19 @@ void GameEngine::SendPlayerPortals(uint32_t recipientId) {
 }
 
 void GameEngine::SendPortal(const WorldCoords& position, uint32_t ownerId, uint32_t portalId,
-                            const std::string& mapName, uint32_t /*recipientId*/) {
-    // TODO(multiplayer): a portal sent to one new player reaches only that player's machine.
-    if (currentInterface_ != nullptr) {
+                            const std::string& mapName, uint32_t recipientId) {
+    if (currentInterface_ == nullptr) {
+        return;
+    }
+    if (recipientId == 0) {
         currentInterface_->CreateItemTeleport(position, ownerId, portalId, mapName);
+        return;
+    }
+    // Every machine already in the game keeps the portal; only the addressed player's lacks it,
+    // and this machine's own player has it here.
+    if (recipientId != GetLocalPlayerId()) {
+        currentInterface_->SendItemTeleport(position, ownerId, portalId, mapName,
+                                            NetworkRecipient::ToMachine(NetworkSlotOf(recipientId)));
     }
 }
 

@@ -319,7 +319,11 @@ void Game::BeginPlay(bool removeMenu) {
         camera.Update();
         camera.UpdateView();
     }
-    // TODO(multiplayer): a client asks the host for its quest data (GameEngine::IsServerAuthority).
+    // A client's quests start from its own saves; what the host's game has met since it began
+    // comes from the host.
+    if (gGameEngine != nullptr && !gGameEngine->IsServerAuthority()) {
+        QuestRepository::Get().RequestClientData();
+    }
 }
 
 void Game::CreateInGameUI() {

@@ -388,4 +388,26 @@ void GameEngineOutboundInterface::SendPartyResponse(uint32_t inviteeId, uint32_t
     Send(packet);
 }
 
+void GameEngineOutboundInterface::SendUpdatePosition(uint32_t characterId, const WorldCoords& coords) {
+    const ConnectionManager* manager = gEngine != nullptr ? gEngine->GetConnectionManager() : nullptr;
+    if (manager == nullptr) {
+        return;
+    }
+    UpdatePositionPacket packet;
+    packet.OriginatorId = manager->GetHostId();
+    packet.EntityId = characterId;
+    packet.Coords = coords;
+    SendTo(packet, NetworkRecipient::ToEveryone());
+}
+
+void GameEngineOutboundInterface::SendItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t teleportId,
+                                                   const std::string& mapName, const NetworkRecipient& to) {
+    CreateItemTeleportPacket packet;
+    packet.Coords = coords;
+    packet.Owner = ownerId;
+    packet.ObjectId = teleportId;
+    packet.SectorTag = mapName;
+    SendTo(packet, to);
+}
+
 } // namespace GAME

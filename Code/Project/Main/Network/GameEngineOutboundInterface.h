@@ -77,6 +77,9 @@ public:
     void SendStartServerRespawn(uint32_t playerId, const WorldVec3& position) override;
     void SendRegionLoaderState(uint32_t loaderId, int32_t state, const NetworkRecipient& to) override;
     void SendPartyResponse(uint32_t inviteeId, uint32_t inviterId, bool accepted) override;
+    void SendUpdatePosition(uint32_t characterId, const WorldCoords& coords) override;
+    void SendItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t teleportId, const std::string& mapName,
+                          const NetworkRecipient& to) override;
 
 private:
     /// Hands the packet to the current connection manager for the host; false when it did not leave.

@@ -152,6 +152,9 @@ bool ServerNetworkController::NamesAnotherSender(const NetPacket& packet, uint32
         return static_cast<const UpdatePositionPacket&>(packet).OriginatorId != static_cast<int32_t>(sender);
     case ToId(PacketType::PartyRequestResponse):
         return !playerOf(static_cast<const PartyRequestResponsePacket&>(packet).Sender);
+    case ToId(PacketType::QuestMessage):
+        // The clients believe a quest message from the host's player on its word.
+        return !playerOf(static_cast<const QuestMessagePacket&>(packet).Sender);
     default:
         return false;
     }
