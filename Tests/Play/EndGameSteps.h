@@ -19,6 +19,9 @@
 #include "Engine/World/World.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Combat/CombatManager.h"
+#include "Game/Items/EquipManager.h"
+#include "Game/Items/Inventory.h"
 #include "Game/Items/Item.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Rules/GameEngine.h"
@@ -73,8 +76,17 @@ public:
         hero->AddExperience(6000, true);
         auto* sword = ObjectManager::Instance().CreateObjectFromFile<Item>(kSword);
         ASSERT_NE(sword, nullptr);
-        ASSERT_TRUE(steps_.Brain()->TakeItem(sword->GetObjectId()));
+        // Given as the game gives an item: the hero's carried list owns it from here, whether it
+        // goes into his hand or, with his hand full, into a sack. Placed alone it would belong to
+        // nobody and outlive the game.
+        const uint32_t swordId = sword->GetObjectId();
+        ASSERT_TRUE(hero->ReceiveItem(*sword));
+        EXPECT_TRUE(hero->GetInventory().HasItem(swordId) ||
+                    hero->GetCombatManager().GetEquipManager().HasItem(swordId))
+            << "the hero holds the sword he was given";
         World& world = *steps_.TheWorld();
+        // A warp leaves a walk under way to go on, so the hero comes to a stop first.
+        ASSERT_TRUE(steps_.Until([&] { return !hero->IsMoving(); }, 200)) << "the hero comes to a stop";
         hero->Warp(WorldCoords(InValley(world, kBehindTheFort.x, kBehindTheFort.y)));
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)))
             << "the ground behind the fort loads";

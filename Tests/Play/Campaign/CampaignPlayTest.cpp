@@ -1,14 +1,15 @@
-// The sample game played as a newcomer plays it, by input alone, from the main menu to the end of
-// its first quest: a hero is made and taken through the loading screen into the village, where the
-// elder gives the hunt for a wolf's fang; the chest by the well is opened and emptied, a blade is
-// bought from the smith and taken in hand, and the hero walks east into the fields, where two
-// wolves of the copse fall and bring the second level. The level-up mark leads through the
-// character sheet to the skills window, where the mastery of arms and its cleave are learned; the
-// cleave goes onto a hot slot and is brought down on the last wolf, and a fang is picked up. The
-// game is saved from the pause menu and left, continued from the play menu with all the hero had,
-// and the healer takes the fang and pays. Every step goes through the program's own input path, as
-// fingers, clicks, typed text and keys; the game's state is read only to steer and to check. A
-// picture of every screen goes to the screenshot folder as campaign_<step>.png.
+// The sample game played as a newcomer plays it, from the main menu to the end of the game: a hero is made and taken
+// through the loading screen into the village, where the elder gives the hunt for a wolf's fang; the chest by the well
+// is opened and emptied, a blade is bought from the smith and taken in hand, and the hero walks east into the fields,
+// where two wolves of the copse fall and bring the second level. The level-up mark leads through the character sheet to
+// the skills window, where the mastery of arms and its cleave are learned; the cleave goes onto a hot slot and is
+// brought down on the last wolf, and a fang is picked up. The game is saved from the pause menu and left, continued
+// from the play menu with all the hero had, and the healer takes the fang and pays. Every step to there goes through
+// the program's own input path, as fingers, clicks, typed text and keys; the game's state is read only to steer and to
+// check. Then the hero is set down behind the fort as one who has come through the valley's other
+// quests, brings down the raider lord of the last one, and ends the game at the old gate in the
+// credits, as the end-game play test does. A picture of every screen goes to the screenshot folder
+// as campaign_<step>.png.
 #include "Engine/Core/Engine.h"
 #include "Game/Characters/HotSlotOption.h"
 #include "Game/Characters/Monster.h"
@@ -40,6 +41,7 @@
 #include "Main/Windows/UISkillWindowPane.h"
 #include "Main/Windows/UIWindowSkills.h"
 #include "Tests/Play/BuiltGamePlay.h"
+#include "Tests/Play/EndGameSteps.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -617,6 +619,12 @@ TEST_F(Play, Campaign) {
     const std::string file = ReadFile(play_.UserFolder() / "achievements.txt");
     EXPECT_FALSE(file.empty());
     EXPECT_EQ(file.find("firstmastery"), std::string::npos) << "the file's text is scrambled";
+
+    // On to the end of the game: the raider lord falls, the old gate opens and a yes there rolls
+    // the credits.
+    int next = 30;
+    EndGameSteps ending(play_, steps_, [&](const std::string& step) { Picture(std::to_string(next++) + "_" + step); });
+    ASSERT_NO_FATAL_FAILURE(ending.PlayToTheCredits());
 }
 
 } // namespace
