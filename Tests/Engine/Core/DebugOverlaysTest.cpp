@@ -40,6 +40,9 @@ TEST(RenderDebuggerTest, OffItTakesNoInputAndOnItsKnobDragsTheLimit) {
     EXPECT_FALSE(debugger.HandlePointerEvent(Pointer(PointerKind::kPress, 5, 5), {1, 1}));
     debugger.SetEnabled(true);
     EXPECT_TRUE(debugger.HandleButtonEvent(key));
+    // A pointer moving before the first drawing leaves the frame without a limit.
+    EXPECT_FALSE(debugger.HandlePointerEvent(Pointer(PointerKind::kMouseState, 300, 300), {1, 1}));
+    EXPECT_EQ(debugger.GetDrawCallLimit(), -1);
 
     RenderDebugger::Slider slider;
     slider.x = 5;
@@ -109,6 +112,28 @@ TEST(ProfileDisplayTest, RecordsFramesInARingAndAveragesTheCurrentFramesSamples)
     std::vector<CollectedSample> left;
     ProfileSamples::Collect(left);
     EXPECT_TRUE(left.empty()) << "the paused frame's samples are dropped";
+}
+
+TEST(ProfileDisplayTest, ShowingItCollectsNamedSamplesFromAFreshTable) {
+    ManualClock clock;
+    InitializeClocks();
+    ProfileSamples::SetEnabled(true);
+    ProfileDisplay display("");
+    EXPECT_FALSE(ProfileSamples::IsEnabled()) << "made, the display switches collection off";
+    const uint64_t key = ProfileSamples::RegisterName("Region update");
+    ProfileSamples::Add(key, 50, 1);
+    display.SetEnabled(true);
+    EXPECT_TRUE(ProfileSamples::IsEnabled());
+    ProfileSamples::Add(key, 3, 1);
+    UpdateClocks();
+    display.RecordFrame();
+    const auto samples = display.AveragedSamples(1);
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_FLOAT_EQ(samples[0].timeMs, 3.0f) << "the 50 ticks from before it was shown are gone";
+    EXPECT_EQ(SampleName(samples[0].key), "Region update");
+    EXPECT_EQ(SampleName(0xabcull), "0000000000000abc") << "a key without a name shows as its number";
+    display.SetEnabled(false);
+    EXPECT_FALSE(ProfileSamples::IsEnabled());
 }
 
 } // namespace

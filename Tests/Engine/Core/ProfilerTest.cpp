@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 
 namespace GAME {
@@ -29,6 +32,57 @@ TEST(ProfileSamplesTest, CollectsTicksAsMillisecondsAndHits) {
     samples.clear();
     ProfileSamples::Collect(samples);
     EXPECT_TRUE(samples.empty());
+}
+
+/// Keeps the thread busy until the machine's steady clock has moved on by that many milliseconds.
+void SpendMilliseconds(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+TEST(ProfileSamplesTest, NamesGiveStableKeysAndScopesMeasureOnlyWhileCollectionIsOn) {
+    const uint64_t physics = ProfileSamples::RegisterName("Physics step");
+    EXPECT_NE(physics, 0u);
+    EXPECT_EQ(ProfileSamples::RegisterName("Physics step"), physics);
+    const uint64_t sound = ProfileSamples::RegisterName("Sound mixing");
+    EXPECT_NE(sound, physics);
+    EXPECT_EQ(ProfileSamples::NameOf(sound), "Sound mixing");
+    EXPECT_EQ(ProfileSamples::NameOf(0), "");
+    EXPECT_EQ(ProfileSamples::NameOf(~0ull), "");
+
+    ProfileSamples::Clear();
+    ProfileSamples::SetEnabled(false);
+    {
+        const ProfileScope off(physics);
+        SpendMilliseconds(2);
+    }
+    std::vector<CollectedSample> samples;
+    ProfileSamples::Collect(samples);
+    EXPECT_TRUE(samples.empty()) << "nothing is measured while collection is off";
+
+    ProfileSamples::SetEnabled(true);
+    for (const int ms : {3, 0, 2}) {
+        const ProfileScope measure(physics);
+        SpendMilliseconds(ms);
+    }
+    {
+        const ProfileScope outer(sound);
+        SpendMilliseconds(2);
+        ProfileSamples::SetEnabled(false); // a scope begun while on still counts
+    }
+    ProfileSamples::Collect(samples);
+    ProfileSamples::Clear();
+    ASSERT_EQ(samples.size(), 2u);
+    std::sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    EXPECT_EQ(samples[0].key, physics);
+    // Whole milliseconds of the machine's clock: at least the time spent, more under load.
+    EXPECT_GE(samples[0].timeMs, 5.0f);
+    EXPECT_EQ(samples[0].timeMs, std::floor(samples[0].timeMs));
+    EXPECT_EQ(samples[0].hits, 3u);
+    EXPECT_EQ(samples[1].key, sound);
+    EXPECT_GE(samples[1].timeMs, 2.0f);
+    EXPECT_EQ(samples[1].hits, 1u);
 }
 
 /// Runs a test inside its own folder, since the log is written to the working folder.

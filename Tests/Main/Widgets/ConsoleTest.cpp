@@ -1,5 +1,6 @@
-// The developer console: command lines with the repeat prefix, error lines, the history ring,
-// editing keys, completion, key bindings and the output lines' colour prefixes.
+// The developer console: its opening key and slide, command lines with the repeat prefix, error
+// lines, the history ring, editing keys, completion, key bindings and the output lines' colour
+// prefixes.
 #include "Main/Widgets/WidgetConsole.h"
 
 #include "Tests/Support/ManualClock.h"
@@ -55,7 +56,10 @@ TEST(ConsoleTest, SlidesOpenAndClosedInHalfASecond) {
     InitializeClocks();
     WidgetConsole console;
     console.Update();
-    console.Open();
+    // The backquote key opens the closed console and is taken; its release is not.
+    EXPECT_TRUE(console.HandleButtonEvent(Key(41)));
+    EXPECT_EQ(console.GetState(), WidgetConsole::State::Opening);
+    EXPECT_FALSE(console.HandleButtonEvent(Key(41, {}, false, true)));
     Slide(console, clock, 250);
     EXPECT_NEAR(console.GetOpenFraction(), 0.5f, 1e-4f);
     EXPECT_TRUE(console.IsOpen());

@@ -31,6 +31,11 @@ bool KeyDown(int32_t key) {
     return input != nullptr && input->IsKeyDown(key);
 }
 
+/// Whether the console has the keyboard, so the overlays leave its keys alone.
+bool KeyboardTaken() {
+    return gEngine != nullptr && gEngine->IsKeyboardTaken();
+}
+
 uint32_t EngineFrame() {
     return gEngine != nullptr ? gEngine->GetFrameNumber() : 0;
 }
@@ -44,6 +49,9 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 } // namespace
 
 std::string SampleName(uint64_t key) {
+    if (std::string name = ProfileSamples::NameOf(key); !name.empty()) {
+        return name;
+    }
     return Format("%016llx", static_cast<unsigned long long>(key));
 }
 
@@ -79,7 +87,12 @@ bool RenderDebugger::Slider::HandlePointerEvent(const InputDevice::PointerEvent&
     return false;
 }
 
-RenderDebugger::RenderDebugger(std::string fontStyleName) : fontStyleName_(std::move(fontStyleName)) {}
+RenderDebugger::RenderDebugger(std::string fontStyleName) : fontStyleName_(std::move(fontStyleName)) {
+    // The slider hands its value to the limit on every pointer event, also on those that come
+    // between switching the debugger on and its first drawing: it starts at no limit, not at 0,
+    // which would leave the screen black.
+    slider_.value = limit_;
+}
 
 void RenderDebugger::Update() {
     if (EngineFrame() % kFrameRateFrames == 0) {
@@ -94,7 +107,7 @@ void RenderDebugger::Update() {
     }
     keyRepeatTimer_.Update(false);
     const int32_t interval = KeyDown(kFastRepeatKey) ? kFastRepeatMs : kRepeatMs;
-    if (keyRepeatTimer_.GetElapsed() > interval) {
+    if (keyRepeatTimer_.GetElapsed() > interval && !KeyboardTaken()) {
         keyRepeatTimer_.Reset();
         if (KeyDown(kLimitDownKey)) {
             --limit_;
@@ -154,7 +167,7 @@ void RenderDebugger::Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/
 }
 
 bool RenderDebugger::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
-    if (!enabled_ || event.released != 0) {
+    if (!enabled_ || event.released != 0 || KeyboardTaken()) {
         return false;
     }
     if (event.keyCode == kSwitchAKey) {
@@ -179,7 +192,18 @@ bool RenderDebugger::HandlePointerEvent(const InputDevice::PointerEvent& event, 
 
 // --- ProfileDisplay ---
 
-ProfileDisplay::ProfileDisplay(std::string fontStyleName) : fontStyleName_(std::move(fontStyleName)) {}
+ProfileDisplay::ProfileDisplay(std::string fontStyleName) : fontStyleName_(std::move(fontStyleName)) {
+    ProfileSamples::SetEnabled(false);
+}
+
+void ProfileDisplay::SetEnabled(bool enabled) {
+    if (enabled && !enabled_) {
+        // What was measured before belongs to no recorded frame.
+        ProfileSamples::Clear();
+    }
+    enabled_ = enabled;
+    ProfileSamples::SetEnabled(enabled);
+}
 
 void ProfileDisplay::RecordFrame() {
     if (!enabled_) {
@@ -201,7 +225,7 @@ void ProfileDisplay::RecordFrame() {
 }
 
 void ProfileDisplay::Update() {
-    if (!enabled_ || gEngine == nullptr || gEngine->GetInputDevice() == nullptr) {
+    if (!enabled_ || gEngine == nullptr || gEngine->GetInputDevice() == nullptr || KeyboardTaken()) {
         return;
     }
     keyTimer_.Update(false);
@@ -224,7 +248,7 @@ void ProfileDisplay::Update() {
 }
 
 bool ProfileDisplay::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
-    if (enabled_ && event.released == 0) {
+    if (enabled_ && event.released == 0 && !KeyboardTaken()) {
         if (event.keyCode == kPauseKey) {
             paused_ = !paused_;
         } else if (event.keyCode == kSortKey) {

@@ -2,7 +2,7 @@
 // back-buffer pixels with the engine's debug font style: the render debugger (frame rate, faces,
 // free video memory, and a draw-call limit with a slider for finding which draw call draws what)
 // and the profile display (a 200-frame history of frame times with each frame's timing samples).
-// Both are off after construction and nothing in the game switches them on; while off they draw
+// Both are off after construction; the console's commands and keys switch them. While off they draw
 // and consume nothing, but the render debugger still hands the device a full draw-call budget at
 // the end of every frame and follows its limit keys. Main thread only.
 #pragma once
@@ -90,6 +90,7 @@ public:
         std::vector<CollectedSample> samples;
     };
 
+    /// Switches the sample collection off until the display is shown.
     explicit ProfileDisplay(std::string fontStyleName);
 
     /// Called by the engine once a frame: keeps the frame's time and samples in the ring.
@@ -98,7 +99,8 @@ public:
     void Render(GraphicsCanvas& canvas, const ScreenScale& scale) override;
     bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
 
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    /// Samples are collected while the display is shown, from a table emptied when it is shown.
+    void SetEnabled(bool enabled);
     bool IsEnabled() const { return enabled_; }
     bool IsPaused() const { return paused_; }
     int32_t GetCurrentFrame() const { return current_; }
@@ -122,7 +124,7 @@ private:
     float listScroll_ = 0.0f;
 };
 
-/// The name a sample is shown under: its key in hexadecimal.
+/// The name a sample is shown under: the name registered for its key, else the key in hexadecimal.
 std::string SampleName(uint64_t key);
 
 } // namespace GAME

@@ -191,6 +191,10 @@ public:
     /// The developer overlays; the render debugger exists only with an input device.
     RenderDebugger* GetRenderDebugger() const { return renderDebugger_.get(); }
     ProfileDisplay* GetProfileDisplay() const { return profileDisplay_.get(); }
+    /// Set while a layer behind the developer overlays takes typed text (the open console): the
+    /// overlays' own keys then give way, since typed characters arrive as key events too.
+    void SetKeyboardTaken(bool taken) { keyboardTaken_ = taken; }
+    bool IsKeyboardTaken() const { return keyboardTaken_; }
     GameInfo& GetGameInfo() { return gameInfo_; }
     int32_t GetFrameTime() const { return gameTimer_.GetDelta(); }
     const std::string& GetDebugFontStyleName() const { return debugFontStyleName_; }
@@ -420,6 +424,7 @@ private:
     bool environmentFlag_ = false;
     bool teleportPending_ = false;
     bool paused_ = false;
+    bool keyboardTaken_ = false;
     bool textMarkupEnabled_ = true;
     uint32_t databaseChecksum_ = 0;
     AchievementStore achievements_;

@@ -1,6 +1,7 @@
 #include "Engine/Core/DebugOverlays.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/ProfileSamples.h"
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Entities/Entity.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
@@ -24,6 +25,19 @@ namespace GAME {
 
 namespace {
 constexpr uint32_t kDestructionsPerFrame = 20;
+
+/// The parts of an engine update the profile display lists.
+struct UpdateSamples {
+    uint64_t sound = ProfileSamples::RegisterName("Sound");
+    uint64_t world = ProfileSamples::RegisterName("World");
+    uint64_t network = ProfileSamples::RegisterName("Connection");
+    uint64_t input = ProfileSamples::RegisterName("Input");
+};
+
+const UpdateSamples& Samples() {
+    static const UpdateSamples samples;
+    return samples;
+}
 } // namespace
 
 void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
@@ -43,6 +57,7 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
         resourceManager_->PurgeUnused();
     }
     if (soundManager_ != nullptr) {
+        const ProfileScope measure(Samples().sound);
         soundManager_->PurgeUnusedSounds();
         soundManager_->Update(delta);
     }
@@ -63,6 +78,7 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
         world_->PollRegionLoads();
     }
     if (world_ != nullptr && updateWorld) {
+        const ProfileScope measure(Samples().world);
         std::vector<WorldFrustum> viewpoints;
         bool stream = true;
         if (frustum != nullptr) {
@@ -92,6 +108,7 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
 
     UpdateForcedEntities();
     if (currentConnectionManager_ != nullptr) {
+        const ProfileScope measure(Samples().network);
         currentConnectionManager_->Update(delta);
     }
     if (networkDebugDisplay_ && IsServer()) {
@@ -99,7 +116,10 @@ void Engine::Update(const WorldFrustum* frustum, bool updateWorld) {
             list->DisplayDebugInfo();
         }
     }
-    DispatchInput();
+    {
+        const ProfileScope measure(Samples().input);
+        DispatchInput();
+    }
     // Level loading threads wait here too, so no load overlaps a device reset or a reload.
     WaitAtFrameBoundary();
 }

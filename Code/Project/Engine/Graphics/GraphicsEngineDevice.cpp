@@ -2,6 +2,7 @@
 #include "Engine/Animation/GraphicsAnim.h"
 #include "Engine/Core/DisplayWidget.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/ProfileSamples.h"
 #include "Engine/Effects/EffectResource.h"
 #include "Engine/Environment/DayNightCycle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
@@ -414,6 +415,8 @@ bool GraphicsEngine::RenderFrame(bool drawWidgets) {
             noise->UpdateTextures(*canvas_);
         }
         const std::array<float, 2> scale = GetScreenScale();
+        static const uint64_t kLayersSample = ProfileSamples::RegisterName("Screen layers");
+        const ProfileScope measure(kLayersSample);
         for (auto it = widgets_->rbegin(); it != widgets_->rend(); ++it) {
             if (*it != nullptr) {
                 (*it)->Render(*canvas_, scale);
@@ -428,8 +431,12 @@ bool GraphicsEngine::RenderFrame(bool drawWidgets) {
     lastFrameFaces_ = device_->GetPrimitiveCount();
     lastFrameDrawCalls_ = device_->GetDrawCount();
     periodFaces_ += static_cast<int32_t>(lastFrameFaces_);
-    canvas_->Flush(true);
-    canvas_->Present(true);
+    {
+        static const uint64_t kPresentSample = ProfileSamples::RegisterName("Present");
+        const ProfileScope measure(kPresentSample);
+        canvas_->Flush(true);
+        canvas_->Present(true);
+    }
     reflections_ = 0;
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/PerformanceSampler.h"
+#include "Engine/Core/ProfileSamples.h"
 #include "Engine/Graphics/FontStyle.h"
 #include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Graphics/GraphicsEngine.h"
@@ -812,7 +813,10 @@ bool GameFrame(Game& game) {
         if (game.cursorRestore_ && game.cursor_ != nullptr) {
             game.cursor_->SetEnabled(true);
         }
+        static const uint64_t kNetworkSample = ProfileSamples::RegisterName("Network controller");
+        static const uint64_t kRulesSample = ProfileSamples::RegisterName("Game rules");
         if (NetworkController* network = gEngine->GetNetworkController(); network != nullptr) {
+            const ProfileScope measure(kNetworkSample);
             network->Update();
         }
         WorldFrustum view;
@@ -825,6 +829,7 @@ bool GameFrame(Game& game) {
         }
         gEngine->Update(frustum, true);
         if (gGameEngine != nullptr) {
+            const ProfileScope measure(kRulesSample);
             gGameEngine->Update(gEngine->GetFrameTime());
         }
         // An open console takes the keys, so the view stays where it is.

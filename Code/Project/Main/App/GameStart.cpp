@@ -22,6 +22,7 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Widgets/ConsoleCommands.h"
 #include "Main/Widgets/WidgetConsole.h"
 #include "Main/Widgets/WidgetCursor.h"
 #include "Utility/Strings/Strings.h"
@@ -360,6 +361,8 @@ void Game::CreateUserInterface(const FontStyle& consoleStyle) {
     gEngine->AddDisplayWidget(cursor_.get());
     console_ = std::make_unique<WidgetConsole>();
     console_->SetFont(consoleStyle.font);
+    RegisterConsoleCommands(*console_,
+                            {gEngine->GetRenderDebugger(), gEngine->GetProfileDisplay(), gEngine->GetGraphicsEngine()});
     gEngine->AddDisplayWidget(console_.get());
     gEngine->InitAchievements(GetSDLWindow());
     CreateMenuManager();

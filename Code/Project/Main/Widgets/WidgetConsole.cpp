@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Files/FileSystem.h"
+#include "Engine/Graphics/GraphicsCanvas.h"
 #include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/TextTokenizer.h"
 #include "Game/Characters/CharacterTypes.h"
@@ -40,6 +41,17 @@ constexpr int32_t kPageDown = 127;
 } // namespace ConsoleKey
 
 constexpr float kScrollStep = 100.0f;
+
+// The panel in layout units of the 1024 x 768 screen: the upper half, text 14 units high.
+constexpr float kPanelWidth = 1024.0f;
+constexpr float kPanelHeight = 384.0f;
+constexpr float kTextSize = 14.0f;
+constexpr float kMargin = 8.0f;
+constexpr CanvasColor kPanelColour{0.0f, 0.0f, 0.05f, 0.8f};
+constexpr CanvasColor kEdgeColour{0.6f, 0.6f, 0.7f, 0.9f};
+constexpr CanvasColor kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr CanvasColor kSuggestionColour{0.55f, 0.55f, 0.55f, 1.0f};
+constexpr std::string_view kPrompt = "> ";
 constexpr size_t kTypedTextBytes = 10;
 constexpr size_t kMessageBytes = 1024;
 
@@ -282,6 +294,10 @@ bool WidgetConsole::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
     if (RunBinding(event.released != 0 ? keyUpBindings_ : keyDownBindings_, event.keyCode)) {
         return true;
     }
+    if (event.released == 0 && event.keyCode == ConsoleKey::kBackquote) {
+        Open();
+        return true;
+    }
     HandlePauseKey(event);
     return false;
 }
@@ -437,6 +453,53 @@ void WidgetConsole::Update() {
             SDL_StartTextInput();
         }
     }
+    // The input of the next frame reaches the overlays before the console.
+    if (gEngine != nullptr) {
+        gEngine->SetKeyboardTaken(IsOpen());
+    }
+}
+
+void WidgetConsole::Render(GraphicsCanvas& canvas, const ScreenScale& scale) {
+    if (openFraction_ <= 0.0f || font_ == nullptr) {
+        return;
+    }
+    const float width = kPanelWidth * scale[0];
+    const float height = kPanelHeight * scale[1];
+    const float top = -(1.0f - std::min(openFraction_, 1.0f)) * height;
+    const int32_t size = std::max(1, static_cast<int32_t>(kTextSize * scale[1]));
+    const auto lineHeight = static_cast<float>(size + 2);
+    const float margin = kMargin * scale[0];
+    canvas.FillRect({0.0f, top, width, height}, kPanelColour);
+    canvas.FillRect({0.0f, top + height - 2.0f, width, 2.0f}, kEdgeColour);
+
+    const float inputY = top + height - lineHeight - 6.0f * scale[1];
+    const std::wstring typed = Utf8ToWide(std::string(kPrompt) + inputLine_);
+    canvas.RenderTextAt(kTextColour, typed, font_, size, 0, 0, false, margin, inputY, 1, 0, false);
+    const auto typedWidth = static_cast<float>(GraphicsCanvas::MeasureText(font_, typed, size, 0));
+    if (!suggestion_.empty()) {
+        canvas.RenderTextAt(kSuggestionColour, Utf8ToWide(suggestion_), font_, size, 0, 0, false, margin + typedWidth,
+                            inputY, 1, 0, false);
+    }
+    canvas.FillRect({margin + typedWidth, inputY, std::max(1.0f, scale[0]), static_cast<float>(size)}, kTextColour);
+
+    // The newest line sits just above the input line; scrolling up brings older ones down.
+    const float bottom = inputY - 4.0f * scale[1];
+    if (bottom <= 0.0f) {
+        return;
+    }
+    canvas.SetClipRect({0.0f, std::max(top, 0.0f), width, bottom - std::max(top, 0.0f)});
+    float y = bottom - lineHeight + std::max(0.0f, outputScroll_) * scale[1];
+    {
+        CriticalSectionLock guard(lock_);
+        for (auto line = output_.rbegin(); line != output_.rend() && y + lineHeight > top; ++line) {
+            if (y < bottom) {
+                canvas.RenderTextAt(kTextColour, Utf8ToWide(line->text), font_, size, 0, 0, false, margin, y, 1, 0,
+                                    false);
+            }
+            y -= lineHeight;
+        }
+    }
+    canvas.ClearClipRect();
 }
 
 } // namespace GAME

@@ -1,10 +1,11 @@
 // The developer console: a display layer that keeps an input line with a five-line history and
 // word completion, runs command lines against its table of named commands (with a "repeat"
 // prefix), and collects printed and logged lines with colour prefixes. While closed it still sees
-// every key: keys bound to command lines run them, and the pause key pauses and resumes a
-// single-player game. The game registers no commands and binds no keys, nothing opens it and it
-// draws nothing; the table and the binding maps are where commands plug in. Output lines may be
-// added from any thread (the lock guards them); everything else runs on the main thread.
+// every key: the backquote key opens it, keys bound to command lines run them, and the pause key
+// pauses and resumes a single-player game. It slides down from the top of the screen over the
+// upper half, with its newest output lines above the input line. The game's commands are in
+// ConsoleCommands. Output lines may be added from any thread (the lock guards them); everything
+// else runs on the main thread.
 #pragma once
 
 #include "Engine/Core/DisplayWidget.h"
@@ -86,8 +87,9 @@ public:
 
     /// Slides the console open or closed.
     void Update() override;
-    /// The console is not drawn in this game.
-    void Render(GraphicsCanvas& canvas, const ScreenScale& scale) override {}
+    /// The panel, the output lines above the input line and the suggestion after it, as far open
+    /// as the slide has come.
+    void Render(GraphicsCanvas& canvas, const ScreenScale& scale) override;
     bool HandleButtonEvent(const InputDevice::ButtonEvent& event) override;
     /// While open: two fingers up start text input, two fingers down close the console. Never consumes.
     bool HandlePinchGesture(const InputDevice::TwoFingerEvent& gesture, const ScreenScale& scale) override;
@@ -111,7 +113,7 @@ public:
     bool IsOpen() const { return openFraction_ > 0.0f && state_ != State::Closing; }
     State GetState() const { return state_; }
     float GetOpenFraction() const { return openFraction_; }
-    /// Starts sliding open (no key or gesture of this game does so).
+    /// Starts sliding open, as the backquote key does while the console is closed.
     void Open() { state_ = State::Opening; }
     void SetFont(GraphicsFont* font) { font_ = font; }
     void SetInGameUI(InGameUI* inGameUI) { inGameUI_ = inGameUI; }
