@@ -25,6 +25,8 @@ class ConsoleCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterConsoleCommands(console_, {&debugger_, &profile_, graphics_.get()}); }
     void TearDown() override { ProfileSamples::SetEnabled(false); }
+    /// The graphics engine names itself the current one; nothing is left pointing at it.
+    ~ConsoleCommandsTest() override { ClearGraphicsEngine(); }
 
     std::string LastLine() {
         const auto lines = console_.GetOutputLines();
