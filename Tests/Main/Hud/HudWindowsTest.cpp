@@ -7,6 +7,7 @@
 #include "Game/Quests/QuestRepository.h"
 #include "Game/Rules/GameEngine.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Utility/Time/Clocks.h"
 
@@ -75,6 +76,28 @@ TEST_F(HudWindows, AQuestionAboveTheWindowsAnswersTheCancelKeyFirst) {
     EXPECT_TRUE(hud_->HandleCancel());
     EXPECT_FALSE(hud_->GetExitWindow().IsOpen());
     EXPECT_EQ(rules_->GetMessageQueue().CountReplies(8), 1u);
+}
+
+TEST_F(HudWindows, TheCancelKeyClosesTheChatAndOpensNoPauseMenuBehindIt) {
+    UIChatWindow& chat = hud_->GetChatWindow();
+    for (const bool typing : {true, false}) {
+        chat.SetOpen(true);
+        ASSERT_TRUE(chat.IsOpen());
+        ASSERT_TRUE(chat.GetEditBox().IsFocused()) << "the chat opens ready to type";
+        if (!typing) {
+            // Return sends the (empty) line and leaves the window open, no longer typing.
+            InputDevice::ButtonEvent enter;
+            enter.keyCode = KeyCode::kReturn;
+            EXPECT_TRUE(hud_->HandleButtonEvent(enter));
+            ASSERT_TRUE(chat.IsOpen());
+            ASSERT_FALSE(chat.GetEditBox().IsFocused());
+        }
+        EXPECT_TRUE(hud_->HandleCancel()) << (typing ? "typing" : "idle");
+        EXPECT_FALSE(chat.IsOpen()) << (typing ? "typing" : "idle");
+        EXPECT_FALSE(hud_->GetExitWindow().IsOpen()) << (typing ? "typing" : "idle");
+    }
+    EXPECT_TRUE(hud_->HandleCancel());
+    EXPECT_TRUE(hud_->GetExitWindow().IsOpen()) << "with the chat closed the key opens the pause menu";
 }
 
 TEST_F(HudWindows, TheQuestBookIsAMainWindow) {

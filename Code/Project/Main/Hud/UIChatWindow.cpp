@@ -467,10 +467,16 @@ bool UIChatWindow::HandleButtonEvent(const InputDevice::ButtonEvent& event) {
 }
 
 bool UIChatWindow::HandleCancel() {
-    if (IsOpen()) {
-        editBox_.HandleCancel();
+    if (!IsOpen()) {
+        return false;
     }
-    return ClickCloseOnCancel(buttons_, closeButton_);
+    // While typing, the edit box takes the back key and closes the window itself; the key is
+    // spent all the same, so that the HUD opens no pause menu behind it.
+    editBox_.HandleCancel();
+    if (IsOpen()) {
+        ClickCloseOnCancel(buttons_, closeButton_);
+    }
+    return true;
 }
 
 } // namespace GAME

@@ -1417,17 +1417,13 @@ private:
         UIPartyWindow& window = steps_.Hud().GetPartyWindow();
         steps_.Key(SDL_SCANCODE_P);
         ASSERT_TRUE(steps_.Until([&] { return window.IsOpen(); }, 60)) << "P opens the party window";
-        const float u = window.ContentScale(steps_.ScreenScale());
-        const Vec2 origin = window.ContentOrigin({0.0f, 0.0f});
         for (uint32_t id : asked) {
-            const UIPartyWindow::Row* row = nullptr;
-            ASSERT_TRUE(Heard([&] { return (row = FindRow(window, id)) != nullptr; })) << IdText(id) << " is listed";
-            steps_.Click({origin.x + (row->rect.x + row->rect.width / 2.0f) * u,
-                          origin.y + (row->rect.y + row->rect.height / 2.0f) * u});
-            ASSERT_TRUE(steps_.Until([&] { return window.GetSelectedPlayerId() == id; }, 60)) << "the row is chosen";
+            ASSERT_NO_FATAL_FAILURE(ChooseRow(window, id));
             ASSERT_TRUE(steps_.Until(
                 [&] { return !window.GetInviteButton().IsHidden() && window.GetInviteCooldown() == 0; }, 120))
                 << "the invite button is offered";
+            const float u = window.ContentScale(steps_.ScreenScale());
+            const Vec2 origin = window.ContentOrigin({0.0f, 0.0f});
             steps_.Click(PlayerSteps::ButtonCentre(window.GetInviteButton(), origin, {u, u}));
             ASSERT_TRUE(steps_.Until([&] { return window.IsInvitationPending(id); }, 60)) << "the invitation went";
         }
@@ -1456,6 +1452,32 @@ private:
         steps_.Key(SDL_SCANCODE_P);
     }
 
+    /// Clicks the middle of the hero's row until the window selects it. The rows are laid out
+    /// afresh every frame, and one that moves between the aim and the click (an invitee who joins
+    /// the party moves into its section) is aimed at again; a click on a row that stayed put must
+    /// choose it.
+    void ChooseRow(UIPartyWindow& window, uint32_t id) {
+        constexpr int kAims = 5;
+        for (int aim = 0; aim < kAims; ++aim) {
+            const UIPartyWindow::Row* row = nullptr;
+            ASSERT_TRUE(Heard([&] { return (row = FindRow(window, id)) != nullptr; })) << IdText(id) << " is listed";
+            const float u = window.ContentScale(steps_.ScreenScale());
+            const Vec2 origin = window.ContentOrigin({0.0f, 0.0f});
+            const Vec2 at{origin.x + (row->rect.x + row->rect.width / 2.0f) * u,
+                          origin.y + (row->rect.y + row->rect.height / 2.0f) * u};
+            steps_.Click(at);
+            if (steps_.Until([&] { return window.GetSelectedPlayerId() == id; }, 60)) {
+                return;
+            }
+            row = FindRow(window, id);
+            const float nowU = window.ContentScale(steps_.ScreenScale());
+            const Vec2 nowOrigin = window.ContentOrigin({0.0f, 0.0f});
+            const bool moved = row == nullptr || nowOrigin.x + (row->rect.x + row->rect.width / 2.0f) * nowU != at.x ||
+                               nowOrigin.y + (row->rect.y + row->rect.height / 2.0f) * nowU != at.y;
+            ASSERT_TRUE(moved) << "the row is chosen: " << IdText(id) << " stayed where it was clicked";
+        }
+        FAIL() << "the row is chosen: " << IdText(id) << " moved under each of " << kAims << " clicks";
+    }
     static const UIPartyWindow::Row* FindRow(const UIPartyWindow& window, uint32_t id) {
         std::vector<const std::vector<UIPartyWindow::Row>*> lists{&window.GetAvailableRows()};
         for (size_t group = 0; group < UIPartyWindow::kGroupCount; ++group) {
