@@ -268,6 +268,7 @@ void BossMusicSession::Load(const LoadTable& record) {
 
 void BossMusicSession::Start() {
     state_ = State::Intro;
+    started_ = {state_};
     fadeLevel_ = fadeTarget_ = leaveFade_;
     if (SoundManager* manager = GetSoundManager(); manager != nullptr) {
         manager->Play(intro_, true);
@@ -302,6 +303,7 @@ void BossMusicSession::Update(int32_t ms) {
             loop_.loop = true;
             manager->Play(loop_, true);
             state_ = State::Loop;
+            started_.push_back(state_);
         }
         break;
     case State::Loop:
@@ -309,6 +311,7 @@ void BossMusicSession::Update(int32_t ms) {
             const bool boss = jukebox.IsBossDead();
             manager->Play(boss ? bossDeath_ : playerDeath_, true);
             state_ = boss ? State::BossDeath : State::PlayerDeath;
+            started_.push_back(state_);
             manager->FadeOut(loop_.id, endCrossfade_, 0, false);
         } else if (!manager->IsPlaying(loop_)) {
             manager->Play(loop_, true);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace GAME {
 
@@ -103,11 +104,14 @@ public:
     void Update(int32_t ms);
 
     State GetState() const { return state_; }
+    /// Every part the session has begun, in order, however briefly it played.
+    const std::vector<State>& GetStartedParts() const { return started_; }
     int32_t GetFadeLevel() const { return fadeLevel_; }
     int32_t GetLeaveFade() const { return leaveFade_; }
 
 private:
     State state_ = State::Intro;
+    std::vector<State> started_;
     int32_t fadeLevel_ = 0;
     int32_t fadeTarget_ = 0;
     SoundDescriptor intro_;

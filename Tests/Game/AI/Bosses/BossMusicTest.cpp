@@ -171,6 +171,8 @@ TEST_F(BossMusicTest, ABossFightStartsTheThemeAndItsEndEndsIt) {
         Frames(40);
         ASSERT_TRUE(Playing());
         EXPECT_EQ(State(), c.ending);
+        EXPECT_EQ(Jukebox::Get().GetBossSession()->GetStartedParts(),
+                  (std::vector<BossState>{BossState::Intro, BossState::Loop, c.ending}));
         Frames(600);
         EXPECT_FALSE(Playing()) << "the ending has played";
         Frames(1500);

@@ -1709,7 +1709,10 @@ private:
             if (const BossMusicSession* theme = jukebox.GetBossSession()) {
                 themed_ = themed_ || jukebox.GetBossId() == id_;
                 last_ = static_cast<int>(theme->GetState());
-                parts_.insert(last_);
+                // A slow frame can pass over a short part: take the parts as the session began them.
+                for (const BossMusicSession::State part : theme->GetStartedParts()) {
+                    parts_.insert(static_cast<int>(part));
+                }
             } else if (last_ >= 0) {
                 ended_ = last_;
                 last_ = -1;
