@@ -80,6 +80,7 @@ TEST_F(HudWindows, AQuestionAboveTheWindowsAnswersTheCancelKeyFirst) {
 
 TEST_F(HudWindows, TheCancelKeyClosesTheChatAndOpensNoPauseMenuBehindIt) {
     UIChatWindow& chat = hud_->GetChatWindow();
+    chat.LoadFromRecord(UIChatWindow::kRecord);
     for (const bool typing : {true, false}) {
         chat.SetOpen(true);
         ASSERT_TRUE(chat.IsOpen());
