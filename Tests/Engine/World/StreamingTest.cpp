@@ -1,3 +1,4 @@
+#include "Engine/Graphics/BaseResourceManager.h"
 #include "Engine/Level/Level.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/FogOfWar.h"
@@ -207,6 +208,44 @@ TEST_F(StreamingTest, IdleRegionUnloadsAfterItsStaggeredFrameCount) {
     R(1)->UpdateUnloadTimer();
     EXPECT_EQ(R(1)->PeekLevel(), nullptr) << "the 208th unloads it";
     EXPECT_TRUE(world_.GetLoadedRegions().empty());
+}
+
+TEST_F(StreamingTest, ALevelInUseQueuesNoResourcesWhileItsRenderDataLoadsInTheBackground) {
+    // A level read for another machine's view has no render data; when the local view comes near,
+    // the loading thread makes it while the main thread goes on with the level.
+    Region* region = R(2);
+    ASSERT_NE(region->GetLoadedLevel(false), nullptr);
+    ASSERT_FALSE(region->PeekLevel()->IsActivated());
+    auto* prop = dynamic_cast<TestProp*>(OnlyEntity(region));
+    ASSERT_NE(prop, nullptr);
+    const int before = prop->preloads;
+
+    // The reload block holds the loading thread at its first frame boundary, before it touches
+    // the level, so the main thread's queuing meets the render-data load every time.
+    struct HeldLoads {
+        HeldLoads() { SetResourceReloadBlock(true); }
+        ~HeldLoads() { Release(); }
+        void Release() {
+            if (held) {
+                held = false;
+                SetResourceReloadBlock(false);
+            }
+        }
+        bool held = true;
+    } hold;
+    region->StartBackgroundLoad(true, false);
+    ASSERT_TRUE(region->IsLoadingRenderData());
+    region->QueueOwnResourceLoads(1);
+    RegionLoader loader(nullptr, {region}, true);
+    loader.Update();
+    EXPECT_EQ(prop->preloads, before) << "nothing is queued from a level whose render data is being made";
+
+    hold.Release();
+    region->WaitForLoad();
+    EXPECT_FALSE(region->IsLoadingRenderData());
+    EXPECT_TRUE(region->PeekLevel()->IsActivated());
+    region->QueueOwnResourceLoads(1);
+    EXPECT_EQ(prop->preloads, before + 1) << "once the render data is in, the level queues again";
 }
 
 TEST_F(StreamingTest, RegionsAreConnectedWithinTwoUnits) {

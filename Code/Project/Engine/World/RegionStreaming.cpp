@@ -189,7 +189,10 @@ void Region::UpdateStreaming(const WorldFrustum* views, int count, int elapsed, 
 
 void Region::QueueResourceLoads(const ConvexVolume* volumes, int count, int all) {
     Level* level = PeekLevel();
-    if (level == nullptr || loading_.load() || count <= 0) {
+    // While the loading thread makes the render data of a level that is already in use, it fills
+    // the terrain types' texture lists that queuing reads; the level is left alone until it is
+    // done, as drawing leaves it.
+    if (level == nullptr || loading_.load() || loadingRenderData_.load() || count <= 0) {
         return;
     }
     std::vector<ConvexVolume> grown(static_cast<size_t>(count));
@@ -199,7 +202,7 @@ void Region::QueueResourceLoads(const ConvexVolume* volumes, int count, int all)
     const AABB box = GetBoundingBox();
     for (int i = 0; i < count; ++i) {
         if (grown[size_t(i)].GetPlaneCount() > 0 && BoxMeetsVolume(box, grown[size_t(i)])) {
-            if (!loading_.load()) {
+            if (!loading_.load() && !loadingRenderData_.load()) {
                 level->QueueResourceLoads(grown.data(), count, all != 0);
             }
             return;
