@@ -161,13 +161,20 @@ public:
             EXPECT_TRUE(Step()) << kStillRunning;
         }
     }
+    /// A key going down or up (SDL_KEYDOWN or SDL_KEYUP) in the game's window, with the key its
+    /// scancode stands for.
+    SDL_Event KeyEvent(uint32_t type, SDL_Scancode code) const {
+        SDL_Event key{};
+        key.type = type;
+        key.key.windowID = WindowId();
+        key.key.keysym.scancode = code;
+        key.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        return key;
+    }
+    /// Presses the key and lets it go, a frame each.
     void Key(SDL_Scancode code) {
         for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event key{};
-            key.type = type;
-            key.key.windowID = WindowId();
-            key.key.keysym.scancode = code;
-            play_.Push(key);
+            play_.Push(KeyEvent(type, code));
             EXPECT_TRUE(Step()) << kStillRunning;
         }
     }

@@ -15,22 +15,11 @@ namespace {
 
 class ConsolePlay : public HudPlayBase {
 protected:
-    void Press(SDL_Scancode scancode) {
-        SDL_Event key{};
-        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            key.type = type;
-            key.key.windowID = WindowId();
-            key.key.keysym.scancode = scancode;
-            key.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            play_.Push(key);
-            Step();
-        }
-    }
     /// Types the line into the console and sends it with the Return key.
     void Enter(const std::string& line) {
         steps_.Type(line);
         EXPECT_EQ(Console().GetInputLine(), line) << "every typed character reached the console";
-        Press(SDL_SCANCODE_RETURN);
+        Key(SDL_SCANCODE_RETURN);
     }
     WidgetConsole& Console() const { return *gGame->GetConsole(); }
     std::string LastLine() const {
@@ -64,7 +53,7 @@ TEST_F(ConsolePlay, TheBackquoteKeyOpensTheConsoleWhoseCommandsSwitchTheOverlays
     ASSERT_EQ(play_.LastPicture().size(), static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     const double skyBefore = Brightness(600, 40, 1000, 200);
 
-    Press(SDL_SCANCODE_GRAVE);
+    Key(SDL_SCANCODE_GRAVE);
     ASSERT_TRUE(Until([&] { return console.GetOpenFraction() >= 1.0f; }, 90)) << "the console slides open";
     Enter("help");
     EXPECT_EQ(console.GetInputLine(), "") << "Return empties the input line";
@@ -76,7 +65,7 @@ TEST_F(ConsolePlay, TheBackquoteKeyOpensTheConsoleWhoseCommandsSwitchTheOverlays
     EXPECT_LT(Brightness(600, 40, 1000, 200), skyBefore * 0.5 + 12.0);
     EXPECT_GT(Brightness(600, 40, 1000, 200), 1.0) << "the panel lets the valley show through";
 
-    Press(SDL_SCANCODE_ESCAPE);
+    Key(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(console.GetInputLine(), "") << "Escape empties the input line";
     Enter("profile true");
     EXPECT_TRUE(profile->IsEnabled());
@@ -92,9 +81,9 @@ TEST_F(ConsolePlay, TheBackquoteKeyOpensTheConsoleWhoseCommandsSwitchTheOverlays
     Picture("console_profile");
 
     steps_.Type("rend");
-    Press(SDL_SCANCODE_TAB);
+    Key(SDL_SCANCODE_TAB);
     EXPECT_EQ(console.GetInputLine(), "renderdebug") << "Tab takes the suggestion";
-    Press(SDL_SCANCODE_RETURN);
+    Key(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(debugger->IsEnabled());
     EXPECT_EQ(LastLine(), "The render debugger is on");
     // Typed letters arrive as key events; the render debugger's letter keys give way to the console.
@@ -102,11 +91,11 @@ TEST_F(ConsolePlay, TheBackquoteKeyOpensTheConsoleWhoseCommandsSwitchTheOverlays
     EXPECT_EQ(LastLine(), "apa");
     Picture("console_overlays");
 
-    Press(SDL_SCANCODE_GRAVE);
+    Key(SDL_SCANCODE_GRAVE);
     ASSERT_TRUE(Until([&] { return console.GetOpenFraction() <= 0.0f; }, 90)) << "the console slides closed";
-    Press(SDL_SCANCODE_F11);
+    Key(SDL_SCANCODE_F11);
     EXPECT_FALSE(debugger->IsEnabled()) << "F11 switches the render debugger off";
-    Press(SDL_SCANCODE_F12);
+    Key(SDL_SCANCODE_F12);
     EXPECT_FALSE(profile->IsEnabled()) << "F12 switches the profile display off";
     Picture("console_closed_again");
     EXPECT_GT(Brightness(600, 40, 1000, 200), skyBefore * 0.5) << "the panel is gone";

@@ -19,24 +19,8 @@ namespace {
 
 class HudKeysPlay : public HudPlayBase {
 protected:
-    void Key(SDL_Scancode scancode) {
-        SDL_Event key{};
-        for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            key.type = type;
-            key.key.windowID = WindowId();
-            key.key.keysym.scancode = scancode;
-            key.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            play_.Push(key);
-            Step();
-        }
-    }
     void Hold(SDL_Scancode scancode, bool down) {
-        SDL_Event key{};
-        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        key.key.windowID = WindowId();
-        key.key.keysym.scancode = scancode;
-        key.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        play_.Push(key);
+        play_.Push(steps_.KeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, scancode));
         Steps(2);
     }
 };

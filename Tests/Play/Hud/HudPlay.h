@@ -91,6 +91,8 @@ protected:
     /// A finger event at a point of the screen in pixels.
     void Finger(uint32_t type, SDL_FingerID finger, float x, float y) { steps_.Finger(type, finger, {x, y}); }
     void Finger(uint32_t type, SDL_FingerID finger, Vec2 at) { steps_.Finger(type, finger, at); }
+    /// Presses the key and lets it go, a frame each.
+    void Key(SDL_Scancode scancode) { steps_.Key(scancode); }
     void Mouse(uint32_t type, uint8_t button, int x, int y) {
         SDL_Event event{};
         event.button.type = type;
