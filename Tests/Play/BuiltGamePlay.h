@@ -48,14 +48,22 @@ public:
     }
 };
 
-/// A new hero made in the first save slot, listed, started from its save and let into play; a
-/// woman unless `female` is 0.
-inline void BeginNewHero(int32_t female = 1) {
+/// A new hero made in the first save slot and listed as the only character: its entry in the
+/// list. A woman unless `female` is 0.
+inline void MakeNewHero(CharacterListEntry& made, int32_t female = 1) {
     ASSERT_TRUE(gGame->CreateCharacter(1, female != 0 ? L"Ylva" : L"Arvid", female, true, 0, 0));
     std::vector<CharacterListEntry> characters;
     gGame->ListCharacters(characters);
     ASSERT_EQ(characters.size(), 1u);
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    made = characters[0];
+}
+
+/// A new hero made in the first save slot, listed, started from its save and let into play; a
+/// woman unless `female` is 0.
+inline void BeginNewHero(int32_t female = 1) {
+    CharacterListEntry hero;
+    ASSERT_NO_FATAL_FAILURE(MakeNewHero(hero, female));
+    ASSERT_TRUE(gGame->StartFromSave(hero, true));
     gGame->BeginPlay(true);
 }
 

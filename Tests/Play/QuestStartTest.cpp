@@ -11,6 +11,7 @@
 #include "Game/Rules/GameEngineInboundInterface.h"
 #include "Main/App/CharacterListEntry.h"
 #include "Main/App/Game.h"
+#include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/SampleGame.h"
 #include "Tests/Support/LogCapture.h"
@@ -26,18 +27,29 @@
 namespace GAME::Testing {
 namespace {
 
-TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheCharacter) {
-    LogCapture log;
-    PlayHarness play(PlayHarness::Data::kBuilt);
-    ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
-    ASSERT_EQ(play.Start(), 0);
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 0) << "making a character reads no quest";
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
+/// The built program started with a new hero made in the first slot and listed, not yet in play;
+/// the program ends well and logs no unexpected error.
+class PlayQuests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(play_.HasDatabase()) << "build the content target first";
+        ASSERT_EQ(play_.Start(), 0);
+        ASSERT_NO_FATAL_FAILURE(MakeNewHero(hero_));
+    }
+    void TearDown() override {
+        EXPECT_EQ(UnexpectedErrorLines(log_), "");
+        EXPECT_EQ(play_.Stop(), 0);
+    }
 
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    LogCapture log_;
+    PlayHarness play_{PlayHarness::Data::kBuilt};
+    CharacterListEntry hero_;
+};
+
+TEST_F(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheCharacter) {
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 0) << "making a character reads no quest";
+
+    ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     gGame->BeginPlay(true);
     EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 6) << "the valley lists six quests";
     Quest* quest = QuestOfFile(kQuestFile);
@@ -48,7 +60,7 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
     ASSERT_GE(quest->GetStepCount(), 1);
     const std::vector<Trigger*>& active = QuestRepository::Get().GetActiveTriggers();
     ASSERT_FALSE(active.empty()) << "the quest state read with the character brings its triggers to life";
-    EXPECT_TRUE(play.RunFrames(3));
+    EXPECT_TRUE(play_.RunFrames(3));
 
     // A trigger that fired is saved with the character, the game ends, and the next start brings
     // it back; the quests are read once, not once for each start.
@@ -60,7 +72,7 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
     EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 0) << "leaving the game drops its quests";
     EXPECT_TRUE(QuestRepository::Get().GetFiredTriggers().empty());
 
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
+    ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     gGame->BeginPlay(true);
     EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 6);
     // Besides it, the first step's trigger that marked the elder at the start of play.
@@ -77,39 +89,30 @@ TEST(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheChara
     EXPECT_EQ(mark->stepIndex, 0);
     ASSERT_NE(QuestOfFile(kQuestFile), nullptr);
     EXPECT_TRUE(QuestOfFile(kQuestFile)->IsStarted()) << "replayed at the start of play";
-    EXPECT_TRUE(play.RunFrames(3));
-    EXPECT_EQ(UnexpectedErrorLines(log), "");
-    EXPECT_EQ(play.Stop(), 0);
+    EXPECT_TRUE(play_.RunFrames(3));
 }
 
 /// The rules' network calls of a game that plays along: the quest messages are kept.
+/// The rules own it, so it lasts until the program stops.
 class QuestWire : public GameEngineInboundInterface {
 public:
-    explicit QuestWire(std::vector<std::vector<uint32_t>>& sent) : sent_(sent) {}
     void SendQuestMessage(uint32_t senderId, bool /*conditionSet*/, const std::vector<uint32_t>& words,
                           uint32_t /*receiverId*/) override {
-        sent_.push_back(words);
-        sent_.back().push_back(senderId);
+        sent.push_back(words);
+        sent.back().push_back(senderId);
     }
 
-private:
-    std::vector<std::vector<uint32_t>>& sent_;
+    /// Each message's words, its sender after them.
+    std::vector<std::vector<uint32_t>> sent;
 };
 
 // What the host's game has met since it began reaches a client when its play begins; the host
 // has nobody to ask.
-TEST(PlayQuests, OnlyAClientAsksTheHostForTheQuestStateWhenPlayBegins) {
-    LogCapture log;
-    PlayHarness play(PlayHarness::Data::kBuilt);
-    ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
-    ASSERT_EQ(play.Start(), 0);
-    ASSERT_TRUE(gGame->CreateCharacter(1, L"Ylva", 1, true, 0, 0));
-    std::vector<CharacterListEntry> characters;
-    gGame->ListCharacters(characters);
-    ASSERT_EQ(characters.size(), 1u);
-    ASSERT_TRUE(gGame->StartFromSave(characters[0], true));
-    std::vector<std::vector<uint32_t>> sent;
-    gGameEngine->SetOutboundInterface(std::make_unique<QuestWire>(sent));
+TEST_F(PlayQuests, OnlyAClientAsksTheHostForTheQuestStateWhenPlayBegins) {
+    ASSERT_TRUE(gGame->StartFromSave(hero_, true));
+    auto wire = std::make_unique<QuestWire>();
+    const std::vector<std::vector<uint32_t>>& sent = wire->sent;
+    gGameEngine->SetOutboundInterface(std::move(wire));
     const auto requests = [&] {
         return std::count_if(sent.begin(), sent.end(), [](const auto& words) {
             return !words.empty() && words[0] == static_cast<uint32_t>(QuestNetMsg::kRequestClientData);
@@ -129,8 +132,6 @@ TEST(PlayQuests, OnlyAClientAsksTheHostForTheQuestStateWhenPlayBegins) {
     });
     EXPECT_EQ(*request, (std::vector<uint32_t>{6, 0xFFFFFFFFu, heroId, heroId})) << "from the client's hero";
     gGameEngine->SetSinglePlayerMode();
-    EXPECT_EQ(UnexpectedErrorLines(log), "");
-    EXPECT_EQ(play.Stop(), 0);
 }
 
 } // namespace
