@@ -19,14 +19,13 @@ TEST(Play, Chat) {
         GTEST_SKIP() << why;
     }
     CoopGame game(3);
-    ASSERT_TRUE(game.Ready(why)) << why;
-    CoopHarness& coop = game.coop;
-    coop.Start(0, "Torvald", "host", "Chat Hall", "", 3, 1, {"OSKA_NODE_PARTS=chatwatch"});
-    coop.Start(1, "Astrid", "join", "Chat Hall", "", 3, 1, {"OSKA_NODE_PARTS=chatter", "OSKA_NODE_CHAT_TO=Bjorn"});
-    coop.Start(2, "Bjorn", "join", "Chat Hall", "", 3, 1, {"OSKA_NODE_PARTS=chatwatch"});
-    ASSERT_TRUE(coop.WaitForAll("played", 1200, why)) << why;
+    ASSERT_TRUE(game.Play(
+        "Chat Hall", 1,
+        {{"Torvald", "chatwatch"}, {"Astrid", "chatter", {"OSKA_NODE_CHAT_TO=Bjorn"}}, {"Bjorn", "chatwatch"}}, 1200,
+        why))
+        << why;
 
-    ExpectTheChat(coop);
+    ExpectTheChat(game.coop);
 
     game.Finish();
 }

@@ -206,15 +206,39 @@ bool CoopGame::Ready(std::string& why) const {
     return true;
 }
 
+bool CoopGame::Play(const std::string& game, int seconds, const std::vector<CoopHero>& heroes, int waitSeconds,
+                    std::string& why) {
+    if (!Ready(why)) {
+        return false;
+    }
+    const int players = static_cast<int>(heroes.size());
+    for (int machine = 0; machine < players; ++machine) {
+        const CoopHero& hero = heroes[static_cast<size_t>(machine)];
+        std::vector<std::string> extra;
+        if (!hero.parts.empty()) {
+            extra.push_back("OSKA_NODE_PARTS=" + hero.parts);
+        }
+        extra.insert(extra.end(), hero.extra.begin(), hero.extra.end());
+        coop.Start(machine, hero.name, machine == 0 ? "host" : "join", game, "", players, seconds, extra);
+    }
+    return coop.WaitForAll("played", waitSeconds, why);
+}
+
 void CoopGame::Finish() {
     std::string why;
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
+    Leave();
+}
+
+void CoopGame::Leave(std::optional<size_t> leftOut) {
     coop.Say("leave");
     ASSERT_TRUE(network.WaitAll(180));
     for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
-        EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].files << ":\n"
-                                                   << CoopHarness::Tail(coop.LogPath(machine));
+        if (machine != leftOut) {
+            EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].files << ":\n"
+                                                       << CoopHarness::Tail(coop.LogPath(machine));
+        }
     }
 }
 

@@ -83,9 +83,17 @@ private:
     std::vector<Machine> machines_;
 };
 
+/// One machine's hero in a game: its name, the parts of the play its node plays (the node's
+/// OSKA_NODE_PARTS; none when empty) and any further environment assignments its machine gets.
+struct CoopHero {
+    std::string name;
+    std::string parts = {};
+    std::vector<std::string> extra = {};
+};
+
 /// What a multi-process play test stands on: a work folder, a network of one namespace a machine
 /// and the harness over them, made in that order and ended in reverse. A test first asks CanRun
-/// and skips when it cannot, then checks Ready.
+/// and skips when it cannot, then checks Ready (Play does).
 class CoopGame {
 public:
     /// Whether the namespaces can be made here; why not, when not (the test is then skipped).
@@ -96,9 +104,19 @@ public:
 
     /// Whether the network stands and the node program is there; why not, when not.
     bool Ready(std::string& why) const;
+    /// Once Ready, starts the first hero as the host of the game of the name and each other on
+    /// the next machine as its client, each waiting for all of them and playing the seconds, and
+    /// waits, at most `waitSeconds`, until every machine has played. Whether all did; why not,
+    /// when not.
+    bool Play(const std::string& game, int seconds, const std::vector<CoopHero>& heroes, int waitSeconds,
+              std::string& why);
     /// Asks every machine to stand quiet and write its dump, then to leave, and expects each to
     /// end well; a failure names the machine and the end of its log.
     void Finish();
+    /// Asks every machine to leave and expects each to end well, but the one left out (a
+    /// machine whose process was killed); a failure names the machine's hero and the end of its
+    /// log.
+    void Leave(std::optional<size_t> leftOut = std::nullopt);
 
     TempDir work;
     TestNetwork network;

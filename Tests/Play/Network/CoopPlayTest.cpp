@@ -8,7 +8,6 @@
 #include "Tests/Play/Network/CoopHarness.h"
 #include "Tests/Play/Network/StateDumps.h"
 #include "Tests/Play/Network/TestNetwork.h"
-#include "Tests/Support/TempDir.h"
 #include "Utility/Format.h"
 
 #include <gtest/gtest.h>
@@ -61,17 +60,16 @@ bool Names(const ParsedStateDump& dump, const std::string& hero) {
 
 TEST(Play, Coop) {
     std::string why;
-    if (!TestNetwork::CanBeMade({}, why)) {
+    if (!CoopGame::CanRun({}, why)) {
         GTEST_SKIP() << why;
     }
-    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
     const std::vector<std::string> clients{"Astrid", "Bjorn", "Gudrun", "Ivar", "Runa"};
     const std::string rejoins = "Gudrun";
     const std::string killed = "Ivar";
-    TempDir work;
-    TestNetwork network(1 + static_cast<int>(clients.size()), {}, work.path());
-    ASSERT_FALSE(network.Failed()) << network.Error();
-    CoopHarness coop(network, work.path());
+    CoopGame game(1 + static_cast<int>(clients.size()));
+    ASSERT_TRUE(game.Ready(why)) << why;
+    CoopHarness& coop = game.coop;
+    TestNetwork& network = game.network;
     const int players = 1 + static_cast<int>(clients.size());
     coop.Start(0, "Torvald", "host", "Fjord Hall", "birch", players, 3);
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -154,17 +152,15 @@ TEST(Play, CoopFights) {
         GTEST_SKIP() << why;
     }
     CoopGame game(3);
-    ASSERT_TRUE(game.Ready(why)) << why;
+    ASSERT_TRUE(game.Play(
+        "Copse Hall", 3,
+        {{"Torvald", "opener,field,questwatch", {"OSKA_NODE_REACHERS=2"}},
+         {"Astrid", "reacher,inviter,shopper,fighter,questwatch", {"OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=0"}},
+         {"Bjorn", "reacher,invitee,field,questwatch", {"OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=1"}}},
+        1200, why))
+        << why;
     CoopHarness& coop = game.coop;
     TestNetwork& network = game.network;
-    coop.Start(0, "Torvald", "host", "Copse Hall", "", 3, 3,
-               {"OSKA_NODE_PARTS=opener,field,questwatch", "OSKA_NODE_REACHERS=2"});
-    coop.Start(
-        1, "Astrid", "join", "Copse Hall", "", 3, 3,
-        {"OSKA_NODE_PARTS=reacher,inviter,shopper,fighter,questwatch", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=0"});
-    coop.Start(2, "Bjorn", "join", "Copse Hall", "", 3, 3,
-               {"OSKA_NODE_PARTS=reacher,invitee,field,questwatch", "OSKA_NODE_REACHERS=2", "OSKA_NODE_REACHER=1"});
-    ASSERT_TRUE(coop.WaitForAll("played", 1200, why)) << why;
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
     // Every machine comes to agree with the host while the heroes stand.
@@ -260,14 +256,7 @@ TEST(Play, CoopFights) {
     EXPECT_TRUE(coop.WaitFor(again, "continued", 480, why)) << why;
     EXPECT_EQ(coop.SignalFile(killedHero, "continued"), saved) << killedHero << " as found again";
 
-    coop.Say("leave");
-    ASSERT_TRUE(network.WaitAll(180));
-    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
-        if (machine != killed) {
-            EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].files << ":\n"
-                                                       << CoopHarness::Tail(coop.LogPath(machine));
-        }
-    }
+    game.Leave(killed);
 }
 
 // A host sets down a watch of raiders by its proxy once a client has joined and stands aside, and
@@ -279,19 +268,16 @@ TEST(Play, CoopFights) {
 // takes the ferry up the brook in the woods, which carries its hero alone on both machines.
 TEST(Play, CoopRaid) {
     std::string why;
-    if (!TestNetwork::CanBeMade({}, why)) {
+    if (!CoopGame::CanRun({}, why)) {
         GTEST_SKIP() << why;
     }
-    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
-    TempDir work;
-    TestNetwork network(2, {}, work.path());
-    ASSERT_FALSE(network.Failed()) << network.Error();
-    CoopHarness coop(network, work.path());
-    coop.Start(0, "Sigurd", "host", "Raid Hall", "", 2, 1,
-               {"OSKA_NODE_PARTS=raid,boss,dropwatch,summonwatch,ferrywatch"});
-    coop.Start(1, "Freya", "join", "Raid Hall", "", 2, 1,
-               {"OSKA_NODE_PARTS=aside,raidwatch,bosswatch,dropper,summoner,ferry"});
-    ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
+    CoopGame game(2);
+    ASSERT_TRUE(game.Play("Raid Hall", 1,
+                          {{"Sigurd", "raid,boss,dropwatch,summonwatch,ferrywatch"},
+                           {"Freya", "aside,raidwatch,bosswatch,dropper,summoner,ferry"}},
+                          900, why))
+        << why;
+    CoopHarness& coop = game.coop;
     const size_t raiders = IdsOf(coop.SignalFile("Sigurd", "raidset")).size();
     EXPECT_EQ(raiders, 3u);
     std::istringstream raid(coop.SignalText(1, "sawraid"));
@@ -353,12 +339,7 @@ TEST(Play, CoopRaid) {
             EXPECT_EQ(follows, Format("%08X", dump->local)) << "the hound follows the client's hero on the host";
         }
     }
-    coop.Say("leave");
-    ASSERT_TRUE(network.WaitAll(180));
-    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
-        EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].hero << ":\n"
-                                                   << CoopHarness::Tail(coop.LogPath(machine));
-    }
+    game.Leave();
 }
 
 // A host and a client go by the game's teleport to the ridge east of the fort, where the raiders'
@@ -369,17 +350,12 @@ TEST(Play, CoopRaid) {
 // ending and ends on both.
 TEST(Play, CoopBoss) {
     std::string why;
-    if (!TestNetwork::CanBeMade({}, why)) {
+    if (!CoopGame::CanRun({}, why)) {
         GTEST_SKIP() << why;
     }
-    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
-    TempDir work;
-    TestNetwork network(2, {}, work.path());
-    ASSERT_FALSE(network.Failed()) << network.Error();
-    CoopHarness coop(network, work.path());
-    coop.Start(0, "Sigurd", "host", "Lair Hall", "", 2, 1, {"OSKA_NODE_PARTS=warlord"});
-    coop.Start(1, "Freya", "join", "Lair Hall", "", 2, 1, {"OSKA_NODE_PARTS=warlordwatch"});
-    ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
+    CoopGame game(2);
+    ASSERT_TRUE(game.Play("Lair Hall", 1, {{"Sigurd", "warlord"}, {"Freya", "warlordwatch"}}, 900, why)) << why;
+    const CoopHarness& coop = game.coop;
     std::map<std::string, std::string> seen;
     for (const auto& [hero, signal] :
          {std::pair<std::string, std::string>{"Sigurd", "warlordfelled"}, {"Freya", "sawwarlord"}}) {
@@ -404,14 +380,7 @@ TEST(Play, CoopBoss) {
         EXPECT_EQ(seen[hero + ".boss"].rfind("dead", 0), 0u) << seen[hero + ".boss"];
     }
     EXPECT_EQ(seen["Freya.lifted"], seen["Sigurd.lifted"]) << "both machines saw the same stones taken up";
-    coop.Say("quiet");
-    EXPECT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
-    coop.Say("leave");
-    ASSERT_TRUE(network.WaitAll(180));
-    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
-        EXPECT_EQ(coop.ChildOf(machine).status, 0) << coop.Machines()[machine].hero << ":\n"
-                                                   << CoopHarness::Tail(coop.LogPath(machine));
-    }
+    game.Finish();
 }
 
 // The same game over damaged links: a tenth of the game's datagrams lost and 100 to 200 ms between
@@ -421,23 +390,16 @@ TEST(Play, CoopBoss) {
 TEST(Play, CoopOverDamagedLinks) {
     const LinkDamage damage{50, 25, 10};
     std::string why;
-    if (!TestNetwork::CanBeMade(damage, why)) {
+    if (!CoopGame::CanRun(damage, why)) {
         GTEST_SKIP() << why;
     }
-    ASSERT_TRUE(std::filesystem::exists(CoopHarness::NodeProgram())) << CoopHarness::NodeProgram();
     const char* length = std::getenv("OSKA_COOP_SECONDS");
     const int seconds = std::max(1, std::atoi(length != nullptr ? length : "60"));
     const std::vector<std::string> heroes{"Sigrid", "Leif", "Hild"};
-    TempDir work;
-    TestNetwork network(static_cast<int>(heroes.size()), damage, work.path());
-    ASSERT_FALSE(network.Failed()) << network.Error();
-    CoopHarness coop(network, work.path());
-    const int players = static_cast<int>(heroes.size());
-    for (int machine = 0; machine < players; ++machine) {
-        coop.Start(machine, heroes[static_cast<size_t>(machine)], machine == 0 ? "host" : "join", "Storm Hall", "",
-                   players, seconds);
-    }
-    ASSERT_TRUE(coop.WaitForAll("played", 900 + 4 * seconds, why)) << why;
+    CoopGame game(static_cast<int>(heroes.size()), damage);
+    ASSERT_TRUE(game.Play("Storm Hall", seconds, {{heroes[0]}, {heroes[1]}, {heroes[2]}}, 900 + 4 * seconds, why))
+        << why;
+    CoopHarness& coop = game.coop;
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
     const auto host = coop.Dump(0, &why);
@@ -449,12 +411,7 @@ TEST(Play, CoopOverDamagedLinks) {
         EXPECT_EQ(CompareStateDumps(*host, *dump, 10.0f, StateDump::kViewRadius), "")
             << "the host and " << heroes[machine];
     }
-    coop.Say("leave");
-    ASSERT_TRUE(network.WaitAll(180));
-    for (size_t machine = 0; machine < heroes.size(); ++machine) {
-        EXPECT_EQ(coop.ChildOf(machine).status, 0) << heroes[machine] << ":\n"
-                                                   << CoopHarness::Tail(coop.LogPath(machine));
-    }
+    game.Leave();
 }
 
 } // namespace

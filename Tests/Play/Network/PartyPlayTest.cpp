@@ -21,15 +21,12 @@ TEST(Play, TogetherParty) {
         GTEST_SKIP() << why;
     }
     CoopGame game(3);
-    ASSERT_TRUE(game.Ready(why)) << why;
-    CoopHarness& coop = game.coop;
-    const std::vector<std::string> heroes{"Torvald", "Astrid", "Bjorn"};
-    coop.Start(0, heroes[0], "host", "Party Hall", "", 3, 2, {"OSKA_NODE_PARTS=partywindow"});
-    coop.Start(1, heroes[1], "join", "Party Hall", "", 3, 2, {"OSKA_NODE_PARTS=invitee,portraits"});
-    coop.Start(2, heroes[2], "join", "Party Hall", "", 3, 2, {"OSKA_NODE_PARTS=invitee,portraits"});
-    ASSERT_TRUE(coop.WaitForAll("played", 1200, why)) << why;
+    ASSERT_TRUE(game.Play("Party Hall", 2,
+                          {{"Torvald", "partywindow"}, {"Astrid", "invitee,portraits"}, {"Bjorn", "invitee,portraits"}},
+                          1200, why))
+        << why;
 
-    ExpectOneParty(coop, heroes);
+    ExpectOneParty(game.coop, {"Torvald", "Astrid", "Bjorn"});
 
     game.Finish();
 }

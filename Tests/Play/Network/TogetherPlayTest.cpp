@@ -63,16 +63,15 @@ TEST(Play, Together) {
         GTEST_SKIP() << why;
     }
     CoopGame game(3);
-    ASSERT_TRUE(game.Ready(why)) << why;
-    CoopHarness& coop = game.coop;
-    const std::vector<std::string> heroes{"Torvald", "Astrid", "Bjorn"};
-    coop.Start(0, heroes[0], "host", "Long Hall", "", 3, 1, {"OSKA_NODE_PARTS=partywindow,chatwatch"});
-    coop.Start(1, heroes[1], "join", "Long Hall", "", 3, 1,
-               {"OSKA_NODE_PARTS=invitee,portraits,chatter,trader", "OSKA_NODE_CHAT_TO=Bjorn"});
-    coop.Start(2, heroes[2], "join", "Long Hall", "", 3, 1, {"OSKA_NODE_PARTS=invitee,portraits,chatwatch,tradee"});
-    ASSERT_TRUE(coop.WaitForAll("played", 1500, why)) << why;
+    ASSERT_TRUE(game.Play("Long Hall", 1,
+                          {{"Torvald", "partywindow,chatwatch"},
+                           {"Astrid", "invitee,portraits,chatter,trader", {"OSKA_NODE_CHAT_TO=Bjorn"}},
+                           {"Bjorn", "invitee,portraits,chatwatch,tradee"}},
+                          1500, why))
+        << why;
+    const CoopHarness& coop = game.coop;
 
-    ExpectOneParty(coop, heroes);
+    ExpectOneParty(coop, {"Torvald", "Astrid", "Bjorn"});
     ExpectTheChat(coop);
 
     // Each cancel gave the goods back as they were.
