@@ -72,6 +72,15 @@ protected:
         // memory by some fifty megabytes at once. One heap for all measures the program alone.
         mallopt(M_ARENA_MAX, 1);
 #endif
+        // The software GL driver bins each frame into a scene for its rasterizer threads and starts
+        // another scene while they still draw the last; every scene keeps the blocks it grew to.
+        // How many scenes it makes follows how far the threads fall behind, that is the machine's
+        // cores and load: after three rounds under the address sanitizer its scenes held 85
+        // megabytes with one thread, 24 with eight and 32 with fifteen, and a busy machine adds
+        // twenty or thirty megabytes at once in a late round. With no threads of its own the
+        // driver draws each scene on the thread that flushes it, keeps one, about two megabytes,
+        // and the figures measure the program alike on every machine. Read when the driver starts.
+        setenv("LP_NUM_THREADS", "0", 1);
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
@@ -159,14 +168,16 @@ TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFla
     }
     ASSERT_FALSE(HasFailure()) << record;
     std::printf("%s", record.c_str());
-    // The first round fills what stays loaded; after it not one object may be left over. The
-    // memory takes longer to settle: it grows for ten to twenty rounds and then levels off, in
-    // forty rounds by hand at about 35 megabytes above the first round's resident memory, or 45
-    // megabytes of live heap under the address sanitizer (whose leak check at the end catches
-    // lost blocks anyway), nearly all of it blocks of the software graphics driver. Caches that
-    // fill and let go also swing it by five megabytes or more from round to round. So a leak is
-    // looked for in the last ten rounds, as a rise of the last five rounds' mean over the five
-    // before: two and a half megabytes a round lift it by twelve.
+    // The first round fills what stays loaded; after it not one object may be left over. With the
+    // driver drawing on the thread that flushes (see SetUp), twenty rounds on a machine busy with
+    // builds moved the live heap under the address sanitizer by 41 kilobytes all told, and the dev
+    // build's resident memory by one megabyte; the last five rounds' mean rose over the five before by
+    // 10 and 14 kilobytes. Left to its own threads the driver went on taking memory for five rounds
+    // here (16 megabytes with one thread, 22 with eight), and on a busier machine of eight cores 70
+    // megabytes, or 20 at once in round sixteen; settled here, that mean moved by less than 1.3
+    // megabytes on both thread counts. A leak is looked for as that rise in the last ten rounds: two
+    // and a half megabytes a round lift it by twelve and a half, well past eight. The address
+    // sanitizer's leak check at the end catches lost blocks besides.
     EXPECT_LE(*std::max_element(objects.begin() + 1, objects.end()), objects[0]) << record;
     const auto mean = [&](size_t from, size_t to) {
         int64_t sum = 0;
@@ -175,7 +186,7 @@ TEST_F(RoundsPlay, TwentyRoundsIntoTheValleyAndBackKeepTheObjectsAndTheMemoryFla
         }
         return sum / static_cast<int64_t>(to - from);
     };
-    EXPECT_LE(mean(15, 20) - mean(10, 15), int64_t{12} << 20) << record;
+    EXPECT_LE(mean(15, 20) - mean(10, 15), int64_t{8} << 20) << record;
     EXPECT_LE(*std::max_element(bytes.begin() + 1, bytes.end()) - bytes[0], int64_t{64} << 20) << record;
 }
 
