@@ -23,7 +23,6 @@ constexpr float kScrollStep = 5.0f;
 constexpr float kShownSampleMs = 0.1f;
 constexpr float kFullBarMs = 90.0f;
 constexpr CanvasColor kPanel{0.0f, 0.0f, 0.0f, 0.5f};
-constexpr CanvasColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr CanvasColor kProfileBackground{0.0f, 0.0f, 0.0f, 0.6f};
 
 bool KeyDown(int32_t key) {
@@ -138,14 +137,14 @@ void RenderDebugger::Render(GraphicsCanvas& canvas, const ScreenScale& /*scale*/
     canvas.RenderStyledString(10, 10,
                               Format("%0.2f FPS, %d faces, %02fM faces per second", framesPerSecond_,
                                      static_cast<int32_t>(faces), facesPerSecond_ * 0.000001f),
-                              fontStyleName_, kWhite, 1.0f);
+                              fontStyleName_, kCanvasWhite, 1.0f);
     canvas.RenderStyledString(
         10, 30, Format("%0.2f MB video memory free", static_cast<float>(device->GetFreeVideoMemory()) / 1048576.0f),
-        fontStyleName_, kWhite, 1.0f);
+        fontStyleName_, kCanvasWhite, 1.0f);
     canvas.FillRect({5, 55, w - 10, 25}, kPanel);
     canvas.RenderStyledString(10, 60,
                               Format("Rendering %d out of %d draw calls", limit_, static_cast<int32_t>(drawCalls_)),
-                              fontStyleName_, kWhite, 1.0f);
+                              fontStyleName_, kCanvasWhite, 1.0f);
 
     slider_.x = 5;
     slider_.y = static_cast<uint32_t>(std::max(0.0f, h - 30));
@@ -315,7 +314,7 @@ void ProfileDisplay::RenderSampleList(GraphicsCanvas& canvas, float x, float y, 
         canvas.RenderStyledString(x + 5, rowY,
                                   Format("%s (%0.1fms %0.1f calls)", SampleName(sample.key), t,
                                          static_cast<float>(sample.hits) / static_cast<float>(frameCount)),
-                                  fontStyleName_, kWhite, 1.0f);
+                                  fontStyleName_, kCanvasWhite, 1.0f);
         ++row;
     }
     canvas.ClearClipRect();
@@ -340,7 +339,7 @@ void ProfileDisplay::RenderFrameGraph(GraphicsCanvas& canvas, float x, float y, 
     }
     const FrameRecord& shown = frames_[static_cast<size_t>(current_)];
     canvas.RenderStyledString(x + 2, y + 2, Format("Frame %d (%d ms)", static_cast<int32_t>(shown.frame), shown.timeMs),
-                              fontStyleName_, kWhite, 1.0f);
+                              fontStyleName_, kCanvasWhite, 1.0f);
     canvas.ClearClipRect();
 }
 

@@ -25,8 +25,6 @@ RenderColor ToRenderColor(const CanvasColor& c) {
     return {c[0], c[1], c[2], c[3]};
 }
 
-constexpr CanvasColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
 struct BlurNames {
     Md5Digest normal = HashName("normal");
     Md5Digest sampleWeight = HashName("sampleWeight");
@@ -484,8 +482,8 @@ RenderSurface* GraphicsCanvas::BlurRenderTarget(int32_t width, int32_t height, c
             shader->SetFloat2(names.sampleOffset, 0, offset.x, offset.y);
             shader->SetInt(names.blendDstFactor, 0, blend);
             shader->BeginPass("BlurFrameBuffer");
-            device_->DrawTexturedQuad({0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, Snap(w), Snap(h)}, ToRenderColor(kWhite),
-                                      false, depth_);
+            device_->DrawTexturedQuad({0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, Snap(w), Snap(h)},
+                                      ToRenderColor(kCanvasWhite), false, depth_);
             shader->PopParameters();
         };
         for (int iteration = 0; iteration < 2; ++iteration) {
@@ -517,7 +515,7 @@ int32_t GraphicsCanvas::DrawString(GraphicsFont* font, std::wstring_view text, f
 }
 
 int32_t GraphicsCanvas::MeasureText(GraphicsFont* font, std::wstring_view text, int32_t size, int32_t attributes) {
-    return DrawString(font, text, 0.0f, 0.0f, CanvasTextFlags::kMeasure, size, kWhite, false, 0, attributes);
+    return DrawString(font, text, 0.0f, 0.0f, CanvasTextFlags::kMeasure, size, kCanvasWhite, false, 0, attributes);
 }
 
 int32_t GraphicsCanvas::RenderTextAligned(const CanvasColor& colour, std::wstring_view text, GraphicsFont* font,
@@ -598,7 +596,7 @@ void GraphicsCanvas::DrawTextBox(float x, float y, const CanvasColor& background
     }
     FillRect({boxX, boxY, boxWidth, boxHeight}, background);
     DrawString(font, text, Snap(std::trunc(textX)), Snap(std::trunc(textY)), CanvasTextFlags::kDraw, size,
-               colour.value_or(kWhite), dropShadow, shadowDistance, attributes);
+               colour.value_or(kCanvasWhite), dropShadow, shadowDistance, attributes);
 }
 
 void GraphicsCanvas::DrawStyledTextBox(float x, float y, const CanvasColor& background, std::wstring_view text,
@@ -616,7 +614,7 @@ void GraphicsCanvas::RenderStyledStringW(float x, float y, std::wstring_view tex
                                          const std::optional<CanvasColor>& colour, float scale) {
     const FontStyle& style = FontStyleManager::Instance().GetStyle(styleName);
     DrawTextBox(x, y, {0.0f, 0.0f, 0.0f, 0.0f}, text, style.font,
-                static_cast<int32_t>(static_cast<float>(style.size) * scale), false, colour.value_or(kWhite),
+                static_cast<int32_t>(static_cast<float>(style.size) * scale), false, colour.value_or(kCanvasWhite),
                 style.dropShadow, style.shadowDistance, style.attributes);
 }
 

@@ -34,6 +34,10 @@ class RenderTexture;
 
 using CanvasColor = std::array<float, 4>;
 
+/// Opaque white, which draws a texture in its own colours, and opaque black.
+inline constexpr CanvasColor kCanvasWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr CanvasColor kCanvasBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
 /// Text drawing flags handed to the font: measure, or draw.
 namespace CanvasTextFlags {
 inline constexpr uint32_t kMeasure = 0x520;

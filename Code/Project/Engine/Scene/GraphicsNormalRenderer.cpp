@@ -30,12 +30,11 @@ SharedSurfaces& Surfaces() {
 std::vector<RenderItem> gItems;
 size_t gLargestItems = 0;
 
-constexpr CanvasColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr uint32_t kColorAndDepth = ClearFlags::kColor | ClearFlags::kDepth;
 
 void ClearSurface(GraphicsCanvas& canvas, RenderSurface* surface) {
     if (surface != nullptr) {
-        canvas.SetRenderTargetAndClear(surface, kWhite, kColorAndDepth);
+        canvas.SetRenderTargetAndClear(surface, kCanvasWhite, kColorAndDepth);
     }
 }
 
@@ -312,11 +311,11 @@ void GraphicsNormalRenderer::DrawShadowMapOverlay(GraphicsCanvas& canvas) {
     const Rect source{0.0f, 0.0f, 1.0f, 1.0f};
     if (s.directional != nullptr && s.directional->GetColorTexture() != nullptr) {
         canvas.DrawTexturedRect({10.0f, 64.0f, 256.0f, 256.0f}, source, s.directional->GetColorTexture(),
-                                BlendFactor::One, BlendFactor::Zero, kWhite, false, 0);
+                                BlendFactor::One, BlendFactor::Zero, kCanvasWhite, false, 0);
     }
     if (pointShadowAssigned_ != 0 && s.point != nullptr && s.point->GetColorTexture() != nullptr) {
         canvas.DrawTexturedRect({276.0f, 64.0f, 256.0f, 256.0f}, source, s.point->GetColorTexture(), BlendFactor::One,
-                                BlendFactor::Zero, kWhite, false, 0);
+                                BlendFactor::Zero, kCanvasWhite, false, 0);
     }
 }
 

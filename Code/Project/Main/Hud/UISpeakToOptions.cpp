@@ -52,7 +52,7 @@ void UISpeakToOptions::Update(uint32_t /*elapsedMs*/) {
     }
     rows_.push_back({kOrange, labels_[2], commands_[2], {0.0f, y, w, h}});
     rows_.push_back({kGreen, labels_[1], commands_[0], {0.0f, y + h, w, h}});
-    rows_.push_back({kWhite, labels_[0], commands_[1], {0.0f, y + 2 * h, w, h}});
+    rows_.push_back({kCanvasWhite, labels_[0], commands_[1], {0.0f, y + 2 * h, w, h}});
     size_ = {w, y + 3 * h + 3};
 }
 

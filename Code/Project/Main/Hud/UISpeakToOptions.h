@@ -31,7 +31,6 @@ public:
     static constexpr float kStartRowWidth = 120.0f;
     static constexpr CanvasColor kGreen{0.0f, 1.0f, 0.0f, 1.0f};
     static constexpr CanvasColor kOrange{1.0f, 0.7f, 0.0f, 1.0f};
-    static constexpr CanvasColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
     /// Builds the four chat commands and three channel labels from the localised texts.
     UISpeakToOptions();

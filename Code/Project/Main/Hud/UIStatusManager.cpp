@@ -46,10 +46,8 @@ constexpr float kBuffRectFactor = 0.4f;
 constexpr float kIconInset = 2.0f;
 /// A long press reported by the platform as its own kind.
 constexpr int32_t kLongPressKind = 2;
-constexpr CanvasColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr CanvasColor kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr CanvasColor kBlue{0.0f, 0.0f, 1.0f, 1.0f};
-constexpr CanvasColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 Rect ReadRect(const LoadTable& table, const std::string& prefix) {
     return {static_cast<float>(table.GetInt((prefix + "X").c_str(), 0)),
@@ -69,8 +67,8 @@ Rect WholeTexture(GraphicsTexture* texture) {
 
 void DrawAt(GraphicsCanvas& canvas, const UIBitmap& bitmap, Vec2 at, Vec2 size) {
     if (bitmap.HasTexture()) {
-        canvas.DrawTexture({at.x, at.y, size.x, size.y}, WholeTexture(bitmap.GetTexture()), bitmap.GetTexture(), kWhite,
-                           false);
+        canvas.DrawTexture({at.x, at.y, size.x, size.y}, WholeTexture(bitmap.GetTexture()), bitmap.GetTexture(),
+                           kCanvasWhite, false);
     }
 }
 
@@ -236,8 +234,8 @@ void UIStatusWidget::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, flo
     const UIBitmap& background = isPet_ ? petBackground_ : playerBackground_;
     const Vec2 backgroundSize = TextureSize(background);
     hitRect_ = {at.x, at.y, backgroundSize.x * scale.x * sizeFactor_, backgroundSize.y * scale.y * sizeFactor_};
-    canvas.FillRect(Scaled(healthBacking_, origin, scale), kBlack);
-    canvas.FillRect(Scaled(manaBacking_, origin, scale), kBlack);
+    canvas.FillRect(Scaled(healthBacking_, origin, scale), kCanvasBlack);
+    canvas.FillRect(Scaled(manaBacking_, origin, scale), kCanvasBlack);
     canvas.FillRect(Scaled(healthFill_, origin, scale), kRed);
     canvas.FillRect(Scaled(manaFill_, origin, scale), kBlue);
     if (isPet_ && highlighted_) {

@@ -33,8 +33,8 @@ class MenuWindow;
 using MenuColor = std::array<float, 4>;
 
 /// The plain text colours of the menus: white labels, black captions on the buttons.
-inline constexpr MenuColor kMenuWhite{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr MenuColor kMenuBlack{0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr MenuColor kMenuWhite = kCanvasWhite;
+inline constexpr MenuColor kMenuBlack = kCanvasBlack;
 
 /// Text attributes handed to the text drawing.
 namespace MenuTextAttributes {

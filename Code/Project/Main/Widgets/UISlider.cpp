@@ -72,21 +72,20 @@ void UISlider::Render(GraphicsCanvas& canvas, Vec2 origin, Vec2 scale, float alp
     const Geometry g = Measure(origin, scale);
     const float centreHeight = centre_.HasTexture() ? centre_.GetRect().height : 0.0f;
     const float top = rect_.y * scale.y + origin.y + 0.5f * scale.y * (rect_.height - centreHeight);
-    constexpr CanvasColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
     // The caps are drawn square: as high as they are wide.
     if (left_.HasTexture()) {
         const float w = left_.GetRect().width;
         canvas.DrawTexture({g.trackStart, top, w * scale.x, w * scale.y}, WholeTexture(left_), left_.GetTexture(),
-                           kWhite, false);
+                           kCanvasWhite, false);
     }
     if (centre_.HasTexture()) {
         canvas.DrawTexture({g.centreStart, top, g.centreWidth, centreHeight * scale.y}, WholeTexture(centre_),
-                           centre_.GetTexture(), kWhite, false);
+                           centre_.GetTexture(), kCanvasWhite, false);
     }
     if (right_.HasTexture()) {
         const float w = right_.GetRect().width;
         canvas.DrawTexture({g.centreStart + g.centreWidth, top, w * scale.x, w * scale.y}, WholeTexture(right_),
-                           right_.GetTexture(), kWhite, false);
+                           right_.GetTexture(), kCanvasWhite, false);
     }
     thumb_.Render(canvas, g.thumbPoint, scale, alpha);
 }

@@ -49,7 +49,7 @@ constexpr float kTextSize = 14.0f;
 constexpr float kMargin = 8.0f;
 constexpr CanvasColor kPanelColour{0.0f, 0.0f, 0.05f, 0.8f};
 constexpr CanvasColor kEdgeColour{0.6f, 0.6f, 0.7f, 0.9f};
-constexpr CanvasColor kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr CanvasColor kTextColour = kCanvasWhite;
 constexpr CanvasColor kSuggestionColour{0.55f, 0.55f, 0.55f, 1.0f};
 constexpr std::string_view kPrompt = "> ";
 constexpr size_t kTypedTextBytes = 10;
