@@ -7,6 +7,7 @@
 #include "Game/Rules/PlayStats.h"
 #include "Tests/Engine/Physics/FigureMesh.h"
 #include "Tests/Engine/Physics/PhysicsFixture.h"
+#include "Tests/Support/BuiltData.h"
 #include "Utility/Random/CRandom.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,11 @@ protected:
         PhysicsTest::TearDown();
     }
 
-    /// A character of the class with the figure's mesh, standing at the place.
-    Character* Make(const char* className, Vec3 at, const std::string& lines = "") {
+    /// A character of the class with the figure's mesh (or the one named), standing at the place.
+    Character* Make(const char* className, Vec3 at, const std::string& lines = "",
+                    const std::string& mesh = "meshes/figure.msh") {
         const std::string record = "records/dying" + std::to_string(made_.size()) + ".dbr";
-        WriteFile(dir_ / record, std::string("Class,") + className + ",\nmesh,meshes/figure.msh,\n" + lines);
+        WriteFile(dir_ / record, std::string("Class,") + className + ",\nmesh," + mesh + ",\n" + lines);
         auto* character = ObjectManager::Instance().CreateObjectFromFile<Character>(record);
         EXPECT_NE(character, nullptr);
         if (character == nullptr) {
@@ -200,6 +202,68 @@ TEST_F(CharacterRagDollTest, AMonsterKilledInViewFallsAndItsDeathEndsWhenItLiesS
     const Vec3 top = mesh->GetPosedBoneTransformByName(pose, HashName("Top")).t;
     EXPECT_GT(top.z, 0.5f);
     EXPECT_LT(top.y, 0.75f);
+}
+
+// The sample game's wolf, as the content builder writes it, killed in view on a floor: one falls
+// where it stood, another is thrown by the blow. Both end their deaths lying still on the floor,
+// below where the head was carried, with the hips and the tail gone along with the body; the
+// thrown one lies beyond where it stood.
+TEST_F(CharacterRagDollTest, ABuiltWolfFallsOntoTheFloorAndComesToRest) {
+    ASSERT_TRUE(files_.AddSource(1, (BuiltData() / "Resource").string(), true, false))
+        << "no built art: build the content target first";
+    PhysicsTestBox* floor = Place({0, -0.5f, 0}, {20, 0.5f, 20}, PhysicsType::None);
+    floor->scenery = true;
+    struct Case {
+        const char* name;
+        float x;
+        RagDollReaction reaction;
+    };
+    RagDollReaction random;
+    random.kind = static_cast<int32_t>(RagDollReactionKind::Random);
+    RagDollReaction thrown;
+    thrown.kind = static_cast<int32_t>(RagDollReactionKind::TakeHit);
+    thrown.direction = {0, 0, 1};
+    thrown.speed = 5;
+    thrown.amplification = 0;
+    const Case cases[] = {{"scattered", -8, random}, {"thrown", 8, thrown}};
+    SeedRagDollRand(3);
+    for (const Case& c : cases) {
+        Character* wolf = Make("Monster", {c.x, 0, 0}, "", "Creatures/Wolf/Wolf.msh");
+        ASSERT_NE(wolf, nullptr) << c.name;
+        GraphicsMesh* mesh = wolf->GetMeshInstance()->GetMesh();
+        ASSERT_NE(mesh, nullptr) << c.name;
+        ASSERT_TRUE(wolf->HasRagDollData()) << c.name << ": the built wolf has no rag-doll bodies";
+        ASSERT_EQ(mesh->GetDescription().rigidBodies.size(), 6u) << c.name;
+        const auto bone = [&](const char* name) {
+            return mesh->GetPosedBoneTransformByName(wolf->GetMeshInstance()->GetPose(), HashName(name)).t;
+        };
+        const float carried = bone("Head").y;
+        FatalHit hit;
+        hit.reaction = c.reaction;
+        wolf->ApplyLifeDamage(DamageKey{DamageKey::kCombatType, 6}, 1e6f);
+        wolf->RecordFatalHit(hit, false);
+        Frame(0);
+        wolf->MarkInView();
+        DeathManager* death = wolf->GetDeathManager();
+        ASSERT_NE(death, nullptr) << c.name;
+        death->Begin();
+        ASSERT_EQ(wolf->GetPhysicsType(), PhysicsType::RagDoll) << c.name;
+        int frames = 0;
+        while (wolf->HasPhysicsObject() && frames < 900) {
+            Frame(16);
+            ++frames;
+        }
+        EXPECT_FALSE(wolf->HasPhysicsObject()) << c.name << ": the body never came to rest";
+        EXPECT_TRUE(death->IsDone()) << c.name;
+        for (const char* name : {"Spine", "Hips", "Head", "Snout", "LeftForePaw", "RightHindPaw"}) {
+            EXPECT_GT(bone(name).y, -0.1f) << c.name << ": " << name << " sank into the floor";
+            EXPECT_LT(bone(name).y, carried) << c.name << ": " << name;
+        }
+        EXPECT_NEAR((bone("Spine") - bone("Hips")).Length(), 0.06f, 0.01f) << c.name << ": the hips left the body";
+        if (c.reaction.kind == static_cast<int32_t>(RagDollReactionKind::TakeHit)) {
+            EXPECT_GT(bone("Spine").z, 1.0f) << c.name << ": the blow threw the body along it";
+        }
+    }
 }
 
 } // namespace

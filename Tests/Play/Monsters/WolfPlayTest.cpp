@@ -1,6 +1,7 @@
 // A wolf of the valley set down in front of a new hero moves as a beast on four legs: it bites
-// without raising a foreleg over its head as a man swings a fist, and felled it falls onto its
-// side and lies low, instead of rearing up on its hind legs as a man falls backwards.
+// without raising a foreleg over its head as a man swings a fist, and felled in view it falls as
+// a rag doll and comes to rest lying low on the ground, instead of rearing up on its hind legs as
+// a man falls backwards.
 #include "Engine/Meshes/GraphicsMesh.h"
 #include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -29,14 +30,15 @@ protected:
         GraphicsMeshInstance* mesh = Wolf()->GetMeshInstance();
         return mesh != nullptr ? mesh->GetPose().GetBoneTransform(HashName(bone)).row1.y : 1.0f;
     }
-    /// The height of the wolf's head above its feet, as its pose holds it.
-    float HeadHeight() const {
+    /// The height of the bone above the wolf's feet, as its pose holds it.
+    float BoneHeight(const char* bone) const {
         GraphicsMeshInstance* mesh = Wolf()->GetMeshInstance();
         if (mesh == nullptr || mesh->GetMesh() == nullptr) {
             return 0.0f;
         }
-        return mesh->GetMesh()->GetPosedBoneTransformByName(mesh->GetPose(), HashName("Head")).t.y;
+        return mesh->GetMesh()->GetPosedBoneTransformByName(mesh->GetPose(), HashName(bone)).t.y;
     }
+    float HeadHeight() const { return BoneHeight("Head"); }
     bool Bites() const {
         const CharacterActionHandler& handler = Wolf()->GetActionHandler();
         return handler.IsActionActive() && handler.GetActionType() == static_cast<int32_t>(CharacterActionType::Attack);
@@ -77,7 +79,7 @@ TEST_F(WolfPlay, AWolfBitesWithItsJawsAndFallsOntoItsSide) {
     EXPECT_GT(highestForeleg, 0.0f) << "no foreleg is swung over the head";
     Picture("wolf_bites");
 
-    // Felled, it rolls onto its side: the head comes down near the ground.
+    // Felled, it falls as a rag doll: the head comes down near the ground.
     Wolf()->GetBio().TakeDamage(Wolf()->GetLife() * 2.0f);
     float lowest = standing;
     Until(
@@ -92,7 +94,34 @@ TEST_F(WolfPlay, AWolfBitesWithItsJawsAndFallsOntoItsSide) {
     ASSERT_NE(Wolf(), nullptr) << "gone with its head no lower than " << lowest;
     EXPECT_LT(lowest, 0.4f) << "the head comes down near the ground";
     EXPECT_NE(Wolf()->GetLifeState(), LifeState::Alive);
+    EXPECT_EQ(Wolf()->GetPhysicsType(), PhysicsType::RagDoll) << "the wolf falls as a rag doll";
     Picture("wolf_felled");
+    // The body comes to rest on the ground before the simulation lets it go (the death then ends
+    // and the body goes), lying there: head and back low over the ground under them.
+    float head = standing;
+    float back = standing;
+    int frames = 0;
+    EXPECT_TRUE(Until(
+        [&] {
+            Monster* body = Wolf();
+            if (body == nullptr || !body->HasPhysicsObject()) {
+                return true;
+            }
+            WorldVec3 ground = body->GetPosition();
+            ground.SnapToGround();
+            const float below = body->GetPosition().GetRegionPosition().y - ground.GetRegionPosition().y;
+            head = HeadHeight() + below;
+            back = BoneHeight("Spine") + below;
+            if (++frames == 10) {
+                Picture("wolf_fallen");
+            }
+            return false;
+        },
+        300))
+        << "the body comes to rest";
+    EXPECT_GE(frames, 10) << "the body lay a while before it went";
+    EXPECT_LT(head, 0.4f) << "the head lies on the ground";
+    EXPECT_LT(back, 0.45f) << "the body no longer stands on its legs";
 }
 
 } // namespace

@@ -274,6 +274,12 @@ std::string RagDollText(const MeshSource& source) {
         text += "    density = \"" + FloatText(body.density) + "\"\n";
         text += std::string("    collides = \"") + (body.collides ? "true" : "false") + "\"\n";
         text += std::string("    playFallSound = \"") + (body.fallSound ? "true" : "false") + "\"\n";
+        for (const std::string& bone : body.fused) {
+            text += "    FusedBone\n    {\n";
+            text += "        name = \"" + bone + "\"\n";
+            text += "        origin = " + VectorText(BindPosition(source.bones, bone) - middle) + "\n";
+            text += "    }\n";
+        }
         text += "}\n";
     }
     for (const MeshSourceJoint& joint : source.joints) {
@@ -416,6 +422,8 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
                     body.collides = true;
                 } else if (key == "fallsound") {
                     body.fallSound = true;
+                } else if (key == "fuse") {
+                    body.fused.push_back(cursor.Word("the fused bone"));
                 } else {
                     cursor.Fail("unknown body key '" + key + "'");
                 }
@@ -537,7 +545,11 @@ bool ParseMeshSource(std::string_view text, MeshSource& source, SourceError& err
                            [&](const MeshSourceBone& bone) { return bone.name == name; });
     };
     for (const MeshSourceBody& body : source.bodies) {
-        for (const std::string* bone : {&body.parent, &body.child}) {
+        std::vector<const std::string*> named{&body.parent, &body.child};
+        for (const std::string& bone : body.fused) {
+            named.push_back(&bone);
+        }
+        for (const std::string* bone : named) {
             if (!declared(*bone)) {
                 error.message = "bone '" + *bone + "' of a body is not declared";
                 return false;

@@ -37,11 +37,12 @@
 //   hitbox centre 0 0.5 0 size 1 1 1 [name Lid] [bone Root]
 //                                              a box along the axes that bars paths and takes
 //                                              hits, in mesh space; with a bone it moves with it
-//   body Spine Head extents 0.26 0.45 0.16 [density 100] [collides] [fallsound]
+//   body Spine Head extents 0.26 0.45 0.16 [density 100] [collides] [fallsound] [fuse Hips]
 //                                              a rag-doll body between two bones, a box of these
 //                                              half extents centred halfway between them, along
 //                                              the mesh's axes; it meets the world when it
-//                                              collides, and its first landing may sound
+//                                              collides, and its first landing may sound;
+//                                              each 'fuse BONE' makes a further bone follow it
 //   joint 1 0 ball [at child] [axis x]         a rag-doll joint between two bodies (their indices
 //                                              in order of the lines), ball, hinge, fixed or
 //                                              universal, at the first body's parent bone or, with
@@ -112,6 +113,8 @@ struct MeshSourceBody {
     float density = 100.0f;
     bool collides = false;
     bool fallSound = false;
+    /// Further bones that follow the body as they stand to it in the bind pose.
+    std::vector<std::string> fused;
 };
 
 /// A rag-doll joint between two bodies, by index.

@@ -158,13 +158,14 @@ TEST_F(MeshWriterTest, AttachPointsFollowTheirBones) {
     engine_.UnloadMesh(mesh);
 }
 
-// The figure's rag doll: a torso from Spine to Head and a leg, joined at the hip; the bodies'
-// bone frames are read back halfway along each bone.
+// The figure's rag doll: a torso from Spine to Head that carries the hips along, and a leg,
+// joined at the hip; the bodies' bone frames are read back halfway along each bone.
 TEST_F(MeshWriterTest, RagDollBodiesAndJointsReachTheMesh) {
-    const std::string text = std::string(kFigure) + "body Spine Head extents 0.3 0.3 0.15 collides fallsound\n"
-                                                    "body LeftLeg Hips extents 0.1 0.5 0.1 density 40\n"
-                                                    "joint 1 0 ball\n"
-                                                    "joint 0 1 hinge at child axis z\n";
+    const std::string text = std::string(kFigure) +
+                             "body Spine Head extents 0.3 0.3 0.15 collides fallsound fuse Hips\n"
+                             "body LeftLeg Hips extents 0.1 0.5 0.1 density 40\n"
+                             "joint 1 0 ball\n"
+                             "joint 0 1 hinge at child axis z\n";
     const std::string bytes = Write(text.c_str());
     EXPECT_EQ(bytes, Write(text.c_str()));
     GraphicsMesh* mesh = Load("meshes/doll.msh", bytes);
@@ -183,7 +184,13 @@ TEST_F(MeshWriterTest, RagDollBodiesAndJointsReachTheMesh) {
     EXPECT_TRUE(torso.collides);
     EXPECT_TRUE(torso.playsFallSound);
     EXPECT_FLOAT_EQ(torso.density, 100.0f);
+    // The hips, at 1.0, stand 0.6 below the torso's middle and keep its turn.
+    ASSERT_EQ(torso.fusedBones.size(), 1u);
+    EXPECT_EQ(torso.fusedBones[0].nameHash, HashName("Hips"));
+    EXPECT_NEAR(torso.fusedBones[0].frame.t.y, -0.6f, 1e-6f);
+    EXPECT_EQ(torso.fusedBones[0].frame.row1, (Vec3{0, 1, 0}));
     const RigidBodyDescription& leg = d.rigidBodies[1];
+    EXPECT_TRUE(leg.fusedBones.empty());
     EXPECT_NEAR(leg.parentFrame.t.x, -0.1f, 1e-6f);
     EXPECT_NEAR(leg.childFrame.t.x, 0.1f, 1e-6f);
     EXPECT_FALSE(leg.collides);
@@ -386,6 +393,8 @@ TEST(MeshSourceTest, FaultsNameTheirLine) {
         {"body A", "line 1: the child bone is missing"},
         {"body A B weight 3", "line 1: unknown body key 'weight'"},
         {"material a colour 1 1 1\nbone A - 0 0 0\nbox a bone A\nbody A B", "bone 'B' of a body is not declared"},
+        {"material a colour 1 1 1\nbone A - 0 0 0\nbone B A 0 1 0\nbox a bone A\nbody A B fuse C",
+         "bone 'C' of a body is not declared"},
         {"joint 0 1 spring", "line 1: unknown joint kind 'spring'"},
         {"joint 0 1 hinge axis w", "line 1: a joint's axis is x, y or z"},
         {"joint 0 1 ball at elbow", "line 1: a joint sits at 'parent' or 'child'"},
