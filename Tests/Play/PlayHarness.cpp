@@ -241,7 +241,6 @@ void PlayHarness::LeaveFrontEnd() {
 void PlayHarness::PlayRepeatably(uint32_t seed) {
     SeedCRand(seed);
     SeedPresentationRand(seed);
-    SeedRagDollRand(seed);
     TheGameEngine().GetRandom().Seed(seed);
     // The window's focus resumes game and gameplay time while the clock still runs free, so the
     // start-up gap would be counted into both; the world's streaming timer, which has read the game

@@ -97,7 +97,6 @@ TEST_F(CharacterRagDollTest, TheKillingBlowGivesTheBodiesTheirFirstVelocities) {
         // Without an animation a crumple carries on the character's own motion: it stood still.
         {"crumple standing still", reaction(0, {1, 0, 0}, 5, 5), {0, 0, 0}, {0, 0, 0}},
     };
-    SeedRagDollRand(7);
     float x = 0.0f;
     for (const Case& c : cases) {
         Character* character = Make("Monster", {x, 5, 0});
@@ -126,33 +125,48 @@ TEST_F(CharacterRagDollTest, TheKillingBlowGivesTheBodiesTheirFirstVelocities) {
     }
 }
 
-TEST_F(CharacterRagDollTest, HowABodyFliesFollowsNoSoundOrSparkleDrawnBefore) {
-    // Music and ambience draw whenever the mixer has played a sound out, which is real time; a
-    // body that flew otherwise for it would come to rest, and end its death, at another frame.
+TEST_F(CharacterRagDollTest, AFallIsDrawnFromTheFallenAloneSoEveryMachineDrawsItAlike) {
+    // The machines of a network game know a creature under one id but have drawn differently
+    // before it falls; music and ambience even draw whenever the mixer has played a sound out,
+    // which is real time. A fall drawn from anything but the creature would differ between them,
+    // and end its death at another frame.
     RagDollReaction random;
     random.kind = static_cast<int32_t>(RagDollReactionKind::Random);
-    std::vector<Vec3> flights[2];
-    for (int run = 0; run < 2; ++run) {
-        SeedCRand(11);
-        SeedPresentationRand(11);
-        SeedRagDollRand(11);
-        for (int i = 0; i < run * 3; ++i) {
-            PresentationRand();
+    Character* fallen = Make("Monster", {0, 5, 0});
+    Character* other = Make("Monster", {5, 5, 0});
+    ASSERT_NE(fallen, nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto flight = [&](Character& character) {
+        std::vector<Vec3> velocities;
+        CharacterRagDoll* doll = Throw(character, random);
+        EXPECT_NE(doll, nullptr);
+        if (doll != nullptr) {
+            for (const RagDollBody& body : doll->GetBodies()) {
+                velocities.push_back(Velocity(body));
+            }
         }
-        Character* character = Make("Monster", {static_cast<float>(run) * 5.0f, 5, 0});
-        ASSERT_NE(character, nullptr);
-        CharacterRagDoll* doll = Throw(*character, random);
-        ASSERT_NE(doll, nullptr);
-        for (const RagDollBody& body : doll->GetBodies()) {
-            flights[run].push_back(Velocity(body));
-        }
+        return velocities;
+    };
+    SeedCRand(11);
+    SeedPresentationRand(11);
+    const std::vector<Vec3> first = flight(*fallen);
+    // Elsewhere other streams stand elsewhere, and another creature fell before.
+    SeedCRand(12);
+    SeedPresentationRand(13);
+    for (int i = 0; i < 3; ++i) {
+        CRand();
+        PresentationRand();
     }
-    ASSERT_EQ(flights[0].size(), 2u);
-    ASSERT_EQ(flights[1].size(), 2u);
+    const std::vector<Vec3> another = flight(*other);
+    const std::vector<Vec3> again = flight(*fallen);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(again.size(), 2u);
+    ASSERT_EQ(another.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(flights[0][i].x, flights[1][i].x) << "body " << i;
-        EXPECT_EQ(flights[0][i].z, flights[1][i].z) << "body " << i;
+        EXPECT_EQ(first[i].x, again[i].x) << "body " << i;
+        EXPECT_EQ(first[i].z, again[i].z) << "body " << i;
     }
+    EXPECT_TRUE(first[0].x != another[0].x || first[0].z != another[0].z) << "another creature falls otherwise";
 }
 
 TEST_F(CharacterRagDollTest, TheHerosBodyStopsSoonerThanAMonsters) {
@@ -226,7 +240,6 @@ TEST_F(CharacterRagDollTest, ABuiltWolfFallsOntoTheFloorAndComesToRest) {
     thrown.speed = 5;
     thrown.amplification = 0;
     const Case cases[] = {{"scattered", -8, random}, {"thrown", 8, thrown}};
-    SeedRagDollRand(3);
     for (const Case& c : cases) {
         Character* wolf = Make("Monster", {c.x, 0, 0}, "", "Creatures/Wolf/Wolf.msh");
         ASSERT_NE(wolf, nullptr) << c.name;

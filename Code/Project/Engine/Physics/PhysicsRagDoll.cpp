@@ -90,6 +90,7 @@ Vec3 PhysicsRagDoll::Offset() const {
 }
 
 void PhysicsRagDoll::AddToSimulation(const WorldVec3& reference) {
+    random_.Seed(actor_->GetObjectId());
     reference_ = reference;
     SkeletonPose pose;
     actor_->CopyPose(pose);
@@ -174,7 +175,7 @@ void PhysicsRagDoll::CreateJoints() {
         if (joint.rigidBody0 == joint.rigidBody1) {
             continue;
         }
-        if (joint.breakable && RagDollRand() % 100 < joint.breakChance) {
+        if (joint.breakable && NextDraw() % 100 < joint.breakChance) {
             continue;
         }
         const RagDollBody& a = bodies_[size_t(joint.rigidBody0)];

@@ -16,6 +16,7 @@
 
 #include "Engine/Meshes/MeshTypes.h"
 #include "Engine/Physics/PhysicsObject.h"
+#include "Utility/Random/CRandom.h"
 
 #include <cstdint>
 #include <vector>
@@ -88,6 +89,10 @@ public:
     /// The number of joints CreateJoints made.
     int32_t GetJointCount() const { return jointCount_; }
 
+protected:
+    /// The next draw of this fall, 0 to CRandom::kMax.
+    int32_t NextDraw() { return random_.Next(); }
+
 private:
     void CreateBodies();
     void PlaceBodies(const SkeletonPose& pose);
@@ -119,6 +124,12 @@ private:
     bool waterSoundPlayed_ = false;
     int32_t maxSteps_;
     int32_t jointCount_ = 0;
+    /// The draws of one fall (which joints hold, how the bodies fly) come from a generator of its
+    /// own, started from the actor's object id when the fall begins. The machines of a network
+    /// game know an actor under one id, so each that lets it fall draws the same fall, whatever it
+    /// drew before; and how a body flies decides when it comes to rest and its death ends, so no
+    /// other draw of the game may shift it.
+    CRandom random_;
 };
 
 } // namespace GAME

@@ -8,7 +8,6 @@
 #include "Game/Characters/Character.h"
 #include "Game/Rules/DeathManager.h"
 #include "Utility/Hash/MD5.h"
-#include "Utility/Random/CRandom.h"
 
 #include <cmath>
 
@@ -24,11 +23,6 @@ float Clamp(float value, float low, float high) {
 Vec3 LimitLength(Vec3 v, float most) {
     const float length = v.Length();
     return length > most ? v * (most / length) : v;
-}
-
-/// A draw of the rag dolls' stream as a fraction of 2^30, so twice the range of [0, 1).
-float Draw() {
-    return static_cast<float>(static_cast<double>(RagDollRand()) / 1073741824.0);
 }
 
 } // namespace
@@ -90,6 +84,10 @@ void CharacterRagDoll::ApplyCrumple() {
         const Vec3 velocity = (place(poseJ).t - place(poseK).t) * fps + v;
         SetBodyLinearVelocity(i, LimitLength(velocity, kMaxCrumpleSpeed));
     }
+}
+
+float CharacterRagDoll::Draw() {
+    return static_cast<float>(static_cast<double>(NextDraw()) / 1073741824.0);
 }
 
 void CharacterRagDoll::ApplyTakeHit() {

@@ -34,6 +34,9 @@ public:
     void ApplyRandom();
 
 private:
+    /// A draw of this fall as a fraction of 2^30, so twice the range of [0, 1).
+    float Draw();
+
     Character* character_;
 };
 

@@ -701,7 +701,6 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     const auto now = static_cast<uint32_t>(std::time(nullptr));
     SeedCRand(now);
     SeedPresentationRand(now);
-    SeedRagDollRand(now);
     const FontStyle& consoleStyle = FontStyleManager::Instance().GetStyle(gEngine->GetDebugFontStyleName());
 
     for (int pass = 0; pass < 2; ++pass) {

@@ -50,11 +50,6 @@ SharedGenerator& Presentation() {
     return shared;
 }
 
-SharedGenerator& RagDolls() {
-    static SharedGenerator shared;
-    return shared;
-}
-
 /// The generator of a thread other than the main one. Each such thread starts from a seed of its
 /// own, counted from the threads that drew before it, so that two loaders never repeat each
 /// other's draws.
@@ -80,14 +75,6 @@ int32_t PresentationRand() {
 
 void SeedPresentationRand(uint32_t seed) {
     Presentation().Seed(seed);
-}
-
-int32_t RagDollRand() {
-    return Thread::IsMainThread() ? RagDolls().Next() : ThreadOwn().Next();
-}
-
-void SeedRagDollRand(uint32_t seed) {
-    RagDolls().Seed(seed);
 }
 
 } // namespace GAME

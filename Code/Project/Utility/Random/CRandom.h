@@ -1,21 +1,18 @@
 // The C library's 31-bit generator (the additive feedback generator behind rand() and random()),
 // with a state of its own, so that no other user of rand() shifts our sequences.
 //
-// Three process-wide streams of it stand where the C library's single rand() would. CRand gives the
+// Two process-wide streams of it stand where the C library's single rand() would. CRand gives the
 // draws that decide what happens: the controllers' chance rolls, attack seeds, drops and
 // identifiers. PresentationRand gives those that only change what is seen and heard: particles,
 // sounds and music, light flicker, camera shake, ambient timers and decorations. Sparkles and
 // sounds come and go with how far loading has got, so drawing them from the rules' stream would
 // let the machine's speed decide a fight; music and ambience even draw whenever the mixer has
-// played a sound to its end, which is real time. RagDollRand gives the draws of a rag doll (which
-// joints hold, how the bodies fly): a doll falls only where it is seen, so its draws stay off the
-// rules' stream, but how it falls decides when it comes to rest and its death ends, so they stay
-// off the presentation stream too. All start in the unseeded state of the C library, the game
-// seeds them from the clock at start-up, and tests seed them with SeedCRand, SeedPresentationRand
-// and SeedRagDollRand to make a run repeatable. Tools/check-random.sh keeps the C library's own
-// generators out of the code.
+// played a sound to its end, which is real time. A rag doll draws from a CRandom of its own (see
+// PhysicsRagDoll). Both streams start in the unseeded state of the C library, the game seeds them
+// from the clock at start-up, and tests seed them with SeedCRand and SeedPresentationRand to make
+// a run repeatable. Tools/check-random.sh keeps the C library's own generators out of the code.
 //
-// The three streams belong to the main thread. Any other thread (the level loaders, the network)
+// The two streams belong to the main thread. Any other thread (the level loaders, the network)
 // that draws gets a generator of its own, made on its first draw, so that however far a loader
 // has got it never moves the main thread's sequences; the seeds only restart the main thread's.
 // CRandom objects belong to one thread.
@@ -55,10 +52,5 @@ void SeedCRand(uint32_t seed);
 int32_t PresentationRand();
 /// Restarts the presentation stream from the seed.
 void SeedPresentationRand(uint32_t seed);
-/// The next value of the rag dolls' stream (on another thread, of that thread's own), 0 to
-/// CRandom::kMax.
-int32_t RagDollRand();
-/// Restarts the rag dolls' stream from the seed.
-void SeedRagDollRand(uint32_t seed);
 
 } // namespace GAME

@@ -44,6 +44,10 @@
 //                                  there, goes up to the copse and fells a wolf with the action
 //                                  button; writes HERO.felled, the wolf's id and then the ids of
 //                                  what it left
+//                                  field and fighter both also write HERO.ragfall once the felled
+//                                  wolf's body lay still or went: "ragdoll X Y Z" with where its
+//                                  back lay last, in world units, when it fell as a rag doll here,
+//                                  else "animation"
 //                         raid     once every other hero stands aside, sets down a watch of
 //                                  three raiders round itself and fells them with a sword;
 //                                  writes HERO.raidset with their ids once they stand and
@@ -142,12 +146,15 @@
 //                       (from 0)
 #include "Engine/Core/Engine.h"
 #include "Engine/Entities/ItemReplicaInfo.h"
+#include "Engine/Meshes/GraphicsMesh.h"
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/HostTable.h"
 #include "Engine/Network/NetworkConnection.h"
 #include "Engine/Sound/Jukebox.h"
 #include "Engine/Sound/MusicSession.h"
 #include "Engine/Text/LocalizationManager.h"
+#include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Attributes/CharacterBio.h"
@@ -201,6 +208,7 @@
 #include "Tests/Play/SampleGame.h"
 #include "Tests/Play/ValleyWalks.h"
 #include "Utility/Format.h"
+#include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
 #include "Utility/Unicode.h"
 
@@ -216,6 +224,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -569,6 +578,9 @@ public:
     }
 
 private:
+    /// Where the back of each wolf that fell here as a rag doll lay last, by id, in world units.
+    std::map<uint32_t, Vec3> wolfFalls_;
+
     void Signal(const std::string& what, const std::string& text) const {
         std::ofstream(signals_ / (hero_ + "." + what)) << text;
     }
@@ -760,13 +772,66 @@ private:
         fromTheSmith_ = true;
     }
 
+    /// Notes, for every wolf that this machine lets fall as a rag doll, where its back lies as the
+    /// simulation moves it, in world units: the last place stays once the body has gone.
+    void WatchWolfFalls() {
+        std::vector<Entity*> found;
+        steps_.TheWorld()->CollectAllEntities(found, 0);
+        for (Entity* entity : found) {
+            if (!entity->IsA<Monster>() || !NameIs(*entity, kWolf) ||
+                entity->GetPhysicsType() != PhysicsType::RagDoll || !entity->HasPhysicsObject()) {
+                continue;
+            }
+            auto* wolf = static_cast<Monster*>(entity);
+            GraphicsMeshInstance* instance = wolf->GetMeshInstance();
+            GraphicsMesh* mesh = instance != nullptr ? instance->GetMesh() : nullptr;
+            const Region* region = wolf->GetRegion();
+            if (mesh == nullptr || region == nullptr) {
+                continue;
+            }
+            const Vec3 back = mesh->GetPosedBoneTransformByName(instance->GetPose(), HashName("Spine")).t;
+            const WorldCoords& at = wolf->GetCoords();
+            const IntVec3& offset = region->GetOffset();
+            const Vec3 local = at.GetOrigin().GetRegionPosition() + at.GetRow(0) * back.x + at.GetRow(1) * back.y +
+                               at.GetRow(2) * back.z;
+            wolfFalls_[wolf->GetObjectId()] =
+                local + Vec3(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z));
+        }
+    }
+    /// One frame, with the wolves' falls noted after it.
+    bool FrameWatchingFalls() {
+        const bool running = play_.RunFrames(1);
+        WatchWolfFalls();
+        return running;
+    }
+    /// Runs frames until the felled wolf no longer moves as a rag doll here (it lay still, or its
+    /// body went), then writes HERO.ragfall.
+    void SignalRagFall(uint32_t wolfId) {
+        const auto falling = [&] {
+            const auto* wolf = ObjectManager::Instance().GetObject<Monster>(wolfId);
+            return wolf != nullptr && (wolf->GetLifeState() == LifeState::Alive ||
+                                       (wolf->GetPhysicsType() == PhysicsType::RagDoll && wolf->HasPhysicsObject()));
+        };
+        EXPECT_TRUE(play_.RunUntilDone([&] { return !falling(); }, std::chrono::seconds(90),
+                                       [this] { return FrameWatchingFalls(); }))
+            << "the felled wolf lies still here";
+        const auto fall = wolfFalls_.find(wolfId);
+        Signal("ragfall", fall == wolfFalls_.end()
+                              ? std::string("animation\n")
+                              : Format("ragdoll %.3f %.3f %.3f\n", static_cast<double>(fall->second.x),
+                                       static_cast<double>(fall->second.y), static_cast<double>(fall->second.z)));
+    }
+
     /// Out into the fields, where the fighter's wolf is watched until it falls.
     void Watch() {
         ASSERT_TRUE(steps_.WalkThrough(kWayIntoTheFields)) << steps_.WhyNotWalked();
         Signal("atfield", "");
-        ASSERT_TRUE(WaitForOthers("felled", 1, 10)) << "a wolf was felled";
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !OthersSignals("felled").empty(); }, std::chrono::minutes(10),
+                                       [this] { return FrameWatchingFalls(); }))
+            << "a wolf was felled";
         const std::vector<uint32_t> felled = Ids(Read(OthersSignals("felled").front()));
         ASSERT_FALSE(felled.empty());
+        SignalRagFall(felled[0]);
         // The fall and what it left reach this machine over the network.
         const auto fallen = [&] {
             const auto* wolf = ObjectManager::Instance().GetObject<Monster>(felled[0]);
@@ -836,6 +901,7 @@ private:
             ASSERT_EQ(hero->GetLifeState(), LifeState::Alive) << "the hero outlasts the wolf";
         }
         ASSERT_NE(felled, 0u) << "a wolf was felled; before the last blow " << seen;
+        SignalRagFall(felled);
         ASSERT_TRUE(steps_.UntilLootAtRest(fellAt, 4.0f)) << "what the wolf left comes to rest";
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_09_wolf_felled").empty());
