@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace GAME {
 
@@ -104,12 +105,16 @@ int32_t OpenGLESWriteCombiner::GetCount(int index) const {
 }
 
 void OpenGLESWriteCombiner::SetConstants(int32_t, const float* values, std::string_view name, int32_t count,
-                                         ConstantKind) {
+                                         ConstantKind hint) {
     if (name.empty() || count < 1 || values == nullptr) {
         return;
     }
     const int index = shaders_constant2index(name);
-    if (index < 0 || index >= kUniform_public) {
+    if (index < 0) {
+        SetNamedConstant(name, values, hint);
+        return;
+    }
+    if (index >= kUniform_public) {
         return;
     }
     const ConstantInfo& info = kInfo[static_cast<size_t>(index)];
@@ -135,7 +140,40 @@ const float* OpenGLESWriteCombiner::GetValue(int index) const {
 
 void OpenGLESWriteCombiner::DiscardPending() {
     dirty_.reset();
+    for (NamedConstant& constant : named_) {
+        constant.dirty = false;
+    }
     anyDirty_ = false;
+}
+
+void OpenGLESWriteCombiner::SetNamedConstant(std::string_view name, const float* values, ConstantKind hint) {
+    if (hint != K::Float && hint != K::Float4Array) {
+        return;
+    }
+    const size_t floats = static_cast<size_t>(ElementFloats(hint));
+    auto it = std::find_if(named_.begin(), named_.end(), [&](const NamedConstant& c) { return c.name == name; });
+    if (it == named_.end()) {
+        named_.push_back(NamedConstant{std::string(name), hint, {}, false, 0});
+        it = std::prev(named_.end());
+    }
+    it->kind = hint;
+    it->values.assign(values, values + floats);
+    it->dirty = true;
+    anyDirty_ = true;
+}
+
+void OpenGLESWriteCombiner::SetNamedConstantsOnDevice(uint32_t glProgram) {
+    for (NamedConstant& constant : named_) {
+        if (!constant.dirty && constant.lastProgram == glProgram) {
+            continue;
+        }
+        constant.dirty = false;
+        constant.lastProgram = glProgram;
+        const GLint location = glGetUniformLocation(glProgram, constant.name.c_str());
+        if (location != -1) {
+            SetOneConstant(constant.kind, location, 1, constant.values.data());
+        }
+    }
 }
 
 void OpenGLESWriteCombiner::SetConstantsOnDevice(OpenGLESProgram& program) {
@@ -177,6 +215,7 @@ void OpenGLESWriteCombiner::SetConstantsOnDevice(OpenGLESProgram& program) {
     }
     uploadedOnce_ |= dirty_;
     dirty_.reset();
+    SetNamedConstantsOnDevice(glProgram);
     if (handedOver.any()) {
         SetCustomConstants(program, handedOver);
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +22,10 @@ class OpenGLESWriteCombiner {
 public:
     explicit OpenGLESWriteCombiner(GLStateCache& cache);
 
-    /// Files the values under the name's constant; register and kind hint play no part. An
-    /// unknown or empty name, a count below 1 or a constant that is not stored changes nothing.
+    /// Files the values under the name's constant; register and kind hint play no part. A name
+    /// the table lacks is kept as an own constant of a content shader (the radius of a ring, say),
+    /// of the hinted kind, and goes to the program's uniform of that name. An empty name, a count
+    /// below 1 or a constant that is not stored changes nothing.
     void SetConstants(int32_t reg, const float* values, std::string_view name, int32_t count, ConstantKind hint);
     /// Uploads the dirty constants that differ from what the program in use last received.
     void SetConstantsOnDevice(OpenGLESProgram& program);
@@ -53,6 +56,19 @@ public:
 private:
     /// Uploads what the custom shaders of the program in use make of the handed-over constants.
     void SetCustomConstants(OpenGLESProgram& program, const std::bitset<kUniform_public>& handedOver);
+    /// Files a constant the name table lacks; only single floats and four-float vectors.
+    void SetNamedConstant(std::string_view name, const float* values, ConstantKind hint);
+    /// Uploads the named constants that changed, or that the program in use has not received.
+    void SetNamedConstantsOnDevice(uint32_t glProgram);
+
+    struct NamedConstant {
+        std::string name;
+        ConstantKind kind = ConstantKind::Float;
+        std::vector<float> values;
+        bool dirty = false;
+        uint32_t lastProgram = 0;
+    };
+    std::vector<NamedConstant> named_;
 
     GLStateCache& cache_;
     std::vector<float> current_;

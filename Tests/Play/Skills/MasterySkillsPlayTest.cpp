@@ -2,7 +2,9 @@
 // records, each opens its six skills as it grows, and every skill, learned through the hero's own
 // skill manager and used through its controller as a hot-slot press would, does what it says:
 // blows and shots wound brigands set down before the hero, shocks wound every brigand round it,
-// buffs switch on, summons bring a pet into the world and passives change the hero at once.
+// buffs switch on, summons bring a pet into the world and passives change the hero at once. The
+// ground slam leaves a ring of light on the ground that grows to twice its reach and goes.
+#include "Engine/Meshes/GraphicsMeshInstance.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/World/World.h"
 #include "Game/AI/ControllerPlayer.h"
@@ -16,8 +18,10 @@
 #include "Game/Skills/Skill_Passive.h"
 #include "Game/Skills/Skill_SpawnPet.h"
 #include "Game/WorldObjects/ProjectileBase.h"
+#include "Game/WorldObjects/RadiusMagic.h"
 #include "Tests/Play/BuiltGamePlay.h"
 #include "Tests/Play/SampleGame.h"
+#include "Utility/Hash/MD5.h"
 #include "Utility/Random/RandomUniform.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +302,72 @@ TEST_F(MasterySkills, EachSkillOfBothMasteriesIsLearnedAndUsedOnTheHero) {
             }
         }
     }
+    EXPECT_EQ(UnexpectedErrorLines(log_), "");
+}
+
+/// Pixels of the picture that grew warmer and brighter than in the one before: red up by more
+/// than the step, and more than blue.
+int WarmerPixels(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int step) {
+    int count = 0;
+    for (size_t i = 0; i + 3 < before.size() && i + 3 < after.size(); i += 4) {
+        const int red = int(after[i]) - int(before[i]);
+        const int blue = int(after[i + 2]) - int(before[i + 2]);
+        if (red > step && red > blue) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(MasterySkills, TheGroundSlamLeavesARingOnTheGroundThatGrowsAndGoes) {
+    StartNewHero();
+    ASSERT_FALSE(HasFatalFailure());
+    Player* hero = Hero();
+    SkillManager& skills = hero->GetSkillManager();
+    skills.AddSkillLevels(skills.GetSkillIdByName("Records/Skills/Warfare/WarfareMastery.dbr"), 8);
+    const uint32_t slam = skills.GetSkillIdByName("Records/Skills/Warfare/GroundSlam.dbr");
+    skills.AddSkillLevels(slam, 1);
+    Refill();
+    Steps(10);
+    Picture("ground_slam_before");
+    const std::vector<uint8_t> before = play_.LastPicture();
+
+    ASSERT_TRUE(Use(slam, nullptr));
+    uint32_t ringId = 0;
+    ASSERT_TRUE(Until(
+        [&] {
+            std::vector<Entity*> found;
+            const WorldVec3 at = hero->GetPosition();
+            world_->GetEntitiesInRadius(found, at.GetRegion(), at.GetRegionPosition(), 5.0f, false, 0);
+            for (Entity* entity : found) {
+                if (entity->IsA<RadiusMagic>()) {
+                    ringId = entity->GetObjectId();
+                }
+            }
+            return ringId != 0;
+        },
+        120))
+        << "the slam sets a ring down where the hero stands";
+    auto ring = [&] { return ObjectManager::Instance().GetObject<RadiusMagic>(ringId); };
+    EXPECT_EQ(ring()->GetMeshName(), "Effects/Rings/ShockRing.msh");
+    // The slam reaches 4 metres at its first level; the ring grows a metre in 300 ms.
+    EXPECT_FLOAT_EQ(ring()->GetEndRadius(), 8.0f);
+    ASSERT_TRUE(Until([&] { return ring()->GetCurrentRadius() >= 2.5f; }, 120));
+    GraphicsMeshInstance* mesh = ring()->GetMeshInstance();
+    ASSERT_NE(mesh, nullptr);
+    std::array<float, 4> radius{};
+    ASSERT_TRUE(mesh->GetShaderParameter(HashName("radius"), radius)) << "the ring hands its radius to its shader";
+    EXPECT_NEAR(radius[0], ring()->GetCurrentRadius(), 0.2f);
+    std::array<float, 4> strength{};
+    ASSERT_TRUE(mesh->GetShaderParameter(HashName("strength"), strength));
+    EXPECT_GT(strength[0], 0.0f);
+    EXPECT_LT(strength[0], RadiusMagic::kStrength);
+
+    Picture("ground_slam_ring");
+    const int warmer = WarmerPixels(before, play_.LastPicture(), 24);
+    EXPECT_GT(warmer, 3000) << "a ring of light shows round the hero";
+
+    EXPECT_TRUE(Until([&] { return ring() == nullptr; }, 400)) << "the ring goes once it has grown to twice the reach";
     EXPECT_EQ(UnexpectedErrorLines(log_), "");
 }
 
