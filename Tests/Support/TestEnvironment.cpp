@@ -15,6 +15,8 @@ struct TestEnvironment {
         // A test program may choose its own sound output before this runs.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // The game starts in the device's language; the tests read its English texts.
+        setenv("LANGUAGE", "en", 1);
         setenv("OSKAVARDEN_TEST_BINARY_DIR", binary.c_str(), 1);
         setenv("OSKAVARDEN_SOURCE_DIR", OSKA_TEST_SOURCE_DIR, 1);
         setenv("HOME", home.c_str(), 1);

@@ -5,14 +5,17 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Options/GameOptions.h"
 #include "Engine/Sound/SoundManager.h"
+#include "Engine/Text/LocalizationManager.h"
 #include "Main/App/Game.h"
 #include "Main/Hud/InGameUI.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIWindowExit.h"
 #include "Main/Hud/UIWindowOptions.h"
 #include "Main/Menus/CreditsMenu.h"
+#include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuButton.h"
+#include "Main/Menus/MenuDropBox.h"
 #include "Main/Menus/MenuManager.h"
 #include "Main/Menus/MenuMusic.h"
 #include "Main/Menus/MenuSlider.h"
@@ -21,6 +24,7 @@
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,91 @@ TEST_P(OptionsPlay, TheCreditsRollAndBackLeavesThem) {
     steps_.Click(*Menus()->GetCreditsMenu()->GetBackButton(), Uniform2());
     ASSERT_TRUE(steps_.Until([&] { return Menus()->GetMainMenu() != nullptr; }, 20));
     EXPECT_EQ(log_.ErrorLines(), "");
+}
+
+/// The sample game speaks English and German: the options list both languages, a choice of the
+/// other is written on OK and the next start of the game speaks it.
+TEST(LanguagePlay, TheOptionsSwitchTheGameToGermanFromItsNextStart) {
+    TempDir documents;
+    {
+        PlayHarness play(PlayHarness::Data::kBuilt, documents.path());
+        PlayerSteps steps(play);
+        LogCapture log;
+        ASSERT_TRUE(play.HasDatabase()) << "build the content target first";
+        ASSERT_EQ(play.Start(), 0);
+        MenuManager* menus = nullptr;
+        ASSERT_TRUE(play.RunUntilDone([&] {
+            menus = gGame->GetMenuManager();
+            return menus != nullptr && menus->IsSceneReady() && menus->GetMainMenu() != nullptr;
+        }));
+        EXPECT_EQ(LocalizationManager::Instance().LookupTag("tagMenu01"), L"Play");
+        const Vec2 uniform{steps.Uniform(), steps.Uniform()};
+        steps.Click(*menus->GetMainMenu()->GetOptionsButton(), uniform);
+        ASSERT_TRUE(steps.Until([&] { return menus->GetOptionsDialog() != nullptr; }, 10));
+        OptionsDialog& dialog = *menus->GetOptionsDialog();
+        MenuDropBox* box = dialog.GetLanguageBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->GetItemCount(), 2) << "the languages the game has texts for";
+        EXPECT_EQ(box->GetSelectedText(), L"English");
+
+        const ScreenScale scale = MenuComponent::CurrentScale();
+        const Rect& at = box->GetBoxRect();
+        steps.Click({at.x + 20.0f * scale[0], at.y + 20.0f * scale[1]});
+        ASSERT_TRUE(box->IsOpen());
+        EXPECT_FALSE(steps.Picture("options_language_list_1024x768").empty());
+        // The second entry where the open list draws it.
+        const Rect list = box->GetDrawnListRect();
+        float german = -1.0f;
+        for (float y = list.y; y < list.y + list.height && german < 0.0f; y += 1.0f) {
+            if (box->EntryAt(y, scale) == 1) {
+                german = y + box->RowHeight() * scale[1] / 2.0f;
+            }
+        }
+        ASSERT_GE(german, 0.0f);
+        steps.Click({list.x + 10.0f * scale[0], german});
+        EXPECT_FALSE(box->IsOpen());
+        EXPECT_EQ(box->GetSelectedText(), L"Deutsch");
+        steps.Click(*dialog.GetOkButton(), uniform);
+        auto* notice = static_cast<MessageDialogWindow*>(nullptr);
+        ASSERT_TRUE(steps.Until(
+            [&] {
+                notice = menus->GetOptionsDialog() != nullptr
+                             ? dynamic_cast<MessageDialogWindow*>(menus->GetOptionsDialog()->GetCurrentDialog())
+                             : nullptr;
+                return notice != nullptr;
+            },
+            20))
+            << "the game says when the new language is used";
+        EXPECT_EQ(notice->GetLabel()->GetText(), L"The new language is used from the next start of the game.");
+        steps.Key(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(steps.Until([&] { return menus->GetMainMenu() != nullptr; }, 30));
+        EXPECT_EQ(gEngine->GetOptions().GetString(OptionString::kLanguage), "German");
+        EXPECT_EQ(LocalizationManager::Instance().LookupTag("tagMenu01"), L"Play") << "until the next start";
+        EXPECT_EQ(log.ErrorLines(), "");
+        EXPECT_EQ(play.Stop(), 0);
+    }
+    PlayHarness play(PlayHarness::Data::kBuilt, documents.path());
+    PlayerSteps steps(play);
+    LogCapture log;
+    ASSERT_EQ(play.Start(), 0);
+    MenuManager* menus = nullptr;
+    ASSERT_TRUE(play.RunUntilDone([&] {
+        menus = gGame->GetMenuManager();
+        return menus != nullptr && menus->IsSceneReady() && menus->GetMainMenu() != nullptr;
+    }));
+    LocalizationManager& text = LocalizationManager::Instance();
+    EXPECT_EQ(text.LookupTag("tagMenu01"), L"Spielen");
+    EXPECT_EQ(text.LookupTag("tagMenu04"), L"Optionen");
+    EXPECT_EQ(text.LookupTag("tagSkillGroundSlam"), L"Bodenschlag");
+    EXPECT_FALSE(steps.Picture("menu_main_german_1024x768").empty());
+    steps.Click(*menus->GetMainMenu()->GetOptionsButton(), {steps.Uniform(), steps.Uniform()});
+    ASSERT_TRUE(steps.Until([&] { return menus->GetOptionsDialog() != nullptr; }, 10));
+    ASSERT_NE(menus->GetOptionsDialog()->GetLanguageBox(), nullptr);
+    EXPECT_EQ(menus->GetOptionsDialog()->GetLanguageBox()->GetSelectedText(), L"Deutsch");
+    ASSERT_TRUE(steps.Steps(2));
+    EXPECT_FALSE(steps.Picture("options_gameplay_german_1024x768").empty());
+    EXPECT_EQ(log.ErrorLines(), "");
+    EXPECT_EQ(play.Stop(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OptionsPlay, ::testing::Values(Screen{1024, 768}, Screen{1920, 1080}),

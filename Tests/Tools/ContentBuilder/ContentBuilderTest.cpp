@@ -309,6 +309,40 @@ TEST_F(ContentBuilderTest, TextsAreUtf16ForTheLocalizationManager) {
     EXPECT_EQ(manager.LookupTag("tagWide"), std::wstring(L"\xD83D\xDD25 fire"));
 }
 
+TEST_F(ContentBuilderTest, EachLanguageOfTheTextsIsAnArchiveOfItsOwnWithEveryEnglishTag) {
+    Write("Text/Text_EN/Dialog.txt", "tagGreeting=Well met\n");
+    Write("Text/Text_EN/UI.txt", "tagHello=Hello\n");
+    Write("Text/Text_DE/Dialog.txt", "tagGreeting=Gut getroffen\n");
+    Write("Text/Text_DE/UI.txt", "// Nur die Begrüßung.\ntagHello=Grüß dich\n");
+    TempDir data;
+    ContentBuilder builder;
+    AddStandardKinds(builder);
+    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "Text/text_en.arc"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "Text/text_de.arc"));
+
+    FileSystem files;
+    files.AddSource(0, (data.path() / "Text").string(), true, false);
+    FileSystem* previous = GetFileSystem();
+    SetFileSystem(&files);
+    Testing::LogCapture log;
+    LocalizationManager manager;
+    manager.Load("German");
+    EXPECT_TRUE(manager.IsLanguageAvailable(manager.GetLanguageIndex("German")));
+    EXPECT_FALSE(manager.IsLanguageAvailable(manager.GetLanguageIndex("French")));
+    SetFileSystem(previous);
+    EXPECT_EQ(manager.LookupTag("tagHello"), L"Grüß dich");
+    EXPECT_EQ(manager.LookupTag("tagGreeting"), L"Gut getroffen");
+
+    // A language that lacks a tag of the English texts is refused, the tag named.
+    ContentTree tree;
+    tree.Write("Text/Text_EN/UI.txt", "tagHello=Hello\ntagBye=Farewell\n");
+    tree.Write("Text/Text_DE/UI.txt", "tagHello=Hallo\n");
+    EXPECT_TRUE(tree.Build().empty());
+    EXPECT_THAT(tree.Problems(), HasSubstr("Text/Text_DE: the texts lack the tag tagBye of the English texts"));
+    EXPECT_THAT(tree.Problems(), ::testing::Not(HasSubstr("tagHello")));
+}
+
 TEST_F(ContentBuilderTest, TextLinesAreRefusedByLine) {
     Write("Text/Text_EN/UI.txt", "tagA=1\n// a comment has no sign\nno sign here\ntagA=2\ntagB=caf\xC3\x28\n");
     Build();

@@ -23,6 +23,7 @@ void AddStandardKinds(ContentBuilder& builder) {
     builder.AddConverter(MakeMeshConverter());
     builder.AddConverter(MakeAnimationConverter());
     builder.AddConverter(MakeEffectConverter());
+    builder.AddKind(MakeTextLanguagesKind());
     builder.AddKind(std::make_unique<RecordKind>());
     // Levels create the entities and terrain types of the records built just before.
     builder.AddKind(std::make_unique<MapKind>());

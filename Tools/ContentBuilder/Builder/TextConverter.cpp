@@ -2,13 +2,44 @@
 
 #include "Utility/Unicode.h"
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 namespace GAME {
 
 namespace {
 
 constexpr std::string_view kEnglishArchive = "Text/Text_EN/";
+constexpr std::string_view kEnglish = "Text_EN";
+
+/// The archive of a text file below the Text mount ("Text_DE" of "Text/Text_DE/Menu.txt").
+std::string ArchiveOf(std::string_view path) {
+    path.remove_prefix(std::min(path.size(), std::string_view("Text/").size()));
+    return std::string(path.substr(0, path.find('/')));
+}
+
+class TextLanguagesKind : public ContentKind {
+public:
+    std::string_view GetName() const override { return "languages"; }
+    void Build(ContentBuild& build) override {
+        const auto& languages = build.GetLanguageTags();
+        const auto english = languages.find(std::string(kEnglish));
+        if (english == languages.end()) {
+            return;
+        }
+        for (const auto& [archive, tags] : languages) {
+            if (archive == kEnglish) {
+                continue;
+            }
+            for (const std::string& tag : english->second) {
+                if (!tags.contains(tag)) {
+                    build.AddProblem("Text/" + archive, 0, "the texts lack the tag " + tag + " of the English texts");
+                }
+            }
+        }
+    }
+};
 
 void PutUnit(std::string& out, uint32_t unit) {
     out.push_back(static_cast<char>(unit & 0xFF));
@@ -29,6 +60,10 @@ std::string EncodeUtf16Text(std::string_view utf8) {
         }
     }
     return out;
+}
+
+std::unique_ptr<ContentKind> MakeTextLanguagesKind() {
+    return std::make_unique<TextLanguagesKind>();
 }
 
 FileConverter MakeTextConverter() {
@@ -79,6 +114,7 @@ FileConverter MakeTextConverter() {
                 ok = false;
                 continue;
             }
+            build.AddLanguageTag(ArchiveOf(source.path), tag);
             if (english) {
                 build.AddTextTag(std::move(tag));
             }

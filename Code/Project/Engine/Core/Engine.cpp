@@ -175,7 +175,9 @@ bool Engine::Initialize(SDL_Window* window, const RenderSettings& graphicsSettin
         std::fflush(logFile_);
     }
 
-    LocalizationManager::Instance().Load(GetDeviceLanguage());
+    // The player's choice in the options, which start out in the device's language; the
+    // options screen promises a new choice from the next start.
+    LocalizationManager::Instance().Load(GetOptions().GetString(OptionString::kLanguage));
 
     if (window != nullptr || !toolMode_) {
         graphicsEngine_ = std::make_unique<GraphicsEngine>();

@@ -5,6 +5,7 @@
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Options/SettingsTable.h"
 #include "Utility/Format.h"
+#include "Utility/Platform/Device.h"
 #include "Utility/Strings/Paths.h"
 
 #include <cstdio>
@@ -255,7 +256,8 @@ void GameOptions::ResetPageToDefaults(OptionPage page) {
 }
 
 void GameOptions::ApplyLanguage() {
-    current_.strings[OptionString::kLanguage] = std::string(kLanguageName);
+    // The device's language until the player's own options file names another.
+    current_.strings[OptionString::kLanguage] = GetDeviceLanguage();
 }
 
 void GameOptions::ApplyGraphicsDevice() {

@@ -70,9 +70,6 @@ constexpr int kCount = 2;
 
 class GameOptions {
 public:
-    /// The language name of this build.
-    static constexpr std::string_view kLanguageName = "English";
-
     /// Files are read through the given file system; without one, through the game's file system
     /// (GetFileSystem) as it is at each read.
     explicit GameOptions(FileSystem* fileSystem = nullptr);
