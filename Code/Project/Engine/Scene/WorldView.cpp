@@ -155,7 +155,7 @@ void WorldView::SetUpAndRender(const std::vector<Region*>& regions, const ClipPo
         renderer.SetPortalClip(fade_->GetClipPlanes(), fade_->GetDistance());
     }
     if (World* world = region_->GetWorld()) {
-        renderer.SetShadowBlurriness(world->GetShadowBlurriness());
+        renderer.SetShadowBlurriness(world->GetRendererConstant());
     }
     if (engine != nullptr) {
         renderer.SetDebugLights(engine->IsLightDebugShown());

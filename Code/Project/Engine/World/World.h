@@ -74,11 +74,9 @@ public:
     /// Start point (i modulo the count); no region and identity rotation when there is none.
     WorldCoords GetStartPoint(int index) const;
     int GetNumStartPoints() const { return static_cast<int>(startPoints_.size()); }
+    /// How soft the shadows of this world are drawn, in texels of the shadow map; the world view
+    /// hands it to the scene renderer every frame.
     float GetRendererConstant() const { return kRendererConstant; }
-    /// How soft the shadows of this world are drawn; the world view hands it to the renderer
-    /// every frame. 0 until set.
-    float GetShadowBlurriness() const { return shadowBlurriness_; }
-    void SetShadowBlurriness(float value) { shadowBlurriness_ = value; }
     static int GetMaxMapVersion() { return kMaxMapVersion; }
     bool IsStreamingFromViewpointRegions() const { return streamFromViewpointRegions_; }
     const std::vector<Region*>& GetLoadedRegions() const { return loadedRegions_; }
@@ -183,7 +181,6 @@ private:
     CriticalSection lock_;
     bool mapFileHandedOut_ = false;
     bool streamFromViewpointRegions_ = false;
-    float shadowBlurriness_ = 0.0f;
     // The regions a view-volume query visits and its planes moved into each of them, kept from
     // query to query so that a warm query allocates nothing. The query does not re-enter itself.
     std::vector<Region*> frustumRegions_;
