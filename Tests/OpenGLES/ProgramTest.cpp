@@ -5,6 +5,7 @@
 #include "OpenGLES/OpenGLESShader.h"
 #include "OpenGLES/ShaderNames.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -143,6 +144,56 @@ TEST_F(ProgramTest, ConstantsUploadOnlyWhatChangedForTheProgramInUse) {
     std::vector<float> bones(12 * 30, 1.0f);
     combiner.SetConstants(0, bones.data(), "boneMatrix", 30, ConstantKind::Matrix3x4Array);
     EXPECT_TRUE(combiner.IsAnyDirty());
+}
+
+// The ring's shaders read "radius" and "strength", names the device's table lacks: they reach the
+// program's uniforms of those names, follow each new value and are given again to the program
+// after another one has drawn.
+TEST_F(ProgramTest, AShadersOwnConstantsGoToItsUniformsOfTheSameName) {
+    auto ringVs = device_->CreateVertexShader({}, "Effects", "RingVS", {});
+    auto ringPs = device_->CreatePixelShader({}, "Effects", "RingPS", {});
+    auto otherVs = Vertex("PositionColorVS");
+    auto otherPs = PixelStage("PositionColorPS");
+    device_->SetVertexDeclaration(device_->GetBuiltInDeclaration(0));
+    auto uniforms = [] {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        std::array<float, 5> read{-1, -1, -1, -1, -1};
+        const GLint radius = glGetUniformLocation(static_cast<GLuint>(program), "radius");
+        const GLint strength = glGetUniformLocation(static_cast<GLuint>(program), "strength");
+        if (radius != -1 && strength != -1) {
+            glGetUniformfv(static_cast<GLuint>(program), radius, &read[0]);
+            glGetUniformfv(static_cast<GLuint>(program), strength, &read[1]);
+        }
+        return read;
+    };
+    auto drawRing = [&](float radius, const std::array<float, 4>& strength) {
+        device_->SetVertexShader(ringVs.get());
+        device_->SetPixelShader(ringPs.get());
+        device_->SetPixelShaderConstants(0, &radius, "radius", 1, ConstantKind::Float);
+        device_->SetPixelShaderConstants(0, strength.data(), "strength", 1, ConstantKind::Float4Array);
+        device_->ApplyState();
+        return uniforms();
+    };
+
+    EXPECT_EQ(drawRing(2.5f, {0.0225f, 0, 0, 0.0225f}), (std::array<float, 5>{2.5f, 0.0225f, 0, 0, 0.0225f}));
+    EXPECT_EQ(drawRing(4.0f, {0.01f, 0, 0, 0.01f}), (std::array<float, 5>{4.0f, 0.01f, 0, 0, 0.01f}));
+
+    // A program without such uniforms draws in between, and is left alone.
+    device_->SetVertexShader(otherVs.get());
+    device_->SetPixelShader(otherPs.get());
+    const float stray = 9.0f;
+    device_->SetPixelShaderConstants(0, &stray, "radius", 1, ConstantKind::Float);
+    device_->ApplyState();
+    EXPECT_EQ(uniforms()[0], -1.0f);
+    EXPECT_EQ(drawRing(6.0f, {0.005f, 0, 0, 0.005f}), (std::array<float, 5>{6.0f, 0.005f, 0, 0, 0.005f}));
+
+    // Only single floats and four-float vectors are kept under an unknown name.
+    const std::array<float, 3> three{1, 2, 3};
+    device_->ResetShaderConstants();
+    device_->GetWriteCombiner().SetConstants(0, three.data(), "ringTint", 1, ConstantKind::Float3);
+    EXPECT_FALSE(device_->GetWriteCombiner().IsAnyDirty());
+    EXPECT_EQ(GLContext::GLError(), 0u);
 }
 
 TEST_F(ProgramTest, NameTables) {
