@@ -6,7 +6,9 @@
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
 #include "Game/Characters/Team.h"
+#include "Game/Items/MarketServer.h"
 #include "Game/Rules/PlayerManager.h"
+#include "Game/Rules/ServicesModules.h"
 #include "Tests/Game/Rules/GameEngineFixture.h"
 #include "Utility/Random/RandomUniform.h"
 
@@ -132,6 +134,28 @@ TEST_F(GameEngineTest, JoinedMonstersAreListedOnce) {
     EXPECT_FALSE(rules.IsJoinedMonster(7));
     rules.RemoveJoinedMonster(42);
     EXPECT_EQ(rules.GetJoinedMonsters(), std::vector<uint32_t>{9});
+}
+
+// Merchants get new ids in every game, so the market servers of a game that ended are deleted, also
+// when the game ended while this machine was a joined client; the next request starts a fresh shelf.
+TEST_F(GameEngineTest, EndingAGameDeletesItsMarketServers) {
+    GameEngine& rules = Make();
+    for (const bool endAsClient : {false, true}) {
+        SCOPED_TRACE(endAsClient ? "ended as a client" : "ended in single play");
+        MarketServer* server = rules.GetServerServicesModule()->GetMarketServer(7);
+        ASSERT_NE(server, nullptr);
+        server->Update(0);
+        ASSERT_FALSE(server->IsRestockPending());
+        if (endAsClient) {
+            rules.SetClientMode();
+        }
+        rules.ClearGame();
+        rules.SetSinglePlayerMode();
+        MarketServer* next = rules.GetServerServicesModule()->GetMarketServer(7);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->IsRestockPending());
+        next->Update(0);
+    }
 }
 
 TEST_F(GameEngineTest, SeedsStayInTheirRangeAndEachFrameDrawsOnce) {

@@ -246,6 +246,9 @@ void GameEngine::ClearGame() {
     if (currentServerModule_ != nullptr && currentServerModule_->GetPlayerManager() != nullptr) {
         currentServerModule_->GetPlayerManager()->Clear();
     }
+    // Markets are kept by merchant id, and merchants get new ids in every game, so a server left
+    // here would outlive its merchant for good.
+    serverModule_->ClearMarkets();
     if (PlayerManagerClient* players = GetPlayerManagerClient(); players != nullptr) {
         players->Clear();
     }

@@ -75,4 +75,8 @@ void GameEngineServerServicesModule::ResetMarkets(int32_t merchantId) {
     }
 }
 
+void GameEngineServerServicesModule::ClearMarkets() {
+    marketServers_.clear();
+}
+
 } // namespace GAME

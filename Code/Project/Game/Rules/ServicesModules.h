@@ -75,11 +75,14 @@ public:
     PlayerManagerServer* GetPlayerManager() const override { return playerManager_.get(); }
     MarketServer* GetMarketServer(int32_t merchantId) override;
     void ResetMarkets(int32_t merchantId) override;
+    /// Deletes every market server. A merchant's id belongs to one game: the next game's
+    /// merchants have new ids and ask for servers of their own.
+    void ClearMarkets();
     int32_t GetLastBalanceLevelSent() const { return lastBalanceLevel_; }
 
 private:
     std::unique_ptr<PlayerManagerServer> playerManager_;
-    /// Made and initialised from the merchant's record on the first request.
+    /// Made and initialised from the merchant's record on the first request; emptied when a game ends.
     std::map<int32_t, std::unique_ptr<MarketServer>> marketServers_;
     int32_t lastBalanceLevel_ = 0;
 };
