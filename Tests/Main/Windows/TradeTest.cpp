@@ -58,7 +58,7 @@ protected:
         trades_->Update();
         ASSERT_TRUE(trades_->IsTrading());
     }
-    /// The partner accepts the offers as this machine has them.
+    /// The partner accepts the offers as this machine has them; a second time, he seals them.
     void PartnerAccepts() {
         inbound_->TradeFinalize(kPartner, Hero(), trades_->GetPartnerChanges(), trades_->GetMyChanges());
     }
@@ -191,6 +191,9 @@ TEST_F(TradeTest, AnAcceptedTradeSwapsTheOffersOnce) {
     inbound_->TradeFinalize(kStranger, Hero(), 0, 3);
     EXPECT_TRUE(trades_->IsTrading()) << "a stranger's acceptance";
     inbound_->TradeFinalize(kPartner, Hero(), 2, 3);
+    EXPECT_TRUE(trades_->IsSealed());
+    EXPECT_TRUE(trades_->IsTrading()) << "the partner has not sealed";
+    inbound_->TradeFinalize(kPartner, Hero(), 2, 3);
 
     EXPECT_FALSE(trades_->IsTrading());
     EXPECT_EQ(hero_->GetMoney(), 100 + 30 - 60);
@@ -205,6 +208,7 @@ TEST_F(TradeTest, EmptyOffersCompleteWithNothingExchanged) {
     StartTrade();
     ASSERT_FALSE(HasFatalFailure());
     trades_->Finalize();
+    PartnerAccepts();
     PartnerAccepts();
     EXPECT_FALSE(trades_->IsTrading());
     EXPECT_EQ(hero_->GetMoney(), 100);
@@ -253,41 +257,54 @@ private:
     }
 };
 
-// Two machines trade gold, each with its own trade manager, and the hero accepts just as the
-// partner raises his offer, so the acceptance and the change cross on the wire. Whichever arrives
-// first, the partner's machine does not take the hero's acceptance for one of the new offer, and
-// neither machine completes alone; once both accept the new offer, each completes once and the
-// gold of the two adds up to what it was.
-TEST_F(TradeTest, AnAcceptanceThatCrossedAChangeNamesTheOlderOffer) {
-    Player* partner = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
-    ASSERT_NE(partner, nullptr);
-    partner->AddMoney(100);
-    const uint32_t partnerId = partner->GetObjectId();
-    PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
-    auto* wire = new TradeWire;
-    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(wire));
-    gGameEngine->SetServerMode();
-    TradeManager partnerTrades;
-
-    const auto managerOf = [&](uint32_t player) { return player == partnerId ? &partnerTrades : trades_; };
-    // Runs as the machine of the player: his manager, his local player.
-    const auto as = [&](uint32_t player, auto&& what) {
+/// Two machines in one process, each with its own trade manager and player, trading gold over a
+/// wire the test delivers in the order it chooses. Each side runs as its own machine: while its
+/// manager acts, its player is the local one.
+class TradeMachines : public TradeTest {
+protected:
+    void SetUp() override {
+        TradeTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        partner_ = ObjectManager::Instance().CreateObjectFromFile<Player>("records/creature/pc/hero.dbr");
+        ASSERT_NE(partner_, nullptr);
+        partner_->AddMoney(100);
+        wire_ = new TradeWire;
+        gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(wire_));
+        gGameEngine->SetServerMode();
+    }
+    void TearDown() override {
+        partnerTrades_.Reset();
+        gGameEngine->SetSinglePlayerMode();
+        gGameEngine->SetOutboundInterface(nullptr);
+        if (partner_ != nullptr) {
+            ObjectManager::Instance().DestroyObject(partner_);
+        }
+        TradeTest::TearDown();
+    }
+    uint32_t Partner() const { return partner_->GetObjectId(); }
+    TradeManager& ManagerOf(uint32_t player) { return player == Partner() ? partnerTrades_ : *trades_; }
+    /// Runs as the machine of the player: his manager, his local player.
+    template <class What>
+    void As(uint32_t player, What&& what) {
+        PlayerManagerClient& players = *gGameEngine->GetPlayerManagerClient();
         players.SetLocalPlayer(player);
-        what(*managerOf(player));
+        what(ManagerOf(player));
         players.SetLocalPlayer(Hero());
-    };
-    NetworkPacketCreator creator;
-    const auto deliver = [&](size_t index) {
-        ASSERT_LT(index, wire->wire.size());
-        const TradeWire::InFlight sent = wire->wire[index];
-        wire->wire.erase(wire->wire.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    /// The oldest message on its way to the receiver arrives, read back from its bytes.
+    void DeliverTo(uint32_t receiver) {
+        const auto sent = std::find_if(wire_->wire.begin(), wire_->wire.end(),
+                                       [&](const TradeWire::InFlight& f) { return f.receiver == receiver; });
+        ASSERT_NE(sent, wire_->wire.end()) << "nothing on its way to " << receiver;
+        const std::vector<uint8_t> bytes = sent->bytes;
+        wire_->wire.erase(sent);
         PacketHeader header;
-        ASSERT_TRUE(header.Parse(sent.bytes.data(), sent.bytes.size()));
-        std::unique_ptr<NetPacket> packet = creator.CreatePacket(header.packetType);
+        ASSERT_TRUE(header.Parse(bytes.data(), bytes.size()));
+        std::unique_ptr<NetPacket> packet = creator_.CreatePacket(header.packetType);
         ASSERT_NE(packet, nullptr);
-        packet->Read(sent.bytes.data(), static_cast<int32_t>(sent.bytes.size()));
+        packet->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
         ASSERT_FALSE(packet->HasReadFailed());
-        as(sent.receiver, [&](TradeManager& trades) {
+        As(receiver, [&](TradeManager& trades) {
             switch (packet->GetHeader().packetType) {
             case ToId(PacketType::TradeInitiate):
                 trades.OnTradeInitiate(static_cast<TradeInitiatePacket&>(*packet).Sender);
@@ -309,54 +326,148 @@ TEST_F(TradeTest, AnAcceptanceThatCrossedAChangeNamesTheOlderOffer) {
                 ADD_FAILURE() << "packet type " << packet->GetHeader().packetType;
             }
         });
-    };
-    const auto deliverAll = [&] {
-        for (int bound = 0; bound < 50 && !wire->wire.empty(); ++bound) {
-            deliver(0);
+    }
+    size_t OnTheWayTo(uint32_t receiver) const {
+        return static_cast<size_t>(std::count_if(wire_->wire.begin(), wire_->wire.end(),
+                                                 [&](const TradeWire::InFlight& f) { return f.receiver == receiver; }));
+    }
+    void DeliverAll() {
+        for (int bound = 0; bound < 50 && !wire_->wire.empty(); ++bound) {
+            DeliverTo(wire_->wire.front().receiver);
         }
-        EXPECT_TRUE(wire->wire.empty());
-    };
+        EXPECT_TRUE(wire_->wire.empty());
+    }
+    /// The two open a trade and offer 10 (the hero) and 20 gold.
+    void OpenWithGold() {
+        As(Hero(), [&](TradeManager& trades) { trades.RequestTrade(Partner(), true); });
+        As(Partner(), [&](TradeManager& trades) { trades.RequestTrade(Hero(), true); });
+        DeliverAll();
+        ASSERT_TRUE(trades_->IsTrading());
+        ASSERT_TRUE(partnerTrades_.IsTrading());
+        As(Hero(), [](TradeManager& trades) { trades.SetGold(10); });
+        As(Partner(), [](TradeManager& trades) { trades.SetGold(20); });
+        DeliverAll();
+    }
+    /// Neither machine trades any more, and each player has what his own machine decided.
+    void ExpectEnded(int32_t heroGold, int32_t partnerGold) {
+        EXPECT_FALSE(trades_->IsTrading());
+        EXPECT_FALSE(partnerTrades_.IsTrading());
+        EXPECT_EQ(hero_->GetMoney(), heroGold);
+        EXPECT_EQ(partner_->GetMoney(), partnerGold);
+    }
 
+    Player* partner_ = nullptr;
+    TradeWire* wire_ = nullptr;
+    TradeManager partnerTrades_;
+    NetworkPacketCreator creator_;
+};
+
+// The hero accepts just as the partner raises his offer, so the acceptance and the change cross on
+// the wire. Whichever arrives first, the partner's machine does not take the hero's acceptance for
+// one of the new offer, and neither machine completes alone; once both accept the new offer, each
+// completes once and the gold of the two adds up to what it was.
+TEST_F(TradeMachines, AnAcceptanceThatCrossedAChangeNamesTheOlderOffer) {
     for (const bool changeFirst : {false, true}) {
         SCOPED_TRACE(changeFirst ? "the partner's change arrives first" : "the hero's acceptance arrives first");
         const int32_t heroGold = hero_->GetMoney();
-        const int32_t partnerGold = partner->GetMoney();
-        as(Hero(), [&](TradeManager& trades) { trades.RequestTrade(partnerId, true); });
-        as(partnerId, [&](TradeManager& trades) { trades.RequestTrade(Hero(), true); });
-        deliverAll();
-        ASSERT_TRUE(trades_->IsTrading());
-        ASSERT_TRUE(partnerTrades.IsTrading());
-        as(Hero(), [](TradeManager& trades) { trades.SetGold(10); });
-        as(partnerId, [](TradeManager& trades) { trades.SetGold(20); });
-        deliverAll();
+        const int32_t partnerGold = partner_->GetMoney();
+        ASSERT_NO_FATAL_FAILURE(OpenWithGold());
 
-        as(Hero(), [](TradeManager& trades) { trades.Finalize(); });
-        as(partnerId, [](TradeManager& trades) { trades.SetGold(30); });
-        ASSERT_EQ(wire->wire.size(), 2u);
-        const size_t change = wire->wire[0].receiver == Hero() ? 0 : 1;
-        deliver(changeFirst ? change : 1 - change);
-        deliver(0);
-        EXPECT_FALSE(partnerTrades.GetPartnerState().IsAccepted()) << "the acceptance named the older offer";
+        As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+        As(Partner(), [](TradeManager& trades) { trades.SetGold(30); });
+        ASSERT_EQ(wire_->wire.size(), 2u);
+        DeliverTo(changeFirst ? Hero() : Partner());
+        DeliverAll();
+        EXPECT_FALSE(partnerTrades_.GetPartnerState().IsAccepted()) << "the acceptance named the older offer";
         EXPECT_FALSE(trades_->GetMyState().IsAccepted()) << "the change withdrew the hero's acceptance";
 
-        as(partnerId, [](TradeManager& trades) { trades.Finalize(); });
-        deliverAll();
+        As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+        DeliverAll();
         EXPECT_TRUE(trades_->IsTrading()) << "the hero has not accepted 30";
-        EXPECT_TRUE(partnerTrades.IsTrading()) << "the partner completed alone";
+        EXPECT_TRUE(partnerTrades_.IsTrading()) << "the partner completed alone";
         EXPECT_TRUE(trades_->GetPartnerState().IsAccepted());
 
-        as(Hero(), [](TradeManager& trades) { trades.Finalize(); });
-        deliverAll();
-        EXPECT_FALSE(trades_->IsTrading());
-        EXPECT_FALSE(partnerTrades.IsTrading());
-        EXPECT_EQ(hero_->GetMoney(), heroGold + 30 - 10);
-        EXPECT_EQ(partner->GetMoney(), partnerGold + 10 - 30);
+        As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+        DeliverAll();
+        ExpectEnded(heroGold + 30 - 10, partnerGold + 10 - 30);
     }
+}
 
-    partnerTrades.Reset();
-    gGameEngine->SetSinglePlayerMode();
-    gGameEngine->SetOutboundInterface(nullptr);
-    ObjectManager::Instance().DestroyObject(partner);
+// The partner has accepted and the hero accepts too, but before the hero's acceptance reaches him
+// the partner changes his gold or cancels. The hero's machine holds both acceptances and must not
+// complete on them: the partner, who has not seen the hero's, takes his gold back or changes it.
+// In every order in which the three messages can arrive, either neither machine completes and the
+// trade goes on with the new offer, or both end it with nothing exchanged; the new offer then
+// completes on both, once.
+TEST_F(TradeMachines, AChangeOrCancelAfterThePartnersAcceptanceLeftCompletesNowhere) {
+    for (const bool cancel : {false, true}) {
+        // How many of the hero's two messages reach the partner before the partner's one reaches the hero.
+        for (const int heroMessagesFirst : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(cancel ? "cancel" : "change") + ", the partner's message arrives after " +
+                         std::to_string(heroMessagesFirst) + " of the hero's");
+            const int32_t heroGold = hero_->GetMoney();
+            const int32_t partnerGold = partner_->GetMoney();
+            ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+            As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+            DeliverAll();
+            As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+            EXPECT_TRUE(trades_->IsSealed());
+            EXPECT_TRUE(trades_->IsTrading()) << "the partner has not seen the hero's acceptance";
+            As(Partner(), [&](TradeManager& trades) {
+                if (cancel) {
+                    trades.Cancel(Hero());
+                } else {
+                    trades.SetGold(25);
+                }
+            });
+            ASSERT_EQ(OnTheWayTo(Partner()), 2u) << "the acceptance and the seal";
+            for (int i = 0; i < heroMessagesFirst; ++i) {
+                DeliverTo(Partner());
+            }
+            DeliverTo(Hero());
+            DeliverAll();
+            if (cancel) {
+                ExpectEnded(heroGold, partnerGold);
+                continue;
+            }
+            EXPECT_TRUE(trades_->IsTrading());
+            EXPECT_TRUE(partnerTrades_.IsTrading());
+            EXPECT_FALSE(trades_->IsSealed());
+            EXPECT_FALSE(partnerTrades_.IsSealed());
+            EXPECT_EQ(hero_->GetMoney(), heroGold);
+            EXPECT_EQ(partner_->GetMoney(), partnerGold);
+            As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+            As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+            DeliverAll();
+            ExpectEnded(heroGold + 25 - 10, partnerGold + 10 - 25);
+        }
+    }
+}
+
+// Once the hero's machine has sealed the offers, neither a change nor a cancel of the hero's undoes
+// them: the partner may already have completed. A second press of accept sends nothing. The trade
+// completes on both as it was sealed.
+TEST_F(TradeMachines, SealedOffersNoLongerChange) {
+    const int32_t heroGold = hero_->GetMoney();
+    const int32_t partnerGold = partner_->GetMoney();
+    ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+    As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+    As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+    EXPECT_EQ(OnTheWayTo(Partner()), 1u) << "one acceptance";
+    DeliverAll();
+    As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+    EXPECT_TRUE(partnerTrades_.IsSealed());
+    ASSERT_EQ(OnTheWayTo(Hero()), 2u);
+    DeliverTo(Hero());
+    EXPECT_TRUE(trades_->IsSealed());
+    As(Hero(), [&](TradeManager& trades) {
+        trades.SetGold(5);
+        trades.Cancel(Partner());
+    });
+    EXPECT_TRUE(trades_->IsTrading());
+    EXPECT_EQ(trades_->GetMyState().GetGold(), 10);
+    DeliverAll();
+    ExpectEnded(heroGold + 20 - 10, partnerGold + 10 - 20);
 }
 
 // A cancel gives the offered items back, a whole potion stack included, and leaves no copy; so does
@@ -451,8 +562,8 @@ TEST_F(TradeTest, AnOfferAboveThePurseEndsTheTrade) {
     EXPECT_EQ(Carried(), before);
 }
 
-// A partner who leaves the game mid-trade ends it: the hero has his offer back, the partner's
-// offer is gone with him, and no copy is left. An invitation from a player who leaves is dropped
+// A partner who leaves the game mid-trade ends it, sealed or not: the hero has his offer back, the
+// partner's offer is gone with him, and no copy is left. An invitation from a player who leaves is dropped
 // with its question.
 TEST_F(TradeTest, APartnerWhoLeavesEndsTheTrade) {
     PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
@@ -471,6 +582,8 @@ TEST_F(TradeTest, APartnerWhoLeavesEndsTheTrade) {
     ASSERT_TRUE(Offer(ring));
     inbound_->TradeAddItem(kPartner, Hero(), {2.0f, 0.0f}, Record("helm", IdOfSlot(1, 700), 9));
     PartnerAccepts();
+    trades_->Finalize();
+    ASSERT_TRUE(trades_->IsSealed()) << "a partner who leaves now may or may not have completed";
 
     gGameEngine->RemovePlayersOfSlot(1);
     EXPECT_FALSE(trades_->IsTrading());

@@ -153,7 +153,7 @@ protected:
 // A whole trade through the window: an amount above the purse is refused until corrected, the
 // sword carried onto the hero's grid is offered and a quest item is not, the partner's ring and
 // gold show, both acceptances show as a green veil, a change withdraws them, and the trade button
-// completes the trade once both accept.
+// seals the trade once both accept, which completes once the partner sealed it too.
 TEST_F(TradeWindowTest, ATradeThroughTheWindow) {
     const uint32_t sword = Stored("sword", 0, 0, 11);
     folder_.Write("records/item/fang.dbr", "Class,QuestItem,\nitemClassification,Quest,\nbitmap,items/ring.dds,\n");
@@ -204,7 +204,9 @@ TEST_F(TradeWindowTest, ATradeThroughTheWindow) {
     EXPECT_FALSE(trades_->GetPartnerState().IsAccepted()) << "a new amount withdraws the partner's acceptance";
     inbound_->TradeFinalize(kPartner, hero_->GetObjectId(), trades_->GetPartnerChanges(), trades_->GetMyChanges());
     Tap(Centre(window_->GetTradeButton()));
-    EXPECT_FALSE(trades_->IsTrading()) << "both accepted";
+    EXPECT_TRUE(trades_->IsSealed()) << "both accepted";
+    inbound_->TradeFinalize(kPartner, hero_->GetObjectId(), trades_->GetPartnerChanges(), trades_->GetMyChanges());
+    EXPECT_FALSE(trades_->IsTrading()) << "the partner sealed the trade too";
     EXPECT_EQ(hero_->GetMoney(), 100 + 25 - 30);
     EXPECT_EQ(Owned("records/item/sword.dbr"), 0);
     EXPECT_EQ(Owned("records/item/ring.dbr"), 1);

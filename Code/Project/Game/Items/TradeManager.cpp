@@ -130,6 +130,14 @@ void TradeManager::Update() {
 }
 
 void TradeManager::Cancel(uint32_t otherId) {
+    if (sealed_) {
+        Log(LogLevel::Information, "Trade: the offers are sealed; the trade completes once the partner's seal arrives");
+        return;
+    }
+    End(otherId);
+}
+
+void TradeManager::End(uint32_t otherId) {
     // Both offers hold copies: the local one goes back to the player as new items, the
     // partner's is only a picture of what his machine holds.
     mine_.sack_.DropAllToWorld();
@@ -146,6 +154,7 @@ void TradeManager::Cancel(uint32_t otherId) {
     active_ = false;
     myChanges_ = 0;
     partnerChanges_ = 0;
+    sealed_ = false;
     mine_.Clear();
     theirs_.Clear();
 }
@@ -156,7 +165,8 @@ void TradeManager::OnTradeCancel(uint32_t senderId) {
     if (senderId == 0 || !(fromPartner || fromInvited)) {
         return;
     }
-    Cancel(0);
+    // A sealed trade ends too: the partner cancelled before he sealed, so he never completes.
+    End(0);
 }
 
 void TradeManager::OnPlayerLeft(uint32_t playerId) {
@@ -171,7 +181,7 @@ void TradeManager::OnPlayerLeft(uint32_t playerId) {
         pendingInviterId_ = 0;
     }
     if ((active_ && playerId == partnerId_) || (invitationSent_ && playerId == invitedId_)) {
-        Cancel(0);
+        End(0);
     }
 }
 
@@ -181,6 +191,9 @@ bool TradeManager::AddItem(uint32_t itemId) {
     // one gives the offer back.
     if (!active_) {
         ClearAcceptances();
+        return false;
+    }
+    if (sealed_) {
         return false;
     }
     ObjectManager& objects = ObjectManager::Instance();
@@ -253,7 +266,7 @@ void TradeManager::OnTradeAddItem(uint32_t senderId, const std::array<float, 2>&
 }
 
 void TradeManager::RemoveItem(uint32_t itemId) {
-    if (!active_) {
+    if (!active_ || sealed_) {
         return;
     }
     ChangeMyOffer();
@@ -280,7 +293,7 @@ void TradeManager::OnTradeRemoveItem(uint32_t senderId, uint32_t itemId) {
 }
 
 void TradeManager::SetGold(int32_t amount) {
-    if (!active_ || amount < 0) {
+    if (!active_ || sealed_ || amount < 0) {
         return;
     }
     ChangeMyOffer();
@@ -307,22 +320,38 @@ bool TradeManager::IsOfferUnpaid() const {
     return mine_.gold_ > 0 && (player == nullptr || mine_.gold_ > player->GetMoney());
 }
 
+void TradeManager::SendFinalize() const {
+    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        network->TradeFinalize(LocalPlayerId(), partnerId_, myChanges_, partnerChanges_);
+    }
+}
+
 void TradeManager::Finalize() {
-    if (!active_) {
+    // A second acceptance of the same offers would be taken for the seal.
+    if (!active_ || mine_.accepted_) {
         return;
     }
     // An offer the purse cannot pay is never accepted: the partner would take gold nobody has.
     if (IsOfferUnpaid()) {
-        Cancel(partnerId_);
+        End(partnerId_);
         return;
     }
-    if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
-        network->TradeFinalize(LocalPlayerId(), partnerId_, myChanges_, partnerChanges_);
-    }
+    SendFinalize();
     mine_.accepted_ = true;
     if (theirs_.accepted_) {
-        Complete();
+        Seal();
     }
+}
+
+void TradeManager::Seal() {
+    // The last moment this side may still back out: the partner completes only on this side's
+    // seal, so a cancel sent now ends the trade on both machines.
+    if (IsOfferUnpaid()) {
+        End(partnerId_);
+        return;
+    }
+    sealed_ = true;
+    SendFinalize();
 }
 
 void TradeManager::OnTradeFinalize(uint32_t senderId, uint32_t senderChanges, uint32_t receiverChanges) {
@@ -334,9 +363,18 @@ void TradeManager::OnTradeFinalize(uint32_t senderId, uint32_t senderChanges, ui
             receiverChanges, partnerChanges_, myChanges_);
         return;
     }
+    if (theirs_.accepted_) {
+        // The partner holds both acceptances and can no longer back out.
+        if (sealed_) {
+            Complete();
+        } else {
+            Log(LogLevel::Error, "Trade: the partner sealed offers this side has not accepted");
+        }
+        return;
+    }
     theirs_.accepted_ = true;
     if (mine_.accepted_) {
-        Complete();
+        Seal();
     }
 }
 
@@ -344,10 +382,7 @@ void TradeManager::Complete() {
     if (!active_) {
         return;
     }
-    if (IsOfferUnpaid()) {
-        Cancel(partnerId_);
-        return;
-    }
+    // The purse was checked when sealing; the partner completes now whatever this side does.
     // The originals left the player when they were offered; the copies are no longer needed.
     // They are destroyed here only: the partner's machine holds its own objects of the same ids.
     mine_.sack_.DestroyAllItems();
@@ -361,7 +396,7 @@ void TradeManager::Complete() {
         }
     }
     theirs_.sack_.DropAllToWorld();
-    Cancel(partnerId_);
+    End(partnerId_);
 }
 
 void TradeManager::Reset() {
@@ -376,6 +411,7 @@ void TradeManager::Reset() {
     invitedId_ = 0;
     myChanges_ = 0;
     partnerChanges_ = 0;
+    sealed_ = false;
 }
 
 } // namespace GAME

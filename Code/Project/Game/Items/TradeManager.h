@@ -3,7 +3,12 @@
 // once both have accepted, each machine takes its own player's offer and gives him the partner's.
 // Any change to either offer withdraws both acceptances, and an acceptance names the offer it
 // accepts by the count of changes each side had made, so one that crossed a change of the other side
-// is ignored rather than taken for an acceptance of the new offer. Items cross as replica records: the local
+// is ignored rather than taken for an acceptance of the new offer. Neither machine completes on the
+// acceptances alone: a side that holds both acceptances of one offer seals it, which it tells the
+// partner with a second acceptance of that offer, and completes once the partner's seal arrives. A
+// sealed offer can no longer be changed or cancelled by the local player, so a side that completed
+// knows the other will too; a change or a cancel that the partner sent before he sealed undoes the
+// seal, and then neither side completes. Items cross as replica records: the local
 // offer holds copies under fresh ids (the original leaves the player once its copy is on offer),
 // the partner's offer holds the copies made from the records he sent. Those copies live on this
 // machine only; whatever the player gets back or receives is made anew for him, as any item he
@@ -74,6 +79,9 @@ public:
     /// this machine, this trade: the offer an acceptance names.
     uint32_t GetMyChanges() const { return myChanges_; }
     uint32_t GetPartnerChanges() const { return partnerChanges_; }
+    /// Both acceptances of the offers as they stand are here and the partner was told so; the
+    /// trade completes once his seal arrives, or ends if he changes or cancels it first.
+    bool IsSealed() const { return sealed_; }
 
     /// Asks the target to trade; with flag clear it only sends the request.
     void RequestTrade(uint32_t targetId, bool flag);
@@ -82,16 +90,20 @@ public:
 
     /// Offers a carried item of the local player: a copy under a fresh id goes into the local
     /// offer and the original leaves the player. False, with nothing offered, when no trade runs,
-    /// the id names no item or the offer has no room; both acceptances are withdrawn in any case.
+    /// the offers are sealed, the id names no item or the offer has no room; both acceptances are
+    /// withdrawn when no trade runs.
     bool AddItem(uint32_t itemId);
-    /// Takes an item out of the local offer: the player receives it back as a new item.
+    /// Takes an item out of the local offer: the player receives it back as a new item. Nothing
+    /// happens while the offers are sealed.
     void RemoveItem(uint32_t itemId);
-    /// Negative amounts are ignored.
+    /// Negative amounts are ignored, and so is every amount while the offers are sealed.
     void SetGold(int32_t amount);
-    /// The local player accepts the offers as they stand.
+    /// The local player accepts the offers as they stand; once he has, a further press sends
+    /// nothing.
     void Finalize();
     /// Gives the local offer back to the player, tells the other player when the id is not 0,
-    /// and ends the trade or the invitation.
+    /// and ends the trade or the invitation. Sealed offers are not cancelled: the partner may
+    /// already have completed, and this machine completes as soon as his seal arrives.
     void Cancel(uint32_t otherId);
     /// Destroys both offers' items and clears everything, without any message.
     void Reset();
@@ -100,7 +112,8 @@ public:
     void OnTradeInitiate(uint32_t senderId);
     void OnTradeCancel(uint32_t senderId);
     /// The counts name the offer the partner accepted: his changes to his own side, and how many of
-    /// the local player's changes had reached him. An acceptance of any other offer is ignored.
+    /// the local player's changes had reached him. An acceptance of any other offer is ignored; a
+    /// second one of the offer already accepted is the partner's seal.
     void OnTradeFinalize(uint32_t senderId, uint32_t senderChanges, uint32_t receiverChanges);
     void OnTradeSetGold(uint32_t senderId, int32_t amount);
     /// The item is made under the record's own object id at the cell; an offer whose id is
@@ -108,13 +121,15 @@ public:
     void OnTradeAddItem(uint32_t senderId, const std::array<float, 2>& cell, const ItemReplicaInfo& replica);
     void OnTradeRemoveItem(uint32_t senderId, uint32_t itemId);
     /// A player left the game: a trade or an invitation with him ends as if he had cancelled it,
-    /// so the local offer goes back to the player.
+    /// so the local offer goes back to the player, sealed or not.
     void OnPlayerLeft(uint32_t playerId);
 
 private:
+    /// Also undoes a seal: only a change or a cancel of the partner's comes here while sealed.
     void ClearAcceptances() {
         mine_.accepted_ = false;
         theirs_.accepted_ = false;
+        sealed_ = false;
     }
     bool IsFromPartner(uint32_t senderId) const { return active_ && senderId != 0 && senderId == partnerId_; }
     /// A change of the local offer: both acceptances go, and the count the partner must name grows.
@@ -129,7 +144,13 @@ private:
     }
     /// The local offer's gold is more than the local player carries.
     bool IsOfferUnpaid() const;
+    /// Sends an acceptance of the offers as they stand, naming them by the two counts.
+    void SendFinalize() const;
+    /// Both acceptances are here: the offers are sealed and the partner is told so.
+    void Seal();
     void Complete();
+    /// Cancel without the check for a seal: the trade ends whatever its state.
+    void End(uint32_t otherId);
     /// Tells the sender the local player is busy and ends his invitation.
     void ReplyBusy(uint32_t senderId) const;
     void PlayInviteSound();
@@ -146,6 +167,7 @@ private:
     /// Changes made to the local offer and changes of the partner's offer received, this trade.
     uint32_t myChanges_ = 0;
     uint32_t partnerChanges_ = 0;
+    bool sealed_ = false;
 };
 
 } // namespace GAME
