@@ -9,7 +9,5 @@ cd "$(dirname "$0")/.."
 preset=${1:-dev}
 seconds=${2:-20}
 cmake --build --preset "$preset" -j3 --target test_play_network oskavarden_play_node oskavarden content
-# The software renderers share the machine; the Mesa threads of each are kept few.
-export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 OSKA_FIGURE_SECONDS=$seconds exec "build/$preset/bin/test_play_network" --gtest_also_run_disabled_tests \
     --gtest_filter='Play.DISABLED_CoopFigures'

@@ -9,6 +9,4 @@ cd "$(dirname "$0")/.."
 preset=${1:-dev}
 seconds=${2:-600}
 cmake --build --preset "$preset" -j3 --target test_play_network oskavarden_play_node oskavarden content
-# The six software renderers share the machine; the Mesa threads of each are kept few.
-export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 OSKA_COOP_SECONDS=$seconds exec "build/$preset/bin/test_play_network" --gtest_filter='CoopHarness.*:Play.CoopOverDamagedLinks'

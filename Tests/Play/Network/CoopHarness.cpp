@@ -50,17 +50,35 @@ void CoopHarness::Start(int host, const std::string& hero, const std::string& ro
     const bool again =
         std::any_of(machines_.begin(), machines_.end(), [&](const Machine& m) { return m.hero == hero; });
     const std::string files = again ? hero + ".again" : hero;
-    std::vector<std::string> environment{
-        "OSKA_NODE_HERO=" + hero, "OSKA_NODE_ROLE=" + role, "OSKA_NODE_GAME=" + game, "OSKA_NODE_PASSWORD=" + password,
-        "OSKA_NODE_PLAYERS=" + std::to_string(players), "OSKA_NODE_SECONDS=" + std::to_string(seconds),
-        "OSKA_NODE_PICTURES=coop_" + files, "OSKA_NODE_SIGNALS=" + signals_.string(),
-        "OSKA_NODE_DOCUMENTS=" + (work_ / "documents" / hero).string(),
-        std::string(StateDump::kSwitch) + "=" + (work_ / (files + ".dump")).string(),
-        // Several software renderers share the machine.
-        "LP_NUM_THREADS=1"};
+    std::vector<std::string> environment{"OSKA_NODE_HERO=" + hero,
+                                         "OSKA_NODE_ROLE=" + role,
+                                         "OSKA_NODE_GAME=" + game,
+                                         "OSKA_NODE_PASSWORD=" + password,
+                                         "OSKA_NODE_PLAYERS=" + std::to_string(players),
+                                         "OSKA_NODE_SECONDS=" + std::to_string(seconds),
+                                         "OSKA_NODE_PICTURES=coop_" + files,
+                                         "OSKA_NODE_SIGNALS=" + signals_.string(),
+                                         "OSKA_NODE_DOCUMENTS=" + (work_ / "documents" / hero).string(),
+                                         std::string(StateDump::kSwitch) + "=" + (work_ / (files + ".dump")).string(),
+                                         kRendererEnvironment};
     environment.insert(environment.end(), extra.begin(), extra.end());
     network_.Start(host, {NodeProgram().string()}, environment, work_ / (files + ".log"));
     machines_.push_back({hero, role, network_.Children().size() - 1, files});
+}
+
+int CoopHarness::ThreadsNamed(size_t machine, const std::string& prefix) {
+    if (Ended(machine)) {
+        return 0;
+    }
+    int count = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(ChildOf(machine).pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        count += name.rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return count;
 }
 
 bool CoopHarness::WaitForAll(const std::string& what, int seconds, std::string& why,

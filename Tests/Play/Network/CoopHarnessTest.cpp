@@ -47,8 +47,7 @@ TEST(CoopHarness, SixGamesInSixNamespacesEachPlayAndWriteTheirState) {
         network.Start(game, {NodeProgram().string()},
                       {"OSKA_NODE_HERO=" + name, "OSKA_NODE_SECONDS=" + seconds, "OSKA_NODE_PICTURES=coop_" + name,
                        std::string(StateDump::kSwitch) + "=" + (work.path() / (name + ".dump")).string(),
-                       // Six software renderers share the machine.
-                       "LP_NUM_THREADS=1"},
+                       CoopHarness::kRendererEnvironment},
                       work.path() / (name + ".log"));
     }
     // Starting and loading take a few minutes on a busy machine; the frames played then take
@@ -89,6 +88,11 @@ TEST(CoopHarness, AClientFindsTheLockedHostJoinsAndEachSeesTheOther) {
     coop.Start(1, "Sigrun", "join", "Hallvard Hall", "ember", 2, 3);
 
     ASSERT_TRUE(coop.WaitForAll("played", 900, why)) << why;
+    // The software renderer names its rasteriser threads "llvmpipe-N"; a machine that has them
+    // can free a frame's fence while one of them still signals it.
+    for (size_t machine = 0; machine < coop.Machines().size(); ++machine) {
+        EXPECT_EQ(coop.ThreadsNamed(machine, "llvmpipe-"), 0) << coop.Machines()[machine].hero;
+    }
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 120, why)) << why;
     const auto host = coop.Dump(0, &why);
