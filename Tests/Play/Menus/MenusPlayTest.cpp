@@ -6,6 +6,7 @@
 #include "Engine/Core/GameEvents.h"
 #include "Engine/Input/SDLInputDevice.h"
 #include "Engine/Objects/ObjectManager.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -32,6 +33,7 @@
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Menus/MenuMusic.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
 #include "Tests/Play/PlayHarness.h"
@@ -186,6 +188,26 @@ TEST_P(MenusPlay, AHeroIsMadeFromTheMainMenuAndTakenIntoTheWorld) {
     ASSERT_FALSE(play_.Screenshot(Name("world")).empty());
 
     EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+TEST_P(MenusPlay, TheMainMenuPlaysTheTitleMusicOverTheWindOfItsAmbience) {
+    ASSERT_NE(Menus(), nullptr);
+    ASSERT_TRUE(play_.RunUntilDone([&] { return Menus()->IsSceneReady() && Menus()->GetMainMenu() != nullptr; }));
+    MenuMusic* music = Menus()->GetMusic();
+    ASSERT_NE(music, nullptr);
+    const SoundDescriptor& ambience = music->GetTrack(MenuMusic::kAmbience);
+    EXPECT_EQ(ambience.GetFileName(), "Sounds/Ambience/MainTitleScreen/LoopTitleScreen.ogg");
+    SoundManager& sound = *gEngine->GetSoundManager();
+    // The ambience streams from the sample game's sound archive for as long as the menus stand,
+    // over and over, at the effects volume; the title music plays over it.
+    ASSERT_TRUE(play_.RunUntil([&] { return sound.IsPlaying(ambience); }, 60)) << "the ambience file plays";
+    EXPECT_TRUE(ambience.loop);
+    EXPECT_EQ(ambience.category, static_cast<uint32_t>(SoundCategory::Effects));
+    EXPECT_TRUE(sound.IsPlaying(music->GetTrack(MenuMusic::kTitleIntro)) ||
+                sound.IsPlaying(music->GetTrack(MenuMusic::kTitleLoop)));
+    play_.RunFrames(120);
+    EXPECT_TRUE(sound.IsPlaying(ambience)) << "and goes on";
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST_P(MenusPlay, AHeroMayBeMadeAsAManOrAWomanAndEachHasAFigureOfItsOwn) {

@@ -5,9 +5,14 @@
 // walks on through the fields, where a waystone takes it, across the next border to the raiders'
 // ruined camp. A second hero, who has done the elder's first errand, is asked by the elder to break
 // the raiders and walks to the ruined fort, the fields' name showing between its ornaments as it
-// passes into them. Every SDL event goes through the program's own input path; pictures go to the
+// passes into them. Each part of the valley sounds of its own: wind and birds about the village,
+// crickets in the fields. Every SDL event goes through the program's own input path; pictures go to the
 // screenshot folder.
 #include "Engine/Core/Engine.h"
+#include "Engine/Sound/AmbientSession.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Engine/Sound/MusicSession.h"
+#include "Engine/Sound/SoundManager.h"
 #include "Engine/World/Region.h"
 #include "Game/Characters/Npc.h"
 #include "Game/Quests/Quest.h"
@@ -182,6 +187,56 @@ TEST_F(VillagePlay, TheHeroTakesTheElderFangFromTheVillageToTheFieldsAndBackThen
     ASSERT_TRUE(steps_.WalkThrough({{128.0f, 31.0f}, {140.0f, 28.0f}, {146.0f, 26.5f}}, 600));
     EXPECT_EQ(Hero()->GetPosition().GetRegion(), world_->GetRegion(2)) << "the hero stands at the camp";
     Picture("camp");
+}
+
+/// What the jukebox plays for ambience, for a failure's message.
+std::string AmbienceHeard() {
+    std::string heard =
+        "current " + Jukebox::Get().GetCurrentAmbient() + ", pending " + Jukebox::Get().GetPendingAmbient();
+    for (const AmbientSession* session :
+         {Jukebox::Get().GetAmbientSession(), Jukebox::Get().GetStoredAmbientSession()}) {
+        if (session != nullptr) {
+            heard += ", session " + session->GetName() + " looping " + session->GetLoopName();
+        }
+    }
+    return heard;
+}
+
+/// Whether the jukebox plays the ambience of the record with its loop of the file sounding: the
+/// one playing, or the one fading in over it. The loop sounds in real time while the test's frames
+/// run on a clock of their own, so it is looked for while it fades in.
+bool AmbienceSounds(const std::string& record, const std::string& loop) {
+    const SoundManager& sound = *gEngine->GetSoundManager();
+    for (const AmbientSession* session :
+         {Jukebox::Get().GetAmbientSession(), Jukebox::Get().GetStoredAmbientSession()}) {
+        if (session != nullptr && session->GetName() == record && session->GetLoopName() == loop &&
+            (sound.IsPlaying(session->GetLoop()) || sound.IsPlaying(session->GetNextLoop()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(VillagePlay, WalkingIntoTheFieldsChangesTheWindAndBirdsOfTheVillageForCrickets) {
+    ASSERT_TRUE(
+        Until([] { return AmbienceSounds("Records/Sounds/AmbientSessions/Valley.dbr", "Ambience/Wind.wav"); }, 900))
+        << "the village's sector plays its wind: " << AmbienceHeard();
+    ASSERT_NE(Jukebox::Get().GetMusicSession(), nullptr);
+    EXPECT_EQ(Jukebox::Get().GetMusicSession()->GetName(), "Records/Sounds/Music/Village.dbr");
+
+    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f},
+                                    {24.0f, 31.5f},
+                                    {27.5f, 39.0f},
+                                    {36.0f, 39.0f},
+                                    {39.5f, 31.5f},
+                                    {64.0f, 31.0f},
+                                    {70.0f, 31.0f}}));
+    EXPECT_TRUE(
+        Until([] { return AmbienceSounds("Records/Sounds/AmbientSessions/Fields.dbr", "Ambience/Crickets.wav"); }, 900))
+        << "the fields' sector plays its crickets: " << AmbienceHeard();
+    ASSERT_NE(Jukebox::Get().GetMusicSession(), nullptr);
+    EXPECT_EQ(Jukebox::Get().GetMusicSession()->GetName(), "Records/Sounds/Music/Village.dbr")
+        << "while the village's airs go on";
 }
 
 TEST_F(VillagePlay, TheElderSendsTheHeroToTheRaidersFort) {

@@ -289,14 +289,22 @@ public:
     }
 
 private:
-    /// False, naming the lines, when a title's tag is no text or a level paints with a sector the
-    /// layout does not define.
+    /// False, naming the lines, when a title's tag is no text, an area of sound names a record
+    /// that does not exist or a level paints with a sector the layout does not define.
     bool CheckSectors(const MapLayout& layout, const std::vector<RegionSource>& sources) {
         bool sound = true;
         for (const MapSourceTitleSector& title : layout.sectors.titles) {
             if (!build_.HasTextTag(title.tag)) {
                 build_.AddProblem(layoutSource_.path, title.line, "the text tag " + title.tag + " is not defined");
                 sound = false;
+            }
+        }
+        for (const MapSourceAmbientSector& ambient : layout.sectors.ambient) {
+            for (const std::string* record : {&ambient.music, &ambient.ambience, &ambient.event}) {
+                if (!record->empty() && *ObjectManager::Instance().LoadTable(*record).GetString("Class", "") == '\0') {
+                    build_.AddProblem(layoutSource_.path, ambient.line, "the record " + *record + " does not exist");
+                    sound = false;
+                }
             }
         }
         const std::string folder = FolderOf(layoutSource_.path);

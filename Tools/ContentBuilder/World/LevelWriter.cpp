@@ -102,10 +102,13 @@ uint32_t Fnv1a(std::string_view text) {
 bool ParseSectorStatement(SourceCursor& cursor, int line, LevelSourceSector& sector) {
     sector.line = line;
     const std::string kind = cursor.Word("the sector's kind");
-    if (!cursor.Failed() && kind != "fog" && kind != "title" && kind != "boss") {
-        cursor.Fail("a sector is a 'fog', a 'title' or a 'boss'");
+    if (!cursor.Failed() && kind != "fog" && kind != "title" && kind != "ambient" && kind != "boss") {
+        cursor.Fail("a sector is a 'fog', a 'title', an 'ambient' or a 'boss'");
     }
-    sector.kind = kind == "title" ? SectorKind::Name : kind == "boss" ? SectorKind::Boss : SectorKind::Fog;
+    sector.kind = kind == "title"     ? SectorKind::Name
+                  : kind == "ambient" ? SectorKind::Ambient
+                  : kind == "boss"    ? SectorKind::Boss
+                                      : SectorKind::Fog;
     sector.name = cursor.Word("the sector's name");
     if (!cursor.AtEnd() && !cursor.Failed()) {
         sector.x = cursor.Integer("the cell x");

@@ -145,6 +145,13 @@ bool ParseMapLayout(std::string_view text, MapLayout& layout, SourceError& error
                 cursor.Fail("the area " + title.name + " is given twice");
             }
             layout.sectors.titles.push_back(std::move(title));
+        } else if (keyword == "ambient") {
+            MapSourceAmbientSector ambient = ParseAmbientSector(cursor);
+            ambient.line = line.line;
+            if (!cursor.Failed() && layout.sectors.Has(SectorKind::Ambient, ambient.name)) {
+                cursor.Fail("the area of sound " + ambient.name + " is given twice");
+            }
+            layout.sectors.ambient.push_back(std::move(ambient));
         } else if (keyword == "boss") {
             MapSourceBossSector boss = ParseBossSector(cursor);
             boss.line = line.line;

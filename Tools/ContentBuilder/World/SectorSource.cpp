@@ -49,6 +49,10 @@ bool MapSourceSectors::Has(SectorKind kind, std::string_view name) const {
     if (kind == SectorKind::Name) {
         return std::any_of(titles.begin(), titles.end(), [&](const MapSourceTitleSector& s) { return s.name == name; });
     }
+    if (kind == SectorKind::Ambient) {
+        return std::any_of(ambient.begin(), ambient.end(),
+                           [&](const MapSourceAmbientSector& s) { return s.name == name; });
+    }
     if (kind == SectorKind::Boss) {
         return std::any_of(bosses.begin(), bosses.end(), [&](const MapSourceBossSector& s) { return s.name == name; });
     }
@@ -120,6 +124,24 @@ MapSourceTitleSector ParseTitleSector(SourceCursor& cursor) {
     return title;
 }
 
+MapSourceAmbientSector ParseAmbientSector(SourceCursor& cursor) {
+    MapSourceAmbientSector ambient;
+    ambient.name = cursor.Word("the area's name");
+    while (!cursor.AtEnd() && !cursor.Failed()) {
+        const std::string key = cursor.Word("a key");
+        if (key == "music") {
+            ambient.music = cursor.Word("the music playlist's record");
+        } else if (key == "ambience") {
+            ambient.ambience = cursor.Word("the ambient playlist's record");
+        } else if (key == "event") {
+            ambient.event = cursor.Word("the event music's record");
+        } else {
+            cursor.Fail("an area of sound takes only 'music', 'ambience' and 'event'");
+        }
+    }
+    return ambient;
+}
+
 MapSourceBossSector ParseBossSector(SourceCursor& cursor) {
     MapSourceBossSector boss;
     boss.name = cursor.Word("the boss area's name");
@@ -132,6 +154,8 @@ std::string_view SectorKindWord(SectorKind kind) {
         return "fog";
     case SectorKind::Name:
         return "title";
+    case SectorKind::Ambient:
+        return "ambient";
     case SectorKind::Boss:
         return "boss";
     default:
@@ -142,8 +166,10 @@ std::string_view SectorKindWord(SectorKind kind) {
 void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer) {
     writer.WriteInt32(0);
     // Blocks are read in the order of their kinds, so boss areas need the ambience block before
-    // them; a map without them ends after the titles, as it always has.
-    const SectorKind last = sectors.bosses.empty() ? SectorKind::Name : SectorKind::Boss;
+    // them; a map without either ends after the titles, as it always has.
+    const SectorKind last = !sectors.bosses.empty()    ? SectorKind::Boss
+                            : !sectors.ambient.empty() ? SectorKind::Ambient
+                                                       : SectorKind::Name;
     writer.WriteInt32(static_cast<int32_t>(last) + 1);
     writer.WriteInt32(SectorBlockVersion::kFog);
     writer.WriteUInt32(static_cast<uint32_t>(sectors.fog.size()));
@@ -168,11 +194,20 @@ void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer) {
         writer.WriteInt32(1);
         writer.WriteInt32(title.showOnce ? 1 : 0);
     }
-    if (last != SectorKind::Boss) {
+    if (last == SectorKind::Name) {
         return;
     }
     writer.WriteInt32(SectorBlockVersion::kAmbientEventMusic);
-    writer.WriteUInt32(0);
+    writer.WriteUInt32(static_cast<uint32_t>(sectors.ambient.size()));
+    for (const MapSourceAmbientSector& ambient : sectors.ambient) {
+        WriteHead(writer, SectorKind::Ambient, ambient.name);
+        writer.WriteString(ambient.music);
+        writer.WriteString(ambient.ambience);
+        writer.WriteString(ambient.event);
+    }
+    if (last != SectorKind::Boss) {
+        return;
+    }
     writer.WriteInt32(SectorBlockVersion::kBoss);
     writer.WriteUInt32(static_cast<uint32_t>(sectors.bosses.size()));
     for (const MapSourceBossSector& boss : sectors.bosses) {

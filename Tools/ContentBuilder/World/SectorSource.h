@@ -1,6 +1,6 @@
 // The environment sectors of a map as its layout describes them: fogged areas, with their fog and
-// light tints, named areas, with the title shown when the player walks in, and boss areas, where a
-// boss near the hero plays its theme. The layout defines
+// light tints, named areas, with the title shown when the player walks in, areas with their own
+// music and ambience, and boss areas, where a boss near the hero plays its theme. The layout defines
 // each by a name; a region's level paints its cells with them. The map file carries the sector
 // data (its chunk 24), each level a sector map (its chunk 23) whose cells name a sector by its
 // unique id, which is drawn from the sector's kind and name so both sides agree on every build.
@@ -51,6 +51,19 @@ struct MapSourceTitleSector {
     int line = 0;
 };
 
+/// An area with its own sound:
+///   ambient Village music Records/Sounds/Music/Village.dbr ambience Records/Sounds/AmbientSessions/Valley.dbr
+///           [event Records/Sounds/Music/Fight.dbr]
+/// The music and ambient playlists the jukebox plays while the hero is in it, and a tune played the
+/// first time he walks in; each is a record name, and any may be left out.
+struct MapSourceAmbientSector {
+    std::string name;
+    std::string music;
+    std::string ambience;
+    std::string event;
+    int line = 0;
+};
+
 /// A boss area:
 ///   boss CyclopsHollow
 /// It carries nothing but its name: a cell painted with it lies in a boss's lair.
@@ -62,9 +75,10 @@ struct MapSourceBossSector {
 struct MapSourceSectors {
     std::vector<MapSourceFogSector> fog;
     std::vector<MapSourceTitleSector> titles;
+    std::vector<MapSourceAmbientSector> ambient;
     std::vector<MapSourceBossSector> bosses;
 
-    bool IsEmpty() const { return fog.empty() && titles.empty() && bosses.empty(); }
+    bool IsEmpty() const { return fog.empty() && titles.empty() && ambient.empty() && bosses.empty(); }
     /// Whether the layout defines a sector of the kind by that name.
     bool Has(SectorKind kind, std::string_view name) const;
 };
@@ -77,14 +91,18 @@ MapSourceFogSector ParseFogSector(SourceCursor& cursor);
 /// Reads the words of a `title` statement after its keyword.
 MapSourceTitleSector ParseTitleSector(SourceCursor& cursor);
 
+/// Reads the words of an `ambient` statement after its keyword.
+MapSourceAmbientSector ParseAmbientSector(SourceCursor& cursor);
+
 /// Reads the words of a `boss` statement after its keyword.
 MapSourceBossSector ParseBossSector(SourceCursor& cursor);
 
-/// The name of a kind as levels paint with it: "fog", "title" or "boss"; empty for the others.
+/// The name of a kind as levels paint with it: "fog", "title", "ambient" or "boss"; empty for the
+/// others.
 std::string_view SectorKindWord(SectorKind kind);
 
-/// The sector-data chunk's content: the fog and the name sub-blocks, and when the map has boss
-/// areas an empty ambience sub-block and the boss sub-block after them.
+/// The sector-data chunk's content: the fog and the name sub-blocks, and when the map has areas of
+/// sound or boss areas the ambience sub-block and, with boss areas, the boss sub-block after them.
 void WriteSectorData(const MapSourceSectors& sectors, BinaryWriter& writer);
 
 } // namespace GAME

@@ -148,10 +148,13 @@ void AmbientSession::LoopStep(int32_t a) {
     loopElapsed_ += a;
     if (!manager->IsPlaying(loop_) && loopNeedsStart_) {
         loop_.volume = volumeScale_ * loopVolume_;
-        manager->Play(loop_, true);
-        loopElapsed_ = 0;
-        crossfadeElapsed_ = 0;
-        loopNeedsStart_ = false;
+        // A loop whose sound has not loaded yet is tried again at the next step, as the one-shots
+        // are, rather than left silent until the next overlap.
+        if (manager->Play(loop_, true)) {
+            loopElapsed_ = 0;
+            crossfadeElapsed_ = 0;
+            loopNeedsStart_ = false;
+        }
         return;
     }
     if (loopElapsed_ <= kLoopOverlapMs && crossfadeElapsed_ < 1) {

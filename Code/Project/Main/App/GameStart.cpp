@@ -299,6 +299,7 @@ void Game::BeginPlay(bool removeMenu) {
     }
     if (Jukebox::Exists()) {
         Jukebox::Get().EnableMusic();
+        Jukebox::Get().EnableAmbient();
     }
     if (gGameEngine != nullptr) {
         gGameEngine->ResumeQuests();
@@ -403,6 +404,7 @@ void Game::RequestQuit() {
 void Game::RequestExitToMenu(const char* messageTag) {
     if (Jukebox::Exists()) {
         Jukebox::Get().FadeOutEventMusic(0);
+        Jukebox::Get().DisableAmbient(0);
         Jukebox::Get().DisableMusic();
     }
     if (SoundManager* sound = gEngine != nullptr ? gEngine->GetSoundManager() : nullptr; sound != nullptr) {

@@ -34,6 +34,7 @@ public:
     /// Fades out over the duration, or stops and releases at once for 0.
     void Shutdown(int32_t durationMs);
 
+    const SoundDescriptor& GetTrack(Track track) const { return tracks_[track]; }
     float GetCurrentVolume() const { return currentVolume_; }
     float GetTargetVolume() const { return targetVolume_; }
     bool IsCreditsMode() const { return creditsMode_; }
