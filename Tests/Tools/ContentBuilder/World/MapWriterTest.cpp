@@ -283,7 +283,7 @@ TEST(LevelSourceTest, FaultsAreRefused) {
         {"ground 17 0\nlayer a\nentity b 1 1 colour 3",
          "line 3: an entity takes only 'turn', 'lift', 'group' and 'gate'"},
         {"ground 17 0 9", "line 1: unexpected words after the statement"},
-        {"ground 17 0\nlayer a\nsector music Keep", "line 3: a sector is a 'fog', a 'title' or a 'boss'"},
+        {"ground 17 0\nlayer a\nsector music Keep", "line 3: a sector is a 'fog', a 'title', an 'ambient' or a 'boss'"},
         {"ground 17 0\nlayer a\nsector fog Mist 1 1 0 4",
          "line 3: a sector's cells need a width and a depth of 1 or more"},
         {"ground 17 0\nlayer a\nsector title", "line 3: the sector's name is missing"},

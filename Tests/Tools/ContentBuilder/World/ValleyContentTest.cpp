@@ -189,9 +189,14 @@ TEST_F(ValleyContentTest, EntitiesStandOnTheGroundWithTheirRecords) {
     for (int i = 0; i < 3; ++i) {
         const Level& level = *world.GetLoadedLevel(i);
         const auto entities = EntitiesOf(level);
-        // Every region has its wind.
-        ASSERT_EQ(entities.count("records\\sounds\\ambience\\wind.dbr"), 1u) << i;
-        EXPECT_NE(dynamic_cast<SoundObject*>(entities.find("records\\sounds\\ambience\\wind.dbr")->second), nullptr);
+        // The ridge keeps the wind of its placed sound; the meadow and the fields hear theirs in
+        // the ambience of their sector.
+        const bool ridge = i == 2;
+        ASSERT_EQ(entities.count("records\\sounds\\ambience\\wind.dbr"), ridge ? 1u : 0u) << i;
+        if (ridge) {
+            EXPECT_NE(dynamic_cast<SoundObject*>(entities.find("records\\sounds\\ambience\\wind.dbr")->second),
+                      nullptr);
+        }
         for (const auto& [record, entity] : entities) {
             if (record.starts_with("records\\world\\trees\\")) {
                 ++trees;
@@ -300,10 +305,15 @@ TEST_F(ValleyContentTest, TheValleysAmbientSessionNamesBuiltSounds) {
     }
 }
 
-TEST_F(ValleyContentTest, EachAreaHasItsTitleAndItsAir) {
+TEST_F(ValleyContentTest, EachAreaHasItsTitleItsAirAndItsSound) {
     World& world = GetWorld();
     const SectorDataSet& sectors = engine_->GetSectorData();
     const char* titles[] = {"tagAreaVillage", "tagAreaFields", "tagAreaFort"};
+    // The village's music plays on in the fields, over their crickets.
+    const std::pair<const char*, const char*> sounds[] = {
+        {"Records/Sounds/Music/Village.dbr", "Records/Sounds/AmbientSessions/Valley.dbr"},
+        {"Records/Sounds/Music/Village.dbr", "Records/Sounds/AmbientSessions/Fields.dbr"},
+        {"Records/Sounds/Music/Camp.dbr", "Records/Sounds/AmbientSessions/Camp.dbr"}};
     std::vector<const FogSectorData*> fogs;
     for (int i = 0; i < 3; ++i) {
         Level* level = world.GetLoadedLevel(i);
@@ -319,6 +329,11 @@ TEST_F(ValleyContentTest, EachAreaHasItsTitleAndItsAir) {
             EXPECT_GT(fog->depthFogDensity, 0.0f);
             EXPECT_LT(fog->depthFogStart, fog->depthFogEnd);
             fogs.push_back(fog);
+            const auto* sound =
+                sectors.Find<AmbientSectorData>(SectorKind::Ambient, level->GetSectorMap().GetSectorId(2, x, z));
+            ASSERT_NE(sound, nullptr) << i;
+            EXPECT_EQ(sound->musicPlaylist, sounds[i].first);
+            EXPECT_EQ(sound->ambientPlaylist, sounds[i].second);
         }
     }
     EXPECT_NE(fogs[0], fogs[2]) << "the village and the fort have an air of their own";
