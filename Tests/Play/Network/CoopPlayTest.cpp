@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -399,6 +400,67 @@ TEST(Play, CoopBoss) {
         EXPECT_EQ(seen[hero + ".boss"].rfind("dead", 0), 0u) << seen[hero + ".boss"];
     }
     EXPECT_EQ(seen["Freya.lifted"], seen["Sigurd.lifted"]) << "both machines saw the same stones taken up";
+    game.Finish();
+}
+
+// A host and a client go by the game's teleport to the ridge east of the fort, by the hollow of
+// the cyclops. The host's hero walks up to the mouth of the hollow and falls back: the giant,
+// driven by the host alone, strides out to the mouth, roars, charges the host's hero and clubs
+// him, and both heroes fell it. Each machine sees it roar, walk at the hero in its charge, swing
+// its club and fall, and both find it fallen in one place.
+TEST(Play, CoopCyclops) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    CoopGame game(2);
+    ASSERT_TRUE(game.Play("Hollow Hall", 1, {{"Sigurd", "cyclops"}, {"Freya", "cyclopswatch"}}, 900, why)) << why;
+    const CoopHarness& coop = game.coop;
+    std::map<std::string, std::string> seen;
+    for (const auto& [hero, signal] :
+         {std::pair<std::string, std::string>{"Sigurd", "cyclopsfelled"}, {"Freya", "sawcyclops"}}) {
+        std::istringstream lines(coop.SignalFile(hero, signal));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t space = line.find(' ');
+            seen[hero + "." + line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+        }
+    }
+    // Only the host thinks for the giant: it went through its scripted states there, and a client
+    // has no mind of it to go through them.
+    const std::string& states = seen["Sigurd.states"];
+    const auto order = [](const std::string& words, const std::vector<std::string>& wanted) {
+        size_t at = 0;
+        for (const std::string& word : wanted) {
+            at = (" " + words + " ").find(" " + word + " ", at);
+            if (at == std::string::npos) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(order(states, {"Idle", "ScriptedMove", "Roar", "BullRun", "Dying"})) << states;
+    EXPECT_EQ(seen["Sigurd.charging"], "yes") << "the giant charged on the host";
+    EXPECT_EQ(seen["Freya.states"], "") << "the client drives no mind of the giant";
+    float fell[2][2] = {};
+    for (size_t machine = 0; machine < 2; ++machine) {
+        const std::string hero = machine == 0 ? "Sigurd" : "Freya";
+        SCOPED_TRACE(hero + "'s machine");
+        // The roar, the walk of its charge, its blows and its death, in that order.
+        const std::string& actions = seen[hero + ".actions"];
+        EXPECT_TRUE(order(actions, {"moveto", "roar", "walk", "attack", "die"})) << actions;
+        EXPECT_GT(std::atoi(seen[hero + ".swings"].c_str()), 0) << "the giant swung its club";
+        EXPECT_EQ(seen[hero + ".boss"].rfind("dead", 0), 0u) << seen[hero + ".boss"];
+        std::istringstream at(seen[hero + ".fell"]);
+        ASSERT_TRUE(static_cast<bool>(at >> fell[machine][0] >> fell[machine][1])) << seen[hero + ".fell"];
+    }
+    std::printf("the host saw the cyclops go through %s and play %s (%s); the client saw it play %s (%s)\n",
+                states.c_str(), seen["Sigurd.actions"].c_str(), seen["Sigurd.boss"].c_str(),
+                seen["Freya.actions"].c_str(), seen["Freya.boss"].c_str());
+    const float apart = std::hypot(fell[0][0] - fell[1][0], fell[0][1] - fell[1][1]);
+    std::printf("the cyclops fell at %.2f %.2f on the host, %.2f %.2f on the client: %.2f apart\n",
+                static_cast<double>(fell[0][0]), static_cast<double>(fell[0][1]), static_cast<double>(fell[1][0]),
+                static_cast<double>(fell[1][1]), static_cast<double>(apart));
+    EXPECT_LT(apart, 2.0f) << "both machines saw the giant fall in one place";
     game.Finish();
 }
 

@@ -103,6 +103,19 @@
 //                                  stands off until he hurled a stone at the host, then strikes
 //                                  at him until he falls and writes HERO.sawwarlord as
 //                                  the warlord part does
+//                         cyclops  goes by the game's teleport to the ridge east of the fort,
+//                                  waits until every other hero came (HERO.atridge), finds the
+//                                  cyclops in its hollow and writes HERO.cyclopsset with its id,
+//                                  walks up to the mouth of the hollow, which calls the giant out,
+//                                  falls back east, stands off until it roared and charged
+//                                  (HERO.cyclopscharged) and fells it with a sword; writes
+//                                  HERO.cyclopsfelled: what this machine saw of the fight (the
+//                                  states of the giant's mind where this machine drives it, the
+//                                  actions it played, its swings, its fall and where it fell)
+//                         cyclopswatch goes to the ridge east of the fort too (HERO.atridge),
+//                                  stands off once the cyclops came into this world until it
+//                                  charged at the host, then strikes at it until it falls and
+//                                  writes HERO.sawcyclops as the cyclops part does
 //                         aside    walks east along the street, clear of a fight round the start,
 //                                  and writes HERO.aside
 //                         raiders  once every other hero stands aside, sets down the fight of
@@ -156,6 +169,7 @@
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
+#include "Game/AI/Bosses/ControllerCyclops.h"
 #include "Game/AI/ControllerPlayer.h"
 #include "Game/Attributes/CharacterBio.h"
 #include "Game/Characters/CharacterActionHandler.h"
@@ -471,6 +485,11 @@ constexpr const char* kStoneHurl = "Records/Creatures/Warlord/StoneHurl.dbr";
 constexpr Vec2 kEastOfTheFort{188.0f, 22.0f};
 constexpr Vec2 kBeforeTheBreach{175.0f, 23.5f};
 constexpr Vec2 kBesideTheBreach{175.0f, 27.0f};
+/// On the ridge east of the fort, out of the raiders' sight; the mouth of the cyclops's hollow
+/// west of it; and open ground east of the mouth where the host's hero meets the charge.
+constexpr Vec2 kRidgeEast{185.0f, 47.0f};
+constexpr Vec2 kHollowMouth{178.0f, 45.0f};
+constexpr Vec2 kFallBack{186.0f, 44.0f};
 constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
 /// The two landings of the ferry in the woods, and a spot on the street west of the ford.
 constexpr Vec2 kLowerLanding{89.5f, 27.5f};
@@ -557,6 +576,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(FightTheWarlord());
             } else if (part == "warlordwatch") {
                 ASSERT_NO_FATAL_FAILURE(JoinTheWarlordFight());
+            } else if (part == "cyclops") {
+                ASSERT_NO_FATAL_FAILURE(FightTheCyclops());
+            } else if (part == "cyclopswatch") {
+                ASSERT_NO_FATAL_FAILURE(JoinTheCyclopsFight());
             } else if (part == "aside") {
                 ASSERT_NO_FATAL_FAILURE(StandAside());
             } else if (part == "raiders") {
@@ -1865,12 +1888,12 @@ private:
         ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
     }
 
-    /// Plays on without striking, the hero healed as in the fight, until the condition holds or
-    /// the frames run out.
-    void StandOff(WarlordWatch& watch, const std::function<bool()>& until) {
+    /// Plays on without striking, the hero healed as in the fight and the boss watched each frame,
+    /// until the condition holds or the frames run out.
+    void StandOff(const std::function<void()>& look, const std::function<bool()>& until) {
         Player* hero = steps_.Hero();
         for (int frame = 0; frame < 3600 && !until(); ++frame) {
-            watch.Look();
+            look();
             if (hero->GetLife() < 0.7f * hero->GetMaxLife()) {
                 hero->GetBio().RequestRefill();
             }
@@ -1878,14 +1901,16 @@ private:
         }
     }
 
-    /// Plays on, striking at the warlord while he stands within the reach of the hero's eyes, until
-    /// he has fallen here and his theme has ended, or the frames run out.
-    void FightOn(WarlordWatch& watch, uint32_t warlord, const std::function<bool()>& over) {
-        const std::vector<uint32_t> ids{warlord};
+    /// Plays on, striking at the boss while it stands within the reach of the hero's eyes and
+    /// watching it each frame, until the fight is over or the frames run out; then plays on a
+    /// little longer until what follows its fall has settled here.
+    void FightOn(const std::function<void()>& look, uint32_t boss, const std::function<bool()>& over,
+                 const std::function<bool()>& settled) {
+        const std::vector<uint32_t> ids{boss};
         Player* hero = steps_.Hero();
         for (int frame = 0; frame < 12000 && !over(); ++frame) {
-            watch.Look();
-            // The stones and the axe come hard; this fight is about what each machine sees of it.
+            look();
+            // A boss's blows come hard; these fights are about what each machine sees of them.
             if (hero->GetLife() < 0.7f * hero->GetMaxLife()) {
                 hero->GetBio().RequestRefill();
             }
@@ -1897,8 +1922,8 @@ private:
         }
         steps_.Until(
             [&] {
-                watch.Look();
-                return watch.Dead() && watch.ThemeOver();
+                look();
+                return settled();
             },
             1200);
     }
@@ -1931,9 +1956,11 @@ private:
         WarlordWatch watch(steps_, id);
         ASSERT_TRUE(steps_.WalkThrough({kBeforeTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
         // Standing off in his lair, the heroes draw his stones before they close in.
-        ASSERT_NO_FATAL_FAILURE(StandOff(watch, [&] { return watch.SawAThrow(); }));
+        const auto look = [&] { watch.Look(); };
+        const auto over = [&] { return watch.Dead() && watch.ThemeOver(); };
+        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawAThrow(); }));
         Signal("stonethrown", "");
-        ASSERT_NO_FATAL_FAILURE(FightOn(watch, id, [&] { return watch.Dead() && watch.ThemeOver(); }));
+        ASSERT_NO_FATAL_FAILURE(FightOn(look, id, over, over));
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_14_warlord").empty());
         Signal("warlordfelled", watch.Text());
@@ -1954,13 +1981,171 @@ private:
             << "the warlord came into this world";
         WarlordWatch watch(steps_, ids[0]);
         ASSERT_TRUE(steps_.WalkThrough({kBesideTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
-        ASSERT_NO_FATAL_FAILURE(StandOff(watch, [&] { return !OthersSignals("stonethrown").empty(); }));
-        ASSERT_NO_FATAL_FAILURE(FightOn(watch, ids[0], [&] {
-            return (watch.Dead() && watch.ThemeOver()) || !OthersSignals("warlordfelled").empty();
-        }));
+        const auto look = [&] { watch.Look(); };
+        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return !OthersSignals("stonethrown").empty(); }));
+        ASSERT_NO_FATAL_FAILURE(FightOn(
+            look, ids[0],
+            [&] { return (watch.Dead() && watch.ThemeOver()) || !OthersSignals("warlordfelled").empty(); },
+            [&] { return watch.Dead() && watch.ThemeOver(); }));
         steps_.Steps(10);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_14_saw_the_warlord").empty());
         Signal("sawwarlord", watch.Text());
+    }
+
+    /// What one machine sees of the cyclops's fight: the states of its mind where this machine
+    /// drives it, the actions it plays (the roar, the walk of its charge, its blows), its fall and
+    /// where it fell.
+    class CyclopsWatch {
+    public:
+        CyclopsWatch(PlayerSteps& steps, uint32_t id) : steps_(steps), id_(id) {}
+        void Look() {
+            auto* boss = ObjectManager::Instance().GetObject<Monster>(id_);
+            if (boss == nullptr) {
+                return;
+            }
+            if (const auto* brain = ObjectManager::Instance().GetObject<ControllerCyclops>(boss->GetControllerId())) {
+                Add(states_, brain->GetCurrentStateName());
+                charging_ = charging_ || brain->IsCharging();
+            }
+            const CharacterActionHandler& handler = boss->GetActionHandler();
+            const auto type = static_cast<CharacterActionType>(handler.GetActionType());
+            const bool active = handler.IsActionActive();
+            const bool swinging = active && type == CharacterActionType::Attack;
+            swings_ += swinging && !swinging_ ? 1 : 0;
+            swinging_ = swinging;
+            if (active) {
+                Add(actions_, NameOf(type, handler.GetCurrentAction()));
+            }
+            if (!dead_ && boss->GetLifeState() != LifeState::Alive) {
+                dead_ = true;
+                fellAt_ = ValleyPoint(*steps_.TheWorld(), boss->GetCoords().GetOrigin());
+            }
+            life_ = boss->GetLife();
+        }
+        bool Dead() const { return dead_; }
+        /// Whether this machine saw it roar and then walk at a hero: the charge.
+        bool SawTheCharge() const {
+            const auto roar = std::find(actions_.begin(), actions_.end(), "roar");
+            return roar != actions_.end() && std::find(roar, actions_.end(), "walk") != actions_.end();
+        }
+        std::string Text() const {
+            const auto list = [](const std::vector<std::string>& words) {
+                std::string text;
+                for (const std::string& word : words) {
+                    text += " " + word;
+                }
+                return text;
+            };
+            return Format("states%s\ncharging %s\nactions%s\nswings %d\nboss %s life %.1f\nfell %.2f %.2f\n",
+                          list(states_), charging_ ? "yes" : "no", list(actions_), swings_, dead_ ? "dead" : "alive",
+                          static_cast<double>(life_), static_cast<double>(fellAt_.x), static_cast<double>(fellAt_.y));
+        }
+
+    private:
+        /// Each change, once in a row, and no more than the start of a long fight needs.
+        static void Add(std::vector<std::string>& seen, const std::string& word) {
+            if (seen.size() < 40 && !word.empty() && (seen.empty() || seen.back() != word)) {
+                seen.push_back(word);
+            }
+        }
+        static std::string NameOf(CharacterActionType type, const CharacterAction* action) {
+            switch (type) {
+            case CharacterActionType::MoveTo:
+                return "moveto";
+            case CharacterActionType::Walk:
+                return "walk";
+            case CharacterActionType::Attack:
+                return "attack";
+            case CharacterActionType::Die:
+                return "die";
+            case CharacterActionType::PlayAnimation: {
+                const auto* play = dynamic_cast<const PlayAnimationAction*>(action);
+                return play != nullptr && play->GetAnimationName() == HashName("Roar") ? "roar" : "animation";
+            }
+            default:
+                // Standing about says nothing of the fight.
+                return "";
+            }
+        }
+
+        PlayerSteps& steps_;
+        uint32_t id_;
+        std::vector<std::string> states_;
+        std::vector<std::string> actions_;
+        bool charging_ = false;
+        int swings_ = 0;
+        bool swinging_ = false;
+        bool dead_ = false;
+        float life_ = 0.0f;
+        Vec2 fellAt_{};
+    };
+
+    /// Plays on for at most five seconds while the fallen character's death plays out here, so that
+    /// a picture shows it lying.
+    void LetTheBodyLie(uint32_t id) {
+        steps_.Until(
+            [&] {
+                const auto* body = ObjectManager::Instance().GetObject<Character>(id);
+                return body == nullptr || body->GetLifeState() == LifeState::Dead;
+            },
+            150);
+    }
+
+    /// Goes by teleport to the ridge east of the fort and, once every other hero came there, calls
+    /// the cyclops out of its hollow at the mouth, meets its roar and charge east of it and fells
+    /// it. Writes HERO.cyclopsset with its id, HERO.cyclopscharged and HERO.cyclopsfelled.
+    void FightTheCyclops() {
+        ASSERT_NO_FATAL_FAILURE(TeleportTo(kRidgeEast));
+        ASSERT_NO_FATAL_FAILURE(TakeUpASword());
+        if (players_ > 1) {
+            ASSERT_TRUE(WaitForOthers("atridge", static_cast<size_t>(players_ - 1))) << "the others came to the ridge";
+        }
+        // The hollow brings the giant with the ridge, on this machine alone, which sends it to the others.
+        Monster* cyclops = nullptr;
+        ASSERT_TRUE(play_.RunUntilDone([&] { return (cyclops = MonsterNear(kCyclops, 40.0f)) != nullptr; },
+                                       std::chrono::minutes(2)))
+            << "the cyclops sleeps in its hollow";
+        const uint32_t id = cyclops->GetObjectId();
+        Signal("cyclopsset", IdText(id) + "\n");
+        CyclopsWatch watch(steps_, id);
+        const auto look = [&] { watch.Look(); };
+        // Only once the other machines have it does the hero call it out, so that they see it all.
+        ASSERT_TRUE(WaitForOthers("cyclopscame", static_cast<size_t>(players_ - 1), 4)) << "the others have the giant";
+        look();
+        ASSERT_TRUE(steps_.WalkThrough({kHollowMouth}, 400, 2.0f)) << steps_.WhyNotWalked();
+        ASSERT_TRUE(steps_.WalkThrough({kFallBack}, 400, 1.0f)) << steps_.WhyNotWalked();
+        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return watch.SawTheCharge(); }));
+        Signal("cyclopscharged", "");
+        ASSERT_NO_FATAL_FAILURE(FightOn(
+            look, id, [&] { return watch.Dead(); }, [&] { return watch.Dead(); }));
+        LetTheBodyLie(id);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_15_cyclops").empty());
+        Signal("cyclopsfelled", watch.Text());
+    }
+
+    /// Goes by teleport to the ridge east of the fort (HERO.atridge), stands off once the cyclops
+    /// came into this world (HERO.cyclopscame) until it charged at the host's hero, then strikes
+    /// at it too until it falls. Writes HERO.sawcyclops.
+    void JoinTheCyclopsFight() {
+        ASSERT_NO_FATAL_FAILURE(TeleportTo(kRidgeEast));
+        ASSERT_NO_FATAL_FAILURE(TakeUpASword());
+        Signal("atridge", "");
+        ASSERT_TRUE(WaitForOthers("cyclopsset", 1, 10)) << "the cyclops was found";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("cyclopsset").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        ASSERT_TRUE(play_.RunUntilDone([&] { return ObjectManager::Instance().GetObject<Monster>(ids[0]) != nullptr; },
+                                       std::chrono::minutes(2)))
+            << "the cyclops came into this world";
+        Signal("cyclopscame", "");
+        CyclopsWatch watch(steps_, ids[0]);
+        const auto look = [&] { watch.Look(); };
+        ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return !OthersSignals("cyclopscharged").empty(); }));
+        ASSERT_NO_FATAL_FAILURE(FightOn(
+            look, ids[0], [&] { return watch.Dead() || !OthersSignals("cyclopsfelled").empty(); },
+            [&] { return watch.Dead(); }));
+        LetTheBodyLie(ids[0]);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_15_saw_the_cyclops").empty());
+        Signal("sawcyclops", watch.Text());
     }
 
     /// The ferry boat standing at a landing of the brook in the woods.
