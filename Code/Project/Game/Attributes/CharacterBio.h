@@ -66,9 +66,17 @@ public:
     void Update(Character* character, int32_t elapsedMs);
     /// Something this character's statistics are made of changed (its equipment, item sets,
     /// skills, buffs or balance level): the next update rebuilds them.
-    void MarkStatsDirty() { statsDirty_ = true; }
+    void MarkStatsDirty() {
+        statsDirty_ = true;
+        ++statsInputRevision_;
+    }
     /// Something every character's statistics are made of changed (the balance level or packs).
     static void MarkAllStatsDirty() { statsEpoch_.fetch_add(1, std::memory_order_relaxed); }
+    /// Counts the changes this character was told of; with the count of changes to every
+    /// character, it lets what else is built from the same things (the skill manager's skill
+    /// attributes) see a change without a flag of its own at every place that changes them.
+    uint32_t GetStatsInputRevision() const { return statsInputRevision_; }
+    static uint32_t GetStatsEpoch() { return statsEpoch_.load(std::memory_order_relaxed); }
     /// How many times the statistics were rebuilt.
     uint64_t GetStatsRebuildCount() const { return statsRebuildCount_; }
     void TakeDamage(float amount);
@@ -161,6 +169,7 @@ private:
     uint32_t statsBuiltEpoch_ = 0;
     uint32_t statsBuiltStoreRevision_ = 0;
     uint64_t statsRebuildCount_ = 0;
+    uint32_t statsInputRevision_ = 0;
     // Item sets may be registered while a world loads on its own thread.
     static inline std::atomic<uint32_t> statsEpoch_{0};
 };

@@ -60,6 +60,7 @@ float SkillAttributeAccumulator::GetValue(int32_t index) const {
 void SkillAttributeAccumulator::Clear() {
     base_.fill(0.0f);
     percent_.fill(0.0f);
+    rolledByChance_ = false;
 }
 
 void SkillAttribute::Load(const LoadTable& record) {
@@ -96,7 +97,14 @@ float SkillAttribute::GetRolledValue(RandomUniform& random, uint32_t level) cons
     return value;
 }
 
+bool SkillAttribute::AppliesByChance(uint32_t level) const {
+    return (level != 0 && LevelValue(chances_, level) != 0.0f) || prefixChance_ != 0.0f || suffixChance_ != 0.0f;
+}
+
 void SkillAttribute::Apply(SkillAttributeAccumulator& accumulator, uint32_t level) const {
+    if (AppliesByChance(level)) {
+        accumulator.NoteChance();
+    }
     const float value = GetRolledValue(accumulator.GetRandom(), level);
     if (kind_->isModifier) {
         accumulator.AddPercent(GetType(), value);

@@ -36,12 +36,17 @@ public:
     float GetValue(int32_t index) const;
     RandomUniform& GetRandom() { return random_; }
     void Seed(uint32_t seed) { random_.Seed(seed); }
+    /// Clears the sums and the note of chances.
     void Clear();
+    /// Some value added since the last clear applied by chance, so the sums hold one roll of it.
+    void NoteChance() { rolledByChance_ = true; }
+    bool HasChanceRolls() const { return rolledByChance_; }
 
 private:
     std::array<float, kSkillStatCount> base_{};
     std::array<float, kSkillStatCount> percent_{};
     RandomUniform random_;
+    bool rolledByChance_ = false;
 };
 
 struct SkillAttributeKindRow {
@@ -88,6 +93,8 @@ public:
     /// The value that applies this time; always draws three numbers, in the order level, prefix,
     /// suffix.
     float GetRolledValue(RandomUniform& random, uint32_t level) const;
+    /// Whether the value at the level may differ from one roll to the next.
+    bool AppliesByChance(uint32_t level) const;
 
     const std::vector<float>& GetValues() const { return values_; }
     float GetPrefixValue() const { return prefixValue_; }

@@ -469,6 +469,7 @@ void Monster::OnGameBalanceLevel(const GameEvent_GameBalanceLevel& event) {
         return;
     }
     balanceLevel_ = event.balanceLevel;
+    GetBio().MarkStatsDirty();
     GetBio().Update(this, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Entities/Entity.h"
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/LoadTable.h"
+#include "Game/Attributes/CharacterBio.h"
 #include "Game/Attributes/SkillAttribute.h"
 #include "Game/Characters/CharFxPak.h"
 #include "Game/Characters/Character.h"
@@ -301,8 +302,9 @@ void SkillManager::Update(int32_t elapsedMs) {
     if (elapsedMs < 1) {
         return;
     }
-    skillAttributes_->Clear();
-    ContributeSkillAttributes(*skillAttributes_);
+    if (SkillAttributesOutOfDate()) {
+        RebuildSkillAttributes();
+    }
     mainWeaponKind_ = 1;
     offhandWeaponKind_ = 1;
     if (const Weapon* weapon = Objects().GetObject<Weapon>(GetMainWeaponId())) {
@@ -336,6 +338,23 @@ void SkillManager::Update(int32_t elapsedMs) {
             copy->Update(*character_, elapsedMs);
         }
     }
+}
+
+bool SkillManager::SkillAttributesOutOfDate() const {
+    return !skillAttributesBuilt_ || character_ == nullptr || skillAttributes_->HasChanceRolls() ||
+           character_->GetBio().GetStatsInputRevision() != skillAttributesRevision_ ||
+           CharacterBio::GetStatsEpoch() != skillAttributesEpoch_;
+}
+
+void SkillManager::RebuildSkillAttributes() {
+    skillAttributesBuilt_ = true;
+    if (character_ != nullptr) {
+        skillAttributesRevision_ = character_->GetBio().GetStatsInputRevision();
+    }
+    skillAttributesEpoch_ = CharacterBio::GetStatsEpoch();
+    ++skillAttributesRebuildCount_;
+    skillAttributes_->Clear();
+    ContributeSkillAttributes(*skillAttributes_);
 }
 
 void SkillManager::ContributeCharAttributes(CharacterStats& stats) {

@@ -91,7 +91,11 @@ public:
 
     // ---- Per frame and on owner events ---------------------------------------------------------
 
+    /// Rebuilds the skill attributes only when something they are made of changed since the last
+    /// rebuild, or when some of them applied by chance (those roll anew at every update).
     void Update(int32_t elapsedMs);
+    /// How many times the skill attributes were rebuilt.
+    uint64_t GetSkillAttributesRebuildCount() const { return skillAttributesRebuildCount_; }
     void ContributeCharAttributes(CharacterStats& stats);
     void ContributeSkillAttributes(SkillAttributeAccumulator& accumulator);
     void ContributeRetaliationAttributes(CombatAttributeAccumulator& target);
@@ -226,6 +230,8 @@ private:
     int32_t ReclamationCostAt(int32_t used) const;
     void TearDownBuff(const BuffEntry& entry);
     void RebuildBuffIds();
+    bool SkillAttributesOutOfDate() const;
+    void RebuildSkillAttributes();
     void RebuildShownCharFxPaks();
     /// The skills of an id list that still exist, in order.
     std::vector<Skill*> Resolve(const std::vector<uint32_t>& ids) const;
@@ -250,6 +256,12 @@ private:
     uint32_t basicAttackId_ = 0;
     int32_t basicAttackWeight_ = 100;
     std::unique_ptr<SkillAttributeAccumulator> skillAttributes_;
+    // What the skill attributes were last built from: they are made of the same things as the
+    // owner's statistics, whose changes the owner's bio counts.
+    bool skillAttributesBuilt_ = false;
+    uint32_t skillAttributesRevision_ = 0;
+    uint32_t skillAttributesEpoch_ = 0;
+    uint64_t skillAttributesRebuildCount_ = 0;
     std::vector<uint32_t> learnedSkills_;
     int32_t mainWeaponKind_ = 1;
     int32_t offhandWeaponKind_ = 1;
