@@ -133,6 +133,10 @@ Skill::~Skill() {
         }
         DestroyById(*spawn);
     }
+    // A manager that still holds the skill takes it out of the lists it walks.
+    if (skillManager_ != nullptr) {
+        skillManager_->ForgetSkill(*this);
+    }
 }
 
 // ---- Loading -----------------------------------------------------------------------------------

@@ -281,11 +281,30 @@ std::vector<Skill*> SkillManager::Resolve(const std::vector<uint32_t>& ids) cons
 std::vector<Skill*> SkillManager::ResolveBuffs() const {
     std::vector<Skill*> resolved;
     for (const auto& [name, entry] : buffs_) {
-        if (Skill* buff = FindSkill(entry.buff); buff != nullptr) {
-            resolved.push_back(buff);
+        if (entry.buffSkill != nullptr) {
+            resolved.push_back(entry.buffSkill);
         }
     }
     return resolved;
+}
+
+std::vector<Skill*> SkillManager::ItemSkillObjects() const {
+    std::vector<Skill*> copies;
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr) {
+            copies.push_back(copy);
+        }
+    }
+    return copies;
+}
+
+std::vector<uint32_t> SkillManager::GetLearnedSkillIds() const {
+    std::vector<uint32_t> ids;
+    ids.reserve(learnedSkills_.size());
+    for (const Skill* skill : learnedSkills_) {
+        ids.push_back(skill->GetObjectId());
+    }
+    return ids;
 }
 
 // ---- Per frame ---------------------------------------------------------------------------------
@@ -318,7 +337,7 @@ void SkillManager::Update(int32_t elapsedMs) {
     weaponDistanceProfile_ = rangedWeaponEquipped_ ? 3 : 0;
 
     bool dual = false;
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : LearnedSkills()) {
         if (character_ != nullptr) {
             skill->Update(*character_, elapsedMs);
         }
@@ -334,7 +353,7 @@ void SkillManager::Update(int32_t elapsedMs) {
         for (Skill* buff : ResolveBuffs()) {
             buff->Update(*character_, elapsedMs);
         }
-        for (Skill* copy : Resolve(itemSkills_)) {
+        for (Skill* copy : ItemSkillObjects()) {
             copy->Update(*character_, elapsedMs);
         }
     }
@@ -358,7 +377,7 @@ void SkillManager::RebuildSkillAttributes() {
 }
 
 void SkillManager::ContributeCharAttributes(CharacterStats& stats) {
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeCharAttributes(stats);
         }
@@ -366,8 +385,8 @@ void SkillManager::ContributeCharAttributes(CharacterStats& stats) {
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeCharAttributes(stats);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeCharAttributes(stats);
         }
     }
@@ -377,7 +396,7 @@ void SkillManager::ContributeSkillAttributes(SkillAttributeAccumulator& accumula
     if (character_ != nullptr) {
         character_->CollectSkillAttributes(accumulator);
     }
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeSkillAttributes(accumulator);
         }
@@ -385,15 +404,15 @@ void SkillManager::ContributeSkillAttributes(SkillAttributeAccumulator& accumula
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeSkillAttributes(accumulator);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeSkillAttributes(accumulator);
         }
     }
 }
 
 void SkillManager::ContributeRetaliationAttributes(CombatAttributeAccumulator& target) {
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeRetaliationAttributes(target);
         }
@@ -401,15 +420,15 @@ void SkillManager::ContributeRetaliationAttributes(CombatAttributeAccumulator& t
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeRetaliationAttributes(target);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeRetaliationAttributes(target);
         }
     }
 }
 
 void SkillManager::ContributeDefenseAttributes(CombatAttributeAccumulator& accumulator) {
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeDefenseAttributes(accumulator);
         }
@@ -417,15 +436,15 @@ void SkillManager::ContributeDefenseAttributes(CombatAttributeAccumulator& accum
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeDefenseAttributes(accumulator);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeDefenseAttributes(accumulator);
         }
     }
 }
 
 void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonusSum& values) {
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeRacialBonusDamage(races, values);
         }
@@ -433,15 +452,15 @@ void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>& r
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeRacialBonusDamage(races, values);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeRacialBonusDamage(races, values);
         }
     }
 }
 
 void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonusSum& values) {
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeRacialBonusDefense(races, values);
         }
@@ -449,8 +468,8 @@ void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& 
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeRacialBonusDefense(races, values);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeRacialBonusDefense(races, values);
         }
     }
@@ -460,7 +479,7 @@ void SkillManager::AddDamageAttributes(uint32_t weaponId, CombatAttributeAccumul
     if (character_ != nullptr) {
         character_->CollectDamageAttributes(attack);
     }
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeDamageAttributes(attack);
         }
@@ -468,8 +487,8 @@ void SkillManager::AddDamageAttributes(uint32_t weaponId, CombatAttributeAccumul
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeDamageAttributes(attack);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeDamageAttributes(attack);
         }
     }
@@ -487,7 +506,7 @@ void SkillManager::AddDamageModifiers(CombatAttributeAccumulator& attack) {
     if (character_ != nullptr) {
         character_->CollectModifierAttributes(attack);
     }
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : learnedSkills_) {
         if (skill->GetSkillLevel() > 0) {
             skill->ContributeDamageModifiers(attack);
         }
@@ -495,8 +514,8 @@ void SkillManager::AddDamageModifiers(CombatAttributeAccumulator& attack) {
     for (Skill* buff : ResolveBuffs()) {
         buff->ContributeDamageModifiers(attack);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
-        if (copy->GetSkillLevel() > 0) {
+    for (Skill* copy : itemSkillObjects_) {
+        if (copy != nullptr && copy->GetSkillLevel() > 0) {
             copy->ContributeDamageModifiers(attack);
         }
     }
@@ -506,12 +525,12 @@ void SkillManager::OnOwnerAttacked(AttackInfo& attack) {
     if (character_ == nullptr) {
         return;
     }
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : LearnedSkills()) {
         if (skill->IsOnHitArmed()) {
             skill->OnOwnerAttacked(*character_, attack);
         }
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
+    for (Skill* copy : ItemSkillObjects()) {
         if (copy->GetSkillLevel() > 0) {
             copy->OnOwnerAttacked(*character_, attack);
         }
@@ -526,7 +545,7 @@ void SkillManager::OnOwnerDeath() {
     if (character_ == nullptr) {
         return;
     }
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : LearnedSkills()) {
         skill->Deactivate(*character_);
     }
     const auto carried = buffs_;
@@ -540,7 +559,7 @@ void SkillManager::OnOwnerDeath() {
             static_cast<SkillOnDeath*>(skill)->OnOwnerDeath(*character_);
         }
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
+    for (Skill* copy : ItemSkillObjects()) {
         copy->Deactivate(*character_);
         if (copy->IsA<SkillOnDeath>()) {
             static_cast<SkillOnDeath*>(copy)->OnOwnerDeath(*character_);
@@ -549,13 +568,13 @@ void SkillManager::OnOwnerDeath() {
 }
 
 void SkillManager::TriggerAllCooldowns(int32_t ms) {
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : LearnedSkills()) {
         skill->TriggerCooldown(static_cast<float>(ms));
     }
     for (Skill* buff : ResolveBuffs()) {
         buff->TriggerCooldown(static_cast<float>(ms));
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
+    for (Skill* copy : ItemSkillObjects()) {
         copy->TriggerCooldown(static_cast<float>(ms));
     }
 }
@@ -571,10 +590,10 @@ void SkillManager::Dispel() {
             buff->OnDispel(*character_);
         }
     }
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : LearnedSkills()) {
         skill->Dispel(*character_);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
+    for (Skill* copy : ItemSkillObjects()) {
         copy->Dispel(*character_);
     }
 }
@@ -599,7 +618,7 @@ bool SkillManager::TakeStatRefreshRequest() {
 
 int32_t SkillManager::SumMasterySkillLevels() const {
     int32_t sum = 0;
-    for (const Skill* skill : Resolve(learnedSkills_)) {
+    for (const Skill* skill : learnedSkills_) {
         const uint32_t id = skill->GetObjectId();
         if (!skill->HasNoMastery() && id != defaultWeaponAttackId_ && id != basicAttackId_) {
             sum += skill->GetLevel();
@@ -610,7 +629,7 @@ int32_t SkillManager::SumMasterySkillLevels() const {
 
 int32_t SkillManager::SumOtherSkillLevels() const {
     int32_t sum = 0;
-    for (const Skill* skill : Resolve(learnedSkills_)) {
+    for (const Skill* skill : learnedSkills_) {
         const uint32_t id = skill->GetObjectId();
         if (skill->HasNoMastery() && id != defaultWeaponAttackId_ && id != basicAttackId_) {
             sum += skill->GetLevel();
@@ -624,7 +643,7 @@ void SkillManager::RequestResourceLoad(bool flag) {
     for (Skill* skill : Resolve(skills_)) {
         skill->RequestResourceLoad(flag);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
+    for (Skill* copy : ItemSkillObjects()) {
         if (copy->GetSkillLevel() > 0) {
             copy->RequestResourceLoad(flag);
         }
@@ -642,7 +661,7 @@ void SkillManager::DestroySkillProps() {
             }
         }
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
+    for (Skill* copy : ItemSkillObjects()) {
         copy->DestroyProps();
     }
 }
@@ -664,7 +683,7 @@ void SkillManager::CheckMasteryUnlock(int32_t characterLevel) {
 
 int32_t SkillManager::CountMasteries() const {
     int32_t count = 0;
-    for (const Skill* skill : Resolve(learnedSkills_)) {
+    for (const Skill* skill : learnedSkills_) {
         if (skill->IsA<Skill_Mastery>() && skill->GetSkillLevel() > 0) {
             ++count;
         }
@@ -673,7 +692,7 @@ int32_t SkillManager::CountMasteries() const {
 }
 
 void SkillManager::GetLearnedMasteryKinds(std::vector<int32_t>& kinds) const {
-    for (const Skill* skill : Resolve(learnedSkills_)) {
+    for (const Skill* skill : learnedSkills_) {
         if (skill->IsA<Skill_Mastery>() && skill->GetSkillLevel() > 0) {
             kinds.push_back(static_cast<int32_t>(static_cast<const Skill_Mastery*>(skill)->GetMasteryKind()));
         }
@@ -682,7 +701,7 @@ void SkillManager::GetLearnedMasteryKinds(std::vector<int32_t>& kinds) const {
 
 int32_t SkillManager::CountLearnedSkills() const {
     int32_t count = 0;
-    for (const Skill* skill : Resolve(learnedSkills_)) {
+    for (const Skill* skill : learnedSkills_) {
         const uint32_t id = skill->GetObjectId();
         if (!skill->IsA<Skill_Mastery>() && id != defaultWeaponAttackId_ && id != basicAttackId_ &&
             skill->GetSkillLevel() > 0) {
@@ -758,6 +777,7 @@ void SkillManager::AddItemSkill(uint32_t itemSkillId, int32_t level) {
     copy->SetSkillManager(this);
     copy->SetLevel(level);
     itemSkills_.push_back(copy->GetObjectId());
+    itemSkillObjects_.push_back(copy);
     MarkStatsDirty();
     itemSkillCopies_.try_emplace(itemSkillId, copy->GetObjectId());
     skillIds_.push_back(copy->GetObjectId());
@@ -889,10 +909,10 @@ void SkillManager::MarkStatsDirty() {
 }
 
 void SkillManager::ReduceAllCooldowns(int32_t ms) {
-    for (Skill* skill : Resolve(learnedSkills_)) {
+    for (Skill* skill : LearnedSkills()) {
         skill->ReduceCooldown(ms);
     }
-    for (Skill* copy : Resolve(itemSkills_)) {
+    for (Skill* copy : ItemSkillObjects()) {
         copy->ReduceCooldown(ms);
     }
 }
@@ -906,11 +926,10 @@ float SkillManager::GetSpellCastSpeed() const {
 }
 
 void SkillManager::AddActiveSkill(Skill& skill) {
-    const uint32_t id = skill.GetObjectId();
-    if (std::find(learnedSkills_.begin(), learnedSkills_.end(), id) != learnedSkills_.end()) {
+    if (std::find(learnedSkills_.begin(), learnedSkills_.end(), &skill) != learnedSkills_.end()) {
         return;
     }
-    learnedSkills_.push_back(id);
+    learnedSkills_.push_back(&skill);
     MarkStatsDirty();
     if (character_ != nullptr) {
         skill.AttachToOwner(*character_);
@@ -918,7 +937,7 @@ void SkillManager::AddActiveSkill(Skill& skill) {
 }
 
 void SkillManager::RemoveActiveSkill(Skill& skill) {
-    const auto found = std::find(learnedSkills_.begin(), learnedSkills_.end(), skill.GetObjectId());
+    const auto found = std::find(learnedSkills_.begin(), learnedSkills_.end(), &skill);
     if (found == learnedSkills_.end()) {
         return;
     }
@@ -927,6 +946,18 @@ void SkillManager::RemoveActiveSkill(Skill& skill) {
     if (character_ != nullptr) {
         skill.DetachFromOwner(*character_);
     }
+}
+
+void SkillManager::ForgetSkill(Skill& skill) {
+    std::erase(learnedSkills_, &skill);
+    // Item copies keep their places, so that the indices of the others stay as they were.
+    std::replace(itemSkillObjects_.begin(), itemSkillObjects_.end(), &skill, static_cast<Skill*>(nullptr));
+    for (auto& [name, entry] : buffs_) {
+        if (entry.buffSkill == &skill) {
+            entry.buffSkill = nullptr;
+        }
+    }
+    MarkStatsDirty();
 }
 
 uint32_t SkillManager::PickWeaponPoolAttack(RandomUniform& random) {

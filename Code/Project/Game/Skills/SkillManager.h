@@ -87,7 +87,7 @@ public:
     uint32_t GetDefaultWeaponAttackId() const { return defaultWeaponAttackId_; }
     bool HasBuff(const std::string& recordName) const;
     /// The learned skills in order of learning.
-    std::vector<uint32_t> GetLearnedSkillIds() const { return learnedSkills_; }
+    std::vector<uint32_t> GetLearnedSkillIds() const;
 
     // ---- Per frame and on owner events ---------------------------------------------------------
 
@@ -203,6 +203,7 @@ public:
     float GetSpellCastSpeed() const override;
     void AddActiveSkill(Skill& skill) override;
     void RemoveActiveSkill(Skill& skill) override;
+    void ForgetSkill(Skill& skill) override;
     uint32_t PickWeaponPoolAttack(RandomUniform& random) override;
     uint32_t GetBasicAttackId() const override { return basicAttackId_; }
     void QueueTemplateLoad(Entity* entity) override;
@@ -217,11 +218,13 @@ public:
     const std::string& GetWeaponEnchantment() const;
 
 private:
-    /// One carried buff: the buff skill and its two modifier skills, by object id (0 for none).
+    /// One carried buff: the buff skill and its two modifier skills, by object id (0 for none),
+    /// and the buff skill itself, which the per-frame walks take without looking its id up.
     struct BuffEntry {
         uint32_t buff = 0;
         uint32_t modifier1 = 0;
         uint32_t modifier2 = 0;
+        Skill* buffSkill = nullptr;
     };
 
     /// The activated skill of an index, or null.
@@ -235,7 +238,10 @@ private:
     void RebuildShownCharFxPaks();
     /// The skills of an id list that still exist, in order.
     std::vector<Skill*> Resolve(const std::vector<uint32_t>& ids) const;
+    /// Copies of the lists, for walks whose calls may add or remove skills.
+    std::vector<Skill*> LearnedSkills() const { return learnedSkills_; }
     std::vector<Skill*> ResolveBuffs() const;
+    std::vector<Skill*> ItemSkillObjects() const;
 
     CombatManager* combatManager_ = nullptr; ///< the owner's; may be null
     Character* character_ = nullptr;         ///< the owner
@@ -262,12 +268,15 @@ private:
     uint32_t skillAttributesRevision_ = 0;
     uint32_t skillAttributesEpoch_ = 0;
     uint64_t skillAttributesRebuildCount_ = 0;
-    std::vector<uint32_t> learnedSkills_;
+    // The lists walked every frame hold the skills themselves; a skill that goes while its
+    // manager lives takes itself out of them (ForgetSkill).
+    std::vector<Skill*> learnedSkills_;
     int32_t mainWeaponKind_ = 1;
     int32_t offhandWeaponKind_ = 1;
     bool rangedWeaponEquipped_ = false;
     int32_t weaponDistanceProfile_ = 0;
     std::vector<uint32_t> itemSkills_;
+    std::vector<Skill*> itemSkillObjects_;         ///< the copies of itemSkills_, null for one that went
     std::map<uint32_t, uint32_t> itemSkillCopies_; ///< item's skill id to the owner's copy id
     std::unique_ptr<SkillServicesBase> skillServices_;
     bool monsterOwner_ = false;

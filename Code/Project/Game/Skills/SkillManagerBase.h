@@ -58,6 +58,8 @@ public:
     virtual void AddActiveSkill(Skill& skill) = 0;
     /// Leaves the learned list and detaches the skill from the owner.
     virtual void RemoveActiveSkill(Skill& skill) = 0;
+    /// The skill is being deleted: no list of the manager may hold it any longer.
+    virtual void ForgetSkill(Skill& skill) = 0;
     /// The weighted choice among the weapon-pool attacks; the basic attack takes the rest.
     virtual uint32_t PickWeaponPoolAttack(RandomUniform& random) = 0;
     virtual uint32_t GetBasicAttackId() const = 0;

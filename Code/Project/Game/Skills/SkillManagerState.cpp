@@ -433,6 +433,7 @@ Skill* SkillManager::CreateBuff(const BuffCreationRecord& record, bool restoring
     carried->SetCasterId(record.casterId);
     BuffEntry entry;
     entry.buff = carried->GetObjectId();
+    entry.buffSkill = carried;
     const auto addModifier = [&](const std::string& name, const SkillState& state,
                                  const SkillActiveState& activeState) -> uint32_t {
         if (name.empty()) {
