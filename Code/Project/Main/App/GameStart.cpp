@@ -425,17 +425,19 @@ void Game::RequestExitToMenu(const char* messageTag) {
 }
 
 void Game::ReturnToMenus(const std::string& messageTag) {
-    if (inGameUI_ != nullptr) {
-        inGameUI_->GetPlayerHud()->CloseMainWindows();
-        inGameUI_->GetPlayerHud()->GetExitWindow().SetOpen(false);
-    }
     gInPlay = false;
     // Leaving a network game closes its links before anything of the game is destroyed, so no
-    // packet arrives for an object that is gone.
+    // packet arrives for an object that is gone. The windows close after it: a trade that the
+    // trade window cancels gives the offer back to the hero here and now, before it saves him,
+    // rather than through a host that is gone or going.
     if (gEngine != nullptr) {
         gEngine->StopNetwork();
     }
     SwitchToSinglePlayer();
+    if (inGameUI_ != nullptr) {
+        inGameUI_->GetPlayerHud()->CloseMainWindows();
+        inGameUI_->GetPlayerHud()->GetExitWindow().SetOpen(false);
+    }
     QuestRepository::Get().WaitForSave();
     loadedFromBackup_ = false;
     if (Player* player = GetPlayer(); player != nullptr) {
