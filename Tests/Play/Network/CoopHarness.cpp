@@ -47,9 +47,11 @@ CoopHarness::~CoopHarness() {
 
 void CoopHarness::Start(int host, const std::string& hero, const std::string& role, const std::string& game,
                         const std::string& password, int players, int seconds, const std::vector<std::string>& extra) {
-    const bool again =
-        std::any_of(machines_.begin(), machines_.end(), [&](const Machine& m) { return m.hero == hero; });
-    const std::string files = again ? hero + ".again" : hero;
+    const auto starts =
+        std::count_if(machines_.begin(), machines_.end(), [&](const Machine& m) { return m.hero == hero; });
+    const std::string files = starts == 0   ? hero
+                              : starts == 1 ? hero + ".again"
+                                            : hero + ".again" + std::to_string(starts);
     std::vector<std::string> environment{"OSKA_NODE_HERO=" + hero,
                                          "OSKA_NODE_ROLE=" + role,
                                          "OSKA_NODE_GAME=" + game,

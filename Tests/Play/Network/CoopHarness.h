@@ -24,7 +24,7 @@ public:
         /// Index of the node's child in the network's list.
         size_t child = 0;
         /// The name of its log, dump and pictures: the hero's, and for a later start of the same
-        /// hero with ".again" added.
+        /// hero with ".again" added, and a count from the third start on.
         std::string files;
     };
 
@@ -84,6 +84,8 @@ public:
     std::filesystem::path LogPath(size_t machine) const;
     const std::vector<Machine>& Machines() const { return machines_; }
     TestNetwork::Child& ChildOf(size_t machine) { return network_.Children()[machines_.at(machine).child]; }
+    /// The folder of the signal files.
+    const std::filesystem::path& SignalsFolder() const { return signals_; }
 
 private:
     TestNetwork& network_;

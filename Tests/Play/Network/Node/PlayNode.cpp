@@ -150,6 +150,24 @@
 //                                  (HERO.ready2 before it), offers 30 gold in the third and
 //                                  accepts once the trader has (HERO.ready3 before it); once the
 //                                  goods came writes HERO.traded
+//                         swapper  trades many times with the one other swapper, straight
+//                                  through the trade manager: at its first start it gets six
+//                                  goods (HERO.goods, as HERO.saved words it), then for each
+//                                  trade from OSKA_NODE_SWAP_FROM (default 0) to OSKA_NODE_SWAPS
+//                                  (default 20) writes HERO.swapat ("ID INDEX"), and, planned
+//                                  from OSKA_NODE_SWAP_SEED alike on both machines, one of the two
+//                                  asks, each offers up to two goods and some gold, and both
+//                                  accept, or one cancels (at once or after accepting), or one
+//                                  lowers his gold once the other accepted; OSKA_NODE_SWAP_LEAD
+//                                  "1" tells the two apart. Each step goes into HERO.swapstep
+//                                  ("INDEX asked|open|offered|accepted|done"); once the trade
+//                                  ended and what it gave came, the hero is saved (HERO.swapdone)
+//                                  and HERO.swaplog gets "INDEX kept|exchanged". At a step listed
+//                                  in OSKA_NODE_SWAP_HALT ("INDEX STEP;...") it writes HERO.halted
+//                                  and stops until killed; at one in OSKA_NODE_SWAP_HOLD it writes
+//                                  HERO.held and waits for the game to end, then writes
+//                                  HERO.returned. After the last trade it writes HERO.swapped
+//                         swaphost plays on until the test says "quiet" (at most six hours)
 //   OSKA_NODE_DOCUMENTS the documents folder to play in, kept by the test across starts of the
 //                       program (default a new one). Once a hero is saved there, a node that
 //                       finds it continues it rather than making one, and writes what it found
@@ -202,6 +220,7 @@
 #include "Game/WorldObjects/Proxy.h"
 #include "Main/App/StateDump.h"
 #include "Main/Hud/UIChatWindow.h"
+#include "Main/Hud/UIDialogManager.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIStatusManager.h"
 #include "Main/Menus/DialogWindows.h"
@@ -224,6 +243,7 @@
 #include "Utility/Format.h"
 #include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
+#include "Utility/Random/CRandom.h"
 #include "Utility/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +263,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace GAME::Testing {
 namespace {
@@ -272,6 +293,19 @@ std::vector<uint32_t> HeroItems(Player& hero) {
     return ids;
 }
 
+/// A line of HeroAsSaved: the thing's record, affixes, relic and seed.
+std::string BelongingLine(const Item& item) {
+    ItemReplicaInfo replica;
+    item.GetReplicaInfo(replica);
+    std::string text = "  carries " + item.GetObjectNameString();
+    for (const std::string* affix : {&replica.prefixName, &replica.suffixName, &replica.relicName}) {
+        if (!affix->empty()) {
+            text += " + " + *affix;
+        }
+    }
+    return text + Format(" seed %u", replica.seed);
+}
+
 /// What a save keeps of the local hero, in words that a later start can compare: level,
 /// experience, gold and what it carries by record, affixes and seed (ids are new each start).
 std::string HeroAsSaved() {
@@ -282,15 +316,7 @@ std::string HeroAsSaved() {
     std::vector<std::string> belongings;
     for (uint32_t id : HeroItems(*hero)) {
         if (const Item* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr) {
-            ItemReplicaInfo replica;
-            item->GetReplicaInfo(replica);
-            std::string text = "  carries " + item->GetObjectNameString();
-            for (const std::string* affix : {&replica.prefixName, &replica.suffixName, &replica.relicName}) {
-                if (!affix->empty()) {
-                    text += " + " + *affix;
-                }
-            }
-            belongings.push_back(text + Format(" seed %u", replica.seed));
+            belongings.push_back(BelongingLine(*item));
         }
     }
     std::sort(belongings.begin(), belongings.end());
@@ -594,6 +620,12 @@ public:
                 ASSERT_NO_FATAL_FAILURE(Trade());
             } else if (part == "tradee") {
                 ASSERT_NO_FATAL_FAILURE(AnswerTrades());
+            } else if (part == "swapper") {
+                ASSERT_NO_FATAL_FAILURE(SwapMany());
+            } else if (part == "swaphost") {
+                // The trades take as long as they take: the host plays on until the test says quiet.
+                EXPECT_TRUE(play_.RunUntilDone([&] { return std::filesystem::exists(signals_ / "quiet"); },
+                                               std::chrono::hours(6)));
             } else {
                 FAIL() << "no such part: " << part;
             }
@@ -1421,6 +1453,371 @@ private:
         steps_.Steps(30);
         EXPECT_FALSE(steps_.Picture(pictures_ + "_14_traded").empty());
         Signal("traded", HeroAsSaved());
+    }
+
+    // --- Many trades ---
+
+    /// The goods a hero of a long run of trades is given at his first start: things that do not
+    /// stack, each told apart by its seed, some with affixes and a relic.
+    struct Good {
+        const char* record;
+        const char* prefix;
+        const char* suffix;
+        const char* relic;
+        const char* relicBonus;
+    };
+    static constexpr uint32_t kFirstGoodSeed = 20000;
+    static constexpr uint32_t kGoodSeeds = 1000;
+    static std::vector<Good> Goods() {
+        return {{"Records/Items/Armor/LeatherCap.dbr", "", "", "", ""},
+                {"Records/Items/Weapons/ShortSword.dbr", "Records/Items/Affixes/Sharp.dbr",
+                 "Records/Items/Affixes/OfTheBear.dbr", "", ""},
+                {"Records/Items/Armor/CopperRing.dbr", "", "", "", ""},
+                {"Records/Items/Weapons/ShortSword.dbr", "", "", "Records/Items/Relics/WolfFang.dbr",
+                 "Records/Items/Relics/FangBonusSwift.dbr"},
+                {"Records/Items/Armor/SilverRing.dbr", "", "Records/Items/Affixes/OfTheFox.dbr", "", ""},
+                {"Records/Items/Armor/LeatherCap.dbr", "Records/Items/Affixes/Sturdy.dbr", "", "", ""}};
+    }
+    static bool IsGood(const Item& item) {
+        const uint32_t seed = item.GetCurrentReplicaInfo().seed;
+        return seed >= kFirstGoodSeed && seed < kFirstGoodSeed + 2 * kGoodSeeds;
+    }
+    /// The hero's goods that lie in his sacks, by id, in a fixed order.
+    std::vector<uint32_t> GoodsInSacks() const {
+        std::vector<std::pair<uint32_t, uint32_t>> bySeed;
+        for (uint32_t id : steps_.Hero()->GetInventory().GetItems()) {
+            if (const auto* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr && IsGood(*item)) {
+                bySeed.emplace_back(item->GetCurrentReplicaInfo().seed, id);
+            }
+        }
+        std::sort(bySeed.begin(), bySeed.end());
+        std::vector<uint32_t> ids;
+        for (const auto& [seed, id] : bySeed) {
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    /// The sorted lines of HeroAsSaved that name things.
+    static std::vector<std::string> ThingsOf(const std::string& saved) {
+        std::vector<std::string> things;
+        std::istringstream lines(saved);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  carries ", 0) == 0) {
+                things.push_back(line);
+            }
+        }
+        std::sort(things.begin(), things.end());
+        return things;
+    }
+    /// The lines HeroAsSaved gives the items of an offer.
+    static std::vector<std::string> ThingsOf(const InventorySack& offer) {
+        std::vector<std::string> things;
+        for (const auto& [id, place] : offer.GetPlacements()) {
+            if (const auto* item = ObjectManager::Instance().GetObject<Item>(id); item != nullptr) {
+                things.push_back(BelongingLine(*item));
+            }
+        }
+        return things;
+    }
+    /// The step of the run this hero reached: "INDEX STEP". At a step the test listed in
+    /// OSKA_NODE_SWAP_HALT the node stops playing until it is killed; at one listed in
+    /// OSKA_NODE_SWAP_HOLD it plays on but goes no further until the game ends (lists of
+    /// steps parted by ";").
+    void SwapStep(int index, const std::string& step) {
+        const std::string text = std::to_string(index) + " " + step;
+        WriteWhole(signals_ / (hero_ + ".swapstep"), text + "\n");
+        const auto listed = [&](const char* setting) {
+            std::istringstream list(Setting(setting, ""));
+            for (std::string entry; std::getline(list, entry, ';');) {
+                if (entry == text) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (listed("OSKA_NODE_SWAP_HALT")) {
+            WriteWhole(signals_ / (hero_ + ".halted"), text + "\n");
+            // Frozen as a machine is at the moment it dies; the test kills it within seconds.
+            for (int second = 0; second < 600; ++second) {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+            FAIL() << "not killed at " << text;
+        }
+        if (listed("OSKA_NODE_SWAP_HOLD")) {
+            WriteWhole(signals_ / (hero_ + ".held"), text + "\n");
+            play_.RunUntilDone([] { return !gEngine->IsClient(); }, std::chrono::minutes(5));
+            held_ = true;
+        }
+    }
+    /// What the partner wrote of himself: his hero's id and the trade he is ready for.
+    bool PartnerAt(uint32_t& id, int& index) const {
+        const std::vector<std::filesystem::path> at = OthersSignals("swapat");
+        if (at.size() != 1) {
+            return false;
+        }
+        std::istringstream words(Read(at.front()));
+        std::string idText;
+        if (!(words >> idText >> index)) {
+            return false;
+        }
+        id = static_cast<uint32_t>(std::stoul(idText, nullptr, 16));
+        return true;
+    }
+    int PartnerStep(int index, const std::vector<std::string>& order) const {
+        const std::vector<std::filesystem::path> steps = OthersSignals("swapstep");
+        if (steps.size() != 1) {
+            return -1;
+        }
+        std::istringstream words(Read(steps.front()));
+        int at = -1;
+        std::string step;
+        words >> at >> step;
+        if (at > index) {
+            return static_cast<int>(order.size());
+        }
+        if (at < index) {
+            return -1;
+        }
+        return static_cast<int>(std::find(order.begin(), order.end(), step) - order.begin());
+    }
+
+    /// A long run of trades with the one other hero that plays this part, each planned from the
+    /// run's seed: who asks, what each offers, and how it ends (both accept; one cancels, at
+    /// once or after accepting; one changes his gold once he accepted). After each the hero is
+    /// saved with what he now holds; HERO.swapdone words the outcome.
+    void SwapMany() {
+        const int first = std::atoi(Setting("OSKA_NODE_SWAP_FROM", "0").c_str());
+        const int count = std::atoi(Setting("OSKA_NODE_SWAPS", "20").c_str());
+        const auto seed = static_cast<uint32_t>(std::strtoul(Setting("OSKA_NODE_SWAP_SEED", "1").c_str(), nullptr, 10));
+        const bool lead = Setting("OSKA_NODE_SWAP_LEAD", "") == "1";
+        Player* hero = steps_.Hero();
+        ASSERT_NO_FATAL_FAILURE(CloseTheChat());
+        if (!std::filesystem::exists(signals_ / (hero_ + ".goods"))) {
+            const std::vector<Good> goods = Goods();
+            for (size_t i = 0; i < goods.size(); ++i) {
+                ItemReplicaInfo info;
+                info.baseName = goods[i].record;
+                info.prefixName = goods[i].prefix;
+                info.suffixName = goods[i].suffix;
+                info.relicName = goods[i].relic;
+                info.relicBonus = goods[i].relicBonus;
+                info.seed = kFirstGoodSeed + (lead ? 0 : kGoodSeeds) + static_cast<uint32_t>(i);
+                info.objectId = ObjectManager::Instance().NewObjectId();
+                gGameEngine->CreateItem(hero->GetObjectId(), hero->GetCoords(), info, false);
+                steps_.Steps(2);
+            }
+            // Some may be put on at once.
+            ASSERT_TRUE(Heard([&] {
+                const std::vector<uint32_t> held = HeroItems(*hero);
+                return std::count_if(held.begin(), held.end(), [](uint32_t id) {
+                           const auto* item = ObjectManager::Instance().GetObject<Item>(id);
+                           return item != nullptr && IsGood(*item);
+                       }) == static_cast<std::ptrdiff_t>(goods.size());
+            })) << HeroAsSaved();
+            ASSERT_NO_FATAL_FAILURE(SaveAndWord(signals_ / (hero_ + ".goods")));
+        }
+        const std::vector<std::string> order{"asked", "open", "offered", "accepted", "done"};
+        for (int index = first; index < count && !held_; ++index) {
+            SCOPED_TRACE("trade " + std::to_string(index));
+            CRandom shared(seed * 2654435761u + static_cast<uint32_t>(index));
+            CRandom own(seed * 40503u + static_cast<uint32_t>(index) * 2u + (lead ? 1u : 0u));
+            const bool leadAsks = shared.Next() % 2 == 0;
+            const int ending = shared.Next() % 10; // 0..5 accept, 6..7 cancel, 8..9 change
+            const bool leadActs = shared.Next() % 2 == 0;
+            const bool acts = leadActs == lead;
+            const int actAfterFrames = shared.Next() % 6;
+            WriteWhole(signals_ / (hero_ + ".swapat"),
+                       IdText(hero->GetObjectId()) + " " + std::to_string(index) + "\n");
+            uint32_t partner = 0;
+            int partnerIndex = -1;
+            ASSERT_TRUE(Heard(
+                [&] {
+                    return PartnerAt(partner, partnerIndex) && partnerIndex >= index &&
+                           ObjectManager::Instance().GetObject<Player>(partner) != nullptr;
+                },
+                std::chrono::minutes(6)))
+                << "the partner came to trade " << index;
+            const std::string before = HeroAsSaved();
+            const int32_t gold = hero->GetMoney();
+            // Asked, and asked again should a word of the last trade have ended the invitation.
+            const bool asks = leadAsks == lead;
+            const auto askedEnd = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+            // The word that closed the last trade may still be on its way, and would close a new
+            // invitation: the asker gives it time, and asks again only when nothing came of it.
+            auto lastAsk = std::chrono::steady_clock::now() - std::chrono::seconds(17);
+            bool partnerLeft = false;
+            while (!Trades().IsTrading() && std::chrono::steady_clock::now() < askedEnd && !held_) {
+                if (ObjectManager::Instance().GetObject<Player>(partner) == nullptr) {
+                    partnerLeft = true;
+                    break;
+                }
+                if (asks && !Trades().IsInvitationSent() && Trades().GetPendingInviterId() == 0 &&
+                    std::chrono::steady_clock::now() - lastAsk > std::chrono::seconds(20)) {
+                    lastAsk = std::chrono::steady_clock::now();
+                    Trades().RequestTrade(partner, true);
+                    SwapStep(index, "asked");
+                }
+                if (steps_.Hud().GetDialogManager().IsShown() && gGameEngine->GetMessageQueue().GetCount() > 0) {
+                    const bool question =
+                        gGameEngine->GetMessageQueue().GetFirst().type == TradeManager::kInviteQuestionType;
+                    UIDialogManager& box = steps_.Hud().GetDialogManager();
+                    steps_.TapMessageBox(!question                                   ? box.GetOkButton()
+                                         : Trades().GetPendingInviterId() == partner ? box.GetYesButton()
+                                                                                     : box.GetNoButton());
+                    if (question && !asks) {
+                        SwapStep(index, "asked");
+                    }
+                }
+                steps_.Steps(3);
+                if (!gEngine->IsClient()) {
+                    held_ = true;
+                }
+            }
+            if (partnerLeft) {
+                std::ofstream(signals_ / (hero_ + ".swaplog"), std::ios::app) << index << " partnerleft\n";
+                continue;
+            }
+            if (held_) {
+                break;
+            }
+            ASSERT_TRUE(Trades().IsTrading()) << "the trade opened";
+            SwapStep(index, "open");
+            // Up to two goods, carried from the main sack onto the offer, and some gold.
+            ASSERT_TRUE(steps_.Until([&] { return TradeWindow().IsOpen(); }, 300)) << "the trade window opened";
+            steps_.Steps(3);
+            std::vector<uint32_t> goods;
+            for (uint32_t id : GoodsInSacks()) {
+                if (steps_.CellOf(id).first >= 0) {
+                    goods.push_back(id);
+                }
+            }
+            const int offers = static_cast<int>(own.Next() % 3);
+            for (int i = 0; i < offers && !goods.empty() && Trades().IsTrading(); ++i) {
+                const size_t pick = static_cast<size_t>(own.Next()) % goods.size();
+                ASSERT_NO_FATAL_FAILURE(OfferFromSack(goods[pick]));
+                goods.erase(goods.begin() + static_cast<std::ptrdiff_t>(pick));
+            }
+            const int32_t offer =
+                hero->GetMoney() > 0
+                    ? static_cast<int32_t>(own.Next() % static_cast<uint32_t>(std::min(hero->GetMoney(), 40) + 1))
+                    : 0;
+            Trades().SetGold(offer);
+            SwapStep(index, "offered");
+
+            std::vector<std::string> mine;
+            std::vector<std::string> theirs;
+            int32_t myGold = 0;
+            int32_t theirGold = 0;
+            bool acted = false;
+            int acceptedFrames = -1;
+            const auto stalled = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+            while (Trades().IsTrading() && std::chrono::steady_clock::now() < end && !held_) {
+                // Should the two machines' pictures of the trade have come apart, a player cancels.
+                if (std::chrono::steady_clock::now() > stalled && !Trades().IsSealed()) {
+                    Log(LogLevel::Error, "Trade %d: nothing came of it in a minute; cancelled", index);
+                    Trades().Cancel(partner);
+                    break;
+                }
+                mine = ThingsOf(Trades().GetMyState().GetItems());
+                theirs = ThingsOf(Trades().GetPartnerState().GetItems());
+                myGold = Trades().GetMyState().GetGold();
+                theirGold = Trades().GetPartnerState().GetGold();
+                const bool partnerOffered = PartnerStep(index, order) >= 2;
+                if (acts && ending >= 6 && ending <= 7 && partnerOffered &&
+                    (ending == 6 || acceptedFrames >= actAfterFrames) && !acted) {
+                    // A cancel, at once or after accepting.
+                    acted = true;
+                    Trades().Cancel(partner);
+                } else if (acts && ending >= 8 && !acted && acceptedFrames >= actAfterFrames &&
+                           Trades().GetPartnerState().IsAccepted()) {
+                    // The partner's acceptance is here: a change now withdraws it, or is refused
+                    // once the offers are sealed.
+                    acted = true;
+                    Trades().SetGold(std::max(0, Trades().GetMyState().GetGold() - 1));
+                } else if (partnerOffered && !Trades().GetMyState().IsAccepted() && !(acts && ending == 6)) {
+                    Trades().Finalize();
+                    if (Trades().GetMyState().IsAccepted() && acceptedFrames < 0) {
+                        acceptedFrames = 0;
+                        SwapStep(index, "accepted");
+                    }
+                }
+                steps_.Step();
+                if (acceptedFrames >= 0) {
+                    ++acceptedFrames;
+                }
+                if (!gEngine->IsClient()) {
+                    held_ = true;
+                }
+            }
+            if (held_) {
+                break;
+            }
+            ASSERT_FALSE(Trades().IsTrading()) << "the trade ended";
+            // What comes to the hero comes through the host: he holds either what he had or what
+            // the exchange gives him once it all came.
+            std::vector<std::string> kept = ThingsOf(before);
+            std::vector<std::string> exchanged = kept;
+            for (const std::string& thing : mine) {
+                const auto at = std::find(exchanged.begin(), exchanged.end(), thing);
+                ASSERT_NE(at, exchanged.end()) << thing;
+                exchanged.erase(at);
+            }
+            exchanged.insert(exchanged.end(), theirs.begin(), theirs.end());
+            std::sort(exchanged.begin(), exchanged.end());
+            // Either may look like the other for a moment, while what comes is still on its way:
+            // the hero's belongings must stand still for a while first.
+            std::string outcome;
+            std::string last;
+            auto since = std::chrono::steady_clock::now();
+            ASSERT_TRUE(Heard(
+                [&] {
+                    const std::string saved = HeroAsSaved();
+                    if (saved != last) {
+                        last = saved;
+                        since = std::chrono::steady_clock::now();
+                    }
+                    const std::vector<std::string> now = ThingsOf(saved);
+                    if (now == kept && hero->GetMoney() == gold) {
+                        outcome = "kept";
+                    } else if (now == exchanged && hero->GetMoney() == gold - myGold + theirGold) {
+                        outcome = "exchanged";
+                    } else {
+                        outcome.clear();
+                    }
+                    return !outcome.empty() && std::chrono::steady_clock::now() - since > std::chrono::seconds(3);
+                },
+                std::chrono::minutes(2)))
+                << "the hero holds neither what he had nor what the exchange gives:\n"
+                << HeroAsSaved() << "before:\n"
+                << before << "offered " << myGold << " gold and:\n"
+                << Joined(mine) << "for " << theirGold << " gold and:\n"
+                << Joined(theirs);
+            ASSERT_NO_FATAL_FAILURE(SaveAndWord(signals_ / (hero_ + ".swapdone")));
+            std::ofstream(signals_ / (hero_ + ".swaplog"), std::ios::app) << index << " " << outcome << "\n";
+            SwapStep(index, "done");
+        }
+        if (held_) {
+            WriteWhole(signals_ / (hero_ + ".returned"), "\n");
+            return;
+        }
+        WriteWhole(signals_ / (hero_ + ".swapped"), HeroAsSaved());
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        return text;
+    }
+    /// Saves the hero and, once the game said it saved, writes what it saved into the file.
+    void SaveAndWord(const std::filesystem::path& file) {
+        const std::filesystem::path saved = signals_ / (hero_ + ".saved");
+        std::error_code error;
+        std::filesystem::remove(saved, error);
+        ASSERT_TRUE(gGameEngine->SavePlayer()) << "the hero was saved";
+        ASSERT_TRUE(steps_.Until([&] { return std::filesystem::exists(saved); }, 300)) << "the save was written";
+        WriteWhole(file, Read(saved));
     }
 
     /// The tradee's answers to the trader's three trades; see the description.
@@ -2422,6 +2819,8 @@ private:
     int reachers_ = 0;
     int reacherIndex_ = 0;
     int tradePictures_ = 0;
+    /// The run of trades was held, or the game ended under it.
+    bool held_ = false;
     std::vector<uint32_t> chestLoot_;
     bool fromTheSmith_ = false;
 };
