@@ -4,6 +4,7 @@
 #include "Engine/Network/ClientConnectionManager.h"
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Network/Matchmaking.h"
+#include "Engine/Network/NetworkAddressResolver.h"
 #include "Engine/Network/NetworkServerBrowser.h"
 #include "Main/App/Game.h"
 #include "Main/Menus/DialogWindows.h"
@@ -229,6 +230,28 @@ void ServerBrowserInternet::OnButtonClicked(MenuButton* button) {
         noticeShown_ = false;
     }
     ServerBrowserMenu::OnButtonClicked(button);
+}
+
+void ServerBrowserInternet::Connect(const ServerEntry& entry) {
+    if (ClientConnectionManager* client = CurrentClient(); client != nullptr) {
+        client->ConnectToServer(entry.Address, entry.Port, static_cast<int>(AddressResolverType::DirectInternet));
+    }
+}
+
+void ServerBrowserInternet::SetRowServer(int32_t row, const ServerEntry& entry) {
+    serverList_->SetRowValue(row, static_cast<int32_t>(entry.ServerId));
+}
+
+const ServerEntry* ServerBrowserInternet::GetRowServer(int32_t row) {
+    ClientConnectionManager* client = CurrentClient();
+    if (client == nullptr || row < 0 || row >= serverList_->GetRowCount()) {
+        return nullptr;
+    }
+    const ServerEntry* entry =
+        client->GetServerBrowser().FindServer(static_cast<uint32_t>(serverList_->GetRowValue(row)));
+    // A slot whose game never came names no host.
+    return entry != nullptr && entry->EntryState == ServerEntryState::kInternet && entry->Address != 0 ? entry
+                                                                                                       : nullptr;
 }
 
 void ServerBrowserInternet::OnTextChanged(MenuTextBox* textBox) {

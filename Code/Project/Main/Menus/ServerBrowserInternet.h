@@ -1,8 +1,8 @@
 // The server browser of the internet: asks the matchmaking service for games with a filter
 // built from the play mode, the player-versus-player flag and the host-name text, shows the
 // query's progress, and filters the answers by text, full games, locked games and, in custom-map
-// mode, installed maps. Games it lists cannot be joined from here. Built by the menu manager as
-// menu 5. Main thread only.
+// mode, installed maps. A listed game is joined at the address the service saw it announce from.
+// Built by the menu manager as menu 5. Main thread only.
 #pragma once
 
 #include "Main/Menus/MenuManager.h"
@@ -31,6 +31,9 @@ public:
     bool IsFilteredOut(const ServerEntry& entry) override;
     void OnButtonClicked(MenuButton* button) override;
     void OnTextChanged(MenuTextBox* textBox) override;
+    void Connect(const ServerEntry& entry) override;
+    void SetRowServer(int32_t row, const ServerEntry& entry) override;
+    const ServerEntry* GetRowServer(int32_t row) override;
 
     /// The service's filter for the current mode, flag and host-name text.
     std::wstring BuildFilter() const;

@@ -649,9 +649,10 @@ TEST_F(ServerBrowserPlay, TheInternetBrowserBuildsItsFilterAndHidesWhatTheBoxesA
     const int32_t odd = RowOf(*browser, L"Odd Rules");
     ASSERT_GE(odd, 0);
     EXPECT_EQ(browser->GetServerList()->GetCell(odd, 2), L"") << "an unknown difficulty has no name";
-    // Games the service lists can be seen, not joined.
-    Join(*browser, L"Odd Rules");
-    EXPECT_EQ(DialogText(*browser), L"The game could not be started.");
+    // A listed game is checked as a nearby one before it is joined.
+    Join(*browser, L"Full Barn");
+    EXPECT_EQ(DialogText(*browser), L"This game is full.");
+    EXPECT_FALSE(browser->IsConnecting());
     steps_.Key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(play_.RunFrames(2));
 

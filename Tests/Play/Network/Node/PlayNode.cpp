@@ -14,6 +14,9 @@
 //   OSKA_NODE_GAME      the game's name that a host gives and a joining player looks for
 //                       (default the play menu's own)
 //   OSKA_NODE_PASSWORD  the password a host sets and a joining player types when asked
+//   OSKA_NODE_NETWORK   "local" (default) or "internet": where a host lists its game and where
+//                       a joining player looks for it (the internet through the matchmaking
+//                       service that OSKAVARDEN_MATCHMAKING names)
 //   OSKA_NODE_PLAYERS   heroes to wait for in the world before playing (default 1)
 //   OSKA_NODE_SIGNALS   a folder through which the test keeps the machines of one game in step:
 //                       once done playing the node writes HERO.played and plays on until "quiet"
@@ -229,6 +232,7 @@
 #include "Main/Menus/MenuList.h"
 #include "Main/Menus/MenuTextBox.h"
 #include "Main/Menus/PlayMenu.h"
+#include "Main/Menus/ServerBrowserInternet.h"
 #include "Main/Menus/ServerBrowserLAN.h"
 #include "Main/Widgets/UIDropMenu.h"
 #include "Main/Windows/UIItem.h"
@@ -371,12 +375,14 @@ class Node {
 public:
     Node(PlayHarness& play, PlayerSteps& steps) : play_(play), steps_(steps) {}
 
+    void SetInternet(bool internet) { internet_ = internet; }
+
     /// Host settings: the game's name and password typed into the host's panel.
     void Host(PlayMenu& menu, const std::string& game, const std::string& password, int players) {
         const float s = steps_.Uniform();
         steps_.Click(*menu.GetModeChoice(GameMode::kHost), {s, s});
         ASSERT_NE(menu.GetHostPanel(), nullptr);
-        steps_.Click(*menu.GetLocalNetworkCheck(), {s, s});
+        steps_.Click(internet_ ? *menu.GetInternetCheck() : *menu.GetLocalNetworkCheck(), {s, s});
         // The players' list opens from its arrow; a click on the count's row chooses it.
         MenuDropBox& most = *menu.GetMaxPlayersBox();
         const std::wstring count = std::to_wstring(std::max(2, players));
@@ -414,21 +420,28 @@ public:
         steps_.Click(*menu.GetStartButton(), {s, s});
     }
 
-    /// Opens the browser of nearby games, refreshes it until the game is listed, looks at its
-    /// details and joins it, typing the password when asked.
+    /// Opens the browser of nearby games or of the internet, refreshes it until the game is
+    /// listed, looks at its details and joins it, typing the password when asked.
     void Join(PlayMenu& menu, const std::string& game, const std::string& password) {
         const float s = steps_.Uniform();
         steps_.Click(*menu.GetModeChoice(GameMode::kJoin), {s, s});
         ASSERT_NE(menu.GetLocalNetworkCheck(), nullptr);
-        steps_.Click(*menu.GetLocalNetworkCheck(), {s, s});
+        steps_.Click(internet_ ? *menu.GetInternetCheck() : *menu.GetLocalNetworkCheck(), {s, s});
         steps_.Click(*menu.GetStartButton(), {s, s});
         ASSERT_TRUE(play_.RunUntil([&] { return Browser() != nullptr; }, 20)) << "the browser opened";
-        ServerBrowserLAN& browser = *Browser();
+        ServerBrowserMenu& browser = *Browser();
+        auto* internetBrowser = dynamic_cast<ServerBrowserInternet*>(&browser);
+        ASSERT_EQ(internetBrowser != nullptr, internet_) << "the browser of the network asked for opened";
         const std::wstring name = Utf8ToWide(game);
         int32_t row = -1;
-        // The host may still be starting: a player presses Refresh every few seconds.
+        // The host may still be starting: a player presses Refresh every few seconds. The
+        // internet's list is asked for only by Refresh, and a press waits for the last query.
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         while (row < 0 && std::chrono::steady_clock::now() < end) {
+            if (internetBrowser != nullptr) {
+                play_.RunUntilDone([&] { return !internetBrowser->IsQueryRunning(); }, std::chrono::seconds(20));
+                play_.RunFrames(10);
+            }
             play_.RunUntilDone([&] { return RowOf(browser, name) >= 0; }, std::chrono::seconds(4));
             row = RowOf(browser, name);
             if (row < 0) {
@@ -464,8 +477,8 @@ public:
 
 private:
     MenuManager* Menus() const { return gGame->GetMenuManager(); }
-    ServerBrowserLAN* Browser() const {
-        return Menus() != nullptr ? dynamic_cast<ServerBrowserLAN*>(Menus()->GetCurrentScreen()) : nullptr;
+    ServerBrowserMenu* Browser() const {
+        return Menus() != nullptr ? dynamic_cast<ServerBrowserMenu*>(Menus()->GetCurrentScreen()) : nullptr;
     }
     static int32_t RowOf(const ServerBrowserMenu& browser, const std::wstring& name) {
         const MenuList& list = *browser.GetServerList();
@@ -498,6 +511,7 @@ private:
     PlayHarness& play_;
     PlayerSteps& steps_;
     std::string pictures_;
+    bool internet_ = false;
 };
 
 constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
@@ -2844,6 +2858,7 @@ TEST(PlayNode, PlaysItsPart) {
     PlayerSteps steps(play);
     Node node(play, steps);
     node.SetPictures(pictures);
+    node.SetInternet(Setting("OSKA_NODE_NETWORK", "local") == "internet");
 
     ASSERT_TRUE(play.RunUntilDone(
         [&] { return steps.Menus() != nullptr && steps.Menus()->IsSceneReady() && steps.Menus()->GetMainMenu(); }));
