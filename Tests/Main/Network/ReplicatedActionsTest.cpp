@@ -213,6 +213,24 @@ TEST_F(ReplicatedActionsTest, ReceivedActionsRunOnlyOnCharactersDrivenElsewhere)
     EXPECT_TRUE(log.Contains("NetworkController: CharacterAction filtered, no object with objectID 268500990"));
 }
 
+// The owner's word that a character died reaches a copy that still holds some life, as when the
+// copy never heard of the final blow: the copy dies with no life left.
+TEST_F(ReplicatedActionsTest, ACopyThatDiesOnItsOwnersWordKeepsNoLife) {
+    Character* copy = Place(world_.InA(14, 10), Monsters(), true);
+    Control<ControllerAI>(*copy, "ControllerAI");
+    copy->SetLocallyControlled(false);
+    copy->GetBio().SetReplicatedState(2, 0, true);
+    copy->GetBio().TakeDamage(0.5f);
+    ASSERT_FLOAT_EQ(copy->GetLife(), 1.5f);
+
+    std::unique_ptr<NetPacket> packet = Travel(DieAction(copy->GetObjectId(), {}));
+    ASSERT_NE(packet, nullptr);
+    HandleCharacterActionPacket(*packet);
+    EXPECT_EQ(copy->GetLifeState(), LifeState::Dying);
+    EXPECT_EQ(copy->GetLife(), 0.0f);
+    EXPECT_TRUE(copy->GetBio().IsTracking()) << "an update must not fill the life again";
+}
+
 // Without a character controller to run it, an attack only puts the attacker where it stood.
 TEST_F(ReplicatedActionsTest, AnAttackWithoutAControllerMovesTheAttacker) {
     Character* attacker = Place(world_.InA(10, 10), Heroes());

@@ -383,6 +383,12 @@ void DieAction::Start() {
     if (character == nullptr) {
         return;
     }
+    // A copy of a character driven on another machine dies on its owner's word, which can come
+    // before the copy hears of the blow that took the last of its life: the death stands, so the
+    // copy keeps no life the owner's character no longer has.
+    if (!character->IsLocallyControlled()) {
+        character->GetBio().TakeDamage(character->GetLife());
+    }
     character->SetLifeState(LifeState::Dying);
     character->SetActionState(ActionState::Dying);
     if (DeathManager* death = character->GetDeathManager()) {
