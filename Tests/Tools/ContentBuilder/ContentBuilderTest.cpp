@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace GAME {
 namespace {
 
@@ -22,10 +24,42 @@ using Testing::ReadFile;
 using Testing::TempDir;
 using Testing::WriteFile;
 
+/// Runs the builder with the game's own kinds over the content folder into the data folder, as the
+/// content target does; the problems it met, a line each (empty when none).
+std::string RunBuilder(const std::filesystem::path& content, const std::filesystem::path& data) {
+    ContentBuilder builder;
+    AddStandardKinds(builder);
+    std::string problems;
+    for (const BuildProblem& problem : builder.Run(content, data)) {
+        problems += problem.ToString() + "\n";
+    }
+    return problems;
+}
+
+/// Loads the language into the manager from the texts built into the data folder, their archives
+/// the game's only files meanwhile. `whileMounted` runs before the game's files are put back, for
+/// questions that read the archives again.
+void LoadBuiltTexts(LocalizationManager& manager, const std::filesystem::path& data, const std::string& language,
+                    const std::function<void()>& whileMounted = {}) {
+    FileSystem files;
+    files.AddSource(0, (data / "Text").string(), true, false);
+    FileSystem* previous = GetFileSystem();
+    SetFileSystem(&files);
+    Testing::LogCapture log;
+    manager.Load(language);
+    if (whileMounted) {
+        whileMounted();
+    }
+    SetFileSystem(previous);
+}
+
 // A content tree written into a fresh folder and built with the game's own kinds.
 class ContentTree {
 public:
     void Write(const std::string& path, std::string_view text) { WriteFile(content_.path() / path, text); }
+
+    /// Builds the tree into the data folder; the problems met, as RunBuilder gives them.
+    std::string BuildInto(const std::filesystem::path& data) const { return RunBuilder(content_.path(), data); }
 
     std::map<std::string, std::string> Build() {
         ContentBuilder builder;
@@ -260,9 +294,7 @@ TEST_F(ContentBuilderTest, MountsBecomeArchivesReadThroughTheFileSystem) {
 
     TempDir data;
     std::remove((content_.path() / "Resource/Loose.bin").c_str());
-    ContentBuilder builder;
-    AddStandardKinds(builder);
-    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    ASSERT_EQ(BuildInto(data.path()), "");
     ASSERT_TRUE(std::filesystem::exists(data.path() / "Resource/ui.arc"));
     ASSERT_TRUE(std::filesystem::exists(data.path() / "Audio/ambience.arc"));
 
@@ -288,20 +320,12 @@ TEST_F(ContentBuilderTest, TextsAreUtf16ForTheLocalizationManager) {
     Write("Text/Text_EN/UI.txt", "tagHello=Grüß dich\r\ntagWide=\xF0\x9F\x94\xA5 fire\n\ntagLast=end");
     Write("Text/Text_EN/Dialog.txt", "\xEF\xBB\xBFtagGreeting=Well met\n");
     TempDir data;
-    ContentBuilder builder;
-    AddStandardKinds(builder);
-    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    ASSERT_EQ(BuildInto(data.path()), "");
     const std::string ui = ReadFile(data.path() / "Text/text_en.arc");
     EXPECT_THAT(ui, HasSubstr(std::string("ui.txt\0", 7)));
 
-    FileSystem files;
-    files.AddSource(0, (data.path() / "Text").string(), true, false);
-    FileSystem* previous = GetFileSystem();
-    SetFileSystem(&files);
-    Testing::LogCapture log;
     LocalizationManager manager;
-    manager.Load("English");
-    SetFileSystem(previous);
+    LoadBuiltTexts(manager, data.path(), "English");
     EXPECT_EQ(manager.LookupTag("tagHello"), L"Grüß dich");
     EXPECT_EQ(manager.LookupTag("tagLast"), L"end");
     EXPECT_EQ(manager.LookupTag("tagGreeting"), L"Well met");
@@ -315,22 +339,16 @@ TEST_F(ContentBuilderTest, EachLanguageOfTheTextsIsAnArchiveOfItsOwnWithEveryEng
     Write("Text/Text_DE/Dialog.txt", "tagGreeting=Gut getroffen\n");
     Write("Text/Text_DE/UI.txt", "// Nur die Begrüßung.\ntagHello=Grüß dich\n");
     TempDir data;
-    ContentBuilder builder;
-    AddStandardKinds(builder);
-    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    ASSERT_EQ(BuildInto(data.path()), "");
     EXPECT_TRUE(std::filesystem::exists(data.path() / "Text/text_en.arc"));
     EXPECT_TRUE(std::filesystem::exists(data.path() / "Text/text_de.arc"));
 
-    FileSystem files;
-    files.AddSource(0, (data.path() / "Text").string(), true, false);
-    FileSystem* previous = GetFileSystem();
-    SetFileSystem(&files);
-    Testing::LogCapture log;
     LocalizationManager manager;
-    manager.Load("German");
-    EXPECT_TRUE(manager.IsLanguageAvailable(manager.GetLanguageIndex("German")));
-    EXPECT_FALSE(manager.IsLanguageAvailable(manager.GetLanguageIndex("French")));
-    SetFileSystem(previous);
+    // Whether a language is there is asked of the archives themselves.
+    LoadBuiltTexts(manager, data.path(), "German", [&] {
+        EXPECT_TRUE(manager.IsLanguageAvailable(manager.GetLanguageIndex("German")));
+        EXPECT_FALSE(manager.IsLanguageAvailable(manager.GetLanguageIndex("French")));
+    });
     EXPECT_EQ(manager.LookupTag("tagHello"), L"Grüß dich");
     EXPECT_EQ(manager.LookupTag("tagGreeting"), L"Gut getroffen");
 
@@ -370,13 +388,7 @@ TEST(ShippedContent, BuildsTheSameBytesTwiceWithDesktopDefaults) {
     TempDir first;
     TempDir second;
     for (const TempDir* data : {&first, &second}) {
-        ContentBuilder builder;
-        AddStandardKinds(builder);
-        std::string problems;
-        for (const BuildProblem& problem : builder.Run(content, data->path())) {
-            problems += problem.ToString() + "\n";
-        }
-        ASSERT_TRUE(problems.empty()) << problems;
+        ASSERT_EQ(RunBuilder(content, data->path()), "");
     }
     size_t count = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(first.path())) {
@@ -414,15 +426,9 @@ TEST_F(ContentBuilderTest, ARebuildRemovesWhatTheSourcesNoLongerMake) {
     Write("Resource/Kept/b.txt", "b");
     TempDir data;
     WriteFile(data.path() / "Other/theirs.bin", "not ours");
-    {
-        ContentBuilder builder;
-        AddStandardKinds(builder);
-        ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
-    }
+    ASSERT_EQ(BuildInto(data.path()), "");
     std::filesystem::remove_all(content_.path() / "Resource/Old");
-    ContentBuilder builder;
-    AddStandardKinds(builder);
-    ASSERT_TRUE(builder.Run(content_.path(), data.path()).empty());
+    ASSERT_EQ(BuildInto(data.path()), "");
     EXPECT_FALSE(std::filesystem::exists(data.path() / "Resource/old.arc"));
     EXPECT_TRUE(std::filesystem::exists(data.path() / "Resource/kept.arc"));
     EXPECT_TRUE(std::filesystem::exists(data.path() / "Other/theirs.bin"));
