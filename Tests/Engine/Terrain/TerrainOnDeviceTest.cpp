@@ -1,5 +1,6 @@
 // A hilly terrain of three layers with grass, drawn off screen through the real device with the
 // ground and grass sets the game ships, packed from their descriptions by the content builder.
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
 #include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Meshes/GraphicsMesh.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace GAME {
@@ -117,8 +119,8 @@ protected:
         renderer_.SetGroundAmbientColor({1.0f, 1.0f, 1.0f, 1.0f});
     }
     void WriteStartFiles() override {
-        for (const char* set :
-             {"Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh", "Shaders/Grass.ssh"}) {
+        for (const char* set : {"Shaders/Terrain/TerrainStandard.ssh", "Shaders/Terrain/TerrainLowQuality.ssh",
+                                "Shaders/Grass.ssh", "Shaders/Debug/Impassable.ssh"}) {
             const std::string packed = ShippedShaderSet(std::string("Resource/") + set + ".toml");
             ASSERT_FALSE(packed.empty()) << set;
             std::string file;
@@ -159,7 +161,7 @@ protected:
     }
 
     /// Rolling hills: rock on the steep cells, snow on the high ones, grass below both.
-    void LoadHills() {
+    void LoadHills(const std::vector<int32_t>& impassable = {}) {
         std::vector<float> heights;
         for (int z = 0; z < kSide; ++z) {
             for (int x = 0; x < kSide; ++x) {
@@ -179,7 +181,8 @@ protected:
                                         {{"records\\terrain\\grass.dbr", {}},
                                          {"records\\terrain\\rock.dbr", rock},
                                          {"records\\terrain\\snow.dbr", snow}},
-                                        std::vector<int32_t>(size_t(kSide - 1) * (kSide - 1), 0));
+                                        impassable.empty() ? std::vector<int32_t>(size_t(kSide - 1) * (kSide - 1), 0)
+                                                           : impassable);
         terrain_ = std::make_unique<Terrain>(&region_);
         MemoryReader reader(chunk_.data);
         ASSERT_TRUE(terrain_->Load(reader, 13));
@@ -199,7 +202,7 @@ protected:
 
     /// Draws the collected frame under the ambient light style and answers its pixels. Layers
     /// are laid from the top one down under what is drawn, which needs a target with alpha.
-    std::vector<uint8_t> Draw(const char* screenshot) {
+    std::vector<uint8_t> Draw(const char* screenshot, const std::function<void()>& over = {}) {
         RenderDevice* device = engine_->GetRenderDevice();
         std::unique_ptr<RenderSurface> target =
             device->CreateRenderTarget(kSize, kSize, TextureFormat::RGBA8, TextureFormat::Depth24);
@@ -212,6 +215,9 @@ protected:
         canvas_->SetClearColor({1.0f, 0.0f, 1.0f, 1.0f});
         canvas_->Clear(ClearFlags::kColor | ClearFlags::kDepth);
         renderer_.RenderPasses(*canvas_, HashName("ambientLightStyle"));
+        if (over) {
+            over();
+        }
         canvas_->Flush(false);
         EXPECT_EQ(Testing::GLContext::GLError(), 0u);
         std::vector<uint8_t> pixels = context_.ReadAll();
@@ -532,6 +538,43 @@ TEST_F(TerrainOnDevice, PushedGrassSwingsBackAndItsBendReachesTheBlades) {
     EXPECT_NEAR(block->GetDisplacement(6, 4).x, 0.0f, 1e-3f);
     EXPECT_FALSE(block->IsDirtyRectEmpty());
     EXPECT_EQ(Testing::GLContext::GLError(), 0u);
+}
+
+// The developer's view of the cells nobody may walk on: a block of them in the middle of the
+// hills shows tinted red over the ground, drawn over its own heights; the other cells stay as
+// they were.
+TEST_F(TerrainOnDevice, TheImpassableCellsShowRedOverTheGroundInTheirView) {
+    std::vector<int32_t> impassable(size_t(kSide - 1) * (kSide - 1), 0);
+    for (int z = 12; z < 18; ++z) {
+        for (int x = 10; x < 22; ++x) {
+            impassable[size_t(x + z * (kSide - 1))] = 1;
+        }
+    }
+    LoadHills(impassable);
+    ASSERT_TRUE(terrain_->IsImpassable(10, 12));
+    CollectFrame();
+    const std::vector<uint8_t> off = Draw("terrain_impassable_off");
+    const std::vector<uint8_t> on = Draw("terrain_impassable_on", [&] {
+        GraphicsPrimitiveDrawer drawer(canvas_);
+        drawer.SetView(&region_, camera_, kViewport);
+        terrain_->DrawImpassableCells(drawer);
+    });
+    ASSERT_EQ(on.size(), off.size());
+    ASSERT_FALSE(on.empty());
+    size_t redder = 0;
+    size_t otherwise = 0;
+    for (size_t i = 0; i + 3 < on.size(); i += 4) {
+        if (on[i] == off[i] && on[i + 1] == off[i + 1] && on[i + 2] == off[i + 2]) {
+            continue;
+        }
+        const bool red = on[i] >= off[i] && on[i + 1] + 20 < off[i + 1] + 1 && on[i + 2] <= off[i + 2];
+        (red ? redder : otherwise) += 1;
+    }
+    // 72 of the 1024 cells: a clear patch of the picture, far from all of it.
+    const size_t pixels = size_t(kSize) * kSize;
+    EXPECT_GT(redder, pixels / 40);
+    EXPECT_LT(redder, pixels / 3);
+    EXPECT_EQ(otherwise, 0u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Engine/Terrain/Terrain.h"
 
 #include "Engine/Graphics/GraphicsEngine.h"
+#include "Engine/Graphics/GraphicsPrimitiveDrawer.h"
+#include "Engine/Graphics/GraphicsShader2.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Level/LevelCellGrid.h"
 #include "Engine/Objects/ObjectManager.h"
@@ -10,6 +12,7 @@
 #include "Engine/Terrain/TerrainType.h"
 #include "Utility/Bytes/BinaryWriter.h"
 #include "Utility/Bytes/MemoryReader.h"
+#include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -391,6 +394,46 @@ void Terrain::MarkVisible(const ConvexVolume* volumes, int count) {
             o->SetVisible(true);
         }
     }
+}
+
+void Terrain::DrawImpassableCells(GraphicsPrimitiveDrawer& drawer) const {
+    GraphicsShader2* shader = loadImpassableShader_ != nullptr ? loadImpassableShader_ : impassableShader_;
+    if (shader == nullptr || impassable_.empty()) {
+        return;
+    }
+    static const Md5Digest kPass = HashName("normal");
+    drawer.SetShader(shader, kPass);
+    drawer.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    drawer.Begin(false);
+    // Whole cells per batch: six vertices each, flushed before the drawer's list is full.
+    constexpr size_t kCellsPerBatch = GraphicsPrimitiveDrawer::kMaxVertices / 6;
+    size_t batched = 0;
+    const auto cw = static_cast<int32_t>(GetVertexCountX()) - 1;
+    const auto ch = static_cast<int32_t>(GetVertexCountZ()) - 1;
+    auto corner = [&](int32_t x, int32_t z) {
+        drawer.AddVertex(static_cast<float>(x), GetVertexHeight(x, z), static_cast<float>(z));
+    };
+    for (int32_t z = 0; z < ch; ++z) {
+        for (int32_t x = 0; x < cw; ++x) {
+            if (impassable_[static_cast<size_t>(x + z * cw)] == 0) {
+                continue;
+            }
+            if (batched == kCellsPerBatch) {
+                drawer.Flush();
+                drawer.Begin(false);
+                batched = 0;
+            }
+            corner(x, z);
+            corner(x, z + 1);
+            corner(x + 1, z + 1);
+            corner(x, z);
+            corner(x + 1, z + 1);
+            corner(x + 1, z);
+            ++batched;
+        }
+    }
+    drawer.End();
+    drawer.Flush();
 }
 
 void Terrain::Write(BinaryWriter& writer) const {

@@ -34,6 +34,7 @@
 namespace GAME {
 
 class BinaryWriter;
+class GraphicsPrimitiveDrawer;
 class GraphicsShader2;
 class LevelCellGrid;
 class TerrainRenderInterface;
@@ -102,6 +103,10 @@ public:
     /// Takes the grid's blocked cells (outside it blocked) when it is loaded.
     void ApplyImpassableMap(LevelCellGrid& grid);
     bool IsImpassable(int32_t x, int32_t z) const;
+    /// The developer's view of the impassable cells: each one as two triangles over its four
+    /// corners, in the region's frame, through the impassable-cell shader set. Nothing without
+    /// that set.
+    void DrawImpassableCells(GraphicsPrimitiveDrawer& drawer) const;
     /// Vertices outside the grid are left alone.
     void SetVertexCut(int32_t x, int32_t z, bool cut);
 

@@ -328,6 +328,9 @@ void Game::ParseCommandLine(int argc, const char* const* argv) {
         } else if (SameSwitch(argument, "/navigation")) {
             // A developer's view: the walkable ground is drawn over the world, with path ends.
             PathFinder::Get().GetImpl().SetDebugDrawEnabled(true);
+        } else if (SameSwitch(argument, "/impassable")) {
+            // A developer's view: the cells of editable ground that nobody may walk on, in red.
+            showImpassableCells_ = true;
         }
     }
 }

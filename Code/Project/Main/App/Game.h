@@ -143,6 +143,9 @@ public:
     const std::string& GetExecFile() const { return execFile_; }
     bool IsDebug() const { return debug_; }
     bool IsPerformanceLogOn() const { return logPerformance_; }
+    /// Whether the in-game screen draws the impassable cells of editable ground over the world.
+    bool ShowsImpassableCells() const { return showImpassableCells_; }
+    void SetShowsImpassableCells(bool on) { showImpassableCells_ = on; }
     const std::string& GetPerformanceLogFile() const { return performanceLogFile_; }
 
     // --- Save folders and markers (GameSaveFolders.cpp) ---
@@ -380,6 +383,7 @@ private:
     bool debug_ = false;
     bool pvp_ = false;
     bool logPerformance_ = false;
+    bool showImpassableCells_ = false;
     std::string performanceLogFile_;
     std::unique_ptr<PerformanceSampler> performanceSampler_;
     /// When the last frame of play began, for the performance log.

@@ -15,6 +15,7 @@
 #include "Engine/Scene/GameCamera.h"
 #include "Engine/Scene/WorldView.h"
 #include "Engine/Sound/SoundManager.h"
+#include "Engine/Terrain/Terrain.h"
 #include "Engine/Text/LocalizationManager.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
@@ -429,6 +430,9 @@ bool InGameUI::RenderWorld(GraphicsCanvas& canvas) {
     if (PathFinder::Get().IsDebugDrawEnabled()) {
         DrawNavigationMesh(canvas, *region, camera->GetCamera());
     }
+    if (gGame != nullptr && gGame->ShowsImpassableCells()) {
+        DrawImpassableCells(canvas, *region, camera->GetCamera());
+    }
     DebugRenderManager::Instance().Render(canvas, region, camera->GetCamera(), viewport_);
     return true;
 }
@@ -450,6 +454,19 @@ void InGameUI::DrawNavigationMesh(GraphicsCanvas& canvas, Region& region, const 
     const IntVec3& offset = region.GetOffset();
     mesh->DebugDrawTileCache(
         Coords::FromTranslation({float(low.x - offset.x), float(low.y - offset.y), float(low.z - offset.z)}), &drawer);
+}
+
+void InGameUI::DrawImpassableCells(GraphicsCanvas& canvas, Region& region, const Camera& camera) {
+    Level* level = region.GetLoadedLevel(false);
+    TerrainBase* ground = level != nullptr ? level->GetTerrain() : nullptr;
+    // Run-time ground keeps no impassable cells: only the editable form has them to show.
+    if (ground == nullptr || ground->GetKind() != TerrainBase::Kind::Editable) {
+        return;
+    }
+    canvas.SetViewport(viewport_);
+    GraphicsPrimitiveDrawer drawer(&canvas);
+    drawer.SetView(&region, camera, viewport_);
+    static_cast<Terrain*>(ground)->DrawImpassableCells(drawer);
 }
 
 void InGameUI::RenderAreaTitle(GraphicsCanvas& canvas, const ScreenScale& scale) {

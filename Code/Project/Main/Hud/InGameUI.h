@@ -215,6 +215,8 @@ private:
     bool RenderWorld(GraphicsCanvas& canvas);
     /// The walkable polygons of the camera region's navigation mesh, over the world.
     void DrawNavigationMesh(GraphicsCanvas& canvas, Region& region, const Camera& camera);
+    /// The impassable cells of the camera region's ground, when it is editable, over the world.
+    void DrawImpassableCells(GraphicsCanvas& canvas, Region& region, const Camera& camera);
     /// The world point under a screen point.
     WorldVec3 WorldPointAt(Vec2 screenPoint) const;
     void SetPadMode(PadMode mode);
