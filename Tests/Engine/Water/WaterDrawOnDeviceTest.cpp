@@ -1,8 +1,9 @@
 // A level's water drawn through its render interface on the real device: what the interface
 // answers the scene renderer for each pass and style, nothing added while no water is in view,
-// a lake coloured by its type over a dark ground, and the lake reflecting a box that stands over
-// it once the reflections are on.
+// a lake coloured by its type over a dark ground, its noise composited anew after each frame
+// that draws it, and the lake reflecting a box that stands over it once the reflections are on.
 #include "Engine/Graphics/GraphicsNoiseGen.h"
+#include "Engine/Graphics/NoiseTexture.h"
 #include "Engine/Graphics/RenderDevice.h"
 #include "Engine/Scene/GraphicsNormalRenderer.h"
 #include "Engine/Scene/PlanarReflection.h"
@@ -182,6 +183,23 @@ TEST_F(WaterDrawOnDevice, TheLakeIsDrawnInTheColourOfItsType) {
     for (size_t c = 0; c < 3; ++c) {
         EXPECT_NEAR(unreflected[c], lake[c], 3) << c;
     }
+    EXPECT_EQ(GLContext::GLError(), 0u);
+}
+
+TEST_F(WaterDrawOnDevice, TheNoiseOfALakeInViewIsCompositedAgainEachFrame) {
+    // Drawing the lake samples its type's noise, which asks the generator for the next step of
+    // the noise before the next frame; a frame that draws no water asks for nothing.
+    MakeLake(kBlue);
+    NoiseTexture* noise = water_->GetLayer(0)->GetWaterType()->GetNoiseTexture();
+    ASSERT_NE(noise, nullptr);
+    Draw();
+    EXPECT_TRUE(noise->IsDirty()) << "the drawn lake marks its noise";
+    GraphicsNoiseGen::Instance().UpdateTextures(*canvas_);
+    EXPECT_FALSE(noise->IsDirty());
+    GraphicsNoiseGen::Instance().UpdateTextures(*canvas_);
+    EXPECT_FALSE(noise->IsDirty()) << "no water drawn, nothing to composite";
+    Draw();
+    EXPECT_TRUE(noise->IsDirty());
     EXPECT_EQ(GLContext::GLError(), 0u);
 }
 

@@ -53,9 +53,6 @@ public:
     RenderTexture* GetTexture() const;
     bool IsDirty() const { return dirty_; }
     void SetDirty(bool dirty) { dirty_ = dirty; }
-    /// Set by whoever samples the texture in a frame.
-    void SetInUse(bool inUse) { inUse_ = inUse; }
-    bool IsInUse() const { return inUse_; }
     const Layer& GetLayer(size_t i) const { return layers_[i]; }
 
     /// Advances every layer by the game clock's frame delta; `sourceCount` is the bank size.
@@ -78,7 +75,6 @@ public:
 private:
     bool normalMap_ = false;
     bool dirty_ = true;
-    bool inUse_ = false;
     int32_t size_ = 0;
     std::array<Layer, kLayerCount> layers_{};
     std::unique_ptr<RenderSurface> target_;

@@ -164,7 +164,8 @@ void WaterType::ApplyToShader(GraphicsShader2& shader, int32_t offsetX, int32_t,
     }
     if (noiseTexture_ != nullptr) {
         shader.SetTexture(kBumpTexture, 0, noiseTexture_->GetTexture());
-        noiseTexture_->SetInUse(true);
+        // Sampled this frame, so the generator composites its next step before the next frame.
+        noiseTexture_->SetDirty(true);
     }
 }
 
