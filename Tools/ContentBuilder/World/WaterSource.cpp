@@ -143,8 +143,13 @@ bool ParseLake(const SourceLine& line, SourceCursor& cursor, WaterSource& water)
             if (!cursor.Failed() && lake.waves < 0.0f) {
                 cursor.Fail("the waves' width cannot be below 0");
             }
+        } else if (key == "spacing") {
+            lake.spacing = cursor.Number("the spacing of the lapping waves");
+            if (!cursor.Failed() && !(lake.spacing >= 1.0f && lake.spacing <= 10.0f)) {
+                cursor.Fail("the lapping waves' spacing lies between 1 and 10");
+            }
         } else {
-            cursor.Fail("a lake takes only 'height', 'outline' and 'waves'");
+            cursor.Fail("a lake takes only 'height', 'outline', 'waves' and 'spacing'");
         }
     }
     if (!cursor.Failed() && !height) {
@@ -320,7 +325,9 @@ void WriteWaterChunk(const WaterSource& water, int32_t cells, const std::vector<
     }
     for (const WaterSourceLake& lake : water.lakes) {
         if (lake.waves > 0.0f) {
-            WaterWaveSet::WriteRecord(writer, lake.height, WaveParameters{}, ShoreCurve(lake));
+            WaveParameters parameters;
+            parameters.spacing = lake.spacing;
+            WaterWaveSet::WriteRecord(writer, lake.height, parameters, ShoreCurve(lake));
         }
     }
 }

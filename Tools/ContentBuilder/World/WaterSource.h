@@ -9,10 +9,11 @@
 //   river Brook height 1.4 width 4 through 10 50 20 48 30 52
 //                                      a river of the type at that surface height, the width
 //                                      given, along a smooth curve through the points x z
-//   lake Brook height 1.6 outline 30 40 38 44 34 52 waves 2
+//   lake Brook height 1.6 outline 30 40 38 44 34 52 waves 2 spacing 1
 //                                      a lake of the type filling the outline x z (three points
 //                                      or more), with waves in a band of the given width along
-//                                      its shore (none for 0; 2 when not given)
+//                                      its shore (none for 0; 2 when not given), their lapping
+//                                      quads spaced as given (1 to 10; 1 when not given)
 // Water deeper than a wading depth blocks its cells, so nobody walks into it; a shallow ford
 // stays open. A river or lake of a type no `water` line defines, a curve off the ground or a
 // lake with no ground below its surface is refused with its line.
@@ -45,6 +46,7 @@ struct WaterSourceLake {
     float height = 0.0f;
     std::vector<Vec2> outline;
     float waves = 2.0f;
+    float spacing = 1.0f;
     int line = 0;
 };
 

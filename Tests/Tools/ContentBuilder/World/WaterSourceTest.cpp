@@ -39,7 +39,9 @@ TEST(WaterSourceTest, FaultsAreRefusedWithTheirLines) {
         {"water Pond\nlake Pond outline 6 6 10 6 8 10", "line 5: a lake needs a height"},
         {"water Pond\nlake Pond height 0 outline 6 6 10 6 8 10 waves -1", "line 5: the waves' width cannot be below 0"},
         {"water Pond\nlake Pond height 0 outline 6 6 10 6 8 10 depth 2",
-         "line 5: a lake takes only 'height', 'outline' and 'waves'"},
+         "line 5: a lake takes only 'height', 'outline', 'waves' and 'spacing'"},
+        {"water Pond\nlake Pond height 0 outline 6 6 10 6 8 10 spacing 0.5",
+         "line 5: the lapping waves' spacing lies between 1 and 10"},
         {"water Pond\nlake Pond height 0 outline -1 6 10 6 8 10", "line 5: the lake's outline leaves the ground"},
         // The ground inside lies at 1 and above.
         {"water Pond\nlake Pond height 0.5 outline 0 0 3 0 0 3",
@@ -74,7 +76,7 @@ TEST(WaterSourceTest, TheChunkCarriesALayerPerLakeAPathPerRiverAndTheShoreWaves)
     LevelSource source;
     SourceError error;
     ASSERT_TRUE(ParseLevelSource(std::string(kGround) + "water Pond flow 0.5 angle 90 colour 0.1 0.2 0.3\n"
-                                                        "lake Pond height 0 outline 4 4 12 4 12 12 4 12\n"
+                                                        "lake Pond height 0 outline 4 4 12 4 12 12 4 12 spacing 3\n"
                                                         "river pond height 1.5 width 3 through 0 15 8 14 16 15\n",
                                  source, error))
         << error.ToString();
@@ -141,6 +143,7 @@ TEST(WaterSourceTest, TheChunkCarriesALayerPerLakeAPathPerRiverAndTheShoreWaves)
     WaveParameters waves;
     waves.Read(reader);
     EXPECT_EQ(waves.flags, 3u);
+    EXPECT_FLOAT_EQ(waves.spacing, 3.0f);
     ASSERT_EQ(reader.ReadUInt32(), 5u);
     std::vector<CurvePoint> shore(5);
     for (CurvePoint& point : shore) {
