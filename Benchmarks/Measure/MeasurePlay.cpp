@@ -387,6 +387,10 @@ int MeasureLake(int seconds) {
     RenderSwitches& switches = gEngine->GetGraphicsEngine()->GetSwitches();
     std::vector<FrameTime> drawn;
     std::vector<FrameTime> hidden;
+    // The processor time of all threads, the renderer's included, which the machine's load
+    // stretches less than the frame's length.
+    double drawnProcessMs = 0.0;
+    double hiddenProcessMs = 0.0;
     const auto span = std::chrono::milliseconds(seconds * 250);
     for (int round = 0; round < 4; ++round) {
         const bool on = round % 2 == 0;
@@ -394,6 +398,7 @@ int MeasureLake(int seconds) {
         Frames(10);
         const Clock::time_point end = Clock::now() + span;
         std::vector<FrameTime> played = Play([&] { return Clock::now() < end; });
+        (on ? drawnProcessMs : hiddenProcessMs) += gProcessMsPerFrame * static_cast<double>(played.size());
         (on ? drawn : hidden).insert((on ? drawn : hidden).end(), played.begin(), played.end());
     }
     switches.water = true;
@@ -411,6 +416,12 @@ int MeasureLake(int seconds) {
     const double without = Percentile(off, 0.5);
     std::printf("the water's share of a frame's work (medians): %.1f %%\n",
                 withWater > 0.0 ? 100.0 * (withWater - without) / withWater : 0.0);
+    const double drawnPerFrame = drawn.empty() ? 0.0 : drawnProcessMs / static_cast<double>(drawn.size());
+    const double hiddenPerFrame = hidden.empty() ? 0.0 : hiddenProcessMs / static_cast<double>(hidden.size());
+    std::printf("processor time of all threads per frame: %.1f ms drawn, %.1f ms not drawn; the water's share "
+                "%.1f %%\n",
+                drawnPerFrame, hiddenPerFrame,
+                drawnPerFrame > 0.0 ? 100.0 * (drawnPerFrame - hiddenPerFrame) / drawnPerFrame : 0.0);
     return 0;
 }
 
