@@ -1,5 +1,6 @@
 // A level that carries water: the level makes its water from the chunk, hands rays, contacts and
-// frames to it, writes it back and lets it go when it unloads.
+// frames to it, writes it back and lets it go when it unloads; and the surface's texture scroll
+// follows the game clock.
 #include "Engine/Level/Level.h"
 #include "Engine/Water/WaterLayer.h"
 #include "Engine/Water/WaterManager.h"
@@ -7,9 +8,13 @@
 #include "Tests/Engine/Terrain/TerrainFixture.h"
 #include "Tests/Engine/Water/WaterFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
 #include "Utility/Bytes/BinaryWriter.h"
+#include "Utility/Time/Timer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace GAME {
 namespace {
@@ -41,6 +46,30 @@ class WaterLevelTest : public Testing::WaterOnDevice {
 protected:
     Region region_{AABB{{8, 0, 8}, {8, 10, 8}}};
 };
+
+TEST_F(WaterLevelTest, TheSurfaceScrollsWithTheGameClockOncePerFrame) {
+    // A current of 1.2 units a second over textures 8 units wide moves them on by 0.15 of a
+    // repeat a second, as a function of the game clock however often it is asked.
+    Testing::ManualClock clock;
+    WaterType type;
+    type.flowSpeed = 1.2f;
+    type.textureSizeX = 8.0f;
+    engine_->Update(nullptr, false);
+    type.UpdateAnimation();
+    const float before = type.GetScrollPhase();
+    const int32_t start = GameTimer::CurrentTime();
+    clock.Advance(2000);
+    engine_->Update(nullptr, false);
+    ASSERT_EQ(GameTimer::CurrentTime() - start, 2000);
+    type.UpdateAnimation();
+    const float moved = type.GetScrollPhase() - before;
+    EXPECT_NEAR(moved - std::floor(moved), 0.3f, 1e-3f);
+    EXPECT_LT(std::fabs(type.GetScrollPhase()), 1.0f);
+    const float now = type.GetScrollPhase();
+    clock.Advance(500);
+    type.UpdateAnimation();
+    EXPECT_EQ(type.GetScrollPhase(), now) << "one step a frame";
+}
 
 TEST_F(WaterLevelTest, TheLevelAsksItsWaterAfterTheGround) {
     const std::vector<uint8_t> bytes = LevelWithPond(false);
