@@ -205,9 +205,10 @@ protected:
         Bytes hall;
         hall.U8('L').U8('V').U8('L').U8(13);
         std::vector<MapSourceRegion> regions(2);
-        regions[0] = {Guid(1, 2, 3, 4), AABB{{8, 0, 8}, {8, 10, 8}},     {0, 0, 0}, "Levels/Crypt",
-                      "crypt.lvl",      Testing::GridLevel(payload).data};
-        regions[1] = {Guid(5, 6, 7, 8), AABB{{8, 0, 8}, {8, 10, 8}}, {40, 0, 0}, "Levels/Hall", "hall.lvl", hall.data};
+        regions[0] = {Guid(1, 2, 3, 4), AABB{{8, 0, 8}, {8, 10, 8}},      {0, 0, 0}, "Levels/Crypt",
+                      "crypt.lvl",      Testing::GridLevel(payload).data, {}};
+        regions[1] = {
+            Guid(5, 6, 7, 8), AABB{{8, 0, 8}, {8, 10, 8}}, {40, 0, 0}, "Levels/Hall", "hall.lvl", hall.data, {}};
         return regions;
     }
 

@@ -2,7 +2,8 @@
 // a quest mark around it, the mark of something far off held on the rim, and the frame in the
 // screen's top-right corner; cycling the compass toggle makes it large, puts it away and brings it
 // back. The detail map: it stops the game's clock, pans under one finger, two fingers and the
-// mouse, zooms by pinching and with the wheel, and gives the clock back when it closes.
+// mouse, zooms by pinching and with the wheel, and gives the clock back when it closes. Both lay
+// the picture of the hero's ground under their marks.
 #include "Main/Hud/UIDetailMap.h"
 #include "Main/Hud/UIDetailMapWidget.h"
 #include "Tests/Play/Hud/HudPlay.h"
@@ -41,6 +42,40 @@ protected:
         list.push_back(mate);
         players->SetPlayerList(list);
         players->SetPartyId(hero, static_cast<int32_t>(hero));
+    }
+    /// The mean of the red, green and blue of the last picture's pixels within the radius of the
+    /// point, 0 to 255 each.
+    std::array<float, 3> MeanAround(Vec2 point, int radius) const {
+        const std::vector<uint8_t>& rgba = play_.LastPicture();
+        std::array<float, 3> sum{};
+        int count = 0;
+        for (int y = static_cast<int>(point.y) - radius; y <= static_cast<int>(point.y) + radius; ++y) {
+            for (int x = static_cast<int>(point.x) - radius; x <= static_cast<int>(point.x) + radius; ++x) {
+                if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+                    continue;
+                }
+                const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+                for (size_t c = 0; c < 3; ++c) {
+                    sum[c] += rgba[at + c];
+                }
+                ++count;
+            }
+        }
+        for (float& channel : sum) {
+            channel /= static_cast<float>(std::max(count, 1));
+        }
+        return sum;
+    }
+    /// True when the widget laid the picture of the hero's region under its marks this frame.
+    static bool DrewHeroGround(const UIDetailMapWidget& widget, const Player& hero) {
+        const std::vector<Region*>& drawn = widget.GetDrawnRegions();
+        return std::find(drawn.begin(), drawn.end(), hero.GetCoords().GetRegion()) != drawn.end();
+    }
+    /// The ground about the hero on a map is the grass and paths of the village, not the dark of
+    /// a map without its picture: green above red and blue, and well lit.
+    static void ExpectVillageGround(const std::array<float, 3>& mean) {
+        EXPECT_GT(mean[1], 70.0f) << "lit ground: " << mean[0] << " " << mean[1] << " " << mean[2];
+        EXPECT_GT(mean[1], mean[2] + 15.0f) << "green, not water or dark";
     }
 };
 
@@ -87,7 +122,11 @@ TEST_P(MapPlay, TheCompassShowsTheHeroThePartyAndQuestMarksAroundHim) {
     // The far fang, 45 units off, lies beyond the compass's 40-unit half width: it is held on the
     // rim, two pane units inside the edge.
     EXPECT_NEAR(farthest, pane.width / 2.0f - 2.0f * u, 1.0f);
+    EXPECT_TRUE(DrewHeroGround(Compass(), *Hero())) << "the compass lays the hero's ground under its marks";
     Picture("compass");
+    // Just below the hero's arrow, on the ground a new hero has already seen (the compass darkens
+    // the rest).
+    ExpectVillageGround(MeanAround({middle.x, middle.y + pane.width * 0.1f}, static_cast<int>(2.0f * u)));
 
     // The compass toggle steps through small, large and off, and back to where it started.
     for (int step = 1; step <= 3; ++step) {
@@ -132,7 +171,10 @@ TEST_P(MapPlay, TheDetailMapPansAndZoomsByTouchAndByMouse) {
     EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.x, middle.x, 2.0f);
     EXPECT_NEAR(icon(MapMarkerKind::Player)->centre.y, middle.y, 2.0f);
     EXPECT_NE(icon(MapMarkerKind::QuestItem), nullptr) << "the fang beside him, on ground he has seen";
+    EXPECT_TRUE(DrewHeroGround(map.GetMapWidget(), *Hero())) << "the map lays the hero's ground under its marks";
     Picture("detail_map");
+    ExpectVillageGround(MeanAround({middle.x - 40.0f * LayoutScale(), middle.y + 40.0f * LayoutScale()},
+                                   static_cast<int>(12.0f * LayoutScale())));
 
     // One finger drags the map: the hero's arrow follows the finger.
     const Vec2 from{middle.x - 100.0f, middle.y};

@@ -9,6 +9,7 @@
 #include "Engine/World/Region.h"
 #include "Tools/ContentBuilder/World/GridWriter.h"
 #include "Tools/ContentBuilder/World/LevelWriter.h"
+#include "Tools/ContentBuilder/World/MapPicture.h"
 #include "Tools/ContentBuilder/World/MapWriter.h"
 #include "Tools/ContentBuilder/World/MeshWriter.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
@@ -216,6 +217,7 @@ public:
                     build_.AddProblem(source.path, gridError.line, gridError.message);
                     failed = true;
                 }
+                regions[i].picture = EncodePng(DrawFloorPlan(source.navigation, 0, regions[i].box));
                 continue;
             }
             BinaryWriter level(1 << 16);
@@ -232,6 +234,7 @@ public:
                 continue;
             }
             regions[i].level.assign(level.GetData(), level.GetData() + level.GetSize());
+            regions[i].picture = EncodePng(DrawGroundPicture(source.level, LayerMapColours(source.level)));
         }
         // The grids' piece sets go before the records are put away.
         for (RegionSource& source : sources) {
@@ -289,6 +292,18 @@ public:
     }
 
 private:
+    /// The map colour of each of the level's layers, from its terrain record.
+    static std::vector<MapColour> LayerMapColours(const LevelSource& level) {
+        std::vector<MapColour> colours;
+        for (const LevelSourceLayer& layer : level.layers) {
+            const LoadTable& record = ObjectManager::Instance().LoadTable(layer.record);
+            colours.push_back({static_cast<float>(record.GetInt("minimapRed", 0)) / 255.0f,
+                               static_cast<float>(record.GetInt("minimapGreen", 0)) / 255.0f,
+                               static_cast<float>(record.GetInt("minimapBlue", 0)) / 255.0f});
+        }
+        return colours;
+    }
+
     /// False, naming the lines, when a title's tag is no text, an area of sound names a record
     /// that does not exist or a level paints with a sector the layout does not define.
     bool CheckSectors(const MapLayout& layout, const std::vector<RegionSource>& sources) {

@@ -19,7 +19,8 @@ bool IsWhole(float value) {
 
 void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<MapSourceStart>& starts,
                const std::vector<std::string>& quests, const std::vector<MapSourceGroup>& groups,
-               const MapSourceSectors& sectors, const std::vector<uint32_t>& offsets, BinaryWriter& area) {
+               const MapSourceSectors& sectors, const std::vector<uint32_t>& offsets,
+               const std::vector<uint32_t>& pictureOffsets, BinaryWriter& area) {
     area.BeginChunk(uint32_t(MapChunk::Regions));
     area.WriteInt32(static_cast<int32_t>(regions.size()));
     for (size_t i = 0; i < regions.size(); ++i) {
@@ -54,6 +55,18 @@ void WriteArea(const std::vector<MapSourceRegion>& regions, const std::vector<Ma
     if (!sectors.IsEmpty()) {
         area.BeginChunk(uint32_t(MapChunk::SectorData));
         WriteSectorData(sectors, area);
+        area.EndChunk();
+    }
+    // The world takes the ranges only when there is one for every region; a region without a
+    // picture has an empty one.
+    if (std::any_of(regions.begin(), regions.end(), [](const MapSourceRegion& r) { return !r.picture.empty(); })) {
+        area.BeginChunk(uint32_t(MapChunk::MiniMapRanges));
+        area.WriteUInt32(0);
+        area.WriteInt32(static_cast<int32_t>(regions.size()));
+        for (size_t i = 0; i < regions.size(); ++i) {
+            area.WriteUInt32(regions[i].picture.empty() ? 0 : pictureOffsets[i]);
+            area.WriteUInt32(static_cast<uint32_t>(regions[i].picture.size()));
+        }
         area.EndChunk();
     }
     if (!quests.empty()) {
@@ -207,19 +220,24 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
     }
     // The area's size does not depend on the offsets it holds, so measure it first.
     std::vector<uint32_t> offsets(regions.size(), 0);
+    std::vector<uint32_t> pictureOffsets(regions.size(), 0);
     BinaryWriter measure(1024);
-    WriteArea(regions, starts, quests, groups, sectors, offsets, measure);
+    WriteArea(regions, starts, quests, groups, sectors, offsets, pictureOffsets, measure);
     uint64_t at = 8 + uint64_t(measure.GetSize());
     for (size_t i = 0; i < regions.size(); ++i) {
         offsets[i] = static_cast<uint32_t>(at);
         at += regions[i].level.size();
+    }
+    for (size_t i = 0; i < regions.size(); ++i) {
+        pictureOffsets[i] = static_cast<uint32_t>(std::min<uint64_t>(at, 0xffffffffu));
+        at += regions[i].picture.size();
     }
     if (at > 0x7fffffff) {
         error = "the map is larger than 2 GiB";
         return false;
     }
     BinaryWriter area(measure.GetSize());
-    WriteArea(regions, starts, quests, groups, sectors, offsets, area);
+    WriteArea(regions, starts, quests, groups, sectors, offsets, pictureOffsets, area);
 
     writer.WriteBytes(kMapFileMagic.data(), kMapFileMagic.size());
     writer.WriteUInt8(kMapFileVersion);
@@ -227,6 +245,9 @@ bool WriteMap(const std::vector<MapSourceRegion>& regions, const std::vector<Map
     writer.WriteBytes(area.GetData(), area.GetSize());
     for (const MapSourceRegion& r : regions) {
         writer.WriteBytes(r.level.data(), r.level.size());
+    }
+    for (const MapSourceRegion& r : regions) {
+        writer.WriteBytes(r.picture.data(), r.picture.size());
     }
     if (writer.Failed() || area.Failed()) {
         error = "the map could not be written";

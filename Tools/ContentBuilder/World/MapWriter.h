@@ -1,7 +1,8 @@
 // Writes a map file (version 5) from its regions and start points: the header, the chunk area of
-// the region table (chunk 1) and the start points (chunk 16), then the regions' level files one
-// after another, each region naming where its level lies in the file. Regions whose boxes lie one
-// unit or less apart are neighbours when the world loads the map.
+// the region table (chunk 1), the start points (chunk 16) and, when a region has a map picture,
+// the pictures' ranges (chunk 25); then the regions' level files one after another, each region
+// naming where its level lies in the file, and after them the map pictures. Regions whose boxes
+// lie one unit or less apart are neighbours when the world loads the map.
 #pragma once
 
 #include "Utility/Math/UniqueId.h"
@@ -31,6 +32,8 @@ struct MapSourceRegion {
     /// The level's file name (for example "meadow.lvl").
     std::string name;
     std::vector<uint8_t> level;
+    /// The region's map picture, an image file (PNG) laid over its box; empty for none.
+    std::vector<uint8_t> picture;
 };
 
 /// A member of an entity group: its unique id and where it stands, in its region's frame.

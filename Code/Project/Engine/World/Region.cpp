@@ -235,6 +235,11 @@ bool Region::HasGridRegion() {
 void Region::RegisterLoaded() {
     if (world_ != nullptr) {
         world_->SetRegionLoaded(this, true);
+        // A level read in the background left its map picture to the main thread, which finishes
+        // every load here; the compass shows only pictures already made.
+        if (Thread::IsMainThread()) {
+            GetMiniMapTexture(true);
+        }
     } else {
         Log(LogLevel::Error, "Region::PostLoadLevel failed because of invalid world.");
     }

@@ -198,6 +198,9 @@ public:
 
     // Mini-map and graphics
     void SetMiniMapRange(int32_t offset, int32_t size);
+    /// Where the region's map picture lies in the map file; a size of 0 means it has none.
+    int32_t GetMiniMapOffset() const { return miniMapOffset_; }
+    int32_t GetMiniMapSize() const { return miniMapSize_; }
     RenderTexture* GetMiniMapTexture(bool create);
     /// Decodes the image bytes into RGBA pixels and replaces the mini-map texture with one made
     /// from them; nothing is made without a render device or from bytes that do not decode.

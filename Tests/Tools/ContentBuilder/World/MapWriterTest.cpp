@@ -4,6 +4,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Environment/SectorData.h"
 #include "Engine/Environment/SectorEnvironmentManager.h"
+#include "Engine/Files/File.h"
 #include "Engine/Files/FileSystem.h"
 #include "Engine/Graphics/GraphicsEngine.h"
 #include "Engine/Level/Level.h"
@@ -12,12 +13,14 @@
 #include "Engine/Objects/ObjectManager.h"
 #include "Engine/Records/DatabaseArchive.h"
 #include "Engine/Records/TableDepot.h"
+#include "Engine/Resources/Image.h"
 #include "Engine/Terrain/TerrainBase.h"
 #include "Engine/World/Region.h"
 #include "Engine/World/World.h"
 #include "Tests/Support/ArzFixture.h"
 #include "Tests/Support/TempDir.h"
 #include "Tools/ContentBuilder/World/LevelWriter.h"
+#include "Tools/ContentBuilder/World/MapPicture.h"
 #include "Tools/ContentBuilder/World/SourceLines.h"
 #include "Utility/Bytes/BinaryWriter.h"
 
@@ -171,6 +174,102 @@ TEST_F(MapWriterTest, TwoRegionsLoadWithTerrainAndPathMesh) {
     // The second line of rock, two wide along x = 14 from z 1 to 3, adds to the same layer.
     EXPECT_EQ(fieldGround.GetLayerAlpha(1, 13, 2), 255);
     EXPECT_EQ(fieldGround.GetLayerAlpha(1, 15, 2), 0);
+}
+
+TEST_F(MapWriterTest, RegionsCarryTheirMapPicturesDrawnFromTheirGround) {
+    // A meadow with a mound of rock, a pond in its south-west and a fir to the north-east; a
+    // second region without a picture.
+    LevelSource meadow;
+    SourceError parseError;
+    ASSERT_TRUE(ParseLevelSource(std::string(kMeadow) +
+                                     "water Pond colour 0 0 1\nlake Pond height 1.8 outline 1 1 5 1 5 5 1 5\n"
+                                     "entity records\\world\\trees\\fir.dbr 13 13\n",
+                                 meadow, parseError))
+        << parseError.ToString();
+    const MapColour grass{0.4f, 0.6f, 0.2f};
+    const MapColour rock{0.5f, 0.5f, 0.5f};
+    const MapPicture picture = DrawGroundPicture(meadow, {grass, rock});
+    ASSERT_EQ(picture.width, 16 * kMapPicturePixelsPerUnit);
+    ASSERT_EQ(picture.height, 16 * kMapPicturePixelsPerUnit);
+    auto at = [&](float x, float z) {
+        return picture.At(static_cast<int32_t>(x * kMapPicturePixelsPerUnit),
+                          static_cast<int32_t>((16.0f - z) * kMapPicturePixelsPerUnit));
+    };
+    // Row 0 lies at the largest z: flat grass in the north-west, unshaded.
+    EXPECT_EQ(at(14.5f, 1.5f), (std::array<uint8_t, 3>{102, 153, 51})) << "flat grass, south-east";
+    // The top of the mound (height 4, the rock fades in above 3) is nine tenths rock.
+    for (size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(at(8.0f, 8.0f)[c], 128, 16) << c;
+    }
+    // The pond, 0.8 deep over flat ground, is mostly its own blue.
+    const std::array<uint8_t, 3> pond = at(3.0f, 3.0f);
+    EXPECT_LT(pond[0], 40);
+    EXPECT_GT(pond[2], 200);
+    // The slope facing the north-west light is brighter than the one facing away.
+    EXPECT_GT(at(6.0f, 10.0f)[1], at(10.0f, 6.0f)[1]);
+    // The fir is a dark disc, the ground beside it grass.
+    EXPECT_LT(at(13.0f, 13.0f)[1], 90);
+    EXPECT_EQ(at(14.5f, 14.5f), at(14.5f, 1.5f));
+
+    // The test's records make no fir; the picture keeps it.
+    meadow.entities.clear();
+    std::vector<MapSourceRegion> regions(2);
+    NavigationBakeInput navigation;
+    for (uint32_t i = 0; i < 2; ++i) {
+        regions[i].id = Guid(7, 7, 7, i + 1);
+        regions[i].box = meadow.Bounds();
+        regions[i].offset = {static_cast<int32_t>(16 * i), 0, 0};
+        regions[i].name = i == 0 ? "meadow.lvl" : "copy.lvl";
+        navigation.regions.push_back({regions[i].id, regions[i].offset});
+        AddGroundTriangles(meadow, i, navigation);
+    }
+    std::string error;
+    for (MapSourceRegion& region : regions) {
+        BinaryWriter level(1 << 16);
+        ASSERT_TRUE(WriteLevel(meadow, navigation, level, error)) << error;
+        region.level.assign(level.GetData(), level.GetData() + level.GetSize());
+    }
+    // Without pictures the map has no range chunk; with one, every region has a range.
+    BinaryWriter plain(1 << 16);
+    ASSERT_TRUE(WriteMap(regions, {}, plain, error)) << error;
+    Testing::WriteFile(dir_.path() / "plain.map",
+                       std::string(reinterpret_cast<const char*>(plain.GetData()), plain.GetSize()));
+    regions[0].picture = EncodePng(picture);
+    EXPECT_EQ(EncodePng(picture), regions[0].picture) << "the same picture gives the same bytes";
+    BinaryWriter map(1 << 16);
+    ASSERT_TRUE(WriteMap(regions, {}, map, error)) << error;
+    Testing::WriteFile(dir_.path() / "world.map",
+                       std::string(reinterpret_cast<const char*>(map.GetData()), map.GetSize()));
+
+    StartEngine();
+    World& world = *engine_->GetWorld();
+    ASSERT_TRUE(world.LoadMap("plain.map", true));
+    EXPECT_EQ(world.GetRegion(0)->GetMiniMapSize(), 0);
+    ASSERT_TRUE(world.LoadMap("world.map", true));
+    ASSERT_EQ(world.GetNumRegions(), 2);
+    const Region& first = *world.GetRegion(0);
+    EXPECT_EQ(first.GetMiniMapSize(), static_cast<int32_t>(regions[0].picture.size()));
+    EXPECT_EQ(world.GetRegion(1)->GetMiniMapSize(), 0);
+    // The pictures follow the levels.
+    EXPECT_EQ(first.GetMiniMapOffset(), static_cast<int32_t>(map.GetSize() - regions[0].picture.size()));
+    File* file = world.LockMapFile();
+    ASSERT_NE(file, nullptr);
+    const uint8_t* bytes =
+        file->Map(static_cast<uint32_t>(first.GetMiniMapOffset()), static_cast<uint32_t>(first.GetMiniMapSize()));
+    ASSERT_NE(bytes, nullptr);
+    Image image;
+    const ImageResult decoded =
+        image.Decode(bytes, static_cast<size_t>(first.GetMiniMapSize()), static_cast<int>(ImagePixelFormat::Rgb));
+    file->Unmap();
+    world.UnlockMapFile();
+    ASSERT_EQ(decoded, ImageResult::Success);
+    ASSERT_EQ(image.GetWidth(), static_cast<uint32_t>(picture.width));
+    ASSERT_EQ(image.GetHeight(), static_cast<uint32_t>(picture.height));
+    EXPECT_TRUE(std::equal(picture.rgb.begin(), picture.rgb.end(), image.GetPixels()))
+        << "the decoded picture has the drawn pixels, rows from the top down";
+    // A level loaded by the world keeps its picture's range.
+    ASSERT_NE(world.GetLoadedLevel(0), nullptr);
+    EXPECT_EQ(world.GetRegion(0)->GetMiniMapSize(), static_cast<int32_t>(regions[0].picture.size()));
 }
 
 TEST_F(MapWriterTest, PaintedSectorsGiveTheAreaItsTitleItsFogAndItsBossLair) {
