@@ -397,7 +397,7 @@ TEST(Play, CoopBoss) {
         }
         EXPECT_EQ(seen[hero + ".theme"].rfind("his 0 1 2", 0), 0u) << "his theme played: " << seen[hero + ".theme"];
         EXPECT_EQ(seen[hero + ".ended"], "2") << "the theme ended on his fall";
-        EXPECT_EQ(seen[hero + ".boss"].rfind("dead", 0), 0u) << seen[hero + ".boss"];
+        EXPECT_EQ(seen[hero + ".boss"], "dead life 0.0") << "he fell with no life left";
     }
     EXPECT_EQ(seen["Freya.lifted"], seen["Sigurd.lifted"]) << "both machines saw the same stones taken up";
     game.Finish();
@@ -449,7 +449,7 @@ TEST(Play, CoopCyclops) {
         const std::string& actions = seen[hero + ".actions"];
         EXPECT_TRUE(order(actions, {"moveto", "roar", "walk", "attack", "die"})) << actions;
         EXPECT_GT(std::atoi(seen[hero + ".swings"].c_str()), 0) << "the giant swung its club";
-        EXPECT_EQ(seen[hero + ".boss"].rfind("dead", 0), 0u) << seen[hero + ".boss"];
+        EXPECT_EQ(seen[hero + ".boss"], "dead life 0.0") << "it fell with no life left";
         std::istringstream at(seen[hero + ".fell"]);
         ASSERT_TRUE(static_cast<bool>(at >> fell[machine][0] >> fell[machine][1])) << seen[hero + ".fell"];
     }
