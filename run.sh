@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its content, and starts it with the arguments given.
 # --matchmaking HOST:PORT names the matchmaking service that internet games are listed with and
-# found through (over the matchmakingService line of config.txt).
+# found through (over the matchmakingService line of config.txt); --stun HOST:PORT names the STUN
+# server through which internet games are joined across address translators (over stunService).
 set -euo pipefail
 cd "$(dirname "$0")"
 game_args=()
@@ -17,6 +18,18 @@ while [[ $# -gt 0 ]]; do
             exit 2
         fi
         export OSKAVARDEN_MATCHMAKING="$2"
+        shift 2
+        ;;
+    --stun=*)
+        export OSKAVARDEN_STUN="${1#*=}"
+        shift
+        ;;
+    --stun)
+        if [[ $# -lt 2 ]]; then
+            echo "--stun needs HOST:PORT" >&2
+            exit 2
+        fi
+        export OSKAVARDEN_STUN="$2"
         shift 2
         ;;
     *)

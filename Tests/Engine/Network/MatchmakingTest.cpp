@@ -2,12 +2,21 @@
 // service on the loopback: hosts announcing, browsers asking, and a service that answers badly.
 #include "ManagerFixture.h"
 
+#include "ScriptedStun.h"
+
+#include "Engine/Network/HostTable.h"
 #include "Engine/Network/Matchmaking.h"
+#include "Engine/Network/NatPath.h"
+#include "Engine/Network/NetworkConnection.h"
 #include "Engine/Network/NetworkServerBrowser.h"
+#include "Engine/Network/ServerConnectionManager.h"
+#include "Tests/Support/ManualClock.h"
 #include "Tools/Matchmaker/Service/MatchmakingService.h"
 #include "Utility/Unicode.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 
 #include <array>
 #include <chrono>
@@ -246,6 +255,146 @@ TEST_F(InternetListing, ABrowserFindsTheAnnouncedGamesItsFilterAllows) {
     browser.ShutdownInternet();
     browser.StartServiceQuery(L"");
     EXPECT_FALSE(browser.IsBusy()) << "without the service a query ends at once";
+}
+
+/// What reaches the socket within a little while, read as the service's word about a peer.
+std::optional<Peer> PeerAt(DatagramSocket& socket, int32_t waitMs = 300) {
+    std::array<uint8_t, kMaxDatagram> buffer{};
+    sockaddr_in source{};
+    if (!socket.Wait(waitMs)) {
+        return std::nullopt;
+    }
+    const int32_t size = socket.Receive(buffer, source);
+    Peer peer;
+    if (size < 0 || !Decode(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(size)), peer)) {
+        return std::nullopt;
+    }
+    return peer;
+}
+
+TEST_F(InternetListing, ANegotiationGoesToTheNamedHostAndOnlyThatHostsAnswerComesBack) {
+    DatagramSocket host;
+    DatagramSocket client;
+    DatagramSocket stranger;
+    for (DatagramSocket* socket : {&host, &client, &stranger}) {
+        ASSERT_TRUE(socket->Open(Loopback(), 0));
+    }
+    Matchmaking::Announce game;
+    game.gamePort = 29100;
+    game.hostName = "Skerry Hall";
+    game.mapName = kWorld;
+    game.gameType = "C";
+    ASSERT_TRUE(host.SendTo(Encode(game), Service()));
+    Serve();
+
+    Negotiate negotiate;
+    negotiate.tag = 77;
+    negotiate.hostAddress = Loopback();
+    negotiate.hostPort = 29200;
+    negotiate.publicAddress = inet_addr("203.0.113.5");
+    negotiate.publicPort = 4000;
+    // A game port nobody announced names no host.
+    ASSERT_TRUE(client.SendTo(Encode(negotiate), Service()));
+    Serve();
+    EXPECT_FALSE(PeerAt(host, 100).has_value());
+    EXPECT_EQ(service_.GetNegotiationCount(), 0u);
+
+    negotiate.hostPort = 29100;
+    ASSERT_TRUE(client.SendTo(Encode(negotiate), Service()));
+    Serve();
+    const std::optional<Peer> toHost = PeerAt(host);
+    ASSERT_TRUE(toHost.has_value()) << "the host hears of the client on its announcing socket";
+    EXPECT_EQ(toHost->tag, 77u);
+    EXPECT_EQ(toHost->address, inet_addr("203.0.113.5"));
+    EXPECT_EQ(toHost->port, 4000);
+    // Another machine can neither take the tag over nor answer for the host.
+    ASSERT_TRUE(stranger.SendTo(Encode(negotiate), Service()));
+    Accept accept;
+    accept.tag = 77;
+    accept.publicAddress = inet_addr("198.51.100.9");
+    accept.publicPort = 5000;
+    ASSERT_TRUE(stranger.SendTo(Encode(accept), Service()));
+    Serve();
+    EXPECT_FALSE(PeerAt(host, 100).has_value());
+    EXPECT_FALSE(PeerAt(client, 100).has_value());
+    EXPECT_FALSE(PeerAt(stranger, 100).has_value());
+
+    ASSERT_TRUE(host.SendTo(Encode(accept), Service()));
+    Serve();
+    const std::optional<Peer> toClient = PeerAt(client);
+    ASSERT_TRUE(toClient.has_value()) << "the client hears of the host where it asked from";
+    EXPECT_EQ(toClient->tag, 77u);
+    EXPECT_EQ(toClient->address, inet_addr("198.51.100.9"));
+    EXPECT_EQ(toClient->port, 5000);
+    // Answered once: a repeat of the answer is carried nowhere.
+    EXPECT_EQ(service_.GetNegotiationCount(), 0u);
+    ASSERT_TRUE(host.SendTo(Encode(accept), Service()));
+    Serve();
+    EXPECT_FALSE(PeerAt(client, 100).has_value());
+}
+
+TEST_F(InternetListing, AHostOpensAPathToTheClientTheServiceNamesAndDropsItWhenNobodyAsks) {
+    Testing::ManualClock clock;
+    test::ScriptedStun stun(true);
+    const std::string stunAddress = "127.0.0.1:" + std::to_string(ntohs(stun.Address().sin_port));
+    ConnectionSettings::Current().stunService = stunAddress;
+    struct ClearStun {
+        ~ClearStun() { ConnectionSettings::Current().stunService.clear(); }
+    } clearStun;
+    test::UseFreshControlPort();
+    ServerConnectionManager host;
+    host.Start();
+    ASSERT_TRUE(host.StartInternetListing());
+    Serve();
+
+    DatagramSocket client;
+    ASSERT_TRUE(client.Open(Loopback(), 0));
+    Negotiate negotiate;
+    negotiate.tag = 99;
+    negotiate.hostAddress = Loopback();
+    negotiate.hostPort = static_cast<uint16_t>(host.GetControlPort());
+    negotiate.publicAddress = Loopback();
+    negotiate.publicPort = client.GetLocalPort();
+    // Sent twice, as a client repeats it: one path is opened.
+    ASSERT_TRUE(client.SendTo(Encode(negotiate), Service()));
+    ASSERT_TRUE(client.SendTo(Encode(negotiate), Service()));
+    int punches = 0;
+    std::optional<Peer> answer;
+    std::array<uint8_t, kMaxDatagram> buffer{};
+    for (int i = 0; i < 200 && (!answer.has_value() || punches < NatPath::kPunches); ++i) {
+        service_.Poll(NowMs());
+        stun.Serve(2);
+        host.Update(0);
+        sockaddr_in from{};
+        for (int32_t size = 0; client.Wait(2) && (size = client.Receive(buffer, from)) >= 0;) {
+            const std::span<const uint8_t> datagram(buffer.data(), static_cast<size_t>(size));
+            Peer peer;
+            if (SameSocketAddress(from, Service()) && Decode(datagram, peer)) {
+                answer = peer;
+            } else if (size == static_cast<int32_t>(NatPath::kPunch.size())) {
+                ++punches;
+            }
+        }
+    }
+    ASSERT_TRUE(answer.has_value()) << "the host's answer came back through the service";
+    EXPECT_EQ(answer->tag, 99u);
+    EXPECT_EQ(answer->address, Loopback()) << "where the STUN server saw the host's path";
+    EXPECT_EQ(punches, NatPath::kPunches) << "the host opened its side toward the client once";
+    EXPECT_EQ(host.GetNegotiationCount(), 0u);
+    const HostEntry* waiting = host.GetHostTable().FindHostByTag(99);
+    ASSERT_NE(waiting, nullptr) << "a host entry waits for the client's request under the tag";
+    EXPECT_EQ(waiting->state, HostState::Waiting);
+    EXPECT_TRUE(SameSocketAddress(waiting->connection->GetRemoteAddress(),
+                                  MakeSocketAddress(Loopback(), htons(client.GetLocalPort()))));
+    EXPECT_EQ(waiting->connection->GetLocalPort(), answer->port) << "the link is the socket the host was seen on";
+    const int32_t id = waiting->hostId;
+
+    clock.Advance(ServerConnectionManager::kNegotiatedWaitMs - 1000);
+    host.Update(0);
+    EXPECT_NE(host.GetHostTable().FindHost(id), nullptr);
+    clock.Advance(2000);
+    host.Update(0);
+    EXPECT_EQ(host.GetHostTable().FindHostByTag(99), nullptr) << "nobody asked: the entry is dropped";
 }
 
 TEST_F(InternetListing, AHostListsItsGameAndWithdrawsIt) {

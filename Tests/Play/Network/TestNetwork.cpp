@@ -223,7 +223,69 @@ std::string TestNetwork::AddressOf(int host) const {
 }
 
 uint32_t TestNetwork::NetworkAddressOf(int host) const {
+    for (const auto& [behind, address] : privateAddresses_) {
+        if (behind == host) {
+            return htonl(address);
+        }
+    }
     return htonl(subnet_ + static_cast<uint32_t>(host) + 1u);
+}
+
+int TestNetwork::AddHostBehind(int gateway, Translation translation) {
+    if (Failed() || gateway < 0 || gateway >= HostCount()) {
+        error_ = error_.empty() ? "no such gateway" : error_;
+        return -1;
+    }
+    const int host = HostCount();
+    const std::string index = std::to_string(host);
+    const std::string space = "oska" + tag_ + "-" + index;
+    if (!Must({"ip", "netns", "add", space})) {
+        return -1;
+    }
+    namespaces_.push_back(space);
+    // Both ends leave this namespace at once; they go with the namespaces they end in.
+    const std::string outside = "ov" + tag_ + "g" + index;
+    const std::string inside = "ov" + tag_ + "h" + index;
+    const uint32_t net = (192u << 24) | (168u << 16) | (static_cast<uint32_t>(10 + host) << 8);
+    const auto dotted = [](uint32_t address) {
+        in_addr made{};
+        made.s_addr = htonl(address);
+        return std::string(inet_ntoa(made));
+    };
+    const std::string gatewaySpace = namespaces_.at(gateway);
+    if (!Must({"ip", "link", "add", outside, "type", "veth", "peer", "name", inside}) ||
+        !Must({"ip", "link", "set", outside, "netns", gatewaySpace}) ||
+        !Must({"ip", "link", "set", inside, "netns", space}) ||
+        !Must({"ip", "-n", gatewaySpace, "addr", "add", dotted(net + 1) + "/24", "dev", outside}) ||
+        !Must({"ip", "-n", gatewaySpace, "link", "set", outside, "up"}) ||
+        !Must({"ip", "-n", space, "link", "set", inside, "name", "eth0"}) ||
+        !Must({"ip", "-n", space, "addr", "add", dotted(net + 2) + "/24", "dev", "eth0"}) ||
+        !Must({"ip", "-n", space, "link", "set", "eth0", "up"}) ||
+        !Must({"ip", "-n", space, "link", "set", "lo", "up"}) ||
+        !Must({"ip", "-n", space, "route", "add", "default", "via", dotted(net + 1)}) ||
+        !Must({"ip", "netns", "exec", gatewaySpace, "sysctl", "-qw", "net.ipv4.ip_forward=1"})) {
+        return -1;
+    }
+    privateAddresses_.emplace_back(host, net + 2);
+    const std::filesystem::path rules = work_ / ("nat" + index + ".nft");
+    std::ofstream(rules) << "table ip translate {\n"
+                         << "  chain out {\n"
+                         << "    type nat hook postrouting priority 100;\n"
+                         << "    oifname \"eth0\" ip saddr " << dotted(net) << "/24 masquerade"
+                         << (translation == Translation::RandomPorts ? " random" : "") << "\n"
+                         << "  }\n"
+                         // As a home router does, it drops what comes to it unasked: a datagram
+                         // that no mapping of its own expects leaves no trace in its tracking.
+                         << "  chain in {\n"
+                         << "    type filter hook input priority 0;\n"
+                         << "    iifname \"eth0\" meta l4proto udp ct state new drop\n"
+                         << "  }\n"
+                         << "}\n";
+    if (RunIn(gateway, {"nft", "-f", rules.string()}) != 0) {
+        error_ = "nftables refused the translation of host " + index;
+        return -1;
+    }
+    return host;
 }
 
 bool TestNetwork::MakeHost(int host, const LinkDamage& damage) {

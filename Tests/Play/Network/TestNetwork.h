@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME::Testing {
@@ -59,6 +60,21 @@ public:
     int HostCount() const { return static_cast<int>(namespaces_.size()); }
     const std::string& BridgeName() const { return bridge_; }
     const std::string& NamespaceOf(int host) const { return namespaces_.at(host); }
+    /// How an address translator in front of a host maps its datagrams' source ports.
+    enum class Translation : uint8_t {
+        /// Each port is kept where it is free: what a STUN server saw is what every peer sees (a
+        /// cone, as far as holes go).
+        KeepPorts,
+        /// Each new destination gets a random port of the translator's own.
+        RandomPorts,
+    };
+    /// Adds a host behind an address translator that the host `gateway` becomes: a namespace of
+    /// its own on a private /24 with the gateway's end, forwarding, and nftables masquerading what
+    /// leaves by the gateway's link to the others and dropping datagrams that come to the gateway
+    /// itself unasked. The new host's index, or -1 with the error set. Its address is the private
+    /// one; the others see it as the gateway's.
+    int AddHostBehind(int gateway, Translation translation);
+
     /// The host's address as a dotted quad.
     std::string AddressOf(int host) const;
     /// The host's address in network byte order.
@@ -102,6 +118,8 @@ private:
     uint32_t subnet_ = 0; // host order, the /24's first address
     std::string bridge_;
     std::vector<std::string> namespaces_;
+    /// Private addresses of the hosts behind translators, host order, by host.
+    std::vector<std::pair<int, uint32_t>> privateAddresses_;
     /// Links and bridges in this namespace, taken down in reverse order.
     std::vector<std::string> devices_;
     /// Hubs and wire filters, by pid.

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
 
 namespace GAME {
@@ -39,12 +40,71 @@ void MatchmakingService::Poll(int64_t nowMs) {
                 OnQuery(query, source);
             }
             break;
+        case MessageKind::Negotiate:
+            if (Negotiate negotiate; Decode(datagram, negotiate)) {
+                OnNegotiate(negotiate, source, nowMs);
+            }
+            break;
+        case MessageKind::Accept:
+            if (Accept accept; Decode(datagram, accept)) {
+                OnAccept(accept, source);
+            }
+            break;
         default:
             // Answers are the service's own words, and anything else is no message of ours.
             break;
         }
     }
     std::erase_if(hosts_, [&](const auto& host) { return nowMs - host.second.lastHeardMs > kHostLifetimeMs; });
+    std::erase_if(negotiations_,
+                  [&](const auto& waiting) { return nowMs - waiting.second.madeMs > kNegotiationLifetimeMs; });
+}
+
+void MatchmakingService::OnNegotiate(const Negotiate& negotiate, const sockaddr_in& source, int64_t nowMs) {
+    // The host is named as the service lists it: the address its announcements came from and the
+    // game port it announced.
+    const auto host = std::find_if(hosts_.begin(), hosts_.end(), [&](const auto& listed) {
+        return listed.first.first == negotiate.hostAddress && listed.second.game.gamePort == negotiate.hostPort;
+    });
+    if (host == hosts_.end()) {
+        return;
+    }
+    const auto known = negotiations_.find(negotiate.tag);
+    if (known != negotiations_.end()) {
+        // A repeat from the same client goes to the host again; another's tag is not taken over.
+        if (known->second.client.sin_addr.s_addr != source.sin_addr.s_addr ||
+            known->second.client.sin_port != source.sin_port || known->second.host != host->first) {
+            return;
+        }
+    } else if (negotiations_.size() >= kMaxNegotiations) {
+        Log(LogLevel::Error, "Matchmaking: %u negotiations already waiting, dropping one more.",
+            static_cast<uint32_t>(negotiations_.size()));
+        return;
+    }
+    negotiations_[negotiate.tag] = {source, host->first, nowMs};
+    Peer peer;
+    peer.tag = negotiate.tag;
+    peer.address = negotiate.publicAddress;
+    peer.port = negotiate.publicPort;
+    sockaddr_in hostAddress{};
+    hostAddress.sin_family = AF_INET;
+    hostAddress.sin_addr.s_addr = host->first.first;
+    hostAddress.sin_port = htons(host->first.second);
+    socket_.SendTo(Encode(peer), hostAddress);
+}
+
+void MatchmakingService::OnAccept(const Accept& accept, const sockaddr_in& source) {
+    const auto waiting = negotiations_.find(accept.tag);
+    // Only the host the client named may answer it.
+    if (waiting == negotiations_.end() || waiting->second.host != Key{source.sin_addr.s_addr, ntohs(source.sin_port)}) {
+        return;
+    }
+    Peer peer;
+    peer.tag = accept.tag;
+    peer.address = accept.publicAddress;
+    peer.port = accept.publicPort;
+    socket_.SendTo(Encode(peer), waiting->second.client);
+    negotiations_.erase(waiting);
 }
 
 void MatchmakingService::OnAnnounce(const Announce& announce, const sockaddr_in& source, int64_t nowMs) {

@@ -86,6 +86,22 @@ void ClientConnectionManager::Update(int /*elapsedMs*/) {
         connection_->Update();
     }
     serverBrowser_.Think();
+    switch (serverBrowser_.GetNegotiation()) {
+    case NetworkServerBrowser::Negotiation::Done: {
+        sockaddr_in host{};
+        int32_t tag = 0;
+        if (const int handle = serverBrowser_.TakeNegotiatedPath(host, tag); handle >= 0) {
+            ConnectWithHandle(handle, host, tag);
+        }
+        break;
+    }
+    case NetworkServerBrowser::Negotiation::Failed:
+        serverBrowser_.EndNegotiation();
+        SendConnectAbort("", true, "");
+        break;
+    default:
+        break;
+    }
     if (resolver_ != nullptr) {
         resolver_->Update();
         if (resolver_ != nullptr && resolver_->IsFinished()) {
@@ -207,6 +223,18 @@ bool ClientConnectionManager::ConnectToLANServer(uint32_t address, uint32_t port
         }
     }
     Log(LogLevel::Detail, "Server connect failed.");
+    SendConnectAbort("NetworkProblem", false, "");
+    return false;
+}
+
+bool ClientConnectionManager::ConnectThroughTranslators(uint32_t address, uint32_t port) {
+    if (connected_) {
+        Disconnect();
+    }
+    DropResolver();
+    if (serverBrowser_.StartNegotiation(address, static_cast<uint16_t>(port))) {
+        return true;
+    }
     SendConnectAbort("NetworkProblem", false, "");
     return false;
 }

@@ -49,6 +49,10 @@ public:
 
     /// Address in network byte order, port in host byte order.
     bool ConnectToLANServer(uint32_t address, uint32_t port, int resolverType);
+    /// Joins the listed game through address translators: negotiates a path with the help of
+    /// the matchmaking service and a STUN server, then runs the negotiated kind of handshake over
+    /// it. Address in network byte order, port in host byte order.
+    bool ConnectThroughTranslators(uint32_t address, uint32_t port);
     virtual void SendServerQuery();
     virtual void OnConnectRejected(const std::string& reason);
 

@@ -27,6 +27,7 @@ void ConnectionSettings::Read(const SettingsTable& table) {
     }
     table.GetBool(kSilenceCheckKey, silenceCheck);
     table.GetString(kMatchmakingKey, matchmakingService);
+    table.GetString(kStunKey, stunService);
 }
 
 ConnectionSettings& ConnectionSettings::Current() {

@@ -37,6 +37,7 @@ struct ConnectionSettings {
     static constexpr const char* kControlPortKey = "networkControlPort";
     static constexpr const char* kSilenceCheckKey = "networkSilenceCheck";
     static constexpr const char* kMatchmakingKey = "matchmakingService";
+    static constexpr const char* kStunKey = "stunService";
 
     uint32_t controlPort = kDefaultControlPort;
     /// Whether a machine drops a peer that answers no heartbeat within its ping history (the
@@ -45,6 +46,10 @@ struct ConnectionSettings {
     /// Where internet games are listed and found: "address:port" or "name:port" of a
     /// matchmaking service. Empty, the default, leaves internet play without a service.
     std::string matchmakingService;
+    /// The STUN server through which a machine behind an address translator learns its public
+    /// address, "address:port" or "name:port". Empty, the default, joins internet games directly,
+    /// without a path negotiated through translators.
+    std::string stunService;
 
     /// Takes the values the game's configuration table gives; a missing key keeps the current
     /// value, and a port outside 1 to 65,535 is refused with a log line.

@@ -261,8 +261,7 @@ std::optional<MessageKind> PeekKind(std::span<const uint8_t> datagram) {
     const uint32_t magic = in.ReadUInt32();
     const uint8_t version = in.ReadUInt8();
     const uint8_t kind = in.ReadUInt8();
-    if (in.Failed() || magic != kMagic || version != kVersion || kind < 1 ||
-        kind > static_cast<uint8_t>(MessageKind::Game)) {
+    if (in.Failed() || magic != kMagic || version != kVersion || kind < 1 || kind > kLastKind) {
         return std::nullopt;
     }
     return static_cast<MessageKind>(kind);
@@ -305,6 +304,9 @@ OSKA_MATCHMAKING_MESSAGE(Withdraw)
 OSKA_MATCHMAKING_MESSAGE(Query)
 OSKA_MATCHMAKING_MESSAGE(Answer)
 OSKA_MATCHMAKING_MESSAGE(Game)
+OSKA_MATCHMAKING_MESSAGE(Negotiate)
+OSKA_MATCHMAKING_MESSAGE(Accept)
+OSKA_MATCHMAKING_MESSAGE(Peer)
 #undef OSKA_MATCHMAKING_MESSAGE
 
 std::wstring EscapePattern(std::wstring_view text) {
@@ -372,12 +374,12 @@ bool Filter::Matches(const FilterFields& fields) const {
     return true;
 }
 
-std::optional<sockaddr_in> ResolveServiceAddress(const std::string& text) {
+std::optional<sockaddr_in> ResolveServiceAddress(const std::string& text, uint16_t defaultPort) {
     if (text.empty()) {
         return std::nullopt;
     }
     std::string host = text;
-    uint32_t port = kDefaultPort;
+    uint32_t port = defaultPort;
     if (const size_t colon = text.rfind(':'); colon != std::string::npos) {
         host = text.substr(0, colon);
         const std::string digits = text.substr(colon + 1);

@@ -6,6 +6,11 @@
 // lists that address, never one the host wrote. A game's description travels as the host's own
 // server announcement packet, which the service keeps without reading.
 //
+// The service is also where two machines behind address translators meet: a joining client
+// names the listed game and its own public address (learnt from a STUN server), the service hands
+// that to the host over the host's announcing socket, the host answers with its own public
+// address, and the service hands that back to the client. Both then open the path between them.
+//
 // Each message states its fields once, in a Walk that both Encode and Decode run. Values are
 // little-endian; texts are UTF-8 with a 16-bit length. Plain data: any thread.
 #pragma once
@@ -39,7 +44,20 @@ inline constexpr int32_t kHostLifetimeMs = 60000;
 /// The service's port when its address names none.
 inline constexpr uint16_t kDefaultPort = 29110;
 
-enum class MessageKind : uint8_t { Announce = 1, Withdraw = 2, Query = 3, Answer = 4, Game = 5 };
+enum class MessageKind : uint8_t {
+    Announce = 1,
+    Withdraw = 2,
+    Query = 3,
+    Answer = 4,
+    Game = 5,
+    Negotiate = 6,
+    Accept = 7,
+    Peer = 8,
+};
+inline constexpr uint8_t kLastKind = static_cast<uint8_t>(MessageKind::Peer);
+/// How long the service keeps a client's wish to reach a host, and how many it keeps at once.
+inline constexpr int32_t kNegotiationLifetimeMs = 30000;
+inline constexpr size_t kMaxNegotiations = 1024;
 
 /// A host's game, as the service filters and lists it.
 struct Announce {
@@ -122,6 +140,59 @@ struct Game {
     }
 };
 
+/// A client's wish to reach a listed game through address translators.
+struct Negotiate {
+    static constexpr MessageKind kKind = MessageKind::Negotiate;
+    /// Chosen by the client; it names the attempt to all three and tags the host's link.
+    uint32_t tag = 0;
+    /// The game as the service listed it: address (network byte order) and game port.
+    uint32_t hostAddress = 0;
+    uint16_t hostPort = 0;
+    /// The client's public address (network byte order) and port as its STUN server saw them.
+    uint32_t publicAddress = 0;
+    uint16_t publicPort = 0;
+
+    template <class Walker>
+    void Walk(Walker& w) {
+        w.U32(tag);
+        w.U32(hostAddress);
+        w.U16(hostPort);
+        w.U32(publicAddress);
+        w.U16(publicPort);
+    }
+};
+
+/// The host's answer to a negotiation: where it may be reached.
+struct Accept {
+    static constexpr MessageKind kKind = MessageKind::Accept;
+    uint32_t tag = 0;
+    uint32_t publicAddress = 0;
+    uint16_t publicPort = 0;
+
+    template <class Walker>
+    void Walk(Walker& w) {
+        w.U32(tag);
+        w.U32(publicAddress);
+        w.U16(publicPort);
+    }
+};
+
+/// From the service: the other side of a negotiation, to the host the client's address and to the
+/// client the host's.
+struct Peer {
+    static constexpr MessageKind kKind = MessageKind::Peer;
+    uint32_t tag = 0;
+    uint32_t address = 0;
+    uint16_t port = 0;
+
+    template <class Walker>
+    void Walk(Walker& w) {
+        w.U32(tag);
+        w.U32(address);
+        w.U16(port);
+    }
+};
+
 /// Reads the kind of a datagram of the protocol; none for anything else.
 std::optional<MessageKind> PeekKind(std::span<const uint8_t> datagram);
 
@@ -168,8 +239,9 @@ private:
 };
 
 /// An IPv4 address and port from "a.b.c.d:port", "name:port" or either without the port (then
-/// the service's default port). None for an empty or unresolvable text.
-std::optional<sockaddr_in> ResolveServiceAddress(const std::string& text);
+/// the default port, the matchmaking service's unless another is given). None for an empty or
+/// unresolvable text.
+std::optional<sockaddr_in> ResolveServiceAddress(const std::string& text, uint16_t defaultPort = kDefaultPort);
 
 /// A non-blocking IPv4 datagram socket. Closed on destruction. One thread at a time.
 class DatagramSocket {
@@ -186,6 +258,12 @@ public:
     /// The bound port, or 0.
     uint16_t GetLocalPort() const;
     bool SendTo(std::span<const uint8_t> bytes, const sockaddr_in& destination);
+    /// Gives up the socket without closing it: the handle is the caller's from now on.
+    int Release() {
+        const int handle = handle_;
+        handle_ = -1;
+        return handle;
+    }
     /// The size of the next waiting datagram read into the buffer, or -1 when none waits.
     int32_t Receive(std::span<uint8_t> buffer, sockaddr_in& source);
     /// Waits up to the time for a datagram to arrive; true when one waits.

@@ -2,6 +2,7 @@
 
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/ConnectionPackets.h"
+#include "Engine/Network/UdpSocket.h"
 #include "Utility/Log.h"
 #include "Utility/Time/Timer.h"
 #include "Utility/Unicode.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 
 namespace GAME {
 
@@ -27,6 +29,9 @@ void NetworkServerBrowser::Think(int32_t nowMs) {
         return entry->EntryState == ServerEntryState::kLan &&
                static_cast<int64_t>(nowMs) - entry->LastHeardMs > static_cast<int64_t>(timeoutMs_);
     });
+    // A negotiation outlives the browser's own use of the service: the menus end that as they go
+    // to the loading screen.
+    UpdateNegotiation(nowMs);
     if (service_ == nullptr) {
         return;
     }
@@ -81,6 +86,105 @@ void NetworkServerBrowser::ShutdownInternet() {
     }
     service_.reset();
     serviceQueryActive_ = false;
+}
+
+bool NetworkServerBrowser::StartNegotiation(uint32_t hostAddress, uint16_t hostPort) {
+    EndNegotiation();
+    const std::string& stun = ConnectionSettings::Current().stunService;
+    const std::optional<sockaddr_in> server = Matchmaking::ResolveServiceAddress(stun, Stun::kDefaultPort);
+    auto talk = std::make_unique<Matchmaking::DatagramSocket>();
+    if (service_ == nullptr || !server.has_value() || !talk->Open(htonl(INADDR_ANY), 0)) {
+        Log(LogLevel::Error, "No path through address translators can be negotiated: %s.",
+            service_ == nullptr ? "no matchmaking service" : "no STUN server or no socket");
+        return false;
+    }
+    negotiationService_ = std::move(talk);
+    const int32_t now = SystemTimer::ReadClock();
+    path_ = std::make_unique<NatPath>();
+    path_->Start(*server, now);
+    if (path_->GetState() == NatPath::State::Failed) {
+        path_.reset();
+        return false;
+    }
+    // A tag nobody can guess, never 0 (no tag) nor negative.
+    std::random_device entropy;
+    negotiate_ = {};
+    negotiate_.tag = (entropy() & 0x7FFFFFFFu) | 1u;
+    negotiate_.hostAddress = hostAddress;
+    negotiate_.hostPort = hostPort;
+    negotiation_ = Negotiation::Running;
+    negotiationStartMs_ = now;
+    negotiateAttempts_ = 0;
+    Log(LogLevel::Information, "Negotiating a path to the game at %s:%d, tag %d.", AddressText(hostAddress),
+        static_cast<int32_t>(hostPort), static_cast<int32_t>(negotiate_.tag));
+    return true;
+}
+
+void NetworkServerBrowser::UpdateNegotiation(int32_t nowMs) {
+    if (negotiation_ != Negotiation::Running || path_ == nullptr) {
+        return;
+    }
+    path_->Update(nowMs);
+    std::array<uint8_t, Matchmaking::kMaxDatagram> buffer{};
+    for (int i = 0; i < 16 && negotiation_ == Negotiation::Running; ++i) {
+        sockaddr_in source{};
+        const int32_t size = negotiationService_->Receive(buffer, source);
+        if (size < 0) {
+            break;
+        }
+        if (Matchmaking::Peer peer; SameSocketAddress(source, serviceAddress_) &&
+                                    Matchmaking::Decode(std::span<const uint8_t>(buffer.data(), size), peer)) {
+            OnPeer(peer);
+        }
+    }
+    if (negotiation_ != Negotiation::Running) {
+        return;
+    }
+    if (path_->GetState() == NatPath::State::Failed || nowMs - negotiationStartMs_ > kNegotiationLimitMs) {
+        Log(LogLevel::Information, "No path to the game was negotiated within %d ms.", kNegotiationLimitMs);
+        negotiation_ = Negotiation::Failed;
+        path_.reset();
+        return;
+    }
+    if (path_->GetState() != NatPath::State::Known) {
+        return;
+    }
+    if (negotiateAttempts_ < kNegotiationAttempts && (negotiateAttempts_ == 0 || nowMs - negotiateSentMs_ >= 1000)) {
+        negotiate_.publicAddress = path_->GetPublicAddress();
+        negotiate_.publicPort = path_->GetPublicPort();
+        negotiationService_->SendTo(Matchmaking::Encode(negotiate_), serviceAddress_);
+        negotiateSentMs_ = nowMs;
+        ++negotiateAttempts_;
+    }
+}
+
+void NetworkServerBrowser::OnPeer(const Matchmaking::Peer& peer) {
+    if (negotiation_ != Negotiation::Running || path_ == nullptr || path_->GetState() != NatPath::State::Known ||
+        peer.tag != negotiate_.tag) {
+        return;
+    }
+    negotiatedHost_ = MakeSocketAddress(peer.address, htons(peer.port));
+    negotiation_ = Negotiation::Done;
+    Log(LogLevel::Information, "The host of tag %d is at %s:%d.", static_cast<int32_t>(peer.tag),
+        AddressText(peer.address), static_cast<int32_t>(peer.port));
+}
+
+int NetworkServerBrowser::TakeNegotiatedPath(sockaddr_in& host, int32_t& tag) {
+    if (negotiation_ != Negotiation::Done || path_ == nullptr) {
+        return -1;
+    }
+    path_->Drain();
+    host = negotiatedHost_;
+    tag = static_cast<int32_t>(negotiate_.tag);
+    const int handle = path_->ReleaseSocket();
+    EndNegotiation();
+    return handle;
+}
+
+void NetworkServerBrowser::EndNegotiation() {
+    path_.reset();
+    negotiationService_.reset();
+    negotiation_ = Negotiation::None;
 }
 
 void NetworkServerBrowser::StartServiceQuery(const std::wstring& filter) {

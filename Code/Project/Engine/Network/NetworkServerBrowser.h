@@ -7,6 +7,12 @@
 // placeholder entries made for them. A query ends when every game has come or after
 // kQueryLimitMs; it is sent again when no answer came within kQueryRetryMs.
 //
+// Joining a listed game through address translators also runs here, since the service is the
+// meeting place: a path of this machine's own learns its public address from the STUN server of
+// the connection settings, the service is told it with the game it is for and a tag, and the
+// host's public address comes back from the service under that tag. The client connection
+// manager then makes its link on the path's socket.
+//
 // A member of the client connection manager, which starts it, lets it think every update and
 // resets it. The menus read the entries; an entry belongs to the back end and may go at any
 // Think, Reset or announcement, so callers hold ids, not entries, across updates. Main thread
@@ -15,6 +21,7 @@
 
 #include "Engine/Network/GameInfo.h"
 #include "Engine/Network/Matchmaking.h"
+#include "Engine/Network/NatPath.h"
 
 #include <netinet/in.h>
 
@@ -77,6 +84,13 @@ public:
     static constexpr uint32_t kMaxListedGames = 200;
     static constexpr int kMaxDatagramsPerThink = 256;
 
+    /// How long a negotiation may take from its start to the host's answer, and how often the
+    /// service is told of it at most (once a second).
+    static constexpr int32_t kNegotiationLimitMs = 10000;
+    static constexpr int32_t kNegotiationAttempts = 4;
+
+    enum class Negotiation : uint8_t { None, Running, Done, Failed };
+
     NetworkServerBrowser();
     virtual ~NetworkServerBrowser();
     NetworkServerBrowser(const NetworkServerBrowser&) = delete;
@@ -125,6 +139,16 @@ public:
     /// Adds an entry as a service would (tests and the internet service use it).
     ServerEntry& AddEntry(std::unique_ptr<ServerEntry> entry);
 
+    /// Starts negotiating a path to the listed game at the address (network byte order) and game
+    /// port; false, with a log line, when no service or no STUN server can be used.
+    bool StartNegotiation(uint32_t hostAddress, uint16_t hostPort);
+    Negotiation GetNegotiation() const { return negotiation_; }
+    /// Once Done: hands over the path's socket with the host's public address and the tag, and
+    /// ends the negotiation. -1 otherwise.
+    int TakeNegotiatedPath(sockaddr_in& host, int32_t& tag);
+    /// Ends a running or ended negotiation and closes its socket.
+    void EndNegotiation();
+
     bool IsLanQueryActive() const { return lanQueryActive_; }
     bool IsServiceQueryActive() const { return serviceQueryActive_; }
 
@@ -134,6 +158,8 @@ private:
     void EndServiceQuery();
     void OnAnswer(const Matchmaking::Answer& answer);
     void OnGame(const Matchmaking::Game& game, int32_t nowMs);
+    void OnPeer(const Matchmaking::Peer& peer);
+    void UpdateNegotiation(int32_t nowMs);
 
     bool lanQueryActive_ = false;
     bool serviceQueryActive_ = false;
@@ -156,6 +182,16 @@ private:
     int32_t receivedCount_ = 0;
     /// Internet entries' ids: the query's games are numbered from here.
     uint32_t firstGameId_ = 1;
+
+    Negotiation negotiation_ = Negotiation::None;
+    std::unique_ptr<NatPath> path_;
+    /// The negotiation's own socket to the service: the host's answer comes back on it.
+    std::unique_ptr<Matchmaking::DatagramSocket> negotiationService_;
+    Matchmaking::Negotiate negotiate_;
+    int32_t negotiationStartMs_ = 0;
+    int32_t negotiateSentMs_ = 0;
+    int32_t negotiateAttempts_ = 0;
+    sockaddr_in negotiatedHost_{};
 };
 
 } // namespace GAME

@@ -17,6 +17,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace GAME {
@@ -158,6 +159,136 @@ void ServerConnectionManager::Update(int elapsedMs) {
         if (announceTimer_.GetElapsed() > Matchmaking::kAnnounceIntervalMs) {
             AnnounceToService();
         }
+        ReadService();
+    }
+    UpdateNegotiations();
+}
+
+int32_t ServerConnectionManager::AddNegotiatedHost(std::unique_ptr<NetworkConnection> connection,
+                                                   uint32_t clientAddress, uint16_t clientPort, int32_t tag) {
+    connection->Connect(clientAddress, htons(clientPort));
+    connection->GetSocket().SetPacketTrace(packetTrace_);
+    connection->SetStatsEnabled(linkStatistics_);
+    const int32_t id = hostTable_.AddHost(connection, true, true, tag);
+    if (id < 0) {
+        return -1;
+    }
+    hostTable_.SetHostState(id, HostState::Waiting);
+    std::unique_ptr<NetworkAddressResolver> resolver =
+        CreateAddressResolver(static_cast<int32_t>(AddressResolverType::NatNegotiation));
+    resolver->Start(clientAddress, clientPort, tag);
+    resolvers_.push_back(std::move(resolver));
+    negotiatedHosts_.push_back({id, tag, SystemTimer::ReadClock()});
+    return id;
+}
+
+void ServerConnectionManager::ReadService() {
+    std::array<uint8_t, Matchmaking::kMaxDatagram> buffer{};
+    for (int i = 0; i < kMaxControlPacketsPerUpdate; ++i) {
+        sockaddr_in source{};
+        const int32_t size = listing_->Receive(buffer, source);
+        if (size < 0) {
+            return;
+        }
+        // Only the service the game is listed with speaks for it.
+        if (source.sin_addr.s_addr != serviceAddress_.sin_addr.s_addr || source.sin_port != serviceAddress_.sin_port) {
+            continue;
+        }
+        if (Matchmaking::Peer peer;
+            Matchmaking::Decode(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(size)), peer)) {
+            OnPeer(peer);
+        }
+    }
+}
+
+void ServerConnectionManager::OnPeer(const Matchmaking::Peer& peer) {
+    const auto tag = static_cast<int32_t>(peer.tag);
+    // The service hands on every repeat of the client's wish; one path is opened for it.
+    if (tag == 0 || hostTable_.FindHostByTag(tag) != nullptr ||
+        std::any_of(negotiations_.begin(), negotiations_.end(), [&](const Negotiation& n) { return n.tag == tag; })) {
+        return;
+    }
+    const std::string& stun = ConnectionSettings::Current().stunService;
+    if (stun.empty()) {
+        Log(LogLevel::Information,
+            "A client asks for a path through address translators, but no STUN server is set (%s in config.txt).",
+            std::string(ConnectionSettings::kStunKey));
+        return;
+    }
+    if (negotiations_.size() >= kMaxNegotiations) {
+        Log(LogLevel::Detail, "Too many paths being negotiated at once; the client with tag %d waits.", tag);
+        return;
+    }
+    const std::optional<sockaddr_in> server = Matchmaking::ResolveServiceAddress(stun, Stun::kDefaultPort);
+    if (!server.has_value()) {
+        Log(LogLevel::Error, "The STUN server %s cannot be found.", stun);
+        return;
+    }
+    Negotiation negotiation;
+    negotiation.tag = tag;
+    negotiation.client = MakeSocketAddress(peer.address, htons(peer.port));
+    negotiation.path = std::make_unique<NatPath>();
+    negotiation.startedMs = SystemTimer::ReadClock();
+    negotiation.path->Start(*server, negotiation.startedMs);
+    Log(LogLevel::Information, "Opening a path to the client at %s:%d, tag %d.", AddressText(peer.address),
+        static_cast<int32_t>(peer.port), tag);
+    negotiations_.push_back(std::move(negotiation));
+}
+
+void ServerConnectionManager::UpdateNegotiations() {
+    const int32_t now = SystemTimer::ReadClock();
+    for (auto it = negotiations_.begin(); it != negotiations_.end();) {
+        NatPath& path = *it->path;
+        path.Update(now);
+        if (path.GetState() == NatPath::State::Asking && now - it->startedMs <= kNegotiationLimitMs) {
+            ++it;
+            continue;
+        }
+        if (path.GetState() == NatPath::State::Known && listing_ != nullptr) {
+            Matchmaking::Accept accept;
+            accept.tag = static_cast<uint32_t>(it->tag);
+            accept.publicAddress = path.GetPublicAddress();
+            accept.publicPort = path.GetPublicPort();
+            listing_->SendTo(Matchmaking::Encode(accept), serviceAddress_);
+            // This side's translator now lets the client's datagrams in.
+            path.Open(it->client);
+            path.Drain();
+            auto link = std::make_unique<NetworkConnection>(path.ReleaseSocket(), ntohl(localAddress_));
+            const int32_t id =
+                AddNegotiatedHost(std::move(link), it->client.sin_addr.s_addr, ntohs(it->client.sin_port), it->tag);
+            if (id < 0) {
+                Log(LogLevel::Error, "Error creating client connection.");
+            }
+        } else {
+            Log(LogLevel::Information, "No path to the client with tag %d: this machine's public address is unknown.",
+                it->tag);
+        }
+        it = negotiations_.erase(it);
+    }
+    // A client whose request never came over its path (its translator did not let this side's
+    // datagrams through, or it gave up) holds a slot for nothing.
+    for (auto it = negotiatedHosts_.begin(); it != negotiatedHosts_.end();) {
+        const auto resolver = std::find_if(resolvers_.begin(), resolvers_.end(), [&](const auto& made) {
+            const auto* server = dynamic_cast<const NetworkARServer*>(made.get());
+            return server != nullptr && server->GetClientTag() == it->tag;
+        });
+        const bool asked =
+            resolver != resolvers_.end() && static_cast<const NetworkARServer&>(**resolver).GetAcceptedHostId() > 0;
+        if (asked || hostTable_.FindHost(it->hostId) == nullptr) {
+            it = negotiatedHosts_.erase(it);
+            continue;
+        }
+        if (now - it->madeMs <= kNegotiatedWaitMs) {
+            ++it;
+            continue;
+        }
+        Log(LogLevel::Information, "Dropping host %d: no connect request came over its negotiated path.", it->hostId);
+        if (resolver != resolvers_.end()) {
+            (*resolver)->Cleanup();
+            resolvers_.erase(resolver);
+        }
+        DisconnectHost(it->hostId, false);
+        it = negotiatedHosts_.erase(it);
     }
 }
 

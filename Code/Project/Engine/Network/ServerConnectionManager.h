@@ -13,6 +13,7 @@
 #include "Engine/Network/ConnectionManager.h"
 #include "Engine/Network/LoopbackQueue.h"
 #include "Engine/Network/Matchmaking.h"
+#include "Engine/Network/NatPath.h"
 #include "Utility/Time/Timer.h"
 
 #include <cstdint>
@@ -28,6 +29,12 @@ class ServerConnectionManager : public ConnectionManager {
 public:
     /// Resolvers at work at one time; requests beyond them wait for one to finish.
     static constexpr size_t kMaxResolvers = 32;
+    /// Paths through address translators negotiated at once; how long one may take to learn this
+    /// machine's public address, and how long the host entry it makes waits for the client's
+    /// first connect request.
+    static constexpr size_t kMaxNegotiations = 8;
+    static constexpr int32_t kNegotiationLimitMs = 8000;
+    static constexpr int32_t kNegotiatedWaitMs = 20000;
     /// Control datagrams read in one update, and packets taken from one link in one update, so a
     /// flood cannot hold the frame.
     static constexpr int kMaxControlPacketsPerUpdate = 256;
@@ -71,6 +78,14 @@ public:
     int32_t AddRemoteHost(std::unique_ptr<NetworkConnection>& connection, uint32_t clientAddress, uint16_t clientPort,
                           int32_t clientTag);
 
+    /// Adds the client of a negotiated path as a host waiting for its connect request: the link,
+    /// already bound, is pointed at the client's public address and carries the negotiation's
+    /// tag, and a resolver of the negotiated kind waits for that tag. The host id, or -1.
+    /// Address in network byte order, port in host byte order.
+    int32_t AddNegotiatedHost(std::unique_ptr<NetworkConnection> connection, uint32_t clientAddress,
+                              uint16_t clientPort, int32_t tag);
+    size_t GetNegotiationCount() const { return negotiations_.size(); }
+
     /// Lists the game with the matchmaking service of the connection settings: announced now
     /// and every Matchmaking::kAnnounceIntervalMs while the manager updates. False, with a log
     /// line, when no service is set or it cannot be reached.
@@ -91,6 +106,10 @@ private:
     void HandleControlPacket(NetPacket& packet, const sockaddr_in& source);
     void AnswerServerQuery(const sockaddr_in& source);
     void AnnounceToService();
+    /// Takes the service's words: a client that wants a path through address translators.
+    void ReadService();
+    void OnPeer(const Matchmaking::Peer& peer);
+    void UpdateNegotiations();
     void UpdateResolvers();
     void CheckSilentHosts();
     void PurgeDisconnectedHosts();
@@ -107,6 +126,22 @@ private:
     std::unique_ptr<Matchmaking::DatagramSocket> listing_;
     sockaddr_in serviceAddress_{};
     SystemTimer announceTimer_;
+
+    /// A client's path being opened: this side's public address is still being learnt.
+    struct Negotiation {
+        int32_t tag = 0;
+        sockaddr_in client{};
+        std::unique_ptr<NatPath> path;
+        int32_t startedMs = 0;
+    };
+    std::vector<Negotiation> negotiations_;
+    /// Hosts made by a negotiation, until their client's request came or they were dropped.
+    struct NegotiatedHost {
+        int32_t hostId = -1;
+        int32_t tag = 0;
+        int32_t madeMs = 0;
+    };
+    std::vector<NegotiatedHost> negotiatedHosts_;
 };
 
 } // namespace GAME

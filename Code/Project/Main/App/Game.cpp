@@ -599,6 +599,8 @@ namespace {
 
 /// Names the matchmaking service over the configuration file's setting.
 constexpr const char* kMatchmakingVariable = "OSKAVARDEN_MATCHMAKING";
+/// Names the STUN server over the configuration file's setting.
+constexpr const char* kStunVariable = "OSKAVARDEN_STUN";
 
 /// Whether the folder holds ".arc" archives and nothing else to read from.
 bool HoldsOnlyArchives(const std::string& folder) {
@@ -636,6 +638,9 @@ bool GameInitialize(Game& game, int argc, const char* const* argv, const std::st
     // The matchmaking service may also be named for one run, as ./run.sh does.
     if (const char* service = std::getenv(kMatchmakingVariable); service != nullptr && *service != '\0') {
         ConnectionSettings::Current().matchmakingService = service;
+    }
+    if (const char* stun = std::getenv(kStunVariable); stun != nullptr && *stun != '\0') {
+        ConnectionSettings::Current().stunService = stun;
     }
     LinkSettings::Current().Read(game.configuration_);
     // What the rating prompt and the button for the maker's other games open; without a link

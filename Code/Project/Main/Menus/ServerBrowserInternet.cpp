@@ -233,7 +233,15 @@ void ServerBrowserInternet::OnButtonClicked(MenuButton* button) {
 }
 
 void ServerBrowserInternet::Connect(const ServerEntry& entry) {
-    if (ClientConnectionManager* client = CurrentClient(); client != nullptr) {
+    ClientConnectionManager* client = CurrentClient();
+    if (client == nullptr) {
+        return;
+    }
+    // With a STUN server to learn its public address from, the client meets the host through the
+    // service and a path of their own, which also passes address translators on either side.
+    if (!ConnectionSettings::Current().stunService.empty()) {
+        client->ConnectThroughTranslators(entry.Address, entry.Port);
+    } else {
         client->ConnectToServer(entry.Address, entry.Port, static_cast<int>(AddressResolverType::DirectInternet));
     }
 }

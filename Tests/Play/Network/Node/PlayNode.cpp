@@ -17,6 +17,9 @@
 //   OSKA_NODE_NETWORK   "local" (default) or "internet": where a host lists its game and where
 //                       a joining player looks for it (the internet through the matchmaking
 //                       service that OSKAVARDEN_MATCHMAKING names)
+//   OSKA_NODE_EXPECT    "refused": a joining node expects its join to fail; once the menus show
+//                       why, it writes HERO.refused, the message and the seconds of the game's
+//                       clock from the press of Join to the message, and ends
 //   OSKA_NODE_PLAYERS   heroes to wait for in the world before playing (default 1)
 //   OSKA_NODE_SIGNALS   a folder through which the test keeps the machines of one game in step:
 //                       once done playing the node writes HERO.played and plays on until "quiet"
@@ -248,6 +251,7 @@
 #include "Utility/Hash/MD5.h"
 #include "Utility/Log.h"
 #include "Utility/Random/CRandom.h"
+#include "Utility/Time/Timer.h"
 #include "Utility/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -469,9 +473,13 @@ public:
             steps_.Click(*dialog->GetOkButton(), {s, s});
             ASSERT_TRUE(play_.RunFrames(3));
         }
+        joinedAtMs_ = SystemTimer::ReadClock();
         ASSERT_TRUE(play_.RunUntil([&] { return Menus() == nullptr || Menus()->GetLoadingScreen() != nullptr; }, 30))
             << "the join led to the loading screen";
     }
+
+    /// When the last join was pressed (or its password confirmed), by the game's clock.
+    int32_t JoinedAtMs() const { return joinedAtMs_; }
 
     void SetPictures(const std::string& prefix) { pictures_ = prefix; }
 
@@ -512,6 +520,7 @@ private:
     PlayerSteps& steps_;
     std::string pictures_;
     bool internet_ = false;
+    int32_t joinedAtMs_ = 0;
 };
 
 constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
@@ -2885,6 +2894,33 @@ TEST(PlayNode, PlaysItsPart) {
         // The play menu keeps the way of play chosen last; alone is chosen anew.
         steps.Click(*menu->GetModeChoice(GameMode::kSinglePlayer), {s, s});
         steps.Click(*menu->GetStartButton(), {s, s});
+    }
+    if (role == "join" && Setting("OSKA_NODE_EXPECT", "") == "refused") {
+        // The join fails on the loading screen; the menus come back and say why.
+        std::wstring message;
+        ASSERT_TRUE(play.RunUntilDone(
+            [&] {
+                // The message stands on the menu the player is taken back to.
+                MenuManager* menus = steps.Menus();
+                MenuWindow* screen = menus != nullptr ? menus->GetCurrentScreen() : nullptr;
+                auto* dialog =
+                    screen != nullptr ? dynamic_cast<MessageDialogWindow*>(screen->GetCurrentDialog()) : nullptr;
+                if (dialog != nullptr) {
+                    message = dialog->GetLabel()->GetText();
+                }
+                return dialog != nullptr;
+            },
+            std::chrono::minutes(3)))
+            << "the menus said why the join failed";
+        // The game's own clock, which the handshake's time limit is measured by.
+        const double seconds = (SystemTimer::ReadClock() - node.JoinedAtMs()) / 1000.0;
+        EXPECT_FALSE(steps.Picture(pictures + "_01_refused").empty());
+        if (!signals.empty()) {
+            WriteWhole(std::filesystem::path(signals) / (hero + ".refused"),
+                       WideToUtf8(message) + "\n" + std::to_string(seconds) + "\n");
+        }
+        EXPECT_EQ(play.Stop(), 0);
+        return;
     }
     const auto intoTheValley = [&](const std::string& picture) {
         ASSERT_TRUE(steps.UntilInTheValley(std::chrono::seconds(240)))
