@@ -362,6 +362,28 @@ TEST(Play, CoopRaid) {
     game.Leave();
 }
 
+// A client's hero wakes the travel stones of the village and of the fields and goes back from the
+// fields' stone to the village's through the world map, while the host's hero stays in the
+// village: the journey carries the client's hero alone, and the host's machine sees it arrive by
+// the village's stone.
+TEST(Play, CoopWaystone) {
+    std::string why;
+    if (!CoopGame::CanRun({}, why)) {
+        GTEST_SKIP() << why;
+    }
+    CoopGame game(2);
+    ASSERT_TRUE(game.Play("Stone Hall", 1, {{"Sigurd", "waystonewatch"}, {"Freya", "waystone"}}, 300, why)) << why;
+    CoopHarness& coop = game.coop;
+    EXPECT_EQ(IdsOf(coop.SignalFile("Freya", "waystoned")).size(), 1u) << "the client's hero travelled";
+    std::istringstream saw(coop.SignalText(0, "sawwaystone"));
+    float fromTheStone = -1.0f;
+    float hostMoved = -1.0f;
+    ASSERT_TRUE(static_cast<bool>(saw >> fromTheStone >> hostMoved)) << coop.SignalText(0, "sawwaystone");
+    EXPECT_LT(fromTheStone, 1.5f) << "the client's hero stands by the village's stone on the host's machine";
+    EXPECT_LT(hostMoved, 0.5f) << "the journey moved only the client's hero";
+    game.Finish();
+}
+
 // A host and a client go by the game's teleport to the ridge east of the fort, where the raiders'
 // warlord stands at his standard. Both heroes walk into his lair and fight him: the warlord,
 // driven by the host alone, lifts the fort's fallen stones over his head and hurls them,

@@ -76,6 +76,14 @@
 //                         ferrywatch once another hero took the ferry, waits until it stands at
 //                                  the upper landing here; writes HERO.sawferry: its distance
 //                                  from the landing and how far this hero moved meanwhile
+//                         waystone wakes the village's travel stone and, walking out past the
+//                                  fields, the fields' stone, and goes back from that one to the
+//                                  village's through the world map as a player does; writes
+//                                  HERO.waystoned with the hero's id once the journey has ended
+//                         waystonewatch once another hero went by the stones, waits until it
+//                                  stands by the village's stone here; writes HERO.sawwaystone:
+//                                  its distance from the stone and how far this hero moved
+//                                  meanwhile
 //                         inviter  asks every hero that wrote HERO.invitable into its party and
 //                                  writes HERO.partied once they all joined
 //                         invitee  writes HERO.invitable, taps yes on the invitation and
@@ -224,11 +232,15 @@
 #include "Game/WorldObjects/FixedItemTeleport.h"
 #include "Game/WorldObjects/ProjectileTelekinesis.h"
 #include "Game/WorldObjects/Proxy.h"
+#include "Game/WorldObjects/StrategicMovementKinds.h"
 #include "Main/App/StateDump.h"
 #include "Main/Hud/UIChatWindow.h"
 #include "Main/Hud/UIDialogManager.h"
 #include "Main/Hud/UIPlayerHud.h"
 #include "Main/Hud/UIStatusManager.h"
+#include "Main/Hud/UITutorialWindow.h"
+#include "Main/Hud/UIWorldMap.h"
+#include "Main/Hud/UIZoneWidget.h"
 #include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuDropBox.h"
@@ -544,6 +556,16 @@ constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
 constexpr Vec2 kLowerLanding{89.5f, 27.5f};
 constexpr Vec2 kUpperLanding{89.5f, 8.5f};
 constexpr Vec2 kByTheFord{87.0f, 29.5f};
+/// The travel stones of the village and of the fields, where they stand and spots beside them, and
+/// the village's zone on the world map as the world's regions name it.
+constexpr const char* kVillageStone = "Records/World/Waystones/Village.dbr";
+constexpr const char* kFieldsStone = "Records/World/Waystones/Fields.dbr";
+constexpr Vec2 kVillageStoneAt{5.5f, 34.5f};
+constexpr Vec2 kBesideTheVillageStone{7.5f, 33.5f};
+constexpr Vec2 kFieldsStoneAt{104.0f, 26.5f};
+constexpr Vec2 kBesideTheFieldsStone{104.0f, 28.6f};
+constexpr Vec2 kOnTheFieldsStreet{104.0f, 31.0f};
+constexpr const char* kVillageZone = "records/ingameui/teleportmap/zones/village.dbr";
 constexpr const char* kSupplyChest = "Records/World/Chests/SupplyChest.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
 /// Up to the chest by the well, where the opener stands before it.
@@ -607,6 +629,10 @@ public:
                 ASSERT_NO_FATAL_FAILURE(TakeTheFerry());
             } else if (part == "ferrywatch") {
                 ASSERT_NO_FATAL_FAILURE(WatchTheFerry());
+            } else if (part == "waystone") {
+                ASSERT_NO_FATAL_FAILURE(TravelByTheStones());
+            } else if (part == "waystonewatch") {
+                ASSERT_NO_FATAL_FAILURE(WatchTheStones());
             } else if (part == "inviter") {
                 ASSERT_NO_FATAL_FAILURE(Invite());
             } else if (part == "invitee") {
@@ -2633,6 +2659,112 @@ private:
         EXPECT_FALSE(steps_.Picture(pictures_ + "_13_saw_the_ferry").empty());
         Signal("sawferry", Format("%.2f %.2f\n", static_cast<double>(away()),
                                   static_cast<double>(steps_.TheWorld()->GetDistance(stood, own->GetPosition()))));
+    }
+
+    /// The travel stone of the record standing at the spot, or null.
+    StrategicMovementTeleportShrine* StoneAt(Vec2 at, const char* record) const {
+        World& world = *steps_.TheWorld();
+        const WorldVec3 point = InValley(world, at.x, at.y);
+        std::vector<Entity*> found;
+        world.GetEntitiesInRadius(found, point.GetRegion(), point.GetRegionPosition(), 2.0f, false, 0);
+        for (Entity* entity : found) {
+            if (entity->IsA<StrategicMovementTeleportShrine>() && NameIs(*entity, record)) {
+                return static_cast<StrategicMovementTeleportShrine*>(entity);
+            }
+        }
+        return nullptr;
+    }
+
+    /// Walks up beside a travel stone until the hero has learned it, and puts away the tip a new
+    /// hero's first stone raises.
+    void WakeTheStone(Vec2 beside, Vec2 stoneAt, const char* record) {
+        Player* hero = steps_.Hero();
+        ASSERT_TRUE(play_.RunUntilDone([] { return NothingLoading(); }, std::chrono::seconds(120)));
+        StrategicMovementTeleportShrine* stone = StoneAt(stoneAt, record);
+        ASSERT_NE(stone, nullptr) << record;
+        const UniqueId id = stone->GetUniqueId();
+        ASSERT_TRUE(steps_.WalkThrough({beside}, 400, 1.0f)) << steps_.WhyNotWalked();
+        ASSERT_TRUE(steps_.Until([&] { return hero->HasTeleportPoint(id); }, 120))
+            << "the stone wakes; the hero stands " << HeroDistanceTo(*hero, stoneAt) << " from it";
+        UITutorialWindow& tip = steps_.Hud().GetTutorialWindow();
+        if (steps_.Until([&] { return tip.IsOpen() && !tip.IsSliding(); }, 60)) {
+            const float u = std::min(steps_.ScreenScale().x, steps_.ScreenScale().y);
+            const float m = tip.ContentScale({u, u});
+            const Vec2 o{std::floor(tip.GetPosition().x), std::floor(tip.GetPosition().y)};
+            steps_.Tap(PlayerSteps::ButtonCentre(tip.GetCloseButton(), o, {m, m}));
+            ASSERT_TRUE(steps_.Until([&] { return !tip.IsOpen(); }, 30)) << "the tip is put away";
+        }
+        steps_.Steps(30);
+    }
+
+    /// Wakes the village's stone and the fields' stone on the way out, then uses the fields' stone
+    /// with the action button, holds a finger on the village's stone in the world map and lifts it,
+    /// which carries the hero to the village's stone. Writes HERO.waystoned with the hero's id once
+    /// the journey has ended here.
+    void TravelByTheStones() {
+        Player* hero = steps_.Hero();
+        ASSERT_NO_FATAL_FAILURE(WakeTheStone(kBesideTheVillageStone, kVillageStoneAt, kVillageStone));
+        std::vector<Vec2> way = kWayPastTheWaystone;
+        way.resize(6);
+        // Up the street to the stone's front and then towards it, so that the hero faces it.
+        way.push_back(kOnTheFieldsStreet);
+        way.push_back(kBesideTheFieldsStone);
+        ASSERT_TRUE(steps_.WalkThrough(way)) << steps_.WhyNotWalked();
+        ASSERT_NO_FATAL_FAILURE(WakeTheStone(kBesideTheFieldsStone, kFieldsStoneAt, kFieldsStone));
+        StrategicMovementTeleportShrine* fields = StoneAt(kFieldsStoneAt, kFieldsStone);
+        ASSERT_NE(fields, nullptr);
+        const uint32_t fieldsObject = fields->GetObjectId();
+        UIWorldMap& map = steps_.Hud().GetWorldMap();
+        ASSERT_TRUE(steps_.Until([&] { return steps_.Ui()->GetHighlight().GetId() == fieldsObject; }, 120))
+            << "the HUD offers the stone";
+        const Vec2 action = steps_.ActionButtonCentre();
+        steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kActionFinger, action);
+        const bool opened = steps_.Until([&] { return map.IsOpen(); }, 300);
+        steps_.Finger(SDL_FINGERUP, PlayerSteps::kActionFinger, action);
+        ASSERT_TRUE(opened) << "the world map opens at the stone";
+        steps_.Steps(5);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_14_world_map").empty());
+        UIZoneWidget* village = map.FindZoneWidget(kVillageZone);
+        ASSERT_NE(village, nullptr);
+        ASSERT_EQ(village->GetRows().size(), 1u) << "the village's stone is offered";
+        const ZoneDestinationRow& row = village->GetRows()[0];
+        const float u = steps_.Uniform();
+        const Vec2 origin = map.ContentOrigin({0.0f, 0.0f});
+        const float s = map.ContentScale({u, u});
+        const Vec2 icon{origin.x + s * (row.rect.x + row.rect.width / 2.0f),
+                        origin.y + s * (row.rect.y + row.rect.height / 2.0f)};
+        steps_.Finger(SDL_FINGERDOWN, PlayerSteps::kTapFinger, icon);
+        steps_.Steps(12);
+        steps_.Finger(SDL_FINGERUP, PlayerSteps::kTapFinger, icon);
+        ASSERT_TRUE(steps_.Until([&] { return !map.IsOpen(); }, 10)) << "the map closes";
+        ASSERT_TRUE(steps_.Until([&] { return hero->IsTeleporting(); }, 60)) << "the journey begins";
+        ASSERT_TRUE(play_.RunUntilDone([&] { return !hero->IsTeleporting() && !gGameEngine->IsTransferActive(); },
+                                       std::chrono::seconds(180)))
+            << "the journey ends";
+        EXPECT_LT(HeroDistanceTo(*hero, kVillageStoneAt), 1.5f) << "by the village's stone";
+        steps_.Steps(30);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_14_at_the_village_stone").empty());
+        Signal("waystoned", IdText(hero->GetObjectId()) + "\n");
+    }
+
+    /// Once another hero went by the stones, plays on until that hero stands by the village's
+    /// stone in this world. Writes HERO.sawwaystone: how far that hero stands from the stone here,
+    /// and how far this machine's own hero moved meanwhile.
+    void WatchTheStones() {
+        Player* own = steps_.Hero();
+        const WorldVec3 stood = own->GetPosition();
+        ASSERT_TRUE(WaitForOthers("waystoned", 1, 10)) << "another hero went by the stones";
+        const std::vector<uint32_t> ids = Ids(Read(OthersSignals("waystoned").front()));
+        ASSERT_EQ(ids.size(), 1u);
+        const auto away = [&] {
+            auto* other = ObjectManager::Instance().GetObject<Player>(ids.front());
+            return other != nullptr && other->IsInWorld() ? HeroDistanceTo(*other, kVillageStoneAt) : 1.0e6f;
+        };
+        Heard([&] { return away() < 1.5f; });
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_14_saw_the_journey").empty());
+        Signal("sawwaystone", Format("%.2f %.2f\n", static_cast<double>(away()),
+                                     static_cast<double>(steps_.TheWorld()->GetDistance(stood, own->GetPosition()))));
     }
 
     /// Stands back on the street, clear of where the host's fight will be, and says so.
