@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace GAME {
 namespace {
@@ -380,6 +383,82 @@ TEST(ObjectManagerIds, IdsSharingTheirLowBitsAreFoundByTheirWholeValue) {
         manager.DestroyObject(object);
     }
     EXPECT_EQ(manager.GetObjectCount(), 0u);
+    manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
+}
+
+TEST(ObjectManagerIds, AStaleIdIsNotFoundWhenItsSlotHoldsAnother) {
+    ObjectManager manager;
+    // 1024 apart: one slot of the first table, and of every table the few objects here keep.
+    Object* first = manager.CreateObjectByClassName("TestCreature", 7u);
+    manager.DestroyObject(first);
+    Object* second = manager.CreateObjectByClassName("TestCreature", 7u + 1024u);
+    Object* other = manager.CreateObjectByClassName("TestCreature", 0x10000007u);
+    EXPECT_EQ(manager.GetObject(7u), nullptr);
+    EXPECT_EQ(manager.GetObject<TestCreature>(7u), nullptr);
+    EXPECT_EQ(manager.GetObject(7u + 1024u), second);
+    EXPECT_EQ(manager.GetObject(0x10000007u), other);
+    // After the drain has deleted the first object, its id still finds nothing.
+    manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
+    EXPECT_EQ(manager.GetObject(7u), nullptr);
+    manager.DestroyObject(second);
+    manager.DestroyObject(other);
+    EXPECT_EQ(manager.GetObject(7u + 1024u), nullptr);
+    EXPECT_EQ(manager.GetObject(0x10000007u), nullptr);
+    manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
+}
+
+TEST(ObjectManagerIds, LookupsOnOtherThreadsSeeEachChangeWhole) {
+    ObjectManager manager;
+    // Objects that stay registered throughout, and objects another thread keeps making and
+    // destroying, enough of them that the table grows several times and slots are shared.
+    std::vector<Object*> kept;
+    for (int i = 0; i < 200; ++i) {
+        kept.push_back(manager.CreateObjectByClassName("TestCreature"));
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> wrongs{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                for (Object* object : kept) {
+                    if (manager.GetObject(object->GetObjectId()) != object) {
+                        ++wrongs;
+                    }
+                }
+                // Never registered: not in the sequence, nor of this machine's slot.
+                if (manager.GetObject(0x50000003u) != nullptr) {
+                    ++wrongs;
+                }
+            }
+        });
+    }
+    std::vector<Object*> churn;
+    uint32_t otherHost = 0x60000000u;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            churn.push_back(manager.CreateObjectByClassName("TestCreature"));
+            churn.push_back(manager.CreateObjectByClassName("TestCreature", ++otherHost));
+        }
+        for (size_t i = 0; i < churn.size(); i += 2) {
+            manager.DestroyObject(churn[i]);
+        }
+        manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
+        std::erase_if(churn, [&](Object* object) { return manager.GetObject(object->GetObjectId()) != object; });
+    }
+    done = true;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrongs.load(), 0);
+    EXPECT_EQ(manager.GetObjectCount(), kept.size() + churn.size());
+    for (Object* object : churn) {
+        EXPECT_EQ(manager.GetObject(object->GetObjectId()), object);
+        manager.DestroyObject(object);
+    }
+    for (Object* object : kept) {
+        manager.DestroyObject(object);
+    }
     manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
 }
 

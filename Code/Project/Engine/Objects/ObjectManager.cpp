@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t kCounterMask = 0x0FFFFFFFu;
 constexpr uint32_t kSlotShift = 28;
+constexpr size_t kFirstTableSize = 1024;
 
 std::atomic<ObjectManager*> gInstance{nullptr};
 std::atomic<ObjectManager::DestroyHandler> gDestroyHandler{nullptr};
@@ -29,52 +30,99 @@ std::unique_ptr<ObjectManager>& InstanceOwner() {
 
 } // namespace
 
+ObjectManager::IdTable::Table::Table(size_t size)
+    : mask(static_cast<uint32_t>(size - 1)), slots(std::make_unique<Slot[]>(size)), overflow(size) {}
+
+ObjectManager::IdTable::IdTable() : current_(std::make_unique<Table>(kFirstTableSize)) {
+    table_.store(current_.get(), std::memory_order_release);
+}
+
+void ObjectManager::IdTable::BeginChange() {
+    if (changeDepth_++ == 0) {
+        version_.store(version_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+    }
+}
+
+void ObjectManager::IdTable::EndChange() {
+    if (--changeDepth_ == 0) {
+        version_.store(version_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+}
+
+Object* ObjectManager::IdTable::Find(uint32_t id) const {
+    if (id == 0) {
+        return nullptr;
+    }
+    const size_t index = id & current_->mask;
+    const Slot& slot = current_->slots[index];
+    if (slot.id.load(std::memory_order_relaxed) == id) {
+        return slot.object.load(std::memory_order_relaxed);
+    }
+    for (const Entry& entry : current_->overflow[index]) {
+        if (entry.id == id) {
+            return entry.object;
+        }
+    }
+    return nullptr;
+}
+
+void ObjectManager::IdTable::InsertNew(Table& table, uint32_t id, Object* object) {
+    const size_t index = id & table.mask;
+    Slot& slot = table.slots[index];
+    if (slot.id.load(std::memory_order_relaxed) == 0) {
+        slot.object.store(object, std::memory_order_relaxed);
+        slot.id.store(id, std::memory_order_relaxed);
+    } else {
+        table.overflow[index].push_back(Entry{id, object});
+        slot.more.store(true, std::memory_order_relaxed);
+    }
+    ++count_;
+}
+
 bool ObjectManager::IdTable::Insert(uint32_t id, Object* object) {
     if (id == 0 || Find(id) != nullptr) {
         return false;
     }
-    if (count_ >= slots_.size()) {
+    if (count_ * 2 >= static_cast<size_t>(current_->mask) + 1) {
         Grow();
     }
-    Slot& slot = slots_[id & mask_];
-    if (slot.id == 0) {
-        slot.id = id;
-        slot.object = object;
-    } else {
-        slot.more.push_back(Entry{id, object});
-    }
-    ++count_;
+    InsertNew(*current_, id, object);
     return true;
 }
 
 bool ObjectManager::IdTable::Erase(uint32_t id, const Object* object) {
-    if (slots_.empty() || id == 0) {
+    if (id == 0) {
         return false;
     }
-    Slot& slot = slots_[id & mask_];
-    if (slot.id == id) {
-        if (slot.object != object) {
+    const size_t index = id & current_->mask;
+    Slot& slot = current_->slots[index];
+    std::vector<Entry>& more = current_->overflow[index];
+    if (slot.id.load(std::memory_order_relaxed) == id) {
+        if (slot.object.load(std::memory_order_relaxed) != object) {
             return false;
         }
         // The overflow list's last entry moves up, so that a slot in use always holds one inline.
-        if (slot.more.empty()) {
-            slot.id = 0;
-            slot.object = nullptr;
+        if (more.empty()) {
+            slot.id.store(0, std::memory_order_relaxed);
+            slot.object.store(nullptr, std::memory_order_relaxed);
         } else {
-            slot.id = slot.more.back().id;
-            slot.object = slot.more.back().object;
-            slot.more.pop_back();
+            slot.id.store(more.back().id, std::memory_order_relaxed);
+            slot.object.store(more.back().object, std::memory_order_relaxed);
+            more.pop_back();
+            slot.more.store(!more.empty(), std::memory_order_relaxed);
         }
         --count_;
         return true;
     }
-    for (auto entry = slot.more.begin(); entry != slot.more.end(); ++entry) {
+    for (auto entry = more.begin(); entry != more.end(); ++entry) {
         if (entry->id == id) {
             if (entry->object != object) {
                 return false;
             }
-            *entry = slot.more.back();
-            slot.more.pop_back();
+            *entry = more.back();
+            more.pop_back();
+            slot.more.store(!more.empty(), std::memory_order_relaxed);
             --count_;
             return true;
         }
@@ -85,11 +133,12 @@ bool ObjectManager::IdTable::Erase(uint32_t id, const Object* object) {
 std::vector<Object*> ObjectManager::IdTable::Objects() const {
     std::vector<Object*> objects;
     objects.reserve(count_);
-    for (const Slot& slot : slots_) {
-        if (slot.id != 0) {
-            objects.push_back(slot.object);
+    for (size_t index = 0; index <= current_->mask; ++index) {
+        const Slot& slot = current_->slots[index];
+        if (slot.id.load(std::memory_order_relaxed) != 0) {
+            objects.push_back(slot.object.load(std::memory_order_relaxed));
         }
-        for (const Entry& entry : slot.more) {
+        for (const Entry& entry : current_->overflow[index]) {
             objects.push_back(entry.object);
         }
     }
@@ -97,19 +146,33 @@ std::vector<Object*> ObjectManager::IdTable::Objects() const {
 }
 
 void ObjectManager::IdTable::Grow() {
-    // Twice as many slots as objects after the move, never fewer than 1024.
-    const size_t size = std::max<size_t>(1024, slots_.size() * 2);
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
-    mask_ = static_cast<uint32_t>(size - 1);
+    // At least twice as many slots as objects once they have moved. The old slots stay for
+    // lookups that may still be reading them; their overflow lists are no longer needed.
+    BeginChange();
+    auto grown = std::make_unique<Table>((static_cast<size_t>(current_->mask) + 1) * 2);
     count_ = 0;
-    for (Slot& slot : old) {
-        if (slot.id != 0) {
-            Insert(slot.id, slot.object);
+    for (size_t index = 0; index <= current_->mask; ++index) {
+        const Slot& slot = current_->slots[index];
+        const uint32_t id = slot.id.load(std::memory_order_relaxed);
+        if (id != 0) {
+            InsertNew(*grown, id, slot.object.load(std::memory_order_relaxed));
         }
-        for (const Entry& entry : slot.more) {
-            Insert(entry.id, entry.object);
+        for (const Entry& entry : current_->overflow[index]) {
+            InsertNew(*grown, entry.id, entry.object);
         }
     }
+    current_->overflow = {};
+    outgrown_.push_back(std::exchange(current_, std::move(grown)));
+    table_.store(current_.get(), std::memory_order_release);
+    EndChange();
+}
+
+ObjectManager::ChangeScope::ChangeScope(ObjectManager& manager) : lock_(manager.objectLock_), ids_(manager.ids_) {
+    ids_.BeginChange();
+}
+
+ObjectManager::ChangeScope::~ChangeScope() {
+    ids_.EndChange();
 }
 
 ObjectManager::ObjectManager(uint32_t firstCounter)
@@ -189,7 +252,7 @@ uint32_t ObjectManager::NewObjectId() {
 }
 
 Object* ObjectManager::Register(std::unique_ptr<Object> object) {
-    CriticalSectionLock lock(objectLock_);
+    ChangeScope change(*this);
     Object* raw = object.get();
     owned_.emplace(raw, std::move(object));
     // When the id is taken already, the earlier object keeps it.
@@ -268,6 +331,10 @@ bool ObjectManager::LoadObjectFromRecord(Object* object) {
 }
 
 Object* ObjectManager::GetObject(uint32_t id) const {
+    Object* object = nullptr;
+    if (ids_.TryFind(id, object)) {
+        return object;
+    }
     CriticalSectionLock lock(objectLock_);
     return ids_.Find(id);
 }
@@ -276,7 +343,8 @@ void ObjectManager::DestroyObject(Object* object, const char* file, int line) {
     if (object == nullptr) {
         return;
     }
-    CriticalSectionLock lock(objectLock_);
+    // A lookup made while the handler destroys attached entities waits for the whole of it.
+    ChangeScope change(*this);
     if (queued_.contains(object)) {
         return;
     }
@@ -304,8 +372,9 @@ void ObjectManager::DestroyObject(std::unique_ptr<Object> object, const char* fi
 
 void ObjectManager::DestroyPendingObjects(uint32_t limit) {
     // The lock is held throughout: destructors may destroy further objects, which join the queue
-    // and are deleted in this call while the limit allows.
-    CriticalSectionLock lock(objectLock_);
+    // and are deleted in this call while the limit allows. Lookups wait for the lock meanwhile,
+    // so none can hand out an object that a destructor destroys and this call then deletes.
+    ChangeScope change(*this);
     uint32_t deleted = 0;
     while (!destroyQueue_.empty() && deleted < limit) {
         const size_t take = std::min<size_t>(limit - deleted, destroyQueue_.size());

@@ -4,7 +4,8 @@
 // queue that the engine drains early in each frame. It also owns the cache of record tables.
 //
 // Threads: called from the main thread and from loader threads. The id lock guards the counter;
-// the object lock guards the id table and the queue. Records are fetched under the depot's lock
+// the object lock guards changes of the id table and the queue; lookups by id read the table
+// without it and take it only when a change is under way. Records are fetched under the depot's lock
 // while no manager lock is held, and Object::Load runs without any manager lock. A pointer from a
 // lookup stays valid until the next drain, which runs on the main thread.
 #pragma once
@@ -12,6 +13,7 @@
 #include "Engine/Objects/Object.h"
 #include "Utility/Threads/CriticalSection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -134,48 +136,100 @@ private:
     /// by the id's low bits, each entry checked against the whole id. Ids are handed out in
     /// sequence, so the live ones of one machine fall into different slots; ids that share their
     /// low bits (those of another network slot, or reused after the wrap) share a slot's short
-    /// overflow list. Guarded by the object lock.
+    /// overflow list.
+    ///
+    /// Changes are made under the object lock. Lookups read a slot without it, as a sequence lock:
+    /// the version is odd while a change is being made, and a lookup that saw it odd or changed,
+    /// or that needs a slot's overflow list, looks again under the lock. A table outgrown stays
+    /// allocated until the manager goes, so a lookup that read its address late still reads
+    /// memory of this manager (and then sees the version moved).
     class IdTable {
     public:
-        [[nodiscard]] Object* Find(uint32_t id) const {
-            if (slots_.empty()) {
-                return nullptr;
+        IdTable();
+        IdTable(const IdTable&) = delete;
+        IdTable& operator=(const IdTable&) = delete;
+
+        /// Any thread, without the lock: a hit in the inline entry of a slot, or a miss in a slot
+        /// without overflow, read while nothing changed. False when the lock is needed.
+        [[nodiscard]] bool TryFind(uint32_t id, Object*& found) const {
+            const uint32_t before = version_.load(std::memory_order_acquire);
+            if ((before & 1u) != 0) {
+                return false;
             }
-            const Slot& slot = slots_[id & mask_];
-            if (slot.id == id) {
-                return slot.object;
+            const Table* table = table_.load(std::memory_order_acquire);
+            const Slot& slot = table->slots[id & table->mask];
+            const uint32_t slotId = slot.id.load(std::memory_order_relaxed);
+            Object* object = slot.object.load(std::memory_order_relaxed);
+            const bool more = slot.more.load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (version_.load(std::memory_order_relaxed) != before) {
+                return false;
             }
-            for (const Entry& entry : slot.more) {
-                if (entry.id == id) {
-                    return entry.object;
-                }
+            if (slotId == id && id != 0) {
+                found = object;
+                return true;
             }
-            return nullptr;
+            if (more) {
+                return false;
+            }
+            found = nullptr;
+            return true;
         }
-        /// False, leaving the table as it was, when the id is taken already.
+        /// Under the object lock.
+        [[nodiscard]] Object* Find(uint32_t id) const;
+        /// Under the object lock. False, leaving the table as it was, when the id is taken already.
         bool Insert(uint32_t id, Object* object);
-        /// Removes the id when it is registered to this very object.
+        /// Under the object lock. Removes the id when it is registered to this very object.
         bool Erase(uint32_t id, const Object* object);
         [[nodiscard]] size_t Size() const { return count_; }
         /// Every registered object, in the order of the slots.
         [[nodiscard]] std::vector<Object*> Objects() const;
+
+        /// Under the object lock: lookups without the lock wait for the lock from the first
+        /// BeginChange to its matching EndChange. Changes nest (the lock is recursive).
+        void BeginChange();
+        void EndChange();
 
     private:
         struct Entry {
             uint32_t id = 0;
             Object* object = nullptr;
         };
-        /// Id 0 marks a free slot; it is never registered.
+        /// Id 0 marks a free slot; it is never registered. A slot in use always holds one entry
+        /// inline; `more` says whether its overflow list holds others.
         struct Slot {
-            uint32_t id = 0;
-            Object* object = nullptr;
-            std::vector<Entry> more;
+            std::atomic<uint32_t> id{0};
+            std::atomic<bool> more{false};
+            std::atomic<Object*> object{nullptr};
+        };
+        struct Table {
+            explicit Table(size_t size);
+            uint32_t mask;
+            std::unique_ptr<Slot[]> slots;
+            std::vector<std::vector<Entry>> overflow; ///< by slot index; read under the lock only
         };
         void Grow();
+        void InsertNew(Table& table, uint32_t id, Object* object);
 
-        std::vector<Slot> slots_;
-        uint32_t mask_ = 0;
+        std::atomic<uint32_t> version_{0};
+        std::atomic<const Table*> table_{nullptr};
+        std::unique_ptr<Table> current_;
+        std::vector<std::unique_ptr<Table>> outgrown_;
         size_t count_ = 0;
+        int changeDepth_ = 0;
+    };
+
+    /// Holds the object lock and marks a change of the id table for its lifetime.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(ObjectManager& manager);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        CriticalSectionLock lock_;
+        IdTable& ids_;
     };
 
     struct PendingDestroy {
