@@ -5,6 +5,7 @@
 #include "Utility/Math/Scalar.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace GAME {
 
@@ -17,6 +18,15 @@ bool IsEmptyKey(const Md5Digest& key) {
         }
     }
     return true;
+}
+
+/// Equal keys, compared as two words each: every bone look-up ends its probe here.
+bool SameKey(const Md5Digest& a, const Md5Digest& b) {
+    uint64_t wa[2];
+    uint64_t wb[2];
+    std::memcpy(wa, a.bytes.data(), sizeof(wa));
+    std::memcpy(wb, b.bytes.data(), sizeof(wb));
+    return wa[0] == wb[0] && wa[1] == wb[1];
 }
 
 float Dot4(const Quaternion& a, const Quaternion& b) {
@@ -81,7 +91,7 @@ int SkeletonPose::FindSlot(const Md5Digest& key) const {
     uint32_t index = k % kSlotCount;
     for (int p = 0; p < kSlotCount; ++p) {
         const Bone* bone = BoneAt(static_cast<int>(index));
-        if (bone == nullptr || (bone->key.Low32() == k && bone->key == key)) {
+        if (bone == nullptr || SameKey(bone->key, key)) {
             return static_cast<int>(index);
         }
         index += step;
