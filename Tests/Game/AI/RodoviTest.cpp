@@ -205,6 +205,13 @@ TEST_F(RodoviTest, AStatueStruckByTheBossHandsOverItsGodUntilItFalls) {
     EXPECT_EQ(brain->GetCurrentSet(), 0) << "another statue's fall changes nothing";
     EXPECT_EQ(brain->GetSpecialAttack(2).skillId, zeus3);
 
+    // A statue index outside the four gods hands over nothing: neither the boss's own set nor a
+    // set that does not exist.
+    for (const int32_t index : {-1, ControllerRodovi::kOwnSet, 5}) {
+        brain->TakeGodSkills(index);
+        EXPECT_EQ(brain->GetCurrentSet(), 0) << index;
+    }
+
     zeus->Die();
     EXPECT_EQ(brain->GetCurrentSet(), ControllerRodovi::kOwnSet);
     EXPECT_EQ(brain->GetSpecialAttack(0).skillId, own);
