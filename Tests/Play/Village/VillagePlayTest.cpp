@@ -33,6 +33,11 @@ namespace {
 
 constexpr SDL_FingerID kAttackFinger = PlayerSteps::kActionFinger;
 
+/// From the village's start along its street round the old rock and a few steps over the border
+/// into the fields, where their sounds and their name begin (valley x, z).
+const std::vector<Vec2> kWayOverTheFieldsBorder = {{20.0f, 31.0f}, {24.0f, 31.5f}, {27.5f, 39.0f}, {36.0f, 39.0f},
+                                                   {39.5f, 31.5f}, {64.0f, 31.0f}, {70.0f, 31.0f}};
+
 class VillagePlay : public HudPlayBase {
 protected:
     unsigned Seed() const override { return 11; }
@@ -224,13 +229,7 @@ TEST_F(VillagePlay, WalkingIntoTheFieldsChangesTheWindAndBirdsOfTheVillageForCri
     ASSERT_NE(Jukebox::Get().GetMusicSession(), nullptr);
     EXPECT_EQ(Jukebox::Get().GetMusicSession()->GetName(), "Records/Sounds/Music/Village.dbr");
 
-    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f},
-                                    {24.0f, 31.5f},
-                                    {27.5f, 39.0f},
-                                    {36.0f, 39.0f},
-                                    {39.5f, 31.5f},
-                                    {64.0f, 31.0f},
-                                    {70.0f, 31.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough(kWayOverTheFieldsBorder));
     EXPECT_TRUE(
         Until([] { return AmbienceSounds("Records/Sounds/AmbientSessions/Fields.dbr", "Ambience/Crickets.wav"); }, 900))
         << "the fields' sector plays its crickets: " << AmbienceHeard();
@@ -254,13 +253,7 @@ TEST_F(VillagePlay, TheElderSendsTheHeroToTheRaidersFort) {
 
     // East along the street into the fields, whose name shows between its two ornaments as the
     // hero walks in, then fades.
-    ASSERT_TRUE(steps_.WalkThrough({{20.0f, 31.0f},
-                                    {24.0f, 31.5f},
-                                    {27.5f, 39.0f},
-                                    {36.0f, 39.0f},
-                                    {39.5f, 31.5f},
-                                    {64.0f, 31.0f},
-                                    {68.0f, 31.0f}}));
+    ASSERT_TRUE(steps_.WalkThrough(kWayOverTheFieldsBorder));
     ASSERT_TRUE(Until([] { return gEngine->GetAreaTitleOpacity() > 0.95f; }, 200)) << "the fields' title shows";
     EXPECT_EQ(gEngine->GetAreaTitle(), "tagAreaFields");
     Picture("fields_title");
