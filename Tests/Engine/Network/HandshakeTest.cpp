@@ -787,6 +787,55 @@ TEST_F(HandshakeTimes, AClientShowsItsLinksAnsweredHeartbeatAsItsPingAndTheHostN
     EXPECT_EQ(client.GetPing(), 0);
 }
 
+// The host counts a ready client's silence on the system clock, not in frames or game time: the
+// sixth heartbeat left unanswered drops it, thirty seconds after it fell silent, however long the
+// host's frames are and while the game's clock stands. Where the clock moves a fixed step each
+// frame (the play tests' programs move it 33 ms), the drop therefore takes about nine hundred
+// frames.
+TEST_F(HandshakeTimes, TheHostDropsAReadyClientAfterSixUnansweredHeartbeatsOfTheSystemClock) {
+    PauseGameTime();
+    for (const int stepMs : {33, 400}) {
+        SCOPED_TRACE(stepMs);
+        const uint32_t controlPort = test::UseFreshControlPort();
+        ServerConnectionManager host;
+        host.Start();
+        TestClient client;
+        client.Start();
+        ASSERT_TRUE(client.ConnectToServer(Loopback(), controlPort, 0));
+        for (int elapsed = 0; elapsed < 20000 && !client.IsConnected(); elapsed += stepMs) {
+            Step({&client, &host}, stepMs);
+        }
+        ASSERT_TRUE(client.IsConnected());
+        const int32_t id = client.GetHostId();
+        ClientReadyPacket ready;
+        ASSERT_TRUE(client.SendToServer(ready));
+        const HostEntry* entry = host.GetHostTable().FindHost(id);
+        ASSERT_NE(entry, nullptr);
+        for (int elapsed = 0; elapsed < 5000 && entry->state != HostState::Enabled; elapsed += stepMs) {
+            Step({&client, &host}, stepMs);
+        }
+        ASSERT_EQ(entry->state, HostState::Enabled);
+        // Answered heartbeats for a while, then the client's process is gone: nothing answers.
+        for (int elapsed = 0; elapsed < 3 * NetworkConnection::kHeartbeatIntervalMs; elapsed += stepMs) {
+            Step({&client, &host}, stepMs);
+        }
+        ASSERT_NE(host.GetHostTable().FindHost(id), nullptr) << "an answering client stays";
+        Testing::LogCapture log;
+        int silentMs = 0;
+        while (silentMs <= 8 * NetworkConnection::kHeartbeatIntervalMs && host.GetHostTable().FindHost(id) != nullptr) {
+            Step({&host}, stepMs);
+            silentMs += stepMs;
+        }
+        ASSERT_EQ(host.GetHostTable().FindHost(id), nullptr) << "dropped within " << silentMs << " ms";
+        // The heartbeat sent just before the silence may have gone unanswered too.
+        EXPECT_GE(silentMs, 5 * NetworkConnection::kHeartbeatIntervalMs);
+        EXPECT_LE(silentMs, 6 * NetworkConnection::kHeartbeatIntervalMs + stepMs);
+        EXPECT_TRUE(log.Contains("Lost connection with host " + std::to_string(id) + ", disconnecting."));
+        ASSERT_FALSE(scope_.Controller().Removed().empty());
+        EXPECT_EQ(scope_.Controller().Removed().back(), static_cast<uint32_t>(id));
+    }
+}
+
 TEST(HandshakeKeys, SessionKeysAgreeAndDifferPerAttempt) {
     ConnectionKeyExchange client;
     ConnectionKeyExchange host;

@@ -1,5 +1,6 @@
 #include "Tests/Play/Network/CoopHarness.h"
 
+#include "Engine/Network/NetworkConnection.h"
 #include "Main/App/StateDump.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -149,6 +151,41 @@ std::string CoopHarness::SignalText(size_t machine, const std::string& what) con
 
 void CoopHarness::Say(const std::string& word) const {
     std::ofstream(signals_ / word) << word << "\n";
+}
+
+bool CoopHarness::KillAndAwaitDrop(size_t machine, std::string& why) {
+    const std::string& hero = machines_.at(machine).hero;
+    const auto before = Dump(0, &why);
+    if (!before.has_value()) {
+        return false;
+    }
+    const auto listed = [&](const ParsedStateDump& dump) {
+        return std::any_of(dump.heroes.begin(), dump.heroes.end(),
+                           [&](const auto& entry) { return entry.second.name == hero; });
+    };
+    // Six unanswered heartbeats, the one begun before the silence, and two dumps to show it.
+    constexpr int64_t kDropMs = 7 * NetworkConnection::kHeartbeatIntervalMs + 2 * StateDump::kIntervalMs;
+    network_.Kill(ChildOf(machine));
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::minutes(10);
+    int64_t hostMs = 0;
+    while (std::chrono::steady_clock::now() < end && hostMs <= kDropMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto host = Dump(0);
+        if (!host.has_value()) {
+            continue;
+        }
+        hostMs = host->timeMs - before->timeMs;
+        if (!listed(*host) && host->heroes.size() + 1 == before->heroes.size()) {
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+            std::printf("The host dropped %s within %lld ms of its time, %lld s of real time.\n", hero.c_str(),
+                        static_cast<long long>(hostMs), static_cast<long long>(seconds));
+            return true;
+        }
+    }
+    why = "the host still listed " + hero + " after " + std::to_string(hostMs) + " ms of its time";
+    return false;
 }
 
 std::filesystem::path CoopHarness::DumpPath(size_t machine) const {

@@ -64,6 +64,13 @@ public:
     int ThreadsNamed(size_t machine, const std::string& prefix);
     /// Tells every machine the word ("quiet", "leave").
     void Say(const std::string& word) const;
+    /// Kills the machine's process outright and waits until the host (machine 0) lists one hero
+    /// less and not the killed machine's. The host drops a client that answers none of six
+    /// heartbeats five seconds apart on its own clock, which its frames move by a fixed step each
+    /// however long they take: a busy host takes longer in real time, so the wait counts the
+    /// host's time as its dumps give it. False, with why, once the host's time has gone well past
+    /// the drop's, or after ten minutes of real time.
+    bool KillAndAwaitDrop(size_t machine, std::string& why);
 
     std::optional<ParsedStateDump> Dump(size_t machine, std::string* error = nullptr) const;
     /// Reads every machine's dump, as the programs renew them, until each client's agrees with the

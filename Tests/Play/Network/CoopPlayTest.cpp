@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace GAME::Testing {
@@ -89,15 +87,7 @@ TEST(Play, Coop) {
     // One client dies with its process: the host finds it silent and takes its hero away.
     const size_t killedMachine = 4;
     ASSERT_EQ(coop.Machines()[killedMachine].hero, killed);
-    network.Kill(coop.ChildOf(killedMachine));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    bool gone = false;
-    while (!gone && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const auto host = coop.Dump(0);
-        gone = host.has_value() && !Names(*host, killed) && host->heroes.size() == clients.size();
-    }
-    EXPECT_TRUE(gone) << "the host let the killed client's hero go";
+    EXPECT_TRUE(coop.KillAndAwaitDrop(killedMachine, why)) << why;
 
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why, {killed})) << why;
@@ -162,7 +152,6 @@ TEST(Play, CoopFights) {
         1200, why))
         << why;
     CoopHarness& coop = game.coop;
-    TestNetwork& network = game.network;
     coop.Say("quiet");
     ASSERT_TRUE(coop.WaitForAll("dumped", 300, why)) << why;
     // Every machine comes to agree with the host while the heroes stand.
@@ -262,15 +251,7 @@ TEST(Play, CoopFights) {
     const std::string killedHero = coop.Machines()[killed].hero;
     const std::string saved = coop.SignalFile(killedHero, "saved");
     EXPECT_NE(saved.find("carries "), std::string::npos) << killedHero << " was saved with the item:\n" << saved;
-    network.Kill(coop.ChildOf(killed));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    bool gone = false;
-    while (!gone && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const auto now = coop.Dump(0);
-        gone = now.has_value() && !Names(*now, killedHero);
-    }
-    EXPECT_TRUE(gone) << "the host let the killed client's hero go";
+    EXPECT_TRUE(coop.KillAndAwaitDrop(killed, why)) << why;
     coop.Start(static_cast<int>(killed), killedHero, "alone", "", "", 1, 1);
     const size_t again = coop.Machines().size() - 1;
     EXPECT_TRUE(coop.WaitFor(again, "continued", 480, why)) << why;
