@@ -196,9 +196,12 @@ int PlayHarness::Start(const std::vector<std::string>& arguments) {
     running_ = status == 0;
     if (running_) {
         // The platform's one store stays over the documents folder of the first game of the
-        // process; each harness saves into its own folder.
-        store_ = std::make_unique<ToolBox>(documentsFolder_.string());
-        SetSaveStore(store_.get());
+        // process; each later harness saves into its own folder. The first keeps that store, with
+        // the cloud the program gave it when the settings name a cloud folder.
+        if (ToolBox::Shared().GetDocumentsFolder() != documentsFolder_.string()) {
+            store_ = std::make_unique<ToolBox>(documentsFolder_.string());
+            SetSaveStore(store_.get());
+        }
         clock_->Hold();
         // The program's window has loaded the GL driver, which must outlive the leak check.
         KeepGLDriverResident();

@@ -382,7 +382,9 @@ void PlayMenu::Refresh() {
     }
     if (cloudPending_ && currentDialog_ == nullptr) {
         cloudPending_ = false;
-        cloudIndex_ = -1;
+        // The dialog shows the first version chosen and writes only a change of choice: OK on it
+        // as it stands keeps that version.
+        cloudIndex_ = 0;
         const std::vector<std::string> versions =
             store != nullptr && saveNumber != 0 ? store->GetSaveSlotConflicts(saveNumber) : std::vector<std::string>();
         ShowDialog(std::make_unique<ConfirmSelectDialogWindow>(this, GetOwner(), kKeepCloudSaveTag, versions,
