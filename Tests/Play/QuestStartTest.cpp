@@ -51,7 +51,7 @@ TEST_F(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheCha
 
     ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     gGame->BeginPlay(true);
-    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 6) << "the valley lists six quests";
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 7) << "the valley lists seven quests";
     Quest* quest = QuestOfFile(kQuestFile);
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->GetTitle(), "tagQuestElderFang");
@@ -74,7 +74,7 @@ TEST_F(PlayQuests, AStartedGameReadsItsMapsQuestsAndTheQuestStateSavedWithTheCha
 
     ASSERT_TRUE(gGame->StartFromSave(hero_, true));
     gGame->BeginPlay(true);
-    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 6);
+    EXPECT_EQ(QuestRepository::Get().GetQuestCount(), 7);
     // Besides it, the first step's trigger that marked the elder at the start of play.
     const std::vector<QuestRepository::FiredTrigger>& fired = QuestRepository::Get().GetFiredTriggers();
     ASSERT_EQ(fired.size(), 2u);

@@ -210,7 +210,10 @@ TEST_F(MonsterTest, KnockdownTimeAndBossKillNames) {
     EXPECT_EQ(BossKillAchievement("records\\creature\\monster\\questbosses\\boss_oskavarden_rodovi_42.dbr"),
               "killoskavarden");
     EXPECT_EQ(BossKillAchievement("Records\\Creature\\Monster\\QuestBosses\\BOSS_Hydra_63.dbr"), "killhydra");
-    EXPECT_EQ(BossKillAchievement("Records/Creature/Monster/QuestBosses/BOSS_Hydra_63.dbr"), "") << "backslashes";
+    EXPECT_EQ(BossKillAchievement("Records/Creature/Monster/QuestBosses/BOSS_Hydra_63.dbr"), "killhydra")
+        << "either separator";
+    EXPECT_EQ(BossKillAchievement("Records/Creature/Monster/QuestBosses/BOSS_Hydra_64.dbr"), "");
+    EXPECT_EQ(BossKillAchievement("Records/Creature/Monster/BOSS_Hydra_63.dbr"), "");
     EXPECT_EQ(ParseDistanceProfile("MediumRange"), 2);
     EXPECT_EQ(ParseDistanceProfile("mediumrange"), 0);
     EXPECT_EQ(ChainBehaviorFromString("UseOnSelf"), 2);

@@ -3,21 +3,35 @@
 // menu's achievements button shows the service's page over the menu, a tap closes it, and an
 // achievement completed in the game shows the service's banner. Pictures go to the screenshot
 // folder as achievements_<step>.png.
+//
+// And what the sample game earns: a new hero fells wolves, raiders and the cyclops of the ridge, comes
+// through the valley's quests and deeds, and ends the game behind the fort; the kills, the first
+// level, the valley's quests, the first boss and the end are earned and shown on the service's page.
 #include "Engine/Core/AchievementService.h"
 #include "Engine/Core/AchievementStore.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Sound/Jukebox.h"
+#include "Game/Rules/PlayStats.h"
 #include "Main/App/Game.h"
+#include "Main/Menus/CreditsMenu.h"
+#include "Main/Menus/DialogWindows.h"
 #include "Main/Menus/MainMenu.h"
 #include "Main/Menus/MenuButton.h"
 #include "Main/Menus/MenuManager.h"
+#include "Main/Menus/PlayMenu.h"
 #include "Platform/Desktop/AchievementsView.h"
 #include "Platform/Desktop/GameCenter.h"
+#include "Tests/Play/EndGameSteps.h"
+#include "Tests/Play/Hud/HudPlay.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +112,199 @@ TEST_F(AchievementsPlay, TheButtonShowsTheKeptAchievementsAndACompletedOneShowsI
     EXPECT_FALSE(view->IsBannerShown());
     EXPECT_EQ(gEngine->GetAchievementProgress(std::string(kPrefix) + "unlockmastery"), 100.0f);
     EXPECT_TRUE(log_.ErrorLines().empty()) << log_.ErrorLines();
+}
+
+/// A new hero in the valley, on his way to every achievement the sample game gives.
+class ValleyAchievementsPlay : public HudPlayBase {
+protected:
+    static constexpr const char* kFirstBoss =
+        "Records/Creature/Monster/QuestBosses/BOSS_GreekDarivoz_Megalesios_21.dbr";
+
+    unsigned Seed() const override { return 17; }
+
+    static float Progress(const std::string& name) {
+        return gEngine->GetAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." + name);
+    }
+    static void FinishQuest(const char* file) {
+        GameEvent_CompleteQuestNow event;
+        event.questFile = file;
+        event.flag1 = 1;
+        event.flag2 = 1;
+        EventManager::Instance()->SendEvent(event, "GameEvent_CompleteQuestNow");
+    }
+
+    /// Sets creatures of the records down in a ring about the hero, wears their lives down and
+    /// lets the hero's blows fell them one after another.
+    void FellAll(const std::vector<const char*>& records) {
+        Player* hero = Hero();
+        const uint32_t kills = hero->GetPlayStats().GetNumberOfKills();
+        std::vector<uint32_t> foes;
+        for (size_t i = 0; i < records.size(); ++i) {
+            auto* foe = ObjectManager::Instance().CreateObjectFromFile<Monster>(records[i]);
+            ASSERT_NE(foe, nullptr) << records[i];
+            const float angle = 6.2832f * static_cast<float>(i) / static_cast<float>(records.size());
+            ASSERT_TRUE(
+                world_->AddEntity(foe, WorldCoords(NearHero(2.0f * std::cos(angle), 2.0f * std::sin(angle))), true));
+            foes.push_back(foe->GetObjectId());
+        }
+        const auto living = [](uint32_t id) {
+            auto* f = ObjectManager::Instance().GetObject<Monster>(id);
+            return f != nullptr && f->GetLifeState() == LifeState::Alive ? f : nullptr;
+        };
+        ASSERT_TRUE(Until(
+            [&] {
+                return std::all_of(foes.begin(), foes.end(), [&](uint32_t id) {
+                    Monster* f = living(id);
+                    return f != nullptr && f->IsLoaded();
+                });
+            },
+            300))
+            << "the foes come";
+        for (uint32_t id : foes) {
+            living(id)->LoseLife("", living(id)->GetLife() - 3.0f);
+        }
+        hero->SetInvincible(true);
+        for (int i = 0; i < 2400; ++i) {
+            const auto next =
+                std::find_if(foes.begin(), foes.end(), [&](uint32_t id) { return living(id) != nullptr; });
+            if (next == foes.end()) {
+                break;
+            }
+            WorldVec3 position = living(*next)->GetPosition();
+            uint32_t target = *next;
+            Brain()->SetEnemyTarget(target);
+            Brain()->UseSkill(false, hero->GetSkillManager().GetDefaultWeaponAttackId(), position, target, true);
+            Step();
+        }
+        hero->SetInvincible(false);
+        ASSERT_TRUE(Until([&] { return hero->GetPlayStats().GetNumberOfKills() >= kills + foes.size(); }, 300))
+            << "each counts as the hero's kill";
+    }
+
+    /// Sets a creature of the record down a few strides before the hero, wears its life down and
+    /// lets the hero's blows fell it.
+    void Fell(const char* record) {
+        Player* hero = Hero();
+        const uint32_t kills = hero->GetPlayStats().GetNumberOfKills();
+        auto* foe = ObjectManager::Instance().CreateObjectFromFile<Monster>(record);
+        ASSERT_NE(foe, nullptr) << record;
+        ASSERT_TRUE(world_->AddEntity(foe, WorldCoords(NearHero(2.0f, 0.0f)), true));
+        const uint32_t foeId = foe->GetObjectId();
+        const auto alive = [&] {
+            auto* f = ObjectManager::Instance().GetObject<Monster>(foeId);
+            return f != nullptr && f->GetLifeState() == LifeState::Alive;
+        };
+        ASSERT_TRUE(Until(
+            [&] {
+                auto* f = ObjectManager::Instance().GetObject<Monster>(foeId);
+                return f != nullptr && f->IsLoaded() && f->GetLifeState() == LifeState::Alive;
+            },
+            300))
+            << record << " comes";
+        foe->LoseLife("", foe->GetLife() - 3.0f);
+        hero->SetInvincible(true);
+        for (int i = 0; i < 900 && alive(); ++i) {
+            auto* f = ObjectManager::Instance().GetObject<Monster>(foeId);
+            WorldVec3 position = f->GetPosition();
+            uint32_t target = foeId;
+            Brain()->SetEnemyTarget(target);
+            Brain()->UseSkill(false, hero->GetSkillManager().GetDefaultWeaponAttackId(), position, target, true);
+            Step();
+        }
+        hero->SetInvincible(false);
+        ASSERT_FALSE(alive()) << record << " falls";
+        ASSERT_TRUE(Until([&] { return hero->GetPlayStats().GetNumberOfKills() > kills; }, 300))
+            << record << " counts as the hero's kill";
+        Steps(5);
+    }
+};
+
+TEST_F(ValleyAchievementsPlay, TheValleyEarnsItsKillsFirstLevelQuestsFirstBossAndEnd) {
+    // In the program the menus' music turns the jukebox on before a game starts; this test starts
+    // play without the menus.
+    TheGameEngine().GetJukebox().EnableMusic();
+    Player* hero = Hero();
+    ASSERT_EQ(hero->GetLevel(), 1);
+
+    // A wolf of the fields: the first kill, a tenth of the first achievement.
+    ASSERT_NO_FATAL_FAILURE(Fell(kWolf));
+    EXPECT_EQ(Progress("kill10monsters"), 10.0f) << "the first kill";
+
+    // Raiders of each kind and more wolves, each a kill and the first of each kind a deed of the
+    // valley's chronicle.
+    ASSERT_NO_FATAL_FAILURE(
+        FellAll({"Records/Creatures/Camp/RaiderBrawler.dbr", "Records/Creatures/Camp/RaiderArcher.dbr",
+                 "Records/Creatures/Camp/RaiderHexer.dbr", kWolf, kWolf, kWolf, kWolf, kWolf}));
+    EXPECT_EQ(Progress("kill10monsters"), 90.0f);
+    EXPECT_EQ(Progress("killfirstdarivoz"), 0.0f);
+    // The tenth is the cyclops of the ridge, the first of the bosses; its experience brings the
+    // second level if the kills before did not.
+    ASSERT_NO_FATAL_FAILURE(Fell(kFirstBoss));
+    EXPECT_EQ(Progress("kill10monsters"), 100.0f);
+    EXPECT_EQ(Progress("kill100monsters"), 10.0f);
+    EXPECT_EQ(Progress("killfirstdarivoz"), 100.0f) << "the first boss";
+    ASSERT_TRUE(Until([&] { return hero->GetLevel() >= 2; }, 60));
+    EXPECT_EQ(Progress("firstmastery"), 100.0f) << "the first level";
+    Picture("achievements_first_boss");
+
+    // The valley's quests and deeds, each done as the game's own command does it; the warden's
+    // quest and the lord's are still open. The valley's side of the journal then holds sixteen
+    // completed entries: the cyclops's quest and the fifteen deeds of the chronicle (the elder's
+    // errand, the raiders' and the crypt's file their last entries only when played, not on the
+    // command). One short of the achievement.
+    EXPECT_EQ(Progress("finishgreecequests"), 0.0f);
+    for (const char* quest : {kQuestFile, kCampQuestFile, "Quests/Valley/CyclopsHollow.qst", "Quests/Valley/Crypt.qst",
+                              "Quests/Valley/Chronicle.qst"}) {
+        FinishQuest(quest);
+        Steps(10);
+        ASSERT_TRUE(QuestOfFile(quest)->IsComplete()) << quest;
+    }
+    EXPECT_EQ(Progress("endnormal"), 0.0f);
+    EXPECT_EQ(Progress("finishgreecequests"), 0.0f);
+
+    // The end of the game: the warden's quest is the seventeenth completed entry, and the lord's
+    // fall on the only difficulty the hero has opened is the game finished.
+    EndGameSteps ending(play_, steps_, [this](const std::string& step) { Picture("achievements_" + step); });
+    ASSERT_NO_FATAL_FAILURE(ending.PlayToTheCredits());
+    EXPECT_EQ(Progress("finishgreecequests"), 100.0f) << "the valley's quests";
+    EXPECT_EQ(Progress("endnormal"), 100.0f) << "the game finished";
+    EXPECT_EQ(Progress("endepic"), 0.0f);
+
+    // Out of the credits a won game goes to the play menu, which tells of the difficulty the end
+    // opened; back from there, the main menu's button shows the achievements on the service's page.
+    MenuManager* menus = gGame->GetMenuManager();
+    ASSERT_NE(menus->GetCreditsMenu(), nullptr);
+    steps_.Click(*menus->GetCreditsMenu()->GetBackButton(), {steps_.Uniform(), steps_.Uniform()});
+    PlayMenu* playMenu = nullptr;
+    ASSERT_TRUE(play_.RunUntilDone(
+        [&] { return (playMenu = menus->GetPlayMenu()) != nullptr && playMenu->GetCurrentDialog() != nullptr; },
+        std::chrono::seconds(60)))
+        << "the play menu after the credits; the menu is " << menus->GetCurrentMenu();
+    auto* unlocked = dynamic_cast<MessageDialogWindow*>(playMenu->GetCurrentDialog());
+    ASSERT_NE(unlocked, nullptr);
+    Steps(5);
+    Picture("achievements_difficulty_opened");
+    steps_.Click(*unlocked->GetOkButton(), {steps_.Uniform(), steps_.Uniform()});
+    ASSERT_TRUE(Until([&] { return playMenu->GetCurrentDialog() == nullptr; }, 10));
+    steps_.Click(*playMenu->GetBackButton(), {steps_.Uniform(), steps_.Uniform()});
+    ASSERT_TRUE(play_.RunUntilDone([&] { return menus->GetMainMenu() != nullptr && menus->IsSceneReady(); },
+                                   std::chrono::seconds(60)))
+        << "the main menu; the menu is " << menus->GetCurrentMenu();
+    Steps(10);
+    auto* service = dynamic_cast<GameCenter*>(GetAchievementService());
+    ASSERT_NE(service, nullptr);
+    ASSERT_NE(menus->GetMainMenu()->GetAchievementsButton(), nullptr);
+    steps_.Click(*menus->GetMainMenu()->GetAchievementsButton(), {1.0f, 1.0f});
+    ASSERT_TRUE(Until([&] { return service->GetView() != nullptr && service->GetView()->IsPageShown(); }, 10));
+    Steps(3);
+    Picture("achievements_earned");
+    std::map<std::string, double> shown;
+    for (const AchievementsView::Row& row : service->GetView()->GetRows()) {
+        shown[row.name] = row.percent;
+    }
+    for (const char* name : {"kill10monsters", "firstmastery", "finishgreecequests", "killfirstdarivoz", "endnormal"}) {
+        EXPECT_EQ(shown[name], 100.0) << name;
+    }
 }
 
 } // namespace

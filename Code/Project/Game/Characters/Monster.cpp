@@ -80,11 +80,6 @@ constexpr BossKill kBossKills[] = {
     {"Records\\Creature\\Monster\\QuestBosses\\BOSS_Oskavarden_Rodovi_42.dbr", "killoskavarden"},
 };
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
-}
-
 const char* kSpecialNames[Monster::kSpecialAttacks] = {"specialAttack", "specialAttack2", "specialAttack3",
                                                        "specialAttack4", "specialAttack5"};
 
@@ -132,8 +127,11 @@ int32_t ChainBehaviorFromString(const std::string& text) {
 }
 
 std::string BossKillAchievement(const std::string& recordName) {
+    // Record names reach a monster spelled with either separator (the database stores
+    // backslashes, records and tests name each other with "/"): both count as the same path.
+    const std::string name = GetNormalizedPath(recordName);
     for (const BossKill& kill : kBossKills) {
-        if (EqualsIgnoringCase(recordName, kill.record)) {
+        if (name == GetNormalizedPath(kill.record)) {
             return std::string(kill.achievement);
         }
     }

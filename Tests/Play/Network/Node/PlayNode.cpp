@@ -537,7 +537,7 @@ private:
 
 constexpr const char* kWarfareMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
 constexpr const char* kCallHound = "Records/Skills/Warfare/CallHound.dbr";
-constexpr const char* kCyclops = "Records/Creatures/Cyclops/Cyclops.dbr";
+constexpr const char* kCyclops = "Records/Creature/Monster/QuestBosses/BOSS_GreekDarivoz_Megalesios_21.dbr";
 constexpr const char* kWarlord = "Records/Creatures/Warlord/Warlord.dbr";
 constexpr const char* kStoneHurl = "Records/Creatures/Warlord/StoneHurl.dbr";
 /// East of the fort, beyond the warlord's sight, where the heroes come by teleport; and the yard
