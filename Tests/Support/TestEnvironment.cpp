@@ -1,7 +1,7 @@
 // Sets the environment every test program runs in, before any test starts: no display, no
-// sound card, a software renderer without threads of its own, and a home and data folder inside
-// the build tree, so that no test touches the user's folders. CTest cannot hand a list of
-// variables to discovered tests, so the programs set it themselves.
+// sound card, and a home and data folder inside the build tree, so that no test touches the
+// user's folders. CTest cannot hand a list of variables to discovered tests, so the programs
+// set it themselves.
 #include <cstdlib>
 #include <string>
 
@@ -17,15 +17,6 @@ struct TestEnvironment {
         setenv("ALSOFT_DRIVERS", "null", 0);
         // The game starts in the device's language; the tests read its English texts.
         setenv("LANGUAGE", "en", 1);
-        // The software GL driver draws each frame on the thread that flushes it, with no
-        // rasteriser threads of its own. With them, a rasteriser thread may still be unlocking a
-        // frame's fence when the driver, which checks the fence without the lock, has already freed
-        // it, and the unlock writes into the freed block: a crash or a corrupted heap some frames
-        // later. Without them, the driver also keeps one scene's blocks rather than one a thread,
-        // so memory figures do not follow the machine's cores and load. Many test programs share
-        // the machine's cores anyway. Read when the driver starts, and passed on to every program
-        // a test starts.
-        setenv("LP_NUM_THREADS", "0", 1);
         setenv("OSKAVARDEN_TEST_BINARY_DIR", binary.c_str(), 1);
         setenv("OSKAVARDEN_SOURCE_DIR", OSKA_TEST_SOURCE_DIR, 1);
         setenv("HOME", home.c_str(), 1);

@@ -63,7 +63,8 @@ void CoopHarness::Start(int host, const std::string& hero, const std::string& ro
                                          "OSKA_NODE_PICTURES=coop_" + files,
                                          "OSKA_NODE_SIGNALS=" + signals_.string(),
                                          "OSKA_NODE_DOCUMENTS=" + (work_ / "documents" / hero).string(),
-                                         std::string(StateDump::kSwitch) + "=" + (work_ / (files + ".dump")).string()};
+                                         std::string(StateDump::kSwitch) + "=" + (work_ / (files + ".dump")).string(),
+                                         kRendererEnvironment};
     environment.insert(environment.end(), extra.begin(), extra.end());
     network_.Start(host, {NodeProgram().string()}, environment, work_ / (files + ".log"));
     machines_.push_back({hero, role, network_.Children().size() - 1, files});

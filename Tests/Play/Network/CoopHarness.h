@@ -30,6 +30,12 @@ public:
 
     /// The node program beside the test programs.
     static std::filesystem::path NodeProgram();
+    /// What every machine's software renderer is given: no rasteriser threads of its own, so that
+    /// each frame is drawn on the thread that flushes it. With a rasteriser thread the driver may
+    /// see a frame's fence signalled and free it while that thread, still inside the signal, has
+    /// yet to unlock the fence's mutex, and the unlock then writes into the freed block. Several
+    /// renderers share the machine anyway, so a thread each buys little.
+    static constexpr const char* kRendererEnvironment = "LP_NUM_THREADS=0";
     /// The last part of a log, for a failure's message.
     static std::string Tail(const std::filesystem::path& log, size_t bytes = 3000);
 

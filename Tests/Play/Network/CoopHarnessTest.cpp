@@ -46,7 +46,8 @@ TEST(CoopHarness, SixGamesInSixNamespacesEachPlayAndWriteTheirState) {
         const std::string name = "Coop" + std::to_string(game);
         network.Start(game, {NodeProgram().string()},
                       {"OSKA_NODE_HERO=" + name, "OSKA_NODE_SECONDS=" + seconds, "OSKA_NODE_PICTURES=coop_" + name,
-                       std::string(StateDump::kSwitch) + "=" + (work.path() / (name + ".dump")).string()},
+                       std::string(StateDump::kSwitch) + "=" + (work.path() / (name + ".dump")).string(),
+                       CoopHarness::kRendererEnvironment},
                       work.path() / (name + ".log"));
     }
     // Starting and loading take a few minutes on a busy machine; the frames played then take

@@ -72,13 +72,15 @@ protected:
         // memory by some fifty megabytes at once. One heap for all measures the program alone.
         mallopt(M_ARENA_MAX, 1);
 #endif
-        // The figures rely on the test environment's software GL driver without rasteriser
-        // threads (Tests/Support/TestEnvironment.cpp). With them, the driver bins each frame into
-        // a scene for its threads and starts another while they still draw the last; every scene
-        // keeps the blocks it grew to, and how many it makes follows how far the threads fall
-        // behind, that is the machine's cores and load: after three rounds under the address
-        // sanitizer its scenes held 85 megabytes with one thread, 24 with eight and 32 with
-        // fifteen. Without, it keeps one, about two megabytes, alike on every machine.
+        // The software GL driver bins each frame into a scene for its rasterizer threads and starts
+        // another scene while they still draw the last; every scene keeps the blocks it grew to.
+        // How many scenes it makes follows how far the threads fall behind, that is the machine's
+        // cores and load: after three rounds under the address sanitizer its scenes held 85
+        // megabytes with one thread, 24 with eight and 32 with fifteen, and a busy machine adds
+        // twenty or thirty megabytes at once in a late round. With no threads of its own the
+        // driver draws each scene on the thread that flushes it, keeps one, about two megabytes,
+        // and the figures measure the program alike on every machine. Read when the driver starts.
+        setenv("LP_NUM_THREADS", "0", 1);
         ASSERT_EQ(play_.Start(), 0);
     }
     void TearDown() override {
