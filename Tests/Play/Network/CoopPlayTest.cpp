@@ -9,6 +9,7 @@
 #include "Tests/Play/Network/StateDumps.h"
 #include "Tests/Play/Network/TestNetwork.h"
 #include "Utility/Format.h"
+#include "Utility/Math/Vector.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME::Testing {
@@ -133,11 +135,11 @@ TEST(Play, Coop) {
 // ends up with it. The first client asks the second into her party, and he says yes on his screen.
 // She then buys from the smith through the host's market and goes up to the copse in the fields to
 // fell a wolf with the action button while the others watch from the edge of the fields: the wolf
-// falls on every machine, as a rag doll on hers and on the others' that saw it fall, what it left lies on every
-// machine, and the elder's hunt takes her kill on her machine and her party member's but not on the host's. Once the
-// heroes stand, every machine comes to agree with the host's, and the host knows what the client bought and the gold it
-// has left. Then the process of the client who got the item is killed, and started again alone on its own documents it
-// finds its hero as of the last save.
+// falls on every machine, as a rag doll on hers and on the others' that saw it fall, each body from one place, what
+// it left lies on every machine, and the elder's hunt takes her kill on her machine and her party member's but not on
+// the host's. Once the heroes stand, every machine comes to agree with the host's, and the host knows what the client
+// bought and the gold it has left. Then the process of the client who got the item is killed, and started again alone
+// on its own documents it finds its hero as of the last save.
 TEST(Play, CoopFights) {
     std::string why;
     if (!CoopGame::CanRun({}, why)) {
@@ -213,9 +215,19 @@ TEST(Play, CoopFights) {
     }
 
     // Felled in the fighter's view, the wolf fell there as a rag doll; every other machine let its
-    // own rag doll fall where it saw the wolf fall, or played the death there. Each machine starts
-    // the fall from the wolf as it last showed it, so where its back came to lie is only printed.
+    // own rag doll fall where it saw the wolf fall, or played the death there. No fall travels: a
+    // copy starts its fall from where the host last had the wolf, turned as it was, so every
+    // machine's body begins from one place and facing. Where the bodies came to rest is printed:
+    // the same start does not yet bring them to rest together.
+    constexpr float kStartApart = 0.25f;
+    struct Fall {
+        std::string hero;
+        Vec3 rest;
+        Vec3 start;
+        Vec3 facing;
+    };
     std::string lay;
+    std::vector<Fall> falls;
     for (size_t machine = 0; machine < 3; ++machine) {
         const std::string text = coop.SignalText(machine, "ragfall");
         std::istringstream words(text);
@@ -226,9 +238,27 @@ TEST(Play, CoopFights) {
         } else {
             EXPECT_TRUE(kind == "ragdoll" || kind == "animation") << coop.Machines()[machine].hero << ": " << text;
         }
+        Fall fall{coop.Machines()[machine].hero, {}, {}, {}};
+        std::string from;
+        std::string facing;
+        if (kind == "ragdoll" &&
+            static_cast<bool>(words >> fall.rest.x >> fall.rest.y >> fall.rest.z >> from >> fall.start.x >>
+                              fall.start.y >> fall.start.z >> facing >> fall.facing.x >> fall.facing.z)) {
+            falls.push_back(fall);
+        }
         lay += " " + coop.Machines()[machine].hero + ": " + text;
     }
     std::printf("the felled wolf:%s", lay.c_str());
+    for (size_t i = 0; i < falls.size(); ++i) {
+        for (size_t j = i + 1; j < falls.size(); ++j) {
+            EXPECT_LE((falls[i].start - falls[j].start).Length(), kStartApart)
+                << "where the wolf's fall began on " << falls[i].hero << "'s and " << falls[j].hero
+                << "'s machines:" << lay;
+            EXPECT_GT(falls[i].facing.x * falls[j].facing.x + falls[i].facing.z * falls[j].facing.z, 0.97f)
+                << "how the wolf faced as it began to fall on " << falls[i].hero << "'s and " << falls[j].hero
+                << "'s machines:" << lay;
+        }
+    }
 
     // Bjorn said yes to Astrid's invitation before she went to fight, so her kill of the wolf counts
     // for the elder's hunt on his machine as on hers; the host, in no party with her, counts it not.

@@ -10,6 +10,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/Monster.h"
 #include "Game/Characters/Player.h"
+#include "Game/Characters/ToldPlaces.h"
 
 #include <algorithm>
 #include <string>
@@ -61,6 +62,16 @@ void RemoveBody(Character& character) {
     ObjectManager::Instance().DestroyObject(&character, __FILE__, __LINE__);
 }
 
+/// Lets the character fall as a rag doll. No fall travels in a network game: a copy of a
+/// character driven on another machine starts from where that machine last had it, turned as it
+/// was, so that the bodies of every machine begin their falls from one place.
+void StartFall(Character& character) {
+    if (gEngine != nullptr && gEngine->IsNetworkGame() && !character.IsLocallyControlled()) {
+        StandWhereLastTold(character);
+    }
+    character.SetPhysicsType(PhysicsType::RagDoll);
+}
+
 /// Places a creature that comes out of the dying character where the character is.
 void PlaceInWorld(Character& creature, const Character& dying) {
     World* world = GetWorld();
@@ -85,7 +96,7 @@ void DefaultDeathHandler::Begin() {
             Complete();
         }
     } else {
-        character.SetPhysicsType(PhysicsType::RagDoll);
+        StartFall(character);
         character.PlayDeathSound();
     }
     // Bodies out of view are hidden at once; a dying hero stays visible.
@@ -104,7 +115,7 @@ void DefaultDeathHandler::OnAnimationEvent(const Md5Digest& event) {
         FatalHit crumple;
         crumple.reaction.kind = static_cast<int32_t>(RagDollReactionKind::Crumple);
         character.RecordFatalHit(crumple, true);
-        character.SetPhysicsType(PhysicsType::RagDoll);
+        StartFall(character);
     }
 }
 

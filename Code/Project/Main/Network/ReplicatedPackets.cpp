@@ -9,6 +9,7 @@
 #include "Game/Characters/Character.h"
 #include "Game/Characters/CharacterAction.h"
 #include "Game/Characters/CharacterActions.h"
+#include "Game/Characters/ToldPlaces.h"
 #include "Game/Rules/Commands/ConfigCommands.h"
 
 namespace GAME {
@@ -793,6 +794,16 @@ void RunReceivedAction(std::unique_ptr<CharacterAction> action, const WorldVec3*
         return;
     }
     character->SetUpdateActive(true);
+    // Kept for a fall: a body that falls here starts where its owner last had it. A move says
+    // only where it leads, so once one starts no place is known.
+    if (position != nullptr) {
+        const auto* attack = dynamic_cast<const AttackAction*>(action.get());
+        RememberToldPlace(character->GetObjectId(), *position,
+                          attack != nullptr ? attack->GetTargetPosition() : WorldVec3());
+    } else if (dynamic_cast<const MoveToAction*>(action.get()) != nullptr ||
+               dynamic_cast<const WalkAction*>(action.get()) != nullptr) {
+        ForgetToldPlace(character->GetObjectId());
+    }
     auto* controller = ObjectManager::Instance().GetObject<ControllerBaseCharacter>(character->GetControllerId());
     if (controller != nullptr) {
         controller->ExecuteAction(std::move(action));

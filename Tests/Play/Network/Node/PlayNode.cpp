@@ -53,7 +53,8 @@
 //                                  field and fighter both also write HERO.ragfall once the felled
 //                                  wolf's body lay still or went: "ragdoll X Y Z" with where its
 //                                  back lay last, in world units, when it fell as a rag doll here,
-//                                  else "animation"
+//                                  then how its fall began (where it stood, its facing and its
+//                                  push), else "animation"
 //                         raid     once every other hero stands aside, sets down a watch of
 //                                  three raiders round itself and fells them with a sword;
 //                                  writes HERO.raidset with their ids once they stand and
@@ -684,6 +685,8 @@ public:
 private:
     /// Where the back of each wolf that fell here as a rag doll lay last, by id, in world units.
     std::map<uint32_t, Vec3> wolfFalls_;
+    /// How each of those falls began: where the wolf stood and the push its body took.
+    std::map<uint32_t, std::string> wolfFallStarts_;
 
     void Signal(const std::string& what, const std::string& text) const {
         std::ofstream(signals_ / (hero_ + "." + what)) << text;
@@ -898,8 +901,16 @@ private:
             const IntVec3& offset = region->GetOffset();
             const Vec3 local = at.GetOrigin().GetRegionPosition() + at.GetRow(0) * back.x + at.GetRow(1) * back.y +
                                at.GetRow(2) * back.z;
-            wolfFalls_[wolf->GetObjectId()] =
-                local + Vec3(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z));
+            const Vec3 world(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z));
+            wolfFalls_[wolf->GetObjectId()] = local + world;
+            if (wolfFallStarts_.count(wolf->GetObjectId()) == 0) {
+                const Vec3 stood = at.GetOrigin().GetRegionPosition() + world;
+                const RagDollReaction& push = wolf->GetFatalHit().reaction;
+                wolfFallStarts_[wolf->GetObjectId()] = Format(
+                    " from %.3f %.3f %.3f facing %.3f %.3f push %d %.3f %.3f %.3f %.3f", double(stood.x),
+                    double(stood.y), double(stood.z), double(at.GetRow(2).x), double(at.GetRow(2).z), push.kind,
+                    double(push.direction.x), double(push.direction.y), double(push.direction.z), double(push.speed));
+            }
         }
     }
     /// One frame, with the wolves' falls noted after it.
@@ -922,8 +933,9 @@ private:
         const auto fall = wolfFalls_.find(wolfId);
         Signal("ragfall", fall == wolfFalls_.end()
                               ? std::string("animation\n")
-                              : Format("ragdoll %.3f %.3f %.3f\n", static_cast<double>(fall->second.x),
-                                       static_cast<double>(fall->second.y), static_cast<double>(fall->second.z)));
+                              : Format("ragdoll %.3f %.3f %.3f", static_cast<double>(fall->second.x),
+                                       static_cast<double>(fall->second.y), static_cast<double>(fall->second.z)) +
+                                    wolfFallStarts_[wolfId] + "\n");
     }
 
     /// Out into the fields, where the fighter's wolf is watched until it falls.

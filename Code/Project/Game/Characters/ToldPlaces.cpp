@@ -1,0 +1,64 @@
+#include "Game/Characters/ToldPlaces.h"
+
+#include "Engine/Core/Engine.h"
+#include "Engine/World/World.h"
+#include "Game/Characters/Character.h"
+
+#include <unordered_map>
+
+namespace GAME {
+
+namespace {
+
+struct ToldPlace {
+    WorldVec3 place;
+    WorldVec3 toward;
+};
+
+/// Filled and read on the main thread, where packets are handled and characters die.
+std::unordered_map<uint32_t, ToldPlace>& ToldPlaces() {
+    static std::unordered_map<uint32_t, ToldPlace> places;
+    return places;
+}
+
+} // namespace
+
+void RememberToldPlace(uint32_t characterId, const WorldVec3& place, const WorldVec3& toward) {
+    if (place.GetRegion() == nullptr) {
+        ForgetToldPlace(characterId);
+        return;
+    }
+    ToldPlaces()[characterId] = {place, toward};
+}
+
+void ForgetToldPlace(uint32_t characterId) {
+    ToldPlaces().erase(characterId);
+}
+
+void StandWhereLastTold(Character& character) {
+    const auto it = ToldPlaces().find(character.GetObjectId());
+    if (it == ToldPlaces().end()) {
+        return;
+    }
+    const ToldPlace told = it->second;
+    ToldPlaces().erase(it);
+    World* world = gEngine != nullptr ? gEngine->GetWorld() : nullptr;
+    if (world == nullptr) {
+        return;
+    }
+    // A place farther off is older than a way the character went since without a move (a warp, a
+    // push), and the body falls where it is shown.
+    constexpr float kFarthest = 5.0f;
+    if ((told.place - character.GetCoords().GetOrigin()).LengthSquared() > kFarthest * kFarthest) {
+        return;
+    }
+    WorldCoords coords = character.GetCoords();
+    if (told.toward.GetRegion() != nullptr && (told.toward - told.place).LengthSquared() > 0.0001f) {
+        coords = WorldCoords::MakeLookAtLevel(told.place, told.toward, Vec3{0.0f, 1.0f, 0.0f});
+    } else {
+        coords.SetOrigin(told.place);
+    }
+    world->MoveEntity(&character, coords);
+}
+
+} // namespace GAME
