@@ -29,6 +29,18 @@ namespace GAME::Testing {
 /// fields and the ruined camp.
 inline constexpr float kRegionSize = 64.0f;
 
+/// The travel stones of the village and of the fields, where they stand and the spots on the
+/// ground a few steps from each that a walker reaches first (valley x, z), and the village's zone
+/// on the world map as the world's regions name it.
+inline constexpr const char* kVillageStone = "Records/World/Waystones/Village.dbr";
+inline constexpr const char* kFieldsStone = "Records/World/Waystones/Fields.dbr";
+inline constexpr Vec2 kVillageStoneAt{5.5f, 34.5f};
+inline constexpr Vec2 kBesideTheVillageStone{7.5f, 33.5f};
+inline constexpr Vec2 kFieldsStoneAt{104.0f, 26.5f};
+inline constexpr Vec2 kBesideTheFieldsStone{104.0f, 28.6f};
+inline constexpr Vec2 kOnTheFieldsStreet{104.0f, 31.0f};
+inline constexpr const char* kVillageZone = "records/ingameui/teleportmap/zones/village.dbr";
+
 /// From where a new hero stands up to the elder at the edge of the street (valley x, z).
 inline const std::vector<Vec2> kWayToTheElder = {{12.0f, 30.5f}};
 /// From the village's start along its street round the old rock, across the border and on into

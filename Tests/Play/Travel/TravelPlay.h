@@ -22,16 +22,6 @@
 
 namespace GAME::Testing {
 
-inline constexpr const char* kVillageStone = "Records/World/Waystones/Village.dbr";
-inline constexpr const char* kFieldsStone = "Records/World/Waystones/Fields.dbr";
-/// Where the two stones stand, and the spots on the ground a few steps from each that a walker
-/// reaches first (valley x, z).
-inline constexpr Vec2 kVillageStoneAt{5.5f, 34.5f};
-inline constexpr Vec2 kBesideTheVillageStone{7.5f, 33.5f};
-inline constexpr Vec2 kFieldsStoneAt{104.0f, 26.5f};
-inline constexpr Vec2 kOnTheFieldsStreet{104.0f, 31.0f};
-inline constexpr Vec2 kBesideTheFieldsStone{104.0f, 28.6f};
-
 class TravelPlayBase : public HudPlayBase {
 protected:
     bool SettleLoading() {

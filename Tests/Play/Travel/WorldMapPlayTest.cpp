@@ -27,19 +27,10 @@
 namespace GAME::Testing {
 namespace {
 
-constexpr const char* kVillageStone = "Records/World/Waystones/Village.dbr";
-constexpr const char* kFieldsStone = "Records/World/Waystones/Fields.dbr";
-/// The zones as the world's regions name them.
-constexpr const char* kVillageZone = "records/ingameui/teleportmap/zones/village.dbr";
+/// The other zones as the world's regions name them.
 constexpr const char* kFieldsZone = "records/ingameui/teleportmap/zones/fields.dbr";
 constexpr const char* kFortZone = "records/ingameui/teleportmap/zones/fort.dbr";
 constexpr const char* kCryptZone = "records/ingameui/teleportmap/zones/crypt.dbr";
-/// Where the two stones stand, and spots a few steps from each (valley x, z).
-constexpr Vec2 kVillageStoneAt{5.5f, 34.5f};
-constexpr Vec2 kBesideTheVillageStone{7.5f, 33.5f};
-constexpr Vec2 kFieldsStoneAt{104.0f, 26.5f};
-constexpr Vec2 kOnTheFieldsStreet{104.0f, 31.0f};
-constexpr Vec2 kBesideTheFieldsStone{104.0f, 28.6f};
 
 class WorldMapPlay : public HudPlay {
 protected:

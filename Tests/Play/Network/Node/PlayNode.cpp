@@ -557,16 +557,6 @@ constexpr const char* kFerryBoat = "Records/World/Boats/FerryBoat.dbr";
 constexpr Vec2 kLowerLanding{89.5f, 27.5f};
 constexpr Vec2 kUpperLanding{89.5f, 8.5f};
 constexpr Vec2 kByTheFord{87.0f, 29.5f};
-/// The travel stones of the village and of the fields, where they stand and spots beside them, and
-/// the village's zone on the world map as the world's regions name it.
-constexpr const char* kVillageStone = "Records/World/Waystones/Village.dbr";
-constexpr const char* kFieldsStone = "Records/World/Waystones/Fields.dbr";
-constexpr Vec2 kVillageStoneAt{5.5f, 34.5f};
-constexpr Vec2 kBesideTheVillageStone{7.5f, 33.5f};
-constexpr Vec2 kFieldsStoneAt{104.0f, 26.5f};
-constexpr Vec2 kBesideTheFieldsStone{104.0f, 28.6f};
-constexpr Vec2 kOnTheFieldsStreet{104.0f, 31.0f};
-constexpr const char* kVillageZone = "records/ingameui/teleportmap/zones/village.dbr";
 constexpr const char* kSupplyChest = "Records/World/Chests/SupplyChest.dbr";
 constexpr const char* kSmith = "Records/Creatures/Folk/Smith.dbr";
 /// Up to the chest by the well, where the opener stands before it.
