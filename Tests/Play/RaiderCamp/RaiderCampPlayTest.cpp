@@ -343,7 +343,15 @@ TEST_F(RaiderCampPlay, TheElderSendsTheHeroAfterTheWarlordAndPaysWhenTold) {
     UIWindowQuest& book = steps_.Hud().GetQuestWindow();
     ASSERT_TRUE(book.IsOpen()) << "the key opens the quest book";
     steps_.Steps(10);
-    EXPECT_EQ(book.GetCompletedEntries(0), 2) << "both of the valley's quests are done";
+    // Beside the two quests, the valley's chronicle files a done entry for each deed of the way.
+    Quest* chronicle = QuestOfFile("Quests/Valley/Chronicle.qst");
+    ASSERT_NE(chronicle, nullptr);
+    int32_t deeds = 0;
+    for (int step = 0; step < chronicle->GetStepCount(); ++step) {
+        deeds += chronicle->GetStep(step)->IsComplete() ? 1 : 0;
+    }
+    EXPECT_GT(deeds, 0) << "the wolf and the raiders felled on the way are in the chronicle";
+    EXPECT_EQ(book.GetCompletedEntries(0), 2 + deeds) << "both of the valley's quests are done";
     Picture("08_quest_book");
     const UIQuestMapMarker* fort = nullptr;
     for (const auto& marker : book.GetQuestMap(0).GetMarkers()) {
