@@ -440,11 +440,22 @@ TEST(ObjectManagerIds, LookupsOnOtherThreadsSeeEachChangeWhole) {
             churn.push_back(manager.CreateObjectByClassName("TestCreature"));
             churn.push_back(manager.CreateObjectByClassName("TestCreature", ++otherHost));
         }
-        for (size_t i = 0; i < churn.size(); i += 2) {
-            manager.DestroyObject(churn[i]);
+        // Every other one goes; the drain deletes them, so only their ids are kept to look up.
+        std::vector<uint32_t> gone;
+        std::vector<Object*> staying;
+        for (size_t i = 0; i < churn.size(); ++i) {
+            if (i % 2 == 0) {
+                gone.push_back(churn[i]->GetObjectId());
+                manager.DestroyObject(churn[i]);
+            } else {
+                staying.push_back(churn[i]);
+            }
         }
         manager.DestroyPendingObjects(ObjectManager::kDestroyAll);
-        std::erase_if(churn, [&](Object* object) { return manager.GetObject(object->GetObjectId()) != object; });
+        for (uint32_t id : gone) {
+            EXPECT_EQ(manager.GetObject(id), nullptr);
+        }
+        churn = std::move(staying);
     }
     done = true;
     for (std::thread& reader : readers) {
