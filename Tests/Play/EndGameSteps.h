@@ -191,13 +191,6 @@ private:
         }
         return nullptr;
     }
-    static void FinishQuest(const char* file) {
-        GameEvent_CompleteQuestNow event;
-        event.questFile = file;
-        event.flag1 = 1;
-        event.flag2 = 1;
-        EventManager::Instance()->SendEvent(event, "GameEvent_CompleteQuestNow");
-    }
     static bool EndingThemePlays() {
         const EventMusicSession* theme = TheGameEngine().GetJukebox().GetEventSession();
         return theme != nullptr && NameIs(*theme, "Records/Sounds/Musicpak/RidoridEvent/RidoridEventEndingTheme.dbr");

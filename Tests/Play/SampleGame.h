@@ -3,6 +3,8 @@
 // the log a game of it is expected to write. Main thread only.
 #pragma once
 
+#include "Engine/Core/EventManager.h"
+#include "Engine/Core/GameEvents.h"
 #include "Engine/Objects/Object.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestRepository.h"
@@ -62,6 +64,16 @@ inline Quest* QuestOfFile(const std::string& file) {
         }
     }
     return nullptr;
+}
+
+/// Finishes the quest of the file as the game's own command to complete one at once does, as
+/// though the hero had done it on the way.
+inline void FinishQuest(const char* file) {
+    GameEvent_CompleteQuestNow event;
+    event.questFile = file;
+    event.flag1 = 1;
+    event.flag2 = 1;
+    EventManager::Instance()->SendEvent(event, "GameEvent_CompleteQuestNow");
 }
 
 /// The error lines of the log, one a line. Every animation set holds the placeholder

@@ -162,15 +162,6 @@ protected:
         Until([&] { return (warden = FindBoss(kWarden)) != nullptr; }, 120);
         return warden;
     }
-    /// Finishes the quest as the game's own command to complete one at once does, as though the
-    /// hero had done it on the way here.
-    static void FinishQuest(const char* file) {
-        GameEvent_CompleteQuestNow event;
-        event.questFile = file;
-        event.flag1 = 1;
-        event.flag2 = 1;
-        EventManager::Instance()->SendEvent(event, "GameEvent_CompleteQuestNow");
-    }
     /// The quest's steps done, in order, as a text such as "10".
     static std::string StepsDone(const char* file) {
         Quest* quest = QuestOfFile(file);

@@ -125,13 +125,6 @@ protected:
     static float Progress(const std::string& name) {
         return gEngine->GetAchievementProgress(std::string(PlayStats::kAchievementPrefix) + "." + name);
     }
-    static void FinishQuest(const char* file) {
-        GameEvent_CompleteQuestNow event;
-        event.questFile = file;
-        event.flag1 = 1;
-        event.flag2 = 1;
-        EventManager::Instance()->SendEvent(event, "GameEvent_CompleteQuestNow");
-    }
 
     /// Sets creatures of the records down in a ring about the hero, wears their lives down and
     /// lets the hero's blows fell them one after another.
