@@ -59,6 +59,38 @@ TEST(SettingsTable, ParsesKeyEqualsValueLines) {
     EXPECT_EQ(text, "one two");
 }
 
+TEST(SettingsTable, AValueWordRunsToTheNextBlank) {
+    struct Case {
+        const char* line;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"path = /work/x", "/work/x"},
+        {"path = /home/me/Cloud Folder/saves", "/home/me/Cloud Folder/saves"},
+        {"path = C:\\Games\\Oskavarden", "C:\\Games\\Oskavarden"},
+        {"path = \"/work/my cloud\"", "/work/my cloud"},
+        {"path = \"/work/a b\" c d", "/work/a b c"},
+        {"path=/work/x", "/work/x"},
+        {"path =/work/x   ", "/work/x"},
+        {"path = O'Neil", "O'Neil"},
+        {"path = 127.0.0.1:29110", "127.0.0.1:29110"},
+        {"path = 800 600", "800 600"},
+        {"path = one two three", "one two"},
+        {"path = -0.5", "-0.5"},
+        {"path = \"unclosed", "unclosed"},
+        {"path = /work/x // a comment", "/work/x"},
+        {"path =", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SettingsTable table;
+        table.Parse(c.line);
+        std::string value = "unset";
+        ASSERT_TRUE(table.GetString("path", value));
+        EXPECT_EQ(value, c.value);
+    }
+}
+
 TEST(SettingsTable, BuiltInTextureReductionKeepsBlanksAndBackslashes) {
     SettingsTable table;
     table.Parse(BuiltInTextureReductionText());

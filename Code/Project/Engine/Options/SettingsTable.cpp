@@ -9,6 +9,37 @@
 
 namespace GAME {
 
+namespace {
+
+bool IsValueBlank(char c) {
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+// Takes the word at the front of the text: a double-quoted stretch, handed out without its
+// quotes, or a run of characters up to the next blank or quote. Leaves the text at the start of
+// the following word (empty when none follows).
+std::string ReadValueWord(std::string_view& text) {
+    std::string word;
+    if (!text.empty() && text.front() == '"') {
+        const size_t close = text.find('"', 1);
+        word = std::string(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        text.remove_prefix(close == std::string_view::npos ? text.size() : close + 1);
+    } else {
+        size_t end = 0;
+        while (end < text.size() && !IsValueBlank(text[end]) && text[end] != '"') {
+            ++end;
+        }
+        word = std::string(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    while (!text.empty() && IsValueBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return word;
+}
+
+} // namespace
+
 SettingsTable::SettingsTable() {
     entries_.max_load_factor(1.0f);
 }
@@ -45,10 +76,14 @@ void SettingsTable::Parse(std::string_view text) {
             equals = tokens.ReadToken();
         }
         if (!tokens.AtEnd()) {
-            value = tokens.ReadToken();
-            if (!tokens.AtEnd()) {
+            // The value is one or two words, joined by one space, and a word runs to the next
+            // blank: a path such as /home/me/Cloud or C:\Games is read whole rather than cut
+            // at each punctuation mark.
+            std::string_view rest = std::string_view(line).substr(tokens.GetPosition());
+            value = ReadValueWord(rest);
+            if (!rest.empty()) {
                 value += ' ';
-                value += tokens.ReadToken();
+                value += ReadValueWord(rest);
             }
         }
         if (!equals.empty() && equals[0] == '=') {

@@ -24,7 +24,9 @@ public:
     /// Opens the file through the file system and adds its lines; false (table unchanged) when
     /// it cannot be opened.
     bool LoadFile(const std::string& fileName, FileSystem& fileSystem);
-    /// Adds every table line of the text. A key already present keeps its first value.
+    /// Adds every table line of the text: key, "=", then a value of one or two words (a quoted
+    /// stretch, or a run of characters up to a blank), joined by one space; further words are
+    /// dropped. A key already present keeps its first value.
     void Parse(std::string_view text);
 
     /// The value text of the key, or null.
