@@ -172,6 +172,40 @@ TEST_F(CombatManagerTest, TheKillingBlowsReactionIsTheBodysFatalHit) {
     EXPECT_GT(fatal.speed, 1.0f);
 }
 
+// Poison still running on a body a blow has felled leaves that blow's push for its fall; a body the
+// poison itself fells falls in a crumple, whatever blow it lived through before.
+TEST_F(CombatManagerTest, DamageOverTimeKeepsTheKillingBlowsReactionAndCrumplesOnlyWhomItKills) {
+    Character* attacker = Make("records/attacker.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(attacker != nullptr);
+    const auto poison = [&](float perSecond) {
+        return Attack(*attacker, AttackType::Direct,
+                      Damage(std::make_unique<CombatAttributeDurDamage>(TypeOf(CombatType::Poison), perSecond, 3.0f)));
+    };
+
+    Character* felled = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(felled != nullptr);
+    EXPECT_TRUE(felled->ReceiveAttack(*poison(10.0f)));
+    auto blow = Attack(*attacker, AttackType::Probability, Damage(Fire(2000.0f)));
+    blow->hitReaction.kind = 1;
+    blow->hitReaction.direction = {1, 0, 0};
+    EXPECT_TRUE(felled->ReceiveAttack(*blow));
+    ASSERT_LE(felled->GetLife(), 0.0f);
+    felled->GetCombatManager().Update(100);
+    felled->GetCombatManager().Update(100);
+    EXPECT_EQ(felled->GetFatalHit().reaction.kind, 1) << "the poison's tick took the blow's push away";
+    EXPECT_EQ(felled->GetFatalHit().reaction.direction, (Vec3{1, 0, 0}));
+
+    Character* poisoned = Make("records/defender.dbr", "records/combat/hit.dbr");
+    ASSERT_TRUE(poisoned != nullptr);
+    EXPECT_TRUE(poisoned->ReceiveAttack(*poison(1000.0f)));
+    poisoned->GetCombatManager().Update(100);
+    ASSERT_GT(poisoned->GetLife(), 0.0f);
+    EXPECT_EQ(poisoned->GetFatalHit().reaction.kind, 2) << "a living body keeps no fatal hit";
+    poisoned->GetCombatManager().Update(1000);
+    ASSERT_LE(poisoned->GetLife(), 0.0f);
+    EXPECT_EQ(poisoned->GetFatalHit().reaction.kind, 0) << "a death by poison falls in a crumple";
+}
+
 // 100 physical with a pierce ratio of 20 splits into 80 physical and 20 pierce; the critical
 // multiplier 1.5 raises both (120 and 30) and leaves the 40 fire alone, which the defender's 50 %
 // fire resistance halves to 20. 170 is dealt, recorded against the attacker, and the hit reaction

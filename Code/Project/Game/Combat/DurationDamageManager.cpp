@@ -324,12 +324,9 @@ void DurationDamageManager::UpdateActiveKinds() {
 }
 
 void DurationDamageManager::ApplyDueDamage() {
-    if (owner_ != nullptr) {
-        // A death by damage over time does not show the reaction of an earlier blow.
-        FatalHit neutral;
-        neutral.reaction.kind = 0;
-        owner_->RecordFatalHit(neutral, false);
-    }
+    // Only the update whose damage takes the last life records its neutral crumple: a body felled
+    // by a blow keeps that blow's push for its fall, even when its poison ticks on before it falls.
+    const bool wasAlive = owner_ != nullptr && owner_->GetLife() > 0.0f;
     UpdateActiveKinds();
     for (const DurationDamageGroup& group : damageGroups_) {
         const float value = group.GetValue();
@@ -358,6 +355,11 @@ void DurationDamageManager::ApplyDueDamage() {
             combatManager_->ApplyDamage(DamageKey{DamageKey::kCombatType, group.GetKind()}, group.GetKind(), value);
             break;
         }
+    }
+    if (wasAlive && owner_->GetLife() <= 0.0f) {
+        FatalHit neutral;
+        neutral.reaction.kind = 0;
+        owner_->RecordFatalHit(neutral, false);
     }
     if (owner_ != nullptr) {
         // The skills' request is taken (and so cleared) whether or not a speed changed.
