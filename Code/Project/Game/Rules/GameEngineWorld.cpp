@@ -323,11 +323,14 @@ void GameEngine::CollectMapMarkers(std::vector<MapMarker>& out, const WorldFrust
         marker.kind = mate ? MapMarkerKind::PartyMember : MapMarkerKind::Player;
         marker.name = player.Name;
         marker.position = player.Position;
-        // A player whose object is in the world here is shown by its own name and where it stands.
+        // A player whose object is in the world here is shown by its own name, where it stands and the
+        // way it faces; the list's entry knows only a last position.
         if (const Player* placed = ObjectManager::Instance().GetObject<Player>(player.PlayerId);
             placed != nullptr && placed->IsInWorld()) {
+            const WorldCoords coords = placed->GetCoords();
             marker.name = placed->GetDisplayName(false);
-            marker.position = placed->GetCoords().GetOrigin();
+            marker.position = coords.GetOrigin();
+            marker.facing = coords.GetRow(2);
         }
         out.push_back(marker);
     }
