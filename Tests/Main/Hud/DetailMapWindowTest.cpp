@@ -26,6 +26,15 @@ protected:
                                             .Int("MapPaneWidth", 512)
                                             .Int("MapPaneHeight", 512));
         AddRecord("Records/UI/NoExtent.dbr", Record().Int("windowDefaultExtentX", 800).Int("MapPaneWidth", 256));
+        AddRecord("Records/UI/SmallMap.dbr", Record()
+                                                 .Int("windowDefaultExtentX", 800)
+                                                 .Int("windowDefaultExtentY", 600)
+                                                 .Text("windowScreenAlignmentX", "Center")
+                                                 .Text("windowScreenAlignmentY", "Center")
+                                                 .Int("MapPaneX", 24)
+                                                 .Int("MapPaneY", 24)
+                                                 .Int("MapPaneWidth", 512)
+                                                 .Int("MapPaneHeight", 512));
         AddRecord("Records/InGameUI/DetailMap/IconButtonQuest.dbr",
                   Record()
                       .Text("bitmapNameUp", Texture("quest", 32, 32, {200, 60, 40, 255}))
@@ -83,6 +92,21 @@ TEST_F(DetailMapWindow, AWindowRecordWithoutAnExtentKeepsScaleOneAndAFiniteZoom)
     UIDetailMap empty;
     empty.LoadFromRecord("");
     EXPECT_EQ(empty.GetWindowScale(), 1.0f);
+}
+
+TEST_F(DetailMapWindow, ARecordLaidOutSmallerThanTheScreenIsScaledUpAndStaysCentred) {
+    UIDetailMap small;
+    small.LoadFromRecord("Records/UI/SmallMap.dbr");
+    // 800 x 600 fits 1024 x 768 at 1.28, which fills the screen: the window's corner is the
+    // screen's, and the pane grows with it.
+    EXPECT_FLOAT_EQ(small.GetWindowScale(), 1.28f);
+    EXPECT_FLOAT_EQ(small.GetPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(small.GetPosition().y, 0.0f);
+    const Rect pane = small.PaneOnScreen({0.0f, 0.0f}, {1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(pane.x, 24.0f * 1.28f);
+    EXPECT_FLOAT_EQ(pane.y, 24.0f * 1.28f);
+    EXPECT_FLOAT_EQ(pane.width, 512.0f * 1.28f);
+    EXPECT_LE(pane.x + pane.width, 1024.0f);
 }
 
 TEST_F(DetailMapWindow, OpeningStopsGameplayAndClosingBringsTheViewBackToTheHero) {

@@ -23,6 +23,18 @@ constexpr int32_t kCenterMapAction = 28;
 /// Pane and view factors share one ratio: the pane shows (pane size / 256) × zoom world units.
 constexpr float kViewFactorPerPixel = 0.00390625f;
 
+/// One coordinate of the window's corner: the record's offset from the centred place, from the far
+/// edge, or as it stands, for a window of `size` pixels on a screen side of `screen` pixels.
+float AlignedCoordinate(int32_t alignment, int32_t farEdge, float offset, float screen, float size) {
+    if (alignment == ScreenAlign::kCenter) {
+        return offset + (screen - size) / 2.0f;
+    }
+    if (alignment == farEdge) {
+        return (screen - size) - offset;
+    }
+    return offset;
+}
+
 bool Inside(const Rect& rect, float x, float y) {
     return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
 }
@@ -76,6 +88,17 @@ void UIDetailMap::LoadFromRecord(const std::string& recordName) {
     windowScale_ = extentX > 0.0f && extentY > 0.0f ? std::min(kLayoutWidth / extentX, kLayoutHeight / extentY) : 1.0f;
     if (extentX > 0.0f && extentY > 0.0f) {
         SetExtent({extentX * windowScale_, extentY * windowScale_});
+        // The window is placed by its alignments with the extent it now has, so that a record
+        // laid out smaller than the screen is still centred (or kept to its edge) once scaled.
+        const Vec2 screen = CurrentScreenSize();
+        const Vec2 layout = CurrentScreenScale();
+        const float b = std::min(layout.x, layout.y);
+        SetPosition({AlignedCoordinate(GetScreenAlignmentX(), ScreenAlign::kRight,
+                                       static_cast<float>(table.GetInt("windowDefaultX", 0)), screen.x,
+                                       b * extentX * windowScale_),
+                     AlignedCoordinate(GetScreenAlignmentY(), ScreenAlign::kBottom,
+                                       static_cast<float>(table.GetInt("windowDefaultY", 0)), screen.y,
+                                       b * extentY * windowScale_)});
     }
 
     paneRect_ = {static_cast<float>(table.GetInt("MapPaneX", 0)), static_cast<float>(table.GetInt("MapPaneY", 0)),
