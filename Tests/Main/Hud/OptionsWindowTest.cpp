@@ -13,6 +13,7 @@
 #include "Main/Hud/UIWindowOptions.h"
 #include "Tests/Support/BuiltData.h"
 #include "Tests/Support/Engine/OptionsFile.h"
+#include "Tests/Support/SoundFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,70 @@ TEST_P(OptionsWindow, ASliderMovedAndBackStillAsksAndOnlyYesSavesTheVolume) {
     }
     EXPECT_NE(OptionsText().find("musicVolume               = 0.2\n"), std::string::npos) << OptionsText();
     EXPECT_FLOAT_EQ(engine_.GetOptions().GetFloat(OptionFloat::kMusicVolume), 0.2f);
+}
+
+TEST_P(OptionsWindow, TheSavedVolumesAreHeardInTheMixedOutput) {
+    // A sound manager mixing into a buffer, playing a looped tone as music and another as an
+    // effect; it reads the volumes from the running game's options as the game's own does.
+    Testing::WriteTone(folder_.path(), "music.wav", 441.0, 2.0);
+    Testing::WriteTone(folder_.path(), "effect.wav", 882.0, 2.0);
+    ResourceLoader loader;
+    SoundManager sound(&loader);
+    ASSERT_TRUE(sound.Initialize(AudioOutput::Loopback)) << "the loopback output could not be opened";
+    SoundDescriptor music;
+    ASSERT_TRUE(sound.LoadSound("music.wav", music));
+    music.category = 1;
+    music.loop = true;
+    SoundDescriptor effect;
+    ASSERT_TRUE(sound.LoadSound("effect.wav", effect));
+    effect.category = 0;
+    effect.loop = true;
+    const auto level = [&sound](int ms) {
+        double sum = 0.0;
+        size_t count = 0;
+        for (int done = 0; done < ms; done += 16) {
+            sound.Update(16);
+            const int frames = AudioSystem::kLoopbackRate * 16 / 1000;
+            std::vector<float> buffer(static_cast<size_t>(frames) * 2);
+            sound.GetAudioSystem()->RenderLoopback(buffer.data(), frames);
+            if (done >= 64) { // past the first frames, which still carry the volume before
+                for (float v : buffer) {
+                    sum += double(v) * v;
+                }
+                count += buffer.size();
+            }
+        }
+        return count > 0 ? std::sqrt(sum / double(count)) : 0.0;
+    };
+    const auto saveVolumes = [this](float master, float musicVolume, float effects) {
+        window_.SetOpen(true);
+        window_.OnButtonEvent(ButtonEventKind::kPressed, &window_.GetAudioTabButton());
+        Slide(0, master);
+        Slide(1, musicVolume);
+        Slide(2, effects);
+        Click(window_.GetOkButton());
+        ASSERT_FALSE(window_.IsOpen());
+    };
+
+    saveVolumes(1.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(sound.Play(music, true));
+    ASSERT_TRUE(sound.Play(effect, true));
+    const double full = level(240);
+    EXPECT_GT(full, 0.1) << "music at full volume is heard";
+
+    saveVolumes(1.0f, 0.0f, 0.0f);
+    EXPECT_LT(level(240), 1e-4) << "music and effects at 0 are silent";
+
+    saveVolumes(1.0f, 0.5f, 0.0f);
+    EXPECT_NEAR(level(240) / full, 0.5, 0.08) << "half the music volume, half the signal";
+
+    saveVolumes(1.0f, 0.0f, 1.0f);
+    EXPECT_GT(level(240), 0.1) << "the effects are heard without the music";
+
+    saveVolumes(0.0f, 1.0f, 1.0f);
+    EXPECT_LT(level(240), 1e-4) << "the master volume at 0 silences both";
+    sound.Stop(music);
+    sound.Stop(effect);
 }
 
 TEST_P(OptionsWindow, OkSavesACheckBoxAndTheRunningGameReadsItBack) {
