@@ -294,9 +294,11 @@ TEST(Play, CoopFights) {
 // fells them: the host alone makes them, and they come to the client's machine and fall there.
 // Then the host sets down the cyclops and both fight it: it swings its club and falls on both.
 // The client then takes up something they left and drops it from its sack; it lies once on both
-// machines, and the host never sends the client the thing it dropped itself. Last the client learns
-// the mastery of arms and calls its hound, which comes into the host's world behind its hero, and
-// takes the ferry up the brook in the woods, which carries its hero alone on both machines.
+// machines, and the host never sends the client the thing it dropped itself. Last the client
+// chooses the mastery of arms in its skills window and spends its points there on it and on the
+// hound; the host's copy of its hero has both. It calls its hound, which comes into the host's
+// world behind its hero, and takes the ferry up the brook in the woods, which carries its hero
+// alone on both machines.
 TEST(Play, CoopRaid) {
     std::string why;
     if (!CoopGame::CanRun({}, why)) {
@@ -342,9 +344,12 @@ TEST(Play, CoopRaid) {
     std::string houndCame;
     std::string follows;
     int level = -1;
-    ASSERT_TRUE(static_cast<bool>(saw >> houndCame >> follows >> level)) << coop.SignalText(0, "sawsummon");
+    int mastery = -1;
+    ASSERT_TRUE(static_cast<bool>(saw >> houndCame >> follows >> level >> mastery)) << coop.SignalText(0, "sawsummon");
     EXPECT_EQ(houndCame, "came") << "the client's hound came to the host's machine";
+    EXPECT_EQ(coop.SignalText(1, "mastered"), "8") << "the client spent eight points on the mastery in its window";
     EXPECT_EQ(level, 1) << "the host's copy of the client's hero knows the skill";
+    EXPECT_EQ(mastery, 8) << "the host's copy of the client's hero has the mastery the client chose in its window";
     // The client took the ferry up the brook: its hero stands at the upper landing on the host's
     // machine as well, and the host's own hero stayed where it stood.
     std::istringstream ferry(coop.SignalText(0, "sawferry"));

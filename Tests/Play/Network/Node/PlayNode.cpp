@@ -67,11 +67,14 @@
 //                                  and writes HERO.dropped with its id once it lies here
 //                         dropwatch once another hero dropped something, waits until it lies
 //                                  here; writes HERO.sawdrop, "lying" or "not lying"
-//                         summoner learns the mastery of arms and calls its hound; writes
-//                                  HERO.summoned with the hound's id once it stands here
+//                         summoner learns the mastery of arms and the hound through the
+//                                  skills window and calls its hound; writes HERO.mastered with
+//                                  the mastery's level, then HERO.summoned with the hound's id
+//                                  once it stands here
 //                         summonwatch once another hero called a hound, waits until it stands
 //                                  here; writes HERO.sawsummon: "came" or "missing", the
-//                                  id of the hero it follows and that hero's level of the skill
+//                                  id of the hero it follows and that hero's levels of the
+//                                  skill and of the mastery of arms
 //                         ferry    walks to the ford in the woods and takes the ferry up the
 //                                  brook; writes HERO.ferried with the hero's id once across
 //                         ferrywatch once another hero took the ferry, waits until it stands at
@@ -254,8 +257,11 @@
 #include "Main/Windows/UIItem.h"
 #include "Main/Windows/UIMarketInventory.h"
 #include "Main/Windows/UIMarketPane.h"
+#include "Main/Windows/UISkillPane.h"
+#include "Main/Windows/UISkillWindowPane.h"
 #include "Main/Windows/UITradeInventory.h"
 #include "Main/Windows/UITradeWindow.h"
+#include "Main/Windows/UIWindowSkills.h"
 #include "Tests/Play/PlayHarness.h"
 #include "Tests/Play/PlayerSteps.h"
 #include "Tests/Play/SampleGame.h"
@@ -1135,9 +1141,12 @@ private:
         Signal("sawdrop", lying() ? "lying\n" : "not lying\n");
     }
 
-    /// Learns the mastery of arms up to its third tier and the hound it calls, through the
-    /// hero's own skill manager as the skills window does, and calls the hound as a hot-slot
-    /// press does. Writes HERO.summoned with the hound's id once it stands in this world.
+    /// Learns the mastery of arms up to its third tier and the hound it calls through the skills
+    /// window as a player does: C opens the character sheet, whose skills button opens the window;
+    /// the mastery is chosen by its name and confirmed, and each point is spent by selecting the
+    /// skill and tapping the increment button. Then calls the hound as a hot-slot press does.
+    /// Writes HERO.mastered with the mastery's level and HERO.summoned with the hound's id once it
+    /// stands in this world.
     void CallTheHound() {
         Player* hero = steps_.Hero();
         SkillManager& skills = hero->GetSkillManager();
@@ -1146,10 +1155,71 @@ private:
         auto* summon = ObjectManager::Instance().GetObject<Skill_SpawnPet>(houndSkill);
         ASSERT_NE(mastery, 0u);
         ASSERT_NE(summon, nullptr) << "the hero's records hold the hound";
-        skills.AddSkillLevels(mastery, 8);
-        steps_.Steps(2);
-        skills.AddSkillLevels(houndSkill, 1);
-        steps_.Steps(2);
+        // A hero of the first level may take no mastery yet; the eight points of the third tier
+        // and the hound's are more than the raid brought.
+        if (hero->GetMasteriesAllowed() == 0) {
+            hero->AddExperience(1000, true);
+        }
+        ASSERT_GE(hero->GetMasteriesAllowed(), 1);
+        constexpr int32_t kPoints = 9;
+        if (hero->GetSkillPoints() < kPoints) {
+            hero->AddSkillPoints(kPoints - hero->GetSkillPoints());
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseBelongings());
+        steps_.Key(SDL_SCANCODE_C);
+        UIWindowCharacterMarket& sheet = steps_.Belongings();
+        ASSERT_TRUE(steps_.Until([&] { return sheet.IsOpen() && sheet.IsCharacterMode(); }, 30))
+            << "C opens the character sheet";
+        steps_.Steps(5);
+        steps_.Tap(PlayerSteps::PlacedMiddle(sheet.GetCharacterPane().GetSkillButton(),
+                                             sheet.ContentOrigin({0.0f, 0.0f}),
+                                             sheet.ContentScale(steps_.ScreenScale())));
+        UIWindowSkills& window = steps_.Hud().GetSkillsWindow();
+        ASSERT_TRUE(steps_.Until([&] { return window.IsOpen(); }, 30)) << "the sheet's skills button opens the window";
+        steps_.Steps(5);
+        const Vec2 windowAt = window.ContentOrigin({0.0f, 0.0f});
+        const float su = window.ContentScale(steps_.ScreenScale());
+        const auto paneAt = [&](const UISkillWindowPane& pane) {
+            return Vec2{windowAt.x + pane.GetPanePosition().x * su, windowAt.y + pane.GetPanePosition().y * su};
+        };
+        auto* choice = dynamic_cast<UIMasteryPane*>(window.GetPane(0));
+        ASSERT_NE(choice, nullptr) << "a hero without a mastery is offered the choice";
+        ASSERT_FALSE(choice->GetEntries().empty());
+        const Vec2 choiceAt = paneAt(*choice);
+        const Rect name = choice->GetEntries().front().label->ScreenBox(choiceAt, {su, su});
+        steps_.Tap({name.x + name.width / 2.0f, name.y + name.height / 2.0f});
+        steps_.Steps(5);
+        ASSERT_FALSE(choice->GetConfirmButton().IsDisabled()) << "a tap on the name chooses the mastery";
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_12_mastery_choice").empty());
+        steps_.Tap(PlayerSteps::PlacedMiddle(choice->GetConfirmButton(), choiceAt, su));
+        steps_.Steps(5);
+        auto* arms = dynamic_cast<UISkillPane*>(window.GetPane(0));
+        ASSERT_NE(arms, nullptr) << "the chosen mastery's skills open";
+        const Vec2 armsAt = paneAt(*arms);
+        const auto raise = [&](uint32_t skillId, int32_t levels) {
+            for (const auto& entry : arms->GetEntries()) {
+                if (entry.skillId == skillId) {
+                    steps_.Tap(PlayerSteps::PlacedMiddle(*entry.button, armsAt, su));
+                    steps_.Steps(3);
+                    for (int32_t i = 0; i < levels; ++i) {
+                        steps_.Tap(PlayerSteps::PlacedMiddle(arms->GetIncrementButton(), armsAt, su));
+                        steps_.Steps(3);
+                    }
+                    return;
+                }
+            }
+            ADD_FAILURE() << "the pane shows the skill " << skillId;
+        };
+        raise(mastery, 8);
+        ASSERT_EQ(ObjectManager::Instance().GetObject<Skill>(mastery)->GetLevel(), 8)
+            << "eight taps raise the mastery to its third tier";
+        raise(houndSkill, 1);
+        steps_.Steps(10);
+        EXPECT_FALSE(steps_.Picture(pictures_ + "_12_mastery_raised").empty());
+        EXPECT_EQ(hero->GetSkillPoints(), 0) << "every point was spent";
+        steps_.Tap(PlayerSteps::PlacedMiddle(window.GetCloseButton(), windowAt, su));
+        ASSERT_TRUE(steps_.Until([&] { return !window.IsOpen(); }, 30)) << "the close button closes the window";
+        Signal("mastered", Format("%d\n", ObjectManager::Instance().GetObject<Skill>(mastery)->GetLevel()));
         ASSERT_EQ(summon->GetLevel(), 1);
         ASSERT_TRUE(steps_.Until(
             [&] {
@@ -1173,8 +1243,8 @@ private:
     }
 
     /// Once another hero called a hound, plays on until it stands in this world. Writes
-    /// HERO.sawsummon: "came" or "missing", the id of the hero it follows here, and the level of
-    /// the calling skill on that hero's copy here.
+    /// HERO.sawsummon: "came" or "missing", the id of the hero it follows here, and the levels of
+    /// the calling skill and of the mastery of arms on that hero's copy here.
     void WatchSummon() {
         ASSERT_TRUE(WaitForOthers("summoned", 1, 10)) << "another hero called a hound";
         const std::vector<uint32_t> ids = Ids(Read(OthersSignals("summoned").front()));
@@ -1189,14 +1259,15 @@ private:
         const Monster* hound = pet();
         const uint32_t leader = hound != nullptr ? hound->GetLeaderId() : 0;
         auto* caller = ObjectManager::Instance().GetObject<Player>(leader);
-        int32_t level = -1;
-        if (caller != nullptr) {
-            if (const auto* skill = ObjectManager::Instance().GetObject<Skill>(
-                    caller->GetSkillManager().GetSkillIdByName(kCallHound))) {
-                level = skill->GetLevel();
-            }
-        }
-        Signal("sawsummon", Format("%s %08X %d\n", hound != nullptr ? "came" : "missing", leader, level));
+        const auto level = [&](const char* record) {
+            const auto* skill =
+                caller == nullptr
+                    ? nullptr
+                    : ObjectManager::Instance().GetObject<Skill>(caller->GetSkillManager().GetSkillIdByName(record));
+            return skill != nullptr ? skill->GetLevel() : -1;
+        };
+        Signal("sawsummon", Format("%s %08X %d %d\n", hound != nullptr ? "came" : "missing", leader, level(kCallHound),
+                                   level(kWarfareMastery)));
     }
 
     /// The chatter's last line, after which nothing more of it comes.
