@@ -285,6 +285,9 @@ bool PlayHarness::RunFrames(int count) {
         if (settleLoading_) {
             ResourceLoader::SetPaused(false);
         }
+        if (frameWatcher_ && DesktopGameKeepsRunning()) {
+            frameWatcher_();
+        }
     }
     return DesktopGameKeepsRunning();
 }

@@ -73,6 +73,9 @@ public:
     /// Runs the frames while the game keeps running; false once it has ended, or when the loaders
     /// of a repeatable run do not finish.
     bool RunFrames(int count);
+    /// Has RunFrames call the watcher after every frame it runs, until another watcher or an empty
+    /// one replaces it: for what a test must not miss on any frame, whichever step plays them.
+    void WatchEachFrame(std::function<void()> watcher) { frameWatcher_ = std::move(watcher); }
     /// Runs frames until the condition holds, at most the count; whether it came to hold. For what
     /// the game does in its frames, so the count is a span of game time. A frame function, when
     /// given, runs each frame in place of RunFrames(1) (and answers as it does).
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<FrameCapture> capture_;
     std::unique_ptr<ToolBox> store_;
     std::vector<uint8_t> picture_;
+    std::function<void()> frameWatcher_;
     TempDir data_;
     std::filesystem::path dataFolder_;
     TempDir documents_;

@@ -2306,6 +2306,20 @@ private:
         ASSERT_LT(HeroDistanceTo(*hero, at), 2.0f) << "the hero stands where it was sent";
     }
 
+    /// Has the harness call the watcher after every frame while it lives.
+    class EveryFrame {
+    public:
+        EveryFrame(PlayHarness& play, std::function<void()> watcher) : play_(play) {
+            play_.WatchEachFrame(std::move(watcher));
+        }
+        ~EveryFrame() { play_.WatchEachFrame({}); }
+        EveryFrame(const EveryFrame&) = delete;
+        EveryFrame& operator=(const EveryFrame&) = delete;
+
+    private:
+        PlayHarness& play_;
+    };
+
     /// What one machine sees of the warlord's fight: the phases his stone hurl goes through, the
     /// states of the fort's stones about him, where a stone lay that was lifted, the parts of his
     /// theme that play, and his fall.
@@ -2473,6 +2487,7 @@ private:
         const uint32_t id = warlord->GetObjectId();
         Signal("warlordset", IdText(id) + "\n");
         WarlordWatch watch(steps_, id);
+        const EveryFrame watching(play_, [&] { watch.Look(); });
         ASSERT_TRUE(steps_.WalkThrough({kBeforeTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
         // Standing off in his lair, the heroes draw his stones before they close in.
         const auto look = [&] { watch.Look(); };
@@ -2499,6 +2514,9 @@ private:
                                        std::chrono::minutes(2)))
             << "the warlord came into this world";
         WarlordWatch watch(steps_, ids[0]);
+        // He may begin a hurl while this hero still walks in, or while this machine plays the
+        // frames of a strike: the watch looks at every frame.
+        const EveryFrame watching(play_, [&] { watch.Look(); });
         ASSERT_TRUE(steps_.WalkThrough({kBesideTheBreach}, 400, 1.0f)) << steps_.WhyNotWalked();
         const auto look = [&] { watch.Look(); };
         ASSERT_NO_FATAL_FAILURE(StandOff(look, [&] { return !OthersSignals("stonethrown").empty(); }));
