@@ -16,15 +16,18 @@
 #include "Game/Rules/PlayerManager.h"
 #include "Main/Windows/CursorHandlerItemMove.h"
 #include "Tests/Main/Windows/WindowsFixture.h"
+#include "Tests/Support/Game/QuietGameUI.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -468,6 +471,141 @@ TEST_F(TradeMachines, SealedOffersNoLongerChange) {
     EXPECT_EQ(trades_->GetMyState().GetGold(), 10);
     DeliverAll();
     ExpectEnded(heroGold + 20 - 10, partnerGold + 10 - 20);
+}
+
+// Whoever completes first asks the other to trade again before the other has completed. Nothing
+// the other's completion sends ends that new invitation: it is asked on screen, and a yes opens the
+// new trade on both machines.
+TEST_F(TradeMachines, ACompletedTradeLeavesTheNextInvitationStanding) {
+    for (const bool heroFirst : {true, false}) {
+        SCOPED_TRACE(heroFirst ? "the hero completes first" : "the partner completes first");
+        const uint32_t first = heroFirst ? Hero() : Partner();
+        const uint32_t second = heroFirst ? Partner() : Hero();
+        const int32_t heroGold = hero_->GetMoney();
+        const int32_t partnerGold = partner_->GetMoney();
+        ASSERT_NO_FATAL_FAILURE(OpenWithGold());
+        As(Hero(), [](TradeManager& trades) { trades.Finalize(); });
+        As(Partner(), [](TradeManager& trades) { trades.Finalize(); });
+        DeliverTo(second);
+        DeliverTo(first);
+        ASSERT_TRUE(ManagerOf(first).IsSealed());
+        ASSERT_TRUE(ManagerOf(second).IsSealed());
+        DeliverTo(first);
+        ASSERT_FALSE(ManagerOf(first).IsTrading()) << "the seal arrived";
+        ASSERT_TRUE(ManagerOf(second).IsTrading());
+
+        As(first, [&](TradeManager& trades) { trades.RequestTrade(second, true); });
+        DeliverAll();
+        ExpectEnded(heroGold + 20 - 10, partnerGold + 10 - 20);
+        EXPECT_TRUE(ManagerOf(first).IsInvitationSent()) << "the invitation still waits for its answer";
+        EXPECT_EQ(ManagerOf(second).GetPendingInviterId(), first);
+        EXPECT_EQ(Questions(), 1u);
+
+        As(second, [](TradeManager& trades) {
+            gGameEngine->GetMessageQueue().AddReply(TradeManager::kInviteQuestionType, true);
+            trades.Update();
+        });
+        DeliverAll();
+        EXPECT_TRUE(trades_->IsTrading());
+        EXPECT_TRUE(partnerTrades_.IsTrading());
+        gGameEngine->GetMessageQueue().RemoveType(TradeManager::kInviteQuestionType);
+        As(Hero(), [&](TradeManager& trades) { trades.Cancel(Partner()); });
+        DeliverAll();
+        ExpectEnded(heroGold + 20 - 10, partnerGold + 10 - 20);
+    }
+}
+
+/// The network as a client has it: items and gold given to the hero reach him only when the host
+/// hands them back, here when the test lets them arrive. Trade messages go nowhere.
+class GoodsThroughTheHost : public GameEngineInboundInterface {
+public:
+    void CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& info,
+                    std::wstring* /*displayName*/) override {
+        later_.push_back([=, this] { GameEngineInboundInterface::CreateItem(characterId, coords, info, nullptr); });
+    }
+    void GiveGold(uint32_t playerId, int32_t amount) override {
+        later_.push_back([=, this] { GameEngineInboundInterface::GiveGold(playerId, amount); });
+    }
+    void Arrive() {
+        for (const auto& arrive : std::exchange(later_, {})) {
+            arrive();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> later_;
+};
+
+/// Writes down what each save of the hero would keep.
+class SavesWatched : public Testing::QuietGameUI {
+public:
+    bool SaveCharacter() override {
+        saves.push_back(whatIsKept());
+        return true;
+    }
+    std::function<std::string()> whatIsKept;
+    std::vector<std::string> saves;
+};
+
+// The trade window saves the hero as it closes, before the goods of a completed trade, or the
+// offer a cancel gives back, have come back from the host. Once they have arrived the hero is
+// saved again, once, with them.
+TEST_F(TradeTest, WhatATradeLeavesIsSavedOnceItHasArrived) {
+    SavesWatched ui;
+    ui.whatIsKept = [&] {
+        std::string kept = "gold " + std::to_string(hero_->GetMoney());
+        for (const std::string& item : Carried()) {
+            kept += ", " + item;
+        }
+        return kept;
+    };
+    struct Restore {
+        GameUIInterface* ui = gGameEngine->GetGameUIInterface();
+        ~Restore() {
+            gGameEngine->SetSinglePlayerMode();
+            gGameEngine->SetOutboundInterface(nullptr);
+            gGameEngine->SetSavingEnabled(false);
+            gGameEngine->SetGameUIInterface(ui);
+        }
+    } restore;
+    auto* host = new GoodsThroughTheHost;
+    gGameEngine->SetGameUIInterface(&ui);
+    gGameEngine->SetSavingEnabled(true);
+    gGameEngine->SetOutboundInterface(std::unique_ptr<GameEngineNetworkInterface>(host));
+    gGameEngine->SetServerMode();
+
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "completed" : "cancelled");
+        const int32_t gold = hero_->GetMoney();
+        const uint32_t sword = Stored("sword", complete ? 0 : 4, 0, complete ? 21 : 22);
+        StartTrade();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Offer(sword));
+        inbound_->TradeAddItem(kPartner, Hero(), {8.0f, 0.0f}, Record("ring", IdOfSlot(1, complete ? 800 : 801), 7));
+        inbound_->TradeSetGold(kPartner, Hero(), 30);
+        if (complete) {
+            trades_->Finalize();
+            PartnerAccepts();
+            PartnerAccepts();
+        } else {
+            trades_->Cancel(kPartner);
+        }
+        ASSERT_FALSE(trades_->IsTrading());
+        gGameEngine->SavePlayer();
+        const size_t saves = ui.saves.size();
+        trades_->Update();
+        EXPECT_EQ(ui.saves.size(), saves) << "nothing has arrived yet";
+
+        host->Arrive();
+        EXPECT_EQ(hero_->GetMoney(), complete ? gold + 30 : gold);
+        const std::string kept = ui.whatIsKept();
+        EXPECT_NE(kept.find(complete ? "ring.dbr|7" : "sword.dbr|22"), std::string::npos) << kept;
+        trades_->Update();
+        ASSERT_EQ(ui.saves.size(), saves + 1);
+        EXPECT_EQ(ui.saves.back(), kept);
+        trades_->Update();
+        EXPECT_EQ(ui.saves.size(), saves + 1) << "saved once";
+    }
 }
 
 // A cancel gives the offered items back, a whole potion stack included, and leaves no copy; so does

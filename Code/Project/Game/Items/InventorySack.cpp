@@ -155,11 +155,11 @@ void InventorySack::RemoveAllThroughController(ControllerCharacter& controller) 
     Clear();
 }
 
-void InventorySack::GiveToLocalPlayer(uint32_t itemId) {
+uint32_t InventorySack::GiveToLocalPlayer(uint32_t itemId) {
     ObjectManager& objects = ObjectManager::Instance();
     Item* item = objects.GetObject<Item>(itemId);
     if (item == nullptr || gGameEngine == nullptr) {
-        return;
+        return 0;
     }
     const uint32_t playerId = gGameEngine->GetLocalPlayerId();
     const Entity* player = objects.GetObject<Entity>(playerId);
@@ -169,21 +169,25 @@ void InventorySack::GiveToLocalPlayer(uint32_t itemId) {
     gGameEngine->CreateItem(playerId, player != nullptr ? player->GetCoords() : WorldCoords(), info, false);
     // The player now has the item under its new id; this object would be a second one.
     objects.DestroyObject(item, __FILE__, __LINE__);
+    return info.objectId;
 }
 
-bool InventorySack::DropItemToWorld(uint32_t itemId) {
+uint32_t InventorySack::DropItemToWorld(uint32_t itemId) {
     if (!RemoveItem(itemId)) {
-        return false;
+        return 0;
     }
-    GiveToLocalPlayer(itemId);
-    return true;
+    return GiveToLocalPlayer(itemId);
 }
 
-void InventorySack::DropAllToWorld() {
+std::vector<uint32_t> InventorySack::DropAllToWorld() {
+    std::vector<uint32_t> given;
     for (const auto& [id, rect] : placements_) {
-        GiveToLocalPlayer(id);
+        if (const uint32_t newId = GiveToLocalPlayer(id); newId != 0) {
+            given.push_back(newId);
+        }
     }
     Clear();
+    return given;
 }
 
 std::pair<float, float> InventorySack::CellToPosition(int32_t cellX, int32_t cellY) {

@@ -72,10 +72,12 @@ public:
     /// A remove-item command for every item through the controller, then clears.
     void RemoveAllThroughController(ControllerCharacter& controller);
     /// Gives every item that still exists to the local player under a fresh id and destroys the
-    /// sack's own objects, then clears.
-    void DropAllToWorld();
-    /// The same for one item, which leaves the sack; false when the sack does not hold it.
-    bool DropItemToWorld(uint32_t itemId);
+    /// sack's own objects, then clears. Returns the fresh ids: on a client the items reach the
+    /// player later, through the host.
+    std::vector<uint32_t> DropAllToWorld();
+    /// The same for one item, which leaves the sack; its fresh id, or 0 when the sack does not
+    /// hold it or it no longer exists.
+    uint32_t DropItemToWorld(uint32_t itemId);
 
     static std::pair<float, float> CellToPosition(int32_t cellX, int32_t cellY);
     /// (-1, -1) when a cell size is 0.
@@ -108,7 +110,8 @@ public:
 
 private:
     /// A new item for the local player under a fresh id, made from this one, which is destroyed.
-    static void GiveToLocalPlayer(uint32_t itemId);
+    /// The new item's id, 0 when there is no such item.
+    static uint32_t GiveToLocalPlayer(uint32_t itemId);
     bool OverlapsAny(const SackRect& rect) const;
 
     bool marker_ = false;

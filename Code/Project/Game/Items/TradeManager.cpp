@@ -11,6 +11,7 @@
 #include "Game/Rules/MessageQueue.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GAME {
@@ -102,6 +103,7 @@ void TradeManager::OnTradeInitiate(uint32_t senderId) {
 }
 
 void TradeManager::Update() {
+    SaveWhenGoodsArrived();
     if (pendingInviterId_ == 0 || gGameEngine == nullptr) {
         return;
     }
@@ -129,6 +131,50 @@ void TradeManager::Update() {
     pendingInviterId_ = 0;
 }
 
+void TradeManager::Owe(const std::vector<uint32_t>& itemIds) {
+    if (itemIds.empty()) {
+        return;
+    }
+    owedItems_.insert(owedItems_.end(), itemIds.begin(), itemIds.end());
+    resultUnsaved_ = true;
+    framesAwaitingGoods_ = 0;
+}
+
+void TradeManager::OweGold(int32_t amount) {
+    owedGold_.push_back(amount);
+    resultUnsaved_ = true;
+    framesAwaitingGoods_ = 0;
+}
+
+void TradeManager::OnGoldArrived(int32_t amount) {
+    if (const auto owed = std::find(owedGold_.begin(), owedGold_.end(), amount); owed != owedGold_.end()) {
+        owedGold_.erase(owed);
+    }
+}
+
+void TradeManager::SaveWhenGoodsArrived() {
+    // While a trade runs nothing is saved anyway; its end writes what it leaves.
+    if (!resultUnsaved_ || active_) {
+        return;
+    }
+    ObjectManager& objects = ObjectManager::Instance();
+    std::erase_if(owedItems_, [&](uint32_t id) { return objects.GetObject(id) != nullptr; });
+    if (IsAwaitingGoods() && ++framesAwaitingGoods_ < kMaxFramesAwaitingGoods) {
+        return;
+    }
+    if (IsAwaitingGoods()) {
+        Log(LogLevel::Error, "Trade: %zu items and %zu amounts of gold given by a trade never arrived",
+            owedItems_.size(), owedGold_.size());
+    }
+    owedItems_.clear();
+    owedGold_.clear();
+    resultUnsaved_ = false;
+    framesAwaitingGoods_ = 0;
+    if (gGameEngine != nullptr) {
+        gGameEngine->SavePlayer();
+    }
+}
+
 void TradeManager::Cancel(uint32_t otherId) {
     if (sealed_) {
         Log(LogLevel::Information, "Trade: the offers are sealed; the trade completes once the partner's seal arrives");
@@ -140,7 +186,7 @@ void TradeManager::Cancel(uint32_t otherId) {
 void TradeManager::End(uint32_t otherId) {
     // Both offers hold copies: the local one goes back to the player as new items, the
     // partner's is only a picture of what his machine holds.
-    mine_.sack_.DropAllToWorld();
+    Owe(mine_.sack_.DropAllToWorld());
     theirs_.sack_.DestroyAllItems();
     if (otherId != 0) {
         if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
@@ -272,7 +318,9 @@ void TradeManager::RemoveItem(uint32_t itemId) {
     ChangeMyOffer();
     // The copy is known to this machine alone: the player gets the item back as a new one, made
     // the way every item he receives is made, and the copy goes.
-    mine_.sack_.DropItemToWorld(itemId);
+    if (const uint32_t given = mine_.sack_.DropItemToWorld(itemId); given != 0) {
+        Owe({given});
+    }
     if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
         network->TradeRemoveItem(LocalPlayerId(), partnerId_, itemId);
     }
@@ -388,15 +436,21 @@ void TradeManager::Complete() {
     mine_.sack_.DestroyAllItems();
     const uint32_t localId = LocalPlayerId();
     if (GameEngineNetworkInterface* network = Network(); network != nullptr) {
+        // Owed before sent: where the gold moves at once, it arrives inside the call.
         if (theirs_.gold_ != 0) {
+            OweGold(theirs_.gold_);
             network->GiveGold(localId, theirs_.gold_);
         }
         if (mine_.gold_ != 0) {
+            OweGold(-mine_.gold_);
             network->GiveGold(localId, -mine_.gold_);
         }
     }
-    theirs_.sack_.DropAllToWorld();
-    End(partnerId_);
+    Owe(theirs_.sack_.DropAllToWorld());
+    // The partner is not told: he completes on this side's seal, which left before his own arrived
+    // here. A cancel sent now could reach him after he has asked this player to trade anew, and
+    // would end that invitation.
+    End(0);
 }
 
 void TradeManager::Reset() {
@@ -412,6 +466,10 @@ void TradeManager::Reset() {
     myChanges_ = 0;
     partnerChanges_ = 0;
     sealed_ = false;
+    owedItems_.clear();
+    owedGold_.clear();
+    resultUnsaved_ = false;
+    framesAwaitingGoods_ = 0;
 }
 
 } // namespace GAME

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace GAME {
 
@@ -53,6 +54,9 @@ private:
 
 class TradeManager {
 public:
+    /// How many frames goods given by a trade are waited for before the player is saved without
+    /// them: an item the player had no room for never arrives.
+    static constexpr int32_t kMaxFramesAwaitingGoods = 900;
     /// The message type of the invitation's yes-or-no question.
     static constexpr int32_t kInviteQuestionType = 3;
     static constexpr const char* kInviteSound = "Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr";
@@ -85,8 +89,13 @@ public:
 
     /// Asks the target to trade; with flag clear it only sends the request.
     void RequestTrade(uint32_t targetId, bool flag);
-    /// Takes the local player's answer to an invitation. Every frame.
+    /// Takes the local player's answer to an invitation, and saves the player once the goods a
+    /// trade gave him have arrived. Every frame.
     void Update();
+    /// Gold given to the local player arrived (on a client it comes back through the host).
+    void OnGoldArrived(int32_t amount);
+    /// Items and gold the trades gave the local player that have not reached him yet.
+    bool IsAwaitingGoods() const { return !owedItems_.empty() || !owedGold_.empty(); }
 
     /// Offers a carried item of the local player: a copy under a fresh id goes into the local
     /// offer and the original leaves the player. False, with nothing offered, when no trade runs,
@@ -149,6 +158,11 @@ private:
     /// Both acceptances are here: the offers are sealed and the partner is told so.
     void Seal();
     void Complete();
+    /// Remembers items given to the local player; the player is saved once they are his.
+    void Owe(const std::vector<uint32_t>& itemIds);
+    void OweGold(int32_t amount);
+    /// Saves the player once the owed goods are his, or once they have been waited for too long.
+    void SaveWhenGoodsArrived();
     /// Cancel without the check for a seal: the trade ends whatever its state.
     void End(uint32_t otherId);
     /// Tells the sender the local player is busy and ends his invitation.
@@ -168,6 +182,12 @@ private:
     uint32_t myChanges_ = 0;
     uint32_t partnerChanges_ = 0;
     bool sealed_ = false;
+    /// What ended trades gave the local player, by new item id and by amount, until it arrives;
+    /// the save made when the trade window closed holds none of it.
+    std::vector<uint32_t> owedItems_;
+    std::vector<int32_t> owedGold_;
+    bool resultUnsaved_ = false;
+    int32_t framesAwaitingGoods_ = 0;
 };
 
 } // namespace GAME

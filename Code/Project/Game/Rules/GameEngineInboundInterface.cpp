@@ -120,6 +120,9 @@ void GameEngineInboundInterface::GiveGold(uint32_t playerId, int32_t amount) {
     } else {
         player->RemoveMoney(-static_cast<int64_t>(amount));
     }
+    if (gGameEngine != nullptr && playerId == gGameEngine->GetLocalPlayerId()) {
+        gGameEngine->GetTradeManager()->OnGoldArrived(amount);
+    }
 }
 
 Item* GameEngineInboundInterface::CreateForCharacter(uint32_t /*characterId*/, const ItemReplicaInfo& info,
